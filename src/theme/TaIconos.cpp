@@ -35,6 +35,7 @@ constexpr Entrada kMapa[] = {
     {"circle.fill", 0xe061},                       // fiber_manual_record
     {"arrow.turn.down.right", 0xe5da},             // subdirectory_arrow_right
     {"minus.circle", 0xe15d},                      // remove_circle_outline
+    {"minus.circle.fill", 0xe15c},                 // remove_circle
     {"arrow.up.right.square", 0xe89e},             // open_in_new
     {"shield.fill", 0xe8e8},                       // verified_user
     {"person.crop.circle.badge.questionmark", 0xe7fd}, // person

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,51 @@ TEST_F(EntornoHojas, EncuestaSoloConPreguntaYDosOpciones)
         return false;
     });
     ASSERT_TRUE(hay);
+}
+
+// The poll sheet's options: a remove button on each row while there are three or more (the later
+// ones move up and are numbered again), "Añadir opción" puts the cursor in the new option and at
+// ten options is disabled with the reason. Before, an option once added could not be taken away.
+TEST_F(EntornoHojas, EncuestaQuitaOpcionesYDiceElTope)
+{
+    QDialog *d = hojas->abrir("encuesta", Mensaje{});
+    auto *h = qobject_cast<HojaNuevaEncuesta *>(d);
+    ASSERT_NE(h, nullptr);
+    QApplication::setActiveWindow(h);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h));
+    const auto visibles = [h] {
+        int n = 0;
+        for (QToolButton *q : h->botonesQuitar())
+            n += q->isVisible();
+        return n;
+    };
+    EXPECT_EQ(visibles(), 0);   // two options: nothing to remove
+    QTest::mouseClick(h->botonAnadir(), Qt::LeftButton);
+    ASSERT_EQ(h->camposOpciones().size(), 3);
+    EXPECT_TRUE(esperarQue([&] { return QApplication::focusWidget() == h->camposOpciones()[2]; }));
+    EXPECT_TRUE(esperarQue([&] { return visibles() == 3; }));   // the new row is laid out
+    h->camposOpciones()[0]->setText(QStringLiteral("Lunes"));
+    h->camposOpciones()[1]->setText(QStringLiteral("Martes"));
+    h->camposOpciones()[2]->setText(QStringLiteral("Miércoles"));
+    capturarPng(h, "hoja_encuesta_opciones");
+    EXPECT_EQ(h->botonesQuitar()[0]->toolTip(), QStringLiteral("Quitar la opción 1"));
+    EXPECT_EQ(h->botonesQuitar()[0]->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(h->botonesQuitar()[0], Qt::LeftButton);
+    ASSERT_EQ(h->camposOpciones().size(), 2);
+    EXPECT_EQ(h->camposOpciones()[0]->text(), QStringLiteral("Martes"));
+    EXPECT_EQ(h->camposOpciones()[1]->text(), QStringLiteral("Miércoles"));
+    EXPECT_EQ(h->camposOpciones()[0]->placeholderText(), QStringLiteral("Opción 1"));
+    EXPECT_EQ(h->camposOpciones()[1]->placeholderText(), QStringLiteral("Opción 2"));
+    EXPECT_EQ(visibles(), 0);
+    h->quitarOpcion(0);   // two left: stays
+    EXPECT_EQ(h->camposOpciones().size(), 2);
+    while (h->camposOpciones().size() < HojaNuevaEncuesta::kMaxOpciones)
+        QTest::mouseClick(h->botonAnadir(), Qt::LeftButton);
+    EXPECT_FALSE(h->botonAnadir()->isEnabled());
+    EXPECT_EQ(h->botonAnadir()->toolTip(), QStringLiteral("Una encuesta lleva como mucho 10 opciones"));
+    QTest::mouseClick(h->botonesQuitar()[9], Qt::LeftButton);
+    EXPECT_TRUE(h->botonAnadir()->isEnabled());
+    EXPECT_TRUE(h->botonAnadir()->toolTip().isEmpty());
 }
 
 // Tab walks the poll sheet as it reads: the question, each option in order, then "Añadir

@@ -26,6 +26,7 @@
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -569,7 +570,8 @@ HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> o
     m_caja = new QVBoxLayout;
     m_caja->setSpacing(6);
     cuerpo()->addLayout(m_caja);
-    m_anadir = new QPushButton(QStringLiteral("Añadir opción"), this);
+    m_anadir = new QPushButton(TaIconos::icono(QStringLiteral("plus.circle"), TaColor::marca().actual(), 16),
+                               QStringLiteral("Añadir opción"), this);
     m_anadir->setObjectName(QStringLiteral("anadirOpcion"));
     m_anadir->setAutoDefault(false);
     cuerpo()->addWidget(m_anadir, 0, Qt::AlignLeft);
@@ -577,7 +579,13 @@ HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> o
     anadirOpcion();
     anadirOpcion();
     connect(m_pregunta, &QLineEdit::textChanged, this, &HojaNuevaEncuesta::revisar);
-    connect(m_anadir, &QPushButton::clicked, this, &HojaNuevaEncuesta::anadirOpcion);
+    // An added option is where one writes next.
+    connect(m_anadir, &QPushButton::clicked, this, [this] {
+        const qsizetype antes = m_opciones.size();
+        anadirOpcion();
+        if (m_opciones.size() > antes)
+            m_opciones.last()->setFocus(Qt::OtherFocusReason);
+    });
     connect(botonPrincipal(), &QPushButton::clicked, this, [this, onPublicar = std::move(onPublicar)] {
         QStringList ops;
         for (QLineEdit *o : m_opciones)
@@ -592,17 +600,59 @@ void HojaNuevaEncuesta::anadirOpcion()
 {
     if (m_opciones.size() >= kMaxOpciones)
         return;
-    auto *o = new QLineEdit(this);
-    o->setObjectName(QStringLiteral("opcion%1").arg(m_opciones.size()));
-    o->setPlaceholderText(QStringLiteral("Opción %1").arg(m_opciones.size() + 1));
-    m_caja->addWidget(o);
-    // Tab goes question, the options in order, then "Añadir opción" (made before the options).
-    QWidget::setTabOrder(m_opciones.isEmpty() ? static_cast<QWidget *>(m_pregunta) : m_opciones.last(), o);
-    QWidget::setTabOrder(o, m_anadir);
+    auto *fila = new QWidget(this);
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    auto *o = new QLineEdit(fila);
+    h->addWidget(o, 1);
+    // Removing: the red minus at the row's end (mouse only; Tab walks the texts).
+    auto *q = new QToolButton(fila);
+    q->setIcon(TaIconos::icono(QStringLiteral("minus.circle.fill"), taDinamico(0xFFFF4245, 0xFFFF383C).actual(), 16));
+    q->setAutoRaise(true);
+    q->setCursor(Qt::PointingHandCursor);
+    q->setFocusPolicy(Qt::NoFocus);
+    h->addWidget(q);
+    connect(q, &QToolButton::clicked, this, [this, q] { quitarOpcion(int(m_quitar.indexOf(q))); });
+    m_caja->addWidget(fila);
     m_opciones << o;
+    m_quitar << q;
     connect(o, &QLineEdit::textChanged, this, &HojaNuevaEncuesta::revisar);
-    m_anadir->setEnabled(m_opciones.size() < kMaxOpciones);
+    numerar();
     revisar();
+}
+
+void HojaNuevaEncuesta::quitarOpcion(int i)
+{
+    if (i < 0 || i >= m_opciones.size() || m_opciones.size() <= 2)
+        return;
+    QWidget *fila = m_opciones[i]->parentWidget();
+    m_opciones.removeAt(i);
+    m_quitar.removeAt(i);
+    fila->hide();
+    fila->deleteLater();
+    numerar();
+    revisar();
+}
+
+void HojaNuevaEncuesta::numerar()
+{
+    QWidget *antes = m_pregunta;
+    for (qsizetype i = 0; i < m_opciones.size(); ++i) {
+        QLineEdit *o = m_opciones[i];
+        o->setObjectName(QStringLiteral("opcion%1").arg(i));
+        o->setPlaceholderText(QStringLiteral("Opción %1").arg(i + 1));
+        m_quitar[i]->setObjectName(QStringLiteral("quitarOpcion%1").arg(i));
+        m_quitar[i]->setToolTip(QStringLiteral("Quitar la opción %1").arg(i + 1));
+        m_quitar[i]->setVisible(m_opciones.size() >= 3);
+        // Tab goes question, the options in order, then "Añadir opción" (made before the options).
+        QWidget::setTabOrder(antes, o);
+        antes = o;
+    }
+    QWidget::setTabOrder(antes, m_anadir);
+    const bool cabe = m_opciones.size() < kMaxOpciones;
+    m_anadir->setEnabled(cabe);
+    m_anadir->setToolTip(cabe ? QString() : QStringLiteral("Una encuesta lleva como mucho %1 opciones").arg(kMaxOpciones));
 }
 
 void HojaNuevaEncuesta::revisar()

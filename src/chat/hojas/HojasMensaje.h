@@ -25,6 +25,7 @@ class QLabel;
 class QListView;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QVBoxLayout;
@@ -156,13 +157,20 @@ public:
     QLineEdit *campoPregunta() const { return m_pregunta; }
     QList<QLineEdit *> camposOpciones() const { return m_opciones; }
     QPushButton *botonAnadir() const { return m_anadir; }
+    // The remove button of each option, shown while there are three or more.
+    QList<QToolButton *> botonesQuitar() const { return m_quitar; }
     void anadirOpcion();
+    // Removes the option at `i` (nothing outside the list or with only two left); the later ones
+    // move up and are numbered again.
+    void quitarOpcion(int i);
 
 private:
     void revisar();
+    void numerar();
     QVBoxLayout *m_caja;
     QLineEdit *m_pregunta;
     QList<QLineEdit *> m_opciones;
+    QList<QToolButton *> m_quitar;
     QPushButton *m_anadir;
 };
 
