@@ -66,11 +66,11 @@ QList<BotonDeslizarChat> deslizarFinal(const Chat &c)
     if (ofreceSilenciar(c))
         r.append({AccionChatLista::silenciar, c.silenciado ? QStringLiteral("Activar sonido") : QStringLiteral("Silenciar"),
                   c.silenciado ? QStringLiteral("bell.fill") : QStringLiteral("bell.slash.fill"),
-                  taProfundizaParaBlanco(taDinamico(0xFFDB34F2, 0xFFCB30E0), 4.5)});
+                  taProfundizaParaBlanco(TaColor::morado(), 4.5)});
     if (ofreceArchivar(c))
         r.append({AccionChatLista::archivar, c.archivado ? QStringLiteral("Desarchivar") : QStringLiteral("Archivar"),
                   c.archivado ? QStringLiteral("tray.and.arrow.up.fill") : QStringLiteral("archivebox.fill"),
-                  taProfundizaParaBlanco(taDinamico(0xFF98989D, 0xFF8E8E93), 4.5)});
+                  taProfundizaParaBlanco(TaColor::gris(), 4.5)});
     return r;
 }
 
@@ -78,5 +78,5 @@ QList<BotonDeslizarChat> deslizarInicio(const Chat &c)
 {
     return {{AccionChatLista::fijar, c.fijado ? QStringLiteral("Desfijar") : QStringLiteral("Fijar"),
              c.fijado ? QStringLiteral("pin.slash.fill") : QStringLiteral("pin.fill"),
-             taProfundizaParaBlanco(taDinamico(0xFFFF9230, 0xFFFF8D28), 4.5)}};
+             taProfundizaParaBlanco(TaColor::naranja(), 4.5)}};
 }

@@ -178,7 +178,7 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     const QRectF r = QRectF(opcion.rect).adjusted(6, 2, -6, -2);
     const QVariant encabezado = indice.data(ListaChatsModelo::EncabezadoRol);
     if (encabezado.isValid()) {
-        const QColor magenta = taDinamico(0xFFDB34F2, 0xFFCB30E0).actual();
+        const QColor magenta = TaColor::morado().actual();
         if (opcion.state & QStyle::State_MouseOver)
             p->fillPath(TaPintura::redondeado(r, 8), TaPintura::conOpacidad(magenta, 0.10));
         double x = r.left() + 8;
@@ -226,7 +226,7 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         TaPintura::simbolo(*p, caja.adjusted(9, 9, -9, -9), simbolo, 14, Qt::white);
     }
     if (indice.data(ListaChatsModelo::AnilloRol).toBool()) {
-        p->setPen(QPen((silenciado ? taDinamico(0xFF98989D, 0xFF8E8E93) : taDinamico(0xFF30D158, 0xFF34C759)).actual(), 2));
+        p->setPen(QPen((silenciado ? TaColor::gris() : TaColor::verde()).actual(), 2));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(caja.adjusted(1, 1, -1, -1));
     }
@@ -257,7 +257,7 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     const double linea2 = r.top() + 34;
     if (mio >= 1) {
         const QColor fondo = prominente ? QColor(Qt::white)
-                                        : (silenciado ? taProfundizaParaBlanco(taDinamico(0xFF98989D, 0xFF8E8E93), 4.5)
+                                        : (silenciado ? taProfundizaParaBlanco(TaColor::gris(), 4.5)
                                                       : TaColor::verdeBadge())
                                               .actual();
         x2 -= pintarConteo(*p, x2, linea2, mio, 17, 5, fondo,
@@ -318,7 +318,7 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         const FuenteFila &f = fuentes().borrador;
         const QString b = QStringLiteral("Borrador:");
         p->setFont(f.fuente);
-        p->setPen(prominente ? QColor(Qt::white) : taDinamico(0xFFFF9230, 0xFFFF8D28).actual());
+        p->setPen(prominente ? QColor(Qt::white) : TaColor::naranja().actual());
         p->drawText(QRectF(xp, rPrevia.top(), rPrevia.width(), 15), Qt::AlignLeft | Qt::AlignVCenter, b);
         xp += f.medidas.horizontalAdvance(b) + 4;
     } else if (const auto recibo = ReciboFila(indice.data(ListaChatsModelo::ReciboRol).toInt()); recibo != ReciboFila::ninguno) {

@@ -46,11 +46,11 @@ TaColor colorFiltroChats(FiltroChats f)
 {
     switch (f) {
     case FiltroChats::todos: return TaColor::marca();
-    case FiltroChats::directos: return taDinamico(0xFF0091FF, 0xFF0088FF);
-    case FiltroChats::grupos: return taDinamico(0xFF30D158, 0xFF34C759);
-    case FiltroChats::canales: return taDinamico(0xFFFF9230, 0xFFFF8D28);
-    case FiltroChats::espacios: return taDinamico(0xFFDB34F2, 0xFFCB30E0);
-    case FiltroChats::notas: return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+    case FiltroChats::directos: return TaColor::azul();
+    case FiltroChats::grupos: return TaColor::verde();
+    case FiltroChats::canales: return TaColor::naranja();
+    case FiltroChats::espacios: return TaColor::morado();
+    case FiltroChats::notas: return TaColor::cian();
     }
     return {};
 }

@@ -18,7 +18,7 @@ void TaEsqueletoLista::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(0.55);
-    const QColor color = taDinamico(0x14FFFFFF, 0x14000000).actual();
+    const QColor color = TaColor::relleno().actual();
     const auto barra = [&](double x, double y, double ancho, double alto) {
         p.fillPath(TaPintura::redondeado(QRectF(x, y, ancho, alto), alto / 2), color);
     };

@@ -12,11 +12,11 @@
 TaColor colorTipo(TipoChat t)
 {
     switch (t) {
-    case TipoChat::directo: return taDinamico(0xFF0091FF, 0xFF0088FF);
-    case TipoChat::grupo: return taDinamico(0xFF30D158, 0xFF34C759);
-    case TipoChat::canal: return taDinamico(0xFFFF9230, 0xFFFF8D28);
-    case TipoChat::espacio: return taDinamico(0xFFDB34F2, 0xFFCB30E0);
-    case TipoChat::nota: return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+    case TipoChat::directo: return TaColor::azul();
+    case TipoChat::grupo: return TaColor::verde();
+    case TipoChat::canal: return TaColor::naranja();
+    case TipoChat::espacio: return TaColor::morado();
+    case TipoChat::nota: return TaColor::cian();
     }
     return TaColor::gris();
 }

@@ -34,10 +34,10 @@ std::optional<GrupoArchivoChat> grupoArchivoChatDeTexto(const QString &texto)
 TaColor colorGrupoArchivoChat(GrupoArchivoChat g)
 {
     switch (g) {
-    case GrupoArchivoChat::medios: return taDinamico(0xFF0091FF, 0xFF0088FF);
-    case GrupoArchivoChat::documentos: return taDinamico(0xFFDB34F2, 0xFFCB30E0);
-    case GrupoArchivoChat::audios: return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
-    case GrupoArchivoChat::ubicaciones: return taDinamico(0xFF30D158, 0xFF34C759);
+    case GrupoArchivoChat::medios: return TaColor::azul();
+    case GrupoArchivoChat::documentos: return TaColor::morado();
+    case GrupoArchivoChat::audios: return TaColor::cian();
+    case GrupoArchivoChat::ubicaciones: return TaColor::verde();
     }
     return {};
 }

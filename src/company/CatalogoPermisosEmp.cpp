@@ -133,18 +133,17 @@ TaColor colorSeccionPermisoEmp(const QString &s)
 {
     if (s == QString::fromUtf8(kComunicacion))
         return TaColor::marca();
-    const auto par = [](quint32 oscuro, quint32 claro) { return TaColor(taQColor(oscuro), taQColor(claro)); };
     if (s == QLatin1String("Social y cultura"))
-        return par(0xFFFF9230, 0xFFFF8D28);
+        return TaColor::naranja();
     if (s == QLatin1String("Trabajo"))
-        return par(0xFF30D158, 0xFF34C759);
+        return TaColor::verde();
     if (s == QLatin1String("Conocimiento e IA"))
-        return par(0xFF2DD4BF, 0xFF14B8A6);
+        return TaColor::cian();
     if (s == QStringLiteral("Personas y organización"))
-        return par(0xFFDB34F2, 0xFFCB30E0);
+        return TaColor::morado();
     if (s == QLatin1String("Empresa"))
-        return par(0xFF0091FF, 0xFF0088FF);
-    return par(0xFFFF4245, 0xFFFF383C);
+        return TaColor::azul();
+    return TaColor::rojo();
 }
 
 QString iconoSeccionPermisoEmp(const QString &s)

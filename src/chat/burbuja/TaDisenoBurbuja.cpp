@@ -160,7 +160,7 @@ std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const T
         return filaPastilla(TaBloque::separadorDia, p, ancho, 8, {fila.texto});
     }
     case TaFilaMensaje::Tipo::divisorNoLeidos: {
-        const TaColor verde = taDinamico(0xFF30D158, 0xFF34C759);
+        const TaColor verde = TaColor::verde();
         const QString t = fila.texto.isEmpty() ? QStringLiteral("Mensajes no leídos") : fila.texto;
         const Pieza p =
             pastilla(QStringLiteral("arrow.down"), t, 11, QFont::DemiBold, resolver(TaColor::textoBadge(verde), os),
@@ -238,7 +238,7 @@ std::optional<TaDisenoBurbuja> filaSinMensaje(const TaFilaMensaje &fila, const T
             y += alto;
         }
         const QRectF r(ancho - kMargenFila - w, 2, w, y + 9);
-        const TaColor rojo = taProfundizaParaBlanco(taDinamico(0xFFFF4245, 0xFFFF383C), 4.5);
+        const TaColor rojo = taProfundizaParaBlanco(TaColor::rojo(), 4.5);
         o.forma(TaPintura::redondeado(r, 16), resolver(fila.fallo ? rojo : TaColor::marcaSolida(ctx.colorMarca), os));
         o.poner(f, r.topLeft());
         if (!fila.miniatura.isNull()) {
@@ -301,7 +301,7 @@ Pieza pieDeBurbuja(const Mensaje &m, const Tinta &ti, double W, const QString &t
         const QRectF caja(x, 0, lado, std::max(h, 12.0));
         if (*recibo != TaRecibo::ninguno) {
             const QColor c =
-                *recibo == TaRecibo::leido ? resolver(taDinamico(0xFF6FD3FF, 0xFF53BDEB), os) : blanco(0.7);
+                *recibo == TaRecibo::leido ? resolver(TaColor::celeste(), os) : blanco(0.7);
             if (*recibo == TaRecibo::enviado) {
                 pie.obra.simbolo(caja, QStringLiteral("checkmark"), 8, c);
             } else {
@@ -575,7 +575,7 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
     const TaOfertaMensaje oferta = TaOfertaMensaje::de(m);
     if (m.hilo > 0 && oferta.abrirHilo) {
         const TaColor base =
-            m.hiloResuelto ? taDinamico(0xFF30D158, 0xFF34C759)
+            m.hiloResuelto ? TaColor::verde()
                            : (ctx.colorMarca ? TaColor::acentoDeEmpresa(*ctx.colorMarca) : TaColor::marcaPorDefecto());
         const QColor tinta = ti.claro ? Qt::white : resolver(TaColor::textoBadge(base), os);
         const QString etiqueta = taEtiquetaHilo(m);
@@ -591,7 +591,7 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
             punto.addEllipse(QRectF(8, (p.tamano.height() - 6) / 2, 6, 6));
             conPunto.poner(p.obra, QPointF(10, 0));
             conPunto.trazos.front().camino = TaPintura::capsula(QRectF(0, 0, p.tamano.width() + 10, p.tamano.height()));
-            conPunto.forma(punto, ti.claro ? QColor(Qt::white) : resolver(taDinamico(0xFF30D158, 0xFF34C759), os));
+            conPunto.forma(punto, ti.claro ? QColor(Qt::white) : resolver(TaColor::verde(), os));
             p.obra = conPunto;
             p.tamano.rwidth() += 10;
         }
@@ -776,7 +776,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         const double x = mio ? burbuja.left() - 6 : burbuja.right() - w + 6;
         const QRectF r(x, burbuja.top() - 6, w, h);
         o.forma(TaPintura::capsula(r), resolver(TaColor::superficieFlotante(), os), separador, 0.5);
-        const QColor naranja = resolver(taDinamico(0xFFFF9230, 0xFFFF8D28), os);
+        const QColor naranja = resolver(TaColor::naranja(), os);
         for (qsizetype i = 0; i < sims.size(); ++i)
             o.simbolo(QRectF(r.left() + 4 + i * (lado + 3), r.top() + 4, lado, lado), sims[i], 10, naranja);
         o.bloque(TaBloque::marcas, r, sims);
@@ -871,7 +871,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     if (mio && (fila.envio == TaEstadoEnvio::fallido || m.envio == TaEstadoEnvio::fallido)) {
         const QString t = QStringLiteral("No enviado · Reintentar");
         Pieza p = pastilla(QStringLiteral("exclamationmark.circle.fill"), t, 10, QFont::Normal,
-                           resolver(taDinamico(0xFFFF4245, 0xFFFF383C), os), QColor(0, 0, 0, 0), {}, 0, 18, aMax);
+                           resolver(TaColor::rojo(), os), QColor(0, 0, 0, 0), {}, 0, 18, aMax);
         bajo(p, TaBloque::noEnviado, QStringLiteral("reintentar"), QStringLiteral("Toca para reintentar el envío"),
              {t});
     }

@@ -18,7 +18,7 @@ QList<TaAccionGesto> derecha(const Mensaje &m, bool ofreceHilo)
     if (!ofreceHilo || m.eliminado)
         return {};
     return {TaAccionGesto{QStringLiteral("hilo"), m.hilo > 0 ? QStringLiteral("Ver hilo") : QStringLiteral("En hilo"),
-                          QStringLiteral("bubble.left.and.bubble.right.fill"), taDinamico(0xFFDB34F2, 0xFFCB30E0)}};
+                          QStringLiteral("bubble.left.and.bubble.right.fill"), TaColor::morado()}};
 }
 
 } // namespace TaGestosBurbuja

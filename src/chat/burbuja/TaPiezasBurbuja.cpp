@@ -164,7 +164,7 @@ QColor resolver(const TaColor &c, bool oscuro)
 TaColor colorDeTarjeta(const QString &clave)
 {
     if (clave == QLatin1String("encuesta"))
-        return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+        return TaColor::cian();
     if (clave == QLatin1String("evento"))
         return TaColor::rojo();
     if (clave == QLatin1String("compromiso"))
@@ -211,7 +211,7 @@ TaMetaRegistro metaRegistroChat(const QString &clave)
     for (const Fila &f : filas)
         if (clave == QLatin1String(f.clave))
             return {QString::fromUtf8(f.titulo), QString::fromLatin1(f.simbolo), taDinamico(f.oscuro, f.claro)};
-    return {QStringLiteral("Tarea"), QStringLiteral("checkmark.square.fill"), taDinamico(0xFFFF4245, 0xFFFF383C)};
+    return {QStringLiteral("Tarea"), QStringLiteral("checkmark.square.fill"), TaColor::rojo()};
 }
 
 QString simboloDeTarjeta(const QString &clave)

@@ -122,7 +122,7 @@ Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &
     case TaVistaMedia::pendiente: {
         FilaSimbolo f{e.simbolo, e.titulo, {e.detalle}, {}, {}};
         if (e.fallo) {
-            f.colorLinea = ti.claro ? QColor(Qt::white) : resolver(taDinamico(0xFFFF4245, 0xFFFF383C), ti.oscuro);
+            f.colorLinea = ti.claro ? QColor(Qt::white) : resolver(TaColor::rojo(), ti.oscuro);
             f.simboloLinea = QStringLiteral("exclamationmark.circle.fill");
         }
         p = filaConSimbolo(f, ti, ancho,

@@ -26,9 +26,7 @@
 
 namespace {
 
-TaColor rojo() { return taDinamico(0xFFFF4245, 0xFFFF383C); }
 TaColor gris() { return TaColor::etiqueta3(); }
-TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
 TaColor grisAviso() { return TaColor::etiqueta2(); }
 
 // The status dot: a 9 px circle of the colour given.
@@ -215,7 +213,7 @@ BarraGrabacionVoz::BarraGrabacionVoz(TaGrabadorVoz &grabador, std::function<void
     m_tiempo->setFont(f);
     m_medidor = new MedidorVoz(this);
     m_medidor->setMinimumWidth(m_medidor->sizeHint().width());
-    m_descartar = new BotonCristal(this, QStringLiteral("trash"), rojo, QStringLiteral("Descartar la nota de voz (Esc)"));
+    m_descartar = new BotonCristal(this, QStringLiteral("trash"), &TaColor::rojo, QStringLiteral("Descartar la nota de voz (Esc)"));
     m_descartar->setObjectName(QStringLiteral("descartarVoz"));
     m_descartar->setAccessibleName(QStringLiteral("Descartar la nota de voz"));
     m_pausa = new BotonCristal(this, QStringLiteral("pause.fill"), [] { return TaColor::marca(); },
@@ -340,7 +338,7 @@ void BarraGrabacionVoz::refrescar()
     const bool sonando = g.preescuchando();
     static_cast<BotonEscuchar *>(m_escuchar)->ponerPausa(sonando);
     auto *punto = static_cast<Punto *>(m_punto);
-    punto->color = conPausa ? rojo().actual() : gris().actual();
+    punto->color = conPausa ? TaColor::rojo().actual() : gris().actual();
     punto->update();
     auto *pulso = findChild<QPropertyAnimation *>(QStringLiteral("pulso"));
     auto *opacidad = static_cast<QGraphicsOpacityEffect *>(m_punto->graphicsEffect());
@@ -369,8 +367,8 @@ void BarraGrabacionVoz::refrescar()
     m_aviso->setText(texto);
     m_aviso->setVisible(!texto.isEmpty());
     const QString tipo = tipoAviso();
-    const QColor color = tipo == QLatin1String("error") ? rojo().actual()
-                         : tipo == QLatin1String("tope") ? naranja().actual()
+    const QColor color = tipo == QLatin1String("error") ? TaColor::rojo().actual()
+                         : tipo == QLatin1String("tope") ? TaColor::naranja().actual()
                                                           : grisAviso().actual();
     QPalette pal = m_aviso->palette();
     pal.setColor(QPalette::WindowText, color);

@@ -173,7 +173,7 @@ void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     const double yMarca = r.top() + fmHora.height() + 4;
     if (m == QLatin1String("resuelto")) {
         TaPintura::simbolo(*p, QRectF(r.right() - 14, yMarca, 14, 14), QStringLiteral("checkmark.seal.fill"), 10,
-                           taDinamico(0xFF30D158, 0xFF34C759).actual());
+                           TaColor::verde().actual());
     } else if (!m.isEmpty()) {
         const QFont fc = fuente(10, QFont::DemiBold);
         const double ancho = std::max(18.0, QFontMetricsF(fc).horizontalAdvance(m) + 10);

@@ -69,7 +69,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = verde ? taDinamico(0xFF30D158, 0xFF34C759).actual() : TaColor::marca().actual();
+        const QColor c = verde ? TaColor::verde().actual() : TaColor::marca().actual();
         p.fillPath(TaPintura::capsula(rect()), c);
     }
 };
@@ -458,7 +458,7 @@ void HiloSheet::refrescarCromo()
                                                         : QString();
     m_autorBanner->setText(autor.left(200));
     QPalette pa = m_autorBanner->palette();
-    pa.setColor(QPalette::WindowText, TaColor::textoBadge(m_resuelto ? taDinamico(0xFF30D158, 0xFF34C759) : TaColor::marca()).actual());
+    pa.setColor(QPalette::WindowText, TaColor::textoBadge(m_resuelto ? TaColor::verde() : TaColor::marca()).actual());
     m_autorBanner->setPalette(pa);
     const QString texto = TaMotorFormato::plano(!padre.texto.isEmpty() ? padre.texto : padre.resumen());
     m_textoBanner->setText(texto.left(2000));

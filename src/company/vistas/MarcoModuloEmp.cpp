@@ -171,7 +171,7 @@ void EmpEsqueletoLista::paintEvent(QPaintEvent *)
     // Placeholder bars where the texts would be: the titles' and subtitles' measured widths.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor relleno = TaColor(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7)).actual();
+    const QColor relleno = TaColor::superficie2().actual();
     const QFontMetricsF ft(taFuente(TaEstilo::encabezado)), fs(taFuente(TaEstilo::nota));
     const qreal alto = 6 + 34 + 6;
     for (int i = 0; i < m_filas; ++i) {

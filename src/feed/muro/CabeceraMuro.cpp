@@ -47,7 +47,7 @@ FeedAccionIcono rapido(const QString &simbolo, const QColor &tinta, const QStrin
     FeedAccionIcono a;
     a.sistema = simbolo;
     a.tinta = tinta;
-    a.tintaActiva = taDinamico(0xFFFF4245, 0xFFFF383C).actual();
+    a.tintaActiva = TaColor::rojo().actual();
     a.tintaConteo = TaColor::etiqueta2().actual();
     a.tam = 18;
     a.ayuda = ayuda;
@@ -72,7 +72,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
-        p.setBrush(taDinamico(0x14FFFFFF, 0x14000000).actual());
+        p.setBrush(TaColor::relleno().actual());
         p.drawPath(TaPintura::capsula(rect()));
         taEstilo(p, TaEstilo::cuerpo, TaColor::etiqueta2());
         p.drawText(rect().adjusted(12, 0, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -100,7 +100,7 @@ public:
         const QRectF celda = QRectF(o.rect).adjusted(6, 3, -6, -3);
         if (o.state & QStyle::State_MouseOver) {
             p->setPen(Qt::NoPen);
-            p->setBrush(taDinamico(0xFF333335, 0xFFF2F2F7).actual());
+            p->setBrush(TaColor::superficie2().actual());
             p->drawRoundedRect(celda, 10, 10);
         }
         const QRectF anillo(celda.center().x() - kLadoAnillo / 2.0, celda.top() + 2, kLadoAnillo, kLadoAnillo);
@@ -231,11 +231,11 @@ void FeedComposerTrigger::refrescar()
                          publica ? QStringLiteral("Publicar con foto o fondo") : kNoPublica,
                          QStringLiteral("Publicar con foto o fondo")));
     m_foto->setEnabled(publica);
-    m_historia->fijar(rapido(QStringLiteral("circle.dashed"), taDinamico(0xFFDB34F2, 0xFFCB30E0).actual(),
+    m_historia->fijar(rapido(QStringLiteral("circle.dashed"), TaColor::morado().actual(),
                              historias ? QStringLiteral("Nueva historia (24 h)") : kNoHistorias,
                              QStringLiteral("Nueva historia")));
     m_historia->setEnabled(historias);
-    m_reconocer->fijar(rapido(QStringLiteral("rosette"), taDinamico(0xFFFF9230, 0xFFFF8D28).actual(),
+    m_reconocer->fijar(rapido(QStringLiteral("rosette"), TaColor::naranja().actual(),
                               reconoce ? QStringLiteral("Reconocer a un compañero") : kNoReconoce,
                               QStringLiteral("Reconocer a un compañero")));
     m_reconocer->setEnabled(reconoce);

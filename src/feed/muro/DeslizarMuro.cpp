@@ -43,12 +43,12 @@ QList<BotonDeslizarPost> iniciales(const FeedPost &p, const QString &miUid, cons
     BotonDeslizarPost reaccion{QStringLiteral("reaccionar"),
                                reaccione ? QStringLiteral("Quitar") : QStringLiteral("Me gusta"),
                                reaccione ? QStringLiteral("heart.slash.fill") : QStringLiteral("heart.fill"),
-                               taProfundizaParaBlanco(taDinamico(0xFFFF4245, 0xFFFF383C), 4.5),
+                               taProfundizaParaBlanco(TaColor::rojo(), 4.5),
                                permisos.puedo(FeedPermiso::comentarMuro),
                                // My own emoji, whatever it is: the store's toggle then takes it away.
                                reaccione ? p.likes.value(miUid) : DisenoPost::corazon()};
     BotonDeslizarPost compartir{QStringLiteral("compartir"), QStringLiteral("Compartir"), QStringLiteral("paperplane.fill"),
-                                taProfundizaParaBlanco(taDinamico(0xFF2DD4BF, 0xFF14B8A6), 4.5), true, {}};
+                                taProfundizaParaBlanco(TaColor::cian(), 4.5), true, {}};
     return {reaccion, compartir};
 }
 

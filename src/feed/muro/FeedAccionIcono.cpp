@@ -46,7 +46,7 @@ FeedAccionIcono::Disposicion FeedAccionIcono::disponer(QPointF origen) const
     return d;
 }
 
-QColor FeedAccionIcono::colorRealce() { return taDinamico(0x14FFFFFF, 0x14000000).actual(); }
+QColor FeedAccionIcono::colorRealce() { return TaColor::relleno().actual(); }
 
 void FeedAccionIcono::pintar(QPainter &p, const Disposicion &d, bool encima, bool habilitado) const
 {
@@ -190,7 +190,7 @@ void FeedRealceHover::pintarSombra(QPainter &p, const QRectF &r, double radio, d
     if (fuerza <= 0)
         return;
     // A soft edge of 4 points as four rings of a quarter of the colour each, 2 points down.
-    QColor c = taDinamico(0x40000000, 0x14000000).actual();
+    QColor c = TaColor::sombra().actual();
     c.setAlphaF(float(c.alphaF() * std::clamp(fuerza, 0.0, 1.0) / 4));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

@@ -258,7 +258,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     hb->setContentsMargins(16, 12, 16, 12);
     hb->setSpacing(8);
     auto *aviso = new QLabel(m_banner);
-    aviso->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), taDinamico(0xFFFF9230, 0xFFFF8D28).actual(), 14)
+    aviso->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::naranja().actual(), 14)
                          .pixmap(14, 14));
     aviso->setAlignment(Qt::AlignTop);
     hb->addWidget(aviso, 0, Qt::AlignTop);
@@ -656,7 +656,7 @@ void FeedContenido::refrescar()
     if (error && m_textoBanner->text() != *error)
         m_textoBanner->setText(*error);
     QPalette pal = m_banner->palette();
-    pal.setColor(QPalette::Window, TaColor::tinte(taDinamico(0xFFFF9230, 0xFFFF8D28)).actual());
+    pal.setColor(QPalette::Window, TaColor::tinte(TaColor::naranja()).actual());
     m_banner->setPalette(pal);
 
     // The content.

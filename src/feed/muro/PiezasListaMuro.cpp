@@ -232,7 +232,7 @@ void FeedEsqueletoPost::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor tenue = taDinamico(0x14FFFFFF, 0x14000000).actual();
+    const QColor tenue = TaColor::relleno().actual();
     const double ancho = std::min(720.0, width() - 24.0);
     const double x = (width() - ancho) / 2;
     double y = 6;

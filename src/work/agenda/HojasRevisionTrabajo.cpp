@@ -38,7 +38,7 @@ constexpr int kAltoCabecera = 24;
 
 TaColor tealTrabajo()
 {
-    return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+    return TaColor::cian();
 }
 
 } // namespace

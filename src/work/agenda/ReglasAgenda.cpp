@@ -110,7 +110,7 @@ TaColor acentoGrupoEspacio(const QString &nombre)
 {
     const QString s = TaIdentidad::sinBlancosDeBorde(nombre);
     if (s.isEmpty())
-        return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+        return TaColor::cian();
     const quint32 argb = paletaUidTrabajo()[std::size_t(taHashEstable(s) % 8)];
     return TaColor::deArgb(argb);
 }

@@ -27,7 +27,7 @@ RejillaDias::RejillaDias(const HabitosStore &store, const Habito &habito, const 
     pila->addWidget(m_filaChip);
 
     const TaColor color = colorRgbTrabajo(habito.color);
-    const TaColor tenue = taDinamico(0x14FFFFFF, 0x14000000);
+    const TaColor tenue = TaColor::relleno();
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
     QList<TaPuntoGrafico> puntos;
     for (const DiaRejilla &d : m_dias) {

@@ -42,16 +42,16 @@
 
 namespace {
 
-const TaColor kMorado(QColor(0xFFDB34F2), QColor(0xFFCB30E0));
-const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
-const TaColor kGrisExtras(QColor(0xFF98989D), QColor(0xFF8E8E93));
-const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
-const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
-const TaColor kRojoLugar(QColor(0xFFFF4245), QColor(0xFFFF383C));
+const TaColor kMorado = TaColor::morado();
+const TaColor kAmarillo = TaColor::amarillo();
+const TaColor kGrisExtras = TaColor::gris();
+const TaColor kTeal = TaColor::cian();
+const TaColor kNaranja = TaColor::naranja();
+const TaColor kRojoLugar = TaColor::rojo();
 const TaColor kGrisSub = TaColor::etiqueta3();
 const TaColor kGrisPista = TaColor::etiqueta3();   // also the kit's group footnote
 const TaColor kGrisBloqueado = TaColor::etiqueta2();
-const TaColor kFondoDesc(QColor(0xFF333335), QColor(0xFFF2F2F7));
+const TaColor kFondoDesc = TaColor::superficie2();
 
 TaColor colorPrioridad(const QString &p)
 {

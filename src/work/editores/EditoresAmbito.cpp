@@ -74,13 +74,13 @@ private:
 
 namespace {
 
-const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
-const TaColor kMagenta(QColor(0xFFDB34F2), QColor(0xFFCB30E0));
-const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
-const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
+const TaColor kTeal = TaColor::cian();
+const TaColor kMagenta = TaColor::morado();
+const TaColor kAmarillo = TaColor::amarillo();
+const TaColor kNaranja = TaColor::naranja();
 const TaColor kGrisMudo = TaColor::etiqueta3();
 const TaColor kGrisCuenta = TaColor::etiqueta2();
-const TaColor kRelleno(QColor(0xFF333335), QColor(0xFFF2F2F7));
+const TaColor kRelleno = TaColor::superficie2();
 
 // The preview card: the content in a row, padded 16, on the standard card.
 QWidget *tarjetaVista(QLayout *contenido)
@@ -536,14 +536,14 @@ QList<QWidget *> EditorHabitoSheet::grupos()
                                   : chipTrabajo(QStringLiteral("Personal"), TaColor::marca(), QStringLiteral("person.crop.circle.fill")));
     chips->addWidget(chipTrabajo(m_b.categoria, cc));
     auto *frecuencia = chipTrabajo(QString::number(m_b.cantidad) + QStringLiteral("× ") + nombrePeriodoHabito(m_b.periodo),
-                                   TaColor(QColor(0xFFDB34F2), QColor(0xFFCB30E0)), QStringLiteral("repeat"));
+                                   TaColor::morado(), QStringLiteral("repeat"));
     frecuencia->setObjectName(QStringLiteral("chipFrecuencia"));
     chips->addWidget(frecuencia);
     chips->addStretch(1);
     col->addLayout(chips);
     QWidget *vista = tarjetaVista(col);
 
-    const TaColor morado(QColor(0xFFDB34F2), QColor(0xFFCB30E0));
+    const TaColor morado = TaColor::morado();
     auto *el = grupoEditor(QStringLiteral("EL HÁBITO"), QStringLiteral("pencil"), cc, std::nullopt, QStringLiteral("grupoElHabito"));
     auto *nombre = linea(QStringLiteral("Leer 20 minutos…"), m_b.nombre, !construido(), QStringLiteral("nombreHabito"));
     connect(nombre, &TextoTrabajo::textoCambio, this, [this](const QString &t) {

@@ -22,9 +22,9 @@
 
 namespace {
 
-const TaColor kVerde(QColor(0xFF30D158), QColor(0xFF34C759));
-const TaColor kTeal(QColor(0xFF2DD4BF), QColor(0xFF14B8A6));
-const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
+const TaColor kVerde = TaColor::verde();
+const TaColor kTeal = TaColor::cian();
+const TaColor kNaranja = TaColor::naranja();
 const TaColor kGris = TaColor::etiqueta2();
 const TaColor kGrisClaro = TaColor::etiqueta3();
 

@@ -46,10 +46,10 @@
 
 namespace {
 
-const TaColor kVerde(QColor(0xFF30D158), QColor(0xFF34C759));
-const TaColor kRojo(QColor(0xFFFF4245), QColor(0xFFFF383C));
-const TaColor kNaranja(QColor(0xFFFF9230), QColor(0xFFFF8D28));
-const TaColor kAmarillo(QColor(0xFFFFD600), QColor(0xFFFFCC00));
+const TaColor kVerde = TaColor::verde();
+const TaColor kRojo = TaColor::rojo();
+const TaColor kNaranja = TaColor::naranja();
+const TaColor kAmarillo = TaColor::amarillo();
 const TaColor kGris2 = TaColor::etiqueta2();
 const TaColor kGris3 = TaColor::etiqueta3();
 

@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const TaColor kTeal(QColor::fromRgba(0xFF2DD4BF), QColor::fromRgba(0xFF14B8A6));
+const TaColor kTeal = TaColor::cian();
 }
 
 std::function<void(const QString &, const QString &)> &AdjuntoTrabajo::abridor()

@@ -19,7 +19,7 @@
 namespace {
 
 const TaColor kGrisSecundario = TaColor::etiqueta2();
-const TaColor kAgrupado(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7));
+const TaColor kAgrupado = TaColor::superficie2();
 
 struct BotonMarca {
     const char *titulo;

@@ -18,7 +18,7 @@
 namespace {
 const TaColor kGrisSecundario = TaColor::etiqueta2();
 const TaColor kGrisTerciario = TaColor::etiqueta3();
-const TaColor kAgrupado(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7));
+const TaColor kAgrupado = TaColor::superficie2();
 
 QFont fuentePequena(QFont::Weight peso)
 {

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr double kAltoTarjeta = 130;
-const TaColor kRojo(QColor::fromRgba(0xFFFF4245), QColor::fromRgba(0xFFFF383C));
+const TaColor kRojo = TaColor::rojo();
 const TaColor kGrisSecundario = TaColor::etiqueta2();
 
 MapaLugarTrabajo::Geocodificador &geocodificador()

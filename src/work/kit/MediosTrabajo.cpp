@@ -21,7 +21,7 @@
 
 namespace {
 
-const TaColor kAgrupado(QColor::fromRgba(0xFF333335), QColor::fromRgba(0xFFF2F2F7));
+const TaColor kAgrupado = TaColor::superficie2();
 const TaColor kGrisSecundario = TaColor::etiqueta2();
 
 // The grey box behind a picture that is not there (yet): a symbol and a word.

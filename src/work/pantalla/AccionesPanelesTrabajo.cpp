@@ -12,10 +12,6 @@
 
 namespace {
 
-TaColor verde() { return taDinamico(0xFF30D158, 0xFF34C759); }
-TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
-TaColor gris() { return taDinamico(0xFF98989D, 0xFF8E8E93); }
-
 QIcon icono(const QString &s)
 {
     return TaIconos::icono(s, TaColor::etiqueta().actual());
@@ -88,7 +84,7 @@ QList<TaAccionDeslizar> deslizarFinalEspacio(TrabajoModelo &m, const Espacio &e)
         return {};
     TrabajoModelo *p = &m;
     return {{QStringLiteral("Eliminar"), QStringLiteral("trash"), TaColor::rojo(), true, [p, e] { p->setEspacioAEliminar(e); }},
-            {QStringLiteral("Editar"), QStringLiteral("pencil"), gris(), false,
+            {QStringLiteral("Editar"), QStringLiteral("pencil"), TaColor::gris(), false,
              [p, id = e.id] { p->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarEspacio, id}); }}};
 }
 
@@ -121,7 +117,7 @@ QList<TaAccionDeslizar> deslizarInicioMeta(TrabajoModelo &m, const Meta &meta)
 {
     TrabajoModelo *p = &m;
     if (meta.tipo == QLatin1String("numero"))
-        return {{QStringLiteral("Sumar 1"), QStringLiteral("plus"), verde(), false,
+        return {{QStringLiteral("Sumar 1"), QStringLiteral("plus"), TaColor::verde(), false,
                  [p, meta] { p->metas().fijarValor(meta, meta.valorActual + 1); }}};
     return {{QStringLiteral("Nueva tarea"), QStringLiteral("plus"), marcaSolidaEmpresa(), false,
              [p] { p->nuevaTareaSiSePuede(QString(), p->dia()); }}};
@@ -133,7 +129,7 @@ QList<TaAccionDeslizar> deslizarFinalMeta(TrabajoModelo &m, const Meta &meta, st
     QList<TaAccionDeslizar> r;
     if (!m.miUid().isEmpty() && meta.creadorUid == m.miUid())
         r.append({QStringLiteral("Eliminar"), QStringLiteral("trash"), TaColor::rojo(), true, [eliminar, meta] { eliminar(meta); }});
-    r.append({QStringLiteral("Archivar"), QStringLiteral("archivebox"), gris(), false, [p, meta] { p->metas().archivar(meta); }});
+    r.append({QStringLiteral("Archivar"), QStringLiteral("archivebox"), TaColor::gris(), false, [p, meta] { p->metas().archivar(meta); }});
     return r;
 }
 
@@ -184,9 +180,9 @@ QList<TaAccionDeslizar> deslizarInicioHabito(TrabajoModelo &m, const Habito &h)
     TrabajoModelo *p = &m;
     const bool cumplido = m.habitos().n(h, m.dia()) >= h.cantidad;
     if (cumplido)
-        return {{QStringLiteral("Reiniciar"), QStringLiteral("arrow.uturn.backward"), naranja(), false,
+        return {{QStringLiteral("Reiniciar"), QStringLiteral("arrow.uturn.backward"), TaColor::naranja(), false,
                  [p, h] { p->habitos().marcar(h, p->dia()); }}};
-    return {{QStringLiteral("Marcar"), QStringLiteral("checkmark"), verde(), false, [p, h] { p->habitos().marcar(h, p->dia()); }}};
+    return {{QStringLiteral("Marcar"), QStringLiteral("checkmark"), TaColor::verde(), false, [p, h] { p->habitos().marcar(h, p->dia()); }}};
 }
 
 QList<TaAccionDeslizar> deslizarFinalHabito(TrabajoModelo &m, const Habito &h)
@@ -195,6 +191,6 @@ QList<TaAccionDeslizar> deslizarFinalHabito(TrabajoModelo &m, const Habito &h)
         return {};
     TrabajoModelo *p = &m;
     return {{QStringLiteral("Archivar"), QStringLiteral("archivebox"), TaColor::rojo(), true, [p, h] { archivarHabitoTrabajo(*p, h); }},
-            {QStringLiteral("Editar"), QStringLiteral("pencil"), gris(), false,
+            {QStringLiteral("Editar"), QStringLiteral("pencil"), TaColor::gris(), false,
              [p, id = h.id] { p->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, id}); }}};
 }

@@ -196,7 +196,7 @@ DisposicionFilaTarea disponer(const DatosFilaTarea &datos, const QRectF &rect, c
              : t.prioridad == QLatin1String("Baja") ? TaColor::gris()
                                                     : TaColor::naranja());
     if (t.retrasada && !d.hecha)
-        chip(QStringLiteral("retrasada"), QStringLiteral("Retrasada"), taDinamico(0xFFFF9230, 0xFFFF8D28),
+        chip(QStringLiteral("retrasada"), QStringLiteral("Retrasada"), TaColor::naranja(),
              QStringLiteral("exclamationmark.triangle.fill"));
     if (t.venceTs) {
         PiezaMetaFila p;
@@ -205,7 +205,7 @@ DisposicionFilaTarea disponer(const DatosFilaTarea &datos, const QRectF &rect, c
         p.texto = t.conHora ? horaUI(*t.venceTs) : etiquetaVenceUI(*t.venceTs);
         p.icono = t.conHora ? QStringLiteral("clock") : QStringLiteral("calendar");
         p.pildora = t.vencida(ahora);
-        const TaColor rojo = taDinamico(0xFFFF4245, 0xFFFF383C);
+        const TaColor rojo = TaColor::rojo();
         p.color = sel ? TaColor::deArgb(0xFFFFFFFF) : p.pildora ? TaColor::textoBadge(rojo) : grisMeta();
         d.piezas.append(std::move(p));
     }

@@ -236,7 +236,7 @@ void pintarFilaEspacio(QPainter &p, const QRectF &rect, const DatosFilaEspacio &
     x += pintarTexto(p, QRectF(x, r.nombre.top(), std::max(24.0, r.nombre.width() - reserva), r.nombre.height()),
                      e.nombre, fuenteTitulo(), sel ? kBlanco : TaColor::etiqueta().actual()) + 6;
     x = pintarChip(p, x, yc, r.xFin, proyecto ? QStringLiteral("Proyecto") : QStringLiteral("Área"),
-                   proyecto ? TaColor::marca() : taDinamico(0xFF2DD4BF, 0xFF14B8A6), {}, sel);
+                   proyecto ? TaColor::marca() : TaColor::cian(), {}, sel);
     if (proyecto) {
         static const QHash<QString, TaColor> estados = {
             {"Activo", TaColor::verde()}, {"Pausado", TaColor::naranja()}, {"En riesgo", TaColor::rojo()},
@@ -295,7 +295,7 @@ void pintarFilaEspacio(QPainter &p, const QRectF &rect, const DatosFilaEspacio &
     }
     if (d.abiertas >= 1)
         pintarChip(p, r.abiertas.left(), r.abiertas.center().y(), r.abiertas.right() + 1, QString::number(d.abiertas),
-                   taDinamico(0xFFFF9230, 0xFFFF8D28), {}, sel);
+                   TaColor::naranja(), {}, sel);
 }
 
 QString ayudaFilaEspacio(const QRectF &rect, const DatosFilaEspacio &d, const QPointF &punto)
@@ -463,7 +463,7 @@ void pintarFilaHabito(QPainter &p, const QRectF &rect, const DatosFilaHabito &d)
     const bool cumplido = habitoCumplido(d);
     // Mark button: a 24-point circle; dark green with a check once met.
     const QRectF circulo(r.marca.center().x() - 12, r.marca.center().y() - 12, 24, 24);
-    const QColor verdeOscuro = taDinamico(0xFF128140, 0xFF0E7E39).actual();
+    const QColor verdeOscuro = TaColor::verdeBadge().actual();
     p.setPen(QPen(cumplido ? verdeOscuro : sel ? kBlanco : grisTenue().actual(), 2));
     p.setBrush(cumplido ? verdeOscuro : QColor(Qt::transparent));
     p.drawEllipse(circulo.adjusted(1, 1, -1, -1));
@@ -498,7 +498,7 @@ void pintarFilaHabito(QPainter &p, const QRectF &rect, const DatosFilaHabito &d)
     double x = xt;
     const QColor cHechos = sel ? blanco(0.75) : grisTenue().actual();
     if (h.esEmpresa)
-        x = pintarChip(p, x, y + 7, xFin, QStringLiteral("Equipo"), taDinamico(0xFF2DD4BF, 0xFF14B8A6),
+        x = pintarChip(p, x, y + 7, xFin, QStringLiteral("Equipo"), TaColor::cian(),
                        QStringLiteral("person.2.fill"), sel);
     auto etiqueta = [&](const QString &icono, const QString &texto) {
         if (x >= xFin - 12)
@@ -524,7 +524,7 @@ void pintarFilaHabito(QPainter &p, const QRectF &rect, const DatosFilaHabito &d)
     }
     if (d.racha >= 1)
         pintarChip(p, r.racha.left(), r.racha.center().y(), r.racha.right() + 1, QString::number(d.racha),
-                   taDinamico(0xFFFF9230, 0xFFFF8D28), QStringLiteral("flame.fill"), sel);
+                   TaColor::naranja(), QStringLiteral("flame.fill"), sel);
     QFont fc = taFuente(TaEstilo::leyenda2);
     fc.setWeight(QFont::DemiBold);
     pintarTexto(p, r.conteo, QStringLiteral("%1/%2").arg(d.n).arg(h.cantidad), fc,
@@ -614,7 +614,7 @@ void pintarCeldaDia(QPainter &p, const QRectF &rect, const DatosCeldaDia &d, con
         p.save();
         p.setClipPath(forma);
         const QRectF pista(tile.left(), tile.bottom() - 4, tile.width(), 4);
-        const TaColor base = atrasado ? taDinamico(0xFFFF9230, 0xFFFF8D28) : TaColor::marca();
+        const TaColor base = atrasado ? TaColor::naranja() : TaColor::marca();
         p.fillRect(pista, sel ? blanco(0.28) : TaColor::tinte(base).actual());
         const double frac = std::min(1.0, double(d.conteo->hechas) / double(total));
         p.fillRect(QRectF(pista.left(), pista.top(), pista.width() * frac, 4),
@@ -641,14 +641,14 @@ void pintarCeldaDia(QPainter &p, const QRectF &rect, const DatosCeldaDia &d, con
             const QString texto = QString::number(d.conteo->pendientes);
             const double ancho = std::max(16.0, QFontMetricsF(fb).horizontalAdvance(texto) + 8);
             const QRectF b(tile.right() + 5 - ancho, tile.top() - 5, ancho, 16);
-            const TaColor base = atrasado ? taDinamico(0xFFFF9230, 0xFFFF8D28) : marcaSolidaEmpresa();
+            const TaColor base = atrasado ? TaColor::naranja() : marcaSolidaEmpresa();
             p.setBrush(taProfundizaParaBlanco(base, 3).actual());
             p.setPen(QPen(anillo, 1.5));
             p.drawRoundedRect(b.adjusted(0.75, 0.75, -0.75, -0.75), 7.25, 7.25);
             pintarTexto(p, b, texto, fb, kBlanco, Qt::AlignCenter);
         } else {
             const QRectF b(tile.right() + 5 - 16, tile.top() - 5, 16, 16);
-            p.setBrush(taDinamico(0xFF128140, 0xFF0E7E39).actual());
+            p.setBrush(TaColor::verdeBadge().actual());
             p.setPen(QPen(anillo, 1.5));
             p.drawEllipse(b.adjusted(0.75, 0.75, -0.75, -0.75));
             p.setFont(TaIconos::fuente(10, true));

@@ -14,9 +14,9 @@
 
 namespace {
 
-TaColor verdeAccion() { return taDinamico(0xFF30D158, 0xFF34C759); }
-TaColor naranjaAccion() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
-TaColor amarilloAccion() { return taDinamico(0xFFFFD600, 0xFFFFCC00); }
+TaColor verdeAccion() { return TaColor::verde(); }
+TaColor naranjaAccion() { return TaColor::naranja(); }
+TaColor amarilloAccion() { return TaColor::amarillo(); }
 
 QIcon icono(const QString &s)
 {

@@ -703,7 +703,7 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
         it.accion = accion;
         r.append(it);
     };
-    const TaColor teal = taDinamico(0xFF2DD4BF, 0xFF14B8A6);
+    const TaColor teal = TaColor::cian();
     switch (m_tipo) {
     case Tipo::espacios: {
         const QHash<QString, TrabajoModelo::Conteo> &conteos = m.conteosPorEspacio();
@@ -802,7 +802,7 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
         const QList<Habito> hechos = m.habitosFiltrados(m.habitosYaCumplidos());
         if (!hechos.isEmpty()) {
             cabecera(QStringLiteral("cumplidos"), QStringLiteral("YA CUMPLIDOS"), int(hechos.size()), QStringLiteral("checkmark.seal.fill"),
-                     taDinamico(0xFF30D158, 0xFF34C759));
+                     TaColor::verde());
             for (const Habito &h : hechos)
                 fila(h);
         }

@@ -85,7 +85,7 @@ protected:
         const double alto = m.height() + 2, ancho = std::max(alto, m.horizontalAdvance(m_insignia) + 6);
         const QRectF r(width() - ancho, 0, ancho, alto);
         p.setPen(Qt::NoPen);
-        p.setBrush(taDinamico(0xFFFF4245, 0xFFFF383C).actual());
+        p.setBrush(TaColor::rojo().actual());
         p.drawRoundedRect(r, alto / 2, alto / 2);
         p.setFont(f);
         p.setPen(Qt::white);
