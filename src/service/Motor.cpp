@@ -233,7 +233,7 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
 
     // A collection group spans companies, a company's chats hold private ones: only the
     // documents the caller may read take part.
-    if (Reglas::filtraDocumentos(q) && !quien.servidor) {
+    if (Reglas::filtraDocumentos(q, quien)) {
         auto lector = lectorFn();
         std::erase_if(docs, [&](const db::Document &d) {
             return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);

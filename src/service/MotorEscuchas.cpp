@@ -132,7 +132,7 @@ std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
         return "d\n" + ruta->toString();
     const db::Query &q = std::get<db::Query>(objetivo);
     std::string clave = db::dumpJson(db::toJson(q));
-    if (!Reglas::filtraDocumentos(q))
+    if (!Reglas::filtraDocumentos(q, quien))
         return "c\n" + clave;
     return (q.isCollectionGroup() ? "g\n" : "p\n") + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
 }
@@ -171,7 +171,7 @@ void Motor::compartir(Oyente &o, qint64 bytes)
     v.bytes = bytes;
     if (!o.esDocumento) {
         const db::Query &q = o.vista->query();
-        if (Reglas::filtraDocumentos(q) && !o.quien.servidor)
+        if (Reglas::filtraDocumentos(q, o.quien))
             v.lector = o.quien;
         if (q.isCollectionGroup())
             m_porGrupo[q.collectionId()].insert(v.id);
@@ -279,7 +279,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
             // A document not written since the resume version joins the result only through a
             // limit (another one left the window) or per-document access (a new membership);
             // without both, it was surely in the earlier result.
-            const bool porEscritura = !q.limitValue() && !(Reglas::filtraDocumentos(q) && !o.quien.servidor);
+            const bool porEscritura = !q.limitValue() && !Reglas::filtraDocumentos(q, o.quien);
             e.rutas.reserve(ventana.size());
             for (const db::Document &d : ventana) {
                 e.rutas.push_back(d.path());
@@ -369,6 +369,8 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
         anotar(m_porDocumento, ruta, u);
     }
 
+    // One reader of the committed state for every filtered view of this commit.
+    std::optional<Reglas::Lector> leer;
     for (auto &[id, ups] : porVista) {
         auto it = m_vistas.find(id);
         if (it == m_vistas.end())
@@ -392,9 +394,14 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
             e.cambios.changes.push_back(std::move(c));
         } else {
             if (v.lector) {
-                auto leer = lectorFn();
+                if (!leer)
+                    leer = lectorFn();
+                // A document the query does not take leaves the result either way: only those it
+                // takes are judged (a message's send rewrites its chat, under every person's
+                // listens of the company's chats).
                 for (db::DocumentUpdate &u : ups) {
-                    if (u.document && !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, leer))
+                    if (u.document && v.consulta->query().matches(*u.document) &&
+                        !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, *leer))
                         u.document.reset();
                 }
             }

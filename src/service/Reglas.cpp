@@ -577,12 +577,27 @@ bool Reglas::permiteCampos(const Identidad &quien, const db::Path &documento, co
     return !r->comprobar || r->comprobar(quien, vars, antes, *despues, leer);
 }
 
-bool Reglas::filtraDocumentos(const db::Query &consulta)
+bool Reglas::filtraDocumentos(const db::Query &consulta, const Identidad &quien)
 {
+    if (quien.servidor)
+        return false;
     if (consulta.isCollectionGroup())
         return true;
     const db::Path &c = consulta.collection();
-    return c.segmentCount() == 3 && c.segment(2) == "chats" && (c.segment(0) == "empresas" || c.segment(0) == "conexiones");
+    if (c.segmentCount() != 3 || c.segment(2) != "chats" || (c.segment(0) != "empresas" && c.segment(0) != "conexiones"))
+        return false;
+    const db::Value yo(quien.uid);
+    const db::Value si(true);
+    for (const db::Filter &f : consulta.filters()) {
+        const std::string campo = f.field.toString();
+        if (!quien.uid.empty() && ((f.op == db::Operator::ArrayContains && campo == "miembros" && f.value == yo) ||
+                                   (f.op == db::Operator::Equal && campo == "soloUid" && f.value == yo)))
+            return false;
+        if (f.op == db::Operator::Equal && f.value == si &&
+            (campo == "esCanal" || campo == "grupoDeEspacio" || campo == "abierto"))
+            return false;
+    }
+    return true;
 }
 
 bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)

@@ -131,10 +131,13 @@ public:
                               const db::Value *despues, const Lector &leer);
     // A query or listen over one collection: decided by the rule of its documents.
     static bool permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer);
-    // Whether a query or listen keeps, of the documents it matches, only those the caller may
+    // Whether a query or listen of `quien` keeps, of the documents it matches, only those he may
     // read one by one (permiteDocumento), as a collection group does: a company's or a
-    // connection's chats, whose private ones are their members' alone.
-    static bool filtraDocumentos(const db::Query &consulta);
+    // connection's chats, whose private ones are their members' alone, unless the query itself
+    // takes only chats he may read (those holding him in `miembros`, his note by `soloUid`,
+    // channels, spaces' groups or open chats by their flag): the app's own queries, whose
+    // results stay shared by whoever asks the same.
+    static bool filtraDocumentos(const db::Query &consulta, const Identidad &quien);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
 };

@@ -630,15 +630,23 @@ TEST_P(ChatsEnServicio, UnChatPrivadoEsDeSusMiembros)
     EXPECT_FALSE((*e)->leerAhora(kServidor, P("empresas/e1/chats/g1/mensajes/x1"))->has_value());
     EXPECT_EQ(*campo("empresas/e1/chats/g1", "miembros"), Value::array({"jefa", "ana", "beto"}));
     // The chats as a whole: each one sees the company's and his own, whatever he asks for.
-    const auto chats = [&](const Identidad &quien) {
+    const auto chats = [&](const Identidad &quien, std::optional<std::string> conMiembro = std::nullopt) {
         std::vector<std::string> r;
-        const db::Result<std::vector<db::Document>> docs = (*e)->consultarAhora(quien, db::Query(P("empresas/e1/chats")));
+        db::Query q(P("empresas/e1/chats"));
+        if (conMiembro)
+            q = q.where(db::FieldPath::field("miembros"), db::Operator::ArrayContains, Value(*conMiembro));
+        const db::Result<std::vector<db::Document>> docs = (*e)->consultarAhora(quien, q);
         for (const db::Document &d : docs.value())
             r.push_back(std::string(d.path().lastSegment()));
         return r;
     };
     EXPECT_EQ(chats(kCris), std::vector<std::string>{"canal"});
     EXPECT_EQ(chats(kBeto), (std::vector<std::string>{"canal", "dm_ana_beto", "g1"}));
+    // The app's own query, his chats, as everyone's; the same asked for another's chats takes
+    // only those he is in too.
+    EXPECT_EQ(chats(kBeto, "beto"), (std::vector<std::string>{"dm_ana_beto", "g1"}));
+    EXPECT_EQ(chats(kCris, "beto"), std::vector<std::string>{});
+    EXPECT_EQ(chats(kAna, "beto"), (std::vector<std::string>{"dm_ana_beto", "g1"}));
 
     // Beto follows the group's messages and its thread; Jefa takes him out.
     Grabadora mensajes, hilo, grupo, todos;
