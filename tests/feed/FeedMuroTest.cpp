@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QPointer>
 #include <QUuid>
 #include <QHBoxLayout>
@@ -535,6 +536,86 @@ TEST_F(PantallaMuro, UnaHistoriaSePublicaYSeVe)
     capturarPng(visor, "feed_historia_visor");
     QTest::keyClick(visor, Qt::Key_Escape);
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->selHistoria(); }));
+}
+
+// The story viewer's footer: somebody else's story shows how many saw it and "Más" (report the
+// story, block its author); the author's own shows "n vistas" with who saw it and "Eliminar",
+// which after "¿Eliminar esta historia?" takes it away for everybody. Before, the viewer only paged.
+TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
+{
+    a.modelo->historias().crearTexto(QStringLiteral("Reunión a las 9"), 0xFF2BAE66, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return b.modelo->historias().grupos().size() == 1; }));
+    b.modelo->ponerSelHistoria(ana);
+    QDialog *visor = hoja<QDialog>(b);
+    ASSERT_TRUE(visor);
+    ASSERT_TRUE(esperarQue([&] {
+        const QList<FeedGrupoHistorias> &g = a.modelo->historias().grupos();
+        return !g.isEmpty() && g.first().historias.value(0).vistas.contains(beto);
+    }));
+    auto *mas = visor->findChild<QToolButton *>(QStringLiteral("masHistoria"));
+    auto *cuenta = visor->findChild<QLabel *>(QStringLiteral("cuentaVistas"));
+    ASSERT_TRUE(mas && cuenta);
+    ASSERT_TRUE(esperarQue([&] { return cuenta->text() == QStringLiteral("1"); }));
+    EXPECT_EQ(cuenta->toolTip(), QStringLiteral("1 personas la vieron"));
+    EXPECT_FALSE(mas->isHidden());
+    EXPECT_TRUE(visor->findChild<QPushButton *>(QStringLiteral("eliminarHistoria"))->isHidden());
+    EXPECT_TRUE(visor->findChild<QToolButton *>(QStringLiteral("vistasHistoria"))->isHidden());
+    EXPECT_TRUE(visor->findChild<QLabel *>(QStringLiteral("expiraHistoria"))->text().startsWith(QStringLiteral("Expira ")));
+    emit mas->menu()->aboutToShow();
+    QStringList entradas;
+    for (QAction *x : mas->menu()->actions())
+        entradas << x->text();
+    EXPECT_EQ(entradas, (QStringList{"Reportar historia", "Bloquear a Ana Ruiz"}));
+    // Reporting: the sheet, a reason, "Enviar": the company's reports get one for the story.
+    mas->menu()->findChild<QAction *>(QStringLiteral("reportarHistoria"))->trigger();
+    QDialog *reporte = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (reporte = visor->findChild<QDialog *>(QStringLiteral("hojaReportarHistoria"))) != nullptr; }));
+    QRadioButton *spam = reporte->findChild<QRadioButton *>(QStringLiteral("motivo.spam"));
+    ASSERT_TRUE(spam);
+    ASSERT_TRUE(esperarQue([&] { return spam->isVisible() && spam->width() > 0; }));
+    // On its indicator (a radio button takes clicks on its circle and text only).
+    QTest::mouseClick(spam, Qt::LeftButton, {}, QPoint(8, spam->height() / 2));
+    ASSERT_TRUE(spam->isChecked());
+    ASSERT_TRUE(reporte->findChild<QPushButton *>(QStringLiteral("principal"))->isEnabled());
+    QTest::mouseClick(reporte->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        auto r = resultado(dbAna->collection("empresas/e1/reportes").get());
+        return r.ok() && r->size() == 1 && *r->documents().front().data().get("tipo") == db::Value("historia");
+    }));
+    // Blocking asks first.
+    emit mas->menu()->aboutToShow();
+    mas->menu()->findChild<QAction *>(QStringLiteral("bloquearAutor"))->trigger();
+    auto *bloqueo = visor->findChild<QMessageBox *>(QStringLiteral("confirmarBloqueo"));
+    ASSERT_TRUE(bloqueo);
+    EXPECT_EQ(bloqueo->text(), QStringLiteral("¿Bloquear a Ana Ruiz?"));
+    bloqueo->reject();
+    visor->reject();
+    girar(30);
+
+    // The author: who saw it, and "Eliminar" after the question.
+    a.modelo->ponerSelHistoria(ana);
+    QDialog *suyo = hoja<QDialog>(a);
+    ASSERT_TRUE(suyo);
+    auto *vistas = suyo->findChild<QToolButton *>(QStringLiteral("vistasHistoria"));
+    ASSERT_TRUE(vistas);
+    EXPECT_EQ(vistas->text(), QStringLiteral("1 vista"));
+    EXPECT_TRUE(suyo->findChild<QToolButton *>(QStringLiteral("masHistoria"))->isHidden());
+    emit vistas->menu()->aboutToShow();
+    QStringList quienes;
+    for (QAction *x : vistas->menu()->actions())
+        if (!x->isSeparator())
+            quienes << x->text();
+    EXPECT_EQ(quienes, QStringList{"Beto Gil"});
+    capturarPng(suyo, "feed_historia_propia");
+    QTest::mouseClick(suyo->findChild<QPushButton *>(QStringLiteral("eliminarHistoria")), Qt::LeftButton);
+    auto *borrar = suyo->findChild<QMessageBox *>(QStringLiteral("confirmarBorradoHistoria"));
+    ASSERT_TRUE(borrar);
+    EXPECT_EQ(borrar->informativeText(), QStringLiteral("Desaparecerá para todos de inmediato."));
+    for (QAbstractButton *boton : borrar->buttons())
+        if (boton->text() == QStringLiteral("Eliminar"))
+            boton->click();
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->historias().grupos().isEmpty() && b.modelo->historias().grupos().isEmpty(); }));
+    EXPECT_EQ(suyo->findChild<QLabel *>(QStringLiteral("autorHistoria"))->text(), QStringLiteral("Selecciona una historia"));
 }
 
 TEST(ListaMuro, CambiosSinReiniciar)

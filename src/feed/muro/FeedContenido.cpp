@@ -878,26 +878,7 @@ void FeedContenido::confirmarBloqueo(const FeedBloqueoPendiente &b)
 {
     if (m_confirmacion)
         return;
-    auto *caja = new QMessageBox(QMessageBox::Warning, b.pregunta(), b.pregunta(), QMessageBox::NoButton, this);
-    caja->setInformativeText(b.bloquear ? QStringLiteral("Dejarás de ver su contenido: publicaciones, comentarios e historias. "
-                                                         "Puedes desbloquearlo cuando quieras.")
-                                        : QStringLiteral("Volverás a ver su contenido y podrá escribirte de nuevo."));
-    caja->setObjectName(QStringLiteral("confirmarBloqueo"));
-    QPushButton *si = b.bloquear ? caja->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole)
-                                 : caja->addButton(QStringLiteral("Desbloquear"), QMessageBox::AcceptRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
-    const FeedBloqueoPendiente pedido = b;
-    connect(caja, &QMessageBox::finished, this, [this, caja, si, pedido] {
-        if (caja->clickedButton() == static_cast<QAbstractButton *>(si)) {
-            if (pedido.bloquear)
-                m_modelo.bloqueos().bloquear(pedido.uid, pedido.nombre);
-            else
-                m_modelo.bloqueos().desbloquear(pedido.uid, pedido.nombre);
-        }
-    });
-    m_confirmacion = caja;
-    caja->open();
+    m_confirmacion = HojasMuro::confirmarBloqueo(m_modelo, b, this);
 }
 
 void FeedContenido::mostrarAviso()

@@ -4,6 +4,7 @@
 #include "theme/TaGradiente.h"
 
 #include "feed/FeedAdjuntosMuro.h"
+#include "feed/FeedBloqueosStore.h"
 #include "feed/FeedCompartir.h"
 #include "feed/FeedHistoriasStore.h"
 #include "feed/FeedImagenes.h"
@@ -16,6 +17,7 @@
 #include "feed/muro/FeedContenido.h"
 
 #include "chat/hojas/HojaReportar.h"
+#include "model/FechasChat.h"
 #include "chat/hojas/HojasMensaje.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -23,6 +25,9 @@
 #include "theme/TaIconos.h"
 
 #include <QButtonGroup>
+#include <QMessageBox>
+#include <QMenu>
+#include <QCollator>
 #include <QComboBox>
 #include <QCoroTask>
 #include <QFileDialog>
@@ -585,12 +590,16 @@ QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre)
     return h;
 }
 
-QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
+namespace {
+
+// The report sheet of a post or a story: whose it is, the reasons, optional notes; `enviar` gets
+// the reason's id and the trimmed notes.
+QDialog *hojaReportar(const QString &nombreObjeto, const QString &titulo, const QString &deQuien,
+                      std::function<void(const QString &, const QString &)> enviar, QWidget *padre)
 {
-    auto *h = new HojaMuro(QStringLiteral("hojaReportarPublicacion"), QStringLiteral("Reportar publicación"),
-                                  QStringLiteral("Enviar"), padre);
+    auto *h = new HojaMuro(nombreObjeto, titulo, QStringLiteral("Enviar"), padre);
     auto *cuerpo = h->caja();
-    auto *quien = new QLabel(QStringLiteral("Publicación de ") + feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal)), h);
+    auto *quien = new QLabel(deQuien, h);
     quien->setObjectName(QStringLiteral("autor"));
     taEstilo(quien, TaEstilo::nota, TaColor::etiqueta2());
     cuerpo->addWidget(quien);
@@ -611,16 +620,63 @@ QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
     notas->setMaximumHeight(80);
     cuerpo->addWidget(notas);
     QObject::connect(grupo, &QButtonGroup::idClicked, h, [h] { h->botonPrincipal()->setEnabled(true); });
-    const FeedPost post = p;
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, grupo, notas, post] {
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [h, grupo, notas, enviar = std::move(enviar)] {
         const int id = grupo->checkedId();
         if (id < 0 || id >= kMotivosReporte().size())
             return;
-        m.store().reportar(post, kMotivosReporte().at(id).id, notas->toPlainText().trimmed(), m.miNombre());
+        enviar(kMotivosReporte().at(id).id, notas->toPlainText().trimmed());
         h->accept();
     });
     taHoja(h, TaHoja::mediana);
     return h;
+}
+
+} // namespace
+
+QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
+{
+    const FeedPost post = p;
+    return hojaReportar(QStringLiteral("hojaReportarPublicacion"), QStringLiteral("Reportar publicación"),
+                        QStringLiteral("Publicación de ") + feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal)),
+                        [&m, post](const QString &motivo, const QString &notas) {
+                            m.store().reportar(post, motivo, notas, m.miNombre());
+                        },
+                        padre);
+}
+
+QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre)
+{
+    const FeedHistoria historia = h;
+    return hojaReportar(QStringLiteral("hojaReportarHistoria"), QStringLiteral("Reportar historia"),
+                        QStringLiteral("Historia de ") + feedRotuloPersona(m.directorio().nombreReal(h.autorUid, h.autorReal)),
+                        [&m, historia](const QString &motivo, const QString &notas) {
+                            m.historias().reportar(historia, motivo, notas, m.miUid(), m.miNombre());
+                        },
+                        padre);
+}
+
+QMessageBox *confirmarBloqueo(FeedModelo &m, const FeedBloqueoPendiente &b, QWidget *padre)
+{
+    auto *caja = new QMessageBox(QMessageBox::Warning, b.pregunta(), b.pregunta(), QMessageBox::NoButton, padre);
+    caja->setInformativeText(b.bloquear ? QStringLiteral("Dejarás de ver su contenido: publicaciones, comentarios e historias. "
+                                                         "Puedes desbloquearlo cuando quieras.")
+                                        : QStringLiteral("Volverás a ver su contenido y podrá escribirte de nuevo."));
+    caja->setObjectName(QStringLiteral("confirmarBloqueo"));
+    QPushButton *si = b.bloquear ? caja->addButton(QStringLiteral("Bloquear"), QMessageBox::DestructiveRole)
+                                 : caja->addButton(QStringLiteral("Desbloquear"), QMessageBox::AcceptRole);
+    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    const FeedBloqueoPendiente pedido = b;
+    QObject::connect(caja, &QMessageBox::finished, caja, [&m, caja, si, pedido] {
+        if (caja->clickedButton() == static_cast<QAbstractButton *>(si)) {
+            if (pedido.bloquear)
+                m.bloqueos().bloquear(pedido.uid, pedido.nombre);
+            else
+                m.bloqueos().desbloquear(pedido.uid, pedido.nombre);
+        }
+    });
+    caja->open();
+    return caja;
 }
 
 QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre)
@@ -809,11 +865,48 @@ public:
         taEstilo(m_posicion, TaEstilo::nota, TaColor::etiqueta2());
         auto *cerrar = new QPushButton(QStringLiteral("Cerrar"), this);
         cerrar->setObjectName(QStringLiteral("cerrar"));
+        // Who saw it (the author opens the list; everybody sees the count), the author's "Eliminar",
+        // everybody else's "Más" (report, block), and when it expires.
+        m_vistas = new QToolButton(this);
+        m_vistas->setObjectName(QStringLiteral("vistasHistoria"));
+        m_vistas->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_vistas->setIcon(TaIconos::icono(QStringLiteral("eye"), TaColor::etiqueta2().actual(), 16));
+        m_vistas->setAutoRaise(true);
+        m_vistas->setPopupMode(QToolButton::InstantPopup);
+        m_vistas->setCursor(Qt::PointingHandCursor);
+        m_vistas->setMenu(new QMenu(m_vistas));
+        connect(m_vistas->menu(), &QMenu::aboutToShow, this, [this] { llenarVistas(m_vistas->menu()); });
+        m_cuentaVistas = new QLabel(this);
+        m_cuentaVistas->setObjectName(QStringLiteral("cuentaVistas"));
+        taEstilo(m_cuentaVistas, TaEstilo::nota, TaColor::etiqueta2());
+        m_eliminar = new QPushButton(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual(), 16),
+                                     QStringLiteral("Eliminar"), this);
+        m_eliminar->setObjectName(QStringLiteral("eliminarHistoria"));
+        m_eliminar->setAutoDefault(false);
+        m_mas = new QToolButton(this);
+        m_mas->setObjectName(QStringLiteral("masHistoria"));
+        m_mas->setText(QStringLiteral("Más"));
+        m_mas->setToolTip(QStringLiteral("Reportar la historia o bloquear a quien la publicó"));
+        m_mas->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta2().actual(), 16));
+        m_mas->setPopupMode(QToolButton::InstantPopup);
+        m_mas->setCursor(Qt::PointingHandCursor);
+        m_mas->setMenu(new QMenu(m_mas));
+        connect(m_mas->menu(), &QMenu::aboutToShow, this, [this] { llenarMas(m_mas->menu()); });
+        m_expira = new QLabel(this);
+        m_expira->setObjectName(QStringLiteral("expiraHistoria"));
+        taEstilo(m_expira, TaEstilo::nota, TaColor::etiqueta2());
         fila->addWidget(m_anterior);
         fila->addWidget(m_siguiente);
         fila->addWidget(m_posicion);
         fila->addStretch(1);
+        fila->addWidget(m_vistas);
+        fila->addWidget(m_cuentaVistas);
+        fila->addWidget(m_eliminar);
+        fila->addWidget(m_mas);
+        fila->addWidget(m_expira);
         fila->addWidget(cerrar);
+        connect(m_eliminar, &QPushButton::clicked, this, [this] { preguntarBorrado(); });
         v->addLayout(fila);
         connect(m_anterior, &QPushButton::clicked, this, [this] { mover(-1); });
         connect(m_siguiente, &QPushButton::clicked, this, [this] { mover(1); });
@@ -863,11 +956,28 @@ private:
             m_anterior->setEnabled(false);
             m_siguiente->setEnabled(false);
             m_posicion->clear();
+            m_actual.reset();
+            for (QWidget *w : std::initializer_list<QWidget *>{m_vistas, m_cuentaVistas, m_eliminar, m_mas, m_expira})
+                w->hide();
             return;
         }
         m_indice = std::clamp(m_indice, 0, int(g->historias.size()) - 1);
         const FeedHistoria &h = g->historias.at(m_indice);
+        m_actual = h;
         m_autor->setText(m_m.directorio().nombreVisible(g->id, g->autorReal));
+        const bool mia = h.autorUid == m_m.miUid();
+        const qsizetype n = h.vistas.size();
+        m_vistas->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("vista") : QStringLiteral("vistas")));
+        m_vistas->setToolTip(QStringLiteral("Quién la vio"));
+        m_cuentaVistas->setText(QString::number(n));
+        m_cuentaVistas->setToolTip(QStringLiteral("%1 personas la vieron").arg(n));
+        m_vistas->setVisible(mia);
+        m_eliminar->setVisible(mia);
+        m_cuentaVistas->setVisible(!mia);
+        m_mas->setVisible(!mia);
+        m_expira->setVisible(h.expira.has_value());
+        if (h.expira)
+            m_expira->setText(QStringLiteral("Expira ") + fmtHoraMensaje(*h.expira));
         m_posicion->setText(QStringLiteral("%1 de %2").arg(m_indice + 1).arg(g->historias.size()));
         m_anterior->setEnabled(m_indice > 0);
         m_siguiente->setEnabled(m_indice + 1 < g->historias.size());
@@ -899,6 +1009,69 @@ private:
             m_m.historias().marcarVista(h);
     }
 
+    // "La vieron": the names sorted without regard to case, or that nobody did yet.
+    void llenarVistas(QMenu *menu)
+    {
+        menu->clear();
+        menu->addSection(QStringLiteral("La vieron"));
+        if (!m_actual)
+            return;
+        QList<std::pair<QString, QString>> filas;
+        for (const QString &uid : m_actual->vistas)
+            filas.append({uid, m_m.directorio().nombre(uid)});
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(filas.begin(), filas.end(), [&c](const auto &a, const auto &b) { return c.compare(a.second, b.second) < 0; });
+        if (filas.isEmpty())
+            menu->addAction(QStringLiteral("Nadie la ha visto todavía."))->setEnabled(false);
+        for (const auto &[uid, nombre] : filas) {
+            QAction *a = menu->addAction(nombre);
+            a->setData(uid);
+            a->setEnabled(false);   // a name, nothing to do
+        }
+    }
+    void llenarMas(QMenu *menu)
+    {
+        menu->clear();
+        if (!m_actual)
+            return;
+        const FeedHistoria h = *m_actual;
+        QAction *reportar = menu->addAction(TaIconos::icono(QStringLiteral("flag"), TaColor::rojo().actual(), 16),
+                                            QStringLiteral("Reportar historia"));
+        reportar->setObjectName(QStringLiteral("reportarHistoria"));
+        connect(reportar, &QAction::triggered, this, [this, h] { reportarHistoria(m_m, h, this)->open(); });
+        const bool bloqueado = !h.autorUid.isEmpty() && m_m.bloqueos().bloqueados().contains(h.autorUid);
+        const QString nombre = m_m.directorio().nombreReal(h.autorUid, h.autorReal);
+        QAction *bloquear = menu->addAction(TaIconos::icono(QStringLiteral("hand.raised"), TaColor::rojo().actual(), 16),
+                                            (bloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a "))
+                                                + feedRotuloPersona(nombre));
+        bloquear->setObjectName(QStringLiteral("bloquearAutor"));
+        connect(bloquear, &QAction::triggered, this, [this, h, nombre, bloqueado] {
+            confirmarBloqueo(m_m, FeedBloqueoPendiente{h.autorUid, nombre, !bloqueado}, this);
+        });
+    }
+    void preguntarBorrado()
+    {
+        if (!m_actual)
+            return;
+        const QString id = m_actual->id;
+        auto *caja = new QMessageBox(QMessageBox::Question, QStringLiteral("¿Eliminar esta historia?"),
+                                     QStringLiteral("¿Eliminar esta historia?"), QMessageBox::NoButton, this);
+        caja->setObjectName(QStringLiteral("confirmarBorradoHistoria"));
+        caja->setInformativeText(QStringLiteral("Desaparecerá para todos de inmediato."));
+        QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+        caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        connect(caja, &QMessageBox::finished, this, [this, caja, si, id] {
+            if (caja->clickedButton() != static_cast<QAbstractButton *>(si))
+                return;
+            m_m.historias().eliminar(id);
+            m_indice = 0;
+            mostrar();
+        });
+        caja->open();
+    }
+
     FeedModelo &m_m;
     QLabel *m_autor;
     QStackedWidget *m_pila;
@@ -907,6 +1080,12 @@ private:
     QPushButton *m_anterior;
     QPushButton *m_siguiente;
     QLabel *m_posicion;
+    QToolButton *m_vistas;
+    QLabel *m_cuentaVistas;
+    QPushButton *m_eliminar;
+    QToolButton *m_mas;
+    QLabel *m_expira;
+    std::optional<FeedHistoria> m_actual;
     int m_indice = 0;
     QString m_urlMostrada;
 };

@@ -17,6 +17,9 @@
 class FeedModelo;
 class FeedAdjuntosMuro;
 class QLabel;
+class QMessageBox;
+struct FeedBloqueoPendiente;
+struct FeedHistoria;
 struct PiezasMuro;
 
 // The header of the feed's sheets: the symbol on a 32-point tile of the brand gradient, the
@@ -48,6 +51,10 @@ QDialog *nombrarEmpleado(FeedModelo &m, QWidget *padre);
 // The edit of a post (FeedModelo::textoEditFeed / tituloEditFeed); the second field only for photos.
 QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre);
 QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre);
+QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre);
+// "¿Bloquear a …?" / "¿Desbloquear a …?" (opened, deleted on close); confirmed, the blocks store
+// is told.
+QMessageBox *confirmarBloqueo(FeedModelo &m, const FeedBloqueoPendiente &b, QWidget *padre);
 QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre);
 QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre);
 // The stories of the group FeedModelo::selHistoria, one at a time (arrows move; Escape closes).
