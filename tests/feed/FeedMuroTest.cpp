@@ -558,6 +558,7 @@ TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
     ASSERT_TRUE(esperarQue([&] { return cuenta->text() == QStringLiteral("1"); }));
     EXPECT_EQ(cuenta->toolTip(), QStringLiteral("1 personas la vieron"));
     EXPECT_FALSE(mas->isHidden());
+    EXPECT_EQ(visor->findChild<QLabel *>(QStringLiteral("autorHistoria"))->text(), QStringLiteral("Ana Ruiz"));
     EXPECT_TRUE(visor->findChild<QPushButton *>(QStringLiteral("eliminarHistoria"))->isHidden());
     EXPECT_TRUE(visor->findChild<QToolButton *>(QStringLiteral("vistasHistoria"))->isHidden());
     EXPECT_TRUE(visor->findChild<QLabel *>(QStringLiteral("expiraHistoria"))->text().startsWith(QStringLiteral("Expira ")));
@@ -599,6 +600,7 @@ TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
     auto *vistas = suyo->findChild<QToolButton *>(QStringLiteral("vistasHistoria"));
     ASSERT_TRUE(vistas);
     EXPECT_EQ(vistas->text(), QStringLiteral("1 vista"));
+    EXPECT_EQ(suyo->findChild<QLabel *>(QStringLiteral("autorHistoria"))->text(), QStringLiteral("Tu historia"));
     EXPECT_TRUE(suyo->findChild<QToolButton *>(QStringLiteral("masHistoria"))->isHidden());
     emit vistas->menu()->aboutToShow();
     QStringList quienes;

@@ -964,7 +964,8 @@ private:
         m_indice = std::clamp(m_indice, 0, int(g->historias.size()) - 1);
         const FeedHistoria &h = g->historias.at(m_indice);
         m_actual = h;
-        m_autor->setText(m_m.directorio().nombreVisible(g->id, g->autorReal));
+        // One's own group reads "Tu historia", as its ring in the bar.
+        m_autor->setText(g->id == m_m.miUid() ? QStringLiteral("Tu historia") : m_m.directorio().nombreVisible(g->id, g->autorReal));
         const bool mia = h.autorUid == m_m.miUid();
         const qsizetype n = h.vistas.size();
         m_vistas->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("vista") : QStringLiteral("vistas")));
