@@ -243,6 +243,16 @@ TaColor TaColor::marcaSolida(std::optional<qint64> argb)
 
 TaColor TaColor::textoBadge(const TaColor &badge)
 {
+    // Kept per colour as drawn in either appearance (the search weighs a luminance at every step):
+    // a card asks it for each badge it lays out.
+    const QColor enOscuro = badge.resolver(true), enClaro = badge.resolver(false);
+    const auto llave = std::make_pair(enOscuro.isValid() ? quint64(enOscuro.rgba64()) : ~quint64(0),
+                                      enClaro.isValid() ? quint64(enClaro.rgba64()) : ~quint64(0));
+    thread_local QHash<std::pair<quint64, quint64>, TaColor> memo;
+    if (const auto it = memo.constFind(llave); it != memo.cend())
+        return *it;
+    if (memo.size() >= kLimiteMemo)
+        memo.clear();
     auto tinta = [&badge](bool oscuro) {
         const TaComponentes c = taComponentes(badge, oscuro);
         const double a = oscuro ? 0.24 : 0.16;
@@ -251,7 +261,7 @@ TaColor TaColor::textoBadge(const TaColor &badge)
         const double fondo = taLuminancia(canal(qRed(base), c.r), canal(qGreen(base), c.g), canal(qBlue(base), c.b));
         return buscarTinta(c, fondo, 4.5, oscuro);
     };
-    return TaColor(deComponentes(tinta(true)), deComponentes(tinta(false)));
+    return memo.insert(llave, TaColor(deComponentes(tinta(true)), deComponentes(tinta(false)))).value();
 }
 
 TaColor TaColor::tintaSobreSuperficie(const TaColor &color, double objetivo)

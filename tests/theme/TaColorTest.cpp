@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <QApplication>
 #include <QSignalSpy>
 #include <cmath>
@@ -336,6 +338,25 @@ TEST(TaColorMarca, TextoBadge)
     const TaColor legible = TaColor::textoBadge(taDinamico(0xFFFFFFFF, 0x80000000));
     EXPECT_EQ(hex(argbDe(legible, true)), "FFFFFFFF");
     EXPECT_EQ(hex(argbDe(legible, false)), "FF000000");
+}
+
+TEST(TaColorMarca, TextoBadgeDeCadaColorEnCadaApariencia)
+{
+    // Asked again, in any order and past the memo's size, each badge gets its own ink; two badges
+    // alike in one appearance and not in the other differ only there.
+    std::vector<TaColor> badges, tintas;
+    for (int i = 0; i < 150; ++i) {
+        badges.push_back(TaColor(QColor::fromHsv((i * 37) % 360, 200, 120 + i % 100),
+                                 QColor::fromHsv((i * 53) % 360, 160 + i % 90, 200)));
+        tintas.push_back(TaColor::textoBadge(badges.back()));
+    }
+    for (int i = int(badges.size()) - 1; i >= 0; --i)
+        EXPECT_EQ(TaColor::textoBadge(badges[std::size_t(i)]), tintas[std::size_t(i)]) << i;
+    const TaColor a(QColor(0xFF, 0, 0), QColor(0x20, 0x60, 0xC0)), b(QColor(0, 0x80, 0xFF), QColor(0x20, 0x60, 0xC0));
+    const TaColor ta = TaColor::textoBadge(a), tb = TaColor::textoBadge(b);
+    EXPECT_EQ(ta.resolver(false), tb.resolver(false));
+    EXPECT_NE(ta.resolver(true), tb.resolver(true));
+    EXPECT_EQ(TaColor::textoBadge(TaColor::deArgb(0xFFFF0000)).resolver(false), QColor::fromRgbF(0.7f, 0, 0));
 }
 
 TEST(TaColorMarca, TintaSobreSuperficie)
