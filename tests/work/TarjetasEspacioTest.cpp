@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QMouseEvent>
 #include <QToolTip>
 
 #include <cstdio>
@@ -264,10 +265,16 @@ TEST_F(TarjetasEspacio, LasTarjetasPintadasRespondenDondeSePintan)
     EXPECT_EQ(ayuda(centro(d1.estrella)), u("Marcar favorita"));
     EXPECT_TRUE(ayuda(cuerpo(u("t01"))).startsWith(u("Tarea 1")));
     QToolTip::hideText();
-    // The pointing hand over a card, not in the gap between two.
-    QTest::mouseMove(vp, cuerpo(u("t01")));
+    // The pointing hand over a card, not in the gap between two. The moves go to the list
+    // itself: under a loaded machine the window system's own moves may reach the window while
+    // the tooltip's window is still leaving, and find nothing under them.
+    const auto mover = [&](const QPoint &p) {
+        QMouseEvent e(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    mover(cuerpo(u("t01")));
     EXPECT_EQ(vp->cursor().shape(), Qt::PointingHandCursor);
-    QTest::mouseMove(vp, QPoint(l->rectDe(u("t01")).center().x(), l->rectDe(u("t01")).top() - 2));
+    mover(QPoint(l->rectDe(u("t01")).center().x(), l->rectDe(u("t01")).top() - 2));
     EXPECT_NE(vp->cursor().shape(), Qt::PointingHandCursor);
 
     // The star marks the favourite; the check closes the task (it moves to the completed list).
