@@ -1,6 +1,7 @@
 // The work detail column's bar with another member's words: a task's title is shown as written
 // (never as markup) and cut at the column's width instead of widening it.
 #include "work/detalle/TrabajoDetalle.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/Documentos.h"
 #include "support/ClienteDePrueba.h"
@@ -37,7 +38,9 @@ TEST(BarraDetalle, ElTituloDeOtroNoEnsanchaLaColumnaNiSeLeeComoMarcado)
     QApplication::processEvents();
     auto *etiqueta = detalle.findChild<QLabel *>(QStringLiteral("tituloDetalle"));
     ASSERT_NE(etiqueta, nullptr);
-    EXPECT_EQ(etiqueta->text(), titulo);
+    // What one line holds of it (not 20,000 characters laid out at every paint), as typed.
+    EXPECT_EQ(etiqueta->text(), titulo.left(kTopeTextoLinea));
+    EXPECT_EQ(detalle.titulo(), titulo.left(kTopeTextoLinea));
     EXPECT_EQ(etiqueta->textFormat(), Qt::PlainText);
     EXPECT_LE(detalle.findChild<QWidget *>(QStringLiteral("trabajoDetalleBarra"))->minimumSizeHint().width(), 420);
 }

@@ -2,6 +2,9 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
+
+#include "model/TaIdentidad.h"
 
 #include <algorithm>
 
@@ -92,22 +95,25 @@ VistaDetalle vistaDetalle(TrabajoModelo &m)
 
 QString tituloDetalle(TrabajoModelo &m)
 {
+    // The record's name is another member's text: the one line of the bar (and the window's title)
+    // gets what a line holds, not 100,000 characters shaped at every paint.
+    const auto linea = [](const QString &s) { return TaIdentidad::acotado(s, kTopeTextoLinea); };
     switch (m.pestana()) {
     case PestanaTrabajo::tareas:
         if (const TareaPtr t = m.tareaActual())
-            return t->titulo;
+            return linea(t->titulo);
         return QStringLiteral("Tareas");
     case PestanaTrabajo::espacios:
         if (const std::optional<Espacio> e = m.espacioActual())
-            return e->nombre;
+            return linea(e->nombre);
         return QStringLiteral("Espacios");
     case PestanaTrabajo::metas:
         if (const std::optional<Meta> x = metaActualDe(m))
-            return x->nombre;
+            return linea(x->nombre);
         return QStringLiteral("Metas");
     case PestanaTrabajo::habitos:
         if (const std::optional<Habito> h = m.habitoActual())
-            return h->nombre;
+            return linea(h->nombre);
         return QStringLiteral("Hábitos");
     case PestanaTrabajo::resumen:
         return QStringLiteral("Resumen");

@@ -11,6 +11,7 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
@@ -549,7 +550,8 @@ QWidget *ResumenView::tarjetaPorOrigen(const ResumenDatos &d)
     for (const FilaPorOrigen &f : d.porOrigen) {
         TaPuntoGrafico g;
         g.clave = f.nombre;
-        g.etiqueta = f.nombre;
+        // The name another member wrote is elided in the chart's label column: what a line holds.
+        g.etiqueta = TaIdentidad::acotado(f.nombre, kTopeTextoLinea);
         g.valor = double(f.n);
         g.color = colorDeOrigen(f.nombre);
         g.anotacion = detallePorOrigen(f);

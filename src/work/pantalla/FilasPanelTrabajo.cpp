@@ -4,6 +4,7 @@
 #include "work/kit/ProgresoTrabajo.h"
 
 #include "model/FuncionesComunes.h"
+#include "model/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaEstilo.h"
@@ -44,18 +45,45 @@ TaColor colorDeClaveTrabajo(const QString &clave)
     return TaColor::deArgb(kTaPaletaUid[clave.isEmpty() ? 0 : quint32(taHashEstable(clave)) % 8]);
 }
 
-TaColor colorDeOrigen(const QString &origen)
+namespace {
+
+quint32 argbDeOrigen(const QString &origen)
 {
     // Blanks trimmed, not line breaks: "Ventas\n" is a name of its own.
     const QString limpio = recortarBlancos(origen);
     if (limpio.isEmpty() || limpio == QLatin1String("General"))
-        return TaColor::deArgb(0xFF8E8E93);
+        return 0xFF8E8E93;
     static constexpr quint32 paleta[10] = {0xFF0A84FF, 0xFF34C759, 0xFFFF9500, 0xFFAF52DE, 0xFFFF2D55,
                                            0xFF30B0C7, 0xFFFFCC00, 0xFF5E5CE6, 0xFFFF6482, 0xFF32ADE6};
     quint32 h = 0;
     for (const char32_t s : limpio.toUcs4())
         h = (31u * h + quint32(s)) & 0x7FFFFFFFu;
-    return TaColor::deArgb(paleta[h % 10]);
+    return paleta[h % 10];
+}
+
+} // namespace
+
+TaColor colorDeOrigen(const QString &origen)
+{
+    // A long text is looked up by the address of its characters: the entry holds the text, so
+    // that address cannot pass to another text while it is kept (a change writes a copy).
+    constexpr qsizetype kLargo = 64;
+    constexpr qsizetype kEntradas = 4096;
+    if (origen.size() <= kLargo)
+        return TaColor::deArgb(argbDeOrigen(origen));
+    struct Visto {
+        QString texto;
+        quint32 argb = 0;
+    };
+    static QHash<const QChar *, Visto> vistos;
+    const auto it = vistos.constFind(origen.constData());
+    if (it != vistos.constEnd() && it->texto.size() == origen.size())
+        return TaColor::deArgb(it->argb);
+    if (vistos.size() >= kEntradas)
+        vistos.clear();
+    const quint32 argb = argbDeOrigen(origen);
+    vistos.insert(origen.constData(), Visto{origen, argb});
+    return TaColor::deArgb(argb);
 }
 
 TaColor colorRgbTrabajo(quint32 rgb)
@@ -144,7 +172,8 @@ double pintarTexto(QPainter &p, const QRectF &r, const QString &texto, const QFo
 {
     p.setFont(f);
     p.setPen(c);
-    const QString corto = p.fontMetrics().elidedText(texto, Qt::ElideRight, int(r.width()));
+    // Another member's name may be 100,000 characters: elided from what one line can hold.
+    const QString corto = p.fontMetrics().elidedText(TaIdentidad::acotado(texto, kTopeTextoLinea), Qt::ElideRight, int(r.width()));
     p.drawText(r, al, corto);
     return p.fontMetrics().horizontalAdvance(corto);
 }

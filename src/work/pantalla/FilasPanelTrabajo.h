@@ -27,7 +27,13 @@ TaColor marcaSolidaEmpresa();
 TaColor colorDeClaveTrabajo(const QString &clave);
 // The colour of a list or goal name: grey for none or "General" (blanks trimmed, line breaks
 // kept), else one of ten by a stable hash.
+// A text kept once seen: another member's origin of 100,000 characters, asked for by every row
+// and chart bar that shows it at every build, is read once while its characters live. GUI thread
+// only.
 TaColor colorDeOrigen(const QString &origen);
+// The characters of another member's text one line of a row or a chart lays out, and elides:
+// more never fit in a line (a task row's title keeps the same bound).
+inline constexpr qsizetype kTopeTextoLinea = 400;
 // The opaque colour of the low 24 bits of an RGB value (higher bits ignored).
 TaColor colorRgbTrabajo(quint32 rgb);
 
