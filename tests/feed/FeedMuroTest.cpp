@@ -557,6 +557,10 @@ TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
     ASSERT_TRUE(mas && cuenta);
     ASSERT_TRUE(esperarQue([&] { return cuenta->text() == QStringLiteral("1"); }));
     EXPECT_EQ(cuenta->toolTip(), QStringLiteral("1 personas la vieron"));
+    auto *ojo = visor->findChild<QLabel *>(QStringLiteral("ojoVistas"));   // the count beside the eye
+    ASSERT_TRUE(ojo);
+    EXPECT_FALSE(ojo->isHidden());
+    EXPECT_FALSE(ojo->pixmap().isNull());
     EXPECT_FALSE(mas->isHidden());
     EXPECT_EQ(visor->findChild<QLabel *>(QStringLiteral("autorHistoria"))->text(), QStringLiteral("Ana Ruiz"));
     EXPECT_TRUE(visor->findChild<QPushButton *>(QStringLiteral("eliminarHistoria"))->isHidden());
@@ -602,6 +606,7 @@ TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
     EXPECT_EQ(vistas->text(), QStringLiteral("1 vista"));
     EXPECT_EQ(suyo->findChild<QLabel *>(QStringLiteral("autorHistoria"))->text(), QStringLiteral("Tu historia"));
     EXPECT_TRUE(suyo->findChild<QToolButton *>(QStringLiteral("masHistoria"))->isHidden());
+    EXPECT_TRUE(suyo->findChild<QLabel *>(QStringLiteral("ojoVistas"))->isHidden());
     emit vistas->menu()->aboutToShow();
     QStringList quienes;
     for (QAction *x : vistas->menu()->actions())

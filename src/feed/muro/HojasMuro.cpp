@@ -876,6 +876,9 @@ public:
         m_vistas->setCursor(Qt::PointingHandCursor);
         m_vistas->setMenu(new QMenu(m_vistas));
         connect(m_vistas->menu(), &QMenu::aboutToShow, this, [this] { llenarVistas(m_vistas->menu()); });
+        m_ojo = new QLabel(this);
+        m_ojo->setObjectName(QStringLiteral("ojoVistas"));
+        m_ojo->setPixmap(TaIconos::icono(QStringLiteral("eye"), TaColor::etiqueta2().actual(), 14).pixmap(14, 14));
         m_cuentaVistas = new QLabel(this);
         m_cuentaVistas->setObjectName(QStringLiteral("cuentaVistas"));
         taEstilo(m_cuentaVistas, TaEstilo::nota, TaColor::etiqueta2());
@@ -901,6 +904,7 @@ public:
         fila->addWidget(m_posicion);
         fila->addStretch(1);
         fila->addWidget(m_vistas);
+        fila->addWidget(m_ojo);
         fila->addWidget(m_cuentaVistas);
         fila->addWidget(m_eliminar);
         fila->addWidget(m_mas);
@@ -957,7 +961,7 @@ private:
             m_siguiente->setEnabled(false);
             m_posicion->clear();
             m_actual.reset();
-            for (QWidget *w : std::initializer_list<QWidget *>{m_vistas, m_cuentaVistas, m_eliminar, m_mas, m_expira})
+            for (QWidget *w : std::initializer_list<QWidget *>{m_vistas, m_ojo, m_cuentaVistas, m_eliminar, m_mas, m_expira})
                 w->hide();
             return;
         }
@@ -975,6 +979,8 @@ private:
         m_vistas->setVisible(mia);
         m_eliminar->setVisible(mia);
         m_cuentaVistas->setVisible(!mia);
+        m_ojo->setVisible(!mia);
+        m_ojo->setToolTip(m_cuentaVistas->toolTip());
         m_mas->setVisible(!mia);
         m_expira->setVisible(h.expira.has_value());
         if (h.expira)
@@ -1082,6 +1088,7 @@ private:
     QPushButton *m_siguiente;
     QLabel *m_posicion;
     QToolButton *m_vistas;
+    QLabel *m_ojo;
     QLabel *m_cuentaVistas;
     QPushButton *m_eliminar;
     QToolButton *m_mas;
