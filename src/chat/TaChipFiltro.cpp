@@ -118,9 +118,7 @@ bool TaChipFiltro::animandoConteo() const { return m_paso->animando(); }
 
 QFont TaChipFiltro::fuenteTitulo() const
 {
-    QFont f = TaPintura::fuente(10, QFont::DemiBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
+    return TaPintura::fuente(10, QFont::DemiBold, 0.12);
 }
 
 QColor TaChipFiltro::tinta() const

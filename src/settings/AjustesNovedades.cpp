@@ -37,9 +37,7 @@ constexpr double kTrasSimbolo = 5;
 
 QFont fuenteChip()
 {
-    QFont f = TaPintura::fuente(10, QFont::DemiBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
+    return TaPintura::fuente(10, QFont::DemiBold, 0.12);
 }
 
 } // namespace

@@ -79,9 +79,7 @@ QColor fondoDe(TaPastillaTono tono, const TaColor &color)
 
 QFont fuentePastilla()
 {
-    QFont f = TaPintura::fuente(kPuntos, QFont::DemiBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
+    return TaPintura::fuente(kPuntos, QFont::DemiBold, 0.12);
 }
 
 } // namespace

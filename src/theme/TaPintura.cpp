@@ -16,6 +16,13 @@ QFont fuente(double puntos, QFont::Weight peso)
     return f;
 }
 
+QFont fuente(double puntos, QFont::Weight peso, double espaciado)
+{
+    QFont f = fuente(puntos, peso);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+    return f;
+}
+
 QPainterPath capsula(const QRectF &r)
 {
     QPainterPath p;

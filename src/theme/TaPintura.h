@@ -18,6 +18,8 @@ namespace TaPintura {
 
 // The interface family (Inter, with colour emoji as fallback) at `puntos`.
 QFont fuente(double puntos, QFont::Weight peso = QFont::Normal);
+// The same with `espaciado` points of letter spacing (the captions' 0.12, a title's -0.23).
+QFont fuente(double puntos, QFont::Weight peso, double espaciado);
 
 // A capsule filling `r` (radius half its shorter side).
 QPainterPath capsula(const QRectF &r);

@@ -144,8 +144,7 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         p->setRenderHint(QPainter::TextAntialiasing);
         if (f.tipo == Tipo::Encabezado) {
-            QFont fuente = TaPintura::fuente(11, QFont::Bold);
-            fuente.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
+            QFont fuente = TaPintura::fuente(11, QFont::Bold, 0.12);
             p->setFont(fuente);
             p->setPen(TaColor::etiqueta2().actual());
             p->drawText(r.adjusted(0, 0, 0, -5), Qt::AlignLeft | Qt::AlignBottom, f.texto);

@@ -1,6 +1,7 @@
 #include "theme/TaEstilo.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaPintura.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <tuple>
 
 TEST(TaEstilo, Escala)
 {
@@ -115,4 +117,27 @@ TEST(TaEstilo, EtiquetaDeTextoPlano)
     EXPECT_EQ(taArgb(marcado->palette().color(QPalette::WindowText)), 0xFF9C9CA2u);
     EXPECT_EQ(taArgb(roja->palette().color(QPalette::WindowText)), 0xFFFF4245u);
     TaApariencia::compartida().setModo(modo);
+}
+
+// A font at a size and weight of its own with letter spacing: the same font as without it but
+// for the spacing, given in points and kept (to QFont's 1/64) as the type scale's are.
+TEST(TaEstilo, FuenteConEspaciado)
+{
+    for (const auto &[puntos, peso, espaciado] : {std::tuple{10.0, QFont::DemiBold, 0.12}, std::tuple{15.0, QFont::Bold, -0.23},
+                                                  std::tuple{11.0, QFont::Normal, 0.0}}) {
+        const QFont con = TaPintura::fuente(puntos, peso, espaciado);
+        QFont sin = TaPintura::fuente(puntos, peso);
+        EXPECT_EQ(con.families(), sin.families()) << puntos;
+        EXPECT_DOUBLE_EQ(con.pointSizeF(), puntos * 0.75) << puntos;
+        EXPECT_EQ(con.weight(), peso) << puntos;
+        EXPECT_EQ(con.letterSpacingType(), QFont::AbsoluteSpacing) << puntos;
+        EXPECT_NEAR(con.letterSpacing(), espaciado, 1.0 / 64) << puntos;
+        sin.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+        EXPECT_EQ(con, sin) << puntos;
+    }
+    // The captions' spacing: the note style's, at another weight.
+    const QFont nota = taFuente(TaEstilo::nota);
+    const QFont leyenda = TaPintura::fuente(10, QFont::DemiBold, 0.12);
+    EXPECT_DOUBLE_EQ(leyenda.pointSizeF(), nota.pointSizeF());
+    EXPECT_DOUBLE_EQ(leyenda.letterSpacing(), nota.letterSpacing());
 }

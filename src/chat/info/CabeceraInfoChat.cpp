@@ -25,8 +25,7 @@ CabeceraInfoChat::CabeceraInfoChat(QWidget *parent) : QWidget(parent)
     col->addWidget(m_avatar, 0, Qt::AlignHCenter);
     m_titulo = new QLabel(this);
     m_titulo->setObjectName(QStringLiteral("tituloInfo"));
-    QFont f = TaPintura::fuente(15, QFont::DemiBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, -0.23);
+    QFont f = TaPintura::fuente(15, QFont::DemiBold, -0.23);
     m_titulo->setFont(f);
     m_titulo->setWordWrap(true);
     m_titulo->setAlignment(Qt::AlignHCenter);
@@ -37,8 +36,7 @@ CabeceraInfoChat::CabeceraInfoChat(QWidget *parent) : QWidget(parent)
     col->addWidget(m_tag, 0, Qt::AlignHCenter);
     m_detalle = new QLabel(this);
     m_detalle->setObjectName(QStringLiteral("detalleInfo"));
-    QFont fd = TaPintura::fuente(10);
-    fd.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
+    QFont fd = TaPintura::fuente(10, QFont::Normal, 0.12);
     m_detalle->setFont(fd);
     m_detalle->setWordWrap(true);
     m_detalle->setAlignment(Qt::AlignHCenter);

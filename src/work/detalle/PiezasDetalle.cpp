@@ -36,8 +36,7 @@ QLabel *textoDe(const QString &t, double puntos, int peso, double espaciado, con
 {
     auto *l = new EtiquetaMedida(acotado(t, kTopeTextoDetalle), padre);
     l->setTextFormat(Qt::PlainText);
-    QFont f = TaPintura::fuente(puntos, QFont::Weight(peso));
-    f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+    QFont f = TaPintura::fuente(puntos, QFont::Weight(peso), espaciado);
     l->setFont(f);
     // The colour follows the appearance (a style with the colour keeps it resolved).
     taEstilo(l, TaEstilo::cuerpo, color);

@@ -20,13 +20,6 @@ const TaColor kGrisSecundario = TaColor::etiqueta2();
 const TaColor kGrisTerciario = TaColor::etiqueta3();
 const TaColor kAgrupado = TaColor::superficie2();
 
-QFont fuentePequena(QFont::Weight peso)
-{
-    QFont f = TaPintura::fuente(10, peso);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
-}
-
 void sinMarco(QWidget *w)
 {
     QPalette p = w->palette();
@@ -50,7 +43,7 @@ CampoTrabajo::CampoTrabajo(const QString &icono, const TaColor &color, const QSt
     m_titulo = new QLabel(titulo, this);
     m_titulo->setObjectName(QStringLiteral("titulo"));
     taEstilo(m_titulo, TaEstilo::leyenda2, kGrisSecundario);
-    m_titulo->setFont(fuentePequena(QFont::DemiBold));
+    m_titulo->setFont(TaPintura::fuente(10, QFont::DemiBold, 0.12));
     cabecera->addWidget(m_titulo);
     cabecera->addStretch(1);
     v->addLayout(cabecera);
@@ -63,7 +56,7 @@ CampoTrabajo::CampoTrabajo(const QString &icono, const TaColor &color, const QSt
         m_pie->setObjectName(QStringLiteral("pie"));
         m_pie->setWordWrap(true);   // never cut: it takes the lines it needs
         taEstilo(m_pie, TaEstilo::leyenda2, kGrisTerciario);
-        m_pie->setFont(fuentePequena(QFont::Normal));
+        m_pie->setFont(TaPintura::fuente(10, QFont::Normal, 0.12));
         v->addWidget(m_pie);
     }
 }

@@ -41,9 +41,7 @@ protected:
 
 QFont fuenteTiempos()
 {
-    QFont f = TaPintura::fuente(10);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
+    return TaPintura::fuente(10, QFont::Normal, 0.12);
 }
 
 } // namespace

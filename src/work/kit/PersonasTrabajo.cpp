@@ -27,9 +27,7 @@ const TaColor kGrisTerciario = TaColor::etiqueta3();
 
 QFont fuenteNombre()
 {
-    QFont f = TaPintura::fuente(10, QFont::DemiBold);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
+    return TaPintura::fuente(10, QFont::DemiBold, 0.12);
 }
 
 } // namespace

@@ -23,13 +23,6 @@
 namespace {
 const TaColor kGrisSecundario = TaColor::etiqueta2();
 const TaColor kGrisTerciario = TaColor::etiqueta3();
-
-QFont fuentePequena(QFont::Weight peso)
-{
-    QFont f = TaPintura::fuente(10, peso);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.12);
-    return f;
-}
 } // namespace
 
 SelectorPersonasTrabajo::Candado SelectorPersonasTrabajo::candadoDelModelo(const TrabajoModelo &modelo,
@@ -64,9 +57,9 @@ SelectorPersonasTrabajo::SelectorPersonasTrabajo(const QString &titulo, QList<Pe
     cabecera->addWidget(new IconoTrabajo(icono, color, 20, this));
     auto *etiqueta = new QLabel(titulo.toUpper(), this);
     etiqueta->setObjectName(QStringLiteral("titulo"));
-    etiqueta->setFont(fuentePequena(QFont::DemiBold));
+    etiqueta->setFont(TaPintura::fuente(10, QFont::DemiBold, 0.12));
     taEstilo(etiqueta, TaEstilo::leyenda2, kGrisSecundario);
-    etiqueta->setFont(fuentePequena(QFont::DemiBold));
+    etiqueta->setFont(TaPintura::fuente(10, QFont::DemiBold, 0.12));
     cabecera->addWidget(etiqueta);
     cabecera->addStretch(1);
     if (m_editable) {
@@ -85,7 +78,7 @@ SelectorPersonasTrabajo::SelectorPersonasTrabajo(const QString &titulo, QList<Pe
     m_nadie = new QLabel(QStringLiteral("Nadie"), this);
     m_nadie->setObjectName(QStringLiteral("nadie"));
     taEstilo(m_nadie, TaEstilo::leyenda2, kGrisTerciario);
-    m_nadie->setFont(fuentePequena(QFont::Normal));
+    m_nadie->setFont(TaPintura::fuente(10, QFont::Normal, 0.12));
     v->addWidget(m_nadie);
     m_caja = new QWidget(this);
     new FlujoTrabajo(6, 4, m_caja);
