@@ -8,6 +8,7 @@
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
+#include "work/detalle/PiezasDetalle.h"
 #include "work/kit/FilasTrabajo.h"
 
 #include "SubidaFalsa.h"
@@ -19,6 +20,7 @@
 
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaPastilla.h"
 
 #include <QCoroTimer>
 #include <QLabel>
@@ -299,6 +301,30 @@ TEST_F(DetalleDosSesiones, UnTituloSinEspaciosNoEnsanchaElDetalle)
     EXPECT_LE(d.minimumSizeHint().width(), 700);
     EXPECT_LE(titulo->mapTo(&d, QPoint(titulo->width(), 0)).x(), d.width());
     EXPECT_EQ(d.width(), 700);
+}
+
+// An origin another member wrote, of 100,000 characters: its chip in the context group shows a
+// chip's worth of it and the detail keeps to a narrow column (its 80 characters pushed every
+// row's value out of sight, past the column's right edge).
+TEST_F(DetalleDosSesiones, UnOrigenLargoNoEnsanchaElDetalle)
+{
+    EntradasDetalleTarea e = pb->columna->entradasDetalle();
+    Tarea t = guardada();
+    t.origen = QString(100000, QLatin1Char('W'));
+    DetalleTareaView d(t, e);
+    d.resize(560, 1200);
+    d.show();
+    girar(20);
+    EXPECT_LE(d.minimumSizeHint().width(), 560);
+    EXPECT_EQ(d.width(), 560);
+    bool visto = false;
+    for (TaPastilla *p : d.findChildren<TaPastilla *>())
+        if (p->texto().startsWith(QStringLiteral("WWW"))) {
+            visto = true;
+            EXPECT_LE(p->texto().size(), piezas::kTopeChip + 1) << p->texto().size();
+            EXPECT_LE(p->mapTo(&d, QPoint(p->width(), 0)).x(), d.width());
+        }
+    EXPECT_TRUE(visto);
 }
 
 // The priority picker shows which one is chosen in light and dark: the chosen segment is drawn

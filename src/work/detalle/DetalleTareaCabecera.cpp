@@ -2,6 +2,7 @@
 // click), the chips, the responsibles' faces and the star; under it the progress line and the
 // description, folded to three lines.
 #include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/PiezasDetalle.h"
 
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
@@ -181,8 +182,9 @@ QWidget *DetalleTareaView::construirCabecera()
     // The hand-over chip, by the rule of the rows.
     if (const auto chip = chipAsignacionTrabajo(t))
         flujo->addWidget(chipTrabajo(chip->first, chip->second));
+    // Another member's origin: a chip's worth of it (60 characters were wider than the column).
     if (!t.origen.isEmpty())
-        flujo->addWidget(chipTrabajo(acotado(t.origen, 60), colorDeOrigen(t.origen)));
+        flujo->addWidget(chipTrabajo(acotado(t.origen, piezas::kTopeChip), colorDeOrigen(t.origen)));
     col->addWidget(chips);
     filaTitulo->addLayout(col, 1);
     if (!t.responsables.isEmpty())

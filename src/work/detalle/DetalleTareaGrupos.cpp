@@ -4,6 +4,7 @@
 #include "work/detalle/DetalleTareaView.h"
 
 #include "work/detalle/BitacoraTareaView.h"
+#include "work/detalle/PiezasDetalle.h"
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
@@ -445,7 +446,10 @@ QWidget *DetalleTareaView::grupoContexto()
                                            acotado(e.nombre, 80), 96));
                 break;
             }
-    const QString origen = t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), 80);
+    // A chip's worth of another member's origin: 80 characters widened the detail past its column,
+    // and every row's value with it.
+    const QString origen =
+        t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), piezas::kTopeChip);
     g->agregar(new FilaTrabajo(QStringLiteral("target"), colorDeOrigen(t.origen), QStringLiteral("Meta / origen"), std::nullopt, 96,
                                chipTrabajo(origen, colorDeOrigen(t.origen))));
     auto *lugar = new QWidget;
