@@ -4,6 +4,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -58,8 +59,7 @@ void TaBotonPrincipal::paintEvent(QPaintEvent *)
         fondo.setAlphaF(0.35);
     else if (isDown())
         fondo = fondo.darker(115);
-    QPainterPath forma;
-    forma.addRoundedRect(r, 8, 8);
+    QPainterPath forma = TaPintura::redondeado(r, 8);
     p.fillPath(forma, fondo);
     if (hasFocus()) {
         p.setPen(QPen(fondo.lighter(140), 2));

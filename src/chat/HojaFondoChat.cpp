@@ -6,6 +6,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaHoja.h"
 #include "theme/TaMarcaEmpresa.h"
+#include "theme/TaPintura.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -44,8 +45,7 @@ public:
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF celda = QRectF(op.rect).adjusted(6, 6, -6, -6);
         const QRectF marco(celda.topLeft(), QSizeF(celda.width(), celda.height() - 26));
-        QPainterPath borde;
-        borde.addRoundedRect(marco, kRadio, kRadio);
+        QPainterPath borde = TaPintura::redondeado(marco, kRadio);
         p->setClipPath(borde);
         taPintarFondoChat(*p, marco, preset, oscuro);
         // Two sample bubbles: one received, one sent.

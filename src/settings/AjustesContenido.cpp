@@ -12,6 +12,7 @@
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -125,8 +126,7 @@ void AjustesFilaPanel::paint(QPainter *p, const QStyleOptionViewItem &op, const 
     p->setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(op.rect).adjusted(6, 1, -6, -1);
     if (sel || encima) {
-        QPainterPath fondo;
-        fondo.addRoundedRect(r, 6, 6);
+        QPainterPath fondo = TaPintura::redondeado(r, 6);
         p->fillPath(fondo, sel ? TaColor::tinte(TaColor::marca()).actual() : TaColor::relleno().actual());
     }
     const double lado = 20;

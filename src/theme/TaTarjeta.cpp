@@ -1,6 +1,7 @@
 #include "theme/TaTarjeta.h"
 
 #include "theme/TaAccesible.h"
+#include "theme/TaPintura.h"
 
 #include <QChildEvent>
 #include <QImage>
@@ -151,8 +152,7 @@ void TaTarjeta::pintar(QPainter &pintor, const QRectF &rect, const TaOpcionesTar
 {
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing, true);
-    QPainterPath forma;
-    forma.addRoundedRect(rect, opciones.radio, opciones.radio);
+    QPainterPath forma = TaPintura::redondeado(rect, opciones.radio);
 
     if (opciones.elevada) {
         // A blur of 4 px approximated by rings of falling opacity around the
@@ -186,8 +186,7 @@ QPainterPath TaTarjeta::esquinas() const
     const QRectF tarjeta = rectTarjeta();
     QPainterPath cuadro;
     cuadro.addRect(tarjeta);
-    QPainterPath redondeado;
-    redondeado.addRoundedRect(tarjeta, m_opciones.radio, m_opciones.radio);
+    QPainterPath redondeado = TaPintura::redondeado(tarjeta, m_opciones.radio);
     return cuadro.subtracted(redondeado);
 }
 

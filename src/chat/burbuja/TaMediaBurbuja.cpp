@@ -11,6 +11,7 @@
 #include "media/TaVisorArchivos.h"
 #include "theme/TaHoja.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -162,8 +163,7 @@ void pintarEnviando(QPainter &p, const QRectF &caja, const Mensaje &m, bool aSan
     const QColor vacio = oscuro ? QColor(255, 255, 255, 26) : QColor(0, 0, 0, 20);
     auto tesela = [&](const QRectF &r, int i, double radio) {
         const QString texto = i == 0 && !album ? m.preview.value_or(QString()) : m.previews.value(i);
-        QPainterPath forma;
-        forma.addRoundedRect(r, radio, radio);
+        QPainterPath forma = TaPintura::redondeado(r, radio);
         p.save();
         p.setClipPath(forma, Qt::IntersectClip);
         const std::optional<QImage> previa = texto.isEmpty() ? std::nullopt : TaDecodificacion::previaInline(texto);

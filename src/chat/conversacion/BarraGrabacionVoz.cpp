@@ -182,8 +182,7 @@ void MedidorVoz::paintEvent(QPaintEvent *)
     const int medio = height() / 2;
     for (double v : std::as_const(m_valores)) {
         const int h = altoBarra(v);
-        QPainterPath barra;
-        barra.addRoundedRect(QRectF(x, medio - h / 2.0, 2, h), 1, 1);
+        QPainterPath barra = TaPintura::redondeado(QRectF(x, medio - h / 2.0, 2, h), 1);
         p.drawPath(barra);
         x += 4;
     }

@@ -6,6 +6,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +89,6 @@ void EmpAvisoRechazados::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath forma;
-    forma.addRoundedRect(QRectF(rect()), 10, 10);
+    QPainterPath forma = TaPintura::redondeado(QRectF(rect()), 10);
     p.fillPath(forma, TaColor::tinte(TaColor::naranja()).actual());
 }

@@ -7,6 +7,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -151,8 +152,7 @@ bool EmpProgresoSubida::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == m_error && evento->type() == QEvent::Paint) {
         QPainter p(m_error);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(m_error->rect()), 10, 10);
+        QPainterPath forma = TaPintura::redondeado(QRectF(m_error->rect()), 10);
         p.fillPath(forma, TaColor::tinte(TaColor::rojo()).actual());
     }
     return QWidget::eventFilter(objeto, evento);

@@ -7,6 +7,7 @@
 #include "theme/TaGradiente.h"
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,8 +47,7 @@ LogoEmpresa::LogoEmpresa(const QString &url, const QString &nombre, double taman
         o.porCaja = true;
         m_imagen = new TaImagenRemota(u, o, nullptr, this);
         m_imagen->setGeometry(rect());
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()), tamano * 0.26, tamano * 0.26);
+        QPainterPath forma = TaPintura::redondeado(QRectF(rect()), tamano * 0.26);
         m_imagen->setMask(QRegion(forma.toFillPolygon().toPolygon()));
     }
     connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, [this] { update(); });
@@ -69,8 +69,7 @@ void LogoEmpresa::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(QPointF(0, 0), QSizeF(m_tamano, m_tamano));
-    QPainterPath forma;
-    forma.addRoundedRect(r, m_tamano * 0.26, m_tamano * 0.26);
+    QPainterPath forma = TaPintura::redondeado(r, m_tamano * 0.26);
     p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), r.topLeft(), r.bottomRight()));
     QFont f = taFuente(TaEstilo::cuerpo);
     f.setPixelSize(std::max(1, int(std::lround(m_tamano * 0.4))));

@@ -8,6 +8,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,8 +65,7 @@ void CapsulaEstatusEmp::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect());
-    QPainterPath capsula;
-    capsula.addRoundedRect(r, r.height() / 2, r.height() / 2);
+    QPainterPath capsula = TaPintura::redondeado(r, r.height() / 2);
     p.fillPath(capsula, Qt::white);
     p.setPen(tinta());
     qreal x = 8;

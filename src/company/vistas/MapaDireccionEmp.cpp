@@ -6,6 +6,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -169,8 +170,7 @@ void MapaDireccionEmp::pintarTarjeta(QPainter &p)
     // coordinates. No tiles are fetched.
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(m_tarjeta->rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    QPainterPath forma;
-    forma.addRoundedRect(r, 16, 16);
+    QPainterPath forma = TaPintura::redondeado(r, 16);
     const bool oscuro = TaApariencia::compartida().oscuro();
     p.fillPath(forma, oscuro ? QColor(0xFF2A2D31) : QColor(0xFFEAF0E6));
     p.save();
@@ -204,8 +204,7 @@ void MapaDireccionEmp::pintarTarjeta(QPainter &p)
     const QString etiqueta = fm.elidedText(etiquetaPin(), Qt::ElideRight, r.width() - 40);
     const QRectF caja(centro.x() - fm.horizontalAdvance(etiqueta) / 2 - 8, centro.y() + 6, fm.horizontalAdvance(etiqueta) + 16,
                       fm.height() + 6);
-    QPainterPath fondo;
-    fondo.addRoundedRect(caja, caja.height() / 2, caja.height() / 2);
+    QPainterPath fondo = TaPintura::redondeado(caja, caja.height() / 2);
     p.fillPath(fondo, oscuro ? QColor(0xE61C1C1E) : QColor(0xE6FFFFFF));
     p.setPen(TaColor::etiqueta().actual());
     p.drawText(caja, Qt::AlignCenter, etiqueta);

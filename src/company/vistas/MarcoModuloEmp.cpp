@@ -5,6 +5,7 @@
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaGrafemas.h"
+#include "theme/TaPintura.h"
 #include "theme/TaSegmentos.h"
 
 #include <QButtonGroup>
@@ -187,8 +188,7 @@ void EmpEsqueletoLista::paintEvent(QPaintEvent *)
         const qreal x = 12 + lado + 9;
         const qreal anchoT = ft.horizontalAdvance(tituloFila(i));
         const qreal anchoS = fs.horizontalAdvance(QStringLiteral("Subtítulo de ejemplo"));
-        QPainterPath barras;
-        barras.addRoundedRect(QRectF(x, y + 4, anchoT, ft.height() - 4), 3, 3);
+        QPainterPath barras = TaPintura::redondeado(QRectF(x, y + 4, anchoT, ft.height() - 4), 3);
         barras.addRoundedRect(QRectF(x, y + 4 + ft.height() + 4, anchoS, fs.height() - 3), 3, 3);
         // The texts as the platform's placeholders draw them: bars in the label colour, faint.
         QColor barra = TaColor::etiqueta().actual();

@@ -8,6 +8,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -247,8 +248,7 @@ void pintarFilaEvento(QPainter &p, const QPointF &origen, const DisposicionFilaE
     p.translate(origen);
     // The card: surface, hairline border, radius 16.
     const QRectF tarjeta(0, 0, l.ancho, l.alto);
-    QPainterPath forma;
-    forma.addRoundedRect(tarjeta.adjusted(0.25, 0.25, -0.25, -0.25), kRadio, kRadio);
+    QPainterPath forma = TaPintura::redondeado(tarjeta.adjusted(0.25, 0.25, -0.25, -0.25), kRadio);
     p.setPen(QPen(TaColor::separador().actual(), 0.5));
     p.setBrush(TaColor::superficie().actual());
     p.drawPath(forma);

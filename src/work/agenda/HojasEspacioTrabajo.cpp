@@ -19,6 +19,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,8 +173,7 @@ public:
             forma.setTop(forma.top() - 20);
         if (!f.ultima)
             forma.setBottom(forma.bottom() + 20);
-        QPainterPath camino;
-        camino.addRoundedRect(forma.adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
+        QPainterPath camino = TaPintura::redondeado(forma.adjusted(0.25, 0.25, -0.25, -0.25), 16);
         p->setClipRect(t);
         p->setPen(QPen(TaColor::separador().actual(), 0.5));
         p->setBrush(TaColor::superficie().actual());

@@ -15,6 +15,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
 #include "theme/TaValorAnimado.h"
 
 #include <QHBoxLayout>
@@ -185,8 +186,7 @@ public:
     // The row card: the surface with its hairline, tinted with the accent when chosen.
     static void pintarTarjeta(QPainter &p, const QRectF &r, bool elegida)
     {
-        QPainterPath forma;
-        forma.addRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
+        QPainterPath forma = TaPintura::redondeado(r.adjusted(0.25, 0.25, -0.25, -0.25), 16);
         p.setPen(QPen(TaColor::separador().actual(), 0.5));
         p.setBrush(TaColor::superficie().actual());
         p.drawPath(forma);

@@ -9,6 +9,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
 #include "theme/TaValorAnimado.h"
 
 #include <QContextMenuEvent>
@@ -65,8 +66,7 @@ void pintarCeldaMes(QPainter &p, const QRectF &r, const DatosCeldaMes &d, const 
     p.setRenderHint(QPainter::Antialiasing);
     const bool sel = d.seleccionado;
     const qint64 total = d.conteo ? d.conteo->pendientes + d.conteo->hechas : 0;
-    QPainterPath forma;
-    forma.addRoundedRect(r, kRadio, kRadio);
+    QPainterPath forma = TaPintura::redondeado(r, kRadio);
     p.setPen(Qt::NoPen);
     p.setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
     p.drawPath(forma);

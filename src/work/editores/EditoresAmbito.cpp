@@ -56,8 +56,7 @@ protected:
         QLinearGradient g(0, 0, width(), height());
         g.setColorAt(0, base.lighter(112));
         g.setColorAt(1, base);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()), 12, 12);
+        QPainterPath forma = TaPintura::redondeado(QRectF(rect()), 12);
         p.fillPath(forma, g);
         // The initials in the 15-point title style, bold (as the space's own badge in its detail).
         QFont f = taFuente(TaEstilo::titulo3);
@@ -169,8 +168,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8, 8);
+        QPainterPath forma = TaPintura::redondeado(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 8);
         p.fillPath(forma, m_sel ? TaColor::tinte(m_acento).actual() : kRelleno.actual());
         p.setPen(m_sel ? QPen(m_acento.actual(), 1.5) : QPen(TaColor::separador().actual(), 0.5));
         p.drawPath(forma);

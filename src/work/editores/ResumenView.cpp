@@ -20,6 +20,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 #include "theme/TaTarjeta.h"
 
 #include <QApplication>
@@ -87,8 +88,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath forma;
-        forma.addRoundedRect(QRectF(rect()), 16, 16);
+        QPainterPath forma = TaPintura::redondeado(QRectF(rect()), 16);
         p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), rect().topLeft(), rect().bottomRight()));
     }
 };

@@ -10,6 +10,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
+#include "theme/TaPintura.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -114,8 +115,7 @@ QFont fuenteChica()
 // rounded left edge (drawn as the intersection of both shapes, so no sliver passes the corner).
 QPainterPath tarjetaFila(QPainter &p, const QRectF &tarjeta, bool sel, const QColor &banda)
 {
-    QPainterPath forma;
-    forma.addRoundedRect(tarjeta, 16, 16);
+    QPainterPath forma = TaPintura::redondeado(tarjeta, 16);
     // A selected row has no card of its own: the list's selection (the brand colour) shows.
     p.setPen(Qt::NoPen);
     p.setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
@@ -607,8 +607,7 @@ void pintarCeldaDia(QPainter &p, const QRectF &rect, const DatosCeldaDia &d, con
     const bool conTareas = total >= 1;
     const bool atrasado = atrasadoDia(d, hoy);
     const QRectF tile(rect.center().x() - 21, rect.center().y() - 30, 42, 60);
-    QPainterPath forma;
-    forma.addRoundedRect(tile, 14, 14);
+    QPainterPath forma = TaPintura::redondeado(tile, 14);
     p.setPen(Qt::NoPen);
     p.setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
     p.drawPath(forma);
