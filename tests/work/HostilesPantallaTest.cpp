@@ -4,11 +4,17 @@
 // point's key.
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/editores/ResumenView.h"
+#include "work/pantalla/PanelesTrabajo.h"
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 
 #include "theme/TaGraficoBarras.h"
+
+#include "model/Documentos.h"
+
+#include <QListView>
+#include <QScrollBar>
 
 TEST(ColorDeOrigen, UnTextoLargoGuardadoOCambiado)
 {
@@ -61,4 +67,36 @@ TEST_F(Pantalla, LaGraficaPorListaRecibeLoQueCabeEnUnaLinea)
     claves.sort();
     EXPECT_EQ(claves, nombres);
     capturarPng(ventana.get(), QStringLiteral("resumen-listas-hostiles"));
+}
+
+// A goals panel longer than its column (its scroll bar shown), of short names and of another
+// member's 100,000-character ones: its rows keep to the list's width, no sideways scroll, and the
+// header's "Nueva" is inside it (the rows kept the width of the list without its scroll bar).
+TEST_F(Pantalla, LasFilasDelPanelCabenSinDesplazarDeLado)
+{
+    for (const int largo : {8, 100000}) {
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(e.escribir("empresas/e1/metas/m" + std::to_string(i),
+                                   doc::mapa({{"nombre", std::string(std::size_t(largo), 'G') + std::to_string(i)},
+                                              {"tipo", "tareas"}, {"activo", true}, {"creadorUid", "otro"}})));
+        modelo->setPestana(PestanaTrabajo::metas);
+        PanelListaTrabajo *panel = pantalla->panelMetas();
+        QListView *lista = panel->lista();
+        ASSERT_TRUE(esperarQue([&] {
+            return modelo->metas().metas().size() == 30 && modelo->metas().metas().first().nombre.size() > largo &&
+                   lista->model() && lista->model()->rowCount() >= 31;
+        }, 5000)) << largo;
+        const auto dentro = [&] {
+            for (int f = 0; f < lista->model()->rowCount(); ++f)
+                if (lista->visualRect(lista->model()->index(f, 0)).right() > lista->viewport()->width())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(esperarQue(dentro, 2000)) << largo;
+        EXPECT_TRUE(lista->verticalScrollBar()->isVisible()) << largo;
+        EXPECT_FALSE(lista->horizontalScrollBar()->isVisible()) << largo;
+        for (int f = 0; f < lista->model()->rowCount(); ++f)
+            EXPECT_LE(lista->visualRect(lista->model()->index(f, 0)).right(), lista->viewport()->width()) << largo << " " << f;
+        capturarPng(ventana.get(), QStringLiteral("panel-metas-%1").arg(largo));
+    }
 }

@@ -257,7 +257,10 @@ QRectF rectAccionCabecera(const QRectF &fila, const ItemPanelTrabajo &it)
 QSize DelegadoPanelTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     const ItemPanelTrabajo &it = m_modelo.items().value(indice.row());
-    const int ancho = std::max(200, opcion.rect.width());
+    // As wide as the list shows: the option's rect kept the width from before the vertical scroll
+    // bar came, so the rows ran under it and the list scrolled sideways ("Nueva" half hidden).
+    const auto *vista = qobject_cast<const QAbstractItemView *>(opcion.widget);
+    const int ancho = std::max(200, vista ? vista->viewport()->width() : opcion.rect.width());
     switch (it.tipo) {
     case ItemPanelTrabajo::Tipo::cabecera:
         return {ancho, 30};
@@ -484,6 +487,9 @@ QListView *listaPanel(QWidget *padre, const QString &nombre)
     l->setFrameShape(QFrame::NoFrame);
     l->setUniformItemSizes(false);
     l->setResizeMode(QListView::Adjust);
+    // Its rows are as wide as it shows, never wider: no sideways scroll once the vertical scroll
+    // bar takes its room (the rows kept the width from before it and ran under it).
+    l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->setMouseTracking(true);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
