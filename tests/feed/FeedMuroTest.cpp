@@ -30,6 +30,7 @@
 #include "theme/TaMenuPopover.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -125,6 +126,24 @@ TEST(TarjetaPost, ReglasDelTextoYDelFondo)
     // A preview that is no picture, or is far too long to be one, is no preview.
     EXPECT_TRUE(DisenoPost::previa(QStringLiteral("no-es-base64!")).isNull());
     EXPECT_TRUE(DisenoPost::previa(QString(20000, QLatin1Char('A'))).isNull());
+    // A real thumbnail comes out blurred at 128 points; a short file holding a picture far
+    // larger than a thumbnail is none (its header says so), asked once or again.
+    const auto png = [](QSize tam) {
+        QImage img(tam, QImage::Format_RGB32);
+        img.fill(QColor(0x30, 0x80, 0xC0));
+        QByteArray datos;
+        QBuffer b(&datos);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        return QString::fromLatin1(datos.toBase64());
+    };
+    const QImage chica = DisenoPost::previa(png(QSize(32, 24)));
+    EXPECT_EQ(chica.width(), 128);
+    const QString enorme = png(QSize(1500, 1500));
+    ASSERT_LT(enorme.size(), 16384);
+    for (int vez = 0; vez < 2; ++vez)
+        EXPECT_TRUE(DisenoPost::previa(enorme).isNull()) << vez;
+    EXPECT_EQ(DisenoPost::previa(png(QSize(32, 24))).width(), 128);
 }
 
 TEST(TarjetaPost, PiezasYZonasSegunElPost)

@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -884,22 +885,31 @@ QImage previa(const QString &base64)
     // A preview is a thumbnail of about 32 pixels; anything much longer is no preview.
     if (base64.isEmpty() || base64.size() > 16384)
         return {};
+    // Kept, refusals too (a null picture): a card is laid out again at every width.
     static QHash<QString, QImage> memo;
     static QList<QString> orden;
     if (auto it = memo.constFind(base64); it != memo.constEnd())
         return *it;
-    const QByteArray datos = QByteArray::fromBase64(base64.toLatin1());
+    const auto guardar = [&](const QImage &img) {
+        if (orden.size() >= 300)
+            memo.remove(orden.takeFirst());
+        memo.insert(base64, img);
+        orden.append(base64);
+        return img;
+    };
+    QByteArray datos = QByteArray::fromBase64(base64.toLatin1());
+    // Its size read from the header first: a small file may hold a huge picture of one colour.
+    QBuffer buffer(&datos);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader lector(&buffer);
+    const QSize tam = lector.size();
     QImage img;
-    if (datos.isEmpty() || !img.loadFromData(datos) || img.isNull() || img.width() > 256 || img.height() > 256)
-        return {};
+    if (datos.isEmpty() || !tam.isValid() || tam.width() > 256 || tam.height() > 256 || !lector.read(&img)
+        || img.isNull() || img.width() > 256 || img.height() > 256)
+        return guardar(QImage());
     // Blurred: down to a few pixels and smoothly back up.
     const QImage chica = img.scaled(8, 8, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    const QImage borrosa = chica.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (orden.size() >= 300)
-        memo.remove(orden.takeFirst());
-    memo.insert(base64, borrosa);
-    orden.append(base64);
-    return borrosa;
+    return guardar(chica.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 bool muestraTexto(const FeedPost &post)
