@@ -282,7 +282,7 @@ bool enSesentaycuatros(double v, qint64 &sesentaycuatros)
 
 } // namespace
 
-void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
+void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArriba)
 {
     const QList<quint32> glifos = run.glyphIndexes();
     const QList<QPointF> posiciones = run.positions();
@@ -308,6 +308,10 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
     uchar *pixeles = const_cast<uchar *>(img->constBits());
     const qsizetype paso = img->bytesPerLine();
     const QRect lienzo = img->rect();
+    // The same glyph drawn next this many device pixels higher (0: none): the same place within a
+    // pixel, so the same coverage, its row y + arriba over this glyph's row y.
+    const double enPixeles = tapadaArriba * t.m11();
+    const int arriba = enPixeles > 0 && enPixeles == std::floor(enPixeles) && enPixeles < kLado ? int(enPixeles) : 0;
 
     QGlyphRun uno; // a glyph Qt draws
     uno.setRawFont(run.rawFont());
@@ -382,9 +386,15 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
                 for (int y = 0; y < m.h; ++y) {
                     QRgb *px = fila(y);
                     const uchar *c = cubre(y);
-                    for (int x = 0; x < m.w; ++x)
-                        if (c[x])
-                            px[x] = tabla->v[c[x]];
+                    if (const uchar *encima = arriba && y + arriba < m.h ? cubre(y + arriba) : nullptr)
+                        for (int x = 0; x < m.w; ++x) {
+                            if (c[x] && encima[x] != 255)
+                                px[x] = tabla->v[c[x]];
+                        }
+                    else
+                        for (int x = 0; x < m.w; ++x)
+                            if (c[x])
+                                px[x] = tabla->v[c[x]];
                 }
                 ++g_cuentas.propios;
                 continue;
@@ -399,6 +409,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
         for (; y < m.h; ++y) {
             QRgb *px = fila(y);
             const uchar *c = cubre(y);
+            const uchar *encima = arriba && y + arriba < m.h ? cubre(y + arriba) : nullptr;
             QRgb *a = antes + y * m.w;
             for (x = 0; x < m.w; ++x) {
                 const int k = c[x];
@@ -406,6 +417,8 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run)
                     continue;
                 const QRgb d = px[x];
                 a[x] = d;
+                if (encima && encima[x] == 255)
+                    continue; // covered whole next: left as it is
                 if (k == 255 && plumaOpaca && qAlpha(d) == 255) {
                     px[x] = pluma;
                     continue;

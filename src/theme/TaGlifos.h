@@ -27,8 +27,11 @@ class QTextLayout;
 
 namespace TaGlifos {
 
-// What QPainter::drawGlyphRun(origen, run) draws, the same pixels.
-void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run);
+// What QPainter::drawGlyphRun(origen, run) draws, the same pixels. With `tapadaArriba` > 0 the
+// caller draws the same run next, `tapadaArriba` points higher, with an opaque pen (a text over its
+// shadow): the pixels where that glyph will cover whole are left as they are, since Qt writes the
+// pen over whatever is there. A shift that is no whole number of device pixels leaves nothing.
+void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArriba = 0);
 // What capa.draw(&p, origen) draws; a layout of several fonts, or whose formats choose more than the
 // font, is drawn by it.
 void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa);

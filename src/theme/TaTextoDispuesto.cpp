@@ -895,15 +895,16 @@ QSizeF TaTextoDispuesto::tamano() const
     return QSizeF(std::ceil(w), std::ceil(h));
 }
 
-void TaTextoDispuesto::pintarGlifos(QPainter &p, QPointF origen) const
+void TaTextoDispuesto::pintarGlifos(QPainter &p, QPointF origen, double tapadaArriba) const
 {
+    // A run QTextLayout draws, or one of a colour of its own that is not opaque, covers nothing.
     if (m_qt) {
         for (const QGlyphRun &run : m_qt->glyphRuns())
             TaGlifos::dibujar(p, origen, run);
         return;
     }
     for (const Tinta &t : m_tintas)
-        TaGlifos::dibujar(p, origen, t.run);
+        TaGlifos::dibujar(p, origen, t.run, !t.color.isValid() || t.color.alpha() == 255 ? tapadaArriba : 0);
 }
 
 void TaTextoDispuesto::pintar(QPainter &p, QPointF origen) const

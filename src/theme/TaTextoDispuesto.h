@@ -69,8 +69,9 @@ public:
     QSizeF tamano() const;
     // Draws the text with its top left at `origen`; runs without a colour of their own take the pen's.
     void pintar(QPainter &p, QPointF origen) const;
-    // Its glyphs alone, all in the pen's colour (a shadow under it).
-    void pintarGlifos(QPainter &p, QPointF origen) const;
+    // Its glyphs alone, all in the pen's colour (a shadow under it). With `tapadaArriba`, the caller
+    // paints the text next that many points higher with an opaque pen (see TaGlifos::dibujar).
+    void pintarGlifos(QPainter &p, QPointF origen, double tapadaArriba = 0) const;
     // Laid out by QTextLayout (see above).
     bool porQt() const { return m_qt != nullptr; }
 

@@ -343,3 +343,65 @@ TEST(TaGlifos, OtroHiloLoPintaQt)
     EXPECT_EQ(TaGlifos::cuentas().propios, 0);
     EXPECT_EQ(TaGlifos::cuentas().coberturas, 0);
 }
+
+TEST(TaGlifos, LaSombraBajoLoQueElTextoTapaNoSeEscribe)
+{
+    // A poster's shadow written only where its text, drawn next a point higher, will not cover it
+    // whole: once the opaque text is over it, every pixel is Qt's, on a gradient and on a plain
+    // colour, at one and two pixels a point, in both opaque formats. A shift that is no whole
+    // number of pixels leaves every pixel written.
+    TaGlifos::olvidar();
+    QLinearGradient g(0, 0, 320, 160);
+    g.setColorAt(0, QColor(0x5F, 0x2E, 0xEA));
+    g.setColorAt(1, QColor(0x1F, 0xC8, 0xA0));
+    const char *const carteles[] = {"¡Abrimos el lunes 12!", "Hoy cerramos a las 18:30", "WAVE ffi «así» ñandú"};
+    for (const double escala : {1.0, 2.0})
+        for (const bool degradado : {true, false})
+            for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+                for (const char *t : carteles) {
+                    SCOPED_TRACE(testing::Message() << t << " ×" << escala << " " << degradado << " " << formato);
+                    QTextLayout capa(u(t), fuente(30, QFont::Black));
+                    capa.beginLayout();
+                    capa.createLine().setLineWidth(300);
+                    capa.endLayout();
+                    const QList<QGlyphRun> runs = capa.glyphRuns();
+                    const QSize tam(int(320 * escala), int(70 * escala));
+                    QImage a(tam, formato), b(tam, formato), sinTapar(tam, formato);
+                    for (QImage *img : {&a, &b, &sinTapar}) {
+                        QPainter p(img);
+                        p.scale(escala, escala);
+                        if (degradado)
+                            p.fillRect(QRectF(0, 0, 320, 70), g);
+                        else
+                            p.fillRect(QRectF(0, 0, 320, 70), QColor(0x2C, 0x2C, 0x2E));
+                        const QPointF en(10, 8);
+                        p.setPen(QColor(0, 0, 0, 64));
+                        for (const QGlyphRun &run : runs)
+                            img == &a ? p.drawGlyphRun(en + QPointF(0, 1), run)
+                                      : TaGlifos::dibujar(p, en + QPointF(0, 1), run, img == &b ? 1.0 : 0.0);
+                        // The shadow alone: some of it was left out under the text to come.
+                        if (img == &b) {
+                            p.end();
+                            EXPECT_NE(b, sinTapar);
+                            p.begin(img);
+                            p.scale(escala, escala);
+                        }
+                        if (img == &sinTapar)
+                            continue;
+                        p.setPen(Qt::white);
+                        for (const QGlyphRun &run : runs)
+                            img == &a ? p.drawGlyphRun(en, run) : TaGlifos::dibujar(p, en, run);
+                    }
+                    ASSERT_EQ(a, b);
+                }
+    // Half a pixel higher covers no pixel whole where this one lies: every pixel is written.
+    QImage x(120, 40, QImage::Format_RGB32), y(120, 40, QImage::Format_RGB32);
+    for (QImage *img : {&x, &y}) {
+        img->fill(Qt::white);
+        QPainter p(img);
+        p.setPen(QColor(0, 0, 0, 64));
+        for (const QGlyphRun &run : runsDe(u("Hola"), fuente(28, QFont::Black), 110))
+            TaGlifos::dibujar(p, QPointF(4, 2), run, img == &x ? 0.5 : 0.0);
+    }
+    EXPECT_EQ(x, y);
+}

@@ -174,8 +174,9 @@ void pintarTrazo(QPainter &p, const TrazoTarjeta &t, const FotoDe &foto, const D
         if (t.bloque) {
             // The shadow under the poster text (its glyphs in the shadow's colour: the text's
             // formats colour it, links included, and would draw it white), then the text.
+            // Where the text (opaque) covers it whole, the shadow is not written at all.
             p.setPen(QColor(0, 0, 0, 64));
-            t.bloque->pintarGlifos(p, t.rect.topLeft() + QPointF(0, 1));
+            t.bloque->pintarGlifos(p, t.rect.topLeft() + QPointF(0, 1), t.color.alpha() == 255 ? 1 : 0);
             p.setPen(t.color);
             t.bloque->pintar(p, t.rect.topLeft());
         }
