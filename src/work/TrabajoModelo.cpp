@@ -103,6 +103,9 @@ void TrabajoModelo::vaciarCaches()
     m_origenes.vaciar();
     m_revOrigenes.reset();
     m_memoMetasAuto.vaciar();
+    m_listasDeMeta.clear();
+    m_nombresDeMetas.clear();
+    m_revListasDeMeta.reset();
     m_memoCompletadas.vaciar();
     m_memoSinResponder.vaciar();
     m_memoTareasEspacio.vaciar();

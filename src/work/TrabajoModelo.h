@@ -186,6 +186,8 @@ public:
     qint64 hashesDeOrigen() const { return m_origenes.hashes(); }
     // The lists that are not goals, the largest first.
     const QList<MetaAuto> &metasAutomaticas();
+    // How many list names were looked up among the goals' names since the start (for tests).
+    qint64 buscadasEnMetas() const { return m_buscadasEnMetas; }
     // My completed tasks by the day they were completed, newest day first.
     const QList<GrupoCompletadas> &completadas();
     // Agenda events still ahead that wait for my answer.
@@ -338,6 +340,16 @@ private:
     OrigenesTareas m_origenes;
     std::optional<qint64> m_revOrigenes;
     TaMemoTrabajo<std::pair<qint64, qint64>, QList<MetaAuto>> m_memoMetasAuto;
+    // Per list name's text (held, so that its address names no other text): whether a goal has
+    // that name, as of the goals' revision m_revListasDeMeta.
+    struct ListaDeMeta {
+        QString nombre;
+        bool esMeta = false;
+    };
+    QHash<const QChar *, ListaDeMeta> m_listasDeMeta;
+    QSet<QString> m_nombresDeMetas;
+    std::optional<qint64> m_revListasDeMeta;
+    qint64 m_buscadasEnMetas = 0;
     TaMemoTrabajo<ClaveTareasHoy, QList<GrupoCompletadas>> m_memoCompletadas;
     TaMemoTrabajo<std::pair<qint64, QString>, int> m_memoSinResponder;
     TaMemoTrabajo<std::pair<qint64, QString>, QList<TareaPtr>> m_memoTareasEspacio;

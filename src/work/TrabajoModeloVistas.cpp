@@ -42,14 +42,30 @@ const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorOrigen()
 const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutomaticas()
 {
     return m_memoMetasAuto.obtener(std::make_pair(m_tareas->revision(), m_metas->revision()), [&] {
-        QSet<QString> metas;
-        for (const Meta &m : m_metas->metas())
-            metas.insert(m.nombre);
+        // Whether a list is named after a goal, kept per list by the address of its name's text
+        // while the goals stay as they are: a change of a task looks up the lists it brought, not
+        // every list's name again (another member's thousand lists of 100,000 characters).
+        if (m_revListasDeMeta != m_metas->revision()) {
+            m_listasDeMeta.clear();
+            m_nombresDeMetas.clear();
+            for (const Meta &m : m_metas->metas())
+                m_nombresDeMetas.insert(m.nombre);
+            m_revListasDeMeta = m_metas->revision();
+        }
         QList<MetaAuto> r;
         const QHash<QString, Conteo> &conteos = conteosPorOrigen();
-        for (auto it = conteos.constBegin(); it != conteos.constEnd(); ++it)
-            if (!metas.contains(it.key()))
-                r.append({it.key(), it.value().parcial, it.value().total});
+        if (m_listasDeMeta.size() > 2 * conteos.size() + 64)
+            m_listasDeMeta.clear();
+        for (auto it = conteos.constBegin(); it != conteos.constEnd(); ++it) {
+            const QString &nombre = it.key();
+            auto visto = m_listasDeMeta.constFind(nombre.constData());
+            if (visto == m_listasDeMeta.constEnd() || visto->nombre.size() != nombre.size()) {
+                ++m_buscadasEnMetas;
+                visto = m_listasDeMeta.insert(nombre.constData(), {nombre, m_nombresDeMetas.contains(nombre)});
+            }
+            if (!visto->esMeta)
+                r.append({nombre, it.value().parcial, it.value().total});
+        }
         std::stable_sort(r.begin(), r.end(), [](const MetaAuto &a, const MetaAuto &b) { return a.total > b.total; });
         return r;
     });

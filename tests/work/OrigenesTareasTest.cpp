@@ -121,3 +121,41 @@ TEST(TrabajoModelo, UnaTareaQueCambiaNoHasheaLasListasDeLasDemas)
     m.iniciar("e2", "yo", "Yo");
     EXPECT_TRUE(m.conteosPorOrigen().isEmpty());
 }
+
+// A thousand automatic lists of 100,000-character names: a change of one task looks none of them
+// up again among the goals' names (each was looked up at every change).
+TEST(TrabajoModelo, LasListasAutomaticasNoSeBuscanDeNuevoEntreLasMetas)
+{
+    EntornoServicio ent;
+    RelojFalso reloj(QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+    TrabajoModelo m(*ent.db, reloj);
+    m.iniciar("e1", "yo", "Yo");
+    const auto id = [](int i) { return QStringLiteral("t%1").arg(i, 4, 10, QLatin1Char('0')); };
+    const auto origen = [](int i) { return QString(100000, QLatin1Char('M')) + QString::number(i); };
+    TareasStore::Entrega todas{{}, true, {}};
+    for (int i = 0; i < 1000; ++i)
+        todas.cambios.emplace_back(id(i), tarea(id(i), origen(i)));
+    const quint64 g = m.tareas().generacion();
+    m.tareas().aplicar(0, g, todas);
+    m.tareas().aplicar(1, g, TareasStore::Entrega{{}, true, {}});
+    m.tareas().aplicar(2, g, TareasStore::Entrega{{}, true, {}});
+    ASSERT_EQ(m.metasAutomaticas().size(), 1000);
+    EXPECT_EQ(m.buscadasEnMetas(), 1000);
+    for (int vez = 1; vez <= 5; ++vez) {
+        TareasStore::Entrega una{{}, true, {}};
+        una.cambios.emplace_back(id(7), tarea(id(7), origen(7), vez % 2 == 1));
+        m.tareas().aplicar(0, g, una);
+        ASSERT_EQ(m.metasAutomaticas().size(), 1000) << vez;
+        qint64 hechas = 0;
+        for (const TrabajoModelo::MetaAuto &a : m.metasAutomaticas())
+            hechas += a.hechas;
+        EXPECT_EQ(hechas, vez % 2) << vez;
+    }
+    EXPECT_EQ(m.buscadasEnMetas(), 1000);
+    // A task moved to a list of its own: that one list is looked up.
+    TareasStore::Entrega otra{{}, true, {}};
+    otra.cambios.emplace_back(id(8), tarea(id(8), QStringLiteral("Compras")));
+    m.tareas().aplicar(0, g, otra);
+    EXPECT_EQ(m.metasAutomaticas().size(), 1000);
+    EXPECT_EQ(m.buscadasEnMetas(), 1001);
+}
