@@ -13,7 +13,9 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 
+#include "support/EsperaEventos.h"
 #include "theme/TaColor.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaPintura.h"
 
 #include <QBackingStore>
@@ -223,4 +225,27 @@ TEST(RepintadoMuro, UnDesplazamientoPintaSoloLaFranjaDescubierta)
         const QRect r = m.rect(fila);
         EXPECT_EQ(QColor(entera.pixel(r.left() + 2, r.center().y())), TaColor::lienzo().actual());
     }
+}
+
+TEST(RepintadoMuro, LaTarjetaElegidaLlevaElColorDeLaEmpresa)
+{
+    // A chosen card is filled with the solid brand colour of the company's own colour (that of
+    // "Confirmar lectura" too), not the default blue.
+    const std::optional<quint32> antes = TaMarcaEmpresa::compartida().colorMarca();
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF8E24AAu);
+    {
+        Muro m;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m.ventana));
+        const int fila = m.filaPost(1);
+        ASSERT_GE(fila, 0);
+        m.vista->selectionModel()->setCurrentIndex(m.filas->index(fila), QItemSelectionModel::ClearAndSelect);
+        QCoreApplication::processEvents();
+        const QRect tarjeta = m.rect(fila);
+        const QColor esperado = TaColor::marcaSolida(0xFF8E24AAu).actual();
+        ASSERT_NE(esperado, TaColor::marcaSolida(std::nullopt).actual());
+        EXPECT_TRUE(esperarQue([&] {
+            return QColor(m.pixeles().pixel(tarjeta.right() - 100, tarjeta.top() + 24)) == esperado;
+        })) << QColor(m.pixeles().pixel(tarjeta.right() - 100, tarjeta.top() + 24)).name().toStdString();
+    }
+    TaMarcaEmpresa::compartida().setColorMarca(antes);
 }

@@ -8,6 +8,7 @@
 
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMovimiento.h"
@@ -195,7 +196,7 @@ void DelegadoIndiceCultura::paint(QPainter *p, const QStyleOptionViewItem &opcio
     const QRectF r = QRectF(o.rect).adjusted(6, 2, -6, -2);
     if (sel) {
         p->setPen(Qt::NoPen);
-        p->setBrush(TaColor::marcaSolida(std::nullopt).actual());
+        p->setBrush(TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual());
         p->drawRoundedRect(r, 8, 8);
     } else if (o.state & QStyle::State_MouseOver) {
         p->setPen(Qt::NoPen);

@@ -24,6 +24,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaBarraDetalle.h"
 #include "theme/TaColor.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaFechaRelativa.h"
 #include "theme/TaIconos.h"
@@ -82,7 +83,7 @@ void TarjetaLibrePost::rehacer()
     c.seleccionado = true;
     c.oscuro = TaApariencia::compartida().oscuro();
     c.marca = TaColor::marca().actual();
-    c.marcaSolida = TaColor::marcaSolida(std::nullopt).actual();
+    c.marcaSolida = TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
     const QSet<QString> &bloqueados = m_modelo.bloqueos().bloqueados();
     for (const auto &cm : m_comentarios)
         if (cm && (cm->autorUid.isEmpty() || !bloqueados.contains(cm->autorUid)))

@@ -23,6 +23,7 @@
 #include "platform/cliente/Snapshots.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaFormaGuardada.h"
 #include "theme/TaMovimiento.h"
@@ -363,7 +364,7 @@ ContextoTarjeta DelegadoMuro::contexto(bool seleccionado, const QString &postId,
     c.seleccionado = seleccionado;
     c.oscuro = TaApariencia::compartida().oscuro();
     c.marca = TaColor::marca().actual();
-    c.marcaSolida = TaColor::marcaSolida(std::nullopt).actual();
+    c.marcaSolida = TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
     if (m_ultimos) {
         const QSet<QString> &bloqueados = m.bloqueos().bloqueados();
         for (const auto &cm : m_ultimos->de(postId, comentarios))
@@ -447,7 +448,7 @@ DelegadoMuro::Guardado &DelegadoMuro::preparar(const FilaMuro &fila, double anch
         ++m_pintadas;
         // The card alone (the list's canvas shows around it), opaque on the canvas colour at its
         // corners: a kept card is then a plain copy, not a blend.
-        g.imagen = PintorPost::imagenTarjeta(d, ratio, seleccionado, TaColor::marcaSolida(std::nullopt).actual(),
+        g.imagen = PintorPost::imagenTarjeta(d, ratio, seleccionado, TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual(),
                                              TaColor::lienzo().actual(), [&foto](const QString &) { return foto; });
         g.clavePintura = clave;
     }
