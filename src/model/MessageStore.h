@@ -122,11 +122,14 @@ public:
     // A thread reply: its body and the parent's counters in one batch; the mentions kept for it
     // go out once the batch is in.
     void escribirRespuesta(const QString &id);
-    // The mentions of a thread reply waiting for the reply to be written.
+    // The mentions of a message or a thread reply waiting for it to be written: the service takes a
+    // mention only of a message that exists, by its author (one document per message and person,
+    // named after the message).
     struct MencionesPendientes {
         QStringList uids;
         QString empresaId;
         QString chatId;
+        QString padreId;   // the thread's parent message; empty for a message of the chat
         QString deUid;
         QString autorNombre;
         QString texto;
@@ -142,10 +145,6 @@ public:
     void descartarEnvio(const QString &id);
 
     // --- Mentions. ---
-    // Mention documents for the members the text names, all in one batch.
-    void repartirMenciones(const QString &texto, const QString &msgId, const QString &autorNombre,
-                           const QString &chatTitulo, const QStringList &miembros,
-                           const QHash<QString, Persona> &personas);
     // The folded words written after an at-sign that starts a mention.
     static QSet<QString> tokensArroba(const QString &texto);
     // The members the text mentions, without `excepto` and without repeats.
@@ -190,7 +189,12 @@ private:
     void anotarMenciones(const QString &id, const QString &texto, const QString &autorNombre,
                          const QString &chatTitulo, const QStringList &miembros,
                          const QHash<QString, Persona> &personas);
+    // Mention documents for the members the text names, all in one batch.
     static void repartirMencionesA(db::Database &db, const MencionesPendientes &m, const QString &msgId);
+    // Once message `id` of store `clave` is written (no `fallo`), the mentions it waited with go out;
+    // a refused one keeps them for its retry.
+    static void mencionarTrasEscribir(db::Database &db, const QString &clave, const QString &id,
+                                      const std::optional<QString> &fallo);
     void fallo(quint64 generacion, const QString &mensaje);
     void aplicarVivos(quint64 generacion, QList<MensajeCompartido> lista, bool lleno, bool delServidor,
                       std::optional<db::DocumentSnapshot> primero);

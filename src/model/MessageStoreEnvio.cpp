@@ -55,9 +55,9 @@ std::optional<QString> MessageStore::enviarTexto(const QString &texto, const QSt
         escribirRespuesta(id);
         return id;
     }
+    anotarMenciones(id, limpio, autorNombre, chatTitulo, miembros, personas);
     escribir(id);
     actualizarUltimo(limpio, autorNombre);
-    repartirMenciones(limpio, id, autorNombre, chatTitulo, miembros, personas);
     return id;
 }
 
@@ -77,7 +77,8 @@ void MessageStore::anotarMenciones(const QString &id, const QString &texto, cons
     if (uids.isEmpty())
         return;
     mencionesPendientes()[m_clave].insert(
-        id, MencionesPendientes{std::move(uids), m_empresaId, m_chatId, m_uid, autorNombre, texto, chatTitulo});
+        id, MencionesPendientes{std::move(uids), m_empresaId, m_chatId, m_padreId.value_or(QString()), m_uid,
+                                autorNombre, texto, chatTitulo});
 }
 
 void MessageStore::escribirRespuesta(const QString &id)
@@ -106,35 +107,45 @@ void MessageStore::escribirRespuesta(const QString &id)
     lote.commit().then([clave, id, base](const db::Status &st) {
         const std::optional<QString> fallo = textoDeFallo(st);
         termino(clave, id, fallo);
-        // Mentions wait for the reply; a refused one keeps them for its retry, a discarded one
-        // drops them.
-        if (fallo)
-            return;
-        auto it = mencionesPendientes().find(clave);
-        if (it == mencionesPendientes().end() || !it->contains(id))
-            return;
-        const MencionesPendientes m = it->take(id);
-        if (it->isEmpty())
-            mencionesPendientes().erase(it);
-        repartirMencionesA(*base, m, id);
+        mencionarTrasEscribir(*base, clave, id, fallo);
     });
+}
+
+void MessageStore::mencionarTrasEscribir(db::Database &db, const QString &clave, const QString &id,
+                                         const std::optional<QString> &fallo)
+{
+    // Mentions wait for their message; a refused one keeps them for its retry, a discarded one
+    // drops them.
+    if (fallo)
+        return;
+    auto it = mencionesPendientes().find(clave);
+    if (it == mencionesPendientes().end() || !it->contains(id))
+        return;
+    const MencionesPendientes m = it->take(id);
+    if (it->isEmpty())
+        mencionesPendientes().erase(it);
+    repartirMencionesA(db, m, id);
 }
 
 void MessageStore::repartirMencionesA(db::Database &db, const MencionesPendientes &m, const QString &msgId)
 {
-    const FieldInputs campos{{FieldPath{"deUid"}, s(m.deUid)},
-                             {FieldPath{"de"}, s(m.autorNombre)},
-                             {FieldPath{"texto"}, s(m.texto)},
-                             {FieldPath{"chatId"}, s(m.chatId)},
-                             {FieldPath{"chatTitulo"}, s(m.chatTitulo)},
-                             {FieldPath{"msgId"}, s(msgId)},
-                             {FieldPath{"leido"}, false},
-                             {FieldPath{"ts"}, FieldValue::serverTimestamp()}};
+    FieldInputs campos{{FieldPath{"deUid"}, s(m.deUid)},
+                       {FieldPath{"de"}, s(m.autorNombre)},
+                       {FieldPath{"texto"}, s(m.texto)},
+                       {FieldPath{"chatId"}, s(m.chatId)},
+                       {FieldPath{"chatTitulo"}, s(m.chatTitulo)},
+                       {FieldPath{"msgId"}, s(msgId)},
+                       {FieldPath{"leido"}, false},
+                       {FieldPath{"ts"}, FieldValue::serverTimestamp()}};
+    if (!m.padreId.isEmpty())
+        campos.emplace_back(FieldPath{"padreId"}, s(m.padreId));
+    if (!db::Path::isValidId(s(m.empresaId)) || !db::Path::isValidId(s(msgId)))
+        return;
     db::WriteBatch lote = db.batch();
     for (const QString &uid : m.uids) {
-        if (!db::Path::isValidId(s(uid)) || !db::Path::isValidId(s(m.empresaId)))
+        if (!db::Path::isValidId(s(uid)))
             continue;
-        lote.set(db.collection("empresas/" + s(m.empresaId) + "/usuarios/" + s(uid) + "/menciones").document(),
+        lote.set(db.collection("empresas/" + s(m.empresaId) + "/usuarios/" + s(uid) + "/menciones").document(s(msgId)),
                  campos);
     }
     if (lote.size() > 0)
@@ -164,8 +175,11 @@ void MessageStore::escribir(const QString &id)
         return;
     }
     const QString clave = m_clave;
-    m_ref->document(s(id)).set(c->value(id).datos()).then([clave, id](const db::Status &st) {
-        termino(clave, id, textoDeFallo(st));
+    db::Database *base = &m_db;
+    m_ref->document(s(id)).set(c->value(id).datos()).then([clave, id, base](const db::Status &st) {
+        const std::optional<QString> fallo = textoDeFallo(st);
+        termino(clave, id, fallo);
+        mencionarTrasEscribir(*base, clave, id, fallo);
     });
 }
 
@@ -330,34 +344,4 @@ QStringList MessageStore::uidsMencionados(const QString &texto, const QStringLis
             agregar(uid);
     }
     return r;
-}
-
-void MessageStore::repartirMenciones(const QString &texto, const QString &msgId, const QString &autorNombre,
-                                     const QString &chatTitulo, const QStringList &miembros,
-                                     const QHash<QString, Persona> &personas)
-{
-    if (m_empresaId.isEmpty() || m_chatId.isEmpty() || m_uid.isEmpty())
-        return;
-    const QStringList uids = uidsMencionados(texto, miembros, personas, m_uid);
-    if (uids.isEmpty())
-        return;
-    // All the mention documents of one message travel in one batch ("@todos"
-    // in a large chat is one request, not one per member).
-    const FieldInputs campos{{FieldPath{"deUid"}, s(m_uid)},
-                             {FieldPath{"de"}, s(autorNombre)},
-                             {FieldPath{"texto"}, s(texto)},
-                             {FieldPath{"chatId"}, s(m_chatId)},
-                             {FieldPath{"chatTitulo"}, s(chatTitulo)},
-                             {FieldPath{"msgId"}, s(msgId)},
-                             {FieldPath{"leido"}, false},
-                             {FieldPath{"ts"}, FieldValue::serverTimestamp()}};
-    db::WriteBatch lote = m_db.batch();
-    for (const QString &uid : uids) {
-        if (!db::Path::isValidId(s(uid)))
-            continue;
-        lote.set(m_db.collection("empresas/" + s(m_empresaId) + "/usuarios/" + s(uid) + "/menciones").document(),
-                 campos);
-    }
-    if (lote.size() > 0)
-        lote.commit();
 }

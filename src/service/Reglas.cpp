@@ -62,8 +62,10 @@ const std::vector<ReglaAcceso> kTabla = {
     // Private subcollections of a member inside a company.
     {"empresas/{e}/usuarios/{uid}/indices/**", Condicion::PropioYMiembro, Condicion::Nadie,
      "el índice de hilos lo escribe el servidor"},
-    {"empresas/{e}/usuarios/{uid}/menciones/**", Condicion::PropioYMiembro, Condicion::Miembro,
-     "cada miembro lee sus menciones; las escribe quien menciona"},
+    {"empresas/{e}/usuarios/{uid}/menciones/{m}", Condicion::PropioYMiembro, Condicion::Miembro,
+     "cada miembro lee sus menciones y las marca leídas; cada una la escribe el autor del mensaje que lo menciona, una "
+     "por mensaje, en un chat que ambos leen",
+     false, {}, {}, &chat::escribeMencion, nullptr, &chat::borraMencion},
     {"empresas/{e}/usuarios/{uid}/{sub}/**", Condicion::PropioYMiembro, Condicion::PropioYMiembro,
      "recordatorios, programados y demás datos privados de cada miembro"},
 

@@ -1,6 +1,7 @@
 #include "service/ReglasChat.h"
 #include "service/CamposDocumento.h"
 #include "service/ReglasEmpresa.h"
+#include "service/ReglasMensajes.h"
 
 #include <string>
 
@@ -58,6 +59,44 @@ bool escribeCarpeta(const Identidad &quien, const VariablesRegla &vars, const db
 bool borraCarpeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
 {
     return !doc || suyo(quien, doc, "creadorUid") || esAdmin(quien, vars, leer);
+}
+
+bool escribeMencion(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                    const db::Value &despues, const Reglas::Lector &leer)
+{
+    const std::string_view persona = variable(vars, "uid");
+    if (antes)
+        return !quien.uid.empty() && quien.uid == persona && empresa::acotado(antes, despues);
+    const std::string e(variable(vars, "e"));
+    const std::string chatId(texto(&despues, "chatId"));
+    const std::string msgId(texto(&despues, "msgId"));
+    const std::string padreId(texto(&despues, "padreId"));
+    if (!suyo(quien, &despues, "deUid") || quien.uid == persona || variable(vars, "m") != msgId ||
+        !db::Path::isValidId(chatId) || !db::Path::isValidId(msgId) ||
+        (campo(&despues, "padreId") && !db::Path::isValidId(padreId)))
+        return false;
+    for (std::string_view c : {std::string_view("de"), std::string_view("chatTitulo")})
+        if (!campo(&despues, c) || !campo(&despues, c)->isString() ||
+            caracteres(campo(&despues, c)->stringValue()) > limites::kCorto)
+            return false;
+    if (!empresa::acotado(nullptr, despues))
+        return false;
+    const std::string mensajes = "empresas/" + e + "/chats/" + chatId + "/mensajes/";
+    const db::Value *mensaje =
+        leerRuta(padreId.empty() ? mensajes + msgId : mensajes + padreId + "/hilo/" + msgId, leer);
+    if (!mensaje || texto(mensaje, "autorUid") != quien.uid || verdadero(mensaje, "eliminado") ||
+        !campo(&despues, "texto") || !campo(mensaje, "texto") || !(*campo(&despues, "texto") == *campo(mensaje, "texto")))
+        return false;
+    // The person mentioned is a member who reads that chat.
+    if (!leerRuta("empresas/" + e + "/usuarios/" + std::string(persona), leer))
+        return false;
+    const VariablesRegla delChat{{"e", e}, {"chat", chatId}};
+    return participa(Identidad::usuario(std::string(persona)), delChat, leer) && participa(quien, delChat, leer);
+}
+
+bool borraMencion(const Identidad &quien, const VariablesRegla &vars, const db::Value *, const Reglas::Lector &)
+{
+    return !quien.uid.empty() && quien.uid == variable(vars, "uid");
 }
 
 } // namespace service::chat

@@ -117,8 +117,11 @@ TEST(DerivacionContadores, LaMarcaDeLecturaQuitaElChatYSusMencionesYPoneACeroSus
 {
     Empresa e;
     ASSERT_TRUE(e.como("ana", e.mensaje("m1", "ana")).ok());
-    ASSERT_TRUE(e.como("ana", {fijar("empresas/e1/usuarios/beto/menciones/n1",
-                                     Value::map({{"deUid", Value("ana")}, {"chatId", Value("c1")}, {"leido", Value(false)}}))})
+    // (Who may write a mention is the rules' matter: ReglasMensajesTest.)
+    ASSERT_TRUE(e.servicio
+                    ->confirmarAhora(Identidad::delServidor(),
+                                     lote({fijar("empresas/e1/usuarios/beto/menciones/n1",
+                                                 Value::map({{"deUid", Value("ana")}, {"chatId", Value("c1")}, {"leido", Value(false)}}))}))
                     .ok());
     ASSERT_TRUE(e.item("beto", "otros", "empresas/e1/usuarios/beto/menciones/n1").has_value());
 
@@ -175,7 +178,7 @@ TEST(DerivacionContadores, MencionesEInvitacionesSonOtrosMientrasCuentan)
         const char *c;
     };
     const Paso pasos[] = {
-        {"mención nueva", [&] { return e.como("ana", {fijar(mencion, Value::map({{"chatId", Value("c1")}, {"leido", Value(false)}}))}); },
+        {"mención nueva", [&] { return e.servicio->confirmarAhora(Identidad::delServidor(), lote({fijar(mencion, Value::map({{"chatId", Value("c1")}, {"leido", Value(false)}}))})); },
          "beto", mencion, true, "mencion", "e1", "empresas/e1/chats/c1"},
         {"mención leída", [&] { return e.como("beto", {*db::Mutation::set(P(mencion), {{FieldPath{"leido"}, Value(true)}}, true)}); },
          "beto", mencion, false, "", "", ""},

@@ -682,3 +682,64 @@ TEST_P(ChatsEnServicio, UnChatPrivadoEsDeSusMiembros)
     // Ana, still in it, goes on reading.
     EXPECT_EQ(consultar(kAna, "empresas/e1/chats/g1/mensajes"), 0);
 }
+
+// A mention counts on its person's badge: only the author of the message it names writes it,
+// once per message and person (the document is named after the message), with the message's own
+// text, for a member who reads that chat; afterwards its person alone marks it read or deletes it.
+// Before, any member wrote any number of mentions of anything into anybody's inbox.
+TEST_P(ChatsEnServicio, UnaMencionEsDeSuAutorYDeSuMensaje)
+{
+    const Identidad kCris = Identidad::usuario("cris");
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris"}}))}))
+                    .ok());
+    const auto codigo = [](const auto &r) { return r.ok() ? 0 : int(r.error().code()); };
+    const int denegado = int(db::Code::PermissionDenied);
+    const auto escribir = [&](const Identidad &quien, db::Mutation m) { return codigo((*e)->confirmarAhora(quien, lote({std::move(m)}))); };
+    // Ana's message in the group and her reply in Jefa's thread, both naming Beto.
+    ASSERT_EQ(escribir(kAna, fijar("empresas/e1/chats/g1/mensajes/ma", Value::map({{"texto", "@Beto mira"}, {"autorUid", "ana"}}))), 0);
+    ASSERT_EQ(escribir(kAna, fijar("empresas/e1/chats/g1/mensajes/m0/hilo/ra",
+                                   Value::map({{"texto", "@Beto en el hilo"}, {"autorUid", "ana"}}))), 0);
+    const Value buena = Value::map({{"deUid", "ana"}, {"de", "Ana"}, {"texto", "@Beto mira"}, {"chatId", "g1"},
+                                    {"chatTitulo", "Equipo"}, {"msgId", "ma"}, {"leido", false}});
+    const Value enHilo = con(buena, {{"texto", Value("@Beto en el hilo")}, {"msgId", Value("ra")}, {"padreId", Value("m0")}});
+    const auto mencion = [](const char *uid, const char *id) {
+        return "empresas/e1/usuarios/" + std::string(uid) + "/menciones/" + id;
+    };
+    struct Caso {
+        const char *caso;
+        const Identidad &quien;
+        std::string ruta;
+        Value datos;
+        int esperado;
+    };
+    const Caso casos[] = {
+        {"de un mensaje que no existe", kAna, mencion("beto", "nada"), con(buena, {{"msgId", Value("nada")}}), denegado},
+        {"a nombre de otra", kAna, mencion("beto", "m0"),
+         con(buena, {{"deUid", Value("jefa")}, {"msgId", Value("m0")}, {"texto", Value("La nómina sale el 30")}}), denegado},
+        {"de un mensaje ajeno", kAna, mencion("beto", "m0"),
+         con(buena, {{"msgId", Value("m0")}, {"texto", Value("La nómina sale el 30")}}), denegado},
+        {"otra más del mismo mensaje", kAna, mencion("beto", "otra"), buena, denegado},
+        {"con otro texto", kAna, mencion("beto", "ma"), con(buena, {{"texto", Value("Te debo 100 €")}}), denegado},
+        {"de otro chat", kAna, mencion("beto", "ma"), con(buena, {{"chatId", Value("canal")}}), denegado},
+        {"a quien no lee el chat", kAna, mencion("cris", "ma"), buena, denegado},
+        {"a quien no es de la empresa", kAna, mencion("nadie", "ma"), buena, denegado},
+        {"un nombre sin fin", kAna, mencion("beto", "ma"), con(buena, {{"de", Value(repetido("Ana", 2000))}}), denegado},
+        {"una respuesta sin su hilo", kAna, mencion("beto", "ra"), con(enHilo, {{"padreId", Value("m1")}}), denegado},
+        {"la de Ana a Beto", kAna, mencion("beto", "ma"), buena, 0},
+        {"la de Ana a Beto en el hilo", kAna, mencion("beto", "ra"), enHilo, 0},
+        {"la de Ana a Jefa", kAna, mencion("jefa", "ma"), buena, 0},
+        {"reescrita por Ana", kAna, mencion("beto", "ma"), buena, denegado},
+        {"reescrita por Cris", kCris, mencion("beto", "ma"), con(buena, {{"leido", Value(false)}}), denegado},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(escribir(c.quien, fijar(c.ruta, c.datos)), c.esperado) << c.caso;
+    // Beto's badge holds the two real ones.
+    const Value *otros = campo("contadores/beto", "otros");
+    ASSERT_TRUE(otros && otros->isMap());
+    EXPECT_EQ(otros->mapValue().size(), 2u);
+    // Beto reads and deletes his own; nobody else does.
+    EXPECT_EQ(escribir(kAna, db::Mutation::deleteDocument(P(mencion("beto", "ma")))), denegado);
+    EXPECT_EQ(escribir(kBeto, *db::Mutation::update(P(mencion("beto", "ma")), db::FieldInputs{{db::FieldPath{"leido"}, true}})), 0);
+    EXPECT_EQ(escribir(kBeto, db::Mutation::deleteDocument(P(mencion("beto", "ra")))), 0);
+    EXPECT_EQ(campo("contadores/beto", "otros")->mapValue().size(), 0u);
+}

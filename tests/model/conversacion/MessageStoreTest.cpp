@@ -227,6 +227,7 @@ TEST_F(Conversacion, RespuestaEnHiloYNotaPersonal)
 TEST_F(Conversacion, RespuestaRechazadaNoCuentaNiAvisa)
 {
     ASSERT_TRUE(e.escribir(miembro("u1"), Value::map({{"nombre", "Luis"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value::array({s(ana), "u1"})}})));
     QHash<QString, Persona> dir;
     Persona luis;
     luis.id = "u1";
@@ -276,13 +277,20 @@ TEST_F(Conversacion, MencionesDeTodosEnUnSoloLote)
         p.nombre = uid;
         dir.insert(uid, p);
     }
+    // They all are in the chat: the service takes a mention only of somebody who reads it.
+    db::Array enElChat;
+    for (const QString &uid : miembros)
+        enElChat.emplace_back(s(uid));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value(std::move(enElChat))}})));
     MessageStore st(*e.db);
     st.start("e1", "c1", ana);
     const auto antes = e.db->pendingWriteCount();
     const auto id = st.enviarTexto("@Todos reunión", "Ana", std::nullopt, "General", miembros, dir);
     ASSERT_TRUE(id);
-    // The message, the two summary updates and ONE batch for the four mentions.
-    EXPECT_EQ(e.db->pendingWriteCount() - antes, 4u);
+    // The message and the two summary updates; the mentions wait for the message to be in (the
+    // service takes a mention only of a message that exists), then go as ONE batch.
+    EXPECT_EQ(e.db->pendingWriteCount() - antes, 3u);
+    ASSERT_TRUE(esperarQue([&] { return estadoDe(st, *id) == TaEstadoEnvio::confirmado; }));
     for (const char *uid : {"u1", "u2", "u3", "u4"}) {
         const std::string col = "empresas/e1/usuarios/" + std::string(uid) + "/menciones";
         ASSERT_TRUE(esperarQue([&] { return consultar(col).size() == 1; })) << uid;
@@ -290,6 +298,7 @@ TEST_F(Conversacion, MencionesDeTodosEnUnSoloLote)
         EXPECT_EQ(*d.get(FieldPath{"deUid"}), Value(s(ana)));
         EXPECT_EQ(*d.get(FieldPath{"de"}), Value("Ana"));
         EXPECT_EQ(*d.get(FieldPath{"msgId"}), Value(s(*id)));
+        EXPECT_EQ(d.id(), s(*id));
         EXPECT_EQ(*d.get(FieldPath{"chatTitulo"}), Value("General"));
         EXPECT_EQ(*d.get(FieldPath{"leido"}), Value(false));
         EXPECT_TRUE(d.get(FieldPath{"ts"})->isTimestamp());

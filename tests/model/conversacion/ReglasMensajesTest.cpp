@@ -59,10 +59,18 @@ TEST_F(ReglasMensajes, CadaCualSoloLoSuyo)
         {"fijarlo", [&] { return m1.update({{FieldPath{"fijado"}, true}}); }, true},
         {"escribir a su nombre",
          [&] { return suya.collection("empresas/e1/chats/c1/mensajes").document().set(mensaje(3, bea, "mío")); }, true},
-        {"mencionar a otra",
+        {"mencionar a otra sin mensaje",
          [&] {
              return suya.collection("empresas/e1/usuarios/" + s(ana) + "/menciones").document().set(
                  Value::map({{"deUid", s(bea)}, {"texto", "@ana"}}));
+         },
+         false},
+        {"escribir m9 a su nombre", [&] { return suya.document(rutaMensaje("m9")).set(mensaje(4, bea, "@ana mira")); }, true},
+        {"mencionar a otra en su mensaje",
+         [&] {
+             return suya.document("empresas/e1/usuarios/" + s(ana) + "/menciones/m9")
+                 .set(Value::map({{"deUid", s(bea)}, {"de", "Bea"}, {"texto", "@ana mira"}, {"chatId", "c1"},
+                                  {"chatTitulo", "General"}, {"msgId", "m9"}, {"leido", false}}));
          },
          true},
         {"sus datos privados",
