@@ -1,4 +1,5 @@
 #include "service/DerivacionHilos.h"
+#include "service/ConteoHijos.h"
 
 #include "platform/base/Registro.h"
 
@@ -76,6 +77,15 @@ bool esMensajePadre(const db::Path &p)
 {
     return p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "chats" && p.segment(4) == "mensajes";
 }
+
+// A message of a company's chat or of a connection's, whose "hilo" counts its thread's replies.
+bool esMensajeConHilo(const db::Path &p)
+{
+    return p.segmentCount() == 6 && (p.segment(0) == "empresas" || p.segment(0) == "conexiones") &&
+           p.segment(2) == "chats" && p.segment(4) == "mensajes";
+}
+
+constexpr ConteoHijos kRespuestas{&esMensajeConHilo, "hilo", "hilo"};
 
 bool esChat(const db::Path &p)
 {
@@ -174,17 +184,27 @@ private:
 
 db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
 {
+    // A thread's count is the number of its replies, whatever the batch wrote into it: the indices
+    // take the true one.
+    const std::map<std::string, std::int64_t> reales = contarHijos(c, kRespuestas, salida);
     Cambios cambios(c);
     std::map<std::string, std::vector<std::string>> miembrosPorChat;
-    for (const db::DocumentUpdate &u : c.cambios) {
-        const db::Path &p = u.path;
-        if (esMensajePadre(p)) {
+    const auto mensaje = [&](const db::Path &p, const db::Value *antes, const db::Value *despues) {
             const std::string empresa(p.segment(1)), chat(p.segment(3)), msg(p.segment(5));
-            const db::Value *antes = c.previo(p);
-            const db::Value *despues = u.document ? &u.document->fields() : nullptr;
+            db::Value corregido;
+            if (const auto real = reales.find(p.toString()); real != reales.end() && despues && despues->isMap()) {
+                db::MapEntries campos = despues->mapValue();
+                const auto hilo = std::find_if(campos.begin(), campos.end(), [](const auto &c) { return c.first == "hilo"; });
+                if (hilo != campos.end())
+                    hilo->second = db::Value(real->second);
+                else
+                    campos.emplace_back("hilo", db::Value(real->second));
+                corregido = db::Value(std::move(campos));
+                despues = &corregido;
+            }
             auto rutaChat = db::Path::fromSegments({"empresas", empresa, "chats", chat});
             if (!rutaChat.ok())
-                continue;
+                return;
             // One read of each chat per commit, however many of its messages the batch touches.
             auto miembros = miembrosPorChat.find(rutaChat->toString());
             if (miembros == miembrosPorChat.end()) {
@@ -211,6 +231,13 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
                     cambios.poner(ruta, std::move(campo), db::FieldValue::deleteField());
                 }
             }
+    };
+    std::set<std::string> vistos;
+    for (const db::DocumentUpdate &u : c.cambios) {
+        const db::Path &p = u.path;
+        if (esMensajePadre(p)) {
+            vistos.insert(p.toString());
+            mensaje(p, c.previo(p), u.document ? &u.document->fields() : nullptr);
         } else if (esChat(p)) {
             const std::string empresa(p.segment(1)), chat(p.segment(3));
             const std::vector<std::string> antes = miembrosDe(c.previo(p));
@@ -234,6 +261,16 @@ db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
                     cambios.poner(ruta, db::FieldPath::field("desbordado"), db::Value(true));
             }
         }
+    }
+    // A reply created or deleted with its parent left as it was.
+    for (const auto &[ruta, n] : reales) {
+        (void)n;
+        const db::Result<db::Path> p = db::Path::parse(ruta);
+        if (!p.ok() || !esMensajePadre(*p) || vistos.count(ruta))
+            continue;
+        const std::optional<db::Document> d = c.despues(*p);
+        if (d)
+            mensaje(*p, c.previo(*p), &d->fields());
     }
     cambios.volcar(salida);
     return {};

@@ -9,7 +9,9 @@
 // The function "construirIndiceHilos" builds the whole document (FuncionesHilos.cpp); the
 // derivation here keeps an existing one current inside each commit that changes a thread's
 // counts, deletes a thread or changes a chat's members. Both derive from state, never from
-// deltas, so a retried commit writes the same values.
+// deltas, so a retried commit writes the same values. A member's batch that creates or deletes a
+// reply or changes "hilo" has "hilo" set to the number of replies after it (ConteoHijos.h), and the
+// indices take that number.
 #include "service/Derivaciones.h"
 
 #include <optional>

@@ -1,5 +1,6 @@
 #include "service/DerivacionMuro.h"
 #include "service/CamposDocumento.h"
+#include "service/ConteoHijos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,57 +71,17 @@ db::Value resultado(const std::string &fecha, const std::map<std::string, std::i
                            {"respuestas", db::Value(std::move(mapa))}});
 }
 
-// A post's comment count is the number of its comments: whatever a client wrote into it (a count
-// set at creation, moved with no comment behind) is replaced in the same commit by the truth.
-void contarComentarios(const ContextoDerivacion &c, db::Batch &salida)
+bool esPost(const db::Path &p)
 {
-    if (c.quien.servidor || !c.documentosDe)
-        return;
-    std::map<std::string, db::Path> posts;
-    for (const db::DocumentUpdate &u : c.cambios) {
-        const db::Path &p = u.path;
-        if (p.segmentCount() == 6 && p.segment(0) == "empresas" && p.segment(2) == "muro" &&
-            p.segment(4) == "comentarios" && !u.document != !c.previo(p)) {
-            if (db::Result<db::Path> post = db::Path::parse(std::string(p.segment(0)) + "/" + std::string(p.segment(1)) +
-                                                            "/muro/" + std::string(p.segment(3)));
-                post.ok())
-                posts.emplace(post->toString(), *post);
-        } else if (en(p, 4, "muro") && u.document) {
-            const db::Value *antes = c.previo(p);
-            const db::Value *ahora = u.document->get("comentarios");
-            const db::Value *previa = antes && antes->isMap() ? antes->get("comentarios") : nullptr;
-            if (ahora ? !(previa && *previa == *ahora) : previa != nullptr)
-                posts.emplace(p.toString(), p);
-        }
-    }
-    for (const auto &[clave, post] : posts) {
-        const std::optional<db::Document> doc = c.despues(post);
-        if (!doc)
-            continue;   // deleted in this batch: its comments go with it
-        const db::Result<db::Path> col = post.child("comentarios");
-        if (!col.ok())
-            continue;
-        std::set<std::string> comentarios;
-        for (const db::Path &p : c.documentosDe(*col))
-            comentarios.insert(p.toString());
-        for (const db::DocumentUpdate &u : c.cambios) {
-            if (u.path.segmentCount() != 6 || u.path.parent().toString() != col->toString())
-                continue;
-            if (u.document)
-                comentarios.insert(u.path.toString());
-            else
-                comentarios.erase(u.path.toString());
-        }
-        const db::Value n(std::int64_t(comentarios.size()));
-        const db::Value *escrito = doc->get("comentarios");
-        if (!escrito || !(*escrito == n))
-            salida.mutations.push_back(db::Mutation::merge(post, db::Value::map({{"comentarios", n}})));
-    }
+    return en(p, 4, "muro");
 }
+
+// A post's comment count is the number of its comments (ConteoHijos.h).
+constexpr ConteoHijos kComentarios{&esPost, "comentarios", "comentarios"};
 
 db::Status derivar(const ContextoDerivacion &c, db::Batch &salida)
 {
-    contarComentarios(c, salida);
+    contarHijos(c, kComentarios, salida);
     // Per day result: the answers that change in this batch (id -> new value, none: gone).
     std::map<std::string, std::map<std::string, std::optional<std::int64_t>>> porDia;
     for (const db::DocumentUpdate &u : c.cambios) {

@@ -9,7 +9,7 @@
 //   - deleting a post (empresas/{e}/muro/{p}) deletes its comments;
 //   - a member's batch that creates or deletes a comment of a post, or changes its "comentarios",
 //     sets "comentarios" to the number of comments the post has after the batch (the app still
-//     writes its increment; nobody sets the count to what he likes).
+//     writes its increment; nobody sets the count to what he likes: ConteoHijos.h).
 #include "service/Derivaciones.h"
 
 #include <cstdint>

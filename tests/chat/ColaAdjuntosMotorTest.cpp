@@ -364,17 +364,18 @@ TEST_F(Motor, QuitarSueltaElTurnoYCancelarBorraLoSubido)
 
 TEST_F(Motor, DocumentosDeHiloNotaYCita)
 {
-    // A thread reply: in the thread, the parent's counters grow, the chat is not touched.
+    // A thread reply: in the thread, the parent's counters follow, the chat is not touched.
     ASSERT_TRUE(cola.encolar(listos({"r.pdf"}), destino("c1", "p1")));
     subidaEnCurso(0)->terminar({medio(TipoMedio::archivo, "empresas/e1/chats/c1/1.pdf", QStringLiteral("r.pdf")), std::nullopt});
     ASSERT_EQ(mensajes("empresas/e1/chats/c1/mensajes/p1/hilo", 1).size(), 1u);
     std::optional<db::Document> padre;
     esperarQue([&] {
         padre = e.leer("empresas/e1/chats/c1/mensajes/p1");
-        return padre && padre->get(db::FieldPath{"hilo"}) && padre->get(db::FieldPath{"hilo"})->integerValue() == 3;
+        return padre && padre->get(db::FieldPath{"hilo"}) && padre->get(db::FieldPath{"hilo"})->integerValue() == 1;
     });
     ASSERT_TRUE(padre);
-    EXPECT_EQ(padre->get(db::FieldPath{"hilo"})->integerValue(), 3);
+    // The count is the thread's replies, this one (the seed's 2 had none behind it).
+    EXPECT_EQ(padre->get(db::FieldPath{"hilo"})->integerValue(), 1);
     EXPECT_EQ(texto(*padre, "hiloUltimoTexto"), QStringLiteral("📄 r.pdf"));
     EXPECT_EQ(padre->get(db::FieldPath{"hiloVistoN", ana.toStdString()})->integerValue(), 1);
     EXPECT_FALSE(e.leer("empresas/e1/chats/c1")->get(db::FieldPath{"ultimoMensaje"}));

@@ -455,7 +455,7 @@ TEST_F(Hilos, CerrarConTrabajoPendiente)
     ASSERT_TRUE(esperarQue([&] { return !MessageStore::salidas().contains(clave); }));
     const auto p = leer("empresas/e1/chats/c1/mensajes/m000");
     ASSERT_TRUE(campoDe(p, "hilo"));
-    EXPECT_EQ(campoDe(p, "hilo")->integerValue(), 1);
+    EXPECT_EQ(campoDe(p, "hilo")->integerValue(), 2);   // its replies: r0 and this one
     EXPECT_EQ(campoDe(p, "hiloUltimoTexto")->stringValue(), "Ya voy");
     girar(HiloSheet::kResaltadoMs + 200);   // the highlight's clearing finds no view: nothing happens
     EXPECT_FALSE(MessageStore::vivas().value(clave));

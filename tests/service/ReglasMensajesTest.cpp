@@ -743,3 +743,48 @@ TEST_P(ChatsEnServicio, UnaMencionEsDeSuAutorYDeSuMensaje)
     EXPECT_EQ(escribir(kBeto, db::Mutation::deleteDocument(P(mencion("beto", "ra")))), 0);
     EXPECT_EQ(campo("contadores/beto", "otros")->mapValue().size(), 0u);
 }
+
+// A thread's count is the number of its replies: a member's batch that moves it a step with no
+// reply behind it, or adds or deletes a reply without it, leaves the true count, on the message
+// and in the members' thread indices. Before, each write drifted it one step.
+TEST_P(ChatsEnServicio, ElHiloCuentaSusRespuestas)
+{
+    const std::string m0 = "empresas/e1/chats/g1/mensajes/m0";
+    const auto indiceDe = [&](const char *uid) {
+        return "empresas/e1/usuarios/" + std::string(uid) + "/indices/hilos";
+    };
+    // Ana keeps a thread index (as the app's build leaves it).
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(indiceDe("ana"), Value::map({{"v", std::int64_t(1)},
+                                                                                          {"hilos", Value::map({})}}))}))
+                    .ok());
+    const auto subir = [](std::int64_t paso) {
+        return db::FieldInputs{{db::FieldPath{"hilo"}, db::FieldValue::increment(paso)}};
+    };
+    const auto respuesta = [](const char *id) {
+        return fijar(std::string("empresas/e1/chats/g1/mensajes/m0/hilo/") + id,
+                     Value::map({{"texto", "Lo veo"}, {"autorUid", "beto"}}));
+    };
+    struct Paso {
+        const char *caso;
+        std::vector<db::Mutation> lote;
+        std::int64_t hilo;
+    };
+    std::vector<Paso> pasos;
+    pasos.push_back({"una respuesta y su cuenta", {respuesta("r1"), *db::Mutation::update(P(m0), subir(1))}, 1});
+    pasos.push_back({"la cuenta sin respuesta", {*db::Mutation::update(P(m0), subir(1))}, 1});
+    pasos.push_back({"otra vez", {*db::Mutation::update(P(m0), subir(1))}, 1});
+    pasos.push_back({"una respuesta sin su cuenta", {respuesta("r2")}, 2});
+    pasos.push_back({"una respuesta borrada, la cuenta igual",
+                     {db::Mutation::deleteDocument(P(m0 + "/hilo/r2"))}, 1});
+    pasos.push_back({"la cuenta abajo sin borrar", {*db::Mutation::update(P(m0), subir(-1))}, 1});
+    for (Paso &p : pasos) {
+        auto r = (*e)->confirmarAhora(kBeto, lote(std::move(p.lote)));
+        ASSERT_TRUE(r.ok()) << p.caso << ": " << r.error().message();
+        const Value *hilo = campo(m0, "hilo");
+        ASSERT_TRUE(hilo) << p.caso;
+        EXPECT_EQ(hilo->integerValue(), p.hilo) << p.caso;
+        const Value *enIndice = campo(indiceDe("ana"), "hilos.g1.m0.n");
+        ASSERT_TRUE(enIndice) << p.caso;
+        EXPECT_EQ(enIndice->integerValue(), p.hilo) << p.caso;
+    }
+}
