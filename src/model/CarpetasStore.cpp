@@ -82,14 +82,49 @@ void CarpetasStore::start(const QString &empresaId, const QString &chatId)
     });
 }
 
-void CarpetasStore::crear(const QString &nombre, const QString &uid)
+const QString CarpetasStore::kAvisoPorPersona =
+    QStringLiteral("Ya tienes %1 carpetas en este chat, el máximo. Borra alguna para crear otra.").arg(kPorPersona);
+const QString CarpetasStore::kAvisoPorChat =
+    QStringLiteral("Este chat ya tiene %1 carpetas, el máximo. Borra alguna para crear otra.").arg(kPorChat);
+const QString CarpetasStore::kAvisoFallo = QStringLiteral("No se pudo crear la carpeta. Reintenta.");
+
+void CarpetasStore::ponerAviso(const QString &aviso)
+{
+    if (m_aviso == aviso)
+        return;
+    m_aviso = aviso;
+    emit cambio();
+}
+
+bool CarpetasStore::crear(const QString &nombre, const QString &uid)
 {
     const QString limpio = nombre.trimmed();
     if (limpio.isEmpty() || !m_col)
-        return;
-    m_col->document().set(db::FieldInputs{{db::FieldPath::field("nombre"), db::Value(limpio.toStdString())},
-                                          {db::FieldPath::field("creadorUid"), db::Value(uid.toStdString())},
-                                          {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()}});
+        return false;
+    const auto suyas = std::count_if(m_carpetas.begin(), m_carpetas.end(), [&](const CarpetaChat &c) { return c.creadorUid == uid; });
+    if (m_carpetas.size() >= kPorChat || suyas >= kPorPersona) {
+        ponerAviso(m_carpetas.size() >= kPorChat ? kAvisoPorChat : kAvisoPorPersona);
+        return false;
+    }
+    ponerAviso(QString());
+    const quint64 gen = m_generacion;
+    QPointer<CarpetasStore> yo(this);
+    m_col->document()
+        .set(db::FieldInputs{{db::FieldPath::field("nombre"), db::Value(limpio.toStdString())},
+                             {db::FieldPath::field("creadorUid"), db::Value(uid.toStdString())},
+                             {db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()}})
+        .then([yo, gen](const db::Status &st) {
+            if (st.ok() || !yo || yo->m_generacion != gen)
+                return;
+            qCWarning(lcModel) << "carpeta sin crear:" << QString::fromStdString(st.error().message());
+            // The service's bound (one written by another copy of the app in the meantime).
+            const bool tope = st.error().code() == db::Code::ResourceExhausted;
+            yo->ponerAviso(!tope ? kAvisoFallo
+                                 : QString::fromStdString(st.error().message()).contains(QStringLiteral("Este chat"))
+                                       ? kAvisoPorChat
+                                       : kAvisoPorPersona);
+        });
+    return true;
 }
 
 void CarpetasStore::renombrar(const QString &id, const QString &nombre)

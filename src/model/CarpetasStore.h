@@ -2,7 +2,7 @@
 // The folders of one chat (empresas/{e}/chats/{c}/carpetas), into which its files and media are
 // sorted: live, sorted by name (localized, ignoring case), and created and renamed here. The
 // conversation view keeps one per open conversation and stops it when the conversation closes.
-// GUI thread only. Writes are not awaited; the next snapshot corrects the list; a listener
+// GUI thread only. A refused creation is told in `aviso`; the next snapshot corrects the list; a listener
 // error empties it. A snapshot that arrives after stop() or another start() does nothing.
 #include "platform/cliente/ListenerRegistration.h"
 #include "platform/cliente/References.h"
@@ -42,8 +42,20 @@ public:
     // The chat's "carpetas" collection (the folder sheet deletes through it); none when stopped.
     const std::optional<db::CollectionReference> &col() const { return m_col; }
 
-    // Names are trimmed; an empty one, or no collection, does nothing.
-    void crear(const QString &nombre, const QString &uid);
+    // What the service takes: each member at most kPorPersona folders of his own in a chat, a chat
+    // at most kPorChat.
+    static constexpr int kPorPersona = 50;
+    static constexpr int kPorChat = 200;
+    static const QString kAvisoPorPersona;   // "Ya tienes 50 carpetas en este chat, el máximo. …"
+    static const QString kAvisoPorChat;      // "Este chat ya tiene 200 carpetas, el máximo. …"
+    static const QString kAvisoFallo;        // "No se pudo crear la carpeta. Reintenta."
+
+    // Names are trimmed; an empty one, or no collection, does nothing. At a bound it writes
+    // nothing, sets `aviso` and answers false; a write the service refuses sets `aviso` too. A
+    // folder created clears it.
+    bool crear(const QString &nombre, const QString &uid);
+    // Why the last folder was not created; empty when it was.
+    const QString &aviso() const { return m_aviso; }
     void renombrar(const QString &id, const QString &nombre);
 
 signals:
@@ -51,10 +63,12 @@ signals:
 
 private:
     void publicar(QList<CarpetaChat> l);
+    void ponerAviso(const QString &aviso);
 
     db::Database &m_db;
     QList<CarpetaChat> m_carpetas;
     bool m_cargando = false;
+    QString m_aviso;
     db::ListenerRegistration m_listener;
     std::optional<db::CollectionReference> m_col;
     quint64 m_generacion = 0;

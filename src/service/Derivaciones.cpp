@@ -20,6 +20,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionMuro());
     lista.push_back(derivacionEspacios());
     lista.push_back(chat::derivacionAdministradores());
+    lista.push_back(chat::derivacionCarpetas());
     return lista;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/Mutation.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace service::chat {
@@ -150,6 +151,48 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
         if (!(campos == u.document->fields()))
             u.document = u.document->withFields(std::move(campos));
     }
+}
+
+Derivador derivacionCarpetas()
+{
+    return {"carpetas", [](const ContextoDerivacion &c, db::Batch &) -> db::Status {
+                if (c.quien.servidor || !c.documentosDe)
+                    return {};
+                std::map<std::string, db::Path> colecciones;
+                for (const db::DocumentUpdate &u : c.cambios) {
+                    const db::Path &p = u.path;
+                    if (u.document && !c.previo(p) && p.segmentCount() == 6 && p.segment(0) == "empresas" &&
+                        p.segment(2) == "chats" && p.segment(4) == "carpetas")
+                        colecciones.emplace(p.parent().toString(), p.parent());
+                }
+                for (const auto &[clave, col] : colecciones) {
+                    std::set<std::string> carpetas;
+                    for (const db::Path &p : c.documentosDe(col))
+                        carpetas.insert(p.toString());
+                    for (const db::DocumentUpdate &u : c.cambios) {
+                        if (u.path.segmentCount() != col.segmentCount() + 1 || u.path.parent().toString() != clave)
+                            continue;
+                        if (u.document)
+                            carpetas.insert(u.path.toString());
+                        else
+                            carpetas.erase(u.path.toString());
+                    }
+                    if (carpetas.size() > kCarpetasPorChat)
+                        return db::Error(db::Code::ResourceExhausted,
+                                         "Este chat ya tiene " + std::to_string(kCarpetasPorChat) + " carpetas, el máximo.");
+                    std::size_t suyas = 0;
+                    for (const std::string &ruta : carpetas) {
+                        const db::Result<db::Path> p = db::Path::parse(ruta);
+                        const std::optional<db::Document> d = p.ok() ? c.despues(*p) : std::nullopt;
+                        if (d && texto(&d->fields(), "creadorUid") == c.quien.uid)
+                            ++suyas;
+                    }
+                    if (suyas > kCarpetasPorPersona)
+                        return db::Error(db::Code::ResourceExhausted, "Ya tienes " + std::to_string(kCarpetasPorPersona) +
+                                                                          " carpetas en este chat, el máximo.");
+                }
+                return {};
+            }};
 }
 
 Derivador derivacionAdministradores()

@@ -33,6 +33,14 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
 // `admins`, or its creator), leaving members: its first remaining member becomes one.
 Derivador derivacionAdministradores();
 
+// A chat's folders (empresas/{e}/chats/{chat}/carpetas/{c}), listed on every member's sheet: a
+// member's batch that creates one leaving him more than kCarpetasPorPersona in that chat, or the
+// chat more than kCarpetasPorChat, is refused whole (ResourceExhausted, 8). Those the batch only
+// renames or deletes pass.
+inline constexpr std::size_t kCarpetasPorPersona = 50;
+inline constexpr std::size_t kCarpetasPorChat = 200;
+Derivador derivacionCarpetas();
+
 // Chats one member may create: kRafaga at once, then one more every kIntervalo. Store thread
 // only (one per engine: instances of a shared store each count their own).
 class LimiteChatsNuevos {

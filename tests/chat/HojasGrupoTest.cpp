@@ -14,6 +14,7 @@
 #include "model/DirectorioStore.h"
 #include "model/ProgramadosStore.h"
 #include "support/CapturaPng.h"
+#include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
@@ -550,6 +551,54 @@ TEST_F(EntornoDirectorio, CarpetasSeCreanRenombranYBorran)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
     QTest::keyClick(h.campoNueva(), Qt::Key_Escape);
     EXPECT_FALSE(h.isVisible());
+    store.stop();
+}
+
+// A member's folders in a chat are bounded (50 of his own, 200 in all): at the bound "Crear" writes
+// nothing, the sheet says why in red and the name typed stays; the service refuses a 51st written
+// past the app. Before, any number was created and a refused write was told nowhere.
+TEST_F(EntornoDirectorio, CarpetasConTopeLoDicen)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value::array({yo.toStdString()})}})));
+    for (int i = 0; i < CarpetasStore::kPorPersona - 1; ++i)
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k" + std::to_string(i),
+                               Value::map({{"nombre", "Mía " + std::to_string(i)}, {"creadorUid", yo.toStdString()}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/otra", Value::map({{"nombre", "De otro"}, {"creadorUid", "u1"}})));
+    CarpetasStore store(*e.db);
+    store.start("e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 50; }));
+    HojaCarpetas h(store, yo, "General", [] { return QList<Mensaje>(); });
+    h.show();
+    QTest::keyClicks(h.campoNueva(), "Actas");
+    QTest::mouseClick(h.botonCrear(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 51; }));
+    EXPECT_FALSE(h.aviso()->isVisible());
+    QTest::keyClicks(h.campoNueva(), "Facturas");
+    QTest::mouseClick(h.botonCrear(), Qt::LeftButton);
+    EXPECT_TRUE(h.aviso()->isVisible());
+    EXPECT_EQ(h.aviso()->text(), "Ya tienes 50 carpetas en este chat, el máximo. Borra alguna para crear otra.");
+    EXPECT_EQ(h.campoNueva()->text(), "Facturas");
+    girar(200);
+    EXPECT_EQ(store.carpetas().size(), 51);
+    // Written past the app's check, the service refuses it.
+    const db::Status st = resultado(e.db->collection("empresas/e1/chats/c1/carpetas").document().set(
+        Value::map({{"nombre", "Una más"}, {"creadorUid", yo.toStdString()}})));
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().code(), db::Code::ResourceExhausted);
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        EXPECT_FALSE(capturarPng(&h, QStringLiteral("hoja_carpetas_tope_%1").arg(oscuro ? "oscuro" : "claro")).isEmpty());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    // One deleted: the next is created and the reason goes.
+    h.borrar("k0");
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 50; }));
+    h.campoNueva()->setText("Facturas");
+    QTest::mouseClick(h.botonCrear(), Qt::LeftButton);
+    EXPECT_FALSE(h.aviso()->isVisible());
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 51; }));
+    EXPECT_TRUE(h.campoNueva()->text().isEmpty());
     store.stop();
 }
 

@@ -788,3 +788,40 @@ TEST_P(ChatsEnServicio, ElHiloCuentaSusRespuestas)
         EXPECT_EQ(enIndice->integerValue(), p.hilo) << p.caso;
     }
 }
+
+// A chat's folders are bounded: 50 of one member's own, 200 in all. A batch that passes either is
+// refused whole (ResourceExhausted) and writes nothing; renaming and deleting pass. Before, a
+// member created folders without end, each listed on every member's sheet.
+TEST_P(ChatsEnServicio, LasCarpetasDeUnChatTienenTope)
+{
+    const std::string col = "empresas/e1/chats/g1/carpetas/";
+    const auto carpetas = [&](const Identidad &quien, const char *prefijo, int desde, int hasta) {
+        std::vector<db::Mutation> m;
+        for (int i = desde; i < hasta; ++i)
+            m.push_back(fijar(col + prefijo + std::to_string(i),
+                              Value::map({{"nombre", "Carpeta " + std::to_string(i)}, {"creadorUid", quien.uid}})));
+        return (*e)->confirmarAhora(quien, lote(std::move(m)));
+    };
+    const auto codigo = [](const auto &r) { return r.ok() ? 0 : int(r.error().code()); };
+    const int agotado = int(db::Code::ResourceExhausted);
+    ASSERT_EQ(codigo(carpetas(kAna, "a", 0, 50)), 0);
+    auto r = carpetas(kAna, "a", 50, 51);
+    EXPECT_EQ(codigo(r), agotado);
+    EXPECT_EQ(r.ok() ? std::string() : r.error().message(), "Ya tienes 50 carpetas en este chat, el máximo.");
+    EXPECT_FALSE(campo(col + "a50", "nombre"));
+    // Renamed, deleted, then one more in its place.
+    ASSERT_EQ(codigo((*e)->confirmarAhora(kAna, lote({*db::Mutation::update(P(col + "a0"), db::FieldInputs{{db::FieldPath{"nombre"}, "Actas"}})}))), 0);
+    ASSERT_EQ(codigo((*e)->confirmarAhora(kAna, lote({db::Mutation::deleteDocument(P(col + "a1"))}))), 0);
+    EXPECT_EQ(codigo(carpetas(kAna, "a", 50, 51)), 0);
+    // Others still create theirs, up to the chat's 200.
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris"}})),
+                                                      *db::Mutation::update(P("empresas/e1/chats/g1"),
+                                                                            db::FieldInputs{{db::FieldPath{"miembros"}, db::FieldValue::arrayUnion({Value("cris")})}})}))
+                    .ok());
+    ASSERT_EQ(codigo(carpetas(kBeto, "b", 0, 50)), 0);
+    ASSERT_EQ(codigo(carpetas(kJefa, "j", 0, 50)), 0);
+    ASSERT_EQ(codigo(carpetas(Identidad::usuario("cris"), "c", 0, 50)), 0);   // 200 in all
+    r = carpetas(kJefa, "j", 50, 51);
+    EXPECT_EQ(codigo(r), agotado);
+    EXPECT_EQ(r.ok() ? std::string() : r.error().message(), "Este chat ya tiene 200 carpetas, el máximo.");
+}

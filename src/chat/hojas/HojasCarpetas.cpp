@@ -90,6 +90,13 @@ HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QSt
     fila->addWidget(m_nueva, 1);
     fila->addWidget(m_crear);
     cuerpo()->addLayout(fila);
+    // Why a folder was not created (the bounds of a chat's folders), in red under its field.
+    m_aviso = new QLabel(this);
+    m_aviso->setObjectName(QStringLiteral("aviso"));
+    m_aviso->setWordWrap(true);
+    taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::rojo());
+    m_aviso->setVisible(false);
+    cuerpo()->addWidget(m_aviso);
     m_cabecera = new QLabel(this);
     m_cabecera->setObjectName(QStringLiteral("cabecera"));
     taEstilo(m_cabecera, TaEstilo::seccion);
@@ -136,6 +143,8 @@ int HojaCarpetas::cuantos(const QList<Mensaje> &mensajes, const QString &carpeta
 
 void HojaCarpetas::releer()
 {
+    m_aviso->setText(m_store.aviso());
+    m_aviso->setVisible(!m_store.aviso().isEmpty());
     const QList<CarpetaChat> &carpetas = m_store.carpetas();
     const QList<Mensaje> mensajes = m_mensajes ? m_mensajes() : QList<Mensaje>();
     QList<int> cuentas;
@@ -173,8 +182,9 @@ QStringList HojaCarpetas::filas() const
 
 void HojaCarpetas::crear()
 {
-    m_store.crear(m_nueva->text(), m_miUid);
-    m_nueva->clear();
+    // A name the store did not take at a bound stays in the field; a blank one goes.
+    if (m_store.crear(m_nueva->text(), m_miUid) || m_nueva->text().trimmed().isEmpty())
+        m_nueva->clear();
 }
 
 QMenu *HojaCarpetas::menuDe(int fila)

@@ -47,6 +47,8 @@ public:
     QListView *lista() const { return m_lista; }
     QLabel *cabecera() const { return m_cabecera; }
     QLabel *vacio() const { return m_vacio; }
+    // Why the last folder was not created (CarpetasStore::aviso), in red; hidden when empty.
+    QLabel *aviso() const { return m_aviso; }
     // "nombre\tN" per folder, as shown.
     QStringList filas() const;
     void crear();
@@ -72,6 +74,7 @@ private:
     QLineEdit *m_nueva;
     QPushButton *m_crear;
     QLabel *m_cabecera;
+    QLabel *m_aviso;
     QLabel *m_vacio;
     QListView *m_lista;
     QStandardItemModel *m_modelo;

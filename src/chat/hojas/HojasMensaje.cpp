@@ -511,10 +511,16 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
     filaNueva->addWidget(m_nueva, 1);
     filaNueva->addWidget(m_crear);
     cuerpo()->addLayout(filaNueva);
+    m_aviso = new QLabel(this);
+    m_aviso->setObjectName(QStringLiteral("aviso"));
+    m_aviso->setWordWrap(true);
+    taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::rojo());
+    m_aviso->setVisible(false);
+    cuerpo()->addWidget(m_aviso);
     connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
     connect(m_crear, &QPushButton::clicked, this, [this, miUid] {
-        m_carpetas.crear(m_nueva->text(), miUid);
-        m_nueva->clear();
+        if (m_carpetas.crear(m_nueva->text(), miUid) || m_nueva->text().trimmed().isEmpty())
+            m_nueva->clear();
     });
     connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
     connect(m_lista, &QListView::activated, this, [this](const QModelIndex &i) { elegirFila(i.row()); });
@@ -525,6 +531,8 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
 
 void HojaCarpeta::releer()
 {
+    m_aviso->setText(m_carpetas.aviso());
+    m_aviso->setVisible(!m_carpetas.aviso().isEmpty());
     m_modelo->clear();
     auto *ninguna = fila(QStringLiteral("Sin carpeta (raíz)"));
     ninguna->setIcon(TaIconos::icono(QStringLiteral("tray"), TaColor::etiqueta2().actual()));

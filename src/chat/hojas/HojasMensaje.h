@@ -134,6 +134,8 @@ public:
     QListView *lista() const { return m_lista; }
     QLineEdit *campoNueva() const { return m_nueva; }
     QPushButton *botonCrear() const { return m_crear; }
+    // Why the last folder was not created (CarpetasStore::aviso), in red; hidden when empty.
+    QLabel *aviso() const { return m_aviso; }
     // The row that shows as current (-1: none, as for a folder that no longer exists).
     int filaActual() const;
     void elegirFila(int fila);
@@ -147,6 +149,7 @@ private:
     QStandardItemModel *m_modelo;
     QLineEdit *m_nueva;
     QPushButton *m_crear;
+    QLabel *m_aviso;
 };
 
 class HojaNuevaEncuesta : public HojaMensajeBase {
