@@ -137,8 +137,22 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
             continue;
         VariablesRegla vars;
         const Clase clase = claseDe(u.path, vars);
-        if (clase == Clase::otra)
+        if (clase == Clase::otra) {
+            // A post's author name is the caller's name in the company, on creation and whenever
+            // a write changes it: the wall, its search, the reports and the block entries read it.
+            const db::Path &p = u.path;
+            if (p.segmentCount() != 4 || p.segment(0) != "empresas" || p.segment(2) != "muro")
+                continue;
+            const db::Value *previo = antes(p);
+            db::Value campos = u.document->fields();
+            if (previo && !cambia(previo, campos, "autor"))
+                continue;
+            vars["e"] = p.segment(1);
+            campos = conNombre(std::move(campos), "autor", nombreDe(quien, vars, antes));
+            if (!(campos == u.document->fields()))
+                u.document = u.document->withFields(std::move(campos));
             continue;
+        }
         const db::Value *previo = antes(u.path);
         db::Value campos = u.document->fields();
         if (clase == Clase::chat) {

@@ -24,7 +24,10 @@ namespace service::chat {
 //   `autor` and, when it has one, its `texto` from the message it names;
 // - a message whose `hiloUltimoTs` or `hiloUltimoAutor` changes: the commit time and the
 //   caller's name;
-// - a chat whose `ultimoTs` changes: the commit time.
+// - a chat whose `ultimoTs` changes: the commit time;
+// - a new post of the wall (empresas/{e}/muro/{post}), or one whose `autor` changes: `autor` the
+//   caller's `nombre` in the company, or none (another member's name was shown on the wall, found
+//   by the wall's search and carried into reports).
 // The server's own batches are left as they are.
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
             db::Timestamp hora);

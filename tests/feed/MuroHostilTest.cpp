@@ -127,7 +127,8 @@ TEST_F(MuroHostil, NoCreaConMarcasAjenasNiCamposFueraDeMedida)
          post({{"adjuntos", Value::array({Value::map({{"url", Value("https://x/y")},
                                                       {"nombre", Value(std::string(60'000, 'n'))}})})}}),
          db::Code::PermissionDenied},
-        {"un autor de 60,000 letras", post({{"autor", Value(std::string(60'000, 'x'))}}), db::Code::PermissionDenied},
+        // The service writes his own name instead (SellosChats.h).
+        {"un autor de 60,000 letras", post({{"autor", Value(std::string(60'000, 'x'))}}), db::Code::Ok},
         {"un reconocimiento para Ana", post({{"esReconocimiento", Value(true)}, {"paraUid", Value(a())}}), db::Code::Ok},
         {"un reconocimiento para alguien de fuera",
          post({{"esReconocimiento", Value(true)}, {"paraUid", Value("nadie")}, {"paraNombre", Value("La Directora")}}),
@@ -142,6 +143,8 @@ TEST_F(MuroHostil, NoCreaConMarcasAjenasNiCamposFueraDeMedida)
         EXPECT_EQ(crear(dbBeto, ruta, c.datos), c.esperado) << "publicación: " << c.nombre;
         if (c.esperado != db::Code::Ok)
             EXPECT_FALSE(e.leer(ruta).has_value()) << c.nombre;
+        else if (const auto d = e.leer(ruta); d && d->get(db::FieldPath{"autor"}))
+            EXPECT_LE(d->get(db::FieldPath{"autor"})->stringValue().size(), 1024u) << c.nombre;
     }
     ASSERT_TRUE(e.escribir(EntornoMuro::post("p"), Value::map({{"autorUid", Value(a())}, {"contenido", Value("De Ana")}})));
     const Caso comentarios[] = {

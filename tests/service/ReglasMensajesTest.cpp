@@ -825,3 +825,24 @@ TEST_P(ChatsEnServicio, LasCarpetasDeUnChatTienenTope)
     EXPECT_EQ(codigo(r), agotado);
     EXPECT_EQ(r.ok() ? std::string() : r.error().message(), "Este chat ya tiene 200 carpetas, el máximo.");
 }
+
+// A post's author name is its author's name in the company, whatever the client wrote: on
+// creation and when a write changes it. Before, a member's post showed as the boss's on the
+// wall, turned up when searching for her and went into reports under her name.
+TEST_P(ChatsEnServicio, ElAutorDeUnaPublicacionEsSuNombre)
+{
+    const std::string post = "empresas/e1/muro/p1";
+    auto r = (*e)->confirmarAhora(kBeto, lote({fijar(post, Value::map({{"autorUid", "beto"}, {"autor", "Jefa"},
+                                                                       {"contenido", "Mañana no se trabaja"},
+                                                                       {"tipo", "comunicado"}}))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo(post, "autor")->stringValue(), "Beto");
+    r = (*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P(post), db::FieldInputs{{db::FieldPath{"autor"}, "Jefa"}})}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo(post, "autor")->stringValue(), "Beto");
+    // His edit of the text leaves it as it is; somebody else's write never makes it hers.
+    ASSERT_TRUE((*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P(post), db::FieldInputs{{db::FieldPath{"contenido"}, "Sí se trabaja"}})})).ok());
+    EXPECT_EQ(campo(post, "autor")->stringValue(), "Beto");
+    (void)(*e)->confirmarAhora(kAna, lote({*db::Mutation::update(P(post), db::FieldInputs{{db::FieldPath{"autor"}, "Jefa"}})}));
+    EXPECT_EQ(campo(post, "autor")->stringValue(), "Beto");
+}
