@@ -1,5 +1,6 @@
 #include "service/ConteoHijos.h"
 
+#include <algorithm>
 #include <set>
 
 namespace service {
@@ -33,20 +34,35 @@ std::map<std::string, std::int64_t> contarHijos(const ContextoDerivacion &c, con
         const db::Result<db::Path> col = padre.child(std::string(conteo.subcoleccion));
         if (!col.ok())
             continue;
-        std::set<std::string> hijos;
-        for (const db::Path &p : c.documentosDe(*col))
-            hijos.insert(p.toString());
+        // The committed count, counted by the store, and this batch's own: a document it creates
+        // or deletes (each path once in the batch's final state).
         const std::string rutaCol = col->toString();
-        for (const db::DocumentUpdate &u : c.cambios) {
-            if (u.path.segmentCount() != col->segmentCount() + 1 || u.path.parent().toString() != rutaCol)
-                continue;
-            if (u.document)
-                hijos.insert(u.path.toString());
-            else
-                hijos.erase(u.path.toString());
+        std::int64_t total = 0;
+        if (c.cuantosEn) {
+            total = std::int64_t(c.cuantosEn(*col));
+            for (const db::DocumentUpdate &u : c.cambios) {
+                if (u.path.segmentCount() != col->segmentCount() + 1 || u.path.parent().toString() != rutaCol)
+                    continue;
+                const bool antes = c.previo(u.path) != nullptr;
+                total += (u.document && !antes) ? 1 : (!u.document && antes) ? -1 : 0;
+            }
+        } else {
+            std::set<std::string> hijos;
+            for (const db::Path &p : c.documentosDe(*col))
+                hijos.insert(p.toString());
+            for (const db::DocumentUpdate &u : c.cambios) {
+                if (u.path.segmentCount() != col->segmentCount() + 1 || u.path.parent().toString() != rutaCol)
+                    continue;
+                if (u.document)
+                    hijos.insert(u.path.toString());
+                else
+                    hijos.erase(u.path.toString());
+            }
+            total = std::int64_t(hijos.size());
         }
-        const db::Value n(std::int64_t(hijos.size()));
-        reales.emplace(clave, std::int64_t(hijos.size()));
+        total = std::max<std::int64_t>(0, total);
+        const db::Value n(total);
+        reales.emplace(clave, total);
         const db::Value *escrito = doc->get(conteo.campo);
         if (!escrito || !(*escrito == n))
             salida.mutations.push_back(db::Mutation::merge(padre, db::Value::map({{std::string(conteo.campo), n}})));

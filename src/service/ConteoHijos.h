@@ -3,7 +3,9 @@
 // (empresas/{e}/muro/{p}/comentarios) and a message's thread "hilo" (…/mensajes/{m}/hilo). The app
 // writes its increment beside each new one; the service sets the count to the truth whenever a
 // member's batch creates or deletes one of them or changes the count, so nobody sets it to what he
-// likes nor drifts it a step at a time with nothing behind.
+// likes nor drifts it a step at a time with nothing behind. The truth is the store's count of the
+// subcollection (Deposito::contarColeccion, in its index of parents) plus what the batch creates less
+// what it deletes: it lists no document.
 #include "service/Derivaciones.h"
 
 #include <cstdint>

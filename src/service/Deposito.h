@@ -67,6 +67,14 @@ public:
     virtual std::optional<FilaDocumento> leer(std::string_view ruta) = 0;
     // Every document directly in collection `padre`, in path order. `fn` returns false to stop.
     virtual void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn) = 0;
+    // How many documents are directly in collection `padre` (the store counts them in its index;
+    // this default walks them).
+    virtual std::size_t contarColeccion(std::string_view padre)
+    {
+        std::size_t n = 0;
+        recorrerColeccion(padre, [&](FilaDocumento &&) { return ++n, true; });
+        return n;
+    }
     // Every document of every collection whose id is `coleccion`, in path order.
     virtual void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn) = 0;
 

@@ -268,6 +268,7 @@ bool DepositoPostgres::migrar(std::string &error)
     const std::pair<const char *, std::string> sentencias[] = {
         {"leer", leer},
         {"coleccion", coleccion},
+        {"contar", "SELECT COUNT(*) FROM documentos WHERE padre = $1"},
         {"grupo", grupo},
         {"escribir", "INSERT INTO documentos(ruta, padre, coleccion, datos, creado_s, creado_ns, actualizado_s, "
                      "actualizado_ns, version) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT(ruta) DO UPDATE "
@@ -393,6 +394,19 @@ void DepositoPostgres::recorrer(const char *nombre, std::string_view clave,
 void DepositoPostgres::recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn)
 {
     recorrer("coleccion", padre, fn);
+}
+
+std::size_t DepositoPostgres::contarColeccion(std::string_view padre)
+{
+    if (!asegurarConexion() || !enviarEscrituras())
+        return 0;
+    Resultado r{ejecutar("contar", Parametros().texto(padre))};
+    // Results come in binary: COUNT(*) is a bigint, eight bytes in network order.
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK || PQntuples(r.r) != 1 || PQgetlength(r.r, 0, 0) != 8)
+        return Deposito::contarColeccion(padre);   // walked instead
+    std::uint64_t n = 0;
+    std::memcpy(&n, PQgetvalue(r.r, 0, 0), sizeof n);
+    return std::size_t(be64toh(n));
 }
 
 void DepositoPostgres::recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn)

@@ -65,6 +65,7 @@ public:
     std::optional<FilaDocumento> leer(std::string_view ruta) override;
     void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn) override;
     void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn) override;
+    std::size_t contarColeccion(std::string_view padre) override;
     bool empezar() override;
     bool escribir(const FilaDocumento &fila) override;
     bool borrar(std::string_view ruta) override;

@@ -146,7 +146,7 @@ struct Reinicio {
 
 DepositoSqlite::~DepositoSqlite()
 {
-    for (sqlite3_stmt *st : {m_leer, m_coleccion, m_grupo, m_escribir, m_borrar, m_guardarEstado, m_buscarEscritura,
+    for (sqlite3_stmt *st : {m_leer, m_coleccion, m_contar, m_grupo, m_escribir, m_borrar, m_guardarEstado, m_buscarEscritura,
                              m_anotarEscritura, m_recortarUsuario, m_recortarViejas, m_empezar, m_confirmar,
                              m_deshacer})
         sqlite3_finalize(st);
@@ -258,6 +258,7 @@ bool DepositoSqlite::preparar()
     const std::string coleccion = std::string("SELECT ") + kCampos + "WHERE padre = ?1 ORDER BY ruta";
     const std::string grupo = std::string("SELECT ") + kCampos + "WHERE coleccion = ?1 ORDER BY ruta";
     if (!p(leer.c_str(), &m_leer) || !p(coleccion.c_str(), &m_coleccion) || !p(grupo.c_str(), &m_grupo) ||
+        !p("SELECT COUNT(*) FROM documentos WHERE padre = ?1", &m_contar) ||
         !p("INSERT INTO documentos(ruta, padre, coleccion, datos, creado_s, creado_ns, actualizado_s, "
            "actualizado_ns, version) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9) ON CONFLICT(ruta) DO UPDATE SET "
            "datos = excluded.datos, creado_s = excluded.creado_s, creado_ns = excluded.creado_ns, "
@@ -329,6 +330,17 @@ void DepositoSqlite::recorrer(sqlite3_stmt *st, std::string_view clave, const st
 void DepositoSqlite::recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn)
 {
     recorrer(m_coleccion, padre, fn);
+}
+
+std::size_t DepositoSqlite::contarColeccion(std::string_view padre)
+{
+    Reinicio r{m_contar};
+    texto(m_contar, 1, padre);
+    if (sqlite3_step(m_contar) != SQLITE_ROW) {
+        fallo("contar");
+        return Deposito::contarColeccion(padre);   // walked instead
+    }
+    return std::size_t(std::max<sqlite3_int64>(0, sqlite3_column_int64(m_contar, 0)));
 }
 
 void DepositoSqlite::recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn)

@@ -25,6 +25,7 @@ public:
     std::optional<FilaDocumento> leer(std::string_view ruta) override;
     void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn) override;
     void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn) override;
+    std::size_t contarColeccion(std::string_view padre) override;
     bool empezar() override;
     bool escribir(const FilaDocumento &fila) override;
     bool borrar(std::string_view ruta) override;
@@ -43,6 +44,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_leer = nullptr;
     sqlite3_stmt *m_coleccion = nullptr;
+    sqlite3_stmt *m_contar = nullptr;
     sqlite3_stmt *m_grupo = nullptr;
     sqlite3_stmt *m_escribir = nullptr;
     sqlite3_stmt *m_borrar = nullptr;

@@ -31,6 +31,9 @@ struct ContextoDerivacion {
     // The documents directly in collection `coleccion` in the committed state, in path order
     // (empty when the engine gives none).
     std::function<std::vector<db::Path>(const db::Path &coleccion)> documentosDe = {};
+    // How many documents collection `coleccion` holds in the committed state (none: count with
+    // documentosDe).
+    std::function<std::size_t(const db::Path &coleccion)> cuantosEn = {};
 
     // The fields `ruta` held before the batch (nullptr: missing).
     const db::Value *previo(const db::Path &ruta) const { return antes(ruta); }

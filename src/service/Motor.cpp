@@ -495,7 +495,8 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
         });
         return r;
     };
-    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe};
+    const auto cuantosEn = [this](const db::Path &coleccion) { return m_deposito->contarColeccion(coleccion.toString()); };
+    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe, cuantosEn};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {
