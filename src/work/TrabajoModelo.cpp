@@ -104,7 +104,8 @@ void TrabajoModelo::vaciarCaches()
     m_revOrigenes.reset();
     m_memoMetasAuto.vaciar();
     m_listasDeMeta.clear();
-    m_nombresDeMetas.clear();
+    m_metasPorNombre.clear();
+    m_conteosPorMeta.clear();
     m_revListasDeMeta.reset();
     m_memoCompletadas.vaciar();
     m_memoSinResponder.vaciar();

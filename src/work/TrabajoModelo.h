@@ -188,6 +188,10 @@ public:
     const QList<MetaAuto> &metasAutomaticas();
     // How many list names were looked up among the goals' names since the start (for tests).
     qint64 buscadasEnMetas() const { return m_buscadasEnMetas; }
+    // The done and all tasks of the list named after goal `metaId` (none without tasks), found by
+    // the goal's id: the goals' names are looked up among the lists only when a list came or the
+    // goals changed, never at a build of the panel (another member's 100,000-character names).
+    Conteo conteoDeMeta(const QString &metaId);
     // My completed tasks by the day they were completed, newest day first.
     const QList<GrupoCompletadas> &completadas();
     // Agenda events still ahead that wait for my answer.
@@ -340,14 +344,16 @@ private:
     OrigenesTareas m_origenes;
     std::optional<qint64> m_revOrigenes;
     TaMemoTrabajo<std::pair<qint64, qint64>, QList<MetaAuto>> m_memoMetasAuto;
-    // Per list name's text (held, so that its address names no other text): whether a goal has
-    // that name, as of the goals' revision m_revListasDeMeta.
+    // Per list name's text (held, so that its address names no other text): the ids of the goals
+    // of that name, as of the goals' revision m_revListasDeMeta.
     struct ListaDeMeta {
         QString nombre;
-        bool esMeta = false;
+        QList<QString> metas;
     };
     QHash<const QChar *, ListaDeMeta> m_listasDeMeta;
-    QSet<QString> m_nombresDeMetas;
+    QHash<QString, QList<QString>> m_metasPorNombre;
+    // Per goal id: its list's counts, as of m_memoMetasAuto's key.
+    QHash<QString, Conteo> m_conteosPorMeta;
     std::optional<qint64> m_revListasDeMeta;
     qint64 m_buscadasEnMetas = 0;
     TaMemoTrabajo<ClaveTareasHoy, QList<GrupoCompletadas>> m_memoCompletadas;

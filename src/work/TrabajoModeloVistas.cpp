@@ -44,15 +44,17 @@ const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutomaticas()
     return m_memoMetasAuto.obtener(std::make_pair(m_tareas->revision(), m_metas->revision()), [&] {
         // Whether a list is named after a goal, kept per list by the address of its name's text
         // while the goals stay as they are: a change of a task looks up the lists it brought, not
-        // every list's name again (another member's thousand lists of 100,000 characters).
+        // every list's name again (another member's thousand lists of 100,000 characters). The
+        // lists of goals give the goals' counts by id in the same pass.
         if (m_revListasDeMeta != m_metas->revision()) {
             m_listasDeMeta.clear();
-            m_nombresDeMetas.clear();
+            m_metasPorNombre.clear();
             for (const Meta &m : m_metas->metas())
-                m_nombresDeMetas.insert(m.nombre);
+                m_metasPorNombre[m.nombre].append(m.id);
             m_revListasDeMeta = m_metas->revision();
         }
         QList<MetaAuto> r;
+        m_conteosPorMeta.clear();
         const QHash<QString, Conteo> &conteos = conteosPorOrigen();
         if (m_listasDeMeta.size() > 2 * conteos.size() + 64)
             m_listasDeMeta.clear();
@@ -61,14 +63,22 @@ const QList<TrabajoModelo::MetaAuto> &TrabajoModelo::metasAutomaticas()
             auto visto = m_listasDeMeta.constFind(nombre.constData());
             if (visto == m_listasDeMeta.constEnd() || visto->nombre.size() != nombre.size()) {
                 ++m_buscadasEnMetas;
-                visto = m_listasDeMeta.insert(nombre.constData(), {nombre, m_nombresDeMetas.contains(nombre)});
+                visto = m_listasDeMeta.insert(nombre.constData(), {nombre, m_metasPorNombre.value(nombre)});
             }
-            if (!visto->esMeta)
+            if (visto->metas.isEmpty())
                 r.append({nombre, it.value().parcial, it.value().total});
+            for (const QString &id : visto->metas)
+                m_conteosPorMeta.insert(id, it.value());
         }
         std::stable_sort(r.begin(), r.end(), [](const MetaAuto &a, const MetaAuto &b) { return a.total > b.total; });
         return r;
     });
+}
+
+TrabajoModelo::Conteo TrabajoModelo::conteoDeMeta(const QString &metaId)
+{
+    metasAutomaticas();
+    return m_conteosPorMeta.value(metaId);
 }
 
 const QList<TrabajoModelo::GrupoCompletadas> &TrabajoModelo::completadas()

@@ -100,3 +100,55 @@ TEST_F(Pantalla, LasFilasDelPanelCabenSinDesplazarDeLado)
         capturarPng(ventana.get(), QStringLiteral("panel-metas-%1").arg(largo));
     }
 }
+
+// Forty goals of another member's 100,000-character names, each with its list of tasks: the goals
+// panel shows each goal's done and all tasks, and a change of one task, built and shown again five
+// times, looks up only the changed task's list among the goals' names, not every goal's name
+// (the panel hashed every goal's name at each build). Two goals of one name both count its list; a goal without tasks counts none.
+TEST_F(Pantalla, ElPanelDeMetasNoBuscaLosNombresAlCambiarUnaTarea)
+{
+    const auto nombre = [](int i) { return std::string(100000, 'G') + std::to_string(i); };
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    const auto tareaDe = [ahora](const std::string &origen, bool hecha) {
+        db::MapEntries t{{"titulo", db::Value(std::string("T"))},
+                         {"hecha", db::Value(hecha)},
+                         {"estado", db::Value(std::string(hecha ? "Completada" : "Pendiente"))},
+                         {"origen", db::Value(origen)}};
+        if (hecha)
+            t.emplace_back("completadaTs", db::Value(db::Timestamp::fromMillis(ahora)));
+        return db::Value(std::move(t));
+    };
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(e.escribir("empresas/e1/metas/m" + std::to_string(i),
+                               doc::mapa({{"nombre", nombre(i < 39 ? i : 0)}, {"tipo", "tareas"}, {"activo", true}, {"creadorUid", "otro"}})));
+    // Goal i has i % 4 tasks in its list, the first of them done; goal 39 shares goal 0's name.
+    for (int i = 0; i < 39; ++i)
+        for (int k = 0; k < i % 4; ++k)
+            ASSERT_TRUE(e.escribir(ruta("t" + std::to_string(i) + "_" + std::to_string(k)), tareaDe(nombre(i), k == 0)));
+    modelo->setPestana(PestanaTrabajo::metas);
+    PanelListaTrabajo *panel = pantalla->panelMetas();
+    const auto cuentas = [&] {
+        QHash<QString, std::pair<qint64, qint64>> r;
+        for (const ItemPanelTrabajo &it : panel->filas()->items())
+            if (it.tipo == ItemPanelTrabajo::Tipo::meta && !it.meta.automatica)
+                r.insert(it.id, {it.meta.hechas, it.meta.total});
+        return r;
+    };
+    const auto esperadas = [&](int hechasDel1) {
+        QHash<QString, std::pair<qint64, qint64>> r;
+        for (int i = 0; i < 40; ++i) {
+            const int n = (i < 39 ? i : 0) % 4;
+            r.insert(QStringLiteral("m%1").arg(i), {i == 1 ? hechasDel1 : qint64(n > 0), n});
+        }
+        return r;
+    };
+    ASSERT_TRUE(esperarQue([&] { return cuentas() == esperadas(1); }, 10000));
+    const qint64 buscadas = modelo->buscadasEnMetas();
+    for (int vez = 1; vez <= 5; ++vez) {
+        const bool hecha = vez % 2 == 0;
+        ASSERT_TRUE(e.escribir(ruta("t1_0"), tareaDe(nombre(1), hecha)));
+        ASSERT_TRUE(esperarQue([&] { return cuentas() == esperadas(hecha ? 1 : 0); }, 5000)) << vez;
+    }
+    // At most the changed task's list, when it left and came back between two deliveries.
+    EXPECT_LE(modelo->buscadasEnMetas() - buscadas, 5);
+}

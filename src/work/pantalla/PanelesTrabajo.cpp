@@ -741,7 +741,6 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
     case Tipo::metas: {
         cabecera(QStringLiteral("mis"), QStringLiteral("MIS METAS"), int(m.metasFiltradas().size()), QStringLiteral("target"),
                  TaColor::marca(), QStringLiteral("Nueva"));
-        const QHash<QString, TrabajoModelo::Conteo> &porOrigen = m.conteosPorOrigen();
         for (const Meta &meta : m.metasFiltradas()) {
             ItemPanelTrabajo it;
             it.tipo = ItemPanelTrabajo::Tipo::meta;
@@ -751,7 +750,7 @@ QList<ItemPanelTrabajo> PanelListaTrabajo::construir() const
                 hechas = meta.valorActual;
                 total = meta.objetivo.value_or(0);
             } else {
-                const TrabajoModelo::Conteo c = porOrigen.value(meta.nombre);
+                const TrabajoModelo::Conteo c = m.conteoDeMeta(meta.id);
                 hechas = c.parcial;
                 total = meta.objetivo ? *meta.objetivo : c.total;
             }
