@@ -176,7 +176,11 @@ int cumplidosUltimos(const Habito &h, const ChecksHabito &checks, const QString 
 QString clavePeriodoHabito(const QString &periodo, const QDateTime &fecha)
 {
     const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const QDate d = TaCalendarioTrabajo::enZona(fecha, cal).date();
+    return clavePeriodoHabito(periodo, TaCalendarioTrabajo::enZona(fecha, cal).date());
+}
+
+QString clavePeriodoHabito(const QString &periodo, QDate d)
+{
     if (periodo == QLatin1String("semana")) {
         const QDate lunes = d.isValid() ? d.addDays(-(d.dayOfWeek() - 1)) : d;
         const QDate dia = lunes.isValid() ? lunes : d;
@@ -185,7 +189,8 @@ QString clavePeriodoHabito(const QString &periodo, const QDateTime &fecha)
     }
     if (periodo == QLatin1String("mes"))
         return QString::asprintf("m%04d-%02d", d.isValid() ? d.year() : 0, d.isValid() ? d.month() : 0);
-    return claveDia(fecha, cal);
+    return QString::asprintf("%04d-%02d-%02d", d.isValid() ? d.year() : 0, d.isValid() ? d.month() : 0,
+                             d.isValid() ? d.day() : 0);
 }
 
 QString claveCheckHabito(const Habito &h, const QString &miUid, const QDateTime &fecha)
@@ -410,23 +415,42 @@ int HabitosStore::cumplidosUltimos(const Habito &h, int dias, const QDateTime &h
     return ::cumplidosUltimos(h, m_checks.value(h.id), m_miUid, dias, hasta);
 }
 
+QDate HabitosStore::fechaDe(const QDateTime &dia) const
+{
+    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    const QByteArray zona = cal.zona.isValid() ? cal.zona.id() : QByteArray();
+    if (m_conversionesDia == 0 || dia != m_diaConvertido || dia.timeSpec() != m_diaConvertido.timeSpec() ||
+        zona != m_zonaConvertida) {
+        ++m_conversionesDia;
+        m_diaConvertido = dia;
+        m_zonaConvertida = zona;
+        m_fechaConvertida = TaCalendarioTrabajo::enZona(dia, cal).date();
+    }
+    return m_fechaConvertida;
+}
+
 qint64 HabitosStore::n(const Habito &h, const QDateTime &dia) const
 {
     const auto it = m_checks.constFind(h.id);
-    return it == m_checks.cend() ? 0 : it->value(claveCheckHabito(h, m_miUid, dia), 0);
+    if (it == m_checks.cend())
+        return 0;
+    const QString prefijo = h.esEmpresa ? m_miUid + QLatin1Char('_') : QString();
+    return it->value(prefijo + clavePeriodoHabito(h.periodo, fechaDe(dia)), 0);
 }
 
 qint64 HabitosStore::racha(const Habito &h, const QDateTime &dia) const
 {
     if (h.periodo != QLatin1String("dia"))
         return 0;
-    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
-    const QDate inicio = TaCalendarioTrabajo::enZona(dia, cal).date();
+    const auto it = m_checks.constFind(h.id);
+    if (it == m_checks.cend())
+        return 0;
+    const QString prefijo = h.esEmpresa ? m_miUid + QLatin1Char('_') : QString();
+    const QDate inicio = fechaDe(dia);
     qint64 r = 0;
     for (int i = 0; i < 365; ++i) {
         const QDate f = inicio.addDays(-i);
-        const QDateTime d = cal.zona.isValid() ? QDateTime(f, QTime(12, 0), cal.zona) : QDateTime(f, QTime(12, 0));
-        if (!f.isValid() || n(h, d) < h.cantidad)
+        if (!f.isValid() || it->value(prefijo + clavePeriodoHabito(h.periodo, f), 0) < h.cantidad)
             break;
         ++r;
     }

@@ -96,6 +96,8 @@ using ChecksHabito = QHash<QString, qint64>;   // check key -> count
 // The key of the period of `fecha` in the work calendar: "semana" -> "w" and the day key of that
 // week's Monday; "mes" -> "m%04d-%02d"; any other period -> the day key.
 QString clavePeriodoHabito(const QString &periodo, const QDateTime &fecha);
+// The same for the work calendar's date `dia` (already in its time zone).
+QString clavePeriodoHabito(const QString &periodo, QDate dia);
 // The key of the check document of `h` for the period of `fecha` (team habits: "uid_" in front).
 QString claveCheckHabito(const Habito &h, const QString &miUid, const QDateTime &fecha);
 
@@ -140,7 +142,11 @@ public:
     qint64 n(const Habito &h, const QDateTime &dia) const;
     // The streak of a daily habit: the days from `dia` back whose count reached `cantidad`,
     // stopping at the first short one (`dia` itself included); at most 365; 0 for other periods.
+    // Both read the day of `dia` in the work calendar once for as long as `dia` and the time zone
+    // stay (a panel asks for every habit row at each build) and make the keys from that date.
     qint64 racha(const Habito &h, const QDateTime &dia) const;
+    // Times the day of a `dia` was converted to the work calendar's zone (tests).
+    int conversionesDeDia() const { return m_conversionesDia; }
     // One tap for the period of `dia`: the stored count plus one, back to 0 once it reached
     // `cantidad`, in a transaction on the check document (merged, with "fecha", "ts" and, for a
     // team habit, "uid"): a tap counts from what is stored, never from a stale copy. The check
@@ -165,6 +171,12 @@ private:
     QList<Habito> m_empresa;
     QList<Habito> m_personales;
     QHash<QString, ChecksHabito> m_checks;
+    // The work calendar's date of the last `dia` asked, in the zone of that calendar.
+    QDate fechaDe(const QDateTime &dia) const;
+    mutable QDateTime m_diaConvertido;
+    mutable QByteArray m_zonaConvertida;
+    mutable QDate m_fechaConvertida;
+    mutable int m_conversionesDia = 0;
     std::map<QString, db::ListenerRegistration> m_escuchasChecks;   // habit id -> its check listener
     QString m_empresaId;
     QString m_miUid;

@@ -301,3 +301,52 @@ TEST(HabitosConReglas, AnaCuentaSusHabitosYLosDelEquipo)
     EXPECT_EQ(s.n(libro, hoy), 1);
     EXPECT_TRUE(e.leer("empresas/e1/habitos/h1/checks/" + yo + "_" + claveDia(hoy).toStdString()));
 }
+
+// Streaks and counts: a team habit's streak of 30 days (cantidad 2, a day short before them), a
+// personal one met for the whole year (365 at most), one not met today, a weekly one (no streak,
+// its week's count); asked for 200 rows as a panel's build does, then for the next day. The day
+// of `dia` is converted to the calendar's zone once per `dia` asked, not for every row and
+// every day of every streak (365 conversions per row, each reading the system's zone).
+TEST_F(HabitosConServicio, LasRachasConviertenElDiaUnaVez)
+{
+    HabitosStore s(base);
+    s.start("e1", "ana");
+    const QDate hoy = kJueves.date();
+    const auto clave = [](QDate d) { return clavePeriodoHabito(QStringLiteral("dia"), QDateTime(d, QTime(12, 0))); };
+    Habito equipo, propio, corto, semanal;
+    equipo.id = "equipo", equipo.esEmpresa = true, equipo.cantidad = 2;
+    propio.id = "propio";
+    corto.id = "corto";
+    semanal.id = "semanal", semanal.periodo = "semana";
+    ChecksHabito cEquipo, cPropio, cCorto, cSemanal;
+    for (int i = 0; i < 30; ++i)
+        cEquipo.insert("ana_" + clave(hoy.addDays(-i)), i == 29 ? 3 : 2);
+    cEquipo.insert("ana_" + clave(hoy.addDays(-30)), 1);
+    cEquipo.insert(clave(hoy.addDays(-31)), 2);   // another key: not ana's
+    for (int i = 0; i < 400; ++i)
+        cPropio.insert(clave(hoy.addDays(-i)), 1);
+    cCorto.insert(clave(hoy.addDays(-1)), 1);
+    cSemanal.insert(clavePeriodoHabito(QStringLiteral("semana"), kJueves), 4);
+    s.ponerChecks("equipo", cEquipo);
+    s.ponerChecks("propio", cPropio);
+    s.ponerChecks("corto", cCorto);
+    s.ponerChecks("semanal", cSemanal);
+    const int antes = s.conversionesDeDia();
+    for (int fila = 0; fila < 200; ++fila) {
+        EXPECT_EQ(s.racha(equipo, kJueves), 30);
+        EXPECT_EQ(s.n(equipo, kJueves), 2);
+        EXPECT_EQ(s.racha(propio, kJueves), 365);
+        EXPECT_EQ(s.racha(corto, kJueves), 0);
+        EXPECT_EQ(s.n(corto, kJueves), 0);
+        EXPECT_EQ(s.racha(semanal, kJueves), 0);
+        EXPECT_EQ(s.n(semanal, kJueves), 4);
+    }
+    EXPECT_EQ(s.conversionesDeDia() - antes, 1);
+    // The next day: today's checks are yesterday's, the short habit's streak starts.
+    const QDateTime viernes = kJueves.addDays(1);
+    EXPECT_EQ(s.racha(equipo, viernes), 0);
+    EXPECT_EQ(s.racha(corto, viernes.addDays(-1)), 0);
+    EXPECT_EQ(s.racha(corto, kJueves.addDays(-1)), 1);
+    EXPECT_EQ(s.n(semanal, viernes), 4);
+    EXPECT_EQ(s.conversionesDeDia() - antes, 5);   // one for each day asked after another
+}
