@@ -14,6 +14,7 @@
 #include "model/Documentos.h"
 
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 
 TEST(ColorDeOrigen, UnTextoLargoGuardadoOCambiado)
@@ -151,4 +152,57 @@ TEST_F(Pantalla, ElPanelDeMetasNoBuscaLosNombresAlCambiarUnaTarea)
     }
     // At most the changed task's list, when it left and came back between two deliveries.
     EXPECT_LE(modelo->buscadasEnMetas() - buscadas, 5);
+}
+
+// The selected task's folded description lays out what three lines can show: another member's
+// 100,000 characters (20,000 of them kept) in one paragraph or in many lines, a few characters per
+// line; a short one whole. "Ver más" lays out the kept text whole; changes of the task rebuild the
+// detail and lay out as little again.
+TEST_F(Pantalla, LaDescripcionPlegadaDisponeLoQueCabeEnTresLineas)
+{
+    struct Caso {
+        std::string descripcion;
+        int maximo;   // characters laid out folded
+        int desplegada;   // the kept 20,000 and "…"
+    } casos[] = {
+        {std::string(100000, 'd'), int(3 * kTopeTextoLinea), 20001},
+        {[] { std::string s; for (int i = 0; i < 20000; ++i) s += "linea\n"; return s; }(), 17, 20001},
+        {"Una descripción corta", 21, 21},
+    };
+    for (int c = 0; c < 3; ++c) {
+        const Caso &caso = casos[c];
+        const std::string id = "larga" + std::to_string(c);
+        ASSERT_TRUE(crear(id, db::Value::map({{"titulo", db::Value(std::string("Con descripción"))},
+                                              {"hecha", db::Value(false)},
+                                              {"descripcion", db::Value(caso.descripcion)}})));
+        modelo->setPestana(PestanaTrabajo::tareas);
+        modelo->setTareaSel(QString::fromStdString(id));
+        const auto dispuestos = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the detail's last build
+            QWidget *d = detalle->findChild<QWidget *>(QStringLiteral("descripcionTarea"));
+            return d ? d->property("caracteresDispuestos").toInt() : -1;
+        };
+        ASSERT_TRUE(esperarQue([&] { return dispuestos() > 0; }, 5000)) << c;
+        EXPECT_LE(dispuestos(), caso.maximo) << c;
+        EXPECT_GE(dispuestos(), std::min(caso.maximo, 17)) << c;
+        // A change of the task: rebuilt, as little laid out.
+        ASSERT_TRUE(crear(id, db::Value::map({{"titulo", db::Value(std::string("Con descripción, cambiada"))},
+                                              {"hecha", db::Value(false)},
+                                              {"descripcion", db::Value(caso.descripcion)}})));
+        ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea(QString::fromStdString(id))->titulo.endsWith("cambiada"); }, 5000));
+        QApplication::processEvents();
+        EXPECT_LE(dispuestos(), caso.maximo) << c;
+        dispuestos();
+        capturarPng(ventana.get(), QStringLiteral("descripcion-plegada-%1").arg(c));
+        auto *ver = detalle->findChild<QPushButton *>(QStringLiteral("verMasDescripcion"));
+        if (caso.desplegada == caso.maximo) {
+            EXPECT_EQ(ver, nullptr) << c;
+            EXPECT_EQ(dispuestos(), caso.maximo) << c;
+            continue;
+        }
+        ASSERT_NE(ver, nullptr) << c;
+        ver->click();
+        EXPECT_TRUE(esperarQue([&] { return dispuestos() == caso.desplegada; }, 5000)) << c << " " << dispuestos();
+        capturarPng(ventana.get(), QStringLiteral("descripcion-desplegada-%1").arg(c));
+    }
 }

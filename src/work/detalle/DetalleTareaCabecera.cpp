@@ -48,6 +48,10 @@ public:
         estilo.acento = TaColor::marca();
         estilo.titulos = true;
         m_rico = TaMotorFormato::rico(texto, estilo);
+        m_textoEntero = m_rico.texto;
+        if (plegada)
+            m_cortada = cortarATresLineas(m_rico);
+        setProperty("caracteresDispuestos", int(m_rico.texto.size()));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         setContextMenuPolicy(Qt::DefaultContextMenu);
     }
@@ -70,7 +74,7 @@ protected:
         const int n = visibles();
         for (int i = 0; i < n; ++i)
             m_capa->lineAt(i).draw(&p, QPointF(0, 0));
-        if (n < m_capa->lineCount()) {
+        if (n > 0 && (n < m_capa->lineCount() || m_cortada)) {
             const QTextLine ultima = m_capa->lineAt(n - 1);
             p.setPen(TaColor::etiqueta().actual());
             p.setFont(taFuente(TaEstilo::cuerpo));
@@ -83,10 +87,33 @@ protected:
         QMenu m;
         QAction *copiar = m.addAction(QStringLiteral("Copiar texto"));
         if (m.exec(e->globalPos()) == copiar)
-            QGuiApplication::clipboard()->setText(m_rico.texto);
+            QGuiApplication::clipboard()->setText(m_textoEntero);
     }
 
 private:
+    // Folded, three lines show at most the text up to its third line feed, and each line what one
+    // line holds (kTopeTextoLinea): what is past that is not laid out (another member's 20,000
+    // characters were laid out whole at every rebuild of the task). True when it cut.
+    static bool cortarATresLineas(TaMotorFormato::TaTextoRico &rico)
+    {
+        qsizetype corte = std::min<qsizetype>(rico.texto.size(), 3 * kTopeTextoLinea);
+        qsizetype saltos = 0;
+        for (qsizetype i = 0; i < corte; ++i)
+            if (rico.texto.at(i) == QLatin1Char('\n') && ++saltos == 3) {
+                corte = i;
+                break;
+            }
+        if (corte >= rico.texto.size())
+            return false;
+        if (corte > 0 && rico.texto.at(corte - 1).isHighSurrogate())
+            --corte;
+        rico.texto.truncate(corte);
+        while (!rico.runs.isEmpty() && rico.runs.back().inicio >= corte)
+            rico.runs.removeLast();
+        if (!rico.runs.isEmpty())
+            rico.runs.back().largo = int(std::min<qsizetype>(rico.runs.back().largo, corte - rico.runs.back().inicio));
+        return true;
+    }
     int visibles() const { return m_plegada ? std::min(3, m_capa->lineCount()) : m_capa->lineCount(); }
     void disponer(int ancho) const
     {
@@ -100,6 +127,8 @@ private:
     }
     TaMotorFormato::TaTextoRico m_rico;
     bool m_plegada;
+    bool m_cortada = false;
+    QString m_textoEntero;   // the text shown unfolded (what "Copiar texto" copies)
     mutable std::unique_ptr<QTextLayout> m_capa;
     mutable int m_ancho = -1;
     mutable double m_alto = 0;
