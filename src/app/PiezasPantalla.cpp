@@ -111,16 +111,3 @@ QLineEdit *taCampoTexto(const QString &placeholder, QWidget *parent, bool secret
     return c;
 }
 
-QLabel *taNotaRoja(QWidget *parent)
-{
-    QLabel *l = taEtiqueta(QString(), TaEstilo::leyenda2, TaColor::rojo(), parent);
-    l->setWordWrap(true);
-    l->hide();
-    return l;
-}
-
-void taPonerNota(QLabel *nota, const std::optional<QString> &texto)
-{
-    nota->setText(texto.value_or(QString()));
-    nota->setVisible(texto && !texto->isEmpty());
-}

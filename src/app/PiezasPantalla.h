@@ -1,7 +1,10 @@
 #pragma once
 // The few controls the sign-in and account screens share: the prominent button tinted with the
 // company's solid brand colour (a white spinner over a hidden label while working), the
-// link-style button, the 280-wide text field, and the red note under a field. GUI thread only.
+// link-style button and the 280-wide text field (the red note under a field is taNotaRoja, in
+// theme/TaEstilo.h). GUI thread only.
+#include "theme/TaEstilo.h"
+
 #include <QPushButton>
 
 class QLabel;
@@ -31,6 +34,3 @@ private:
 QPushButton *taBotonEnlace(const QString &texto, QWidget *parent);
 // A text field `ancho` wide with a placeholder; `secreto` masks what is typed.
 QLineEdit *taCampoTexto(const QString &placeholder, QWidget *parent, bool secreto = false, int ancho = 280);
-// A red note (errors, warnings), wrapping, hidden while empty: set it with taPonerNota.
-QLabel *taNotaRoja(QWidget *parent);
-void taPonerNota(QLabel *nota, const std::optional<QString> &texto);

@@ -122,3 +122,17 @@ QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor>
     taEstilo(l, estilo, std::move(color));
     return l;
 }
+
+QLabel *taNotaRoja(QWidget *parent)
+{
+    QLabel *l = taEtiqueta(QString(), TaEstilo::leyenda2, TaColor::rojo(), parent);
+    l->setWordWrap(true);
+    l->hide();
+    return l;
+}
+
+void taPonerNota(QLabel *nota, const std::optional<QString> &texto)
+{
+    nota->setText(texto.value_or(QString()));
+    nota->setVisible(texto && !texto->isEmpty());
+}

@@ -52,3 +52,6 @@ void taEstilo(QPainter &pintor, TaEstilo estilo, std::optional<TaColor> color = 
 // taken for markup. It wraps only when the caller asks it to.
 QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color = std::nullopt,
                    QWidget *padre = nullptr);
+// A red note (errors, warnings), wrapping, hidden while empty: set it with taPonerNota.
+QLabel *taNotaRoja(QWidget *parent);
+void taPonerNota(QLabel *nota, const std::optional<QString> &texto);

@@ -15,6 +15,7 @@
 #include "chat/hojas/HojasAcciones.h"
 #include "model/HilosStore.h"
 #include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
@@ -469,15 +470,7 @@ TEST(PanelHilos, LaPestanaElegidaSeVeEnClaroYOscuro)
     panel.resize(320, 400);
     panel.show();
     const auto deMarca = [](QAbstractButton *b) {
-        const QColor marca = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual();
-        const QImage img = b->grab().toImage();
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                n += std::abs(c.red() - marca.red()) + std::abs(c.green() - marca.green()) + std::abs(c.blue() - marca.blue()) < 30;
-            }
-        return n;
+        return pixelesCercaDe(b->grab().toImage(), taProfundizaParaBlanco(TaColor::marca(), 4.5).actual(), 30);
     };
     for (const TaApariencia::Modo modo : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
         TaApariencia::compartida().setModo(modo);

@@ -7,6 +7,7 @@
 #include "company/vistas/SelectoresEmp.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
+#include "support/ImagenesDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaCabeceraSeccion.h"
@@ -249,15 +250,7 @@ TEST(KitEmpresa, ElSegmentoElegidoSeVeEnClaroYOscuro)
     ventana.resize(340, 80);
     ventana.show();
     const auto deMarca = [](QAbstractButton *b) {
-        const QColor marca = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual();
-        const QImage img = b->grab().toImage();
-        int n = 0;
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) {
-                const QColor c = img.pixelColor(x, y);
-                n += std::abs(c.red() - marca.red()) + std::abs(c.green() - marca.green()) + std::abs(c.blue() - marca.blue()) < 30;
-            }
-        return n;
+        return pixelesCercaDe(b->grab().toImage(), taProfundizaParaBlanco(TaColor::marca(), 4.5).actual(), 30);
     };
     for (const TaApariencia::Modo modo : {TaApariencia::Modo::Claro, TaApariencia::Modo::Oscuro}) {
         TaApariencia::compartida().setModo(modo);

@@ -23,6 +23,7 @@
 #include "EntornoMuro.h"
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
 
 #include "chat/TaNoDisponible.h"
 #include "theme/TaApariencia.h"
@@ -30,7 +31,6 @@
 #include "theme/TaMenuPopover.h"
 
 #include <QAbstractButton>
-#include <QBuffer>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -128,15 +128,7 @@ TEST(TarjetaPost, ReglasDelTextoYDelFondo)
     EXPECT_TRUE(DisenoPost::previa(QString(20000, QLatin1Char('A'))).isNull());
     // A real thumbnail comes out blurred at 128 points; a short file holding a picture far
     // larger than a thumbnail is none (its header says so), asked once or again.
-    const auto png = [](QSize tam) {
-        QImage img(tam, QImage::Format_RGB32);
-        img.fill(QColor(0x30, 0x80, 0xC0));
-        QByteArray datos;
-        QBuffer b(&datos);
-        b.open(QIODevice::WriteOnly);
-        img.save(&b, "PNG");
-        return QString::fromLatin1(datos.toBase64());
-    };
+    const auto png = [](QSize tam) { return QString::fromLatin1(pngDeColor(tam, QColor(0x30, 0x80, 0xC0)).toBase64()); };
     const QImage chica = DisenoPost::previa(png(QSize(32, 24)));
     EXPECT_EQ(chica.width(), 128);
     const QString enorme = png(QSize(1500, 1500));

@@ -66,3 +66,16 @@ inline int pixelesDistintos(const QImage &a, const QImage &b, int umbral)
             n += distanciaDePixeles(a.pixel(x, y), b.pixel(x, y)) > umbral;
     return n;
 }
+
+// How many pixels of a picture are within `suma` of `color`, the channels' differences added up.
+inline int pixelesCercaDe(const QImage &img, const QColor &color, int suma)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) <
+                 suma;
+        }
+    return n;
+}

@@ -91,11 +91,8 @@ HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QSt
     fila->addWidget(m_crear);
     cuerpo()->addLayout(fila);
     // Why a folder was not created (the bounds of a chat's folders), in red under its field.
-    m_aviso = new QLabel(this);
+    m_aviso = taNotaRoja(this);
     m_aviso->setObjectName(QStringLiteral("aviso"));
-    m_aviso->setWordWrap(true);
-    taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::rojo());
-    m_aviso->setVisible(false);
     cuerpo()->addWidget(m_aviso);
     m_cabecera = new QLabel(this);
     m_cabecera->setObjectName(QStringLiteral("cabecera"));
@@ -143,8 +140,7 @@ int HojaCarpetas::cuantos(const QList<Mensaje> &mensajes, const QString &carpeta
 
 void HojaCarpetas::releer()
 {
-    m_aviso->setText(m_store.aviso());
-    m_aviso->setVisible(!m_store.aviso().isEmpty());
+    taPonerNota(m_aviso, m_store.aviso());
     const QList<CarpetaChat> &carpetas = m_store.carpetas();
     const QList<Mensaje> mensajes = m_mensajes ? m_mensajes() : QList<Mensaje>();
     QList<int> cuentas;

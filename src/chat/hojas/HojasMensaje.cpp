@@ -511,11 +511,8 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
     filaNueva->addWidget(m_nueva, 1);
     filaNueva->addWidget(m_crear);
     cuerpo()->addLayout(filaNueva);
-    m_aviso = new QLabel(this);
+    m_aviso = taNotaRoja(this);
     m_aviso->setObjectName(QStringLiteral("aviso"));
-    m_aviso->setWordWrap(true);
-    taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::rojo());
-    m_aviso->setVisible(false);
     cuerpo()->addWidget(m_aviso);
     connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
     connect(m_crear, &QPushButton::clicked, this, [this, miUid] {
@@ -531,8 +528,7 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
 
 void HojaCarpeta::releer()
 {
-    m_aviso->setText(m_carpetas.aviso());
-    m_aviso->setVisible(!m_carpetas.aviso().isEmpty());
+    taPonerNota(m_aviso, m_carpetas.aviso());
     m_modelo->clear();
     auto *ninguna = fila(QStringLiteral("Sin carpeta (raíz)"));
     ninguna->setIcon(TaIconos::icono(QStringLiteral("tray"), TaColor::etiqueta2().actual()));
