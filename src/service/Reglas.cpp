@@ -112,6 +112,13 @@ const std::vector<ReglaAcceso> kTabla = {
      "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
      "borra",
      false, {}, {}, &chat::escribeCarpeta, nullptr, &chat::borraCarpeta},
+    // Typing marks: each member his own, in the chats he takes part in.
+    {"empresas/{e}/chats/{chat}/escribiendo/{uid}", Condicion::Miembro, Condicion::PropioYMiembro,
+     "quién escribe en un chat: cada uno solo su marca, con la hora del servicio", false, {}, {},
+     &chat::escribeEscribiendo, nullptr, &chat::borraEscribiendo},
+    // Anything else under a chat: only those who take part in it.
+    {"empresas/{e}/chats/{chat}/**", Condicion::Miembro, Condicion::Miembro,
+     "lo demás de un chat, solo para quienes participan en él"},
     // Reports of messages, posts and comments: filed by any member, read and handled by administrators.
     {"empresas/{e}/reportes/{r}", Condicion::Admin, Condicion::Miembro,
      "los reportes: cualquier miembro reporta a su nombre; solo los administradores los leen y los atienden", false,
@@ -213,6 +220,11 @@ const std::vector<ReglaAcceso> kTabla = {
      "los mensajes entre empresas, como los de una empresa", false, {}, {}, &chat::escribeMensaje},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
      Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &chat::escribeMensaje},
+    {"conexiones/{k}/chats/{chat}/escribiendo/{uid}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
+     "quién escribe en un chat entre empresas, como en los de una empresa", false, {}, {}, &chat::escribeEscribiendo,
+     nullptr, &chat::borraEscribiendo},
+    {"conexiones/{k}/chats/{chat}/**", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
+     "lo demás de un chat entre empresas, solo para quienes participan en él"},
     {"conexiones/{k}/**", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "lo demás de una conexión, solo para los miembros de las empresas que une"},
 };

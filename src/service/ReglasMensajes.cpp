@@ -279,8 +279,9 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
 
 namespace {
 
-// Per-person marks of a chat document.
-constexpr std::string_view kMarcasChat[] = {"leido", "noLeidos", "fijadoPor", "silenciadoPor", "archivadoPor"};
+// Per-person marks of a chat document (`escribiendo`: who types now, "X está escribiendo…").
+constexpr std::string_view kMarcasChat[] = {"leido", "noLeidos", "fijadoPor", "silenciadoPor", "archivadoPor",
+                                            "escribiendo"};
 // What only a chat's administrators and creator change: among them what opens a chat to the whole
 // company (a channel, an open chat, a space's group).
 constexpr std::string_view kCamposDeAdmin[] = {"esCanal", "esGrupo", "abierto", "grupoDeEspacio"};
@@ -417,6 +418,20 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
         return true;
     }
     return !canalDespues || verdadero(antes, "esCanal") || puedeCrearCanal();
+}
+
+bool escribeEscribiendo(const Identidad &quien, const VariablesRegla &vars, const db::Value *, const db::Value &despues,
+                        const Reglas::Lector &)
+{
+    if (quien.uid.empty() || variable(vars, "uid") != quien.uid || !despues.isMap())
+        return false;
+    const db::Value *ts = campo(&despues, "ts");
+    return despues.mapValue().size() == 1 && ts && ts->isTimestamp();
+}
+
+bool borraEscribiendo(const Identidad &quien, const VariablesRegla &vars, const db::Value *, const Reglas::Lector &)
+{
+    return !quien.uid.empty() && variable(vars, "uid") == quien.uid;
 }
 
 } // namespace service::chat

@@ -32,7 +32,8 @@ std::size_t caracteres(std::string_view utf8);
 // whole company's; a personal note its owner's (`soloUid`); any other chat that lists its `miembros`, theirs.
 // A chat that does not exist (yet) or lists nobody holds nothing to guard. Every row under a
 // chat (the chat, its messages, thread replies and folders) asks it for reads and writes alike,
-// so whoever is not in a private chat, or was taken out of it, neither reads nor writes there.
+// so whoever is not in a private chat, or was taken out of it, neither reads nor writes there
+// (its typing marks included).
 bool participa(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
 
 // Whether one of a chat's members is in its `admins` or is its creator.
@@ -52,6 +53,14 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
 // for all and its kind only by its author; the thread count one step at a time.
 bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                     const db::Value &despues, const Reglas::Lector &leer);
+
+// A typing document (chats/{chat}/escribiendo/{uid}): only its person writes it, and it holds
+// only `ts` (a time, stamped to the commit's by sellar). The chat's own typing map
+// (`escribiendo.{uid}`) is one of its per-person marks (escribeChat).
+bool escribeEscribiendo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                        const db::Value &despues, const Reglas::Lector &leer);
+// Deleted by its person only.
+bool borraEscribiendo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
 // The name the caller goes by in the chat's company (or in the first company of the
 // connection he is a member of): his member document's `nombre`; empty for none.

@@ -12,7 +12,7 @@ namespace service::chat {
 
 namespace {
 
-enum class Clase { otra, chat, mensaje, respuesta };
+enum class Clase { otra, chat, mensaje, respuesta, escribiendo };
 
 // What `p` is, with the variables the rules' rows give it (views into `p`).
 Clase claseDe(const db::Path &p, VariablesRegla &vars)
@@ -24,6 +24,8 @@ Clase claseDe(const db::Path &p, VariablesRegla &vars)
     vars["chat"] = p.segment(3);
     if (n == 4)
         return Clase::chat;
+    if (n == 6 && p.segment(4) == "escribiendo")
+        return Clase::escribiendo;
     if (p.segment(4) != "mensajes" || (n != 6 && n != 8))
         return Clase::otra;
     vars["msg"] = p.segment(5);
@@ -156,9 +158,19 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
         const db::Value *previo = antes(u.path);
         db::Value campos = u.document->fields();
         if (clase == Clase::chat) {
-            if (!cambia(previo, campos, "ultimoTs"))
-                continue;
-            campos = campos.with(db::FieldPath::field("ultimoTs"), db::Value(hora));
+            if (cambia(previo, campos, "ultimoTs"))
+                campos = campos.with(db::FieldPath::field("ultimoTs"), db::Value(hora));
+            // The caller's typing entry: the commit time, so no mark stays fresh for ever.
+            const db::Value *escribiendo = campo(&campos, "escribiendo");
+            const db::Value *suya = escribiendo && escribiendo->isMap() && !quien.uid.empty()
+                                        ? escribiendo->get(std::string_view(quien.uid))
+                                        : nullptr;
+            const db::Value *antes = campo(campo(previo, "escribiendo"), quien.uid);
+            if (suya && !(antes && *antes == *suya))
+                campos = campos.with(db::FieldPath({"escribiendo", quien.uid}), db::Value(hora));
+        } else if (clase == Clase::escribiendo) {
+            if (campo(&campos, "ts"))
+                campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
         } else {
             campos = sellarMensaje(quien, u.path, clase, vars, previo, std::move(campos), antes, hora);
         }

@@ -846,3 +846,78 @@ TEST_P(ChatsEnServicio, ElAutorDeUnaPublicacionEsSuNombre)
     (void)(*e)->confirmarAhora(kAna, lote({*db::Mutation::update(P(post), db::FieldInputs{{db::FieldPath{"autor"}, "Jefa"}})}));
     EXPECT_EQ(campo(post, "autor")->stringValue(), "Beto");
 }
+
+// "X está escribiendo…" is X's alone: a typing document is named after its writer and holds only
+// its time, and of the chat's typing map each member sets or clears only his own entry; both take
+// the commit's time, whatever the client sent. Outside a chat one neither reads nor writes its
+// typing, in a company's chats and between connected companies alike. Before, a member wrote
+// typing documents and entries in anybody's name, with a time years ahead that kept them fresh.
+TEST_P(ChatsEnServicio, LasMarcasDeEscribirSonDeCadaUno)
+{
+    const Identidad kCris = Identidad::usuario("cris");
+    const Value futuro(db::Timestamp::fromMillis(32503680000000));   // the year 3000
+    const std::string g1 = "empresas/e1/chats/g1";
+    const std::string x1 = "conexiones/k1/chats/x1";
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor,
+                                     lote({fijar("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris"}})),
+                                           fijar(g1 + "/escribiendo/ana", Value::map({{"ts", futuro}})),
+                                           *db::Mutation::update(P(g1), db::FieldInputs{{db::FieldPath{"escribiendo", "jefa"}, futuro}}),
+                                           fijar("conexiones/k1", Value::map({{"empresas", Value::array({"e1"})}})),
+                                           fijar(x1, Value::map({{"miembros", Value::array({"ana", "beto"})}}))}))
+                    .ok());
+    const auto codigo = [](const auto &r) { return r.ok() ? 0 : int(r.error().code()); };
+    const int denegado = int(db::Code::PermissionDenied);
+    const auto escribir = [&](const Identidad &quien, db::Mutation m) {
+        return codigo((*e)->confirmarAhora(quien, lote({std::move(m)})));
+    };
+    const auto marcar = [&](const std::string &chat, const char *uid, db::FieldInput v) {
+        return *db::Mutation::update(P(chat), db::FieldInputs{{db::FieldPath{"escribiendo", uid}, std::move(v)}});
+    };
+    const auto documento = [&](const std::string &chat, const char *uid, Value campos) {
+        return fijar(chat + "/escribiendo/" + uid, std::move(campos));
+    };
+    struct Caso {
+        const char *caso;
+        int obtenido;
+        int esperado;
+    } casos[] = {
+        {"Beto escribe como Ana", escribir(kBeto, documento(g1, "ana", Value::map({{"ts", futuro}}))), denegado},
+        {"Beto borra la marca de Ana", escribir(kBeto, db::Mutation::deleteDocument(P(g1 + "/escribiendo/ana"))), denegado},
+        {"Beto pone la entrada de Ana", escribir(kBeto, marcar(g1, "ana", db::FieldValue::serverTimestamp())), denegado},
+        {"Beto quita la entrada de Jefa", escribir(kBeto, marcar(g1, "jefa", db::FieldValue::deleteField())), denegado},
+        {"su marca con un nombre", escribir(kBeto, documento(g1, "beto", Value::map({{"ts", futuro}, {"nombre", "Jefa"}}))),
+         denegado},
+        {"su marca sin hora", escribir(kBeto, documento(g1, "beto", Value::map({{"texto", "hola"}}))), denegado},
+        {"entre empresas, como Ana", escribir(kBeto, documento(x1, "ana", Value::map({{"ts", futuro}}))), denegado},
+        {"entre empresas, la entrada de Ana", escribir(kBeto, marcar(x1, "ana", db::FieldValue::serverTimestamp())), denegado},
+        {"Cris escribe en un grupo ajeno", escribir(kCris, documento(g1, "cris", Value::map({{"ts", futuro}}))), denegado},
+        {"Cris pone su entrada en un grupo ajeno", escribir(kCris, marcar(g1, "cris", db::FieldValue::serverTimestamp())),
+         denegado},
+        {"Cris lee quién escribe", codigo((*e)->consultarAhora(kCris, db::Query(P(g1 + "/escribiendo")))), denegado},
+        {"Cris lee la marca de Ana", codigo((*e)->leerAhora(kCris, P(g1 + "/escribiendo/ana"))), denegado},
+        {"Cris lee entre empresas", codigo((*e)->consultarAhora(kCris, db::Query(P(x1 + "/escribiendo")))), denegado},
+        // What the app writes while its person types, and when he stops.
+        {"Beto escribe", escribir(kBeto, documento(g1, "beto", Value::map({{"ts", futuro}}))), 0},
+        {"Beto pone su entrada", escribir(kBeto, marcar(g1, "beto", futuro)), 0},
+        {"Ana lee quién escribe", codigo((*e)->consultarAhora(kAna, db::Query(P(g1 + "/escribiendo")))), 0},
+        {"Beto escribe entre empresas", escribir(kBeto, documento(x1, "beto", Value::map({{"ts", futuro}}))), 0},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(c.obtenido, c.esperado) << c.caso;
+    EXPECT_EQ(campo(g1 + "/escribiendo/ana", "ts")->timestampValue(), futuro.timestampValue());
+    EXPECT_FALSE(campo(g1, "escribiendo.ana"));
+    EXPECT_TRUE(campo(g1, "escribiendo.jefa"));
+    EXPECT_FALSE(campo(x1 + "/escribiendo/ana", "ts"));
+    EXPECT_FALSE(campo(g1 + "/escribiendo/cris", "ts"));
+    // The times are the commit's, not the year 3000.
+    auto r = (*e)->confirmarAhora(kBeto, lote({documento(g1, "beto", Value::map({{"ts", futuro}})), marcar(g1, "beto", futuro)}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo(g1 + "/escribiendo/beto", "ts")->timestampValue(), r->hora);
+    EXPECT_EQ(campo(g1, "escribiendo.beto")->timestampValue(), r->hora);
+    // He stops: his entry and his document go.
+    r = (*e)->confirmarAhora(kBeto, lote({marcar(g1, "beto", db::FieldValue::deleteField()),
+                                         db::Mutation::deleteDocument(P(g1 + "/escribiendo/beto"))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_FALSE(campo(g1, "escribiendo.beto"));
+    EXPECT_FALSE(campo(g1 + "/escribiendo/beto", "ts"));
+}

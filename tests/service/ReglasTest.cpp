@@ -484,7 +484,7 @@ TEST(Reglas, MensajesSoloSuAutorYCadaUnoLoSuyo)
         {"entre empresas: crear a nombre de otro", "beto", "conexiones/k1/chats/c1/mensajes/m1", nullptr, msg, false},
         {"entre empresas: hilo ajeno editado", "beto", "conexiones/k1/chats/c1/mensajes/m1/hilo/r1", &msg,
          con({{"eliminado", true}}), false},
-        {"otras colecciones del chat no cambian", "jefa", "empresas/e1/chats/c1/escribiendo/ana", &msg,
+        {"otras colecciones del chat no cambian", "jefa", "empresas/e1/chats/c1/etiquetas/ana", &msg,
          con({{"texto", "x"}}), true},
     };
     for (const auto &c : casos)
