@@ -283,12 +283,16 @@ QList<ItemCatalogoEmp> CatalogosEmpresa::rico(const QString &campo) const
     const QList<ItemCatalogoEmp> &r = campo == QLatin1String("departamentos") ? departamentosRico
                                       : campo == QLatin1String("sucursales")  ? sucursalesRico
                                                                               : areasRico;
-    if (!r.isEmpty())
-        return r;
-    QList<ItemCatalogoEmp> deNombres;
+    // A name of the plain list that the detailed one lacks (an older document, another client's
+    // write) follows it as a bare item, so it shows and every write keeps it.
+    QSet<QString> nombres;
+    for (const ItemCatalogoEmp &i : r)
+        nombres.insert(i.nombre);
+    QList<ItemCatalogoEmp> todos = r;
     for (const QString &n : plano(campo))
-        deNombres.append({n, {}, {}, std::nullopt});
-    return deNombres;
+        if (!n.isEmpty() && !nombres.contains(n))
+            todos.append({n, {}, {}, std::nullopt});
+    return todos;
 }
 
 QList<TurnoEmp> CatalogosEmpresa::turnos(const QString &sucursal) const

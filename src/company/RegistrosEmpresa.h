@@ -136,7 +136,8 @@ struct CatalogosEmpresa {
 
     // The catalogue a field names ("areas", "departamentos", "sucursales"; anything else: areas).
     const QStringList &plano(const QString &campo) const;
-    // Its values as items: the rich list when it has any, else the plain names without colour.
+    // Its values as items: the rich list as stored, then a bare item (no colour, icon or hours) for
+    // each name of the plain list that the rich one lacks, in the plain list's order.
     QList<ItemCatalogoEmp> rico(const QString &campo) const;
     // A branch's shifts, the main one ("principal", the branch's hours) first.
     QList<TurnoEmp> turnos(const QString &sucursal) const;

@@ -11,6 +11,8 @@
 
 #include "support/EsperaEventos.h"
 
+#include <functional>
+
 using db::Value;
 
 namespace {
@@ -205,4 +207,54 @@ TEST_F(TiendasEmpresa, CadaUnoEditaSuPerfilYElOtroLoVe)
     // Nobody writes another's profile without the right.
     const auto ajeno = QCoro::waitFor(dirBeto.guardarMiPerfil("e1", jefa, DatosMiPerfil{}));
     EXPECT_TRUE(ajeno);
+}
+
+TEST_F(TiendasEmpresa, LosNombresSoloDeLaListaPlanaSeVenYSeConservan)
+{
+    // An older document (or another client) wrote plain names the detailed list lacks.
+    ASSERT_TRUE(e.escribir("empresas/e1/config/catalogos",
+                           Value::map({{"areas", Value::array({"Ventas", "Soporte", "Caja"})},
+                                       {"areasRico", Value::array({Value::map({{"nombre", "Soporte"}, {"color", "azul"}})})}})));
+    CatalogoEmpresaStore jefaC(*dbJefa), betoC(*dbBeto);
+    jefaC.start("e1");
+    betoC.start("e1");
+    const auto vistos = [](const CatalogoEmpresaStore &c) {
+        QStringList r;
+        for (const ItemCatalogoEmp &i : c.catalogos().rico("areas"))
+            r << i.nombre + (i.colorClave.isEmpty() ? QString() : QLatin1Char('/') + i.colorClave);
+        return r;
+    };
+    const QStringList inicio{"Soporte/azul", "Ventas", "Caja"};
+    EXPECT_TRUE(esperarQue([&] { return vistos(jefaC) == inicio && vistos(betoC) == inicio; })) << vistos(betoC).join(",").toStdString();
+    EXPECT_TRUE(jefaC.nombreOcupado("areas", " caja ", "")) << "a plain-only name is taken";
+
+    // Each write starts from every value: the plain-only names become items and stay.
+    struct Paso {
+        const char *que;
+        std::function<void()> escribir;
+        QStringList plano;
+        QStringList vistos;
+    };
+    const std::vector<Paso> pasos{
+        {"give Ventas a colour", [&] { jefaC.agregarACatalogo("e1", "areas", {"Ventas", "verde", "", std::nullopt}); },
+         {"Soporte", "Ventas", "Caja"}, {"Soporte/azul", "Ventas/verde", "Caja"}},
+        {"add Almacén", [&] { jefaC.agregarACatalogo("e1", "areas", {"Almacén", "", "", std::nullopt}); },
+         {"Soporte", "Ventas", "Caja", "Almacén"}, {"Soporte/azul", "Ventas/verde", "Caja", "Almacén"}},
+        {"remove Soporte", [&] { jefaC.quitarDeCatalogo("e1", "areas", "Soporte"); },
+         {"Ventas", "Caja", "Almacén"}, {"Ventas/verde", "Caja", "Almacén"}},
+        {"rename Caja", [&] { jefaC.renombrarEnCatalogo("e1", "areas", "Caja", "Cajas"); },
+         {"Ventas", "Cajas", "Almacén"}, {"Ventas/verde", "Cajas", "Almacén"}},
+    };
+    for (const Paso &p : pasos) {
+        p.escribir();
+        EXPECT_TRUE(esperarQue([&] { return vistos(betoC) == p.vistos; }))
+            << p.que << ": " << vistos(betoC).join(",").toStdString();
+        const Value plano = campo("empresas/e1/config/catalogos", "areas");
+        QStringList guardado;
+        for (const Value &v : plano.isArray() ? plano.arrayValue() : db::Array{})
+            guardado << QString::fromStdString(v.stringValue());
+        EXPECT_EQ(guardado.join(","), p.plano.join(",")) << p.que;
+        const Value rico = campo("empresas/e1/config/catalogos", "areasRico");
+        EXPECT_EQ(rico.isArray() ? rico.arrayValue().size() : 0u, std::size_t(p.plano.size())) << p.que;
+    }
 }
