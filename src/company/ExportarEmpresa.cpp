@@ -1,19 +1,26 @@
 #include "company/ExportarEmpresa.h"
 
+#include "media/TaCarpetaPrivada.h"
+#include "media/TaFiltroURL.h"
+
 #include <QDir>
-#include <QSaveFile>
+
+#include <unistd.h>
 
 namespace ExportarEmpresa {
 
 namespace {
 
-std::optional<QString> escribir(const QString &archivo, const QByteArray &bytes)
+std::optional<QString> escribir(const QString &nombre, const QString &extension, const QByteArray &bytes)
 {
-    const QString ruta = QDir(QDir::tempPath()).filePath(archivo);
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    QString ext = extension.trimmed();
+    while (ext.startsWith(QLatin1Char('.')))
+        ext.remove(0, 1);
+    const QString archivo = TaFiltroURL::nombreEnDisco(nombreArchivo(nombre) + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext));
+    const QString carpeta = carpetaExportes();
+    if (!TaCarpetaPrivada::escribir(carpeta, archivo, bytes))
         return std::nullopt;
-    return ruta;
+    return QDir(carpeta).filePath(archivo);
 }
 
 // One content line, folded: no line longer than 75 octets, never inside a UTF-8 sequence.
@@ -91,15 +98,20 @@ QByteArray vCard(const QString &nombre, const QString &puesto, const QString &em
     return s;
 }
 
+QString carpetaExportes()
+{
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("tandelo-exportes-") + QString::number(::getuid()));
+}
+
 std::optional<QString> archivoTemporal(const QString &texto, const QString &nombre, const QString &extension)
 {
-    return escribir(nombreArchivo(nombre) + QLatin1Char('.') + extension, texto.toUtf8());
+    return escribir(nombre, extension, texto.toUtf8());
 }
 
 std::optional<QString> vCardTemporal(const QString &nombre, const QString &puesto, const QString &empresa,
                                      const QString &email, const QString &telefono)
 {
-    return escribir(nombreArchivo(nombre) + QStringLiteral(".vcf"), vCard(nombre, puesto, empresa, email, telefono));
+    return escribir(nombre, QStringLiteral("vcf"), vCard(nombre, puesto, empresa, email, telefono));
 }
 
 } // namespace ExportarEmpresa

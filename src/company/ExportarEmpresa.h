@@ -1,8 +1,10 @@
 #pragma once
-// Company data as files in the user's temporary folder, for the system's share and save
-// facilities: a text (a CSV export...) and one member's contact card (vCard 3.0, written here:
-// escaped and folded as the format asks). Each returns the file's path, or none when nothing was
-// written. Synchronous; small texts only.
+// Company data as files for the app's share and save entries: a text (a CSV export...) and one
+// member's contact card (vCard 3.0, written here: escaped and folded as the format asks). They go
+// into this user's own folder under the temporary location (carpetaExportes: mode 0700, each
+// file 0600, no link followed; one planted by someone else is refused), never loose in the
+// shared temporary folder where every local user could read them. Each returns the file's path,
+// or none when nothing was written. Synchronous; small texts only.
 #include <QString>
 
 #include <optional>
@@ -18,7 +20,12 @@ QString escaparVCard(const QString &valor);
 QByteArray vCard(const QString &nombre, const QString &puesto, const QString &empresa, const QString &email,
                  const QString &telefono);
 
-// Written atomically (an earlier file of the same name is replaced, or left as it was on failure).
+// The private folder: "tandelo-exportes-<uid>" in the temporary location.
+QString carpetaExportes();
+// Written atomically into carpetaExportes() as nombreArchivo(nombre), a point and the extension
+// (given with or without its point; "Tandelo.csv" for a blank name), control characters and an
+// overlong name made safe for the disk; an earlier file of that name is replaced, or left as it
+// was on failure.
 std::optional<QString> archivoTemporal(const QString &texto, const QString &nombre, const QString &extension);
 std::optional<QString> vCardTemporal(const QString &nombre, const QString &puesto, const QString &empresa,
                                      const QString &email, const QString &telefono);

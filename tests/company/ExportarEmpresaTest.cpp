@@ -1,21 +1,90 @@
 // Export files: the file name rule, the contact card's escaping, folding and fields, and the
-// atomic writes into the temporary folder.
+// atomic writes into this user's private folder under the temporary location.
 #include "company/ExportarEmpresa.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace ExportarEmpresa;
+
+namespace {
+
+// The temporary location of the test: a folder of its own, as TMPDIR.
+struct TemporalPropio {
+    QTemporaryDir dir;
+    QByteArray antes = qgetenv("TMPDIR");
+    TemporalPropio() { qputenv("TMPDIR", dir.path().toLocal8Bit()); }
+    ~TemporalPropio()
+    {
+        if (antes.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", antes);
+    }
+};
+
+int modo(const QString &ruta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
 
 TEST(ExportarEmpresa, NombreDeArchivo)
 {
     EXPECT_EQ(nombreArchivo(" Ventas/2026: enero "), "Ventas-2026- enero");
     EXPECT_EQ(nombreArchivo(" \n\t "), "Tandelo");
-    const auto r = archivoTemporal("a", "  ", ".csv");
+    TemporalPropio tmp;
+    // A blank name, the extension given with or without its point.
+    for (const char *ext : {".csv", "csv"}) {
+        const auto r = archivoTemporal("a", "  ", ext);
+        ASSERT_TRUE(r) << ext;
+        EXPECT_EQ(QFileInfo(*r).fileName(), "Tandelo.csv") << ext;
+    }
+    const auto directorio = archivoTemporal("a", "Directorio ", "csv");
+    ASSERT_TRUE(directorio);
+    EXPECT_EQ(QFileInfo(*directorio).fileName(), "Directorio.csv");
+    // A name another member wrote: no control character reaches the disk, no name is too long.
+    const auto raro = archivoTemporal("a", QStringLiteral("Pan\x01\nCafé ") + QString(300, QLatin1Char('x')), "csv");
+    ASSERT_TRUE(raro);
+    EXPECT_TRUE(raro->endsWith(".csv"));
+    EXPECT_LE(QFileInfo(*raro).fileName().toUtf8().size(), 255);
+    EXPECT_FALSE(QFileInfo(*raro).fileName().contains(QChar(1)));
+}
+
+TEST(ExportarEmpresa, SoloLasLeeSuUsuario)
+{
+    TemporalPropio tmp;
+    const auto r = archivoTemporal("nombre,telefono\nAna,555", "Directorio Norte", "csv");
     ASSERT_TRUE(r);
-    EXPECT_TRUE(r->endsWith("/Tandelo..csv"));
+    const QString carpeta = QFileInfo(*r).path();
+    EXPECT_NE(QDir::cleanPath(carpeta), QDir::cleanPath(tmp.dir.path())) << "not loose in the shared temporary folder";
+    EXPECT_EQ(QDir::cleanPath(QFileInfo(carpeta).path()), QDir::cleanPath(tmp.dir.path()));
+    EXPECT_EQ(modo(carpeta), 0700);
+    EXPECT_EQ(modo(*r), 0600);
+    const auto v = vCardTemporal("Ana Gil", "", "", "", "555");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(QFileInfo(*v).path(), carpeta);
+    EXPECT_EQ(modo(*v), 0600);
+    // A folder of this user left open is narrowed again.
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), 0755), 0);
+    ASSERT_TRUE(archivoTemporal("x", "Directorio Norte", "csv"));
+    EXPECT_EQ(modo(carpeta), 0700);
+
+    // A link planted where the folder goes is not followed: nothing is written through it.
+    TemporalPropio otro;
+    QTemporaryDir ajena;
+    ASSERT_TRUE(QFile::link(ajena.path(), carpetaExportes()));
+    EXPECT_FALSE(archivoTemporal("secreto", "Directorio Norte", "csv"));
+    EXPECT_FALSE(vCardTemporal("Ana Gil", "", "", "", "555"));
+    EXPECT_TRUE(QDir(ajena.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST(ExportarEmpresa, LaTarjetaEscapaYPliega)
@@ -50,6 +119,7 @@ TEST(ExportarEmpresa, LaTarjetaEscapaYPliega)
 
 TEST(ExportarEmpresa, SeEscribeYSeReemplaza)
 {
+    TemporalPropio tmp;
     const auto a = vCardTemporal("Beto: Gil", "", "", "", "");
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->endsWith("/Beto- Gil.vcf"));
