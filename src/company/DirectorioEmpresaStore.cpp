@@ -46,7 +46,25 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.certificaciones = listaTextos(d.get(std::string_view("certificaciones"))).value_or(QStringList());
     m.logros = listaTextos(d.get(std::string_view("logros"))).value_or(QStringList());
     m.cumple = t(d, "cumple");
+    if (const std::optional<qint64> a = entero(d.get(std::string_view("cumpleAnio"))); a && *a >= 1 && *a <= 9999)
+        m.cumpleAnio = int(*a);
     return m;
+}
+
+std::optional<QDate> MiembroDirectorioEmp::cumpleFecha() const
+{
+    const QStringList partes = cumple.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (partes.size() != 2)
+        return std::nullopt;
+    bool okMes = false, okDia = false;
+    const int mes = partes[0].toInt(&okMes, 10);
+    const int dia = partes[1].toInt(&okDia, 10);
+    if (!okMes || !okDia || mes < 1 || mes > 12 || dia < 1 || dia > 31)
+        return std::nullopt;
+    const QDate f(cumpleAnio.value_or(2000), mes, dia);
+    if (!f.isValid())
+        return std::nullopt;
+    return f;
 }
 
 QString MiembroDirectorioEmp::nombreVisible() const
@@ -164,8 +182,9 @@ QCoro::Task<std::optional<QString>> DirectorioEmpresaStore::guardarMiPerfil(QStr
     };
     if (datos.cumple && datos.cumple->isValid()) {
         campos.push_back({db::FieldPath::field("cumple"), datos.cumple->toString(QStringLiteral("MM-dd")).toStdString()});
-        campos.push_back({db::FieldPath::field("cumpleAnio"), std::int64_t(datos.cumple->year())});
-    } else {
+        if (datos.cumpleConAnio)
+            campos.push_back({db::FieldPath::field("cumpleAnio"), std::int64_t(datos.cumple->year())});
+    } else if (datos.quitarCumple) {
         campos.push_back({db::FieldPath::field("cumple"), db::FieldValue::deleteField()});
         campos.push_back({db::FieldPath::field("cumpleAnio"), db::FieldValue::deleteField()});
     }

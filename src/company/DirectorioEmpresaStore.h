@@ -42,6 +42,7 @@ struct MiembroDirectorioEmp {
     QStringList certificaciones;
     QStringList logros;
     QString cumple;   // "MM-DD", empty when unknown
+    std::optional<int> cumpleAnio;   // the birth year, when stored (1 to 9999)
 
     friend bool operator==(const MiembroDirectorioEmp &, const MiembroDirectorioEmp &) = default;
     static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos);
@@ -51,6 +52,11 @@ struct MiembroDirectorioEmp {
     QString cargo() const;
     // ("circle.fill", "En línea" / "Activo") or ("person.crop.circle.badge.minus", "Dado de baja").
     std::pair<QString, QString> estado() const;
+    // The birthday as a date: `cumple` read as month-day (two numbers, 1-12 and 1-31), in the year
+    // `cumpleAnio`, or 2000 when there is none; none when `cumple` does not read so.
+    std::optional<QDate> cumpleFecha() const;
+    // The stored year says something: present and after 1900 (1900 or less stands for none).
+    bool cumpleConAnio() const { return cumpleAnio && *cumpleAnio > 1900; }
 };
 
 // What a member changes of his own company profile.
@@ -62,6 +68,12 @@ struct DatosMiPerfil {
     QStringList certificaciones;
     QStringList logros;
     std::optional<QDate> cumple;
+    // With `cumple`: its year is the member's and is stored as `cumpleAnio`; false when the stored
+    // birthday has no year (`cumpleAnio` is then left as it is, so none stays none).
+    bool cumpleConAnio = true;
+    // Without `cumple`: the member turned off a birthday he had, so both fields are deleted;
+    // otherwise neither is written.
+    bool quitarCumple = false;
     friend bool operator==(const DatosMiPerfil &, const DatosMiPerfil &) = default;
 };
 
@@ -86,7 +98,8 @@ public:
 
     // The signed-in member's own profile fields (phone, bio, the three lists, birthday) into his
     // member document of `empresaId`; the name is the identity's (`guardarIdentidad`), not written
-    // here. None when written; else the refusal's text.
+    // here. The birthday: `cumple` as "MM-DD" and, when `cumpleConAnio`, its year as `cumpleAnio`;
+    // both deleted only for `quitarCumple`. None when written; else the refusal's text.
     QCoro::Task<std::optional<QString>> guardarMiPerfil(QString empresaId, QString uid, DatosMiPerfil datos);
 
     void aplicar(QList<MiembroDirectorioEmp> lista, const QString &error);

@@ -163,3 +163,39 @@ TEST(MiembroDirectorioEmp, UnSoloRegistroParaElDirectorioYElPerfil)
     EXPECT_EQ(baja.nombreVisible(), "Sin nombre");
     EXPECT_EQ(MiembroDirectorioEmp::mapear("u3", Value::map({})).estado().second, "Activo");
 }
+
+TEST(MiembroDirectorioEmp, ElCumpleSeLeeConSuAnio)
+{
+    struct Caso {
+        Value cumple, anio;
+        std::optional<QDate> fecha;
+        std::optional<int> leido;
+    };
+    const std::vector<Caso> casos{
+        {Value("03-09"), Value(std::int64_t(1990)), QDate(1990, 3, 9), 1990},
+        {Value("7-4"), Value(), QDate(2000, 7, 4), std::nullopt},
+        {Value("02-29"), Value(), QDate(2000, 2, 29), std::nullopt},
+        {Value("03-09"), Value(1990.0), QDate(1990, 3, 9), 1990},
+        {Value("03-09"), Value("1990"), QDate(2000, 3, 9), std::nullopt},
+        {Value("03-09"), Value(std::int64_t(1900)), QDate(1900, 3, 9), 1900},
+        {Value("03-09"), Value(std::int64_t(-5)), QDate(2000, 3, 9), std::nullopt},
+        {Value("13-01"), Value(std::int64_t(1990)), std::nullopt, 1990},
+        {Value("00-10"), Value(), std::nullopt, std::nullopt},
+        {Value("05-10-1990"), Value(std::int64_t(1990)), std::nullopt, 1990},
+        {Value("3-"), Value(), std::nullopt, std::nullopt},
+        {Value("--"), Value(), std::nullopt, std::nullopt},
+        {Value(std::int64_t(309)), Value(), std::nullopt, std::nullopt},
+    };
+    for (const Caso &c : casos) {
+        db::MapEntries campos{{"cumple", c.cumple}};
+        if (!c.anio.isNull())
+            campos.push_back({"cumpleAnio", c.anio});
+        const MiembroDirectorioEmp m = MiembroDirectorioEmp::mapear("u1", Value(std::move(campos)));
+        const std::string que = c.cumple.isString() ? c.cumple.stringValue() : "(number)";
+        EXPECT_EQ(m.cumpleFecha(), c.fecha) << que;
+        EXPECT_EQ(m.cumpleAnio, c.leido) << que;
+    }
+    EXPECT_TRUE(MiembroDirectorioEmp::mapear("u1", Value::map({{"cumple", "03-09"}, {"cumpleAnio", 1990}})).cumpleConAnio());
+    EXPECT_FALSE(MiembroDirectorioEmp::mapear("u1", Value::map({{"cumple", "03-09"}, {"cumpleAnio", 1900}})).cumpleConAnio());
+    EXPECT_FALSE(MiembroDirectorioEmp::mapear("u1", Value::map({{"cumple", "03-09"}})).cumpleConAnio());
+}

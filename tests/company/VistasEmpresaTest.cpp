@@ -17,7 +17,9 @@
 #include "theme/TaApariencia.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -25,6 +27,8 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 using db::Value;
 
@@ -166,4 +170,74 @@ TEST_F(VistasEmpresa, EditarMiPerfilLoVeLaOtraCopia)
     ASSERT_TRUE(esperarQue([&] { return deJefa.directorio().por(beto) && deJefa.directorio().por(beto)->telefono == "555 0101"; }));
     EXPECT_EQ(deJefa.directorio().por(beto)->habilidades, QStringList({"Hornear", "Amasar"}));
     EXPECT_EQ(HojaEditarMiPerfil::lista(" a ,b,, c"), QStringList({"a", "b", "c"}));
+}
+
+TEST_F(VistasEmpresa, EditarMiPerfilGuardaElAnioDelCumple)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    const std::string ruta = "empresas/e1/usuarios/" + s(beto);
+    struct Caso {
+        const char *que;
+        Value cumple, anio;                       // stored before (null: absent)
+        QString mostrado;                         // the date as the sheet shows it ("" with the switch off)
+        std::function<void(HojaEditarMiPerfil &)> tocar;
+        Value cumpleDespues, anioDespues;         // stored after the save (null: absent)
+    };
+    const std::vector<Caso> casos{
+        {"the year set in Ajustes stays", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990", {},
+         Value("03-09"), Value(std::int64_t(1990))},
+        {"another day keeps the year", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
+         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(1990, 3, 10)); }, Value("03-10"), Value(std::int64_t(1990))},
+        {"another year is the member's", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
+         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(1988, 3, 9)); }, Value("03-09"), Value(std::int64_t(1988))},
+        {"no year stays none", Value("07-04"), Value(), "4 de julio", {}, Value("07-04"), Value()},
+        {"no year, another day", Value("07-04"), Value(), "4 de julio",
+         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(2000, 7, 5)); }, Value("07-05"), Value()},
+        {"a first birthday with its year", Value(), Value(), "",
+         [](HojaEditarMiPerfil &h) {
+             h.conCumple()->setChecked(true);
+             h.campoCumple()->setDate(QDate(1985, 5, 5));
+         },
+         Value("05-05"), Value(std::int64_t(1985))},
+        {"turned off: deleted", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
+         [](HojaEditarMiPerfil &h) { h.conCumple()->setChecked(false); }, Value(), Value()},
+        {"one the sheet cannot read stays", Value("05-10-1990"), Value(std::int64_t(1990)), "", {}, Value("05-10-1990"),
+         Value(std::int64_t(1990))},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString telefono = QStringLiteral("555 01%1").arg(++n);
+        db::MapEntries campos{{"nombre", Value("Beto Gil")}, {"rol", Value("member")}, {"puestoId", Value("p1")}};
+        if (!c.cumple.isNull())
+            campos.push_back({"cumple", c.cumple});
+        if (!c.anio.isNull())
+            campos.push_back({"cumpleAnio", c.anio});
+        ASSERT_TRUE(e.escribir(ruta, Value(std::move(campos))));
+        ASSERT_TRUE(esperarQue([&] {
+            const auto yo = deBeto.directorio().por(beto);
+            return yo && yo->telefono.isEmpty() && (c.cumple.isNull() ? yo->cumple.isEmpty() : yo->cumple == QString::fromStdString(c.cumple.stringValue()));
+        }));
+        HojaEditarMiPerfil hoja(deBeto, nullptr, [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+        hoja.show();
+        EXPECT_EQ(hoja.conCumple()->isChecked(), !c.mostrado.isEmpty());
+        if (!c.mostrado.isEmpty()) {
+            EXPECT_EQ(hoja.campoCumple()->text().toStdString(), c.mostrado.toStdString());
+        }
+        if (n == 1)
+            capturarPng(&hoja, "empresa-editar-perfil-cumple");
+        if (c.tocar)
+            c.tocar(hoja);
+        hoja.campoTelefono()->setText(telefono);
+        QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return !hoja.isVisible(); }));
+        // The other member's copy reads the year with the day.
+        ASSERT_TRUE(esperarQue([&] { return deJefa.directorio().por(beto) && deJefa.directorio().por(beto)->telefono == telefono; }));
+        EXPECT_EQ(campo(ruta, "cumple"), c.cumpleDespues);
+        EXPECT_EQ(campo(ruta, "cumpleAnio"), c.anioDespues);
+        const MiembroDirectorioEmp visto = *deJefa.directorio().por(beto);
+        EXPECT_EQ(visto.cumpleAnio, c.anioDespues.isNull() ? std::nullopt : std::optional<int>(int(c.anioDespues.integerValue())));
+    }
 }

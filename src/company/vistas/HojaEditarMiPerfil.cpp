@@ -74,17 +74,16 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ZiRoridirModelo &modelo, QWidget *parent,
         l->setPlaceholderText(QStringLiteral("Separadas por comas"));
     m_conCumple = new QCheckBox(QStringLiteral("Mostrar mi cumpleaños"), this);
     m_cumple = new QDateEdit(this);
-    m_cumple->setDisplayFormat(QStringLiteral("d 'de' MMMM"));
+    m_cumple->setObjectName(QStringLiteral("cumplePerfil"));
     m_cumple->setCalendarPopup(true);
-    QDate fecha(2000, 1, 1);
-    if (yo && yo->cumple.size() == 5) {
-        const QDate d = QDate::fromString(QStringLiteral("2000-") + yo->cumple, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid()) {
-            fecha = d;
-            m_conCumple->setChecked(true);
-        }
-    }
-    m_cumple->setDate(fecha);
+    // The stored birthday with its year (set here or in Ajustes); a birthday stored without a
+    // year is shown and kept without one.
+    const std::optional<QDate> guardado = yo ? yo->cumpleFecha() : std::nullopt;
+    m_teniaCumple = guardado.has_value();
+    m_cumpleConAnio = !guardado || yo->cumpleConAnio();
+    m_cumple->setDisplayFormat(m_cumpleConAnio ? QStringLiteral("d 'de' MMMM 'de' yyyy") : QStringLiteral("d 'de' MMMM"));
+    m_conCumple->setChecked(m_teniaCumple);
+    m_cumple->setDate(guardado.value_or(QDate(2000, 1, 1)));
     m_cumple->setEnabled(m_conCumple->isChecked());
     connect(m_conCumple, &QCheckBox::toggled, m_cumple, &QWidget::setEnabled);
     form->addRow(QStringLiteral("Nombre"), m_nombre);
@@ -121,8 +120,12 @@ DatosMiPerfil HojaEditarMiPerfil::datos() const
     d.habilidades = lista(m_habilidades->text());
     d.certificaciones = lista(m_certificaciones->text());
     d.logros = lista(m_logros->text());
-    if (m_conCumple->isChecked())
+    if (m_conCumple->isChecked()) {
         d.cumple = m_cumple->date();
+        d.cumpleConAnio = m_cumpleConAnio;
+    } else {
+        d.quitarCumple = m_teniaCumple;
+    }
     return d;
 }
 

@@ -59,4 +59,6 @@ private:
     QLabel *m_error = nullptr;
     QPushButton *m_guardar = nullptr;
     bool m_guardando = false;
+    bool m_teniaCumple = false;     // the member had a birthday when the sheet opened
+    bool m_cumpleConAnio = true;    // its year is known (or he had none: the picker gives one)
 };
