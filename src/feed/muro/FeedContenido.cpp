@@ -471,7 +471,9 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
         m_modelo.ponerBusqueda(nombre);
     });
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        if (m_poniendo || !i.isValid())
+        // The list moves its current row off a row that leaves (a post deleted while open): no
+        // choice of the user's; the detail column finds the post gone and says so.
+        if (m_poniendo || !i.isValid() || m_filas->aplicando())
             return;
         if (i.data(ListaMuroModelo::rolTipo).toInt() != int(FilaMuro::Tipo::post))
             return;

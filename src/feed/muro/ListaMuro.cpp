@@ -46,6 +46,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 QList<FilaMuro> filasMuro(FeedModelo &modelo)
 {
@@ -74,9 +75,39 @@ QList<FilaMuro> filasMuro(FeedModelo &modelo)
 
 ListaMuroModelo::ListaMuroModelo(FeedModelo &modelo, QObject *parent) : QAbstractListModel(parent), m_modelo(modelo) {}
 
-void ListaMuroModelo::refrescar() { aplicar(filasMuro(m_modelo)); }
+void ListaMuroModelo::refrescar()
+{
+    if (m_aplicando) {
+        m_releer = true;
+        m_enCola.reset();
+        return;
+    }
+    aplicar(filasMuro(m_modelo));
+}
 
 void ListaMuroModelo::aplicar(const QList<FilaMuro> &nuevas)
+{
+    if (m_aplicando) {
+        m_enCola = nuevas;
+        m_releer = false;
+        return;
+    }
+    m_aplicando = true;
+    aplicarAhora(nuevas);
+    for (;;) {
+        if (std::exchange(m_releer, false)) {
+            aplicarAhora(filasMuro(m_modelo));
+        } else if (m_enCola) {
+            const QList<FilaMuro> siguiente = *std::exchange(m_enCola, std::nullopt);
+            aplicarAhora(siguiente);
+        } else {
+            break;
+        }
+    }
+    m_aplicando = false;
+}
+
+void ListaMuroModelo::aplicarAhora(const QList<FilaMuro> &nuevas)
 {
     if (m_filas.isEmpty() || nuevas.isEmpty()) {
         if (m_filas.isEmpty() && nuevas.isEmpty())

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 class FeedModelo;
 class DeslizarMuro;
@@ -46,8 +47,13 @@ public:
 
     // Reads the model again and applies what changed as inserted, removed and changed rows.
     void refrescar();
-    // Applies a list of rows (tests); what `refrescar` does with filasMuro().
+    // Applies a list of rows (tests); what `refrescar` does with filasMuro(). Never re-entered:
+    // what the view does inside a change set (its current row moved off a row that leaves, and
+    // whatever that sets off) may ask again; that ask waits until this one is applied, then the
+    // latest is applied (a `refrescar` reads the model then).
     void aplicar(const QList<FilaMuro> &nuevas);
+    // While a change set is applied (the view's signals inside it are no user's choice).
+    bool aplicando() const { return m_aplicando; }
     const QList<FilaMuro> &filas() const { return m_filas; }
     int filaDe(const QString &id) const;
     // Tells the view a row must be laid out again (its comments or its photo's upload moved).
@@ -61,9 +67,13 @@ public:
     Qt::ItemFlags flags(const QModelIndex &indice) const override;
 
 private:
+    void aplicarAhora(const QList<FilaMuro> &nuevas);
     FeedModelo &m_modelo;
     QList<FilaMuro> m_filas;
     int m_reinicios = 0;
+    bool m_aplicando = false;
+    std::optional<QList<FilaMuro>> m_enCola;   // asked for while applying
+    bool m_releer = false;                     // a `refrescar` asked while applying
 };
 
 // The last two comments of each card, fetched once per (post, comment count), 250 ms after it
