@@ -24,6 +24,10 @@ bool documentoDeChat(const Identidad &quien, const VariablesRegla &vars, const d
     return chatDirecto(quien, vars, antes, despues, leer) && chat::escribeChat(quien, vars, antes, despues, leer);
 }
 
+// Queries over a company's or a connection's chats: filtered one by one unless they take only
+// chats the caller takes part in (defined below the table).
+bool filtraChats(const db::Query &consulta, const Identidad &quien);
+
 // The work area's own checks (defined below the table).
 bool entradaActividad(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                       const Reglas::Lector &leer);
@@ -98,7 +102,7 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/chats/{chat}", Condicion::Miembro, Condicion::Miembro,
      "los chats de una empresa, solo para sus miembros; un chat directo con alguien de más nivel, según su privacidad; "
      "el chat o un grupo de un espacio lo borran sus administradores",
-     false, {}, {}, &documentoDeChat, nullptr, &trabajo::borraChat},
+     false, {}, {}, &documentoDeChat, nullptr, &trabajo::borraChat, nullptr, &filtraChats},
     // Messages and thread replies: the text and the deletion for all are their author's;
     // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
     // person's own.
@@ -215,7 +219,7 @@ const std::vector<ReglaAcceso> kTabla = {
     {"conexiones/{k}/chats/{chat}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "chats entre empresas conectadas, solo para sus miembros; un chat directo con quien no acepta desconocidos, solo "
      "como solicitud",
-     false, {}, {}, &documentoDeChat},
+     false, {}, {}, &documentoDeChat, nullptr, nullptr, nullptr, &filtraChats},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "los mensajes entre empresas, como los de una empresa", false, {}, {}, &chat::escribeMensaje},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
@@ -460,6 +464,22 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
     return cumple(r->escribir, *r, quien, vars, leer);
 }
 
+bool filtraChats(const db::Query &consulta, const Identidad &quien)
+{
+    const db::Value yo(quien.uid);
+    const db::Value si(true);
+    for (const db::Filter &f : consulta.filters()) {
+        const std::string campo = f.field.toString();
+        if (!quien.uid.empty() && ((f.op == db::Operator::ArrayContains && campo == "miembros" && f.value == yo) ||
+                                   (f.op == db::Operator::Equal && campo == "soloUid" && f.value == yo)))
+            return false;
+        if (f.op == db::Operator::Equal && f.value == si &&
+            (campo == "esCanal" || campo == "grupoDeEspacio" || campo == "abierto"))
+            return false;
+    }
+    return true;
+}
+
 // Whether `uid` is one of the texts of the array `campo` of `doc`.
 bool enLista(const db::Value *doc, std::string_view nombre, std::string_view uid)
 {
@@ -597,21 +617,11 @@ bool Reglas::filtraDocumentos(const db::Query &consulta, const Identidad &quien)
         return false;
     if (consulta.isCollectionGroup())
         return true;
-    const db::Path &c = consulta.collection();
-    if (c.segmentCount() != 3 || c.segment(2) != "chats" || (c.segment(0) != "empresas" && c.segment(0) != "conexiones"))
-        return false;
-    const db::Value yo(quien.uid);
-    const db::Value si(true);
-    for (const db::Filter &f : consulta.filters()) {
-        const std::string campo = f.field.toString();
-        if (!quien.uid.empty() && ((f.op == db::Operator::ArrayContains && campo == "miembros" && f.value == yo) ||
-                                   (f.op == db::Operator::Equal && campo == "soloUid" && f.value == yo)))
-            return false;
-        if (f.op == db::Operator::Equal && f.value == si &&
-            (campo == "esCanal" || campo == "grupoDeEspacio" || campo == "abierto"))
-            return false;
-    }
-    return true;
+    std::vector<std::string_view> segs = segmentosDe(consulta.collection());
+    segs.push_back(std::string_view("\x01", 1));   // any document of it, as permiteColeccion
+    Variables vars;
+    const ReglaAcceso *r = buscar(segs, vars);
+    return r && r->filtrarConsulta && r->filtrarConsulta(consulta, quien);
 }
 
 bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)

@@ -59,6 +59,12 @@ using ComprobacionEscritura = bool (*)(const Identidad &quien, const VariablesRe
 using ComprobacionDocumento = bool (*)(const Identidad &quien, const VariablesRegla &variables, const db::Value *doc,
                                        const LectorReglas &leer);
 
+// Whether a query or listen of `quien` over a row's collection keeps, of the documents it
+// matches, only those he may read one by one (Reglas::permiteDocumento, with the row's `alLeer`):
+// false when the query itself takes only documents he may read (the app's own queries of his
+// chats, his own answers), whose results then stay shared by whoever asks the same.
+using FiltroConsulta = bool (*)(const db::Query &consulta, const Identidad &quien);
+
 enum class Operacion {
     Leer,
     Crear,       // a write to a document that does not exist yet
@@ -107,6 +113,9 @@ struct ReglaAcceso {
     ComprobacionDocumento alBorrar = nullptr;
     // The rights that open Condicion::AdminODerecho on this row ("gestionarCatalogos"...).
     const char *derecho = nullptr;
+    // When set: queries and listens over these documents are filtered one by one as it says
+    // (see FiltroConsulta): private chats, posts addressed to chosen people, mood answers.
+    FiltroConsulta filtrarConsulta = nullptr;
 };
 
 class Reglas {
@@ -132,11 +141,11 @@ public:
     // A query or listen over one collection: decided by the rule of its documents.
     static bool permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer);
     // Whether a query or listen of `quien` keeps, of the documents it matches, only those he may
-    // read one by one (permiteDocumento), as a collection group does: a company's or a
-    // connection's chats, whose private ones are their members' alone, unless the query itself
-    // takes only chats he may read (those holding him in `miembros`, his note by `soloUid`,
-    // channels, spaces' groups or open chats by their flag): the app's own queries, whose
-    // results stay shared by whoever asks the same.
+    // read one by one (permiteDocumento): a collection group always; a collection as the
+    // `filtrarConsulta` of its documents' row says (a company's or a connection's chats, whose
+    // private ones are their members' alone, unless the query itself takes only chats he may
+    // read: those holding him in `miembros`, his note by `soloUid`, channels, spaces' groups or
+    // open chats by their flag).
     static bool filtraDocumentos(const db::Query &consulta, const Identidad &quien);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
