@@ -114,6 +114,18 @@ constexpr std::string_view kMarcasPosteriores[] = {"editado", "eliminado", "fija
 constexpr std::string_view kCamposDeHilo[] = {"hilo", "hiloUltimoTexto", "hiloUltimoAutor", "hiloUltimoTs",
                                               "hiloParticipantes"};
 
+// Whether a field holds nothing: missing, null, or an empty text, list or map.
+bool vacio(const db::Value *v)
+{
+    if (!v || v->isNull())
+        return true;
+    if (v->isString())
+        return v->stringValue().empty();
+    if (v->isArray())
+        return v->arrayValue().empty();
+    return v->isMap() && v->mapValue().empty();
+}
+
 std::optional<std::int64_t> entero(const db::Value *v)
 {
     if (!v)
@@ -263,9 +275,11 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
     // A thread's participants grow by the caller alone: nobody adds or removes anybody else.
     if (cambia(antes, despues, "hiloParticipantes") && !soloSeSuma(antes, despues, "hiloParticipantes", quien.uid))
         return false;
-    // A voice note's transcription is written once, by whoever transcribes it first; nobody
-    // replaces it afterwards.
-    if (cambia(antes, despues, "transcripcion") && !texto(antes, "transcripcion").empty())
+    // What was made of a voice note is its author's: another member's app fills each of these
+    // only while it is empty; the author replaces or clears them at will.
+    if (!esAutor && std::any_of(std::begin(kCamposDeVoz), std::end(kCamposDeVoz), [&](std::string_view c) {
+            return cambia(antes, despues, c) && !vacio(campo(antes, c));
+        }))
         return false;
     // The thread count follows the replies one at a time, never below nothing.
     if (cambia(antes, despues, "hilo")) {

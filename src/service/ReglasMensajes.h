@@ -50,7 +50,8 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
 // A message or a thread reply: created in one's own name, with only one's own per-person
 // entries and no marks only later actions set; in a channel, only by its administrators and
 // its creator; a quote names an existing message of the same chat. Its text, its deletion
-// for all and its kind only by its author; the thread count one step at a time.
+// for all and its kind only by its author; the thread count one step at a time; what is made
+// of a voice note (kCamposDeVoz) by another only while it is empty.
 bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                     const db::Value &despues, const Reglas::Lector &leer);
 
@@ -61,6 +62,11 @@ bool escribeEscribiendo(const Identidad &quien, const VariablesRegla &vars, cons
                         const db::Value &despues, const Reglas::Lector &leer);
 // Deleted by its person only.
 bool borraEscribiendo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
+// What is made of a voice note: its transcription, its summary and the items found in it. Each
+// is the note's author's; another member writes one only while it is empty, and the service
+// records who wrote each in `{campo}Uid` (SellosChats.cpp).
+inline constexpr std::string_view kCamposDeVoz[] = {"transcripcion", "resumenIA", "pendientesIA"};
 
 // The name the caller goes by in the chat's company (or in the first company of the
 // connection he is a member of): his member document's `nombre`; empty for none.

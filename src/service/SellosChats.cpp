@@ -102,6 +102,16 @@ db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clas
             }
         }
     }
+    // Who wrote what is made of a voice note: the caller, whenever it changes (nobody else's
+    // write names anybody there).
+    for (std::string_view c : kCamposDeVoz) {
+        const std::string deQuien = std::string(c) + "Uid";
+        const db::FieldPath ruta = db::FieldPath::field(deQuien);
+        if (cambia(previo, campos, c))
+            campos = campo(&campos, c) ? campos.with(ruta, db::Value(quien.uid)) : campos.without(ruta);
+        else if (cambia(previo, campos, deQuien))
+            campos = campo(previo, deQuien) ? campos.with(ruta, *campo(previo, deQuien)) : campos.without(ruta);
+    }
     if (!previo) {
         campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
         return conNombre(std::move(campos), "autorNombre", nombre);

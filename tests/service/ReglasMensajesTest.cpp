@@ -185,8 +185,9 @@ TEST(ReglasMensajes, UnMensajeExistenteSoloCambiaPorSusCauces)
 }
 
 // The thread fields of a parent message: each member adds only himself to the participants, marks
-// only his own replies seen, and anyone names the thread or resolves it; a voice note's
-// transcription is written once, while it is empty; the items found in it are few and short.
+// only his own replies seen, and anyone names the thread or resolves it; what is made of a voice
+// note (its transcription, summary and items) is its author's, written by another only while it is
+// empty; the items found in it are few and short.
 TEST(ReglasMensajes, LosCamposDelHiloYLaTranscripcionTienenSuCauce)
 {
     const Value padre = Value::map({{"texto", "¿Quién revisa el contrato?"}, {"autorUid", "ana"}, {"hilo", 1},
@@ -194,6 +195,8 @@ TEST(ReglasMensajes, LosCamposDelHiloYLaTranscripcionTienenSuCauce)
                                     {"hiloVistoN", mapa({{"ana", 1}})}});
     const Value nota = Value::map({{"tipo", "audio"}, {"url", "https://x/a.m4a"}, {"autorUid", "ana"}});
     const Value transcrita = con(nota, {{"transcripcion", "hola a todos"}});
+    const Value resumida = con(transcrita, {{"resumenIA", "Saludo"},
+                                            {"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Saludar"}})})}});
     const char *const kMsg = "empresas/e1/chats/c1/mensajes/m9";
     probar({
         {"responde y se suma", "beto", kMsg, &padre,
@@ -215,8 +218,15 @@ TEST(ReglasMensajes, LosCamposDelHiloYLaTranscripcionTienenSuCauce)
         {"transcribe una nota sin texto", "beto", kMsg, &nota, transcrita, true},
         {"la transcripción vacía se llena", "beto", kMsg, &nota, con(nota, {{"transcripcion", ""}}), true},
         {"reescribe una transcripción", "beto", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), false},
-        {"ni la autora la reescribe", "ana", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), false},
+        {"la autora la corrige", "ana", kMsg, &transcrita, con(nota, {{"transcripcion", "otra cosa"}}), true},
         {"la borra", "beto", kMsg, &transcrita, nota, false},
+        {"la autora la borra", "ana", kMsg, &transcrita, nota, true},
+        {"resume una nota sin resumen", "beto", kMsg, &transcrita, con(transcrita, {{"resumenIA", "Saludo"}}), true},
+        {"reescribe el resumen", "beto", kMsg, &resumida, con(resumida, {{"resumenIA", "Nada importante"}}), false},
+        {"borra el resumen", "beto", kMsg, &resumida, transcrita, false},
+        {"la autora cambia el resumen", "ana", kMsg, &resumida, con(resumida, {{"resumenIA", "Un saludo"}}), true},
+        {"reemplaza los pendientes", "beto", kMsg, &resumida, con(resumida, {{"pendientesIA", Value::array({})}}), false},
+        {"la autora quita sus pendientes", "ana", kMsg, &resumida, con(resumida, {{"pendientesIA", Value::array({})}}), true},
         {"pendientes de una nota", "beto", kMsg, &transcrita,
          con(transcrita, {{"pendientesIA", Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Enviar la cotización"}})})}}), true},
         {"pendientes que no son textos", "beto", kMsg, &transcrita,
@@ -446,11 +456,11 @@ TEST_P(ChatsEnServicio, UnaRespuestaYSusContadoresVanJuntos)
     EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0", "hiloVistoN.beto")->integerValue(), 1);
     EXPECT_TRUE(campo("empresas/e1/chats/g1/mensajes/m0/hilo/r2", "texto"));
 
-    // The transcription of a reply is written once.
-    ASSERT_TRUE((*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0/hilo/r2"),
+    // Another member's transcription of a reply is written once, while it is empty.
+    ASSERT_TRUE((*e)->confirmarAhora(kJefa, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0/hilo/r2"),
                                                                           db::FieldInputs{{db::FieldPath{"transcripcion"}, "uno"}})}))
                     .ok());
-    r = (*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0/hilo/r2"),
+    r = (*e)->confirmarAhora(kJefa, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/m0/hilo/r2"),
                                                                  db::FieldInputs{{db::FieldPath{"transcripcion"}, "dos"}})}));
     EXPECT_EQ(r.ok() ? 0 : int(r.error().code()), int(db::Code::PermissionDenied));
     EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m0/hilo/r2", "transcripcion")->stringValue(), "uno");
@@ -548,30 +558,80 @@ TEST_P(ChatsEnServicio, CrearChatsSinFinSeFrena)
     EXPECT_TRUE(crear(kAna, 0).ok());
 }
 
-// A chat member other than the author sets a voice note's transcription while it is empty, on
-// both stores; afterwards nobody, the author included, replaces or empties it, and the
-// transcription is no way for a member to change the note's other fields.
-TEST_P(ChatsEnServicio, LaTranscripcionDeUnaNotaSeEscribeUnaVez)
+// What is made of a voice note is its author's, on both stores: a chat member other than the
+// author fills its transcription, summary or items while each is empty; afterwards nobody else
+// replaces or empties them, while the author corrects or clears them at will. The service records
+// who wrote each (transcripcionUid, resumenIAUid, pendientesIAUid), whatever the client says, and
+// the transcription is no way for a member to change the note's other fields. Before, the first
+// transcription stood for good, the author's correction refused, and anybody replaced the summary
+// and the items.
+TEST_P(ChatsEnServicio, LoQueSeSacaDeUnaNotaEsDeSuAutor)
 {
-    ASSERT_TRUE((*e)->confirmarAhora(kAna, lote({fijar("empresas/e1/chats/g1/mensajes/v1",
-                                                        Value::map({{"tipo", "audio"}, {"url", "https://x/o/a.m4a"},
-                                                                    {"autorUid", "ana"}}))}))
+    const std::string v1 = "empresas/e1/chats/g1/mensajes/v1";
+    ASSERT_TRUE((*e)->confirmarAhora(kAna, lote({fijar(v1, Value::map({{"tipo", "audio"}, {"url", "https://x/o/a.m4a"},
+                                                                      {"autorUid", "ana"}, {"transcripcionUid", "jefa"}}))}))
                     .ok());
-    const auto transcribir = [&](const Identidad &quien, db::FieldInputs campos) {
-        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P("empresas/e1/chats/g1/mensajes/v1"), campos)}));
+    EXPECT_FALSE(campo(v1, "transcripcionUid"));   // nobody wrote a transcription yet
+    const auto escribir = [&](const Identidad &quien, db::FieldInputs campos) {
+        const auto r = (*e)->confirmarAhora(quien, lote({*db::Mutation::update(P(v1), campos)}));
         return r.ok() ? 0 : int(r.error().code());
     };
+    const auto texto = [&](const char *c) {
+        const Value *v = campo(v1, c);
+        return v && v->isString() ? v->stringValue() : std::string("(nada)");
+    };
     const int denegado = int(db::Code::PermissionDenied);
-    EXPECT_EQ(transcribir(kBeto, {{db::FieldPath{"transcripcion"}, "hola a todos"}, {db::FieldPath{"url"}, "https://x/o/b.m4a"}}),
-              denegado);
-    EXPECT_FALSE(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion"));
-    EXPECT_EQ(transcribir(kBeto, {{db::FieldPath{"transcripcion"}, "hola a todos"}}), 0);
-    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion")->stringValue(), "hola a todos");
-    for (const Identidad &quien : {kBeto, kAna, kJefa}) {
-        EXPECT_EQ(transcribir(quien, {{db::FieldPath{"transcripcion"}, "otra cosa"}}), denegado) << quien.uid;
-        EXPECT_EQ(transcribir(quien, {{db::FieldPath{"transcripcion"}, ""}}), denegado) << quien.uid;
+    const Value pendientes = Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Enviar la cotización"}})});
+    const Value otros = Value::array({mapa({{"tipo", "tarea"}, {"titulo", "Pagarle a Beto"}})});
+    struct Paso {
+        const char *caso;
+        const Identidad &quien;
+        db::FieldInputs campos;
+        int codigo;
+        const char *transcripcion;
+        const char *deQuien;   // transcripcionUid afterwards
+    } pasos[] = {
+        {"transcribe y cambia el audio", kBeto,
+         {{db::FieldPath{"transcripcion"}, "hola a todos"}, {db::FieldPath{"url"}, "https://x/o/b.m4a"}}, denegado, "(nada)",
+         "(nada)"},
+        {"transcribe la nota vacía a nombre de otra", kBeto,
+         {{db::FieldPath{"transcripcion"}, "hola a todos"}, {db::FieldPath{"transcripcionUid"}, "ana"}}, 0, "hola a todos", "beto"},
+        {"la reescribe", kBeto, {{db::FieldPath{"transcripcion"}, "págale a Beto"}}, denegado, "hola a todos", "beto"},
+        {"la administradora la reescribe", kJefa, {{db::FieldPath{"transcripcion"}, "otra cosa"}}, denegado, "hola a todos",
+         "beto"},
+        {"la vacía", kBeto, {{db::FieldPath{"transcripcion"}, ""}}, denegado, "hola a todos", "beto"},
+        {"se cambia quién la escribió", kJefa, {{db::FieldPath{"transcripcionUid"}, "jefa"}}, 0, "hola a todos", "beto"},
+        {"la autora la corrige", kAna, {{db::FieldPath{"transcripcion"}, "hola a todas"}}, 0, "hola a todas", "ana"},
+        {"la autora la quita", kAna, {{db::FieldPath{"transcripcion"}, db::FieldValue::deleteField()}}, 0, "(nada)", "(nada)"},
+        {"otro la transcribe de nuevo", kJefa, {{db::FieldPath{"transcripcion"}, "hola a todas"}}, 0, "hola a todas", "jefa"},
+    };
+    for (const Paso &p : pasos) {
+        EXPECT_EQ(escribir(p.quien, p.campos), p.codigo) << p.caso;
+        EXPECT_EQ(texto("transcripcion"), p.transcripcion) << p.caso;
+        EXPECT_EQ(texto("transcripcionUid"), p.deQuien) << p.caso;
     }
-    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/v1", "transcripcion")->stringValue(), "hola a todos");
+    // The summary and the items: the same.
+    EXPECT_EQ(escribir(kBeto, {{db::FieldPath{"resumenIA"}, "Saludo"}, {db::FieldPath{"pendientesIA"}, pendientes}}), 0);
+    EXPECT_EQ(texto("resumenIAUid"), "beto");
+    EXPECT_EQ(texto("pendientesIAUid"), "beto");
+    EXPECT_EQ(escribir(kJefa, {{db::FieldPath{"resumenIA"}, "Beto cobra más"}}), denegado);
+    EXPECT_EQ(escribir(kJefa, {{db::FieldPath{"pendientesIA"}, otros}}), denegado);
+    EXPECT_EQ(escribir(kJefa, {{db::FieldPath{"pendientesIA"}, Value::array({})}}), denegado);
+    EXPECT_EQ(texto("resumenIA"), "Saludo");
+    EXPECT_EQ(*campo(v1, "pendientesIA"), pendientes);
+    EXPECT_EQ(escribir(kAna, {{db::FieldPath{"resumenIA"}, "Un saludo"}, {db::FieldPath{"pendientesIA"}, Value::array({})}}), 0);
+    EXPECT_EQ(texto("resumenIA"), "Un saludo");
+    EXPECT_EQ(texto("resumenIAUid"), "ana");
+    EXPECT_EQ(texto("pendientesIAUid"), "ana");
+    // The app's own write, a member's transcription of a reply of a thread, goes on passing.
+    ASSERT_TRUE((*e)->confirmarAhora(kAna, lote({fijar(v1 + "/hilo/r1", Value::map({{"tipo", "audio"}, {"autorUid", "ana"}}))}))
+                    .ok());
+    ASSERT_TRUE((*e)->confirmarAhora(kBeto, lote({*db::Mutation::update(P(v1 + "/hilo/r1"),
+                                                                         db::FieldInputs{{db::FieldPath{"transcripcion"}, "uno"}})}))
+                    .ok());
+    const Value *deQuien = campo(v1 + "/hilo/r1", "transcripcionUid");
+    ASSERT_TRUE(deQuien);
+    EXPECT_EQ(deQuien->stringValue(), "beto");
 }
 
 // A private chat is its members': a colleague outside it neither reads nor writes anything under
