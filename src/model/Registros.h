@@ -91,14 +91,17 @@ struct Recordatorio {
     std::optional<QDateTime> fecha; // none: now
     QString chatId;
     std::optional<QString> mensajeOrigenId;
+    std::optional<QString> hiloPadreId; // made from a thread reply: the thread's parent message
 };
 
-// Writes the reminder and awaits the server. The new id, or none for an empty company or uid
-// or a refused write.
+// Writes the reminder and awaits the server; only an accepted reminder gets its "creado"
+// activity entry (`entidad` "recordatorio", under its own "actividad"). The new id, or none for
+// an empty company or uid or a refused write.
 QCoro::Task<std::optional<QString>> crearRecordatorio(db::Database &db, Recordatorio r,
                                                       const Reloj &reloj = Reloj::sistema());
 
-// The "creado" entry of a record's activity (`entidad` "tarea", "acuerdo", "decision"), under
+// The "creado" entry of a record's activity (`entidad` "tarea", "acuerdo", "decision",
+// "recordatorio"), under
 // the record's own "actividad"; best effort, not awaited.
 void apuntarCreado(db::Database &db, const db::DocumentReference &doc, const QString &entidad,
                    const QString &empresaId, const QString &titulo, const db::Value &datos,

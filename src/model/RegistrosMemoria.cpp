@@ -96,6 +96,8 @@ QCoro::Task<std::optional<QString>> crearRecordatorio(db::Database &db, Recordat
                        {FieldPath::field("ts"), FieldValue::serverTimestamp()}};
     if (dado(r.mensajeOrigenId))
         campos.push_back({FieldPath::field("mensajeOrigenId"), s(*r.mensajeOrigenId)});
+    if (dado(r.hiloPadreId))
+        campos.push_back({FieldPath::field("hiloPadreId"), s(*r.hiloPadreId)});
     const db::DocumentReference doc =
         db.collection("empresas/" + s(r.empresaId) + "/usuarios/" + s(r.uid) + "/recordatorios").document();
     const db::Status st = co_await doc.set(campos);
@@ -103,6 +105,8 @@ QCoro::Task<std::optional<QString>> crearRecordatorio(db::Database &db, Recordat
         qCDebug(lcModel) << "crearRecordatorio falló:" << QString::fromStdString(st.error().message());
         co_return std::nullopt;
     }
+    // A personal record: its only participant is its owner, who writes the entry.
+    apuntarCreado(db, doc, QStringLiteral("recordatorio"), r.empresaId, r.texto.trimmed(), Value(db::MapEntries{}), r.uid);
     co_return idDe(doc);
 }
 

@@ -486,3 +486,71 @@ TEST(PanelHilos, LaPestanaElegidaSeVeEnClaroYOscuro)
     }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 }
+
+// Every record made from a thread reply names the thread's parent and its reply and gets its
+// "creado" entry; so does a reminder set on a reply ("Recordarme"). Before, a reminder made
+// from a reply named no thread and no reminder had an entry.
+TEST_F(Hilos, LosRegistrosDeUnHiloNombranSuHiloYApuntanSuCreacion)
+{
+    sembrar(1);
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1").has_value(); }));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m000/hilo/r0", mensaje(1, bea, "Llamar al proveedor")));
+    auto h = std::make_unique<HiloSheet>(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, false);
+    h->show();
+    ASSERT_TRUE(esperarQue([&] { return h->modelo()->filaDe("r0") >= 0; }));
+    Mensaje r0;
+    for (const Mensaje &m : h->store()->mensajes())
+        if (m.id == QLatin1String("r0"))
+            r0 = m;
+    ASSERT_EQ(r0.id, QStringLiteral("r0"));
+    ASSERT_NE(h->hojas(), nullptr);
+    const std::string recordatorios = "empresas/e1/usuarios/" + s(ana) + "/recordatorios";
+    const struct {
+        RegistroDeChat tipo;
+        std::string coleccion;
+        const char *entidad;
+    } casos[] = {
+        {RegistroDeChat::tarea, "empresas/e1/tareas", "tarea"},
+        {RegistroDeChat::compromiso, "empresas/e1/acuerdos", "acuerdo"},
+        {RegistroDeChat::decision, "empresas/e1/decisiones", "decision"},
+        {RegistroDeChat::recordatorio, recordatorios, "recordatorio"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.entidad);
+        const std::optional<QString> id =
+            QCoro::waitFor(h->hojas()->convertir(r0, c.tipo, "Llamar al proveedor", std::nullopt, std::nullopt));
+        ASSERT_TRUE(id);
+        const std::string ruta = c.coleccion + "/" + s(*id);
+        const auto d = leer(ruta);
+        ASSERT_TRUE(d);
+        ASSERT_NE(campoDe(d, "hiloPadreId"), nullptr);
+        EXPECT_EQ(campoDe(d, "hiloPadreId")->stringValue(), "m000");
+        EXPECT_EQ(campoDe(d, "mensajeOrigenId")->stringValue(), "r0");
+        EXPECT_EQ(campoDe(d, "chatId")->stringValue(), "c1");
+        std::vector<db::Document> actividad;
+        ASSERT_TRUE(esperarQue([&] { return !(actividad = consultar(ruta + "/actividad")).empty(); }));
+        ASSERT_EQ(actividad.size(), 1u);
+        const db::Document &a = actividad.front();
+        EXPECT_EQ(a.get(db::FieldPath{"tipo"})->stringValue(), "creado");
+        EXPECT_EQ(a.get(db::FieldPath{"entidad"})->stringValue(), c.entidad);
+        EXPECT_EQ(a.get(db::FieldPath{"uid"})->stringValue(), s(ana));
+        EXPECT_EQ(a.get(db::FieldPath{"docId"})->stringValue(), s(*id));
+        EXPECT_EQ(a.get(db::FieldPath{"titulo"})->stringValue(), "Llamar al proveedor");
+        ASSERT_NE(a.get(db::FieldPath{"participantes"}), nullptr);
+        EXPECT_EQ(*a.get(db::FieldPath{"participantes"}), db::Value::array({s(ana)}));
+    }
+
+    // "Recordarme" on the reply: the reminder of the thread, with its entry.
+    ASSERT_TRUE(h->guardarRecordatorio(r0, 0));
+    std::optional<db::Document> recordado;
+    ASSERT_TRUE(esperarQue([&] {
+        for (const db::Document &d : consultar(recordatorios))
+            if (d.get(db::FieldPath{"texto"})->stringValue().rfind("En el hilo de", 0) == 0)
+                recordado = d;
+        return recordado.has_value();
+    }));
+    EXPECT_EQ(recordado->get(db::FieldPath{"mensajeOrigenId"})->stringValue(), "r0");
+    ASSERT_TRUE(esperarQue([&] { return consultar(recordado->path().toString() + "/actividad").size() == 1; }));
+    EXPECT_EQ(consultar(recordado->path().toString() + "/actividad").front().get(db::FieldPath{"entidad"})->stringValue(),
+              "recordatorio");
+}

@@ -370,6 +370,7 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
         r.fecha = cuando;
         r.chatId = ctx.chatId;
         r.mensajeOrigenId = origenId;
+        r.hiloPadreId = ctx.hiloPadreId;
         id = co_await Registros::crearRecordatorio(*base, r, *ctx.reloj);
         break;
     }
