@@ -198,7 +198,18 @@ QString claveCheckHabito(const Habito &h, const QString &miUid, const QDateTime 
     return (h.esEmpresa ? miUid + QLatin1Char('_') : QString()) + clavePeriodoHabito(h.periodo, fecha);
 }
 
-HabitosStore::HabitosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+namespace {
+
+// The days before and after the day shown whose periods are heard: a streak looks 365 days back,
+// the month and week of the day are inside; the margins let the day move a month either way
+// (the day strip, midnight) without listening again.
+constexpr int kDiasAntes = 400;
+constexpr int kDiasDespues = 35;
+constexpr int kDiasNecesarios = 365;
+
+} // namespace
+
+HabitosStore::HabitosStore(db::Database &db, Reloj &reloj, QObject *parent) : QObject(parent), m_db(db), m_reloj(reloj) {}
 
 HabitosStore::~HabitosStore()
 {
@@ -226,6 +237,8 @@ void HabitosStore::start(const QString &empresaId, const QString &miUid)
     m_errorMsg.reset();
     m_empresaId = empresaId;
     m_miUid = miUid;
+    if (!m_diaDado || !m_ventanaDesde.isValid())
+        ponerVentana(TaCalendarioTrabajo::enZona(m_reloj.ahora(), TaCalendarioTrabajo::compartido().copia()).date());
     const quint64 gen = m_generacion;
     QPointer<HabitosStore> yo(this);
     const auto escucha = [&](const std::string &ruta, bool deEmpresa) {
@@ -353,19 +366,44 @@ std::optional<std::string> HabitosStore::ruta(const Habito &h) const
     return "empresas/" + m_empresaId.toStdString() + "/usuarios/" + m_miUid.toStdString() + "/habitos/" + h.id.toStdString();
 }
 
+void HabitosStore::ponerVentana(QDate dia)
+{
+    if (!dia.isValid())
+        return;
+    m_ventanaDesde = dia.addDays(-kDiasAntes);
+    m_ventanaHasta = dia.addDays(kDiasDespues);
+}
+
+void HabitosStore::verDia(const QDateTime &dia)
+{
+    m_diaDado = true;
+    const QDate f = TaCalendarioTrabajo::enZona(dia, TaCalendarioTrabajo::compartido().copia()).date();
+    if (!f.isValid())
+        return;
+    if (m_ventanaDesde.isValid() && f.addDays(-kDiasNecesarios) >= m_ventanaDesde && f <= m_ventanaHasta)
+        return;
+    ponerVentana(f);
+    // Every listener hears the new window; the counts stay until its first answer replaces them.
+    m_escuchasChecks.clear();
+    sincronizarChecks();
+}
+
 void HabitosStore::sincronizarChecks()
 {
-    QSet<QString> listados;
+    QHash<QString, QString> listados;   // habit id -> its period
     for (const QList<Habito> *l : {&m_personales, &m_empresa})
         for (const Habito &h : *l)
-            listados.insert(h.id);
+            listados.insert(h.id, h.periodo);
     bool quitados = false;
     for (auto it = m_escuchasChecks.begin(); it != m_escuchasChecks.end();) {
-        if (listados.contains(it->first)) {
+        const auto listado = listados.constFind(it->first);
+        if (listado != listados.cend() && *listado == it->second.periodo) {
             ++it;
             continue;
         }
-        quitados = m_checks.remove(it->first) > 0 || quitados;
+        // Gone, or of another period now (its keys are others): listened to again below.
+        if (listado == listados.cend())
+            quitados = m_checks.remove(it->first) > 0 || quitados;
         it = m_escuchasChecks.erase(it);
     }
     if (quitados)
@@ -377,27 +415,43 @@ void HabitosStore::sincronizarChecks()
             if (m_escuchasChecks.count(h.id) != 0)
                 continue;
             const std::optional<std::string> r = ruta(h);
-            if (!r)
+            if (!r || !m_ventanaDesde.isValid())
                 continue;
+            // This user's keys of the habit's period, from the window's first day to its last: the
+            // keys of one period read in date order (fixed width), the user's prefix in front.
+            const QString prefijo = h.esEmpresa ? m_miUid + QLatin1Char('_') : QString();
+            const std::string desde = (prefijo + clavePeriodoHabito(h.periodo, m_ventanaDesde)).toStdString();
+            const std::string hasta = (prefijo + clavePeriodoHabito(h.periodo, m_ventanaHasta)).toStdString();
             const QString id = h.id;
-            m_escuchasChecks.emplace(
-                id, m_db.collection(*r + "/checks").limit(400).addSnapshotListener([yo, gen, id](const db::Result<db::QuerySnapshot> &res) {
-                    if (!yo || yo->m_generacion != gen)
-                        return;
-                    // A failed listener leaves the habit without counts.
-                    ChecksHabito checks;
-                    if (res.ok())
-                        for (const db::DocumentSnapshot &d : res->documents())
-                            checks.insert(qtexto(std::string(d.id())), entero(d.data().get("n")).value_or(0));
-                    yo->ponerChecks(id, std::move(checks));
-                }));
+            const quint64 serie = ++m_serieChecks;
+            EscuchaChecks e;
+            e.periodo = h.periodo;
+            e.serie = serie;
+            e.registro = m_db.collection(*r + "/checks")
+                             .whereDocumentId(db::Operator::GreaterOrEqual, db::Value(desde))
+                             .whereDocumentId(db::Operator::LessOrEqual, db::Value(hasta))
+                             .orderBy(db::FieldPath::documentId(), db::Direction::Descending)
+                             .addSnapshotListener([yo, gen, id, serie](const db::Result<db::QuerySnapshot> &res) {
+                                 if (!yo || yo->m_generacion != gen)
+                                     return;
+                                 const auto it = yo->m_escuchasChecks.find(id);
+                                 if (it == yo->m_escuchasChecks.end() || it->second.serie != serie)
+                                     return;
+                                 // A failed listener leaves the habit without counts.
+                                 ChecksHabito checks;
+                                 if (res.ok())
+                                     for (const db::DocumentSnapshot &d : res->documents())
+                                         checks.insert(qtexto(std::string(d.id())), entero(d.data().get("n")).value_or(0));
+                                 yo->ponerChecks(id, std::move(checks));
+                             });
+            m_escuchasChecks.emplace(id, std::move(e));
         }
     }
 }
 
 int HabitosStore::escuchasDeChecks() const
 {
-    return int(std::count_if(m_escuchasChecks.begin(), m_escuchasChecks.end(), [](const auto &e) { return e.second.active(); }));
+    return int(std::count_if(m_escuchasChecks.begin(), m_escuchasChecks.end(), [](const auto &e) { return e.second.registro.active(); }));
 }
 
 void HabitosStore::ponerChecks(const QString &habitoId, ChecksHabito checks)

@@ -12,7 +12,10 @@
 // habit's `checks` collection; the key is the period key of clavePeriodoHabito, with the user id
 // and "_" in front for a team habit), through one check listener per listed habit: attached when
 // a habit is listed, removed when it is no longer listed, all removed by stop() and by releasing
-// the store.
+// the store. Each listens only to the periods the screens read around the day they show
+// (verDia): this user's check documents of the habit's period from 400 days before that day to 35
+// after, newest first, by their keys. A day shown outside what is heard moves the window (the
+// checks of a long-kept daily habit, or of a whole team, no longer crowd out today's).
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 
@@ -107,7 +110,7 @@ int cumplidosUltimos(const Habito &h, const ChecksHabito &checks, const QString 
 class HabitosStore : public QObject {
     Q_OBJECT
 public:
-    explicit HabitosStore(db::Database &db, QObject *parent = nullptr);
+    explicit HabitosStore(db::Database &db, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     ~HabitosStore() override;
 
     void start(const QString &empresaId, const QString &miUid);
@@ -124,6 +127,13 @@ public:
     const std::optional<QString> &errorMsg() const { return m_errorMsg; }
     // Check listeners attached now (one per listed habit that has a document).
     int escuchasDeChecks() const;
+    // The day the screens show (the work model's): the checks heard are those of the periods
+    // around it (see above). Until told, today by the clock. Moves the listeners only when the
+    // day leaves the window they hear.
+    void verDia(const QDateTime &dia);
+    // The first and last day (work calendar) whose periods the check listeners hear.
+    QDate checksDesde() const { return m_ventanaDesde; }
+    QDate checksHasta() const { return m_ventanaHasta; }
 
     // The document of a habit: empresas/{e}/habitos/{id} for a team habit,
     // empresas/{e}/usuarios/{uid}/habitos/{id} for a personal one; none before a start, or for a
@@ -177,7 +187,19 @@ private:
     mutable QByteArray m_zonaConvertida;
     mutable QDate m_fechaConvertida;
     mutable int m_conversionesDia = 0;
-    std::map<QString, db::ListenerRegistration> m_escuchasChecks;   // habit id -> its check listener
+    // The window of days heard, set around a day.
+    void ponerVentana(QDate dia);
+    struct EscuchaChecks {
+        QString periodo;   // the habit's period when attached: its keys bound the query
+        quint64 serie = 0;
+        db::ListenerRegistration registro;
+    };
+    Reloj &m_reloj;
+    std::map<QString, EscuchaChecks> m_escuchasChecks;   // habit id -> its check listener
+    quint64 m_serieChecks = 0;
+    QDate m_ventanaDesde;
+    QDate m_ventanaHasta;
+    bool m_diaDado = false;
     QString m_empresaId;
     QString m_miUid;
     bool m_cargando = true;

@@ -21,7 +21,7 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
       m_metas(std::make_unique<MetasStore>(db)),
       m_tipos(std::make_unique<TiposTareaStore>(db)),
       m_agenda(std::make_unique<AgendaEventosStore>(db, reloj)),
-      m_habitos(std::make_unique<HabitosStore>(db)),
+      m_habitos(std::make_unique<HabitosStore>(db, reloj)),
       m_animo(std::make_unique<AnimoTrabajoStore>(db, reloj))
 {
     m_dia = hoy();
@@ -75,6 +75,7 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_tipos->start(empresaId);
     m_espacios->start(empresaId);
     m_metas->start(empresaId);
+    m_habitos->verDia(m_dia);
     m_habitos->start(empresaId, miUid);
     m_animo->start(empresaId);
     m_dir->start(empresaId);
@@ -124,7 +125,12 @@ void TrabajoModelo::vaciarCaches()
 
 void TrabajoModelo::setPestana(PestanaTrabajo p) { poner(m_pestana, p); }
 void TrabajoModelo::setVista(VistaTareas v) { poner(m_vista, v); }
-void TrabajoModelo::setDia(const QDateTime &d) { poner(m_dia, d); }
+void TrabajoModelo::setDia(const QDateTime &d)
+{
+    poner(m_dia, d);
+    // The habits' checks are heard around the day shown.
+    m_habitos->verDia(m_dia);
+}
 void TrabajoModelo::setBusqueda(const QString &s) { poner(m_busqueda, s); }
 void TrabajoModelo::setSoloPendientes(bool v) { poner(m_soloPendientes, v); }
 void TrabajoModelo::setSoloFavoritas(bool v) { poner(m_soloFavoritas, v); }

@@ -104,7 +104,8 @@ TEST_F(HabitosConServicio, UnaEscuchaDeChecksPorHabitoListado)
     poner("usuarios/ana/habitos/p1/checks/2026-03-04", mapa({{"n", "tres"}}));   // not an integer: 0
     const std::size_t antes = base.listenerCount();
 
-    HabitosStore s(base);
+    RelojFalso reloj(kJueves);   // the checks heard are those around its day
+    HabitosStore s(base, reloj);
     s.start("e1", "ana");
     ASSERT_TRUE(esperarQue([&] { return s.checks().size() == 2; }));
     EXPECT_FALSE(s.cargando());
@@ -149,7 +150,8 @@ TEST_F(HabitosConServicio, SinUsuarioSoloLosDelEquipo)
 {
     poner("empresas/e1/habitos/h1", habito("Agua", "dia", "", 1));
     poner("usuarios/ana/habitos/p1", habito("Leer", "dia", "", 1));
-    HabitosStore s(base);
+    RelojFalso reloj(kJueves);   // the checks heard are those around its day
+    HabitosStore s(base, reloj);
     s.start("e1", "");
     ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.checks().size() == 1; }));
     EXPECT_TRUE(s.personales().isEmpty());
@@ -255,7 +257,8 @@ TEST_F(HabitosConServicio, ListasYChecksQueFallan)
             return db::Error(db::Code::PermissionDenied, "Sin permiso para los hábitos.");
         return std::nullopt;
     });
-    HabitosStore s(base);
+    RelojFalso reloj(kJueves);   // the checks heard are those around its day
+    HabitosStore s(base, reloj);
     s.start("e1", "ana");
     ASSERT_TRUE(esperarQue([&] { return s.errorMsg().has_value() && s.checks().size() == 2; }));
     EXPECT_EQ(*s.errorMsg(), QStringLiteral("Sin permiso para los hábitos."));
@@ -309,7 +312,8 @@ TEST(HabitosConReglas, AnaCuentaSusHabitosYLosDelEquipo)
 // every day of every streak (365 conversions per row, each reading the system's zone).
 TEST_F(HabitosConServicio, LasRachasConviertenElDiaUnaVez)
 {
-    HabitosStore s(base);
+    RelojFalso reloj(kJueves);   // the checks heard are those around its day
+    HabitosStore s(base, reloj);
     s.start("e1", "ana");
     const QDate hoy = kJueves.date();
     const auto clave = [](QDate d) { return clavePeriodoHabito(QStringLiteral("dia"), QDateTime(d, QTime(12, 0))); };

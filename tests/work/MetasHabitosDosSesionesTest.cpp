@@ -9,6 +9,7 @@
 #include "work/TiendasTrabajo.h"
 
 #include "model/Documentos.h"
+#include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
 #include <QCoroTask>
@@ -131,7 +132,8 @@ TEST_F(MetasHabitosDosSesiones, RenombreDeLasTareasDeUnaMetaEnLotes)
 
 TEST_F(MetasHabitosDosSesiones, HabitosDeEquipoYPersonales)
 {
-    HabitosStore sa(*e.db), sb(*otra.db);
+    RelojFalso reloj(kHoy);   // the checks heard are those around its day
+    HabitosStore sa(*e.db, reloj), sb(*otra.db, reloj);
     sa.start("e1", ana);
     sb.start("e1", beto);
     ASSERT_TRUE(esperarQue([&] { return !sa.cargando() && !sb.cargando(); }));
@@ -212,7 +214,8 @@ TEST_F(MetasHabitosDosSesiones, LosHabitosPersonalesDeAntesSeMudanUnaVez)
     ASSERT_TRUE(e.escribir("usuarios/" + yo + "/habitos/p1/checks/" + claveDia(kHoy).toStdString(), mapa({{"n", std::int64_t(1)}})));
     ASSERT_TRUE(e.escribir("usuarios/" + yo + "/habitos/p2", mapa({{"nombre", "Viejo"}, {"activo", false}})));
     {
-        HabitosStore sa(*e.db);
+        RelojFalso reloj(kHoy);
+        HabitosStore sa(*e.db, reloj);
         sa.start("e1", ana);
         ASSERT_TRUE(esperarQue([&] { return sa.personales().size() == 1 && sa.n(sa.personales()[0], kHoy) == 1; }));
         EXPECT_EQ(sa.personales()[0].nombre, QStringLiteral("Meditar"));
@@ -258,4 +261,87 @@ TEST(MetaLeida, CamposQueFaltanOSonDeOtroTipo)
     };
     for (const auto &c : casos)
         EXPECT_TRUE(c.cumple(Meta::mapear("m", c.datos))) << c.nombre;
+}
+
+// More than 400 checks per habit: a team habit both have marked daily for 410 days (Beto not the
+// last ten), Ana's own daily habit for 420 days and one day 600 days back, a weekly team habit of
+// Ana's for 410 weeks. Each member's store hears his own checks of the periods around the day
+// shown, newest first: today's counts, the streaks and the last 30 days are there (the oldest 400
+// came back before, and today's count and streak were gone); a day shown far back moves what is
+// heard there, and back.
+TEST_F(MetasHabitosDosSesiones, MasDeCuatrocientasMarcasNoBorranLasDeHoy)
+{
+    const QDate hoy = kHoy.date();
+    const auto dia = [](QDate d) { return clavePeriodoHabito(QStringLiteral("dia"), d).toStdString(); };
+    std::vector<std::pair<std::string, Value>> docs{
+        {"empresas/e1/habitos/agua", mapa({{"activo", true}, {"nombre", "Agua"}, {"cantidad", std::int64_t(1)}})},
+        {"empresas/e1/habitos/gym", mapa({{"activo", true}, {"nombre", "Gimnasio"}, {"periodo", "semana"}, {"cantidad", std::int64_t(3)}})},
+        {"empresas/e1/usuarios/" + ana.toStdString() + "/habitos/leer", mapa({{"activo", true}, {"nombre", "Leer"}})},
+        {"empresas/e1/usuarios/" + ana.toStdString() + "/habitos/leer/checks/" + dia(hoy.addDays(-600)), mapa({{"n", std::int64_t(1)}})},
+    };
+    const auto marca = [](const QString &uid, const std::string &fecha, std::int64_t n) {
+        return mapa({{"n", n}, {"fecha", fecha}, {"uid", uid.toStdString()}});
+    };
+    for (int i = 0; i < 410; ++i) {
+        const std::string d = dia(hoy.addDays(-i));
+        docs.push_back({"empresas/e1/habitos/agua/checks/" + ana.toStdString() + "_" + d, marca(ana, d, 1)});
+        if (i >= 10)
+            docs.push_back({"empresas/e1/habitos/agua/checks/" + beto.toStdString() + "_" + d, marca(beto, d, 1)});
+        const QDate lunes = hoy.addDays(-(hoy.dayOfWeek() - 1) - 7 * i);
+        docs.push_back({"empresas/e1/habitos/gym/checks/" + ana.toStdString() + "_" + clavePeriodoHabito(QStringLiteral("semana"), lunes).toStdString(),
+                        marca(ana, dia(lunes), 2)});
+    }
+    for (int i = 0; i < 420; ++i)
+        docs.push_back({"empresas/e1/usuarios/" + ana.toStdString() + "/habitos/leer/checks/" + dia(hoy.addDays(-i)), mapa({{"n", std::int64_t(1)}})});
+    for (std::size_t i = 0; i < docs.size(); i += 400) {
+        db::Batch b;
+        for (std::size_t j = i; j < std::min(docs.size(), i + 400); ++j)
+            b.mutations.push_back(db::Mutation::set(db::Path::parse(docs[j].first).value(), docs[j].second));
+        ASSERT_TRUE(e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok());
+    }
+
+    RelojFalso reloj(kHoy);
+    HabitosStore sa(*e.db, reloj), sb(*otra.db, reloj);
+    sa.start("e1", ana);
+    sb.start("e1", beto);
+    const auto habito = [](const HabitosStore &s, const char *id) {
+        for (const QList<Habito> *l : {&s.empresa(), &s.personales()})
+            for (const Habito &h : *l)
+                if (h.id == QLatin1String(id))
+                    return h;
+        return Habito{};
+    };
+    ASSERT_TRUE(esperarQue([&] { return sa.checks().size() == 3 && sb.checks().size() == 2; }));
+    const Habito agua = habito(sa, "agua"), gym = habito(sa, "gym"), leer = habito(sa, "leer");
+    EXPECT_TRUE(esperarQue([&] { return sa.n(agua, kHoy) == 1 && sa.n(leer, kHoy) == 1 && sa.n(gym, kHoy) == 2; }))
+        << sa.n(agua, kHoy) << " " << sa.n(leer, kHoy) << " " << sa.n(gym, kHoy);
+    EXPECT_EQ(sa.racha(agua, kHoy), 365);
+    EXPECT_EQ(sa.racha(leer, kHoy), 365);
+    EXPECT_EQ(sa.cumplidosUltimos(agua, 30, kHoy), 30);
+    EXPECT_EQ(sa.cumplidosUltimos(leer, 30, kHoy), 30);
+    // Only the window's days come: 400 back, today, none ahead.
+    EXPECT_EQ(sa.checks().value("leer").size(), 401);
+    EXPECT_EQ(sa.checksDesde(), hoy.addDays(-400));
+    // Beto's own: the last ten days unmarked.
+    EXPECT_EQ(sb.n(agua, kHoy), 0);
+    EXPECT_EQ(sb.racha(agua, kHoy.addDays(-10)), 365);
+    EXPECT_EQ(sb.cumplidosUltimos(agua, 30, kHoy), 20);
+    // Beto's tap today counts from his own stored check; Ana's stays hers.
+    sb.marcar(agua, kHoy);
+    ASSERT_TRUE(esperarQue([&] { return sb.n(agua, kHoy) == 1; }));
+    EXPECT_EQ(sb.racha(agua, kHoy), 1);
+    ASSERT_TRUE(sinPendientes());
+    EXPECT_EQ(sa.n(agua, kHoy), 1);
+
+    // A day shown 600 days back: its periods are heard; today's again when it comes back.
+    const QDateTime antes = kHoy.addDays(-600);
+    sa.verDia(antes);
+    EXPECT_EQ(sa.checksDesde(), hoy.addDays(-1000));
+    ASSERT_TRUE(esperarQue([&] { return sa.n(leer, antes) == 1; }));
+    EXPECT_EQ(sa.racha(leer, antes), 1);
+    sa.verDia(kHoy.addDays(-3));
+    ASSERT_TRUE(esperarQue([&] { return sa.n(leer, kHoy) == 1 && sa.n(agua, kHoy) == 1; }));
+    const QDate desde = sa.checksDesde();
+    sa.verDia(kHoy);   // within the window heard: nothing listened again
+    EXPECT_EQ(sa.checksDesde(), desde);
 }
