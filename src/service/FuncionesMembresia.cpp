@@ -344,8 +344,17 @@ json Funciones::resolverIngreso(const Contexto &c)
         throw fallo("PERMISSION_DENIED", "Solo un administrador de la empresa, o quien puede aprobar ingresos, puede "
                                          "resolver las solicitudes de ingreso.");
     const std::string rutaIngreso = "empresas/" + empresaId + "/ingresos/" + quien;
-    if (!leer(rutaIngreso))
+    auto solicitud = leer(rutaIngreso);
+    if (!solicitud)
         throw fallo("NOT_FOUND", "Esa solicitud ya no existe.");
+    // Only a pending request is decided: an approved one of someone who left does not put him
+    // back, a rejected one stands until it is lifted and he asks again.
+    const auto pendiente = [](const std::optional<db::Document> &d) {
+        const db::Value *estado = d ? d->get(std::string_view("estado")) : nullptr;
+        return !estado || (estado->isString() && estado->stringValue() == "pendiente");
+    };
+    if (!pendiente(solicitud))
+        throw fallo("PERMISSION_DENIED", "Esa solicitud ya se resolvió.");
     const bool aprobar = c.datos["aprobar"].get<bool>();
     const std::string puestoId = aprobar ? idDe(c.datos, "puestoId") : std::string();
     if (aprobar) {

@@ -1,5 +1,6 @@
 #include "service/Motor.h"
 #include "service/SellosChats.h"
+#include "service/SellosEmpresa.h"
 
 #include "service/Reglas.h"
 #include "service/ReglasTrabajo.h"
@@ -415,8 +416,10 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     if (!cambios.ok())
         return abortar(cambios.error());
     // What the service writes itself into chats and messages (their times, authors' names,
-    // quotes), stamped before the rules judge the batch.
+    // quotes), requests and wiki articles (who decided, names, versions), stamped before the
+    // rules judge the batch.
     chat::sellar(quien, *cambios, lector, hora);
+    empresa::sellar(quien, *cambios, lector, hora);
     // Fields some documents reserve for administrators: judged on each document's state
     // before and after the whole batch.
     for (const db::DocumentUpdate &u : *cambios) {

@@ -197,11 +197,13 @@ const std::vector<ReglaAcceso> kTabla = {
      "las decisiones, como los compromisos", false, {}, {}, &empresa::escribeRegistro, nullptr,
      &empresa::borraRegistro},
     {"empresas/{e}/wiki/{a}", Condicion::Miembro, Condicion::Miembro,
-     "la wiki: a nombre de su autor, con derecho a crear artículos; borrar los de otros, quien puede", false, {}, {},
-     &empresa::escribeArticulo, nullptr, &empresa::borraArticulo},
+     "la wiki: a nombre de su autor, con derecho a crear artículos; sus versiones solo crecen; un artículo restringido "
+     "lo leen su autor, los administradores y a quienes nombra; borrar los de otros, quien puede",
+     false, {}, {}, &empresa::escribeArticulo, &empresa::leeArticulo, &empresa::borraArticulo},
     {"empresas/{e}/solicitudes/{s}", Condicion::Miembro, Condicion::Miembro,
-     "las solicitudes internas: a nombre de quien las pide; las mueven sus implicados o quien las aprueba", false,
-     {}, {}, &empresa::escribeSolicitud, nullptr, &empresa::borraSolicitud},
+     "las solicitudes internas: a nombre de quien las pide, a quien las dirige al crearlas; las decide a quien van o "
+     "quien las aprueba, nunca quien las pide, que las cierra o las cancela",
+     false, {}, {}, &empresa::escribeSolicitud, nullptr, &empresa::borraSolicitud},
     {"empresas/{e}/felicitaciones/{k}", Condicion::Miembro, Condicion::Miembro,
      "las felicitaciones: cada uno pone o quita la suya; las borra un administrador", false, {}, {},
      &muro::escribeFelicitacion, nullptr, &muro::borraFelicitacion},

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace service::empresa {
@@ -64,6 +66,104 @@ constexpr Tope kListas[] = {
 bool textoCorto(const db::Value *v, std::size_t n)
 {
     return !v || !v->isString() || v->stringValue().size() <= n || chat::caracteres(v->stringValue()) <= n;
+}
+
+// A request's states (compared exactly): those it is decided from, and those a decision leaves.
+constexpr std::string_view kEstadosAbiertos[] = {"Nueva", "Pendiente", "En revisión"};
+constexpr std::string_view kEstadosDeDecision[] = {"En revisión", "Aprobada", "Realizada", "Rechazada"};
+// What a request is made with and keeps: who asked, to whom, where from.
+constexpr std::string_view kFijosSolicitud[] = {"solicitanteUid", "solicitante", "destinatarios", "dirigidaUid",
+                                                "destinatarioUid", "cadena", "pasadasPor", "ts", "chatId"};
+// What a decision writes, and only a decision.
+constexpr std::string_view kDeLaDecision[] = {"aprobadorUid", "aprobador", "motivo", "resueltaTs", "resueltaPorUid",
+                                              "resueltaPorNombre", "nota", "evidencia", "evidencias"};
+// What a new request cannot carry yet.
+constexpr std::string_view kDeDespues[] = {"motivo", "resueltaTs", "resueltaPorUid", "resueltaPorNombre",
+                                           "completadaTs", "actualizadaTs"};
+
+template <std::size_t N>
+bool entre(std::string_view c, const std::string_view (&lista)[N])
+{
+    return std::find(std::begin(lista), std::end(lista), c) != std::end(lista);
+}
+
+// A request's stored state, "Nueva" when it has none (as the app reads it).
+std::string_view estadoDe(const db::Value *s)
+{
+    const db::Value *v = campo(s, "estado");
+    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view("Nueva");
+}
+
+// One of the people a request is addressed to: its recipients, its single addressee, or whoever
+// it was passed to (`pasadasPor`, the `a` of a link of `cadena`).
+bool destinatarioDe(const db::Value *s, std::string_view uid)
+{
+    if (uid.empty())
+        return false;
+    if (texto(s, "dirigidaUid") == uid || texto(s, "destinatarioUid") == uid || enLista(s, "destinatarios", uid) ||
+        enLista(s, "pasadasPor", uid))
+        return true;
+    const db::Value *cadena = campo(s, "cadena");
+    return cadena && cadena->isArray() &&
+           std::any_of(cadena->arrayValue().begin(), cadena->arrayValue().end(),
+                       [&](const db::Value &eslabon) { return texto(&eslabon, "a") == uid; });
+}
+
+// The stored list `nombre` (empty when it is none).
+const db::Array &listaDe(const db::Value *doc, std::string_view nombre)
+{
+    static const db::Array vacia;
+    const db::Value *v = campo(doc, nombre);
+    return v && v->isArray() ? v->arrayValue() : vacia;
+}
+
+// Whether list `nombre` after the write is the stored one, its oldest entries dropped to keep at
+// most `maximo`, followed by one entry of `uid` (a map whose `porUid` is his).
+bool unaEntradaMasDe(const db::Value *antes, const db::Value &despues, std::string_view nombre, std::string_view uid,
+                     std::size_t maximo)
+{
+    const db::Value *d = campo(&despues, nombre);
+    if (uid.empty() || !d || !d->isArray())
+        return false;
+    const db::Array &previa = listaDe(antes, nombre);
+    const db::Array &nueva = d->arrayValue();
+    if (nueva.empty() || nueva.size() != std::min(previa.size() + 1, maximo))
+        return false;
+    const std::size_t quedan = nueva.size() - 1;
+    return std::equal(previa.end() - std::ptrdiff_t(quedan), previa.end(), nueva.begin()) && nueva.back().isMap() &&
+           texto(&nueva.back(), "porUid") == uid;
+}
+
+// Whether every text of list `nombre` stays after the write.
+bool soloCrece(const db::Value *antes, const db::Value &despues, std::string_view nombre)
+{
+    const db::Value *d = campo(&despues, nombre);
+    if (campo(antes, nombre) && (!d || !d->isArray()))
+        return false;
+    const std::set<std::string_view> quedan = conjunto(&despues, nombre);
+    const std::set<std::string_view> estaban = conjunto(antes, nombre);
+    return std::includes(quedan.begin(), quedan.end(), estaban.begin(), estaban.end());
+}
+
+// A new request: its requester's own, with "crearSolicitudes"; open ("Nueva" or "Pendiente",
+// or no state); addressed to others than him (its one deciding, when named, one of them);
+// nothing a decision or its closing writes; its history, if any, one entry of his.
+bool creaSolicitud(const Identidad &quien, std::string_view e, const db::Value &s, const Reglas::Lector &leer)
+{
+    if (texto(&s, "solicitanteUid") != quien.uid || !puede(quien, e, "crearSolicitudes", leer))
+        return false;
+    const db::Value *estado = campo(&s, "estado");
+    if (estado && estadoDe(&s) != "Nueva" && estadoDe(&s) != "Pendiente")
+        return false;
+    if (std::any_of(std::begin(kDeDespues), std::end(kDeDespues), [&](std::string_view c) { return campo(&s, c); }))
+        return false;
+    if (destinatarioDe(&s, quien.uid))
+        return false;
+    if (const db::Value *a = campo(&s, "aprobadorUid"))
+        if (!a->isString() || (!a->stringValue().empty() && !destinatarioDe(&s, a->stringValue())))
+            return false;
+    return listaDe(&s, "historial").empty() ? !campo(&s, "historial") || campo(&s, "historial")->isArray()
+                                            : unaEntradaMasDe(nullptr, s, "historial", quien.uid, kLista);
 }
 
 // Deleted by its creator, one of its responsible people or an administrator.
@@ -233,11 +333,88 @@ bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const d
     if (quien.uid.empty() || !acotado(antes, despues))
         return false;
     if (!antes)
-        return texto(&despues, "autorUid") == quien.uid && puede(quien, e, "crearWiki", leer);
+        return texto(&despues, "autorUid") == quien.uid && puede(quien, e, "crearWiki", leer) &&
+               listaDe(&despues, "versiones").empty();
     if (cambia(antes, despues, "autorUid"))
+        return false;
+    if (cambia(antes, despues, "versiones") &&
+        !unaEntradaMasDe(antes, despues, "versiones", quien.uid, kVersionesWiki))
         return false;
     const std::string_view autor = texto(antes, "autorUid");
     return (!autor.empty() && autor == quien.uid) || puede(quien, e, "crearWiki", leer);
+}
+
+namespace {
+
+constexpr std::string_view kModosWiki[] = {"todos", "personas", "departamentos", "areas", "grupos"};
+
+// The texts of list `nombre`, when it is a list of texts only.
+std::optional<std::vector<std::string_view>> textosDe(const db::Value *doc, std::string_view nombre)
+{
+    const db::Value *v = campo(doc, nombre);
+    if (!v || !v->isArray())
+        return std::nullopt;
+    std::vector<std::string_view> r;
+    for (const db::Value &x : v->arrayValue()) {
+        if (!x.isString())
+            return std::nullopt;
+        r.emplace_back(x.stringValue());
+    }
+    return r;
+}
+
+// Whether `uid` takes part in chat or space `id` of company `e`, as the wiki's groups count it.
+bool enGrupo(std::string_view e, std::string_view uid, std::string_view id, const Reglas::Lector &leer)
+{
+    if (id.empty() || id.find('/') != std::string_view::npos)
+        return false;
+    const std::string base = "empresas/" + std::string(e);
+    const db::Value *chat = leerRuta(base + "/chats/" + std::string(id), leer);
+    if (chat && !verdadero(chat, "esDirecto") && id.substr(0, 3) != "dm_" && !verdadero(chat, "esSolo")) {
+        const db::Value *miembros = campo(chat, "miembros");
+        if (miembros && miembros->isArray() && !miembros->arrayValue().empty()) {
+            if (enLista(chat, "miembros", uid))
+                return true;
+        } else if (verdadero(chat, "esCanal") || verdadero(chat, "grupoDeEspacio") || verdadero(chat, "abierto") ||
+                   texto(chat, "soloUid") == uid) {
+            return true;
+        }
+    }
+    return enLista(leerRuta(base + "/espacios/" + std::string(id), leer), "miembros", uid);
+}
+
+} // namespace
+
+bool leeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    // The mode and values as the app reads them (WikiVisibilidad).
+    const std::optional<std::vector<std::string_view>> para = textosDe(doc, "visiblePara");
+    std::string_view modo = texto(doc, "visibilidadModo");
+    if (!entre(modo, kModosWiki))
+        modo = para && !para->empty() ? "personas" : "todos";
+    std::vector<std::string_view> valores;
+    if (modo != "todos") {
+        if (auto v = textosDe(doc, "visibilidadValores"); v && !v->empty())
+            valores = std::move(*v);
+        else if (modo == "personas" && para)
+            valores = *para;
+    }
+    const std::string_view uid = quien.uid;
+    const std::string_view e = variable(vars, "e");
+    if (modo == "todos" || valores.empty() || (!uid.empty() && texto(doc, "autorUid") == uid) || esAdmin(quien, e, leer))
+        return true;
+    const auto nombra = [&](std::string_view x) {
+        return !x.empty() && std::find(valores.begin(), valores.end(), x) != valores.end();
+    };
+    if (modo == "personas")
+        return nombra(uid);
+    if (modo == "departamentos" || modo == "areas")
+        return nombra(texto(fichaDe(quien, e, leer), modo == "areas" ? "area" : "departamento"));
+    const std::size_t mirados = std::min(valores.size(), kGruposWikiMirados);
+    return !uid.empty() && std::any_of(valores.begin(), valores.begin() + std::ptrdiff_t(mirados),
+                                       [&](std::string_view id) { return enGrupo(e, uid, id, leer); });
 }
 
 bool borraArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
@@ -248,6 +425,16 @@ bool borraArticulo(const Identidad &quien, const VariablesRegla &vars, const db:
     return (!autor.empty() && autor == quien.uid) || puede(quien, variable(vars, "e"), "borrarWiki", leer);
 }
 
+bool estadoAbierto(std::string_view estado)
+{
+    return entre(estado, kEstadosAbiertos);
+}
+
+bool estadoDeDecision(std::string_view estado)
+{
+    return entre(estado, kEstadosDeDecision);
+}
+
 bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                       const db::Value &despues, const Reglas::Lector &leer)
 {
@@ -255,15 +442,42 @@ bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const 
     if (quien.uid.empty() || !acotado(antes, despues))
         return false;
     if (!antes)
-        return texto(&despues, "solicitanteUid") == quien.uid && puede(quien, e, "crearSolicitudes", leer);
-    if (cambia(antes, despues, "solicitanteUid"))
-        return false;
+        return creaSolicitud(quien, e, despues, leer);
     const std::string_view uid = quien.uid;
-    const bool implicado = texto(antes, "solicitanteUid") == uid || texto(antes, "dirigidaUid") == uid ||
-                           texto(antes, "destinatarioUid") == uid ||
-                           enLista(antes, "destinatarios", uid) || enLista(antes, "observadores", uid) ||
-                           enLista(antes, "pasadasPor", uid);
-    return implicado || puede(quien, e, "aprobarSolicitudes", leer);
+    const std::string_view solicitante = texto(antes, "solicitanteUid");
+    const bool suya = !solicitante.empty() && solicitante == uid;
+    const bool decide = !suya && (destinatarioDe(antes, uid) || puede(quien, e, "aprobarSolicitudes", leer));
+    if (!suya && !decide)
+        return false;
+    const bool cambiaEstado = cambia(antes, despues, "estado");
+    const std::string_view era = estadoDe(antes);
+    const std::string_view sera = estadoDe(&despues);
+    const bool decision = cambiaEstado && decide && estadoAbierto(era) && estadoDeDecision(sera);
+    const bool cierre = cambiaEstado && suya && era == "Aprobada" && !campo(antes, "completadaTs") && sera == "Completada";
+    if (cambiaEstado && !decision && !cierre)
+        return false;
+    for (std::string_view c : cambiados(antes, despues)) {
+        if (c == "estado" || c == "actualizadaTs")
+            continue;
+        if (entre(c, kFijosSolicitud))
+            return false;
+        if (entre(c, kDeLaDecision)) {
+            if (!decision)
+                return false;
+        } else if (c == "completadaTs") {
+            if (!cierre)
+                return false;
+        } else if (c == "historial") {
+            if (!unaEntradaMasDe(antes, despues, "historial", uid, kLista))
+                return false;
+        } else if (c == "observadores") {
+            if (!soloCrece(antes, despues, "observadores"))
+                return false;
+        } else if (!suya) {
+            return false;   // its title, description, data and attachments are its requester's
+        }
+    }
+    return true;
 }
 
 bool borraSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)

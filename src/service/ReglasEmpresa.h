@@ -56,17 +56,45 @@ bool escribeRegistro(const Identidad &quien, const VariablesRegla &vars, const d
 // Deleted by its creator, one of its responsible people or an administrator.
 bool borraRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
-// A wiki article: created in one's own name (`autorUid`) with "crearWiki"; changed by its author
-// or with "crearWiki"; `autorUid` never changes; at most 20 stored versions; bounded.
+// The versions a wiki article keeps (the oldest dropped past them).
+inline constexpr std::size_t kVersionesWiki = 20;
+
+// A wiki article: created in one's own name (`autorUid`) with "crearWiki" and no versions;
+// changed by its author or with "crearWiki"; `autorUid` never changes; `versiones` only grow by one
+// entry of the caller (`porUid`), the oldest dropped past kVersionesWiki (the service writes the
+// rest of it and `autor`: SellosEmpresa.h); bounded.
 bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                      const db::Value &despues, const Reglas::Lector &leer);
+// Read by every member when it is open to all ("visibilidadModo" "todos", or no values); else by
+// its author, an administrator, and the members it names: "personas" by uid, "departamentos" and
+// "areas" by the `departamento` or `area` of their member document, "grupos" by the chats and
+// spaces they take part in (a chat listing them in `miembros`, or with no one listed a channel,
+// a space's group or an open chat; a space listing them), among its first kGruposWikiMirados
+// values. The mode and values are read as the app reads them ("visiblePara" when there is no
+// mode). Queries and listens over the wiki keep only these.
+inline constexpr std::size_t kGruposWikiMirados = 200;
+bool leeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 // Deleted by its author, or with "borrarWiki".
 bool borraArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
-// An internal request: created in one's own name (`solicitanteUid`) with "crearSolicitudes";
-// `solicitanteUid` never changes; its state moves by its requester, its recipients (`destinatarios`,
-// `destinatarioUid`, `dirigidaUid`), its observers, whoever it
-// was passed to, an administrator or with "aprobarSolicitudes"; bounded.
+// A request's states the app decides from ("Nueva", "Pendiente", "En revisión"), and those a
+// decision leaves ("En revisión", "Aprobada", "Realizada", "Rechazada").
+bool estadoAbierto(std::string_view estado);
+bool estadoDeDecision(std::string_view estado);
+
+// An internal request. Created in one's own name (`solicitanteUid`) with "crearSolicitudes", open
+// ("Nueva", "Pendiente" or no state), addressed to others (its `aprobadorUid`, when named, one of
+// them), with nothing of a decision or a closing, its history one entry of his. Afterwards:
+// - who asked, to whom (`destinatarios`, `dirigidaUid`, `destinatarioUid`, `cadena`,
+//   `pasadasPor`), when and where from never change;
+// - it is decided (moved from an open state to a decision's, with what a decision writes:
+//   `aprobadorUid`, `motivo`, `resueltaTs`, `nota`, `evidencia`...) only by one it is addressed to
+//   or with "aprobarSolicitudes" (administrators), never by its requester;
+// - its requester closes it ("Aprobada" not yet closed to "Completada", `completadaTs`), and
+//   alone changes the rest (title, description, data, attachments);
+// - `historial` only grows by one entry of the caller (`porUid`), `observadores` only grow, by its
+//   requester or one who decides it;
+// bounded. The service writes who decided and the names (SellosEmpresa.h).
 bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                       const db::Value &despues, const Reglas::Lector &leer);
 // Cancelled (deleted) by its requester, an administrator or with "aprobarSolicitudes".

@@ -244,3 +244,75 @@ TEST(FuncionesMembresia, SalirDeUnaEmpresa)
     EXPECT_FALSE(p.doc("empresas/e1/usuarios/" + ana));
     p.ok("salirDeEmpresa", {{"empresaId", "e1"}}, ana); // twice is no error
 }
+
+// A join request is approved or rejected once, while it is pending: an approved request of
+// someone who left does not put him back, a rejected one is not approved (its rejection is lifted
+// first, and he asks again). On a real service, on both stores.
+class IngresosEnServicio : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(IngresosEnServicio);
+
+TEST_P(IngresosEnServicio, SoloUnaSolicitudPendienteSeResuelve)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const std::string jefa = p.alta("jefa@x.com");
+    const std::string ana = p.alta("ana@x.com");
+    const std::string bea = p.alta("bea@x.com");
+    ASSERT_TRUE(ent->confirmarAhora(
+                       service::Identidad::delServidor(),
+                       pruebas::lote({pruebas::fijar("empresas/e2", db::Value::map({{"nombre", "Beta"}, {"requiereAprobacion", true}})),
+                                      pruebas::fijar("handles/beta", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e2"}})),
+                                      pruebas::fijar("empresas/e2/usuarios/" + jefa,
+                                                     db::Value::map({{"nombre", "Jefa"}, {"rol", "admin"}}))}))
+                    .ok());
+    const auto resolver = [&](const std::string &uid, bool aprobar) {
+        auto r = p.llamar("resolverIngreso", {{"empresaId", "e2"}, {"uid", uid}, {"aprobar", aprobar}}, jefa);
+        const auto *e = std::get_if<service::ErrorFuncion>(&r);
+        return e ? e->estado.toStdString() + ": " + e->mensaje.toStdString() : std::string("OK");
+    };
+    const auto miembro = [&](const std::string &uid) { return p.doc("empresas/e2/usuarios/" + uid).has_value(); };
+    const std::string resuelta = "PERMISSION_DENIED: Esa solicitud ya se resolvió.";
+
+    // Ana is let in, and leaves.
+    p.ok("crearEspacioPersonal", json::object(), ana);
+    ASSERT_EQ(p.ok("unirseAEmpresa", {{"handle", "beta"}}, ana)["pendiente"], true);
+    ASSERT_EQ(resolver(ana, true), "OK");
+    ASSERT_TRUE(miembro(ana));
+    p.ok("salirDeEmpresa", {{"empresaId", "e2"}}, ana);
+    ASSERT_FALSE(miembro(ana));
+    // Bea is turned down.
+    ASSERT_EQ(p.ok("unirseAEmpresa", {{"handle", "beta"}}, bea)["pendiente"], true);
+    ASSERT_EQ(resolver(bea, false), "OK");
+
+    const struct {
+        const char *caso;
+        const std::string &uid;
+        bool aprobar;
+        const char *estado;   // the request's afterwards
+    } resueltas[] = {
+        {"aprobar otra vez a quien se fue", ana, true, "aprobado"},
+        {"rechazar a quien ya se aprobó", ana, false, "aprobado"},
+        {"aprobar a quien se rechazó", bea, true, "rechazado"},
+        {"rechazar otra vez", bea, false, "rechazado"},
+    };
+    for (const auto &c : resueltas) {
+        EXPECT_EQ(resolver(c.uid, c.aprobar), resuelta) << c.caso;
+        EXPECT_EQ(p.texto("empresas/e2/ingresos/" + c.uid, "estado"), c.estado) << c.caso;
+        EXPECT_FALSE(miembro(c.uid)) << c.caso;
+        EXPECT_EQ(p.empresasDe(c.uid), c.uid == ana ? std::vector<std::string>{"personal_" + ana}
+                                                    : std::vector<std::string>{})
+            << c.caso;
+    }
+
+    // The way back: Ana asks again; Bea's rejection is lifted and she asks again.
+    ASSERT_EQ(p.ok("unirseAEmpresa", {{"handle", "beta"}}, ana)["pendiente"], true);
+    EXPECT_EQ(resolver(ana, true), "OK");
+    EXPECT_TRUE(miembro(ana));
+    ASSERT_TRUE(ent->confirmarAhora(service::Identidad::usuario(jefa),
+                                    pruebas::lote({db::Mutation::deleteDocument(pruebas::P("empresas/e2/ingresos/" + bea))}))
+                    .ok());
+    ASSERT_EQ(p.ok("unirseAEmpresa", {{"handle", "beta"}}, bea)["pendiente"], true);
+    EXPECT_EQ(resolver(bea, true), "OK");
+    EXPECT_TRUE(miembro(bea));
+}

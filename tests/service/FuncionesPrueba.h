@@ -75,12 +75,19 @@ struct FuncionesPrueba {
     FuncionesPrueba() = default;
     // On the store named (a Postgres case skips beforehand when there is no cluster).
     explicit FuncionesPrueba(pruebas::TipoDeposito tipo) : cp(tipo) {}
+    // The functions over other documents (a real service's: service::documentosDe), which then
+    // hold what doc() and texto() read; `docs` stays empty.
+    FuncionesPrueba(pruebas::TipoDeposito tipo, service::DocumentosFunciones &documentos)
+        : cp(tipo), externos(&documentos)
+    {
+    }
 
     CuentasPrueba cp;
     DocumentosMemoria docs{cp.reloj};
+    service::DocumentosFunciones *externos = nullptr;
     QTemporaryDir buzon;
     service::Correo correo{configCorreo(buzon)};
-    service::Funciones funciones{*cp.cuentas, docs, correo};
+    service::Funciones funciones{*cp.cuentas, externos ? *externos : docs, correo};
     QHostAddress remitente;   // where the calls come from (none: in-process)
 
     static service::ConfigCorreo configCorreo(const QTemporaryDir &d)
@@ -128,7 +135,7 @@ struct FuncionesPrueba {
     std::string ultimoCodigo(const std::string &para) const { return ::ultimoCodigo(buzon, para); }
     std::optional<db::Document> doc(const std::string &ruta)
     {
-        return *docs.leer(*db::Path::parse(ruta));
+        return *(externos ? externos : &docs)->leer(*db::Path::parse(ruta));
     }
     std::string texto(const std::string &ruta, const char *campo)
     {

@@ -1,0 +1,32 @@
+#pragma once
+// What the service writes itself into a company's internal requests and wiki articles, whatever a
+// client sent, before the rules judge the batch (ReglasEmpresa.h judges the stamped state).
+// Documented in docs/reglas.md ("What the service stamps").
+#include "service/Identidad.h"
+#include "service/Reglas.h"
+
+#include "platform/db/Document.h"
+#include "platform/db/Timestamp.h"
+
+#include <vector>
+
+namespace service::empresa {
+
+// Stamps the batch's final state (`cambios`, a member's batch applied over `antes`, the committed
+// state), as chat::sellar does for chats:
+// - a request (empresas/{e}/solicitudes/{s}): on creation `solicitante` is the caller's `nombre`
+//   in the company and `aprobador` the name of its `aprobadorUid` (the first recipient the app
+//   names); when a write moves `estado` to a decision ("En revisión", "Aprobada", "Realizada",
+//   "Rechazada"), `aprobadorUid` is the caller and `aprobador` his name; `resueltaPorUid` and
+//   `resueltaPorNombre`, whenever a write changes them, the caller and his name; the entry a write
+//   adds to `historial` carries his name (`porNombre`) and the commit time (`ts`);
+// - a wiki article (empresas/{e}/wiki/{a}): on creation `autor` is the caller's name; afterwards
+//   `autor` changes only to its author's name, by its author; a write that adds a version keeps
+//   the stored ones as they are (the oldest dropped past kVersionesWiki) and the new one holds
+//   the article as it was before the write (its `titulo`, `contenido`, `tipo`, and `actualizado`
+//   as `ts`) with the caller's name.
+// A name the directory lacks is left out. The server's own batches are left as they are.
+void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
+            db::Timestamp hora);
+
+} // namespace service::empresa

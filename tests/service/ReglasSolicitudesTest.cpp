@@ -1,0 +1,331 @@
+// Internal requests through a real service on both stores: who decides one (its recipients and
+// whoever may approve requests, never its requester), from which states, in whose name; what its
+// requester keeps (closing and cancelling his own); its history growing by one entry of the
+// caller; its recipients fixed at creation; and the names the service writes itself.
+#include "Ayudas.h"
+
+#include "platform/db/FieldPath.h"
+#include "platform/db/FieldValue.h"
+
+using namespace service;
+using namespace pruebas;
+using db::Value;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+const Identidad kJefa = Identidad::usuario("jefa");   // administrator, not a recipient
+const Identidad kAna = Identidad::usuario("ana");     // asks
+const Identidad kBeto = Identidad::usuario("beto");   // the recipient
+const Identidad kCaro = Identidad::usuario("caro");   // follows it
+const Identidad kDani = Identidad::usuario("dani");   // may approve requests (her own entry)
+const Identidad kEli = Identidad::usuario("eli");     // a plain member
+
+constexpr int kSi = 0;
+constexpr int kNo = int(db::Code::PermissionDenied);
+const std::string kS1 = "empresas/e1/solicitudes/s1";
+const std::string kS2 = "empresas/e1/solicitudes/s2";
+
+// One history entry, as the app writes it (a time of its own clock, different each time).
+Value entrada(const char *estado, const char *porUid, const char *porNombre = "Alguien")
+{
+    static std::int64_t ms = 1'790'000'000'000;
+    return Value::map({{"estado", estado},
+                       {"porUid", porUid},
+                       {"porNombre", porNombre},
+                       {"ts", Value(db::Timestamp::fromMillis(++ms))}});
+}
+
+db::Mutation actualizar(const std::string &ruta, db::FieldInputs campos)
+{
+    return *db::Mutation::update(P(ruta), std::move(campos));
+}
+
+db::Mutation fusionar(const std::string &ruta, Value v)
+{
+    return db::Mutation::merge(P(ruta), std::move(v));
+}
+
+// A new state as the requests screen writes it: the state, the one deciding, one history entry
+// (by `porUid`), the resolution time for a decision.
+db::Mutation decidir(const char *estado, const char *aprobadorUid, const char *porUid, const char *motivo = "")
+{
+    db::FieldInputs f{{db::FieldPath::field("estado"), std::string(estado)},
+                      {db::FieldPath::field("aprobadorUid"), std::string(aprobadorUid)},
+                      {db::FieldPath::field("aprobador"), std::string("Quien decide")},
+                      {db::FieldPath::field("actualizadaTs"), db::FieldValue::serverTimestamp()},
+                      {db::FieldPath::field("historial"), db::FieldValue::arrayUnion({entrada(estado, porUid)})}};
+    if (*motivo)
+        f.push_back({db::FieldPath::field("motivo"), std::string(motivo)});
+    if (std::string_view(estado) != "En revisión")
+        f.push_back({db::FieldPath::field("resueltaTs"), db::FieldValue::serverTimestamp()});
+    return actualizar(kS1, std::move(f));
+}
+
+// The requester's confirmation that it was done.
+db::Mutation cerrar(const char *porUid)
+{
+    return actualizar(kS1, {{db::FieldPath::field("estado"), std::string("Completada")},
+                            {db::FieldPath::field("completadaTs"), db::FieldValue::serverTimestamp()},
+                            {db::FieldPath::field("historial"), db::FieldValue::arrayUnion({entrada("Completada", porUid)})}});
+}
+
+// "Marcar realizada" on a request's card in a chat.
+db::Mutation realizadaDesdeElChat(const char *porUid, const char *porNombre)
+{
+    return actualizar(kS1, {{db::FieldPath::field("estado"), std::string("Aprobada")},
+                            {db::FieldPath::field("motivo"), std::string()},
+                            {db::FieldPath::field("nota"), std::string("Listo")},
+                            {db::FieldPath::field("evidencia"), std::string("https://x/recibo.pdf")},
+                            {db::FieldPath::field("resueltaPorUid"), std::string(porUid)},
+                            {db::FieldPath::field("resueltaPorNombre"), std::string(porNombre)},
+                            {db::FieldPath::field("resueltaTs"), db::FieldValue::serverTimestamp()}});
+}
+
+// A new request as the app writes it: "Nueva", its first recipient as the one deciding, the
+// first history entry.
+Value nueva(const char *uid, Value destinatarios, const char *primero)
+{
+    return Value::map({{"tipo", "Vacaciones"},
+                       {"titulo", "Puente"},
+                       {"descripcion", ""},
+                       {"prioridad", "Media"},
+                       {"solicitante", "Quien pide"},
+                       {"solicitanteUid", uid},
+                       {"estado", "Nueva"},
+                       {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))},
+                       {"historial", Value::array({entrada("Nueva", uid)})},
+                       {"aprobadorUid", primero},
+                       {"aprobador", "Beto"},
+                       {"dirigidaUid", primero},
+                       {"destinatarios", std::move(destinatarios)}});
+}
+
+class SolicitudesEnServicio : public ConDeposito {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (IsSkipped())
+            return;
+        e = std::make_unique<Entorno>(GetParam());
+        const Value permisos =
+            Value::map({{"personas", Value::map({{"dani", Value::map({{"aprobarSolicitudes", true}})}})}});
+        auto r = (*e)->confirmarAhora(
+            kServidor,
+            lote({fijar("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})),
+                  fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                  fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})),
+                  fijar("empresas/e1/usuarios/caro", Value::map({{"nombre", "Caro"}})),
+                  fijar("empresas/e1/usuarios/dani", Value::map({{"nombre", "Dani"}})),
+                  fijar("empresas/e1/usuarios/eli", Value::map({{"nombre", "Eli"}})),
+                  fijar("empresas/e1/config/permisos", permisos)}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+
+    // Ana's request to Beto, followed by Caro, in `estado`, as the server leaves it.
+    void reponer(const char *estado)
+    {
+        Value s = nueva("ana", Value::array({"beto"}), "beto")
+                      .with(db::FieldPath::field("estado"), Value(estado))
+                      .with(db::FieldPath::field("solicitante"), Value("Ana"))
+                      .with(db::FieldPath::field("observadores"), Value::array({"caro"}));
+        auto r = (*e)->confirmarAhora(kServidor, lote({fijar(kS1, std::move(s)), db::Mutation::deleteDocument(P(kS2))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+
+    int escribir(const Identidad &quien, db::Mutation m)
+    {
+        auto r = (*e)->confirmarAhora(quien, lote({std::move(m)}));
+        return r.ok() ? 0 : int(r.error().code());
+    }
+
+    // A stored field as text ("(no existe)", "(sin campo)"); "#campo" the length of a list.
+    std::string campo(const std::string &ruta, const std::string &nombre)
+    {
+        auto d = (*e)->leerAhora(kServidor, P(ruta));
+        if (!d.ok() || !*d)
+            return "(no existe)";
+        const bool cuenta = nombre.front() == '#';
+        const Value *v = (*d)->get(std::string_view(nombre).substr(cuenta ? 1 : 0));
+        if (!v)
+            return "(sin campo)";
+        if (cuenta)
+            return v->isArray() ? std::to_string(v->arrayValue().size()) : "(no es lista)";
+        return v->isString() ? v->stringValue() : v->debugString();
+    }
+
+    std::unique_ptr<Entorno> e;
+};
+DEPOSITOS_DE_PRUEBA(SolicitudesEnServicio);
+
+struct Caso {
+    const char *nombre;
+    const char *estadoAntes;   // of Ana's request s1
+    Identidad quien;
+    std::function<db::Mutation()> escritura;
+    int codigo;
+    std::string ruta;
+    const char *campo;   // what it holds afterwards
+    const char *queda;
+};
+
+} // namespace
+
+// Each row on Ana's request as the server left it, so nothing of one leaks into the next.
+TEST_P(SolicitudesEnServicio, SoloQuienLaRecibeOPuedeAprobarLaDecide)
+{
+    const Caso casos[] = {
+        // Deciding: never its requester, its observers or anybody else.
+        {"quien la pidió la aprueba", "Nueva", kAna, [] { return decidir("Aprobada", "ana", "ana"); }, kNo, kS1,
+         "estado", "Nueva"},
+        {"quien la pidió la aprueba a nombre de su destinatario", "Nueva", kAna,
+         [] { return decidir("Aprobada", "beto", "beto"); }, kNo, kS1, "estado", "Nueva"},
+        {"quien la pidió la rechaza", "Nueva", kAna, [] { return decidir("Rechazada", "ana", "ana"); }, kNo, kS1,
+         "estado", "Nueva"},
+        {"quien la pidió la pone en proceso", "Nueva", kAna, [] { return decidir("En revisión", "ana", "ana"); }, kNo,
+         kS1, "estado", "Nueva"},
+        {"un observador la aprueba", "Nueva", kCaro, [] { return decidir("Aprobada", "caro", "caro"); }, kNo, kS1,
+         "estado", "Nueva"},
+        {"un ajeno la rechaza", "Pendiente", kEli, [] { return decidir("Rechazada", "eli", "eli"); }, kNo, kS1,
+         "estado", "Pendiente"},
+        {"un ajeno la marca realizada desde el chat", "Nueva", kEli, [] { return realizadaDesdeElChat("eli", "Eli"); },
+         kNo, kS1, "estado", "Nueva"},
+        // Only from an open state, only to a state a decision leaves.
+        {"aprobar una ya rechazada", "Rechazada", kBeto, [] { return decidir("Aprobada", "beto", "beto"); }, kNo, kS1,
+         "estado", "Rechazada"},
+        {"rechazar una ya completada", "Completada", kBeto, [] { return decidir("Rechazada", "beto", "beto"); }, kNo,
+         kS1, "estado", "Completada"},
+        {"volver a poner en proceso una aprobada", "Aprobada", kDani, [] { return decidir("En revisión", "dani", "dani"); },
+         kNo, kS1, "estado", "Aprobada"},
+        {"decidir un estado inventado", "Nueva", kBeto, [] { return decidir("Archivada", "beto", "beto"); }, kNo, kS1,
+         "estado", "Nueva"},
+        // What the requester keeps, and only that.
+        {"quien la pidió la cierra sin resolver", "Nueva", kAna, [] { return cerrar("ana"); }, kNo, kS1, "estado", "Nueva"},
+        {"quien la pidió la reabre", "Rechazada", kAna,
+         [] { return fusionar(kS1, Value::map({{"estado", "Nueva"}})); }, kNo, kS1, "estado", "Rechazada"},
+        {"otro la cierra por quien la pidió", "Aprobada", kBeto, [] { return cerrar("beto"); }, kNo, kS1, "estado",
+         "Aprobada"},
+        // Its recipients, set when it was made.
+        {"quien la pidió se la dirige a sí mismo", "Nueva", kAna,
+         [] { return fusionar(kS1, Value::map({{"destinatarios", Value::array({"ana"})}, {"dirigidaUid", "ana"}})); },
+         kNo, kS1, "dirigidaUid", "beto"},
+        {"quien la pidió le suma un destinatario", "Nueva", kAna,
+         [] { return actualizar(kS1, {{db::FieldPath::field("destinatarios"), db::FieldValue::arrayUnion({Value("eli")})}}); },
+         kNo, kS1, "#destinatarios", "1"},
+        {"su destinatario se la pasa a otro", "Nueva", kBeto,
+         [] { return fusionar(kS1, Value::map({{"destinatarios", Value::array({"eli"})}})); }, kNo, kS1,
+         "#destinatarios", "1"},
+        {"quien la pidió se pone en la cadena", "Nueva", kAna,
+         [] { return fusionar(kS1, Value::map({{"pasadasPor", Value::array({"ana"})}})); }, kNo, kS1, "pasadasPor",
+         "(sin campo)"},
+        // Its history grows by one entry of whoever writes.
+        {"aprobar con la entrada de otro", "Nueva", kBeto, [] { return decidir("Aprobada", "beto", "jefa"); }, kNo, kS1,
+         "estado", "Nueva"},
+        {"vaciar la historia", "En revisión", kBeto, [] { return fusionar(kS1, Value::map({{"historial", Value::array({})}})); },
+         kNo, kS1, "#historial", "1"},
+        {"dos entradas de una vez", "Nueva", kBeto,
+         [] {
+             return actualizar(kS1, {{db::FieldPath::field("estado"), std::string("Aprobada")},
+                                     {db::FieldPath::field("historial"),
+                                      db::FieldValue::arrayUnion({entrada("En revisión", "beto"), entrada("Aprobada", "beto")})}});
+         },
+         kNo, kS1, "#historial", "1"},
+        {"reescribir la entrada de quien la pidió", "Nueva", kAna,
+         [] { return fusionar(kS1, Value::map({{"historial", Value::array({entrada("Nueva", "ana", "La Directora")})}})); },
+         kNo, kS1, "#historial", "1"},
+        // The rest is its requester's, or the decision's.
+        {"cambiar quién la aprobó", "Aprobada", kBeto, [] { return fusionar(kS1, Value::map({{"aprobadorUid", "jefa"}})); },
+         kNo, kS1, "aprobadorUid", "beto"},
+        {"su destinatario le cambia el título", "Nueva", kBeto,
+         [] { return fusionar(kS1, Value::map({{"titulo", "Dos semanas"}})); }, kNo, kS1, "titulo", "Puente"},
+        {"quitar a un observador", "Nueva", kBeto, [] { return fusionar(kS1, Value::map({{"observadores", Value::array({})}})); },
+         kNo, kS1, "#observadores", "1"},
+        {"un observador suma a otro", "Nueva", kCaro,
+         [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
+         kNo, kS1, "#observadores", "1"},
+        {"un motivo sin decidir", "Nueva", kCaro, [] { return fusionar(kS1, Value::map({{"motivo", "No procede"}})); },
+         kNo, kS1, "motivo", "(sin campo)"},
+        {"cambiar quién la pidió", "Nueva", kAna, [] { return fusionar(kS1, Value::map({{"solicitante", "La Directora"}})); },
+         kNo, kS1, "solicitante", "Ana"},
+        // Made already decided, in a decider's name, to oneself or with another's history.
+        {"crearla ya aprobada", "Nueva", kEli,
+         [] { return fijar(kS2, nueva("eli", Value::array({"beto"}), "beto").with(db::FieldPath::field("estado"), Value("Aprobada"))); },
+         kNo, kS2, "estado", "(no existe)"},
+        {"crearla con quien decide ajeno", "Nueva", kEli,
+         [] { return fijar(kS2, nueva("eli", Value::array({"beto"}), "beto").with(db::FieldPath::field("aprobadorUid"), Value("jefa"))); },
+         kNo, kS2, "estado", "(no existe)"},
+        {"crearla dirigida a sí misma", "Nueva", kEli, [] { return fijar(kS2, nueva("eli", Value::array({"eli"}), "eli")); },
+         kNo, kS2, "estado", "(no existe)"},
+        {"crearla resuelta", "Nueva", kEli,
+         [] {
+             return fijar(kS2, nueva("eli", Value::array({"beto"}), "beto")
+                                   .with(db::FieldPath::field("resueltaTs"), Value(db::Timestamp::fromMillis(1'790'000'000'000))));
+         },
+         kNo, kS2, "estado", "(no existe)"},
+        {"crearla con la historia de otro", "Nueva", kEli,
+         [] {
+             return fijar(kS2, nueva("eli", Value::array({"beto"}), "beto")
+                                   .with(db::FieldPath::field("historial"), Value::array({entrada("Nueva", "beto")})));
+         },
+         kNo, kS2, "estado", "(no existe)"},
+
+        // The app's own writes.
+        {"la app la crea", "Nueva", kEli, [] { return fijar(kS2, nueva("eli", Value::array({"beto"}), "beto")); }, kSi,
+         kS2, "estado", "Nueva"},
+        {"una solicitud sin destinatarios", "Nueva", kEli,
+         [] { return fijar(kS2, Value::map({{"titulo", "T"}, {"solicitanteUid", "eli"}})); }, kSi, kS2, "titulo", "T"},
+        {"su destinatario la pone en proceso", "Nueva", kBeto, [] { return decidir("En revisión", "beto", "beto"); }, kSi,
+         kS1, "estado", "En revisión"},
+        {"su destinatario la aprueba en proceso", "En revisión", kBeto, [] { return decidir("Aprobada", "beto", "beto"); },
+         kSi, kS1, "estado", "Aprobada"},
+        {"quien puede aprobar la rechaza con motivo", "Pendiente", kDani,
+         [] { return decidir("Rechazada", "dani", "dani", "No hay presupuesto"); }, kSi, kS1, "motivo",
+         "No hay presupuesto"},
+        {"la administradora la aprueba", "Nueva", kJefa, [] { return decidir("Aprobada", "jefa", "jefa"); }, kSi, kS1,
+         "#historial", "2"},
+        {"su destinatario la marca realizada desde el chat", "Nueva", kBeto,
+         [] { return realizadaDesdeElChat("beto", "Beto"); }, kSi, kS1, "estado", "Aprobada"},
+        {"quien la pidió confirma el cierre", "Aprobada", kAna, [] { return cerrar("ana"); }, kSi, kS1, "estado",
+         "Completada"},
+        {"su destinatario suma observadores", "Nueva", kBeto,
+         [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
+         kSi, kS1, "#observadores", "2"},
+        {"quien la pidió la cancela", "En revisión", kAna, [] { return db::Mutation::deleteDocument(P(kS1)); }, kSi, kS1,
+         "estado", "(no existe)"},
+    };
+    for (const Caso &c : casos) {
+        reponer(c.estadoAntes);
+        EXPECT_EQ(escribir(c.quien, c.escritura()), c.codigo) << c.nombre;
+        EXPECT_EQ(campo(c.ruta, c.campo), c.queda) << c.nombre;
+    }
+}
+
+// Who decided, and the names a request shows, are the service's: the caller and the directory's
+// names, whatever the client wrote.
+TEST_P(SolicitudesEnServicio, QuienDecideYLosNombresLosPoneElServicio)
+{
+    reponer("Nueva");
+    // Beto decides in the boss's name: the decision is his.
+    ASSERT_EQ(escribir(kBeto, decidir("En revisión", "jefa", "beto")), kSi);
+    EXPECT_EQ(campo(kS1, "aprobadorUid"), "beto");
+    EXPECT_EQ(campo(kS1, "aprobador"), "Beto");
+    auto d = (*e)->leerAhora(kServidor, P(kS1));
+    ASSERT_TRUE(d.ok() && *d);
+    const Value &ultima = (*d)->get(std::string_view("historial"))->arrayValue().back();
+    EXPECT_EQ(ultima.get(std::string_view("porNombre"))->stringValue(), "Beto");
+
+    // The chat's card leaves who decided as the request had it: the one who marks it is stamped.
+    ASSERT_EQ(escribir(kDani, realizadaDesdeElChat("beto", "Beto")), kSi);
+    EXPECT_EQ(campo(kS1, "aprobadorUid"), "dani");
+    EXPECT_EQ(campo(kS1, "aprobador"), "Dani");
+    EXPECT_EQ(campo(kS1, "resueltaPorUid"), "dani");
+    EXPECT_EQ(campo(kS1, "resueltaPorNombre"), "Dani");
+
+    // A new request carries its requester's name and its first recipient's.
+    ASSERT_EQ(escribir(kEli, fijar(kS2, nueva("eli", Value::array({"beto"}), "beto")
+                                            .with(db::FieldPath::field("aprobador"), Value("La Directora")))),
+              kSi);
+    EXPECT_EQ(campo(kS2, "solicitante"), "Eli");
+    EXPECT_EQ(campo(kS2, "aprobador"), "Beto");
+}

@@ -1,0 +1,216 @@
+// Wiki articles through a real service on both stores: their versions only grow by one entry of
+// whoever saves, holding the article as it was; their author's name is the service's.
+#include "Ayudas.h"
+
+#include "platform/db/FieldPath.h"
+
+using namespace service;
+using namespace pruebas;
+using db::Value;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+const Identidad kJefa = Identidad::usuario("jefa");   // administrator
+const Identidad kAna = Identidad::usuario("ana");     // wrote w1
+const Identidad kBeto = Identidad::usuario("beto");   // may write the wiki
+
+constexpr int kSi = 0;
+constexpr int kNo = int(db::Code::PermissionDenied);
+const std::string kW1 = "empresas/e1/wiki/w1";
+const std::string kW2 = "empresas/e1/wiki/w2";
+const Value kAntes(db::Timestamp::fromMillis(1'790'000'000'000));
+
+Value version(const std::string &contenido, const char *porUid, const char *porNombre = "Alguien")
+{
+    return Value::map({{"titulo", "Horarios"},
+                       {"contenido", contenido},
+                       {"tipo", "guia"},
+                       {"porNombre", porNombre},
+                       {"porUid", porUid},
+                       {"ts", kAntes}});
+}
+
+// `n` stored versions, "v0" the oldest.
+db::Array versiones(int n)
+{
+    db::Array r;
+    for (int i = 0; i < n; ++i)
+        r.push_back(version("v" + std::to_string(i), "ana", "Ana"));
+    return r;
+}
+
+// A save as the app writes it: the new body and the stored versions followed by one of the caller.
+db::Mutation guardar(db::Array previas, const char *porUid, std::size_t maximo = 20)
+{
+    previas.push_back(version("Abrimos a las 7", porUid));
+    if (previas.size() > maximo)
+        previas.erase(previas.begin(), previas.begin() + std::ptrdiff_t(previas.size() - maximo));
+    return db::Mutation::merge(P(kW1), Value::map({{"contenido", "Abrimos a las 8"}, {"versiones", Value(std::move(previas))}}));
+}
+
+class WikiEnServicio : public ConDeposito {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (IsSkipped())
+            return;
+        e = std::make_unique<Entorno>(GetParam());
+        auto r = (*e)->confirmarAhora(
+            kServidor, lote({fijar("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})),
+                             fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                             fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}}))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+
+    // Ana's article with `n` versions, as the server leaves it.
+    void reponer(int n)
+    {
+        auto r = (*e)->confirmarAhora(
+            kServidor, lote({fijar(kW1, Value::map({{"titulo", "Horarios"},
+                                                    {"contenido", "Abrimos a las 7"},
+                                                    {"tipo", "aviso"},
+                                                    {"autor", "Ana"},
+                                                    {"autorUid", "ana"},
+                                                    {"actualizado", kAntes},
+                                                    {"versiones", Value(versiones(n))}})),
+                             db::Mutation::deleteDocument(P(kW2))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+
+    int escribir(const Identidad &quien, db::Mutation m)
+    {
+        auto r = (*e)->confirmarAhora(quien, lote({std::move(m)}));
+        return r.ok() ? 0 : int(r.error().code());
+    }
+
+    std::optional<Value> leer(const std::string &ruta)
+    {
+        auto d = (*e)->leerAhora(kServidor, P(ruta));
+        return d.ok() && *d ? std::optional<Value>((*d)->fields()) : std::nullopt;
+    }
+
+    std::unique_ptr<Entorno> e;
+};
+DEPOSITOS_DE_PRUEBA(WikiEnServicio);
+
+// The contents of a stored article's versions, oldest first ("(no existe)" for no article).
+std::string contenidos(const std::optional<Value> &a)
+{
+    if (!a)
+        return "(no existe)";
+    const Value *v = a->get(std::string_view("versiones"));
+    if (!v || !v->isArray())
+        return "(ninguna)";
+    std::string r;
+    for (const Value &x : v->arrayValue()) {
+        const Value *c = x.get(std::string_view("contenido"));
+        r += (r.empty() ? "" : " ") + (c && c->isString() ? c->stringValue() : std::string("?"));
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_P(WikiEnServicio, LasVersionesSoloCrecenConUnaDeQuienGuarda)
+{
+    const struct {
+        const char *nombre;
+        int guardadas;   // versions of w1 before the write
+        Identidad quien;
+        std::function<db::Mutation()> escritura;
+        int codigo;
+        const char *quedan;   // the contents of the article's versions afterwards
+        const std::string &ruta = kW1;
+    } casos[] = {
+        {"vaciarlas", 2, kBeto, [] { return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value::array({})}})); },
+         kNo, "v0 v1"},
+        {"quitarlas", 2, kBeto,
+         [] { return *db::Mutation::update(P(kW1), db::FieldInputs{{db::FieldPath::field("versiones"), db::FieldValue::deleteField()}}); },
+         kNo, "v0 v1"},
+        {"reemplazarlas", 2, kBeto,
+         [] { return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value::array({version("x", "beto"), version("y", "beto")})}})); },
+         kNo, "v0 v1"},
+        {"una a nombre de otra", 2, kBeto, [] { return guardar(versiones(2), "ana"); }, kNo, "v0 v1"},
+        {"una sin nombre", 2, kBeto,
+         [] {
+             db::Array v = versiones(2);
+             v.push_back(Value::map({{"contenido", "x"}}));
+             return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value(std::move(v))}}));
+         },
+         kNo, "v0 v1"},
+        {"dos de una vez", 2, kBeto,
+         [] {
+             db::Array v = versiones(2);
+             v.push_back(version("x", "beto"));
+             v.push_back(version("y", "beto"));
+             return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value(std::move(v))}}));
+         },
+         kNo, "v0 v1"},
+        {"tirar más de la más vieja", 20, kBeto, [] { return guardar(versiones(20), "beto", 19); }, kNo,
+         "v0 v1 v2 v3 v4 v5 v6 v7 v8 v9 v10 v11 v12 v13 v14 v15 v16 v17 v18 v19"},
+        {"crear un artículo con versiones", 0, kBeto,
+         [] {
+             return fijar(kW2, Value::map({{"titulo", "T"}, {"autorUid", "beto"}, {"versiones", Value::array({version("x", "ana")})}}));
+         },
+         kNo, "(no existe)", kW2},
+        // The app's own saves: the replaced article kept, its old versions as they were.
+        {"la app guarda", 2, kBeto, [] { return guardar(versiones(2), "beto"); }, kSi, "v0 v1 Abrimos a las 7"},
+        {"su autora guarda la primera", 0, kAna, [] { return guardar({}, "ana"); }, kSi, "Abrimos a las 7"},
+        {"la app guarda la vigésima primera", 20, kBeto, [] { return guardar(versiones(20), "beto"); }, kSi,
+         "v1 v2 v3 v4 v5 v6 v7 v8 v9 v10 v11 v12 v13 v14 v15 v16 v17 v18 v19 Abrimos a las 7"},
+        {"sin cambiar el texto no hay versión", 2, kBeto,
+         [] { return db::Mutation::merge(P(kW1), Value::map({{"visibilidadModo", "todos"}})); }, kSi, "v0 v1"},
+        // What it writes of the old ones, and of the new one, is the truth.
+        {"reescribir las viejas al guardar", 2, kBeto,
+         [] {
+             db::Array v{version("falsa", "beto"), version("otra", "beto")};
+             return guardar(std::move(v), "beto");
+         },
+         kSi, "v0 v1 Abrimos a las 7"},
+        {"una versión que no era", 2, kBeto,
+         [] {
+             db::Array v = versiones(2);
+             v.push_back(version("Aquí decía que no se trabaja", "beto"));
+             return db::Mutation::merge(P(kW1), Value::map({{"contenido", "Abrimos a las 8"}, {"versiones", Value(std::move(v))}}));
+         },
+         kSi, "v0 v1 Abrimos a las 7"},
+    };
+    for (const auto &c : casos) {
+        reponer(c.guardadas);
+        EXPECT_EQ(escribir(c.quien, c.escritura()), c.codigo) << c.nombre;
+        EXPECT_EQ(contenidos(leer(c.ruta)), c.quedan) << c.nombre;
+    }
+
+    // The new version names who saved and holds the article before the save, with its date.
+    reponer(1);
+    ASSERT_EQ(escribir(kBeto, guardar(versiones(1), "beto")), kSi);
+    const std::optional<Value> a = leer(kW1);
+    ASSERT_TRUE(a);
+    const Value &nueva = a->get(std::string_view("versiones"))->arrayValue().back();
+    EXPECT_EQ(nueva.get(std::string_view("porNombre"))->stringValue(), "Beto");
+    EXPECT_EQ(nueva.get(std::string_view("porUid"))->stringValue(), "beto");
+    EXPECT_EQ(nueva.get(std::string_view("tipo"))->stringValue(), "aviso");
+    EXPECT_EQ(*nueva.get(std::string_view("ts")), kAntes);
+}
+
+// The author's name on an article is the directory's name of its author, whoever writes it.
+TEST_P(WikiEnServicio, ElAutorEsElNombreDeQuienLoEscribio)
+{
+    reponer(0);
+    const auto autor = [&](const std::string &ruta) {
+        const std::optional<Value> a = leer(ruta);
+        const Value *v = a ? a->get(std::string_view("autor")) : nullptr;
+        return v && v->isString() ? v->stringValue() : std::string("(sin autor)");
+    };
+    ASSERT_EQ(escribir(kBeto, fijar(kW2, Value::map({{"titulo", "Menú"}, {"autorUid", "beto"}, {"autor", "Jefa"}}))), kSi);
+    EXPECT_EQ(autor(kW2), "Beto");
+    ASSERT_EQ(escribir(kBeto, db::Mutation::merge(P(kW2), Value::map({{"autor", "La Dirección"}}))), kSi);
+    EXPECT_EQ(autor(kW2), "Beto") << "its author's own rewrite";
+    ASSERT_EQ(escribir(kAna, db::Mutation::merge(P(kW2), Value::map({{"autor", "Ana"}, {"contenido", "Lunes: sopa"}}))), kSi);
+    EXPECT_EQ(autor(kW2), "Beto") << "another who may write the wiki";
+    ASSERT_EQ(escribir(kJefa, *db::Mutation::update(P(kW1), db::FieldInputs{{db::FieldPath::field("autor"), db::FieldValue::deleteField()}})),
+              kSi);
+    EXPECT_EQ(autor(kW1), "Ana") << "an administrator's write";
+}
