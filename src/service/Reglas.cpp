@@ -199,7 +199,8 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/wiki/{a}", Condicion::Miembro, Condicion::Miembro,
      "la wiki: a nombre de su autor, con derecho a crear artículos; sus versiones solo crecen; un artículo restringido "
      "lo leen su autor, los administradores y a quienes nombra; borrar los de otros, quien puede",
-     false, {}, {}, &empresa::escribeArticulo, &empresa::leeArticulo, &empresa::borraArticulo},
+     false, {}, {}, &empresa::escribeArticulo, &empresa::leeArticulo, &empresa::borraArticulo, nullptr,
+     &empresa::filtraWiki},
     {"empresas/{e}/solicitudes/{s}", Condicion::Miembro, Condicion::Miembro,
      "las solicitudes internas: a nombre de quien las pide, a quien las dirige al crearlas; las decide a quien van o "
      "quien las aprueba, nunca quien las pide, que las cierra o las cancela",

@@ -417,6 +417,11 @@ bool leeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::V
                                        [&](std::string_view id) { return enGrupo(e, uid, id, leer); });
 }
 
+bool filtraWiki(const db::Query &, const Identidad &)
+{
+    return true;
+}
+
 bool borraArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
 {
     if (!doc)

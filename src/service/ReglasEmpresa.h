@@ -74,6 +74,9 @@ bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const d
 // mode). Queries and listens over the wiki keep only these.
 inline constexpr std::size_t kGruposWikiMirados = 200;
 bool leeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+// Every query over the wiki keeps only the articles the caller may read (no query of the app
+// asks for those alone).
+bool filtraWiki(const db::Query &consulta, const Identidad &quien);
 // Deleted by its author, or with "borrarWiki".
 bool borraArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 

@@ -214,3 +214,95 @@ TEST_P(WikiEnServicio, ElAutorEsElNombreDeQuienLoEscribio)
               kSi);
     EXPECT_EQ(autor(kW1), "Ana") << "an administrator's write";
 }
+
+// An article restricted to people, departments, areas or groups reaches only its author, the
+// administrators and those it names: read one by one, in a query and in a listen, which keep the
+// others out (so they never reach another member's disk) and drop one restricted later.
+TEST_P(WikiEnServicio, UnArticuloRestringidoSoloLoLeenAQuienesNombra)
+{
+    const auto restringido = [](const char *modo, Value valores) {
+        return Value::map({{"titulo", "T"}, {"autorUid", "ana"}, {"actualizado", kAntes},
+                           {"visibilidadModo", modo}, {"visibilidadValores", std::move(valores)}});
+    };
+    auto r = (*e)->confirmarAhora(
+        kServidor,
+        lote({fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}, {"departamento", "Ventas"}, {"area", "Norte"}})),
+              fijar("empresas/e1/usuarios/caro", Value::map({{"nombre", "Caro"}, {"departamento", "Soporte"}, {"area", "Sur"}})),
+              fijar("empresas/e1/usuarios/dani", Value::map({{"nombre", "Dani"}})),
+              fijar("empresas/e1/usuarios/eli", Value::map({{"nombre", "Eli"}})),
+              fijar("empresas/e1/chats/g1", Value::map({{"nombre", "Compras"}, {"miembros", Value::array({"ana", "dani"})}})),
+              fijar("empresas/e1/chats/dm_beto_caro", Value::map({{"esDirecto", true}, {"miembros", Value::array({"beto", "caro"})}})),
+              fijar("empresas/e1/espacios/s1", Value::map({{"nombre", "Obra"}, {"miembros", Value::array({"eli"})}})),
+              fijar("empresas/e1/wiki/todos", restringido("todos", Value::array({"beto"}))),
+              fijar("empresas/e1/wiki/personas", restringido("personas", Value::array({"beto"}))
+                                                     .with(db::FieldPath::field("visiblePara"), Value::array({"beto", "ana"}))),
+              fijar("empresas/e1/wiki/viejo", Value::map({{"titulo", "T"}, {"autorUid", "ana"}, {"actualizado", kAntes},
+                                                          {"visiblePara", Value::array({"caro"})}})),
+              fijar("empresas/e1/wiki/depto", restringido("departamentos", Value::array({"Ventas"}))),
+              fijar("empresas/e1/wiki/area", restringido("areas", Value::array({"Sur"}))),
+              fijar("empresas/e1/wiki/grupos", restringido("grupos", Value::array({"g1", "s1", "dm_beto_caro"}))),
+              fijar("empresas/e1/wiki/sinValores", restringido("personas", Value::array({})))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::vector<std::string> todos = {"area", "depto", "grupos", "personas", "sinValores", "todos", "viejo"};
+    const struct {
+        const char *quien;
+        std::vector<std::string> lee;   // in id order
+    } lectores[] = {
+        {"ana", todos},                                    // its author
+        {"jefa", todos},                                   // an administrator
+        {"beto", {"depto", "personas", "sinValores", "todos"}},
+        {"caro", {"area", "sinValores", "todos", "viejo"}},   // a direct chat is no group
+        {"dani", {"grupos", "sinValores", "todos"}},          // a chat he is in
+        {"eli", {"grupos", "sinValores", "todos"}},           // a space she is in
+    };
+    const auto ids = [](const std::vector<db::Document> &docs) {
+        std::vector<std::string> r;
+        for (const db::Document &d : docs)
+            r.emplace_back(d.path().lastSegment());
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const db::Query wiki = db::Query(P("empresas/e1/wiki")).orderBy(db::FieldPath::field("actualizado"), db::Direction::Descending).limit(200);
+    std::vector<std::unique_ptr<Grabadora>> grabadoras;
+    std::vector<Escucha> escuchas;
+    for (const auto &l : lectores) {
+        const Identidad quien = Identidad::usuario(l.quien);
+        std::vector<std::string> uno;
+        for (const std::string &id : todos) {
+            auto d = (*e)->leerAhora(quien, P("empresas/e1/wiki/" + id));
+            const bool lee = std::find(l.lee.begin(), l.lee.end(), id) != l.lee.end();
+            EXPECT_EQ(d.ok() ? 0 : int(d.error().code()), lee ? kSi : kNo) << l.quien << " lee " << id;
+            if (lee && d.ok())
+                EXPECT_TRUE(d->has_value()) << l.quien << " lee " << id;
+        }
+        auto q = (*e)->consultarAhora(quien, wiki);
+        ASSERT_TRUE(q.ok()) << l.quien << ": " << q.error().message();
+        EXPECT_EQ(ids(*q), l.lee) << l.quien << " consulta";
+        grabadoras.push_back(std::make_unique<Grabadora>());
+        escuchas.push_back((*e)->escuchar(quien, wiki, grabadoras.back()->fn()));
+        ASSERT_TRUE(grabadoras.back()->esperar(1)) << l.quien;
+        const EventoEscucha inicial = grabadoras.back()->ultimo();
+        ASSERT_EQ(inicial.tipo, EventoEscucha::Tipo::Inicial) << l.quien;
+        EXPECT_EQ(ids(inicial.documentos), l.lee) << l.quien << " escucha";
+    }
+
+    // Ana restricts the open article to Beto: the others' listens drop it, Beto's keeps it.
+    ASSERT_EQ(escribir(kAna, db::Mutation::merge(P("empresas/e1/wiki/todos"),
+                                                Value::map({{"visibilidadModo", "personas"}, {"visibilidadValores", Value::array({"beto"})}}))),
+              kSi);
+    for (size_t i = 0; i < grabadoras.size(); ++i) {
+        const std::string quien = lectores[i].quien;
+        Grabadora &g = *grabadoras[i];
+        const bool laVe = quien == "ana" || quien == "jefa" || quien == "beto";
+        if (laVe)
+            continue;   // its change reaches them; what matters is the others'
+        ASSERT_TRUE(g.esperar(2)) << quien;
+        std::vector<db::Document> filas = g.eventos().front().documentos;
+        for (const EventoEscucha &ev : g.eventos())
+            if (ev.tipo == EventoEscucha::Tipo::Cambios)
+                filas = ev.cambios.applyTo(std::move(filas));
+        std::vector<std::string> esperado = lectores[i].lee;
+        std::erase(esperado, "todos");
+        EXPECT_EQ(ids(filas), esperado) << quien << " tras restringirlo";
+    }
+}
