@@ -335,6 +335,11 @@ bool ConexionHttp::leerCabeceras()
     Admision a = m_servidor.admitir(m_peticion, mejora);
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
+    if (ServidorHttp::sobrante(m_socket)) {
+        // Let in past a full cap to show who it is, and it did not.
+        fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");
+        return false;
+    }
     if (a.tipo == Admision::Tipo::canal && mejora && !hayCuerpo) {
         // The WebSocket server reads the handshake itself: the head goes back into the buffer.
         devolver(vistos.left(fin + separador));

@@ -7,7 +7,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace service {
 
@@ -15,14 +18,22 @@ namespace {
 constexpr int kEsperaRechazoMs = 2000;   // a refused connection that does not close by itself
 }
 
+class PlazaConexion;
+
 struct ServidorHttp::Recuento {
     struct Par {
         int abiertas = 0;
         int acreditadas = 0;
     };
+    explicit Recuento(LimitesRed l) : limites(std::move(l)) {}
+    const LimitesRed limites;
     QHash<QByteArray, Par> porPar;
     int total = 0;
     int acreditadas = 0;
+    // The connections on a reserved slot that have not shown who they are yet, oldest first,
+    // and those let in past a full cap to show it (see ServidorHttp::nuevasConexiones).
+    std::vector<PlazaConexion *> enReserva;
+    std::vector<PlazaConexion *> sobrantes;
 };
 
 QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
@@ -40,24 +51,112 @@ QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
 // A connection's place in the count, held by its socket as a child: freed when the socket goes,
 // whoever owns it then (a connection, or a channel's WebSocket, which drops every signal
 // connection of its socket and so cannot be watched through `destroyed`). One taken from the
-// reserve cuts its socket when the time to show who it is runs out.
+// reserve cuts its socket when the time to show who it is runs out. One let in past a full cap
+// (`sobrante`) takes no place until it shows who it is: then it takes the place of the oldest
+// connection on the reserve that has not; by its time, or with a first request that shows
+// nobody, it is answered as a full server answers.
 class PlazaConexion : public QObject {
 public:
-    PlazaConexion(QTcpSocket *socket, std::shared_ptr<ServidorHttp::Recuento> recuento, QByteArray par,
-                  std::optional<std::chrono::milliseconds> reserva)
-        : QObject(socket), m_recuento(std::move(recuento)), m_par(std::move(par))
+    enum class Clase { libre, reservada, sobrante };
+
+    PlazaConexion(QTcpSocket *socket, std::shared_ptr<ServidorHttp::Recuento> recuento, QByteArray par, Clase clase,
+                  std::chrono::milliseconds plazo)
+        : QObject(socket), m_recuento(std::move(recuento)), m_par(std::move(par)), m_clase(clase)
+    {
+        if (clase == Clase::sobrante) {
+            m_recuento->sobrantes.push_back(this);
+        } else {
+            contar();
+            if (clase == Clase::reservada)
+                m_recuento->enReserva.push_back(this);
+        }
+        if (clase != Clase::libre) {
+            m_plazo = new QTimer(this);
+            m_plazo->setSingleShot(true);
+            connect(m_plazo, &QTimer::timeout, this, [this, socket] {
+                if (m_clase == Clase::sobrante)
+                    rechazar(socket);
+                else
+                    socket->abort();
+            });
+            m_plazo->start(plazo);
+        }
+    }
+    ~PlazaConexion() override { soltar(); }
+
+    const QByteArray &par() const { return m_par; }
+    bool sobrante() const { return m_clase == Clase::sobrante; }
+
+    // Gives the place back now (its socket may take a while to go) and cuts the connection.
+    void ceder()
+    {
+        soltar();
+        if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
+            socket->abort();
+    }
+
+    void acreditar()
+    {
+        if (m_acreditada || m_soltada)
+            return;
+        if (m_clase == Clase::sobrante) {
+            // Its place: the oldest on the reserve that showed nobody, of its address when that
+            // cap is full (past both caps only that one makes room under both).
+            ServidorHttp::Recuento &r = *m_recuento;
+            const int porPar = r.limites.conexionesPorPar;
+            const bool parLleno = porPar > 0 && r.porPar.value(m_par).abiertas >= porPar;
+            const bool totalLleno = r.total >= r.limites.conexionesTotales;
+            if (parLleno || totalLleno) {
+                const auto it = std::find_if(r.enReserva.begin(), r.enReserva.end(), [&](PlazaConexion *p) {
+                    return !parLleno || p->par() == m_par;
+                });
+                if (it != r.enReserva.end())
+                    (*it)->ceder();
+            }
+            std::erase(r.sobrantes, this);
+            m_clase = Clase::reservada;
+            contar();
+        }
+        m_acreditada = true;
+        ++m_recuento->acreditadas;
+        ++m_recuento->porPar[m_par].acreditadas;
+        if (m_plazo)
+            m_plazo->stop();
+        std::erase(m_recuento->enReserva, this);
+    }
+
+    // A full server's answer, on a connection that has not sent a whole request; cut if it does
+    // not close by itself (and deleted then when nobody else owns it: `suelto`).
+    static void rechazar(QTcpSocket *s, bool suelto = false)
+    {
+        const RespuestaHttp e = RespuestaHttp::json(
+            503, {{"error", {{"message", "Hay demasiadas conexiones abiertas."}, {"status", "UNAVAILABLE"}}}});
+        s->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
+                 "Content-Length: " + QByteArray::number(e.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + e.cuerpo);
+        s->disconnectFromHost();
+        QTimer::singleShot(kEsperaRechazoMs, s, [s, suelto] {
+            s->abort();
+            if (suelto)
+                s->deleteLater();
+        });
+    }
+
+private:
+    void contar()
     {
         ++m_recuento->total;
         ++m_recuento->porPar[m_par].abiertas;
-        if (reserva) {
-            m_plazo = new QTimer(this);
-            m_plazo->setSingleShot(true);
-            connect(m_plazo, &QTimer::timeout, this, [socket] { socket->abort(); });
-            m_plazo->start(*reserva);
-        }
     }
-    ~PlazaConexion() override
+
+    void soltar()
     {
+        if (std::exchange(m_soltada, true))
+            return;
+        if (m_clase == Clase::sobrante) {
+            std::erase(m_recuento->sobrantes, this);
+            return;
+        }
+        std::erase(m_recuento->enReserva, this);
         --m_recuento->total;
         auto it = m_recuento->porPar.find(m_par);
         if (m_acreditada) {
@@ -67,39 +166,44 @@ public:
         if (--it->abiertas <= 0)
             m_recuento->porPar.erase(it);
     }
-    void acreditar()
-    {
-        if (m_acreditada)
-            return;
-        m_acreditada = true;
-        ++m_recuento->acreditadas;
-        ++m_recuento->porPar[m_par].acreditadas;
-        if (m_plazo)
-            m_plazo->stop();
-    }
 
-private:
     std::shared_ptr<ServidorHttp::Recuento> m_recuento;
     QByteArray m_par;
+    Clase m_clase;
     bool m_acreditada = false;
+    bool m_soltada = false;
     QTimer *m_plazo = nullptr;
 };
 
-void ServidorHttp::acreditar(QObject *socket)
+namespace {
+
+PlazaConexion *plazaDe(QObject *socket)
 {
     if (!socket)
-        return;
+        return nullptr;
     // The place is a child of the TCP socket, itself the WebSocket's child for a channel.
-    for (QObject *o : socket->findChildren<QObject *>(QString(), Qt::FindChildrenRecursively)) {
-        if (auto *p = dynamic_cast<PlazaConexion *>(o)) {
-            p->acreditar();
-            return;
-        }
-    }
+    for (QObject *o : socket->findChildren<QObject *>(QString(), Qt::FindChildrenRecursively))
+        if (auto *p = dynamic_cast<PlazaConexion *>(o))
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+void ServidorHttp::acreditar(QObject *socket)
+{
+    if (PlazaConexion *p = plazaDe(socket))
+        p->acreditar();
+}
+
+bool ServidorHttp::sobrante(QObject *socket)
+{
+    const PlazaConexion *p = plazaDe(socket);
+    return p && p->sobrante();
 }
 
 ServidorHttp::ServidorHttp(LimitesRed limites, QObject *parent)
-    : QObject(parent), m_limites(limites), m_recuento(std::make_shared<Recuento>())
+    : QObject(parent), m_limites(limites), m_recuento(std::make_shared<Recuento>(limites))
 {
     connect(&m_tcp, &QTcpServer::newConnection, this, &ServidorHttp::nuevasConexiones);
     connect(&m_tcp, &QTcpServer::acceptError, this, &ServidorHttp::alFallarAceptar);
@@ -122,22 +226,22 @@ void ServidorHttp::nuevasConexiones()
         Recuento &r = *m_recuento;
         const Recuento::Par delPar = r.porPar.value(par);
         const int porPar = m_limites.conexionesPorPar;
-        const bool lleno = r.total >= m_limites.conexionesTotales || (porPar > 0 && delPar.abiertas >= porPar);
-        if (lleno) {
+        const bool parLleno = porPar > 0 && delPar.abiertas >= porPar;
+        const bool lleno = r.total >= m_limites.conexionesTotales || parLleno;
+        // Full, while connections that showed nobody hold reserved slots: the new one may be
+        // the app with its key, which those must not keep out. It is let in to show who it is,
+        // one for each such slot it could take (of its address when that cap is full).
+        const auto puedeTomar = [&](const PlazaConexion *p) { return !parLleno || p->par() == par; };
+        const bool aPrueba =
+            lleno && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) <
+                         std::count_if(r.enReserva.begin(), r.enReserva.end(), puedeTomar);
+        if (lleno && !aPrueba) {
             if (!m_avisoLleno.isValid() || m_avisoLleno.hasExpired(10000)) {
                 m_avisoLleno.start();
                 qCWarning(lcService).noquote() << QStringLiteral("Conexión rechazada: demasiadas abiertas (%1 en total).")
                                                       .arg(r.total);
             }
-            const RespuestaHttp e = RespuestaHttp::json(
-                503, {{"error", {{"message", "Hay demasiadas conexiones abiertas."}, {"status", "UNAVAILABLE"}}}});
-            s->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\n"
-                     "Content-Length: " + QByteArray::number(e.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" + e.cuerpo);
-            s->disconnectFromHost();
-            QTimer::singleShot(kEsperaRechazoMs, s, [s] {
-                s->abort();
-                s->deleteLater();
-            });
+            PlazaConexion::rechazar(s, true);
             connect(s, &QAbstractSocket::disconnected, s, &QObject::deleteLater);
             continue;
         }
@@ -146,8 +250,10 @@ void ServidorHttp::nuevasConexiones()
         const bool anonimasLlenas =
             r.total - r.acreditadas >= m_limites.conexionesTotales - m_limites.reservaAcreditadas ||
             (porPar > 0 && delPar.abiertas - delPar.acreditadas >= porPar - m_limites.reservaAcreditadasPorPar);
-        new PlazaConexion(s, m_recuento, par,
-                          anonimasLlenas ? std::optional(m_limites.esperaReserva) : std::nullopt);
+        const PlazaConexion::Clase clase = aPrueba          ? PlazaConexion::Clase::sobrante
+                                           : anonimasLlenas ? PlazaConexion::Clase::reservada
+                                                            : PlazaConexion::Clase::libre;
+        new PlazaConexion(s, m_recuento, par, clase, m_limites.esperaReserva);
         new ConexionHttp(s, *this);
     }
 }

@@ -80,6 +80,9 @@ public:
     // is: it leaves the anonymous ones, and a reserved slot it holds is its own now. Server's
     // thread.
     static void acreditar(QObject *socket);
+    // Whether the connection of `socket` was let in past a full cap and has not shown who it is
+    // (its request is then answered 503). Server's thread.
+    static bool sobrante(QObject *socket);
 
 protected:
     // The request without its body: `metodo`, `ruta` (decoded path), `consulta`, `cabeceras`,

@@ -173,6 +173,64 @@ TEST(CanalesAbusivos, LasUltimasPlazasSonParaQuienSeAutentica)
     EXPECT_FALSE(ana.respuesta(2).is_null());
 }
 
+// The embedded service's own calls carry its key: a local program without it that keeps the last
+// slots busy, reconnecting as each is cut, does not keep them from the app. When the cap of the
+// address or the total is full, a keyed call takes the slot of the oldest connection on a
+// reserved slot that has shown nothing (it is cut), and keeps it; the connections below the reserve
+// stay, and once every reserved slot is the app's a keyless one is turned away. Before, the app's
+// call was refused (503) for as long as the holder kept the reserve full.
+TEST(CanalesAbusivos, LaAppRecuperaSusPlazasDeUnLocalSinClave)
+{
+    const struct {
+        const char *caso;
+        int porPar;
+        int totales;
+    } casos[] = {
+        {"el tope de la dirección", 6, 100},
+        {"el tope total", 100, 6},
+    };
+    for (const auto &c : casos) {
+        ServicioRed s([&](OpcionesServicio &o) {
+            o.clave = "clave-de-la-app";
+            o.limites.conexionesPorPar = c.porPar;
+            o.limites.conexionesTotales = c.totales;
+            o.limites.reservaAcreditadasPorPar = 2;
+            o.limites.reservaAcreditadas = 2;
+            o.limites.esperaReserva = 60s;   // the holder reconnects long before its leash runs out
+            o.limites.esperaCabeceras = 60s;
+        });
+        ASSERT_TRUE(s.iniciado) << c.caso;
+        // Four below the reserve, two on it, all silent and keyless.
+        std::vector<std::unique_ptr<ClienteCrudo>> mudos;
+        for (int i = 0; i < 6; ++i)
+            mudos.push_back(std::make_unique<ClienteCrudo>(s.url()));
+        girar(100);
+        const auto llamar = [&](const QByteArray &cabeceras) {
+            auto app = std::make_unique<ClienteCrudo>(s.url());
+            app->enviar("GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\n" + cabeceras + "\r\n");
+            app->esperarTexto("\r\n\r\n", 5000);
+            return app;
+        };
+        // Without the key the newcomer is turned away, and the reserve's holders stay.
+        EXPECT_EQ(llamar("")->estado(), 503) << c.caso;
+        EXPECT_EQ(mudos[4]->socket().state(), QAbstractSocket::ConnectedState) << c.caso;
+        std::unique_ptr<ClienteCrudo> primera = llamar("X-Tandelo-Clave: clave-de-la-app\r\n");
+        EXPECT_EQ(primera->estado(), 404) << c.caso << ": " << primera->llegado().left(80).toStdString();
+        EXPECT_TRUE(mudos[4]->esperarCierre(5000)) << c.caso << ": the oldest on the reserve gives its slot";
+        std::unique_ptr<ClienteCrudo> segunda = llamar("X-Tandelo-Clave: clave-de-la-app\r\n");
+        EXPECT_EQ(segunda->estado(), 404) << c.caso;
+        EXPECT_TRUE(mudos[5]->esperarCierre(5000)) << c.caso;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(mudos[i]->socket().state(), QAbstractSocket::ConnectedState) << c.caso << " " << i;
+        // The reserve is the app's: another keyless connection finds no room, and the app's two
+        // kept-alive connections still answer.
+        std::unique_ptr<ClienteCrudo> sinClave = llamar("");
+        EXPECT_EQ(sinClave->estado(), 503) << c.caso;
+        primera->enviar("GET /nada HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Tandelo-Clave: clave-de-la-app\r\n\r\n");
+        EXPECT_TRUE(primera->esperarTexto("HTTP/1.1 404", 5000, 2)) << c.caso;
+    }
+}
+
 // Until it authenticates a channel takes a few kilobytes per message; after, a few megabytes;
 // and what all channels may take in at once has a bound of its own.
 TEST(CanalesAbusivos, ElTamanoDeLosMensajesTieneTopeAntesYDespuesDeAutenticarse)
