@@ -2,8 +2,8 @@
 // the work model and the detail column: Beto adds Ana to his task from the people menu, Ana's
 // detail offers "Aceptar" and she accepts; she comments and reports progress with a nudge; both
 // add subtasks at once and neither loses the other's; the due date, a reminder, the state and the
-// focus timer go through the store; attachments upload one after another, a cancel ends the
-// batch. Captures in light and dark.
+// focus timer go through the store; attachments upload one after another, each failed file listed
+// with its own retry, a cancel ends the batch. Captures in light and dark.
 #include "DosPersonasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
@@ -514,7 +514,7 @@ TEST_F(DetalleDosSesiones, ElCronometroGuardaAlDetenerYAlCerrar)
     ASSERT_TRUE(esperarQue([&] { return guardada().tiempoSegundos == 75; }));
 }
 
-TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYUnFalloTerminaLaTanda)
+TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYCadaFalloTieneSuReintento)
 {
     QTemporaryDir dir;
     const auto archivo = [&](const char *nombre) {
@@ -546,30 +546,70 @@ TEST_F(DetalleDosSesiones, LosAdjuntosSubenUnoTrasOtroYUnFalloTerminaLaTanda)
     EXPECT_EQ(guardada().adjuntos[0].nombre, QStringLiteral("uno.txt"));
     EXPECT_EQ(guardada().adjuntos[1].nombre, QStringLiteral("dos.txt"));
     ASSERT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Adjuntó dos.txt")); }));
-    // The second of three fails: the third is never sent, the failure offers a retry.
-    d->encolarAdjuntos({archivo("tres.txt"), archivo("falla.txt"), archivo("cuatro.txt")});
-    ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) != nullptr; }));
-    girar(100);
-    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 3; }));
-    EXPECT_FALSE(notas().contains(QStringLiteral("Adjuntó cuatro.txt")));
-    EXPECT_TRUE(d->puedeAdjuntar());
-    // Discarded: the failure row goes.
-    ASSERT_TRUE(esperarQue([&] { return mostrado<QPushButton>(d, QStringLiteral("descartarAdjunto")) != nullptr; }));
-    QTest::mouseClick(mostrado<QPushButton>(d, QStringLiteral("descartarAdjunto")), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) == nullptr; }));
-    // A cancel during an upload ends it with "Envío cancelado." and only "Descartar".
+    // Failures in a batch: every other file is still sent and logged; each failed one is listed
+    // with its name, its reason and its own retry.
+    d->encolarAdjuntos({archivo("tres.txt"), archivo("falla.txt"), archivo("cuatro.txt"), archivo("falla-dos.txt")});
+    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 4 && d->puedeAdjuntar(); }));
+    EXPECT_EQ(guardada().adjuntos[2].nombre, QStringLiteral("tres.txt"));
+    EXPECT_EQ(guardada().adjuntos[3].nombre, QStringLiteral("cuatro.txt"));
+    ASSERT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Adjuntó cuatro.txt")); }));
+    EXPECT_TRUE(notas().contains(QStringLiteral("Adjuntó tres.txt")));
+    ASSERT_TRUE(esperarQue([&] { return pa->modelo->tareas().tarea("t1") && pa->modelo->tareas().tarea("t1")->adjuntos.size() == 4; }))
+        << "Ana sees them";
+    const auto filas = [&] {
+        QStringList r;
+        for (QWidget *f : d->findChildren<QWidget *>(QStringLiteral("filaFalloAdjunto"))) {
+            if (!f->isVisibleTo(d))
+                continue;
+            QString fila = f->findChild<QLabel *>(QStringLiteral("nombreFalloAdjunto"))->text() + QLatin1Char('|') +
+                           f->findChild<QLabel *>(QStringLiteral("motivoFalloAdjunto"))->text();
+            for (QPushButton *b : f->findChildren<QPushButton *>())
+                fila += QLatin1Char('|') + b->text() + (b->isEnabled() ? QString() : QStringLiteral(" (no)"));
+            r << fila;
+        }
+        return r;
+    };
+    ASSERT_TRUE(esperarQue([&] { return filas().size() == 2; })) << filas().join('\n').toStdString();
+    EXPECT_EQ(filas(), (QStringList{"falla.txt|No se pudo subir el archivo. Reintenta.|Reintentar|Descartar",
+                                    "falla-dos.txt|No se pudo subir el archivo. Reintenta.|Reintentar|Descartar"}));
+    capturarPng(d->grupo(QStringLiteral("ADJUNTOS")), "detalle_tarea_adjuntos_fallidos");
+    // The retry of one sends that file alone: attached, logged, its row gone; the other stays.
+    subida.fallanLosFalla = false;
+    const auto boton = [&](const QString &nombre, const QString &texto) -> QPushButton * {
+        for (QWidget *f : d->findChildren<QWidget *>(QStringLiteral("filaFalloAdjunto")))
+            if (f->isVisibleTo(d) && f->findChild<QLabel *>(QStringLiteral("nombreFalloAdjunto"))->text() == nombre)
+                for (QPushButton *b : f->findChildren<QPushButton *>())
+                    if (b->text() == texto)
+                        return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(boton("falla.txt", "Reintentar"));
+    QTest::mouseClick(boton("falla.txt", "Reintentar"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 5; }));
+    EXPECT_EQ(guardada().adjuntos[4].nombre, QStringLiteral("falla.txt"));
+    ASSERT_TRUE(esperarQue([&] { return notas().contains(QStringLiteral("Adjuntó falla.txt")); }));
+    ASSERT_TRUE(esperarQue([&] { return filas().size() == 1; }));
+    EXPECT_TRUE(filas().front().startsWith("falla-dos.txt|"));
+    // Discarded: the row goes, nothing sent.
+    QTest::mouseClick(boton("falla-dos.txt", "Descartar"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return filas().isEmpty(); }));
+    subida.fallanLosFalla = true;
+
+    // A cancel ends the batch: the cancelled file with "Envío cancelado." and only "Descartar",
+    // the files it left unsent listed with their own retry.
     subida.libres = 0;
-    d->encolarAdjuntos({archivo("cinco.txt")});
+    d->encolarAdjuntos({archivo("cinco.txt"), archivo("seis.txt"), archivo("siete.txt")});
     ASSERT_TRUE(esperarQue([&] { return mostrado<QPushButton>(d, QStringLiteral("cancelarSubida")) != nullptr; }));
     QTest::mouseClick(mostrado<QPushButton>(d, QStringLiteral("cancelarSubida")), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto")) != nullptr; }));
-    QWidget *fallo = mostrado<QWidget>(d, QStringLiteral("filaFalloAdjunto"));
-    QStringList botones;
-    for (QPushButton *b : fallo->findChildren<QPushButton *>())
-        botones << b->text();
-    EXPECT_EQ(botones, (QStringList{"Descartar"}));
+    ASSERT_TRUE(esperarQue([&] { return filas().size() == 3 && d->puedeAdjuntar(); }));
+    EXPECT_EQ(filas(), (QStringList{"cinco.txt|Envío cancelado.|Descartar", "seis.txt|No se envió: cancelaste la subida.|Reintentar|Descartar",
+                                    "siete.txt|No se envió: cancelaste la subida.|Reintentar|Descartar"}));
     girar(100);
-    EXPECT_EQ(guardada().adjuntos.size(), 3);
+    EXPECT_EQ(guardada().adjuntos.size(), 5);
+    subida.libres = 1000;
+    QTest::mouseClick(boton("seis.txt", "Reintentar"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return guardada().adjuntos.size() == 6 && notas().contains(QStringLiteral("Adjuntó seis.txt")); }));
+    ASSERT_TRUE(esperarQue([&] { return filas().size() == 2; }));
     capturarPng(pb->columna.get(), "detalle_tarea_adjuntos_claro");
 }
 

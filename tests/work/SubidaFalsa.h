@@ -30,7 +30,7 @@ public:
         if (m_cancelada) {
             m_error = QStringLiteral("Envío cancelado.");
             r.cancelada = true;
-        } else if (QFileInfo(archivo).fileName().startsWith(QLatin1String("falla"))) {
+        } else if (fallanLosFalla && QFileInfo(archivo).fileName().startsWith(QLatin1String("falla"))) {
             m_error = QStringLiteral("No se pudo subir el archivo. Reintenta.");
         } else {
             r.adjunto = AdjuntoSubido{QStringLiteral("archivo"), QStringLiteral("https://x/") + QFileInfo(archivo).fileName(),
@@ -59,6 +59,7 @@ public:
     }
     int subidas = 0;
     int libres = 1000;
+    bool fallanLosFalla = true;   // false: a "falla…" file goes through (a retry that works)
     static inline SubidaFalsa *ultima = nullptr;
 
 private:

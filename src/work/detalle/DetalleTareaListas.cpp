@@ -23,6 +23,7 @@
 #include <QCalendarWidget>
 #include <QClipboard>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -517,7 +518,8 @@ QWidget *DetalleTareaView::grupoAdjuntos()
         h->addWidget(cancelar);
         g->agregar(fila);
     }
-    if (m_subida && m_subida->ultimoError()) {
+    // Every file of a batch that was not attached: its name, the reason and its own retry.
+    for (const AdjuntoFallido &f : m_fallidos) {
         auto *fila = new QWidget;
         fila->setObjectName(QStringLiteral("filaFalloAdjunto"));
         auto *h = new QHBoxLayout(fila);
@@ -525,22 +527,30 @@ QWidget *DetalleTareaView::grupoAdjuntos()
         auto *icono = new QLabel(fila);
         icono->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"), TaColor::naranja().actual(), 14).pixmap(14, 14));
         h->addWidget(icono, 0, Qt::AlignTop);
-        auto *texto = taEtiqueta(m_subida->ultimoError()->isEmpty() ? QStringLiteral("No se pudo subir el adjunto") : *m_subida->ultimoError(),
-                               TaEstilo::nota, TaColor::etiqueta2(), fila);
+        auto *col = new QVBoxLayout;
+        col->setSpacing(0);
+        auto *nombre = taEtiqueta(acotado(QFileInfo(f.archivo).fileName(), 120), TaEstilo::subencabezado, TaColor::etiqueta(), fila);
+        nombre->setObjectName(QStringLiteral("nombreFalloAdjunto"));
+        col->addWidget(nombre);
+        auto *texto = taEtiqueta(f.mensaje, TaEstilo::nota, TaColor::etiqueta2(), fila);
+        texto->setObjectName(QStringLiteral("motivoFalloAdjunto"));
         texto->setWordWrap(true);
-        h->addWidget(texto, 1);
-        if (m_subida->puedeReintentar()) {
+        col->addWidget(texto);
+        h->addLayout(col, 1);
+        const QString archivo = f.archivo;
+        if (f.reintentable) {
             auto *reintentar = new QPushButton(QStringLiteral("Reintentar"), fila);
-            connect(reintentar, &QPushButton::clicked, this, &DetalleTareaView::reintentarAdjunto);
-            h->addWidget(reintentar);
+            reintentar->setObjectName(QStringLiteral("reintentarAdjunto"));
+            reintentar->setCursor(Qt::PointingHandCursor);
+            reintentar->setEnabled(puedeAdjuntar());
+            connect(reintentar, &QPushButton::clicked, this, [this, archivo] { reintentarAdjunto(archivo); });
+            h->addWidget(reintentar, 0, Qt::AlignTop);
         }
         auto *descartar = new QPushButton(QStringLiteral("Descartar"), fila);
         descartar->setObjectName(QStringLiteral("descartarAdjunto"));
-        connect(descartar, &QPushButton::clicked, this, [this] {
-            if (m_subida)
-                m_subida->reiniciar();
-        });
-        h->addWidget(descartar);
+        descartar->setCursor(Qt::PointingHandCursor);
+        connect(descartar, &QPushButton::clicked, this, [this, archivo] { descartarFallo(archivo); });
+        h->addWidget(descartar, 0, Qt::AlignTop);
         g->agregar(fila);
     }
     // The footer: the picker and the hint.
@@ -548,7 +558,7 @@ QWidget *DetalleTareaView::grupoAdjuntos()
     auto *h = new QHBoxLayout(pie);
     h->setContentsMargins(9, 6, 9, 6);
     const std::optional<QString> motivo =
-        !m_subida ? std::optional<QString>(QStringLiteral("Sin espacio de trabajo activo")) : motivoSinAdjuntar(m_e.empresaId, subiendo);
+        !m_subida ? std::optional<QString>(QStringLiteral("Sin espacio de trabajo activo")) : motivoSinAdjuntar(m_e.empresaId, subiendo || m_enMarcha);
     auto *anadir = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 14), QStringLiteral("Añadir adjunto…"), pie);
     anadir->setObjectName(QStringLiteral("anadirAdjunto"));
     anadir->setCursor(Qt::PointingHandCursor);

@@ -45,6 +45,9 @@
 
 namespace {
 
+const QString kAdjuntoNoSubido = QStringLiteral("No se pudo subir el adjunto");
+const QString kAdjuntoSinEnviar = QStringLiteral("No se envió: cancelaste la subida.");
+
 // The drop highlight over the whole detail while files are dragged over it.
 class VeloSoltar : public QWidget {
 public:
@@ -738,7 +741,7 @@ bool DetalleTareaView::eventFilter(QObject *o, QEvent *e)
 
 bool DetalleTareaView::puedeAdjuntar() const
 {
-    return m_subida && !motivoSinAdjuntar(m_e.empresaId, m_subida->subiendo());
+    return m_subida && !m_enMarcha && !motivoSinAdjuntar(m_e.empresaId, m_subida->subiendo());
 }
 
 void DetalleTareaView::encolarAdjuntos(const QList<QUrl> &urls)
@@ -750,58 +753,100 @@ void DetalleTareaView::encolarAdjuntos(const QList<QUrl> &urls)
     subirCola(std::move(archivos), m_tarea);
 }
 
+void DetalleTareaView::adjuntarSubido(const Tarea &tarea, const QString &archivo, const AdjuntoSubido &a)
+{
+    TareasStore *s = m_e.store;
+    if (!s)
+        return;
+    s->agregarAdjunto(tarea, MedioTarea{a.tipo, a.url, a.nombre, a.dur, a.ar, a.tamano, a.preview});
+    s->registrarActividad(tarea.id, QStringLiteral("adjunto"), notaAdjunto(a.nombre, tipoAdjuntoDeArchivo(archivo)), m_e.miUid,
+                          m_e.miNombre, {}, std::nullopt, std::nullopt, {});
+}
+
+void DetalleTareaView::anotarFallo(const QString &archivo, const QString &mensaje, bool reintentable)
+{
+    // One row per file: a file that fails again keeps its place with the new reason.
+    for (AdjuntoFallido &f : m_fallidos)
+        if (f.archivo == archivo) {
+            f.mensaje = mensaje;
+            f.reintentable = reintentable;
+            return;
+        }
+    m_fallidos.append({archivo, mensaje, reintentable});
+}
+
 QCoro::Task<> DetalleTareaView::subirCola(QList<QString> archivos, Tarea tarea)
 {
     QPointer<DetalleTareaView> yo(this);
     const QString empresa = m_e.empresaId;
-    const QString uid = m_e.miUid, nombre = m_e.miNombre;
-    for (const QString &archivo : archivos) {
+    m_enMarcha = true;
+    for (qsizetype i = 0; i < archivos.size(); ++i) {
         if (!yo || !yo->m_subida)
             co_return;
+        const QString archivo = archivos[i];
         auto subida = yo->m_subida->subir(archivo, empresa);
         const ResultadoAdjunto r = co_await std::move(subida);
         if (!yo)
             co_return;
-        if (!r.adjunto) {
-            // A failure or a cancel ends the batch: the rest is not sent.
-            yo->m_totalCola = yo->m_enCola = 0;
-            yo->reconstruir();
-            co_return;
-        }
-        if (TareasStore *s = yo->m_e.store) {
-            MedioTarea m{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur, r.adjunto->ar,
-                          r.adjunto->tamano, r.adjunto->preview};
-            s->agregarAdjunto(tarea, m);
-            s->registrarActividad(tarea.id, QStringLiteral("adjunto"),
-                                  notaAdjunto(r.adjunto->nombre, tipoAdjuntoDeArchivo(archivo)), uid, nombre, {},
-                                  std::nullopt, std::nullopt, {});
+        if (r.adjunto) {
+            yo->adjuntarSubido(tarea, archivo, *r.adjunto);
+        } else {
+            // Each failed file is listed with its reason and its own retry, and the batch goes on;
+            // a cancel stops it, and lists what it left unsent.
+            const std::optional<QString> error = yo->m_subida->ultimoError();
+            yo->anotarFallo(archivo, error && !error->isEmpty() ? *error : kAdjuntoNoSubido,
+                            r.cancelada ? false : yo->m_subida->puedeReintentar());
+            if (r.cancelada) {
+                for (qsizetype j = i + 1; j < archivos.size(); ++j)
+                    yo->anotarFallo(archivos[j], kAdjuntoSinEnviar, true);
+                yo->m_subida->reiniciar();
+                break;
+            }
         }
         yo->m_subida->reiniciar();
         --yo->m_enCola;
         yo->reconstruir();
     }
     if (yo) {
+        yo->m_enMarcha = false;
         yo->m_totalCola = yo->m_enCola = 0;
         yo->reconstruir();
     }
 }
 
-void DetalleTareaView::reintentarAdjunto()
+void DetalleTareaView::reintentarAdjunto(const QString &archivo)
 {
-    if (m_subida && !m_subida->subiendo())
-        reintentarCola(m_tarea);
+    const auto it = std::find_if(m_fallidos.cbegin(), m_fallidos.cend(), [&](const AdjuntoFallido &f) { return f.archivo == archivo; });
+    if (it == m_fallidos.cend() || !it->reintentable || !puedeAdjuntar())
+        return;
+    reintentarCola(archivo);
 }
 
-QCoro::Task<> DetalleTareaView::reintentarCola(Tarea tarea)
+void DetalleTareaView::descartarFallo(const QString &archivo)
+{
+    if (m_fallidos.removeIf([&](const AdjuntoFallido &f) { return f.archivo == archivo; }) > 0)
+        reconstruir();
+}
+
+QCoro::Task<> DetalleTareaView::reintentarCola(QString archivo)
 {
     QPointer<DetalleTareaView> yo(this);
-    auto otra = m_subida->reintentar();
+    m_enMarcha = true;
+    auto otra = m_subida->subir(archivo, m_e.empresaId);
     const ResultadoAdjunto r = co_await std::move(otra);
-    if (!yo || !r.adjunto)
+    if (!yo)
         co_return;
-    if (TareasStore *s = yo->m_e.store)
-        s->agregarAdjunto(tarea, MedioTarea{r.adjunto->tipo, r.adjunto->url, r.adjunto->nombre, r.adjunto->dur,
-                                             r.adjunto->ar, r.adjunto->tamano, r.adjunto->preview});
-    yo->m_subida->reiniciar();
+    yo->m_enMarcha = false;
+    if (r.adjunto) {
+        // Attached to the task as it is now, and logged like any other.
+        yo->adjuntarSubido(yo->m_tarea, archivo, *r.adjunto);
+        yo->m_fallidos.removeIf([&](const AdjuntoFallido &f) { return f.archivo == archivo; });
+    } else if (yo->m_subida) {
+        const std::optional<QString> error = yo->m_subida->ultimoError();
+        yo->anotarFallo(archivo, error && !error->isEmpty() ? *error : kAdjuntoNoSubido,
+                        !r.cancelada && yo->m_subida->puedeReintentar());
+    }
+    if (yo->m_subida)
+        yo->m_subida->reiniciar();
     yo->reconstruir();
 }

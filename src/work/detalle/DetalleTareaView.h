@@ -97,7 +97,18 @@ public:
     void enviarComentario();
     bool puedeAdjuntar() const;
     void encolarAdjuntos(const QList<QUrl> &urls);
-    void reintentarAdjunto();
+    // A file of a batch that was not attached: its local path, the reason shown and whether it
+    // can be sent again (not after a refusal a new try cannot change, such as its size).
+    struct AdjuntoFallido {
+        QString archivo;
+        QString mensaje;
+        bool reintentable = true;
+        friend bool operator==(const AdjuntoFallido &, const AdjuntoFallido &) = default;
+    };
+    const QList<AdjuntoFallido> &fallidos() const { return m_fallidos; }
+    // Sends that file again; attached and logged as a batch's file is, or listed with the new reason.
+    void reintentarAdjunto(const QString &archivo);
+    void descartarFallo(const QString &archivo);
     void empezarEdicionTitulo();
     void guardarTitulo();
     void guardarLugar();
@@ -149,8 +160,11 @@ private:
     QWidget *grupoActividad();
     QWidget *grupoComentarios();
     QWidget *comentario(const ComentarioTarea &c);
+    // Files one after another: each attached (with its activity line) or listed as failed.
     QCoro::Task<> subirCola(QList<QString> archivos, Tarea tarea);
-    QCoro::Task<> reintentarCola(Tarea tarea);
+    QCoro::Task<> reintentarCola(QString archivo);
+    void adjuntarSubido(const Tarea &tarea, const QString &archivo, const AdjuntoSubido &a);
+    void anotarFallo(const QString &archivo, const QString &mensaje, bool reintentable);
 
     Tarea m_tarea;
     EntradasDetalleTarea m_e;
@@ -166,6 +180,8 @@ private:
     std::unique_ptr<SubidaAdjuntosTarea> m_subida;
     int m_enCola = 0;
     int m_totalCola = 0;
+    bool m_enMarcha = false;   // a batch or a retry is running (between its files too)
+    QList<AdjuntoFallido> m_fallidos;
     bool m_arrastrando = false;
 
     // Layout.
