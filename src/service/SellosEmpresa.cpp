@@ -80,15 +80,16 @@ db::Value sellarArticulo(const Identidad &quien, const VariablesRegla &vars, con
     }
     if (!cambia(previo, campos, "versiones"))
         return campos;
-    // One version more: the stored ones as they are, then the article before this write.
+    // One version more, whatever list the client wrote (the app writes it whole, from the copy
+    // it holds, which another save may have passed): the stored ones as they are, then the
+    // article before this write.
     const db::Array *antes = lista(previo, "versiones");
     const db::Array *despues = lista(&campos, "versiones");
-    const std::size_t guardadas = antes ? antes->size() : 0;
-    if (!despues || despues->size() != std::min(guardadas + 1, kVersionesWiki) || !despues->back().isMap())
+    if (!despues || despues->empty() || !despues->back().isMap())
         return campos;   // the rules refuse it
     db::Array versiones;
     if (antes)
-        versiones.assign(antes->end() - std::ptrdiff_t(despues->size() - 1), antes->end());
+        versiones.assign(antes->end() - std::ptrdiff_t(std::min(antes->size(), kVersionesWiki - 1)), antes->end());
     db::Value nueva = conNombre(despues->back(), "porNombre", nombre);
     for (std::string_view c : {"titulo", "contenido", "tipo"})
         if (const db::Value *v = campo(previo, c))

@@ -21,10 +21,12 @@ namespace service::empresa {
 //   `resueltaPorNombre`, whenever a write changes them, the caller and his name; the entry a write
 //   adds to `historial` carries his name (`porNombre`) and the commit time (`ts`);
 // - a wiki article (empresas/{e}/wiki/{a}): on creation `autor` is the caller's name; afterwards
-//   `autor` changes only to its author's name, by its author; a write that adds a version keeps
-//   the stored ones as they are (the oldest dropped past kVersionesWiki) and the new one holds
-//   the article as it was before the write (its `titulo`, `contenido`, `tipo`, and `actualizado`
-//   as `ts`) with the caller's name.
+//   `autor` changes only to its author's name, by its author; a write that changes `versiones`
+//   to a list ending in a map adds one version: the stored ones as they are (the oldest dropped
+//   past kVersionesWiki), whatever the list held before its last entry (the app writes the list
+//   whole from its copy, which another save may have passed), then that entry holding the article
+//   as it was before the write (its `titulo`, `contenido`, `tipo`, and `actualizado` as `ts`) with
+//   the caller's name (its `porUid` the rules judge).
 // A name the directory lacks is left out. The server's own batches are left as they are.
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
             db::Timestamp hora);

@@ -72,3 +72,33 @@ TEST_F(WikiEmpresa, GuardarConVersionesYBorrar)
     EXPECT_TRUE(QCoro::waitFor(deBeto.eliminar("e1", a.id)).ok());
     ASSERT_TRUE(esperarQue([&] { return deJefa.articulos().isEmpty(); }));
 }
+
+// Two members save the same article at once, each from the copy he holds: neither save is lost
+// from its history. The second save's list is written from a copy the first has passed; the
+// service keeps the stored versions and adds the article as the second found it.
+TEST_F(WikiEmpresa, DosQueGuardanALaVezNoPierdenNingunaVersion)
+{
+    WikiStore deBeto(*dbBeto), deJefa(*dbJefa);
+    deBeto.start("e1");
+    deJefa.start("e1");
+    ASSERT_TRUE(QCoro::waitFor(deBeto.guardar("e1", std::nullopt, "Horarios", "Abrimos a las 7", "aviso", "todos", {}, {},
+                                              beto, "Beto Gil"))
+                    .ok());
+    ASSERT_TRUE(esperarQue([&] { return deBeto.articulos().size() == 1 && deJefa.articulos().size() == 1; }));
+    const ArticuloWiki deAmbos = deBeto.articulos().front();
+    EXPECT_TRUE(QCoro::waitFor(deJefa.guardar("e1", deAmbos, deAmbos.titulo, "Abrimos a las 8", deAmbos.tipo, "todos", {},
+                                              {}, jefa, "Jefa Luna"))
+                    .ok());
+    EXPECT_TRUE(QCoro::waitFor(deBeto.guardar("e1", deAmbos, deAmbos.titulo, "Abrimos a las 9", deAmbos.tipo, "todos", {},
+                                              {}, beto, "Beto Gil"))
+                    .ok());
+    ASSERT_TRUE(esperarQue([&] {
+        return !deJefa.articulos().isEmpty() && deJefa.articulos().front().contenido == "Abrimos a las 9" &&
+               deJefa.articulos().front().versiones.size() == 2;
+    })) << deJefa.articulos().front().versiones.size();
+    const QList<VersionWiki> v = deJefa.articulos().front().versiones;   // newest first
+    EXPECT_EQ(v[0].contenido, "Abrimos a las 8");
+    EXPECT_EQ(v[0].porUid, beto);
+    EXPECT_EQ(v[1].contenido, "Abrimos a las 7");
+    EXPECT_EQ(v[1].porUid, jefa);
+}

@@ -95,7 +95,8 @@ protected:
 };
 DEPOSITOS_DE_PRUEBA(WikiEnServicio);
 
-// The contents of a stored article's versions, oldest first ("(no existe)" for no article).
+// The contents of a stored article's versions with whom each names, oldest first ("(no existe)"
+// for no article).
 std::string contenidos(const std::optional<Value> &a)
 {
     if (!a)
@@ -106,7 +107,9 @@ std::string contenidos(const std::optional<Value> &a)
     std::string r;
     for (const Value &x : v->arrayValue()) {
         const Value *c = x.get(std::string_view("contenido"));
-        r += (r.empty() ? "" : " ") + (c && c->isString() ? c->stringValue() : std::string("?"));
+        const Value *por = x.get(std::string_view("porUid"));
+        r += (r.empty() ? "" : " ") + (c && c->isString() ? c->stringValue() : std::string("?")) + "(" +
+             (por && por->isString() ? por->stringValue() : std::string("?")) + ")";
     }
     return r;
 }
@@ -125,21 +128,51 @@ TEST_P(WikiEnServicio, LasVersionesSoloCrecenConUnaDeQuienGuarda)
         const std::string &ruta = kW1;
     } casos[] = {
         {"vaciarlas", 2, kBeto, [] { return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value::array({})}})); },
-         kNo, "v0 v1"},
+         kNo, "v0(ana) v1(ana)"},
         {"quitarlas", 2, kBeto,
          [] { return *db::Mutation::update(P(kW1), db::FieldInputs{{db::FieldPath::field("versiones"), db::FieldValue::deleteField()}}); },
-         kNo, "v0 v1"},
-        {"reemplazarlas", 2, kBeto,
-         [] { return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value::array({version("x", "beto"), version("y", "beto")})}})); },
-         kNo, "v0 v1"},
-        {"una a nombre de otra", 2, kBeto, [] { return guardar(versiones(2), "ana"); }, kNo, "v0 v1"},
+         kNo, "v0(ana) v1(ana)"},
+        {"reemplazarlas por otras ajenas", 2, kBeto,
+         [] { return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value::array({version("x", "ana"), version("y", "ana")})}})); },
+         kNo, "v0(ana) v1(ana)"},
+        {"una a nombre de otra", 2, kBeto, [] { return guardar(versiones(2), "ana"); }, kNo, "v0(ana) v1(ana)"},
         {"una sin nombre", 2, kBeto,
          [] {
              db::Array v = versiones(2);
              v.push_back(Value::map({{"contenido", "x"}}));
              return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value(std::move(v))}}));
          },
-         kNo, "v0 v1"},
+         kNo, "v0(ana) v1(ana)"},
+        {"crear un artículo con versiones", 0, kBeto,
+         [] {
+             return fijar(kW2, Value::map({{"titulo", "T"}, {"autorUid", "beto"}, {"versiones", Value::array({version("x", "ana")})}}));
+         },
+         kNo, "(no existe)", kW2},
+        // The app's own saves: the replaced article kept, its old versions as they were.
+        {"la app guarda", 2, kBeto, [] { return guardar(versiones(2), "beto"); }, kSi, "v0(ana) v1(ana) Abrimos a las 7(beto)"},
+        {"su autora guarda la primera", 0, kAna, [] { return guardar({}, "ana"); }, kSi, "Abrimos a las 7(ana)"},
+        {"la app guarda la vigésima primera", 20, kBeto, [] { return guardar(versiones(20), "beto"); }, kSi,
+         "v1(ana) v2(ana) v3(ana) v4(ana) v5(ana) v6(ana) v7(ana) v8(ana) v9(ana) v10(ana) v11(ana) v12(ana) v13(ana) v14(ana) v15(ana) v16(ana) v17(ana) v18(ana) v19(ana) Abrimos a las 7(beto)"},
+        {"sin cambiar el texto no hay versión", 2, kBeto,
+         [] { return db::Mutation::merge(P(kW1), Value::map({{"visibilidadModo", "todos"}})); }, kSi, "v0(ana) v1(ana)"},
+        // Whatever it writes of the old ones, and of the new one, the truth is kept: the stored
+        // versions, then the article as it was, by whoever saves.
+        {"reescribir las viejas al guardar", 2, kBeto,
+         [] {
+             db::Array v{version("falsa", "beto"), version("otra", "beto")};
+             return guardar(std::move(v), "beto");
+         },
+         kSi, "v0(ana) v1(ana) Abrimos a las 7(beto)"},
+        {"reemplazarlas", 2, kBeto,
+         [] { return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value::array({version("x", "beto"), version("y", "beto")})}})); },
+         kSi, "v0(ana) v1(ana) Abrimos a las 7(beto)"},
+        {"ponerse en la última que no es suya", 2, kBeto,
+         [] {
+             db::Array v = versiones(1);
+             v.push_back(version("v1", "beto"));
+             return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value(std::move(v))}}));
+         },
+         kSi, "v0(ana) v1(ana) Abrimos a las 7(beto)"},
         {"dos de una vez", 2, kBeto,
          [] {
              db::Array v = versiones(2);
@@ -147,35 +180,18 @@ TEST_P(WikiEnServicio, LasVersionesSoloCrecenConUnaDeQuienGuarda)
              v.push_back(version("y", "beto"));
              return db::Mutation::merge(P(kW1), Value::map({{"versiones", Value(std::move(v))}}));
          },
-         kNo, "v0 v1"},
-        {"tirar más de la más vieja", 20, kBeto, [] { return guardar(versiones(20), "beto", 19); }, kNo,
-         "v0 v1 v2 v3 v4 v5 v6 v7 v8 v9 v10 v11 v12 v13 v14 v15 v16 v17 v18 v19"},
-        {"crear un artículo con versiones", 0, kBeto,
-         [] {
-             return fijar(kW2, Value::map({{"titulo", "T"}, {"autorUid", "beto"}, {"versiones", Value::array({version("x", "ana")})}}));
-         },
-         kNo, "(no existe)", kW2},
-        // The app's own saves: the replaced article kept, its old versions as they were.
-        {"la app guarda", 2, kBeto, [] { return guardar(versiones(2), "beto"); }, kSi, "v0 v1 Abrimos a las 7"},
-        {"su autora guarda la primera", 0, kAna, [] { return guardar({}, "ana"); }, kSi, "Abrimos a las 7"},
-        {"la app guarda la vigésima primera", 20, kBeto, [] { return guardar(versiones(20), "beto"); }, kSi,
-         "v1 v2 v3 v4 v5 v6 v7 v8 v9 v10 v11 v12 v13 v14 v15 v16 v17 v18 v19 Abrimos a las 7"},
-        {"sin cambiar el texto no hay versión", 2, kBeto,
-         [] { return db::Mutation::merge(P(kW1), Value::map({{"visibilidadModo", "todos"}})); }, kSi, "v0 v1"},
-        // What it writes of the old ones, and of the new one, is the truth.
-        {"reescribir las viejas al guardar", 2, kBeto,
-         [] {
-             db::Array v{version("falsa", "beto"), version("otra", "beto")};
-             return guardar(std::move(v), "beto");
-         },
-         kSi, "v0 v1 Abrimos a las 7"},
+         kSi, "v0(ana) v1(ana) Abrimos a las 7(beto)"},
+        {"tirar más de la más vieja", 20, kBeto, [] { return guardar(versiones(20), "beto", 3); }, kSi,
+         "v1(ana) v2(ana) v3(ana) v4(ana) v5(ana) v6(ana) v7(ana) v8(ana) v9(ana) v10(ana) v11(ana) v12(ana) v13(ana) v14(ana) v15(ana) v16(ana) v17(ana) v18(ana) v19(ana) Abrimos a las 7(beto)"},
+        {"guardar desde una copia pasada", 3, kBeto, [] { return guardar(versiones(2), "beto"); }, kSi,
+         "v0(ana) v1(ana) v2(ana) Abrimos a las 7(beto)"},
         {"una versión que no era", 2, kBeto,
          [] {
              db::Array v = versiones(2);
              v.push_back(version("Aquí decía que no se trabaja", "beto"));
              return db::Mutation::merge(P(kW1), Value::map({{"contenido", "Abrimos a las 8"}, {"versiones", Value(std::move(v))}}));
          },
-         kSi, "v0 v1 Abrimos a las 7"},
+         kSi, "v0(ana) v1(ana) Abrimos a las 7(beto)"},
     };
     for (const auto &c : casos) {
         reponer(c.guardadas);
