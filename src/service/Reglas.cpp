@@ -28,6 +28,13 @@ bool documentoDeChat(const Identidad &quien, const VariablesRegla &vars, const d
 // chats the caller takes part in (defined below the table).
 bool filtraChats(const db::Query &consulta, const Identidad &quien);
 
+// A message or thread reply: the chats' own check, and a shared post's (ReglasMuro.h).
+bool mensajeDeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                   const Reglas::Lector &leer)
+{
+    return chat::escribeMensaje(quien, vars, antes, despues, leer) && muro::compartePost(quien, vars, antes, despues, leer);
+}
+
 // The work area's own checks (defined below the table).
 bool entradaActividad(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                       const Reglas::Lector &leer);
@@ -108,9 +115,9 @@ const std::vector<ReglaAcceso> kTabla = {
     // person's own.
     {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
      "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas",
-     false, {}, {}, &chat::escribeMensaje},
+     false, {}, {}, &mensajeDeChat},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
-     "las respuestas de un hilo, como los mensajes", false, {}, {}, &chat::escribeMensaje},
+     "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensajeDeChat},
     // A chat's folders are their creators': anybody in the company files messages in them.
     {"empresas/{e}/chats/{chat}/carpetas/{c}", Condicion::Miembro, Condicion::Miembro,
      "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
@@ -164,14 +171,18 @@ const std::vector<ReglaAcceso> kTabla = {
      "los tipos de tarea de la empresa: los leen sus miembros, los cambian solo administradores"},
     // The feed (ReglasMuro.cpp).
     {"empresas/{e}/muro/{post}/comentarios/{c}", Condicion::Miembro, Condicion::Miembro,
-     "los comentarios del muro: su texto y su borrado, de su autor (o un administrador); las reacciones, cada uno la suya",
+     "los comentarios del muro: de quien puede comentar, a su nombre; su texto y su borrado, de su autor (o un "
+     "administrador); las reacciones, cada uno la suya, con derecho a reaccionar; los de una publicación dirigida, "
+     "solo para quien la ve",
      false, {}, {}, &muro::escribeComentario, nullptr, &muro::borraComentario},
     {"empresas/{e}/muro/{post}", Condicion::Miembro, Condicion::Miembro,
-     "las publicaciones: de su autor; los demás, sus propias marcas y el número de comentarios; fijar, quien modera; "
-     "borrar, su autor o quien modera",
-     false, {}, {}, &muro::escribePost, nullptr, &muro::borraPost},
+     "las publicaciones: de su autor, con derecho a publicar (comunicados y reconocimientos, con el suyo); los demás, "
+     "sus propias marcas y el número de comentarios; fijar, quien modera; borrar, su autor o quien modera; una "
+     "dirigida a ciertas personas la leen solo ellas y su autor",
+     false, {}, {}, &muro::escribePost, &muro::leePost, &muro::borraPost, nullptr, &muro::filtraMuro},
     {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
-     "el ánimo del día, cada uno el suyo ({uid}_{fecha})", false, {}, {}, &muro::escribeAnimo, nullptr, &muro::borraAnimo},
+     "el ánimo del día, cada uno el suyo ({uid}_{fecha}); lo lee su persona y quien ve el ánimo del equipo", false, {},
+     {}, &muro::escribeAnimo, &muro::leeAnimo, &muro::borraAnimo, nullptr, &muro::filtraAnimos},
     {"empresas/{e}/pulsoDia/{dia}", Condicion::Miembro, Condicion::Nadie, "el resultado del día lo calcula el servidor"},
     // Join requests: written by the server (unirseAEmpresa, resolverIngreso); whoever approves
     // them reads them and lifts a rejection by deleting it.
@@ -206,10 +217,11 @@ const std::vector<ReglaAcceso> kTabla = {
      "quien las aprueba, nunca quien las pide, que las cierra o las cancela",
      false, {}, {}, &empresa::escribeSolicitud, nullptr, &empresa::borraSolicitud},
     {"empresas/{e}/felicitaciones/{k}", Condicion::Miembro, Condicion::Miembro,
-     "las felicitaciones: cada uno pone o quita la suya; las borra un administrador", false, {}, {},
+     "las felicitaciones: cada uno pone o quita la suya, con su nombre; las borra un administrador", false, {}, {},
      &muro::escribeFelicitacion, nullptr, &muro::borraFelicitacion},
     {"empresas/{e}/historias/{h}", Condicion::Miembro, Condicion::Miembro,
-     "las historias: de su autor, por un día; los demás, solo su marca de vista; borrarla, su autor o quien modera",
+     "las historias: de su autor, con derecho a publicarlas, por un día; los demás, solo su marca de vista; borrarla, "
+     "su autor o quien modera",
      false, {}, {}, &muro::escribeHistoria, nullptr, &muro::borraHistoria},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::AdminODerecho,
@@ -224,9 +236,9 @@ const std::vector<ReglaAcceso> kTabla = {
      "como solicitud",
      false, {}, {}, &documentoDeChat, nullptr, nullptr, nullptr, &filtraChats},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
-     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &chat::escribeMensaje},
+     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &mensajeDeChat},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
-     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &chat::escribeMensaje},
+     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &mensajeDeChat},
     {"conexiones/{k}/chats/{chat}/escribiendo/{uid}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "quién escribe en un chat entre empresas, como en los de una empresa", false, {}, {}, &chat::escribeEscribiendo,
      nullptr, &chat::borraEscribiendo},
@@ -455,8 +467,11 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
     const ReglaAcceso *r = buscar(segs, vars);
     if (!r)
         return false;
-    // Under a chat, only those who take part in it (ReglasMensajes.h).
+    // Under a chat, only those who take part in it (ReglasMensajes.h); under a post, those who
+    // may read it (ReglasMuro.h).
     if (!variable(vars, "chat").empty() && !chat::participa(quien, vars, leer))
+        return false;
+    if (segs.size() > 4 && !variable(vars, "post").empty() && !muro::bajoPostVisible(quien, vars, leer))
         return false;
     if (op == Operacion::Leer)
         return cumple(r->leer, *r, quien, vars, leer);

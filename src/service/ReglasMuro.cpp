@@ -11,6 +11,9 @@
 #include <optional>
 #include <string>
 
+#include <QString>
+#include <QTextBoundaryFinder>
+
 namespace service::muro {
 namespace {
 
@@ -151,7 +154,55 @@ bool camposAcotados(const db::Value *antes, const db::Value &despues, const PorP
 constexpr std::string_view kCortosMuro[] = {
     "autor", "autorUid", "puesto", "iniciales", "titulo", "tipo", "tipoReconocimiento", "paraUid", "paraNombre"};
 
+// A reaction of the caller set or changed (not withdrawn) in map `likes`: a reaction takes the
+// right to comment and react (comentarMuro).
+bool reaccionNueva(const Identidad &quien, const db::Value *antes, const db::Value &despues)
+{
+    const db::Value *mia = campo(campo(&despues, "likes"), quien.uid);
+    const db::Value *previa = campo(campo(antes, "likes"), quien.uid);
+    return mia && !(previa && *previa == *mia);
+}
+
+bool esComunicado(const db::Value *post)
+{
+    return texto(post, "tipo") == "comunicado" || verdadero(post, "esComunicado");
+}
+
 } // namespace
+
+bool veePost(const Identidad &quien, const db::Value *post)
+{
+    const db::Value *audiencia = campo(post, "audiencia");
+    if (texto(audiencia, "tipo") != "personas")
+        return true;
+    if (quien.uid.empty())
+        return false;
+    if (texto(post, "autorUid") == quien.uid)
+        return true;
+    const db::Value *uids = campo(audiencia, "uids");
+    return uids && uids->isArray() && std::any_of(uids->arrayValue().begin(), uids->arrayValue().end(), [&](const db::Value &u) {
+               return u.isString() && u.stringValue() == quien.uid;
+           });
+}
+
+bool leePost(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
+{
+    return veePost(quien, doc);
+}
+
+bool bajoPostVisible(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
+{
+    const std::string_view empresa = variable(vars, "e");
+    const std::string_view post = variable(vars, "post");
+    if (empresa.empty() || post.empty())
+        return true;
+    return veePost(quien, leerRuta("empresas/" + std::string(empresa) + "/muro/" + std::string(post), leer));
+}
+
+bool filtraMuro(const db::Query &, const Identidad &)
+{
+    return true;
+}
 
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
 {
@@ -175,12 +226,25 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
     }
     const db::Value *fijada = campo(&despues, "fijada");
     const bool fija = fijada && fijada->isBoolean() && fijada->boolValue();
+    if (reaccionNueva(quien, antes, despues) && !puede(quien, empresa, "comentarMuro", leer))
+        return false;
     if (!antes) {
+        const bool reconocimiento = verdadero(&despues, "esReconocimiento");
         return !quien.uid.empty() && texto(&despues, "autorUid") == quien.uid &&
-               (!fija || puede(quien, empresa, "moderarMuro", leer));
+               (!fija || puede(quien, empresa, "moderarMuro", leer)) &&
+               puede(quien, empresa, reconocimiento ? "reconocer" : "publicarMuro", leer) &&
+               (!esComunicado(&despues) || puede(quien, empresa, "publicarComunicados", leer));
     }
+    // A post addressed to others is not there for whoever is not among them.
+    if (!veePost(quien, antes))
+        return false;
     const std::string_view autor = texto(antes, "autorUid");
     const bool esAutor = !autor.empty() && autor == quien.uid;
+    if (esAutor && esComunicado(&despues) && !esComunicado(antes) && !puede(quien, empresa, "publicarComunicados", leer))
+        return false;
+    if (esAutor && verdadero(&despues, "esReconocimiento") && !verdadero(antes, "esReconocimiento") &&
+        !puede(quien, empresa, "reconocer", leer))
+        return false;
     for (std::string_view c : cambiados(antes, despues)) {
         if (c == "autorUid")
             return false;
@@ -207,12 +271,14 @@ bool borraPost(const Identidad &quien, const VariablesRegla &vars, const db::Val
     return (!autor.empty() && autor == quien.uid) || puede(quien, variable(vars, "e"), "moderarMuro", leer);
 }
 
-bool escribeComentario(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
-                       const Reglas::Lector &)
+bool escribeComentario(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                       const Reglas::Lector &leer)
 {
     if (!acotado(despues, chat::limites::kTexto, {"likes"}, chat::limites::kReaccionBytes) ||
         !camposAcotados(antes, despues, kMarcasComentario, kCortosMuro) ||
         !marcasPropias(quien, antes, despues, kMarcasComentario))
+        return false;
+    if ((!antes || reaccionNueva(quien, antes, despues)) && !puede(quien, variable(vars, "e"), "comentarMuro", leer))
         return false;
     if (!antes)
         return !quien.uid.empty() && texto(&despues, "autorUid") == quien.uid;
@@ -251,6 +317,24 @@ bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::
 bool borraAnimo(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
 {
     return !doc || (!quien.uid.empty() && texto(doc, "uid") == quien.uid);
+}
+
+bool leeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc || quien.uid.empty())
+        return !doc;
+    // Its person: the uid it holds (written only by him, under his own name: escribeAnimo).
+    if (texto(doc, "uid") == quien.uid)
+        return true;
+    return puede(quien, variable(vars, "e"), "verClimaEquipo", leer);
+}
+
+bool filtraAnimos(const db::Query &consulta, const Identidad &quien)
+{
+    const db::Value yo(quien.uid);
+    return quien.uid.empty() || std::none_of(consulta.filters().begin(), consulta.filters().end(), [&](const db::Filter &f) {
+               return f.op == db::Operator::Equal && f.field.toString() == "uid" && f.value == yo;
+           });
 }
 
 // The profile fields a member writes about himself, bounded when a write changes them (older
@@ -352,8 +436,8 @@ bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const
     return !doc || esAdmin(quien, variable(vars, "e"), leer);
 }
 
-bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
-                     const Reglas::Lector &)
+bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                     const Reglas::Lector &leer)
 {
     if (quien.uid.empty() || !acotado(despues, chat::limites::kCorto * 4, {}, 0) ||
         !camposAcotados(antes, despues, kMarcasHistoria, kCortosMuro) ||
@@ -368,7 +452,8 @@ bool escribeHistoria(const Identidad &quien, const VariablesRegla &, const db::V
         const auto ahora = std::chrono::duration_cast<std::chrono::seconds>(
                                std::chrono::system_clock::now().time_since_epoch())
                                .count();
-        return texto(&despues, "autorUid") == quien.uid && expira->timestampValue().seconds <= ahora + 86'400 + 600;
+        return texto(&despues, "autorUid") == quien.uid && expira->timestampValue().seconds <= ahora + 86'400 + 600 &&
+               puede(quien, variable(vars, "e"), "publicarHistorias", leer);
     }
     const std::string_view autor = texto(antes, "autorUid");
     const bool esAutor = !autor.empty() && autor == quien.uid;
@@ -392,6 +477,57 @@ bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db:
         return true;
     const std::string_view autor = texto(doc, "autorUid");
     return (!autor.empty() && autor == quien.uid) || puede(quien, variable(vars, "e"), "moderarMuro", leer);
+}
+
+namespace {
+
+constexpr std::string_view kCamposCompartidos[] = {"postId", "tipo", "texto", "postAutor", "postImagen"};
+
+bool compartido(const db::Value *mensaje)
+{
+    return texto(mensaje, "tipo") == "post" || campo(mensaje, "postId");
+}
+
+} // namespace
+
+bool compartePost(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &leer)
+{
+    if (!compartido(&despues))
+        return true;
+    if (antes && compartido(antes) && std::none_of(std::begin(kCamposCompartidos), std::end(kCamposCompartidos),
+                                                    [&](std::string_view c) { return cambia(antes, despues, c); }))
+        return true;
+    const std::string_view empresa = variable(vars, "e");
+    const std::string_view id = texto(&despues, "postId");
+    if (empresa.empty() || id.empty() || !db::Path::isValidId(std::string(id)))
+        return false;
+    const db::Value *post = leerRuta("empresas/" + std::string(empresa) + "/muro/" + std::string(id), leer);
+    return post && veePost(quien, post);
+}
+
+std::string extractoCompartido(const std::string &contenido)
+{
+    const QString c = QString::fromStdString(contenido);
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, c);
+    int n = 0;
+    qsizetype corte = -1;
+    while (f.toNextBoundary() >= 0) {
+        ++n;
+        if (n == 140)
+            corte = f.position();
+        if (n > 140)
+            break;
+    }
+    if (n <= 140)
+        return contenido;
+    QString t = c.left(corte);
+    qsizetype i = 0, j = t.size();
+    while (i < j && (t[i] == u' ' || t[i] == u'\t'))
+        ++i;
+    while (j > i && (t[j - 1] == u' ' || t[j - 1] == u'\t'))
+        --j;
+    return (t.mid(i, j - i) + QChar(0x2026)).toStdString();
 }
 
 } // namespace service::muro

@@ -4,6 +4,7 @@
 // month on member documents. Documented in docs/feed.md ("Rules").
 #include "service/Reglas.h"
 
+#include <string>
 #include <string_view>
 
 namespace service::muro {
@@ -13,20 +14,38 @@ namespace service::muro {
 // position's before the company's; without any, the right's default (empresa::puede).
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer);
 
-// A post: created in one's own name; its author changes it; anybody else only his own entries
-// of likes, guardados and lecturas and the comment count (one up or down). Pinning needs the
-// moderation right.
+// Whether `post` (a post's fields; nullptr: none) is the caller's to read: a post addressed to
+// chosen people (audiencia.tipo "personas") only its author and the uids of audiencia.uids;
+// any other, every member.
+bool veePost(const Identidad &quien, const db::Value *post);
+// A post's read (alLeer): veePost. Under a post (its comments), the same of the post the path
+// names, for reads and writes alike (Reglas.cpp asks it before the row's own condition).
+bool leePost(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+bool bajoPostVisible(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
+// Queries over the wall keep only the posts the caller may read, one by one.
+bool filtraMuro(const db::Query &consulta, const Identidad &quien);
+
+// A post: created in one's own name, with the right to publish (publicarMuro; a recognition,
+// reconocer; an announcement, publicarComunicados as well); its author changes it (making it
+// an announcement or a recognition takes the same rights); anybody else who may read it only
+// his own entries of likes (a reaction, with comentarMuro), guardados and lecturas and the
+// comment count (one up or down). Pinning needs the moderation right.
 bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
 // Deleted by its author, an administrator or a moderator.
 bool borraPost(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
-// A comment: created in one's own name; its text is its author's; anybody else only his own
-// entry of likes.
+// A comment: created in one's own name, with comentarMuro; its text is its author's; anybody
+// else only his own entry of likes (a reaction, with comentarMuro).
 bool escribeComentario(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                        const db::Value &despues, const Reglas::Lector &leer);
 // Deleted by its author or an administrator.
 bool borraComentario(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
-// A mood answer: pulso/{uid}_{fecha}, written only by that uid, with its own "uid" and "fecha".
+// A mood answer: pulso/{uid}_{fecha}, written only by that uid, with its own "uid" and "fecha";
+// read by that uid and whoever may see the team's mood (verClimaEquipo).
+bool leeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+// Queries over the answers keep only those the caller may read, unless they take only his own
+// ("uid" equal to his).
+bool filtraAnimos(const db::Query &consulta, const Identidad &quien);
 bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                   const Reglas::Lector &leer);
 bool borraAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
@@ -41,11 +60,21 @@ bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &vars, con
                          const db::Value &despues, const Reglas::Lector &leer);
 // Deleted only by an administrator.
 bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
-// A story (historias/{id}): created in one's own name with an expiry at most a day and a few
-// minutes ahead; its author changes it; anybody else only his own seen mark (true).
+// A story (historias/{id}): created in one's own name, with publicarHistorias, with an expiry at
+// most a day and a few minutes ahead; its author changes it; anybody else only his own seen
+// mark (true).
 bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                      const Reglas::Lector &leer);
 // Deleted by its author or whoever moderates the wall.
 bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
+// A message that shares a post (tipo "post", or a postId): when it is created, or its postId,
+// tipo, texto, postAutor or postImagen change, postId names a post of the chat's company that
+// the caller may read (the service stamps the rest from it: SellosChats.h).
+bool compartePost(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &leer);
+// What a shared post's card shows of it: its first 140 characters (graphemes), trimmed, with an
+// ellipsis when cut, as the app writes it.
+std::string extractoCompartido(const std::string &contenido);
 
 } // namespace service::muro

@@ -1,6 +1,7 @@
 #include "service/SellosChats.h"
 #include "service/CamposDocumento.h"
 #include "service/ReglasMensajes.h"
+#include "service/ReglasMuro.h"
 
 #include "platform/db/Mutation.h"
 
@@ -81,6 +82,33 @@ const db::Value *citado(const db::Path &ruta, Clase clase, std::string_view id, 
     return p.ok() ? antes(*p) : nullptr;
 }
 
+// A message that shares a post shows the post's excerpt, author and picture, taken from the post
+// its postId names, on creation and whenever one of them changes (a post that is not there
+// leaves it to the rules, which refuse it: muro::compartePost).
+db::Value sellarCompartido(const VariablesRegla &vars, const db::Value *previo, db::Value campos, const Reglas::Lector &antes)
+{
+    if (texto(&campos, "tipo") != "post" && !campo(&campos, "postId"))
+        return campos;
+    if (previo && !cambia(previo, campos, "postId") && !cambia(previo, campos, "tipo") && !cambia(previo, campos, "texto") &&
+        !cambia(previo, campos, "postAutor") && !cambia(previo, campos, "postImagen"))
+        return campos;
+    const std::string_view empresa = variable(vars, "e");
+    const std::string id(texto(&campos, "postId"));
+    if (empresa.empty() || id.empty() || !db::Path::isValidId(id))
+        return campos;
+    const db::Value *post = leerRuta("empresas/" + std::string(empresa) + "/muro/" + id, antes);
+    if (!post)
+        return campos;
+    const db::Value *contenido = campo(post, "contenido");
+    const db::Value *imagen = campo(post, "imagenUrl");
+    campos = campos.with(db::FieldPath::field("texto"),
+                         db::Value(muro::extractoCompartido(contenido && contenido->isString() ? contenido->stringValue()
+                                                                                               : std::string())));
+    campos = campos.with(db::FieldPath::field("postAutor"), db::Value(autorCitado(campo(post, "autor"))));
+    return campos.with(db::FieldPath::field("postImagen"),
+                       db::Value(imagen && imagen->isString() ? imagen->stringValue() : std::string()));
+}
+
 db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clase, const VariablesRegla &vars,
                         const db::Value *previo, db::Value campos, const Reglas::Lector &antes, db::Timestamp hora)
 {
@@ -112,6 +140,7 @@ db::Value sellarMensaje(const Identidad &quien, const db::Path &ruta, Clase clas
         else if (cambia(previo, campos, deQuien))
             campos = campo(previo, deQuien) ? campos.with(ruta, *campo(previo, deQuien)) : campos.without(ruta);
     }
+    campos = sellarCompartido(vars, previo, std::move(campos), antes);
     if (!previo) {
         campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
         return conNombre(std::move(campos), "autorNombre", nombre);
@@ -137,6 +166,49 @@ const db::Value *primerMiembro(const db::Value *chat)
     return nullptr;
 }
 
+// What the service writes itself on the wall, whatever a member sent:
+// - a post (empresas/{e}/muro/{post}): `autor` the caller's name in the company, on creation and
+//   whenever a write changes it (the wall, its search, the reports and the block entries read
+//   it); `ts` the commit time on creation, and never changed after (a post dated in the future
+//   stayed on top for good);
+// - a comment (.../muro/{post}/comentarios/{c}): `ts` the same;
+// - a congratulation (empresas/{e}/felicitaciones/{k}): the caller's own entry of `porUid`, his
+//   name in the company (another member's name was listed among who congratulated).
+void sellarMuro(const Identidad &quien, db::DocumentUpdate &u, const Reglas::Lector &antes, db::Timestamp hora)
+{
+    const db::Path &p = u.path;
+    const std::size_t n = p.segmentCount();
+    if (n < 4 || p.segment(0) != "empresas")
+        return;
+    const bool post = n == 4 && p.segment(2) == "muro";
+    const bool comentario = n == 6 && p.segment(2) == "muro" && p.segment(4) == "comentarios";
+    const bool felicitacion = n == 4 && p.segment(2) == "felicitaciones";
+    if (!post && !comentario && !felicitacion)
+        return;
+    VariablesRegla vars;
+    vars["e"] = p.segment(1);
+    const db::Value *previo = antes(p);
+    db::Value campos = u.document->fields();
+    if (post && (!previo || cambia(previo, campos, "autor")))
+        campos = conNombre(std::move(campos), "autor", nombreDe(quien, vars, antes));
+    if (post || comentario) {
+        const db::FieldPath ts = db::FieldPath::field("ts");
+        if (!previo)
+            campos = campos.with(ts, db::Value(hora));
+        else if (cambia(previo, campos, "ts"))
+            campos = campo(previo, "ts") ? campos.with(ts, *campo(previo, "ts")) : campos.without(ts);
+    }
+    if (felicitacion && !quien.uid.empty()) {
+        const db::Value *mia = campo(campo(&campos, "porUid"), quien.uid);
+        const db::Value *previa = campo(campo(previo, "porUid"), quien.uid);
+        // What the rules refuse (no text, or one past the names' bound) stays for them to refuse.
+        if (mia && mia->isString() && caracteres(mia->stringValue()) <= limites::kCorto && !(previa && *previa == *mia))
+            campos = campos.with(db::FieldPath{"porUid", quien.uid}, db::Value(std::string(nombreDe(quien, vars, antes))));
+    }
+    if (!(campos == u.document->fields()))
+        u.document = u.document->withFields(std::move(campos));
+}
+
 } // namespace
 
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
@@ -150,19 +222,7 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
         VariablesRegla vars;
         const Clase clase = claseDe(u.path, vars);
         if (clase == Clase::otra) {
-            // A post's author name is the caller's name in the company, on creation and whenever
-            // a write changes it: the wall, its search, the reports and the block entries read it.
-            const db::Path &p = u.path;
-            if (p.segmentCount() != 4 || p.segment(0) != "empresas" || p.segment(2) != "muro")
-                continue;
-            const db::Value *previo = antes(p);
-            db::Value campos = u.document->fields();
-            if (previo && !cambia(previo, campos, "autor"))
-                continue;
-            vars["e"] = p.segment(1);
-            campos = conNombre(std::move(campos), "autor", nombreDe(quien, vars, antes));
-            if (!(campos == u.document->fields()))
-                u.document = u.document->withFields(std::move(campos));
+            sellarMuro(quien, u, antes, hora);
             continue;
         }
         const db::Value *previo = antes(u.path);

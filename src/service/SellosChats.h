@@ -25,9 +25,13 @@ namespace service::chat {
 // - a message whose `hiloUltimoTs` or `hiloUltimoAutor` changes: the commit time and the
 //   caller's name;
 // - a chat whose `ultimoTs` changes: the commit time;
-// - a new post of the wall (empresas/{e}/muro/{post}), or one whose `autor` changes: `autor` the
-//   caller's `nombre` in the company, or none (another member's name was shown on the wall, found
-//   by the wall's search and carried into reports).
+// - a message that shares a post (tipo "post" or a postId), on creation and whenever its postId,
+//   tipo, texto, postAutor or postImagen change: `texto` the excerpt of the post's `contenido`,
+//   `postAutor` its `autor` and `postImagen` its `imagenUrl`, from the post postId names (its
+//   card in the chat showed whatever the sender wrote);
+// - on the wall (sellarMuro in SellosChats.cpp): a post's `autor` the caller's `nombre` in the
+//   company; a post's and a comment's `ts` the commit time on creation, never changed after; the
+//   caller's own entry of a congratulation's `porUid`, his name.
 // The server's own batches are left as they are.
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
             db::Timestamp hora);

@@ -1,6 +1,7 @@
 #include "service/Servicio.h"
 
 #include "service/CarpetaDatos.h"
+#include "service/DerivacionMuro.h"
 #include "service/DepositoPostgres.h"
 #include "service/Endpoint.h"
 #include "service/Enchufes.h"
@@ -179,6 +180,14 @@ bool Servicio::iniciar(QString *error)
     m_motor = std::make_shared<Motor>(std::move(deposito), m_opciones.limiteEscuchasUsuario);
     m_motor->fijarLimiteBytesUsuario(m_opciones.limiteBytesEscuchasUsuario);
     m_motor->arrancar();
+    // Day results of the mood pulse stored when they still said who answered what lose it.
+    if (db::Result<std::vector<db::Document>> dias =
+            consultarAhora(Identidad::delServidor(), db::Query::collectionGroup("pulsoDia"));
+        dias.ok()) {
+        if (db::Batch b = resultadosSinRespuestas(*dias); !b.mutations.empty())
+            if (db::Result<Confirmacion> r = confirmarAhora(Identidad::delServidor(), std::move(b)); !r.ok())
+                qCWarning(lcService) << "No se pudieron rehacer los resultados del ánimo:" << r.error().message().c_str();
+    }
 
     if (m_opciones.escucharRed) {
         // Upload bodies land here before their handler moves them; what a crash left is garbage.

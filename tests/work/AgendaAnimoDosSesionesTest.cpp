@@ -114,8 +114,12 @@ TEST_F(AgendaAnimoDosSesiones, BetoRespondeAlEventoDeAna)
     EXPECT_EQ(actividad("ev1").size(), 3u);
 }
 
+// Today's answers as the work area follows them: Ana, who may see the team's mood, gets both;
+// Beto, who may not, only his own, and nothing of Ana's changes.
 TEST_F(AgendaAnimoDosSesiones, ElAnimoDeHoyDeAmbos)
 {
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           mapa({{"personas", mapa({{ana.toStdString(), mapa({{"verClimaEquipo", true}})}})}})));
     AnimoTrabajoStore sa(*e.db), sb(*otra.db);
     sa.start("e1");
     sb.start("e1");
@@ -129,11 +133,14 @@ TEST_F(AgendaAnimoDosSesiones, ElAnimoDeHoyDeAmbos)
     ASSERT_TRUE(responder(*e.db, ana, 4, 5));
     ASSERT_TRUE(responder(*otra.db, beto, 9, 10));
     const QHash<QString, int> esperado{{ana, 8}, {beto, 9}};
-    ASSERT_TRUE(esperarQue([&] { return sa.deHoy() == esperado && sb.deHoy() == esperado; }));
+    const QHash<QString, int> suyo{{beto, 9}};
+    ASSERT_TRUE(esperarQue([&] { return sa.deHoy() == esperado && sb.deHoy() == suyo; }));
     // Nobody answers for another.
     EXPECT_FALSE(responder(*otra.db, ana, 1, 10));
     ASSERT_TRUE(responder(*e.db, ana, 10, 10));
-    ASSERT_TRUE(esperarQue([&] { return sb.deHoy().value(ana) == 10; }));
+    ASSERT_TRUE(esperarQue([&] { return sa.deHoy().value(ana) == 10; }));
+    girar(100);
+    EXPECT_EQ(sb.deHoy(), suyo);
 }
 
 TEST(EventoLeido, CamposYArchivos)

@@ -1,0 +1,432 @@
+// What a member may not do on the feed through a running service, on either store: publish,
+// comment, react, recognise or tell stories without the right; date a post or a comment; read
+// posts addressed to others, or the mood answers of others; share a post that says something it
+// does not; congratulate in another's name. Refused writes are permission denied (7) and leave
+// nothing written; stamped fields take the truth whatever was sent.
+#include "Ayudas.h"
+
+#include "service/ReglasMuro.h"
+
+#include "platform/db/FieldPath.h"
+#include "platform/db/FieldValue.h"
+
+#include <algorithm>
+#include <chrono>
+
+using namespace service;
+using namespace pruebas;
+using db::Value;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+const Identidad kJefa = Identidad::usuario("jefa");
+const Identidad kAna = Identidad::usuario("ana");
+const Identidad kBeto = Identidad::usuario("beto");
+const Identidad kCris = Identidad::usuario("cris");
+
+constexpr int kDenegado = int(db::Code::PermissionDenied);
+
+template <typename R>
+int codigo(const R &r)
+{
+    return r.ok() ? 0 : int(r.error().code());
+}
+
+// Company e1: Jefa administers it; Ana, Beto and Cris are members (Cris sees the team's mood).
+// Post pub is Jefa's for everyone, dir Jefa's for Ana alone; chat g1 holds Jefa, Ana and Beto.
+class MuroEnServicio : public ConDeposito {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (IsSkipped())
+            return;
+        e = std::make_unique<Entorno>(GetParam());
+        const Value ahora(db::Timestamp::fromMillis(1'766'000'000'000));
+        auto r = (*e)->confirmarAhora(
+            kServidor,
+            lote({fijar("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})),
+                  fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}})),
+                  fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})),
+                  fijar("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris"}})),
+                  fijar("empresas/e1/config/permisos",
+                        Value::map({{"personas", Value::map({{"cris", Value::map({{"verClimaEquipo", true}})}})}})),
+                  fijar("empresas/e1/muro/pub",
+                        Value::map({{"autorUid", "jefa"}, {"autor", "Jefa"}, {"contenido", "Mañana hay reunión"},
+                                    {"imagenUrl", "https://fotos.ejemplo.test/reunion.jpg"}, {"ts", ahora},
+                                    {"likes", Value::emptyMap()}, {"comentarios", 0}})),
+                  fijar("empresas/e1/muro/dir",
+                        Value::map({{"autorUid", "jefa"}, {"autor", "Jefa"}, {"contenido", "Tu ascenso, Ana"}, {"ts", ahora},
+                                    {"likes", Value::emptyMap()}, {"comentarios", 0},
+                                    {"audiencia", Value::map({{"tipo", "personas"}, {"uids", Value::array({"ana"})}})}})),
+                  fijar("empresas/e1/chats/g1", Value::map({{"titulo", "Equipo"}, {"creadorUid", "jefa"},
+                                                            {"admins", Value::array({"jefa"})},
+                                                            {"miembros", Value::array({"jefa", "ana", "beto"})}}))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+
+    std::optional<Value> doc(const std::string &ruta)
+    {
+        auto d = (*e)->leerAhora(kServidor, P(ruta));
+        if (!d.ok() || !*d)
+            return std::nullopt;
+        return (*d)->fields();
+    }
+    Value campo(const std::string &ruta, const char *nombre)
+    {
+        const std::optional<Value> d = doc(ruta);
+        const Value *v = d ? d->get(db::FieldPath::parse(nombre).value()) : nullptr;
+        return v ? *v : Value();
+    }
+    db::Result<Confirmacion> escribir(const Identidad &quien, db::Mutation m)
+    {
+        return (*e)->confirmarAhora(quien, lote({std::move(m)}));
+    }
+    db::Result<Confirmacion> cambiar(const Identidad &quien, const std::string &ruta, db::FieldInputs campos)
+    {
+        return escribir(quien, *db::Mutation::update(P(ruta), campos));
+    }
+    void permisosDeBeto(Value permisos)
+    {
+        ASSERT_TRUE(escribir(kServidor, fijar("empresas/e1/config/permisos",
+                                              Value::map({{"personas", Value::map({{"beto", std::move(permisos)},
+                                                                                   {"cris", Value::map({{"verClimaEquipo", true}})}})}})))
+                        .ok());
+    }
+    // The ids of collection `col` that `quien` gets by query `q` (the whole collection when none).
+    std::vector<std::string> ids(const Identidad &quien, const db::Query &q)
+    {
+        std::vector<std::string> r;
+        const db::Result<std::vector<db::Document>> docs = (*e)->consultarAhora(quien, q);
+        EXPECT_TRUE(docs.ok()) << (docs.ok() ? "" : docs.error().message());
+        if (docs.ok())
+            for (const db::Document &d : *docs)
+                r.push_back(std::string(d.path().lastSegment()));
+        return r;
+    }
+
+    std::unique_ptr<Entorno> e;
+};
+DEPOSITOS_DE_PRUEBA(MuroEnServicio);
+
+Value postDeBeto(std::initializer_list<std::pair<std::string, Value>> extra = {})
+{
+    std::map<std::string, Value> m = {{"autorUid", Value("beto")}, {"autor", Value("Beto")}, {"contenido", Value("Hola")},
+                                      {"likes", Value::emptyMap()}, {"lecturas", Value::emptyMap()},
+                                      {"guardados", Value::emptyMap()}, {"comentarios", Value(0)},
+                                      {"tipo", Value("normal")}, {"esComunicado", Value(false)},
+                                      {"ts", Value(db::Timestamp::fromMillis(1'766'000'000'000))}};
+    for (const auto &[k, v] : extra)
+        m[k] = v;
+    return Value(m);
+}
+
+} // namespace
+
+// Each feed right is the service's to check, not only the app's: a member whose position or
+// person is refused one gets its write refused; with it (the default) the app's own write passes.
+TEST_P(MuroEnServicio, LosDerechosDelMuroLosMiraElServicio)
+{
+    const auto expira = Value(db::Timestamp::fromMillis(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() +
+        3'600'000));
+    struct Caso {
+        const char *derecho;
+        const char *que;
+        std::string ruta;
+        std::function<db::Mutation()> escritura;
+    } casos[] = {
+        {"publicarMuro", "publicar", "empresas/e1/muro/b1", [] { return fijar("empresas/e1/muro/b1", postDeBeto()); }},
+        {"publicarComunicados", "un comunicado", "empresas/e1/muro/b2",
+         [] { return fijar("empresas/e1/muro/b2", postDeBeto({{"tipo", Value("comunicado")}, {"esComunicado", Value(true)}})); }},
+        {"publicarComunicados", "un comunicado solo por su tipo", "empresas/e1/muro/b3",
+         [] { return fijar("empresas/e1/muro/b3", postDeBeto({{"tipo", Value("comunicado")}})); }},
+        {"reconocer", "un reconocimiento", "empresas/e1/muro/b4",
+         [] {
+             return fijar("empresas/e1/muro/b4", postDeBeto({{"esReconocimiento", Value(true)}, {"paraUid", Value("ana")},
+                                                            {"paraNombre", Value("Ana")}, {"tipoReconocimiento", Value("Gracias")}}));
+         }},
+        {"comentarMuro", "comentar", "empresas/e1/muro/pub/comentarios/c1",
+         [] {
+             return fijar("empresas/e1/muro/pub/comentarios/c1",
+                          Value::map({{"autorUid", "beto"}, {"texto", "Bien"}, {"likes", Value::emptyMap()}}));
+         }},
+        {"comentarMuro", "reaccionar", "empresas/e1/muro/pub",
+         [] {
+             return *db::Mutation::update(P("empresas/e1/muro/pub"),
+                                          db::FieldInputs{{db::FieldPath{"likes", "beto"}, Value("❤️")}});
+         }},
+        {"publicarHistorias", "una historia", "empresas/e1/historias/h1",
+         [&] {
+             return fijar("empresas/e1/historias/h1",
+                          Value::map({{"autorUid", "beto"}, {"texto", "Hoy"}, {"expira", expira}, {"vistas", Value::emptyMap()}}));
+         }},
+    };
+    for (const Caso &c : casos) {
+        permisosDeBeto(Value::map({{c.derecho, false}}));
+        const std::optional<Value> antes = doc(c.ruta);
+        EXPECT_EQ(codigo(escribir(kBeto, c.escritura())), kDenegado) << c.que << " sin " << c.derecho;
+        EXPECT_EQ(doc(c.ruta), antes) << c.que << ": nada escrito";
+        permisosDeBeto(Value::map({{c.derecho, true}}));
+        EXPECT_EQ(codigo(escribir(kBeto, c.escritura())), 0) << c.que << " con " << c.derecho;
+    }
+    // A recognition is not a post: publishing does not open it, nor recognising plain posts.
+    permisosDeBeto(Value::map({{"reconocer", false}, {"publicarMuro", true}}));
+    EXPECT_EQ(codigo(escribir(kBeto, fijar("empresas/e1/muro/b5", postDeBeto({{"esReconocimiento", Value(true)},
+                                                                              {"paraUid", Value("ana")}})))),
+              kDenegado);
+    permisosDeBeto(Value::map({{"publicarMuro", false}, {"reconocer", true}}));
+    EXPECT_EQ(codigo(escribir(kBeto, fijar("empresas/e1/muro/b6", postDeBeto()))), kDenegado);
+    // His own post made an announcement afterwards takes the right as well.
+    permisosDeBeto(Value::map({{"publicarComunicados", false}}));
+    EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/b1", {{db::FieldPath{"tipo"}, Value("comunicado")}})), kDenegado);
+    EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/b1", {{db::FieldPath{"contenido"}, Value("Editado")}})), 0);
+    // Without the right to react he reacts to no comment either, but takes his reaction back.
+    permisosDeBeto(Value::map({{"comentarMuro", false}}));
+    EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/pub/comentarios/c1", {{db::FieldPath{"likes", "beto"}, Value("👍")}})),
+              kDenegado);
+    EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/pub", {{db::FieldPath{"likes", "beto"}, db::FieldValue::deleteField()}})), 0);
+    // An administrator holds every right whatever the configuration says of her.
+    EXPECT_EQ(codigo(escribir(kJefa, fijar("empresas/e1/muro/j1", Value::map({{"autorUid", "jefa"}, {"contenido", "x"},
+                                                                              {"tipo", "comunicado"}})))),
+              0);
+}
+
+// A post's and a comment's time is the commit's, set on creation and never changed after: a post
+// dated in the year 3000 stayed on top of everybody's wall for good.
+TEST_P(MuroEnServicio, LaHoraDeUnaPublicacionEsLaDelServicio)
+{
+    const Value futuro(db::Timestamp::fromMillis(32503680000000));   // the year 3000
+    auto r = escribir(kBeto, fijar("empresas/e1/muro/b1", postDeBeto({{"ts", futuro}})));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    EXPECT_EQ(campo("empresas/e1/muro/b1", "ts"), Value(r->hora));
+    const Value creada = campo("empresas/e1/muro/b1", "ts");
+    r = escribir(kBeto, fijar("empresas/e1/muro/pub/comentarios/c1",
+                              Value::map({{"autorUid", "beto"}, {"texto", "Bien"}, {"ts", futuro}})));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const Value comentado(r->hora);
+    EXPECT_EQ(campo("empresas/e1/muro/pub/comentarios/c1", "ts"), comentado);
+    // Later writes of the author, whatever time they carry, leave it.
+    struct Caso {
+        const char *que;
+        std::string ruta;
+        const char *texto;   // the field of its text
+        db::FieldInput ts;
+        Value esperado;
+    } casos[] = {
+        {"la publicación al futuro", "empresas/e1/muro/b1", "contenido", futuro, creada},
+        {"la publicación con la hora del servicio", "empresas/e1/muro/b1", "contenido", db::FieldValue::serverTimestamp(), creada},
+        {"la publicación sin hora", "empresas/e1/muro/b1", "contenido", db::FieldValue::deleteField(), creada},
+        {"el comentario al futuro", "empresas/e1/muro/pub/comentarios/c1", "texto", futuro, comentado},
+    };
+    for (const Caso &c : casos) {
+        ASSERT_TRUE(cambiar(kBeto, c.ruta, {{db::FieldPath{"ts"}, c.ts}, {db::FieldPath{c.texto}, Value(c.que)}}).ok())
+            << c.que;
+        EXPECT_EQ(campo(c.ruta, "ts"), c.esperado) << c.que;
+    }
+}
+
+// A post addressed to chosen people is theirs and its author's: nobody else reads it, finds it in
+// a query or a listen of the wall (which go on with everything else), nor reads or writes its
+// comments or marks. Before, every member got it.
+TEST_P(MuroEnServicio, UnaPublicacionDirigidaLaVenSoloSuPublico)
+{
+    ASSERT_TRUE(escribir(kJefa, fijar("empresas/e1/muro/dir/comentarios/c0",
+                                      Value::map({{"autorUid", "jefa"}, {"texto", "Enhorabuena"}})))
+                    .ok());
+    const db::Query muro(P("empresas/e1/muro"));
+    EXPECT_EQ(ids(kBeto, muro), std::vector<std::string>{"pub"});
+    EXPECT_EQ(ids(kAna, muro), (std::vector<std::string>{"dir", "pub"}));
+    EXPECT_EQ(ids(kJefa, muro), (std::vector<std::string>{"dir", "pub"}));
+    EXPECT_EQ(ids(kBeto, muro.orderBy(db::FieldPath{"ts"}, db::Direction::Descending).limit(1)),
+              std::vector<std::string>{"pub"});
+    struct Caso {
+        const char *que;
+        int obtenido;
+        int esperado;
+    } casos[] = {
+        {"Beto la lee", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/dir"))), kDenegado},
+        {"Beto lee sus comentarios", codigo((*e)->consultarAhora(kBeto, db::Query(P("empresas/e1/muro/dir/comentarios")))),
+         kDenegado},
+        {"Beto lee un comentario", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/dir/comentarios/c0"))), kDenegado},
+        {"Beto comenta", codigo(escribir(kBeto, fijar("empresas/e1/muro/dir/comentarios/b", Value::map({{"autorUid", "beto"}, {"texto", "?"}})))),
+         kDenegado},
+        {"Beto reacciona", codigo(cambiar(kBeto, "empresas/e1/muro/dir", {{db::FieldPath{"likes", "beto"}, Value("👍")}})), kDenegado},
+        {"Beto la guarda", codigo(cambiar(kBeto, "empresas/e1/muro/dir", {{db::FieldPath{"guardados", "beto"}, Value(true)}})), kDenegado},
+        {"Ana la lee", codigo((*e)->leerAhora(kAna, P("empresas/e1/muro/dir"))), 0},
+        {"Ana lee sus comentarios", codigo((*e)->consultarAhora(kAna, db::Query(P("empresas/e1/muro/dir/comentarios")))), 0},
+        {"Ana reacciona", codigo(cambiar(kAna, "empresas/e1/muro/dir", {{db::FieldPath{"likes", "ana"}, Value("👍")}})), 0},
+        {"Beto lee la de todos", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/pub"))), 0},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(c.obtenido, c.esperado) << c.que;
+    EXPECT_FALSE(doc("empresas/e1/muro/dir/comentarios/b"));
+
+    // Listening to the wall: Beto's listen goes on, without what is not his.
+    Grabadora beto, ana;
+    Escucha lb = (*e)->escuchar(kBeto, muro, beto.fn(), 1);
+    Escucha la = (*e)->escuchar(kAna, muro, ana.fn(), 2);
+    ASSERT_TRUE(beto.esperar(1) && ana.esperar(1));
+    EXPECT_EQ(rutas(beto.ultimo().documentos), std::vector<std::string>{"empresas/e1/muro/pub"});
+    EXPECT_EQ(ana.ultimo().documentos.size(), 2u);
+    ASSERT_TRUE(escribir(kJefa, fijar("empresas/e1/muro/dir2",
+                                      Value::map({{"autorUid", "jefa"}, {"contenido", "Solo Ana"},
+                                                  {"audiencia", Value::map({{"tipo", "personas"}, {"uids", Value::array({"ana"})}})}})))
+                    .ok());
+    ASSERT_TRUE(escribir(kJefa, fijar("empresas/e1/muro/pub2", Value::map({{"autorUid", "jefa"}, {"contenido", "Todos"}}))).ok());
+    ASSERT_TRUE(ana.esperar(3) && beto.esperar(2));
+    vaciar(**e);
+    for (const EventoEscucha &ev : beto.eventos()) {
+        EXPECT_NE(ev.tipo, EventoEscucha::Tipo::Error);
+        for (const db::DocumentChange &c : ev.cambios.changes)
+            EXPECT_EQ(c.document.path().toString(), "empresas/e1/muro/pub2");
+    }
+    EXPECT_EQ(ids(kBeto, muro), (std::vector<std::string>{"pub", "pub2"}));
+    // The author narrows a post for everyone to Ana: it leaves Beto's listen.
+    ASSERT_TRUE(cambiar(kJefa, "empresas/e1/muro/pub2",
+                        {{db::FieldPath{"audiencia"}, Value::map({{"tipo", "personas"}, {"uids", Value::array({"ana"})}})}})
+                    .ok());
+    ASSERT_TRUE(beto.esperar(3));
+    ASSERT_EQ(beto.ultimo().cambios.changes.size(), 1u);
+    EXPECT_EQ(beto.ultimo().cambios.changes[0].type, db::DocumentChange::Type::Removed);
+}
+
+// A mood answer is read by its person and by whoever may see the team's mood (verClimaEquipo);
+// anybody else's query of the day's answers gets only his own. The day's public result holds
+// counts alone. Before, every member read every answer, and the result keyed each by its uid.
+TEST_P(MuroEnServicio, ElAnimoDeCadaUnoLoLeenSuPersonaYQuienVeElClima)
+{
+    const std::string dia = "2026-12-29";
+    const auto responder = [&](const Identidad &quien, std::int64_t valor) {
+        return escribir(quien, fijar("empresas/e1/pulso/" + quien.uid + "_" + dia,
+                                     Value::map({{"uid", Value(quien.uid)}, {"valor", Value(valor)}, {"escala", Value(10)},
+                                                 {"fecha", Value(dia)}, {"nombre", Value(quien.uid)}})));
+    };
+    ASSERT_TRUE(responder(kAna, 3).ok());
+    ASSERT_TRUE(responder(kBeto, 8).ok());
+    const db::Query hoy = db::Query(P("empresas/e1/pulso")).where(db::FieldPath{"fecha"}, db::Operator::Equal, Value(dia));
+    EXPECT_EQ(ids(kBeto, hoy), std::vector<std::string>{"beto_" + dia});
+    EXPECT_EQ(ids(kBeto, db::Query(P("empresas/e1/pulso"))), std::vector<std::string>{"beto_" + dia});
+    EXPECT_EQ(ids(kBeto, hoy.where(db::FieldPath{"uid"}, db::Operator::Equal, Value("beto")).limit(1)),
+              std::vector<std::string>{"beto_" + dia});
+    EXPECT_EQ(ids(kBeto, hoy.where(db::FieldPath{"uid"}, db::Operator::Equal, Value("ana"))), std::vector<std::string>{});
+    EXPECT_EQ(ids(kCris, hoy), (std::vector<std::string>{"ana_" + dia, "beto_" + dia}));
+    EXPECT_EQ(ids(kJefa, hoy), (std::vector<std::string>{"ana_" + dia, "beto_" + dia}));
+    EXPECT_EQ(codigo((*e)->leerAhora(kBeto, P("empresas/e1/pulso/ana_" + dia))), kDenegado);
+    EXPECT_EQ(codigo((*e)->leerAhora(kAna, P("empresas/e1/pulso/ana_" + dia))), 0);
+    EXPECT_EQ(codigo((*e)->leerAhora(kCris, P("empresas/e1/pulso/ana_" + dia))), 0);
+    // Beto's listen of the day's answers (as the team detail opens it) gets his own alone, and
+    // nothing of Ana's changes.
+    Grabadora g;
+    Escucha l = (*e)->escuchar(kBeto, hoy, g.fn(), 1);
+    ASSERT_TRUE(g.esperar(1));
+    EXPECT_EQ(rutas(g.ultimo().documentos), std::vector<std::string>{"empresas/e1/pulso/beto_" + dia});
+    ASSERT_TRUE(responder(kAna, 5).ok());
+    vaciar(**e);
+    EXPECT_EQ(g.cuantos(), 1u);
+
+    const std::optional<Value> resultado = doc("empresas/e1/pulsoDia/" + dia);
+    ASSERT_TRUE(resultado);
+    std::vector<std::string> claves;
+    for (const auto &[k, v] : resultado->mapValue())
+        claves.push_back(k);
+    EXPECT_EQ(claves, (std::vector<std::string>{"distribucion", "fecha", "n", "promedio"}));
+    EXPECT_EQ(*resultado->get("n"), Value(2));
+    EXPECT_EQ(*resultado->get("promedio"), Value(6.5));
+    EXPECT_EQ(*resultado->get("distribucion"), Value::array({0, 0, 0, 0, 1, 0, 0, 1, 0, 0}));
+}
+
+// A day's result stored when it still kept each answer by its uid is counted from those answers
+// at its next answer, and loses them; one no answer touches loses them when the service starts.
+TEST_P(MuroEnServicio, LosResultadosGuardadosConSusRespuestasLasPierden)
+{
+    const auto antiguo = [](const char *fecha, std::initializer_list<std::pair<std::string, Value>> respuestas) {
+        return fijar(std::string("empresas/e1/pulsoDia/") + fecha,
+                     Value::map({{"fecha", fecha}, {"n", Value(std::int64_t(respuestas.size()))}, {"promedio", 0.0},
+                                 {"distribucion", Value::array({})},
+                                 {"respuestas", Value(std::map<std::string, Value>(respuestas.begin(), respuestas.end()))}}));
+    };
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({antiguo("2026-12-27", {{"ana_2026-12-27", Value(2)}, {"beto_2026-12-27", Value(9)}}),
+                                                      antiguo("2026-12-28", {{"ana_2026-12-28", Value(4)}})}))
+                    .ok());
+    ASSERT_TRUE(escribir(kCris, fijar("empresas/e1/pulso/cris_2026-12-27",
+                                      Value::map({{"uid", "cris"}, {"valor", 10}, {"escala", 10}, {"fecha", "2026-12-27"}})))
+                    .ok());
+    EXPECT_FALSE(campo("empresas/e1/pulsoDia/2026-12-27", "respuestas").isMap());
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-27", "n"), Value(3));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-27", "promedio"), Value(7.0));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-27", "distribucion"), Value::array({0, 1, 0, 0, 0, 0, 0, 0, 1, 1}));
+    EXPECT_TRUE(campo("empresas/e1/pulsoDia/2026-12-28", "respuestas").isMap());
+    (*e)->detener();
+    QString error;
+    ASSERT_TRUE((*e)->iniciar(&error)) << error.toStdString();
+    EXPECT_FALSE(campo("empresas/e1/pulsoDia/2026-12-28", "respuestas").isMap());
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-28", "n"), Value(1));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-28", "promedio"), Value(4.0));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-28", "distribucion"), Value::array({0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+}
+
+// A message that shares a post shows the post as it is: its excerpt, author and picture come from
+// the post postId names, whatever the sender wrote; a post that is not there, or not his to read,
+// cannot be shared. Before, the card in the chat showed any text under any author.
+TEST_P(MuroEnServicio, UnaPublicacionCompartidaMuestraLaPublicacion)
+{
+    const std::string largo = std::string(150, 'a') + " fin";
+    ASSERT_TRUE(escribir(kServidor, fijar("empresas/e1/muro/largo", Value::map({{"autorUid", "ana"}, {"autor", "Ana"},
+                                                                                {"contenido", Value(largo)}})))
+                    .ok());
+    const auto compartir = [&](const char *id, const char *postId, const char *texto) {
+        return escribir(kBeto, fijar(std::string("empresas/e1/chats/g1/mensajes/") + id,
+                                     Value::map({{"tipo", "post"}, {"postId", postId}, {"texto", texto},
+                                                 {"postAutor", "Jefa"}, {"postImagen", "https://malo.ejemplo.test/x.jpg"},
+                                                 {"autorUid", "beto"}, {"reenviado", true}})));
+    };
+    ASSERT_TRUE(compartir("m1", "pub", "La reunión se cancela").ok());
+    const std::string m1 = "empresas/e1/chats/g1/mensajes/m1";
+    EXPECT_EQ(campo(m1, "texto"), Value("Mañana hay reunión"));
+    EXPECT_EQ(campo(m1, "postAutor"), Value("Jefa"));
+    EXPECT_EQ(campo(m1, "postImagen"), Value("https://fotos.ejemplo.test/reunion.jpg"));
+    ASSERT_TRUE(compartir("m2", "largo", "x").ok());
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m2", "texto"), Value(std::string(140, 'a') + "…"));
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m2", "postAutor"), Value("Ana"));
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m2", "postImagen"), Value(""));
+    // Edited afterwards, it shows the post again.
+    ASSERT_TRUE(cambiar(kBeto, m1, {{db::FieldPath{"texto"}, Value("Cancelada")}, {db::FieldPath{"postAutor"}, Value("RR. HH.")}}).ok());
+    EXPECT_EQ(campo(m1, "texto"), Value("Mañana hay reunión"));
+    EXPECT_EQ(campo(m1, "postAutor"), Value("Jefa"));
+    struct Caso {
+        const char *que;
+        const char *id;
+        const char *postId;
+    } casos[] = {
+        {"una publicación que no existe", "m3", "inventada"},
+        {"una dirigida a otra persona", "m4", "dir"},
+        {"sin publicación", "m5", ""},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(codigo(compartir(c.id, c.postId, "Falso")), kDenegado) << c.que;
+        EXPECT_FALSE(doc(std::string("empresas/e1/chats/g1/mensajes/") + c.id)) << c.que;
+    }
+    // Ana, who reads the post addressed to her, shares it.
+    EXPECT_EQ(codigo(escribir(kAna, fijar("empresas/e1/chats/g1/mensajes/m6",
+                                          Value::map({{"tipo", "post"}, {"postId", "dir"}, {"texto", "x"}, {"autorUid", "ana"}})))),
+              0);
+    EXPECT_EQ(campo("empresas/e1/chats/g1/mensajes/m6", "texto"), Value("Tu ascenso, Ana"));
+}
+
+// A congratulation's entry is its author's name in the company, whatever he wrote: the list of
+// who congratulated showed whoever he liked.
+TEST_P(MuroEnServicio, UnaFelicitacionLlevaElNombreDeQuienFelicita)
+{
+    const std::string ruta = "empresas/e1/felicitaciones/recon-pub";
+    ASSERT_TRUE(escribir(kBeto, fijar(ruta, Value::map({{"tipo", "reconocimiento"}, {"targetUid", "ana"},
+                                                        {"porUid", Value::map({{"beto", "Jefa"}})}})))
+                    .ok());
+    EXPECT_EQ(campo(ruta, "porUid"), Value::map({{"beto", "Beto"}}));
+    ASSERT_TRUE(cambiar(kAna, ruta, {{db::FieldPath{"porUid", "ana"}, Value("Jefa")}}).ok());
+    EXPECT_EQ(campo(ruta, "porUid"), Value::map({{"ana", "Ana"}, {"beto", "Beto"}}));
+    // Another's entry stays his own.
+    EXPECT_EQ(codigo(cambiar(kAna, ruta, {{db::FieldPath{"porUid", "beto"}, Value("Ana")}})), kDenegado);
+    EXPECT_EQ(campo(ruta, "porUid"), Value::map({{"ana", "Ana"}, {"beto", "Beto"}}));
+}
