@@ -122,3 +122,54 @@ TEST_F(ActividadRegistros, UnaSolicitudDeSuAltaASuCierre)
         EXPECT_EQ(grupo->size(), 3u) << "no entry of the refused request";
     }
 }
+
+// Through the app's own stores: the requester cannot decide his request, the one it is addressed
+// to cannot close it for him; each refused step writes neither the change nor its entry, and the
+// decision carries the name of who took it.
+TEST_F(ActividadRegistros, UnaSolicitudLaDecideAQuienVaYLaCierraQuienLaPidio)
+{
+    SolicitudesStore deBeto(*dbBeto), deJefa(*dbJefa);
+    deBeto.start("e1", beto, false);
+    deJefa.start("e1", jefa, true);
+    SolicitudesStore::Nueva n;
+    n.tipo = "Permiso";
+    n.titulo = "Viernes";
+    n.destinatarios = {jefa};
+    n.nombrePrimero = "Jefa Luna";
+    ASSERT_TRUE(QCoro::waitFor(deBeto.crear("e1", n, beto, "Beto Gil")).ok());
+    ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().size() == 1 && deBeto.solicitudes().size() == 1; }));
+    const std::string ruta = "empresas/e1/solicitudes/" + deBeto.solicitudes().front().id.toStdString();
+    const auto codigo = [](const db::Status &st) { return st.ok() ? 0 : int(st.error().code()); };
+    const int denegado = int(db::Code::PermissionDenied);
+
+    const struct {
+        const char *caso;
+        std::function<db::Async<db::Status>()> paso;
+        int codigo;
+        const char *estado;   // the request's afterwards
+        int entradas;         // its activity entries afterwards
+    } pasos[] = {
+        {"quien la pidió la aprueba", [&] { return deBeto.cambiarEstado("e1", deBeto.solicitudes().front(), "Aprobada", "", "", beto, "Beto Gil"); },
+         denegado, "Nueva", 1},
+        {"quien la pidió la cierra sin resolver", [&] { return deBeto.confirmarCierre("e1", deBeto.solicitudes().front(), beto, "Beto Gil"); },
+         denegado, "Nueva", 1},
+        {"a quien va la aprueba", [&] { return deJefa.cambiarEstado("e1", deJefa.solicitudes().front(), "Aprobada", "", "Hecho", jefa, "La Jefa"); },
+         0, "Aprobada", 2},
+        {"a quien va la vuelve a decidir", [&] { return deJefa.cambiarEstado("e1", deJefa.solicitudes().front(), "Rechazada", "No", "", jefa, "Jefa Luna"); },
+         denegado, "Aprobada", 2},
+        {"a quien va la cierra por quien la pidió", [&] { return deJefa.confirmarCierre("e1", deJefa.solicitudes().front(), jefa, "Jefa Luna"); },
+         denegado, "Aprobada", 2},
+        {"quien la pidió la cierra", [&] { return deBeto.confirmarCierre("e1", deBeto.solicitudes().front(), beto, "Beto Gil"); },
+         0, "Completada", 3},
+    };
+    for (const auto &p : pasos) {
+        EXPECT_EQ(codigo(QCoro::waitFor(p.paso())), p.codigo) << p.caso;
+        EXPECT_TRUE(esperarQue([&] {
+            return deBeto.solicitudes().front().estado == p.estado && deJefa.solicitudes().front().estado == p.estado;
+        })) << p.caso << ": " << deBeto.solicitudes().front().estado.toStdString();
+        EXPECT_EQ(campo(ruta, "estado"), Value(p.estado)) << p.caso;
+        EXPECT_EQ(entradas(ruta), p.entradas) << p.caso;
+    }
+    EXPECT_EQ(campo(ruta, "aprobador"), Value("Jefa Luna")) << "the directory's name, not the one the app sent";
+    EXPECT_EQ(campo(ruta, "aprobadorUid"), Value(s(jefa)));
+}

@@ -102,3 +102,45 @@ TEST_F(WikiEmpresa, DosQueGuardanALaVezNoPierdenNingunaVersion)
     EXPECT_EQ(v[1].contenido, "Abrimos a las 7");
     EXPECT_EQ(v[1].porUid, jefa);
 }
+
+// An article restricted to others never reaches Beto's store (nor his app's copy of the
+// company's documents); one restricted to him does, and one restricted later leaves it.
+TEST_F(WikiEmpresa, LoRestringidoAOtrosNoLlegaAlQueNoLoLee)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/caro", db::Value::map({{"nombre", "Caro"}})));
+    WikiStore deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.start("e1");
+    deBeto.start("e1");
+    const struct {
+        const char *titulo;
+        const char *modo;
+        QStringList valores;
+    } articulos[] = {
+        {"Para todos", "todos", {}},
+        {"Para Caro", "personas", {"caro"}},
+        {"Para Beto", "personas", {beto}},
+        {"Para Ventas", "departamentos", {"Ventas"}},
+    };
+    for (const auto &a : articulos)
+        ASSERT_TRUE(QCoro::waitFor(deJefa.guardar("e1", std::nullopt, a.titulo, "x", "guia", a.modo, a.valores, {}, jefa, "Jefa Luna")).ok())
+            << a.titulo;
+    const auto titulos = [](const WikiStore &w) {
+        QStringList r;
+        for (const ArticuloWiki &a : w.articulos())
+            r.append(a.titulo);
+        r.sort();
+        return r;
+    };
+    ASSERT_TRUE(esperarQue([&] { return deJefa.articulos().size() == 4; }));
+    EXPECT_TRUE(esperarQue([&] { return titulos(deBeto) == QStringList({"Para Beto", "Para todos"}); })) << titulos(deBeto).join(", ").toStdString();
+    girar(200);
+    EXPECT_EQ(titulos(deBeto), QStringList({"Para Beto", "Para todos"}));
+    // Jefa restricts the open one to Caro: it leaves Beto's store.
+    ArticuloWiki abierto;
+    for (const ArticuloWiki &a : deJefa.articulos())
+        if (a.titulo == "Para todos")
+            abierto = a;
+    ASSERT_TRUE(QCoro::waitFor(deJefa.guardar("e1", abierto, abierto.titulo, abierto.contenido, abierto.tipo, "personas", {"caro"}, {}, jefa, "Jefa Luna")).ok());
+    EXPECT_TRUE(esperarQue([&] { return titulos(deBeto) == QStringList({"Para Beto"}); })) << titulos(deBeto).join(", ").toStdString();
+    EXPECT_EQ(titulos(deJefa).size(), 4) << "its author and an administrator read them all";
+}
