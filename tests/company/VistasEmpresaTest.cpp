@@ -203,6 +203,8 @@ TEST_F(VistasEmpresa, EditarMiPerfilGuardaElAnioDelCumple)
          Value("05-05"), Value(std::int64_t(1985))},
         {"turned off: deleted", Value("03-09"), Value(std::int64_t(1990)), "9 de marzo de 1990",
          [](HojaEditarMiPerfil &h) { h.conCumple()->setChecked(false); }, Value(), Value()},
+        {"a year of 1900 or less stands for none", Value("03-09"), Value(std::int64_t(1)), "9 de marzo",
+         [](HojaEditarMiPerfil &h) { h.campoCumple()->setDate(QDate(2000, 3, 11)); }, Value("03-11"), Value(std::int64_t(1))},
         {"one the sheet cannot read stays", Value("05-10-1990"), Value(std::int64_t(1990)), "", {}, Value("05-10-1990"),
          Value(std::int64_t(1990))},
     };

@@ -83,7 +83,8 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ZiRoridirModelo &modelo, QWidget *parent,
     m_cumpleConAnio = !guardado || yo->cumpleConAnio();
     m_cumple->setDisplayFormat(m_cumpleConAnio ? QStringLiteral("d 'de' MMMM 'de' yyyy") : QStringLiteral("d 'de' MMMM"));
     m_conCumple->setChecked(m_teniaCumple);
-    m_cumple->setDate(guardado.value_or(QDate(2000, 1, 1)));
+    // Without a year the picker holds its day in 2000 (a stored 1900 or less stays in the document).
+    m_cumple->setDate(!guardado ? QDate(2000, 1, 1) : m_cumpleConAnio ? *guardado : QDate(2000, guardado->month(), guardado->day()));
     m_cumple->setEnabled(m_conCumple->isChecked());
     connect(m_conCumple, &QCheckBox::toggled, m_cumple, &QWidget::setEnabled);
     form->addRow(QStringLiteral("Nombre"), m_nombre);
