@@ -5,6 +5,7 @@
 #include "service/DerivacionHilos.h"
 #include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
+#include "service/EntregaProgramados.h"
 #include "service/SellosChats.h"
 
 namespace service {
@@ -21,6 +22,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionEspacios());
     lista.push_back(chat::derivacionAdministradores());
     lista.push_back(chat::derivacionCarpetas());
+    lista.push_back(derivacionProgramados());
     return lista;
 }
 

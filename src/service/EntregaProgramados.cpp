@@ -39,6 +39,29 @@ bool esProgramado(const db::Path &p)
 
 } // namespace
 
+Derivador derivacionProgramados()
+{
+    return {"programados", [](const ContextoDerivacion &c, db::Batch &) -> db::Status {
+                if (c.quien.servidor)
+                    return {};
+                for (const db::DocumentUpdate &u : c.cambios) {
+                    if (!u.document || !esProgramado(u.path))
+                        continue;
+                    const db::Value &d = u.document->fields();
+                    const db::Value *previo = c.previo(u.path);
+                    const db::Value *nuevo = d.get("enviarEn");
+                    const db::Value *viejo = previo ? previo->get("enviarEn") : nullptr;
+                    if (previo && (nuevo == viejo || (nuevo && viejo && *nuevo == *viejo)))
+                        continue; // the time stays: the rest is the member's
+                    if (!nuevo || !nuevo->isTimestamp())
+                        return db::Error(db::Code::PermissionDenied, "El mensaje programado necesita una hora de envío.");
+                    if (nuevo->timestampValue() <= c.hora)
+                        return db::Error(db::Code::PermissionDenied, "La hora de envío ya pasó. Elige una hora futura.");
+                }
+                return {};
+            }};
+}
+
 EntregaProgramados::EntregaProgramados(Servicio &servicio) : m_servicio(servicio)
 {
 }

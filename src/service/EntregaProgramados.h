@@ -15,7 +15,13 @@
 // Runs on a thread of its own, woken by a listen on every "programados" collection and by
 // the next due time. Times are the service machine's clock; days and months are counted in
 // its local time zone.
+//
+// A member schedules only for later: a batch that creates a schedule, or changes its
+// "enviarEn", to a time that is not after the commit's is refused whole (PermissionDenied,
+// "La hora de envío ya pasó. Elige una hora futura."), as is one without a time
+// (derivacionProgramados). A past time was sent at once, as if never scheduled.
 #include "platform/db/Document.h"
+#include "service/Derivaciones.h"
 
 #include <QDateTime>
 
@@ -29,6 +35,9 @@ namespace service {
 
 class Servicio;
 class Escucha;
+
+// The refusal of a member's schedule for a time that is not later than the commit.
+Derivador derivacionProgramados();
 
 class EntregaProgramados {
 public:

@@ -299,6 +299,61 @@ TEST_F(EntornoHojas, ProgramarRecortaVaciaElComposerYSeCancela)
     ASSERT_TRUE(esperarQue([&] { return consultar(col).empty() && h2->lista()->model()->rowCount() == 0; }));
 }
 
+// "Programar" is for a later time only: a time that is not after now disables it and says why in
+// red under the time; the sheet looks again when the chosen time passes while it is open, and a
+// past time handed to the writer writes nothing and leaves the composer's text. Before, a past
+// time was taken and the service sent the message at once.
+TEST_F(EntornoHojas, ProgramarSoloParaMasTarde)
+{
+    Mensaje borrador;
+    borrador.texto = QStringLiteral("Recordad la reunión");
+    auto *h = qobject_cast<HojaProgramar *>(hojas->abrir("programar", borrador));
+    ASSERT_NE(h, nullptr);
+    h->show();
+    const QString pasada = QStringLiteral("La hora de envío ya pasó. Elige una hora futura.");
+    const struct {
+        const char *caso;
+        qint64 desdeAhoraSeg;
+        bool programa;
+    } casos[] = {
+        {"dentro de una hora, la propuesta", 3600, true},
+        {"hace un minuto", -60, false},
+        {"ahora mismo", 0, false},
+        {"ayer", -86400, false},
+        {"dentro de dos minutos", 120, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        h->campoFecha()->setDateTime(reloj.ahora().addSecs(c.desdeAhoraSeg));
+        EXPECT_EQ(h->botonPrincipal()->isEnabled(), c.programa);
+        EXPECT_EQ(h->nota()->isVisible(), !c.programa);
+        EXPECT_EQ(h->nota()->text(), c.programa ? QString() : pasada);
+        EXPECT_EQ(h->botonPrincipal()->toolTip(), c.programa ? QString() : pasada);
+    }
+    // Two minutes ahead, and the sheet stays open three: the time passes under the user's eyes.
+    reloj.avanzar(180'000);
+    EXPECT_FALSE(h->botonPrincipal()->isEnabled());
+    EXPECT_EQ(h->nota()->text(), pasada);
+    capturarPng(h, "chat_programar_hora_pasada");
+    QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);
+    EXPECT_TRUE(h->isVisible());
+    // An empty text says so on the button, not in red.
+    h->campoFecha()->setDateTime(reloj.ahora().addSecs(600));
+    h->campoTexto()->setPlainText(QStringLiteral(" \t "));
+    EXPECT_FALSE(h->botonPrincipal()->isEnabled());
+    EXPECT_FALSE(h->nota()->isVisible());
+    EXPECT_EQ(h->botonPrincipal()->toolTip(), QStringLiteral("Escribe el mensaje que quieres enviar."));
+    h->close();
+
+    // The writer: a past time writes nothing and keeps the composer.
+    const int antes = vaciados;
+    EXPECT_FALSE(hojas->programar(QStringLiteral("Recordad la reunión"), reloj.ahora().addSecs(-60), "unica"));
+    EXPECT_FALSE(hojas->programar(QStringLiteral("Recordad la reunión"), reloj.ahora(), "unica"));
+    EXPECT_EQ(vaciados, antes);
+    girar(100);
+    EXPECT_TRUE(consultar("empresas/e1/usuarios/" + s(ana) + "/programados").empty());
+}
+
 TEST_F(EntornoHojas, EncuestaSoloConPreguntaYDosOpciones)
 {
     QDialog *d = hojas->abrir("encuesta", Mensaje{});

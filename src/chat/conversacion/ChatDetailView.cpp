@@ -161,7 +161,7 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
 
 ChatDetailView::~ChatDetailView() { cerrar(); }
 
-const Reloj &ChatDetailView::reloj() const { return m_p.reloj ? *m_p.reloj : Reloj::sistema(); }
+Reloj &ChatDetailView::reloj() const { return m_p.reloj ? *m_p.reloj : Reloj::sistema(); }
 
 void ChatDetailView::construir()
 {

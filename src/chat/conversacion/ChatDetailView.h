@@ -396,7 +396,7 @@ private:
                    std::function<void()> si);
     QString nombreOtro() const;
     void cablearComandosChat();
-    const Reloj &reloj() const;
+    Reloj &reloj() const;
 
     Partes m_p;
     Chat m_chat;

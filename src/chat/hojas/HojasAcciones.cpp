@@ -228,7 +228,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
         return mostrar(new HojaProgramar(
             m.texto, propuesta, m_ctx.programados,
             [this](const QString &t, const QDateTime &d, const QString &f) { programar(t, d, f); },
-            [this](const QString &id) { cancelarProgramado(id); }, padre));
+            [this](const QString &id) { cancelarProgramado(id); }, *m_ctx.reloj, padre));
     }
     if (tipo == QLatin1String("cerrarRegistro")) {
         if (!m_ctx.db || !m_ctx.registros)
@@ -294,6 +294,9 @@ void HojasAcciones::reenviar(const QList<Mensaje> &mensajes, const Chat &destino
 bool HojasAcciones::programar(const QString &texto, const QDateTime &enviarEn, const QString &frecuencia)
 {
     const QString t = texto.trimmed();
+    // Only for later (the service refuses a past time too): the composer keeps the text.
+    if (!t.isEmpty() && !HojaProgramar::motivo(t, enviarEn, m_ctx.reloj->ahora()).isEmpty())
+        return false;
     bool escrito = false;
     if (!t.isEmpty() && m_ctx.programados && m_ctx.programados->col() && enviarEn.isValid()) {
         m_ctx.programados->col()->document().set(db::FieldInputs{

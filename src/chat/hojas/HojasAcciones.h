@@ -61,7 +61,7 @@ struct ContextoHojas {
     std::function<void()> nuevaEncuesta;     // the polls list's "Nueva encuesta" (absent: the new-poll sheet here)
     // The permission rules a task's responsible is checked against; null: the app's gate.
     const class TaReglasPermisos *reglas = nullptr;
-    const Reloj *reloj = &Reloj::sistema();
+    Reloj *reloj = &Reloj::sistema();
 };
 
 class HojasAcciones : public QObject {
@@ -89,7 +89,8 @@ public:
     // --- What the sheets' answers do (public: the tests call them too). ---
     void reenviar(const QList<Mensaje> &mensajes, const Chat &destino);
     // Trims the text; writes nothing for an empty one or without a collection. Empties the
-    // composer in every case. True when a document was written.
+    // composer in every case but one: a time that is not after now writes nothing and leaves the
+    // composer as it is. True when a document was written.
     bool programar(const QString &texto, const QDateTime &enviarEn, const QString &frecuencia);
     void cancelarProgramado(const QString &id);
     // Marks `m` as a record card, writes the record and awaits it; on failure, puts back the

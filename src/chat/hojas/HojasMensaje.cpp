@@ -787,12 +787,21 @@ const QList<std::pair<QString, QString>> &frecuenciasProgramado()
     return l;
 }
 
+QString HojaProgramar::motivo(const QString &texto, const QDateTime &cuando, const QDateTime &ahora)
+{
+    if (texto.trimmed().isEmpty())
+        return QStringLiteral("Escribe el mensaje que quieres enviar.");
+    if (!cuando.isValid() || cuando <= ahora)
+        return QStringLiteral("La hora de envío ya pasó. Elige una hora futura.");
+    return {};
+}
+
 HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, const ProgramadosStore *programados,
                              std::function<void(QString, QDateTime, QString)> onProgramar,
-                             std::function<void(QString)> onCancelarProgramado, QWidget *parent)
+                             std::function<void(QString)> onCancelarProgramado, Reloj &reloj, QWidget *parent)
     : HojaMensajeBase(QStringLiteral("hojaProgramar"), QStringLiteral("Programar mensaje"), QStringLiteral("Programar"),
                       parent),
-      m_programados(programados)
+      m_programados(programados), m_reloj(reloj)
 {
     m_texto = new QPlainTextEdit(texto, this);
     m_texto->setObjectName(QStringLiteral("texto"));
@@ -812,6 +821,9 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
         m_frecuencia->addItem(nombre, id);
     filaCuando->addWidget(m_frecuencia);
     cuerpo()->addLayout(filaCuando);
+    m_nota = taNotaRoja(this);
+    m_nota->setObjectName(QStringLiteral("notaProgramar"));
+    cuerpo()->addWidget(m_nota);
     auto *cabecera = new QLabel(QStringLiteral("Programados en este chat"), this);
     taEstilo(cabecera, TaEstilo::nota);
     cuerpo()->addWidget(cabecera);
@@ -824,8 +836,8 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
     m_quitar->setAutoDefault(false);
     m_quitar->setEnabled(false);
     cuerpo()->addWidget(m_quitar, 0, Qt::AlignLeft);
-    const auto revisar = [this] { botonPrincipal()->setEnabled(!m_texto->toPlainText().trimmed().isEmpty()); };
-    connect(m_texto, &QPlainTextEdit::textChanged, this, revisar);
+    connect(m_texto, &QPlainTextEdit::textChanged, this, &HojaProgramar::revisar);
+    connect(m_fecha, &QDateTimeEdit::dateTimeChanged, this, &HojaProgramar::revisar);
     revisar();
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &i) { m_quitar->setEnabled(i.isValid()); });
@@ -835,6 +847,10 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
             cancelar(i.data(kRolId).toString());
     });
     connect(botonPrincipal(), &QPushButton::clicked, this, [this, onProgramar = std::move(onProgramar)] {
+        // Looked at again: the time may have passed since the button was last updated.
+        revisar();
+        if (!botonPrincipal()->isEnabled())
+            return;
         onProgramar(m_texto->toPlainText(), m_fecha->dateTime(), m_frecuencia->currentData().toString());
         accept();
     });
@@ -842,6 +858,26 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
         connect(m_programados, &ProgramadosStore::cambio, this, &HojaProgramar::mostrar);
     mostrar();
     taHoja(this, TaHoja::chica);
+}
+
+void HojaProgramar::revisar()
+{
+    const QDateTime cuando = m_fecha->dateTime();
+    const QDateTime ahora = m_reloj.ahora();
+    const QString por = motivo(m_texto->toPlainText(), cuando, ahora);
+    botonPrincipal()->setEnabled(por.isEmpty());
+    botonPrincipal()->setToolTip(por);
+    // The red note says what the user must change about the time; an empty text speaks for itself.
+    const bool pasada = !m_texto->toPlainText().trimmed().isEmpty() && !por.isEmpty();
+    taPonerNota(m_nota, pasada ? std::optional<QString>(por) : std::nullopt);
+    // Looked at again when the chosen time comes (only the latest wake-up counts; a far time in
+    // steps of an hour at most).
+    const quint64 turno = ++m_turno;
+    if (cuando.isValid() && cuando > ahora)
+        m_reloj.programar(std::min<qint64>(ahora.msecsTo(cuando) + 1, 3'600'000), this, [this, turno] {
+            if (turno == m_turno)
+                revisar();
+        });
 }
 
 void HojaProgramar::mostrar()

@@ -9,6 +9,7 @@
 #include "model/Mensaje.h"
 #include "model/Persona.h"
 #include "model/Registros.h"
+#include "platform/base/Reloj.h"
 
 #include <QDialog>
 
@@ -214,24 +215,35 @@ class HojaProgramar : public HojaMensajeBase {
     Q_OBJECT
 public:
     // `programados` lists my scheduled messages of the chat; `onCancelarProgramado` deletes one.
+    // "Programar" hands over a text that is not blank for a time after `reloj`'s now; a time
+    // that is not later keeps it disabled, the reason in red under the time ("La hora de envío
+    // ya pasó…"), and the rule is looked at again when the chosen time passes with the sheet open.
     HojaProgramar(const QString &texto, const QDateTime &propuesta, const ProgramadosStore *programados,
                   std::function<void(QString, QDateTime, QString)> onProgramar,
-                  std::function<void(QString)> onCancelarProgramado, QWidget *parent = nullptr);
+                  std::function<void(QString)> onCancelarProgramado, Reloj &reloj = Reloj::sistema(),
+                  QWidget *parent = nullptr);
     QPlainTextEdit *campoTexto() const { return m_texto; }
     QDateTimeEdit *campoFecha() const { return m_fecha; }
     QComboBox *selectorFrecuencia() const { return m_frecuencia; }
     QListView *lista() const { return m_lista; }
     QPushButton *botonCancelarProgramado() const { return m_quitar; }
+    QLabel *nota() const { return m_nota; }
+    // Why "Programar" is off (empty when it is on).
+    static QString motivo(const QString &texto, const QDateTime &cuando, const QDateTime &ahora);
 
 private:
     void mostrar();
+    void revisar();
     const ProgramadosStore *m_programados;
+    Reloj &m_reloj;
     QPlainTextEdit *m_texto;
     QDateTimeEdit *m_fecha;
     QComboBox *m_frecuencia;
+    QLabel *m_nota;
     QListView *m_lista;
     QStandardItemModel *m_modelo;
     QPushButton *m_quitar;
+    quint64 m_turno = 0; // the latest wake-up at the chosen time
 };
 
 // Turns a message into a task, commitment, decision or reminder: title, an optional date and,

@@ -55,10 +55,11 @@ TEST(EntregaProgramados, SeEntreganASuHoraComoUnEnvio)
     const std::string base = "empresas/e1/usuarios/" + f.yo + "/programados/";
     ASSERT_TRUE(f.e.escribir("empresas/e1/chats/c2", mapa({{"titulo", "Ajeno"}, {"miembros", lista({"bea"})}})));
 
-    // Written by Ana's client, as the scheduling sheet does.
+    // Written by Ana's client, as the scheduling sheet does (the service takes only a later
+    // time: this one falls due at once).
     ASSERT_TRUE(f.escribirComoAna(base + "vencido", mapa({{"chatId", "c1"},
                                                           {"texto", "  Buenos días  "},
-                                                          {"enviarEn", ts(ahoraMs() - 1000)},
+                                                          {"enviarEn", ts(ahoraMs() + 300)},
                                                           {"frecuencia", "unica"}}))
                     .ok());
     ASSERT_TRUE(esperarQue([&] { return mensajes(f.e, "c1").size() == 1; }));
@@ -78,7 +79,7 @@ TEST(EntregaProgramados, SeEntreganASuHoraComoUnEnvio)
     EXPECT_TRUE(esperarQue([&] { return !f.e.leer(base + "vencido").has_value(); }));
 
     // A daily one goes out and moves to tomorrow.
-    const qint64 antes = ahoraMs() - 500;
+    const qint64 antes = ahoraMs() + 300;
     ASSERT_TRUE(
         f.escribirComoAna(
              base + "diario",
@@ -95,10 +96,10 @@ TEST(EntregaProgramados, SeEntreganASuHoraComoUnEnvio)
 
     // One for a chat Ana is not in, and one without text: removed, nothing sent.
     ASSERT_TRUE(
-        f.escribirComoAna(base + "ajeno", mapa({{"chatId", "c2"}, {"texto", "Hola"}, {"enviarEn", ts(ahoraMs())}}))
+        f.escribirComoAna(base + "ajeno", mapa({{"chatId", "c2"}, {"texto", "Hola"}, {"enviarEn", ts(ahoraMs() + 300)}}))
             .ok());
     ASSERT_TRUE(
-        f.escribirComoAna(base + "vacio", mapa({{"chatId", "c1"}, {"texto", "  "}, {"enviarEn", ts(ahoraMs())}})).ok());
+        f.escribirComoAna(base + "vacio", mapa({{"chatId", "c1"}, {"texto", "  "}, {"enviarEn", ts(ahoraMs() + 300)}})).ok());
     ASSERT_TRUE(esperarQue([&] { return !f.e.leer(base + "ajeno") && !f.e.leer(base + "vacio"); }));
     EXPECT_TRUE(mensajes(f.e, "c2").empty());
     EXPECT_EQ(mensajes(f.e, "c1").size(), 2u);

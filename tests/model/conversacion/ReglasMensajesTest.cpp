@@ -74,7 +74,13 @@ TEST_F(ReglasMensajes, CadaCualSoloLoSuyo)
          },
          true},
         {"sus datos privados",
-         [&] { return suya.document("empresas/e1/usuarios/" + s(bea) + "/programados/p1").set(Value::map({{"texto", "x"}})); }, true},
+         [&] {
+             // A schedule of hers, for tomorrow (the service takes only a later time).
+             const db::Timestamp manana = db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch() + 86'400'000);
+             return suya.document("empresas/e1/usuarios/" + s(bea) + "/programados/p1")
+                 .set(Value::map({{"texto", "x"}, {"enviarEn", Value(manana)}}));
+         },
+         true},
     };
     for (const auto &c : casos) {
         const db::Status st = QCoro::waitFor(c.escribir());
