@@ -335,7 +335,8 @@ bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const d
     if (!antes)
         return texto(&despues, "autorUid") == quien.uid && puede(quien, e, "crearWiki", leer) &&
                listaDe(&despues, "versiones").empty();
-    if (cambia(antes, despues, "autorUid"))
+    // A write answers with the article it leaves: nobody writes one he may not read.
+    if (cambia(antes, despues, "autorUid") || !leeArticulo(quien, vars, antes, leer))
         return false;
     if (cambia(antes, despues, "versiones") &&
         !unaEntradaMasDe(antes, despues, "versiones", quien.uid, kVersionesWiki))

@@ -60,7 +60,8 @@ bool borraRegistro(const Identidad &quien, const VariablesRegla &vars, const db:
 inline constexpr std::size_t kVersionesWiki = 20;
 
 // A wiki article: created in one's own name (`autorUid`) with "crearWiki" and no versions;
-// changed by its author or with "crearWiki"; `autorUid` never changes; `versiones` only grow by one
+// changed by its author or with "crearWiki", by one who may read it (leeArticulo: a write
+// answers with the document it leaves); `autorUid` never changes; `versiones` only grow by one
 // entry of the caller (`porUid`), the oldest dropped past kVersionesWiki (the service writes the
 // rest of it and `autor`: SellosEmpresa.h); bounded.
 bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,

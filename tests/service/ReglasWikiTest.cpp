@@ -302,6 +302,15 @@ TEST_P(WikiEnServicio, UnArticuloRestringidoSoloLoLeenAQuienesNombra)
         EXPECT_EQ(ids(inicial.documentos), l.lee) << l.quien << " escucha";
     }
 
+    // A write answers with the article it leaves: only those who read it write it.
+    const Value cambio = Value::map({{"contenido", "Otra cosa"}});
+    EXPECT_EQ(escribir(Identidad::usuario("eli"), db::Mutation::merge(P("empresas/e1/wiki/personas"), cambio)), kNo);
+    EXPECT_EQ(escribir(Identidad::usuario("eli"), fijar("empresas/e1/wiki/depto", Value::map({{"titulo", "T"}, {"autorUid", "ana"}}))),
+              kNo);
+    EXPECT_EQ(escribir(Identidad::usuario("caro"), db::Mutation::merge(P("empresas/e1/wiki/grupos"), cambio)), kNo);
+    EXPECT_EQ(escribir(kBeto, db::Mutation::merge(P("empresas/e1/wiki/personas"), cambio)), kSi);
+    EXPECT_EQ(escribir(Identidad::usuario("dani"), db::Mutation::merge(P("empresas/e1/wiki/grupos"), cambio)), kSi);
+
     // Ana restricts the open article to Beto: the others' listens drop it, Beto's keeps it.
     ASSERT_EQ(escribir(kAna, db::Mutation::merge(P("empresas/e1/wiki/todos"),
                                                 Value::map({{"visibilidadModo", "personas"}, {"visibilidadValores", Value::array({"beto"})}}))),
