@@ -15,10 +15,13 @@ db::Value conNombre(db::Value campos, std::string_view clave, std::string_view n
     return nombre.empty() ? campos.without(c) : campos.with(c, db::Value(nombre));
 }
 
-// `uid`'s name in the company of `vars` (empty for none).
+// `uid`'s name in the company of `vars` (empty for none, and for a text that is no id: it would
+// name a document under another).
 std::string_view nombreDe(std::string_view uid, const VariablesRegla &vars, const Reglas::Lector &leer)
 {
-    return uid.empty() ? std::string_view() : chat::nombreDe(Identidad::usuario(std::string(uid)), vars, leer);
+    if (uid.empty() || uid.find('/') != std::string_view::npos)
+        return {};
+    return chat::nombreDe(Identidad::usuario(std::string(uid)), vars, leer);
 }
 
 const db::Array *lista(const db::Value *doc, std::string_view nombre)

@@ -328,4 +328,10 @@ TEST_P(SolicitudesEnServicio, QuienDecideYLosNombresLosPoneElServicio)
               kSi);
     EXPECT_EQ(campo(kS2, "solicitante"), "Eli");
     EXPECT_EQ(campo(kS2, "aprobador"), "Beto");
+
+    // A recipient that is no id names no document: no name is taken from under another one.
+    ASSERT_EQ(escribir(kEli, fijar("empresas/e1/usuarios/eli/notas/n1", Value::map({{"nombre", "La Directora"}}))), kSi);
+    const char *rara = "eli/notas/n1";
+    ASSERT_EQ(escribir(kEli, fijar("empresas/e1/solicitudes/s3", nueva("eli", Value::array({rara}), rara))), kSi);
+    EXPECT_EQ(campo("empresas/e1/solicitudes/s3", "aprobador"), "(sin campo)");
 }
