@@ -263,7 +263,7 @@ db::Status Motor::accesoConsulta(const Identidad &quien, const db::Query &q)
 {
     if (db::Status s = q.validate(); !s.ok())
         return s;
-    if (!permiteConsulta(quien, q))
+    if (!permiteConsulta(quien, q) || !Reglas::permiteCamposDeConsulta(q, quien))
         return denegado();
     return {};
 }
@@ -272,7 +272,11 @@ db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, cons
 {
     if (db::Status s = accesoDocumento(quien, ruta); !s.ok())
         return s.error();
-    return cargar(ruta);
+    db::Result<std::optional<db::Document>> doc = cargar(ruta);
+    if (doc.ok() && *doc)
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, **doc))
+            return std::optional<db::Document>(std::move(*parte));
+    return doc;
 }
 
 db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, const db::Query &q)
@@ -282,7 +286,11 @@ db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, c
     db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
     if (!docs.ok())
         return docs.error();
-    return q.run(*docs);
+    std::vector<db::Document> r = q.run(*docs);
+    for (db::Document &d : r)
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, d))
+            d = std::move(*parte);
+    return r;
 }
 
 namespace {
@@ -323,6 +331,20 @@ db::Result<std::vector<db::DocumentUpdate>> decodificarRespuesta(std::string_vie
         docs.push_back(std::move(du));
     }
     return docs;
+}
+
+} // namespace
+
+namespace {
+
+// A commit's answer as its writer may read it (Reglas::recorte).
+Confirmacion recortada(const Identidad &quien, Confirmacion c)
+{
+    for (db::DocumentUpdate &u : c.documentos)
+        if (u.document)
+            if (std::optional<db::Document> parte = Reglas::recorte(quien, *u.document))
+                u.document = std::move(*parte);
+    return c;
 }
 
 } // namespace
@@ -372,7 +394,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
             db::Result<std::vector<db::DocumentUpdate>> docs = decodificarRespuesta(previa->respuesta);
             if (!docs.ok())
                 return docs.error();
-            return Confirmacion{previa->version, previa->hora, std::move(*docs)};
+            return recortada(quien, Confirmacion{previa->version, previa->hora, std::move(*docs)});
         }
     }
     // Paths known to be missing need no second look when the batch applies. The reader sees
@@ -473,7 +495,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
 
     enrutar(*cambios, version);
     revisarPermisos(*cambios, &lector);
-    return Confirmacion{version, hora, std::move(*cambios)};
+    return recortada(quien, Confirmacion{version, hora, std::move(*cambios)});
 }
 
 db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,

@@ -44,12 +44,42 @@ void Motor::baja(std::uint64_t id)
     encolar([this, id] { quitarOyente(id); });
 }
 
+namespace {
+
+// The event as listen `quien` may read it (Reglas::recorte), when that takes anything out of its
+// documents: a copy of its own, whose text is made for it alone.
+std::optional<EventoEscucha> recortado(const Identidad &quien, const EventoEscucha &e)
+{
+    if (quien.servidor)
+        return std::nullopt;
+    std::optional<EventoEscucha> r;
+    const auto copia = [&]() -> EventoEscucha & {
+        if (!r) {
+            r = e;
+            r->textoCompartido.reset();
+        }
+        return *r;
+    };
+    for (std::size_t i = 0; i < e.documentos.size(); ++i)
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, e.documentos[i]))
+            copia().documentos[i] = std::move(*parte);
+    for (std::size_t i = 0; i < e.cambios.changes.size(); ++i)
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, e.cambios.changes[i].document))
+            copia().cambios.changes[i].document = std::move(*parte);
+    return r;
+}
+
+} // namespace
+
 bool Motor::entregar(Oyente &o, const EventoEscucha &e)
 {
     std::lock_guard l(o.control->m);
     if (!o.control->activo)
         return false;
-    o.alEvento(e);
+    if (const std::optional<EventoEscucha> suyo = recortado(o.quien, e))
+        o.alEvento(*suyo);
+    else
+        o.alEvento(e);
     return true;
 }
 

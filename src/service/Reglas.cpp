@@ -642,6 +642,18 @@ bool Reglas::filtraDocumentos(const db::Query &consulta, const Identidad &quien)
     return r && r->filtrarConsulta && r->filtrarConsulta(consulta, quien);
 }
 
+std::optional<db::Document> Reglas::recorte(const Identidad &quien, const db::Document &doc)
+{
+    if (std::optional<db::Value> campos = muro::sinGuardadosAjenos(quien, doc.path(), doc.fields()))
+        return doc.withFields(std::move(*campos));
+    return std::nullopt;
+}
+
+bool Reglas::permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien)
+{
+    return muro::consultaGuardados(consulta, quien);
+}
+
 bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)
 {
     if (!coleccion.isCollection())

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -147,6 +148,12 @@ public:
     // read: those holding him in `miembros`, his note by `soloUid`, channels, spaces' groups or
     // open chats by their flag).
     static bool filtraDocumentos(const db::Query &consulta, const Identidad &quien);
+    // What of a stored document `quien` gets, in reads, queries, listens and a commit's answer:
+    // a post's saved marks only his own (muro::sinGuardadosAjenos). Nothing when it is whole.
+    static std::optional<db::Document> recorte(const Identidad &quien, const db::Document &doc);
+    // Whether a query may filter and order by the fields it names (nobody asks by another's
+    // saved mark: muro::consultaGuardados). Refused: PermissionDenied.
+    static bool permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
 };

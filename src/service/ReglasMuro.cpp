@@ -506,6 +506,37 @@ bool compartePost(const Identidad &quien, const VariablesRegla &vars, const db::
     return post && veePost(quien, post);
 }
 
+std::optional<db::Value> sinGuardadosAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos)
+{
+    if (quien.servidor || ruta.segmentCount() != 4 || ruta.segment(2) != "muro" || ruta.segment(0) != "empresas")
+        return std::nullopt;
+    const db::Value *guardados = campo(&campos, "guardados");
+    if (!guardados || !guardados->isMap())
+        return std::nullopt;
+    const auto &entradas = guardados->mapValue();
+    if (std::none_of(entradas.begin(), entradas.end(), [&](const auto &e) { return e.first != quien.uid; }))
+        return std::nullopt;
+    db::MapEntries mia;
+    for (const auto &[uid, v] : entradas)
+        if (uid == quien.uid)
+            mia.emplace_back(uid, v);
+    return campos.with(db::FieldPath::field("guardados"), db::Value(std::move(mia)));
+}
+
+bool consultaGuardados(const db::Query &consulta, const Identidad &quien)
+{
+    if (quien.servidor || consulta.collectionId() != "muro")
+        return true;
+    const auto permitido = [&](const db::FieldPath &f) {
+        const std::vector<std::string> &s = f.segments();
+        return s.empty() || s[0] != "guardados" || (s.size() == 2 && !quien.uid.empty() && s[1] == quien.uid);
+    };
+    return std::all_of(consulta.filters().begin(), consulta.filters().end(),
+                       [&](const db::Filter &f) { return permitido(f.field); }) &&
+           std::all_of(consulta.explicitOrderBy().begin(), consulta.explicitOrderBy().end(),
+                       [&](const db::OrderBy &o) { return permitido(o.field); });
+}
+
 std::string extractoCompartido(const std::string &contenido)
 {
     const QString c = QString::fromStdString(contenido);

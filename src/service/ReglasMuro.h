@@ -4,6 +4,7 @@
 // month on member documents. Documented in docs/feed.md ("Rules").
 #include "service/Reglas.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,14 @@ bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const d
                      const Reglas::Lector &leer);
 // Deleted by its author or whoever moderates the wall.
 bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+
+// Each one's saved posts are his alone: what a reader gets of a post (empresas/{e}/muro/{post})
+// holds of its per-person map `guardados` only his own entry. Returns the fields without the
+// others' entries, or nothing when there is nothing to take out.
+std::optional<db::Value> sinGuardadosAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos);
+// Whether a query over posts may name what it filters and orders by: nobody asks by another's
+// saved mark (any field under `guardados` but his own entry).
+bool consultaGuardados(const db::Query &consulta, const Identidad &quien);
 
 // A message that shares a post (tipo "post", or a postId): when it is created, or its postId,
 // tipo, texto, postAutor or postImagen change, postId names a post of the chat's company that

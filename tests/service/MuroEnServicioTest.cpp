@@ -430,3 +430,64 @@ TEST_P(MuroEnServicio, UnaFelicitacionLlevaElNombreDeQuienFelicita)
     EXPECT_EQ(codigo(cambiar(kAna, ruta, {{db::FieldPath{"porUid", "beto"}, Value("Ana")}})), kDenegado);
     EXPECT_EQ(campo(ruta, "porUid"), Value::map({{"ana", "Ana"}, {"beto", "Beto"}}));
 }
+
+// Each one's saved posts are his alone: a post reaches each reader (a read, a query, a listen,
+// the answer to his own write) with only his own saved mark, and nobody asks the wall by another's.
+// Before, every member read who saved what, and queried another's saved posts by his mark.
+TEST_P(MuroEnServicio, LosGuardadosSonDeCadaUno)
+{
+    const std::string pub = "empresas/e1/muro/pub";
+    const auto guardar = [&](const Identidad &quien, db::FieldInput valor) {
+        return cambiar(quien, pub, {{db::FieldPath{"guardados", quien.uid}, std::move(valor)}});
+    };
+    ASSERT_TRUE(guardar(kAna, Value(true)).ok());
+    const db::Result<Confirmacion> suya = guardar(kBeto, Value(true));
+    ASSERT_TRUE(suya.ok());
+    EXPECT_EQ(campo(pub, "guardados"), Value::map({{"ana", true}, {"beto", true}}));   // stored whole
+    const Value deBeto = Value::map({{"beto", true}});
+    ASSERT_EQ(suya->documentos.size(), 1u);
+    EXPECT_EQ(*suya->documentos[0].document->get("guardados"), deBeto);
+    const auto leido = (*e)->leerAhora(kBeto, P(pub));
+    ASSERT_TRUE(leido.ok() && *leido);
+    EXPECT_EQ(*(*leido)->get("guardados"), deBeto);
+    const db::Query muro(P("empresas/e1/muro"));
+    const auto consultado = (*e)->consultarAhora(kBeto, muro);
+    ASSERT_TRUE(consultado.ok());
+    for (const db::Document &d : *consultado)
+        if (d.path().toString() == pub)
+            EXPECT_EQ(*d.get("guardados"), deBeto);
+    // The app's own query of his saved posts; another's, by any field under guardados, refused.
+    EXPECT_EQ(ids(kBeto, muro.where(db::FieldPath{"guardados", "beto"}, db::Operator::Equal, Value(true))),
+              std::vector<std::string>{"pub"});
+    struct Caso {
+        const char *que;
+        db::Query q;
+    } casos[] = {
+        {"los guardados de Ana", muro.where(db::FieldPath{"guardados", "ana"}, db::Operator::Equal, Value(true))},
+        {"el mapa entero", muro.where(db::FieldPath{"guardados"}, db::Operator::NotEqual, Value::emptyMap())},
+        {"ordenado por los de Ana", muro.orderBy(db::FieldPath{"guardados", "ana"})},
+        {"en todas las empresas", db::Query::collectionGroup("muro").where(db::FieldPath{"guardados", "ana"},
+                                                                           db::Operator::Equal, Value(true))},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(codigo((*e)->consultarAhora(kBeto, c.q)), kDenegado) << c.que;
+        EXPECT_EQ(codigo((*e)->contarAhora(kBeto, c.q)), kDenegado) << c.que;
+    }
+    // Both follow the post: each gets his own mark, at first and when Ana takes hers back.
+    Grabadora b, a;
+    Escucha lb = (*e)->escuchar(kBeto, P(pub), b.fn(), 1);
+    Escucha la = (*e)->escuchar(kAna, P(pub), a.fn(), 2);
+    Escucha lm = (*e)->escuchar(kBeto, muro, b.fn(), 3);
+    ASSERT_TRUE(b.esperar(2) && a.esperar(1));
+    EXPECT_EQ(*a.ultimo().documentos.at(0).get("guardados"), Value::map({{"ana", true}}));
+    for (const EventoEscucha &ev : b.eventos())
+        for (const db::Document &d : ev.documentos)
+            if (d.path().toString() == pub)
+                EXPECT_EQ(*d.get("guardados"), deBeto);
+    ASSERT_TRUE(guardar(kAna, db::FieldValue::deleteField()).ok());
+    ASSERT_TRUE(a.esperar(2) && b.esperar(4));
+    EXPECT_EQ(*a.ultimo().cambios.changes.at(0).document.get("guardados"), Value::emptyMap());
+    for (const EventoEscucha &ev : b.eventos())
+        for (const db::DocumentChange &c : ev.cambios.changes)
+            EXPECT_EQ(*c.document.get("guardados"), deBeto);
+}
