@@ -460,6 +460,8 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
     std::unordered_set<std::string> uids;
     std::unordered_set<std::string> conexiones;
     std::vector<const db::Path *> chats;
+    // A post whose audience changes does the same for the listens of it and of its comments.
+    std::vector<const db::Path *> posts;
     for (const db::DocumentUpdate &u : cambios) {
         const db::Path &p = u.path;
         if (!u.document && p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios")
@@ -476,9 +478,13 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
                             [&](std::string_view c) { return cambia(previo, u.document->fields(), c); });
             if (participacion)
                 chats.push_back(&p);
+        } else if (p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "muro" && u.document) {
+            const db::Value *previo = antes ? (*antes)(p) : nullptr;
+            if (!antes || (previo && cambia(previo, u.document->fields(), "audiencia")))
+                posts.push_back(&p);
         }
     }
-    if (uids.empty() && conexiones.empty() && chats.empty())
+    if (uids.empty() && conexiones.empty() && chats.empty() && posts.empty())
         return;
     // Whether a listen's target is a changed chat or lies under one.
     const auto bajoChat = [&](const Oyente &o) {
@@ -491,6 +497,19 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
         return p.segmentCount() >= 4 && std::any_of(chats.begin(), chats.end(), [&](const db::Path *c) {
                    return p.segment(3) == c->segment(3) && p.segment(1) == c->segment(1) &&
                           p.segment(2) == c->segment(2) && p.segment(0) == c->segment(0);
+               });
+    };
+    // Whether a listen's target is a post whose audience changed, or lies under one (its comments).
+    const auto dePost = [&](const Oyente &o) {
+        if (posts.empty())
+            return false;
+        const Vista &v = m_vistas.at(o.compartida);
+        if (!v.esDocumento && v.consulta->query().isCollectionGroup())
+            return false;
+        const db::Path &p = v.esDocumento ? v.documento : v.consulta->query().collection();
+        return p.segmentCount() >= 4 && std::any_of(posts.begin(), posts.end(), [&](const db::Path *c) {
+                   return p.segment(3) == c->segment(3) && p.segment(2) == c->segment(2) &&
+                          p.segment(1) == c->segment(1) && p.segment(0) == c->segment(0);
                });
     };
     // Whether a listen's target lies under one of the changed connections.
@@ -506,7 +525,7 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
     std::vector<std::uint64_t> perdidos;
     std::set<std::uint64_t> grupos;
     for (auto &[id, o] : m_oyentes) {
-        if (o.quien.servidor || (!uids.count(o.quien.uid) && !bajoConexion(o) && !bajoChat(o)))
+        if (o.quien.servidor || (!uids.count(o.quien.uid) && !bajoConexion(o) && !bajoChat(o) && !dePost(o)))
             continue;
         const Vista &v = m_vistas.at(o.compartida);
         if (!permiteObjetivo(o))

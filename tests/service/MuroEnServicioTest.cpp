@@ -283,13 +283,26 @@ TEST_P(MuroEnServicio, UnaPublicacionDirigidaLaVenSoloSuPublico)
             EXPECT_EQ(c.document.path().toString(), "empresas/e1/muro/pub2");
     }
     EXPECT_EQ(ids(kBeto, muro), (std::vector<std::string>{"pub", "pub2"}));
-    // The author narrows a post for everyone to Ana: it leaves Beto's listen.
+    // Beto has it open, with its comments; a change of anything but its audience keeps them.
+    Grabadora abierta, comentarios;
+    Escucha lp = (*e)->escuchar(kBeto, P("empresas/e1/muro/pub2"), abierta.fn(), 3);
+    Escucha lc = (*e)->escuchar(kBeto, db::Query(P("empresas/e1/muro/pub2/comentarios")), comentarios.fn(), 4);
+    ASSERT_TRUE(abierta.esperar(1) && comentarios.esperar(1));
+    ASSERT_TRUE(cambiar(kJefa, "empresas/e1/muro/pub2", {{db::FieldPath{"contenido"}, Value("Todos, editado")}}).ok());
+    ASSERT_TRUE(abierta.esperar(2) && beto.esperar(3));
+    EXPECT_EQ(abierta.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+    // The author narrows a post for everyone to Ana: it leaves Beto's listen of the wall, and
+    // his listens of the post and its comments end.
     ASSERT_TRUE(cambiar(kJefa, "empresas/e1/muro/pub2",
                         {{db::FieldPath{"audiencia"}, Value::map({{"tipo", "personas"}, {"uids", Value::array({"ana"})}})}})
                     .ok());
-    ASSERT_TRUE(beto.esperar(3));
+    ASSERT_TRUE(beto.esperar(4) && abierta.esperar(3) && comentarios.esperar(2));
     ASSERT_EQ(beto.ultimo().cambios.changes.size(), 1u);
     EXPECT_EQ(beto.ultimo().cambios.changes[0].type, db::DocumentChange::Type::Removed);
+    for (Grabadora *g : {&abierta, &comentarios}) {
+        EXPECT_EQ(g->ultimo().tipo, EventoEscucha::Tipo::Error);
+        EXPECT_EQ(g->ultimo().error.code(), db::Code::PermissionDenied);
+    }
 }
 
 // A mood answer is read by its person and by whoever may see the team's mood (verClimaEquipo);
