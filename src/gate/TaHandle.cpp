@@ -1,30 +1,14 @@
 #include "gate/TaHandle.h"
 
+#include "model/PausaReloj.h"
 #include "model/TaIdentidad.h"
 
-#include <QCoroSignal>
 #include <QJsonArray>
 #include <QPointer>
 
 #include <memory>
 
 namespace {
-
-// A one-shot wake-up on the Reloj; owned by the waiting coroutine, so it
-// fires whatever happened to the checker meanwhile.
-class TaDespertador : public QObject {
-    Q_OBJECT
-signals:
-    void listo();
-};
-
-QCoro::Task<> pausa(Reloj &reloj, qint64 ms)
-{
-    auto d = std::make_shared<TaDespertador>();
-    TaDespertador *p = d.get();
-    reloj.programar(ms, p, [p] { emit p->listo(); });
-    co_await qCoro(p, &TaDespertador::listo);
-}
 
 QString sinArrobasIniciales(QString s)
 {
@@ -184,7 +168,7 @@ QCoro::Task<> TaComprobadorHandle::comprobar(QString nombre)
     poner(TaEstadoHandle::de(Caso::verificando), std::nullopt);
 
     QPointer<TaComprobadorHandle> yo(this);
-    co_await pausa(m_reloj, kPausaMs);
+    co_await pausaEn(m_reloj, kPausaMs);
     if (!yo || gen != m_generacion)
         co_return;   // a newer check, or the text changed: it decides
 
@@ -203,4 +187,3 @@ QCoro::Task<> TaComprobadorHandle::comprobar(QString nombre)
         poner(TaEstadoHandle::de(Caso::libre), QStringList());
 }
 
-#include "TaHandle.moc"

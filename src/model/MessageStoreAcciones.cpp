@@ -118,7 +118,9 @@ void MessageStore::convertirRegistro(const Mensaje &m, const QString &tipo, cons
     const QString t = titulo.trimmed();
     if (t.isEmpty())
         return;
-    FieldInputs c{{FieldPath{"registroTipo"}, s(tipo)}, {FieldPath{"titulo"}, s(t)}};
+    // The record is not written yet: the id of an earlier one must not stand for it.
+    FieldInputs c{{FieldPath{"registroTipo"}, s(tipo)}, {FieldPath{"titulo"}, s(t)},
+                  {FieldPath{"registroId"}, FieldValue::deleteField()}};
     if (cuando)
         c.push_back({FieldPath{"cuando"}, marca(*cuando)});
     actualizarMensaje(m.id, c);
@@ -128,7 +130,8 @@ void MessageStore::quitarConversion(const Mensaje &m)
 {
     actualizarMensaje(m.id, {{FieldPath{"registroTipo"}, FieldValue::deleteField()},
                              {FieldPath{"titulo"}, FieldValue::deleteField()},
-                             {FieldPath{"cuando"}, FieldValue::deleteField()}});
+                             {FieldPath{"cuando"}, FieldValue::deleteField()},
+                             {FieldPath{"registroId"}, FieldValue::deleteField()}});
 }
 
 void MessageStore::setCarpeta(const Mensaje &m, const std::optional<QString> &carpetaId)

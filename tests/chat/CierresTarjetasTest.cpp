@@ -3,7 +3,9 @@
 #include "FilaDePrueba.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/hojas/CierresTarjetas.h"
+#include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
+#include "model/MessageStore.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -160,4 +162,78 @@ TEST_F(EntornoCierres, Capturas)
         EXPECT_FALSE(capturarPng(&lienzo, oscuro ? "tarjetas_cierre_oscuro" : "tarjetas_cierre_claro").isEmpty());
     }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+// Bea turns a message of Ana's, ten minutes old, into a task for Ana. Ana's screen shows the card
+// as soon as the mark arrives, before the task exists, and finds nothing; the conversion then
+// names the task on the message (registroId), and Ana's card follows it without a lookup: the
+// close button is hers. Before, nothing named the task on the message and only Bea's copy was
+// told, so Ana's card stayed without its state.
+TEST_F(EntornoCierres, LaTarjetaQueConvierteOtroSigueASuRegistro)
+{
+    OtraSesion sb(e.integrado);
+    const QString bea = sb.entrar("bea@ejemplo.com");
+    ASSERT_FALSE(bea.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(bea), Value::map({{"nombre", "Bea"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"},
+                                                               {"miembros", Value::array({s(ana), s(bea)})}})));
+    const qint64 hace10 = QDateTime::currentMSecsSinceEpoch() - 600'000;
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m5",
+                           Value::map({{"texto", "Enviar el acta"}, {"autorUid", s(ana)}, {"autorNombre", "Ana"},
+                                       {"ts", Value(db::Timestamp::fromMillis(hace10))}})));
+    MessageStore deAna(*e.db), deBea(*sb.db);
+    deAna.start("e1", "c1", ana);
+    deBea.start("e1", "c1", bea);
+    const auto m5 = [](const MessageStore &st) {
+        for (const Mensaje &m : st.todoElChat())
+            if (m.id == QLatin1String("m5"))
+                return m;
+        return Mensaje{};
+    };
+    ASSERT_TRUE(esperarQue([&] { return !m5(deAna).id.isEmpty() && !m5(deBea).id.isEmpty(); }));
+
+    // The mark first, as a conversion writes it: Ana's card looks and finds nothing.
+    deBea.convertirRegistro(m5(deBea), "tarea", "Enviar el acta", std::nullopt);
+    ASSERT_TRUE(esperarQue([&] { return m5(deAna).registroTipo == QLatin1String("tarea"); }));
+    cierres->mostrar("m5", m5(deAna));
+    ASSERT_TRUE(esperarQue([&] { return cierres->cierre("m5") == TaCierreTarjeta{}; }));
+    girar(100);
+    EXPECT_EQ(cierres->cierre("m5"), TaCierreTarjeta{});
+    EXPECT_EQ(registros->consultasResolver(), 1);
+
+    // Bea's conversion writes the task (Ana responsible) and names it on the message.
+    RegistrosChat registrosBea(*sb.db);
+    ContextoHojas c;
+    c.db = sb.db;
+    c.msgs = &deBea;
+    c.registros = &registrosBea;
+    c.empresaId = "e1";
+    c.miUid = bea;
+    c.miNombre = "Bea";
+    c.chatId = "c1";
+    c.chatTitulo = "General";
+    QWidget ventana;
+    HojasAcciones hojas(c, &ventana);
+    const std::optional<QString> tarea =
+        QCoro::waitFor(hojas.convertir(m5(deBea), RegistroDeChat::tarea, "Enviar el acta", std::nullopt, ana));
+    ASSERT_TRUE(tarea);
+    ASSERT_TRUE(esperarQue([&] { return m5(deAna).registroId == *tarea; }));
+    const auto guardado = e.leer("empresas/e1/chats/c1/mensajes/m5");
+    ASSERT_TRUE(guardado && guardado->get("registroId"));
+    EXPECT_EQ(guardado->get("registroId")->stringValue(), s(*tarea));
+
+    // The list shows the row again with the message as it is now.
+    cierres->mostrar("m5", m5(deAna));
+    ASSERT_TRUE(esperarQue([&] { return cierres->cierre("m5").tipo == TaCierreTarjeta::Tipo::boton; }));
+    EXPECT_EQ(cierres->cierre("m5").texto, QStringLiteral("Marcar como completada…"));
+    EXPECT_TRUE(registros->cierreEnMenu("m5"));
+    EXPECT_EQ(registros->consultasResolver(), 1); // found by its id, no second lookup
+    EXPECT_EQ(registros->usuarios("empresas/e1/tareas/" + *tarea), 1);
+
+    // Undoing the conversion takes the id off too.
+    deBea.quitarConversion(m5(deBea));
+    ASSERT_TRUE(esperarQue([&] { return m5(deAna).registroTipo.isEmpty(); }));
+    EXPECT_TRUE(m5(deAna).registroId.isEmpty());
+    deAna.stop();
+    deBea.stop();
 }

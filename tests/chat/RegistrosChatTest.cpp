@@ -2,6 +2,7 @@
 // embedded service (one listener per record, merged lookups, the bound, live changes).
 #include "chat/hojas/RegistrosChat.h"
 #include "support/EsperaEventos.h"
+#include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -246,4 +247,167 @@ TEST_F(EntornoRegistros, RegistroHechoDespuesDeLaTarjeta)
     reg.anotarCierreEnMenu("", true);
     EXPECT_EQ(cambios, 1);
     EXPECT_TRUE(reg.cierreEnMenu("m-nuevo"));
+}
+
+// A card's record is looked for among the records of its chat: the one made from the message
+// wins, else the newest titled exactly as the card (a reminder by its text); deleted ones and
+// those of no chat or another chat never count. Before, only the message's id was looked for,
+// in the whole company, and a record of no chat was taken.
+TEST_F(EntornoRegistros, ElRegistroSeBuscaEnSuChatPorOrigenOTitulo)
+{
+    const auto tarea = [](Value chat, const char *titulo, std::optional<qint64> ms, const char *origen = nullptr,
+                          bool borrada = false) {
+        db::MapEntries c{{"titulo", titulo}, {"chatId", std::move(chat)}};
+        if (ms)
+            c.emplace_back("ts", Value(db::Timestamp::fromMillis(*ms)));
+        if (origen)
+            c.emplace_back("mensajeOrigenId", origen);
+        if (borrada)
+            c.emplace_back("eliminado", true);
+        return Value(std::move(c));
+    };
+    const qint64 diez = 1772704800000; // 10:00
+    const struct {
+        const char *id;
+        Value datos;
+    } registros[] = {
+        {"pan1000", tarea("c1", "Comprar pan", diez)},
+        {"pan1005", tarea("c1", "Comprar pan", diez + 300'000)},
+        {"panSinHora", tarea("c1", "Comprar pan", std::nullopt)},
+        {"panOtroChat", tarea("c2", "Comprar pan", diez + 900'000)},
+        {"sinChat", tarea(Value(), "Sin chat", diez, "m-sinchat")},
+        {"otroChat", tarea("c2", "Otro chat", diez, "m-otro")},
+        {"borrada", tarea("c1", "Borrada", diez, "m-borrada", true)},
+        {"lecheSolo", tarea("c1", "Leche", std::nullopt)},
+        {"lecheConHora", tarea("c1", "Leche", diez)},
+    };
+    for (const auto &r : registros)
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + r.id, r.datos)) << r.id;
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(ana) + "/recordatorios/r1",
+                           Value::map({{"texto", "Llamar a Bea"}, {"chatId", "c1"}})));
+    const struct {
+        const char *caso;
+        const char *msg;
+        const char *tipo;
+        const char *titulo;
+        const char *texto;
+        std::optional<QString> esperado;
+    } casos[] = {
+        {"por su origen, aunque haya títulos iguales", "m-t2", "tarea", "Comprar pan", "", "empresas/e1/tareas/t2"},
+        {"por título: la más nueva de su chat", "m-pan", "tarea", "Comprar pan", "", "empresas/e1/tareas/pan1005"},
+        {"un espacio de más no es el título", "m-pan2", "tarea", "Comprar pan ", "", std::nullopt},
+        {"sin título, su texto", "m-pan3", "tarea", "", "Comprar pan", "empresas/e1/tareas/pan1005"},
+        {"sin hora pierde ante una con hora", "m-leche", "tarea", "Leche", "", "empresas/e1/tareas/lecheConHora"},
+        {"de ningún chat: no", "m-sinchat", "tarea", "", "", std::nullopt},
+        {"de otro chat: no", "m-otro", "tarea", "Otro chat", "", std::nullopt},
+        {"borrada: no", "m-borrada", "tarea", "Borrada", "", std::nullopt},
+        {"un recordatorio por su texto", "m-rec", "recordatorio", "Llamar a Bea", "",
+         QString::fromStdString("empresas/e1/usuarios/" + s(ana) + "/recordatorios/r1")},
+    };
+    RegistrosChat reg(*e.db);
+    for (const auto &c : casos) {
+        Mensaje m = tarjeta(c.msg);
+        m.registroTipo = c.tipo;
+        m.titulo = c.titulo;
+        m.texto = c.texto;
+        EXPECT_EQ(esperarTarea(reg.resolver(m, "e1", "c1")), c.esperado) << c.caso;
+    }
+    // The message naming its record is answered without a read; no chat, no answer.
+    const int antes = reg.consultasResolver();
+    Mensaje conId = tarjeta("m-directo");
+    conId.registroId = "t3";
+    EXPECT_EQ(esperarTarea(reg.resolver(conId, "e1", "c1")), std::optional<QString>("empresas/e1/tareas/t3"));
+    EXPECT_EQ(esperarTarea(reg.resolver(tarjeta("m-t1"), "e1", "")), std::nullopt);
+    EXPECT_EQ(reg.consultasResolver(), antes);
+}
+
+// A card shown soon after its message (under two minutes, on the store's clock) that finds no
+// record looks again 1.5 s later and 4 s after that: another member's conversion writes the mark
+// before the record. An older card looks once; a stop during the wait ends it. Before, only the
+// converting copy's own signal made a card look again: on every other screen it stayed empty.
+TEST_F(EntornoRegistros, UnaTarjetaRecienteVuelveABuscarSuRegistro)
+{
+    OtraSesion bea(e.integrado);
+    const QString beaUid = bea.entrar("bea@ejemplo.com");
+    ASSERT_FALSE(beaUid.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beaUid), Value::map({{"nombre", "Bea"}})));
+    RelojFalso reloj(QDateTime::currentDateTime());
+    const struct {
+        const char *caso;
+        int edadSeg;         // of the message; none below 0
+        bool vuelve;         // it looks again
+        bool pararAlEsperar; // stopped during the first wait
+    } casos[] = {
+        {"de 30 segundos, nunca llega", 30, true, false},
+        {"de 119 segundos", 119, true, false},
+        {"de 200 segundos", 200, false, false},
+        {"sin hora", -1, false, false},
+        {"parada durante la espera", 30, true, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        RegistrosChat reg(*e.db);
+        reg.fijarReloj(reloj);
+        VigiaRegistro v(reg);
+        Mensaje m = tarjeta(QStringLiteral("m-nunca-%1").arg(c.edadSeg));
+        m.titulo = "Nunca";
+        if (c.edadSeg >= 0)
+            m.ts = reloj.ahora().addSecs(-c.edadSeg);
+        v.arrancar(m, "e1", "c1");
+        ASSERT_TRUE(esperarQue([&] { return v.vista().resuelto; }));
+        if (!c.vuelve) {
+            ASSERT_TRUE(esperarQue([&] { return !v.vista().arrancando; }));
+            EXPECT_EQ(reloj.pendientes(), 0);
+        } else {
+            ASSERT_TRUE(esperarQue([&] { return reloj.pendientes() == 1; }));
+            EXPECT_TRUE(v.vista().arrancando);
+            if (c.pararAlEsperar) {
+                v.parar();
+                EXPECT_FALSE(v.vista().arrancando);
+                reloj.avanzar(1'500);
+                girar(100);
+                EXPECT_EQ(reloj.pendientes(), 0);
+            } else {
+                reloj.avanzar(1'499);
+                girar(50);
+                EXPECT_EQ(reg.consultasResolver(), 1);
+                reloj.avanzar(1);
+                ASSERT_TRUE(esperarQue([&] { return reg.consultasResolver() == 2 && reloj.pendientes() == 1; }));
+                reloj.avanzar(3'999);
+                girar(50);
+                EXPECT_EQ(reg.consultasResolver(), 2);
+                reloj.avanzar(1);
+                ASSERT_TRUE(esperarQue([&] { return !v.vista().arrancando; }));
+                EXPECT_EQ(reg.consultasResolver(), 3);
+                EXPECT_EQ(reloj.pendientes(), 0);
+            }
+        }
+        girar(50);
+        EXPECT_EQ(reg.consultasResolver(), c.vuelve && !c.pararAlEsperar ? 3 : 1);
+        EXPECT_FALSE(v.vista().hayDocumento);
+        EXPECT_EQ(reg.escuchas(), 0);
+    }
+
+    // Bea converts a message of 30 seconds: Ana's card shows before the record is written (by
+    // an app that does not name it on the message) and finds it at its second look.
+    RegistrosChat reg(*e.db);
+    reg.fijarReloj(reloj);
+    VigiaRegistro v(reg);
+    Mensaje m = tarjeta("m-de-bea");
+    m.titulo = "Enviar el acta";
+    m.ts = reloj.ahora().addSecs(-30);
+    v.arrancar(m, "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return v.vista().resuelto && reloj.pendientes() == 1; }));
+    EXPECT_TRUE(v.vista().arrancando); // still looking: the card keeps its placeholder
+    EXPECT_TRUE(estadoCierre("tarea", true, "e1", "c1", ana, v.vista(), false).reserva);
+    ASSERT_TRUE(QCoro::waitFor(bea.db->collection("empresas/e1/tareas").document("deBea").set(
+                                   Value::map({{"titulo", "Enviar el acta"}, {"chatId", "c1"},
+                                               {"mensajeOrigenId", "m-de-bea"}, {"asignadoUid", s(ana)},
+                                               {"creadorUid", s(beaUid)}})))
+                    .ok());
+    reloj.avanzar(1'500);
+    ASSERT_TRUE(esperarQue([&] { return v.vista().datos.has_value(); }));
+    EXPECT_EQ(v.ruta(), std::optional<QString>("empresas/e1/tareas/deBea"));
+    EXPECT_EQ(reg.consultasResolver(), 2);
+    EXPECT_TRUE(estadoCierre("tarea", true, "e1", "c1", ana, v.vista(), false).ofrece);
 }

@@ -42,6 +42,7 @@ struct MarcaPrevia {
     QString tipo;
     QString titulo;
     std::optional<QDateTime> cuando;
+    QString registroId;
 };
 
 } // namespace
@@ -336,7 +337,7 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
         co_return std::nullopt;
     const ContextoHojas ctx = m_ctx;
     QPointer<HojasAcciones> yo = this;
-    const MarcaPrevia previa{m.registroTipo, m.titulo, m.cuando};
+    const MarcaPrevia previa{m.registroTipo, m.titulo, m.cuando, m.registroId};
     const QString clase = textoDeRegistro(tipo);
     // The conversation's collection: the undo reaches the message even if the view has closed.
     const std::optional<db::CollectionReference> coleccion = msgs->ref();
@@ -404,11 +405,13 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
         } else if (coleccion && db::Path::isValidId(s(m.id))) {
             db::FieldInputs campos;
             if (nada) {
-                for (const char *k : {"registroTipo", "titulo", "cuando"})
+                for (const char *k : {"registroTipo", "titulo", "cuando", "registroId"})
                     campos.push_back({db::FieldPath::field(k), db::FieldValue::deleteField()});
             } else {
                 campos.push_back({db::FieldPath::field("registroTipo"), s(previa.tipo)});
                 campos.push_back({db::FieldPath::field("titulo"), s(previa.titulo)});
+                if (db::Path::isValidId(s(previa.registroId)))
+                    campos.push_back({db::FieldPath::field("registroId"), s(previa.registroId)});
                 if (previa.cuando)
                     campos.push_back({db::FieldPath::field("cuando"),
                                       db::Timestamp::fromMillis(previa.cuando->toMSecsSinceEpoch())});
@@ -420,10 +423,16 @@ QCoro::Task<std::optional<QString>> HojasAcciones::convertir(Mensaje m, Registro
                 msgs->refrescarViejos({m.id});
         }
     }
+    // The message names its record, so every member's card finds it without a lookup (a
+    // reminder is personal: its id stays off the shared message). Through the collection the mark
+    // went to: it reaches the message even if the view has closed.
+    if (id && tipo != RegistroDeChat::recordatorio && coleccion && db::Path::isValidId(s(m.id)))
+        coleccion->document(s(m.id)).update(db::FieldInputs{{db::FieldPath::field("registroId"), s(*id)}});
     if (id && yo && yo->m_ctx.registros) {
         const QString col = RegistrosChat::coleccionDe(clase, ctx.empresaId, ctx.miUid);
         Mensaje marcado = m; // as its card shows it now
         marcado.registroTipo = clase;
+        marcado.registroId.clear();
         if (!col.isEmpty())
             yo->m_ctx.registros->anotarRegistro(marcado, ctx.empresaId, ctx.chatId, col + QLatin1Char('/') + *id);
     }

@@ -4,6 +4,7 @@
 #include "model/LectorCampos.h"
 #include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"
+#include "model/PausaReloj.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -32,6 +33,50 @@ DecisionCierre aviso(const char *titulo, const char *detalle, const char *simbol
 }
 
 const DecisionCierre kPuede{true, {}, {}, {}};
+
+bool eliminado(const db::Value &datos)
+{
+    return LectorCampos::booleano(campo(datos, "eliminado")).value_or(false);
+}
+
+std::int64_t msDe(const db::Value &datos)
+{
+    const db::Value *ts = campo(datos, "ts");
+    return ts && ts->isTimestamp() ? ts->timestampValue().toMillis() : std::numeric_limits<std::int64_t>::min();
+}
+
+// The record of card message `m` among a chat's records, in the order received: one made from the
+// message wins at once; else the newest (by "ts", none the oldest; ties in the order received) of
+// those whose title field is exactly `clave`. Deleted ones never count.
+const db::DocumentSnapshot *elegirRegistro(const std::vector<db::DocumentSnapshot> &docs, const QString &msgId,
+                                           std::string_view campoTitulo, const QString &clave)
+{
+    const db::DocumentSnapshot *mejor = nullptr;
+    std::int64_t mejorMs = 0;
+    for (const db::DocumentSnapshot &d : docs) {
+        const db::Value datos = d.data();
+        if (eliminado(datos))
+            continue;
+        if (textoDe(datos, "mensajeOrigenId") == msgId)
+            return &d;
+        if (clave.isEmpty())
+            continue;
+        const std::optional<QString> titulo = LectorCampos::texto(campo(datos, campoTitulo));
+        if (!titulo || *titulo != clave)
+            continue;
+        const std::int64_t ms = msDe(datos);
+        if (!mejor || ms > mejorMs) {
+            mejor = &d;
+            mejorMs = ms;
+        }
+    }
+    return mejor;
+}
+
+std::optional<QString> rutaDe(const db::DocumentSnapshot *d)
+{
+    return d ? std::optional<QString>(QString::fromStdString(d->path().toString())) : std::nullopt;
+}
 
 } // namespace
 
@@ -181,7 +226,7 @@ struct RegistrosChat::Pendiente {
 };
 
 RegistrosChat::RegistrosChat(db::Database &db, int maximo, QObject *parent)
-    : QObject(parent), m_db(db), m_maximo(std::max(1, maximo))
+    : QObject(parent), m_db(db), m_maximo(std::max(1, maximo)), m_relojCartas(&Reloj::sistema())
 {
 }
 
@@ -271,7 +316,7 @@ QCoro::Task<std::optional<QString>> RegistrosChat::buscar(Mensaje m, QString emp
 {
     const QString tipo = taTipoRegistroDeCard(m);
     const QString col = coleccionDe(tipo, empresaId, m.miUid);
-    if (col.isEmpty())
+    if (col.isEmpty() || !idValido(chatId))
         co_return std::nullopt;
     const QString directo = tipo == QLatin1String("evento") && !m.eventoId.isEmpty() ? m.eventoId : m.registroId;
     if (idValido(directo))
@@ -279,6 +324,9 @@ QCoro::Task<std::optional<QString>> RegistrosChat::buscar(Mensaje m, QString emp
     if (!idValido(m.id))
         co_return std::nullopt;
     ++m_consultas;
+    // Else a record of this chat: the one made from the message, or one titled as its card.
+    const QString clave = !m.titulo.isEmpty() ? m.titulo : m.texto;
+    const std::string_view campoTitulo = tipo == QLatin1String("recordatorio") ? "texto" : "titulo";
     if (tipo == QLatin1String("solicitud")) {
         const bool todas = m_todasSolicitudes ? m_todasSolicitudes()
                                               : TaAutorizacion::compartida().esAdmin()
@@ -287,34 +335,31 @@ QCoro::Task<std::optional<QString>> RegistrosChat::buscar(Mensaje m, QString emp
             co_await solicitudesDelChat(col, chatId, m.miUid, todas);
         if (!candidatas)
             co_return std::nullopt;
-        const db::DocumentSnapshot *mejor = nullptr;
-        std::int64_t mejorTs = 0;
-        for (const db::DocumentSnapshot &d : *candidatas) {
-            const db::Value datos = d.data();
-            const db::Value *eliminado = datos.get(db::FieldPath::field("eliminado"));
-            if (textoDe(datos, "mensajeOrigenId") != m.id || (eliminado && eliminado->isBoolean() && eliminado->boolValue()))
-                continue;
-            const db::Value *ts = datos.get(db::FieldPath::field("ts"));
-            const std::int64_t t = ts && ts->isTimestamp() ? ts->timestampValue().toMillis() : 0;
-            if (!mejor || t > mejorTs) {
-                mejor = &d;
-                mejorTs = t;
-            }
-        }
-        co_return mejor ? std::optional<QString>(QString::fromStdString(mejor->path().toString())) : std::nullopt;
+        co_return rutaDe(elegirRegistro(*candidatas, m.id, campoTitulo, clave));
     }
-    const auto r = co_await m_db.collection(s(col))
-                       .where(db::FieldPath::field("mensajeOrigenId"), db::Operator::Equal, db::Value(s(m.id)))
-                       .limit(10)
-                       .get();
-    if (!r.ok())
+    // Two bounded reads of the chat's records: those made from the message, then (none found)
+    // those titled as the card, so a chat with many records still finds its own.
+    QPointer<RegistrosChat> yo = this;
+    const db::CollectionReference coleccion = m_db.collection(s(col));
+    const db::FieldPath chat = db::FieldPath::field("chatId");
+    const auto deMensaje = co_await coleccion.where(chat, db::Operator::Equal, db::Value(s(chatId)))
+                               .where(db::FieldPath::field("mensajeOrigenId"), db::Operator::Equal, db::Value(s(m.id)))
+                               .limit(10)
+                               .get();
+    if (!yo || !deMensaje.ok())
         co_return std::nullopt;
-    for (const db::DocumentSnapshot &d : r.value().documents()) {
-        const QString chat = textoDe(d.data(), "chatId");
-        if (chat.isEmpty() || chat == chatId)
-            co_return QString::fromStdString(d.path().toString());
-    }
-    co_return std::nullopt;
+    if (const db::DocumentSnapshot *d = elegirRegistro(deMensaje.value().documents(), m.id, campoTitulo, {}))
+        co_return rutaDe(d);
+    if (clave.isEmpty())
+        co_return std::nullopt;
+    const auto deTitulo = co_await m_db.collection(s(col))
+                              .where(chat, db::Operator::Equal, db::Value(s(chatId)))
+                              .where(db::FieldPath::field(std::string(campoTitulo)), db::Operator::Equal, db::Value(s(clave)))
+                              .limit(50)
+                              .get();
+    if (!yo || !deTitulo.ok())
+        co_return std::nullopt;
+    co_return rutaDe(elegirRegistro(deTitulo.value().documents(), m.id, campoTitulo, clave));
 }
 
 QCoro::Task<std::optional<std::vector<db::DocumentSnapshot>>> RegistrosChat::solicitudesDelChat(QString col, QString chatId,
@@ -481,9 +526,24 @@ QCoro::Task<> VigiaRegistro::resolverY(Mensaje m, QString empresaId, QString cha
     QPointer<RegistrosChat> registros = &m_registros;
     if (!registros)
         co_return;
-    const std::optional<QString> ruta = co_await registros->resolver(m, empresaId, chatId);
+    Reloj &reloj = registros->reloj();
+    // A card shown soon after its message may come before its record: it looks again twice.
+    const bool reciente = m.ts && m.ts->msecsTo(reloj.ahora()) < RegistrosChat::kRecienteMs;
+    std::optional<QString> ruta = co_await registros->resolver(m, empresaId, chatId);
     if (!yo || !registros || generacion != m_generacion)
         co_return; // stopped meanwhile
+    if (!m_resuelto) {
+        m_resuelto = true;
+        emit cambio();
+    }
+    for (std::size_t i = 0; !ruta && reciente && i < std::size(RegistrosChat::kEsperasMs); ++i) {
+        co_await pausaEn(reloj, RegistrosChat::kEsperasMs[i]);
+        if (!yo || !registros || generacion != m_generacion)
+            co_return;
+        ruta = co_await registros->resolver(m, empresaId, chatId);
+        if (!yo || !registros || generacion != m_generacion)
+            co_return;
+    }
     m_arrancando = false;
     m_resuelto = true;
     m_ruta = ruta;

@@ -3,8 +3,10 @@
 // event made from a message), shared by every bubble that shows one:
 //
 // - `resolver` finds the record document of a card message: its `registroId` (or `eventoId`)
-//   in the kind's collection, else the record whose `mensajeOrigenId` is the message (and whose
-//   `chatId`, when it has one, is the chat). Answers are cached per message (bounded) and
+//   in the kind's collection, read from nowhere; else, among the kind's records of the chat
+//   (`chatId`), the one made from the message (`mensajeOrigenId`), else the newest whose title
+//   (`texto` for reminders) is exactly the card's `titulo` (its `texto` when it has none);
+//   deleted ones never. Found answers are cached per message (bounded), misses are not, and
 //   lookups of the same message running at once are merged into one.
 // - `mirar(ruta)` / `soltar(ruta)` count the cards showing a record; the first one attaches one
 //   live listener for that document, kept while any card shows it. Records nobody shows keep
@@ -16,6 +18,7 @@
 // close-from-card sheets decide with the same rules (`decidirCompromiso`, `decidirSolicitud`,
 // `taOfreceCompletarTareaEnChat`). GUI thread only.
 #include "model/Mensaje.h"
+#include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 #include "platform/cliente/Snapshots.h"
 #include "platform/db/Value.h"
@@ -94,6 +97,9 @@ class RegistrosChat : public QObject {
 public:
     static constexpr int kMaximo = 64;          // records kept
     static constexpr int kMaximoResueltos = 512; // message → record answers kept
+    // A card whose message is younger than this and finds no record looks again after each wait.
+    static constexpr qint64 kRecienteMs = 120'000;
+    static constexpr qint64 kEsperasMs[] = {1'500, 4'000};
 
     explicit RegistrosChat(db::Database &db, int maximo = kMaximo, QObject *parent = nullptr);
     ~RegistrosChat() override;
@@ -114,6 +120,10 @@ public:
     // leg answered; an empty list when those that answered found nothing.
     QCoro::Task<std::optional<std::vector<db::DocumentSnapshot>>> solicitudesDelChat(QString col, QString chatId,
                                                                                      QString miUid, bool todas);
+    // The clock the cards' second looks are timed by (the system's unless set).
+    void fijarReloj(Reloj &reloj) { m_relojCartas = &reloj; }
+    Reloj &reloj() const { return *m_relojCartas; }
+
     // Whether the user sees the company's whole requests (an administrator, or the right to
     // approve them); the shared permission model's unless set.
     void fijarTodasSolicitudes(std::function<bool()> f) { m_todasSolicitudes = std::move(f); }
@@ -160,6 +170,7 @@ private:
 
     db::Database &m_db;
     int m_maximo;
+    Reloj *m_relojCartas;
     quint64 m_reloj = 0;
     int m_consultas = 0;
     QHash<QString, std::shared_ptr<Entrada>> m_entradas;
@@ -171,7 +182,10 @@ private:
 
 // The live watch of the record behind one card, through the shared store: `arrancar` looks the
 // record up and watches it; `parar` stops watching (the last data stays); results of a start
-// that was followed by a stop are dropped. Emits `cambio` whenever `vista()` may have changed.
+// that was followed by a stop are dropped. A card whose message is under two minutes old (its
+// `ts`, on the store's clock) and finds nothing looks again 1.5 s later and then 4 s after that,
+// as another member's conversion writes the mark before the record; the start stays "arrancando"
+// meanwhile and a stop ends it. Emits `cambio` whenever `vista()` may have changed.
 class VigiaRegistro : public QObject {
     Q_OBJECT
 public:
