@@ -241,8 +241,13 @@ void MessageStore::reenviar(db::Database &db, const Mensaje &m, const QString &e
                   {FieldPath{"ts"}, FieldValue::serverTimestamp()},
                   {FieldPath{"tsLocal"}, marca(reloj.ahora())},
                   {FieldPath{"reenviado"}, true}};
-    if (m.tipo != QLatin1String("texto"))
+    // A shared post names its post, from which the service draws the card (its excerpt, author
+    // and picture); one that names none goes on as its text.
+    const bool post = m.tipo == QLatin1String("post");
+    if (m.tipo != QLatin1String("texto") && !(post && m.postId.isEmpty()))
         c.push_back({FieldPath{"tipo"}, s(m.tipo)});
+    if (post && !m.postId.isEmpty())
+        c.push_back({FieldPath{"postId"}, s(m.postId)});
     if (!m.url.isEmpty())
         c.push_back({FieldPath{"url"}, s(m.url)});
     if (!m.imagenes.isEmpty())

@@ -270,6 +270,40 @@ TEST_F(Acciones, ReenviarCopiaLoJusto)
     EXPECT_EQ(campo(chat, FieldPath{"ultimoAutorNombre"}), nullptr);
 }
 
+// A shared post forwarded to another chat is still that post's card: it names the post, and the
+// service draws the excerpt, author and picture from it. One that names no post goes as its text.
+TEST_F(Acciones, ReenviarUnaPublicacionCompartidaLaNombra)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c2", Value::map({{"titulo", "Otro"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/muro/p1", Value::map({{"autorUid", "otro"}, {"autor", "Jefa"},
+                                                              {"contenido", "Mañana hay reunión"}})));
+    Mensaje compartido = mio();
+    compartido.tipo = "post";
+    compartido.postId = "p1";
+    compartido.texto = "Mañana hay reunión";
+    compartido.postAutor = "Jefa";
+    Mensaje sinPost = compartido;
+    sinPost.id = "m2";
+    sinPost.postId.clear();
+    sinPost.texto = "Una publicación";
+    MessageStore::reenviar(*e.db, compartido, "e1", "c2", ana, "Ana");
+    MessageStore::reenviar(*e.db, sinPost, "e1", "c2", ana, "Ana");
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    const auto copias = consultar("empresas/e1/chats/c2/mensajes");
+    ASSERT_EQ(copias.size(), 2u);
+    for (const db::Document &d : copias) {
+        if (d.get(FieldPath{"postId"})) {
+            EXPECT_EQ(*d.get(FieldPath{"tipo"}), Value("post"));
+            EXPECT_EQ(*d.get(FieldPath{"postId"}), Value("p1"));
+            EXPECT_EQ(*d.get(FieldPath{"texto"}), Value("Mañana hay reunión"));
+            EXPECT_EQ(*d.get(FieldPath{"postAutor"}), Value("Jefa"));
+        } else {
+            EXPECT_EQ(d.get(FieldPath{"tipo"}), nullptr);
+            EXPECT_EQ(*d.get(FieldPath{"texto"}), Value("Una publicación"));
+        }
+    }
+}
+
 TEST_F(Acciones, HiloVistoYSinColeccionNadaSeEscribe)
 {
     Mensaje padre = mio({{"hilo", 4}});
