@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStandardPaths>
 
 namespace {
@@ -91,31 +90,20 @@ std::optional<TaModeloVoz> TaModeloVoz::leer(const QString &carpeta, const QStri
     return m;
 }
 
-std::optional<TaModeloVoz> TaModeloVoz::elegir(const QList<QLocale> &candidatos, const QString &modelos,
-                                               const QString &sistemaIngles)
+std::optional<TaModeloVoz> TaModeloVoz::elegir(const QLocale &idioma, const QString &modelos, const QString &sistemaIngles)
 {
-    QSet<QString> probados;
-    for (const QLocale &l : candidatos) {
-        if (probados.contains(l.name()))
-            continue;
-        probados.insert(l.name());
-        for (const QString &n : nombres(l)) {
-            if (!modelos.isEmpty())
-                if (auto m = leer(QDir(modelos).filePath(n), n))
-                    return m;
-        }
-        if (l.language() == QLocale::English && !sistemaIngles.isEmpty())
-            if (auto m = leer(sistemaIngles, QStringLiteral("en-us")))
+    if (!modelos.isEmpty())
+        for (const QString &n : nombres(idioma))
+            if (auto m = leer(QDir(modelos).filePath(n), n))
                 return m;
-    }
+    if (idioma.language() == QLocale::English && !sistemaIngles.isEmpty())
+        return leer(sistemaIngles, QStringLiteral("en-us"));
     return std::nullopt;
 }
 
-QList<QLocale> TaModeloVoz::candidatosDelSistema()
+QLocale TaModeloVoz::preferidoDelSistema()
 {
     const QLocale sistema = QLocale::system();
-    QList<QLocale> r{sistema};
-    for (const QString &id : sistema.uiLanguages())
-        r << QLocale(id);
-    return r;
+    const QStringList idiomas = sistema.uiLanguages();
+    return idiomas.isEmpty() ? sistema : QLocale(idiomas.first());
 }

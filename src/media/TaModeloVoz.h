@@ -4,7 +4,8 @@
 // what PocketSphinx reads: an acoustic model (a folder with its `mdef` file), a pronunciation
 // dictionary (`.dict` or `.dic`) and a language model (`.lm.bin`, `.lm` or `.dmp`, not the phone
 // model). They may sit in sub-folders, up to three levels down. `<idioma>` is the language with
-// its region in lower case ("en-us", "es-mx") or the language alone ("es"). For English the
+// its region in lower case ("en-us", "es-mx") or the language alone ("es"). Only the user's first
+// preferred language is transcribed, never a later fallback (see elegir). For English the
 // model that Debian's pocketsphinx-en-us installs (/usr/share/pocketsphinx/model/en-us) serves
 // when the data folder has none. Nothing is ever downloaded: a language is supported only when
 // its model is on disk. Plain functions; they touch the disk, any thread.
@@ -30,11 +31,14 @@ struct TaModeloVoz {
     static QStringList nombres(const QLocale &l);
     // The model in `carpeta` (its three parts found), none when one is missing.
     static std::optional<TaModeloVoz> leer(const QString &carpeta, const QString &idioma);
-    // The model for the first candidate locale that has one (each locale tried once): under
-    // `modelos`, and for English in `sistemaIngles` (empty: not looked at). None: this device
-    // cannot transcribe in the user's languages.
-    static std::optional<TaModeloVoz> elegir(const QList<QLocale> &candidatos, const QString &modelos,
-                                             const QString &sistemaIngles);
-    // The user's locales in order: the system's, then each of its interface languages.
-    static QList<QLocale> candidatosDelSistema();
+    // The model for `idioma`, the language the user speaks (his first preferred one): under
+    // `modelos`, its folder with the region, else the region-less one; for English also
+    // `sistemaIngles` (empty: not looked at). Another language never stands in for it: a
+    // Spanish note read by the English model is nonsense. None: this device cannot transcribe
+    // in the user's language.
+    static std::optional<TaModeloVoz> elegir(const QLocale &idioma, const QString &modelos, const QString &sistemaIngles);
+    // The language the user speaks: the first of the system's interface languages (LANGUAGE,
+    // then LC_ALL, LC_MESSAGES, LANG), the system's locale when it lists none. The later ones
+    // are fallbacks for reading, not the language of his notes.
+    static QLocale preferidoDelSistema();
 };

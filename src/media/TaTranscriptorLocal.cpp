@@ -28,6 +28,7 @@ const QString kNoGuarda = QStringLiteral("No se pudo guardar la nota de voz para
 const QString kNoModelo = QStringLiteral("No se pudo preparar el idioma para transcribir en este aparato.");
 const QString kNoAnaliza = QStringLiteral("No se pudo transcribir en este aparato.");
 const QString kIlegible = QStringLiteral("No se pudo transcribir el audio.");
+const QString kDondeModelos = QStringLiteral("Transcribing voice notes");
 
 constexpr int kVigiaMs = 100;   // how often a download in flight looks at the cancel flag
 
@@ -45,7 +46,19 @@ bool dentroDe(const QString &ruta, const QString &carpeta)
     return !c.isEmpty() && ruta.startsWith(c + u'/');
 }
 
+// `ruta` with the home folder written as "~".
+QString conTilde(const QString &ruta)
+{
+    const QString casa = QDir::homePath();
+    if (!casa.isEmpty() && casa != u'/' && (ruta == casa || ruta.startsWith(casa + u'/')))
+        return u'~' + ruta.mid(casa.size());
+    return ruta;
+}
+
 } // namespace
+
+const QString TaTranscriptorLocal::kSinClaridad =
+    QStringLiteral("No se pudo transcribir esta nota con claridad, así que no se guardó ningún texto.");
 
 TaTranscriptorLocal::Ajustes TaTranscriptorLocal::ajustesDeLaApp()
 {
@@ -64,8 +77,8 @@ QString TaTranscriptorLocal::carpetaTemporal()
 
 TaTranscriptorLocal::TaTranscriptorLocal(Ajustes a) : m_a(std::move(a))
 {
-    if (!m_a.locales)
-        m_a.locales = &TaModeloVoz::candidatosDelSistema;
+    if (!m_a.idioma)
+        m_a.idioma = &TaModeloVoz::preferidoDelSistema;
     if (!m_a.motor)
         m_a.motor = &TaMotorVoz::pocketSphinx;
 }
@@ -88,10 +101,35 @@ QString TaTranscriptorLocal::archivoPropio(const QUrl &url, const QStringList &p
 
 QCoro::Task<std::optional<TaModeloVoz>> TaTranscriptorLocal::idioma()
 {
-    const QList<QLocale> candidatos = m_a.locales();
-    QFuture<std::optional<TaModeloVoz>> f = QtConcurrent::run(hilosFondo(), 
-        [candidatos, modelos = m_a.modelos, ingles = m_a.sistemaIngles] { return TaModeloVoz::elegir(candidatos, modelos, ingles); });
+    const QLocale idioma = m_a.idioma();
+    QFuture<std::optional<TaModeloVoz>> f = QtConcurrent::run(hilosFondo(),
+        [idioma, modelos = m_a.modelos, ingles = m_a.sistemaIngles] { return TaModeloVoz::elegir(idioma, modelos, ingles); });
     co_return co_await f;
+}
+
+QString TaTranscriptorLocal::sinModelo() const
+{
+    return textoSinModelo(m_a.idioma(), m_a.modelos);
+}
+
+QString TaTranscriptorLocal::textoSinModelo(const QLocale &idioma, const QString &modelos)
+{
+    const QStringList nombres = TaModeloVoz::nombres(idioma);
+    const QString nombre = idioma.nativeLanguageName();
+    QString porQue;
+    if (nombres.isEmpty())
+        porQue = QStringLiteral("Tu sistema no dice en qué idioma hablas, así que no hay un modelo de voz para elegir.");
+    else
+        porQue = QStringLiteral("No hay un modelo de voz para tu idioma (%1) en este aparato, y el de otro idioma no sirve.")
+                     .arg(nombre.isEmpty() ? nombres.first() : nombre + QStringLiteral(", ") + nombres.first());
+    const QString base = conTilde(modelos.isEmpty() ? TaModeloVoz::carpetaModelos() : modelos);
+    QString donde;
+    if (nombres.size() > 1)
+        donde = QStringLiteral("%1/%2 o %1/%3").arg(base, nombres.at(0), nombres.at(1));
+    else
+        donde = base + QStringLiteral("/") + (nombres.isEmpty() ? QStringLiteral("<idioma>") : nombres.first());
+    return porQue + QStringLiteral(" Se puede añadir uno en ") + donde + QStringLiteral(" (el README lo explica en «")
+           + kDondeModelos + QStringLiteral("»).");
 }
 
 TaResultadoTranscripcion TaTranscriptorLocal::analizar(const QString &origen, const QString &temporal,
@@ -128,10 +166,15 @@ TaResultadoTranscripcion TaTranscriptorLocal::analizar(const QString &origen, co
         return TaResultadoTranscripcion::deError(kIlegible, false);
     if (!analizada)
         return TaResultadoTranscripcion::deError(kNoAnaliza, true);
-    const std::optional<QString> texto = motor.terminar();
-    if (!texto)
+    const std::optional<TaOidoVoz> oido = motor.terminar();
+    if (!oido)
         return TaResultadoTranscripcion::deError(kNoAnaliza, true);
-    return TaResultadoTranscripcion::deTexto(texto->trimmed());
+    const QString texto = oido->texto.trimmed();
+    // Nothing heard is the store's "No se entendió el audio"; words the engine is unsure of are
+    // mostly wrong ones (docs/voz.md), and a text once written stays: none is kept.
+    if (!texto.isEmpty() && oido->confianza < kConfianzaMinima)
+        return TaResultadoTranscripcion::deErrorDefinitivo(kSinClaridad);
+    return TaResultadoTranscripcion::deTexto(texto);
 }
 
 QCoro::Task<TaResultadoTranscripcion> TaTranscriptorLocal::transcribir(QString url, TaModeloVoz modelo, Avance avance,

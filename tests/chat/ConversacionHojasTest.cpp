@@ -18,6 +18,7 @@
 #include "chat/hojas/HojasMensaje.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "chat/hojas/TaTranscripciones.h"
+#include "TranscriptorDePrueba.h"
 #include "support/CapturaPng.h"
 #include "model/CarpetasStore.h"
 #include "theme/TaApariencia.h"
@@ -503,8 +504,11 @@ TEST_F(EntornoHojasVista, CerrarDesdeLaTarjeta)
     EXPECT_FALSE(sin.ofertaDe(msg("k1")).cerrarRegistro);
 }
 
-// "Recordarme" asks when, then writes the reminder through the record writer; a voice note's
-// transcription without a speech engine says why it cannot.
+// "Recordarme" asks when, then writes the reminder through the record writer. A voice note on a
+// device that cannot transcribe in the user's language: the painted row says so, why and where a
+// model goes, and a click on it starts nothing; the menu has no "Transcribir". Once the device
+// can, a click on the row's "Transcribir audio" asks; a result not heard clearly says so, with
+// no retry, and writes nothing; asked from the menu, the "No se puede" alert says the same.
 TEST_F(EntornoHojasVista, RecordarmeYTranscribir)
 {
     ChatDetailView &v = *vista;
@@ -521,33 +525,77 @@ TEST_F(EntornoHojasVista, RecordarmeYTranscribir)
     ASSERT_TRUE(esperarQue([&] { return consultar(col).size() == 1; }));
     EXPECT_EQ(*consultar(col).front().get("mensajeOrigenId"), db::Value("b1"));
 
+    TaTranscripciones &t = TaTranscripciones::compartida();
+    auto sinModelo = motor(QStringLiteral("hola"));
+    sinModelo->modelo.reset();
+    sinModelo->porQue = TaTranscriptorLocal::textoSinModelo(QLocale(QLocale::Spanish, QLocale::Mexico), TaModeloVoz::carpetaModelos());
+    t.ponerTranscriptor(sinModelo);
     ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/v1",
                            db::Value::map({{"tipo", "audio"}, {"url", "https://127.0.0.1/nota.m4a"}, {"autorUid", s(bea)},
                                            {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 6000))}})));
     ASSERT_TRUE(esperarQue([&] { return !msg("v1").id.isEmpty(); }));
-    TaTranscripciones::compartida().ponerTranscriptor({});
-    // The voice note on screen has its transcription row, whose button is a zone of the row.
     ASSERT_TRUE(esperarQue([&] { return v.filasVistas().contains("v1"); }));
-    EXPECT_EQ(v.filasVoz()->fila("v1").estado, TaFilaTranscribir::Estado::oferta);
-    EXPECT_TRUE(zona(v, "v1", "transcribir").has_value());
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::noPuede; }));
+    const TaFilaTranscribir noPuede = v.filasVoz()->fila("v1");
+    EXPECT_EQ(noPuede.texto, QStringLiteral("Este aparato no puede transcribir notas de voz todavía."));
+    EXPECT_TRUE(noPuede.detalle.contains(QStringLiteral("(español de México, es-mx)"))) << s(noPuede.detalle);
+    EXPECT_TRUE(noPuede.detalle.contains(QStringLiteral("«Transcribing voice notes»"))) << s(noPuede.detalle);
+    EXPECT_TRUE(noPuede.botones.isEmpty());
+    for (const char *z : {"transcribir", "reintentarTranscripcion"})
+        EXPECT_FALSE(zona(v, "v1", z).has_value()) << z;
+    EXPECT_FALSE(v.ofertaDe(msg("v1")).transcribir);
+    const std::function<QStringList(const QList<TaEntradaMenu> &)> ids = [&](const QList<TaEntradaMenu> &es) {
+        QStringList r;
+        for (const TaEntradaMenu &en : es)
+            r << en.id << ids(en.hijos);
+        return r;
+    };
+    EXPECT_FALSE(ids(v.menuDe(msg("v1"))).contains(QStringLiteral("transcribir")));
+    EXPECT_TRUE(ids(v.menuDe(msg("b1"))).contains(QStringLiteral("responder"))) << "the menu is there";
+    // The row's text is painted under the bubble: a click on it does nothing.
+    const int fila = v.modelo()->filaDe("v1");
+    const auto d = pintor->diseno(v.modelo()->fila(fila), v.delegado()->ancho());
+    std::optional<QRectF> bloque;
+    for (const TaBloqueDiseno &b : d->bloques)
+        if (b.tipo == TaBloque::transcribir)
+            bloque = b.rect;
+    ASSERT_TRUE(bloque.has_value());
+    EXPECT_TRUE(bloque->height() > 30) << "the reason sits under the text";
+    const QPoint enLaFila = v.lista()->visualRect(v.modelo()->index(fila)).topLeft() + bloque->center().toPoint();
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, enLaFila);
+    girar(100);
+    EXPECT_FALSE(t.enVuelo("v1"));
+    EXPECT_EQ(sinModelo->llamadas, 0);
+    EXPECT_FALSE(capturarPng(&v, "transcribir-sin-modelo").isEmpty());
+
+    // Now it can: the offer, clicked where it is painted.
+    auto confuso = motor(QString());
+    confuso->respuesta = TaResultadoTranscripcion::deErrorDefinitivo(TaTranscriptorLocal::kSinClaridad);
+    t.ponerTranscriptor(confuso);
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::oferta; }));
+    EXPECT_TRUE(v.ofertaDe(msg("v1")).transcribir);
+    std::optional<QPoint> transcribir;
+    ASSERT_TRUE(esperarQue([&] { return (transcribir = zona(v, "v1", "transcribir")).has_value(); }));
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *transcribir);
+    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::fallo; }));
+    EXPECT_EQ(confuso->llamadas, 1);
+    EXPECT_EQ(v.filasVoz()->fila("v1").texto, TaTranscriptorLocal::kSinClaridad);
+    EXPECT_TRUE(v.filasVoz()->fila("v1").botones.isEmpty());
+    EXPECT_FALSE(zona(v, "v1", "reintentarTranscripcion").has_value());
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/v1", "transcripcion"), db::Value("<ausente>"));
+    EXPECT_FALSE(capturarPng(&v, "transcribir-sin-claridad").isEmpty());
+
+    // From the menu: the alert says why.
+    t.olvidarFallo("v1");
     v.ejecutarAccion("transcribir", msg("v1"));
     QMessageBox *aviso = nullptr;
     ASSERT_TRUE(esperarQue([&] { return (aviso = v.findChild<QMessageBox *>("avisoAutz")) != nullptr; }));
     EXPECT_EQ(aviso->windowTitle(), "No se puede");
-    ASSERT_TRUE(TaTranscripciones::compartida().fallo("v1").has_value());
-    EXPECT_EQ(aviso->text(), TaTranscripciones::compartida().fallo("v1")->motivo);
+    EXPECT_EQ(aviso->text(), TaTranscriptorLocal::kSinClaridad);
     aviso->close();
     QCoreApplication::processEvents();
-    // The row now shows the failure; a click on its retry button asks again (and fails the same).
-    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::fallo; }));
-    std::optional<QPoint> reintentar;
-    ASSERT_TRUE(esperarQue([&] { return (reintentar = zona(v, "v1", "reintentarTranscripcion")).has_value(); }));
-    TaTranscripciones::compartida().olvidarFallo("v1");
-    ASSERT_TRUE(esperarQue([&] { return v.filasVoz()->fila("v1").estado == TaFilaTranscribir::Estado::oferta; }));
-    ASSERT_TRUE(esperarQue([&] { return (reintentar = zona(v, "v1", "transcribir")).has_value(); }));
-    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, *reintentar);
-    ASSERT_TRUE(esperarQue([&] { return TaTranscripciones::compartida().fallo("v1").has_value(); }));
-    TaTranscripciones::compartida().olvidarFallo("v1");
+    EXPECT_EQ(campo("empresas/e1/chats/c1/mensajes/v1", "transcripcion"), db::Value("<ausente>"));
+    t.olvidarFallo("v1");
 }
 
 // The bubbles' gestures on the real list: holding the button still opens the message menu; a

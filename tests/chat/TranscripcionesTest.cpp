@@ -137,32 +137,81 @@ TEST_F(EntornoTranscripcion, CancelarFallarYRescatar)
 }
 
 // No model for the user's language: the device cannot, the note is never fetched, and the row
-// keeps offering (a retry). An engine failure shows its own text.
-TEST_F(EntornoTranscripcion, SinModeloNoBajaNadaYSigueOfreciendo)
+// says so, why and where a model goes, with nothing to click (no offer, no retry that would end
+// the same), as soon as the device has been asked, before any request. Once a model is there the
+// offer comes back and the old failure goes. An engine failure shows its own text.
+TEST_F(EntornoTranscripcion, SinModeloLoDiceYNoOfreceNada)
 {
+    using E = TaFilaTranscribir::Estado;
     const auto f = motor(QStringLiteral("hola"));
     f->modelo.reset();
+    QStringList avisos;
+    QObject::connect(&t, &TaTranscripciones::capacidadCambio, [&] { avisos << QStringLiteral("capacidad"); });
+    EXPECT_EQ(t.capacidad(), TaTranscripciones::Capacidad::sinSaber);
     t.ponerTranscriptor(f);
+    ASSERT_TRUE(esperarQue([&] { return t.capacidad() == TaTranscripciones::Capacidad::noPuede; }));
+    EXPECT_EQ(avisos, QStringList{"capacidad"});
+    const TaFilaTranscribir antes = TaFilaTranscribir::de(nota(), true, t);
+    EXPECT_EQ(antes.estado, E::noPuede);
+    EXPECT_EQ(antes.texto, QStringLiteral("Este aparato no puede transcribir notas de voz todavía."));
+    EXPECT_EQ(antes.detalle, QStringLiteral("No hay un modelo de voz para tu idioma (prueba)."));
+    EXPECT_TRUE(antes.botones.isEmpty());
+    // A note with its text, or a conversation that does not transcribe, shows nothing still.
+    Mensaje hecha = nota();
+    hecha.transcripcion = QStringLiteral("hola");
+    EXPECT_EQ(TaFilaTranscribir::de(hecha, true, t).estado, E::nada);
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), false, t).estado, E::nada);
+    // Asked within a moment, the device is not asked again.
+    const int preguntas = f->preguntas;
+    t.consultarCapacidad();
+    EXPECT_EQ(f->preguntas, preguntas);
+
+    // A request all the same (the menu of a view opened before): nothing fetched, the same row.
     t.pedir(*e.db, nota(), "e1", "c1");
     ASSERT_TRUE(esperarQue([&] { return !t.enVuelo("v1"); }));
     EXPECT_EQ(f->llamadas, 0);
     ASSERT_TRUE(t.fallo("v1"));
     EXPECT_EQ(t.fallo("v1")->motivo, QStringLiteral("Este aparato no puede transcribir notas de voz todavía."));
     EXPECT_FALSE(t.fallo("v1")->textoRescatado);
-    const TaFilaTranscribir fila = TaFilaTranscribir::de(nota(), true, t);
-    EXPECT_EQ(fila.estado, TaFilaTranscribir::Estado::fallo);
-    EXPECT_EQ(fila.botones.value(0).id, QStringLiteral("reintentar"));
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t), antes);
     EXPECT_TRUE(transcripcion().isNull());
 
-    // Asking again drops the failure at once and shows the work.
+    // A model is added: the next look finds it, the failure it caused goes, the offer is back.
     f->modelo = TaModeloVoz{};
+    t.ponerTranscriptor(f);
+    ASSERT_TRUE(esperarQue([&] { return t.capacidad() == TaTranscripciones::Capacidad::puede; }));
+    EXPECT_FALSE(t.fallo("v1"));
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).estado, E::oferta);
+
+    // Asking again drops a failure at once and shows the work.
     f->respuesta = TaResultadoTranscripcion::deError(QStringLiteral("No se pudo transcribir en este aparato."), true);
     f->ms = 100;
     t.pedir(*e.db, nota(), "e1", "c1");
     EXPECT_FALSE(t.fallo("v1"));
-    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).estado, TaFilaTranscribir::Estado::enCurso);
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).estado, E::enCurso);
     ASSERT_TRUE(esperarQue([&] { return t.fallo("v1").has_value(); }));
     EXPECT_EQ(t.fallo("v1")->motivo, QStringLiteral("No se pudo transcribir en este aparato."));
+    EXPECT_EQ(TaFilaTranscribir::de(nota(), true, t).botones.value(0).id, QStringLiteral("reintentar"));
+}
+
+// Heard, but not clearly enough to keep: nothing is written (the service would keep a wrong text
+// for good), the row says why and offers no retry, which would hear the same.
+TEST_F(EntornoTranscripcion, LoQueNoSeOyoClaroNoSeEscribe)
+{
+    const auto f = motor(QString());
+    f->respuesta = TaResultadoTranscripcion::deErrorDefinitivo(TaTranscriptorLocal::kSinClaridad);
+    t.ponerTranscriptor(f);
+    t.pedir(*e.db, nota(), "e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return !t.enVuelo("v1"); }));
+    EXPECT_EQ(f->llamadas, 1);
+    ASSERT_TRUE(t.fallo("v1"));
+    EXPECT_FALSE(t.fallo("v1")->reintentable);
+    const TaFilaTranscribir fila = TaFilaTranscribir::de(nota(), true, t);
+    EXPECT_EQ(fila.estado, TaFilaTranscribir::Estado::fallo);
+    EXPECT_EQ(fila.texto, QStringLiteral("No se pudo transcribir esta nota con claridad, así que no se guardó ningún texto."));
+    EXPECT_TRUE(fila.botones.isEmpty());
+    girar(200);
+    EXPECT_TRUE(transcripcion().isNull());
 }
 
 // Requests that are not the current one change nothing: a cancelled one ending late leaves the

@@ -1,6 +1,6 @@
 #pragma once
-// A stand-in for the device's transcriber in tests: a model (or none) and, after `ms`, the answer
-// it was given, reporting its phases on the way and seeing a cancel.
+// A stand-in for the device's transcriber in tests: a model (or none, with its reason) and, after
+// `ms`, the answer it was given, reporting its phases on the way and seeing a cancel.
 #include "media/TaTranscriptorLocal.h"
 
 #include <QCoroTimer>
@@ -13,9 +13,16 @@ struct Falso : TaTranscriptor {
     std::optional<TaModeloVoz> modelo = TaModeloVoz{QStringLiteral("es"), QStringLiteral("a"), QStringLiteral("d"),
                                                     QStringLiteral("l")};
     TaResultadoTranscripcion respuesta;
+    QString porQue = QStringLiteral("No hay un modelo de voz para tu idioma (prueba).");
     int ms = 0;
     int llamadas = 0;
-    QCoro::Task<std::optional<TaModeloVoz>> idioma() override { co_return modelo; }
+    int preguntas = 0; // calls of idioma()
+    QCoro::Task<std::optional<TaModeloVoz>> idioma() override
+    {
+        ++preguntas;
+        co_return modelo;
+    }
+    QString sinModelo() const override { return porQue; }
     QCoro::Task<TaResultadoTranscripcion> transcribir(QString, TaModeloVoz, Avance avance,
                                                       std::shared_ptr<std::atomic<bool>> cancelado) override
     {

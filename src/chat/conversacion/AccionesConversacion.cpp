@@ -49,6 +49,8 @@ TaOfertaMensaje ChatDetailView::ofertaDe(const Mensaje &m) const
     // report sheet (HojasConversacion::registrar for the report case).
     o.abrirHilo = o.abrirHilo && bool(m_p.onHilo);
     o.reportar = o.reportar && HojasConversacion::registrado(HojaChat::Caso::reportar);
+    // A device without a model for the user's language does not offer what cannot work.
+    o.transcribir = o.transcribir && TaTranscripciones::compartida().capacidad() != TaTranscripciones::Capacidad::noPuede;
     return o;
 }
 

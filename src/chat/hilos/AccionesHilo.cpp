@@ -49,7 +49,8 @@ TaOfertaMensaje HiloSheet::ofertaDe(const Mensaje &m) const
     o.cerrarRegistro = false;
     o.reenviar = o.reenviar && m_p.chats && !m_p.chats->chats().isEmpty();
     o.bloquear = o.bloquear && m_p.bloqueos;
-    o.transcribir = o.transcribir && TaTranscripciones::aplica(m);
+    o.transcribir = o.transcribir && TaTranscripciones::aplica(m)
+                    && TaTranscripciones::compartida().capacidad() != TaTranscripciones::Capacidad::noPuede;
     return o;
 }
 

@@ -12,7 +12,9 @@ struct TaFaseTranscripcion;
 
 // The row under a voice note, as a pure model: which state it shows and its controls.
 struct TaFilaTranscribir {
-    enum class Estado { nada, oferta, enCurso, fallo };
+    // noPuede: the device has no model for the user's language (the text says so, `detalle` why
+    // and where one can be added); no control.
+    enum class Estado { nada, oferta, enCurso, fallo, noPuede };
     struct Boton {
         QString id;       // "transcribir", "cancelar", "reintentar", "copiar"
         QString titulo;
@@ -21,6 +23,7 @@ struct TaFilaTranscribir {
     };
     Estado estado = Estado::nada;
     QString texto; // the progress label, or the failure's reason
+    QString detalle; // under the text, smaller: why the device cannot, and what to do
     QList<Boton> botones;
     friend bool operator==(const TaFilaTranscribir &, const TaFilaTranscribir &) = default;
 

@@ -14,6 +14,12 @@ FilasVoz::FilasVoz(TaTranscripciones &transcripciones, TaPintorBurbuja &pintor, 
         if (!clave.isEmpty())
             actualizar(clave);
     });
+    // Whether the device can transcribe at all changes every voice note's row.
+    connect(&m_transcripciones, &TaTranscripciones::capacidadCambio, this, [this] {
+        const QStringList claves = m_filas.keys();
+        for (const QString &k : claves)
+            actualizar(k);
+    });
 }
 
 void FilasVoz::fijarContexto(Contexto c)
@@ -35,6 +41,8 @@ void FilasVoz::mostrar(const QString &clave, const Mensaje &m)
     m_filas.insert(clave, m);
     m_porMensaje.insert(m.id, clave);
     actualizar(clave);
+    if (m_ctx.conTranscribir && TaTranscripciones::aplica(m))
+        m_transcripciones.consultarCapacidad();
 }
 
 void FilasVoz::ocultar(const QString &clave)

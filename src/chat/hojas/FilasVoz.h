@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the transcription row of the voice notes a conversation shows: for each voice-note row on
 // screen, the row model built from the shared TaTranscripciones (TaFilaTranscribir::de), handed to
-// the bubble painter as the row's state (TaEstadoFila::transcribir) and followed live. A click on
+// the bubble painter as the row's state (TaEstadoFila::transcribir) and followed live, also when
+// the device's ability to transcribe changes (asked again as voice notes show). A click on
 // one of its zones goes to `accion`: transcribe or retry (the app's permission gate first, through
 // `puedeTranscribir`), cancel, or copy the rescued text to the clipboard and forget the failure.
 // GUI thread only.

@@ -46,6 +46,8 @@ QStringList textosFilaTranscribir(const TaFilaTranscribir &fila)
     QStringList r;
     if (!fila.texto.isEmpty())
         r << fila.texto;
+    if (!fila.detalle.isEmpty())
+        r << fila.detalle;
     for (const TaFilaTranscribir::Boton &b : fila.botones)
         r << b.titulo;
     return r;
@@ -62,6 +64,14 @@ Pieza filaTranscribir(const TaFilaTranscribir &fila, const QColor &gris, double 
         p.obra.texto(t, QPointF(0, 0), gris);
         ancho0 = t.tamano.width();
         y = t.tamano.height();
+    }
+    if (!fila.detalle.isEmpty()) {
+        // Why, and what to do: under the text, wrapped, a point smaller.
+        const Texto t = disponer(fila.detalle, TaPintura::fuente(9), ancho);
+        y += y > 0 ? 2 : 0;
+        p.obra.texto(t, QPointF(0, y), gris);
+        ancho0 = std::max(ancho0, t.tamano.width());
+        y += t.tamano.height();
     }
     const bool enLinea = fila.estado == TaFilaTranscribir::Estado::enCurso;
     double x = enLinea && ancho0 > 0 ? ancho0 + 4 : 0;

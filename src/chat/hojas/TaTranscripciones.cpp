@@ -39,6 +39,61 @@ TaTranscripciones::TaTranscripciones(std::shared_ptr<TaTranscriptor> transcripto
 {
 }
 
+void TaTranscripciones::ponerTranscriptor(std::shared_ptr<TaTranscriptor> t)
+{
+    m_transcriptor = std::move(t);
+    // An answer still on its way is the old one's and is dropped.
+    m_consultando = false;
+    m_desdeConsulta.invalidate();
+    consultarCapacidad();
+}
+
+void TaTranscripciones::consultarCapacidad()
+{
+    if (m_consultando || (m_desdeConsulta.isValid() && m_desdeConsulta.elapsed() < kVigenciaCapacidadMs))
+        return;
+    if (!m_transcriptor) {
+        ponerCapacidad(nullptr, false);
+        return;
+    }
+    m_consultando = true;
+    consultar(m_transcriptor).then([] {});
+}
+
+QCoro::Task<> TaTranscripciones::consultar(std::shared_ptr<TaTranscriptor> t)
+{
+    QPointer<TaTranscripciones> yo = this;
+    const std::optional<TaModeloVoz> modelo = co_await t->idioma();
+    if (!yo || t != m_transcriptor) // replaced meanwhile: the new one is being asked
+        co_return;
+    m_consultando = false;
+    ponerCapacidad(t, modelo.has_value());
+}
+
+void TaTranscripciones::ponerCapacidad(const std::shared_ptr<TaTranscriptor> &t, bool puede)
+{
+    m_desdeConsulta.start();
+    const Capacidad c = puede ? Capacidad::puede : Capacidad::noPuede;
+    const QString motivo = puede || !t ? QString() : t->sinModelo();
+    if (c == m_capacidad && motivo == m_sinModelo)
+        return;
+    m_capacidad = c;
+    m_sinModelo = motivo;
+    // A model has come: the failures it caused are no longer so.
+    QStringList mendados;
+    if (puede)
+        for (auto it = m_fallos.begin(); it != m_fallos.end();)
+            if (it->motivo == kNoPuede) {
+                mendados << it.key();
+                it = m_fallos.erase(it);
+            } else {
+                ++it;
+            }
+    emit capacidadCambio();
+    for (const QString &id : std::as_const(mendados))
+        emit cambio(id);
+}
+
 bool TaTranscripciones::aplica(const Mensaje &m)
 {
     return m.tipo == QLatin1String("audio") && !m.url.isEmpty() && m.transcripcion.isEmpty() && !m.eliminado;
@@ -100,8 +155,12 @@ QCoro::Task<> TaTranscripciones::correr(db::Database &db, Mensaje m, QString emp
     // A copy: the app may install another one meanwhile.
     const std::shared_ptr<TaTranscriptor> motor = m_transcriptor;
     TaResultadoTranscripcion r = TaResultadoTranscripcion::deError(kNoPuede, true);
+    if (!motor)
+        ponerCapacidad(nullptr, false);
     if (motor) {
         const std::optional<TaModeloVoz> modelo = co_await motor->idioma();
+        if (yo && motor == yo->m_transcriptor)
+            yo->ponerCapacidad(motor, modelo.has_value());
         if (cancelado->load())
             r = TaResultadoTranscripcion::cancelada();
         else if (modelo) {
@@ -120,7 +179,7 @@ QCoro::Task<> TaTranscripciones::correr(db::Database &db, Mensaje m, QString emp
     if (r.fin == TaResultadoTranscripcion::Fin::texto && r.texto.trimmed().isEmpty())
         r = TaResultadoTranscripcion::deError(kNoEntendio, true);
     if (r.fin == TaResultadoTranscripcion::Fin::error) {
-        fallo = Fallo{r.error.mensaje.isEmpty() ? kNoTranscribio : r.error.mensaje, std::nullopt};
+        fallo = Fallo{r.error.mensaje.isEmpty() ? kNoTranscribio : r.error.mensaje, std::nullopt, !r.error.definitivo};
     } else if (r.fin == TaResultadoTranscripcion::Fin::texto && !cancelado->load()) {
         // Written only as the user who asked: after a sign-out or a change of account nothing is
         // written and nothing recorded.
@@ -199,10 +258,18 @@ TaFilaTranscribir TaFilaTranscribir::de(const Mensaje &m, bool conTranscribir, c
             r.botones << Boton{QStringLiteral("cancelar"), QStringLiteral("Cancelar"), QStringLiteral("Cancelar la transcripción")};
         return r;
     }
+    // Without a model for the user's language nothing can work: no offer, no retry.
+    if (t.capacidad() == TaTranscripciones::Capacidad::noPuede) {
+        r.estado = Estado::noPuede;
+        r.texto = TaTranscripciones::kNoPuede;
+        r.detalle = t.sinModelo();
+        return r;
+    }
     if (const auto f = t.fallo(m.id)) {
         r.estado = Estado::fallo;
         r.texto = f->motivo;
-        r.botones << Boton{QStringLiteral("reintentar"), QStringLiteral("Reintentar"), QStringLiteral("Reintentar la transcripción")};
+        if (f->reintentable)
+            r.botones << Boton{QStringLiteral("reintentar"), QStringLiteral("Reintentar"), QStringLiteral("Reintentar la transcripción")};
         if (f->textoRescatado)
             r.botones << Boton{QStringLiteral("copiar"), QStringLiteral("Copiar el texto"), QStringLiteral("Copiar el texto transcrito")};
         return r;

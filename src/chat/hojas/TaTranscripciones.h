@@ -5,12 +5,14 @@
 // (and a copy of the text when only saving it failed).
 //
 // The text comes from the device (a TaTranscriptor: the shared store uses TaTranscriptorLocal,
-// PocketSphinx with the models on disk). Without a model for the user's language a request ends
-// with "Este aparato no puede transcribir notas de voz todavía." without downloading anything,
-// and the row keeps offering a retry. The text is written into the message's `transcripcion`
-// field (the service takes it only while the field is empty) as the user who asked, and not at
-// all when another user has signed in meanwhile; once there, the row goes away and the bubble
-// shows the text. GUI thread only.
+// PocketSphinx with the models on disk). Whether the device has a model for the user's language
+// is asked of it off the GUI thread (`consultarCapacidad`, again when a row shows after a while,
+// so a model added meanwhile is found) and kept: without one the row offers nothing and says
+// "Este aparato no puede transcribir notas de voz todavía.", why and where a model can be added,
+// and a request ends with that failure without downloading anything. A failure that asking again
+// cannot mend (a note not heard clearly) offers no retry. The text is written into the message's
+// `transcripcion` field as the user who asked, and not at all when another user has signed in
+// meanwhile; once there, the row goes away and the bubble shows the text. GUI thread only.
 #include "chat/hojas/FilaTranscribir.h"
 #include "model/Mensaje.h"
 
@@ -18,6 +20,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <atomic>
@@ -34,6 +37,7 @@ public:
     struct Fallo {
         QString motivo;                        // for the user
         std::optional<QString> textoRescatado; // transcribed, but saving it failed
+        bool reintentable = true;              // asking again may end otherwise
         friend bool operator==(const Fallo &, const Fallo &) = default;
     };
 
@@ -48,8 +52,18 @@ public:
     // `transcriptor` null: this device cannot transcribe.
     explicit TaTranscripciones(std::shared_ptr<TaTranscriptor> transcriptor = nullptr, QObject *parent = nullptr);
 
-    // For the requests that start from now on.
-    void ponerTranscriptor(std::shared_ptr<TaTranscriptor> t) { m_transcriptor = std::move(t); }
+    // For the requests that start from now on; what the device can do is asked of it again.
+    void ponerTranscriptor(std::shared_ptr<TaTranscriptor> t);
+
+    // Whether the device can transcribe in the user's language, as last learned.
+    enum class Capacidad { sinSaber, puede, noPuede };
+    Capacidad capacidad() const { return m_capacidad; }
+    // When it cannot: why and where a model can be added (the transcriber's words).
+    QString sinModelo() const { return m_sinModelo; }
+    // Asks the device again, off the GUI thread, unless it is being asked or was asked less than
+    // kVigenciaCapacidadMs ago; `capacidadCambio` when the answer differs.
+    void consultarCapacidad();
+    static constexpr int kVigenciaCapacidadMs = 5000;
 
     // A voice note with a file, not yet transcribed, not deleted.
     static bool aplica(const Mensaje &m);
@@ -70,6 +84,7 @@ public:
 
 signals:
     void cambio(const QString &msgId);
+    void capacidadCambio();
 
 private:
     struct EnVuelo {
@@ -78,6 +93,8 @@ private:
     };
     QCoro::Task<> correr(db::Database &db, Mensaje m, QString empresaId, QString chatId, std::optional<QString> hiloDe,
                          quint64 ficha, std::string uid, std::shared_ptr<std::atomic<bool>> cancelado);
+    QCoro::Task<> consultar(std::shared_ptr<TaTranscriptor> t);
+    void ponerCapacidad(const std::shared_ptr<TaTranscriptor> &t, bool puede);
     bool vigente(const QString &id, quint64 ficha) const;
     void ponerFase(const QString &id, quint64 ficha, TaFaseTranscripcion f);
 
@@ -86,5 +103,9 @@ private:
     QHash<QString, EnVuelo> m_enVuelo; // message id → the running one
     QHash<QString, TaFaseTranscripcion> m_fases;
     QHash<QString, Fallo> m_fallos;
+    Capacidad m_capacidad = Capacidad::sinSaber;
+    QString m_sinModelo;
+    bool m_consultando = false;
+    QElapsedTimer m_desdeConsulta; // since the last answer
 };
 
