@@ -31,6 +31,9 @@ public:
     // Bytes of documents the distinct results of one person's listens may hold (0: no cap);
     // before arrancar().
     void fijarLimiteBytesUsuario(qint64 limite) { m_limiteBytesUsuario = limite; }
+    // The memory those results may take as values (db::Value::memoria; 0: no cap); before
+    // arrancar().
+    void fijarLimiteMemoriaUsuario(qint64 limite) { m_limiteMemoriaUsuario = limite; }
     ~Motor();
 
     // The derivations every commit runs (derivacionesDelServicio() unless replaced here,
@@ -93,6 +96,7 @@ private:
         std::optional<Identidad> lector;        // filtered by a person's rules (a collection group, chats): whose
         std::vector<std::uint64_t> oyentes;     // in the order they joined
         qint64 bytes = 0;                       // its documents' encoded size when it was made
+        qint64 memoria = 0;                     // and what they took in memory then
     };
 
     static db::Error denegado();
@@ -102,7 +106,7 @@ private:
     bool entregar(Oyente &o, const EventoEscucha &e);
     void terminar(Oyente &o, db::Error error);
     void quitarOyente(std::uint64_t id);
-    void compartir(Oyente &o, qint64 bytes);
+    void compartir(Oyente &o, qint64 bytes, qint64 memoria);
     void quitarDeIndices(const Vista &v);
     void entregarATodos(const Vista &v, EventoEscucha &e);
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
@@ -154,13 +158,15 @@ private:
     std::unordered_map<std::string, int> m_escuchasPorUsuario;                           // uid -> open listens
     int m_limiteEscuchasUsuario = 0;
     // What one person's listens hold: the distinct results they follow (with how many of their
-    // listens follow each) and the bytes those results took when made.
+    // listens follow each) and the bytes and memory those results took when made.
     struct Retenido {
         std::unordered_map<std::uint64_t, int> vistas;
         qint64 bytes = 0;
+        qint64 memoria = 0;
     };
     std::unordered_map<std::string, Retenido> m_retenidoPorUsuario;
     qint64 m_limiteBytesUsuario = 0;
+    qint64 m_limiteMemoriaUsuario = 0;
     db::Timestamp m_ultimaHora;
     chat::LimiteChatsNuevos m_limiteChats;
 };

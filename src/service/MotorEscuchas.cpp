@@ -110,8 +110,10 @@ void Motor::quitarOyente(std::uint64_t id)
     if (auto r = m_retenidoPorUsuario.find(o.quien.uid); r != m_retenidoPorUsuario.end()) {
         if (auto n = r->second.vistas.find(o.compartida); n != r->second.vistas.end() && --n->second <= 0) {
             r->second.vistas.erase(n);
-            if (auto v = m_vistas.find(o.compartida); v != m_vistas.end())
+            if (auto v = m_vistas.find(o.compartida); v != m_vistas.end()) {
                 r->second.bytes -= v->second.bytes;
+                r->second.memoria -= v->second.memoria;
+            }
         }
         if (r->second.vistas.empty())
             m_retenidoPorUsuario.erase(r);
@@ -155,6 +157,14 @@ bool Motor::permiteObjetivo(const Oyente &o)
 
 namespace {
 
+// What a document of a result takes in memory: its fields, its path, and the document's and the
+// result's own bookkeeping around it.
+qint64 memoriaDe(const db::Document &d)
+{
+    constexpr qint64 kAlrededor = 192;
+    return qint64(d.fields().memoria() + d.path().toString().size()) + kAlrededor;
+}
+
 // What makes two listens' results the same (see Motor::Vista).
 std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
 {
@@ -169,7 +179,7 @@ std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
 
 } // namespace
 
-void Motor::compartir(Oyente &o, qint64 bytes)
+void Motor::compartir(Oyente &o, qint64 bytes, qint64 memoria)
 {
     const Objetivo objetivo = o.esDocumento ? Objetivo(o.documento) : Objetivo(o.vista->query());
     const std::string clave = claveDeVista(o.quien, objetivo);
@@ -199,6 +209,7 @@ void Motor::compartir(Oyente &o, qint64 bytes)
     v.actual = std::move(o.actual);
     v.oyentes.push_back(o.id);
     v.bytes = bytes;
+    v.memoria = memoria;
     if (!o.esDocumento) {
         const db::Query &q = o.vista->query();
         if (Reglas::filtraDocumentos(q, o.quien))
@@ -321,41 +332,58 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         }
     }
     // What the person's listens hold in all is bounded: a result they do not follow yet takes
-    // its documents' bytes from their allowance (one they follow already takes nothing more).
-    const bool cuenta = m_limiteBytesUsuario > 0 && !o.quien.servidor && !o.quien.uid.empty();
+    // its documents' bytes, encoded and in memory, from their allowances (one they follow
+    // already takes nothing more).
+    const bool cuenta = (m_limiteBytesUsuario > 0 || m_limiteMemoriaUsuario > 0) && !o.quien.servidor &&
+                        !o.quien.uid.empty();
     qint64 bytes = 0;
+    qint64 memoria = 0;
     {
-        if (o.actual)
+        if (o.actual) {
             bytes = qint64(db::encodeBinary(*o.actual).size());
-        else if (o.vista)
-            for (const db::Document &d : o.vista->documents())
+            memoria = memoriaDe(*o.actual);
+        } else if (o.vista) {
+            for (const db::Document &d : o.vista->documents()) {
                 bytes += qint64(db::encodeBinary(d).size());
+                memoria += memoriaDe(d);
+            }
+        }
     }
     if (cuenta) {
         const Retenido &r = m_retenidoPorUsuario[o.quien.uid];
         auto ya = m_vistaPorClave.find(claveDeVista(o.quien, o.esDocumento ? Objetivo(o.documento)
                                                                          : Objetivo(o.vista->query())));
         const bool sigue = ya != m_vistaPorClave.end() && r.vistas.count(ya->second);
-        if (!sigue && r.bytes + bytes > m_limiteBytesUsuario) {
+        const bool pasaBytes = m_limiteBytesUsuario > 0 && r.bytes + bytes > m_limiteBytesUsuario;
+        const bool pasaMemoria = m_limiteMemoriaUsuario > 0 && r.memoria + memoria > m_limiteMemoriaUsuario;
+        if (!sigue && (pasaBytes || pasaMemoria)) {
             if (r.vistas.empty())
                 m_retenidoPorUsuario.erase(o.quien.uid);
-            constexpr qint64 kMb = 1024 * 1024;
-            const std::string tamano = m_limiteBytesUsuario >= kMb
-                                         ? std::to_string((m_limiteBytesUsuario + kMb / 2) / kMb) + " MB"
-                                         : std::to_string((m_limiteBytesUsuario + 512) / 1024) + " KB";
+            const auto tamano = [](qint64 limite) {
+                constexpr qint64 kMb = 1024 * 1024;
+                return limite >= kMb ? std::to_string((limite + kMb / 2) / kMb) + " MB"
+                                     : std::to_string((limite + 512) / 1024) + " KB";
+            };
             return fallar(db::Error(db::Code::ResourceExhausted,
-                                    "Las escuchas abiertas de esta cuenta ya reúnen " + tamano +
-                                        " de documentos, el máximo. Cierra alguna antes de abrir otra."));
+                                    pasaBytes ? "Las escuchas abiertas de esta cuenta ya reúnen " +
+                                                    tamano(m_limiteBytesUsuario) +
+                                                    " de documentos, el máximo. Cierra alguna antes de abrir otra."
+                                              : "Las escuchas abiertas de esta cuenta ya ocupan " +
+                                                    tamano(m_limiteMemoriaUsuario) +
+                                                    " de memoria en el servicio, el máximo. Cierra alguna antes de "
+                                                    "abrir otra."));
         }
     }
     e.bytes = bytes;
     auto [it, _] = m_oyentes.emplace(id, std::move(o));
     ++m_escuchasPorUsuario[it->second.quien.uid];
-    compartir(it->second, bytes);
+    compartir(it->second, bytes, memoria);
     if (cuenta) {
         Retenido &r = m_retenidoPorUsuario[it->second.quien.uid];
-        if (r.vistas[it->second.compartida]++ == 0)
+        if (r.vistas[it->second.compartida]++ == 0) {
             r.bytes += m_vistas.at(it->second.compartida).bytes;
+            r.memoria += m_vistas.at(it->second.compartida).memoria;
+        }
     }
     entregar(it->second, e);
 }

@@ -91,6 +91,12 @@ struct OpcionesServicio {
     // each was when opened; a listen whose new result would pass it is refused with
     // ResourceExhausted (8). Listens sharing a result the person already follows take nothing.
     qint64 limiteBytesEscuchasUsuario = 64LL * 1024 * 1024;
+    // What those results take in the service's memory as decoded values (db::Value::memoria),
+    // counted the same way: a document small once encoded may be large decoded (a list of a
+    // million nulls is 1 MiB encoded and 24 MiB in memory), and the encoded bound alone let one
+    // person's listens hold 1.5 GB. Four times the encoded bound: what ordinary documents
+    // (messages, tasks) take decoded, so the app's own listens meet the encoded bound first.
+    qint64 limiteMemoriaEscuchasUsuario = 256LL * 1024 * 1024;
     // Outside identity providers whose sign-ins the accounts accept (POST /cuentas/proveedor);
     // none by default. The standalone service reads them from the environment, the app from
     // its settings (docs/cuentas.md, "Outside providers").

@@ -485,6 +485,64 @@ TEST(Difusion, LoQueRetienenLasEscuchasDeUnaPersonaTieneUnMaximo)
     EXPECT_EQ(g12b.ultimo().tipo, EventoEscucha::Tipo::Inicial) << "room again once one closed";
 }
 
+// What one person's listens hold is bounded in memory too, not only encoded: a list of 100,000
+// nulls is 100 KB encoded and 2.4 MB as values. Past the memory allowance a listen ends with 8
+// and its own sentence, however little its documents take encoded; a text of as many bytes takes
+// only about its size; closing one gives its memory back; another person has his own. Before, one
+// person's listens of such documents held 1.5 GB of the service's memory within the 64 MB
+// encoded bound.
+TEST(Difusion, LaMemoriaQueRetienenLasEscuchasDeUnaPersonaTieneUnMaximo)
+{
+    ServicioRed s([](OpcionesServicio &o) { o.limiteMemoriaEscuchasUsuario = 24LL * 1024 * 1024; });
+    ASSERT_TRUE(s.iniciado);
+    std::vector<db::Mutation> docs;
+    for (int i = 0; i < 12; ++i)
+        docs.push_back(db::Mutation::set(P("usuarios/ana/habitos/n" + std::to_string(i)),
+                                         db::Value::map({{"x", db::Value(db::Array(100000))}})));
+    for (int i = 0; i < 4; ++i)
+        docs.push_back(db::Mutation::set(P("usuarios/ana/habitos/t" + std::to_string(i)),
+                                         db::Value::map({{"x", std::string(100000, 'a' + i)}})));
+    ASSERT_TRUE(s->confirmarAhora(kServidor, db::Batch{docs}).ok());
+    const auto abrir = [&](const Identidad &quien, const std::string &id, Grabadora &g) {
+        Escucha e = s->escuchar(quien, P("usuarios/" + quien.uid + "/habitos/" + id), g.fn());
+        EXPECT_TRUE(g.esperar(1)) << id;
+        return e;
+    };
+    std::vector<Escucha> abiertas;
+    std::vector<std::unique_ptr<Grabadora>> g;
+    int admitidas = 0;
+    db::Error error;
+    for (int i = 0; i < 12; ++i) {
+        g.push_back(std::make_unique<Grabadora>());
+        abiertas.push_back(abrir(kAna, "n" + std::to_string(i), *g.back()));
+        if (g.back()->ultimo().tipo == EventoEscucha::Tipo::Inicial)
+            ++admitidas;
+        else
+            error = g.back()->ultimo().error;
+    }
+    // 1.2 MB encoded in all, far below the 64 MB encoded bound: the memory stops them.
+    EXPECT_GE(admitidas, 8);
+    EXPECT_LE(admitidas, 10);
+    EXPECT_EQ(error.code(), db::Code::ResourceExhausted);
+    EXPECT_EQ(error.message(), "Las escuchas abiertas de esta cuenta ya ocupan 24 MB de memoria en el servicio, el "
+                               "máximo. Cierra alguna antes de abrir otra.");
+    // Texts of the same encoded size take what they are: four more fit where one list did not.
+    abiertas[0].cancelar();
+    for (int i = 0; i < 4; ++i) {
+        Grabadora t;
+        Escucha e = abrir(kAna, "t" + std::to_string(i), t);
+        EXPECT_EQ(t.ultimo().tipo, EventoEscucha::Tipo::Inicial) << i;
+        abiertas.push_back(std::move(e));
+    }
+    // Beto's allowance is his own.
+    ASSERT_TRUE(s->confirmarAhora(kServidor, db::Batch{{db::Mutation::set(P("usuarios/beto/habitos/n0"),
+                                                                           db::Value::map({{"x", db::Value(db::Array(100000))}}))}})
+                    .ok());
+    Grabadora b;
+    Escucha eb = abrir(kBeto, "n0", b);
+    EXPECT_EQ(b.ultimo().tipo, EventoEscucha::Tipo::Inicial);
+}
+
 // A first result is counted against the channel's output cap before it is built: one that
 // would pass the cap by itself closes the channel (1009) and is never sent, even when the
 // socket would have taken it at once.

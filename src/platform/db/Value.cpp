@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <variant>
+#include <vector>
 
 namespace db {
 
@@ -462,6 +463,61 @@ int Value::compare(const Value &a, const Value &b)
     }
     }
     return 0;
+}
+
+namespace {
+
+// What malloc adds to each block it hands out, and the characters a string holds in place.
+constexpr std::size_t kPorBloque = 16;
+constexpr std::size_t kTextoEnLugar = 15;
+
+std::size_t bloque(std::size_t n)
+{
+    return n == 0 ? 0 : n + kPorBloque;
+}
+
+std::size_t textoAparte(const std::string &s)
+{
+    return s.capacity() > kTextoEnLugar ? bloque(s.capacity() + 1) : 0;
+}
+
+} // namespace
+
+std::size_t Value::memoria() const
+{
+    // Iterative: what the value holds beyond its own 24 bytes, entry after entry.
+    std::size_t total = sizeof(Value);
+    std::vector<const Value *> pendientes{this};
+    while (!pendientes.empty()) {
+        const Value *v = pendientes.back();
+        pendientes.pop_back();
+        switch (v->m_type) {
+        case Type::String:
+            total += bloque(sizeof(Heap)) + textoAparte(std::get<std::string>(v->m_u.h->data));
+            break;
+        case Type::Array: {
+            const Array &a = std::get<Array>(v->m_u.h->data);
+            total += bloque(sizeof(Heap)) + bloque(a.capacity() * sizeof(Value));
+            for (const Value &x : a)
+                if (x.m_type == Type::String || x.m_type == Type::Array || x.m_type == Type::Map)
+                    pendientes.push_back(&x);
+            break;
+        }
+        case Type::Map: {
+            const MapEntries &m = std::get<MapEntries>(v->m_u.h->data);
+            total += bloque(sizeof(Heap)) + bloque(m.capacity() * sizeof(MapEntries::value_type));
+            for (const auto &[k, x] : m) {
+                total += textoAparte(k);
+                if (x.m_type == Type::String || x.m_type == Type::Array || x.m_type == Type::Map)
+                    pendientes.push_back(&x);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return total;
 }
 
 std::size_t Value::hash() const

@@ -105,6 +105,10 @@ public:
 
     std::size_t size() const;     // entries of an array or map, bytes of a text, else 0
     int depth() const;            // 0 for scalars, 1 + deepest child for arrays and maps
+    // The bytes this value takes in memory: itself, and every block it and its entries allocate
+    // (with the allocator's own word or two each), as if it shared none of them. An upper bound
+    // of what holding it costs: a list of a million nulls encodes to 1 MiB and takes 24 MiB here.
+    std::size_t memoria() const;
 
     // Strict identity: same type and same contents (NaN equals NaN, -0.0 differs from 0.0).
     friend bool operator==(const Value &a, const Value &b);

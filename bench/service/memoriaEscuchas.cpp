@@ -1,0 +1,94 @@
+// What one person's listens hold in the service's memory: a member writes documents of his own
+// that are small encoded but large once decoded (a list of a million nulls is 1 MiB on disk and
+// in the encoded count, and 24 MiB as values), then listens to each until the service refuses. The
+// resident memory the listens add, and how many it took.
+#include "service/Servicio.h"
+
+#include "EjecutarBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace service;
+
+namespace {
+
+long memoriaKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.rfind("VmRSS:", 0) == 0)
+            return std::stol(linea.substr(6));
+    return -1;
+}
+
+db::Path P(const std::string &s)
+{
+    return *db::Path::parse(s);
+}
+
+// A document of `n` entries that encode to a byte or two each.
+db::Value hostil(int clase, int n)
+{
+    if (clase == 0)
+        return db::Value::map({{"x", db::Value(db::Array(size_t(n)))}});
+    db::MapEntries m;
+    m.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        m.emplace_back(std::to_string(i), db::Value());
+    return db::Value(std::move(m));
+}
+
+void BM_MemoriaDeLasEscuchasDeUnaPersona(benchmark::State &state)
+{
+    const int clase = int(state.range(0));
+    const int entradas = int(state.range(1));
+    const int documentos = int(state.range(2));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        o.escucharRed = false;
+        Servicio s(o);
+        s.iniciar();
+        const Identidad servidor = Identidad::delServidor();
+        (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P("empresas/e1/usuarios/ana"),
+                                                                      db::Value::map({{"nombre", db::Value("Ana")}}))}});
+        const db::Value doc = hostil(clase, entradas);
+        for (int i = 0; i < documentos; ++i)
+            (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(
+                                                 P("empresas/e1/usuarios/ana/notas/n" + std::to_string(i)), doc)}});
+        (void)s.leerAhora(servidor, P("empresas/e1"));
+        const long antes = memoriaKb();
+        std::vector<Escucha> escuchas;
+        std::atomic<int> bien{0}, mal{0};
+        for (int i = 0; i < documentos; ++i)
+            escuchas.push_back(s.escuchar(Identidad::usuario("ana"), P("empresas/e1/usuarios/ana/notas/n" + std::to_string(i)),
+                                          [&](const EventoEscucha &e) {
+                                              (e.tipo == EventoEscucha::Tipo::Error ? mal : bien)++;
+                                          }));
+        (void)s.leerAhora(servidor, P("empresas/e1"));
+        const long despues = memoriaKb();
+        state.counters["abiertas"] = bien.load();
+        state.counters["rechazadas"] = mal.load();
+        state.counters["MB"] = double(despues - antes) / 1024.0;
+        escuchas.clear();
+    }
+}
+BENCHMARK(BM_MemoriaDeLasEscuchasDeUnaPersona)
+    ->Args({0, 1000000, 80})
+    ->Args({1, 60000, 80})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QCoreApplication>(argc, argv); }
