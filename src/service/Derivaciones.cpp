@@ -6,6 +6,7 @@
 #include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
 #include "service/EntregaProgramados.h"
+#include "service/RegistrosDeMensajes.h"
 #include "service/SellosChats.h"
 
 namespace service {
@@ -23,6 +24,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(chat::derivacionAdministradores());
     lista.push_back(chat::derivacionCarpetas());
     lista.push_back(derivacionProgramados());
+    lista.push_back(derivacionRegistrosDeMensajes());
     return lista;
 }
 
