@@ -5,11 +5,15 @@
 namespace {
 
 constexpr qint64 kFrescoMs = 6000;
+// How far ahead of this computer's clock a mark still counts (the service stamps its own time,
+// and clocks drift apart); one further ahead was written so to stay up for good.
+constexpr qint64 kAdelantoMs = 5 * 60 * 1000;
 
-void tomar(QMap<QString, QDateTime> &r, const QMap<QString, QDateTime> &marcas, const QString &yo)
+void tomar(QMap<QString, QDateTime> &r, const QMap<QString, QDateTime> &marcas, const QString &yo,
+           const QDateTime &ahora)
 {
     for (auto it = marcas.cbegin(); it != marcas.cend(); ++it) {
-        if (it.key() == yo || !it.value().isValid())
+        if (it.key() == yo || !it.value().isValid() || it.value().msecsTo(ahora) <= -kAdelantoMs)
             continue;
         auto hay = r.find(it.key());
         if (hay == r.end())
@@ -26,8 +30,8 @@ QMap<QString, QDateTime> taJuntarEscribiendo(const QMap<QString, QDateTime> &cam
                                              const QDateTime &ahora)
 {
     QMap<QString, QDateTime> r;
-    tomar(r, campo, yo);
-    tomar(r, sub, yo);
+    tomar(r, campo, yo, ahora);
+    tomar(r, sub, yo, ahora);
     for (auto it = r.begin(); it != r.end();) {
         if (it.value().msecsTo(ahora) < kFrescoMs)
             ++it;

@@ -27,6 +27,9 @@ TEST(TaEscribiendo, JuntarLasDosFormas)
         {"exactamente 6 s se descarta", {{"ana", antes(6000)}}, {}, {}},
         {"5,9 s sigue", {}, {{"ana", antes(5900)}}, {{"ana", antes(5900)}}},
         {"en el futuro sigue", {{"ana", kAhora.addSecs(30)}}, {}, {{"ana", kAhora.addSecs(30)}}},
+        {"casi 5 min adelantada sigue", {}, {{"ana", kAhora.addSecs(299)}}, {{"ana", kAhora.addSecs(299)}}},
+        {"años adelantada no cuenta", {{"ana", kAhora.addYears(974)}}, {{"ana", kAhora.addYears(974)}}, {}},
+        {"una adelantada no tapa otra fresca", {{"ana", kAhora.addDays(1)}}, {{"ana", antes(100)}}, {{"ana", antes(100)}}},
         {"una marca vieja no tapa otra fresca", {{"ana", antes(100)}}, {{"ana", antes(60000)}}, {{"ana", antes(100)}}},
         {"fecha invalida ignorada", {{"ana", QDateTime()}}, {}, {}},
     };
