@@ -129,3 +129,38 @@ TEST_F(EntornoVoz, CancelarYCopiarLoRescatado)
     filas->ocultar("v1");
     EXPECT_EQ(pintor.estado("v1"), TaEstadoFila{});
 }
+
+// Without a model the painted row says so with nothing to click, every voice note on screen at
+// once. The device is asked again as notes show once its last answer is old: a model added
+// meanwhile brings the offer back, with no request made.
+TEST_F(EntornoVoz, UnModeloAnadidoSeEncuentraAlMostrarLaNota)
+{
+    using E = TaFilaTranscribir::Estado;
+    const auto f = motor(QStringLiteral("hola"));
+    f->modelo.reset();
+    transcripciones.fijarVigenciaCapacidad(150);
+    transcripciones.ponerTranscriptor(f);
+    Mensaje otra = nota();
+    otra.id = QStringLiteral("v2");
+    filas->mostrar("v1", nota());
+    filas->mostrar("v2", otra);
+    for (const char *k : {"v1", "v2"}) {
+        EXPECT_EQ(filas->fila(k).estado, E::noPuede) << k;
+        EXPECT_EQ(filas->fila(k).detalle, QStringLiteral("No hay un modelo de voz para tu idioma (prueba).")) << k;
+    }
+    EXPECT_TRUE(zonas(1).isEmpty());
+    EXPECT_FALSE(filas->accion("v1", "desconocida"));
+
+    f->modelo = TaModeloVoz{};
+    const int preguntas = f->preguntas;
+    filas->mostrar("v1", nota()); // answered a moment ago: not asked
+    EXPECT_EQ(f->preguntas, preguntas);
+    EXPECT_EQ(filas->fila("v1").estado, E::noPuede);
+    girar(200);
+    filas->mostrar("v1", nota());
+    ASSERT_TRUE(esperarQue([&] { return filas->fila("v2").estado == E::oferta; }));
+    EXPECT_EQ(filas->fila("v1").estado, E::oferta);
+    EXPECT_EQ(f->preguntas, preguntas + 1);
+    EXPECT_EQ(f->llamadas, 0);
+    EXPECT_FALSE(transcripciones.fallo("v1"));
+}

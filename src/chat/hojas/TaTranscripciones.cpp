@@ -50,7 +50,7 @@ void TaTranscripciones::ponerTranscriptor(std::shared_ptr<TaTranscriptor> t)
 
 void TaTranscripciones::consultarCapacidad()
 {
-    if (m_consultando || (m_desdeConsulta.isValid() && m_desdeConsulta.elapsed() < kVigenciaCapacidadMs))
+    if (m_consultando || (m_desdeConsulta.isValid() && m_desdeConsulta.elapsed() < m_vigenciaMs))
         return;
     if (!m_transcriptor) {
         ponerCapacidad(nullptr, false);

@@ -60,10 +60,11 @@ public:
     Capacidad capacidad() const { return m_capacidad; }
     // When it cannot: why and where a model can be added (the transcriber's words).
     QString sinModelo() const { return m_sinModelo; }
-    // Asks the device again, off the GUI thread, unless it is being asked or was asked less than
-    // kVigenciaCapacidadMs ago; `capacidadCambio` when the answer differs.
+    // Asks the device again, off the GUI thread, unless it is being asked or was answered less
+    // than kVigenciaCapacidadMs ago (tests may shorten it); `capacidadCambio` when the answer differs.
     void consultarCapacidad();
     static constexpr int kVigenciaCapacidadMs = 5000;
+    void fijarVigenciaCapacidad(int ms) { m_vigenciaMs = ms; }
 
     // A voice note with a file, not yet transcribed, not deleted.
     static bool aplica(const Mensaje &m);
@@ -106,6 +107,7 @@ private:
     Capacidad m_capacidad = Capacidad::sinSaber;
     QString m_sinModelo;
     bool m_consultando = false;
+    int m_vigenciaMs = kVigenciaCapacidadMs;
     QElapsedTimer m_desdeConsulta; // since the last answer
 };
 
