@@ -1,7 +1,9 @@
 // What one person's listens hold in the service's memory: a member writes documents of his own
 // that are small encoded but large once decoded (a list of a million nulls is 1 MiB on disk and
 // in the encoded count, and 24 MiB as values), then listens to each until the service refuses. The
-// resident memory the listens add, and how many it took.
+// resident memory the listens add, and how many it took: in process, and over a channel whose
+// client sends its listens and then stops reading (what waits to be sent counts there too).
+#include "service/SalidaCanales.h"
 #include "service/Servicio.h"
 
 #include "EjecutarBench.h"
@@ -9,7 +11,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWebSocket>
 
 #include <cstring>
 #include <fstream>
@@ -88,6 +95,78 @@ BENCHMARK(BM_MemoriaDeLasEscuchasDeUnaPersona)
     ->Args({1, 60000, 80})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The same over a channel: a client on a thread of its own authenticates and asks for every
+// listen; then it reads and drops what comes, or stops reading (its thread sleeps), so that what
+// the service sends piles up on its side.
+void BM_MemoriaDeUnCanal(benchmark::State &state)
+{
+    const int documentos = int(state.range(0));
+    const bool lee = state.range(1) != 0;
+    for (auto _ : state) {
+        std::atomic<int> recibidos{0};
+        QTemporaryDir dir;
+        OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        Servicio s(o);
+        s.iniciar();
+        s.ponerVerificador([](const QByteArray &t) -> std::optional<Identidad> {
+            return t == "ana" ? std::optional(Identidad::usuario("ana")) : std::nullopt;
+        });
+        const Identidad servidor = Identidad::delServidor();
+        (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P("empresas/e1/usuarios/ana"),
+                                                                      db::Value::map({{"nombre", db::Value("Ana")}}))}});
+        const db::Value doc = hostil(0, 1000000);
+        for (int i = 0; i < documentos; ++i)
+            (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(
+                                                 P("empresas/e1/usuarios/ana/notas/n" + std::to_string(i)), doc)}});
+        (void)s.leerAhora(servidor, P("empresas/e1"));
+        const long antes = memoriaKb();
+        QThread hilo;
+        hilo.start();
+        QSemaphore pedido, soltar;
+        QUrl url = s.url();
+        url.setScheme(QStringLiteral("ws"));
+        url.setPath(QStringLiteral("/canal"));
+        QObject contexto;
+        contexto.moveToThread(&hilo);
+        QMetaObject::invokeMethod(&contexto, [&] {
+            auto *ws = new QWebSocket;
+            QEventLoop espera;
+            QObject::connect(ws, &QWebSocket::connected, &espera, &QEventLoop::quit);
+            QTimer::singleShot(5000, &espera, &QEventLoop::quit);
+            ws->open(url);
+            espera.exec();
+            ws->sendTextMessage(QStringLiteral(R"({"op":"auth","id":1,"token":"ana"})"));
+            QObject::connect(ws, &QWebSocket::textMessageReceived, &espera, &QEventLoop::quit);
+            espera.exec();
+            for (int i = 0; i < documentos; ++i)
+                ws->sendTextMessage(QStringLiteral(R"({"op":"listen","target":%1,"doc":"empresas/e1/usuarios/ana/notas/n%1"})").arg(i));
+            ws->flush();
+            pedido.release();
+            if (lee) {
+                // Reads and drops every message until told to stop.
+                std::atomic<int> *llegados = &recibidos;
+                QObject::connect(ws, &QWebSocket::textMessageReceived, ws, [llegados](const QString &) { ++*llegados; });
+                while (!soltar.tryAcquire(1, 20))
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            } else {
+                soltar.acquire();   // reads nothing more
+            }
+            delete ws;
+        }, Qt::QueuedConnection);
+        pedido.acquire();
+        QThread::sleep(8);   // the service makes and sends what it can
+        const long despues = memoriaKb();
+        soltar.release();
+        hilo.quit();
+        hilo.wait();
+        state.counters["MB"] = double(despues - antes) / 1024.0;
+        state.counters["porEnviarMB"] = double(s.salidaCanales().total()) / (1024.0 * 1024.0);
+        state.counters["mensajes"] = recibidos.load();
+    }
+}
+BENCHMARK(BM_MemoriaDeUnCanal)->Args({80, 0})->Args({80, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
