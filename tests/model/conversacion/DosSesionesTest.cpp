@@ -73,3 +73,56 @@ TEST(DosSesiones, EscribirYResponderHilosLlegaAlOtro)
     ASSERT_TRUE(esperarQue([&] { return hilos.totalNoVistos() == 0; }));
     doc.stop();
 }
+
+// Bea, over the channel, tries to show "Jefa está escribiendo…" on Ana's screen for good, in a
+// chat of the three of them, and to type into a chat of Ana's she is not in: the service refuses
+// each write (the typing document and the chat's entry in another's name, with a time years
+// ahead, and anything under a chat she is not in), and Ana's typing line only ever shows Bea's own
+// mark, while Bea types, then nothing.
+TEST(DosSesiones, NadieEscribeEnNombreDeOtro)
+{
+    EmpresaConChat f;
+    QNetworkAccessManager red;
+    std::unique_ptr<Plataforma> bea = Plataforma::conDireccion(f.e.url(), {}, red, f.e.servicio().opciones().clave);
+    auto alta = QCoro::waitFor(bea->auth().createUser("bea2@ejemplo.com", "secreta-123"));
+    ASSERT_TRUE(alta.ok());
+    const std::string beaUid = alta.value->uid;
+    ASSERT_TRUE(esperarQue([&] { return bea->database().uid() == beaUid; }));
+    const std::string chat = "empresas/e1/chats/c4";
+    const std::string ajeno = "empresas/e1/chats/c5";
+    ASSERT_TRUE(f.e.escribir("empresas/e1/usuarios/" + beaUid, mapa({{"nombre", "Bea Soto"}})));
+    ASSERT_TRUE(f.e.escribir("empresas/e1/usuarios/jefa", mapa({{"nombre", "Jefa Díaz"}})));
+    ASSERT_TRUE(f.e.escribir(chat, mapa({{"titulo", "Trío"},
+                                         {"miembros", lista({db::Value(f.yo), db::Value(beaUid), db::Value("jefa")})}})));
+    ASSERT_TRUE(f.e.escribir(ajeno, mapa({{"titulo", "Dúo"}, {"miembros", lista({db::Value(f.yo), db::Value("jefa")})}})));
+
+    ChatDocStore doc(*f.e.db);
+    doc.start("e1", "c4", f.ana);
+    ChatDocStore otro(*f.e.db);
+    otro.start("e1", "c5", f.ana);
+    TaDirectorio dir;
+    for (const auto &[uid, nombre] : {std::pair<std::string, const char *>{beaUid, "Bea Soto"}, {"jefa", "Jefa Díaz"}}) {
+        Persona p;
+        p.nombre = nombre;
+        dir.personas.insert(QString::fromStdString(uid), p);
+    }
+    const db::Value futuro(db::Timestamp::fromMillis(32503680000000));   // the year 3000
+    db::Database &base = bea->database();
+    const auto codigo = [](const db::Status &s) { return s.ok() ? 0 : int(s.error().code()); };
+    const int denegado = int(db::Code::PermissionDenied);
+    EXPECT_EQ(codigo(resultado(base.document(chat + "/escribiendo/jefa").set(mapa({{"ts", futuro}})))), denegado);
+    EXPECT_EQ(codigo(resultado(base.document(chat).update({{db::FieldPath({"escribiendo", "jefa"}), futuro}}))), denegado);
+    EXPECT_EQ(codigo(resultado(base.document(ajeno + "/escribiendo/" + beaUid).set(mapa({{"ts", futuro}})))), denegado);
+    EXPECT_EQ(codigo(resultado(base.document(ajeno).update({{db::FieldPath({"escribiendo", beaUid}), futuro}}))), denegado);
+    // Her own mark, dated ahead, comes with the service's time, and goes when she stops.
+    EXPECT_EQ(codigo(resultado(base.document(chat + "/escribiendo/" + beaUid).set(mapa({{"ts", futuro}})))), 0);
+    ASSERT_TRUE(esperarQue([&] { return doc.textoEscribiendo(dir, {}).has_value(); }));
+    EXPECT_EQ(doc.textoEscribiendo(dir, {}), QStringLiteral("Bea está escribiendo…"));
+    EXPECT_LT(doc.escribiendo().value(QString::fromStdString(beaUid)), QDateTime::currentDateTimeUtc().addSecs(60));
+    EXPECT_EQ(codigo(resultado(base.document(chat + "/escribiendo/" + beaUid).deleteDocument())), 0);
+    ASSERT_TRUE(esperarQue([&] { return !doc.textoEscribiendo(dir, {}).has_value(); }));
+    girar(200);
+    EXPECT_FALSE(otro.textoEscribiendo(dir, {}).has_value());
+    doc.stop();
+    otro.stop();
+}
