@@ -352,6 +352,18 @@ TEST_F(EntornoHojas, ProgramarSoloParaMasTarde)
     EXPECT_EQ(vaciados, antes);
     girar(100);
     EXPECT_TRUE(consultar("empresas/e1/usuarios/" + s(ana) + "/programados").empty());
+
+    // The service keeps its own time: this app's clock is months behind it, so an hour after the
+    // app's now is long past for the service, which refuses it; the text comes back with why.
+    QStringList rechazos;
+    ContextoHojas conAviso = contexto("e1");
+    conAviso.programadoRechazado = [&](const QString &t, const QString &por) { rechazos << t << por; };
+    hojas->ponerContexto(conAviso);
+    EXPECT_TRUE(hojas->programar(QStringLiteral("  Recordad la reunión\n"), reloj.ahora().addSecs(3600), "unica"));
+    ASSERT_TRUE(esperarQue([&] { return rechazos.size() == 2; }));
+    EXPECT_EQ(rechazos.at(0), QStringLiteral("  Recordad la reunión\n"));
+    EXPECT_EQ(rechazos.at(1), pasada);
+    EXPECT_TRUE(consultar("empresas/e1/usuarios/" + s(ana) + "/programados").empty());
 }
 
 TEST_F(EntornoHojas, EncuestaSoloConPreguntaYDosOpciones)

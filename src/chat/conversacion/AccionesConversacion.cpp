@@ -178,6 +178,13 @@ ContextoHojas ChatDetailView::contextoHojas()
         if (vigente())
             yo->m_campo->clear();
     };
+    c.programadoRechazado = [yo, vigente](const QString &texto, const QString &motivo) {
+        if (!vigente())
+            return;
+        if (yo->m_campo->toPlainText().trimmed().isEmpty())
+            yo->m_campo->setPlainText(texto);
+        yo->avisoAutz(motivo);
+    };
     c.salirDeSeleccion = [yo, vigente] {
         if (vigente())
             yo->ponerSeleccion(false);

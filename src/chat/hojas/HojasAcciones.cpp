@@ -11,6 +11,7 @@
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
 #include "model/TaIdentidad.h"
+#include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 #include "permissions/TaAutorizacion.h"
 #include "permissions/TaBloqueo.h"
@@ -300,7 +301,7 @@ bool HojasAcciones::programar(const QString &texto, const QDateTime &enviarEn, c
         return false;
     bool escrito = false;
     if (!t.isEmpty() && m_ctx.programados && m_ctx.programados->col() && enviarEn.isValid()) {
-        m_ctx.programados->col()->document().set(db::FieldInputs{
+        auto escritura = m_ctx.programados->col()->document().set(db::FieldInputs{
             {db::FieldPath::field("chatId"), s(m_ctx.chatId)},
             {db::FieldPath::field("chatTitulo"), s(m_ctx.chatTitulo)},
             {db::FieldPath::field("texto"), s(t)},
@@ -309,6 +310,17 @@ bool HojasAcciones::programar(const QString &texto, const QDateTime &enviarEn, c
             {db::FieldPath::field("enviarEn"), db::Timestamp::fromMillis(enviarEn.toMSecsSinceEpoch())},
             {db::FieldPath::field("frecuencia"), s(frecuencia)},
             {db::FieldPath::field("creado"), db::FieldValue::serverTimestamp()}});
+        // Not awaited by the sheet; a refusal gives the text back with the service's reason.
+        [](db::Async<db::Status> w, QString texto, std::function<void(QString, QString)> rechazado) -> QCoro::Task<void> {
+            const db::Status st = co_await std::move(w);
+            if (st.ok())
+                co_return;
+            qCWarning(lcChat) << "programado rechazado:" << QString::fromStdString(st.error().message());
+            if (rechazado)
+                rechazado(texto, st.error().code() == db::Code::PermissionDenied
+                                     ? QString::fromStdString(st.error().message())
+                                     : QStringLiteral("No se pudo programar el mensaje. Reintenta."));
+        }(std::move(escritura), texto, m_ctx.programadoRechazado);
         escrito = true;
     }
     if (m_ctx.vaciarComposer)

@@ -56,6 +56,8 @@ struct ContextoHojas {
     std::optional<QString> hiloPadreId;      // the thread a record is made from, when in one
     std::function<void(QString)> irA;        // scroll to and highlight a message
     std::function<void()> vaciarComposer;    // after scheduling
+    // The service refused a scheduled message: its text (as typed) and why, so the text is not lost.
+    std::function<void(QString, QString)> programadoRechazado;
     std::function<void()> salirDeSeleccion;  // after forwarding several
     std::function<bool()> apruebaSolicitudes; // the permission gate lets the user approve requests
     std::function<void()> nuevaEncuesta;     // the polls list's "Nueva encuesta" (absent: the new-poll sheet here)
@@ -90,7 +92,8 @@ public:
     void reenviar(const QList<Mensaje> &mensajes, const Chat &destino);
     // Trims the text; writes nothing for an empty one or without a collection. Empties the
     // composer in every case but one: a time that is not after now writes nothing and leaves the
-    // composer as it is. True when a document was written.
+    // composer as it is. True when a document was written; when the service refuses it (its clock
+    // may be ahead), `programadoRechazado` gets the text and the service's reason.
     bool programar(const QString &texto, const QDateTime &enviarEn, const QString &frecuencia);
     void cancelarProgramado(const QString &id);
     // Marks `m` as a record card, writes the record and awaits it; on failure, puts back the
