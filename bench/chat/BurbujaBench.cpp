@@ -25,6 +25,8 @@
 
 #include <algorithm>
 
+#include <unicode/uchar.h>
+
 namespace {
 
 // `otros`: other messages than the default ones (a seed of their own).
@@ -319,6 +321,47 @@ BENCHMARK(BM_DisenarTextoHostil)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->ArgNames({"texto", "abierto"})
     ->Unit(benchmark::kMillisecond);
+
+// What another member may send at the largest the service and the app let through, as the
+// colleague's bubble first lays it out (no word shaped before): 0, a text of colour emoji all
+// different, 1,145 of them in turn up to the app's 64 Ki units (each a picture the font decodes
+// to measure it); 1, a poll of 200 options of 300 letters (each kept to two lines, elided).
+void BM_DisenarHostilDeOtro(benchmark::State &state)
+{
+    TaFilaMensaje f;
+    f.clave = QStringLiteral("h");
+    Mensaje &m = f.mensaje.editar();
+    m.id = QStringLiteral("h");
+    m.miUid = QStringLiteral("yo");
+    m.autorUid = QStringLiteral("u1");
+    m.autorNombre = QStringLiteral("Hostil");
+    m.ts = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
+    if (state.range(0) == 0) {
+        QList<char32_t> emojis;
+        for (char32_t c = 0x1F000; c < 0x1FB00; ++c)
+            if (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION))
+                emojis << c;
+        for (qsizetype i = 0; m.texto.size() + 2 <= TaLimitesMensaje::kTexto; ++i)
+            m.texto += QString::fromUcs4(&emojis[i % emojis.size()], 1);
+    } else {
+        m.tipo = QStringLiteral("encuesta");
+        m.pregunta = QStringLiteral("¿Cuál?");
+        for (int i = 0; i < 200; ++i)
+            m.opciones << QString::number(i) + u' ' + QString(296, QChar(u'a' + i % 26));
+    }
+    TaContextoBurbuja ctx;
+    ctx.esGrupo = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TaTextoDispuesto::olvidarPiezas();
+        TaMemoTextoRico::compartida().vaciar();
+        TaPiezasBurbuja::olvidarTextos();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520));
+    }
+    state.SetLabel(state.range(0) == 0 ? "emojis distintos" : "encuesta 200 x 300");
+}
+BENCHMARK(BM_DisenarHostilDeOtro)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -705,7 +705,7 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
     cerrar(int(texto.size()), false);
 
     if (maxLineas > 0 && r->m_lineas.size() > maxLineas)
-        return porQtLayout(texto, fuente, ancho, maxLineas, formatos, forma);
+        return elidida(texto, fuente, ancho, maxLineas, *r, formatos, forma);
 
     // One glyph run per font and colour. Lines under and through text are drawn as Qt draws them
     // (its offset and thickness for the font), one per stretch of adjacent pieces of one style.
@@ -785,6 +785,41 @@ std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::disponer(const QString
         r->m_tintas << t;
     }
     return r;
+}
+
+std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::elidida(const QString &texto, const QFont &fuente, double ancho,
+                                                                  int maxLineas, const TaTextoDispuesto &enLineas,
+                                                                  const QList<QTextLayout::FormatRange> &formatos,
+                                                                  const Forma &forma)
+{
+    // The last kept line keeps its pieces (words, or the characters of a word wider than a line)
+    // that leave room for the ellipsis after them, and the ellipsis; what follows is dropped. The
+    // whole is laid out again by pieces, its formats up to the cut: QTextLayout laid the whole text
+    // out twice, and its elision shaped its rest once more, a millisecond for a poll option of 300
+    // letters.
+    const double puntos = QFontMetricsF(fuente).horizontalAdvance(QString(QChar(0x2026)));
+    const int ultima = maxLineas - 1;
+    int corte = enLineas.m_lineas[ultima].inicio;
+    for (const Colocada &c : enLineas.m_colocadas[ultima]) {
+        if (c.pieza->espacios)
+            continue;
+        if (c.x + c.pieza->tinta + puntos > ancho)
+            break;
+        corte = c.inicio + c.largo;
+    }
+    while (corte > enLineas.m_lineas[ultima].inicio && texto.at(corte - 1).isSpace())
+        --corte;
+    QList<QTextLayout::FormatRange> dentro;
+    for (QTextLayout::FormatRange f : formatos) {
+        if (f.start >= corte)
+            continue;
+        f.length = std::min(f.length, corte - f.start);
+        dentro << f;
+    }
+    auto r = disponer(texto.left(corte) + QChar(0x2026), fuente, ancho, 0, dentro, forma);
+    if (r->m_lineas.size() <= maxLineas)
+        return r;
+    return porQtLayout(texto, fuente, ancho, maxLineas, formatos, forma);
 }
 
 std::shared_ptr<const TaTextoDispuesto> TaTextoDispuesto::porQtLayout(const QString &texto, const QFont &fuente,

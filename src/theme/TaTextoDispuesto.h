@@ -13,9 +13,10 @@
 // would are laid out by QTextLayout itself, behind the same interface: scripts other than Latin (a
 // character's fallback font depends on the script around it), right-to-left and embedding
 // characters, tabs, soft hyphens, objects, paragraph separators, other control characters,
-// overlapping formats, a word wider than a line but no longer than kPalabraParaQt (it breaks inside
-// the word) and a text longer than its line limit (its last line is elided). Longer words, which
-// QTextLayout breaks in more than linear time, break here at their characters.
+// overlapping formats and a word wider than a line but no longer than kPalabraParaQt (it breaks inside
+// the word). Longer words, which QTextLayout breaks in more than linear time, break here at their
+// characters. A text longer than its line limit keeps its lines up to the last, whose words (or a
+// long word's characters) are kept while "…" still fits after them, laid out the same way.
 //
 // Laid-out texts are never changed, so they may be shared. GUI thread only.
 #include <QFont>
@@ -98,6 +99,11 @@ private:
         QColor color; // invalid: the pen's
     };
 
+    // A text laid out (`enLineas`) in more than `maxLineas` lines, elided on its last kept one.
+    static std::shared_ptr<const TaTextoDispuesto> elidida(const QString &texto, const QFont &fuente, double ancho,
+                                                           int maxLineas, const TaTextoDispuesto &enLineas,
+                                                           const QList<QTextLayout::FormatRange> &formatos,
+                                                           const Forma &forma);
     static std::shared_ptr<const TaTextoDispuesto> porQtLayout(const QString &texto, const QFont &fuente, double ancho,
                                                                int maxLineas,
                                                                const QList<QTextLayout::FormatRange> &formatos,

@@ -14,11 +14,14 @@
 
 #include <malloc.h>
 
+#include <unicode/uchar.h>
+
 namespace {
 
 constexpr double kAncho = 600;
 using TaBurbujaMedidas::kAyudaEnlace;
 using TaBurbujaMedidas::kTextoPlegado;
+using TaBurbujaMedidas::kPesoEmoji;
 
 // A confirmed message in a chat read by "yo".
 Mensaje mensaje(const QString &id, const QString &autor = QStringLiteral("otra"))
@@ -851,6 +854,57 @@ TEST(BurbujaDiseno, MensajeLargoSePliega)
 
     m.texto = QString(kTextoPlegado, u'a');
     EXPECT_FALSE(nombresZonas(disenar(m)).contains(QStringLiteral("verMas")));
+}
+
+// A colour emoji counts as kPesoEmoji letters toward the fold: the font decodes its picture to
+// measure it and to draw it, and a message of 32 Ki different emoji (what another member may send)
+// laid 1,000 of them out folded, 300 ms of the colleague's GUI thread. Folded it shows at most 200;
+// opened, all of it. Letters, and symbols drawn as text, count as before.
+TEST(BurbujaDiseno, LosEmojisEnColorPesanAlPlegar)
+{
+    QList<char32_t> distintos;
+    for (char32_t c = 0x1F300; distintos.size() < 400; ++c)
+        if (u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION))
+            distintos << c;
+    auto emojis = [&](int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += QString::fromUcs4(&distintos[i % distintos.size()], 1);
+        return t;
+    };
+    const int cabenEmojis = kTextoPlegado / kPesoEmoji;
+    struct Caso {
+        const char *nombre;
+        QString texto;
+        int mostrados;   // UTF-16 units shown folded; -1: not folded
+    };
+    const Caso casos[] = {
+        {"200 emoji", emojis(cabenEmojis), -1},
+        {"201 emoji", emojis(cabenEmojis + 1), 2 * cabenEmojis},
+        {"32 Ki emoji", emojis(TaLimitesMensaje::kTexto / 2), 2 * cabenEmojis},
+        {"pedidos en color", QStringLiteral("\u2764\uFE0F").repeated(cabenEmojis + 1), 2 * cabenEmojis},
+        {"banderas", QStringLiteral("🇪🇸").repeated(cabenEmojis + 1), 4 * cabenEmojis},
+        {"letras y emoji", QString(kTextoPlegado - 15, u'a') + emojis(2), kTextoPlegado - 15 + 2},
+        {"símbolos de texto", QStringLiteral("★").repeated(kTextoPlegado), -1},
+        {"letras", QString(kTextoPlegado, u'a'), -1},
+    };
+    for (const Caso &c : casos) {
+        Mensaje m = mensaje(QStringLiteral("e"));
+        m.texto = c.texto;
+        const TaDisenoBurbuja plegado = disenar(m);
+        const QStringList textos = plegado.bloque(TaBloque::texto)->textos;
+        if (c.mostrados < 0) {
+            EXPECT_EQ(textos, QStringList{c.texto}) << c.nombre;
+            EXPECT_FALSE(nombresZonas(plegado).contains(QStringLiteral("verMas"))) << c.nombre;
+            continue;
+        }
+        ASSERT_EQ(textos.size(), 2) << c.nombre;
+        EXPECT_EQ(textos[0], c.texto.left(c.mostrados) + QStringLiteral("…")) << c.nombre;
+        EXPECT_EQ(textos[1], QStringLiteral("Ver más")) << c.nombre;
+        TaEstadoFila abierta;
+        abierta.textoAbierto = true;
+        EXPECT_EQ(disenar(m, {}, kAncho, abierta).bloque(TaBloque::texto)->textos.value(0), c.texto) << c.nombre;
+    }
 }
 
 // A link's zones take memory for the link once, whatever the lines it wraps over: an address of

@@ -236,7 +236,7 @@ TEST(TextoDispuesto, LoQueSoloQtSabeDisponer)
         {"parrafos", "uno\u2029dos", 400, 0},
         {"guionBlando", "super\u00ADcalifragilístico", 400, 0},
         {"palabraLarga", "Supercalifragilisticoespialidosoyademasmuchomaslargo sin espacios", 120, 0},
-        {"recortada", "uno dos tres cuatro cinco seis siete ocho nueve diez", 80, 2},
+        {"recortadaYArabe", "مرحبا بالجميع، الاجتماع غدا مرحبا بالجميع، الاجتماع غدا", 80, 2},
     };
     const QFont fuente = TaPintura::fuente(13);
     for (const Caso &c : casos) {
@@ -447,6 +447,67 @@ TEST(TextoDispuesto, UnTextoDePocasLineasSoloDisponeLoQueCabe)
     const QString corto = palabras.left(40);
     EXPECT_EQ(TaTextoDispuesto::disponer(corto, fuente, ancho, lineas)->texto(), corto);
     EXPECT_EQ(TaTextoDispuesto::disponer(palabras, fuente, ancho, 0)->texto(), palabras);
+}
+
+// A text past its line limit (a poll option in two lines, a card in four) is laid out by pieces,
+// elided too: its lines up to the last as they were, the last one's words (or a long word's
+// characters) while "…" still fits after them, lines where QTextLayout puts them for that text,
+// its formats up to the cut. QTextLayout laid the whole text out twice for it (200 options of
+// 300 letters, 72 ms of a colleague's GUI thread).
+TEST(TextoDispuesto, UnTextoRecortadoSeDisponePorPiezas)
+{
+    struct Caso {
+        const char *nombre;
+        QString texto;
+        double ancho;
+        int maxLineas;
+        QString mostrado;   // empty: only the rules below
+        bool porPiezas = true;
+    };
+    const Caso casos[] = {
+        {"palabras", QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez"), 80, 2, {}},
+        {"unaLinea", QStringLiteral("uno dos tres cuatro cinco seis siete ocho nueve diez"), 80, 1, {}},
+        {"conSalto", QStringLiteral("uno\ndos\ntres\ncuatro"), 300, 2, QStringLiteral("uno\ndos…")},
+        {"opcion", QStringLiteral("12 ") + QString(296, u'a'), 200, 2, {}},
+        {"emoji", QStringLiteral("🎉🚀👍😂🔥✅👀❤️").repeated(10), 100, 2, {}},
+        {"espacios", QStringLiteral("uno        dos        tres        cuatro        cinco"), 60, 2, {}},
+        // What it shows is one word wider than a line and short: QTextLayout breaks that (three
+        // lines' worth of it, not the 600 letters).
+        {"palabraLarga", QString(600, u'w'), 120, 3, {}, false},
+    };
+    const QFont fuente = TaPintura::fuente(12);
+    for (const Caso &c : casos) {
+        const auto d = TaTextoDispuesto::disponer(c.texto, fuente, c.ancho, c.maxLineas);
+        EXPECT_EQ(d->porQt(), !c.porPiezas) << c.nombre;
+        ASSERT_EQ(d->lineas().size(), c.maxLineas) << c.nombre;
+        const QString mostrado = d->texto();
+        ASSERT_TRUE(mostrado.endsWith(QChar(0x2026))) << c.nombre;
+        if (!c.mostrado.isEmpty())
+            EXPECT_EQ(mostrado, c.mostrado) << c.nombre;
+        // The start of the text, never half a character, nothing after the ellipsis.
+        EXPECT_TRUE(c.texto.startsWith(mostrado.chopped(1))) << c.nombre;
+        EXPECT_FALSE(mostrado.chopped(1).endsWith(u' ')) << c.nombre;
+        EXPECT_LT(mostrado.size(), c.texto.size()) << c.nombre;
+        // The lines before the last are the ones the whole text has.
+        const auto entera = TaTextoDispuesto::disponer(c.texto, fuente, c.ancho);
+        for (int i = 0; i + 1 < c.maxLineas; ++i) {
+            EXPECT_EQ(d->lineas()[i].inicio, entera->lineas()[i].inicio) << c.nombre;
+            EXPECT_EQ(d->lineas()[i].largo, entera->lineas()[i].largo) << c.nombre;
+        }
+        // The last one fills what it can: no further word fits before the ellipsis.
+        EXPECT_LE(d->tamano().width(), std::ceil(c.ancho)) << c.nombre;
+        EXPECT_EQ(diferencias(*d, *conQt(mostrado, fuente, c.ancho)), "") << c.nombre;
+    }
+    // The formats up to the cut go with it: the bold word stays bold.
+    const Rico r = rico(QStringLiteral("**uno** dos tres cuatro cinco seis siete ocho nueve diez once doce"));
+    const auto d = TaTextoDispuesto::disponer(r.texto, fuente, 80, 2, r.formatos);
+    EXPECT_FALSE(d->porQt());
+    const QSize s(100, int(d->tamano().height()) + 10);
+    const QImage con = pintado(s, [&](QPainter &p) { d->pintar(p, QPointF(4, 4)); });
+    const QImage sin = pintado(s, [&](QPainter &p) {
+        TaTextoDispuesto::disponer(r.texto, fuente, 80, 2)->pintar(p, QPointF(4, 4));
+    });
+    EXPECT_GT(pixelesDistintos(con, sin, 40), 10);
 }
 
 TEST(TextoDispuesto, UnTextoQueSoloQtDisponeSeCortaEnSusLineas)

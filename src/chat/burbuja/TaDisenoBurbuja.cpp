@@ -26,6 +26,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <unicode/uchar.h>
+
 using namespace TaBurbujaMedidas;
 using namespace TaPiezasBurbuja;
 
@@ -50,6 +52,40 @@ double TaBurbujaMedidas::anchoContenido(double anchoMax, bool tarjeta)
     if (tarjeta && anchoMax > 300)
         return 281.76;
     return std::max(anchoMax - 2 * kPadLado, 120.0);
+}
+
+namespace {
+
+// A character drawn as a colour picture: one presented as emoji by default, or asked to be.
+bool emojiEnColor(QStringView caracter)
+{
+    if (caracter.isEmpty())
+        return false;
+    if (caracter.contains(QChar(0xFE0F)))
+        return true;
+    const char32_t primero = caracter.size() > 1 && caracter[0].isHighSurrogate() && caracter[1].isLowSurrogate()
+                                 ? QChar::surrogateToUcs4(caracter[0], caracter[1])
+                                 : caracter[0].unicode();
+    return u_hasBinaryProperty(UChar32(primero), UCHAR_EMOJI_PRESENTATION);
+}
+
+} // namespace
+
+std::optional<int> TaBurbujaMedidas::cortePlegado(QStringView texto)
+{
+    // No text this short passes the bound, even all emoji.
+    if (texto.size() <= kTextoPlegado / kPesoEmoji)
+        return std::nullopt;
+    std::vector<int> limites;
+    TaGrafemas::calcular(texto.left(kTextoPlegado + 64), limites);
+    qsizetype peso = 0;
+    for (std::size_t k = 0; k + 1 < limites.size(); ++k) {
+        const int a = limites[k], b = limites[k + 1];
+        peso += emojiEnColor(texto.mid(a, b - a)) ? kPesoEmoji : b - a;
+        if (peso > kTextoPlegado)
+            return a;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -495,9 +531,10 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
             ti.claro ? TaTintaTextoChat::deClara()
                      : TaTintaTextoChat::deMarca(ctx.colorMarca ? std::optional<qint64>(*ctx.colorMarca) : std::nullopt);
         TaMotorFormato::TaTextoRico rico = TaMemoTextoRico::compartida().rico(t, tinta);
-        const bool plegable = rico.texto.size() > kTextoPlegado;
+        const std::optional<int> corte = cortePlegado(rico.texto);
+        const bool plegable = corte.has_value();
         if (plegable && !estado.textoAbierto)
-            recortarRico(rico, kTextoPlegado);
+            recortarRico(rico, *corte);
         const Texto tx = disponer(rico.texto, TaPintura::fuente(13), W, 0, rico.formatos(os));
         Pieza p;
         p.obra.texto(tx, {}, ti.tinta);

@@ -179,6 +179,13 @@ inline constexpr double kTextoLargo = 140; // a longer transcription folds to tw
 // A message text longer than this (UTF-16 units) shows its start, "…" and "Ver más"; opened, the
 // whole of it (the message mapper keeps at most TaLimitesMensaje::kTexto).
 inline constexpr int kTextoPlegado = 2000;
+// What a colour emoji counts for against kTextoPlegado: the font decodes its picture to measure it
+// and again to draw it, where a letter costs next to nothing; a fold shows at most 200 of them.
+inline constexpr int kPesoEmoji = 10;
+// Where a message text folds: the UTF-16 offset of the first character past kTextoPlegado (colour
+// emoji weighing kPesoEmoji), never inside a character; none when it shows whole. Reads no more
+// than kTextoPlegado units of it.
+std::optional<int> cortePlegado(QStringView texto);
 // A link's tooltip shows at most this much of its address.
 inline constexpr int kAyudaEnlace = 300;
 // The widest a bubble may be in a row `ancho` wide.
