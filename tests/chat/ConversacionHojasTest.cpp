@@ -20,6 +20,7 @@
 #include "chat/hojas/TaTranscripciones.h"
 #include "TranscriptorDePrueba.h"
 #include "support/CapturaPng.h"
+#include "support/RelojFalso.h"
 #include "model/CarpetasStore.h"
 #include "theme/TaApariencia.h"
 
@@ -60,10 +61,12 @@ struct EntornoHojasVista : EntornoVista {
 
     // A conversation screen of c1 for the user `uid` (the signed-in one, Ana, unless a test wants
     // the service to refuse what is written in another user's name).
-    std::unique_ptr<ChatDetailView> abrirVista(const QString &uid)
+    std::unique_ptr<ChatDetailView> abrirVista(const QString &uid, Reloj *reloj = nullptr)
     {
         ChatDetailView::Partes p = sa.vista->partes();
         p.miUid = uid;
+        if (reloj)
+            p.reloj = reloj;
         p.registros = registros.get();
         if (!pintor)
             pintor = std::make_shared<TaPintorBurbuja>();
@@ -645,4 +648,30 @@ TEST_F(EntornoHojasVista, PulsacionLargaYDeslizarEnLaLista)
         raton(QEvent::MouseMove, dentro + QPoint(21 * i, 0), Qt::NoButton, Qt::LeftButton);
     raton(QEvent::MouseButtonRelease, dentro + QPoint(210, 0), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(v.citando().has_value());
+}
+
+// A schedule the service refuses is not lost: on a computer whose clock is months behind the
+// service's, "Programar" an hour ahead is long past for the service; the conversation puts the
+// text back in the composer and says why. Before, the composer was emptied and nothing was said.
+TEST_F(EntornoHojasVista, UnProgramadoRechazadoDevuelveSuTexto)
+{
+    RelojFalso atrasado(QDateTime::currentDateTime().addDays(-90));
+    vista.reset();
+    vista = abrirVista(ana, &atrasado);
+    ASSERT_NE(vista, nullptr);
+    ChatDetailView &v = *vista;
+    v.campo()->setPlainText("Feliz año a todos");
+    v.opcion("Programar mensaje");
+    auto *programar = abierta<HojaProgramar>();
+    ASSERT_NE(programar, nullptr);
+    EXPECT_EQ(programar->campoFecha()->dateTime(), atrasado.ahora().addSecs(3600));
+    aceptar(programar);
+    QMessageBox *aviso = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (aviso = v.findChild<QMessageBox *>("avisoAutz")) != nullptr; }));
+    EXPECT_EQ(aviso->windowTitle(), "No se puede");
+    EXPECT_EQ(aviso->text(), "La hora de envío ya pasó. Elige una hora futura.");
+    EXPECT_EQ(v.campo()->toPlainText(), "Feliz año a todos");
+    EXPECT_FALSE(capturarPng(&v, "vista-programado-rechazado").isEmpty());
+    EXPECT_TRUE(consultar("empresas/e1/usuarios/" + s(ana) + "/programados").empty());
+    aviso->close();
 }
