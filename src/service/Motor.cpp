@@ -237,7 +237,8 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     if (Reglas::filtraDocumentos(q, quien)) {
         auto lector = lectorFn();
         std::erase_if(docs, [&](const db::Document &d) {
-            return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);
+            return !(!q.isCollectionGroup() && Reglas::legiblePorTodos(d.path(), d.fields())) &&
+                   !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);
         });
     }
     return docs;

@@ -429,6 +429,7 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
 
     // One reader of the committed state for every filtered view of this commit.
     std::optional<Reglas::Lector> leer;
+    std::unordered_map<std::string, bool> deTodos;
     for (auto &[id, ups] : porVista) {
         auto it = m_vistas.find(id);
         if (it == m_vistas.end())
@@ -457,9 +458,21 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
                 // A document the query does not take leaves the result either way: only those it
                 // takes are judged (a message's send rewrites its chat, under every person's
                 // listens of the company's chats).
+                // A document every reader admitted to the collection may read (a post for
+                // everyone) is judged once for all its views, not per reader; a group spans
+                // companies, so there each one is judged.
+                const bool grupo = v.consulta->query().isCollectionGroup();
                 for (db::DocumentUpdate &u : ups) {
-                    if (u.document && v.consulta->query().matches(*u.document) &&
-                        !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, *leer))
+                    if (!u.document || !v.consulta->query().matches(*u.document))
+                        continue;
+                    bool paraTodos = false;
+                    if (!grupo) {
+                        auto [it, nuevo] = deTodos.try_emplace(u.path.toString(), false);
+                        if (nuevo)
+                            it->second = Reglas::legiblePorTodos(u.path, u.document->fields());
+                        paraTodos = it->second;
+                    }
+                    if (!paraTodos && !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, *leer))
                         u.document.reset();
                 }
             }

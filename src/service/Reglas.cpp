@@ -179,7 +179,8 @@ const std::vector<ReglaAcceso> kTabla = {
      "las publicaciones: de su autor, con derecho a publicar (comunicados y reconocimientos, con el suyo); los demás, "
      "sus propias marcas y el número de comentarios; fijar, quien modera; borrar, su autor o quien modera; una "
      "dirigida a ciertas personas la leen solo ellas y su autor",
-     false, {}, {}, &muro::escribePost, &muro::leePost, &muro::borraPost, nullptr, &muro::filtraMuro},
+     false, {}, {}, &muro::escribePost, &muro::leePost, &muro::borraPost, nullptr, &muro::filtraMuro,
+     &muro::paraTodos},
     {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
      "el ánimo del día, cada uno el suyo ({uid}_{fecha}); lo lee su persona y quien ve el ánimo del equipo", false, {},
      {}, &muro::escribeAnimo, &muro::leeAnimo, &muro::borraAnimo, nullptr, &muro::filtraAnimos},
@@ -652,6 +653,15 @@ std::optional<db::Document> Reglas::recorte(const Identidad &quien, const db::Do
 bool Reglas::permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien)
 {
     return muro::consultaGuardados(consulta, quien);
+}
+
+bool Reglas::legiblePorTodos(const db::Path &documento, const db::Value &campos)
+{
+    if (!documento.isDocument())
+        return false;
+    Variables vars;
+    const ReglaAcceso *r = buscar(segmentosDe(documento), vars);
+    return r && r->deTodos && r->deTodos(campos);
 }
 
 bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)

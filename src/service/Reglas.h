@@ -66,6 +66,11 @@ using ComprobacionDocumento = bool (*)(const Identidad &quien, const VariablesRe
 // chats, his own answers), whose results then stay shared by whoever asks the same.
 using FiltroConsulta = bool (*)(const db::Query &consulta, const Identidad &quien);
 
+// Whether a document of a filtered row (its stored fields) is one that every reader the row's
+// condition admits may read, so routing its changes judges no reader one by one: a post for
+// everyone.
+using DeTodos = bool (*)(const db::Value &doc);
+
 enum class Operacion {
     Leer,
     Crear,       // a write to a document that does not exist yet
@@ -117,6 +122,8 @@ struct ReglaAcceso {
     // When set: queries and listens over these documents are filtered one by one as it says
     // (see FiltroConsulta): private chats, posts addressed to chosen people, mood answers.
     FiltroConsulta filtrarConsulta = nullptr;
+    // When set: which of those documents every admitted reader may read (see DeTodos).
+    DeTodos deTodos = nullptr;
 };
 
 class Reglas {
@@ -154,6 +161,10 @@ public:
     // Whether a query may filter and order by the fields it names (nobody asks by another's
     // saved mark: muro::consultaGuardados). Refused: PermissionDenied.
     static bool permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien);
+    // Whether the document at `documento` with fields `campos` is one every reader its row
+    // admits may read (its row's deTodos): a filtered query or listen keeps it for whoever was
+    // admitted to the query, without judging him again.
+    static bool legiblePorTodos(const db::Path &documento, const db::Value &campos);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
 };

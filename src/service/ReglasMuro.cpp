@@ -204,6 +204,11 @@ bool filtraMuro(const db::Query &, const Identidad &)
     return true;
 }
 
+bool paraTodos(const db::Value &post)
+{
+    return texto(campo(&post, "audiencia"), "tipo") != "personas";
+}
+
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
 {
     return empresa::puede(quien, empresa, permiso, leer);

@@ -25,6 +25,8 @@ bool leePost(const Identidad &quien, const VariablesRegla &vars, const db::Value
 bool bajoPostVisible(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
 // Queries over the wall keep only the posts the caller may read, one by one.
 bool filtraMuro(const db::Query &consulta, const Identidad &quien);
+// A post not addressed to chosen people: every member reads it.
+bool paraTodos(const db::Value &post);
 
 // A post: created in one's own name, with the right to publish (publicarMuro; a recognition,
 // reconocer; an announcement, publicarComunicados as well); its author changes it (making it

@@ -303,6 +303,18 @@ TEST_P(MuroEnServicio, UnaPublicacionDirigidaLaVenSoloSuPublico)
         EXPECT_EQ(g->ultimo().tipo, EventoEscucha::Tipo::Error);
         EXPECT_EQ(g->ultimo().error.code(), db::Code::PermissionDenied);
     }
+    // A member of another company listening to every wall gets none of this one's posts, for
+    // everyone or not.
+    const Identidad kDana = Identidad::usuario("dana");
+    ASSERT_TRUE(escribir(kServidor, fijar("empresas/e2/usuarios/dana", Value::map({{"nombre", "Dana"}}))).ok());
+    Grabadora fuera;
+    Escucha lf = (*e)->escuchar(kDana, db::Query::collectionGroup("muro"), fuera.fn(), 5);
+    ASSERT_TRUE(fuera.esperar(1));
+    EXPECT_TRUE(fuera.ultimo().documentos.empty());
+    ASSERT_TRUE(escribir(kJefa, fijar("empresas/e1/muro/pub3", Value::map({{"autorUid", "jefa"}, {"contenido", "Otra"}}))).ok());
+    ASSERT_TRUE(cambiar(kJefa, "empresas/e1/muro/pub", {{db::FieldPath{"contenido"}, Value("Cambiada")}}).ok());
+    vaciar(**e);
+    EXPECT_EQ(fuera.cuantos(), 1u);
 }
 
 // A mood answer is read by its person and by whoever may see the team's mood (verClimaEquipo);

@@ -1,0 +1,77 @@
+// A company's wall as the app listens to it: every member follows the newest posts (ts descending,
+// the app's first page of 25), each listen kept to the posts he may read (a post addressed to
+// chosen people is theirs and its author's: muro::filtraMuro), so no two members share a result.
+// A reaction rewrites a post: the time of that commit, which routes the change to every member's
+// listen on the store thread.
+#include "service/Servicio.h"
+
+#include "EjecutarBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+using namespace service;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+
+db::Path P(const std::string &s)
+{
+    return *db::Path::parse(s);
+}
+
+std::string uid(int i)
+{
+    return "u" + std::to_string(i);
+}
+
+void BM_ReaccionConElMuroAbierto(benchmark::State &state)
+{
+    const int personas = int(state.range(0));
+    QTemporaryDir dir;
+    OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    o.escucharRed = false;
+    Servicio s(o);
+    s.iniciar();
+    db::Batch alta;
+    for (int i = 0; i < personas; ++i)
+        alta.mutations.push_back(db::Mutation::set(P("empresas/e1/usuarios/" + uid(i)),
+                                                   db::Value::map({{"nombre", db::Value(uid(i))}})));
+    // 100 posts, one in ten addressed to two people.
+    for (int p = 0; p < 100; ++p) {
+        db::MapEntries m{{"autorUid", db::Value(uid(p % personas))},
+                         {"contenido", db::Value("Publicación " + std::to_string(p))},
+                         {"ts", db::Value(db::Timestamp::fromMillis(1'766'000'000'000 + 1000 * p))},
+                         {"likes", db::Value::emptyMap()}};
+        if (p % 10 == 0)
+            m.emplace_back("audiencia", db::Value::map({{"tipo", db::Value("personas")},
+                                                        {"uids", db::Value(db::Array{db::Value(uid(1)), db::Value(uid(2))})}}));
+        alta.mutations.push_back(db::Mutation::set(P("empresas/e1/muro/p" + std::to_string(p)), db::Value(std::move(m))));
+    }
+    (void)s.confirmarAhora(kServidor, std::move(alta));
+    const db::Query muro = db::Query(P("empresas/e1/muro")).orderBy(db::FieldPath::field("ts"), db::Direction::Descending).limit(25);
+    std::vector<Escucha> escuchas;
+    for (int i = 0; i < personas; ++i)
+        escuchas.push_back(s.escuchar(Identidad::usuario(uid(i)), muro, [](const EventoEscucha &) {}));
+    (void)s.leerAhora(kServidor, P("empresas/e1"));   // the listens are registered
+    int n = 0;
+    for (auto _ : state) {
+        const db::FieldInput reaccion = n++ % 2 ? db::FieldInput(db::FieldValue::deleteField()) : db::FieldInput(db::Value("👍"));
+        auto m = db::Mutation::update(P("empresas/e1/muro/p99"), db::FieldInputs{{db::FieldPath{"likes", uid(0)}, reaccion}});
+        auto r = s.confirmarAhora(Identidad::usuario(uid(0)), db::Batch{{*m}});
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetLabel(std::to_string(personas) + " personas con el muro abierto");
+}
+BENCHMARK(BM_ReaccionConElMuroAbierto)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QCoreApplication>(argc, argv); }
