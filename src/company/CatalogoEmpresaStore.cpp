@@ -87,6 +87,20 @@ std::optional<PuestoEmpresa> CatalogoEmpresaStore::por(const QString &id) const
     return m_puestos.at(*it);
 }
 
+QString CatalogoEmpresaStore::turnoDePuesto(const QString &id) const
+{
+    const auto p = por(id);
+    return p ? p->turnoId : QString();
+}
+
+int CatalogoEmpresaStore::puestosConTurno(const QString &turnoId) const
+{
+    if (turnoId.isEmpty())
+        return 0;
+    return int(std::count_if(m_puestos.begin(), m_puestos.end(),
+                             [&](const PuestoEmpresa &p) { return p.turnoId == turnoId; }));
+}
+
 bool CatalogoEmpresaStore::nombreOcupado(const QString &campo, const QString &nombre, const QString &original) const
 {
     const QString n = nombre.trimmed();

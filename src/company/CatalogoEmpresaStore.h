@@ -40,6 +40,10 @@ public:
     qint64 revision() const { return m_revision; }
 
     std::optional<PuestoEmpresa> por(const QString &id) const;
+    // The shift the position works (its turnoId); empty for no such position.
+    QString turnoDePuesto(const QString &id) const;
+    // How many positions, of every branch, work that shift (turnoId equal exactly); 0 for none.
+    int puestosConTurno(const QString &turnoId) const;
     // Whether another value of the catalogue already has that name (letter case aside).
     bool nombreOcupado(const QString &campo, const QString &nombre, const QString &original) const;
     // Adds a value (or replaces the one of the same name) and writes the catalogue.

@@ -1,10 +1,13 @@
 #include "company/ColoresEmpresa.h"
 
+#include "company/RegistrosEmpresa.h"
+
 #include "platform/base/HilosFondo.h"
 #include "theme/TaColor.h"
 
 #include <QBuffer>
 #include <QFuture>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -186,4 +189,110 @@ QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red,
     QFuture<QList<quint32>> f = QtConcurrent::run(hilosFondo(), [datos] { return taColoresDeLogo(datos); });
     co_await f;
     co_return f.result();
+}
+
+const QStringList &kClavesColorCatalogoEmp()
+{
+    static const QStringList l{QStringLiteral("azul"), QStringLiteral("verde"), QStringLiteral("naranja"),
+                               QStringLiteral("morado"), QStringLiteral("rojo"), QStringLiteral("cian"),
+                               QStringLiteral("amarillo"), QStringLiteral("marca")};
+    return l;
+}
+
+TaColor colorCatalogoDeClave(const QString &clave)
+{
+    // Dark value first, as taDinamico takes them.
+    static const QHash<QString, std::pair<quint32, quint32>> c{
+        {QStringLiteral("azul"), {0xFF0091FF, 0xFF0088FF}},     {QStringLiteral("verde"), {0xFF30D158, 0xFF34C759}},
+        {QStringLiteral("naranja"), {0xFFFF9230, 0xFFFF8D28}},  {QStringLiteral("morado"), {0xFFDB34F2, 0xFFCB30E0}},
+        {QStringLiteral("rojo"), {0xFFFF4245, 0xFFFF383C}},     {QStringLiteral("cian"), {0xFF2DD4BF, 0xFF14B8A6}},
+        {QStringLiteral("amarillo"), {0xFFFFD600, 0xFFFFCC00}},
+    };
+    const auto it = c.constFind(clave);
+    return it == c.cend() ? TaColor::marca() : taDinamico(it->first, it->second);
+}
+
+QString colorFallbackPorNombreEmp(const QString &nombre)
+{
+    if (nombre.isEmpty())
+        return QStringLiteral("cian");
+    quint32 h = 2166136261u;
+    for (const char b : nombre.toUtf8()) {
+        h ^= quint32(quint8(b));
+        h *= 16777619u;
+    }
+    return kClavesColorCatalogoEmp().at(qsizetype(h & 7u));
+}
+
+namespace {
+
+const QList<std::pair<QString, QString>> &iconosCatalogo()
+{
+    static const QList<std::pair<QString, QString>> l{
+        {"edificio", "building.2.fill"},     {"capas", "square.stack.3d.up.fill"}, {"ubicacion", "mappin.and.ellipse"},
+        {"maletin", "briefcase.fill"},       {"personas", "person.2.fill"},        {"engrane", "gearshape.fill"},
+        {"grafica", "chart.bar.fill"},       {"megafono", "speaker.wave.2.fill"},  {"carrito", "cart.fill"},
+        {"corazon", "heart.fill"},           {"estrella", "star.fill"},            {"rayo", "bolt.fill"},
+        {"llave", "wrench.fill"},            {"cubo", "shippingbox.fill"},         {"documento", "doc.text.fill"},
+        {"globo", "globe"},                  {"escudo", "shield.fill"},            {"foco", "lightbulb.fill"},
+        {"martillo", "hammer.fill"},         {"telefono", "phone.fill"},           {"sobre", "envelope.fill"},
+        {"etiqueta", "tag.fill"},            {"calendario", "calendar"},           {"candado", "lock.fill"},
+    };
+    return l;
+}
+
+} // namespace
+
+const QStringList &kClavesIconoCatalogoEmp()
+{
+    static const QStringList l = [] {
+        QStringList r;
+        for (const auto &[clave, simbolo] : iconosCatalogo())
+            r.append(clave);
+        return r;
+    }();
+    return l;
+}
+
+QString iconoCatalogoDeClave(const QString &clave)
+{
+    static const QHash<QString, QString> m = [] {
+        QHash<QString, QString> r;
+        for (const auto &[k, simbolo] : iconosCatalogo())
+            r.insert(k, simbolo);
+        return r;
+    }();
+    return m.value(clave, QStringLiteral("square.stack.3d.up.fill"));
+}
+
+QString iconoCatalogoPorOmision(const QString &campo)
+{
+    if (campo == u"sucursales")
+        return iconoCatalogoDeClave(QStringLiteral("ubicacion"));
+    if (campo == u"departamentos")
+        return iconoCatalogoDeClave(QStringLiteral("personas"));
+    if (campo == u"puestos")
+        return iconoCatalogoDeClave(QStringLiteral("maletin"));
+    return iconoCatalogoDeClave(QStringLiteral("capas"));
+}
+
+QString ItemCatalogoEmp::icono(const QString &campo) const
+{
+    return iconoClave.isEmpty() ? iconoCatalogoPorOmision(campo) : iconoCatalogoDeClave(iconoClave);
+}
+
+TaColor colorTipoRegistro(bool decision)
+{
+    return decision ? taDinamico(0xFFDB34F2, 0xFFCB30E0) : taDinamico(0xFFFF9230, 0xFFFF8D28);
+}
+
+TaColor WikiTipo::color(const QString &tipo)
+{
+    static const QHash<QString, std::pair<quint32, quint32>> c{
+        {QStringLiteral("politica"), {0xFFDB34F2, 0xFFCB30E0}},      {QStringLiteral("procedimiento"), {0xFFFF9230, 0xFFFF8D28}},
+        {QStringLiteral("manual"), {0xFF30D158, 0xFF34C759}},        {QStringLiteral("faq"), {0xFF2DD4BF, 0xFF14B8A6}},
+        {QStringLiteral("aviso"), {0xFFFF4245, 0xFFFF383C}},         {QStringLiteral("recurso"), {0xFFFFD600, 0xFFFFCC00}},
+    };
+    const auto it = c.constFind(tipo);
+    return it == c.cend() ? taDinamico(0xFF0091FF, 0xFF0088FF) : taDinamico(it->first, it->second);
 }

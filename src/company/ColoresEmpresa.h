@@ -7,6 +7,9 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include "theme/TaColor.h"
 
 #include <optional>
 
@@ -38,3 +41,30 @@ inline constexpr qint64 kTopeLogoBytes = 4 * 1024 * 1024;
 // thread; empty on any failure (no address, network error, a status outside 200-299, more than
 // 4 MiB). Resumes on the calling thread.
 QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red, QString url);
+
+// --- catalogue values and positions: colour keys and icon keys ---------------------------------
+
+// The colour keys, in the order pickers offer them: "azul", "verde", "naranja", "morado", "rojo",
+// "cian", "amarillo", "marca".
+const QStringList &kClavesColorCatalogoEmp();
+// The colour of a key (compared exactly); "marca", the empty key and any other word give the
+// company's accent (TaColor::marca, read when drawn).
+TaColor colorCatalogoDeClave(const QString &clave);
+// A colour key for a value without one: "cian" for an empty name, else the key at the lowest
+// three bits of the 32-bit FNV-1a hash of the name's UTF-8 bytes (as given: no trimming, no case
+// folding), so a name always gets the same key.
+QString colorFallbackPorNombreEmp(const QString &nombre);
+// The icon keys, in the order pickers offer them ("edificio", "capas", "ubicacion", ...).
+const QStringList &kClavesIconoCatalogoEmp();
+// The symbol of an icon key (compared exactly); "square.stack.3d.up.fill" for any other.
+QString iconoCatalogoDeClave(const QString &clave);
+// The symbol of a value of field `campo` without an icon key: "sucursales" a pin, "departamentos"
+// people, "puestos" a briefcase, any other field (the areas) layers.
+QString iconoCatalogoPorOmision(const QString &campo);
+
+// The colour of a register's kind: a commitment orange, a decision purple.
+TaColor colorTipoRegistro(bool decision);
+namespace WikiTipo {
+// The colour of an article type ("guia" and any other: blue).
+TaColor color(const QString &tipo);
+}

@@ -7,6 +7,7 @@
 #include "company/AdjuntoEmp.h"
 #include "company/RecordatorioEmp.h"
 #include "gate/TaJornada.h"
+#include "work/Tarea.h"
 #endif
 
 #include <QDateTime>
@@ -88,6 +89,9 @@ struct ItemCatalogoEmp {
     std::optional<TaJornadaEmpresa> horario;
 
     friend bool operator==(const ItemCatalogoEmp &, const ItemCatalogoEmp &) = default;
+    // Its symbol: that of its icon key (any word outside the table: layers), else the default of
+    // the field it belongs to (ColoresEmpresa.h).
+    QString icono(const QString &campo) const;
     // {"nombre" trimmed, "color", "icono", "horario" when there is one}.
     db::Value aMapa() const;
 };
@@ -202,25 +206,54 @@ QString icono(const QString &modo);
 // A commitment (acuerdos) or a decision (decisiones).
 struct RegistroMemoria {
     enum class Tipo { compromiso, decision };
-    QString id;
+    QString docId;
     Tipo tipo = Tipo::compromiso;
-    QString titulo;
-    QString estado = QStringLiteral("Pendiente");
-    QString creadorUid;
-    QStringList responsables;
+    QString titulo;                            // "Sin título" when none
+    QString estado = QStringLiteral("Pendiente");   // a decision's: empty when none is stored
+    QString responsable;                       // the first responsible person's name, public form
     QString responsableUid;
+    QStringList responsables;
     QStringList observadores;
+    QStringList participantes;                 // the "uid" of each map of "participantes"
+    QString creadorUid;
+    QString origen;
+    QString chatId;
+    QString justificacion;
+    QString evidencia;
+    std::optional<QDateTime> venceTs;          // a commitment's due time
+    std::optional<QDateTime> completadoTs;
     std::optional<QDateTime> ts;
-    std::optional<QDateTime> venceTs;       // a commitment's due time
-    QList<RecordatorioEmp> recordatorios;   // those of a known kind, in stored order
+    QList<RecordatorioEmp> recordatorios;      // those of a known kind, in stored order
+    QList<AdjuntoTarea> adjuntos;              // those with an address; indice is the stored position
 
     friend bool operator==(const RegistroMemoria &, const RegistroMemoria &) = default;
-    static RegistroMemoria mapear(const QString &id, const db::Value &datos, Tipo tipo);
-    // Its collection: "acuerdos" or "decisiones".
+    static RegistroMemoria mapear(const QString &docId, const db::Value &datos, Tipo tipo);
+
+    // The kind's stored word ("compromiso", "decision"), and the kind of a word (none for another).
+    static QString palabra(Tipo t) { return t == Tipo::decision ? QStringLiteral("decision") : QStringLiteral("compromiso"); }
+    static std::optional<Tipo> tipoDe(const QString &texto);
+    // The identity in the store's index: the kind's word, "_", the document id.
+    QString id() const { return palabra(tipo) + QLatin1Char('_') + docId; }
+    // Its collection: "acuerdos" or "decisiones"; its activity entries' "entidad".
     QString coleccion() const { return tipo == Tipo::decision ? QStringLiteral("decisiones") : QStringLiteral("acuerdos"); }
-    // Who takes part in its activity: its responsible people (the list, else the single one), its
-    // observers, its creator, then `extra`; each once.
-    QStringList participantes(const QStringList &extra = {}) const;
+    QString entidad() const { return tipo == Tipo::decision ? QStringLiteral("decision") : QStringLiteral("acuerdo"); }
+
+    // The responsible people: the list, else the single responsableUid, else none.
+    QStringList responsablesEfectivos() const;
+    // Who takes part in its activity: its responsible people, its observers, its creator, its
+    // stored participants, then `extra`; each once.
+    QStringList participantesDeRegistro(const QStringList &extra = {}) const;
+    // A pending commitment whose due day is before `hoy` (a commitment due today is not overdue);
+    // never a decision, a fulfilled or a cancelled one, or one without a due date.
+    bool vencido(const QDate &hoy = QDate::currentDate()) const;
+    // Its creator; for a commitment also a responsible person or an administrator; for a decision
+    // an administrator. Nobody without an id.
+    bool puedoBorrar(const QString &uid, bool esAdmin) const;
+    // Anybody for a decision; for a commitment its creator or an administrator.
+    bool puedoCambiarResponsables(const QString &uid, bool esAdmin) const;
+    // "Tú" (responsible, or the creator of one that has none), "Observando", "Esperando" (the
+    // creator of a commitment assigned to another), else empty.
+    QString rolTexto(const QString &uid) const;
 };
 
 // An internal request empresas/{e}/solicitudes/{id}.

@@ -202,12 +202,13 @@ const std::vector<ReglaAcceso> kTabla = {
      "la bitácora de una solicitud, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
      &nadieBorra},
     {"empresas/{e}/acuerdos/{d}", Condicion::Miembro, Condicion::Miembro,
-     "los compromisos: a nombre de quien los registra; sus responsables los cambia él o un administrador; los "
-     "borra él, un responsable o un administrador",
-     false, {}, {}, &empresa::escribeRegistro, nullptr, &empresa::borraRegistro},
+     "los compromisos: a nombre de quien los registra; sus responsables los cambia él o un administrador; su estado, "
+     "él, un responsable o un administrador; los borra él, un responsable o un administrador",
+     false, {}, {}, &empresa::escribeCompromiso, nullptr, &empresa::borraCompromiso},
     {"empresas/{e}/decisiones/{d}", Condicion::Miembro, Condicion::Miembro,
-     "las decisiones, como los compromisos", false, {}, {}, &empresa::escribeRegistro, nullptr,
-     &empresa::borraRegistro},
+     "las decisiones: a nombre de quien las registra; sus responsables los cambia cualquier miembro; las borra quien "
+     "las registró o un administrador",
+     false, {}, {}, &empresa::escribeDecision, nullptr, &empresa::borraDecision},
     {"empresas/{e}/wiki/{a}", Condicion::Miembro, Condicion::Miembro,
      "la wiki: a nombre de su autor, con derecho a crear artículos; sus versiones solo crecen; un artículo restringido "
      "lo leen su autor, los administradores y a quienes nombra; borrar los de otros, quien puede",

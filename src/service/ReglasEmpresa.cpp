@@ -303,27 +303,59 @@ bool soloAcotado(const Identidad &, const VariablesRegla &, const db::Value *ant
     return acotado(antes, despues);
 }
 
-bool escribeRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
-                     const db::Value &despues, const Reglas::Lector &leer)
+namespace {
+
+// What a commitment or a decision keeps from its creation: who made it, where and when.
+constexpr std::string_view kFijosRegistro[] = {"creadorUid", "origen", "chatId", "ts"};
+
+bool escribeMemoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                    const db::Value &despues, const Reglas::Lector &leer, bool decision)
 {
     const std::string_view e = variable(vars, "e");
     if (quien.uid.empty() || !acotado(antes, despues))
         return false;
     if (!antes)
         return texto(&despues, "creadorUid") == quien.uid && puede(quien, e, "crearMemoria", leer);
-    if (cambia(antes, despues, "creadorUid"))
+    if (std::any_of(std::begin(kFijosRegistro), std::end(kFijosRegistro),
+                    [&](std::string_view c) { return cambia(antes, despues, c); }))
         return false;
-    const bool cambianResponsables = cambia(antes, despues, "responsables") ||
-                                     cambia(antes, despues, "responsableUid") || cambia(antes, despues, "responsable");
-    if (!cambianResponsables)
+    if (decision)
         return true;
     const std::string_view creador = texto(antes, "creadorUid");
-    return (!creador.empty() && creador == quien.uid) || esAdmin(quien, e, leer);
+    const bool suyo = !creador.empty() && creador == quien.uid;
+    const bool cambianResponsables = cambia(antes, despues, "responsables") ||
+                                     cambia(antes, despues, "responsableUid") || cambia(antes, despues, "responsable");
+    if (cambianResponsables && !suyo && !esAdmin(quien, e, leer))
+        return false;
+    const bool cambiaEstado = cambia(antes, despues, "estado") || cambia(antes, despues, "completadoTs");
+    return !cambiaEstado || responsableDe(antes, quien.uid) || esAdmin(quien, e, leer);
 }
 
-bool borraRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+} // namespace
+
+bool escribeCompromiso(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                       const db::Value &despues, const Reglas::Lector &leer)
+{
+    return escribeMemoria(quien, vars, antes, despues, leer, false);
+}
+
+bool escribeDecision(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                     const db::Value &despues, const Reglas::Lector &leer)
+{
+    return escribeMemoria(quien, vars, antes, despues, leer, true);
+}
+
+bool borraCompromiso(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
 {
     return !doc || responsableDe(doc, quien.uid) || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+bool borraDecision(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const std::string_view creador = texto(doc, "creadorUid");
+    return (!quien.uid.empty() && creador == quien.uid) || esAdmin(quien, variable(vars, "e"), leer);
 }
 
 bool escribeArticulo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,

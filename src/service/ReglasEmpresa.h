@@ -48,13 +48,21 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
 bool soloAcotado(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
 
-// A commitment or a decision: created in one's own name (`creadorUid`) with "crearMemoria";
-// `creadorUid` never changes; its responsible people (`responsables`, `responsableUid`,
-// `responsable`) change only by its creator or an administrator; bounded.
-bool escribeRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
-                     const db::Value &despues, const Reglas::Lector &leer);
+// A commitment: created in one's own name (`creadorUid`) with "crearMemoria"; `creadorUid`,
+// `origen`, `chatId` and `ts` never change; its responsible people (`responsables`,
+// `responsableUid`, `responsable`) change only by its creator or an administrator, its state
+// (`estado`, `completadoTs`) only by its creator, one of its responsible people or an
+// administrator; any member edits the rest; bounded.
+bool escribeCompromiso(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                       const db::Value &despues, const Reglas::Lector &leer);
 // Deleted by its creator, one of its responsible people or an administrator.
-bool borraRegistro(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+bool borraCompromiso(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+// A decision: created and kept as a commitment, but its responsible people are any member's to
+// change (it has no state of its own to complete).
+bool escribeDecision(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                     const db::Value &despues, const Reglas::Lector &leer);
+// Deleted by its creator or an administrator only (not by its responsible people).
+bool borraDecision(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
 // The versions a wiki article keeps (the oldest dropped past them).
 inline constexpr std::size_t kVersionesWiki = 20;

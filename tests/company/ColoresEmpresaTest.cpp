@@ -1,5 +1,7 @@
 // The company colour's names and the dominant colours of a logo.
 #include "company/ColoresEmpresa.h"
+#include "company/RegistrosEmpresa.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <QBuffer>
 #include <QCoroTask>
@@ -94,4 +96,85 @@ TEST(ColoresEmpresa, SoloDescargaDeLaWeb)
     EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, "   ")).isEmpty());
     EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, "file:///etc/hostname")).isEmpty()) << "no local files";
     EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, "https://")).isEmpty());
+}
+
+// The catalogue's colour keys and icon keys, with the Parts' examples.
+TEST(ColoresCatalogo, CadaClaveConSuColorYSuIcono)
+{
+    const std::optional<quint32> antes = TaMarcaEmpresa::compartida().colorMarca();
+    TaMarcaEmpresa::compartida().setColorMarca(std::nullopt);
+    const struct {
+        const char *clave;
+        quint32 claro, oscuro;
+    } colores[] = {
+        {"azul", 0xFF0088FF, 0xFF0091FF},  {"verde", 0xFF34C759, 0xFF30D158}, {"naranja", 0xFFFF8D28, 0xFFFF9230},
+        {"morado", 0xFFCB30E0, 0xFFDB34F2}, {"rojo", 0xFFFF383C, 0xFFFF4245}, {"cian", 0xFF14B8A6, 0xFF2DD4BF},
+        {"amarillo", 0xFFFFCC00, 0xFFFFD600},
+        // The company's accent: the brand blue while the company has no colour.
+        {"marca", 0xFF1F7AE0, 0xFF4E9BF0}, {"Azul", 0xFF1F7AE0, 0xFF4E9BF0}, {"", 0xFF1F7AE0, 0xFF4E9BF0},
+        {"turquesa", 0xFF1F7AE0, 0xFF4E9BF0},
+    };
+    for (const auto &c : colores) {
+        EXPECT_EQ(taArgb(colorCatalogoDeClave(c.clave).resolver(false)), c.claro) << c.clave;
+        EXPECT_EQ(taArgb(colorCatalogoDeClave(c.clave).resolver(true)), c.oscuro) << c.clave;
+    }
+    TaMarcaEmpresa::compartida().setColorMarca(0xFF0C7C52);
+    EXPECT_EQ(colorCatalogoDeClave("marca"), TaColor::acentoDeEmpresa(0xFF0C7C52)) << "follows the company colour";
+    EXPECT_EQ(colorCatalogoDeClave("Azul"), TaColor::acentoDeEmpresa(0xFF0C7C52));
+    TaMarcaEmpresa::compartida().setColorMarca(antes);
+    EXPECT_EQ(kClavesColorCatalogoEmp(),
+              QStringList({"azul", "verde", "naranja", "morado", "rojo", "cian", "amarillo", "marca"}));
+
+    // The fallback by name: FNV-1a over the name's UTF-8 bytes, its lowest three bits.
+    const struct {
+        const char *nombre;
+        const char *clave;
+    } porNombre[] = {
+        {"", "cian"}, {"abc", "morado"}, {"Ventas", "naranja"}, {"Sucursal Centro", "azul"},
+        {"Almacén", "marca"},   // over "é" as two bytes; one byte would give "azul"
+        {" abc", "verde"},      // not trimmed
+    };
+    for (const auto &c : porNombre)
+        EXPECT_EQ(colorFallbackPorNombreEmp(QString::fromUtf8(c.nombre)), c.clave) << c.nombre;
+
+    ASSERT_EQ(kClavesIconoCatalogoEmp().size(), 24);
+    EXPECT_EQ(kClavesIconoCatalogoEmp().front(), "edificio");
+    EXPECT_EQ(kClavesIconoCatalogoEmp().back(), "candado");
+    EXPECT_EQ(iconoCatalogoDeClave("ubicacion"), "mappin.and.ellipse");
+    EXPECT_EQ(iconoCatalogoDeClave("megafono"), "speaker.wave.2.fill");
+    EXPECT_EQ(iconoCatalogoDeClave("calendario"), "calendar");
+    EXPECT_EQ(iconoCatalogoDeClave("Ubicacion"), "square.stack.3d.up.fill");
+    EXPECT_EQ(iconoCatalogoDeClave(""), "square.stack.3d.up.fill");
+    const struct {
+        const char *campo;
+        const char *icono;
+        const char *simbolo;
+    } items[] = {
+        {"sucursales", "", "mappin.and.ellipse"},
+        {"departamentos", "", "person.2.fill"},
+        {"puestos", "", "briefcase.fill"},
+        {"areas", "", "square.stack.3d.up.fill"},
+        {"otro", "", "square.stack.3d.up.fill"},
+        {"sucursales", "carrito", "cart.fill"},
+        {"sucursales", "nave", "square.stack.3d.up.fill"},   // not the field's pin
+    };
+    for (const auto &c : items) {
+        ItemCatalogoEmp i{"Centro", "", c.icono, std::nullopt};
+        EXPECT_EQ(i.icono(c.campo), c.simbolo) << c.campo << " " << c.icono;
+    }
+}
+
+TEST(ColoresCatalogo, ElColorDeCadaTipo)
+{
+    const auto par = [](const TaColor &c) { return std::pair(taArgb(c.resolver(false)), taArgb(c.resolver(true))); };
+    EXPECT_EQ(par(colorTipoRegistro(false)), std::pair(0xFFFF8D28u, 0xFFFF9230u));
+    EXPECT_EQ(par(colorTipoRegistro(true)), std::pair(0xFFCB30E0u, 0xFFDB34F2u));
+    EXPECT_EQ(par(WikiTipo::color("politica")), std::pair(0xFFCB30E0u, 0xFFDB34F2u));
+    EXPECT_EQ(par(WikiTipo::color("procedimiento")), std::pair(0xFFFF8D28u, 0xFFFF9230u));
+    EXPECT_EQ(par(WikiTipo::color("manual")), std::pair(0xFF34C759u, 0xFF30D158u));
+    EXPECT_EQ(par(WikiTipo::color("faq")), std::pair(0xFF14B8A6u, 0xFF2DD4BFu));
+    EXPECT_EQ(par(WikiTipo::color("aviso")), std::pair(0xFFFF383Cu, 0xFFFF4245u));
+    EXPECT_EQ(par(WikiTipo::color("recurso")), std::pair(0xFFFFCC00u, 0xFFFFD600u));
+    EXPECT_EQ(par(WikiTipo::color("guia")), std::pair(0xFF0088FFu, 0xFF0091FFu));
+    EXPECT_EQ(par(WikiTipo::color("Manual")), std::pair(0xFF0088FFu, 0xFF0091FFu));
 }

@@ -138,3 +138,24 @@ TEST_F(EntornoEmpresa, GruposDelWiki)
     w.start("e1");
     EXPECT_TRUE(w.gruposDisponibles().isEmpty()) << "every start empties them";
 }
+
+// Which shift a position works, and how many positions work a shift, over every branch.
+TEST_F(Sucursales, ElTurnoDeCadaPuesto)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/puestos/p2", Value::map({{"nombre", "Cocinero"}, {"sucursal", "Centro"}, {"turnoId", " t_noche "}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/puestos/p3", Value::map({{"nombre", "Mesero"}, {"sucursal", "Norte"}, {"turnoId", "principal"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/puestos/p4", Value::map({{"nombre", "Gerente"}, {"sucursal", "Centro"}, {"turnoId", "principal"}})));
+    ASSERT_TRUE(esperarQue([&] { return jefaC->puestos().size() == 4; }));
+    const struct {
+        const char *puesto;
+        const char *turno;
+    } turnos[] = {{"p2", "t_noche"}, {"p3", "principal"}, {"p1", ""}, {"nadie", ""}};
+    for (const auto &c : turnos)
+        EXPECT_EQ(jefaC->turnoDePuesto(c.puesto), c.turno) << c.puesto;
+    const struct {
+        const char *turno;
+        int puestos;
+    } cuantos[] = {{"principal", 2}, {"t_noche", 1}, {"t_Noche", 0}, {"", 0}};
+    for (const auto &c : cuantos)
+        EXPECT_EQ(jefaC->puestosConTurno(c.turno), c.puestos) << c.turno;
+}
