@@ -368,3 +368,103 @@ TEST_F(MemoriaDosSesiones, UnCompromisoSeCreaSeEditaYSeComenta)
     EXPECT_TRUE(deJefa.por("compromiso_" + otro->docId).has_value());
     log.stop();
 }
+
+// Each edit writes what changed and logs its kinds: a table of the Part's examples, each on a fresh
+// commitment of Jefa's (two responsible people, a due date, fulfilled or pending).
+TEST_F(MemoriaDosSesiones, EditarEscribeLoQueCambioYApuntaSusEntradas)
+{
+    MemoriaStore deJefa(*dbJefa);
+    deJefa.start("e1");
+    const auto dir = [this](const QString &uid) { return uid == beto ? QStringLiteral("Beto Gil") : QStringLiteral("Jefa Luna"); };
+    const QDateTime vence(QDate(2027, 2, 1), QTime(9, 0), QTimeZone::utc());
+    const struct {
+        const char *nombre;
+        const char *estadoAntes;
+        std::function<MemoriaStore::Edicion(const QString &jefa, const QString &beto)> edicion;
+        std::function<void(const RegistroMemoria &, const std::string &ruta)> revisar;
+        QStringList entradas;   // after "creado" (and the fulfilment that sets it up), by kind
+    } casos[] = {
+        {"los mismos responsables en otro orden: solo observadores", "Pendiente",
+         [&](const QString &j, const QString &b) { return MemoriaStore::Edicion{"T", {j, b}, {}, "Pendiente", vence, "", "", {}}; },
+         [&](const RegistroMemoria &r, const std::string &) {
+             EXPECT_EQ(r.responsables, QStringList({beto, jefa})) << "the stored order stays";
+             EXPECT_EQ(r.responsable, "Beto Gil");
+         },
+         {"editado"}},
+        {"sin responsables: el nombre de quien edita", "Pendiente",
+         [&](const QString &, const QString &) { return MemoriaStore::Edicion{"T", {}, {}, "Pendiente", vence, "", "", {}}; },
+         [&](const RegistroMemoria &r, const std::string &ruta) {
+             EXPECT_TRUE(r.responsables.isEmpty());
+             EXPECT_TRUE(campo(ruta, "responsableUid").isNull());
+             EXPECT_EQ(r.responsable, "Jefa Luna");
+         },
+         {"editado"}},
+        {"sin fecha: venceTs nulo", "Pendiente",
+         [&](const QString &j, const QString &b) { return MemoriaStore::Edicion{"T", {b, j}, {}, "Pendiente", {}, "", "", {}}; },
+         [&](const RegistroMemoria &r, const std::string &ruta) {
+             EXPECT_FALSE(r.venceTs);
+             EXPECT_TRUE(campo(ruta, "venceTs").isNull());
+         },
+         {"editado"}},
+        {"de Cumplido a Pendiente: reabierto", "Cumplido",
+         [&](const QString &j, const QString &b) { return MemoriaStore::Edicion{"T", {b, j}, {}, "Pendiente", vence, "", "", {}}; },
+         [&](const RegistroMemoria &r, const std::string &ruta) {
+             EXPECT_EQ(r.estado, "Pendiente");
+             EXPECT_TRUE(campo(ruta, "completadoTs").isNull());
+         },
+         {"editado", "reabierto"}},
+        {"de Pendiente a Cancelado: solo editado", "Pendiente",
+         [&](const QString &j, const QString &b) { return MemoriaStore::Edicion{"T", {b, j}, {}, "Cancelado", vence, "", "", {}}; },
+         [&](const RegistroMemoria &r, const std::string &ruta) {
+             EXPECT_EQ(r.estado, "Cancelado");
+             EXPECT_TRUE(campo(ruta, "completadoTs").isNull());
+         },
+         {"editado"}},
+        {"un título en blanco no escribe nada", "Pendiente",
+         [&](const QString &j, const QString &) { return MemoriaStore::Edicion{" \n ", {j}, {}, "Cumplido", {}, "", "", {}}; },
+         [&](const RegistroMemoria &r, const std::string &) {
+             EXPECT_EQ(r.titulo, "Original");
+             EXPECT_EQ(r.estado, "Pendiente");
+         },
+         {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        MemoriaStore::Nuevo n;
+        n.titulo = "Original";
+        n.responsables = {beto, jefa};
+        n.vence = vence;
+        auto creado = deJefa.crear("e1", n, jefa, "Jefa Luna", dir);
+        ASSERT_TRUE(creado);
+        ASSERT_EQ(codigo(QCoro::waitFor(std::move(creado->hecho))), 0);
+        const QString id = "compromiso_" + creado->docId;
+        const std::string ruta = "empresas/e1/acuerdos/" + creado->docId.toStdString();
+        ASSERT_TRUE(esperarQue([&] { return deJefa.por(id).has_value(); }));
+        int antes = 1;
+        if (std::string_view(c.estadoAntes) == "Cumplido") {
+            ASSERT_EQ(codigo(QCoro::waitFor(deJefa.fijarCumplido("e1", *deJefa.por(id), true, "", "", {}, jefa, "Jefa Luna"))), 0);
+            ASSERT_TRUE(esperarQue([&] { return deJefa.por(id)->estado == "Cumplido"; }));
+            ++antes;
+        }
+        const qint64 revision = deJefa.revision();
+        ASSERT_EQ(codigo(QCoro::waitFor(deJefa.editar("e1", *deJefa.por(id), c.edicion(jefa, beto), jefa, "Jefa Luna", dir))), 0);
+        if (!c.entradas.isEmpty())
+            ASSERT_TRUE(esperarQue([&] { return deJefa.revision() > revision && deJefa.por(id)->titulo == "T"; }));
+        else
+            girar(200);
+        c.revisar(*deJefa.por(id), ruta);
+        auto log = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                               db::Query(db::Path::parse(ruta + "/actividad").value()));
+        ASSERT_TRUE(log.ok());
+        QStringList tipos;
+        for (const auto &d : *log)
+            tipos.append(QString::fromStdString(d.get(std::string_view("tipo"))->stringValue()));
+        tipos.sort();
+        QStringList esperado = c.entradas;
+        esperado.append("creado");
+        if (antes == 2)
+            esperado.append("completado");
+        esperado.sort();
+        EXPECT_EQ(tipos, esperado);
+    }
+}
