@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
     // it goes after it: the views let go of the clients first.
     ConexionServicio::Opciones opciones = ConexionServicio::desdeAjustes();
     if (const std::optional<QString> servicio = TandeloApp::servicioDeArgumentos(app.arguments()))
-        opciones.direccion = *servicio;   // `tandelo --servicio URL`: this run only, settings untouched
+        opciones.direccion = *servicio;   // `tandelo --servicio URL`; kept in the settings once someone signs in there
     ConexionServicio conexion(std::move(opciones));
     g_conexionAlSalir = &conexion;
     std::atexit(detenerAlSalir);

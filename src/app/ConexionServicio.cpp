@@ -48,8 +48,29 @@ ConexionServicio::Opciones ConexionServicio::desdeAjustes(const QSettings &ajust
     o.integrado.proveedoresExternos = service::ProveedorExterno::configurados(
         cliente("acceso/googleClientId"), cliente("acceso/microsoftClientId"), cliente("acceso/microsoftTenant"));
     o.conSesion = true;
+    o.recordarDireccion = true;
     o.build = QCoreApplication::applicationVersion();
     return o;
+}
+
+void ConexionServicio::recordarDireccion(QSettings &ajustes, const QString &direccion)
+{
+    const QString limpia = direccion.trimmed();
+    if (limpia.isEmpty() || ajustes.value(QLatin1String(kClaveDireccion)).toString().trimmed() == limpia)
+        return;
+    ajustes.setValue(QLatin1String(kClaveDireccion), limpia);
+    ajustes.sync();
+    qCInfo(lcApp).noquote() << QStringLiteral("Tandelo: el próximo arranque abre el servicio en %1 (%2 en %3)")
+                                   .arg(limpia, QLatin1String(kClaveDireccion), ajustes.fileName());
+}
+
+void ConexionServicio::recordarSiHayUsuario()
+{
+    // The embedded service, and the one another copy runs, need no address.
+    if (!m_opciones.recordarDireccion || esIntegrado() || m_otraCopia || !m_sesion || !m_sesion->authModel().user())
+        return;
+    QSettings ajustes;
+    recordarDireccion(ajustes, m_opciones.direccion);
 }
 
 ConexionServicio::Opciones ConexionServicio::desdeAjustes()
@@ -364,6 +385,7 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
             TaCuentasGuardadas::compartida().fijarLlavero(llavero);
         m_sesion = std::make_unique<TaArranqueSesion>(m_plataforma->auth(), m_plataforma->callable(), &llavero,
                                                       itemSesion(m_opciones.direccion));
+        connect(&m_sesion->authModel(), &AuthModel::userCambio, this, &ConexionServicio::recordarSiHayUsuario);
         TaCuentasGuardadas::compartida().cargar();
         co_await m_sesion->restaurar();
         // The session model hears of the restored user on the next turn of the loop: the

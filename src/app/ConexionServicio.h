@@ -83,7 +83,14 @@ public:
         QString build;
         // The disk cache's watchdog: a launch that lives this long is healthy.
         std::chrono::milliseconds vigilanciaCache{20000};
+        // With conSesion: once someone is signed in on a standalone service, its address is kept
+        // under kClaveDireccion of the app's settings, so that the next launch without
+        // `--servicio` opens the service last signed in to. The app's own options turn it on.
+        bool recordarDireccion = false;
     };
+
+    // Keeps `direccion` under kClaveDireccion when it is not there already (recordarDireccion).
+    static void recordarDireccion(QSettings &ajustes, const QString &direccion);
 
     // The options the app starts with: the address kept under kClaveDireccion (trimmed), the
     // embedded service in its usual data folder, the cache in the app's data folder.
@@ -153,6 +160,7 @@ private:
     QString elegirCache();
     void cambiar(Estado estado, QString error = {});
     void esperarArranquePendiente();
+    void recordarSiHayUsuario();
 
     Opciones m_opciones;
     Estado m_estado = Estado::conectando;

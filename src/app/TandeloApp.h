@@ -30,7 +30,8 @@ void aplicarAparienciaGuardada();
 QStringList enlacesDeArgumentos(const QStringList &argumentos);
 
 // The service address given with `--servicio URL` (or `--servicio=URL`); none when absent or
-// given without a value. It takes the place of the settings' "servicio/direccion" for this run.
+// given without a value. It takes the place of the settings' "servicio/direccion" for this run,
+// and becomes it once someone signs in there (ConexionServicio::Opciones::recordarDireccion).
 std::optional<QString> servicioDeArgumentos(const QStringList &argumentos);
 
 // The updater. Linux copies are updated by the system's package manager, so there is nothing

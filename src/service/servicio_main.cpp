@@ -74,6 +74,9 @@ int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const servi
     out << "enlace para unirse: " << QString::fromStdString(service::enlaceUnirse(alta.codigo)) << "\n";
     out << "para unirse desde la app: tandelo --servicio " << servicioUrl.toString() << " '"
         << QString::fromStdString(service::enlaceUnirse(alta.codigo)) << "'\n";
+    // Where the app keeps it, so that whoever joined knows how the next launch finds this service.
+    out << "(al entrar, la app recuerda este servicio en la clave servicio/direccion de "
+           "~/.config/Tandelo/Tandelo.conf; sin esa clave abre el servicio de su propio equipo)\n";
     if (puertoSugerido)
         out << "(arranca el servicio con --puerto " << kPuertoSugerido << ")\n";
     if (alta.correoAdministrador.empty())

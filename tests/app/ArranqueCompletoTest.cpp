@@ -17,7 +17,9 @@
 #include "service/ServicioIntegrado.h"
 
 #include <QFileInfo>
+#include <QSettings>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -270,4 +272,72 @@ TEST_F(ArranqueCompleto, SinRespuestaDelServicioEntraConLaSesionGuardadaYSeRecup
     const auto leido = resultado(doc.get(db::Source::Server), kEspera);
     ASSERT_TRUE(leido.ok()) << leido.error().message();
     EXPECT_EQ(leido.value().get("nota").stringValue(), "tras volver");
+}
+
+// Joining a standalone service with `tandelo --servicio URL …` and starting again with a plain
+// `tandelo`: once someone signs in there, the settings keep its address, so the next launch opens
+// that service (signed in with the kept session) instead of the embedded one's empty sign-in
+// screen. Opening it signed out, or signing in on the embedded service, keeps nothing.
+TEST_F(ArranqueCompleto, ElServicioDondeSeEntraQuedaEnLosAjustes)
+{
+    QTemporaryDir carpetaAjustes;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, carpetaAjustes.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, carpetaAjustes.path());
+    const auto guardada = [] { return QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString(); };
+
+    {   // The embedded service needs no address.
+        ConexionServicio::Opciones o = opciones(true);
+        o.recordarDireccion = true;
+        ConexionServicio c(o);
+        ASSERT_TRUE(listo(c)) << c.error().toStdString();
+        ASSERT_TRUE(QCoro::waitFor(c.auth()->createUser("ana@ejemplo.com", "secreta1")).ok());
+        ASSERT_TRUE(esperarQue([&] { return c.authModel()->user().has_value(); }, kEspera));
+        QTest::qWait(50);
+        EXPECT_TRUE(guardada().isEmpty());
+    }
+    TaCacheFirestore::olvidarParaPruebas();
+
+    quint16 puerto = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        puerto = s.serverPort();
+    }
+    const QString direccion = QStringLiteral("http://127.0.0.1:%1").arg(puerto);
+    service::OpcionesServicio os;
+    os.carpetaDatos = ruta("independiente");
+    os.puerto = puerto;
+    QString error;
+    auto servicio = service::ServicioIntegrado::iniciar(os, &error);
+    ASSERT_TRUE(servicio) << error.toStdString();
+
+    std::string uid;
+    {   // `tandelo --servicio URL`: nothing kept while nobody is signed in; kept at the sign-in.
+        ConexionServicio::Opciones o = opciones(true);
+        o.recordarDireccion = true;
+        o.direccion = QStringLiteral(" ") + direccion + QStringLiteral(" ");
+        ConexionServicio c(o);
+        ASSERT_TRUE(listo(c)) << c.error().toStdString();
+        QTest::qWait(50);
+        EXPECT_TRUE(guardada().isEmpty()) << "signed out: nothing kept";
+        auto r = QCoro::waitFor(c.auth()->createUser("lu@ejemplo.com", "secreta1"));
+        ASSERT_TRUE(r.ok()) << r.error.message;
+        uid = r.value->uid;
+        ASSERT_TRUE(esperarQue([&] { return guardada() == direccion; }, kEspera)) << guardada().toStdString();
+    }
+    TaCacheFirestore::olvidarParaPruebas();
+
+    // A plain `tandelo`: the options from the settings name that service, and its kept session
+    // enters at once.
+    ConexionServicio::Opciones o = ConexionServicio::desdeAjustes();
+    EXPECT_EQ(o.direccion, direccion);
+    EXPECT_TRUE(o.recordarDireccion);
+    o.llavero = &llavero;
+    o.integrado.carpetaDatos = ruta("servicio");
+    o.carpetaCache = QString();
+    ConexionServicio c(o);
+    ASSERT_TRUE(listo(c)) << c.error().toStdString();
+    EXPECT_FALSE(c.esIntegrado());
+    ASSERT_TRUE(c.authModel()->user());
+    EXPECT_EQ(c.authModel()->user()->uid, uid);
 }

@@ -183,6 +183,11 @@ TEST(AltaEmpresa, ElComandoDelServicioCreaLaEmpresaYTermina)
                                               "'tandelo://unirse?codigo=") + codigo.captured(1) + QStringLiteral("'\n")))
         << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("(arranca el servicio con --puerto 8787)"))) << texto.toStdString();
+    // …and where the app keeps the service it last signed in to.
+    EXPECT_TRUE(texto.contains(QStringLiteral("(al entrar, la app recuerda este servicio en la clave servicio/direccion de "
+                                              "~/.config/Tandelo/Tandelo.conf; sin esa clave abre el servicio de su "
+                                              "propio equipo)\n")))
+        << texto.toStdString();
     ASSERT_EQ(correr({"--crear-empresa", "Beta", "--puerto", "9100", "--direccion", "192.168.1.5"}, &salida, &error), 0)
         << error.toStdString();
     const QString beta = QString::fromUtf8(salida);
