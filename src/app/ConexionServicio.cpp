@@ -3,6 +3,7 @@
 #include "app/TaArranqueSesion.h"
 #include "app/TaCuentasGuardadas.h"
 #include "app/TaLlavero.h"
+#include "gate/AjustesEnlaces.h"
 #include "model/TaMedicion.h"
 #include "model/TaMiniatura.h"
 #include "platform/Plataforma.h"
@@ -366,6 +367,8 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
     } else {
         m_plataforma = Plataforma::conDireccion(m_url, carpetaCache, *m_red);
     }
+    // The join links this copy gives open this service: a standalone one's address goes in them.
+    ajustesFijarServicioDeEnlaces(m_plataforma->integrado() || otraCopia ? QString() : m_url.toString());
     // Stored pictures and videos are recognised by their URL, for their derived copies.
     TaMiniatura::fijarPrefijoDescarga(TaMiniatura::prefijoDescargaDe(m_plataforma->url(), clave));
     qCInfo(lcApp) << "clientes listos; caché"

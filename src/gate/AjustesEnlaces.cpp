@@ -64,6 +64,43 @@ QString dominioUnirse()
 
 } // namespace
 
+namespace {
+QString &servicioDeEnlaces()
+{
+    static QString direccion;
+    return direccion;
+}
+} // namespace
+
+void ajustesFijarServicioDeEnlaces(const QString &direccion)
+{
+    servicioDeEnlaces() = direccion.trimmed();
+}
+
+QString ajustesServicioDeEnlaces()
+{
+    return servicioDeEnlaces();
+}
+
+QString ajustesEnlaceUnirse(const QString &codigo, const QString &servicio)
+{
+    if (codigo.isEmpty())
+        return {};
+    QUrl u;
+    if (servicio.trimmed().isEmpty()) {
+        u.setScheme(QStringLiteral("https"));
+        u.setHost(kAjustesDominioWeb);
+        u.setPath(QStringLiteral("/unirse"));
+    } else {
+        u.setScheme(QStringLiteral("tandelo"));
+        u.setHost(QStringLiteral("unirse"));
+    }
+    QUrlQuery q;
+    q.addQueryItem(QStringLiteral("codigo"), codigo);
+    u.setQuery(q);
+    return u.toString(QUrl::FullyEncoded);
+}
+
 bool ajustesValorSeguro(const QString &v, qsizetype maximo)
 {
     if (v.isEmpty() || v.size() > maximo || v == u"." || v == u".." || v.contains(u'/'))

@@ -26,6 +26,16 @@ class TaIdentidadModelo;
 // The service's web domain (the service's own join links use the same).
 inline const QString kAjustesDominioWeb = QStringLiteral("tandelo.app");
 
+// The standalone service this copy talks to ("http://192.168.1.5:8787"), which the join links it
+// gives name; empty on the embedded service. Set by the root view once the service answers.
+void ajustesFijarServicioDeEnlaces(const QString &direccion);
+QString ajustesServicioDeEnlaces();
+// The join link of a code as this copy gives it, one that opens this service: the web link
+// (https://tandelo.app/unirse?codigo=…) on the embedded service, the app's own
+// (tandelo://unirse?codigo=…) on a standalone one, where the web link reaches nothing. Empty
+// without a code.
+QString ajustesEnlaceUnirse(const QString &codigo, const QString &servicio = ajustesServicioDeEnlaces());
+
 // Longest join code and internal-link id accepted.
 inline constexpr qsizetype kAjustesMaxCodigo = 64;
 inline constexpr qsizetype kAjustesMaxId = 128;

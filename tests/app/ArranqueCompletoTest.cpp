@@ -5,6 +5,7 @@
 #include "app/TaArranqueSesion.h"
 #include "app/TaCuentasGuardadas.h"
 #include "app/TaLlavero.h"
+#include "gate/AjustesEnlaces.h"
 #include "AyudasApp.h"
 #include "EntornoXdg.h"
 #include "support/ClienteDePrueba.h"
@@ -294,6 +295,7 @@ TEST_F(ArranqueCompleto, ElServicioDondeSeEntraQuedaEnLosAjustes)
         ASSERT_TRUE(esperarQue([&] { return c.authModel()->user().has_value(); }, kEspera));
         QTest::qWait(50);
         EXPECT_TRUE(guardada().isEmpty());
+        EXPECT_TRUE(ajustesServicioDeEnlaces().isEmpty()) << "its join links are the web ones";
     }
     TaCacheFirestore::olvidarParaPruebas();
 
@@ -320,6 +322,7 @@ TEST_F(ArranqueCompleto, ElServicioDondeSeEntraQuedaEnLosAjustes)
         ASSERT_TRUE(listo(c)) << c.error().toStdString();
         QTest::qWait(50);
         EXPECT_TRUE(guardada().isEmpty()) << "signed out: nothing kept";
+        EXPECT_EQ(ajustesServicioDeEnlaces(), direccion) << "its join links name it";
         auto r = QCoro::waitFor(c.auth()->createUser("lu@ejemplo.com", "secreta1"));
         ASSERT_TRUE(r.ok()) << r.error.message;
         uid = r.value->uid;

@@ -70,6 +70,40 @@ TEST(AjustesEnlaces, ElEnlaceYElCodigoDelServicioSeAceptan)
     }
 }
 
+// The link a copy gives for a code opens the service it talks to: on a standalone service the
+// web link reaches nothing, so it is the app's own, the same the service prints; whichever it is,
+// opening it reads back the code.
+TEST(AjustesEnlaces, ElEnlaceQueSeDaAbreEsteServicio)
+{
+    const struct {
+        const char *caso;
+        const char *servicio;
+        const char *codigo;
+        const char *enlace;
+    } casos[] = {
+        {"servicio integrado", "", "NOR1-2345", "https://tandelo.app/unirse?codigo=NOR1-2345"},
+        {"servicio independiente", "http://192.168.1.5:8787", "NOR1-2345", "tandelo://unirse?codigo=NOR1-2345"},
+        {"espacios", "  ", "AB", "https://tandelo.app/unirse?codigo=AB"},
+        {"sin código", "http://192.168.1.5:8787", "", ""},
+    };
+    for (const auto &c : casos) {
+        const QString enlace = ajustesEnlaceUnirse(u8(c.codigo), u8(c.servicio));
+        EXPECT_EQ(enlace, u8(c.enlace)) << c.caso;
+        if (enlace.isEmpty())
+            continue;
+        const std::optional<QString> forma = ajustesInvitacionDeURL(QUrl(enlace));
+        ASSERT_TRUE(forma) << c.caso;
+        EXPECT_EQ(ajustesLeerInvitacion(*forma).codigo, u8(c.codigo)) << c.caso;
+    }
+    EXPECT_EQ(ajustesEnlaceUnirse("F8XX-PVEJ", "http://h:1").toStdString(), service::enlaceUnirse("F8XX-PVEJ"));
+    // The service this copy talks to is the default.
+    ajustesFijarServicioDeEnlaces(u8(" http://192.168.1.5:8787 "));
+    EXPECT_EQ(ajustesServicioDeEnlaces(), u8("http://192.168.1.5:8787"));
+    EXPECT_EQ(ajustesEnlaceUnirse(u8("AB")), u8("tandelo://unirse?codigo=AB"));
+    ajustesFijarServicioDeEnlaces({});
+    EXPECT_EQ(ajustesEnlaceUnirse(u8("AB")), u8("https://tandelo.app/unirse?codigo=AB"));
+}
+
 TEST(AjustesEnlaces, LeerTextoDeUnion)
 {
     const QString larga(200, u'x');

@@ -13,7 +13,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) : QDialog(parent), m_modelo(modelo)
@@ -41,6 +40,12 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     m_enlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
     taEstilo(m_enlace, TaEstilo::nota, TaColor::etiqueta2());
     col->addWidget(m_enlace, 0, Qt::AlignHCenter);
+    m_comando = new QLabel(this);
+    m_comando->setObjectName(QStringLiteral("invitarComando"));
+    m_comando->setWordWrap(true);
+    m_comando->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(m_comando, TaEstilo::nota, TaColor::etiqueta2());
+    col->addWidget(m_comando);
     m_aviso = new QLabel(this);
     m_aviso->setWordWrap(true);
     taEstilo(m_aviso, TaEstilo::nota, TaColor::etiqueta2());
@@ -69,16 +74,16 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
 
 QString HojaInvitarEquipo::enlaceDe(const QString &codigo)
 {
-    if (codigo.isEmpty())
+    return ajustesEnlaceUnirse(codigo);
+}
+
+QString HojaInvitarEquipo::comandoDe(const QString &codigo)
+{
+    const QString servicio = ajustesServicioDeEnlaces();
+    if (codigo.isEmpty() || servicio.isEmpty())
         return {};
-    QUrl u;
-    u.setScheme(QStringLiteral("https"));
-    u.setHost(kAjustesDominioWeb);
-    u.setPath(QStringLiteral("/unirse"));
-    QUrlQuery q;
-    q.addQueryItem(QStringLiteral("codigo"), codigo);
-    u.setQuery(q);
-    return u.toString(QUrl::FullyEncoded);
+    return QStringLiteral("Quien aún no usa este servicio abre el enlace con: tandelo --servicio %1 '%2'")
+        .arg(servicio, enlaceDe(codigo));
 }
 
 void HojaInvitarEquipo::actualizar()
@@ -86,6 +91,8 @@ void HojaInvitarEquipo::actualizar()
     const QString codigo = m_modelo.ingresos().codigo();
     m_codigo->setText(codigo.isEmpty() ? QStringLiteral("—") : codigo);
     m_enlace->setText(enlaceDe(codigo));
+    m_comando->setText(comandoDe(codigo));
+    m_comando->setVisible(!m_comando->text().isEmpty());
     m_copiar->setEnabled(!codigo.isEmpty());
     m_copiar->setToolTip(codigo.isEmpty() ? QStringLiteral("Esta empresa todavía no tiene código de invitación.") : QString());
     m_aviso->setText(m_modelo.ingresos().requiereAprobacion()
