@@ -793,3 +793,56 @@ TEST(FeedCampoBusqueda, TomaElFocoUnaVezAlAparecerSiSeLePide)
     EXPECT_TRUE(otro->hasFocus());
     EXPECT_FALSE(sin->hasFocus());
 }
+
+// The create menu's keys answer from the wall's first showing, before any create menu was
+// opened, from wherever the focus is in the window; an entry the member's position may not use
+// takes no key. Before, Ctrl+Mayús+R and Ctrl+Mayús+H did nothing until the menu had been built.
+TEST_F(PantallaMuro, LasTeclasDeCrearValenDesdeElPrincipio)
+{
+    // Beto's position may not recognise colleagues; stories stay allowed.
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"base", Value::map({{"reconocer", Value(false)}})}})));
+    ASSERT_TRUE(esperarQue([&] { return !b.modelo->permisos().puedo(FeedPermiso::reconocer); }));
+    struct Caso {
+        const char *nombre;
+        PantallaMuro::Lado *lado;
+        Qt::Key tecla;
+        bool reconoce, historia;
+    };
+    const Caso casos[] = {
+        {"Ana reconoce", &a, Qt::Key_R, true, false},
+        {"Ana, nueva historia", &a, Qt::Key_H, false, true},
+        {"Beto no puede reconocer", &b, Qt::Key_R, false, false},
+        {"Beto, nueva historia", &b, Qt::Key_H, false, true},
+    };
+    for (const Caso &c : casos) {
+        Lado &l = *c.lado;
+        l.ventana->activateWindow();
+        QApplication::setActiveWindow(l.ventana.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(l.ventana.get())) << c.nombre;
+        l.pantalla->lista()->setFocus();
+        QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : l.ventana.get();
+        QTest::keyClick(foco, c.tecla, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(l.modelo->reconociendo(), c.reconoce) << c.nombre;
+        EXPECT_EQ(l.modelo->nuevaHistoria(), c.historia) << c.nombre;
+        if (c.reconoce || c.historia) {
+            QDialog *h = hoja<QDialog>(l);
+            ASSERT_TRUE(h) << c.nombre;
+            if (c.historia && c.lado == &b)
+                capturarPng(h, "feed_crear_historia_por_teclas");
+            h->reject();
+            ASSERT_TRUE(esperarQue([&] {
+                return !l.modelo->reconociendo() && !l.modelo->nuevaHistoria() && !l.pantalla->hojaAbierta();
+            })) << c.nombre;
+        }
+    }
+    // The menu shows the same entries with their keys, greyed out where the position says no.
+    QMenu *menu = b.pantalla->menuCrear(b.pantalla);
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_EQ(menu->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    EXPECT_FALSE(menu->actions().at(1)->isEnabled());
+    EXPECT_EQ(menu->actions().at(1)->toolTip(), QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador."));
+    EXPECT_EQ(menu->actions().at(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    EXPECT_TRUE(menu->actions().at(2)->isEnabled());
+    delete menu;
+}

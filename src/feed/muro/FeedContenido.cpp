@@ -449,6 +449,27 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_lista->addAction(pegar);
     connect(pegar, &QAction::triggered, this, [this] { pegarFoto(QApplication::clipboard()->mimeData()); });
 
+    // The create entries with keys: Ctrl+Shift+R and Ctrl+Shift+H answer anywhere in the window
+    // while the wall shows, whether or not a create menu was opened; a disabled one does not react.
+    m_accionReconocer = new QAction(QStringLiteral("Reconocer a un compañero"), this);
+    m_accionReconocer->setObjectName(QStringLiteral("crearReconocimiento"));
+    m_accionReconocer->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    m_accionHistoria = new QAction(QStringLiteral("Nueva historia"), this);
+    m_accionHistoria->setObjectName(QStringLiteral("crearHistoria"));
+    m_accionHistoria->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H));
+    for (QAction *a : {m_accionReconocer, m_accionHistoria}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+    connect(m_accionReconocer, &QAction::triggered, this, [this] {
+        if (m_modelo.permisos().puedo(FeedPermiso::reconocer))
+            m_modelo.ponerReconociendo(true);
+    });
+    connect(m_accionHistoria, &QAction::triggered, this, [this] {
+        if (m_modelo.permisos().puedo(FeedPermiso::publicarHistorias))
+            m_modelo.ponerNuevaHistoria(true);
+    });
+
     m_comandos = new TaComandosArea(this);
 
     // Wiring.
@@ -593,30 +614,38 @@ QMenu *FeedContenido::menuCrear(QWidget *padre)
     auto *m = new QMenu(padre);
     m->setToolTipsVisible(true);
     const FeedPermisos &per = m_modelo.permisos();
-    struct Entrada {
-        QString texto, simbolo, no;
-        FeedPermiso permiso;
-        std::function<void()> accion;
-    };
-    const QList<Entrada> entradas = {
-        {QStringLiteral("Nueva publicación"), QStringLiteral("square.and.pencil"), kNoPublica, FeedPermiso::publicarMuro,
-         [this] { m_modelo.ponerCreando(true); }},
-        {QStringLiteral("Reconocer a un compañero"), QStringLiteral("rosette"), kNoReconoce, FeedPermiso::reconocer,
-         [this] { m_modelo.ponerReconociendo(true); }},
-        {QStringLiteral("Nueva historia"), QStringLiteral("circle.dashed.inset.filled"), kNoHistorias, FeedPermiso::publicarHistorias,
-         [this] { m_modelo.ponerNuevaHistoria(true); }},
-    };
-    for (const Entrada &e : entradas) {
-        QAction *a = m->addAction(TaIconos::icono(e.simbolo, TaColor::etiqueta().actual(), 16), e.texto);
-        const bool puede = per.puedo(e.permiso);
-        a->setEnabled(puede);
-        if (!puede)
-            a->setToolTip(e.no);
-        connect(a, &QAction::triggered, this, e.accion);
-    }
-    m->actions().at(1)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+R")));
-    m->actions().at(2)->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+H")));
+    QAction *publicar = m->addAction(TaIconos::icono(QStringLiteral("square.and.pencil"), TaColor::etiqueta().actual(), 16),
+                                     QStringLiteral("Nueva publicación"));
+    const bool puede = per.puedo(FeedPermiso::publicarMuro);
+    publicar->setEnabled(puede);
+    if (!puede)
+        publicar->setToolTip(kNoPublica);
+    connect(publicar, &QAction::triggered, this, [this] { m_modelo.ponerCreando(true); });
+    // The two entries with keys are the screen's own actions, their permissions asked afresh.
+    actualizarAccionesCrear();
+    m->addAction(m_accionReconocer);
+    m->addAction(m_accionHistoria);
     return m;
+}
+
+void FeedContenido::actualizarAccionesCrear()
+{
+    const FeedPermisos &per = m_modelo.permisos();
+    const QColor tinta = TaColor::etiqueta().actual();
+    const struct {
+        QAction *accion;
+        const char *simbolo;
+        FeedPermiso permiso;
+        const QString &no;
+    } entradas[] = {{m_accionReconocer, "rosette", FeedPermiso::reconocer, kNoReconoce},
+                    {m_accionHistoria, "circle.dashed.inset.filled", FeedPermiso::publicarHistorias, kNoHistorias}};
+    for (const auto &e : entradas) {
+        const bool puede = per.puedo(e.permiso);
+        e.accion->setIcon(TaIconos::icono(QString::fromLatin1(e.simbolo), tinta, 16));
+        if (e.accion->isEnabled() != puede)
+            e.accion->setEnabled(puede);
+        e.accion->setToolTip(puede ? QString() : e.no);
+    }
 }
 
 void FeedContenido::refrescar()
@@ -650,6 +679,7 @@ void FeedContenido::refrescar()
     m_filtro->setIcon(TaIconos::icono(QStringLiteral("line.3.horizontal.decrease.circle"), tinta, 16));
     m_filtro->setEnabled(!cultura);
     m_crear->setIcon(TaIconos::icono(QStringLiteral("plus"), tinta, 16));
+    actualizarAccionesCrear();
     m_flotante->setVisible(!cultura);
 
     // The banner: the store's text first, then the story photo's.

@@ -27,6 +27,7 @@ class QListWidget;
 class QStackedWidget;
 class QToolButton;
 class QMenu;
+class QAction;
 class QMimeData;
 class QDialog;
 class QMessageBox;
@@ -102,6 +103,7 @@ protected:
 
 private:
     void refrescar();
+    void actualizarAccionesCrear();
     void sincronizarComandos();
     void atenderHojas();
     void colocarFlotantes();
@@ -154,6 +156,10 @@ private:
     bool m_yendo = false;
     QTimer m_colocar;            // places the row widgets once the view laid its rows out        // a scroll to FeedModelo::irA is on its way
     TaComandosArea *m_comandos = nullptr;
+    // The create entries that carry a shortcut (recognise, new story): made once, so their keys
+    // answer from the screen's first showing, not only once a menu was built.
+    QAction *m_accionReconocer = nullptr;
+    QAction *m_accionHistoria = nullptr;
     QPointer<QDialog> m_hoja;          // the sheet open now
     QString m_tipoHoja;                // which model field it answers
     QPointer<QMessageBox> m_confirmacion;
