@@ -1,15 +1,18 @@
 #include "gate/TaInvitacionPorEnlaceModelo.h"
 
+#include "model/LectorCampos.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/WorkspaceModel.h"
 #include "platform/auth/Auth.h"
+#include "platform/cliente/Database.h"
+#include "platform/db/Path.h"
 
 #include <QPointer>
 
 TaInvitacionPorEnlaceModelo::TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaMacModel &puerta,
                                                          TaIdentidadModelo &identidad, db::Database &db,
                                                          AjustesCanal canal, QObject *parent)
-    : QObject(parent), m_ws(ws), m_puerta(puerta), m_identidad(identidad), m_canal(canal), m_espacios(db, canal)
+    : QObject(parent), m_ws(ws), m_puerta(puerta), m_identidad(identidad), m_canal(canal), m_db(db), m_espacios(db, canal)
 {
 }
 
@@ -69,6 +72,17 @@ QCoro::Task<> TaInvitacionPorEnlaceModelo::canjearSiToca()
                 poner(m_canjeando, false);
             co_return;
         }
+        // A link to a company she is in already: straight to it, nothing to ask.
+        if (const std::optional<Empresa> propia = co_await empresaPropiaDe(l)) {
+            if (!yo)
+                co_return;
+            if (uidActual() == uid && (!m_ws.activo() || m_ws.activo()->id != propia->id))
+                m_ws.setActivo(*propia);
+            poner(m_canjeando, false);
+            co_return;
+        }
+        if (!yo)
+            co_return;
         // A handle or a code from a link: the user chooses first.
         m_uidTarjeta = uid;
         poner(m_enlaceEnVuelo, std::optional<QString>(texto));
@@ -88,6 +102,32 @@ QCoro::Task<> TaInvitacionPorEnlaceModelo::canjearSiToca()
     tarjeta.lectura = lectura;
     poner(m_tarjeta, std::optional<TaTarjetaInvitacion>(tarjeta));
     poner(m_canjeando, false);
+}
+
+QCoro::Task<std::optional<Empresa>> TaInvitacionPorEnlaceModelo::empresaPropiaDe(AjustesLecturaUnirse lectura)
+{
+    const QList<Empresa> empresas = m_ws.empresas();
+    QPointer<TaInvitacionPorEnlaceModelo> yo(this);
+    for (const Empresa &e : empresas) {
+        if (e.id.startsWith(QStringLiteral("personal_")) || !db::Path::isValidId(e.id.toStdString()))
+            continue;
+        const auto leido = co_await m_db.document("empresas/" + e.id.toStdString()).get();
+        if (!yo)
+            co_return std::nullopt;
+        if (!leido.ok() || !leido.value().exists())
+            continue;
+        const auto texto = [&](const char *campo) {
+            const db::Value v = leido.value().get(std::string_view(campo));
+            return LectorCampos::texto(&v).value_or(QString()).trimmed();
+        };
+        QString handle = texto("handle");
+        if (handle.startsWith(u'@'))
+            handle.remove(0, 1);
+        if ((!lectura.codigo.isEmpty() && texto("codigoInvitacion").toUpper() == lectura.codigo)
+            || (!lectura.handle.isEmpty() && handle.toLower() == lectura.handle))
+            co_return e;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<> TaInvitacionPorEnlaceModelo::unirCon(QString uid, QString texto)

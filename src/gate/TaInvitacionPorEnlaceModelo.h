@@ -11,11 +11,14 @@
 //    outcome is shown when the card closes (alCerrarTarjeta);
 //  - a link with a company @handle or a join code: a link can come from
 //    anywhere, so nothing is joined before the user says so: the model raises
-//    `confirmacion` (the handle or code) and joins on confirmarUnion().
+//    `confirmacion` (the handle or code) and joins on confirmarUnion(). A link
+//    to a company the user is in already asks nothing: that company becomes
+//    the active one.
 // Outcomes become `aviso`. Its own membership store runs only for one join.
 // GUI thread only.
 #include "gate/AjustesEspaciosStore.h"
 #include "gate/PuertaMacModel.h"
+#include "model/Empresa.h"
 #include "platform/base/Poner.h"
 
 #include <QCoroTask>
@@ -82,12 +85,16 @@ private:
     QString uidActual() const;
     QCoro::Task<> unirCon(QString uid, QString texto);
     QCoro::Task<> terminarCanje(QString uid);
+    // The user's own company that the handle or code names (its stored "handle"
+    // or "codigoInvitacion"), read from its document; none when it is none of hers.
+    QCoro::Task<std::optional<Empresa>> empresaPropiaDe(AjustesLecturaUnirse lectura);
     void avisar(const QString &titulo, const QString &mensaje);
 
     WorkspaceModel &m_ws;
     PuertaMacModel &m_puerta;
     TaIdentidadModelo &m_identidad;
     AjustesCanal m_canal;
+    db::Database &m_db;
     AjustesEspaciosStore m_espacios;
 
     bool m_canjeando = false;

@@ -110,18 +110,16 @@ TEST_F(EnlaceEnVentana, UnirmeEntraYLaEmpresaPasaAActual)
     EXPECT_TRUE(enLista);
     EXPECT_EQ(mac->alerta(), nullptr);   // a switch of company says nothing more
 
-    // The same link again: already inside, said in an alert closed with "Entendido".
+    // The same link again, from another company: she is a member, so nothing is asked or said
+    // and she lands in it.
+    ws->setActivo(Empresa{"personal_" + ana, {}});
     puerta.recibirURL(QUrl(QString::fromStdString(service::enlaceUnirse(alta.codigo))));
-    p = esperarPregunta();
-    ASSERT_NE(p, nullptr);
-    boton(p, QStringLiteral("Unirme"))->click();
-    ASSERT_TRUE(esperarQue([&] { return mac->alerta() && mac->alerta()->isVisible(); }, kEspera));
-    QMessageBox *a = mac->alerta();
-    EXPECT_EQ(a->text(), u8("Ya estás dentro"));
-    EXPECT_EQ(a->informativeText(), u8("Ya formas parte de Panadería Sur."));
-    capturarAmbas(a, QStringLiteral("enlace_aviso_union"));
-    boton(a, QStringLiteral("Entendido"))->click();
-    EXPECT_TRUE(esperarQue([&] { return !mac->modelo().aviso() && !mac->alerta(); }, kEspera));
+    ASSERT_TRUE(esperarQue([&] { return ws->activo().value_or(Empresa{}).id == QString::fromStdString(alta.id); },
+                           kEspera));
+    EXPECT_TRUE(esperarQue([&] { return !mac->modelo().canjeando(); }, kEspera));
+    EXPECT_EQ(mac->pregunta(), nullptr);
+    EXPECT_EQ(mac->alerta(), nullptr);
+    EXPECT_FALSE(mac->modelo().aviso().has_value());
 }
 
 TEST_F(EnlaceEnVentana, CancelarNoUneANada)

@@ -78,11 +78,49 @@ TEST_F(Canje, CodigoPideConfirmacionYCambiaDeEmpresa)
     EXPECT_FALSE(m->aviso().has_value());
     EXPECT_FALSE(m->canjeando());
 
-    // The same link again: already in, and already the active company.
-    puerta.recibirURL(QUrl("https://tandelo.app/unirse?empresa=x&codigo=ACM-1"));
+}
+
+// A member opening her own company's join link (by its code or its @, the administrator who sent
+// it, say) is asked nothing and told nothing: she lands in that company. A link to a company she
+// is not in still asks first.
+TEST_F(Canje, ElEnlaceDeMiEmpresaVaDirectoAElla)
+{
+    completar(ana, "ana.p");
+    ASSERT_TRUE(e.escribir("empresas/acme", Value::map({{"nombre", "Acme"}, {"codigoInvitacion", "ACM-1"}, {"handle", "acme.sur"}})));
+    puerta.recibirURL(QUrl("tandelo://unirse?codigo=ACM-1"));
     QCoro::waitFor(m->canjearSiToca());
     QCoro::waitFor(m->confirmarUnion());
-    EXPECT_EQ(aviso(), std::pair(QStringLiteral("Ya estás dentro"), QStringLiteral("Ya formas parte de Acme.")));
+    ASSERT_TRUE(miembro("acme"));
+    const Empresa personal{"personal_" + ana, {}};
+    const struct {
+        const char *caso;
+        const char *enlace;
+        bool activaAntesPersonal;
+    } casos[] = {
+        {"su código, desde otra empresa", "tandelo://unirse?codigo=acm-1", true},
+        {"su código, ya en ella", "https://tandelo.app/unirse?empresa=x&codigo=ACM-1", false},
+        {"su @", "https://tandelo.app/unirse?empresa=acme.sur", true},
+    };
+    for (const auto &c : casos) {
+        if (c.activaAntesPersonal) {
+            ws->setActivo(personal);
+            ASSERT_EQ(ws->activo().value_or(Empresa{}).id, personal.id) << c.caso;
+        }
+        puerta.recibirURL(QUrl(QString::fromUtf8(c.enlace)));
+        QCoro::waitFor(m->canjearSiToca());
+        EXPECT_FALSE(m->confirmacion().has_value()) << c.caso << ": nothing to ask";
+        EXPECT_FALSE(m->aviso().has_value()) << c.caso << ": " << aviso().first.toStdString();
+        EXPECT_FALSE(m->canjeando()) << c.caso;
+        EXPECT_FALSE(m->enlaceEnVuelo().has_value()) << c.caso;
+        EXPECT_FALSE(puerta.invitacionInicial().has_value()) << c.caso;
+        EXPECT_EQ(ws->activo().value_or(Empresa{}).id, QStringLiteral("acme")) << c.caso;
+    }
+    // Another company's code still waits for her yes.
+    puerta.recibirURL(QUrl("tandelo://unirse?codigo=BET-2"));
+    QCoro::waitFor(m->canjearSiToca());
+    ASSERT_TRUE(m->confirmacion().has_value());
+    EXPECT_EQ(m->confirmacion()->codigo, QStringLiteral("BET-2"));
+    EXPECT_FALSE(miembro("beta"));
 }
 
 TEST_F(Canje, SolicitudYDescarte)
