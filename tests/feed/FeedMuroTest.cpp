@@ -846,3 +846,40 @@ TEST_F(PantallaMuro, LasTeclasDeCrearValenDesdeElPrincipio)
     EXPECT_TRUE(menu->actions().at(2)->isEnabled());
     delete menu;
 }
+
+// "Tu historia" names one bubble of the stories bar: once the member has a story, her own ring
+// carries it and the new-story bubble reads "Añadir"; a colleague still sees "Tu historia" on
+// his new-story bubble and her first name on her ring. Both bubbles answer a click as painted.
+// Before, the author saw "Tu historia" twice (the new-story bubble and her ring).
+TEST_F(PantallaMuro, TuHistoriaSeLeeUnaVezEnLaBarra)
+{
+    FeedHistoriasBarra *barraAna = a.pantalla->findChild<FeedHistoriasBarra *>();
+    FeedHistoriasBarra *barraBeto = b.pantalla->findChild<FeedHistoriasBarra *>();
+    ASSERT_TRUE(barraAna && barraBeto);
+    EXPECT_EQ(barraAna->historias()->leyendaFila(0), QStringLiteral("Tu historia"));   // no story of hers yet
+    a.modelo->historias().crearTexto(QStringLiteral("Reunión a las 9"), 0xFF2BAE66, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] {
+        return barraAna->historias()->grupos().size() == 1 && barraBeto->historias()->grupos().size() == 1;
+    }));
+    const auto leyendas = [](FeedHistoriasBarra *barra) {
+        QStringList r;
+        for (int fila = 0; fila < barra->historias()->rowCount(); ++fila)
+            r << barra->historias()->leyendaFila(fila);
+        return r;
+    };
+    EXPECT_EQ(leyendas(barraAna), (QStringList{QStringLiteral("Añadir"), QStringLiteral("Tu historia")}));
+    EXPECT_EQ(leyendas(barraBeto), (QStringList{QStringLiteral("Tu historia"), QStringLiteral("Ana")}));
+    barraAna->update();
+    girar(30);
+    capturarPng(barraAna, "feed_barra_historias_autora");
+
+    // A click on the painted "Añadir" starts a new story; one on her ring opens hers.
+    QTest::mouseClick(barraAna->viewport(), Qt::LeftButton, {}, barraAna->visualRect(barraAna->model()->index(0, 0)).center());
+    EXPECT_TRUE(a.modelo->nuevaHistoria());
+    QDialog *nueva = hoja<QDialog>(a);
+    ASSERT_TRUE(nueva);
+    nueva->reject();
+    ASSERT_TRUE(esperarQue([&] { return !a.modelo->nuevaHistoria() && !a.pantalla->hojaAbierta(); }));
+    QTest::mouseClick(barraAna->viewport(), Qt::LeftButton, {}, barraAna->visualRect(barraAna->model()->index(1, 0)).center());
+    EXPECT_EQ(a.modelo->selHistoria(), ana);
+}

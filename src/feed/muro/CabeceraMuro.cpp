@@ -28,6 +28,8 @@
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kNoPublica = QStringLiteral("Tu puesto no puede publicar en el feed. Pídeselo a un administrador.");
@@ -117,7 +119,7 @@ public:
             p->drawEllipse(disco);
             const bool subiendo = m_m.modelo().historias().subiendoFoto();
             TaPintura::simbolo(*p, disco, subiendo ? QStringLiteral("arrow.up.circle") : QStringLiteral("plus"), 20, Qt::white);
-            leyenda = subiendo ? QStringLiteral("Subiendo…") : QStringLiteral("Tu historia");
+            leyenda = m_m.leyendaFila(0);
         } else if (fila - 1 < m_m.grupos().size()) {
             const FeedGrupoHistorias &g = m_m.grupos().at(fila - 1);
             TaDatosAvatar a;
@@ -140,7 +142,7 @@ public:
             }
             p->setBrush(Qt::NoBrush);
             p->drawEllipse(anillo.adjusted(1.25, 1.25, -1.25, -1.25));
-            leyenda = m_m.leyenda(g);
+            leyenda = m_m.leyendaFila(fila);
         }
         taEstilo(*p, TaEstilo::nota, TaColor(colorLeyenda));
         const QRectF rl(celda.center().x() - kAnchoCelda / 2.0, anillo.bottom() + 5, kAnchoCelda, 16);
@@ -318,6 +320,18 @@ QString HistoriasModelo::leyenda(const FeedGrupoHistorias &g) const
     if (real.isEmpty())
         return m_modelo.directorio().nombreVisible(g.id, QString());
     return primerNombre(real);
+}
+
+QString HistoriasModelo::leyendaFila(int fila) const
+{
+    if (fila > 0)
+        return fila - 1 < m_grupos.size() ? leyenda(m_grupos.at(fila - 1)) : QString();
+    if (m_subiendo)
+        return QStringLiteral("Subiendo…");
+    // "Tu historia" names one bubble only: the member's own ring when she has one.
+    const QString yo = m_modelo.miUid();
+    const bool tengoRing = std::any_of(m_grupos.begin(), m_grupos.end(), [&](const FeedGrupoHistorias &g) { return g.id == yo; });
+    return tengoRing ? QStringLiteral("Añadir") : QStringLiteral("Tu historia");
 }
 
 QString HistoriasModelo::textoCuenta(int n)

@@ -67,6 +67,9 @@ public:
     FeedModelo &modelo() const { return m_modelo; }
     // The caption under a ring ("Tu historia", or the first name).
     QString leyenda(const FeedGrupoHistorias &g) const;
+    // The caption under a row's bubble: the new-story bubble's ("Subiendo…"; "Añadir" once the
+    // member's own ring is there and reads "Tu historia"; else "Tu historia"), or a ring's.
+    QString leyendaFila(int fila) const;
     QString nombre(const FeedGrupoHistorias &g) const;
     static QString textoCuenta(int n);   // "1 historia", "3 historias"
 
