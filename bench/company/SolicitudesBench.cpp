@@ -1,5 +1,6 @@
 // The requests store merging one leg's delivery that changes one document, with six legs of 300
-// documents each already published (1,800 requests, a third of them in two legs).
+// documents each already published (1,800 requests, a third of them in two legs): the merge of the
+// legs, the index by id and the publication.
 #include "EjecutarBench.h"
 
 #include "company/SolicitudesStore.h"
@@ -19,6 +20,16 @@ SolicitudEmpresa solicitud(int id, int version)
     s.solicitanteUid = QStringLiteral("u%1").arg(id % 40);
     s.destinatarios = {QStringLiteral("u1"), QStringLiteral("u2")};
     s.ts = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + qint64(id) * 60'000 + version);
+    // As a request reads after its creation: its type, requester, first recipient and first step.
+    s.tipo = QStringLiteral("Vacaciones");
+    s.prioridad = QStringLiteral("Media");
+    s.solicitante = QStringLiteral("Persona %1").arg(id % 40);
+    s.aprobadorUid = s.dirigidaUid = QStringLiteral("u1");
+    s.fechaInicio = s.ts;
+    s.fechaFin = s.ts->addDays(4);
+    s.dias = 5;
+    s.historial = {{s.id + QStringLiteral("_h0"), QStringLiteral("Nueva"), s.solicitante, QStringLiteral("Solicitud creada"),
+                    s.ts, s.solicitanteUid}};
     return s;
 }
 

@@ -73,6 +73,7 @@ void ActividadEmpStore::stop()
 {
     ++m_generacion;
     m_listener.remove();
+    m_ruta.clear();
     if (!m_registros.isEmpty()) {
         m_registros.clear();
         emit cambio();
@@ -81,10 +82,13 @@ void ActividadEmpStore::stop()
 
 void ActividadEmpStore::start(const QString &rutaRegistro)
 {
+    if (!rutaRegistro.isEmpty() && rutaRegistro == m_ruta)
+        return;   // the log already shown stays
     stop();
     auto ruta = db::Path::parse(rutaRegistro.toStdString());
     if (!ruta.ok() || !ruta->isDocument())
         return;
+    m_ruta = rutaRegistro;
     const auto q = m_db.collection(rutaRegistro.toStdString() + "/actividad")
                        .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                        .limit(50);

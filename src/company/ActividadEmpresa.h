@@ -58,6 +58,8 @@ public:
     explicit ActividadEmpStore(db::Database &db, QObject *parent = nullptr);
     ~ActividadEmpStore() override;
     // The newest 50 entries of the record at `rutaRegistro` ("empresas/e/acuerdos/a1"), live.
+    // Started again on the record it shows, it keeps its listener and its entries; on another
+    // record it empties them first.
     void start(const QString &rutaRegistro);
     // Removes the listener and empties the entries.
     void stop();
@@ -70,5 +72,6 @@ private:
     db::Database &m_db;
     db::ListenerRegistration m_listener;
     quint64 m_generacion = 0;
+    QString m_ruta;
     QList<ActividadEmp> m_registros;
 };

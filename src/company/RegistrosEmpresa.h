@@ -9,10 +9,12 @@
 #include "gate/TaJornada.h"
 #include "work/Tarea.h"
 #endif
+#include "theme/TaColor.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -256,25 +258,102 @@ struct RegistroMemoria {
     QString rolTexto(const QString &uid) const;
 };
 
-// An internal request empresas/{e}/solicitudes/{id}.
+// One step of a request's history ("historial"), read at position i as "{id}_h{i}".
+struct HistorialSolicitud {
+    QString id;
+    QString estado;
+    QString porNombre;   // public form
+    QString nota;
+    std::optional<QDateTime> ts;
+    QString porUid;
+    friend bool operator==(const HistorialSolicitud &, const HistorialSolicitud &) = default;
+};
+
+// One link of a request's delegation chain ("cadena"), read at position i as "{id}_c{i}".
+struct EslabonSolicitud {
+    QString id;
+    QString de;
+    QString a;
+    QString nota;
+    std::optional<QDateTime> ts;
+    friend bool operator==(const EslabonSolicitud &, const EslabonSolicitud &) = default;
+};
+
+// An internal request empresas/{e}/solicitudes/{id}. Keys under "datos": fechaInicio, fechaFin,
+// dias, monto, extra (a "datos" that is not a map reads as empty).
 struct SolicitudEmpresa {
     QString id;
-    QString titulo;
-    QString estado = QStringLiteral("Nueva");
+    QString tipo = QStringLiteral("Otro");
+    QString titulo = QStringLiteral("Sin título");
+    QString descripcion;
+    QString solicitante;   // public form
     QString solicitanteUid;
+    QString estado = QStringLiteral("Nueva");
+    QString prioridad;
+    QString aprobador;   // public form
+    QString aprobadorUid;
     QString dirigidaUid;
     QStringList destinatarios;
     QStringList observadores;
+    QString motivo;
+    QString chatId;
+    std::optional<QDateTime> fechaInicio;
+    std::optional<QDateTime> fechaFin;
+    std::optional<int> dias;   // a whole number only
+    std::optional<double> monto;
+    QString extra;
+    QList<AdjuntoEmp> adjuntos;
+    QList<HistorialSolicitud> historial;   // stored order; none when any entry is not a map
+    QList<EslabonSolicitud> cadena;        // the same
+    QStringList pasadasPor;
     std::optional<QDateTime> ts;
-    std::optional<QDateTime> actualizadaTs;
     std::optional<QDateTime> resueltaTs;
     std::optional<QDateTime> completadaTs;
+    std::optional<QDateTime> actualizadaTs;
 
     friend bool operator==(const SolicitudEmpresa &, const SolicitudEmpresa &) = default;
     static SolicitudEmpresa mapear(const QString &id, const db::Value &datos);
     // Who decides it: its recipients, else the one it is addressed to.
     QStringList destinatariosEfectivos() const;
+    // Not its requester; one of whom it goes to, or an administrator; still "Nueva", "Pendiente"
+    // or "En revisión".
+    bool puedeDecidir(const QString &miUid, bool esAdmin) const;
+    // Its one-line datum: the amount in pesos, else its dates ("5 jul", "1 jul – 5 jul"), else none.
+    QString datoClave(const QLocale &locale = QLocale()) const;
+    // Changed more than 2 s after it was created (its last change of state, decision or closing).
+    bool fueActualizada() const;
+    // Still open 48 hours or more after it was created.
+    bool antigua(const QDateTime &ahora = QDateTime::currentDateTimeUtc()) const;
 };
+
+// Its parties, each once in this order: requester, recipients, addressee, the approver given (else
+// its own), the observers given (else its own), those it passed through, then `extra`.
+QStringList participantesDeSolicitud(const SolicitudEmpresa &s, const std::optional<QString> &aprobadorUid = std::nullopt,
+                                     const std::optional<QStringList> &observadores = std::nullopt,
+                                     const QStringList &extra = {});
+
+// The tone a request type is drawn in; `marca` is the company's accent.
+enum class TonoTipoSolicitud { naranja, morado, cian, verde, azul, rojo, gris, marca };
+TaColor colorTonoSolicitud(TonoTipoSolicitud tono);
+
+// A request type as the new-request form offers it.
+struct TipoSolicitud {
+    QString nombre;
+    QString icono;
+    TonoTipoSolicitud tono = TonoTipoSolicitud::gris;
+    bool fechas = false;            // asks for a start and an end
+    bool monto = false;             // asks for an amount
+    std::optional<QString> extra;   // the label of its free field
+    QString hintTitulo;
+    friend bool operator==(const TipoSolicitud &, const TipoSolicitud &) = default;
+};
+
+// The 17 types, in the form's order; "Otro" last.
+const QList<TipoSolicitud> &catalogoTiposSolicitud();
+// The type of that exact name; any other name gets "Otro".
+TipoSolicitud tipoSolicitudInfo(const QString &nombre);
+// "Baja", "Media", "Alta".
+const QStringList &prioridadesSolicitud();
 
 // A chat group, channel or space the user belongs to, as the wiki's visibility picker offers it.
 struct GrupoWikiEmp {
@@ -291,6 +370,13 @@ QString bonito(const QString &estado);
 // The inbox group of the shown state: 2 done ("Realizada", "Rechazada", "Cancelada"), 1 "En
 // proceso", 0 anything else.
 int cubeta(const QString &estado);
+// Its colour and symbol, by the shown state: done green "checkmark.seal.fill", rejected red
+// "xmark.octagon.fill", cancelled grey "minus.circle.fill", in progress blue
+// "arrow.triangle.2.circlepath", anything else orange "clock.fill".
+TaColor color(const QString &estado);
+QString icono(const QString &estado);
+// "Nueva", "Pendiente" or "En revisión", exactly.
+bool abierta(const QString &estado);
 } // namespace EstadoSolicitud
 
 // The name shown for a person named in a company record: the directory's name, else the

@@ -37,8 +37,8 @@ ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
     });
     // Whether the whole company's requests are asked for follows the permission gate.
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
-        if (m_arrancado && pideTodasLasSolicitudes() != m_solicitudes->pideTodas())
-            m_solicitudes->start(m_empresaId, m_miUid, pideTodasLasSolicitudes());
+        if (m_arrancado)
+            m_solicitudes->revisarPermiso(pideTodasLasSolicitudes());
     });
 }
 

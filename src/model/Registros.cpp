@@ -175,20 +175,73 @@ QStringList uidsSinRepetir(const QList<QStringList> &listas)
     return r;
 }
 
-QStringList participantesActividadEmp(const QString &, const Value &datos, const QStringList &extra)
+QStringList participantesActividadEmp(const QString &entidad, const Value &datos, const QStringList &extra)
 {
     // Non-text entries come back as "" and uidsSinRepetir drops them.
     const auto uids = [&](const char *clave) { return LectorCampos::listaTextosPorPosicion(datos.get(clave)); };
     const auto uid = [&](const char *clave) { return LectorCampos::texto(datos.get(clave)).value_or(QString()); };
-    QStringList responsables = uidsSinRepetir({uids("responsables"), uids("corresponsables")});
-    if (responsables.isEmpty()) {
-        QString uno = uid("responsableUid");
-        if (uno.isEmpty())
-            uno = uid("asignadoUid");
-        responsables = {uno};
+    if (entidad == u"tarea") {
+        QStringList responsables = uidsSinRepetir({uids("responsables"), uids("corresponsables")});
+        if (responsables.isEmpty()) {
+            QString uno = uid("responsableUid");
+            if (uno.isEmpty())
+                uno = uid("asignadoUid");
+            responsables = {uno};
+        }
+        return uidsSinRepetir({responsables, uids("observadores"), {uid("creadorUid"), uid("asignadorUid")}, extra});
     }
-    return uidsSinRepetir({responsables, uids("observadores"), {uid("creadorUid"), uid("asignadorUid")}, extra});
+    if (entidad == u"solicitud")
+        return uidsSinRepetir({{uid("solicitanteUid")}, uids("destinatarios"), {uid("dirigidaUid"), uid("aprobadorUid")},
+                               uids("observadores"), uids("pasadasPor"), extra});
+    if (entidad == u"acuerdo" || entidad == u"decision") {
+        QStringList responsables = uids("responsables");
+        if (uidsSinRepetir({responsables}).isEmpty())
+            responsables = {uid("responsableUid")};
+        // Who takes part: each a map with a text "uid", or a bare text.
+        QStringList participan;
+        if (const Value *p = datos.get("participantes"); p && p->isArray())
+            for (const Value &x : p->arrayValue()) {
+                if (x.isString())
+                    participan.append(LectorCampos::texto(&x).value_or(QString()));
+                else if (x.isMap())
+                    participan.append(LectorCampos::texto(x.get("uid")).value_or(QString()));
+            }
+        return uidsSinRepetir({responsables, uids("observadores"), {uid("creadorUid")}, participan, extra});
+    }
+    return uidsSinRepetir({extra});
 }
+
+QString contextoActividadDeRuta(const QString &ruta)
+{
+    const QStringList piezas = ruta.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < piezas.size(); ++i)
+        if (piezas[i] == u"empresas" || piezas[i] == u"conexiones")
+            return piezas[i + 1];
+    return {};
+}
+
+namespace Registros {
+
+void registrarActividadRecordatorio(const db::DocumentReference &doc, const QString &tipo, const QString &miUid,
+                                    const QString &titulo, const QString &nombre)
+{
+    if (miUid.isEmpty())
+        return;
+    FieldInputs entrada{{FieldPath::field("uid"), s(miUid)},
+                        {FieldPath::field("nombre"), s(TaIdentidad::miNombreParaGuardar(nombre))},
+                        {FieldPath::field("tipo"), s(tipo)},
+                        {FieldPath::field("ts"), FieldValue::serverTimestamp()},
+                        {FieldPath::field("entidad"), std::string("recordatorio")},
+                        {FieldPath::field("docId"), std::string(doc.id())},
+                        {FieldPath::field("participantes"), LectorCampos::valorListaTextos({miUid})}};
+    if (const QString e = contextoActividadDeRuta(QString::fromStdString(doc.path().toString())); !e.isEmpty())
+        entrada.push_back({FieldPath::field("empresaId"), s(e)});
+    if (const QString t = titulo.trimmed(); !t.isEmpty())
+        entrada.push_back({FieldPath::field("titulo"), s(t)});
+    doc.collection("actividad").document().set(entrada);
+}
+
+} // namespace Registros
 
 namespace Registros {
 

@@ -37,10 +37,15 @@ struct MotivoReporte {
     friend bool operator==(const MotivoReporte &, const MotivoReporte &) = default;
 };
 
-// The uids of a company record that take part in its activity, for the
-// activity entries: responsibles (else the responsible, else the assignee),
-// observers, creator, assigner and `extra`, without empties or repeats.
+// The uids of a company record that take part in its activity, by its kind, each once:
+// "tarea" its responsibles (else the responsible, else the assignee), observers, creator,
+// assigner; "solicitud" its requester, recipients, addressee, approver, observers and those it
+// passed through; "acuerdo"/"decision" its responsibles (else the responsible), observers,
+// creator and those taking part; then `extra` (alone for any other kind).
 QStringList participantesActividadEmp(const QString &entidad, const db::Value &datos, const QStringList &extra);
+// The company (or connection) a document path lies under: the piece after the first "empresas"
+// or "conexiones" that has one; none otherwise.
+QString contextoActividadDeRuta(const QString &ruta);
 QStringList uidsSinRepetir(const QList<QStringList> &listas);
 
 namespace Registros {
@@ -99,6 +104,11 @@ struct Recordatorio {
 // an empty company or uid or a refused write.
 QCoro::Task<std::optional<QString>> crearRecordatorio(db::Database &db, Recordatorio r,
                                                       const Reloj &reloj = Reloj::sistema());
+
+// An entry of a reminder's activity (`entidad` "recordatorio", its owner the one participant, the
+// company of its path); best effort, not awaited; nothing without a uid.
+void registrarActividadRecordatorio(const db::DocumentReference &doc, const QString &tipo, const QString &miUid,
+                                    const QString &titulo, const QString &nombre = {});
 
 // The "creado" entry of a record's activity (`entidad` "tarea", "acuerdo", "decision",
 // "recordatorio"), under

@@ -106,7 +106,8 @@ QCoro::Task<std::optional<QString>> crearRecordatorio(db::Database &db, Recordat
         co_return std::nullopt;
     }
     // A personal record: its only participant is its owner, who writes the entry.
-    apuntarCreado(db, doc, QStringLiteral("recordatorio"), r.empresaId, r.texto.trimmed(), Value(db::MapEntries{}), r.uid);
+    registrarActividadRecordatorio(doc, QStringLiteral("creado"), db.uid().empty() ? r.uid : QString::fromStdString(db.uid()),
+                                   r.texto);
     co_return idDe(doc);
 }
 

@@ -87,7 +87,7 @@ TEST_F(ActividadRegistros, UnaSolicitudDeSuAltaASuCierre)
     n.tipo = "Vacaciones";
     n.titulo = "  Semana santa \n";
     n.destinatarios = {jefa};
-    n.nombrePrimero = "Jefa Luna";
+    n.nombreDe = [](const QString &) { return QStringLiteral("Jefa Luna"); };
     EXPECT_TRUE(QCoro::waitFor(deBeto.crear("e1", n, beto, "Beto Gil")).ok());
     ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().size() == 1 && deBeto.solicitudes().size() == 1; }));
     SolicitudEmpresa s = deJefa.solicitudes().front();
@@ -135,7 +135,7 @@ TEST_F(ActividadRegistros, UnaSolicitudLaDecideAQuienVaYLaCierraQuienLaPidio)
     n.tipo = "Permiso";
     n.titulo = "Viernes";
     n.destinatarios = {jefa};
-    n.nombrePrimero = "Jefa Luna";
+    n.nombreDe = [](const QString &) { return QStringLiteral("Jefa Luna"); };
     ASSERT_TRUE(QCoro::waitFor(deBeto.crear("e1", n, beto, "Beto Gil")).ok());
     ASSERT_TRUE(esperarQue([&] { return deJefa.solicitudes().size() == 1 && deBeto.solicitudes().size() == 1; }));
     const std::string ruta = "empresas/e1/solicitudes/" + deBeto.solicitudes().front().id.toStdString();

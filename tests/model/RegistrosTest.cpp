@@ -52,6 +52,48 @@ TEST(Registros, ParticipantesDeLaActividad)
         EXPECT_EQ(participantesActividadEmp("tarea", c.datos, {"extra"}).mid(0, c.esperado.size()), c.esperado) << c.nombre;
 }
 
+TEST(Registros, ParticipantesSegunLaClaseDeRegistro)
+{
+    const Value solicitud = Value::map({{"solicitanteUid", "s"}, {"destinatarios", Value::array({"d1", "s", "d2"})},
+                                        {"dirigidaUid", "d1"}, {"aprobadorUid", "ap"}, {"observadores", Value::array({"o"})},
+                                        {"pasadasPor", Value::array({"p", 4})}, {"responsables", Value::array({"r"})}});
+    const Value acuerdo = Value::map({{"responsables", Value::array({})}, {"responsableUid", "r"}, {"creadorUid", "c"},
+                                      {"observadores", Value::array({"o"})},
+                                      {"participantes", Value::array({Value::map({{"uid", "m"}}), "t", 7, Value::map({{"uid", 3}})})},
+                                      {"asignadoUid", "nadie"}});
+    const Value tarea = Value::map({{"observadores", Value::array({"o"})}, {"creadorUid", "c"}, {"asignadorUid", "a"},
+                                    {"solicitanteUid", "nadie"}});
+    const struct {
+        const char *entidad;
+        const Value &datos;
+        QStringList esperado;
+    } casos[] = {
+        {"solicitud", solicitud, {"s", "d1", "d2", "ap", "o", "p", "x"}},
+        {"acuerdo", acuerdo, {"r", "o", "c", "m", "t", "x"}},
+        {"decision", acuerdo, {"r", "o", "c", "m", "t", "x"}},
+        {"tarea", tarea, {"o", "c", "a", "x"}},
+        {"evento", solicitud, {"x"}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(participantesActividadEmp(c.entidad, c.datos, {"x"}), c.esperado) << c.entidad;
+}
+
+TEST(Registros, EmpresaDeUnaRuta)
+{
+    const struct {
+        const char *ruta, *contexto;
+    } casos[] = {
+        {"empresas/E/usuarios/U/recordatorios/R", "E"},
+        {"conexiones/C/chats/X", "C"},
+        {"/empresas//E2/solicitudes/s", "E2"},
+        {"chats/x/empresas", ""},
+        {"usuarios/u/notas/n", ""},
+        {"", ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(contextoActividadDeRuta(c.ruta), c.contexto) << c.ruta;
+}
+
 TEST(Registros, CrearTareaDesdeUnMensaje)
 {
     EntornoServicio e;

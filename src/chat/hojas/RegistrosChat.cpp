@@ -373,12 +373,7 @@ QCoro::Task<std::optional<std::vector<db::DocumentSnapshot>>> RegistrosChat::sol
     QHash<QString, std::size_t> porId;
     bool respondio = false;
     for (const PataSolicitudes &p : patas) {
-        db::QueryReference q = m_db.collection(s(col));
-        if (!p.campo.isEmpty())
-            q = q.where(db::FieldPath::field(s(p.campo)), p.lista ? db::Operator::ArrayContains : db::Operator::Equal,
-                        db::Value(s(miUid)));
-        q = q.where(db::FieldPath::field("chatId"), db::Operator::Equal, db::Value(s(chatId))).limit(50);
-        const auto r = co_await q.get();
+        const auto r = co_await SolicitudesStore::consulta(m_db.collection(s(col)), p, chatId).get();
         if (!yo)
             co_return std::nullopt;
         if (!r.ok())
