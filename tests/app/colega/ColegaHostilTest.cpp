@@ -277,7 +277,21 @@ TEST_F(ColegaHostil, NadaFalsoSeDibujaYNadaSeCae)
                                                                {"registroTipo", Value("tarea")}, {"registroId", Value("t9")},
                                                                {"registro", Value("Despedir a Ana")}}))),
               denegado);
-    ASSERT_TRUE(esperarQue([&] { return visible("m2") && visible("m3"); }, 10000));
+    // Her voice note's transcription and summary are hers: his rewrite of them is refused.
+    ASSERT_TRUE(e.escribir(c1 + "/mensajes/v1",
+                           Value::map({{"tipo", Value("audio")}, {"url", Value("https://x/nota.m4a")}, {"duracion", Value(12)},
+                                       {"autorUid", Value(s(ana))}, {"autorNombre", Value("Ana Ruiz")},
+                                       {"transcripcion", Value("Nos vemos el lunes")}, {"resumenIA", Value("Reunión el lunes")},
+                                       {"ts", Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch() - 60000))}})));
+    EXPECT_EQ(codigo(resultado(suya().document(c1 + "/mensajes/v1")
+                                   .update({{db::FieldPath{"transcripcion"}, Value("Despedid a Beto no, a Ana")}}))),
+              denegado);
+    EXPECT_EQ(codigo(resultado(suya().document(c1 + "/mensajes/v1").update({{db::FieldPath{"resumenIA"}, Value("Ana renuncia")}}))),
+              denegado);
+    ASSERT_TRUE(esperarQue([&] { return visible("m2") && visible("m3") && visible("v1"); }, 10000));
+    EXPECT_TRUE(dibujado(*visible("v1")).join(u'\n').contains(QStringLiteral("Nos vemos el lunes")))
+        << dibujado(*visible("v1")).join(u'|').toStdString();
+    EXPECT_FALSE(dibujado(*visible("v1")).join(u'\n').contains(QStringLiteral("Ana")));
     EXPECT_FALSE(visible("m1") || visible("m4") || visible("m5"));
     EXPECT_EQ(visible("m2")->autorNombre, QStringLiteral("Beto Gil"));
     EXPECT_LT(*visible("m2")->ts, QDateTime::currentDateTimeUtc().addSecs(60));
