@@ -165,3 +165,38 @@ TEST(Registros, CrearTareaDesdeUnMensaje)
     t.empresaId = "";
     EXPECT_FALSE(QCoro::waitFor(Registros::crearTarea(*e.db, t, reloj)).has_value());
 }
+
+TEST(Registros, LaEntradaDeUnRecordatorioLlevaSuEmpresa)
+{
+    EntornoServicio e;
+    const QString ana = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(ana.isEmpty());
+    const std::string yo = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/e7/usuarios/" + yo, Value::map({{"nombre", "Ana"}})));
+    Registros::Recordatorio r;
+    r.empresaId = "e7";
+    r.uid = ana;
+    r.texto = "  Llamar al proveedor \n";
+    r.chatId = "c1";
+    const auto id = QCoro::waitFor(Registros::crearRecordatorio(*e.db, r));
+    ASSERT_TRUE(id.has_value());
+    const std::string ruta = "empresas/e7/usuarios/" + yo + "/recordatorios/" + id->toStdString();
+    const auto actividad = [&] {
+        auto q = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                             db::Query(db::Path::parse(ruta + "/actividad").value()));
+        return q.ok() ? q.value() : std::vector<db::Document>{};
+    };
+    ASSERT_TRUE(esperarQue([&] { return actividad().size() == 1; }));
+    const db::Document a = actividad().front();
+    EXPECT_EQ(*a.get("tipo"), Value("creado"));
+    EXPECT_EQ(*a.get("entidad"), Value("recordatorio"));
+    EXPECT_EQ(*a.get("empresaId"), Value("e7")) << "the company of the reminder's path";
+    EXPECT_EQ(*a.get("participantes"), Value::array({yo}));
+    EXPECT_EQ(*a.get("titulo"), Value("Llamar al proveedor"));
+    EXPECT_EQ(*a.get("docId"), Value(id->toStdString()));
+
+    // An entry without an acting user is not written.
+    Registros::registrarActividadRecordatorio(e.db->document(ruta), "editado", "", "x");
+    girar(200);
+    EXPECT_EQ(actividad().size(), 1u);
+}
