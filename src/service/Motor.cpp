@@ -4,6 +4,7 @@
 
 #include "service/Reglas.h"
 #include "service/ReglasTrabajo.h"
+#include "service/SellosTrabajo.h"
 #include "platform/base/Registro.h"
 
 #include "platform/db/Binary.h"
@@ -443,6 +444,8 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     // rules judge the batch.
     chat::sellar(quien, *cambios, lector, hora);
     empresa::sellar(quien, *cambios, lector, hora);
+    // And into tasks and activity entries: who made and who assigned, the entries' time and name.
+    trabajo::sellar(quien, *cambios, lector, hora);
     // Fields some documents reserve for administrators: judged on each document's state
     // before and after the whole batch.
     for (const db::DocumentUpdate &u : *cambios) {
@@ -452,9 +455,9 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     // A space and its chat go together (ReglasTrabajo.h).
     if (!trabajo::espaciosConSuChat(quien, *cambios, lector))
         return abortar(denegado());
-    if (!quien.servidor && !m_limiteChats.admite(quien.uid, chat::chatsNuevos(*cambios, lector)))
-        return abortar(db::Error(db::Code::ResourceExhausted,
-                                 "Has creado demasiados chats seguidos. Espera un minuto y vuelve a intentarlo."));
+    // How fast one member creates chats, posts, comments and tasks for others (LimitesEscritura.h).
+    if (std::optional<db::Error> frenado = m_limites.admite(quien, *cambios, lector))
+        return abortar(*frenado);
     if (db::Status s = derivar(quien, *cambios, lector, buscar, ctx); !s.ok())
         return abortar(s.error());
     if (falloLectura)

@@ -7,6 +7,7 @@
 #include "service/Deposito.h"
 #include "service/Derivaciones.h"
 #include "service/Reglas.h"
+#include "service/LimitesEscritura.h"
 #include "service/Servicio.h"
 #include "service/SellosChats.h"
 
@@ -168,7 +169,7 @@ private:
     qint64 m_limiteBytesUsuario = 0;
     qint64 m_limiteMemoriaUsuario = 0;
     db::Timestamp m_ultimaHora;
-    chat::LimiteChatsNuevos m_limiteChats;
+    LimitesEscritura m_limites;
 };
 
 } // namespace service

@@ -42,8 +42,6 @@ bool participaEnActividad(const Identidad &quien, const VariablesRegla &vars, co
                           const Reglas::Lector &leer);
 bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, const Reglas::Lector &);
 bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, const db::Value &, const Reglas::Lector &);
-bool cambioDeResponsables(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
-                          const db::Value &despues, const Reglas::Lector &leer);
 bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
                               const Reglas::Lector &leer);
@@ -140,9 +138,10 @@ const std::vector<ReglaAcceso> kTabla = {
      "tarea, cada uno ve solo aquellas en las que participa",
      false, {}, {}, &entradaActividad, &participaEnActividad, &nadieBorra},
     {"empresas/{e}/tareas/{t}", Condicion::Miembro, Condicion::Miembro,
-     "las tareas de la empresa; sus responsables los cambia quien la creó o un administrador, y la borra quien la "
-     "creó, uno de sus responsables o un administrador",
-     false, {}, {}, &cambioDeResponsables, nullptr, &borraTarea},
+     "las tareas de la empresa: a nombre de quien la crea (lo sella el servidor), que no cambia; sus responsables, "
+     "corresponsables y quien la asignó los cambia quien la creó o un administrador; darla a otra persona pide "
+     "asignarTareas; la borra quien la creó, uno de sus responsables o un administrador; acotadas",
+     false, {}, {}, &trabajo::escribeTarea, nullptr, &borraTarea},
     {"empresas/{e}/metas/{m}", Condicion::Miembro, Condicion::Miembro,
      "las metas: a nombre de quien las crea, con derecho a crear metas; su contador, un entero desde 0; una meta la "
      "borra quien la creó, su responsable o un administrador",
@@ -150,8 +149,9 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/espacios/{s}", Condicion::Miembro, Condicion::Miembro,
      "los espacios: a nombre de quien los crea, con derecho a crear espacios y junto con su chat; sus administradores "
      "y los miembros ajenos, quien lo creó, uno de sus administradores o un administrador; cada uno entra o sale él "
-     "mismo; un espacio lo borra quien lo creó, su responsable o un administrador",
-     false, {}, {}, &trabajo::escribeEspacio, nullptr, &borraCreadorOResponsable},
+     "mismo; sus hitos, riesgos y responsable, sus administradores; un espacio lo borra quien lo creó, uno de sus "
+     "administradores, su responsable o un administrador de la empresa",
+     false, {}, {}, &trabajo::escribeEspacio, nullptr, &trabajo::borraEspacio},
     {"empresas/{e}/habitos/{h}/checks/{c}", Condicion::Miembro, Condicion::Miembro,
      "las marcas de un hábito de equipo: cada miembro las suyas ({uid}_{periodo}), hasta la meta del hábito", false,
      {}, {}, &trabajo::escribeCheckEquipo, nullptr, &trabajo::borraCheckEquipo},
@@ -510,11 +510,12 @@ bool enLista(const db::Value *doc, std::string_view nombre, std::string_view uid
                        [&](const db::Value &x) { return x.isString() && x.stringValue() == uid; });
 }
 
-// An entry is written once, by a member, in his own name.
+// An entry is written once, by a member, in his own name (its time and name stamped by the
+// service: SellosTrabajo.h), bounded as the work area's records.
 bool entradaActividad(const Identidad &quien, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                       const Reglas::Lector &)
 {
-    return !antes && !quien.uid.empty() && texto(&despues, "uid") == quien.uid;
+    return !antes && !quien.uid.empty() && texto(&despues, "uid") == quien.uid && trabajo::acotado(antes, despues);
 }
 
 bool participaEnActividad(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
@@ -531,22 +532,6 @@ bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, co
 bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, const db::Value &, const Reglas::Lector &)
 {
     return false;
-}
-
-// The keys that name who carries a task out.
-constexpr std::string_view kCamposResponsables[] = {"responsables", "responsableUid", "asignadoUid"};
-
-bool cambioDeResponsables(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
-                          const db::Value &despues, const Reglas::Lector &leer)
-{
-    if (!antes)
-        return true;
-    const bool cambian = std::any_of(std::begin(kCamposResponsables), std::end(kCamposResponsables),
-                                     [&](std::string_view c) { return cambia(antes, despues, c); });
-    if (!cambian)
-        return true;
-    const std::string_view creador = texto(antes, "creadorUid");
-    return (!creador.empty() && creador == quien.uid) || esAdmin(quien, variable(vars, "e"), leer);
 }
 
 bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)

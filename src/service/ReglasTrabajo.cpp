@@ -1,6 +1,8 @@
 #include "service/ReglasTrabajo.h"
 
 #include "service/CamposDocumento.h"
+#include "service/ReglasEmpresa.h"
+#include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
 
 #include <string>
@@ -39,6 +41,54 @@ bool soloElMismo(const db::Value *antes, const db::Value &despues, std::string_v
     return a == d;
 }
 
+// The work area's named fields, in characters (texts) or entries (lists); every other field
+// has the general bounds of a company record (empresa::dentro).
+struct Tope {
+    std::string_view campo;
+    std::size_t maximo;
+};
+constexpr Tope kTextos[] = {
+    {"titulo", chat::limites::kCorto},    {"nombre", chat::limites::kCorto},     {"responsable", chat::limites::kCorto},
+    {"asignadoNombre", chat::limites::kCorto}, {"asignadorNombre", chat::limites::kCorto},
+    {"origen", chat::limites::kCorto},    {"ubicacion", chat::limites::kCorto},  {"tipoTarea", chat::limites::kCorto},
+    {"tipo", 64},                         {"estado", 64},                        {"prioridad", 64},
+    {"recurrencia", 64},                  {"estadoAsignacion", 64},              {"color", 64},
+    {"icono", 64},                        {"espacioId", 128},                    {"chatId", 256},
+    {"creadorUid", 128},                  {"responsableUid", 128},               {"asignadoUid", 128},
+    {"asignadorUid", 128},                {"uid", 128},                          {"cliente", chat::limites::kCorto},
+};
+constexpr Tope kListas[] = {
+    {"subtareas", 500},      {"responsables", 100},  {"corresponsables", 100}, {"observadores", 500},
+    {"recordatorios", 50},   {"adjuntos", 100},      {"hitos", 500},           {"riesgos", 500},
+    {"admins", 500},         {"invitados", 2048},    {"miembros", 2048},       {"participantes", 2048},
+    {"evidencias", 100},
+};
+// A subtask's, milestone's or risk's own text.
+constexpr std::size_t kTextoDeFila = 4096;
+
+bool textoDentro(const db::Value *v, std::size_t n)
+{
+    return !v || !v->isString() || v->stringValue().size() <= n || chat::caracteres(v->stringValue()) <= n;
+}
+
+// The rows of a list of maps (subtasks, milestones, risks): their short texts.
+bool filasDentro(const db::Value &lista)
+{
+    if (!lista.isArray())
+        return true;
+    for (const db::Value &fila : lista.arrayValue()) {
+        if (!fila.isMap())
+            continue;
+        for (std::string_view c : {"texto", "titulo", "nombre"})
+            if (!textoDentro(campo(&fila, c), kTextoDeFila))
+                return false;
+        for (std::string_view c : {"id", "responsableUid", "uid", "estado"})
+            if (!textoDentro(campo(&fila, c), 128))
+                return false;
+    }
+    return true;
+}
+
 struct RutaEmpresa {
     std::string empresa;
     std::string coleccion;
@@ -67,10 +117,77 @@ std::optional<RutaEmpresa> deEmpresa(const db::Path &p)
 
 } // namespace
 
+std::set<std::string_view> ejecutoresDe(const db::Value *tarea)
+{
+    std::set<std::string_view> r = conjunto(tarea, "responsables");
+    r.merge(conjunto(tarea, "corresponsables"));
+    for (std::string_view c : {"responsableUid", "asignadoUid"})
+        if (!texto(tarea, c).empty())
+            r.insert(texto(tarea, c));
+    return r;
+}
+
+bool daAOtros(std::string_view uid, const db::Value *antes, const db::Value &despues)
+{
+    const std::set<std::string_view> previos = ejecutoresDe(antes);
+    for (std::string_view u : ejecutoresDe(&despues))
+        if (u != uid && !previos.count(u))
+            return true;
+    return false;
+}
+
+bool acotado(const db::Value *antes, const db::Value &despues)
+{
+    if (!despues.isMap() || despues.mapValue().size() > 512)
+        return false;
+    for (std::string_view c : cambiados(antes, despues)) {
+        const db::Value *v = campo(&despues, c);
+        if (!v)
+            continue;   // removing a field is always within bounds
+        if (!empresa::dentro(*v))
+            return false;
+        for (const Tope &t : kTextos)
+            if (t.campo == c && !textoDentro(v, t.maximo))
+                return false;
+        for (const Tope &t : kListas)
+            if (t.campo == c && v->isArray() && v->arrayValue().size() > t.maximo)
+                return false;
+        if (!filasDentro(*v))
+            return false;
+    }
+    return true;
+}
+
+// The keys that name who carries a task out, and who gave it.
+constexpr std::string_view kCamposReparto[] = {"responsables",  "corresponsables", "responsableUid",
+                                               "asignadoUid",   "asignadorUid",    "asignadorNombre"};
+
+bool escribeTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &leer)
+{
+    const std::string_view e = variable(vars, "e");
+    if (quien.uid.empty() || !acotado(antes, despues))
+        return false;
+    if (!antes) {
+        if (texto(&despues, "creadorUid") != quien.uid)
+            return false;
+    } else {
+        if (cambia(antes, despues, "creadorUid"))
+            return false;
+        const bool reparte = std::any_of(std::begin(kCamposReparto), std::end(kCamposReparto),
+                                         [&](std::string_view c) { return cambia(antes, despues, c); });
+        const std::string_view creador = texto(antes, "creadorUid");
+        if (reparte && !(!creador.empty() && creador == quien.uid) && !esAdmin(quien, e, leer))
+            return false;
+    }
+    // Giving it to somebody else is the right of assigning tasks.
+    return !daAOtros(quien.uid, antes, despues) || empresa::puede(quien, e, "asignarTareas", leer);
+}
+
 bool escribeEspacio(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                     const Reglas::Lector &leer)
 {
-    if (!autoria(quien, vars, antes, despues, "crearEspacios", leer))
+    if (!acotado(antes, despues) || !autoria(quien, vars, antes, despues, "crearEspacios", leer))
         return false;
     if (!antes) {
         const std::set<std::string_view> admins = conjunto(&despues, "admins");
@@ -78,15 +195,39 @@ bool escribeEspacio(const Identidad &quien, const VariablesRegla &vars, const db
     }
     if (administraEspacio(quien, variable(vars, "e"), antes, leer))
         return true;
-    // Its name and milestones are its administrators' too.
-    return !cambia(antes, despues, "admins") && !cambia(antes, despues, "nombre") && !cambia(antes, despues, "hitos") &&
-           soloElMismo(antes, despues, "miembros", quien.uid);
+    // Its name, milestones, risks and responsible person are its administrators' too.
+    for (std::string_view c : {"admins", "nombre", "hitos", "riesgos", "responsableUid"})
+        if (cambia(antes, despues, c))
+            return false;
+    return soloElMismo(antes, despues, "miembros", quien.uid);
 }
+
+namespace {
+
+// Who may change the responsible person of a goal or a team habit: its creator, an
+// administrator of the company or, for one of a space, that space's administrators.
+bool cambiaSuResponsable(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                         const db::Value &despues, const Reglas::Lector &leer)
+{
+    if (!antes || !cambia(antes, despues, "responsableUid"))
+        return true;
+    const std::string empresa(variable(vars, "e"));
+    if (texto(antes, "creadorUid") == quien.uid || esAdmin(quien, empresa, leer))
+        return true;
+    const std::string_view espacio = texto(antes, "espacioId");
+    if (espacio.empty() || espacio.find('/') != std::string_view::npos)
+        return false;
+    const db::Value *e = leerRuta("empresas/" + empresa + "/espacios/" + std::string(espacio), leer);
+    return e && administraEspacio(quien, empresa, e, leer);
+}
+
+} // namespace
 
 bool escribeMeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer)
 {
-    if (!autoria(quien, vars, antes, despues, "crearMetas", leer))
+    if (!acotado(antes, despues) || !autoria(quien, vars, antes, despues, "crearMetas", leer) ||
+        !cambiaSuResponsable(quien, vars, antes, despues, leer))
         return false;
     const db::Value *v = campo(&despues, "valorActual");
     return !v || (v->isInteger() && v->integerValue() >= 0);
@@ -95,15 +236,15 @@ bool escribeMeta(const Identidad &quien, const VariablesRegla &vars, const db::V
 bool escribeHabitoEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                          const db::Value &despues, const Reglas::Lector &leer)
 {
-    return autoria(quien, vars, antes, despues, "crearHabitosEquipo", leer);
+    return acotado(antes, despues) && autoria(quien, vars, antes, despues, "crearHabitosEquipo", leer) &&
+           cambiaSuResponsable(quien, vars, antes, despues, leer);
 }
 
 bool escribeCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                         const db::Value &despues, const Reglas::Lector &leer)
 {
-    (void)antes;
     const std::string_view id = variable(vars, "c");
-    if (quien.uid.empty() || id.size() <= quien.uid.size() || id.substr(0, quien.uid.size()) != quien.uid ||
+    if (!acotado(antes, despues) || quien.uid.empty() || id.size() <= quien.uid.size() || id.substr(0, quien.uid.size()) != quien.uid ||
         id[quien.uid.size()] != '_' || texto(&despues, "uid") != quien.uid)
         return false;
     const db::Value *n = campo(&despues, "n");
@@ -130,7 +271,7 @@ bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const 
 bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                    const Reglas::Lector &leer)
 {
-    if (!autoria(quien, vars, antes, despues, "crearEventos", leer))
+    if (!acotado(antes, despues) || !autoria(quien, vars, antes, despues, "crearEventos", leer))
         return false;
     // The answers are each invitee's own, whoever writes the event (its creator and an
     // administrator too): nobody gives another person's answer.
@@ -164,7 +305,14 @@ bool borraChat(const Identidad &quien, const VariablesRegla &vars, const db::Val
         return true;
     const std::string empresa(variable(vars, "e"));
     const db::Value *e = leerRuta("empresas/" + empresa + "/espacios/" + std::string(espacio), leer);
-    return !e || administraEspacio(quien, empresa, e, leer);
+    return !e || administraEspacio(quien, empresa, e, leer) ||
+           (!quien.uid.empty() && texto(e, "responsableUid") == quien.uid);
+}
+
+bool borraEspacio(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    return !doc || administraEspacio(quien, variable(vars, "e"), doc, leer) ||
+           (!quien.uid.empty() && texto(doc, "responsableUid") == quien.uid);
 }
 
 bool espaciosConSuChat(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,

@@ -322,31 +322,6 @@ Derivador derivacionAdministradores()
             }};
 }
 
-bool LimiteChatsNuevos::admite(const std::string &uid, int n, Reloj::time_point ahora)
-{
-    if (n <= 0)
-        return true;
-    auto [it, nuevo] = m_cubos.try_emplace(uid);
-    Cubo &c = it->second;
-    if (nuevo)
-        c.visto = ahora;
-    const double ganadas = std::chrono::duration<double>(ahora - c.visto) /
-                           std::chrono::duration<double>(kIntervalo);
-    c.fichas = std::min<double>(kRafaga, c.fichas + std::max(0.0, ganadas));
-    c.visto = std::max(c.visto, ahora);
-    if (c.fichas < n)
-        return false;
-    c.fichas -= n;
-    // Buckets that are full again hold nothing worth keeping.
-    if (m_cubos.size() > 4096)
-        std::erase_if(m_cubos, [&](const auto &e) {
-            return e.second.fichas + std::chrono::duration<double>(ahora - e.second.visto) /
-                                         std::chrono::duration<double>(kIntervalo) >=
-                   kRafaga;
-        });
-    return true;
-}
-
 int chatsNuevos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes)
 {
     int n = 0;

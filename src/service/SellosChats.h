@@ -4,6 +4,7 @@
 // stamps").
 #include "service/Derivaciones.h"
 #include "service/Identidad.h"
+#include "service/LimitesEscritura.h"
 #include "service/Reglas.h"
 
 #include "platform/db/Document.h"
@@ -48,23 +49,14 @@ inline constexpr std::size_t kCarpetasPorPersona = 50;
 inline constexpr std::size_t kCarpetasPorChat = 200;
 Derivador derivacionCarpetas();
 
-// Chats one member may create: kRafaga at once, then one more every kIntervalo. Store thread
-// only (one per engine: instances of a shared store each count their own).
-class LimiteChatsNuevos {
+// Chats one member may create: kRafaga at once, then one more every kIntervalo (the chats'
+// bucket of LimitesEscritura.h).
+class LimiteChatsNuevos : public LimiteRafaga {
 public:
     static constexpr int kRafaga = 30;
     static constexpr std::chrono::milliseconds kIntervalo{2000};
-    using Reloj = std::chrono::steady_clock;
 
-    // Whether `uid` may create `n` chats at `ahora`; when so, they are counted.
-    bool admite(const std::string &uid, int n, Reloj::time_point ahora = Reloj::now());
-
-private:
-    struct Cubo {
-        double fichas = kRafaga;
-        Reloj::time_point visto;
-    };
-    std::unordered_map<std::string, Cubo> m_cubos;
+    LimiteChatsNuevos() : LimiteRafaga(kRafaga, kIntervalo) {}
 };
 
 // How many documents of `cambios` are chats a client creates (missing in `antes`).

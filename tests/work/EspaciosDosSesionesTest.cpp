@@ -136,8 +136,8 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
     const std::optional<Espacio> s = crear(QStringLiteral("Ventas"), true, QStringLiteral("ACME"));
     ASSERT_TRUE(s);
     const QString id = s->id;
-    // Beto, a plain member of the company: he joins and adds a risk; the service refuses his
-    // milestone (a space's milestones are its administrators') and his own promotion.
+    // Beto, a plain member of the company: he joins; the service refuses his milestone and his
+    // risk (a space's milestones and risks are its administrators') and his own promotion.
     const QDateTime marzo = QDateTime(QDate(2026, 3, 3), QTime(10, 0));
     sb->agregarMiembro(*s, beto);
     sb->agregarHito(*s, QStringLiteral("  Propuesta "), marzo);
@@ -148,7 +148,7 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
     ASSERT_TRUE(esperarQue([&] {
         for (const Espacio &x : sa->espacios())
             if (x.id == id)
-                return x.miembros.size() == 2 && x.riesgos.size() == 1;
+                return x.miembros.size() == 2;
         return false;
     }));
     girar(50);
@@ -159,13 +159,16 @@ TEST_F(EspaciosDosSesiones, EdicionesDeUnoLasVeElOtro)
     EXPECT_EQ(antes.miembros, (QStringList{ana, beto}));
     EXPECT_EQ(antes.admins, QStringList{ana});   // the service refused Beto's own promotion
     EXPECT_TRUE(antes.hitos.isEmpty());          // and his milestone
-    EXPECT_EQ(antes.riesgos, (QList<Riesgo>{{QStringLiteral("Precio"), QStringLiteral("Alto")}}));
-    // Ana, its creator, adds it (a blank title writes nothing).
+    EXPECT_TRUE(antes.riesgos.isEmpty());        // and his risk
+    // Ana, its creator, adds them (a blank title writes nothing).
     sa->agregarHito(antes, QStringLiteral("  Propuesta "), marzo);
     sa->agregarHito(antes, QStringLiteral("  "), std::nullopt);
-    ASSERT_TRUE(esperarQue([&] { return deAna().hitos.size() == 1; }));
+    sa->agregarRiesgo(antes, QStringLiteral(" Precio "), QStringLiteral("Alto"));
+    sa->agregarRiesgo(antes, QStringLiteral(" "), QStringLiteral("Alto"));
+    ASSERT_TRUE(esperarQue([&] { return deAna().hitos.size() == 1 && deAna().riesgos.size() == 1; }));
     const Espacio visto = deAna();
     EXPECT_EQ(visto.hitos, (QList<Hito>{{QStringLiteral("Propuesta"), false, marzo}}));
+    EXPECT_EQ(visto.riesgos, (QList<Riesgo>{{QStringLiteral("Precio"), QStringLiteral("Alto")}}));
 
     // Ana, its creator: makes Beto administrator, renames the space (its chat follows), moves its
     // state, rewrites the milestones, then takes him out of it.

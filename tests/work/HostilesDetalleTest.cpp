@@ -1,6 +1,7 @@
-// What another member writes is hostile input: Beto, through the service's own rules, writes the
-// largest space the service takes (a name, a description, milestones, risks and members as long
-// and as many as fit in one document, with fields of the wrong type) and Ana opens its detail;
+// What another member writes is hostile input: Beto's largest space (a name, a description,
+// milestones, risks and members as long and as many as fit in one document, with fields of the
+// wrong type, as a store may hold it from before the service bounded the work area's records)
+// and Ana opens its detail;
 // he writes a goal with extreme numbers and a thousand tasks that name it, and Ana opens it; the
 // same tasks with no goal of that name, and Ana opens their automatic list.
 // It builds in bounded time, lays out a bounded number of rows and characters ("Ver más" opens
@@ -61,17 +62,19 @@ struct HostilesDetalle : DosPersonasTrabajo {
                 docs.push_back({"empresas/e1/tareas/t" + std::to_string(lote * 500 + i),
                                 mapa({{"titulo", std::string(2000, 'T')}, {"origen", origen}, {"hecha", false},
                                       {"creadorUid", b}, {"responsables", lista({b})}})});
-            ASSERT_TRUE(comoBeto(std::move(docs)));
+            ASSERT_TRUE(guardadoDeBeto(std::move(docs)));
         }
     }
 
-    // Beto's batch, judged by the service's rules as his.
-    bool comoBeto(std::vector<std::pair<std::string, db::Value>> docs)
+    // Beto's documents as a store may still hold them from before the service bounded the work
+    // area's records (it refuses them from a member now: tests/service/ReglasTrabajoTest.cpp),
+    // written as the service itself.
+    bool guardadoDeBeto(std::vector<std::pair<std::string, db::Value>> docs)
     {
         db::Batch b;
         for (auto &[ruta, datos] : docs)
             b.mutations.push_back(db::Mutation::set(db::Path::parse(ruta).value(), std::move(datos)));
-        const auto r = e.servicio().confirmarAhora(service::Identidad::usuario(beto.toStdString()), std::move(b));
+        const auto r = e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b));
         if (!r.ok())
             ADD_FAILURE() << r.error().message();
         return r.ok();
@@ -122,7 +125,7 @@ TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
     }
     for (int i = 0; i < 1500; ++i)
         miembros.push_back(db::Value("u" + std::to_string(100000 + i)));
-    ASSERT_TRUE(comoBeto({{"empresas/e1/espacios/sx",
+    ASSERT_TRUE(guardadoDeBeto({{"empresas/e1/espacios/sx",
                            mapa({{"nombre", largo}, {"tipo", "proyecto"}, {"estado", largo}, {"cliente", largo},
                                  {"descripcion", std::string(100000, 'd')}, {"creadorUid", b},
                                  {"admins", lista({b})}, {"miembros", db::Value(std::move(miembros))},
@@ -190,7 +193,7 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
     const std::string b = beto.toStdString();
     // The goal: a 100,000-character name and unit, the largest counter, a target of the wrong type.
     const std::string nombre(100000, 'M');
-    ASSERT_TRUE(comoBeto({{"empresas/e1/metas/mx",
+    ASSERT_TRUE(guardadoDeBeto({{"empresas/e1/metas/mx",
                            mapa({{"nombre", nombre}, {"tipo", "numero"}, {"objetivo", db::Value(1e300)},
                                  {"valorActual", db::Value(std::numeric_limits<int64_t>::max())},
                                  {"unidad", std::string(100000, 'u')}, {"activo", true}, {"creadorUid", b}})}}));
@@ -304,7 +307,7 @@ TEST_F(HostilesDetalle, LaAgendaConLosEventosMasGrandesSeAbreAcotada)
                                   {"creadorUid", b}, {"invitados", db::Value(invitados)},
                                   {"confirmaciones", mapa({{b, "si"}})}})});
         }
-        ASSERT_TRUE(comoBeto(std::move(docs)));
+        ASSERT_TRUE(guardadoDeBeto(std::move(docs)));
     }
     ASSERT_TRUE(esperarQue([&] { return modelo->agenda().eventos().size() == 300; })) << modelo->agenda().eventos().size();
 

@@ -461,8 +461,8 @@ TEST_F(TarjetasEspacio, CapturasClaroYOscuro)
     capturarPng(col.get(), u("tarjetas-espacio-oscuro"));
 }
 
-// Beto writes, through the service's rules, a thousand open tasks of his space (Ana a member)
-// whose titles are 2,000 characters without a break, each with ten responsibles; Ana opens the
+// Beto's space holds a thousand open tasks of his (Ana a member), stored before the service
+// bounded their titles: 2,000 characters without a break, each with ten responsibles; Ana opens the
 // space, and he ticks a milestone. The detail lays out 50 cards of two bounded title lines, and
 // his tick lays out none of them again. The times are printed for the report.
 TEST_F(TarjetasEspacio, MilTareasHostilesSeAbrenYSeReconstruyenAcotadas)
@@ -482,7 +482,8 @@ TEST_F(TarjetasEspacio, MilTareasHostilesSeAbrenYSeReconstruyenAcotadas)
         docs.push_back({"empresas/e1/tareas/h" + std::to_string(i),
                         mapa({{"titulo", std::string(2000, 'T')}, {"hecha", false}, {"espacioId", "s1"}, {"creadorUid", b},
                               {"responsables", db::Value(personas)}})});
-    ASSERT_TRUE(escribir(std::move(docs), service::Identidad::usuario(b)));
+    // Titles past the service's bound for a member's task: as an older store may hold them.
+    ASSERT_TRUE(escribir(std::move(docs)));
     ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 1 && modelo->tareasDeEspacio("s1").size() == 1000; }, 20000));
     QElapsedTimer reloj;
     reloj.start();

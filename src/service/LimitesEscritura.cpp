@@ -1,0 +1,110 @@
+#include "service/LimitesEscritura.h"
+#include "service/ReglasTrabajo.h"
+#include "service/SellosChats.h"
+
+#include <algorithm>
+
+namespace service {
+
+double LimiteRafaga::fichas(const Cubo &c, Reloj::time_point ahora) const
+{
+    const double ganadas = std::chrono::duration<double>(ahora - c.visto) / std::chrono::duration<double>(m_intervalo);
+    return std::min<double>(m_rafaga, c.fichas + std::max(0.0, ganadas));
+}
+
+bool LimiteRafaga::cabe(const std::string &uid, int n, Reloj::time_point ahora) const
+{
+    if (n <= 0)
+        return true;
+    const auto it = m_cubos.find(uid);
+    return (it == m_cubos.end() ? double(m_rafaga) : fichas(it->second, ahora)) >= n;
+}
+
+bool LimiteRafaga::admite(const std::string &uid, int n, Reloj::time_point ahora)
+{
+    if (n <= 0)
+        return true;
+    auto [it, nuevo] = m_cubos.try_emplace(uid);
+    Cubo &c = it->second;
+    if (nuevo) {
+        c.fichas = m_rafaga;
+        c.visto = ahora;
+    }
+    c.fichas = fichas(c, ahora);
+    c.visto = std::max(c.visto, ahora);
+    if (c.fichas < n)
+        return false;
+    c.fichas -= n;
+    // Buckets that are full again hold nothing worth keeping.
+    if (m_cubos.size() > 4096)
+        std::erase_if(m_cubos, [&](const auto &e) { return fichas(e.second, ahora) >= m_rafaga; });
+    return true;
+}
+
+namespace {
+
+// empresas/{e}/muro/{post} (4 segments) or empresas/{e}/muro/{post}/comentarios/{c} (6).
+bool delMuro(const db::Path &p, std::size_t segmentos)
+{
+    return p.segmentCount() == segmentos && p.segment(0) == "empresas" && p.segment(2) == "muro" &&
+           (segmentos == 4 || p.segment(4) == "comentarios");
+}
+
+bool esTarea(const db::Path &p)
+{
+    return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "tareas";
+}
+
+} // namespace
+
+RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
+                           const Reglas::Lector &antes)
+{
+    RecuentoEscritura r;
+    r.chats = chat::chatsNuevos(cambios, antes);
+    for (const db::DocumentUpdate &u : cambios) {
+        if (!u.document)
+            continue;
+        if (esTarea(u.path)) {
+            if (trabajo::daAOtros(quien.uid, antes(u.path), u.document->fields()))
+                ++r.tareasAjenas;
+        } else if (delMuro(u.path, 4) || delMuro(u.path, 6)) {
+            if (antes(u.path))
+                continue;
+            ++(u.path.segmentCount() == 4 ? r.posts : r.comentarios);
+        }
+    }
+    return r;
+}
+
+LimitesEscritura::LimitesEscritura()
+    : m_chats(chat::LimiteChatsNuevos::kRafaga, chat::LimiteChatsNuevos::kIntervalo),
+      m_posts(limites::kRafagaPosts, limites::kIntervaloPosts),
+      m_comentarios(limites::kRafagaComentarios, limites::kIntervaloComentarios),
+      m_tareas(limites::kRafagaTareasAjenas, limites::kIntervaloTareasAjenas)
+{
+}
+
+std::optional<db::Error> LimitesEscritura::admite(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
+                                                  const Reglas::Lector &antes, Reloj::time_point ahora)
+{
+    if (quien.servidor)
+        return std::nullopt;
+    const RecuentoEscritura r = recontar(quien, cambios, antes);
+    const struct {
+        LimiteRafaga &cubo;
+        int n;
+        std::string_view frase;
+    } tipos[] = {{m_chats, r.chats, limites::kChatsSeguidos},
+                 {m_posts, r.posts, limites::kPostsSeguidos},
+                 {m_comentarios, r.comentarios, limites::kComentariosSeguidos},
+                 {m_tareas, r.tareasAjenas, limites::kTareasSeguidas}};
+    for (const auto &t : tipos)
+        if (!t.cubo.cabe(quien.uid, t.n, ahora))
+            return db::Error(db::Code::ResourceExhausted, std::string(t.frase));
+    for (const auto &t : tipos)
+        t.cubo.admite(quien.uid, t.n, ahora);
+    return std::nullopt;
+}
+
+} // namespace service

@@ -1,0 +1,98 @@
+#pragma once
+// How fast one member may create what lands on other people's screens: chats, posts of the
+// wall, comments and tasks given to somebody else. Each kind is a bucket per person: a burst
+// at once, then one more every interval. A batch past any of them is refused whole
+// (ResourceExhausted, 8) with the sentence of its kind, and counts for none. Documented in
+// docs/reglas.md ("Ritmo de escritura").
+#include "service/Identidad.h"
+#include "service/Reglas.h"
+
+#include "platform/db/Document.h"
+#include "platform/db/Error.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace service {
+
+// One person's bucket per uid: `rafaga` at once, then one more every `intervalo`. Store thread
+// only (one per engine: instances of a shared store each count their own).
+class LimiteRafaga {
+public:
+    using Reloj = std::chrono::steady_clock;
+
+    LimiteRafaga(int rafaga, std::chrono::milliseconds intervalo) : m_rafaga(rafaga), m_intervalo(intervalo) {}
+
+    // Whether `uid` may take `n` more at `ahora`; when so, they are counted.
+    bool admite(const std::string &uid, int n, Reloj::time_point ahora = Reloj::now());
+    // Whether he could, counting nothing.
+    bool cabe(const std::string &uid, int n, Reloj::time_point ahora = Reloj::now()) const;
+
+private:
+    struct Cubo {
+        double fichas = 0;
+        Reloj::time_point visto;
+    };
+    double fichas(const Cubo &c, Reloj::time_point ahora) const;
+
+    int m_rafaga;
+    std::chrono::milliseconds m_intervalo;
+    std::unordered_map<std::string, Cubo> m_cubos;
+};
+
+namespace limites {
+// Posts of the wall (empresas/{e}/muro/{post}) a member creates.
+inline constexpr int kRafagaPosts = 30;
+inline constexpr std::chrono::milliseconds kIntervaloPosts{2000};
+// Comments on the wall's posts (…/muro/{post}/comentarios/{c}).
+inline constexpr int kRafagaComentarios = 40;
+inline constexpr std::chrono::milliseconds kIntervaloComentarios{1500};
+// Tasks a batch gives to somebody other than the caller (a task created or changed whose
+// responsables, co-responsables, responsableUid or asignadoUid gain another person): one each.
+inline constexpr int kRafagaTareasAjenas = 30;
+inline constexpr std::chrono::milliseconds kIntervaloTareasAjenas{2000};
+
+inline constexpr std::string_view kChatsSeguidos =
+    "Has creado demasiados chats seguidos. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kPostsSeguidos =
+    "Has publicado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kComentariosSeguidos =
+    "Has comentado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kTareasSeguidas =
+    "Has asignado demasiadas tareas seguidas. Espera un minuto y vuelve a intentarlo.";
+} // namespace limites
+
+// What a client's batch (`cambios`, applied over the committed state `antes`) creates of each
+// limited kind.
+struct RecuentoEscritura {
+    int chats = 0;
+    int posts = 0;
+    int comentarios = 0;
+    int tareasAjenas = 0;
+};
+RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
+                           const Reglas::Lector &antes);
+
+// The buckets of one engine.
+class LimitesEscritura {
+public:
+    using Reloj = LimiteRafaga::Reloj;
+    LimitesEscritura();
+
+    // None when the batch passes (and it is counted in every bucket); otherwise the refusal of
+    // the first kind it passes, and nothing is counted. The server's batches always pass.
+    std::optional<db::Error> admite(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
+                                    const Reglas::Lector &antes, Reloj::time_point ahora = Reloj::now());
+
+private:
+    LimiteRafaga m_chats;
+    LimiteRafaga m_posts;
+    LimiteRafaga m_comentarios;
+    LimiteRafaga m_tareas;
+};
+
+} // namespace service
