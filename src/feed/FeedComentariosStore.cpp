@@ -20,6 +20,8 @@ const QString FeedComentariosStore::kFalloEditar = QStringLiteral("No se pudo ed
 const QString FeedComentariosStore::kFalloReaccion = QStringLiteral("No se pudo registrar tu reacción.");
 const QString FeedComentariosStore::kFalloEliminar =
     QStringLiteral("No se pudo eliminar el comentario. Solo su autor o un administrador puede.");
+const QString FeedComentariosStore::kComentariosSeguidos =
+    QStringLiteral("Has comentado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.");
 
 FeedComentariosStore::FeedComentariosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
@@ -144,7 +146,11 @@ void FeedComentariosStore::enviar(const QString &texto, const QString &autorUid,
     db::WriteBatch b = m_db.batch();
     b.set(m_col->document(), campos);
     b.update(*m_postRef, {{FieldPath::field("comentarios"), FieldValue::increment(std::int64_t(1))}});
-    b.commit();
+    QPointer<FeedComentariosStore> yo(this);
+    b.commit().then([yo](const db::Status &s) {
+        if (!s.ok() && s.error().code() == db::Code::ResourceExhausted && yo)
+            QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->ponerErrorAccion(kComentariosSeguidos); }, Qt::QueuedConnection);
+    });
 }
 
 void FeedComentariosStore::editar(const FeedComentario &c, const QString &texto)

@@ -27,6 +27,8 @@ public:
     static const QString kFalloEditar;
     static const QString kFalloReaccion;
     static const QString kFalloEliminar;
+    // A comment the service refuses for coming too fast after others (code 8).
+    static const QString kComentariosSeguidos;
 
     explicit FeedComentariosStore(db::Database &db, QObject *parent = nullptr);
     ~FeedComentariosStore() override;

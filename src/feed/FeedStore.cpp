@@ -25,6 +25,8 @@ const QString FeedStore::kFalloFijar = QStringLiteral(
     "No se pudo fijar la publicación. Solo Dirección o alguien con permiso para moderar el feed puede.");
 const QString FeedStore::kFalloEliminar = QStringLiteral(
     "No se pudo eliminar la publicación. Solo su autor, un admin o alguien con permiso para moderar el feed puede.");
+const QString FeedStore::kPublicacionesSeguidas =
+    QStringLiteral("Has publicado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.");
 
 namespace {
 
@@ -339,6 +341,15 @@ void FeedStore::editar(const FeedPost &post, const QString &contenido, const std
     m_col->document(post.id.toStdString()).update(campos);
 }
 
+void FeedStore::seguirPublicacion(db::Async<db::Status> escritura)
+{
+    QPointer<FeedStore> yo(this);
+    escritura.then([yo](const db::Status &s) {
+        if (!s.ok() && s.error().code() == db::Code::ResourceExhausted && yo)
+            QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->ponerErrorAccion(kPublicacionesSeguidas); }, Qt::QueuedConnection);
+    });
+}
+
 void FeedStore::eliminar(const FeedPost &post)
 {
     if (!m_col)
@@ -369,7 +380,7 @@ void FeedStore::reconocer(const QString &paraUid, const QString &paraNombre, con
         return;
     const QString autor = TaIdentidad::miNombreParaGuardar(autorNombre);
     const db::Value vacio = Value(db::MapEntries{});
-    m_col->document().set(db::FieldInputs{
+    seguirPublicacion(m_col->document().set(db::FieldInputs{
         {FieldPath::field("autor"), val(autor)},
         {FieldPath::field("autorUid"), val(autorUid)},
         {FieldPath::field("iniciales"), val(feedIniciales(autor))},
@@ -387,5 +398,5 @@ void FeedStore::reconocer(const QString &paraUid, const QString &paraNombre, con
         {FieldPath::field("lecturas"), vacio},
         {FieldPath::field("guardados"), vacio},
         {FieldPath::field("comentarios"), Value(qint64(0))},
-    });
+    }));
 }

@@ -9,7 +9,9 @@
 #include "feed/FeedPost.h"
 #include "feed/ListaEnVivo.h"
 
+#include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/db/Error.h"
 
 #include <QHash>
 #include <QList>
@@ -44,6 +46,8 @@ public:
     static const QString kFalloConfirmar;
     static const QString kFalloFijar;
     static const QString kFalloEliminar;
+    // A post the service refuses for coming too fast after others (code 8).
+    static const QString kPublicacionesSeguidas;
 
     static const QString kPrefijoFalloFoto;
     static const QString kSufijoFalloFoto;
@@ -135,6 +139,8 @@ private:
     template <class Campos>
     void escribir(const QString &postId, Campos campos, const QString &falla);
     void ponerErrorAccion(std::optional<QString> t);
+    // A new post's write: refused for its pace, kPublicacionesSeguidas is the action's error.
+    void seguirPublicacion(db::Async<db::Status> escritura);
     void subirFoto(const QString &postId);
     QCoro::Task<void> correrSubida(QString postId, std::shared_ptr<SubidaMedios> subida);
 

@@ -110,7 +110,7 @@ void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QStri
     }
     campos.emplace_back(FieldPath::field("fondo"), Value(fondo));
     auto ref = std::make_shared<db::DocumentReference>(m_col->document());
-    ref->set(campos);
+    seguirPublicacion(ref->set(campos));
     if (d.imagen) {
         const QString id = LectorCampos::qtexto(std::string(ref->id()));
         m_archivosFoto.insert(id, {d.imagen->archivo, miUid, ref});

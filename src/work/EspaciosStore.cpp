@@ -128,6 +128,7 @@ Espacio Espacio::mapear(const QString &id, const db::Value &datos)
     e.nombre = texto(datos.get("nombre")).value_or(QStringLiteral("Espacio"));
     e.creadorUid = texto(datos.get("creadorUid")).value_or(QString());
     e.admins = unicosOrdenados(listaTextosPorPosicion(datos.get("admins")));
+    e.responsableUid = texto(datos.get("responsableUid")).value_or(QString());
     e.tipo = texto(datos.get("tipo")).value_or(QStringLiteral("area"));
     e.estado = texto(datos.get("estado")).value_or(QStringLiteral("Planeación"));
     e.ts = fecha(datos.get("ts"));

@@ -41,6 +41,7 @@ struct Espacio {
     QString nombre;
     QString creadorUid;
     QStringList admins;
+    QString responsableUid;
     QString tipo;     // "proyecto" for a project
     QString estado;   // a project's state (estadosProyecto())
     std::optional<QDateTime> ts;

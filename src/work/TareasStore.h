@@ -134,6 +134,9 @@ public:
     void ponerSesion(const QString &uid, const QString &nombre);
     // Run when an edit that changed a task's responsible people is refused (code 7).
     std::function<void()> alNegarReparto;
+    // Run when a new task, a copy or an edit is refused for giving tasks to others too fast
+    // (code 8).
+    std::function<void()> alFrenar;
 
     // The start of the task window for a moment: the start of its day in the work calendar,
     // 730 days back.
@@ -266,6 +269,8 @@ private:
                            const QString &miUid, const QString &miNombre);
     bool diaPasado(const QDateTime &vence) const;
     void seguir(db::Async<db::Status> escritura, std::function<void(const db::Status &)> alTerminar = {});
+    // alFrenar, when `s` is a refusal for the pace (code 8).
+    void siFrenada(const db::Status &s) const;
     // Rewrites the array `clave` of a task in a transaction: `cambiar` gets the stored array and
     // gives the new one, or none to leave it; `despues` runs once a change was committed.
     void reescribirLista(const QString &id, const char *clave,

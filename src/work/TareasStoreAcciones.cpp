@@ -58,6 +58,12 @@ void TareasStore::seguir(db::Async<db::Status> escritura, std::function<void(con
     });
 }
 
+void TareasStore::siFrenada(const db::Status &s) const
+{
+    if (!s.ok() && s.error().code() == db::Code::ResourceExhausted && alFrenar)
+        alFrenar();
+}
+
 void TareasStore::actualizar(const QString &id, db::FieldInputs campos, std::function<void()> despues)
 {
     if (!m_col)

@@ -240,6 +240,7 @@ std::optional<QString> TareasStore::guardar(const BorradorTarea &b, const std::o
             if (s.ok())
                 registrarActividad(id, QStringLiteral("creado"), QStringLiteral("Creó la tarea"), miUid, miNombre, {},
                                    titulo, gente);
+            siFrenada(s);
         });
         return id;
     }
@@ -263,6 +264,7 @@ std::optional<QString> TareasStore::guardar(const BorradorTarea &b, const std::o
         if (!s.ok()) {
             if (cambianResponsables && s.error().code() == db::Code::PermissionDenied && alNegarReparto)
                 alNegarReparto();
+            siFrenada(s);
             return;
         }
         if (gen != m_generacion)

@@ -301,7 +301,7 @@ std::optional<QString> TareasStore::promoverSubtarea(const Tarea &padre, const Q
     ponerVence(m, sub.venceTs ? sub.venceTs : padre.venceTs, m_reloj.ahora());
     const db::DocumentReference nueva = m_col->document();
     const QString nuevaId = QString::fromUtf8(nueva.id().data(), qsizetype(nueva.id().size()));
-    nueva.set(m);
+    seguir(nueva.set(m), [this](const db::Status &s) { siFrenada(s); });
     QStringList gente{responsable, actor->uid};
     for (const QString &o : padre.observadores)
         if (!gente.contains(o))
@@ -375,6 +375,7 @@ std::optional<QString> TareasStore::duplicar(const Tarea &t, const QString &miUi
         if (s.ok())
             registrarActividad(nuevaId, QStringLiteral("creado"), QStringLiteral("Duplicó una tarea"), miUid, miNombre, {},
                                titulo, gente);
+        siFrenada(s);
     });
     return nuevaId;
 }

@@ -10,6 +10,8 @@ const QString TrabajoModelo::kAvisoEliminar =
     QStringLiteral("Solo quien la creó, un responsable o un administrador de su empresa puede eliminarla.");
 const QString TrabajoModelo::kAvisoReparto =
     QStringLiteral("Solo quien creó la tarea o un administrador puede cambiar al responsable.");
+const QString TrabajoModelo::kAvisoTareasSeguidas =
+    QStringLiteral("Has asignado demasiadas tareas seguidas. Espera un minuto y vuelve a intentarlo.");
 
 TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     : QObject(parent),
@@ -70,6 +72,10 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_tareas->alNegarReparto = [yo] {
         if (yo)
             yo->setAviso(kAvisoReparto);
+    };
+    m_tareas->alFrenar = [yo] {
+        if (yo)
+            yo->setAviso(kAvisoTareasSeguidas);
     };
     m_tareas->start(empresaId);
     m_tipos->start(empresaId);
@@ -205,6 +211,13 @@ bool TrabajoModelo::puedoCambiarResponsables(const std::optional<Tarea> &t) cons
     if (m_miUid.isEmpty())
         return false;
     return t->creadorUid == m_miUid || soyAdminEmpresa();
+}
+
+bool TrabajoModelo::puedoEliminarEspacio(const Espacio &e) const
+{
+    if (m_miUid.isEmpty())
+        return false;
+    return e.creadorUid == m_miUid || e.admins.contains(m_miUid) || e.responsableUid == m_miUid || soyAdminEmpresa();
 }
 
 bool TrabajoModelo::puedoEliminar(const Tarea &t) const

@@ -149,6 +149,9 @@ public:
     bool filtrosActivos() const;
     bool soyAdminEmpresa() const;
     bool puedoEliminar(const Tarea &t) const;
+    // Whether the service deletes this space for me: its creator, one of its administrators,
+    // its responsible person or an administrator of the company.
+    bool puedoEliminarEspacio(const Espacio &e) const;
     TareaPtr tareaActual() const;
     std::optional<Espacio> espacioActual() const;
     // The task of one id of a list's selection (the first the set gives); none for an empty set.
@@ -278,6 +281,8 @@ public:
 
     static const QString kAvisoEliminar;
     static const QString kAvisoReparto;
+    // A task given to somebody else that the service refuses for its pace.
+    static const QString kAvisoTareasSeguidas;
 
 signals:
     void cambio();

@@ -136,3 +136,25 @@ TEST(FeedComentario, MapeoYAyudas)
     const QMap<QString, QString> seis{{"f", "🎉"}, {"a", "👍"}, {"c", "🔥"}, {"b", "❤️"}, {"e", "👀"}, {"d", "👍"}};
     EXPECT_EQ(feedResumenReacciones(seis), QStringLiteral("👍❤️🔥👀  6 reacciones"));
 }
+
+// Commenting in a loop: after the service's burst a comment is refused for its pace, and the
+// comment field's notice says so in the service's sentence; the count moved only for those
+// stored.
+TEST_F(Comentarios, ComentarSinFinLoDiceElAviso)
+{
+    for (int i = 0; i < 50; ++i)
+        deBeto->enviar(QStringLiteral("Otra vez %1").arg(i), beto, QStringLiteral("Beto Gil"), {});
+    ASSERT_TRUE(esperarQue([&] { return deBeto->errorAccion().has_value(); }, 10000));
+    EXPECT_EQ(*deBeto->errorAccion(), FeedComentariosStore::kComentariosSeguidos);
+    EXPECT_EQ(FeedComentariosStore::kComentariosSeguidos,
+              QStringLiteral("Has comentado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo."));
+    ASSERT_TRUE(esperarQue([&] { return dbBeto->pendingWriteCount() == 0; }, 10000));
+    girar(100);
+    const auto guardados = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                                       db::Query(db::Path::parse("empresas/e1/muro/p/comentarios").value()));
+    ASSERT_TRUE(guardados.ok());
+    EXPECT_LT(guardados->size(), 50u);
+    EXPECT_GE(guardados->size(), 40u);
+    EXPECT_EQ(cuenta(), qint64(guardados->size()));
+    EXPECT_FALSE(deAna->errorAccion());
+}

@@ -272,3 +272,26 @@ TEST_F(Publicar, ReportesDePublicacionesYComentarios)
         EXPECT_EQ(*v.get("reportanteNombre"), Value("Beto Gil"));
     }
 }
+
+// Posting in a loop: after the service's burst a post is refused for its pace, and the wall's
+// notice says so in the service's sentence; the other member's wall holds only those stored.
+TEST_F(Publicar, PublicarSinFinLoDiceElAviso)
+{
+    for (int i = 0; i < 40; ++i) {
+        FeedNuevaPublicacionDatos d;
+        d.texto = QStringLiteral("Otra vez %1").arg(i);
+        deBeto->crearPublicacion(d, beto, QStringLiteral("Beto Gil"));
+    }
+    ASSERT_TRUE(esperarQue([&] { return deBeto->errorAccion().has_value(); }, 10000));
+    EXPECT_EQ(*deBeto->errorAccion(), FeedStore::kPublicacionesSeguidas);
+    EXPECT_EQ(FeedStore::kPublicacionesSeguidas,
+              QStringLiteral("Has publicado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo."));
+    ASSERT_TRUE(esperarQue([&] { return dbBeto->pendingWriteCount() == 0; }, 10000));
+    girar(100);
+    const auto guardadas = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                                       db::Query(db::Path::parse("empresas/e1/muro").value()));
+    ASSERT_TRUE(guardadas.ok());
+    EXPECT_GE(guardadas->size(), 30u);
+    EXPECT_LT(guardadas->size(), 40u);
+    EXPECT_FALSE(deAna->errorAccion());
+}

@@ -168,15 +168,17 @@ TEST(LineaTiempo, FilasDeLasEntradas)
         QString primera, segunda;
     } casos[] = {
         {entrada("creado", "", "", "p9", "Ana", true), "plus.circle", TaColor::marca(), u("Creó"), u("Ana · ") + hora},
+        // The directory names its person whatever name the entry carries.
+        {entrada("creado", "", "", "p1", "Jefa", true), "plus.circle", TaColor::marca(), u("Creó"), u("Carla Gómez · ") + hora},
         {entrada("comentado", "", "Va bien", "p1", "", true), "text.bubble", TaColor::marca(), u("Va bien"), u("Carla Gómez · ") + hora},
         {entrada("nudge", "estatus", "", "p2", "", true), "questionmark.bubble", TaColor::naranja(), u("Preguntó cómo va"),
          u("@dani · ") + hora},
         {entrada("nudge", "otra", "", "p9", "", false), "bell", TaColor::naranja(), u("Mandó un recordatorio"), u("Sin nombre")},
         {entrada("nudge", "avance", "", "p1", "", false), "chart.bar.fill", TaColor::cian(), u("Reportó avance"), u("Carla Gómez")},
-        {entrada("raro", "", "", "p1", "Ana", false), "circle", TaColor::gris(), u("Actualizó"), u("Ana")},
-        {entrada("completado", "", "", "p1", "Ana", false), "checkmark.circle", TaColor::verde(), u("Completó"), u("Ana")},
-        {entrada("rechazado", "", "", "p1", "Ana", false), "hand.thumbsdown", TaColor::rojo(), u("Rechazó"), u("Ana")},
-        {entrada("asignado", "", "", "p1", "Ana", false), "person.crop.circle.badge.checkmark", TaColor::morado(), u("Asignó"), u("Ana")},
+        {entrada("raro", "", "", "p9", "Ana", false), "circle", TaColor::gris(), u("Actualizó"), u("Ana")},
+        {entrada("completado", "", "", "p9", "Ana", false), "checkmark.circle", TaColor::verde(), u("Completó"), u("Ana")},
+        {entrada("rechazado", "", "", "p9", "Ana", false), "hand.thumbsdown", TaColor::rojo(), u("Rechazó"), u("Ana")},
+        {entrada("asignado", "", "", "p9", "Ana", false), "person.crop.circle.badge.checkmark", TaColor::morado(), u("Asignó"), u("Ana")},
     };
     for (const auto &c : casos) {
         const QList<LineaTiempoActividad::Fila> f = LineaTiempoActividad::filasDe({c.e}, dir);
@@ -187,7 +189,7 @@ TEST(LineaTiempo, FilasDeLasEntradas)
         EXPECT_EQ(f[0].segunda, c.segunda) << c.e.id.toStdString();
     }
     // Hostile sizes: a note of many lines and a huge name are bounded before layout.
-    EntradaActividad grande = entrada("comentado", "", "", "p1", "", false);
+    EntradaActividad grande = entrada("comentado", "", "", "p9", "", false);
     grande.nota = QString(20000, QLatin1Char('x')) + u("\n\n\n");
     grande.nombre = QString(5000, QLatin1Char('n'));
     const LineaTiempoActividad::Fila f = LineaTiempoActividad::filasDe({grande}, dir)[0];

@@ -185,8 +185,11 @@ TEST(RegistroActividad, QuienLugarYMotivos)
     e.uid = "yo";
     EXPECT_EQ(quienActividad(e, "yo", nombreDe), QStringLiteral("Yo"));
     EXPECT_EQ(quienActividad(e, "", nombreDe), QStringLiteral("Ana"));
-    e.nombre.clear();
+    // The directory names its person, whatever name the entry carries.
     e.uid = "u2";
+    e.nombre = QStringLiteral("Jefa");
+    EXPECT_EQ(quienActividad(e, "yo", nombreDe), QStringLiteral("Dora"));
+    e.nombre.clear();
     EXPECT_EQ(quienActividad(e, "yo", nombreDe), QStringLiteral("Dora"));
     e.uid = "u3";
     EXPECT_EQ(quienActividad(e, "yo", nombreDe), QStringLiteral("Sin nombre"));

@@ -3,6 +3,7 @@
 // once), the counters items, and the access rules of tasks, activity entries, goals and spaces
 // through the client.
 #include "work/TareasStore.h"
+#include "work/TrabajoModelo.h"
 
 #include "model/Documentos.h"
 #include "support/ClienteDePrueba.h"
@@ -375,4 +376,29 @@ TEST_F(Trabajo, UnaEscrituraRechazadaNoDejaLineaEnLaBitacora)
     EXPECT_EQ(txt(l, "empresaId"), "e1");
     EXPECT_EQ(txt(l, "titulo"), "y");
     EXPECT_EQ(*l.get("participantes"), lista({ana.toStdString()}));
+}
+
+// Giving tasks to a colleague in a loop: after the service's burst a task is refused for its
+// pace, nothing of it is stored, and the work screen's notice says so in the service's sentence;
+// a task for oneself still goes in.
+TEST_F(Trabajo, AsignarSinFinLoDiceElAviso)
+{
+    TrabajoModelo modelo(*e.db);
+    modelo.iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
+    BorradorTarea b;
+    b.titulo = QStringLiteral("Urgente");
+    b.responsables = {bea};
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(modelo.tareas().guardar(b, std::nullopt, ana, QStringLiteral("Ana"), {}));
+    ASSERT_TRUE(esperarQue([&] { return modelo.aviso().has_value(); }, 10000));
+    EXPECT_EQ(*modelo.aviso(), TrabajoModelo::kAvisoTareasSeguidas);
+    EXPECT_EQ(TrabajoModelo::kAvisoTareasSeguidas,
+              QStringLiteral("Has asignado demasiadas tareas seguidas. Espera un minuto y vuelve a intentarlo."));
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }, 10000));
+    const std::size_t guardadas = consultar("empresas/e1/tareas").size();
+    EXPECT_GE(guardadas, 30u);
+    EXPECT_LT(guardadas, 40u);
+    b.responsables = {ana};
+    ASSERT_TRUE(modelo.tareas().guardar(b, std::nullopt, ana, QStringLiteral("Ana"), {}));
+    ASSERT_TRUE(esperarQue([&] { return consultar("empresas/e1/tareas").size() == guardadas + 1; }));
 }

@@ -696,6 +696,25 @@ TEST_F(Pantalla, PanelesDeEspaciosMetasYHabitos)
             titulos << a->text();
     EXPECT_EQ(titulos, (QStringList{"Nueva tarea aquí", "Estado", "Copiar nombre", "Editar", "Integrantes", "Eliminar"}));
     capturarPng(ventana.get(), "pantalla_trabajo_espacios_claro");
+    // Another's space that Ana neither administers nor is responsible for: the service would
+    // refuse its deletion, so no command offers it.
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s2", db::Value::map({{"nombre", db::Value("Ajeno")},
+                                                                      {"creadorUid", db::Value("otra")}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 2; }));
+    modelo->setEspacioSel(QStringLiteral("s2"));
+    girar(20);
+    EXPECT_FALSE(pantalla->comandos()->eliminar);
+    EXPECT_EQ(pantalla->comandos()->tituloEliminar, QStringLiteral("Eliminar espacio"));
+    QMenu ajeno;
+    esp->llenarMenu(&ajeno, QStringLiteral("s2"));
+    for (QAction *a : ajeno.actions())
+        EXPECT_NE(a->text(), QStringLiteral("Eliminar"));
+    // Responsible for it: the service lets her delete it, and the command is there.
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s2", db::Value::map({{"nombre", db::Value("Ajeno")},
+                                                                      {"creadorUid", db::Value("otra")},
+                                                                      {"responsableUid", db::Value(ana.toStdString())}})));
+    ASSERT_TRUE(esperarQue([&] { return bool(pantalla->comandos()->eliminar); }));
+    modelo->setEspacioSel(QStringLiteral("s1"));
 
     // Goals: only an automatic list (tasks under a name) is still a list, not the empty state.
     modelo->setPestana(PestanaTrabajo::metas);

@@ -87,10 +87,11 @@ QString quienActividad(const EntradaActividad &e, const QString &miUid,
 {
     if (!miUid.isEmpty() && e.uid == miUid)
         return QStringLiteral("Yo");
-    if (!e.nombre.isEmpty())
-        return e.nombre;
-    const QString n = nombreDe ? nombreDe(e.uid) : QString();
-    return n.isEmpty() ? QStringLiteral("Sin nombre") : n;
+    // The person by the uid, from the directory: the stored name only for one it lacks.
+    const QString n = nombreDe && !e.uid.isEmpty() ? nombreDe(e.uid) : QString();
+    if (!n.isEmpty())
+        return n;
+    return e.nombre.isEmpty() ? QStringLiteral("Sin nombre") : e.nombre;
 }
 
 QString lineaPrincipalActividad(const EntradaActividad &e, const QString &miUid,

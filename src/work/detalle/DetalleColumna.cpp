@@ -342,24 +342,28 @@ QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(co
         using H = HojaTrabajo::Tipo;
         r << boton(QStringLiteral("Integrantes"), QStringLiteral("person.2"),
                    [mp, e] { mp->setHoja(HojaTrabajo{H::miembrosEspacio, e.id}); });
-        if (!administra(e, m.miUid()))
-            break;
-        r << boton(QStringLiteral("Nuevo hito"), QStringLiteral("flag"), [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoHito, e.id}); });
-        r << boton(QStringLiteral("Nuevo riesgo"), QStringLiteral("exclamationmark.triangle"),
-                   [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoRiesgo, e.id}); });
-        r << boton(QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"),
-                   [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoEvento, e.id}); });
-        r << boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
-                   [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
-        if (e.tipo == QLatin1String("proyecto")) {
-            E estado;
-            estado.tipo = E::Tipo::estado;
-            estado.texto = QStringLiteral("Estado");
-            estado.opciones = estadosProyecto();
-            estado.actual = e.estado;
-            estado.accion = [mp, e](const QString &nuevo) { mp->espacios().cambiarEstado(e, nuevo); };
-            r << estado;
+        // What its administrators change; deleting it, whoever the service lets.
+        if (administra(e, m.miUid())) {
+            r << boton(QStringLiteral("Nuevo hito"), QStringLiteral("flag"),
+                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoHito, e.id}); });
+            r << boton(QStringLiteral("Nuevo riesgo"), QStringLiteral("exclamationmark.triangle"),
+                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoRiesgo, e.id}); });
+            r << boton(QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"),
+                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoEvento, e.id}); });
+            r << boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
+                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
+            if (e.tipo == QLatin1String("proyecto")) {
+                E estado;
+                estado.tipo = E::Tipo::estado;
+                estado.texto = QStringLiteral("Estado");
+                estado.opciones = estadosProyecto();
+                estado.actual = e.estado;
+                estado.accion = [mp, e](const QString &nuevo) { mp->espacios().cambiarEstado(e, nuevo); };
+                r << estado;
+            }
         }
+        if (!m.puedoEliminarEspacio(e))
+            break;
         r << divisor();
         E eliminar = boton(QStringLiteral("Eliminar espacio"), QStringLiteral("trash"), [mp, e] { mp->setEspacioAEliminar(e); });
         eliminar.destructiva = true;

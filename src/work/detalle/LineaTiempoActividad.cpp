@@ -73,8 +73,11 @@ QList<LineaTiempoActividad::Fila> LineaTiempoActividad::filasDe(const QList<Entr
         f.color = colorActividad(ef);
         // A note may hold many lines: laid out as one bounded paragraph.
         f.primera = e.nota.isEmpty() ? conMayuscula(verboActividad(ef)) : TaIdentidad::acotado(e.nota.simplified(), kMaxNota);
+        // The person by the uid, from the directory: the stored name only for one it lacks.
         const QString autor = TaIdentidad::acotado(
-            !e.nombre.isEmpty() ? e.nombre : nombreDeUid(e.uid, dir, std::nullopt, QStringLiteral("Sin nombre")), kMaxNombre);
+            nombreDeUid(e.uid, dir, e.nombre.isEmpty() ? std::nullopt : std::optional<QString>(e.nombre),
+                        QStringLiteral("Sin nombre")),
+            kMaxNombre);
         const QString hora = e.ts ? fechaUI(*e.ts, true) : QString();
         f.segunda = autor.isEmpty() ? hora : hora.isEmpty() ? autor : autor + QStringLiteral(" · ") + hora;
         const QStringList urls = e.urlsEvidencia();

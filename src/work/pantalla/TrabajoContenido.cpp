@@ -368,7 +368,7 @@ void TrabajoContenido::sincronizarComandos()
     switch (m_modelo.pestana()) {
     case PestanaTrabajo::espacios:
         m_comandos->tituloEliminar = QStringLiteral("Eliminar espacio");
-        if (const std::optional<Espacio> e = m_modelo.espacioActual())
+        if (const std::optional<Espacio> e = m_modelo.espacioActual(); e && m_modelo.puedoEliminarEspacio(*e))
             m_comandos->eliminar = [this, esp = *e] { m_modelo.setEspacioAEliminar(esp); };
         break;
     case PestanaTrabajo::tareas:
@@ -409,9 +409,13 @@ void TrabajoContenido::refrescar()
         m_busqueda->setText(m_modelo.busqueda());
     ponerBarra();
     // Also when the selected record arrives in (or leaves) its store after its id was chosen: a
-    // task selected as it is created comes in a moment later, and its delete command with it.
-    const auto sincronizar = std::make_tuple(p, m_modelo.tareaSel(), m_modelo.espacioSel(), m_modelo.tareaActual() != nullptr,
-                                             m_modelo.espacioActual().has_value());
+    // task selected as it is created comes in a moment later, and its delete command with it;
+    // and when a change of the record gives or takes away the right to delete it.
+    const TareaPtr tarea = m_modelo.tareaActual();
+    const std::optional<Espacio> espacio = m_modelo.espacioActual();
+    const bool borrable = (tarea && m_modelo.puedoEliminar(*tarea)) || (espacio && m_modelo.puedoEliminarEspacio(*espacio));
+    const auto sincronizar = std::make_tuple(p, m_modelo.tareaSel(), m_modelo.espacioSel(), tarea != nullptr,
+                                             espacio.has_value(), borrable);
     if (m_sincronizadoPara != sincronizar) {
         m_sincronizadoPara = sincronizar;
         sincronizarComandos();

@@ -153,7 +153,7 @@ private:
     QPointer<QDialog> m_registro;
 
     // What the commands were filled for: a change refills them.
-    std::optional<std::tuple<int, std::optional<QString>, std::optional<QString>, bool, bool>> m_sincronizadoPara;
+    std::optional<std::tuple<int, std::optional<QString>, std::optional<QString>, bool, bool, bool>> m_sincronizadoPara;
     std::optional<int> m_vistaVista;   // the task view last seen (the lens rule)
     QPointer<QMessageBox> m_confirmacion;
     QString m_confirmando;   // "e:<space>", "t:<task>", "r:<task>"
