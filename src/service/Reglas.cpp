@@ -183,7 +183,7 @@ const std::vector<ReglaAcceso> kTabla = {
      &muro::paraTodos},
     {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
      "el ánimo del día, cada uno el suyo ({uid}_{fecha}); lo lee su persona y quien ve el ánimo del equipo", false, {},
-     {}, &muro::escribeAnimo, &muro::leeAnimo, &muro::borraAnimo, nullptr, &muro::filtraAnimos},
+     {}, &trabajo::escribeAnimo, &muro::leeAnimo, &muro::borraAnimo, nullptr, &muro::filtraAnimos},
     {"empresas/{e}/pulsoDia/{dia}", Condicion::Miembro, Condicion::Nadie, "el resultado del día lo calcula el servidor"},
     // Join requests: written by the server (unirseAEmpresa, resolverIngreso); whoever approves
     // them reads them and lifts a rejection by deleting it.

@@ -268,6 +268,12 @@ bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const 
                     id[quien.uid.size()] == '_');
 }
 
+bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &leer)
+{
+    return acotado(antes, despues) && muro::escribeAnimo(quien, vars, antes, despues, leer);
+}
+
 bool escribeEvento(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                    const Reglas::Lector &leer)
 {

@@ -64,6 +64,11 @@ bool escribeCheckEquipo(const Identidad &quien, const VariablesRegla &vars, cons
 // Deleted by its member.
 bool borraCheckEquipo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
+// A member's mood answer (pulso/{uid}_{fecha}): bounded as the work area's records, then the
+// feed's own rule (muro::escribeAnimo).
+bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                  const Reglas::Lector &leer);
+
 // An agenda event (eventos/{ev}): created in one's own name by whoever may create events; its
 // creator never changes. Its creator, one of its responsables or an administrator changes it;
 // anybody else only his own answer and the last-activity marks in his name. The answers

@@ -490,6 +490,42 @@ TEST_P(TrabajoEnServicio, ResponsablesYBorradosDeMetasHabitosYEspacios)
     EXPECT_FALSE(existe("empresas/e1/chats/espacio-s2"));
 }
 
+// The work area's records are bounded whoever writes them: each oversized write is refused and
+// nothing of it stored; the same record within bounds is stored.
+TEST_P(TrabajoEnServicio, LosRegistrosDelTrabajoTienenTope)
+{
+    const std::string enorme(900000, 'x');
+    db::Array subtareas;
+    for (int i = 0; i < 20000; ++i)
+        subtareas.push_back(db::Value::map({{"id", std::to_string(i)}, {"texto", "s"}}));
+    const struct {
+        const char *caso;
+        std::string ruta;
+        db::Value grande;
+        db::Value justo;
+    } casos[] = {
+        {"el título de una tarea", "empresas/e1/tareas/g1", db::Value::map({{"titulo", enorme}}),
+         db::Value::map({{"titulo", std::string(1024, 't')}})},
+        {"la descripción de una tarea", "empresas/e1/tareas/g2", db::Value::map({{"titulo", "x"}, {"descripcion", enorme}}),
+         db::Value::map({{"titulo", "x"}, {"descripcion", std::string(65536, 'd')}})},
+        {"20.000 subtareas", "empresas/e1/tareas/g3", db::Value::map({{"titulo", "x"}, {"subtareas", db::Value(subtareas)}}),
+         db::Value::map({{"titulo", "x"}, {"subtareas", db::Value(db::Array(subtareas.begin(), subtareas.begin() + 500))}})},
+        {"el nombre de una meta", "empresas/e1/metas/g4", db::Value::map({{"nombre", enorme}, {"creadorUid", "bea"}}),
+         db::Value::map({{"nombre", "Ventas"}, {"creadorUid", "bea"}})},
+        {"el título de un evento", "empresas/e1/eventos/g5", db::Value::map({{"titulo", enorme}, {"creadorUid", "bea"}}),
+         db::Value::map({{"titulo", "Junta"}, {"creadorUid", "bea"}})},
+        {"el ánimo del día", "empresas/e1/pulso/bea_2026-12-29",
+         db::Value::map({{"uid", "bea"}, {"fecha", "2026-12-29"}, {"valor", std::int64_t(4)}, {"nota", enorme}}),
+         db::Value::map({{"uid", "bea"}, {"fecha", "2026-12-29"}, {"valor", std::int64_t(4)}, {"nota", "Bien"}})},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(codigo((*e)->confirmarAhora(kBea, lote({fijar(c.ruta, c.grande)}))), kNegado) << c.caso;
+        EXPECT_FALSE(existe(c.ruta)) << c.caso;
+        const auto r = (*e)->confirmarAhora(kBea, lote({fijar(c.ruta, c.justo)}));
+        EXPECT_TRUE(r.ok()) << c.caso << ": " << (r.ok() ? "" : r.error().message());
+    }
+}
+
 // One member giving tasks to others, posting or commenting in a loop is stopped after a burst,
 // with the sentence of its kind, and nothing of the refused batch is written; what is not of
 // that kind still passes, and another member is not stopped.
