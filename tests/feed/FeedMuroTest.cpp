@@ -27,6 +27,7 @@
 
 #include "chat/TaNoDisponible.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaBotonGlass.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaMenuPopover.h"
 
@@ -35,6 +36,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QPointer>
 #include <QUuid>
 #include <QHBoxLayout>
@@ -882,4 +884,52 @@ TEST_F(PantallaMuro, TuHistoriaSeLeeUnaVezEnLaBarra)
     ASSERT_TRUE(esperarQue([&] { return !a.modelo->nuevaHistoria() && !a.pantalla->hojaAbierta(); }));
     QTest::mouseClick(barraAna->viewport(), Qt::LeftButton, {}, barraAna->visualRect(barraAna->model()->index(1, 0)).center());
     EXPECT_EQ(a.modelo->selHistoria(), ana);
+}
+
+// The floating "+" stands in a strip of its own under the wall list: at the top, in the middle
+// and at the end of a long wall no card's painted rectangle reaches it, and at the end the last
+// card shows whole above it. A click on it opens the create menu. Before, the button sat over
+// the bottom right corner of whatever card was behind it.
+TEST_F(PantallaMuro, ElMasFlotanteNoTapaNingunaTarjeta)
+{
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(e.escribir(post("f" + std::to_string(100 + i)),
+                               Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
+                                           {"contenido", Value("Aviso número " + std::to_string(i) + " con texto de sobra para ocupar el ancho de la tarjeta entera")},
+                                           {"ts", Value(db::Timestamp{1700000000 + i * 60, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return b.modelo->filtrados().size() == 12; }));
+    QListView *lista = b.pantalla->lista();
+    TaBotonGlass *mas = b.pantalla->botonFlotante();
+    ASSERT_TRUE(mas->isVisible());
+    const auto tapadas = [&] {
+        girar(30);
+        const QRect boton(lista->viewport()->mapFrom(b.pantalla, mas->geometry().topLeft()), mas->size());
+        QStringList r;
+        for (int fila = 0; fila < b.pantalla->filas()->rowCount(); ++fila) {
+            const QRect tarjeta = lista->visualRect(b.pantalla->filas()->index(fila)) & lista->viewport()->rect();
+            if (tarjeta.intersects(boton))
+                r << b.pantalla->filas()->filas().at(fila).id;
+        }
+        return r;
+    };
+    EXPECT_EQ(tapadas(), QStringList()) << "arriba";
+    lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->maximum() / 2);
+    EXPECT_EQ(tapadas(), QStringList()) << "en medio";
+    lista->scrollToBottom();
+    EXPECT_EQ(tapadas(), QStringList()) << "al final";
+    const int ultima = b.pantalla->filas()->rowCount() - 1;
+    const QRect r = lista->visualRect(b.pantalla->filas()->index(ultima));
+    EXPECT_LE(lista->viewport()->mapTo(b.pantalla, r.bottomLeft()).y(), mas->geometry().top());
+    capturarPng(b.ventana.get(), "feed_mas_flotante_al_final");
+
+    // The button still opens the create menu.
+    QTest::mouseClick(mas, Qt::LeftButton);
+    girar(30);
+    QPointer<QMenu> menu;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+            menu = m;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Nueva publicación"));
+    menu->close();
 }

@@ -73,6 +73,10 @@ const QString FeedContenido::kCorazonVolador = QStringLiteral("corazonVolador");
 
 namespace {
 
+// The strip under the wall list that holds the floating create button: its 36 and 12 each side.
+constexpr int kLadoFlotante = 36;
+constexpr int kMargenFlotante = 12;
+constexpr int kPieFlotante = kLadoFlotante + 2 * kMargenFlotante;
 const QString kNoPublica = QStringLiteral("Tu puesto no puede publicar en el feed. Pídeselo a un administrador.");
 const QString kNoHistorias = QStringLiteral("Tu puesto no puede publicar historias. Pídeselo a un administrador.");
 const QString kNoReconoce = QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador.");
@@ -309,7 +313,9 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->setAutoFillBackground(false);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // The floating create button stands in a strip of its own under the list (12 + its 36 + 12),
+    // so it never covers the card behind it, and the last card scrolls clear of it.
+    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-bottom: %1px; }").arg(kPieFlotante));
     m_pila->addWidget(m_lista);
 
     // The culture index: one section headed "Cultura", a row per section with its live summary.
@@ -402,7 +408,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_flotante->setToolTip(QStringLiteral("Crear (Ctrl+N)"));
     m_flotante->setAccessibleName(QStringLiteral("Crear publicación, reconocimiento o historia"));
     m_flotante->setCursor(Qt::PointingHandCursor);
-    m_flotante->setFixedSize(36, 36);
+    m_flotante->setFixedSize(kLadoFlotante, kLadoFlotante);
     connect(m_flotante, &QAbstractButton::clicked, this, [this] {
         QMenu *m = menuCrear(this);
         m->setAttribute(Qt::WA_DeleteOnClose);
@@ -940,7 +946,7 @@ void FeedContenido::mostrarAviso()
 void FeedContenido::colocarFlotantes()
 {
     const QRect zona = m_pila->geometry();
-    m_flotante->move(zona.right() - 12 - m_flotante->width(), zona.bottom() - 12 - m_flotante->height());
+    m_flotante->move(zona.right() + 1 - kMargenFlotante - m_flotante->width(), zona.bottom() + 1 - kMargenFlotante - m_flotante->height());
     m_flotante->raise();
     if (m_aviso->isVisible())
         m_aviso->move(zona.center().x() - m_aviso->width() / 2, zona.top() + 8);
