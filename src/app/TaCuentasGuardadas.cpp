@@ -1,6 +1,8 @@
 #include "app/TaCuentasGuardadas.h"
 
+
 #include "app/TaCacheFirestore.h"
+#include "model/PresenciaPropia.h"
 #include "model/TaIdentidad.h"
 #include "platform/base/Registro.h"
 
@@ -515,6 +517,10 @@ QCoro::Task<> TaCuentasGuardadas::cerrarSesion(bool olvidandoEstaCuenta)
         }
         TaCacheFirestore::vaciarEnElProximoArranque();
     }
+    // "No longer online" goes out while the token still works: the service refuses it after.
+    co_await PresenciaPropia::despedirTodas();
+    if (!yo)
+        co_return;
     if (m_auth)
         m_auth->signOut();
 }

@@ -1,5 +1,7 @@
 #include "model/AuthModel.h"
 
+
+#include "model/PresenciaPropia.h"
 #include "model/TaCuentasLocales.h"
 #include "platform/base/Registro.h"
 
@@ -29,7 +31,9 @@ QCoro::Task<> cerrar(QPointer<auth::Auth> auth)
         co_await cuentas->cerrarSesion(true);
         co_return;
     }
-    // Without the app shell's account list there is nothing to forget here.
+    // Without the app shell's account list there is nothing to forget here; "no longer online"
+    // goes out while the token still works.
+    co_await PresenciaPropia::despedirTodas();
     if (auth)
         auth->signOut();
 }

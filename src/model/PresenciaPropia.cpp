@@ -4,8 +4,24 @@
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
+#include <QCoroTimer>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Every presence of the process, for despedirTodas(). GUI thread only.
+std::vector<PresenciaPropia *> &vivas()
+{
+    static std::vector<PresenciaPropia *> v;
+    return v;
+}
+} // namespace
+
 PresenciaPropia::PresenciaPropia(db::Database &db, QObject *parent) : QObject(parent), m_db(db)
 {
+    vivas().push_back(this);
     m_renovar.setInterval(kRenovarMs);
     connect(&m_renovar, &QTimer::timeout, this, [this] { escribir(true); });
     // Back on line after a cut: say so at once rather than at the next renewal.
@@ -13,6 +29,12 @@ PresenciaPropia::PresenciaPropia(db::Database &db, QObject *parent) : QObject(pa
         if (enLinea && m_renovar.isActive())
             escribir(true);
     });
+}
+
+PresenciaPropia::~PresenciaPropia()
+{
+    std::erase(vivas(), this);
+    stop();
 }
 
 void PresenciaPropia::start(const QString &empresaId, const QString &uid)
@@ -28,27 +50,51 @@ void PresenciaPropia::start(const QString &empresaId, const QString &uid)
 
 void PresenciaPropia::stop()
 {
-    if (m_uid.isEmpty())
-        return;
-    m_renovar.stop();
-    escribir(false);
-    m_empresaId.clear();
-    m_uid.clear();
+    detener();
 }
 
-void PresenciaPropia::escribir(bool enLinea)
+std::optional<db::Async<db::Status>> PresenciaPropia::detener()
+{
+    if (m_uid.isEmpty())
+        return std::nullopt;
+    m_renovar.stop();
+    auto escrita = escribir(false);
+    m_empresaId.clear();
+    m_uid.clear();
+    return escrita;
+}
+
+QCoro::Task<> PresenciaPropia::despedirTodas(std::chrono::milliseconds plazo)
+{
+    std::vector<db::Async<db::Status>> escritas;
+    for (PresenciaPropia *p : std::vector<PresenciaPropia *>(vivas()))
+        if (auto a = p->detener())
+            escritas.push_back(*a);
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto pendiente = [&] {
+        return std::any_of(escritas.begin(), escritas.end(), [](const auto &a) { return !a.isReady(); });
+    };
+    while (pendiente() && reloj.elapsed() < plazo.count())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
+    if (pendiente())
+        qCInfo(lcModel) << "presencia: la despedida sigue en cola al cerrar la sesión";
+}
+
+std::optional<db::Async<db::Status>> PresenciaPropia::escribir(bool enLinea)
 {
     const std::optional<std::string> ruta =
         rutaModelo({QStringLiteral("empresas"), m_empresaId, QStringLiteral("usuarios"), m_uid});
     if (!ruta)
-        return;
+        return std::nullopt;
     ++m_escrituras;
     // update: a member document that is gone (the member left) is not brought back.
-    m_db.document(*ruta)
-        .update({{db::FieldPath::field("online"), db::Value(enLinea)},
-                 {db::FieldPath::field("ultVez"), db::FieldValue::serverTimestamp()}})
-        .then([](const db::Status &r) {
-            if (!r.ok())
-                qCInfo(lcModel) << "presencia no guardada:" << QString::fromStdString(r.error().message());
-        });
+    db::Async<db::Status> escrita = m_db.document(*ruta).update(
+        {{db::FieldPath::field("online"), db::Value(enLinea)},
+         {db::FieldPath::field("ultVez"), db::FieldValue::serverTimestamp()}});
+    escrita.then([](const db::Status &r) {
+        if (!r.ok())
+            qCInfo(lcModel) << "presencia no guardada:" << QString::fromStdString(r.error().message());
+    });
+    return escrita;
 }

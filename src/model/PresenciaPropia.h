@@ -3,13 +3,22 @@
 // and reaches the service, `online` true and `ultVez` the server's time, written again every
 // minute; on stop, `online` false and a last `ultVez`. The other members' receipts read it: a
 // message is "Recibido" once every other member is online or was seen after it. GUI thread only.
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <chrono>
+#include <optional>
+
 namespace db {
 class Database;
-}
+template <class T>
+class Async;
+template <class T>
+class Result;
+using Status = Result<void>;
+} // namespace db
 
 class PresenciaPropia : public QObject {
     Q_OBJECT
@@ -17,15 +26,22 @@ public:
     static constexpr int kRenovarMs = 60'000;
 
     explicit PresenciaPropia(db::Database &db, QObject *parent = nullptr);
-    ~PresenciaPropia() override { stop(); }
+    ~PresenciaPropia() override;
 
     void start(const QString &empresaId, const QString &uid);   // stops any previous run first
     void stop();                                                 // writes `online` false once
 
     int escrituras() const { return m_escrituras; }   // writes sent (tests count them)
 
+    // Stops every presence of this process that runs, each writing `online` false, and returns
+    // once the service has taken those writes, or after `plazo` (offline, they stay queued). A
+    // sign-out awaits it before it drops the token, since the service refuses a write after that.
+    static QCoro::Task<> despedirTodas(std::chrono::milliseconds plazo = std::chrono::seconds(3));
+
 private:
-    void escribir(bool enLinea);
+    // None when there is nothing to write (no company or user).
+    std::optional<db::Async<db::Status>> escribir(bool enLinea);
+    std::optional<db::Async<db::Status>> detener();
 
     db::Database &m_db;
     QString m_empresaId;

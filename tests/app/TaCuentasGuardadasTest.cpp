@@ -3,6 +3,7 @@
 // and what must never happen to the stored list or to a secret.
 #include "app/TaCuentasGuardadas.h"
 #include "AyudasApp.h"
+#include "model/PresenciaPropia.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -393,4 +395,35 @@ TEST(CuentasGuardadas, MigraLaListaDeLosAjustes)
     EXPECT_EQ(cs.cuentas()[1].nombre, "Ana");
     EXPECT_EQ(taCuentasDeJson(l.items.value(kLista)), cs.cuentas());
     EXPECT_FALSE(QSettings(archivo, QSettings::IniFormat).contains("cuentasGuardadas/size"));
+}
+
+// "Cerrar sesión" while the window is on a company: the member's "no longer online" reaches the
+// service before the token goes. The window's own presence stops only when the window goes, after
+// the sign-out, and that write the service refuses ("presencia no guardada: No tienes permiso…"):
+// the others went on seeing her online.
+TEST_F(Cuentas, AlCerrarSesionLaPresenciaSaleAntesQueElToken)
+{
+    RegistroDePrueba registro;
+    const QString uid = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(uid.isEmpty());
+    const std::string miembro = "empresas/e1/usuarios/" + uid.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", "Acme"}})));
+    ASSERT_TRUE(e.escribir(miembro, db::Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"online", false}})));
+    const auto enLinea = [&]() -> std::optional<bool> {
+        const auto d = e.leer(miembro);
+        const db::Value *v = d ? d->get(std::string_view("online")) : nullptr;
+        return v && v->isBoolean() ? std::optional<bool>(v->boolValue()) : std::nullopt;
+    };
+    auto presencia = std::make_unique<PresenciaPropia>(*e.db);
+    presencia->start("e1", uid);
+    ASSERT_TRUE(esperarQue([&] { return enLinea() == true; }));
+    const int antes = presencia->escrituras();
+
+    QCoro::waitFor(cuentas.cerrarSesion(true));
+    EXPECT_FALSE(e.auth->currentUser().has_value());
+    EXPECT_EQ(presencia->escrituras(), antes + 1) << "one goodbye, before the sign-out";
+    presencia.reset();   // the window goes after the session: nothing more to write
+    QTest::qWait(100);
+    EXPECT_EQ(enLinea(), false);
+    EXPECT_FALSE(registro.contiene(QStringLiteral("presencia no guardada")));
 }
