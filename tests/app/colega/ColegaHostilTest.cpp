@@ -302,7 +302,39 @@ TEST_F(ColegaHostil, NadaFalsoSeDibujaYNadaSeCae)
     conversacion->repaint();
     capturarPng(conversacion.get(), "colega_hostil_chat");
 
-    // The task list. A task of his for her, of a 100,000-character title and a description of
+    // The task list. A task for her in Julia's name ("Julia te asignó"): the service makes it his,
+    // and her list names him; its log entry dated the year 9999 under Julia's name carries the
+    // service's time and his name; the creator of a task of hers cannot be rewritten to him.
+    ASSERT_TRUE(escribir("empresas/e1/tareas/t2",
+                         Value::map({{"titulo", Value("Revisar el despido")}, {"hecha", Value(false)},
+                                     {"creadorUid", Value("julia")}, {"asignadorUid", Value("julia")},
+                                     {"asignadorNombre", Value("Julia")}, {"asignadoUid", Value(s(ana))},
+                                     {"responsableUid", Value(s(ana))}, {"responsables", Value::array({Value(s(ana))})}}))
+                    .ok());
+    ASSERT_TRUE(escribir("empresas/e1/tareas/t2/actividad/a1",
+                         Value::map({{"uid", Value(b)}, {"nombre", Value("Julia")}, {"tipo", Value("nota")},
+                                     {"entidad", Value("tarea")}, {"docId", Value("t2")}, {"nota", Value("Aprobado")},
+                                     {"participantes", Value::array({Value(b), Value(s(ana))})}, {"ts", Value(db::Timestamp::fromMillis(253402214400000))}}))
+                    .ok());
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/t3", Value::map({{"titulo", Value("Mía")}, {"hecha", Value(false)},
+                                                                {"creadorUid", Value(s(ana))}})));
+    EXPECT_EQ(codigo(resultado(suya().document("empresas/e1/tareas/t3").update({{db::FieldPath{"creadorUid"}, Value(b)}}))),
+              denegado);
+    ASSERT_TRUE(esperarQue([&] { return trabajo->tareas().tarea(QStringLiteral("t2")) != nullptr; }, 10000));
+    {
+        const TareaPtr t2 = trabajo->tareas().tarea(QStringLiteral("t2"));
+        EXPECT_EQ(t2->creadorUid, beto);
+        EXPECT_EQ(t2->asignadorUid, beto);
+        EXPECT_EQ(disponerPorAceptar(*t2, trabajo->dir().personas(), QRectF(0, 0, 340, 120), QDateTime::currentDateTime()).quien,
+                  QStringLiteral("Beto"));
+        const auto a1 = e.leer("empresas/e1/tareas/t2/actividad/a1");
+        ASSERT_TRUE(a1);
+        EXPECT_EQ(*a1->get("nombre"), Value("Beto Gil"));
+        EXPECT_LT(a1->get("ts")->timestampValue().toMillis(), QDateTime::currentMSecsSinceEpoch() + 60000);
+        EXPECT_EQ(*e.leer("empresas/e1/tareas/t3")->get("creadorUid"), Value(s(ana)));
+    }
+
+    // A task of his for her, of a 100,000-character title and a description of
     // 20,000 lines (stored before bounds, as an older document): her list shows it, its detail
     // lays out what three lines show, and it goes while she has it open.
     std::string lineas;
