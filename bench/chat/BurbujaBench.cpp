@@ -326,6 +326,7 @@ BENCHMARK(BM_DisenarTextoHostil)
 // colleague's bubble first lays it out (no word shaped before): 0, a text of colour emoji all
 // different, 1,145 of them in turn up to the app's 64 Ki units (each a picture the font decodes
 // to measure it); 1, a poll of 200 options of 300 letters (each kept to two lines, elided).
+// Second argument 1: the text opened whole ("Ver más").
 void BM_DisenarHostilDeOtro(benchmark::State &state)
 {
     TaFilaMensaje f;
@@ -351,17 +352,24 @@ void BM_DisenarHostilDeOtro(benchmark::State &state)
     }
     TaContextoBurbuja ctx;
     ctx.esGrupo = true;
+    TaEstadoFila abierta;
+    abierta.textoAbierto = state.range(1) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         TaTextoDispuesto::olvidarPiezas();
         TaMemoTextoRico::compartida().vaciar();
         TaPiezasBurbuja::olvidarTextos();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520));
+        benchmark::DoNotOptimize(TaDisenador::disenar(f, ctx, 520, abierta));
     }
     state.SetLabel(state.range(0) == 0 ? "emojis distintos" : "encuesta 200 x 300");
 }
-BENCHMARK(BM_DisenarHostilDeOtro)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisenarHostilDeOtro)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"caso", "abierto"})
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
