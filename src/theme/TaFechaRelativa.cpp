@@ -6,17 +6,6 @@ namespace {
 const char *const kDias[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
 const char *const kMeses[] = {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sep", "oct", "nov", "dic"};
 
-// "3:07 p.m.": twelve-hour clock, 0 shown as 12.
-QString taHoraCorta(const QTime &hora)
-{
-    const int h = hora.hour();
-    const int h12 = h % 12 == 0 ? 12 : h % 12;
-    return QStringLiteral("%1:%2 %3")
-        .arg(h12)
-        .arg(hora.minute(), 2, 10, QLatin1Char('0'))
-        .arg(h < 12 ? QStringLiteral("a.m.") : QStringLiteral("p.m."));
-}
-
 // The weekday's name with a capital: "Jueves".
 QString taDiaSemana(const QDate &dia)
 {
@@ -27,7 +16,7 @@ QString taDiaSemana(const QDate &dia)
 
 } // namespace
 
-QString taFechaRelativa(const QDateTime &fecha, bool conHora, const Reloj &reloj)
+QString taFechaRelativa(const QDateTime &fecha, bool conHora, const Reloj &reloj, const QLocale &locale)
 {
     const QDateTime local = taLocal(fecha);
     const QDate hoy = taDiaLocal(reloj.ahora());
@@ -36,7 +25,8 @@ QString taFechaRelativa(const QDateTime &fecha, bool conHora, const Reloj &reloj
     if (!dia.isValid() || !hoy.isValid())
         return QStringLiteral("Hoy");
     const qint64 d = dia.daysTo(hoy);
-    const QString hora = taHoraCorta(local.time());
+    // The locale's short time, as a message's time in the chats.
+    const QString hora = locale.toString(local.time(), QLocale::ShortFormat);
 
     if (d == 0)
         return conHora ? QStringLiteral("Hoy a las ") + hora : QStringLiteral("Hoy");

@@ -26,6 +26,7 @@
 #include "support/ImagenesDePrueba.h"
 
 #include "chat/TaNoDisponible.h"
+#include "model/FechasChat.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonGlass.h"
 #include "theme/TaComandosArea.h"
@@ -932,4 +933,24 @@ TEST_F(PantallaMuro, ElMasFlotanteNoTapaNingunaTarjeta)
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Nueva publicación"));
     menu->close();
+}
+
+// A card's time is written as a chat writes a message's time, in the locale's short form: a
+// post of 5:37 today reads "Hoy a las 5:37", one of 17:04 yesterday "Ayer a las 17:04", never
+// "a.m." or "p.m.". Before, the card read "Hoy a las 5:37 a.m." beside chats reading "5:04".
+TEST(TarjetaPost, LaHoraComoEnLosChats)
+{
+    const QDate hoy = QDate::currentDate();
+    const struct { QDateTime ts; const char *dia; } casos[] = {
+        {QDateTime(hoy, QTime(5, 37)), "Hoy a las "},
+        {QDateTime(hoy.addDays(-1), QTime(17, 4)), "Ayer a las "},
+    };
+    for (const auto &c : casos) {
+        const DisenoTarjetaPost d = DisenoPost::disenar(unPost(QStringLiteral("t"), [&](FeedPost &x) { x.ts = c.ts; }), contexto(), 700);
+        const QString esperado = QString::fromUtf8(c.dia) + fmtHoraMensaje(c.ts);
+        EXPECT_TRUE(std::any_of(d.textos.begin(), d.textos.end(), [&](const QString &t) { return t.contains(esperado); }))
+            << esperado.toStdString() << " en " << d.textos.join(QStringLiteral(" | ")).toStdString();
+        for (const QString &t : d.textos)
+            EXPECT_FALSE(t.contains(QStringLiteral("a.m.")) || t.contains(QStringLiteral("p.m."))) << t.toStdString();
+    }
 }

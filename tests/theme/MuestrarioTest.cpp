@@ -122,7 +122,7 @@ protected:
             {TaEstilo::titulo2, "Título 2"}, {TaEstilo::titulo3, "Título 3"},
             {TaEstilo::encabezado, "Encabezado"}, {TaEstilo::cuerpo, "Cuerpo del mensaje"},
             {TaEstilo::llamada, "Llamada"}, {TaEstilo::subencabezado, "Subencabezado"},
-            {TaEstilo::nota, "Nota · Hoy a las 3:07 p.m."}, {TaEstilo::seccion, "SECCIÓN"},
+            {TaEstilo::nota, "Nota · Hoy a las 15:07"}, {TaEstilo::seccion, "SECCIÓN"},
         };
         int columna = 16, fila = y;
         for (const auto &[estilo, texto] : tipos) {
