@@ -305,6 +305,9 @@ HiloSheet *MainSplit::hiloDetallePara(const HiloRef &hilo)
     if (!m_hiloDetalle) {
         m_hiloDetalle = new HiloSheet(partesHilo(), hilo, true, m_detalle);
         m_detalle->addWidget(m_hiloDetalle);
+        if (m_hilosStore)
+            connect(m_hiloDetalle, &HiloSheet::padreCambio, m_hilosStore.get(),
+                    [store = m_hilosStore.get()](const HiloRef &h) { store->actualizarPadre(h.chatId, h.padre); });
     }
     return m_hiloDetalle;
 }

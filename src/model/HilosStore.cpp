@@ -140,6 +140,22 @@ void HilosStore::dejarDeVigilar()
 
 namespace {
 
+// Newest reply first; a thread without any date last.
+void ordenarPorUltimaRespuesta(QList<HiloGlobal> &lista)
+{
+    auto cuando = [](const HiloGlobal &h) {
+        if (h.mensaje.hiloUltimoTs)
+            return std::optional<QDateTime>(*h.mensaje.hiloUltimoTs);
+        return h.mensaje.ts;
+    };
+    std::stable_sort(lista.begin(), lista.end(), [&](const HiloGlobal &a, const HiloGlobal &b) {
+        const std::optional<QDateTime> ta = cuando(a), tb = cuando(b);
+        if (!ta || !tb)
+            return ta.has_value() && !tb.has_value();
+        return *ta > *tb;
+    });
+}
+
 // Suspends the caller under its number in the store's waiters; whoever takes it out resumes it.
 struct Espera {
     QHash<quint64, std::coroutine_handle<>> &esperas;
@@ -281,17 +297,7 @@ QCoro::Task<void> HilosStore::barrer(QString empresaId, QString uid, QList<ChatC
             lista.append(HiloGlobal{chat.id + '/' + id, chat.id, chat.titulo, std::move(m)});
         }
     }
-    auto cuando = [](const HiloGlobal &h) {
-        if (h.mensaje.hiloUltimoTs)
-            return std::optional<QDateTime>(*h.mensaje.hiloUltimoTs);
-        return h.mensaje.ts;
-    };
-    std::stable_sort(lista.begin(), lista.end(), [&](const HiloGlobal &a, const HiloGlobal &b) {
-        const std::optional<QDateTime> ta = cuando(a), tb = cuando(b);
-        if (!ta || !tb)
-            return ta.has_value() && !tb.has_value();
-        return *ta > *tb;
-    });
+    ordenarPorUltimaRespuesta(lista);
     if (lista != m_hilos) {
         m_hilos = std::move(lista);
         emit cambio();
@@ -340,4 +346,19 @@ QMap<QString, int> HilosStore::porChat() const
             ++r[h.chatId];
     }
     return r;
+}
+
+void HilosStore::actualizarPadre(const QString &chatId, const Mensaje &padre)
+{
+    const QString id = chatId + '/' + padre.id;
+    for (HiloGlobal &h : m_hilos) {
+        if (h.id != id)
+            continue;
+        if (h.mensaje == padre)
+            return;
+        h.mensaje = padre;
+        ordenarPorUltimaRespuesta(m_hilos);
+        emit cambio();
+        return;
+    }
 }

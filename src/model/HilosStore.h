@@ -74,6 +74,11 @@ public:
     int totalNoVistos() const;
     QMap<QString, int> porChat() const;
 
+    // The parent of a thread as an open thread view reads it live (its replies, last reply and
+    // seen counts): the swept entry of that thread takes it and the list is sorted again. A
+    // thread the sweep did not find changes nothing.
+    void actualizarPadre(const QString &chatId, const Mensaje &padre);
+
     // One delivery of the index listener (public so tests can hand in late ones).
     void recibir(const TaEmisionIndiceHilos &x, quint64 generacion);
 

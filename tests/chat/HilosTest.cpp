@@ -554,3 +554,65 @@ TEST_F(Hilos, LosRegistrosDeUnHiloNombranSuHiloYApuntanSuCreacion)
     EXPECT_EQ(consultar(recordado->path().toString() + "/actividad").front().get(db::FieldPath{"entidad"})->stringValue(),
               "recordatorio");
 }
+
+// With a thread open from the company's threads, its row and banner follow the stored thread:
+// three replies read "3 mensajes en el hilo" (it said "1 mensaje" as handed in), the row shows
+// the last reply with no unseen badge (the replies are read on screen), and the parent's author
+// shows by her current name, not the one stored with the message.
+TEST_F(Hilos, UnHiloAbiertoSigueAlHiloGuardado)
+{
+    entrarBea();
+    sembrar(1);   // m000 by Bea
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1") && sb.chatDeLista("c1"); }));
+    HiloDialogo ana_(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, nullptr);
+    HiloSheet &ha = *ana_.vista();
+    ana_.show();
+    auto responder = [&](const QString &texto, qint64 n) {
+        QTest::keyClicks(ha.compositor()->campo(), texto);
+        QTest::mouseClick(ha.compositor()->botonEnviar(), Qt::LeftButton);
+        return esperarQue([&] {
+            const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
+            return campoDe(d, "hilo") && campoDe(d, "hilo")->integerValue() == n;
+        });
+    };
+    ASSERT_TRUE(responder("primera", 1));
+
+    HilosStore hilosBea(*sb.db, sinNube());
+    HilosColumna columna(partesDe(sb, "Bea"), &hilosBea);
+    columna.resize(360, 600);
+    columna.show();
+    columna.mostrarFuente(HilosColumna::Fuente{true, {}, {}});
+    ASSERT_TRUE(esperarQue([&] { return columna.lista().size() == 1; }));
+    EXPECT_EQ(DelegadoFilaHilo::marca(columna.lista().first()), "1");
+    ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Beatriz"}})));
+    ASSERT_TRUE(esperarQue([&] { return sb.dir->nombre(bea, {}) == "Beatriz"; }));
+
+    HilosGlobalSheet global(partesDe(sb, "Bea"), hilosBea);
+    global.show();
+    ASSERT_EQ(global.lista().size(), 1);
+    QListView *filas = global.panel()->lista();
+    QTest::mouseClick(filas->viewport(), Qt::LeftButton, {}, filas->visualRect(filas->model()->index(0, 0)).center());
+    ASSERT_NE(global.abierto(), nullptr);
+    HiloSheet &hb = *global.abierto()->vista();
+    EXPECT_EQ(hb.conteoBanner()->text(), "1 mensaje en el hilo");
+    ASSERT_TRUE(esperarQue([&] { return DelegadoFilaHilo::marca(columna.lista().first()).isEmpty(); }));
+
+    ASSERT_TRUE(responder("segunda", 2));
+    ASSERT_TRUE(responder("tercera", 3));
+    ASSERT_TRUE(esperarQue([&] { return hb.conteoBanner()->text() == "3 mensajes en el hilo"; }));
+    EXPECT_EQ(hb.autorBanner()->text(), "Beatriz");
+    for (const QList<HiloRef> &l : {columna.lista(), global.panel()->modelo()->hilos()}) {
+        ASSERT_EQ(l.size(), 1);
+        EXPECT_EQ(ReglasHilos::lineaActividad(l.first().padre), "Ana: tercera");
+        EXPECT_EQ(DelegadoFilaHilo::marca(l.first()), "");
+        EXPECT_EQ(DelegadoFilaHilo::autor(l.first(), sb.dir.get()), "Beatriz");
+    }
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
+        const db::Value *v = campoDe(d, ("hiloVistoN." + s(bea)).c_str());
+        return v && v->integerValue() == 3;
+    }));
+    EXPECT_EQ(hilosBea.totalNoVistos(), 0);
+    capturarPng(&columna, "chat_hilos_en_vivo_columna");
+    capturarPng(global.abierto(), "chat_hilos_en_vivo_hilo");
+}

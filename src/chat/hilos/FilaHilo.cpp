@@ -119,9 +119,8 @@ QString DelegadoFilaHilo::marca(const HiloRef &ref)
 
 QString DelegadoFilaHilo::autor(const HiloRef &ref, const DirectorioStore *dir)
 {
-    if (!ref.padre.autorNombre.isEmpty())
-        return ref.padre.autorNombre;
-    return dir ? dir->nombre(ref.padre.autorUid, QString()) : QString();
+    // The directory's name first: the one stored with the message is the name the author had then.
+    return dir ? dir->nombre(ref.padre.autorUid, ref.padre.autorNombre) : ref.padre.autorNombre;
 }
 
 QSize DelegadoFilaHilo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &) const

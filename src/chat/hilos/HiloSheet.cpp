@@ -14,6 +14,7 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "chat/conversacion/MensajesModelo.h"
 #include "chat/conversacion/SubidasConversacion.h"
+#include "chat/hilos/FilaHilo.h"
 #include "chat/hilos/ReglasHilos.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/HojasCarpetas.h"
@@ -171,6 +172,7 @@ HiloSheet::~HiloSheet()
 {
     // The teardown: the store stops, the selection goes, a recording is discarded.
     m_store->stop();
+    m_escuchaPadre.remove();
     m_seleccionando = false;
     m_seleccionados.clear();
     if (m_grabador)
@@ -366,13 +368,9 @@ void HiloSheet::arrancar()
     // the replies rather than a spinner.
     m_p.db->entregarPendientes();
     QCoreApplication::sendPostedEvents(m_store.get(), QEvent::MetaCall);
-    if (!m_p.miUid.isEmpty()) {
-        // The read mark: the replies the thread had when it was opened.
-        const db::DocumentReference ref = MessageStore::refMensaje(*m_p.db, m_p.empresaId, m_hilo.chatId, padre.id);
-        if (ref.valid())
-            ref.update(db::FieldInputs{{LectorCampos::campoDeUsuario("hiloVistoN", m_p.miUid), std::int64_t(padre.hilo)}});
-        TaHilosVistosAhora::compartida().apuntar(m_p.empresaId, m_p.miUid, m_hilo.chatId, padre.id, padre.hilo);
-    }
+    // The read mark: the replies the thread had when it was opened.
+    marcarVisto(padre.hilo);
+    escucharPadre();
     const QString borrador = BorradoresStore::compartido().texto(ReglasHilos::claveBorrador(m_hilo.chatId, padre.id));
     if (!borrador.isEmpty()) {
         m_poniendoTexto = true;
@@ -381,6 +379,50 @@ void HiloSheet::arrancar()
     }
     refrescarCromo();
     refrescar();
+}
+
+void HiloSheet::marcarVisto(qint64 n)
+{
+    if (m_p.miUid.isEmpty())
+        return;
+    const db::DocumentReference ref = MessageStore::refMensaje(*m_p.db, m_p.empresaId, m_hilo.chatId, m_hilo.padre.id);
+    if (ref.valid())
+        ref.update(db::FieldInputs{{LectorCampos::campoDeUsuario("hiloVistoN", m_p.miUid), std::int64_t(n)}});
+    TaHilosVistosAhora::compartida().apuntar(m_p.empresaId, m_p.miUid, m_hilo.chatId, m_hilo.padre.id, n);
+}
+
+void HiloSheet::escucharPadre()
+{
+    const db::DocumentReference ref = MessageStore::refMensaje(*m_p.db, m_p.empresaId, m_hilo.chatId, m_hilo.padre.id);
+    if (!ref.valid())
+        return;
+    QPointer<HiloSheet> yo(this);
+    const QString id = m_hilo.padre.id;
+    const QString uid = m_p.miUid;
+    m_escuchaPadre = ref.addSnapshotListener([yo, id, uid](const db::Result<db::DocumentSnapshot> &r) {
+        if (!r.ok() || !r->exists())
+            return;   // a failed or missing parent leaves the view as it was
+        Mensaje padre = Mensaje::mapear(id, r->data(), uid);
+        QMetaObject::invokeMethod(
+            yo, [yo, padre = std::move(padre)] { if (yo) yo->recibirPadre(padre); }, Qt::QueuedConnection);
+    });
+}
+
+void HiloSheet::recibirPadre(const Mensaje &padre)
+{
+    if (padre == m_hilo.padre)
+        return;
+    const bool otroResuelto = padre.hiloResuelto != m_hilo.padre.hiloResuelto;
+    m_hilo.padre = padre;
+    if (otroResuelto)
+        m_resuelto = padre.hiloResuelto;
+    // Replies that arrive while the thread is on screen are read there.
+    if (isVisible() && !m_p.miUid.isEmpty() && padre.hilo > padre.hiloVistoN.value(m_p.miUid, 0)) {
+        m_hilo.padre.hiloVistoN[m_p.miUid] = padre.hilo;
+        marcarVisto(padre.hilo);
+    }
+    refrescarCromo();
+    emit padreCambio(m_hilo);
 }
 
 // --- derived state ----------------------------------------------------------------------------
@@ -453,9 +495,7 @@ void HiloSheet::refrescarCromo()
     const Mensaje &padre = m_hilo.padre;
     m_titulo->setText(ReglasHilos::nombreVisible(padre).left(200));
     m_subtitulo->setText(QStringLiteral("en %1").arg(m_hilo.chatTitulo.left(200)));
-    const QString autor = !padre.autorNombre.isEmpty() ? padre.autorNombre
-                          : m_p.dir                     ? m_p.dir->nombre(padre.autorUid, QString())
-                                                        : QString();
+    const QString autor = DelegadoFilaHilo::autor(m_hilo, m_p.dir);
     m_autorBanner->setText(autor.left(200));
     QPalette pa = m_autorBanner->palette();
     pa.setColor(QPalette::WindowText, TaColor::textoBadge(m_resuelto ? TaColor::verde() : TaColor::marca()).actual());

@@ -13,8 +13,10 @@
 // may not write in, "Solo los administradores pueden publicar en este canal.".
 //
 // Lifecycle: the first time it shows, it marks the thread read by the user (`hiloVistoN.<uid>` =
-// the parent's count as handed in, and the local seen marks), starts its own MessageStore on the
-// thread's `hilo` collection and restores the draft (key chat#hilo#parent). Its destruction is the
+// the parent's count as handed in, and the local seen marks), listens to the parent's document
+// (the banner, the toolbar and the lists of threads follow it; a reply that arrives while the
+// view is shown is marked read the same way), starts its own MessageStore on the thread's `hilo`
+// collection and restores the draft (key chat#hilo#parent). Its destruction is the
 // teardown: the store stops, the selection goes, a recording is discarded; nothing is written.
 // Replies go through MessageStore::enviarTexto (the reply and the parent's counters in one batch,
 // mentions once the reply is in); files and voice notes through the window's attachment queue with
@@ -25,6 +27,7 @@
 #include "chat/conversacion/FilasConversacion.h"
 #include "model/Chat.h"
 #include "model/Mensaje.h"
+#include "platform/cliente/ListenerRegistration.h"
 
 #include <QDialog>
 #include <QFont>
@@ -173,6 +176,9 @@ public:
 signals:
     // The dialog variant's "Cerrar" (and Escape with nothing else to undo).
     void cerrarPedido();
+    // The parent as stored changed while the thread is open (its replies, last reply, name,
+    // resolved mark or the user's seen count): the lists of threads show it so.
+    void padreCambio(const HiloRef &hilo);
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -186,6 +192,9 @@ private:
     QWidget *construirBanner();
     QWidget *construirSeleccion();
     void arrancar();
+    void escucharPadre();
+    void recibirPadre(const Mensaje &padre);
+    void marcarVisto(qint64 n);
     void refrescar();
     void refrescarFilas();
     void refrescarCromo();
@@ -225,6 +234,7 @@ private:
     QList<TaSubidaEnCurso> m_subidas;
 
     std::unique_ptr<MessageStore> m_store;
+    db::ListenerRegistration m_escuchaPadre;
     std::shared_ptr<TaPintorBurbuja> m_pintor;
     MensajesModelo *m_modelo = nullptr;
     DelegadoMensajes *m_delegado = nullptr;

@@ -411,6 +411,10 @@ HilosGlobalSheet::HilosGlobalSheet(HiloSheet::Partes partes, HilosStore &hilos, 
         if (m_abierto)
             m_abierto->close();
         m_abierto = new HiloDialogo(m_p, h, this);
+        connect(m_abierto->vista(), &HiloSheet::padreCambio, this, [this](const HiloRef &abierto) {
+            if (m_hilos)
+                m_hilos->actualizarPadre(abierto.chatId, abierto.padre);
+        });
         m_abierto->open();
     });
     connect(&hilos, &HilosStore::cambio, this, &HilosGlobalSheet::refrescar);
