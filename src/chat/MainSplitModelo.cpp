@@ -1,6 +1,7 @@
 #include "chat/MainSplitModelo.h"
 
 #include "chat/ColaAdjuntos.h"
+#include "chat/ResumenLista.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"
@@ -298,7 +299,24 @@ TaCuentasVentana MainSplitModelo::cuentas() const
 int MainSplitModelo::noLeidos() const
 {
     const TaCuentasVentana c = cuentas();
-    return c.listo ? c.noLeidos : 0;
+    if (!c.listo)
+        return 0;
+    // The counters hold the chats whose members the service lists; a channel or a space's chat
+    // the whole company reads is unread in the chat list only. Each unread chat once, the one on
+    // screen aside (it is being read).
+    int r = c.noLeidos;
+    if (m_p.store->empresaId() != empresaId())
+        return r;
+    const std::optional<QString> enPantalla = rutaEnPantalla();
+    const QString uid = miUid();
+    for (const Chat &chat : m_p.store->chats()) {
+        if (chat.archivado || !miembroDeLista(chat, uid) || !pendienteLista(chat))
+            continue;
+        const std::optional<QString> ruta = taRutaChat(empresaId(), chat.id);
+        if (ruta && ruta != enPantalla && !c.rutasNoLeidas.contains(*ruta))
+            ++r;
+    }
+    return r;
 }
 
 QMap<Seccion, int> MainSplitModelo::numerosArea() const { return taNumerosArea(cuentas()); }

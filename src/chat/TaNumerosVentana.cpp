@@ -43,6 +43,9 @@ TaCuentasVentana TaNumerosRojo::cuentas(const QString &empresaId) const
     if (!c.listo)
         return c;
     c.noLeidos = e.deEmpresaInterno(empresaId);
+    for (const TaPendiente &p : e.visiblesPendientes())
+        if (p.e == empresaId && p.cx.isEmpty())
+            c.rutasNoLeidas.insert(p.ruta);
     c.feed = e.feed(empresaId);
     c.trabajo = e.trabajo(empresaId);
     c.empresa = e.ziRoridir(empresaId);

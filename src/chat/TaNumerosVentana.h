@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 
 #include <optional>
 
@@ -15,6 +16,7 @@ struct TaCuentasVentana {
     bool listo = false;   // the counters document has been read
     bool c1 = false;      // the document says the section counts are usable
     int noLeidos = 0;     // unread chats of the company
+    QSet<QString> rutasNoLeidas;   // their routes (taRutaChat), where known
     int feed = 0;
     int trabajo = 0;
     int empresa = 0;

@@ -148,11 +148,12 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
     EXPECT_FALSE(v->barra()->filas()->conteo(Seccion::feed));
     TaCuentasVentana c;
     c.listo = c.c1 = true;
-    c.noLeidos = 2;
+    c.noLeidos = 3;   // the three chats of the list, none read yet
+    c.rutasNoLeidas = {"empresas/A/chats/c1", "empresas/A/chats/c2", "empresas/A/chats/c3"};
     c.feed = 7;
     c.invitaciones = 120;
     numeros.poner("A", c);
-    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 2);
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 3);
     EXPECT_EQ(v->barra()->filas()->conteo(Seccion::feed), 7);
     EXPECT_EQ(v->barra()->filas()->conteo(Seccion::ajustes), 120);
 
@@ -174,6 +175,53 @@ TEST_F(VentanaVista, TresColumnasConLaListaYElMarcador)
     ASSERT_FALSE(numeros.rutas.isEmpty());
     EXPECT_EQ(numeros.rutas.last(), QStringLiteral("empresas/A/chats/c2"));
     capturarPng(v.get(), "chat_ventana_chat_elegido");
+}
+
+// The Chats badge counts every unread chat of the company once: those the counters list, and a
+// channel or a space's chat the whole company reads, which only the chat list shows unread (the
+// list said "2 sin leer" beside no badge). The chat on screen is being read and does not count.
+TEST_F(VentanaVista, ElMarcadorDeChatsCuentaCanalesYEspacios)
+{
+    abrir();
+    TaCuentasVentana c;
+    c.listo = true;
+    c.noLeidos = 3;
+    c.rutasNoLeidas = {"empresas/A/chats/c1", "empresas/A/chats/c2", "empresas/A/chats/c3"};
+    numeros.poner("A", c);
+    ASSERT_EQ(v->barra()->filas()->conteo(Seccion::chats), 3);
+    const qint64 ahora = QDateTime::currentSecsSinceEpoch();
+    const std::string u = ana.toStdString();
+    const auto abierto = [&](const char *id, const char *titulo, std::vector<std::pair<std::string, Value>> extra) {
+        std::map<std::string, Value> campos{{"titulo", Value(titulo)},
+                                            {"ultimoMensaje", Value("Nuevo aviso")},
+                                            {"ultimoAutorUid", Value("u2")},
+                                            {"ultimoTs", ts(ahora - 30)},
+                                            {"noLeidos", Value::map({{u, 2}})}};
+        for (auto &[k, val] : extra)
+            campos[k] = std::move(val);
+        return e.escribir(std::string("empresas/A/chats/") + id, Value(campos));
+    };
+    ASSERT_TRUE(abierto("c4", "Anuncios", {{"esCanal", Value(true)}}));
+    ASSERT_TRUE(abierto("c5", "Obra norte", {{"espacioId", Value("s1")}, {"grupoDeEspacio", Value(true)}}));
+    ASSERT_TRUE(esperarQue([&] { return v->chats()->modelo()->rowCount() == 5; }));
+    EXPECT_TRUE(esperarQue([&] { return v->barra()->filas()->conteo(Seccion::chats) == 5; }));
+    capturarPng(v.get(), "chat_marcador_canales_espacios");
+
+    // The channel opened: on screen, it is not counted; the counters catching up change nothing.
+    const ListaChatsModelo *m = v->chats()->modelo();
+    int fila = -1;
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->index(i).data(ListaChatsModelo::TituloRol).toString() == "Anuncios")
+            fila = i;
+    ASSERT_GE(fila, 0);
+    QListView *lista = v->chats()->lista();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(m->index(fila)).center());
+    EXPECT_EQ(v->modelo().chatSelId(), QStringLiteral("c4"));
+    EXPECT_TRUE(esperarQue([&] { return v->barra()->filas()->conteo(Seccion::chats) == 4; }));
+    c.noLeidos = 4;
+    c.rutasNoLeidas.insert("empresas/A/chats/c5");
+    numeros.poner("A", c);
+    EXPECT_EQ(v->barra()->filas()->conteo(Seccion::chats), 4);
 }
 
 TEST_F(VentanaVista, CadaAreaEnSusColumnas)
