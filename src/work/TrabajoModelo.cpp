@@ -489,6 +489,13 @@ std::optional<QString> TrabajoModelo::bloqueoDeDuplicar(const Tarea &t) const
     if (!t.subtareas.isEmpty())
         if (auto no = gesto("tarea.subtareas"))
             return no;
+    // The copy is given to the same people: to anybody else, the right of assigning tasks.
+    QStringList otros;
+    for (const QString &u : t.responsables)
+        if (!u.isEmpty() && u != m_miUid)
+            otros.append(u);
+    if (auto no = anadir("tarea.unResponsable", otros))
+        return no;
     if (auto no = anadir("tarea.corresponsables", t.corresponsables))
         return no;
     return anadir("tarea.observadores", t.observadores);

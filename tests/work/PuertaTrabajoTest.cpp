@@ -68,6 +68,12 @@ TEST_F(Puerta, DuplicarPreguntaALaPuerta)
 
     const QString avanzadas = QStringLiteral("Tu puesto no puede usar subtareas ni recurrencia. Pídeselo a un administrador.");
     const QString asignar = TaBloqueo::puesto(TaPermiso::asignarTareas).mensaje();
+    // A copy goes to the same people: the service refuses giving it to Bea without the right.
+    const auto deOtra = [] {
+        Tarea t = tarea("unica", false);
+        t.responsables = {QStringLiteral("bea")};
+        return t;
+    };
     struct Caso {
         const char *nombre;
         Tarea t;
@@ -76,6 +82,7 @@ TEST_F(Puerta, DuplicarPreguntaALaPuerta)
         {"semanal", tarea("semanal", false), avanzadas},
         {"con subtarea", tarea("unica", true), avanzadas},
         {"con corresponsable", tarea("unica", false, {"bea"}), asignar},
+        {"de otra responsable", deOtra(), asignar},
         {"un corresponsable en blanco no añade a nadie", tarea("", false, {""}), std::nullopt},
         {"única", tarea("unica", false), std::nullopt},
         {"sin recurrencia", tarea("", false), std::nullopt},
