@@ -2,11 +2,66 @@
 
 #include "theme/TaComandosArea.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+namespace {
+
+// The text field that has the keyboard, for the Edit menu's standard commands.
+struct CampoEnFoco {
+    QLineEdit *linea = nullptr;
+    QTextEdit *texto = nullptr;
+    QPlainTextEdit *plano = nullptr;
+
+    static CampoEnFoco actual()
+    {
+        QWidget *f = QApplication::focusWidget();
+        if (auto *caja = qobject_cast<QAbstractSpinBox *>(f))
+            f = caja->findChild<QLineEdit *>();
+        return {qobject_cast<QLineEdit *>(f), qobject_cast<QTextEdit *>(f), qobject_cast<QPlainTextEdit *>(f)};
+    }
+    bool hay() const { return linea || texto || plano; }
+    bool soloLectura() const
+    {
+        return linea ? linea->isReadOnly() : texto ? texto->isReadOnly() : plano ? plano->isReadOnly() : true;
+    }
+    bool seleccion() const
+    {
+        return linea ? linea->hasSelectedText()
+                     : texto ? texto->textCursor().hasSelection() : plano ? plano->textCursor().hasSelection() : false;
+    }
+    bool puedeDeshacer() const
+    {
+        return linea ? linea->isUndoAvailable()
+                     : texto ? texto->document()->isUndoAvailable() : plano ? plano->document()->isUndoAvailable() : false;
+    }
+    bool puedeRehacer() const
+    {
+        return linea ? linea->isRedoAvailable()
+                     : texto ? texto->document()->isRedoAvailable() : plano ? plano->document()->isRedoAvailable() : false;
+    }
+    template <class Hacer>
+    void con(Hacer hacer) const
+    {
+        if (linea)
+            hacer(*linea);
+        else if (texto)
+            hacer(*texto);
+        else if (plano)
+            hacer(*plano);
+    }
+};
+
+} // namespace
 
 const QList<TaAtajo> &taTablaAtajos()
 {
@@ -21,6 +76,12 @@ const QList<TaAtajo> &taTablaAtajos()
         {QStringLiteral("nuevaVentana"), QStringLiteral("archivo"), QStringLiteral("Nueva ventana"), K()},
         {QStringLiteral("ajustes"), QStringLiteral("archivo"), QStringLiteral("Ajustes"), K(Qt::CTRL | Qt::Key_Comma)},
         {QStringLiteral("salir"), QStringLiteral("archivo"), QStringLiteral("Salir"), K(Qt::CTRL | Qt::Key_Q)},
+        {QStringLiteral("deshacer"), QStringLiteral("edicion"), QStringLiteral("Deshacer"), K(Qt::CTRL | Qt::Key_Z)},
+        {QStringLiteral("rehacer"), QStringLiteral("edicion"), QStringLiteral("Rehacer"), K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {QStringLiteral("cortar"), QStringLiteral("edicion"), QStringLiteral("Cortar"), K(Qt::CTRL | Qt::Key_X)},
+        {QStringLiteral("copiar"), QStringLiteral("edicion"), QStringLiteral("Copiar"), K(Qt::CTRL | Qt::Key_C)},
+        {QStringLiteral("pegar"), QStringLiteral("edicion"), QStringLiteral("Pegar"), K(Qt::CTRL | Qt::Key_V)},
+        {QStringLiteral("seleccionarTodo"), QStringLiteral("edicion"), QStringLiteral("Seleccionar todo"), K(Qt::CTRL | Qt::Key_A)},
         {QStringLiteral("buscar"), QStringLiteral("edicion"), QStringLiteral("Buscar en esta sección"), K(Qt::CTRL | Qt::Key_F)},
         {QStringLiteral("eliminar"), QStringLiteral("edicion"), QStringLiteral("Eliminar"), K(Qt::CTRL | Qt::Key_Backspace)},
         {QStringLiteral("barraLateral"), QStringLiteral("ver"), QStringLiteral("Ocultar barra lateral"), K(Qt::CTRL | Qt::ALT | Qt::Key_S)},
@@ -34,6 +95,8 @@ const QList<TaAtajo> &taTablaAtajos()
         {QStringLiteral("hilosGlobales"), QStringLiteral("ver"), QStringLiteral("Todos los hilos"), K(Qt::CTRL | Qt::ALT | Qt::Key_H)},
         {QStringLiteral("buscarHilos"), QStringLiteral("ver"), QStringLiteral("Buscar en los hilos de la empresa…"), K(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H)},
         {QStringLiteral("volverAChats"), QStringLiteral("ver"), QStringLiteral("Volver a la lista de chats"), K(Qt::CTRL | Qt::Key_BracketLeft)},
+        {QStringLiteral("minimizar"), QStringLiteral("ventana"), QStringLiteral("Minimizar"), K(Qt::CTRL | Qt::Key_M)},
+        {QStringLiteral("zoom"), QStringLiteral("ventana"), QStringLiteral("Zoom"), K()},
         {QStringLiteral("traerVentana"), QStringLiteral("ventana"), QStringLiteral("Tandelo"), K(Qt::CTRL | Qt::Key_0)},
     };
     return tabla;
@@ -76,6 +139,16 @@ TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVe
     agregar(archivo, QStringLiteral("ajustes"), cmd([](TaComandos &c) { c.irA(Seccion::ajustes); }));
     archivo->addSeparator();
     agregar(archivo, QStringLiteral("salir"), [salir] { if (salir) salir(); });
+    // The standard editing commands act on the focused text field (a field handles its own keys
+    // first; the menu's items and their keys reach the fields that do not).
+    agregar(edicion, QStringLiteral("deshacer"), [] { CampoEnFoco::actual().con([](auto &c) { c.undo(); }); });
+    agregar(edicion, QStringLiteral("rehacer"), [] { CampoEnFoco::actual().con([](auto &c) { c.redo(); }); });
+    edicion->addSeparator();
+    agregar(edicion, QStringLiteral("cortar"), [] { CampoEnFoco::actual().con([](auto &c) { c.cut(); }); });
+    agregar(edicion, QStringLiteral("copiar"), [] { CampoEnFoco::actual().con([](auto &c) { c.copy(); }); });
+    agregar(edicion, QStringLiteral("pegar"), [] { CampoEnFoco::actual().con([](auto &c) { c.paste(); }); });
+    agregar(edicion, QStringLiteral("seleccionarTodo"), [] { CampoEnFoco::actual().con([](auto &c) { c.selectAll(); }); });
+    edicion->addSeparator();
     agregar(edicion, QStringLiteral("buscar"), [this] {
         if (TaComandosChat *c = TaComandosChat::de(m_ventana))
             c->buscar();
@@ -97,6 +170,12 @@ TaComandosApp::TaComandosApp(QMainWindow *ventana, std::function<void()> abrirVe
     agregar(ver, QStringLiteral("hilosGlobales"), cmd([](TaComandos &c) { c.hilosGlobales(); }));
     agregar(ver, QStringLiteral("buscarHilos"), cmd([](TaComandos &c) { c.nuevo(HojaLista::hilos); }));
     agregar(ver, QStringLiteral("volverAChats"), cmd([](TaComandos &c) { c.volverAChats(); }));
+    agregar(menuVentana, QStringLiteral("minimizar"), [this] { if (m_ventana) m_ventana->showMinimized(); });
+    agregar(menuVentana, QStringLiteral("zoom"), [this] {
+        if (m_ventana)
+            m_ventana->isMaximized() ? m_ventana->showNormal() : m_ventana->showMaximized();
+    });
+    menuVentana->addSeparator();
     agregar(menuVentana, QStringLiteral("traerVentana"), [traerVentana] { if (traerVentana) traerVentana(); });
     accion(QStringLiteral("eliminar"))->setProperty("destructiva", true);
     // A disabled action takes no shortcut: the states follow the focus, not only the menus.
@@ -170,6 +249,14 @@ void TaComandosApp::actualizar()
     QAction *eliminar = accion(QStringLiteral("eliminar"));
     eliminar->setText(area ? area->tituloEliminar : QStringLiteral("Eliminar"));
     eliminar->setEnabled(area && area->eliminar);
+    const CampoEnFoco campo = CampoEnFoco::actual();
+    const bool escribible = campo.hay() && !campo.soloLectura();
+    accion(QStringLiteral("deshacer"))->setEnabled(escribible && campo.puedeDeshacer());
+    accion(QStringLiteral("rehacer"))->setEnabled(escribible && campo.puedeRehacer());
+    accion(QStringLiteral("cortar"))->setEnabled(escribible && campo.seleccion());
+    accion(QStringLiteral("copiar"))->setEnabled(campo.hay() && campo.seleccion());
+    accion(QStringLiteral("pegar"))->setEnabled(escribible && !QApplication::clipboard()->text().isEmpty());
+    accion(QStringLiteral("seleccionarTodo"))->setEnabled(campo.hay());
     accion(QStringLiteral("infoChat"))->setEnabled(chat);
     accion(QStringLiteral("hilosChat"))->setEnabled(chat);
     for (QAction *a : m_acciones) {

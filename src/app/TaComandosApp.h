@@ -1,6 +1,7 @@
 #pragma once
-// The menu bar of a main window: File, Edit, View and Window with the app's 22 commands ("Salir",
-// Ctrl+Q, ends the app), and the one key table of their shortcuts (the design's ⌘ is Ctrl, ⌥ Alt,
+// The menu bar of a main window: File, Edit, View and Window with the app's 30 commands ("Salir",
+// Ctrl+Q, ends the app; Edit's Deshacer, Rehacer, Cortar, Copiar, Pegar and Seleccionar todo act
+// on the focused text field, Window's Minimizar and Zoom on this window), and the one key table of their shortcuts (the design's ⌘ is Ctrl, ⌥ Alt,
 // ⇧ Shift; its ⌃ is never Meta, which Linux desktops keep for themselves: ⌃⌘N is
 // Ctrl+Alt+Shift+N and ⌃⌘S Ctrl+Alt+S). Titles and
 // enabled states are computed from the objects the screens in front publish, each time a menu

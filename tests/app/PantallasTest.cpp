@@ -33,6 +33,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTest>
+#include <QMenu>
+#include <QMenuBar>
+#include <QClipboard>
+#include <QVBoxLayout>
+#include <QPlainTextEdit>
 
 TEST(CodigoCorreo, MensajesPorMotivo)
 {
@@ -358,8 +363,16 @@ TEST(Comandos, TablaDeAtajosYEstados)
         {"buscarHilos", QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_H)},
         {"volverAChats", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
         {"traerVentana", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"deshacer", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"rehacer", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"cortar", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"copiar", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"pegar", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"seleccionarTodo", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"minimizar", QKeySequence(Qt::CTRL | Qt::Key_M)},
+        {"zoom", QKeySequence()},
     };
-    EXPECT_EQ(taTablaAtajos().size(), 23);
+    EXPECT_EQ(taTablaAtajos().size(), 31);
     VentanaPrincipal v;
     TaComandosApp &c = *v.comandos();
     for (const auto &[id, teclas] : atajos) {
@@ -400,6 +413,101 @@ TEST(Comandos, TablaDeAtajosYEstados)
     c.actualizar();
     c.accion(QStringLiteral("buscar"))->trigger();
     EXPECT_EQ(buscadasArea, 1);
+}
+
+// Edit's standard commands, clicked in the painted menu, act on the field that has the keyboard,
+// and their states follow it: nothing to undo, copy or cut without a change or a selection,
+// nothing but copy and select all in a read-only field, all disabled without a field. Window
+// lists Minimizar, Zoom and Tandelo.
+TEST(Comandos, EdicionActuaSobreElCampoEnFoco)
+{
+    VentanaPrincipal v;
+    TaComandosApp &c = *v.comandos();
+    auto *caja = new QWidget;
+    auto *col = new QVBoxLayout(caja);
+    auto *linea = new QLineEdit(caja);
+    auto *texto = new QPlainTextEdit(caja);
+    auto *fija = new QLineEdit(QStringLiteral("solo para leer"), caja);
+    fija->setReadOnly(true);
+    auto *boton = new QPushButton(QStringLiteral("Otro"), caja);
+    for (QWidget *w : std::initializer_list<QWidget *>{linea, texto, fija, boton})
+        col->addWidget(w);
+    v.setCentralWidget(caja);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+    QMenu *edicion = nullptr, *ventana = nullptr;
+    for (QAction *a : v.menuBar()->actions()) {
+        if (a->text() == QStringLiteral("Edición"))
+            edicion = a->menu();
+        if (a->text() == QLatin1String("Ventana"))
+            ventana = a->menu();
+    }
+    ASSERT_TRUE(edicion && ventana);
+    QStringList textos;
+    for (QAction *a : edicion->actions())
+        if (!a->isSeparator())
+            textos << a->text();
+    EXPECT_EQ(textos.mid(0, 6), (QStringList{"Deshacer", "Rehacer", "Cortar", "Copiar", "Pegar", "Seleccionar todo"}));
+    textos.clear();
+    for (QAction *a : ventana->actions())
+        if (!a->isSeparator())
+            textos << a->text();
+    EXPECT_EQ(textos, (QStringList{"Minimizar", "Zoom", "Tandelo"}));
+
+    // Opens the Edit menu on screen and clicks the item `id`.
+    const auto elegir = [&](const char *id) {
+        QAction *a = c.accion(QString::fromLatin1(id));
+        edicion->popup(v.mapToGlobal(QPoint(10, 10)));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(edicion));
+        EXPECT_TRUE(a->isEnabled()) << id;
+        QTest::mouseClick(edicion, Qt::LeftButton, {}, edicion->actionGeometry(a).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !edicion->isVisible(); }, 2000)) << id;
+    };
+    const auto estados = [&] {
+        emit edicion->aboutToShow();
+        QString r;
+        for (const char *id : {"deshacer", "rehacer", "cortar", "copiar", "pegar", "seleccionarTodo"})
+            r += c.accion(QString::fromLatin1(id))->isEnabled() ? u'1' : u'0';
+        return r.toStdString();
+    };
+
+    QApplication::clipboard()->clear();
+    boton->setFocus();
+    EXPECT_EQ(estados(), "000000") << "no field";
+    linea->setFocus();
+    EXPECT_EQ(estados(), "000001") << "an empty field";
+    QTest::keyClicks(linea, QStringLiteral("Hola equipo"));
+    EXPECT_EQ(estados(), "100001") << "typed: undo";
+    elegir("seleccionarTodo");
+    EXPECT_EQ(linea->selectedText(), QStringLiteral("Hola equipo"));
+    EXPECT_EQ(estados(), "101101") << "selected: cut and copy";
+    elegir("cortar");
+    EXPECT_TRUE(linea->text().isEmpty());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Hola equipo"));
+    elegir("deshacer");
+    EXPECT_EQ(linea->text(), QStringLiteral("Hola equipo"));
+    EXPECT_EQ(estados()[1], '1') << "undone: redo";
+    elegir("rehacer");
+    EXPECT_TRUE(linea->text().isEmpty());
+
+    texto->setFocus();
+    elegir("pegar");
+    EXPECT_EQ(texto->toPlainText(), QStringLiteral("Hola equipo"));
+    elegir("seleccionarTodo");
+    elegir("copiar");
+    elegir("deshacer");
+    EXPECT_TRUE(texto->toPlainText().isEmpty());
+
+    fija->setFocus();
+    fija->selectAll();
+    EXPECT_EQ(estados(), "000101") << "read-only: copy and select all";
+    edicion->popup(v.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edicion));
+    capturarPng(edicion, QStringLiteral("app_menu_edicion"));
+    edicion->hide();
+
+    c.accion(QStringLiteral("minimizar"))->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return v.isMinimized(); }, 2000));
 }
 
 // A dialog of the window destroyed while one of its fields holds the focus (a file dialog that
