@@ -301,28 +301,35 @@ std::optional<QString> TareasStore::promoverSubtarea(const Tarea &padre, const Q
     ponerVence(m, sub.venceTs ? sub.venceTs : padre.venceTs, m_reloj.ahora());
     const db::DocumentReference nueva = m_col->document();
     const QString nuevaId = QString::fromUtf8(nueva.id().data(), qsizetype(nueva.id().size()));
-    seguir(nueva.set(m), [this](const db::Status &s) { siFrenada(s); });
     QStringList gente{responsable, actor->uid};
     for (const QString &o : padre.observadores)
         if (!gente.contains(o))
             gente.append(o);
     const Tarea copia = padre;
-    // The subtask leaves its parent once the new task is in place.
-    reescribirLista(
-        padre.id, "subtareas",
-        [subId](const db::Array &a) -> std::optional<db::Array> {
-            db::Array r;
-            for (std::size_t i = 0; i < a.size(); ++i)
-                if (!a[i].isMap() || Subtarea::desdeMapa(a[i], qint64(i)).id != subId)
-                    r.push_back(a[i]);
-            return r.size() == a.size() ? std::nullopt : std::optional<db::Array>(std::move(r));
-        },
-        [this, copia, sub, actor, nuevaId, gente] {
-            registrarActividad(copia.id, QStringLiteral("subtarea"), QStringLiteral("Promovió la subtarea a tarea: ") + sub.texto,
-                               actor->uid, actor->nombre, {}, copia.titulo, participantesDe(copia, {actor->uid}));
-            registrarActividad(nuevaId, QStringLiteral("creado"), QStringLiteral("Nació de una subtarea de: ") + copia.titulo,
-                               actor->uid, actor->nombre, {}, sub.texto, gente);
-        });
+    const quint64 gen = m_generacion;
+    // The subtask leaves its parent once the service has taken the new task in: a refused one
+    // (code 7, or 8 for its pace) leaves the subtask where it was.
+    seguir(nueva.set(m), [this, gen, copia, subId, sub, actor, nuevaId, gente](const db::Status &s) {
+        siFrenada(s);
+        if (!s.ok() || gen != m_generacion)
+            return;
+        reescribirLista(
+            copia.id, "subtareas",
+            [subId](const db::Array &a) -> std::optional<db::Array> {
+                db::Array r;
+                for (std::size_t i = 0; i < a.size(); ++i)
+                    if (!a[i].isMap() || Subtarea::desdeMapa(a[i], qint64(i)).id != subId)
+                        r.push_back(a[i]);
+                return r.size() == a.size() ? std::nullopt : std::optional<db::Array>(std::move(r));
+            },
+            [this, copia, sub, actor, nuevaId, gente] {
+                registrarActividad(copia.id, QStringLiteral("subtarea"),
+                                   QStringLiteral("Promovió la subtarea a tarea: ") + sub.texto, actor->uid, actor->nombre, {},
+                                   copia.titulo, participantesDe(copia, {actor->uid}));
+                registrarActividad(nuevaId, QStringLiteral("creado"), QStringLiteral("Nació de una subtarea de: ") + copia.titulo,
+                                   actor->uid, actor->nombre, {}, sub.texto, gente);
+            });
+    });
     return nuevaId;
 }
 

@@ -132,6 +132,25 @@ TEST_F(Listas, DuplicarYPromover)
     EXPECT_FALSE(store->promoverSubtarea(*t, "zz", ana, "Ana", {}).has_value());
 }
 
+// A promotion the service refuses (Ana may not give tasks to others, and the subtask is Bea's)
+// leaves the subtask in its parent and writes no log line.
+TEST_F(Listas, UnaPromocionRechazadaDejaLaSubtarea)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           mapa({{"personas", mapa({{ana.toStdString(), mapa({{"asignarTareas", false}})}})}})));
+    const db::Value subs = lista({mapa({{"id", "a"}, {"texto", "Datos"}, {"hecha", false}, {"responsableUid", "bea"}})});
+    const TareaPtr t = crear("t1", mapa({{"hecha", false}, {"titulo", "Informe"}, {"creadorUid", ana.toStdString()},
+                                         {"subtareas", subs}}));
+    ASSERT_TRUE(t);
+    const std::optional<QString> nueva = store->promoverSubtarea(*t, "a", ana, "Ana", {});
+    ASSERT_TRUE(nueva);
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    girar(200);
+    EXPECT_FALSE(e.leer(ruta(nueva->toStdString())));
+    EXPECT_EQ(campo("t1", "subtareas"), subs);
+    EXPECT_TRUE(notas("t1").empty());
+}
+
 TEST(RecordatorioTarea, Descripcion)
 {
     struct Caso {
