@@ -26,6 +26,7 @@
 #include "support/ImagenesDePrueba.h"
 
 #include "chat/TaNoDisponible.h"
+#include "chat/TaSeparador.h"
 #include "model/FechasChat.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonGlass.h"
@@ -952,5 +953,56 @@ TEST(TarjetaPost, LaHoraComoEnLosChats)
             << esperado.toStdString() << " en " << d.textos.join(QStringLiteral(" | ")).toStdString();
         for (const QString &t : d.textos)
             EXPECT_FALSE(t.contains(QStringLiteral("a.m.")) || t.contains(QStringLiteral("p.m."))) << t.toStdString();
+    }
+}
+
+// The stories sheet is headed "Historias" with how to use it, a divider above and below the
+// viewer and "Cerrar" alone in the footer; the arrows page as the header says, and "Cerrar"
+// and Esc close it alike. Before, the sheet began with the author's name and had no header.
+TEST_F(PantallaMuro, LaHojaDeHistoriasTieneSuCabecera)
+{
+    const auto cuantas = [&] {
+        const QList<FeedGrupoHistorias> &g = b.modelo->historias().grupos();
+        return g.size() == 1 ? int(g.first().historias.size()) : 0;
+    };
+    a.modelo->historias().crearTexto(QStringLiteral("Primera"), 0xFF2BAE66, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return cuantas() == 1; }));
+    girar(20);   // the second a little later: the viewer shows them oldest first
+    a.modelo->historias().crearTexto(QStringLiteral("Segunda"), 0xFF7A3FE0, ana, QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return cuantas() == 2; }));
+    for (const bool conEsc : {false, true}) {
+        b.modelo->ponerSelHistoria(ana);
+        QDialog *visor = hoja<QDialog>(b);
+        ASSERT_TRUE(visor);
+        ASSERT_EQ(visor->objectName(), QStringLiteral("hojaHistorias"));
+        const auto *titulo = visor->findChild<QLabel *>(QStringLiteral("tituloHoja"));
+        const auto *subtitulo = visor->findChild<QLabel *>(QStringLiteral("subtituloHoja"));
+        ASSERT_TRUE(titulo && subtitulo);
+        EXPECT_EQ(titulo->text(), QStringLiteral("Historias"));
+        EXPECT_EQ(subtitulo->text(), QStringLiteral("Duran 24 horas. Usa ← y → para pasar."));
+        const QList<TaSeparador *> divisores = visor->findChildren<TaSeparador *>();
+        ASSERT_EQ(divisores.size(), 2);
+        auto *texto = visor->findChild<QLabel *>(QStringLiteral("textoHistoria"));
+        auto *cerrar = visor->findChild<QPushButton *>(QStringLiteral("cerrar"));
+        ASSERT_TRUE(texto && cerrar);
+        girar(30);
+        // Top to bottom: header, divider, the story, divider, "Cerrar".
+        const auto y = [&](QWidget *w) { return w->mapTo(visor, QPoint(0, 0)).y(); };
+        EXPECT_LT(y(const_cast<QLabel *>(subtitulo)), y(divisores.at(0)));
+        EXPECT_LT(y(divisores.at(0)), y(texto));
+        EXPECT_LT(y(texto), y(divisores.at(1)));
+        EXPECT_LT(y(divisores.at(1)), y(cerrar));
+        EXPECT_EQ(texto->text(), QStringLiteral("Primera"));
+        QTest::keyClick(visor, Qt::Key_Right);
+        EXPECT_EQ(texto->text(), QStringLiteral("Segunda"));
+        if (!conEsc)
+            capturarPng(visor, "feed_hoja_historias");
+        QTest::keyClick(visor, Qt::Key_Left);
+        EXPECT_EQ(texto->text(), QStringLiteral("Primera"));
+        if (conEsc)
+            QTest::keyClick(visor, Qt::Key_Escape);
+        else
+            QTest::mouseClick(cerrar, Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return !b.modelo->selHistoria() && !b.pantalla->hojaAbierta(); })) << conEsc;
     }
 }

@@ -19,6 +19,7 @@
 #include "chat/hojas/HojaReportar.h"
 #include "model/FechasChat.h"
 #include "chat/hojas/HojasMensaje.h"
+#include "chat/TaSeparador.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -835,7 +836,16 @@ public:
         setWindowTitle(QStringLiteral("Historias"));
         taHojaDeVentana(this);
         auto *v = new QVBoxLayout(this);
-        v->setContentsMargins(0, 0, 0, 12);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        // The sheet's header, a divider, the viewer, a divider and the footer with "Cerrar".
+        auto *cabecera = new FeedCabeceraHoja(QStringLiteral("Historias"), QStringLiteral("Duran 24 horas. Usa ← y → para pasar."),
+                                              QStringLiteral("circle.dashed.inset.filled"), this);
+        auto *margenCabecera = new QVBoxLayout;
+        margenCabecera->setContentsMargins(20, 20, 20, 12);
+        margenCabecera->addWidget(cabecera);
+        v->addLayout(margenCabecera);
+        v->addWidget(new TaSeparador(Qt::Horizontal, this));
         m_autor = new QLabel(this);
         m_autor->setObjectName(QStringLiteral("autorHistoria"));
         m_autor->setContentsMargins(16, 12, 16, 4);
@@ -854,9 +864,10 @@ public:
         m_foto = new QWidget(this);
         new QVBoxLayout(m_foto);
         m_pila->addWidget(m_foto);
+        m_pila->setContentsMargins(16, 0, 16, 0);
         v->addWidget(m_pila, 1);
+        v->addSpacing(8);
         auto *fila = new QHBoxLayout;
-        fila->setContentsMargins(16, 0, 16, 0);
         m_anterior = new QPushButton(QStringLiteral("Anterior"), this);
         m_anterior->setObjectName(QStringLiteral("anterior"));
         m_siguiente = new QPushButton(QStringLiteral("Siguiente"), this);
@@ -909,9 +920,15 @@ public:
         fila->addWidget(m_eliminar);
         fila->addWidget(m_mas);
         fila->addWidget(m_expira);
-        fila->addWidget(cerrar);
         connect(m_eliminar, &QPushButton::clicked, this, [this] { preguntarBorrado(); });
+        fila->setContentsMargins(16, 0, 16, 12);
         v->addLayout(fila);
+        v->addWidget(new TaSeparador(Qt::Horizontal, this));
+        auto *pie = new QHBoxLayout;
+        pie->setContentsMargins(20, 20, 20, 20);
+        pie->addStretch(1);
+        pie->addWidget(cerrar);
+        v->addLayout(pie);
         connect(m_anterior, &QPushButton::clicked, this, [this] { mover(-1); });
         connect(m_siguiente, &QPushButton::clicked, this, [this] { mover(1); });
         connect(cerrar, &QPushButton::clicked, this, &QDialog::reject);
