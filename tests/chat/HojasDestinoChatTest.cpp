@@ -488,3 +488,40 @@ TEST(HojaEncuestasChat, TarjetasVotosYNueva)
     sin.fijarMensajes({});
     EXPECT_FALSE(sin.botonNuevaVacio()->isEnabled());
 }
+
+// Escape closes every sheet of the chat's info panel, as "Cerrar" does: Documentos, Ubicaciones
+// and Notas de voz kept it (only the gallery answered to it), whatever had the focus inside.
+TEST(HojaDestinoChat, EscapeCierraCadaHoja)
+{
+    ConPrefijo prefijo(kAlmacen);
+    JugadoresDePrueba jugadores;
+    TaVozEnCurso voz;
+    const std::function<std::unique_ptr<HojaDestinoChat>()> hojas[] = {
+        [] { return std::make_unique<HojaDocumentosChat>(nullptr, [](const Mensaje &) {}); },
+        [] { return std::make_unique<HojaUbicacionesChat>(nullptr, [](const Mensaje &) {}); },
+        [&] { return std::make_unique<HojaAudiosChat>(nullptr, [](const Mensaje &) {}, nullptr, &voz); },
+        [] { return std::make_unique<HojaGaleriaChat>(QStringLiteral("Fotos y videos"), [](const Mensaje &) {}); },
+        [] {
+            return std::make_unique<HojaEncuestasChat>(nullptr, true, [](const Mensaje &) {}, [](const Mensaje &, int) {},
+                                                       [] {});
+        },
+    };
+    for (const auto &nueva : hojas) {
+        const std::unique_ptr<HojaDestinoChat> h = nueva();
+        const QString cual = h->windowTitle();
+        h->resize(640, 600);
+        h->open();
+        ASSERT_TRUE(h->isVisible()) << cual.toStdString();
+        if (cual == QLatin1String("Documentos"))
+            capturarPng(h.get(), "chat_info_documentos_escape");
+        int cerrada = 0;
+        QObject::connect(h.get(), &QDialog::finished, h.get(), [&] { ++cerrada; });
+        // Once with the focus on the sheet's own control, as a click leaves it there.
+        if (auto *lista = h->findChild<QListView *>())
+            lista->setFocus();
+        QWidget *destino = h->focusWidget() ? h->focusWidget() : h.get();
+        QTest::keyClick(destino, Qt::Key_Escape);
+        EXPECT_FALSE(h->isVisible()) << cual.toStdString();
+        EXPECT_EQ(cerrada, 1) << cual.toStdString();
+    }
+}

@@ -124,7 +124,7 @@ private:
 
 HojaAudiosChat::HojaAudiosChat(const DirectorioStore *dir, std::function<void(const Mensaje &)> onIr, QWidget *parent,
                                TaVozEnCurso *voz)
-    : HojaDestinoChat(QStringLiteral("hojaAudios"), QStringLiteral("Notas de voz"), QStringLiteral("audiosChat.cerrar"), false,
+    : HojaDestinoChat(QStringLiteral("hojaAudios"), QStringLiteral("Notas de voz"), QStringLiteral("audiosChat.cerrar"),
                       QStringLiteral("Notas de voz"), QStringLiteral("mic.fill"),
                       QStringLiteral("Todavía no hay notas de voz en este chat."), parent)
     , m_dir(dir)

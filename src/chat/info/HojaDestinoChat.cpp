@@ -112,10 +112,10 @@ QStringList ModeloMensajesHoja::ids() const
     return r;
 }
 
-HojaDestinoChat::HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar, bool conEscape,
+HojaDestinoChat::HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar,
                                  const QString &vacioTitulo, const QString &vacioSimbolo, const QString &vacioTexto,
                                  QWidget *parent)
-    : QDialog(parent), m_conEscape(conEscape)
+    : QDialog(parent)
 {
     setObjectName(objeto);
     setWindowTitle(titulo);
@@ -169,16 +169,6 @@ void HojaDestinoChat::fijarConteo(int n)
 }
 
 bool HojaDestinoChat::muestraVacio() const { return m_paginas->currentIndex() == 0; }
-
-void HojaDestinoChat::keyPressEvent(QKeyEvent *evento)
-{
-    // Escape closes only the sheets that answer to it.
-    if (evento->key() == Qt::Key_Escape && !m_conEscape) {
-        evento->accept();
-        return;
-    }
-    QDialog::keyPressEvent(evento);
-}
 
 void HojaDestinoChat::prepararLista(QListView *lista, bool sinSeleccion)
 {

@@ -50,9 +50,9 @@ private:
 class HojaDestinoChat : public QDialog {
     Q_OBJECT
 public:
-    // `idCerrar`: the object name of the "Cerrar" button ("docsChat.cerrar"…); `conEscape`: Escape
-    // closes it too (the gallery's); the empty state's title, symbol and sentence.
-    HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar, bool conEscape,
+    // `idCerrar`: the object name of the "Cerrar" button ("docsChat.cerrar"…); the empty state's
+    // title, symbol and sentence. Escape closes every sheet, as "Cerrar" does.
+    HojaDestinoChat(const QString &objeto, const QString &titulo, const QString &idCerrar,
                     const QString &vacioTitulo, const QString &vacioSimbolo, const QString &vacioTexto,
                     QWidget *parent = nullptr);
 
@@ -81,7 +81,6 @@ protected:
     QMenu *nuevoMenu(const QString &objeto);
     // "Ir al mensaje" (when the host gives `onIr`): calls it with `m`, then closes the sheet.
     void agregarIrAlMensaje(QMenu *menu, const std::function<void(const Mensaje &)> &onIr, const Mensaje &m, bool separado);
-    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     QLabel *m_titulo;
@@ -90,6 +89,5 @@ private:
     QStackedWidget *m_paginas;
     TaNoDisponible *m_vacio;
     QVBoxLayout *m_contenido;
-    bool m_conEscape;
     bool m_ceroVisible = false;
 };

@@ -162,7 +162,7 @@ QList<Mensaje> HojaDocumentosChat::ordenados(const QList<Mensaje> &mensajes, Ord
 }
 
 HojaDocumentosChat::HojaDocumentosChat(const DirectorioStore *dir, std::function<void(const Mensaje &)> onIr, QWidget *parent)
-    : HojaDestinoChat(QStringLiteral("hojaDocumentos"), QStringLiteral("Documentos"), QStringLiteral("docsChat.cerrar"), false,
+    : HojaDestinoChat(QStringLiteral("hojaDocumentos"), QStringLiteral("Documentos"), QStringLiteral("docsChat.cerrar"),
                       QStringLiteral("Documentos"), QStringLiteral("doc.fill"),
                       QStringLiteral("Todavía no se ha compartido ningún archivo en este chat."), parent)
     , m_dir(dir)

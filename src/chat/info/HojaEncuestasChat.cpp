@@ -151,7 +151,7 @@ QList<Mensaje> HojaEncuestasChat::encuestas(const QList<Mensaje> &mensajes)
 HojaEncuestasChat::HojaEncuestasChat(const DirectorioStore *dir, bool puedoEscribir, std::function<void(const Mensaje &)> onIr,
                                      std::function<void(const Mensaje &, int)> onVotar, std::function<void()> onNueva,
                                      QWidget *parent)
-    : HojaDestinoChat(QStringLiteral("hojaEncuestas"), QStringLiteral("Encuestas"), QStringLiteral("encuestasChat.cerrar"), false,
+    : HojaDestinoChat(QStringLiteral("hojaEncuestas"), QStringLiteral("Encuestas"), QStringLiteral("encuestasChat.cerrar"),
                       QStringLiteral("Encuestas"), QStringLiteral("chart.bar.fill"),
                       QStringLiteral("Todavía no hay encuestas en este chat."), parent)
     , m_dir(dir)

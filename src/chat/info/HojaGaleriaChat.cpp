@@ -137,7 +137,7 @@ QList<ItemGaleria> HojaGaleriaChat::items(const QList<Mensaje> &mensajes)
 }
 
 HojaGaleriaChat::HojaGaleriaChat(const QString &titulo, std::function<void(const Mensaje &)> onIr, QWidget *parent)
-    : HojaDestinoChat(QStringLiteral("hojaGaleria"), titulo, QStringLiteral("galeria.cerrar"), true,
+    : HojaDestinoChat(QStringLiteral("hojaGaleria"), titulo, QStringLiteral("galeria.cerrar"),
                       QStringLiteral("Fotos y videos"), QStringLiteral("photo.on.rectangle"),
                       QStringLiteral("Todavía no hay fotos ni videos en este chat."), parent)
     , m_onIr(std::move(onIr))

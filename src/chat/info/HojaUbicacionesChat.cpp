@@ -160,7 +160,7 @@ QString HojaUbicacionesChat::titulo(const Mensaje &m)
 }
 
 HojaUbicacionesChat::HojaUbicacionesChat(const DirectorioStore *dir, std::function<void(const Mensaje &)> onIr, QWidget *parent)
-    : HojaDestinoChat(QStringLiteral("hojaUbicaciones"), QStringLiteral("Ubicaciones"), QStringLiteral("ubicChat.cerrar"), false,
+    : HojaDestinoChat(QStringLiteral("hojaUbicaciones"), QStringLiteral("Ubicaciones"), QStringLiteral("ubicChat.cerrar"),
                       QStringLiteral("Ubicaciones"), QStringLiteral("mappin.and.ellipse"),
                       QStringLiteral("Todavía no se ha compartido ninguna ubicación aquí."), parent)
     , m_dir(dir)
