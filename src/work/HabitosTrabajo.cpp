@@ -547,11 +547,11 @@ void HabitosStore::marcar(const Habito &h, const QDateTime &dia)
         });
 }
 
-void HabitosStore::guardar(const BorradorHabito &b, const std::optional<Habito> &editando, const QString &miUid)
+std::optional<QString> HabitosStore::guardar(const BorradorHabito &b, const std::optional<Habito> &editando, const QString &miUid)
 {
     const QString nombre = b.nombre.trimmed();
     if (nombre.isEmpty() || m_empresaId.isEmpty())
-        return;
+        return std::nullopt;
     const QList<CategoriaHabito> &cats = categoriasHabito();
     const auto it = std::find_if(cats.begin(), cats.end(), [&](const CategoriaHabito &c) { return c.nombre == b.categoria; });
     const CategoriaHabito &cat = it == cats.end() ? cats.first() : *it;
@@ -574,14 +574,16 @@ void HabitosStore::guardar(const BorradorHabito &b, const std::optional<Habito> 
     if (editando) {
         if (const std::optional<std::string> r = ruta(*editando)) {
             m_db.document(*r).update(campos);
-            return;
+            return std::nullopt;
         }
     }
     const std::string col = b.esEquipo ? "empresas/" + m_empresaId.toStdString() + "/habitos"
                                        : "empresas/" + m_empresaId.toStdString() + "/usuarios/" + miUid.toStdString() + "/habitos";
     if (!b.esEquipo && miUid.isEmpty())
-        return;
+        return std::nullopt;
     campos.emplace_back(trabajo::campo("creadorUid"), trabajo::texto(miUid));
     campos.emplace_back(trabajo::campo("creadoTs"), db::FieldValue::serverTimestamp());
-    m_db.collection(col).document().set(campos);
+    db::DocumentReference doc = m_db.collection(col).document();
+    doc.set(campos);
+    return QString::fromStdString(std::string(doc.id()));
 }

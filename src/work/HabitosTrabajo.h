@@ -143,7 +143,8 @@ public:
     // Creates a habit from the editor's copy (team: empresas/{e}/habitos; else the user's own),
     // or updates `editando` where it is. Nothing for a blank name or before a start. The
     // category picks the emoji and colour ("Aptitud" when it is none of categoriasHabito()).
-    void guardar(const BorradorHabito &b, const std::optional<Habito> &editando, const QString &miUid);
+    // Answers the id of a habit it creates (none for an update or when nothing is written).
+    std::optional<QString> guardar(const BorradorHabito &b, const std::optional<Habito> &editando, const QString &miUid);
 
     // What the check listener of a habit applies (an equal map changes nothing).
     void ponerChecks(const QString &habitoId, ChecksHabito checks);

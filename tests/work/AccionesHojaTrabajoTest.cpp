@@ -220,6 +220,28 @@ TEST_F(Pantalla, EditoresDeMetaEspacioYHabito)
     ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && modelo->habitos().empresa().size() == 1; }, 3000));
     EXPECT_EQ(modelo->habitos().empresa().first().nombre, QStringLiteral("Limpiar la vitrina"));
     EXPECT_EQ(modelo->habitos().empresa().first().cantidad, 2);
+    // Created, it is the selected habit on its tab, as the new goal and space were.
+    EXPECT_EQ(modelo->pestana(), PestanaTrabajo::habitos);
+    EXPECT_EQ(modelo->habitoSel(), modelo->habitos().empresa().first().id);
+    // A personal one created from another tab takes the selection over; an edit keeps it.
+    modelo->setPestana(PestanaTrabajo::tareas);
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() != nullptr; }));
+    pantalla->hoja()->findChild<QLineEdit *>(QStringLiteral("nombreHabito"))->setText(QStringLiteral("Beber agua"));
+    QTest::mouseClick(boton(pantalla->hoja(), QStringLiteral("Crear")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && modelo->habitos().personales().size() == 1; }, 3000));
+    const Habito propio = modelo->habitos().personales().first();
+    EXPECT_EQ(modelo->pestana(), PestanaTrabajo::habitos);
+    EXPECT_EQ(modelo->habitoSel(), propio.id);
+    const Habito equipo = modelo->habitos().empresa().first();
+    modelo->setHoja(HojaTrabajo{HojaTrabajo::Tipo::editarHabito, equipo.id});
+    ASSERT_TRUE(esperarQue([&] { return pantalla->hoja() && pantalla->hoja()->objectName() == QStringLiteral("hojaHabito"); }));
+    pantalla->hoja()->findChild<QSpinBox *>(QStringLiteral("cantidadHabito"))->setValue(3);
+    boton(pantalla->hoja(), QStringLiteral("Guardar"))->click();
+    ASSERT_TRUE(esperarQue([&] { return !pantalla->hoja() && modelo->habitos().empresa().first().cantidad == 3; }, 3000));
+    EXPECT_EQ(modelo->habitoSel(), propio.id);
+    EXPECT_EQ(modelo->habitos().personales().size() + modelo->habitos().empresa().size(), 2);
+    capturarPng(ventana.get(), "trabajo_habito_nuevo_seleccionado");
 }
 
 TEST_F(Pantalla, SinEmpresaNoSeCierraComoSiGuardara)

@@ -155,7 +155,11 @@ std::optional<QString> guardarHabitoTrabajo(TrabajoModelo &m, const BorradorHabi
 {
     if (m.empresaId().isEmpty() || m.miUid().isEmpty())
         return kAvisoSinGuardar;
-    m.habitos().guardar(b, editando, m.miUid());
+    // A new habit is selected on its tab, as a new space or goal is.
+    if (const std::optional<QString> id = m.habitos().guardar(b, editando, m.miUid())) {
+        m.setPestana(PestanaTrabajo::habitos);
+        m.setHabitoSel(*id);
+    }
     return std::nullopt;
 }
 
