@@ -675,3 +675,18 @@ TEST_F(EntornoHojasVista, UnProgramadoRechazadoDevuelveSuTexto)
     EXPECT_TRUE(consultar("empresas/e1/usuarios/" + s(ana) + "/programados").empty());
     aviso->close();
 }
+
+// One route per sheet: no registrar offers a sheet another one already routes (the conversation's
+// own links and scheduled sheets were shadowed by the chat sheets' and never built).
+TEST(RouterHojas, UnaRutaPorHoja)
+{
+    registrarHojasBasicas();
+    registrarHojasBasicas();   // a repeated run is no second route
+    QStringList repetidos;
+    for (HojaChat::Caso c : HojasConversacion::repetidos())
+        repetidos << HojaChat::de(c).id();
+    EXPECT_TRUE(repetidos.isEmpty()) << repetidos.join(", ").toStdString();
+    for (HojaChat::Caso c : {HojaChat::Caso::enlaces, HojaChat::Caso::programados, HojaChat::Caso::hilosDelChat,
+                             HojaChat::Caso::fijados, HojaChat::Caso::encuestas})
+        EXPECT_TRUE(HojasConversacion::registrado(c)) << HojaChat::de(c).id().toStdString();
+}

@@ -92,6 +92,37 @@ void HojasConversacion::registrar(HojaChat::Caso caso, Constructor constructor)
 
 bool HojasConversacion::registrado(HojaChat::Caso caso) { return constructores().contains(int(caso)); }
 
+namespace {
+
+// Case -> the registrar whose route it is; the cases a second registrar offered.
+QHash<int, QByteArray> &origenes()
+{
+    static QHash<int, QByteArray> tabla;
+    return tabla;
+}
+
+QList<HojaChat::Caso> &casosRepetidos()
+{
+    static QList<HojaChat::Caso> lista;
+    return lista;
+}
+
+} // namespace
+
+void HojasConversacion::registrarUnaVez(HojaChat::Caso caso, const char *origen, Constructor constructor)
+{
+    if (!registrado(caso)) {
+        origenes().insert(int(caso), QByteArray(origen));
+        registrar(caso, std::move(constructor));
+        return;
+    }
+    const auto it = origenes().constFind(int(caso));
+    if (it != origenes().constEnd() && *it != QByteArray(origen) && !casosRepetidos().contains(caso))
+        casosRepetidos().append(caso);
+}
+
+QList<HojaChat::Caso> HojasConversacion::repetidos() { return casosRepetidos(); }
+
 HojasConversacion::HojasConversacion(ChatDetailView &vista) : QObject(&vista), m_vista(vista)
 {
     registrarHojasBasicas();

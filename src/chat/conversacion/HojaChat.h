@@ -55,6 +55,12 @@ public:
     // for the same case replaces the earlier one.
     static void registrar(HojaChat::Caso caso, Constructor constructor);
     static bool registrado(HojaChat::Caso caso);
+    // The registrars' way in: `constructor` becomes the case's route unless it has one. Each
+    // registrar names itself (`origen`); a case a second registrar also offers is a route that can
+    // never be taken, and is listed in `repetidos` (once per case). Repeated runs of one
+    // registrar change nothing.
+    static void registrarUnaVez(HojaChat::Caso caso, const char *origen, Constructor constructor);
+    static QList<HojaChat::Caso> repetidos();
 
     explicit HojasConversacion(ChatDetailView &vista);
     ~HojasConversacion() override;

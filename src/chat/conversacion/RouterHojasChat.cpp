@@ -1,7 +1,8 @@
-// The sheets the conversation builds itself: the pinned and important lists, the file groups
-// and the links, each a HojaListaMensajes that follows the message store while open; and the
-// sheets of a message (edit, forward, reactions, folder, conversions, closing from a card, polls,
-// scheduling), built by the opening's HojasAcciones.
+// The sheets the conversation builds itself: the pinned and important lists (HojaListaMensajes)
+// and the file groups, each following the message store while open; and the sheets of a message
+// (edit, forward, reactions, folder, conversions, closing from a card, polls, scheduling), built
+// by the opening's HojasAcciones. The links and the scheduled messages are the chat sheets' routes
+// (registrarHojasDeChat).
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
@@ -23,29 +24,6 @@
 namespace {
 
 using Caso = HojaChat::Caso;
-
-QDialog *lista(ChatDetailView &v, HojaListaMensajes::Partes partes)
-{
-    MessageStore *msgs = v.msgs();
-    if (!msgs)
-        return nullptr;
-    QPointer<ChatDetailView> vista(&v);
-    partes.onIr = [vista](const Mensaje &m) {
-        if (vista)
-            vista->resaltar(m.id);
-    };
-    auto *hoja = new HojaListaMensajes(std::move(partes), &v);
-    QObject::connect(msgs, &MessageStore::cambio, hoja, &HojaListaMensajes::releer);
-    return hoja;
-}
-
-QString textoEnlaces(const Mensaje &m)
-{
-    QStringList r;
-    for (const EnlaceChat &e : TaEnlacesChat::en(m.texto))
-        r << e.bruto;
-    return r.join(QStringLiteral("  "));
-}
 
 // A sheet of the opening's HojasAcciones (none while no conversation is open).
 HojasConversacion::Constructor deAcciones(QString tipo)
@@ -95,8 +73,7 @@ void registrarHojasBasicas()
     registrarHojasDeChat();   // report, folders, profile (chat/hojas)
     registrarHojasDeHilos();  // the chat's threads (chat/hilos)
     auto poner = [](Caso caso, HojasConversacion::Constructor c) {
-        if (!HojasConversacion::registrado(caso))
-            HojasConversacion::registrar(caso, std::move(c));
+        HojasConversacion::registrarUnaVez(caso, "conversacion", std::move(c));
     };
     for (const bool fijados : {true, false})
         poner(fijados ? Caso::fijados : Caso::importantes,
@@ -136,21 +113,6 @@ void registrarHojasBasicas()
         case GrupoArchivoChat::medios: return seguir(new HojaGaleriaChat(tituloGrupoArchivo(g), onIr, &v));
         }
         return nullptr;
-    });
-    poner(Caso::enlaces, [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
-        QPointer<MessageStore> msgs = v.msgs();
-        return lista(v, {QStringLiteral("hojaEnlaces"), QStringLiteral("Enlaces"),
-                         QStringLiteral("No hay enlaces en los mensajes cargados."),
-                         [msgs] {
-                             QList<Mensaje> r;
-                             if (!msgs)
-                                 return r;
-                             for (const Mensaje &m : msgs->mensajes())
-                                 if (!m.eliminado && !m.texto.isEmpty() && !TaEnlacesChat::en(m.texto).isEmpty())
-                                     r << m;
-                             return r;
-                         },
-                         textoEnlaces, {}, {}, {}});
     });
     poner(Caso::editar, deAcciones(QStringLiteral("editar")));
     poner(Caso::reenviar, deAcciones(QStringLiteral("reenviar")));
@@ -204,8 +166,6 @@ void registrarHojasBasicas()
             m.texto = v.campo()->toPlainText();
         return a ? a->abrir(QStringLiteral("programar"), m) : nullptr;
     });
-    // The schedule sheet lists the chat's scheduled messages under the new one.
-    poner(Caso::programados, deAcciones(QStringLiteral("programar")));
     poner(Caso::convertir, [](ChatDetailView &v, const HojaChat &h, std::function<void()>) -> QDialog * {
         HojasAcciones *a = v.hojasAcciones();
         return a ? a->abrir(textoDeRegistro(h.tipo), h.mensaje) : nullptr;

@@ -444,9 +444,7 @@ void HilosGlobalSheet::refrescar()
 
 void registrarHojasDeHilos()
 {
-    if (HojasConversacion::registrado(HojaChat::Caso::hilosDelChat))
-        return;
-    HojasConversacion::registrar(HojaChat::Caso::hilosDelChat,
+    HojasConversacion::registrarUnaVez(HojaChat::Caso::hilosDelChat, "hilos",
                                  [](ChatDetailView &v, const HojaChat &, std::function<void()>) -> QDialog * {
                                      const ChatDetailView::Partes &p = v.partes();
                                      MessageStore *msgs = v.msgs();

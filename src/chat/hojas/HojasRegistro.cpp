@@ -19,8 +19,7 @@ void registrarHojasDeChat()
 {
     using Caso = HojaChat::Caso;
     auto poner = [](Caso caso, HojasConversacion::Constructor c) {
-        if (!HojasConversacion::registrado(caso))
-            HojasConversacion::registrar(caso, std::move(c));
+        HojasConversacion::registrarUnaVez(caso, "hojas", std::move(c));
     };
     poner(Caso::reportar, [](ChatDetailView &v, const HojaChat &h, std::function<void()> cerrar) -> QDialog * {
         const auto &p = v.partes();
