@@ -5,6 +5,7 @@
 #include "model/TaIdentidad.h"
 
 #include <QPointer>
+#include <QSet>
 
 const QString TrabajoModelo::kAvisoEliminar =
     QStringLiteral("Solo quien la creó, un responsable o un administrador de su empresa puede eliminarla.");
@@ -308,14 +309,20 @@ QString TrabajoModelo::subtituloNativo()
     case PestanaTrabajo::tareas:
         break;
     }
+    // Counted over the tasks the list shows (its view, day, search and filters), each once, so
+    // the header never speaks of tasks the list below it does not hold.
     const QDateTime inicioHoy = hoy();
     int abiertas = 0, vencidasN = 0;
-    for (const TareaPtr &t : m_tareas->tareas()) {
-        if (t->hecha || t->estado == QLatin1String("Completada"))
-            continue;
-        ++abiertas;
-        if (t->vencidaDesde(inicioHoy))
-            ++vencidasN;
+    QSet<QString> contadas;
+    for (const SeccionTareas &s : derivados().secciones) {
+        for (const TareaPtr &t : s.items) {
+            if (t->hecha || t->estado == QLatin1String("Completada") || contadas.contains(t->id))
+                continue;
+            contadas.insert(t->id);
+            ++abiertas;
+            if (t->vencidaDesde(inicioHoy))
+                ++vencidasN;
+        }
     }
     QStringList piezas{subtituloDia(m_dia)};
     if (abiertas > 0)

@@ -799,3 +799,52 @@ TEST_F(Pantalla, SubtituloRecortadoAlAnchoDeLaCabecera)
     EXPECT_TRUE(sub->toolTip().isEmpty());
     EXPECT_LT(sub->geometry().left() + sub->fontMetrics().horizontalAdvance(sub->text()), fechas->geometry().left());
 }
+
+// The header's "N abiertas · M vencidas" counts what the list below it holds, view by view and
+// day by day: not the tasks of the store the list leaves out (delegated, followed, other days).
+TEST_F(Pantalla, CabeceraCuentaLasAbiertasDeLaLista)
+{
+    const QDateTime hoyIni = TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime());
+    const auto ts = [](const QDateTime &d) { return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch())); };
+    const db::Value deAna(db::Array{db::Value(ana.toStdString())});
+    const db::Value deBeto(db::Array{db::Value("b1")});
+    ASSERT_TRUE(crear("h1", db::Value::map({{"titulo", db::Value("Cerrar caja")}, {"hecha", db::Value(true)},
+                                            {"venceTs", ts(hoyIni.addSecs(12 * 3600))}, {"completadaTs", ts(hoyIni.addSecs(3600))},
+                                            {"responsables", deAna}})));
+    ASSERT_TRUE(crear("m1", db::Value::map({{"titulo", db::Value("Pedir harina")}, {"hecha", db::Value(false)},
+                                            {"venceTs", ts(hoyIni.addDays(1).addSecs(12 * 3600))}, {"responsables", deAna}})));
+    ASSERT_TRUE(crear("d1", db::Value::map({{"titulo", db::Value("Revisar horno")}, {"hecha", db::Value(false)},
+                                            {"asignadorUid", db::Value(ana.toStdString())}, {"asignadoUid", db::Value("b1")},
+                                            {"responsables", deBeto}})));
+    ASSERT_TRUE(crear("o1", db::Value::map({{"titulo", db::Value("Inventario")}, {"hecha", db::Value(false)},
+                                            {"venceTs", ts(hoyIni.addDays(-1).addSecs(12 * 3600))}, {"responsables", deBeto},
+                                            {"observadores", deAna}})));
+    ASSERT_TRUE(esperarQue([&] { return store->tareas().size() == 4 && modelo->tareas().tareas().size() == 4; }));
+    QLabel *sub = pantalla->subtitulo();
+    const QList<QToolButton *> &vistas = pantalla->panelTareas()->vistas();
+    ASSERT_EQ(vistas.size(), 3);
+    const QString dia = subtituloDia(hoyIni);
+    const QString manana = subtituloDia(hoyIni.addDays(1));
+    struct Caso {
+        int vista;
+        int dias;
+        QString subtitulo;
+    };
+    const Caso casos[] = {
+        {0, 0, dia},                                                  // the day: one task, done
+        {1, 0, dia + QStringLiteral(" · 1 abiertas")},                // delegated: Revisar horno
+        {2, 0, dia + QStringLiteral(" · 1 abiertas · 1 vencidas")},   // followed: Inventario, from yesterday
+        {0, 1, manana + QStringLiteral(" · 1 abiertas")},             // tomorrow: Pedir harina
+    };
+    for (const Caso &c : casos) {
+        modelo->setDia(hoyIni.addDays(c.dias));
+        QTest::mouseClick(vistas[c.vista], Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return modelo->vista() == VistaTareas(c.vista); }));
+        EXPECT_EQ(sub->text(), c.subtitulo) << c.vista << " " << c.dias;
+        EXPECT_EQ(modelo->subtituloNativo(), c.subtitulo);
+        if (c.vista == 0 && c.dias == 0) {
+            capturarPng(ventana.get(), "pantalla_trabajo_cabecera_cuenta_la_lista");
+            EXPECT_NE(pantalla->panelTareas()->findChild<QWidget *>(QStringLiteral("chip.he")), nullptr);
+        }
+    }
+}

@@ -120,8 +120,11 @@ TEST_F(Modelo, SeleccionesTitulosYSubtitulos)
     EXPECT_EQ(m.tituloNativo(), QStringLiteral("Mañana"));
     m.setDia(kJueves.addDays(-1));
     EXPECT_EQ(m.tituloNativo(), QStringLiteral("Ayer"));
-    m.setDia(TaCalendarioTrabajo::inicioDelDia(kJueves));
+    // The open tasks the list shows: today the undated Cobro, a week on Informe too.
+    m.setDia(TaCalendarioTrabajo::inicioDelDia(kJueves).addDays(7));
     EXPECT_TRUE(m.subtituloNativo().endsWith(QStringLiteral(" · 2 abiertas"))) << m.subtituloNativo().toStdString();
+    m.setDia(TaCalendarioTrabajo::inicioDelDia(kJueves));
+    EXPECT_TRUE(m.subtituloNativo().endsWith(QStringLiteral(" · 1 abiertas"))) << m.subtituloNativo().toStdString();
 
     // Counts on the spaces and goals tabs follow the search; one is singular.
     m.setPestana(PestanaTrabajo::espacios);
