@@ -194,9 +194,23 @@ QAction *TaComandosApp::agregar(QMenu *menu, const QString &id, std::function<vo
     a->setShortcut(it->teclas);
     a->setShortcutContext(Qt::WindowShortcut);
     connect(a, &QAction::triggered, this, [this, a, hacer] {
+        const QKeySequence teclas = a->shortcut();
         actualizar();   // a shortcut runs without its menu opening
-        if (a->isEnabled() && a->isVisible())
+        // The states may have been those of the screen in front before (a section left without
+        // the focus moving): keys that another command holds now go to it, as they would have.
+        const bool movidas = !teclas.isEmpty() && a->shortcut() != teclas;
+        if (!movidas && a->isEnabled() && a->isVisible()) {
             hacer();
+            return;
+        }
+        if (teclas.isEmpty())
+            return;
+        for (QAction *otra : std::as_const(m_acciones)) {
+            if (otra != a && otra->shortcut() == teclas && otra->isEnabled() && otra->isVisible()) {
+                otra->trigger();
+                return;
+            }
+        }
     });
     menu->addAction(a);
     m_ventana->addAction(a);   // shortcuts work with the menu bar hidden too

@@ -14,6 +14,7 @@
 #include "app/TaComandosApp.h"
 #include "app/VentanaPrincipal.h"
 #include "chat/ChatsColumna.h"
+#include "chat/HojasNuevoChat.h"
 #include "chat/MainSplit.h"
 #include "chat/SidebarView.h"
 #include "chat/TaNoDisponible.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
@@ -224,6 +226,37 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
     EXPECT_EQ(principal->contenidoActual()->findChild<QLabel *>(QStringLiteral("tituloFeed"))->text(), QStringLiteral("Feed"));
     v.comandos()->accion(QStringLiteral("irChats"))->trigger();
     EXPECT_EQ(principal->contenidoActual(), principal->chats());
+    // Ctrl+N after a click on the empty conversation area (which takes no focus, so the menus
+    // still had the feed's states, where Ctrl+N is the feed's own command) opens the chat list's
+    // sheet at the first press.
+    {
+        QWidget *vacia = principal->detalleActual();
+        ASSERT_NE(vacia, nullptr);
+        QWidget *bajo = vacia->childAt(vacia->rect().center());
+        QTest::mouseClick(bajo ? bajo : vacia, Qt::LeftButton, {}, (bajo ? bajo : vacia)->rect().center());
+        QApplication::processEvents();
+        QWidget *foco = QApplication::focusWidget() ? QApplication::focusWidget() : &v;
+        v.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        QTest::keyClick(foco, Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaNuevoDirecto *>(principal->chats()->hojaAbierta()); }, 3000))
+            << "focus on " << foco->metaObject()->className();
+        QPointer<QWidget> hoja(principal->chats()->hojaAbierta());
+        hoja->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !hoja; }, 5000));
+        // And the other way: in the feed, with the chat list's states, Ctrl+N is the feed's.
+        v.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+        v.comandos()->accion(QStringLiteral("irChats"))->trigger();
+        v.comandos()->actualizar();
+        v.comandos()->accion(QStringLiteral("irFeed"))->trigger();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &v, Qt::Key_N, Qt::ControlModifier);
+        QTest::qWait(100);
+        EXPECT_EQ(principal->chats()->hojaAbierta(), nullptr) << "no chat sheet from the feed";
+        if (QWidget *abierta = QApplication::activePopupWidget())
+            abierta->close();
+        v.comandos()->accion(QStringLiteral("irChats"))->trigger();
+    }
     v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
     EXPECT_FALSE(barra->isVisible());
     v.comandos()->accion(QStringLiteral("barraLateral"))->trigger();
