@@ -198,19 +198,18 @@ QAction *TaComandosApp::agregar(QMenu *menu, const QString &id, std::function<vo
         actualizar();   // a shortcut runs without its menu opening
         // The states may have been those of the screen in front before (a section left without
         // the focus moving): keys that another command holds now go to it, as they would have.
-        const bool movidas = !teclas.isEmpty() && a->shortcut() != teclas;
-        if (!movidas && a->isEnabled() && a->isVisible()) {
-            hacer();
-            return;
-        }
-        if (teclas.isEmpty())
-            return;
-        for (QAction *otra : std::as_const(m_acciones)) {
-            if (otra != a && otra->shortcut() == teclas && otra->isEnabled() && otra->isVisible()) {
-                otra->trigger();
-                return;
+        const bool propia = a->isEnabled() && a->isVisible();
+        if (!teclas.isEmpty() && (a->shortcut() != teclas || !propia)) {
+            for (QAction *otra : std::as_const(m_acciones)) {
+                if (otra != a && otra->shortcut() == teclas && otra->isEnabled() && otra->isVisible()) {
+                    otra->trigger();
+                    return;
+                }
             }
         }
+        // Run from the menu or by a caller, or keys nobody else holds: the command itself.
+        if (propia)
+            hacer();
     });
     menu->addAction(a);
     m_ventana->addAction(a);   // shortcuts work with the menu bar hidden too
