@@ -11,7 +11,9 @@
 
 #include "support/CapturaPng.h"
 
+#include "media/TaCacheImagenes.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
 
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -236,6 +239,98 @@ TEST(KitTrabajo, MuestrarioClaroYOscuro)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     EXPECT_FALSE(capturarPng(&w, QStringLiteral("trabajo-kit-oscuro")).isEmpty());
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
+
+// The stacked avatars show a person's photo, not her initials, once the shared image cache holds
+// it: the first paint shows the initials and asks for the photo, its arrival repaints the row on
+// its own, and people without a photo (or whose photo cannot be read) keep their initials. Seen
+// in the summary's people, which builds the row as the task header and a space's members do.
+TEST(KitTrabajo, AvataresApiladosConFoto)
+{
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    const QString archivo = carpeta.filePath(QStringLiteral("ana.png"));
+    QImage verde(48, 48, QImage::Format_ARGB32);
+    verde.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(verde.save(archivo));
+    const QString conFoto = QUrl::fromLocalFile(archivo).toString();
+    const QString rota = QUrl::fromLocalFile(carpeta.filePath(QStringLiteral("no-existe.png"))).toString();
+
+    QHash<QString, Persona> dir;
+    Persona ana{"ana", "Ana Pérez"};
+    ana.fotoUrl = conFoto;
+    Persona eva{"eva", "Eva Ruiz"};
+    eva.fotoUrl = rota;
+    dir.insert(ana.id, ana);
+    dir.insert("luis", Persona{"luis", "Luis Gil"});
+    dir.insert(eva.id, eva);
+    Tarea t;
+    t.id = "t1";
+    t.titulo = QStringLiteral("Revisar planos");
+    t.responsables = {"ana", "luis", "eva"};
+
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    ResumenTareaVista vista(t, dir, QString());
+    vista.resize(420, 360);
+    auto *caras = vista.findChild<AvataresTrabajo *>();
+    ASSERT_NE(caras, nullptr);
+    ASSERT_EQ(caras->mostrados(), QStringList({"ana", "luis", "eva"}));
+    int pintadas = 0;
+    struct Contador : QObject {
+        int *n;
+        explicit Contador(int *n) : n(n) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*n;
+            return false;
+        }
+    } contador(&pintadas);
+    caras->installEventFilter(&contador);
+    int pintadasAlLlegar = -1;
+    QObject receptor;
+    QObject::connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, &receptor, [&](const QUrl &u) {
+        if (u == QUrl(conFoto))
+            pintadasAlLlegar = pintadas;
+    });
+    vista.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista));
+
+    const double lado = 24;
+    const double paso = lado * (1 - 0.32);
+    // Left of each disc's centre, clear of its initials and of the next disc over it.
+    auto muestra = [&](const QImage &img, int i) {
+        return img.pixelColor(QPoint(int(i * paso + 4), int(lado / 2)));
+    };
+    // The initials' disc of a name at the same spot (its shading moves a little with the offset).
+    auto esDiscoDe = [&](const QColor &c, const QString &nombre) {
+        TaDatosAvatar d;
+        d.semilla = nombre;
+        d.lado = lado;
+        QImage ref(24, 24, QImage::Format_ARGB32_Premultiplied);
+        ref.fill(Qt::transparent);
+        {
+            QPainter p(&ref);
+            p.setRenderHint(QPainter::Antialiasing);
+            TaAvatarCirculo::pintarRespaldo(p, QRectF(0, 0, lado, lado), d);
+        }
+        const QColor r = ref.pixelColor(QPoint(4, int(lado / 2)));
+        const bool cerca = std::abs(c.red() - r.red()) <= 8 && std::abs(c.green() - r.green()) <= 8
+            && std::abs(c.blue() - r.blue()) <= 8;
+        return ::testing::AssertionResult(cerca) << nombre.toStdString() << ": " << c.name().toStdString()
+                                                 << " where the disc is " << r.name().toStdString();
+    };
+    const QImage antes = caras->grab().toImage();
+    EXPECT_TRUE(esDiscoDe(muestra(antes, 0), ana.nombre));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pintadasAlLlegar >= 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pintadas > pintadasAlLlegar; }, 2000)) << "the photo's arrival repaints";
+    const QImage despues = caras->grab().toImage();
+    EXPECT_EQ(muestra(despues, 0), QColor(0, 200, 0));
+    EXPECT_TRUE(esDiscoDe(muestra(despues, 1), QStringLiteral("Luis Gil")));
+    EXPECT_TRUE(esDiscoDe(muestra(despues, 2), eva.nombre));
+    EXPECT_FALSE(capturarPng(&vista, QStringLiteral("trabajo-avatares-foto")).isEmpty());
+    TaCacheImagenes::compartida().olvidar(QUrl(conFoto));
 }
 
 // The rounded box with its hairline from kept corners gives the pixels of drawing the shape

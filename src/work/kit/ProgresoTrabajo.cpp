@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/kit/DisposicionKit.h"
 
+#include "media/TaCacheImagenes.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaMovimiento.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -225,9 +227,20 @@ AvataresTrabajo::AvataresTrabajo(const QStringList &uids, const QHash<QString, P
         const QString nombre = nombreDeUid(id, dir, std::nullopt, QStringLiteral("Sin nombre"));
         m_nombres << nombre;
         m_ayudas << (!miUid.isEmpty() && id == miUid ? QStringLiteral("Yo") : nombre);
+        const auto persona = dir.constFind(id);
+        m_fotos << (persona != dir.cend() ? persona->fotoUrl : std::nullopt);
     }
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TranslucentBackground);
+    // A photo asked for while painting comes later: repaint when one of ours arrives.
+    if (std::any_of(m_fotos.cbegin(), m_fotos.cend(), [](const auto &f) { return f && !f->isEmpty(); }))
+        connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &u) {
+            for (const auto &f : std::as_const(m_fotos))
+                if (f && QUrl(*f) == u) {
+                    update();
+                    return;
+                }
+        });
 }
 
 QSize AvataresTrabajo::sizeHint() const
@@ -251,7 +264,8 @@ void AvataresTrabajo::paintEvent(QPaintEvent *)
         d.semilla = m_nombres[i];
         d.iniciales = inicialesTrabajo(m_nombres[i]);
         d.lado = m_lado;
-        TaAvatarCirculo::pintarRespaldo(p, r, d);
+        d.fotoUrl = m_fotos[i];
+        TaAvatarCirculo::pintar(p, r, d, TaCacheImagenes::compartida());
         aro(r);
     }
     if (m_resto > 0) {

@@ -98,6 +98,7 @@ private:
     QStringList m_uids;
     QStringList m_nombres;
     QStringList m_ayudas;
+    QList<std::optional<QString>> m_fotos;
     int m_resto = 0;
     double m_lado;
     double m_paso;
