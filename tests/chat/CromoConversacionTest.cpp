@@ -7,6 +7,7 @@
 #include "chat/TaComandos.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
+#include "chat/TaNoDisponible.h"
 #include "chat/hojas/HojaEnlaces.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/info/FilaInfoChat.h"
@@ -284,7 +285,7 @@ TEST_F(EntornoVista, LasHojasDeFijadosSiguenAlStoreYUnaHojaReemplazaALaOtra)
     EXPECT_EQ(hoja->botonQuitar()->text(), "Quitar de fijados");
     hoja->botonQuitar()->click();
     ASSERT_TRUE(esperarQue([&] { return hoja->ids().isEmpty(); }));
-    EXPECT_TRUE(hoja->etiquetaVacio()->isVisible());
+    EXPECT_TRUE(hoja->vacio()->isVisible());
     EXPECT_TRUE(esperarQue([&] {
         const auto d = e.leer("empresas/e1/chats/c1/mensajes/m001");
         return d && (!d->get(db::FieldPath{"fijado"}) || !d->get(db::FieldPath{"fijado"})->boolValue());

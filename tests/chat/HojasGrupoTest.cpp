@@ -2,6 +2,7 @@
 // who may do what with a member, the report document and the folder sheets: driven offscreen with
 // clicks on the painted rows.
 #include "chat/HojasNuevoChat.h"
+#include "chat/TaNoDisponible.h"
 #include "chat/conversacion/HojaListaMensajes.h"
 #include "chat/hojas/HojaReportar.h"
 #include "chat/hojas/HojaEnlaces.h"
@@ -754,4 +755,27 @@ TEST(HojaEnlaces, FilasDominiosYAcciones)
     vacia.show();
     EXPECT_TRUE(vacia.vacio()->isVisible());
     EXPECT_TRUE(vacia.subtitulo()->text().isEmpty());
+}
+
+// The pinned and important lists, when empty, show the unavailable view: the sheet's title, its
+// symbol and "Todavía no hay nada aquí.".
+TEST(HojaListaMensajes, VaciaDiceQueNoHayNadaAqui)
+{
+    const struct {
+        bool fijados;
+        const char *titulo;
+    } casos[] = {{true, "Mensajes fijados"}, {false, "Mensajes importantes"}};
+    for (const auto &c : casos) {
+        std::unique_ptr<HojaListaMensajes> h(HojaListaMensajes::marcados(c.fijados, nullptr, {}, nullptr));
+        h->resize(520, 460);
+        h->show();
+        QApplication::processEvents();
+        auto *vacio = h->findChild<TaNoDisponible *>();
+        ASSERT_NE(vacio, nullptr) << c.titulo;
+        EXPECT_TRUE(vacio->isVisible()) << c.titulo;
+        EXPECT_EQ(vacio->titulo(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(vacio->descripcion(), QStringLiteral("Todavía no hay nada aquí."));
+        if (c.fijados)
+            capturarPng(h.get(), "hoja-fijados-vacia");
+    }
 }

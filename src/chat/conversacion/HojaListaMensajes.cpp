@@ -1,5 +1,7 @@
 #include "chat/conversacion/HojaListaMensajes.h"
 
+#include "chat/TaNoDisponible.h"
+
 #include "model/FechasChat.h"
 #include "model/MessageStore.h"
 #include "theme/TaApariencia.h"
@@ -87,10 +89,8 @@ HojaListaMensajes::HojaListaMensajes(Partes partes, QWidget *parent) : QDialog(p
     m_lista->setFrameShape(QFrame::NoFrame);
     taSeguirTema(m_lista->viewport());
     col->addWidget(m_lista, 1);
-    m_vacio = new QLabel(m_p.vacio, this);
+    m_vacio = new TaNoDisponible(m_p.titulo, m_p.simbolo, m_p.vacio, this);
     m_vacio->setObjectName(QStringLiteral("vacio"));
-    m_vacio->setAlignment(Qt::AlignCenter);
-    m_vacio->setWordWrap(true);
     col->addWidget(m_vacio, 1);
 
     auto *botones = new QDialogButtonBox(this);
@@ -205,8 +205,8 @@ HojaListaMensajes *HojaListaMensajes::marcados(bool fijados, MessageStore *msgs,
     Partes p;
     p.nombre = fijados ? QStringLiteral("hojaFijados") : QStringLiteral("hojaImportantes");
     p.titulo = fijados ? QStringLiteral("Mensajes fijados") : QStringLiteral("Mensajes importantes");
-    p.vacio = fijados ? QStringLiteral("No hay mensajes fijados en esta conversación.")
-                      : QStringLiteral("No has marcado mensajes importantes en esta conversación.");
+    p.vacio = QStringLiteral("Todavía no hay nada aquí.");
+    p.simbolo = fijados ? QStringLiteral("pin.fill") : QStringLiteral("flag.fill");
     p.fuente = [m, fijados] { return !m ? QList<Mensaje>() : fijados ? m->fijados() : m->importantes(); };
     p.onIr = std::move(onIr);
     p.etiquetaQuitar = fijados ? QStringLiteral("Quitar de fijados") : QStringLiteral("Quitar importante");

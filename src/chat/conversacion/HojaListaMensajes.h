@@ -13,6 +13,7 @@
 
 class MessageStore;
 class QLabel;
+class TaNoDisponible;
 class QListView;
 class QPushButton;
 class QStandardItemModel;
@@ -23,7 +24,8 @@ public:
     struct Partes {
         QString nombre;    // object name
         QString titulo;
-        QString vacio;     // shown when the list is empty
+        QString vacio;     // the empty view's sentence (its title is `titulo`)
+        QString simbolo;   // the empty view's symbol
         std::function<QList<Mensaje>()> fuente;
         // The row's text under the author; empty: the message's summary.
         std::function<QString(const Mensaje &)> texto;
@@ -43,7 +45,7 @@ public:
     QStringList ids() const { return m_ids; }
     QPushButton *botonIr() const { return m_ir; }
     QPushButton *botonQuitar() const { return m_quitar; }
-    QLabel *etiquetaVacio() const { return m_vacio; }
+    TaNoDisponible *vacio() const { return m_vacio; }
     // A row's context menu: "Ir al mensaje" (with `onIr`), "Copiar" (the text, or the summary of a
     // message without one), and the remove action (with `onQuitar`).
     class QMenu *menuDe(int fila);
@@ -58,7 +60,7 @@ private:
     QStringList m_ids;
     QStandardItemModel *m_modelo = nullptr;
     QListView *m_lista = nullptr;
-    QLabel *m_vacio = nullptr;
+    TaNoDisponible *m_vacio = nullptr;
     QPushButton *m_ir = nullptr;
     QPushButton *m_quitar = nullptr;
 };
