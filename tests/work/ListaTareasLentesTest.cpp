@@ -11,11 +11,13 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "media/TaCacheImagenes.h"
+#include "theme/TaColor.h"
 
 #include <QDrag>
 #include <QLabel>
 #include <QMimeData>
 #include <QTimer>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -308,4 +310,50 @@ TEST_F(Pantalla, UnaFilaSeArrastraDesdeLaPrimeraPulsacion)
         QTest::mouseRelease(vp, Qt::LeftButton, {}, desde + QPoint(0, -40));
         ASSERT_TRUE(esperarQue([&] { return pantalla->lista()->findChild<QDrag *>() == nullptr; }));
     }
+}
+
+// The line under the view picker says what the list holds: the view's words in grey for the
+// three views, the lens's own in its colour while the list gathers every day's completed or
+// overdue tasks.
+TEST_F(Pantalla, LineaBajoLasVistasDiceQueMuestraLaLista)
+{
+    ASSERT_TRUE(crear("t1", db::Value::map({{"titulo", db::Value("Pagar la luz")}, {"hecha", db::Value(false)},
+                                            {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})}})));
+    PanelTareasTrabajo *panel = pantalla->panelTareas();
+    QLabel *linea = panel->findChild<QLabel *>(QStringLiteral("subtituloVista"));
+    ASSERT_NE(linea, nullptr);
+    const QLabel *icono = panel->findChild<QLabel *>(QStringLiteral("subtituloVista.icono"));
+    ASSERT_NE(icono, nullptr);
+    struct Caso {
+        int vista;
+        std::optional<LenteTareasMac> lente;
+        const char *texto;
+        TaColor color;
+    };
+    const Caso casos[] = {
+        {1, std::nullopt, "Las que delegaste a tu equipo · todas las fechas", TaColor::etiqueta2()},
+        {2, std::nullopt, "Las que sigues · todas las fechas", TaColor::etiqueta2()},
+        {0, std::nullopt, "Lo que te toca hacer — asignadas a ti y de tu día", TaColor::etiqueta2()},
+        {0, LenteTareasMac::pendientes, "Lo que te toca hacer — asignadas a ti y de tu día", TaColor::etiqueta2()},
+        {0, LenteTareasMac::completadas, "Completadas de todos los días, por el día en que las cerraste", TaColor::verde()},
+        {0, LenteTareasMac::atrasadas, "Solo las que se pasaron de fecha, de cualquier día", TaColor::naranja()},
+    };
+    for (const Caso &c : casos) {
+        QTest::mouseClick(panel->vistas()[c.vista], Qt::LeftButton);
+        pantalla->setLente(c.lente.value_or(LenteTareasMac::todas));
+        ASSERT_TRUE(esperarQue([&] { return linea->text() == QString::fromUtf8(c.texto); }))
+            << c.texto << " / " << linea->text().toStdString();
+        EXPECT_TRUE(linea->isVisible());
+        EXPECT_EQ(linea->palette().color(QPalette::WindowText), c.color.actual()) << c.texto;
+        EXPECT_FALSE(icono->pixmap().isNull());
+        // Under the picker, above the list.
+        EXPECT_GT(linea->mapTo(panel, QPoint(0, 0)).y(), panel->vistas()[0]->mapTo(panel, QPoint(0, 0)).y());
+        EXPECT_LT(linea->mapTo(panel, QPoint(0, 0)).y(), panel->lista()->mapTo(panel, QPoint(0, 0)).y());
+    }
+    pantalla->setLente(LenteTareasMac::todas);
+    ASSERT_TRUE(esperarQue([&] { return linea->text().startsWith(QStringLiteral("Lo que te toca")); }));
+    capturarPng(ventana.get(), "pantalla_trabajo_linea_vista_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    ASSERT_TRUE(esperarQue([&] { return linea->palette().color(QPalette::WindowText) == TaColor::etiqueta2().actual(); }));
+    capturarPng(ventana.get(), "pantalla_trabajo_linea_vista_oscuro");
 }

@@ -17,9 +17,12 @@
 #include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPintura.h"
 #include "theme/TaSeleccionLista.h"
 
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QLabel>
 #include <QListView>
 #include <QKeyEvent>
@@ -116,6 +119,20 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
         connect(m_vistas[i], &QToolButton::clicked, this, [this, i] { m_modelo.setVista(VistaTareas(i)); });
     }
     v->addLayout(fila);
+    auto *lineaVista = new QHBoxLayout;
+    lineaVista->setContentsMargins(8, 4, 8, 6);
+    lineaVista->setSpacing(5);
+    m_subtituloIcono = new QLabel(this);
+    m_subtituloIcono->setObjectName(QStringLiteral("subtituloVista.icono"));
+    m_subtituloTexto = new QLabel(this);
+    m_subtituloTexto->setObjectName(QStringLiteral("subtituloVista"));
+    m_subtituloTexto->setFont(TaPintura::fuente(10));
+    m_subtituloTexto->setTextFormat(Qt::PlainText);
+    m_subtituloTexto->setMinimumWidth(0);
+    m_subtituloTexto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lineaVista->addWidget(m_subtituloIcono);
+    lineaVista->addWidget(m_subtituloTexto, 1);
+    v->addLayout(lineaVista);
     m_chips = new QWidget(this);
     m_chips->setObjectName(QStringLiteral("chipsDia"));
     new FlujoTrabajo(6, 5, m_chips);
@@ -269,6 +286,42 @@ void PanelTareasTrabajo::saltarACompletadas(const QString &clave)
         m_modelo.setAviso(QStringLiteral("No cerraste ninguna tarea ese día."));
 }
 
+void PanelTareasTrabajo::ponerSubtituloVista(ListaTareasTrabajo::Fuente fuente)
+{
+    using F = ListaTareasTrabajo::Fuente;
+    struct Linea {
+        const char *simbolo;
+        const char *texto;
+    };
+    // The lenses across every day say what they gather; otherwise the view says whose tasks.
+    static const Linea vistas[] = {{"person.crop.circle", "Lo que te toca hacer — asignadas a ti y de tu día"},
+                                   {"person.2", "Las que delegaste a tu equipo · todas las fechas"},
+                                   {"eye", "Las que sigues · todas las fechas"}};
+    static const Linea completadas{"checkmark.circle", "Completadas de todos los días, por el día en que las cerraste"};
+    static const Linea atrasadas{"exclamationmark.circle", "Solo las que se pasaron de fecha, de cualquier día"};
+    const Linea &l = fuente == F::completadas ? completadas
+        : fuente == F::atrasadas              ? atrasadas
+                                              : vistas[std::clamp(int(m_modelo.vista()), 0, 2)];
+    const QColor color = (fuente == F::completadas ? TaColor::verde()
+                              : fuente == F::atrasadas ? TaColor::naranja()
+                                                       : TaColor::etiqueta2())
+                             .actual();
+    const QString texto = QString::fromUtf8(l.texto);
+    const QString puesto = QString::fromLatin1(l.simbolo) + QLatin1Char('|') + color.name(QColor::HexArgb);
+    if (m_subtituloTexto->text() != texto) {
+        m_subtituloTexto->setText(texto);
+        m_subtituloTexto->setToolTip(texto);
+    }
+    if (m_subtituloPuesto == puesto)
+        return;
+    m_subtituloPuesto = puesto;
+    QPalette pal = m_subtituloTexto->palette();
+    pal.setColor(QPalette::WindowText, color);
+    m_subtituloTexto->setPalette(pal);
+    const int lado = QFontMetrics(m_subtituloTexto->font()).height() - 3;
+    m_subtituloIcono->setPixmap(TaIconos::icono(QString::fromLatin1(l.simbolo), color, lado).pixmap(lado, lado));
+}
+
 void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
                                    const QHash<QString, ConteoDiaProductividad> &conteos, bool filtros)
 {
@@ -280,6 +333,7 @@ void PanelTareasTrabajo::refrescar(ListaTareasTrabajo::Fuente fuente, bool mes,
         m_tira->fijar(m_modelo.dia(), conteos);
     for (int i = 0; i < m_vistas.size(); ++i)
         m_vistas[i]->setChecked(int(m_modelo.vista()) == i);
+    ponerSubtituloVista(fuente);
 
     const TareasStore &store = m_modelo.tareas();
     if (store.cargando()) {

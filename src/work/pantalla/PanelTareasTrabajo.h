@@ -82,12 +82,16 @@ protected:
 private:
     void abrirAccionesFinales(const QRect &fila, const QList<TaAccionDeslizar> &acciones);
     void ponerChips(const QList<ChipResumenDia> &chips);
+    void ponerSubtituloVista(ListaTareasTrabajo::Fuente fuente);
 
     TrabajoModelo &m_modelo;
     TiraDias *m_tira = nullptr;
     RejillaMesTrabajo *m_rejilla = nullptr;
     QList<QToolButton *> m_vistas;
     QWidget *m_chips = nullptr;
+    QLabel *m_subtituloIcono = nullptr;
+    QLabel *m_subtituloTexto = nullptr;
+    QString m_subtituloPuesto;   // symbol and colour last painted, so a refresh repaints nothing
     QList<ChipResumenDia> m_chipsPuestos;
     bool m_chipsHechos = false;
     QStackedWidget *m_pila = nullptr;
