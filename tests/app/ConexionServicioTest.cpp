@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
+
 using Estado = ConexionServicio::Estado;
 
 namespace {
@@ -63,12 +65,20 @@ protected:
     }
 };
 
-// A port nobody listens on (free a moment ago).
+// A port nobody listens on (free a moment ago), below the system's ephemeral range: a port the
+// system handed out for "any port" is handed out again to the next outgoing connection of any
+// test running beside this one, which then holds it when the service is to listen there.
 quint16 puertoLibre()
 {
-    QTcpServer s;
-    EXPECT_TRUE(s.listen(QHostAddress::LocalHost, 0));
-    return s.serverPort();
+    static std::mt19937 azar(std::random_device{}());
+    std::uniform_int_distribution<int> entre(20000, 32000);
+    for (int intento = 0; intento < 200; ++intento) {
+        QTcpServer s;
+        if (s.listen(QHostAddress::LocalHost, static_cast<quint16>(entre(azar))))
+            return s.serverPort();
+    }
+    ADD_FAILURE() << "ningún puerto libre entre 20000 y 32000";
+    return 0;
 }
 
 struct Estados {
