@@ -21,6 +21,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/JugadorDePrueba.h"
+#include "theme/EntornoTema.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaLienzo.h"
 
@@ -543,11 +544,49 @@ TEST(KitAdjuntosVista, NotaDeVozSobreElReproductorUnico)
     dos.setUrl(nota("c.m4a"));
     EXPECT_EQ(dos.tiempos(), QStringLiteral("0:00 / 0:00"));
     EXPECT_EQ(dos.fraccion(), 0);
-    // Hidden while playing: it pauses.
+    // Hidden while playing: it stops and goes back to the start, so coming back shows 0:00 and
+    // play starts from the beginning (it used to pause and resume where it was left).
     QTest::mouseClick(uno.boton(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return uno.sonando(); }, 3000));
+    j = jugadores.ultimo();
+    ASSERT_TRUE(j);
+    j->cargar(10000);
+    j->fijarPosicion(6000);
+    ASSERT_TRUE(esperarQue([&] { return uno.tiempos() == QStringLiteral("0:06 / 0:10"); }, 3000)) << uno.tiempos().toStdString();
     uno.hide();
     EXPECT_FALSE(voz.sonando());
+    uno.show();
+    EXPECT_TRUE(esperarQue([&] { return uno.tiempos() == QStringLiteral("0:00 / 0:10"); }, 3000)) << uno.tiempos().toStdString();
+    EXPECT_EQ(uno.fraccion(), 0);
+    EXPECT_EQ(uno.boton()->toolTip(), QStringLiteral("Reproducir la nota de voz"));
+    QTest::mouseClick(uno.boton(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return uno.sonando(); }, 3000));
+    EXPECT_LT(jugadores.ultimo()->posicion(), 1000);
+    uno.hide();
+}
+
+// The voice note's button is painted in the company's colour (not the default blue) and follows
+// a change of it; without a company colour it is the default one.
+TEST(KitAdjuntosVista, NotaDeVozEnElColorDeLaEmpresa)
+{
+    const auto centro = [](NotaVozTrabajo &n) {
+        const QImage img = n.boton()->grab().toImage();
+        // Left of the play symbol, inside the disc.
+        return img.pixelColor(QPoint(img.width() / 5, img.height() / 2));
+    };
+    const quint32 granate = 0xFF8E2430, verde = 0xFF1E7A3C;
+    for (const std::optional<quint32> color : {std::optional<quint32>(granate), std::optional<quint32>()}) {
+        ConColorMarca marca(color);
+        NotaVozTrabajo nota(QUrl(QStringLiteral("file:///notas/a.m4a")), QStringLiteral("Nota"), 10);
+        nota.show();
+        EXPECT_EQ(centro(nota), TaColor::marcaSolida(color).actual()) << (color ? "granate" : "sin color");
+        TaMarcaEmpresa::compartida().setColorMarca(verde);
+        EXPECT_EQ(centro(nota), TaColor::marcaSolida(verde).actual());
+        if (color) {
+            EXPECT_NE(centro(nota), TaColor::marcaSolida(std::nullopt).actual());
+            EXPECT_FALSE(capturarPng(&nota, QStringLiteral("trabajo-nota-voz-empresa")).isEmpty());
+        }
+    }
 }
 
 TEST(KitLugarVista, SinGeocodificadorYConUnoQueContestaTarde)

@@ -9,6 +9,7 @@
 #include "media/TaReproductores.h"
 #include "media/TaTuberiaImagen.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
@@ -195,9 +196,12 @@ NotaVozTrabajo::NotaVozTrabajo(const QUrl &url, const QString &titulo, qint64 se
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(0, 6, 0, 6);
     h->setSpacing(9);
-    m_boton = new BotonRedondoTrabajo(QStringLiteral("play.fill"), TaColor::marcaSolida(std::nullopt), 28,
+    const auto colorEmpresa = [] { return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()); };
+    m_boton = new BotonRedondoTrabajo(QStringLiteral("play.fill"), colorEmpresa(), 28,
                                       QStringLiteral("Reproducir la nota de voz"), false, [this] { alternar(); }, this);
     m_boton->setObjectName(QStringLiteral("reproducirVoz"));
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, m_boton,
+            [this, colorEmpresa] { m_boton->setColor(colorEmpresa()); });
     h->addWidget(m_boton);
     m_barra = new BarraTrabajo(0, TaColor::marca(), 5, this);
     h->addWidget(m_barra, 1);
@@ -230,6 +234,8 @@ void NotaVozTrabajo::setUrl(const QUrl &url, qint64 segundos)
     TaVozEnCurso &voz = this->voz();
     if (voz.clave() == clave() && voz.sonando())
         voz.pausar();
+    if (voz.fraccionDe(clave()) > 0)
+        voz.buscar(0, clave());
     m_url = url;
     m_segundos = std::max<qint64>(segundos, 0);
     refrescar();
@@ -278,7 +284,11 @@ void NotaVozTrabajo::refrescar()
 
 void NotaVozTrabajo::hideEvent(QHideEvent *evento)
 {
+    // Leaving the screen stops the note and takes it back to its start: it does not resume
+    // where it was left when the view comes back.
     if (sonando())
         voz().pausar();
+    if (voz().fraccionDe(clave()) > 0)
+        voz().buscar(0, clave());
     QWidget::hideEvent(evento);
 }

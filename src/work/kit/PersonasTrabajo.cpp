@@ -62,6 +62,12 @@ void BotonRedondoTrabajo::setIcono(const QString &icono, const QString &ayuda)
     update();
 }
 
+void BotonRedondoTrabajo::setColor(const TaColor &color)
+{
+    m_color = color;
+    update();
+}
+
 QSize BotonRedondoTrabajo::sizeHint() const
 {
     const int l = int(std::ceil(m_lado));

@@ -30,6 +30,7 @@ public:
     BotonRedondoTrabajo(const QString &icono, const TaColor &color, double lado, const QString &ayuda, bool vidrio,
                         std::function<void()> accion, QWidget *parent = nullptr);
     void setIcono(const QString &icono, const QString &ayuda);
+    void setColor(const TaColor &color);
     QString icono() const { return m_icono; }
     // The symbol's size: 0.42 of the side.
     double puntosSimbolo() const { return m_lado * 0.42; }
