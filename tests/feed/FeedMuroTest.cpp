@@ -26,6 +26,8 @@
 #include "support/ImagenesDePrueba.h"
 
 #include "chat/TaNoDisponible.h"
+#include "chat/hojas/HojaReportar.h"
+#include "feed/muro/HojasMuro.h"
 #include "chat/TaSeparador.h"
 #include "model/FechasChat.h"
 #include "theme/TaApariencia.h"
@@ -34,6 +36,7 @@
 #include "theme/TaMenuPopover.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -1004,5 +1007,79 @@ TEST_F(PantallaMuro, LaHojaDeHistoriasTieneSuCabecera)
         else
             QTest::mouseClick(cerrar, Qt::LeftButton);
         ASSERT_TRUE(esperarQue([&] { return !b.modelo->selHistoria() && !b.pantalla->hojaAbierta(); })) << conEsc;
+    }
+}
+
+// One report sheet for a chat message, a post and a story: each opens with "Spam o engaño"
+// chosen, every reason with its symbol, what is reported shown when it has words and no empty
+// line when it has none (a photo), the same footer naming where to block. "Enviar" untouched
+// reports the post as spam. Before, the post's sheet chose nothing, showed no symbols and kept
+// an empty line where a photo's text would be.
+TEST_F(PantallaMuro, UnaSolaHojaDeReporte)
+{
+    ASSERT_TRUE(e.escribir(post("r1"), Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
+                                                   {"contenido", Value("Oferta: gana dinero rápido")},
+                                                   {"ts", Value(db::Timestamp{1700000000, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Oferta: gana dinero rápido")).isEmpty(); }));
+    const FeedPostPtr conTexto = b.modelo->store().posts().first();
+    FeedPost soloFoto = *conTexto;
+    soloFoto.contenido.clear();
+    Mensaje m;
+    m.id = QStringLiteral("m1");
+    m.texto = QStringLiteral("Compra aquí");
+    m.autorUid = ana;
+    m.autorNombre = QStringLiteral("Ana Ruiz");
+    FeedHistoria historia;
+    historia.id = QStringLiteral("h1");
+    historia.autorUid = ana;
+    historia.autorReal = QStringLiteral("Ana Ruiz");
+    historia.texto = QStringLiteral("Sorteo falso");
+    const QString pieMensaje = QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el menú del mensaje.");
+    const QString piePost = QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el menú de la publicación.");
+    const QString pieHistoria = QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el menú de la historia.");
+    struct Caso {
+        const char *nombre;
+        std::function<QDialog *()> abrir;
+        QString cabecera, contenido, pie;
+    };
+    const Caso casos[] = {
+        {"mensaje", [&] { return new HojaReportar(m, DatosReporte{}, nullptr, nullptr, {}, b.ventana.get()); },
+         QStringLiteral("Mensaje de Ana Ruiz"), QStringLiteral("Compra aquí"), pieMensaje},
+        {"publicación", [&] { return HojasMuro::reportar(*b.modelo, *conTexto, b.ventana.get()); },
+         QStringLiteral("Publicación de Ana Ruiz"), QStringLiteral("Oferta: gana dinero rápido"), piePost},
+        {"foto sin texto", [&] { return HojasMuro::reportar(*b.modelo, soloFoto, b.ventana.get()); },
+         QStringLiteral("Publicación de Ana Ruiz"), QString(), piePost},
+        {"historia", [&] { return HojasMuro::reportarHistoria(*b.modelo, historia, b.ventana.get()); },
+         QStringLiteral("Historia de Ana Ruiz"), QStringLiteral("Sorteo falso"), pieHistoria},
+    };
+    for (const Caso &c : casos) {
+        QPointer<QDialog> h = c.abrir();
+        h->show();
+        girar(20);
+        auto *hoja = qobject_cast<HojaReportar *>(h);
+        ASSERT_TRUE(hoja) << c.nombre;
+        EXPECT_EQ(hoja->motivo(), QStringLiteral("spam")) << c.nombre;
+        EXPECT_TRUE(hoja->findChild<QRadioButton *>(QStringLiteral("motivo.spam"))->isChecked()) << c.nombre;
+        for (QAbstractButton *r : hoja->motivos()->buttons())
+            EXPECT_FALSE(r->icon().isNull()) << c.nombre << " " << r->text().toStdString();
+        EXPECT_EQ(hoja->findChild<QLabel *>(QStringLiteral("autor"))->text(), c.cabecera) << c.nombre;
+        const QLabel *contenido = hoja->findChild<QLabel *>(QStringLiteral("contenido"));
+        EXPECT_EQ(contenido ? contenido->text() : QString(), c.contenido) << c.nombre;
+        EXPECT_EQ(hoja->findChild<QLabel *>(QStringLiteral("pieReporte"))->text(), c.pie) << c.nombre;
+        if (QString::fromUtf8(c.nombre) == QStringLiteral("foto sin texto"))
+            capturarPng(hoja, "feed_reportar_foto");
+        if (QString::fromUtf8(c.nombre) == QStringLiteral("publicación")) {
+            capturarPng(hoja, "feed_reportar_publicacion");
+            QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+            ASSERT_TRUE(esperarQue([&] {
+                auto r = resultado(dbAna->collection("empresas/e1/reportes").get());
+                return r.ok() && r->size() == 1;
+            }));
+            auto r = resultado(dbAna->collection("empresas/e1/reportes").get());
+            EXPECT_EQ(*r->documents().front().data().get("motivo"), db::Value("spam"));
+            EXPECT_EQ(*r->documents().front().data().get("tipo"), db::Value("publicacion"));
+        }
+        if (h)
+            delete h.data();
     }
 }

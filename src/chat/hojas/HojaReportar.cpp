@@ -98,26 +98,58 @@ bool escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore
     return true;
 }
 
+namespace {
+
+ContenidoReporte contenidoMensaje(const Mensaje &m, const DatosReporte &datos, db::Database *base, const DirectorioStore *dir)
+{
+    ContenidoReporte c;
+    c.objeto = QStringLiteral("hojaReportar");
+    c.titulo = QStringLiteral("Reportar mensaje");
+    c.cabecera = QStringLiteral("Mensaje de ") + autorReportado(m, dir);
+    c.texto = primeros(contenidoDe(m), 2000);
+    c.pie = QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el "
+                           "menú del mensaje.");
+    c.enviar = [m, datos, base, dir](const QString &motivo, const QString &notas) {
+        DatosReporte d = datos;
+        d.motivo = motivo;
+        d.notas = notas;
+        if (base)
+            escribirReporte(*base, m, dir, d);
+    };
+    return c;
+}
+
+} // namespace
+
 HojaReportar::HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *base, const DirectorioStore *dir,
                            std::function<void()> onListo, QWidget *parent)
-    : HojaMensajeBase(QStringLiteral("hojaReportar"), QStringLiteral("Reportar mensaje"), QStringLiteral("Enviar"), parent),
-      m_mensaje(m), m_datos(std::move(datos)), m_db(base), m_dir(dir), m_onListo(std::move(onListo))
+    : HojaReportar(contenidoMensaje(m, datos, base, dir), std::move(onListo), parent)
 {
-    auto *cabecera = new QLabel(QStringLiteral("Mensaje de ") + autorReportado(m, dir), this);
+    elegirMotivo(datos.motivo);
+}
+
+HojaReportar::HojaReportar(ContenidoReporte contenido, std::function<void()> onListo, QWidget *parent)
+    : HojaMensajeBase(contenido.objeto, contenido.titulo, QStringLiteral("Enviar"), parent),
+      m_contenido(std::move(contenido)), m_onListo(std::move(onListo))
+{
+    auto *cabecera = new QLabel(m_contenido.cabecera, this);
     cabecera->setObjectName(QStringLiteral("autor"));
     taEstilo(cabecera, TaEstilo::seccion);
     cuerpo()->addWidget(cabecera);
-    // The text as stored (markers are not interpreted), four lines at most.
-    auto *texto = new QLabel(this);
-    texto->setObjectName(QStringLiteral("contenido"));
-    texto->setTextFormat(Qt::PlainText);
-    texto->setWordWrap(true);
-    taEstilo(texto, TaEstilo::cuerpo);
-    const QFontMetrics fm(texto->font());
-    texto->setMaximumHeight(fm.lineSpacing() * 4 + 2);
-    texto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    texto->setText(primeros(contenidoDe(m), 2000));
-    cuerpo()->addWidget(texto);
+    // The text as stored (markers are not interpreted), four lines at most; a photo without
+    // words leaves no empty line.
+    if (!m_contenido.texto.isEmpty()) {
+        auto *texto = new QLabel(this);
+        texto->setObjectName(QStringLiteral("contenido"));
+        texto->setTextFormat(Qt::PlainText);
+        texto->setWordWrap(true);
+        taEstilo(texto, TaEstilo::cuerpo);
+        const QFontMetrics fm(texto->font());
+        texto->setMaximumHeight(fm.lineSpacing() * 4 + 2);
+        texto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        texto->setText(primeros(m_contenido.texto, 2000));
+        cuerpo()->addWidget(texto);
+    }
     auto *pregunta = new QLabel(QStringLiteral("¿Qué está pasando?"), this);
     taEstilo(pregunta, TaEstilo::seccion);
     cuerpo()->addWidget(pregunta);
@@ -127,7 +159,7 @@ HojaReportar::HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *b
         b->setObjectName(QStringLiteral("motivo.") + r.id);
         b->setIcon(TaIconos::icono(r.simbolo, TaColor::etiqueta().actual(), 16));
         b->setProperty("motivo", r.id);
-        b->setChecked(r.id == m_datos.motivo);
+        b->setChecked(r.id == QLatin1String("spam"));
         m_motivos->addButton(b);
         cuerpo()->addWidget(b);
     }
@@ -140,9 +172,8 @@ HojaReportar::HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *b
     m_notas->setMinimumHeight(fn.lineSpacing() * 3 + 12);
     m_notas->setMaximumHeight(fn.lineSpacing() * 6 + 12);
     cuerpo()->addWidget(m_notas);
-    auto *pie = new QLabel(QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta "
-                                          "persona desde el menú del mensaje."),
-                           this);
+    auto *pie = new QLabel(m_contenido.pie, this);
+    pie->setObjectName(QStringLiteral("pieReporte"));
     pie->setWordWrap(true);
     taEstilo(pie, TaEstilo::leyenda2, TaColor::etiqueta2());
     cuerpo()->addWidget(pie);
@@ -152,10 +183,8 @@ HojaReportar::HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *b
         if (!botonPrincipal()->isEnabled())
             return;
         botonPrincipal()->setEnabled(false);   // one report per opening
-        m_datos.motivo = motivo();
-        m_datos.notas = m_notas->toPlainText();
-        if (m_db)
-            escribirReporte(*m_db, m_mensaje, m_dir, m_datos);
+        if (m_contenido.enviar)
+            m_contenido.enviar(motivo(), m_notas->toPlainText());
         accept();
     });
     taHoja(this, TaHoja::grande);

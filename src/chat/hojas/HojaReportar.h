@@ -39,11 +39,23 @@ db::FieldInputs camposReporte(const Mensaje &m, const DirectorioStore *dir, cons
 // Adds the report (with `ts`); nothing without a company or a user. True when handed to the client.
 bool escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore *dir, const DatosReporte &d);
 
+// What the report sheet shows and how it sends, for a message as for a post or a story: the
+// same sheet everywhere ("Spam o engaño" chosen at opening, the reasons with their symbols).
+struct ContenidoReporte {
+    QString objeto;     // the sheet's object name
+    QString titulo;     // "Reportar mensaje"
+    QString cabecera;   // "Mensaje de Bea Gil"
+    QString texto;      // what is reported, verbatim, four lines at most; not shown when empty
+    QString pie;        // under the note: when reports are looked at, where to block
+    std::function<void(const QString &motivo, const QString &notas)> enviar;   // the note as typed
+};
+
 class HojaReportar : public HojaMensajeBase {
     Q_OBJECT
 public:
     HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *base, const DirectorioStore *dir,
                  std::function<void()> onListo, QWidget *parent = nullptr);
+    HojaReportar(ContenidoReporte contenido, std::function<void()> onListo, QWidget *parent = nullptr);
     QString motivo() const;
     void elegirMotivo(const QString &id);
     QPlainTextEdit *campoNotas() const { return m_notas; }
@@ -53,10 +65,7 @@ protected:
     void done(int r) override;
 
 private:
-    Mensaje m_mensaje;
-    DatosReporte m_datos;
-    db::Database *m_db;
-    const DirectorioStore *m_dir;
+    ContenidoReporte m_contenido;
     std::function<void()> m_onListo;
     QButtonGroup *m_motivos;
     QPlainTextEdit *m_notas;

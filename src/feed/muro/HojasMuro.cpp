@@ -593,43 +593,12 @@ QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre)
 
 namespace {
 
-// The report sheet of a post or a story: whose it is, the reasons, optional notes; `enviar` gets
-// the reason's id and the trimmed notes.
-QDialog *hojaReportar(const QString &nombreObjeto, const QString &titulo, const QString &deQuien,
-                      std::function<void(const QString &, const QString &)> enviar, QWidget *padre)
+// The footer of the report sheet of a post or a story: when reports are looked at, and where
+// its author can be blocked.
+QString pieReporte(const QString &donde)
 {
-    auto *h = new HojaMuro(nombreObjeto, titulo, QStringLiteral("Enviar"), padre);
-    auto *cuerpo = h->caja();
-    auto *quien = new QLabel(deQuien, h);
-    quien->setObjectName(QStringLiteral("autor"));
-    taEstilo(quien, TaEstilo::nota, TaColor::etiqueta2());
-    cuerpo->addWidget(quien);
-    auto *pregunta = new QLabel(QStringLiteral("¿Qué está pasando?"), h);
-    taEstilo(pregunta, TaEstilo::encabezado);
-    cuerpo->addWidget(pregunta);
-    auto *grupo = new QButtonGroup(h);
-    int i = 0;
-    for (const MotivoReporte &r : kMotivosReporte()) {
-        auto *b = new QRadioButton(r.titulo, h);
-        b->setObjectName(QStringLiteral("motivo.") + r.id);
-        b->setToolTip(r.detalle);
-        grupo->addButton(b, i++);
-        cuerpo->addWidget(b);
-    }
-    auto *notas = campoTexto(h, QStringLiteral("Notas (opcional)"), 2000);
-    notas->setObjectName(QStringLiteral("notas"));
-    notas->setMaximumHeight(80);
-    cuerpo->addWidget(notas);
-    QObject::connect(grupo, &QButtonGroup::idClicked, h, [h] { h->botonPrincipal()->setEnabled(true); });
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [h, grupo, notas, enviar = std::move(enviar)] {
-        const int id = grupo->checkedId();
-        if (id < 0 || id >= kMotivosReporte().size())
-            return;
-        enviar(kMotivosReporte().at(id).id, notas->toPlainText().trimmed());
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    return h;
+    return QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el "
+                          "menú de ") + donde + QLatin1Char('.');
 }
 
 } // namespace
@@ -637,23 +606,31 @@ QDialog *hojaReportar(const QString &nombreObjeto, const QString &titulo, const 
 QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
 {
     const FeedPost post = p;
-    return hojaReportar(QStringLiteral("hojaReportarPublicacion"), QStringLiteral("Reportar publicación"),
-                        QStringLiteral("Publicación de ") + feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal)),
-                        [&m, post](const QString &motivo, const QString &notas) {
-                            m.store().reportar(post, motivo, notas, m.miNombre());
-                        },
-                        padre);
+    ContenidoReporte c;
+    c.objeto = QStringLiteral("hojaReportarPublicacion");
+    c.titulo = QStringLiteral("Reportar publicación");
+    c.cabecera = QStringLiteral("Publicación de ") + feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal));
+    c.texto = p.contenido;
+    c.pie = pieReporte(QStringLiteral("la publicación"));
+    c.enviar = [&m, post](const QString &motivo, const QString &notas) {
+        m.store().reportar(post, motivo, notas.trimmed(), m.miNombre());
+    };
+    return new HojaReportar(std::move(c), {}, padre);
 }
 
 QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre)
 {
     const FeedHistoria historia = h;
-    return hojaReportar(QStringLiteral("hojaReportarHistoria"), QStringLiteral("Reportar historia"),
-                        QStringLiteral("Historia de ") + feedRotuloPersona(m.directorio().nombreReal(h.autorUid, h.autorReal)),
-                        [&m, historia](const QString &motivo, const QString &notas) {
-                            m.historias().reportar(historia, motivo, notas, m.miUid(), m.miNombre());
-                        },
-                        padre);
+    ContenidoReporte c;
+    c.objeto = QStringLiteral("hojaReportarHistoria");
+    c.titulo = QStringLiteral("Reportar historia");
+    c.cabecera = QStringLiteral("Historia de ") + feedRotuloPersona(m.directorio().nombreReal(h.autorUid, h.autorReal));
+    c.texto = h.texto;
+    c.pie = pieReporte(QStringLiteral("la historia"));
+    c.enviar = [&m, historia](const QString &motivo, const QString &notas) {
+        m.historias().reportar(historia, motivo, notas.trimmed(), m.miUid(), m.miNombre());
+    };
+    return new HojaReportar(std::move(c), {}, padre);
 }
 
 QMessageBox *confirmarBloqueo(FeedModelo &m, const FeedBloqueoPendiente &b, QWidget *padre)
