@@ -916,3 +916,30 @@ TEST(HojaReenviar, EncabezadoListaYVacios)
     EXPECT_EQ(elegidos.front().id, QStringLiteral("e"));
     EXPECT_FALSE(g.isVisible());
 }
+
+// The new poll sheet as a grouped form: the "Pregunta" and "Opciones" headers, the question's
+// prompt "¿Qué quieres preguntar?", the options' footer, and the medium sheet's size (it opened
+// at the small one, 480×380). Typed and published with the keyboard and the mouse.
+TEST(HojaNuevaEncuesta, CabecerasPieYTamano)
+{
+    QStringList publicada;
+    HojaNuevaEncuesta h([&](const QString &p, const QStringList &o) { publicada = QStringList{p} + o; });
+    h.show();
+    QApplication::processEvents();
+    QStringList textos;
+    for (QLabel *l : h.findChildren<QLabel *>())
+        if (l->isVisible())
+            textos << l->text();
+    for (const char *t : {"Pregunta", "Opciones", "Una respuesta por persona; se puede cambiar el voto."})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << " in " << textos.join(" | ").toStdString();
+    EXPECT_EQ(h.campoPregunta()->placeholderText(), QStringLiteral("¿Qué quieres preguntar?"));
+    EXPECT_EQ(h.minimumSize(), QSize(460, 380));
+    EXPECT_EQ(h.maximumSize(), QSize(780, 760));
+    EXPECT_EQ(h.size(), QSize(560, 480));
+    QTest::keyClicks(h.campoPregunta(), "Cuando quedamos?");
+    QTest::keyClicks(h.camposOpciones()[0], "Lunes");
+    QTest::keyClicks(h.camposOpciones()[1], "Martes");
+    capturarPng(&h, "chat_hoja_nueva_encuesta");
+    QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
+    EXPECT_EQ(publicada, (QStringList{"Cuando quedamos?", "Lunes", "Martes"}));
+}

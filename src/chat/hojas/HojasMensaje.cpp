@@ -567,10 +567,19 @@ void HojaCarpeta::elegirFila(int f)
 HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> onPublicar, QWidget *parent)
     : HojaMensajeBase(QStringLiteral("hojaEncuesta"), QStringLiteral("Nueva encuesta"), QStringLiteral("Publicar"), parent)
 {
+    // A grouped form: "Pregunta" over the question, "Opciones" over the options and "Añadir
+    // opción", the options' footer under them.
+    auto *cabPregunta = taEtiqueta(QStringLiteral("Pregunta"), TaEstilo::seccion, std::nullopt, this);
+    cabPregunta->setObjectName(QStringLiteral("cabeceraPregunta"));
+    cuerpo()->addWidget(cabPregunta);
     m_pregunta = new QLineEdit(this);
     m_pregunta->setObjectName(QStringLiteral("pregunta"));
-    m_pregunta->setPlaceholderText(QStringLiteral("Pregunta"));
+    m_pregunta->setPlaceholderText(QStringLiteral("¿Qué quieres preguntar?"));
     cuerpo()->addWidget(m_pregunta);
+    cuerpo()->addSpacing(10);
+    auto *cabOpciones = taEtiqueta(QStringLiteral("Opciones"), TaEstilo::seccion, std::nullopt, this);
+    cabOpciones->setObjectName(QStringLiteral("cabeceraOpciones"));
+    cuerpo()->addWidget(cabOpciones);
     m_caja = new QVBoxLayout;
     m_caja->setSpacing(6);
     cuerpo()->addLayout(m_caja);
@@ -579,6 +588,11 @@ HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> o
     m_anadir->setObjectName(QStringLiteral("anadirOpcion"));
     m_anadir->setAutoDefault(false);
     cuerpo()->addWidget(m_anadir, 0, Qt::AlignLeft);
+    auto *pie = taEtiqueta(QStringLiteral("Una respuesta por persona; se puede cambiar el voto."), TaEstilo::leyenda2,
+                           std::nullopt, this);
+    pie->setObjectName(QStringLiteral("pieOpciones"));
+    pie->setWordWrap(true);
+    cuerpo()->addWidget(pie);
     cuerpo()->addStretch(1);
     anadirOpcion();
     anadirOpcion();
@@ -597,7 +611,7 @@ HojaNuevaEncuesta::HojaNuevaEncuesta(std::function<void(QString, QStringList)> o
         onPublicar(m_pregunta->text(), ops);
         accept();
     });
-    taHoja(this, TaHoja::chica);
+    taHoja(this, TaHoja::mediana);
 }
 
 void HojaNuevaEncuesta::anadirOpcion()
