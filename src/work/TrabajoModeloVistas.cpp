@@ -188,7 +188,8 @@ const QList<Espacio> &TrabajoModelo::espaciosFiltrados()
     return m_memoEspaciosFiltrados.obtener(std::make_pair(m_espacios->revision(), q), [&] {
         QList<Espacio> r;
         for (const Espacio &e : m_espacios->espacios())
-            if (q.isEmpty() || e.nombre.contains(q, Qt::CaseInsensitive))
+            if (q.isEmpty() || e.nombre.contains(q, Qt::CaseInsensitive) || e.descripcion.contains(q, Qt::CaseInsensitive)
+                || e.cliente.contains(q, Qt::CaseInsensitive))
                 r.append(e);
         return r;
     });

@@ -848,3 +848,55 @@ TEST_F(Pantalla, CabeceraCuentaLasAbiertasDeLaLista)
         }
     }
 }
+
+// The spaces search, typed into the painted field, finds a space by its name, its description
+// or its client; accents count, capitals do not.
+TEST_F(Pantalla, BuscarEspaciosPorNombreDescripcionYCliente)
+{
+    modelo->setPestana(PestanaTrabajo::espacios);
+    PanelListaTrabajo *esp = pantalla->panelEspacios();
+    const auto espacio = [&](const char *id, const char *nombre, const char *descripcion, const char *cliente, qint64 ts) {
+        ts += doc::kT0;
+        return e.escribir(std::string("empresas/e1/espacios/") + id,
+                          db::Value::map({{"nombre", db::Value(nombre)}, {"descripcion", db::Value(descripcion)},
+                                          {"cliente", db::Value(cliente)}, {"tipo", db::Value("proyecto")},
+                                          {"estado", db::Value("Activo")}, {"ts", db::Value(db::Timestamp::fromMillis(ts))},
+                                          {"creadorUid", db::Value(ana.toStdString())}}));
+    };
+    ASSERT_TRUE(espacio("s1", "Marketing", "Campaña de primavera", "", 3));
+    ASSERT_TRUE(espacio("s2", "Feria", "Puesto en la plaza", "MARKET SL", 2));
+    ASSERT_TRUE(espacio("s3", "Obrador", "Hornos y masas madre", "Panadería Sol", 1));
+    ASSERT_TRUE(espacio("s4", "Márketing local", "", "", 0));
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 4; }));
+    const auto mostrados = [&] {
+        QStringList r;
+        for (const auto &f : esp->filas()->items())
+            if (!f.espacio.espacio.id.isEmpty())
+                r << f.espacio.espacio.id;
+        return r;
+    };
+    struct Caso {
+        const char *busqueda;
+        QStringList ids;
+    };
+    const Caso casos[] = {
+        {"mark", {"s1", "s2"}},     // a name, a client in capitals; not the accented name
+        {"masas", {"s3"}},          // the description
+        {"SOL", {"s3"}},            // the client
+        {"PLAZA", {"s2"}},
+        {"zanahoria", {}},
+    };
+    for (const Caso &c : casos) {
+        pantalla->busqueda()->clear();
+        QTest::keyClicks(pantalla->busqueda(), QString::fromUtf8(c.busqueda));
+        ASSERT_TRUE(esperarQue([&] { return modelo->busqueda() == QString::fromUtf8(c.busqueda); }));
+        QStringList ids;
+        for (const Espacio &x : modelo->espaciosFiltrados())
+            ids << x.id;
+        EXPECT_EQ(ids, c.ids) << c.busqueda;
+        if (!c.ids.isEmpty())
+            EXPECT_EQ(mostrados(), c.ids) << c.busqueda;
+        if (QByteArray(c.busqueda) == "mark")
+            capturarPng(ventana.get(), "pantalla_trabajo_buscar_espacios");
+    }
+}
