@@ -1,4 +1,5 @@
 #include "media/TaVentanaVisor.h"
+#include "media/TaCarpetaDialogo.h"
 
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "media/TaDecodificacion.h"
@@ -682,8 +683,9 @@ void TaVentanaVisor::pedirDestinoCopia()
     const QString ruta = m_carga->ruta();
     if (ruta.isEmpty())
         return;
-    auto *dialogo = new QFileDialog(this, QStringLiteral("Guardar una copia"), QDir::homePath() + u'/' + QFileInfo(ruta).fileName());
+    auto *dialogo = new QFileDialog(this, QStringLiteral("Guardar una copia"), QFileInfo(ruta).fileName());
     dialogo->setAcceptMode(QFileDialog::AcceptSave);
+    TaCarpetaDialogo::preparar(dialogo, TaClaseArchivo::documentos);
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialogo, &QFileDialog::fileSelected, this, [this, ruta](const QString &destino) {
         auto *vigia = new QFutureWatcher<bool>(this);

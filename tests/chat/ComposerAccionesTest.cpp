@@ -7,6 +7,7 @@
 #include "chat/conversacion/BusquedaConversacion.h"
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SeleccionConversacion.h"
+#include "media/TaCarpetaDialogo.h"
 #include "model/ChatDocStore.h"
 #include "permissions/TaReglasPermisos.h"
 #include "support/CapturaPng.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -590,6 +592,11 @@ TEST_F(EntornoVista, MenuAdjuntarYAviso)
         auto *picker = v.findChild<QFileDialog *>();
         ASSERT_NE(picker, nullptr) << i;
         EXPECT_EQ(picker->nameFilters().join(";").contains("*.jpg"), i == 0) << i;
+        // In the user's Pictures (photos) or Documents folder, or the last one used: never the
+        // folder the app was started from.
+        const QString desde = TaCarpetaDialogo::inicial(i == 0 ? TaClaseArchivo::imagenes : TaClaseArchivo::documentos);
+        EXPECT_EQ(picker->directory().absolutePath(), QDir(desde).absolutePath()) << i;
+        EXPECT_NE(picker->directory().absolutePath(), QDir::currentPath()) << i;
         picker->reject();
         delete picker;
     }

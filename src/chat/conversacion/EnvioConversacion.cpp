@@ -2,6 +2,7 @@
 // typing mark, attachments and voice notes, polls, and the answer to a contact request.
 #include "chat/conversacion/ChatDetailView.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "chat/BorradoresStore.h"
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SubidasConversacion.h"
@@ -128,6 +129,7 @@ void ChatDetailView::elegirArchivos(bool soloMedios)
     if (soloMedios)
         d->setNameFilter(QStringLiteral("Imágenes y vídeos (*.png *.jpg *.jpeg *.heic *.gif *.webp *.mp4 *.mov *.m4v)"));
     d->setAttribute(Qt::WA_DeleteOnClose);
+    TaCarpetaDialogo::preparar(d, soloMedios ? TaClaseArchivo::imagenes : TaClaseArchivo::documentos);
     const quint64 apertura = m_apertura;
     connect(d, &QFileDialog::filesSelected, this, [this, apertura](const QStringList &rutas) {
         if (apertura == m_apertura)

@@ -2,6 +2,7 @@
 // the selection and the dialogs are in AccionesHilo.cpp.
 #include "chat/hilos/HiloSheet.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "chat/BorradoresStore.h"
 #include "chat/ColaAdjuntos.h"
 #include "chat/FondosChat.h"
@@ -694,6 +695,7 @@ void HiloSheet::elegirArchivos(bool soloMedios)
     if (soloMedios)
         d->setNameFilter(QStringLiteral("Fotos y videos (*.png *.jpg *.jpeg *.gif *.heic *.webp *.mp4 *.mov *.m4v *.webm)"));
     d->setAttribute(Qt::WA_DeleteOnClose);
+    TaCarpetaDialogo::preparar(d, soloMedios ? TaClaseArchivo::imagenes : TaClaseArchivo::documentos);
     QPointer<HiloSheet> yo(this);
     connect(d, &QFileDialog::filesSelected, this, [yo](const QStringList &rutas) {
         if (yo)

@@ -1,5 +1,6 @@
 #include "company/vistas/EmpBotonAdjuntar.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaHoja.h"
@@ -28,6 +29,7 @@ void EmpBotonAdjuntar::abrir()
         return;
     auto *d = new QFileDialog(window(), text());
     d->setFileMode(m_multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
     taHojaDeVentana(d);
     m_dialogo = d;
     // `urlsSelected` comes once, on accepting, with every chosen file in the chooser's order.

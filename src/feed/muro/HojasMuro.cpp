@@ -1,6 +1,7 @@
 #include "feed/muro/HojasMuro.h"
 #include <QVBoxLayout>
 #include <QHash>
+#include "media/TaCarpetaDialogo.h"
 #include "theme/TaGradiente.h"
 
 #include "feed/FeedAdjuntosMuro.h"
@@ -319,9 +320,15 @@ public:
             actualizar();
         });
         connect(m_botonArchivos, &QPushButton::clicked, this, [this] {
-            const QStringList l = QFileDialog::getOpenFileNames(this, QStringLiteral("Adjuntar archivos"));
-            if (!l.isEmpty())
-                m_adjuntos->agregar(l, m_m.empresaId());
+            auto *d = new QFileDialog(this, QStringLiteral("Adjuntar archivos"));
+            d->setFileMode(QFileDialog::ExistingFiles);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
+            connect(d, &QFileDialog::filesSelected, this, [this](const QStringList &l) {
+                if (!l.isEmpty())
+                    m_adjuntos->agregar(l, m_m.empresaId());
+            });
+            d->open();
         });
         connect(m_archivos, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
             const int i = m_archivos->row(it);
@@ -360,8 +367,17 @@ protected:
 private:
     void elegirFoto()
     {
-        const QString archivo = QFileDialog::getOpenFileName(this, QStringLiteral("Elegir una foto"), QString(),
-                                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp)"));
+        auto *d = new QFileDialog(this, QStringLiteral("Elegir una foto"), QString(),
+                                  QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp)"));
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        TaCarpetaDialogo::preparar(d, TaClaseArchivo::imagenes);
+        connect(d, &QFileDialog::fileSelected, this, [this](const QString &archivo) { fotoElegida(archivo); });
+        d->open();
+    }
+
+    void fotoElegida(const QString &archivo)
+    {
         if (archivo.isEmpty())
             return;
         const QString nombre = QFileInfo(archivo).fileName();
@@ -748,9 +764,7 @@ QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre)
         foto->setText(elegida->has_value() ? (*elegida)->nombre : QStringLiteral("Foto…"));
     };
     QObject::connect(texto, &QPlainTextEdit::textChanged, h, actualizar);
-    QObject::connect(foto, &QPushButton::clicked, h, [h, elegida, aviso, actualizar] {
-        const QString archivo = QFileDialog::getOpenFileName(h, QStringLiteral("Elegir una foto"), QString(),
-                                                             QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+    const auto fotoElegida = [h, elegida, aviso, actualizar](const QString &archivo) {
         if (archivo.isEmpty())
             return;
         const QString nombre = QFileInfo(archivo).fileName();
@@ -772,6 +786,15 @@ QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre)
             }
             actualizar();
         }(hp, archivo, nombre, elegida, aviso, actualizar);
+    };
+    QObject::connect(foto, &QPushButton::clicked, h, [h, fotoElegida] {
+        auto *d = new QFileDialog(h, QStringLiteral("Elegir una foto"), QString(),
+                                  QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        TaCarpetaDialogo::preparar(d, TaClaseArchivo::imagenes);
+        QObject::connect(d, &QFileDialog::fileSelected, h, fotoElegida);
+        d->open();
     });
     // A photo story closes the sheet once its upload ended well; a failure keeps it open.
     QObject::connect(&m.historias(), &FeedHistoriasStore::cambio, h, [&m, h, publicando, aviso, actualizar] {

@@ -1,5 +1,6 @@
 #include "feed/muro/MenuTarjetaPost.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 
@@ -209,16 +210,22 @@ void MenuPost::compartirFuera(const QString &texto, const QString &como, QWidget
         QDesktopServices::openUrl(correo);
         return;
     }
-    const QString destino = QFileDialog::getSaveFileName(padre, QStringLiteral("Guardar en un archivo"),
-                                                         QStringLiteral("publicacion.txt"), QStringLiteral("Texto (*.txt)"));
-    if (destino.isEmpty())
-        return;
-    // Written off the GUI thread.
-    (void)QtConcurrent::run(hilosFondo(), [destino, texto] {
-        QFile f(destino);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(texto.toUtf8());
+    auto *d = new QFileDialog(padre, QStringLiteral("Guardar en un archivo"), QStringLiteral("publicacion.txt"),
+                              QStringLiteral("Texto (*.txt)"));
+    d->setAcceptMode(QFileDialog::AcceptSave);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
+    QObject::connect(d, &QFileDialog::fileSelected, d, [texto](const QString &destino) {
+        if (destino.isEmpty())
+            return;
+        // Written off the GUI thread.
+        (void)QtConcurrent::run(hilosFondo(), [destino, texto] {
+            QFile f(destino);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                f.write(texto.toUtf8());
+        });
     });
+    d->open();
 }
 
 void MenuPost::llenarMenuFuera(QMenu *menu, std::function<QString()> texto, QWidget *padre)

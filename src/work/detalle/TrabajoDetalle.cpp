@@ -1,5 +1,6 @@
 #include "work/detalle/TrabajoDetalle.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/DetallesTrabajo.h"
 #include "work/detalle/ResumenTareaVista.h"
@@ -259,6 +260,7 @@ void TrabajoDetalle::llenarMenu(QMenu *menu)
                 d->setAcceptMode(QFileDialog::AcceptSave);
                 d->setDefaultSuffix(QStringLiteral("txt"));
                 d->selectFile(QString(asunto).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".txt"));
+                TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
                 d->setAttribute(Qt::WA_DeleteOnClose);
                 connect(d, &QFileDialog::fileSelected, this, [texto](const QString &ruta) {
                     QFile f(ruta);

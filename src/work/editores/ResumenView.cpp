@@ -1,5 +1,6 @@
 #include "work/editores/ResumenView.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "chat/TaSeparador.h"
 #include "platform/base/HilosFondo.h"
 #include "work/FechasTrabajo.h"
@@ -279,14 +280,10 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
     connect(m_compartir->addAction(QStringLiteral("Copiar")), &QAction::triggered, this,
             [informe] { QApplication::clipboard()->setText(informe); });
     connect(m_compartir->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, informe, asunto] {
-        // In the user's documents, or the home folder when there is no documents folder (a
-        // picker given a folder that is not there opens in the one the app was started from).
-        QString carpeta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir())
-            carpeta = QDir::homePath();
-        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), QDir(carpeta).filePath(asunto + QStringLiteral(".txt")));
+        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), asunto + QStringLiteral(".txt"));
         dlg->setObjectName(QStringLiteral("guardarResumen"));
         dlg->setAcceptMode(QFileDialog::AcceptSave);
+        TaCarpetaDialogo::preparar(dlg, TaClaseArchivo::documentos);
         dlg->setAttribute(Qt::WA_DeleteOnClose);
         m_dialogoGuardar = dlg;
         connect(dlg, &QFileDialog::fileSelected, this, [this, informe](const QString &ruta) {

@@ -1,5 +1,6 @@
 #include "work/kit/AdjuntoTrabajo.h"
 
+#include "media/TaCarpetaDialogo.h"
 #include "work/kit/DisposicionMedios.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/MediosTrabajo.h"
@@ -143,9 +144,9 @@ void AdjuntoTrabajo::copiar()
 
 void elegirAdjuntosTrabajo(QWidget *padre, const QString &titulo, std::function<void(const QList<QUrl> &)> alElegir)
 {
-    // From the home folder, not the one the app was started from.
-    auto *dlg = new QFileDialog(padre, titulo, QDir::homePath());
+    auto *dlg = new QFileDialog(padre, titulo);
     dlg->setFileMode(QFileDialog::ExistingFiles);
+    TaCarpetaDialogo::preparar(dlg, TaClaseArchivo::documentos);
     dlg->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dlg, &QFileDialog::filesSelected, padre, [alElegir = std::move(alElegir)](const QStringList &archivos) {
         QList<QUrl> urls;
