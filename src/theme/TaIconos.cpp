@@ -264,6 +264,7 @@ constexpr Entrada kMapa[] = {
     {"photo.on.rectangle", 0xe3b6},                // collections
     {"mappin.and.ellipse", 0xe55f},                // place
     {"chart.bar.fill", 0xe26b},                    // bar_chart
+    {"chart.bar.xaxis", 0xe26b},                   // bar_chart
     {"circle", 0xe836},                            // radio_button_unchecked
     {"largecircle.fill.circle", 0xe837},           // radio_button_checked
     {"smallcircle.filled.circle", 0xe837},         // radio_button_checked

@@ -7,6 +7,7 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
+#include "work/pantalla/PanelesTrabajo.h"
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
@@ -136,6 +137,60 @@ TEST_F(Pantalla, InsigniaDeLasFechas)
     EXPECT_NEAR(rojo.height(), alto, 1.5);
     EXPECT_EQ(rojo.top(), 0);
     EXPECT_EQ(rojo.right(), b->width() - 1);
+}
+
+// The section switcher shows each tab as its symbol, with its title as tooltip and spoken label
+// (it painted the titles, cut at the column's width); a click on a painted tab switches to it and
+// the switcher speaks the shown tab's title.
+TEST_F(Pantalla, SeccionesConSimbolosYTitulosDeAyuda)
+{
+    struct Caso {
+        const char *titulo;
+        const char *simbolo;
+    };
+    const Caso casos[] = {{"Tareas", "checklist"}, {"Espacios", "square.grid.2x2"}, {"Metas", "target"},
+                          {"Hábitos", "repeat.circle"}, {"Resumen", "chart.bar.xaxis"}};
+    auto *seccion = pantalla->findChild<QWidget *>(QStringLiteral("trabajo.lista.seccion"));
+    ASSERT_TRUE(seccion);
+    EXPECT_EQ(seccion->toolTip(), QStringLiteral("Sección de Trabajo"));
+    EXPECT_EQ(seccion->accessibleName(), QStringLiteral("Sección de Trabajo"));
+    // The ink of a painted tab: what differs from its own corner.
+    auto tinta = [](QWidget *b) {
+        QImage img = b->grab().toImage();
+        img.setDevicePixelRatio(1);
+        const QColor fondo = img.pixelColor(0, 0);
+        QRect r;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                if (std::abs(c.red() - fondo.red()) + std::abs(c.green() - fondo.green()) + std::abs(c.blue() - fondo.blue()) > 90)
+                    r |= QRect(x, y, 1, 1);
+            }
+        return r;
+    };
+    // Each tab is looked at unselected (the one before it, or the last, is shown) and clicked.
+    modelo->setPestana(PestanaTrabajo(4));
+    for (int i = 0; i < 5; ++i) {
+        const QString titulo = QString::fromUtf8(casos[i].titulo);
+        auto *b = pantalla->findChild<SegmentoTrabajo *>(QStringLiteral("trabajo.pestana.%1").arg(i));
+        ASSERT_TRUE(b) << i;
+        EXPECT_EQ(b->simbolo(), QString::fromLatin1(casos[i].simbolo));
+        EXPECT_EQ(b->toolTip(), titulo);
+        EXPECT_EQ(b->accessibleName(), titulo);
+        // Unselected, it draws one symbol of 15 points, not a word.
+        ASSERT_FALSE(b->isChecked()) << i;
+        const QRect t = tinta(b);
+        EXPECT_FALSE(t.isEmpty()) << casos[i].titulo;
+        EXPECT_LE(t.width(), 20) << casos[i].titulo;
+        EXPECT_GT(QFontMetrics(b->font()).horizontalAdvance(titulo), 20);
+        // The click on it switches.
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        EXPECT_EQ(int(modelo->pestana()), i) << casos[i].titulo;
+        EXPECT_EQ(seccion->accessibleDescription(), titulo);
+        EXPECT_TRUE(b->isChecked());
+        if (i == 0)
+            capturarPng(seccion, "trabajo_secciones_simbolos");
+    }
 }
 
 TEST_F(Pantalla, ControlDelHistorial)

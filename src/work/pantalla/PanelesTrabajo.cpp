@@ -13,6 +13,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
@@ -39,8 +40,18 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+void SegmentoTrabajo::fijarSimbolo(const QString &simbolo)
+{
+    m_simbolo = simbolo;
+    setToolTip(text());
+    updateGeometry();
+    update();
+}
+
 QSize SegmentoTrabajo::sizeHint() const
 {
+    if (!m_simbolo.isEmpty())
+        return {36, 26};
     const QFontMetrics fm(taFuente(TaEstilo::subencabezado));
     return {fm.horizontalAdvance(text()) + 16, 26};
 }
@@ -59,10 +70,16 @@ void SegmentoTrabajo::paintEvent(QPaintEvent *)
         p.setBrush(TaColor::relleno().actual());
         p.drawRoundedRect(r, 8, 8);
     }
+    const QColor tinta =
+        !isEnabled() ? TaColor::etiqueta3().actual() : isChecked() ? TaColor::marca().actual() : TaColor::etiqueta2().actual();
+    if (!m_simbolo.isEmpty()) {
+        TaPintura::simbolo(p, r, m_simbolo, 15, tinta);
+        return;
+    }
     QFont f = taFuente(TaEstilo::subencabezado);
     f.setWeight(isChecked() ? QFont::DemiBold : QFont::Normal);
     p.setFont(f);
-    p.setPen(!isEnabled() ? TaColor::etiqueta3().actual() : isChecked() ? TaColor::marca().actual() : TaColor::etiqueta2().actual());
+    p.setPen(tinta);
     p.drawText(r, Qt::AlignCenter, p.fontMetrics().elidedText(text(), Qt::ElideRight, int(r.width()) - 4));
 }
 

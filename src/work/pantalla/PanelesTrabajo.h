@@ -195,6 +195,9 @@ class SegmentoTrabajo : public QToolButton {
 public:
     using QToolButton::QToolButton;
     QSize sizeHint() const override;
+    // Shows only `simbolo` in place of its text; the text becomes its tooltip.
+    void fijarSimbolo(const QString &simbolo);
+    QString simbolo() const { return m_simbolo; }
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -203,6 +206,7 @@ protected:
 
 private:
     bool m_encima = false;
+    QString m_simbolo;
 };
 
 // A segmented row of checkable buttons (the tab picker, the task views, the summary period).

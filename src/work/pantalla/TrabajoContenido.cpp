@@ -168,7 +168,13 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
     m_pestanas = segmentosTrabajo(seccion, {QStringLiteral("Tareas"), QStringLiteral("Espacios"), QStringLiteral("Metas"),
                                             QStringLiteral("Hábitos"), QStringLiteral("Resumen")},
                                   QStringLiteral("trabajo.pestana"));
+    seccion->setAccessibleName(QStringLiteral("Sección de Trabajo"));
+    const QStringList simbolos = {QStringLiteral("checklist"), QStringLiteral("square.grid.2x2"), QStringLiteral("target"),
+                                  QStringLiteral("repeat.circle"), QStringLiteral("chart.bar.xaxis")};
     for (int i = 0; i < m_pestanas.size(); ++i) {
+        // Each tab shows its symbol only; its title is its tooltip and spoken label.
+        if (auto *s = qobject_cast<SegmentoTrabajo *>(m_pestanas[i]))
+            s->fijarSimbolo(simbolos.value(i));
         filaPestanas->addWidget(m_pestanas[i]);
         connect(m_pestanas[i], &QToolButton::clicked, this, [this, i] { m_modelo.setPestana(PestanaTrabajo(i)); });
     }
@@ -404,6 +410,8 @@ void TrabajoContenido::refrescar()
     ponerSubtitulo();
     for (int i = 0; i < m_pestanas.size(); ++i)
         m_pestanas[i]->setChecked(i == p);
+    if (p >= 0 && p < m_pestanas.size())   // the switcher's value: the shown tab's title
+        m_pestanas[p]->parentWidget()->setAccessibleDescription(m_pestanas[p]->text());
     m_busqueda->setPlaceholderText(promptBusqueda(p));
     if (m_busqueda->text() != m_modelo.busqueda())
         m_busqueda->setText(m_modelo.busqueda());
