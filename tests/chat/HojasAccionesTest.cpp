@@ -943,3 +943,32 @@ TEST(HojaNuevaEncuesta, CabecerasPieYTamano)
     QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
     EXPECT_EQ(publicada, (QStringList{"Cuando quedamos?", "Lunes", "Martes"}));
 }
+
+// The schedule sheet as a grouped form: "Mensaje" over the text prompted "¿Qué quieres enviar?",
+// "Cuándo" over the time titled "Enviar el" and the repetition titled "Repetir", at the medium
+// sheet's size. A click on "Programar" hands the text, the time and the repetition over.
+TEST(HojaProgramar, CabecerasYTitulos)
+{
+    RelojFalso reloj(QDateTime(QDate(2026, 12, 29), QTime(9, 0)));
+    QStringList dado;
+    HojaProgramar h(QString(), reloj.ahora().addSecs(3600), nullptr,
+                    [&](const QString &t, const QDateTime &, const QString &f) { dado = {t, f}; }, {}, reloj);
+    h.show();
+    QApplication::processEvents();
+    QStringList textos;
+    for (QLabel *l : h.findChildren<QLabel *>())
+        if (l->isVisible())
+            textos << l->text();
+    for (const char *t : {"Mensaje", "Cuándo", "Enviar el", "Repetir"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << " in " << textos.join(" | ").toStdString();
+    EXPECT_EQ(h.campoTexto()->placeholderText(), QStringLiteral("¿Qué quieres enviar?"));
+    EXPECT_EQ(h.selectorFrecuencia()->accessibleName(), QStringLiteral("Repetir"));
+    EXPECT_EQ(h.campoFecha()->accessibleName(), QStringLiteral("Enviar el"));
+    EXPECT_EQ(h.minimumSize(), QSize(460, 380));
+    EXPECT_EQ(h.maximumSize(), QSize(780, 760));
+    QTest::keyClicks(h.campoTexto(), "Recordad la demo");
+    capturarPng(&h, "chat_hoja_programar");
+    QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
+    ASSERT_EQ(dado.size(), 2);
+    EXPECT_EQ(dado.first(), QStringLiteral("Recordad la demo"));
+}

@@ -817,24 +817,40 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
                       parent),
       m_programados(programados), m_reloj(reloj)
 {
+    // A grouped form: "Mensaje" over the text, "Cuándo" over the time and the repetition, each
+    // of those two titled at its row's start.
+    auto *cabMensaje = taEtiqueta(QStringLiteral("Mensaje"), TaEstilo::seccion, std::nullopt, this);
+    cabMensaje->setObjectName(QStringLiteral("cabeceraMensaje"));
+    cuerpo()->addWidget(cabMensaje);
     m_texto = new QPlainTextEdit(texto, this);
     m_texto->setObjectName(QStringLiteral("texto"));
-    m_texto->setPlaceholderText(QStringLiteral("Mensaje"));
+    m_texto->setPlaceholderText(QStringLiteral("¿Qué quieres enviar?"));
     m_texto->setFixedHeight(72);
     cuerpo()->addWidget(m_texto);
-    auto *filaCuando = new QHBoxLayout;
+    cuerpo()->addSpacing(10);
+    auto *cabCuando = taEtiqueta(QStringLiteral("Cuándo"), TaEstilo::seccion, std::nullopt, this);
+    cabCuando->setObjectName(QStringLiteral("cabeceraCuando"));
+    cuerpo()->addWidget(cabCuando);
+    const auto fila = [this](const QString &titulo, QWidget *control) {
+        auto *h = new QHBoxLayout;
+        auto *l = taEtiqueta(titulo, TaEstilo::cuerpo, std::nullopt, this);
+        l->setBuddy(control);
+        h->addWidget(l);
+        h->addStretch(1);
+        h->addWidget(control);
+        control->setAccessibleName(titulo);
+        cuerpo()->addLayout(h);
+    };
     m_fecha = new QDateTimeEdit(propuesta, this);
     m_fecha->setObjectName(QStringLiteral("enviarEn"));
     m_fecha->setCalendarPopup(true);
     m_fecha->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
-    m_fecha->setAccessibleName(QStringLiteral("Enviar el"));
-    filaCuando->addWidget(m_fecha, 1);
+    fila(QStringLiteral("Enviar el"), m_fecha);
     m_frecuencia = new QComboBox(this);
     m_frecuencia->setObjectName(QStringLiteral("frecuencia"));
     for (const auto &[id, nombre] : frecuenciasProgramado())
         m_frecuencia->addItem(nombre, id);
-    filaCuando->addWidget(m_frecuencia);
-    cuerpo()->addLayout(filaCuando);
+    fila(QStringLiteral("Repetir"), m_frecuencia);
     m_nota = taNotaRoja(this);
     m_nota->setObjectName(QStringLiteral("notaProgramar"));
     cuerpo()->addWidget(m_nota);
@@ -871,7 +887,7 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
     if (m_programados)
         connect(m_programados, &ProgramadosStore::cambio, this, &HojaProgramar::mostrar);
     mostrar();
-    taHoja(this, TaHoja::chica);
+    taHoja(this, TaHoja::mediana);
 }
 
 void HojaProgramar::revisar()
