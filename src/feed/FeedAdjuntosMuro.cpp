@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -99,16 +100,24 @@ void FeedArchivoMuro::descartar()
     emit cambio();
 }
 
+std::optional<double> FeedArchivoMuro::progreso() const
+{
+    if (m_error || m_hecho || !m_subiendo || !m_subida)
+        return std::nullopt;
+    const auto *t = dynamic_cast<const TaSubidaMedios *>(m_subida.get());
+    if (t && t->estado() != TaSubidaMedios::Estado::subiendo)
+        return std::nullopt;
+    return std::clamp(m_subida->fraccion(), 0.0, 1.0);
+}
+
 QString FeedArchivoMuro::estado() const
 {
     if (m_error)
         return m_error->mensaje();
     if (m_hecho)
         return feedDetalleArchivo(m_nombre, m_hecho->tamano);
-    const auto *t = dynamic_cast<const TaSubidaMedios *>(m_subida.get());
-    if (m_subiendo && m_subida && (!t || t->estado() == TaSubidaMedios::Estado::subiendo)) {
-        const double p = m_subida->fraccion();
-        const int n = p <= 0 ? 0 : int(std::round(std::min(p, 1.0) * 100));
+    if (const std::optional<double> p = progreso()) {
+        const int n = *p <= 0 ? 0 : int(std::round(*p * 100));
         return QStringLiteral("Subiendo… %1 %").arg(n);
     }
     return QStringLiteral("Subiendo…");

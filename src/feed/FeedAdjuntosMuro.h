@@ -47,6 +47,8 @@ public:
     void descartar();
     // "Subiendo… 42 %", the error's text, or the type and size once uploaded.
     QString estado() const;
+    // The share uploaded (0…1) while the upload runs and its progress is known; none otherwise.
+    std::optional<double> progreso() const;
     bool puedeReintentar() const;
 
 signals:

@@ -3,15 +3,23 @@
 #include "feed/FeedAdjuntosMuro.h"
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedStore.h"
+#include "feed/muro/HojasMuro.h"
 
 #include "EntornoMuro.h"
 #include "media/ColaInterfaces.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoroTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -230,4 +238,72 @@ TEST_F(Adjuntos, NoPasaDelMaximoYLoDice)
     EXPECT_EQ(lista->aviso(), QStringLiteral("Ya tiene 50 adjuntos, el máximo."));
     ASSERT_TRUE(esperarQue([&] { return !lista->pendientes(); }, 30000));
     EXPECT_EQ(lista->tomarParaPublicar().size(), kFeedMaxAdjuntos);
+}
+
+// The composer's row of a file: while it uploads, the share and a bar and "Cancelar y quitar el
+// archivo"; failed, the error with "Reintentar" (tooltip "Volver a subir «…»") when the error
+// allows it and none for a folder; uploaded, its detail and "Quitar el archivo". The buttons
+// call what the composer gave. Before, the composer listed "nombre — estado" as plain text,
+// retried on a double click and removed with Supr, with neither button nor bar.
+TEST_F(Adjuntos, LaFilaDelArchivoSubiendoDiceYOfrece)
+{
+    const QString txt = archivo(QStringLiteral("acta de la reunión.txt"), "hola");
+    QDir(dir.path()).mkdir(QStringLiteral("carpeta"));
+    quieta = std::make_shared<SubidaQuieta>();
+    quieta->p = 0.42;
+    const auto sube = quieta;
+    lista->agregar({txt}, QStringLiteral("e1"));                                 // uploading, held at 42 %
+    lista->agregar({txt}, QString());                                             // no company: may retry
+    lista->agregar({dir.filePath(QStringLiteral("carpeta"))}, QStringLiteral("e1"));   // a folder: may not
+    lista->agregar({txt}, QStringLiteral("e1"));                                  // uploads for real
+    ASSERT_EQ(lista->archivos().size(), 4);
+    ASSERT_TRUE(esperarQue([&] { return lista->archivos()[2]->error() && lista->archivos()[3]->hecho(); }, 15000));
+    struct Caso {
+        const char *nombre;
+        QString estado;
+        bool barra, reintentar;
+        QString ayudaQuitar;
+    };
+    const Caso casos[] = {
+        {"subiendo", QStringLiteral("Subiendo… 42 %"), true, false, QStringLiteral("Cancelar y quitar el archivo")},
+        {"sin empresa", QStringLiteral("No hay empresa activa. Cierra la hoja y vuelve a intentarlo."), false, true,
+         QStringLiteral("Cancelar y quitar el archivo")},
+        {"carpeta", lista->archivos()[2]->estado(), false, false, QStringLiteral("Cancelar y quitar el archivo")},
+        {"subido", lista->archivos()[3]->estado(), false, false, QStringLiteral("Quitar el archivo")},
+    };
+    QWidget caja;
+    auto *v = new QVBoxLayout(&caja);
+    QList<FeedFilaArchivoSubiendo *> filas;
+    QStringList llamadas;
+    for (int i = 0; i < 4; ++i) {
+        auto *f = new FeedFilaArchivoSubiendo(lista->archivos()[i], [&llamadas, i] { llamadas << QStringLiteral("reintentar %1").arg(i); },
+                                              [&llamadas, i] { llamadas << QStringLiteral("quitar %1").arg(i); }, &caja);
+        v->addWidget(f);
+        filas << f;
+    }
+    caja.resize(520, 260);
+    caja.show();
+    girar(30);
+    for (int i = 0; i < 4; ++i) {
+        const Caso &c = casos[i];
+        FeedFilaArchivoSubiendo *f = filas[i];
+        f->refrescar();
+        EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("estadoArchivo"))->text(), c.estado) << c.nombre;
+        const QString nombre = i == 2 ? QStringLiteral("carpeta") : QStringLiteral("acta de la reunión.txt");
+        EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("nombreArchivo"))->toolTip(), nombre) << c.nombre;
+        auto *barra = f->findChild<QProgressBar *>(QStringLiteral("progresoArchivo"));
+        EXPECT_EQ(barra->isVisible(), c.barra) << c.nombre;
+        auto *reintentar = f->findChild<QToolButton *>(QStringLiteral("reintentarArchivo"));
+        EXPECT_EQ(reintentar->isVisible(), c.reintentar) << c.nombre;
+        EXPECT_EQ(reintentar->toolTip(), QStringLiteral("Volver a subir «%1»").arg(nombre)) << c.nombre;
+        EXPECT_EQ(f->findChild<QToolButton *>(QStringLiteral("quitarArchivo"))->toolTip(), c.ayudaQuitar) << c.nombre;
+        if (c.reintentar)
+            QTest::mouseClick(reintentar, Qt::LeftButton);
+    }
+    EXPECT_EQ(filas[0]->findChild<QProgressBar *>(QStringLiteral("progresoArchivo"))->value(), 420);
+    capturarPng(&caja, "feed_filas_archivo_subiendo");
+    QTest::mouseClick(filas[3]->findChild<QToolButton *>(QStringLiteral("quitarArchivo")), Qt::LeftButton);
+    EXPECT_EQ(llamadas, (QStringList{QStringLiteral("reintentar 1"), QStringLiteral("quitar 3")}));
+    sube->cancelar();
+    ASSERT_TRUE(esperarQue([&] { return listos(); }));
 }

@@ -21,6 +21,7 @@
 #include "model/FechasChat.h"
 #include "chat/hojas/HojasMensaje.h"
 #include "chat/TaSeparador.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -42,7 +43,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -266,10 +269,11 @@ public:
         m_vistaFoto->setFixedHeight(120);
         m_vistaFoto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         cuerpo()->addWidget(m_vistaFoto);
-        m_archivos = new QListWidget(this);
+        m_archivos = new QWidget(this);
         m_archivos->setObjectName(QStringLiteral("archivos"));
-        m_archivos->setMaximumHeight(110);
-        m_archivos->setToolTip(QStringLiteral("Doble clic: reintentar la subida · Supr: quitar el archivo"));
+        m_filasArchivos = new QVBoxLayout(m_archivos);
+        m_filasArchivos->setContentsMargins(0, 0, 0, 0);
+        m_filasArchivos->setSpacing(4);
         cuerpo()->addWidget(m_archivos);
         m_avisoArchivos = new QLabel(this);
         m_avisoArchivos->setObjectName(QStringLiteral("avisoArchivos"));
@@ -330,12 +334,6 @@ public:
             });
             d->open();
         });
-        connect(m_archivos, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *it) {
-            const int i = m_archivos->row(it);
-            if (i >= 0 && i < m_adjuntos->archivos().size() && m_adjuntos->archivos().at(i)->puedeReintentar())
-                m_adjuntos->archivos().at(i)->subir(m_m.empresaId());
-        });
-        m_archivos->installEventFilter(this);
         connect(m_adjuntos, &FeedAdjuntosMuro::cambio, this, [this] { actualizar(); });
         connect(botonPrincipal(), &QPushButton::clicked, this, [this] { publicar(); });
         if (m.fotoNueva())
@@ -351,19 +349,6 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (o == m_archivos && e->type() == QEvent::KeyPress) {
-            auto *k = static_cast<QKeyEvent *>(e);
-            const int i = m_archivos->currentRow();
-            if ((k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace) && i >= 0 && i < m_adjuntos->archivos().size()) {
-                m_adjuntos->quitar(m_adjuntos->archivos().at(i));
-                return true;
-            }
-        }
-        return HojaMensajeBase::eventFilter(o, e);
-    }
-
 private:
     void elegirFoto()
     {
@@ -430,10 +415,34 @@ private:
             combo->setEnabled(conFondo);
             combo->setToolTip(conFondo ? ayuda : sinFondo);
         }
-        m_archivos->clear();
-        for (const auto &a : m_adjuntos->archivos())
-            new QListWidgetItem(TaIconos::icono(feedSimboloFamilia(a->familia()), TaColor::etiqueta2().actual(), 16),
-                                a->nombre() + QStringLiteral(" — ") + a->estado(), m_archivos);
+        // One row per file, kept while its file stays (a click under way is not lost to a refresh).
+        QList<FeedFilaArchivoSubiendo *> filas = m_archivos->findChildren<FeedFilaArchivoSubiendo *>(Qt::FindDirectChildrenOnly);
+        for (FeedFilaArchivoSubiendo *f : filas)
+            if (!m_adjuntos->archivos().contains(f->archivo())) {
+                m_filasArchivos->removeWidget(f);
+                f->deleteLater();
+            }
+        for (int i = 0; i < m_adjuntos->archivos().size(); ++i) {
+            const std::shared_ptr<FeedArchivoMuro> a = m_adjuntos->archivos().at(i);
+            auto it = std::find_if(filas.begin(), filas.end(), [&](FeedFilaArchivoSubiendo *f) { return f->archivo() == a; });
+            if (it != filas.end()) {
+                (*it)->refrescar();
+                continue;
+            }
+            const std::weak_ptr<FeedArchivoMuro> debil = a;
+            auto *fila = new FeedFilaArchivoSubiendo(
+                a,
+                [this, debil] {
+                    if (const auto x = debil.lock(); x && x->puedeReintentar())
+                        x->subir(m_m.empresaId());
+                },
+                [this, debil] {
+                    if (const auto x = debil.lock())
+                        m_adjuntos->quitar(x);
+                },
+                m_archivos);
+            m_filasArchivos->insertWidget(i, fila);
+        }
         m_archivos->setVisible(conArchivos);
         m_avisoArchivos->setText(m_adjuntos->aviso().value_or(QString()));
         m_avisoArchivos->setVisible(m_adjuntos->aviso().has_value());
@@ -483,7 +492,8 @@ private:
     QPushButton *m_quitarFoto = nullptr;
     QPushButton *m_botonArchivos = nullptr;
     QLabel *m_vistaFoto = nullptr;
-    QListWidget *m_archivos = nullptr;
+    QWidget *m_archivos = nullptr;
+    QVBoxLayout *m_filasArchivos = nullptr;
     QLabel *m_avisoArchivos = nullptr;
     QLabel *m_aviso = nullptr;
     QRadioButton *m_todos = nullptr;
@@ -1120,6 +1130,88 @@ private:
 QDialog *verHistorias(FeedModelo &m, QWidget *padre) { return new VisorHistorias(m, padre); }
 
 } // namespace HojasMuro
+
+FeedFilaArchivoSubiendo::FeedFilaArchivoSubiendo(std::shared_ptr<FeedArchivoMuro> archivo, std::function<void()> reintentar,
+                                                 std::function<void()> quitar, QWidget *parent)
+    : QWidget(parent), m_archivo(std::move(archivo))
+{
+    setObjectName(QStringLiteral("archivoSubiendo"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(12);
+    m_icono = new QLabel(this);
+    m_icono->setFixedWidth(24);
+    m_icono->setAlignment(Qt::AlignCenter);
+    h->addWidget(m_icono);
+    auto *v = new QVBoxLayout;
+    v->setSpacing(2);
+    m_nombre = new QLabel(this);
+    m_nombre->setObjectName(QStringLiteral("nombreArchivo"));
+    m_nombre->setTextFormat(Qt::PlainText);
+    m_nombre->setMinimumWidth(40);
+    m_nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taEstilo(m_nombre, TaEstilo::cuerpo);
+    v->addWidget(m_nombre);
+    m_estado = new QLabel(this);
+    m_estado->setObjectName(QStringLiteral("estadoArchivo"));
+    m_estado->setTextFormat(Qt::PlainText);
+    m_estado->setWordWrap(true);
+    v->addWidget(m_estado);
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("progresoArchivo"));
+    m_barra->setRange(0, 1000);
+    m_barra->setTextVisible(false);
+    m_barra->setFixedHeight(4);
+    v->addWidget(m_barra);
+    h->addLayout(v, 1);
+    m_reintentar = new QToolButton(this);
+    m_reintentar->setObjectName(QStringLiteral("reintentarArchivo"));
+    m_reintentar->setText(QStringLiteral("Reintentar"));
+    m_reintentar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_reintentar->setAutoRaise(true);
+    m_reintentar->setCursor(Qt::PointingHandCursor);
+    h->addWidget(m_reintentar);
+    m_quitar = new QToolButton(this);
+    m_quitar->setObjectName(QStringLiteral("quitarArchivo"));
+    m_quitar->setAccessibleName(QStringLiteral("Quitar"));
+    m_quitar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_quitar->setAutoRaise(true);
+    m_quitar->setCursor(Qt::PointingHandCursor);
+    h->addWidget(m_quitar);
+    connect(m_reintentar, &QToolButton::clicked, this, [reintentar = std::move(reintentar)] {
+        if (reintentar)
+            reintentar();
+    });
+    connect(m_quitar, &QToolButton::clicked, this, [quitar = std::move(quitar)] {
+        if (quitar)
+            quitar();
+    });
+    connect(m_archivo.get(), &FeedArchivoMuro::cambio, this, &FeedFilaArchivoSubiendo::refrescar);
+    refrescar();
+}
+
+void FeedFilaArchivoSubiendo::refrescar()
+{
+    const FeedArchivoMuro &a = *m_archivo;
+    const FeedTinte tinte = feedColorArchivo(a.familia());
+    m_icono->setPixmap(TaIconos::icono(feedSimboloFamilia(a.familia()), taQColor(TaApariencia::compartida().oscuro() ? tinte.oscuro : tinte.claro), 20)
+                           .pixmap(20, 20));
+    const QString nombre = a.nombre();
+    const int ancho = m_nombre->width() > 0 ? m_nombre->width() : 360;
+    m_nombre->setText(m_nombre->fontMetrics().elidedText(nombre, Qt::ElideMiddle, ancho));
+    m_nombre->setToolTip(nombre);
+    m_estado->setText(a.estado());
+    taEstilo(m_estado, TaEstilo::leyenda2, a.error() ? TaColor::rojo() : TaColor::etiqueta2());
+    const std::optional<double> p = a.progreso();
+    m_barra->setVisible(p.has_value());
+    if (p)
+        m_barra->setValue(int(std::lround(*p * 1000)));
+    m_reintentar->setVisible(a.puedeReintentar());
+    m_reintentar->setIcon(TaIconos::icono(QStringLiteral("arrow.clockwise"), TaColor::marca().actual(), 14));
+    m_reintentar->setToolTip(QStringLiteral("Volver a subir «%1»").arg(nombre));
+    m_quitar->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), TaColor::rojo().actual(), 16));
+    m_quitar->setToolTip(a.hecho() ? QStringLiteral("Quitar el archivo") : QStringLiteral("Cancelar y quitar el archivo"));
+}
 
 FeedCabeceraHoja::FeedCabeceraHoja(const QString &titulo, const QString &subtitulo, const QString &icono, QWidget *parent)
     : QWidget(parent), m_icono(icono)

@@ -21,6 +21,7 @@ class QMessageBox;
 struct FeedBloqueoPendiente;
 struct FeedHistoria;
 struct PiezasMuro;
+class FeedArchivoMuro;
 
 // The header of the feed's sheets: the symbol on a 32-point tile of the brand gradient, the
 // title and, when given, a grey subtitle that wraps.
@@ -39,6 +40,28 @@ private:
     QString m_icono;
     QLabel *m_titulo;
     QLabel *m_subtitulo;
+};
+
+// The row of one file the composer is still uploading (or uploaded, or failed to): the family's
+// symbol, the name, the status ("Subiendo… 42 %", the detail once uploaded, the error in red),
+// a bar while it uploads, "Reintentar" when the error allows it, and the remove button. The row
+// follows its file and only calls the two callbacks.
+class FeedFilaArchivoSubiendo : public QWidget {
+    Q_OBJECT
+public:
+    FeedFilaArchivoSubiendo(std::shared_ptr<FeedArchivoMuro> archivo, std::function<void()> reintentar,
+                            std::function<void()> quitar, QWidget *parent = nullptr);
+    const std::shared_ptr<FeedArchivoMuro> &archivo() const { return m_archivo; }
+    void refrescar();
+
+private:
+    std::shared_ptr<FeedArchivoMuro> m_archivo;
+    QLabel *m_icono;
+    QLabel *m_nombre;
+    QLabel *m_estado;
+    class QProgressBar *m_barra;
+    class QToolButton *m_reintentar;
+    class QToolButton *m_quitar;
 };
 
 namespace HojasMuro {
