@@ -18,6 +18,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <unicode/uchar.h>
+
 // A piece as shaped once: its glyphs from its own origin on the baseline, and its measures.
 struct TaTextoDispuesto::Pieza {
     // Glyphs of one font (the font's number in the memo), from the piece's origin on the baseline.
@@ -78,6 +80,12 @@ bool soloPorQt(const QString &texto, int &primeraLatina)
             break;
         case QChar::Script_Common:
         case QChar::Script_Inherited:
+            break;
+        case QChar::Script_Unknown:
+            // An emoji newer than Qt's character tables (🩵, 🫨, 🛜): QTextLayout takes it as it
+            // takes the older ones, and lays it out alike; other unassigned characters stay with it.
+            if (!u_hasBinaryProperty(UChar32(cp), UCHAR_EMOJI_PRESENTATION))
+                return true;
             break;
         default:
             return true;

@@ -11,7 +11,8 @@
 //
 // Line feeds, like the Unicode line separator, end a line. Texts this cannot lay out as QTextLayout
 // would are laid out by QTextLayout itself, behind the same interface: scripts other than Latin (a
-// character's fallback font depends on the script around it), right-to-left and embedding
+// character's fallback font depends on the script around it; colour emoji newer than Qt's character
+// tables count as the older ones), right-to-left and embedding
 // characters, tabs, soft hyphens, objects, paragraph separators, other control characters,
 // overlapping formats and a word wider than a line but no longer than kPalabraParaQt (it breaks inside
 // the word). Longer words, which QTextLayout breaks in more than linear time, break here at their

@@ -160,6 +160,7 @@ TEST(TextoDispuesto, LineasComoQTextLayout)
         {"separador", "uno\u2028dos", 400},
         {"emoji", "Vale 👍🚀 nos vemos allí 🎉 y 👨‍👩‍👧 también ❤️", 120},
         {"soloEmoji", "🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉🎉", 100},
+        {"emojiNuevos", "Listo 🩵🫨 y 🛜 🪭🫏🪼🫸🫷 de nuevo 🩷🪮", 90},
         {"guiones", "bien-hecho a/b/c x-y-z uno-dos-tres-cuatro", 60},
         {"simbolos", "Hecho ✓ → siguiente ★ paso ♥ ∞ ⌘ «así» €20 naïve", 90},
         {"justo", "aaaa bbbb cccc dddd", 0},
