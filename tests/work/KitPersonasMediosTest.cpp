@@ -2,6 +2,7 @@
 // the views built offscreen and driven with QTest (pills and the "+N" chip, the people picker
 // and its lock, fields and first focus, the format bar, attachment rows, the voice note on a
 // test player, the place card); captures in light and dark.
+#include "work/FechasTrabajo.h"
 #include "work/detalle/ResumenTareaVista.h"
 #include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -263,7 +264,14 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
     ASSERT_TRUE(s.selector());
     const QList<Persona> filas = s.selector()->modelo()->filas();
     ASSERT_EQ(filas.size(), 3);
-    EXPECT_EQ(filas[0].nombre, QStringLiteral("Yo"));
+    EXPECT_EQ(filas[0].id, QStringLiteral("p2"));
+    // Her row paints "Yo" (not "Sin nombre") with the avatar of her own name; the others by theirs.
+    const QAbstractItemModel *menu = s.selector()->modelo();
+    EXPECT_EQ(menu->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Yo"));
+    EXPECT_EQ(menu->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Yo"));
+    EXPECT_EQ(menu->index(0, 0).data(ModeloGente::rolIniciales).toString(), inicialesTrabajo(QStringLiteral("Persona 2")));
+    EXPECT_EQ(menu->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Persona 0"));
+    capturarPng(s.selector(), "kit_selector_personas_menu_yo");
     // Choosing the user in the chooser adds her and closes it.
     const QRect r = s.selector()->lista()->visualRect(s.selector()->modelo()->index(0));
     QTest::mouseClick(s.selector()->lista()->viewport(), Qt::LeftButton, {}, r.center());

@@ -148,7 +148,8 @@ QVariant ModeloGente::data(const QModelIndex &indice, int rol) const
     const Persona &p = m_personas[m_filas[indice.row()]];
     switch (rol) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return p.nombreVisible();
+    case Qt::AccessibleTextRole:
+        return !m_reglas.comoYo.isEmpty() && p.id == m_reglas.comoYo ? QStringLiteral("Yo") : p.nombreVisible();
     case rolUid: return p.id;
     case rolPuesto: return p.puesto ? QVariant(*p.puesto) : QVariant();
     case rolElegido: return m_seleccion.contains(p.id);

@@ -32,6 +32,7 @@ struct ReglasGente {
     int lado = 24;                  // the avatar's side
     bool conMarca = true;           // the check mark at the trailing end (else the row's `rolEtiqueta`)
     bool alternaAlPulsar = true;    // a click switches the person in or out (else `pulsada` only)
+    QString comoYo;                 // this uid's row reads "Yo" (her avatar, search and order keep her name)
 };
 
 class ModeloGente : public QAbstractListModel {

@@ -178,12 +178,9 @@ void SelectorPersonasTrabajo::abrirMenu()
         if (const std::optional<QString> cabecera = cabeceraMenu())
             m_menu->addSection(*cabecera);
         QList<Persona> candidatos;
-        for (const QString &id : ids) {
-            Persona p = m_indice.value(id);
-            if (!m_miUid.isEmpty() && id == m_miUid)
-                p.nombre = QStringLiteral("Yo");
-            candidatos.append(p);
-        }
+        // The user's row reads "Yo" with her own avatar (her photo, else her initials).
+        for (const QString &id : ids)
+            candidatos.append(m_indice.value(id));
         auto *caja = new QWidget(m_menu);
         auto *c = new QVBoxLayout(caja);
         c->setContentsMargins(8, 8, 8, 8);
@@ -191,6 +188,7 @@ void SelectorPersonasTrabajo::abrirMenu()
         reglas.conMarca = false;
         reglas.alternaAlPulsar = false;
         reglas.lado = 24;
+        reglas.comoYo = m_miUid;
         m_selector = new SelectorGente(nullptr, {}, candidatos, reglas, caja);
         m_selector->setMinimumSize(280, std::min(60 + 40 * int(candidatos.size()), 340));
         c->addWidget(m_selector);
