@@ -6,6 +6,7 @@
 #include "platform/cliente/Database.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <climits>
@@ -49,6 +50,14 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     if (const std::optional<qint64> a = entero(d.get(std::string_view("cumpleAnio"))); a && *a >= 1 && *a <= 9999)
         m.cumpleAnio = int(*a);
     return m;
+}
+
+QString MiembroDirectorioEmp::cumpleTexto() const
+{
+    const std::optional<QDate> f = cumpleFecha();
+    if (!f)
+        return {};
+    return QLocale().toString(*f, cumpleConAnio() ? QStringLiteral("d MMM yyyy") : QStringLiteral("d MMM"));
 }
 
 std::optional<QDate> MiembroDirectorioEmp::cumpleFecha() const

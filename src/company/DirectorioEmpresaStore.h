@@ -57,6 +57,9 @@ struct MiembroDirectorioEmp {
     std::optional<QDate> cumpleFecha() const;
     // The stored year says something: present and after 1900 (1900 or less stands for none).
     bool cumpleConAnio() const { return cumpleAnio && *cumpleAnio > 1900; }
+    // The birthday for display in the user's locale: the day and the abbreviated month, with the
+    // year when cumpleConAnio(); "" without a birthday that reads as a date.
+    QString cumpleTexto() const;
 };
 
 // What a member changes of his own company profile.

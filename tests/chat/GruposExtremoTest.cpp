@@ -16,6 +16,9 @@
 #include "chat/hojas/HojasGrupo.h"
 #include "chat/hojas/HojasMensaje.h"
 #include "model/CarpetasStore.h"
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+#include "support/ClienteDePrueba.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
 
@@ -380,4 +383,41 @@ TEST_F(Grupos, UnEquipoSeArmaDesdeElDirectorioYSeGestionaDesdeElPanel)
     EXPECT_EQ(perfil->enlaceJefe(), nullptr);
     QTest::keyClick(perfil, Qt::Key_Escape);
     EXPECT_EQ(v.hojas()->abierta(), nullptr);
+}
+
+// The profile's contact section: a known birthday is a "Cumpleaños" row (with its year when one is
+// stored after 1900), and "Sin datos de contacto" stands in only when there is no e-mail, phone or
+// birthday (it showed beside a birthday, and the birthday never showed).
+TEST(HojaPerfilContacto, CumpleanosYSinDatos)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    const struct {
+        const char *uid;
+        db::Value datos;
+        QStringList estan, faltan;
+    } casos[] = {
+        {"solo-cumple", db::Value::map({{"nombre", "Dora"}, {"cumple", "03-07"}}),
+         {"Cumpleaños", QLocale().toString(QDate(2000, 3, 7), "d MMM")}, {"Sin datos de contacto"}},
+        {"cumple-con-anio", db::Value::map({{"nombre", "Eva"}, {"cumple", "11-30"}, {"cumpleAnio", 1990}, {"email", "eva@x.es"}}),
+         {"Cumpleaños", QLocale().toString(QDate(1990, 11, 30), "d MMM yyyy"), "eva@x.es"}, {"Sin datos de contacto"}},
+        {"anio-1900", db::Value::map({{"nombre", "Flor"}, {"cumple", "01-02"}, {"cumpleAnio", 1900}}),
+         {"Cumpleaños", QLocale().toString(QDate(1900, 1, 2), "d MMM")}, {"Sin datos de contacto"}},
+        {"nada", db::Value::map({{"nombre", "Gus"}, {"cumple", "13-40"}}), {"Sin datos de contacto"}, {"Cumpleaños"}},
+    };
+    for (const auto &c : casos) {
+        ASSERT_TRUE(resultado(base.document(std::string("empresas/A/usuarios/") + c.uid).set(c.datos)).ok()) << c.uid;
+        HojaPerfil h(&base, "A", QString::fromUtf8(c.uid));
+        h.show();
+        ASSERT_TRUE(esperarQue([&] { return h.fase() == "perfil"; })) << c.uid;
+        const QStringList t = h.textos();
+        for (const QString &x : c.estan)
+            EXPECT_TRUE(t.contains(x)) << c.uid << ": " << x.toStdString() << " in " << t.join(" | ").toStdString();
+        for (const QString &x : c.faltan)
+            EXPECT_FALSE(t.contains(x)) << c.uid << ": " << x.toStdString();
+        if (QByteArray(c.uid) == "solo-cumple")
+            capturarPng(&h, "hoja_perfil_solo_cumple");
+    }
+    QLocale::setDefault(QLocale::system());
 }

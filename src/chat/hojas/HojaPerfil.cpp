@@ -316,7 +316,10 @@ void HojaPerfil::mostrar()
         fila->addWidget(b);
         contacto->addRow(QStringLiteral("Teléfono"), fila);
     }
-    if (m.email.isEmpty() && m.telefono.isEmpty()) {
+    const QString cumple = m.cumpleTexto();
+    if (!cumple.isEmpty())
+        contacto->addRow(QStringLiteral("Cumpleaños"), valor(cumple, w));
+    if (m.email.isEmpty() && m.telefono.isEmpty() && cumple.isEmpty()) {
         auto *sin = new QLabel(QStringLiteral("Sin datos de contacto"), w);
         taEstilo(sin, TaEstilo::cuerpo, TaColor::etiqueta2());
         contacto->addRow(sin);
