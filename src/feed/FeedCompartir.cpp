@@ -6,13 +6,13 @@
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 
+#include "platform/base/ExtractoCompartido.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 #include "platform/cliente/Snapshots.h"
 
 #include <QCollator>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -157,25 +157,7 @@ void FeedChatsStore::start(const QString &empresaId, const QString &miUid, bool 
 
 QString feedTextoCompartido(const QString &contenido)
 {
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, contenido);
-    int n = 0;
-    qsizetype corte = -1;
-    while (f.toNextBoundary() >= 0) {
-        ++n;
-        if (n == 140)
-            corte = f.position();
-        if (n > 140)
-            break;
-    }
-    if (n <= 140)
-        return contenido;
-    QString t = contenido.left(corte);
-    qsizetype i = 0, j = t.size();
-    while (i < j && (t[i] == u' ' || t[i] == u'\t'))
-        ++i;
-    while (j > i && (t[j - 1] == u' ' || t[j - 1] == u'\t'))
-        --j;
-    return t.mid(i, j - i) + QChar(0x2026);
+    return extractoCompartido(contenido);
 }
 
 QCoro::Task<bool> feedEnviarDm(db::Database &db, QString empresaId, QString miUid, QString miNombre, QString paraUid,

@@ -3,6 +3,8 @@
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 
+#include "platform/base/ExtractoCompartido.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,7 +14,6 @@
 #include <string>
 
 #include <QString>
-#include <QTextBoundaryFinder>
 
 namespace service::muro {
 namespace {
@@ -544,26 +545,7 @@ bool consultaGuardados(const db::Query &consulta, const Identidad &quien)
 
 std::string extractoCompartido(const std::string &contenido)
 {
-    const QString c = QString::fromStdString(contenido);
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, c);
-    int n = 0;
-    qsizetype corte = -1;
-    while (f.toNextBoundary() >= 0) {
-        ++n;
-        if (n == 140)
-            corte = f.position();
-        if (n > 140)
-            break;
-    }
-    if (n <= 140)
-        return contenido;
-    QString t = c.left(corte);
-    qsizetype i = 0, j = t.size();
-    while (i < j && (t[i] == u' ' || t[i] == u'\t'))
-        ++i;
-    while (j > i && (t[j - 1] == u' ' || t[j - 1] == u'\t'))
-        --j;
-    return (t.mid(i, j - i) + QChar(0x2026)).toStdString();
+    return ::extractoCompartido(QString::fromStdString(contenido)).toStdString();
 }
 
 } // namespace service::muro
