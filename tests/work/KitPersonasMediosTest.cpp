@@ -272,6 +272,41 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
     EXPECT_EQ(menu->index(0, 0).data(ModeloGente::rolIniciales).toString(), inicialesTrabajo(QStringLiteral("Persona 2")));
     EXPECT_EQ(menu->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Persona 0"));
     capturarPng(s.selector(), "kit_selector_personas_menu_yo");
+    // The locked person's row shows the lock at its trailing end; the others show nothing there.
+    {
+        QListView *lista = s.selector()->lista();
+        QImage img = lista->viewport()->grab().toImage();
+        img.setDevicePixelRatio(1);
+        for (int i = 0; i < 3; ++i) {
+            const QModelIndex ix = s.selector()->modelo()->index(i);
+            const bool cerrado = ix.data(ModeloGente::rolUid).toString() == QStringLiteral("p3");
+            EXPECT_EQ(ix.data(ModeloGente::rolCandado).toBool(), cerrado) << i;
+            const QRect fila = lista->visualRect(ix);
+            const QRect cola(fila.right() - 34, fila.top() + 4, 28, fila.height() - 8);
+            const QColor fondo = img.pixelColor(cola.topLeft());
+            int tinta = 0;
+            for (int y = cola.top(); y <= cola.bottom(); ++y)
+                for (int x = cola.left(); x <= cola.right(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    tinta += std::abs(c.red() - fondo.red()) + std::abs(c.green() - fondo.green()) > 80;
+                }
+            if (cerrado)
+                EXPECT_GT(tinta, 20) << "the lock is painted";
+            else
+                EXPECT_EQ(tinta, 0) << i;
+        }
+        capturarPng(s.menu() ? static_cast<QWidget *>(s.menu()) : lista, QStringLiteral("kit_selector_personas_candado"));
+        // A click on the locked row adds nobody: the lock goes to the caller.
+        const QRect r3 = lista->visualRect(s.selector()->modelo()->index(2));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, r3.center());
+        EXPECT_EQ(s.seleccion(), (QStringList{"p1", "p1"}));
+        EXPECT_EQ(avisados, QStringList{"Tu puesto no permite asignar tareas a otras personas."});
+        avisados.clear();
+        if (!s.selector()) {
+            QTest::mouseClick(s.botonAnadir(), Qt::LeftButton);
+            ASSERT_TRUE(s.selector());
+        }
+    }
     // Choosing the user in the chooser adds her and closes it.
     const QRect r = s.selector()->lista()->visualRect(s.selector()->modelo()->index(0));
     QTest::mouseClick(s.selector()->lista()->viewport(), Qt::LeftButton, {}, r.center());

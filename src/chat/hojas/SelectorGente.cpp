@@ -157,8 +157,18 @@ QVariant ModeloGente::data(const QModelIndex &indice, int rol) const
     case rolFoto: return p.fotoUrl ? QVariant(*p.fotoUrl) : QVariant();
     case rolSemilla: return m_reglas.semillaUid ? p.id : p.nombre;
     case rolIniciales: return m_reglas.semillaUid ? inicialesTrabajo(p.nombre) : primeraMayuscula(p.nombre);
+    case rolCandado: return m_candados.contains(p.id);
     default: return {};
     }
+}
+
+void ModeloGente::fijarCandados(const QSet<QString> &uids)
+{
+    if (uids == m_candados)
+        return;
+    m_candados = uids;
+    if (!m_filas.isEmpty())
+        emit dataChanged(index(0), index(int(m_filas.size()) - 1), {rolCandado});
 }
 
 Qt::ItemFlags ModeloGente::flags(const QModelIndex &indice) const
@@ -297,6 +307,14 @@ void DelegadoGente::paint(QPainter *p, const QStyleOptionViewItem &opcion, const
         p->setPen(TaColor::etiqueta2().actual());
         p->drawText(QRect(xTexto, y, ancho, mChica.height()), Qt::AlignLeft | Qt::AlignVCenter,
                     mChica.elidedText(puesto.toString(), Qt::ElideRight, ancho));
+    }
+    if (indice.data(ModeloGente::rolCandado).toBool()) {
+        p->setFont(TaIconos::fuente(16, true));
+        p->setPen(TaColor::etiqueta2().actual());
+        p->drawText(QRect(r.right() - 10 - marca, r.center().y() - marca / 2, marca, marca), Qt::AlignCenter,
+                    TaIconos::glifo(QStringLiteral("lock.fill")));
+        p->restore();
+        return;
     }
     if (!m_reglas.conMarca) {
         const QString etiqueta = indice.data(ModeloGente::rolEtiqueta).toString();

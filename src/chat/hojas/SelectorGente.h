@@ -40,7 +40,7 @@ class ModeloGente : public QAbstractListModel {
 public:
     // The roles the row painter reads (any model may give them; `rolEtiqueta`: a trailing tag).
     enum Rol { rolUid = Qt::UserRole + 1, rolPuesto, rolElegido, rolFoto, rolSemilla, rolIniciales, rolEtiqueta,
-               rolEtiquetaMarca /* the tag in the brand colour */ };
+               rolEtiquetaMarca /* the tag in the brand colour */, rolCandado /* may not be chosen: a lock */ };
 
     explicit ModeloGente(ReglasGente reglas = {}, QObject *parent = nullptr);
 
@@ -63,6 +63,8 @@ public:
     // Removes the uid's first occurrence, or appends it.
     void alternar(const QString &uid);
     void alternarFila(int fila);
+    // The people whose rows show the lock ("lock.fill") at their trailing end.
+    void fijarCandados(const QSet<QString> &uids);
 
     int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &indice, int rol) const override;
@@ -80,6 +82,7 @@ private:
     QList<int> m_filas;        // indices into m_personas the search leaves
     QString m_busqueda;
     QStringList m_seleccion;
+    QSet<QString> m_candados;
 };
 
 // Paints a person row: avatar, name (and job title), and at the trailing end "checkmark.circle.fill"

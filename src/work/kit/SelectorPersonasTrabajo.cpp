@@ -190,6 +190,14 @@ void SelectorPersonasTrabajo::abrirMenu()
         reglas.lado = 24;
         reglas.comoYo = m_miUid;
         m_selector = new SelectorGente(nullptr, {}, candidatos, reglas, caja);
+        // Who may not be added shows the lock beside the name.
+        if (m_candado) {
+            QSet<QString> cerrados;
+            for (const QString &id : ids)
+                if (m_candado(m_seleccion + QStringList{id}))
+                    cerrados.insert(id);
+            m_selector->modelo()->fijarCandados(cerrados);
+        }
         m_selector->setMinimumSize(280, std::min(60 + 40 * int(candidatos.size()), 340));
         c->addWidget(m_selector);
         auto *accion = new QWidgetAction(m_menu);
