@@ -25,6 +25,7 @@
 #include "theme/TaComandosArea.h"
 #include "work/FechasTrabajo.h"
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -899,4 +900,39 @@ TEST_F(Pantalla, BuscarEspaciosPorNombreDescripcionYCliente)
         if (QByteArray(c.busqueda) == "mark")
             capturarPng(ventana.get(), "pantalla_trabajo_buscar_espacios");
     }
+}
+
+// A notice of the work area shows once: the screen's alert, no second line in the detail column;
+// "Entendido" clears it and nothing of it stays painted.
+TEST_F(Pantalla, UnAvisoSeMuestraUnaSolaVez)
+{
+    const QString texto = QStringLiteral("No se guardó: tu puesto no permite este cambio.");
+    const auto pintados = [&] {
+        int n = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            if (auto *l = qobject_cast<QLabel *>(w); l && l->isVisible() && l->text() == texto)
+                ++n;
+        return n;
+    };
+    modelo->setAviso(texto);
+    QMessageBox *alerta = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        alerta = pantalla->findChild<QMessageBox *>(QStringLiteral("avisoTrabajo"));
+        return alerta && alerta->isVisible();
+    }));
+    girar(50);
+    EXPECT_EQ(pintados(), 1);
+    for (QLabel *l : detalle->findChildren<QLabel *>())
+        EXPECT_FALSE(l->isVisible() && l->text() == texto);
+    capturarPng(ventana.get(), "pantalla_trabajo_aviso_una_vez");
+    capturarPng(alerta, "pantalla_trabajo_aviso_alerta");
+    QPushButton *entendido = nullptr;
+    for (QAbstractButton *b : alerta->buttons())
+        if (b->text() == QStringLiteral("Entendido"))
+            entendido = qobject_cast<QPushButton *>(b);
+    ASSERT_NE(entendido, nullptr);
+    QTest::mouseClick(entendido, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !modelo->aviso(); }));
+    girar(50);
+    EXPECT_EQ(pintados(), 0);
 }

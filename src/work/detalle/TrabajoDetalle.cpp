@@ -90,13 +90,6 @@ TrabajoDetalle::TrabajoDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget
     h->addWidget(m_mas);
     v->addWidget(barra);
 
-    m_aviso = new QLabel(this);
-    m_aviso->setObjectName(QStringLiteral("avisoDetalle"));
-    m_aviso->setWordWrap(true);
-    m_aviso->setContentsMargins(16, 6, 16, 6);
-    taEstilo(m_aviso, TaEstilo::llamada, TaColor::rojo());
-    m_aviso->hide();
-    v->addWidget(m_aviso);
 
     m_capas = new QVBoxLayout;
     m_capas->setContentsMargins(0, 0, 0, 0);
@@ -151,10 +144,6 @@ void TrabajoDetalle::refrescar()
     pintarBoton(m_principal, botonPrincipalDetalle(m_modelo));
     pintarBoton(m_editar, botonEditarDetalle(m_modelo));
     pintarBoton(m_mas, botonMasDetalle(m_modelo));
-
-    const std::optional<QString> &aviso = m_modelo.aviso();
-    m_aviso->setText(aviso.value_or(QString()));
-    m_aviso->setVisible(aviso && !aviso->isEmpty());
 
     const VistaDetalle v = vistaDetalle(m_modelo);
     if (v != m_vista || m_primera) {

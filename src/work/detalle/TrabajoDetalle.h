@@ -73,7 +73,6 @@ private:
     QString m_subtitulo;
     QLabel *m_etTitulo = nullptr;
     QLabel *m_etSubtitulo = nullptr;
-    QLabel *m_aviso = nullptr;
     QToolButton *m_principal = nullptr;
     QToolButton *m_editar = nullptr;
     QToolButton *m_mas = nullptr;
