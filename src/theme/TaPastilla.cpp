@@ -115,6 +115,25 @@ QSize TaPastilla::sizeHint() const
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
+QSize TaPastilla::minimumSizeHint() const
+{
+    const QSize ideal = sizeHint();
+    if (!m_encogible)
+        return ideal;
+    // Room for the symbol and an ellipsis at least.
+    double ancho = QFontMetricsF(fuentePastilla()).horizontalAdvance(QStringLiteral("…")) + 2 * kAireH;
+    if (m_icono)
+        ancho += TaPintura::ladoSimbolo(kPuntos) + kEspacio;
+    return {qMin(ideal.width(), int(std::ceil(ancho))), ideal.height()};
+}
+
+void TaPastilla::setEncogible(bool encogible)
+{
+    m_encogible = encogible;
+    setSizePolicy(encogible ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+}
+
 void TaPastilla::pintar(QPainter &p, const QRectF &r, const QString &texto, const std::optional<QString> &icono,
                         const TaColor &color, TaPastillaTono tono)
 {

@@ -29,7 +29,11 @@ public:
     QColor fondo() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
+    // A shrinkable pill may be made narrower than its text by its layout; its text then ends in
+    // an ellipsis. By default a pill keeps its full width.
+    void setEncogible(bool encogible);
+    bool encogible() const { return m_encogible; }
 
     // The same pill for painting code (list delegates): its ideal size, and
     // the pill drawn in `r`.
@@ -55,4 +59,5 @@ private:
     TaPastillaTono m_tono;
     std::function<void()> m_accion;
     bool m_pulsada = false;
+    bool m_encogible = false;
 };

@@ -241,6 +241,41 @@ TEST(KitTrabajo, MuestrarioClaroYOscuro)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 }
 
+// A chip keeps its full width in a narrow row unless it is shrinkable: then the row narrows it
+// and its capsule, painted within its width, ends its text in an ellipsis.
+TEST(KitTrabajo, ChipEncogibleSeEstrechaEnUnaFilaAngosta)
+{
+    const QString texto = QStringLiteral("Revisión del presupuesto de la obra de Valencia");
+    for (const bool encogible : {false, true}) {
+        QWidget fila;
+        auto *h = new QHBoxLayout(&fila);
+        h->setContentsMargins(0, 0, 0, 0);
+        TaPastilla *c = chipTrabajo(texto, TaColor::azul(), QStringLiteral("flag"));
+        c->setEncogible(encogible);
+        h->addWidget(c);
+        h->addStretch(1);
+        fila.resize(120, 30);
+        fila.show();
+        QApplication::processEvents();
+        const int ideal = c->sizeHint().width();
+        ASSERT_GT(ideal, 200);
+        if (!encogible) {
+            EXPECT_EQ(c->width(), ideal);
+            continue;
+        }
+        EXPECT_EQ(c->width(), 120);
+        // Its capsule fills the narrowed width: tinted at its trailing end, not cut off before it.
+        QImage img = c->grab().toImage();
+        img.setDevicePixelRatio(1);
+        EXPECT_NE(img.pixelColor(c->width() - 4, c->height() / 2), fila.palette().window().color());
+        capturarPng(&fila, QStringLiteral("trabajo-chip-encogible"));
+        // Widened again, it takes its full width.
+        fila.resize(ideal + 40, 30);
+        QApplication::processEvents();
+        EXPECT_EQ(c->width(), ideal);
+    }
+}
+
 // The stacked avatars show a person's photo, not her initials, once the shared image cache holds
 // it: the first paint shows the initials and asks for the photo, its arrival repaints the row on
 // its own, and people without a photo (or whose photo cannot be read) keep their initials. Seen
