@@ -12,6 +12,7 @@
 #include "model/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "support/CapturaPng.h"
+#include "theme/TaInterruptor.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 
@@ -97,9 +98,15 @@ TEST_F(Apariencia, EditoresDeHitoYRiesgo)
     hito.show();
     EXPECT_FALSE(hito.findChild<QDateEdit *>(QStringLiteral("fechaHito")));
     hito.setTitulo(QStringLiteral("Entrega de la fase 1"));
-    hito.findChild<QCheckBox *>(QStringLiteral("conFechaHito"))->click();
+    // "Con fecha" is the theme's switch, turned on by a click on it.
+    auto *conFecha = hito.findChild<TaInterruptor *>(QStringLiteral("conFechaHito"));
+    ASSERT_TRUE(conFecha);
+    EXPECT_EQ(conFecha->accessibleName(), QStringLiteral("Con fecha"));
+    QTest::mouseClick(conFecha, Qt::LeftButton, {}, conFecha->rect().center());
+    EXPECT_TRUE(conFecha->isChecked());
     ASSERT_TRUE(QTest::qWaitFor([&] { return hito.findChild<QDateEdit *>(QStringLiteral("fechaHito")) != nullptr; }));
     hito.findChild<QDateEdit *>(QStringLiteral("fechaHito"))->setDate(QDate(2026, 7, 1));
+    capturarPng(&hito, "editor_hito_con_fecha");
     const QTime abierta = hito.fecha().time();
     hito.pie()->aceptar()->click();
     // On, then off again: no date.

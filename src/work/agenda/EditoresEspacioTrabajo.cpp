@@ -9,6 +9,7 @@
 #include "work/pantalla/PanelesTrabajo.h"
 
 #include "model/TaCalendarioTrabajo.h"
+#include "theme/TaInterruptor.h"
 #include "theme/TaColor.h"
 #include "theme/TaHoja.h"
 
@@ -157,11 +158,11 @@ QList<QWidget *> EditorHitoSheet::grupos()
         habilitar(conTexto(m_titulo));
     });
     g->agregar(new CampoTrabajo(QStringLiteral("textformat"), morado, QStringLiteral("TÍTULO"), std::nullopt, titulo));
-    auto *con = new QCheckBox;
+    auto *con = new TaInterruptor;
     con->setObjectName(QStringLiteral("conFechaHito"));
     con->setAccessibleName(QStringLiteral("Con fecha"));
     con->setChecked(m_conFecha);
-    connect(con, &QCheckBox::toggled, this, [this](bool on) {
+    connect(con, &TaInterruptor::toggled, this, [this](bool on) {
         m_conFecha = on;
         programarReconstruir();
     });
