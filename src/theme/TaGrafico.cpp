@@ -429,7 +429,9 @@ void TaGrafico::pintarEtiquetas(QPainter &p, const Ejes &e, const QList<double> 
             continue;
         const double w = fm.horizontalAdvance(m_puntos[i].etiqueta) + 2;
         p.setPen((seleccionada ? TaColor::etiqueta() : TaColor::etiqueta2()).actual());
-        p.drawText(QRectF(centros[i] - w / 2, y, w, fm.height()), Qt::AlignCenter, m_puntos[i].etiqueta);
+        // Centred under its point, but never past the chart's edges (the first and last bars' labels).
+        const double x = std::clamp(centros[i] - w / 2, 0.0, std::max(0.0, width() - w));
+        p.drawText(QRectF(x, y, w, fm.height()), Qt::AlignCenter, m_puntos[i].etiqueta);
     }
     p.restore();
 }

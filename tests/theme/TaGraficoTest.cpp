@@ -2,6 +2,7 @@
 #include "theme/TaGraficoArea.h"
 #include "theme/TaGraficoBarras.h"
 #include "theme/TaGraficoDona.h"
+#include "theme/TaEstilo.h"
 #include "support/CapturaPng.h"
 #include "EntornoTema.h"
 
@@ -331,6 +332,51 @@ TEST(TaGrafico, SinPuntosYTotalCero)
     EXPECT_DOUBLE_EQ(dona.fraccion(0), 0);
     const QRectF anillo = dona.zonaDe(0);
     EXPECT_EQ(dona.indiceEn(QPointF(anillo.center().x(), anillo.top() + 4)), -1);
+}
+
+// An axis label under a bar at either end is drawn whole inside the chart: a label centred under the
+// first of a habit's thirty days ran past the chart's left edge and read "0 nov" for "30 nov".
+TEST(TaGrafico, LasEtiquetasDeLosExtremosSeVenEnteras)
+{
+    ConApariencia claro(false);
+    TaGraficoBarras barras(TaGraficoBarras::Orientacion::vertical);
+    QList<TaPuntoGrafico> puntos;
+    for (int i = 0; i < 30; ++i)
+        puntos.append({QString::number(i), i == 0 ? u("30 nov") : i == 29 ? u("28 dic") : QString(), 1,
+                       TaColor::naranja(), {}, {}});
+    barras.setEjeValores(false);
+    barras.setBurbuja(false);
+    barras.setProporcionBarra(0.72, 40);
+    barras.setPuntos(puntos);
+    barras.setFixedSize(560, 64);
+    barras.show();
+    QApplication::processEvents();
+    const QImage img = barras.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double escala = img.width() / double(barras.width());
+    // The ink of the label row (the bottom 14 points), against the colour between the two labels.
+    const int y0 = int((barras.height() - 14) * escala);
+    const QColor fondo = img.pixelColor(img.width() / 2, img.height() - 2);
+    int primera = -1, ultima = -1, finIzquierda = -1;
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = y0; y < img.height(); ++y) {
+            const QColor c = img.pixelColor(x, y);
+            if (std::abs(c.red() - fondo.red()) + std::abs(c.green() - fondo.green()) + std::abs(c.blue() - fondo.blue()) >
+                120) {
+                if (primera < 0)
+                    primera = x;
+                if (x < img.width() / 2)
+                    finIzquierda = x;
+                ultima = x;
+                break;
+            }
+        }
+    ASSERT_GE(primera, 0) << "no label was painted";
+    capturarPng(&barras, u("grafico-etiquetas-extremos"));
+    const QFontMetricsF fm(taFuente(TaEstilo::leyenda2));
+    EXPECT_GE(primera, 1) << "the first label touches the left edge";
+    EXPECT_LE(ultima, img.width() - 2) << "the last label touches the right edge";
+    EXPECT_GE((finIzquierda - primera + 1) / escala, fm.horizontalAdvance(u("30 nov")) - 3)
+        << "the first label is cut";
 }
 
 // A sheet of every chart, light and dark, to look at.
