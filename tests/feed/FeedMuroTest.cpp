@@ -906,6 +906,12 @@ TEST_F(PantallaMuro, ElMasFlotanteNoTapaNingunaTarjeta)
     QListView *lista = b.pantalla->lista();
     TaBotonGlass *mas = b.pantalla->botonFlotante();
     ASSERT_TRUE(mas->isVisible());
+    // The strip is the wall list's own: the stories bar inside its rows shows its bubbles whole.
+    girar(30);
+    auto *barra = b.pantalla->findChild<QListView *>(QStringLiteral("barraHistorias"));
+    ASSERT_NE(barra, nullptr);
+    EXPECT_TRUE(barra->viewport()->rect().contains(barra->visualRect(barra->model()->index(0, 0))))
+        << "the stories bar's first bubble is cut";
     const auto tapadas = [&] {
         girar(30);
         const QRect boton(lista->viewport()->mapFrom(b.pantalla, mas->geometry().topLeft()), mas->size());

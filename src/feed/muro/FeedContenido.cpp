@@ -314,8 +314,10 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_lista->setAutoFillBackground(false);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     // The floating create button stands in a strip of its own under the list (12 + its 36 + 12),
-    // so it never covers the card behind it, and the last card scrolls clear of it.
-    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; padding-bottom: %1px; }").arg(kPieFlotante));
+    // so it never covers the card behind it, and the last card scrolls clear of it. The padding is
+    // the wall list's alone: the lists inside its rows (the stories bar) would take it too.
+    m_lista->setStyleSheet(QStringLiteral("QListView { background: transparent; } QListView#listaMuro { padding-bottom: %1px; }")
+                               .arg(kPieFlotante));
     m_pila->addWidget(m_lista);
 
     // The culture index: one section headed "Cultura", a row per section with its live summary.
