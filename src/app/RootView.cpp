@@ -172,7 +172,7 @@ RootView::RootView(QWidget *parent)
             if (sec == Seccion::feed)
                 return TaAreaFeed::fabricar(sec, p, *base, almacen, cuenta);
             if (sec == Seccion::empresa)
-                return TaAreaEmpresa::fabricar(sec, p, *base, canalAjustes);
+                return TaAreaEmpresa::fabricar(sec, p, *base, canalAjustes, almacen, cuenta);
             if (sec == Seccion::ajustes)
                 return TaAreaAjustes::fabricar(sec, p, *base, canalAjustes, [r] {
                     if (r)

@@ -3,12 +3,21 @@
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/ZiRoridirDetalle.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/storage/Storage.h"
 
-TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, QWidget *ventana)
+TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth,
+                             QWidget *ventana)
     : QObject(ventana), m_modelo(std::make_unique<ZiRoridirModelo>(db))
 {
     setObjectName(QStringLiteral("areaEmpresa"));
     m_modelo->fijarCanal(canal);
+    QPointer<storage::Storage> s(almacen);
+    m_modelo->fijarSubidas([s, auth]() -> std::shared_ptr<TaSubidaMedios> {
+        if (!s)
+            return nullptr;
+        return std::make_shared<TaSubidaMedios>(*s, auth);
+    });
     m_pantalla.contenido = new EmpBarra(*m_modelo, ventana);
     m_pantalla.detalle = new ZiRoridirDetalle(*m_modelo, ventana);
     m_pantalla.modelo = this;
@@ -33,9 +42,10 @@ void TaAreaEmpresa::detener()
     m_modelo->detener();
 }
 
-MainSplit::PantallaArea TaAreaEmpresa::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal)
+MainSplit::PantallaArea TaAreaEmpresa::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                                storage::Storage *almacen, auth::Auth *auth)
 {
     if (s != Seccion::empresa)
         return {};
-    return (new TaAreaEmpresa(db, std::move(canal), ventana))->pantalla();
+    return (new TaAreaEmpresa(db, std::move(canal), almacen, auth, ventana))->pantalla();
 }

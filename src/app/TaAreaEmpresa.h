@@ -13,11 +13,18 @@
 #include <memory>
 
 class ZiRoridirModelo;
+namespace auth {
+class Auth;
+}
+namespace storage {
+class Storage;
+}
 
 class TaAreaEmpresa : public QObject, public TaModeloArea {
     Q_OBJECT
 public:
-    TaAreaEmpresa(db::Database &db, AjustesCanal canal, QWidget *ventana);
+    // `almacen` (may be null) is where the area's uploads go, signed by `auth`.
+    TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana);
     ~TaAreaEmpresa() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
@@ -26,7 +33,8 @@ public:
     ZiRoridirModelo &modelo() { return *m_modelo; }
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
-    static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal);
+    static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                            storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
 
 private:
     std::unique_ptr<ZiRoridirModelo> m_modelo;

@@ -49,6 +49,7 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.cumple = t(d, "cumple");
     if (const std::optional<qint64> a = entero(d.get(std::string_view("cumpleAnio"))); a && *a >= 1 && *a <= 9999)
         m.cumpleAnio = int(*a);
+    m.ingreso = fecha(d.get(std::string_view("ingreso")));
     return m;
 }
 
@@ -129,6 +130,7 @@ void DirectorioEmpresaStore::aplicar(QList<MiembroDirectorioEmp> lista, const QS
 {
     const bool cambia = lista != m_miembros || m_cargando || error != m_error;
     m_miembros = std::move(lista);
+    ++m_revision;
     m_indice.clear();
     m_activos = 0;
     for (qsizetype i = 0; i < m_miembros.size(); ++i) {

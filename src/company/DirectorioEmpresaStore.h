@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -43,6 +44,7 @@ struct MiembroDirectorioEmp {
     QStringList logros;
     QString cumple;   // "MM-DD", empty when unknown
     std::optional<int> cumpleAnio;   // the birth year, when stored (1 to 9999)
+    std::optional<QDateTime> ingreso;   // when he joined (UTC), only from a stored timestamp
 
     friend bool operator==(const MiembroDirectorioEmp &, const MiembroDirectorioEmp &) = default;
     static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos);
@@ -98,6 +100,8 @@ public:
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
     bool cargando() const { return m_cargando; }
     const QString &error() const { return m_error; }
+    // Raised by every delivery (also one equal to what was held): what views derive keys on it.
+    qint64 revision() const { return m_revision; }
 
     // The signed-in member's own profile fields (phone, bio, the three lists, birthday) into his
     // member document of `empresaId`; the name is the identity's (`guardarIdentidad`), not written
@@ -117,6 +121,7 @@ private:
     QList<MiembroDirectorioEmp> m_miembros;
     QHash<QString, qsizetype> m_indice;
     int m_activos = 0;
+    qint64 m_revision = 0;
     bool m_cargando = true;
     QString m_error;
 };

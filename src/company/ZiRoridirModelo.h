@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace db {
@@ -22,6 +23,7 @@ class CatalogoEmpresaStore;
 class IngresosStore;
 class ReportesStore;
 class PermisosEmpStore;
+class TaSubidaMedios;
 
 class ZiRoridirModelo : public QObject {
     Q_OBJECT
@@ -31,6 +33,11 @@ public:
 
     // The cloud functions the join requests and the branch shifts go through.
     void fijarCanal(const AjustesCanal &canal);
+    // Where the modules' uploads (the logo, attachments) come from: the window's object storage.
+    using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
+    void fijarSubidas(FabricaSubidas fabrica) { m_subidas = std::move(fabrica); }
+    // A fresh, idle upload; null when the area has no storage (a window without a connection).
+    std::shared_ptr<TaSubidaMedios> nuevaSubida() const { return m_subidas ? m_subidas() : nullptr; }
 
     // Opens the area for a company and user, or only refreshes the outside name when both are the
     // ones already open. An empty company leaves it closed.
@@ -83,6 +90,7 @@ private:
     bool pideTodasLasSolicitudes() const;
 
     db::Database &m_db;
+    FabricaSubidas m_subidas;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;

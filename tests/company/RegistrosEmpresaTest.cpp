@@ -164,6 +164,26 @@ TEST(MiembroDirectorioEmp, UnSoloRegistroParaElDirectorioYElPerfil)
     EXPECT_EQ(MiembroDirectorioEmp::mapear("u3", Value::map({})).estado().second, "Activo");
 }
 
+TEST(MiembroDirectorioEmp, ElIngresoSoloDeUnaMarcaDeTiempo)
+{
+    const struct {
+        const char *que;
+        Value valor;
+        std::optional<QDateTime> ingreso;
+    } casos[] = {
+        {"marca de tiempo", Value(db::Timestamp::fromMillis(1'735'603'200'000)),
+         QDateTime::fromMSecsSinceEpoch(1'735'603'200'000, Qt::UTC)},
+        {"segundos", Value(std::int64_t(1'735'603'200)), std::nullopt},
+        {"texto de fecha", Value("2024-12-31"), std::nullopt},
+        {"nulo", Value(), std::nullopt},
+    };
+    for (const auto &c : casos) {
+        const MiembroDirectorioEmp m = MiembroDirectorioEmp::mapear("u1", Value::map({{"ingreso", c.valor}}));
+        EXPECT_EQ(m.ingreso, c.ingreso) << c.que;
+    }
+    EXPECT_FALSE(MiembroDirectorioEmp::mapear("u1", Value::map({})).ingreso);
+}
+
 TEST(MiembroDirectorioEmp, ElCumpleSeLeeConSuAnio)
 {
     struct Caso {

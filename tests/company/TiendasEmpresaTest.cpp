@@ -127,6 +127,19 @@ TEST_F(TiendasEmpresa, LaFichaDeLaEmpresaElLogoYElColor)
     ASSERT_TRUE(esperarQue([&] { return campo("empresasPublicas/e1", "colorPrimario").isNull(); }));
 }
 
+TEST_F(TiendasEmpresa, CadaEntregaDelDirectorioSubeSuRevision)
+{
+    DirectorioEmpresaStore d(*dbJefa);
+    const qint64 antes = d.revision();
+    const QList<MiembroDirectorioEmp> lista{MiembroDirectorioEmp::mapear("u1", Value::map({{"nombre", "Ana"}}))};
+    d.aplicar(lista, {});
+    EXPECT_EQ(d.revision(), antes + 1);
+    d.aplicar(lista, {});
+    EXPECT_EQ(d.revision(), antes + 2) << "an equal delivery counts too";
+    d.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return d.revision() > antes + 2 && d.por(jefa); }));
+}
+
 TEST_F(TiendasEmpresa, LasSolicitudesDeIngresoYSuInterruptor)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/ingresos/zoe", Value::map({{"nombre", "Zoe"}, {"estado", "pendiente"}})));
