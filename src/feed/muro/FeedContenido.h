@@ -33,6 +33,7 @@ class QDialog;
 class QMessageBox;
 class QStringListModel;
 class QCompleter;
+class QVBoxLayout;
 class TaComandosArea;
 class TaBotonGlass;
 class TaErrorPanel;
@@ -102,6 +103,28 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // The strip under the wall list that holds the floating create button: its 36 and 12 each side.
+    static constexpr int kLadoFlotante = 36;
+    static constexpr int kMargenFlotante = 12;
+    static constexpr int kPieFlotante = kLadoFlotante + 2 * kMargenFlotante;
+
+    // The screen frame (FeedContenido.cpp): title, search and toolbar; the banner; the culture
+    // index; the floating button and the block notice; the header's wiring.
+    void construirCabecera(QVBoxLayout *v);
+    void construirBanner(QVBoxLayout *v);
+    void construirCultura();
+    void construirFlotantes();
+    void conectarCabecera();
+    // The list (FeedContenidoLista.cpp): the wall list, the widgets over its rows, the dropped and
+    // pasted photo, the list's wiring.
+    void construirLista();
+    void construirFilas();
+    void construirEntradas();
+    void conectarLista();
+    // The menus (FeedContenidoMenus.cpp): filter and sort, create, the create entries with keys.
+    void prepararMenuFiltro();
+    void prepararMenuCrear();
+    void construirAccionesCrear();
     void refrescar();
     void actualizarAccionesCrear();
     void sincronizarComandos();

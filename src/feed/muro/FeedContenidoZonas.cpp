@@ -1,0 +1,171 @@
+// What a click on each zone of a wall card does.
+#include "feed/muro/FeedContenido.h"
+
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedFelicitacionesStore.h"
+#include "feed/FeedFiltros.h"
+#include "feed/FeedHistoriasStore.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedPermisos.h"
+#include "feed/FeedStore.h"
+#include "feed/FeedTexto.h"
+#include "feed/muro/CabeceraMuro.h"
+#include "feed/muro/CulturaMuro.h"
+#include "feed/muro/FeedCampoBusqueda.h"
+#include "feed/muro/HojasMuro.h"
+#include "feed/muro/ListaMuro.h"
+#include "feed/muro/MenuTarjetaPost.h"
+#include "feed/muro/PiezasListaMuro.h"
+
+#include "model/FuncionesComunes.h"
+
+#include "chat/TaEsqueletoLista.h"
+#include "media/TaVisorArchivos.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBotonGlass.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaErrorPanel.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaLienzo.h"
+#include "theme/TaMenuPopover.h"
+#include "theme/TaMovimiento.h"
+#include "theme/TaSeleccionLista.h"
+#include "theme/TaSoltarArchivos.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QPointer>
+#include <QMimeData>
+#include <QAction>
+#include <QCollator>
+#include <QCompleter>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QFutureWatcher>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStringListModel>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPoint global)
+{
+    const FeedPostPtr pp = post(postId);
+    if (!pp)
+        return;
+    const FeedPost &p = *pp;
+    FeedStore &s = m_modelo.store();
+    const QString &yo = m_modelo.miUid();
+    switch (zona) {
+    case ZonaPost::menu: {
+        QMenu *m = menuDe(postId, this);
+        if (m) {
+            m->setAttribute(Qt::WA_DeleteOnClose);
+            m->popup(global);
+        }
+        break;
+    }
+    case ZonaPost::abrir:
+    case ZonaPost::verMas:
+    case ZonaPost::comentar:
+    case ZonaPost::verComentarios:
+    case ZonaPost::verConfirmaciones:
+        m_modelo.ponerSelId(p.id);
+        break;
+    case ZonaPost::reaccionar:
+        if (m_modelo.permisos().puedo(FeedPermiso::comentarMuro))
+            s.reaccionar(p, p.likes.contains(yo) ? p.likes.value(yo) : DisenoPost::corazon());
+        break;
+    case ZonaPost::emojis: {
+        ContextoMenuPost c;
+        c.miUid = yo;
+        c.permisos = m_modelo.permisos();
+        const QList<EntradaMenuPost> todas = MenuPost::entradas(p, c);
+        QPointer<FeedContenido> yoP(this);
+        QMenu *m = MenuPost::construir(todas.value(1).hijos, this, [yoP, postId](const QString &id) {
+            if (yoP)
+                yoP->elegirDelMenu(postId, id);
+        });
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->popup(global);
+        break;
+    }
+    case ZonaPost::compartir:
+        m_modelo.ponerCompartiendoLista(p);
+        break;
+    case ZonaPost::guardar:
+        s.alternarGuardado(p);
+        break;
+    case ZonaPost::resumen: {
+        QList<std::pair<QString, QString>> filas;
+        for (auto it = p.likes.cbegin(); it != p.likes.cend(); ++it)
+            filas.append({it.value(), m_modelo.directorio().nombre(it.key())});
+        QCollator col;
+        col.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(filas.begin(), filas.end(), [&col](const auto &a, const auto &b) { return col.compare(a.second, b.second) < 0; });
+        popupPersonas(QStringLiteral("Reacciones"), filas, global);
+        break;
+    }
+    case ZonaPost::confirmar:
+        s.confirmarLectura(p);
+        break;
+    case ZonaPost::foto:
+        m_modelo.ponerFotoFeed(p);
+        break;
+    case ZonaPost::reintentarFoto:
+        s.reintentarFoto(p);
+        break;
+    case ZonaPost::cancelarFoto:
+        s.cancelarFoto(p.id);
+        break;
+    case ZonaPost::adjunto:
+        if (indice >= 0 && indice < p.adjuntos.size())
+            TaVisorArchivos::abrir(p.adjuntos.at(indice).url, p.adjuntos.at(indice).nombre, p.adjuntos.at(indice).mime, this);
+        break;
+    case ZonaPost::felicitar:
+        if (!p.paraUid.isEmpty() && p.paraUid != yo)
+            m_modelo.felicitaciones().alternarFelicitacion(FeedFelicitacionesStore::claveReconocimiento(p.id),
+                                                           QStringLiteral("reconocimiento"), p.paraUid, yo, m_modelo.miNombre());
+        break;
+    case ZonaPost::felicitados: {
+        const FeedFelicitacionesStore::Nombres q = m_modelo.felicitaciones().quienes(FeedFelicitacionesStore::claveReconocimiento(p.id));
+        QList<std::pair<QString, QString>> filas;
+        for (auto it = q.cbegin(); it != q.cend(); ++it) {
+            const FeedMiembro *x = m_modelo.directorio().miembro(it.key());
+            filas.append({QString(), x ? x->nombre : it.value()});
+        }
+        QCollator col;
+        col.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(filas.begin(), filas.end(), [&col](const auto &a, const auto &b) { return col.compare(a.second, b.second) < 0; });
+        popupPersonas(QStringLiteral("Felicitaron"), filas, global);
+        break;
+    }
+    case ZonaPost::fijado:
+    case ZonaPost::audiencia:
+    case ZonaPost::guardadaMarca:
+    case ZonaPost::autor:
+        break;
+    }
+}

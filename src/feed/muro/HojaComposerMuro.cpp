@@ -1,0 +1,490 @@
+// The new-post composer sheet and the row of each file it uploads.
+#include "feed/muro/HojasMuro.h"
+#include "feed/muro/MarcoHojasMuro.h"
+#include <QVBoxLayout>
+#include <QHash>
+#include "media/TaCarpetaDialogo.h"
+#include "theme/TaGradiente.h"
+
+#include "feed/FeedAdjuntosMuro.h"
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedCompartir.h"
+#include "feed/FeedHistoriasStore.h"
+#include "feed/FeedImagenes.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedPermisos.h"
+#include "feed/FeedStore.h"
+#include "feed/FeedVistasImagen.h"
+#include "feed/muro/FeedCampoBusqueda.h"
+#include "feed/muro/FeedContenido.h"
+
+#include "chat/hojas/HojaReportar.h"
+#include "model/FechasChat.h"
+#include "chat/hojas/HojasMensaje.h"
+#include "chat/TaSeparador.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QButtonGroup>
+#include <QMessageBox>
+#include <QMenu>
+#include <QCollator>
+#include <QComboBox>
+#include <QCoroTask>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace HojasMuro {
+
+namespace {
+
+// Why a post with a photo or files has no backdrop (and its text no look of its own).
+const QString kNotaFondo = QStringLiteral("El fondo solo se aplica a publicaciones de SOLO TEXTO: si adjuntas una foto, "
+                                          "manda la foto (igual que en el móvil).");
+
+class HojaComposer : public HojaMensajeBase {
+public:
+    HojaComposer(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre)
+        : HojaMensajeBase(QStringLiteral("hojaNuevaPublicacion"), QStringLiteral("Nueva publicación"),
+                          QStringLiteral("Publicar"), padre),
+          m_m(m)
+    {
+        ponerCabeceraFeed(this, QStringLiteral("Nueva publicación"));
+        m_adjuntos = new FeedAdjuntosMuro(piezas.subidas, piezas.borrar, this);
+        const bool comunicados = m.permisos().puedo(FeedPermiso::publicarComunicados);
+        m_tipo = new QComboBox(this);
+        m_tipo->setObjectName(QStringLiteral("tipo"));
+        for (const FeedTipoPost &t : kFeedTiposPost) {
+            if (QString::fromUtf8(t.id) == QStringLiteral("comunicado") && !comunicados)
+                continue;
+            m_tipo->addItem(QString::fromUtf8(t.emoji) + QStringLiteral("  ") + QString::fromUtf8(t.label), QString::fromUtf8(t.id));
+        }
+        cuerpo()->addWidget(m_tipo);
+        m_titulo = new QLineEdit(this);
+        m_titulo->setObjectName(QStringLiteral("titulo"));
+        m_titulo->setPlaceholderText(QStringLiteral("Título (opcional)"));
+        m_titulo->setMaxLength(300);
+        cuerpo()->addWidget(m_titulo);
+        m_texto = campoTexto(this, QStringLiteral("¿Qué quieres contarle a tu equipo?"), kTopeTexto);
+        m_texto->setObjectName(QStringLiteral("texto"));
+        cuerpo()->addWidget(m_texto, 1);
+
+        // Backdrop (text posts without photo or files), font, colour and alignment.
+        auto *filaFondo = new QHBoxLayout;
+        filaFondo->setSpacing(4);
+        auto *lf = new QLabel(QStringLiteral("Fondo"), this);
+        taEstilo(lf, TaEstilo::nota, TaColor::etiqueta2());
+        filaFondo->addWidget(lf);
+        m_fondos = new QButtonGroup(this);
+        m_fondos->setExclusive(true);
+        auto *ninguno = new Muestra(QColor(), QColor(), this);
+        ninguno->setObjectName(QStringLiteral("fondo0"));
+        ninguno->setToolTip(QStringLiteral("Sin fondo"));
+        ninguno->setChecked(true);
+        m_fondos->addButton(ninguno, 0);
+        filaFondo->addWidget(ninguno);
+        for (int i = 0; i < int(kFeedFondos.size()); ++i) {
+            auto *b = new Muestra(taQColor(kFeedFondos[i][0]), taQColor(kFeedFondos[i][1]), this);
+            b->setObjectName(QStringLiteral("fondo%1").arg(i + 1));
+            b->setToolTip(QString::fromUtf8(kFeedNombresFondo[i]));
+            m_fondos->addButton(b, i + 1);
+            filaFondo->addWidget(b);
+        }
+        filaFondo->addStretch(1);
+        cuerpo()->addLayout(filaFondo);
+        auto *filaEstilo = new QHBoxLayout;
+        m_fuente = new QComboBox(this);
+        m_fuente->setObjectName(QStringLiteral("fuente"));
+        for (const FeedFuentePost &f : kFeedFuentesPost)
+            m_fuente->addItem(QString::fromUtf8(f.nombre), f.id);
+        m_color = new QComboBox(this);
+        m_color->setObjectName(QStringLiteral("colorTexto"));
+        const QStringList nombresColor = {QStringLiteral("Blanco"), QStringLiteral("Negro"), QStringLiteral("Amarillo"),
+                                          QStringLiteral("Verde"), QStringLiteral("Azul"), QStringLiteral("Morado"),
+                                          QStringLiteral("Rosa")};
+        for (int i = 0; i < int(kFeedColoresTexto.size()); ++i) {
+            QPixmap px(14, 14);
+            px.fill(taQColor(kFeedColoresTexto[i]));
+            m_color->addItem(QIcon(px), nombresColor.value(i), qint64(kFeedColoresTexto[i]));
+        }
+        m_alineacion = new QComboBox(this);
+        m_alineacion->setObjectName(QStringLiteral("alineacion"));
+        m_alineacion->addItem(QStringLiteral("Centrado"), 2);
+        m_alineacion->addItem(QStringLiteral("Izquierda"), 0);
+        m_alineacion->addItem(QStringLiteral("Derecha"), 1);
+        filaEstilo->addWidget(m_fuente);
+        filaEstilo->addWidget(m_color);
+        filaEstilo->addWidget(m_alineacion);
+        filaEstilo->addStretch(1);
+        cuerpo()->addLayout(filaEstilo);
+        m_notaFondo = new QLabel(kNotaFondo, this);
+        m_notaFondo->setObjectName(QStringLiteral("notaFondo"));
+        m_notaFondo->setWordWrap(true);
+        taEstilo(m_notaFondo, TaEstilo::nota, TaColor::etiqueta2());
+        cuerpo()->addWidget(m_notaFondo);
+
+        // Photo and files.
+        auto *filaMedios = new QHBoxLayout;
+        m_botonFoto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16),
+                                      QStringLiteral("Foto…"), this);
+        m_botonFoto->setObjectName(QStringLiteral("elegirFoto"));
+        m_botonFoto->setAutoDefault(false);
+        m_quitarFoto = new QPushButton(QStringLiteral("Quitar la foto"), this);
+        m_quitarFoto->setObjectName(QStringLiteral("quitarFoto"));
+        m_quitarFoto->setAutoDefault(false);
+        m_botonArchivos = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 16),
+                                          QStringLiteral("Adjuntar archivos…"), this);
+        m_botonArchivos->setObjectName(QStringLiteral("adjuntar"));
+        m_botonArchivos->setAutoDefault(false);
+        filaMedios->addWidget(m_botonFoto);
+        filaMedios->addWidget(m_quitarFoto);
+        filaMedios->addWidget(m_botonArchivos);
+        filaMedios->addStretch(1);
+        cuerpo()->addLayout(filaMedios);
+        m_vistaFoto = new QLabel(this);
+        m_vistaFoto->setObjectName(QStringLiteral("vistaFoto"));
+        m_vistaFoto->setFixedHeight(120);
+        m_vistaFoto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        cuerpo()->addWidget(m_vistaFoto);
+        m_archivos = new QWidget(this);
+        m_archivos->setObjectName(QStringLiteral("archivos"));
+        m_filasArchivos = new QVBoxLayout(m_archivos);
+        m_filasArchivos->setContentsMargins(0, 0, 0, 0);
+        m_filasArchivos->setSpacing(4);
+        cuerpo()->addWidget(m_archivos);
+        m_avisoArchivos = new QLabel(this);
+        m_avisoArchivos->setObjectName(QStringLiteral("avisoArchivos"));
+        m_avisoArchivos->setWordWrap(true);
+        taEstilo(m_avisoArchivos, TaEstilo::nota, TaColor::rojo());
+        m_avisoArchivos->hide();
+        cuerpo()->addWidget(m_avisoArchivos);
+        m_aviso = new QLabel(this);
+        m_aviso->setObjectName(QStringLiteral("avisoFoto"));
+        m_aviso->setWordWrap(true);
+        taEstilo(m_aviso, TaEstilo::nota, TaColor::rojo());
+        cuerpo()->addWidget(m_aviso);
+
+        // Audience.
+        auto *filaAudiencia = new QHBoxLayout;
+        m_todos = new QRadioButton(QStringLiteral("Para todos"), this);
+        m_todos->setObjectName(QStringLiteral("paraTodos"));
+        m_personas = new QRadioButton(QStringLiteral("Solo para algunas personas"), this);
+        m_personas->setObjectName(QStringLiteral("paraPersonas"));
+        m_todos->setChecked(true);
+        filaAudiencia->addWidget(m_todos);
+        filaAudiencia->addWidget(m_personas);
+        filaAudiencia->addStretch(1);
+        cuerpo()->addLayout(filaAudiencia);
+        m_gente = new QListWidget(this);
+        m_gente->setObjectName(QStringLiteral("gente"));
+        m_gente->setMaximumHeight(120);
+        for (const FeedMiembro &x : otrosMiembros(m)) {
+            auto *it = new QListWidgetItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, m_gente);
+            it->setData(Qt::UserRole, x.id);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
+        m_gente->setVisible(false);
+        cuerpo()->addWidget(m_gente);
+
+        connect(m_texto, &QPlainTextEdit::textChanged, this, [this] { actualizar(); });
+        connect(m_titulo, &QLineEdit::textChanged, this, [this] { actualizar(); });
+        connect(m_fondos, &QButtonGroup::idClicked, this, [this] { actualizar(); });
+        connect(m_personas, &QRadioButton::toggled, this, [this](bool b) {
+            m_gente->setVisible(b);
+            actualizar();
+        });
+        connect(m_gente, &QListWidget::itemChanged, this, [this] { actualizar(); });
+        connect(m_botonFoto, &QPushButton::clicked, this, [this] { elegirFoto(); });
+        connect(m_quitarFoto, &QPushButton::clicked, this, [this] {
+            m_foto.reset();
+            actualizar();
+        });
+        connect(m_botonArchivos, &QPushButton::clicked, this, [this] {
+            auto *d = new QFileDialog(this, QStringLiteral("Adjuntar archivos"));
+            d->setFileMode(QFileDialog::ExistingFiles);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
+            connect(d, &QFileDialog::filesSelected, this, [this](const QStringList &l) {
+                if (!l.isEmpty())
+                    m_adjuntos->agregar(l, m_m.empresaId());
+            });
+            d->open();
+        });
+        connect(m_adjuntos, &FeedAdjuntosMuro::cambio, this, [this] { actualizar(); });
+        connect(botonPrincipal(), &QPushButton::clicked, this, [this] { publicar(); });
+        if (m.fotoNueva())
+            m_foto = *m.fotoNueva();
+        taHoja(this, TaHoja::grande);
+        actualizar();
+    }
+
+    ~HojaComposer() override
+    {
+        // Closed without publishing: uploaded files go, and the photo handed in is forgotten.
+        m_adjuntos->descartarSiNoSePublico();
+    }
+
+protected:
+private:
+    void elegirFoto()
+    {
+        auto *d = new QFileDialog(this, QStringLiteral("Elegir una foto"), QString(),
+                                  QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp)"));
+        d->setFileMode(QFileDialog::ExistingFile);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        TaCarpetaDialogo::preparar(d, TaClaseArchivo::imagenes);
+        connect(d, &QFileDialog::fileSelected, this, [this](const QString &archivo) { fotoElegida(archivo); });
+        d->open();
+    }
+
+    void fotoElegida(const QString &archivo)
+    {
+        if (archivo.isEmpty())
+            return;
+        const QString nombre = QFileInfo(archivo).fileName();
+        if (!feedEsImagen(archivo)) {
+            m_aviso->setText(QStringLiteral("«") + nombre + QStringLiteral("» no es una imagen."));
+            return;
+        }
+        QPointer<HojaComposer> yo(this);
+        [](QPointer<HojaComposer> yo, QString archivo, QString nombre) -> QCoro::Task<void> {
+            const std::optional<FeedImagenElegida> img = co_await feedImagenDeArchivo(archivo);
+            if (!yo)
+                co_return;
+            if (!img)
+                yo->m_aviso->setText(QStringLiteral("No se pudo leer «") + nombre + QStringLiteral("». Puede estar dañada."));
+            else {
+                yo->m_aviso->clear();
+                yo->m_foto = *img;
+            }
+            yo->actualizar();
+        }(yo, archivo, nombre);
+    }
+
+    void actualizar()
+    {
+        const bool conFoto = m_foto.has_value();
+        const bool conArchivos = !m_adjuntos->archivos().isEmpty();
+        m_quitarFoto->setVisible(conFoto);
+        if (conFoto && !m_foto->vista.isNull())
+            m_vistaFoto->setPixmap(QPixmap::fromImage(m_foto->vista.scaledToHeight(120, Qt::SmoothTransformation)));
+        else
+            m_vistaFoto->clear();
+        m_vistaFoto->setVisible(conFoto);
+        // A backdrop only for text posts without photo or files.
+        const bool fondoPosible = !conFoto && !conArchivos;
+        for (QAbstractButton *b : m_fondos->buttons()) {
+            b->setEnabled(fondoPosible);
+            const int id = m_fondos->id(b);
+            b->setToolTip(!fondoPosible ? kNotaFondo
+                          : id == 0     ? QStringLiteral("Sin fondo")
+                                        : QString::fromUtf8(kFeedNombresFondo[std::size_t(id - 1)]));
+        }
+        const bool conFondo = fondoPosible && m_fondos->checkedId() > 0;
+        // The text's look applies to a backdrop only: disabled with the reason without one.
+        const QString sinFondo = fondoPosible ? QStringLiteral("Elige un fondo para cambiar la letra, el color y la alineación")
+                                              : kNotaFondo;
+        const std::pair<QComboBox *, QString> estilos[] = {{m_fuente, QStringLiteral("Tipografía")},
+                                                           {m_color, QStringLiteral("Color del texto")},
+                                                           {m_alineacion, QStringLiteral("Alineación")}};
+        for (const auto &[combo, ayuda] : estilos) {
+            combo->setEnabled(conFondo);
+            combo->setToolTip(conFondo ? ayuda : sinFondo);
+        }
+        // One row per file, kept while its file stays (a click under way is not lost to a refresh).
+        QList<FeedFilaArchivoSubiendo *> filas = m_archivos->findChildren<FeedFilaArchivoSubiendo *>(Qt::FindDirectChildrenOnly);
+        for (FeedFilaArchivoSubiendo *f : filas)
+            if (!m_adjuntos->archivos().contains(f->archivo())) {
+                m_filasArchivos->removeWidget(f);
+                f->deleteLater();
+            }
+        for (int i = 0; i < m_adjuntos->archivos().size(); ++i) {
+            const std::shared_ptr<FeedArchivoMuro> a = m_adjuntos->archivos().at(i);
+            auto it = std::find_if(filas.begin(), filas.end(), [&](FeedFilaArchivoSubiendo *f) { return f->archivo() == a; });
+            if (it != filas.end()) {
+                (*it)->refrescar();
+                continue;
+            }
+            const std::weak_ptr<FeedArchivoMuro> debil = a;
+            auto *fila = new FeedFilaArchivoSubiendo(
+                a,
+                [this, debil] {
+                    if (const auto x = debil.lock(); x && x->puedeReintentar())
+                        x->subir(m_m.empresaId());
+                },
+                [this, debil] {
+                    if (const auto x = debil.lock())
+                        m_adjuntos->quitar(x);
+                },
+                m_archivos);
+            m_filasArchivos->insertWidget(i, fila);
+        }
+        m_archivos->setVisible(conArchivos);
+        m_avisoArchivos->setText(m_adjuntos->aviso().value_or(QString()));
+        m_avisoArchivos->setVisible(m_adjuntos->aviso().has_value());
+        bool alguien = !m_personas->isChecked();
+        for (int i = 0; !alguien && i < m_gente->count(); ++i)
+            alguien = m_gente->item(i)->checkState() == Qt::Checked;
+        const bool algo = !m_texto->toPlainText().trimmed().isEmpty() || !m_titulo->text().trimmed().isEmpty() || conFoto
+            || conArchivos;
+        botonPrincipal()->setEnabled(algo && alguien && !m_adjuntos->pendientes());
+        botonPrincipal()->setToolTip(m_adjuntos->pendientes() ? QStringLiteral("Espera a que terminen de subirse los archivos")
+                                                              : QString());
+    }
+
+    void publicar()
+    {
+        FeedNuevaPublicacionDatos d;
+        d.tipo = m_tipo->currentData().toString();
+        d.titulo = m_titulo->text();
+        d.texto = m_texto->toPlainText();
+        d.fondo = m_fondos->checkedId() > 0 && !m_foto && m_adjuntos->archivos().isEmpty() ? m_fondos->checkedId() : 0;
+        d.fuente = m_fuente->currentData().toLongLong();
+        d.colorTexto = m_color->currentData().toLongLong();
+        d.alineacion = m_alineacion->currentData().toLongLong();
+        if (m_personas->isChecked()) {
+            for (int i = 0; i < m_gente->count(); ++i)
+                if (m_gente->item(i)->checkState() == Qt::Checked)
+                    d.audienciaUids << m_gente->item(i)->data(Qt::UserRole).toString();
+            if (!d.audienciaUids.isEmpty())
+                d.audienciaTipo = QStringLiteral("personas");
+        }
+        d.imagen = m_foto;
+        d.adjuntos = m_adjuntos->tomarParaPublicar();
+        m_m.store().crearPublicacion(d, m_m.miUid(), m_m.miNombre());
+        accept();
+    }
+
+    FeedModelo &m_m;
+    FeedAdjuntosMuro *m_adjuntos = nullptr;
+    QComboBox *m_tipo = nullptr;
+    QLineEdit *m_titulo = nullptr;
+    QPlainTextEdit *m_texto = nullptr;
+    QButtonGroup *m_fondos = nullptr;
+    QComboBox *m_fuente = nullptr;
+    QComboBox *m_color = nullptr;
+    QComboBox *m_alineacion = nullptr;
+    QPushButton *m_botonFoto = nullptr;
+    QPushButton *m_quitarFoto = nullptr;
+    QPushButton *m_botonArchivos = nullptr;
+    QLabel *m_vistaFoto = nullptr;
+    QWidget *m_archivos = nullptr;
+    QVBoxLayout *m_filasArchivos = nullptr;
+    QLabel *m_avisoArchivos = nullptr;
+    QLabel *m_aviso = nullptr;
+    QRadioButton *m_todos = nullptr;
+    QRadioButton *m_personas = nullptr;
+    QLabel *m_notaFondo = nullptr;
+    QListWidget *m_gente = nullptr;
+    std::optional<FeedImagenElegida> m_foto;
+};
+
+} // namespace
+
+QDialog *nuevaPublicacion(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre)
+{
+    return new HojaComposer(m, piezas, padre);
+}
+
+} // namespace HojasMuro
+
+FeedFilaArchivoSubiendo::FeedFilaArchivoSubiendo(std::shared_ptr<FeedArchivoMuro> archivo, std::function<void()> reintentar,
+                                                 std::function<void()> quitar, QWidget *parent)
+    : QWidget(parent), m_archivo(std::move(archivo))
+{
+    setObjectName(QStringLiteral("archivoSubiendo"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(12);
+    m_icono = new QLabel(this);
+    m_icono->setFixedWidth(24);
+    m_icono->setAlignment(Qt::AlignCenter);
+    h->addWidget(m_icono);
+    auto *v = new QVBoxLayout;
+    v->setSpacing(2);
+    m_nombre = new QLabel(this);
+    m_nombre->setObjectName(QStringLiteral("nombreArchivo"));
+    m_nombre->setTextFormat(Qt::PlainText);
+    m_nombre->setMinimumWidth(40);
+    m_nombre->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    taEstilo(m_nombre, TaEstilo::cuerpo);
+    v->addWidget(m_nombre);
+    m_estado = new QLabel(this);
+    m_estado->setObjectName(QStringLiteral("estadoArchivo"));
+    m_estado->setTextFormat(Qt::PlainText);
+    m_estado->setWordWrap(true);
+    v->addWidget(m_estado);
+    m_barra = new QProgressBar(this);
+    m_barra->setObjectName(QStringLiteral("progresoArchivo"));
+    m_barra->setRange(0, 1000);
+    m_barra->setTextVisible(false);
+    m_barra->setFixedHeight(4);
+    v->addWidget(m_barra);
+    h->addLayout(v, 1);
+    m_reintentar = new QToolButton(this);
+    m_reintentar->setObjectName(QStringLiteral("reintentarArchivo"));
+    m_reintentar->setText(QStringLiteral("Reintentar"));
+    m_reintentar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_reintentar->setAutoRaise(true);
+    m_reintentar->setCursor(Qt::PointingHandCursor);
+    h->addWidget(m_reintentar);
+    m_quitar = new QToolButton(this);
+    m_quitar->setObjectName(QStringLiteral("quitarArchivo"));
+    m_quitar->setAccessibleName(QStringLiteral("Quitar"));
+    m_quitar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_quitar->setAutoRaise(true);
+    m_quitar->setCursor(Qt::PointingHandCursor);
+    h->addWidget(m_quitar);
+    connect(m_reintentar, &QToolButton::clicked, this, [reintentar = std::move(reintentar)] {
+        if (reintentar)
+            reintentar();
+    });
+    connect(m_quitar, &QToolButton::clicked, this, [quitar = std::move(quitar)] {
+        if (quitar)
+            quitar();
+    });
+    connect(m_archivo.get(), &FeedArchivoMuro::cambio, this, &FeedFilaArchivoSubiendo::refrescar);
+    refrescar();
+}
+
+void FeedFilaArchivoSubiendo::refrescar()
+{
+    const FeedArchivoMuro &a = *m_archivo;
+    const FeedTinte tinte = feedColorArchivo(a.familia());
+    m_icono->setPixmap(TaIconos::icono(feedSimboloFamilia(a.familia()), taQColor(TaApariencia::compartida().oscuro() ? tinte.oscuro : tinte.claro), 20)
+                           .pixmap(20, 20));
+    const QString nombre = a.nombre();
+    const int ancho = m_nombre->width() > 0 ? m_nombre->width() : 360;
+    m_nombre->setText(m_nombre->fontMetrics().elidedText(nombre, Qt::ElideMiddle, ancho));
+    m_nombre->setToolTip(nombre);
+    m_estado->setText(a.estado());
+    taEstilo(m_estado, TaEstilo::leyenda2, a.error() ? TaColor::rojo() : TaColor::etiqueta2());
+    const std::optional<double> p = a.progreso();
+    m_barra->setVisible(p.has_value());
+    if (p)
+        m_barra->setValue(int(std::lround(*p * 1000)));
+    m_reintentar->setVisible(a.puedeReintentar());
+    m_reintentar->setIcon(TaIconos::icono(QStringLiteral("arrow.clockwise"), TaColor::marca().actual(), 14));
+    m_reintentar->setToolTip(QStringLiteral("Volver a subir «%1»").arg(nombre));
+    m_quitar->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), TaColor::rojo().actual(), 16));
+    m_quitar->setToolTip(a.hecho() ? QStringLiteral("Quitar el archivo") : QStringLiteral("Cancelar y quitar el archivo"));
+}
