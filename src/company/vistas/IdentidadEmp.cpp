@@ -14,14 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-QString empConArroba(const QString &handle)
-{
-    qsizetype i = 0;
-    while (i < handle.size() && handle.at(i) == u'@')
-        ++i;
-    return QLatin1Char('@') + handle.mid(i);
-}
-
 TaAvatarCirculo *avatarMiembro(const QString &url, const QString &nombre, double tamano, QWidget *parent)
 {
     TaDatosAvatar d;

@@ -10,6 +10,7 @@
 //  - chipEmpresa / chipSobreMarca: the area's two pills (tinted; grey over the brand gradient).
 // GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
+#include "company/FichaEmp.h"
 #include "theme/TaColor.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ class TaImagenRemota;
 class TaPastilla;
 class QLabel;
 
-QString empConArroba(const QString &handle);
+// empConArroba lives with the card's text rules (company/FichaEmp.h).
 
 TaAvatarCirculo *avatarMiembro(const QString &url, const QString &nombre, double tamano, QWidget *parent = nullptr);
 
