@@ -26,6 +26,12 @@ void WikiStore::stop()
     m_empresa.clear();
 }
 
+void WikiStore::reintentar()
+{
+    if (!m_ultimaEmpresa.isEmpty())
+        start(m_ultimaEmpresa);
+}
+
 void WikiStore::start(const QString &empresaId)
 {
     stop();
@@ -40,6 +46,7 @@ void WikiStore::start(const QString &empresaId)
     if (!escuchasEmpresa::idValido(empresaId))
         return;
     m_empresa = empresaId;
+    m_ultimaEmpresa = empresaId;
     const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, "/wiki"))
                        .orderBy(db::FieldPath::field("actualizado"), db::Direction::Descending)
                        .limit(200);

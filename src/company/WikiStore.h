@@ -23,6 +23,8 @@ public:
     ~WikiStore() override;
     void start(const QString &empresaId);
     void stop();
+    // Listens again to the company last started (after a failure); nothing before any start.
+    void reintentar();
     const QList<ArticuloWiki> &articulos() const { return m_articulos; }
     qint64 revision() const { return m_revision; }
     bool cargando() const { return m_cargando; }
@@ -64,6 +66,7 @@ private:
     bool m_cargando = true;
     QString m_error;
     QString m_empresa;
+    QString m_ultimaEmpresa;
     QSet<QString> m_misGrupos;
     QList<GrupoWikiEmp> m_grupos;
 };

@@ -1,0 +1,299 @@
+#include "company/EmpWikiModulo.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/WikiStore.h"
+#include "platform/base/Reloj.h"
+
+#include <algorithm>
+
+using OrdenesEmp::OrdenWiki;
+
+EmpWikiModulo::EmpWikiModulo(QString empresaId, QString miUid, QString miNombre, bool soyAdmin, WikiStore &wiki,
+                             DirectorioEmpresaStore &directorio, CatalogoEmpresaStore &catalogo, QObject *parent)
+    : QObject(parent), m_empresaId(std::move(empresaId)), m_miUid(std::move(miUid)), m_miNombre(std::move(miNombre)),
+      m_soyAdmin(soyAdmin), m_wiki(wiki), m_directorio(directorio), m_catalogo(catalogo), m_reloj(&Reloj::sistema())
+{
+    // A new article list, a publication of groups or a directory snapshot: the key moves.
+    connect(&m_wiki, &WikiStore::cambio, this, &EmpWikiModulo::cambio);
+    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpWikiModulo::cambio);
+}
+
+bool EmpWikiModulo::legible(const ArticuloWiki &a, const Lector &yo)
+{
+    if (!a.espacioId.isEmpty())
+        return false;
+    if (a.visibilidadModo == QLatin1String("todos") || a.autorUid == yo.uid || yo.admin || a.visibilidadValores.isEmpty())
+        return true;
+    const QString &modo = a.visibilidadModo;
+    if (modo == QLatin1String("personas"))
+        return a.visibilidadValores.contains(yo.uid);
+    if (modo == QLatin1String("departamentos"))
+        return !yo.departamento.isEmpty() && a.visibilidadValores.contains(yo.departamento);
+    if (modo == QLatin1String("areas"))
+        return !yo.area.isEmpty() && a.visibilidadValores.contains(yo.area);
+    if (modo == QLatin1String("grupos"))
+        return std::any_of(a.visibilidadValores.begin(), a.visibilidadValores.end(),
+                           [&](const QString &g) { return yo.grupos.contains(g); });
+    return false;
+}
+
+bool EmpWikiModulo::pasaVis(const ArticuloWiki &a, const QString &filtroVis, const QString &miUid)
+{
+    if (filtroVis == QLatin1String("todos"))
+        return true;
+    if (filtroVis == QLatin1String("abiertas"))
+        return a.visibilidadModo == QLatin1String("todos");
+    if (filtroVis == QLatin1String("restringidas"))
+        return a.visibilidadModo != QLatin1String("todos") && !a.visibilidadValores.isEmpty();
+    if (filtroVis == QLatin1String("mias"))
+        return a.autorUid == miUid;
+    return a.visibilidadModo == filtroVis;
+}
+
+bool EmpWikiModulo::pasaBusqueda(const ArticuloWiki &a, const QString &busqueda)
+{
+    return busqueda.isEmpty() || a.titulo.contains(busqueda, Qt::CaseInsensitive) ||
+           a.contenido.contains(busqueda, Qt::CaseInsensitive) || a.autor.contains(busqueda, Qt::CaseInsensitive);
+}
+
+QList<ArticuloWiki> EmpWikiModulo::derivar(const QList<ArticuloWiki> &articulos, const Lector &yo,
+                                           const QString &filtroTipo, const QString &filtroVis, OrdenWiki orden,
+                                           const QString &busqueda)
+{
+    QList<ArticuloWiki> r;
+    for (const ArticuloWiki &a : articulos)
+        if (legible(a, yo) && pasaVis(a, filtroVis, yo.uid) &&
+            (filtroTipo == QLatin1String("todos") || filtroTipo == a.tipo) && pasaBusqueda(a, busqueda))
+            r.append(a);
+    return OrdenesEmp::articulos(std::move(r), orden);
+}
+
+void EmpWikiModulo::setBusqueda(const QString &b)
+{
+    if (b == m_busqueda)
+        return;
+    m_busqueda = b;
+    emit cambio();
+}
+
+void EmpWikiModulo::setSeleccion(const QSet<QString> &s)
+{
+    if (s == m_seleccion)
+        return;
+    m_seleccion = s;
+    emit seleccionCambio();
+}
+
+void EmpWikiModulo::setFiltroTipo(const QString &t)
+{
+    if (t == m_filtroTipo)
+        return;
+    m_filtroTipo = t;
+    emit cambio();
+}
+
+void EmpWikiModulo::setFiltroVis(const QString &v)
+{
+    if (v == m_filtroVis)
+        return;
+    m_filtroVis = v;
+    emit cambio();
+}
+
+void EmpWikiModulo::setOrden(OrdenWiki o)
+{
+    if (o == m_orden)
+        return;
+    m_orden = o;
+    emit cambio();
+}
+
+bool EmpWikiModulo::filtroActivo() const
+{
+    return m_filtroTipo != QLatin1String("todos") || m_filtroVis != QLatin1String("todos");
+}
+
+void EmpWikiModulo::limpiarFiltros()
+{
+    if (!filtroActivo())
+        return;
+    m_filtroTipo = m_filtroVis = QStringLiteral("todos");
+    emit cambio();
+}
+
+EmpWikiModulo::Lector EmpWikiModulo::lector() const
+{
+    Lector yo{m_miUid, m_soyAdmin, {}, {}, m_wiki.misGrupos()};
+    if (const std::optional<MiembroDirectorioEmp> m = m_directorio.por(m_miUid)) {
+        yo.departamento = m->departamento;
+        yo.area = m->area;
+    }
+    return yo;
+}
+
+QString EmpWikiModulo::claveMemo() const
+{
+    return QStringList{QString::number(m_wiki.revision()),
+                       QString::number(m_directorio.revision()),
+                       m_filtroTipo,
+                       m_filtroVis,
+                       OrdenesEmp::texto(m_orden),
+                       m_busqueda}
+        .join(QLatin1Char('|'));
+}
+
+const QList<ArticuloWiki> &EmpWikiModulo::articulos() const
+{
+    const QString clave = claveMemo();
+    if (m_memoClave == clave)
+        return m_memoValor;
+    m_memoValor = derivar(m_wiki.articulos(), lector(), m_filtroTipo, m_filtroVis, m_orden, m_busqueda);
+    m_memoClave = clave;
+    ++m_recalculos;
+    return m_memoValor;
+}
+
+std::optional<ArticuloWiki> EmpWikiModulo::por(const QString &id) const
+{
+    for (const ArticuloWiki &a : m_wiki.articulos())
+        if (a.id == id)
+            return a;
+    return std::nullopt;
+}
+
+std::optional<ArticuloWiki> EmpWikiModulo::articuloSel() const
+{
+    if (m_seleccion.size() != 1)
+        return std::nullopt;
+    return por(*m_seleccion.begin());
+}
+
+bool EmpWikiModulo::puedeBorrar(const ArticuloWiki &a) const { return a.autorUid == m_miUid || m_soyAdmin; }
+
+std::optional<ArticuloWiki> EmpWikiModulo::borrableSel() const
+{
+    std::optional<ArticuloWiki> a = articuloSel();
+    if (a && !puedeBorrar(*a))
+        return std::nullopt;
+    return a;
+}
+
+void EmpWikiModulo::editar(const ArticuloWiki &a)
+{
+    m_restaurando.reset();
+    m_editando = a;
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::verVersiones(const ArticuloWiki &a)
+{
+    m_viendoVersiones = a;
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::pedirBorrar(const ArticuloWiki &a)
+{
+    m_confirmarBorrado = a;
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::nuevo()
+{
+    m_nuevoArticulo = true;
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::cerrarNuevo()
+{
+    if (!m_nuevoArticulo)
+        return;
+    m_nuevoArticulo = false;
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::cerrarEditando()
+{
+    if (!m_editando)
+        return;
+    m_editando.reset();
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::cerrarVersiones()
+{
+    if (!m_viendoVersiones)
+        return;
+    m_viendoVersiones.reset();
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::cerrarConfirmacion()
+{
+    if (!m_confirmarBorrado)
+        return;
+    m_confirmarBorrado.reset();
+    emit hojasCambio();
+}
+
+EntradasEditorWiki EmpWikiModulo::entradasEditor(const std::optional<ArticuloWiki> &original) const
+{
+    QStringList deps, areas;
+    for (const MiembroDirectorioEmp &m : m_directorio.miembros()) {
+        if (!m.departamento.isEmpty())
+            deps.append(m.departamento);
+        if (!m.area.isEmpty())
+            areas.append(m.area);
+    }
+    const CatalogosEmpresa &c = m_catalogo.catalogos();
+    EntradasEditorWiki e;
+    e.original = original;
+    e.empresaId = m_empresaId;
+    e.equipo = m_directorio.activos();
+    e.departamentos = OrdenesEmp::valoresUnicos({c.departamentos, deps});
+    e.areas = OrdenesEmp::valoresUnicos({c.areas, areas});
+    e.grupos = m_wiki.gruposDisponibles();
+    if (original)
+        e.precarga = m_restaurando;
+    return e;
+}
+
+void EmpWikiModulo::guardar(const std::optional<ArticuloWiki> &original, const QString &titulo, const QString &contenido,
+                            const QString &tipo, const QString &modo, const QStringList &valores,
+                            const QList<AdjuntoEmp> &adjuntos)
+{
+    // Not awaited: the saved article comes back through the store's listener.
+    m_wiki.guardar(m_empresaId, original, titulo, contenido, tipo, modo, valores, adjuntos, m_miUid, m_miNombre);
+    cancelar();
+}
+
+void EmpWikiModulo::cancelar()
+{
+    m_nuevoArticulo = false;
+    m_editando.reset();
+    m_restaurando.reset();
+    emit hojasCambio();
+}
+
+void EmpWikiModulo::restaurar(const VersionWiki &v, const ArticuloWiki &a)
+{
+    m_viendoVersiones.reset();
+    m_restaurando = v;
+    emit hojasCambio();
+    const quint64 turno = ++m_esperaRestaurar;
+    m_reloj->programar(kEsperaRestaurarMs, this, [this, turno, a] {
+        if (turno != m_esperaRestaurar)
+            return;
+        m_editando = a;
+        emit hojasCambio();
+    });
+}
+
+void EmpWikiModulo::eliminar(const ArticuloWiki &a)
+{
+    if (m_seleccion.remove(a.id))
+        emit seleccionCambio();
+    m_wiki.eliminar(m_empresaId, a.id);
+    m_confirmarBorrado.reset();
+    emit hojasCambio();
+}
