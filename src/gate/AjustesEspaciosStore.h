@@ -124,6 +124,8 @@ public:
     void setContadoresActivos(bool v) { m_contadoresActivos = v; }
     void limpiarErrorMsg() { poner(m_errorMsg, std::optional<QString>()); }
     void limpiarAviso() { poner(m_aviso, std::optional<QString>()); }
+    // A screen's own wording of an outcome, in place of the store's.
+    void fijarAviso(const QString &texto) { poner(m_aviso, std::optional<QString>(texto)); }
 
     // Companies that are not personal spaces.
     int empresasReales() const;

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -262,6 +263,10 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
     m_comandos = new TaComandosArea(this);
     m_comandos->tituloNuevo = QStringLiteral("Unirse a un espacio…");
     m_comandos->nuevo = [this] { abrirUnirse(); };
+    m_modelo.abrirUnirse = [yo = QPointer<AjustesContenido>(this)] {
+        if (yo)
+            yo->abrirUnirse();
+    };
     m_comandos->buscar = [this] { m_busqueda->setFocus(Qt::ShortcutFocusReason); };
     taSeguirTema(this);
     refrescar();

@@ -2,6 +2,7 @@
 
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesNovedades.h"
+#include "settings/AjustesPaneles.h"
 
 #include "chat/TaNoDisponible.h"
 #include "gate/AjustesEnlaces.h"
@@ -74,10 +75,10 @@ AjustesDetalle::AjustesDetalle(AjustesModelo &modelo, QWidget *parent) : QWidget
     taLienzo(this);
     abrirUrl = [](const QUrl &u) { QDesktopServices::openUrl(u); };
     // The panes built here; the others show their placeholder until they are built in.
-    fabricaPanel = [](PanelAjustes p, QWidget *padre) -> QWidget * {
+    fabricaPanel = [this](PanelAjustes p, QWidget *padre) -> QWidget * {
         if (p == PanelAjustes::novedades)
             return new AjustesNovedadesPane(padre);
-        return nullptr;
+        return ajustesConstruirPanel(p, m_modelo, padre);
     };
     confirmar = [this](const QString &titulo, const QString &mensaje, const QString &boton) {
         QMessageBox caja(QMessageBox::Warning, titulo, mensaje, QMessageBox::NoButton, this);

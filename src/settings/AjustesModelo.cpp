@@ -1,5 +1,6 @@
 #include "settings/AjustesModelo.h"
 
+#include "permissions/TaNumeroRojo.h"
 #include "platform/auth/Auth.h"
 
 namespace {
@@ -21,12 +22,14 @@ const QStringList &AjustesModelo::uidsEquipo() { return equipo(); }
 void AjustesModelo::fijarUidsEquipo(QStringList uids) { equipo() = std::move(uids); }
 
 AjustesModelo::AjustesModelo(db::Database &db, AjustesCanal canal, QObject *parent)
-    : QObject(parent), m_canal(canal), m_store(std::make_unique<AjustesStore>(db, canal)),
+    : QObject(parent), m_db(db), m_canal(canal), m_store(std::make_unique<AjustesStore>(db, canal)),
       m_espacios(std::make_unique<AjustesEspaciosStore>(db, canal)), m_bloqueos(std::make_unique<AjustesBloqueosStore>(db))
 {
     connect(m_store.get(), &AjustesStore::cambio, this, &AjustesModelo::cambio);
     connect(m_espacios.get(), &AjustesEspaciosStore::cambio, this, &AjustesModelo::cambio);
     connect(m_bloqueos.get(), &AjustesBloqueosStore::cambio, this, &AjustesModelo::cambio);
+    // An answered invitation leaves the counters at once.
+    m_espacios->ocultarPendiente = [](const QString &ruta) { TaNumeroRojo::compartida().ocultar(ruta); };
 }
 
 AjustesModelo::~AjustesModelo() = default;

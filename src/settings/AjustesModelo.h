@@ -13,6 +13,8 @@
 
 #include <QObject>
 
+class AuthModel;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +34,13 @@ public:
     void setPanel(PanelAjustes p);
     // Switches the main window to another company (set by the window).
     std::function<void(const QString &empresaId)> onCambiarEspacio;
+    // Opens the join sheet (set by the settings sidebar, which keeps its outcome).
+    std::function<void()> abrirUnirse;
+    // The signed-in session the privacy controls read (set by the app; null: none).
+    AuthModel *sesion = nullptr;
+
+    db::Database &db() { return m_db; }
+    const AjustesCanal &canal() const { return m_canal; }
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     void reanudar();
@@ -59,6 +68,7 @@ signals:
 private:
     QString uidActual() const;
 
+    db::Database &m_db;
     AjustesCanal m_canal;
     std::unique_ptr<AjustesStore> m_store;
     std::unique_ptr<AjustesEspaciosStore> m_espacios;

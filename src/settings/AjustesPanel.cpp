@@ -1,0 +1,139 @@
+#include "settings/AjustesPanel.h"
+
+#include "settings/AjustesAyudas.h"
+#include "settings/AjustesFormulario.h"
+
+#include "theme/TaIconos.h"
+#include "theme/TaLienzo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+void ajustesCopiar(const QString &texto)
+{
+    QClipboard *c = QApplication::clipboard();
+    c->clear();
+    c->setText(texto);
+}
+
+AjustesPanel::AjustesPanel(QWidget *parent) : QWidget(parent)
+{
+    taLienzo(this);
+    m_capa = new QVBoxLayout(this);
+    m_capa->setContentsMargins(0, 0, 0, 0);
+    m_capa->setSpacing(0);
+}
+
+AjustesFormulario *AjustesPanel::formulario() const
+{
+    return qobject_cast<AjustesFormulario *>(m_cuerpo);
+}
+
+void AjustesPanel::refrescar()
+{
+    const QString f = firma();
+    if (m_hecho && f == m_firma)
+        return;
+    m_hecho = true;
+    m_firma = f;
+    int desplazado = -1;
+    if (AjustesFormulario *antes = formulario())
+        desplazado = antes->verticalScrollBar()->value();
+    QWidget *nuevo = construir();
+    ++m_construcciones;
+    if (m_cuerpo) {
+        m_capa->removeWidget(m_cuerpo);
+        m_cuerpo->hide();
+        m_cuerpo->deleteLater();   // it may be the sender of the change
+    }
+    m_cuerpo = nuevo;
+    nuevo->setParent(this);
+    m_capa->addWidget(nuevo, 1);
+    nuevo->show();
+    if (AjustesFormulario *ahora = formulario(); ahora && desplazado > 0) {
+        ahora->widget()->adjustSize();
+        ahora->verticalScrollBar()->setValue(desplazado);
+    }
+}
+
+QWidget *ajustesFilaEtiquetada(AjustesEtiqueta *etiqueta, QWidget *control, QWidget *parent)
+{
+    auto *fila = new QWidget(parent);
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(12, 5, 12, 5);
+    h->setSpacing(9);
+    etiqueta->setParent(fila);
+    h->addWidget(etiqueta, 1);
+    if (control) {
+        control->setParent(fila);
+        h->addWidget(control, 0, Qt::AlignVCenter);
+    }
+    return fila;
+}
+
+AjustesFilaCopiable::AjustesFilaCopiable(const QString &icono, const TaColor &color, const QString &titulo,
+                                         const QString &valor, bool mono, QWidget *parent)
+    : QWidget(parent), m_texto(valor)
+{
+    setObjectName(QStringLiteral("filaCopiable"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 5, 12, 5);
+    h->setSpacing(9);
+    m_etiqueta = new AjustesEtiqueta(icono, color, titulo, std::nullopt, false, this);
+    h->addWidget(m_etiqueta, 0);
+    m_valor = new QLabel(this);
+    m_valor->setObjectName(QStringLiteral("valorCopiable"));
+    m_valor->setTextFormat(Qt::PlainText);
+    m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_valor->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_valor->setMinimumWidth(40);
+    QFont f = mono ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : taFuente(TaEstilo::llamada);
+    if (mono)
+        f.setPointSizeF(10 * 0.75);
+    m_valor->setFont(f);
+    taEstilo(m_valor, mono ? TaEstilo::nota : TaEstilo::llamada, AjustesTono::etiqueta2());
+    m_valor->setFont(f);
+    h->addWidget(m_valor, 1);
+    m_boton = new QToolButton(this);
+    m_boton->setObjectName(QStringLiteral("copiar"));
+    m_boton->setAutoRaise(true);
+    m_boton->setCursor(Qt::PointingHandCursor);
+    m_boton->setIcon(TaIconos::icono(QStringLiteral("doc.on.doc"), AjustesTono::marca().actual(), 14));
+    m_boton->setToolTip(QStringLiteral("Copiar"));
+    m_boton->setAccessibleName(QStringLiteral("Copiar ") + titulo);
+    m_boton->setAccessibleDescription(valor);
+    connect(m_boton, &QToolButton::clicked, this, [this] { copiar(); });
+    h->addWidget(m_boton, 0);
+    recortar();
+}
+
+QString AjustesFilaCopiable::visible(int ancho) const
+{
+    return m_valor->fontMetrics().elidedText(m_texto, Qt::ElideMiddle, std::max(0, ancho));
+}
+
+void AjustesFilaCopiable::recortar()
+{
+    m_valor->setText(m_valor->width() > 0 ? visible(m_valor->width()) : m_texto);
+}
+
+void AjustesFilaCopiable::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    recortar();
+}
+
+void AjustesFilaCopiable::contextMenuEvent(QContextMenuEvent *evento)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Copiar"), this, [this] { copiar(); });
+    menu.exec(evento->globalPos());
+}
