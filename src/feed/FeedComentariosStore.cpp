@@ -69,8 +69,12 @@ void FeedComentariosStore::verAnteriores()
 {
     if (!m_hayAnteriores || !m_col)
         return;
+    // One page at a time: until its answer says whether there are more, a second ask (a double
+    // click, a key held) would ask past the end and bring the last page again.
+    m_hayAnteriores = false;
     m_limite += kPagina;
     suscribir();
+    emit cambio();
 }
 
 void FeedComentariosStore::suscribir()

@@ -158,3 +158,21 @@ TEST_F(Comentarios, ComentarSinFinLoDiceElAviso)
     EXPECT_EQ(cuenta(), qint64(guardados->size()));
     EXPECT_FALSE(deAna->errorAccion());
 }
+
+TEST_F(Comentarios, PedirOtraPaginaAntesDeLaRespuestaNoPideDeMas)
+{
+    // Exactly 30: the button shows once; asking twice before the answer asks for one page more,
+    // not two, and the list keeps its 30 with no button.
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(e.escribir(post("p") + "/comentarios/c" + std::to_string(100 + i),
+                               Value::map({{"texto", Value("t")}, {"ts", Value(db::Timestamp{1000 + i, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return deAna->comentarios().size() == 30 && deAna->hayAnteriores(); }));
+    deAna->verAnteriores();
+    EXPECT_FALSE(deAna->hayAnteriores());   // hidden while the page is on its way
+    deAna->verAnteriores();
+    EXPECT_EQ(deAna->limite(), 60);
+    girar(300);
+    EXPECT_EQ(deAna->limite(), 60);
+    EXPECT_EQ(deAna->comentarios().size(), 30);
+    EXPECT_FALSE(deAna->hayAnteriores());
+}
