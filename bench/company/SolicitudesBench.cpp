@@ -3,6 +3,9 @@
 // legs, the index by id and the publication.
 #include "EjecutarBench.h"
 
+#include "company/ActividadEmpresa.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpSolicitudesEstado.h"
 #include "company/SolicitudesStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -19,7 +22,7 @@ SolicitudEmpresa solicitud(int id, int version)
     s.estado = QStringLiteral("Nueva");
     s.solicitanteUid = QStringLiteral("u%1").arg(id % 40);
     s.destinatarios = {QStringLiteral("u1"), QStringLiteral("u2")};
-    s.ts = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + qint64(id) * 60'000 + version);
+    s.ts = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + qint64(id) * 60'000 + version, Qt::UTC);   // as the mapper reads it
     // As a request reads after its creation: its type, requester, first recipient and first step.
     s.tipo = QStringLiteral("Vacaciones");
     s.prioridad = QStringLiteral("Media");
@@ -56,6 +59,39 @@ void BM_SolicitudesUnCambioEnSeisPatas(benchmark::State &state)
     state.counters["publicadas"] = double(store.solicitudes().size());
 }
 BENCHMARK(BM_SolicitudesUnCambioEnSeisPatas)->Unit(benchmark::kMicrosecond);
+
+// The same change, then what the requests inbox shows of it rebuilt: the view's requests, its
+// counts and the list of the pending bucket of "Del equipo" (every one of the 1,100 requests).
+void BM_SolicitudesUnCambioYLasVistas(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    SolicitudesStore store(base);
+    DirectorioEmpresaStore directorio(base);
+    ActividadEmpStore actividad(base);
+    store.prepararPatas(BandejaSolicitudesPlan::patas(QStringLiteral("u1"), true));
+    std::vector<QList<SolicitudEmpresa>> patas(6);
+    for (int p = 0; p < 6; ++p) {
+        for (int i = 0; i < 300; ++i)
+            patas[std::size_t(p)].append(solicitud(p * 200 + i, 0));
+        store.aplicarPata(p, patas[std::size_t(p)], {});
+    }
+    EmpSolicitudesEstado modulo({QStringLiteral("e1"), QStringLiteral("u1"), QStringLiteral("Uno"), true}, store,
+                                directorio, actividad);
+    modulo.setAlcance(AlcanceSolicitud::delEquipo);
+    int version = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<SolicitudEmpresa> entrega = patas[2];
+        entrega[150] = solicitud(2 * 200 + 150, ++version);
+        state.ResumeTiming();
+        store.aplicarPata(2, std::move(entrega), {});
+        benchmark::DoNotOptimize(modulo.conteos());
+        benchmark::DoNotOptimize(modulo.solicitudes().size());
+    }
+    state.counters["listadas"] = double(modulo.solicitudes().size());
+}
+BENCHMARK(BM_SolicitudesUnCambioYLasVistas)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

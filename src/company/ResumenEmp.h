@@ -7,6 +7,7 @@
 // "Hoy", yesterday's due commitments become overdue). GUI thread (the name order reads the
 // default locale).
 #include "company/DirectorioEmpresaStore.h"
+#include "company/EmpMemo.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/SeccionEmpresa.h"
 #include "theme/TaColor.h"
@@ -36,25 +37,6 @@ CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, con
                                   const QList<ArticuloWiki> &articulos, const QString &miUid, const QDate &hoy);
 // The counts' memo key: "12|4|7|u1" (commitments, requests and wiki revisions, then the uid).
 QString claveCifrasResumen(qint64 memoria, qint64 solicitudes, qint64 wiki, const QString &miUid);
-
-// A one-entry memo: the value is computed again when the key changes or the day does.
-template <typename K, typename V> struct EmpMemo {
-    std::optional<K> clave;
-    std::optional<V> valor;
-    std::optional<QDate> dia;
-    int recalculos = 0;
-
-    template <typename F> const V &obtener(const K &k, const QDate &hoy, F &&calcular)
-    {
-        if (!valor || !clave || *clave != k || dia != hoy) {
-            valor = calcular();
-            clave = k;
-            dia = hoy;
-            ++recalculos;
-        }
-        return *valor;
-    }
-};
 
 // One upcoming birthday or work anniversary.
 struct FestejoEmp {

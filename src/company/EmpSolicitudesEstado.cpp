@@ -1,0 +1,447 @@
+#include "company/EmpSolicitudesEstado.h"
+
+#include "company/ActividadEmpresa.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/SolicitudesStore.h"
+
+#include <QTimeZone>
+
+#include <algorithm>
+#include <limits>
+
+bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid)
+{
+    if (a == AlcanceSolicitud::delEquipo)
+        return true;
+    if (miUid.isEmpty())
+        return false;
+    switch (a) {
+    case AlcanceSolicitud::solicitadas: return s.solicitanteUid == miUid;
+    case AlcanceSolicitud::recibidas: return s.destinatariosEfectivos().contains(miUid);
+    case AlcanceSolicitud::observadas: return s.observadores.contains(miUid);
+    case AlcanceSolicitud::delegadas: return s.pasadasPor.contains(miUid);
+    case AlcanceSolicitud::delEquipo: return true;
+    }
+    return false;
+}
+
+int rangoOrdenSolicitud(const SolicitudEmpresa &s)
+{
+    const QString bonito = EstadoSolicitud::bonito(s.estado);
+    if (bonito == QLatin1String("Rechazada") || bonito == QLatin1String("Cancelada"))
+        return 3;
+    return EstadoSolicitud::cubeta(s.estado);
+}
+
+QDateTime fechaOrdenSolicitud(const SolicitudEmpresa &s)
+{
+    for (const std::optional<QDateTime> *f : {&s.actualizadaTs, &s.resueltaTs, &s.completadaTs, &s.ts})
+        if (*f)
+            return **f;
+    return QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max() / 4, QTimeZone::utc());
+}
+
+EmpSolicitudesEstado::EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &store, DirectorioEmpresaStore &directorio,
+                                           ActividadEmpStore &actividad, QObject *parent)
+    : QObject(parent), m_e(std::move(entradas)), m_store(store), m_directorio(directorio), m_actividad(actividad)
+{
+    connect(&m_store, &SolicitudesStore::cambio, this, &EmpSolicitudesEstado::alCambiarStore);
+    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpSolicitudesEstado::cambio);
+}
+
+// --- view state ---
+
+void EmpSolicitudesEstado::setAlcance(AlcanceSolicitud a)
+{
+    if (a == m_alcance)
+        return;
+    const QString antes = vistaSolicitudes();
+    m_alcance = a;
+    alCambiarVista(antes);
+}
+
+void EmpSolicitudesEstado::setCubeta(int c)
+{
+    if (c == m_cubeta)
+        return;
+    const QString antes = vistaSolicitudes();
+    m_cubeta = c;
+    alCambiarVista(antes);
+}
+
+void EmpSolicitudesEstado::alCambiarVista(const QString &antes)
+{
+    if (vistaSolicitudes() != antes) {
+        if (m_abrirAlCambiar) {
+            const QString id = *m_abrirAlCambiar;
+            m_abrirAlCambiar.reset();
+            setSeleccion({id});
+        } else {
+            setSeleccion({});
+        }
+    }
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setFiltroTipo(const QString &t)
+{
+    if (t == m_filtroTipo)
+        return;
+    m_filtroTipo = t;
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setFiltroPrioridad(const QString &p)
+{
+    if (p == m_filtroPrioridad)
+        return;
+    m_filtroPrioridad = p;
+    emit cambio();
+}
+
+bool EmpSolicitudesEstado::hayFiltro() const
+{
+    return m_filtroTipo != QLatin1String("todos") || m_filtroPrioridad != QLatin1String("todas");
+}
+
+void EmpSolicitudesEstado::limpiarFiltros()
+{
+    m_filtroTipo = QStringLiteral("todos");
+    m_filtroPrioridad = QStringLiteral("todas");
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setBusqueda(const QString &b)
+{
+    if (b == m_busqueda)
+        return;
+    m_busqueda = b;
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setSeleccion(const QSet<QString> &s)
+{
+    if (s == m_seleccion)
+        return;
+    m_seleccion = s;
+    if (m_seleccion.isEmpty())
+        m_actividad.stop();
+    cablearComandos();
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setCreando(bool v)
+{
+    m_creando = v;
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setViendoActividad(bool v)
+{
+    m_viendoActividad = v;
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setRechazando(std::optional<SolicitudEmpresa> s)
+{
+    m_rechazando = std::move(s);
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setResolviendo(std::optional<SolicitudEmpresa> s)
+{
+    m_resolviendo = std::move(s);
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setCancelando(std::optional<SolicitudEmpresa> s)
+{
+    m_cancelando = std::move(s);
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::setSumandoObs(std::optional<SolicitudEmpresa> s)
+{
+    m_sumandoObs = std::move(s);
+    emit cambio();
+}
+
+void EmpSolicitudesEstado::alCambiarStore()
+{
+    // "Del equipo" withdrawn while it is shown: back to the user's own requests.
+    if (!alcances().contains(m_alcance))
+        setAlcance(AlcanceSolicitud::solicitadas);
+    emit cambio();
+}
+
+// --- derived ---
+
+QList<AlcanceSolicitud> EmpSolicitudesEstado::alcances() const
+{
+    QList<AlcanceSolicitud> r;
+    for (AlcanceSolicitud a : AlcancesSolicitud::todos())
+        if (a != AlcanceSolicitud::delEquipo || m_store.bandejaDelEquipo())
+            r.append(a);
+    return r;
+}
+
+QString EmpSolicitudesEstado::claveAlcance() const
+{
+    return QString::number(m_store.revision()) + QLatin1Char('|') + AlcancesSolicitud::texto(m_alcance) + QLatin1Char('|') +
+           m_e.miUid;
+}
+
+const QList<SolicitudEmpresa> &EmpSolicitudesEstado::delAlcance()
+{
+    return m_memoAlcance.leer(claveAlcance(), [&] {
+        QList<SolicitudEmpresa> r;
+        if (m_alcance == AlcanceSolicitud::delEquipo && !m_store.bandejaDelEquipo())
+            return r;
+        for (const SolicitudEmpresa &s : m_store.solicitudes())
+            if (solicitudCaeEn(s, m_alcance, m_e.miUid))
+                r.append(s);
+        return r;
+    });
+}
+
+const ConteosSolicitudes &EmpSolicitudesEstado::conteos()
+{
+    return m_memoConteos.leer(claveAlcance(), [&] {
+        ConteosSolicitudes c;
+        for (const SolicitudEmpresa &s : delAlcance()) {
+            const QString bonito = EstadoSolicitud::bonito(s.estado);
+            if (bonito == QLatin1String("Realizada") || bonito == QLatin1String("Rechazada") ||
+                bonito == QLatin1String("Cancelada"))
+                ++c.realizadas;
+            else if (bonito == QLatin1String("En proceso"))
+                ++c.enProceso;
+            else if (s.estado == QLatin1String("Nueva") || s.estado == QLatin1String("Pendiente"))
+                ++c.pendientes;
+        }
+        return c;
+    });
+}
+
+const QList<SolicitudEmpresa> &EmpSolicitudesEstado::solicitudes()
+{
+    const QString clave = claveAlcance() + QLatin1Char('|') + QString::number(m_cubeta) + QLatin1Char('|') + m_filtroTipo +
+                          QLatin1Char('|') + m_filtroPrioridad + QLatin1Char('|') + m_busqueda;
+    return m_memoSolicitudes.leer(clave, [&] {
+        const bool todosTipos = m_filtroTipo == QLatin1String("todos");
+        const bool todasPrioridades = m_filtroPrioridad == QLatin1String("todas");
+        // The sort keys are worked out once per request, not at every comparison.
+        struct Clave {
+            int rango;
+            qint64 fecha;
+            const SolicitudEmpresa *s;
+        };
+        std::vector<Clave> claves;
+        const QList<SolicitudEmpresa> &vista = delAlcance();
+        claves.reserve(std::size_t(vista.size()));
+        for (const SolicitudEmpresa &s : vista) {
+            const int cubeta = EstadoSolicitud::cubeta(s.estado);
+            if (cubeta != m_cubeta)
+                continue;
+            if (!todosTipos && s.tipo != m_filtroTipo)
+                continue;
+            if (!todasPrioridades && s.prioridad != m_filtroPrioridad)
+                continue;
+            if (!m_busqueda.isEmpty()) {
+                const auto tiene = [&](const QString &campo) { return campo.contains(m_busqueda, Qt::CaseInsensitive); };
+                if (!tiene(s.titulo) && !tiene(s.tipo) && !tiene(s.descripcion) && !tiene(s.solicitante) &&
+                    !tiene(s.extra) && !tiene(s.motivo))
+                    continue;
+            }
+            const std::optional<QDateTime> &f = s.actualizadaTs ? s.actualizadaTs
+                                                : s.resueltaTs  ? s.resueltaTs
+                                                : s.completadaTs ? s.completadaTs
+                                                                 : s.ts;
+            const int rango = cubeta == 2 && EstadoSolicitud::bonito(s.estado) != QLatin1String("Realizada") ? 3 : cubeta;
+            claves.push_back({rango, f ? f->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), &s});
+        }
+        std::stable_sort(claves.begin(), claves.end(), [](const Clave &a, const Clave &b) {
+            return a.rango != b.rango ? a.rango < b.rango : a.fecha > b.fecha;
+        });
+        QList<SolicitudEmpresa> r;
+        r.reserve(qsizetype(claves.size()));
+        for (const Clave &c : claves)
+            r.append(*c.s);
+        return r;
+    });
+}
+
+QString EmpSolicitudesEstado::vistaSolicitudes() const
+{
+    return AlcancesSolicitud::texto(m_alcance) + QLatin1Char('|') + QString::number(m_cubeta);
+}
+
+std::optional<SolicitudEmpresa> EmpSolicitudesEstado::solicitudSel() const
+{
+    if (m_seleccion.size() != 1)
+        return std::nullopt;
+    return m_store.por(*m_seleccion.begin());
+}
+
+QString EmpSolicitudesEstado::subtitulo()
+{
+    const ConteosSolicitudes &c = conteos();
+    return QStringLiteral("%1 · %2 pendientes · %3 en proceso · %4 realizadas")
+        .arg(AlcancesSolicitud::texto(m_alcance))
+        .arg(c.pendientes)
+        .arg(c.enProceso)
+        .arg(c.realizadas);
+}
+
+std::array<int, 3> EmpSolicitudesEstado::recalculos() const
+{
+    return {m_memoAlcance.recalculos, m_memoConteos.recalculos, m_memoSolicitudes.recalculos};
+}
+
+bool EmpSolicitudesEstado::puedeDecidir(const SolicitudEmpresa &s) const
+{
+    return s.puedeDecidir(m_e.miUid, puedeAprobar());
+}
+
+bool EmpSolicitudesEstado::abiertaMia(const SolicitudEmpresa &s) const
+{
+    return !m_e.miUid.isEmpty() && s.solicitanteUid == m_e.miUid && EstadoSolicitud::abierta(s.estado);
+}
+
+void EmpSolicitudesEstado::cablearComandos()
+{
+    std::optional<SolicitudEmpresa> s = solicitudSel();
+    if (s && !abiertaMia(*s))
+        s.reset();
+    const bool cambia = s.has_value() != m_cancelable.has_value() || (s && s->id != m_cancelable->id);
+    m_cancelable = std::move(s);
+    if (cambia)
+        emit comandosCambio();
+}
+
+bool EmpSolicitudesEstado::abrirDesdeActividad(const QString &id)
+{
+    const std::optional<SolicitudEmpresa> s = m_store.por(id);
+    if (!s)
+        return false;
+    AlcanceSolicitud destino = m_alcance;
+    if (!solicitudCaeEn(*s, m_alcance, m_e.miUid)) {
+        for (AlcanceSolicitud a : alcances())
+            if (solicitudCaeEn(*s, a, m_e.miUid)) {
+                destino = a;
+                break;
+            }
+    }
+    const int cubeta = EstadoSolicitud::cubeta(s->estado);
+    if (m_filtroTipo != QLatin1String("todos") && m_filtroTipo != s->tipo)
+        m_filtroTipo = QStringLiteral("todos");
+    if (m_filtroPrioridad != QLatin1String("todas") && m_filtroPrioridad != s->prioridad)
+        m_filtroPrioridad = QStringLiteral("todas");
+    m_busqueda.clear();
+    if (destino != m_alcance || cubeta != m_cubeta) {
+        const QString antes = vistaSolicitudes();
+        m_abrirAlCambiar = id;
+        m_alcance = destino;
+        m_cubeta = cubeta;
+        alCambiarVista(antes);
+    }
+    setSeleccion({id});
+    emit cambio();
+    return true;
+}
+
+// --- writes ---
+
+void EmpSolicitudesEstado::ponerEnProceso(const SolicitudEmpresa &s)
+{
+    m_store.cambiarEstado(m_e.empresaId, s, QStringLiteral("En revisión"), {}, QStringLiteral("La solicitud está en proceso"),
+                          m_e.miUid, m_e.miNombre);
+}
+
+void EmpSolicitudesEstado::confirmarCierre(const SolicitudEmpresa &s)
+{
+    m_store.confirmarCierre(m_e.empresaId, s, m_e.miUid, m_e.miNombre);
+}
+
+void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
+{
+    SolicitudesStore::Nueva n;
+    n.tipo = d.tipo.nombre;
+    n.titulo = d.titulo;
+    n.descripcion = d.descripcion;
+    n.prioridad = d.prioridad;
+    n.fechaInicio = d.fechaInicio;
+    n.fechaFin = d.fechaFin;
+    n.monto = d.monto;
+    n.extra = d.extra;
+    n.destinatarios = d.destinatarios;
+    n.observadores = d.observadores;
+    n.adjuntos = d.adjuntos;
+    DirectorioEmpresaStore *dir = &m_directorio;
+    n.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
+    m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre);
+    setCreando(false);
+}
+
+void EmpSolicitudesEstado::resolver(const QString &nota, const QString &evidencia)
+{
+    if (m_resolviendo)
+        m_store.cambiarEstado(m_e.empresaId, *m_resolviendo, QStringLiteral("Aprobada"), {}, nota, m_e.miUid, m_e.miNombre,
+                              evidencia, {});
+    setResolviendo(std::nullopt);
+}
+
+void EmpSolicitudesEstado::rechazar()
+{
+    if (m_rechazando)
+        m_store.cambiarEstado(m_e.empresaId, *m_rechazando, QStringLiteral("Rechazada"), m_motivo, m_motivo, m_e.miUid,
+                              m_e.miNombre);
+    cerrarRechazo();
+}
+
+void EmpSolicitudesEstado::cerrarRechazo()
+{
+    m_motivo.clear();
+    setRechazando(std::nullopt);
+}
+
+void EmpSolicitudesEstado::cancelarConfirmado()
+{
+    if (m_cancelando) {
+        // Out of the selection before the deletion goes: the detail never shows a request being deleted.
+        QSet<QString> sel = m_seleccion;
+        sel.remove(m_cancelando->id);
+        setSeleccion(sel);
+        m_store.cancelar(m_e.empresaId, *m_cancelando);
+    }
+    setCancelando(std::nullopt);
+}
+
+void EmpSolicitudesEstado::agregarObservadores(const QStringList &uids)
+{
+    if (m_sumandoObs)
+        m_store.agregarObservadores(m_e.empresaId, *m_sumandoObs, uids);
+    setSumandoObs(std::nullopt);
+}
+
+QList<MiembroDirectorioEmp> EmpSolicitudesEstado::equipoNueva() const
+{
+    QList<MiembroDirectorioEmp> r;
+    for (const MiembroDirectorioEmp &m : m_directorio.activos())
+        if (m.id != m_e.miUid)
+            r.append(m);
+    return r;
+}
+
+QList<MiembroDirectorioEmp> EmpSolicitudesEstado::equipoObservadores(const SolicitudEmpresa &s) const
+{
+    QList<MiembroDirectorioEmp> r;
+    for (const MiembroDirectorioEmp &m : m_directorio.activos())
+        if (!s.observadores.contains(m.id))
+            r.append(m);
+    return r;
+}
+
+void EmpSolicitudesEstado::alQuitarPantalla()
+{
+    m_actividad.stop();
+}

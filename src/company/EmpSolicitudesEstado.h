@@ -1,0 +1,183 @@
+#pragma once
+// The requests inbox of the company area, below its widgets: its inputs, its view state (the
+// inbox view, the state bucket, the filters, the search, the selection, which sheet or dialog is
+// open) and what it derives from the requests store: the views offered, the requests of the
+// current view, their counts, the filtered and sorted list, the selected request, whether the
+// cancel command applies, and opening a request from the activity feed. Three one-entry caches
+// keep the derived lists between store revisions; the view's key (revision, view, uid) is shared
+// by the view's requests and its counts, so moving between buckets or typing a search reuses both.
+// The screen's change rules live here too, so a change of view or bucket clears the selection and
+// an emptied selection stops the activity feed. What the user confirms goes to the store without
+// waiting. GUI thread only.
+#include "company/EmpMemo.h"
+#include "company/RegistrosEmpresa.h"
+#include "company/SelectorTurnoPuesto.h"
+
+#include <QObject>
+#include <QSet>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class ActividadEmpStore;
+class DirectorioEmpresaStore;
+struct MiembroDirectorioEmp;
+class SolicitudesStore;
+
+// Whether a request falls in an inbox view: "Del equipo" always; nothing else for an empty uid.
+bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid);
+// 3 for a rejected or cancelled request, its bucket otherwise.
+int rangoOrdenSolicitud(const SolicitudEmpresa &s);
+// Its last update, else its resolution, else its closing, else its creation; none: the far future.
+QDateTime fechaOrdenSolicitud(const SolicitudEmpresa &s);
+
+// What the new-request sheet hands over.
+struct DatosNuevaSolicitud {
+    TipoSolicitud tipo = catalogoTiposSolicitud().front();
+    QString titulo;
+    QString descripcion;
+    QString prioridad = QStringLiteral("Media");
+    std::optional<QDateTime> fechaInicio;
+    std::optional<QDateTime> fechaFin;
+    std::optional<double> monto;
+    QString extra;
+    QStringList destinatarios;
+    QStringList observadores;
+    QList<AdjuntoEmp> adjuntos;
+};
+
+struct ConteosSolicitudes {
+    int pendientes = 0;
+    int enProceso = 0;
+    int realizadas = 0;
+    friend bool operator==(const ConteosSolicitudes &, const ConteosSolicitudes &) = default;
+};
+
+class EmpSolicitudesEstado : public QObject {
+    Q_OBJECT
+public:
+    struct Entradas {
+        QString empresaId;
+        QString miUid;
+        QString miNombre;
+        bool soyAdmin = false;
+    };
+    EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &store, DirectorioEmpresaStore &directorio,
+                         ActividadEmpStore &actividad, QObject *parent = nullptr);
+
+    // Whether the permission gate lets the user approve requests (an administrator always).
+    void fijarPuedeAprobar(std::function<bool()> f) { m_puedeAprobar = std::move(f); }
+    bool puedeAprobar() const { return m_puedeAprobar ? m_puedeAprobar() : m_e.soyAdmin; }
+
+    const Entradas &entradas() const { return m_e; }
+    SolicitudesStore &store() const { return m_store; }
+    DirectorioEmpresaStore &directorio() const { return m_directorio; }
+    ActividadEmpStore &actividad() const { return m_actividad; }
+
+    // --- view state ---
+    AlcanceSolicitud alcance() const { return m_alcance; }
+    void setAlcance(AlcanceSolicitud a);
+    int cubeta() const { return m_cubeta; }
+    void setCubeta(int c);
+    const QString &filtroTipo() const { return m_filtroTipo; }
+    void setFiltroTipo(const QString &t);
+    const QString &filtroPrioridad() const { return m_filtroPrioridad; }
+    void setFiltroPrioridad(const QString &p);
+    bool hayFiltro() const;
+    void limpiarFiltros();
+    const QString &busqueda() const { return m_busqueda; }
+    void setBusqueda(const QString &b);
+    const QSet<QString> &seleccion() const { return m_seleccion; }
+    void setSeleccion(const QSet<QString> &s);
+
+    // The sheets and dialogs: each is open exactly while its field is set.
+    bool creando() const { return m_creando; }
+    void setCreando(bool v);
+    bool viendoActividad() const { return m_viendoActividad; }
+    void setViendoActividad(bool v);
+    const std::optional<SolicitudEmpresa> &rechazando() const { return m_rechazando; }
+    const std::optional<SolicitudEmpresa> &resolviendo() const { return m_resolviendo; }
+    const std::optional<SolicitudEmpresa> &cancelando() const { return m_cancelando; }
+    const std::optional<SolicitudEmpresa> &sumandoObs() const { return m_sumandoObs; }
+    void setRechazando(std::optional<SolicitudEmpresa> s);
+    void setResolviendo(std::optional<SolicitudEmpresa> s);
+    void setCancelando(std::optional<SolicitudEmpresa> s);
+    void setSumandoObs(std::optional<SolicitudEmpresa> s);
+    const QString &motivo() const { return m_motivo; }
+    void setMotivo(const QString &m) { m_motivo = m; }
+    const std::optional<QString> &abrirAlCambiar() const { return m_abrirAlCambiar; }
+
+    // --- derived ---
+    QList<AlcanceSolicitud> alcances() const;
+    QString claveAlcance() const;
+    const QList<SolicitudEmpresa> &delAlcance();
+    const ConteosSolicitudes &conteos();
+    const QList<SolicitudEmpresa> &solicitudes();
+    QString vistaSolicitudes() const;
+    std::optional<SolicitudEmpresa> solicitudSel() const;
+    // "Recibidas · 2 pendientes · 0 en proceso · 14 realizadas".
+    QString subtitulo();
+    // How many times each cache computed its value (tests and benchmarks).
+    std::array<int, 3> recalculos() const;
+
+    // The user may decide it; it is an open request of his own.
+    bool puedeDecidir(const SolicitudEmpresa &s) const;
+    bool abiertaMia(const SolicitudEmpresa &s) const;
+
+    // Decides again what the cancel command acts on (the single selected request when it is an open
+    // one of the user's own); `comandosCambio` tells the screen.
+    void cablearComandos();
+    const std::optional<SolicitudEmpresa> &cancelable() const { return m_cancelable; }
+    // Opens the request an activity entry belongs to: its view (the current one when it falls in
+    // it), its bucket, the filters that would hide it relaxed, the search emptied, selected. False,
+    // changing nothing, when the store does not know it.
+    bool abrirDesdeActividad(const QString &id);
+
+    // --- what the user confirms (the store writes; nothing waits) ---
+    void ponerEnProceso(const SolicitudEmpresa &s);
+    void confirmarCierre(const SolicitudEmpresa &s);
+    void enviarNueva(const DatosNuevaSolicitud &d);   // then closes the sheet
+    void resolver(const QString &nota, const QString &evidencia);   // the request in `resolviendo`
+    void rechazar();                                                // the one in `rechazando`, with `motivo`
+    void cerrarRechazo();                                           // "Cancelar" of the dialog
+    void cancelarConfirmado();                                      // the one in `cancelando`
+    void agregarObservadores(const QStringList &uids);              // to the one in `sumandoObs`
+    // The members the new-request sheet offers (active, the user left out) and the observer sheet
+    // offers (active, those already observing left out).
+    QList<MiembroDirectorioEmp> equipoNueva() const;
+    QList<MiembroDirectorioEmp> equipoObservadores(const SolicitudEmpresa &s) const;
+    // The screen goes: the activity feed stops.
+    void alQuitarPantalla();
+
+signals:
+    void cambio();            // any of the state or the derived values may have changed
+    void comandosCambio();    // the cancel command changed availability
+
+private:
+    void alCambiarStore();
+    void alCambiarVista(const QString &antes);
+
+    Entradas m_e;
+    SolicitudesStore &m_store;
+    DirectorioEmpresaStore &m_directorio;
+    ActividadEmpStore &m_actividad;
+    std::function<bool()> m_puedeAprobar;
+
+    AlcanceSolicitud m_alcance = AlcanceSolicitud::solicitadas;
+    int m_cubeta = 0;
+    QString m_filtroTipo = QStringLiteral("todos");
+    QString m_filtroPrioridad = QStringLiteral("todas");
+    QString m_busqueda;
+    QSet<QString> m_seleccion;
+    bool m_creando = false;
+    bool m_viendoActividad = false;
+    std::optional<SolicitudEmpresa> m_rechazando, m_resolviendo, m_cancelando, m_sumandoObs;
+    QString m_motivo;
+    std::optional<QString> m_abrirAlCambiar;
+    std::optional<SolicitudEmpresa> m_cancelable;
+
+    EmpMemo<QString, QList<SolicitudEmpresa>> m_memoAlcance;
+    EmpMemo<QString, QList<SolicitudEmpresa>> m_memoSolicitudes;
+    EmpMemo<QString, ConteosSolicitudes> m_memoConteos;
+};
