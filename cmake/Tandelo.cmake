@@ -3,7 +3,7 @@
 # and benchmarks use the last path component (platform/db -> tests/db).
 set(TANDELO_AREAS
   platform/base platform/db service platform
-  model theme gate permissions chat media voice work feed company settings
+  model theme gate permissions kit chat media voice work feed company settings
   app)
 
 # tandelo_areas_presentes(<var>): the area folders under the calling folder that have a CMakeLists.txt,

@@ -2,7 +2,7 @@
 // model filters, the list view takes the new rows) and the model's filter alone, for queries that
 // keep many, few and no rows (aim: under 2 ms a keystroke). Also filling the picker once (sorting
 // the directory by name), which happens on opening and on each directory snapshot.
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 
 #include "EjecutarBench.h"
 

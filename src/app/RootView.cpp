@@ -1,7 +1,7 @@
 #include "app/RootView.h"
 
 #include "app/CompletarCuentaMac.h"
-#include "chat/MainSplit.h"
+#include "app/MainSplit.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "chat/TaNumerosVentana.h"
 #include "app/HojaNuevaContrasena.h"
@@ -16,7 +16,7 @@
 #include "app/TaAreaEmpresa.h"
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
-#include "work/editores/HojaEntregaTarea.h"
+#include "app/TaEntregaDesdeChat.h"
 #include "permissions/TaNumeroRojo.h"
 #include "app/TaArranqueSesion.h"
 #include "app/TaContrasenaPendiente.h"
@@ -198,7 +198,7 @@ RootView::RootView(QWidget *parent)
         if (storage::Storage *almacen = raiz.conexion()->storage())
             ventana->fijarAlmacen(*almacen, s.auth);
         // A task closed from a chat card is delivered in the work area's sheet, evidence included.
-        HojaEntregaTarea::registrarEnChat(almacen ? fabricaSubidaAdjuntos(almacen, s.auth) : FabricaSubidaAdjuntos{});
+        taEntregaDesdeChat(almacen ? fabricaSubidaAdjuntos(almacen, s.auth) : FabricaSubidaAdjuntos{});
         // The account switch waits for the window of the new account to have its companies.
         ventana->modelo().alVentanaLista = [](const QString &uid) {
             TaCuentasGuardadas::compartida().fijarUidVentanaLista(uid);

@@ -4,7 +4,7 @@
 // columns: the settings sidebar (AjustesContenido) and the detail host (AjustesDetalle). Made once
 // per window by the window's factory; a child of the window that owns the model, so the columns
 // (deleted first by the window) never outlive it. GUI thread only.
-#include "chat/MainSplit.h"
+#include "app/MainSplit.h"
 #include "gate/AjustesCallable.h"
 
 #include <QObject>

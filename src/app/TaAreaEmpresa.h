@@ -4,7 +4,7 @@
 // two columns: the sections column (EmpBarra) and the module router (ZiRoridirDetalle). Made once
 // per window by the window's factory; a child of the window that owns the model, so the columns
 // (deleted first) never outlive it. GUI thread only.
-#include "chat/MainSplit.h"
+#include "app/MainSplit.h"
 #include "gate/AjustesCallable.h"
 
 #include <QObject>

@@ -5,7 +5,7 @@
 // columns are the wall screen (FeedContenido) and the feed's detail column (FeedDetalle).
 // Made once per window by the window's factory; a child of the window that owns the model, so
 // the columns (deleted first by the window) never outlive it. GUI thread only.
-#include "chat/MainSplit.h"
+#include "app/MainSplit.h"
 
 #include <QObject>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // work area's main screen (TrabajoContenido) and the detail column (TrabajoDetalle). Made once per window
 // by the window's factory; the object is a child of the window and owns the model, so the
 // columns (deleted first by the window) never outlive it. GUI thread only.
-#include "chat/MainSplit.h"
+#include "app/MainSplit.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "chat/HojasNuevoChat.h"
 
 #include "model/Chat.h"
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaColor.h"

@@ -1,6 +1,7 @@
 #include "model/FuncionesComunes.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 int taHashEstable(const QString &texto)
@@ -66,4 +67,19 @@ QString taPlegar(const QString &texto)
         if (!c.isMark())
             r.append(c);
     return QLocale().toLower(r.normalized(QString::NormalizationForm_C));
+}
+
+QString inicialesDeNombre(const QString &nombre)
+{
+    QString s = nombre;
+    if (s.startsWith(QLatin1Char('@')))
+        s.remove(0, 1);
+    static const QRegularExpression separadores(QStringLiteral("[ \\n\\t]+"));
+    const QStringList palabras = s.split(separadores, Qt::SkipEmptyParts);
+    if (palabras.isEmpty())
+        return QStringLiteral("?");
+    QString r = primerGrafema(palabras[0], 0, palabras[0].size());
+    if (palabras.size() > 1)
+        r += primerGrafema(palabras[1], 0, palabras[1].size());
+    return r.toUpper();
 }

@@ -12,6 +12,9 @@ int taHashEstable(const QString &texto);
 // grapheme, so an emoji stays whole) of the first two words, upper-cased;
 // "?" for a name with no word.
 QString inicialesDe(const QString &nombre);
+// One or two upper-case initials of a person's name or handle ("@" in front dropped; words split at
+// spaces, tabs and line breaks), or "?".
+QString inicialesDeNombre(const QString &nombre);
 
 // A text folded for comparing words as people read them: case and
 // diacritics ignored ("Él", "el" and "EL" fold alike), under the user's locale.

@@ -4,7 +4,7 @@
 #include "settings/AjustesNovedades.h"
 #include "settings/AjustesPaneles.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "gate/AjustesEnlaces.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"

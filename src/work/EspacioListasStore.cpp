@@ -1,5 +1,6 @@
 #include "work/EspacioListasStore.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "work/EspaciosStore.h"
 #include "work/FechasTrabajo.h"
@@ -27,7 +28,7 @@ GrupoEspacio GrupoEspacio::mapear(const QString &id, const db::Value &datos)
     GrupoEspacio g;
     g.id = id;
     g.titulo = texto(datos.get("titulo")).value_or(texto(datos.get("nombre")).value_or(QStringLiteral("Grupo")));
-    g.iniciales = texto(datos.get("iniciales")).value_or(inicialesTrabajo(g.titulo));
+    g.iniciales = texto(datos.get("iniciales")).value_or(inicialesDeNombre(g.titulo));
     const std::optional<qint64> color = entero(datos.get("color"));
     g.color = color ? quint32(*color) : colorPaletaTrabajo(g.titulo);
     g.miembros = listaTextos(datos.get("miembros")).value_or(QStringList());

@@ -134,7 +134,7 @@ Espacio Espacio::mapear(const QString &id, const db::Value &datos)
     e.ts = fecha(datos.get("ts"));
     e.descripcion = texto(datos.get("descripcion")).value_or(QString());
     e.cliente = texto(datos.get("cliente")).value_or(QString());
-    e.iniciales = texto(datos.get("iniciales")).value_or(inicialesTrabajo(e.nombre));
+    e.iniciales = texto(datos.get("iniciales")).value_or(inicialesDeNombre(e.nombre));
     if (const db::Value *c = datos.get("color"); c && c->isInteger())
         e.color = quint32(c->integerValue());
     else
@@ -232,7 +232,7 @@ std::optional<EspacioNuevo> EspaciosStore::armarEspacioNuevo(const QString &nomb
     if (limpio.isEmpty() || !m_col || m_empresaId.isEmpty())
         return std::nullopt;
     const std::int64_t color = colorPaletaTrabajo(limpio);
-    const QString iniciales = inicialesTrabajo(limpio);
+    const QString iniciales = inicialesDeNombre(limpio);
     const db::DocumentReference ref = m_col->document();
     const std::string id(ref.id());
     EspacioNuevo r{m_db.batch(), QString::fromStdString(id)};
@@ -286,7 +286,7 @@ EspaciosStore::armarGrupoDeEspacio(const QString &nombre, const QString &espacio
         {db::FieldPath::field("titulo"), texto(limpio)},
         {db::FieldPath::field("detalle"),
          texto(delEspacio.isEmpty() ? QStringLiteral("Grupo del espacio") : QStringLiteral("Grupo de ") + delEspacio)},
-        {db::FieldPath::field("iniciales"), texto(inicialesTrabajo(limpio))},
+        {db::FieldPath::field("iniciales"), texto(inicialesDeNombre(limpio))},
         {db::FieldPath::field("color"), db::Value(std::int64_t(colorPaletaTrabajo(limpio)))},
         {db::FieldPath::field("esGrupo"), db::Value(true)},
         {db::FieldPath::field("esCanal"), db::Value(false)},
@@ -307,7 +307,7 @@ void EspaciosStore::actualizar(const Espacio &e, const QString &nombre, const QS
     if (limpio.isEmpty())
         return;
     const std::int64_t color = colorPaletaTrabajo(limpio);
-    const QString iniciales = inicialesTrabajo(limpio);
+    const QString iniciales = inicialesDeNombre(limpio);
     if (m_col) {
         db::FieldInputs campos{{db::FieldPath::field("nombre"), texto(limpio)},
                                {db::FieldPath::field("descripcion"), texto(recortado(descripcion))},

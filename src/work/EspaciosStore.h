@@ -49,7 +49,7 @@ struct Espacio {
     QList<Riesgo> riesgos;
     QString descripcion;
     QString cliente;
-    QString iniciales;        // stored, else inicialesTrabajo of the name
+    QString iniciales;        // stored, else inicialesDeNombre of the name
     quint32 color = 0;        // ARGB; stored, else the palette colour of the name
     QStringList miembros;
     friend bool operator==(const Espacio &, const Espacio &) = default;

@@ -21,14 +21,6 @@ QDate diaDe(const QDateTime &d, const TaCalendarioTrabajo::Cal &cal)
     return enZona(d, cal).date();
 }
 
-// The first user-perceived character of a text.
-QString primerGrafema(const QString &s)
-{
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
-    const qsizetype fin = f.toNextBoundary();
-    return s.left(fin > 0 ? fin : 1);
-}
-
 // The work locale, built once for the locale it was made from and again when that changes.
 struct LocaleGuardado {
     std::mutex candado;
@@ -225,21 +217,6 @@ QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia)
         nombres.append(l.dayName(d, QLocale::ShortFormat));
     const int k = int(primerDia) % 7;   // Sunday (7) is position 0
     return nombres.mid(k) + nombres.mid(0, k);
-}
-
-QString inicialesTrabajo(const QString &nombre)
-{
-    QString s = nombre;
-    if (s.startsWith(QLatin1Char('@')))
-        s.remove(0, 1);
-    static const QRegularExpression separadores(QStringLiteral("[ \\n\\t]+"));
-    const QStringList palabras = s.split(separadores, Qt::SkipEmptyParts);
-    if (palabras.isEmpty())
-        return QStringLiteral("?");
-    QString r = primerGrafema(palabras[0]);
-    if (palabras.size() > 1)
-        r += primerGrafema(palabras[1]);
-    return r.toUpper();
 }
 
 ColorTrabajo colorEstadoTarea(const QString &estado)

@@ -58,8 +58,6 @@ QString tiempoAcumuladoUI(qint64 segundos);
 
 // The seven short weekday names starting on the calendar's first day of the week.
 QStringList cabeceraSemanaTrabajo(Qt::DayOfWeek primerDia);
-// One or two upper-case initials of a name ("@" in front dropped), or "?".
-QString inicialesTrabajo(const QString &nombre);
 
 // The colour of a task state: a pair of opaque ARGB values of the named palette, the first for
 // the dark appearance, the second for the light one.

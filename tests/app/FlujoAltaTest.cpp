@@ -15,9 +15,9 @@
 #include "app/VentanaPrincipal.h"
 #include "chat/ChatsColumna.h"
 #include "chat/HojasNuevoChat.h"
-#include "chat/MainSplit.h"
-#include "chat/SidebarView.h"
-#include "chat/TaNoDisponible.h"
+#include "app/MainSplit.h"
+#include "app/SidebarView.h"
+#include "kit/TaNoDisponible.h"
 #include "feed/muro/FeedContenido.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The bubble's menu model, its renderer, the conversion gate and the drag arithmetic.
-#include "chat/burbuja/TaGestosBurbuja.h"
+#include "kit/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "permissions/TaReglasPermisos.h"
 #include "support/CapturaPng.h"

@@ -1,7 +1,7 @@
 // The bubble painter behind the message list's delegate: sizes, hit zones through the row's
 // rectangle, what painting puts on screen, and a showcase of every kind in light and dark.
 #include "FilaDePrueba.h"
-#include "chat/burbuja/TaGestosBurbuja.h"
+#include "kit/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"

@@ -5,7 +5,7 @@
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"

@@ -7,7 +7,7 @@
 #include "chat/TaComandos.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/HojaListaMensajes.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "chat/hojas/HojaEnlaces.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/info/FilaInfoChat.h"

@@ -11,7 +11,7 @@
 #include "chat/conversacion/HojaChat.h"
 #include "chat/conversacion/PanelInfoChat.h"
 #include "chat/hojas/HojaPerfil.h"
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
 #include "chat/hojas/HojasMensaje.h"

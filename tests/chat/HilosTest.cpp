@@ -5,7 +5,7 @@
 #include "ConversacionPrueba.h"
 
 #include "chat/TaBotonEnviar.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/Compositor.h"
 #include "chat/hilos/FilaHilo.h"

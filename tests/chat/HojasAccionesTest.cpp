@@ -5,7 +5,7 @@
 #include "chat/hojas/HojaEmoji.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/RegistrosChat.h"
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 #include "model/CarpetasStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"

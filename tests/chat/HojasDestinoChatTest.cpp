@@ -13,7 +13,7 @@
 #include "chat/info/HojaDocumentosChat.h"
 #include "chat/info/HojaEncuestasChat.h"
 #include "chat/info/HojaUbicacionesChat.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/EntornoTema.h"

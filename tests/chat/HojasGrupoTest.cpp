@@ -2,14 +2,14 @@
 // who may do what with a member, the report document and the folder sheets: driven offscreen with
 // clicks on the painted rows.
 #include "chat/HojasNuevoChat.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "chat/conversacion/HojaListaMensajes.h"
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 #include "chat/hojas/HojaEnlaces.h"
 #include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 #include "media/TaCacheImagenes.h"
 #include "model/CarpetasStore.h"
 #include "model/DirectorioStore.h"

@@ -4,7 +4,7 @@
 // profile that the other copy then shows.
 #include "EntornoEmpresa.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/ZiRoridirModelo.h"

@@ -25,10 +25,10 @@
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 
-#include "chat/TaNoDisponible.h"
-#include "chat/hojas/HojaReportar.h"
+#include "kit/TaNoDisponible.h"
+#include "kit/HojaReportar.h"
 #include "feed/muro/HojasMuro.h"
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 #include "model/FechasChat.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonGlass.h"

@@ -16,7 +16,7 @@
 #include "support/CapturaPng.h"
 #include "support/CapturaRegistro.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

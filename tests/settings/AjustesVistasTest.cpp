@@ -6,7 +6,7 @@
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesNovedades.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "gate/AjustesHojaUnirse.h"
 #include "theme/TaComandosArea.h"
 #include "support/CapturaPng.h"

@@ -260,7 +260,7 @@ TEST(EditoresAmbito, TamanosDeLasVistasPrevias)
     ed.show();
     QWidget *insignia = hijo<QWidget>(&ed, "insigniaEspacio");
     ASSERT_TRUE(insignia);
-    const QString iniciales = inicialesTrabajo(e.nombre);
+    const QString iniciales = inicialesDeNombre(e.nombre);
     ASSERT_EQ(iniciales, QStringLiteral("OB"));
     QImage img = insignia->grab().toImage();
     img.setDevicePixelRatio(1);

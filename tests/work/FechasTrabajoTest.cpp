@@ -1,6 +1,7 @@
 // The work area's day key, due labels, initials, state colours, catalogues and names.
 #include "work/FechasTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST(FechasTrabajo, Iniciales)
         {"élan", "É"},
     };
     for (const Caso &c : casos)
-        EXPECT_EQ(inicialesTrabajo(c.nombre), c.esperadas) << c.nombre.toStdString();
+        EXPECT_EQ(inicialesDeNombre(c.nombre), c.esperadas) << c.nombre.toStdString();
 }
 
 TEST(FechasTrabajo, CabeceraDeSemana)

@@ -3,6 +3,7 @@
 // and its lock, fields and first focus, the format bar, attachment rows, the voice note on a
 // test player, the place card); captures in light and dark.
 #include "work/FechasTrabajo.h"
+#include "model/FuncionesComunes.h"
 #include "work/detalle/ResumenTareaVista.h"
 #include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
@@ -16,7 +17,7 @@
 #include "work/kit/SelectorPersonasTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 #include "media/TaArchivoVoz.h"
 #include "media/TaReproductores.h"
 #include "support/CapturaPng.h"
@@ -269,7 +270,7 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
     const QAbstractItemModel *menu = s.selector()->modelo();
     EXPECT_EQ(menu->index(0, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Yo"));
     EXPECT_EQ(menu->index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Yo"));
-    EXPECT_EQ(menu->index(0, 0).data(ModeloGente::rolIniciales).toString(), inicialesTrabajo(QStringLiteral("Persona 2")));
+    EXPECT_EQ(menu->index(0, 0).data(ModeloGente::rolIniciales).toString(), inicialesDeNombre(QStringLiteral("Persona 2")));
     EXPECT_EQ(menu->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Persona 0"));
     capturarPng(s.selector(), "kit_selector_personas_menu_yo");
     // The locked person's row shows the lock at its trailing end; the others show nothing there.

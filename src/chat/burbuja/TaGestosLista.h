@@ -5,7 +5,7 @@
 // and the thread action (TaArrastreBurbuja's arithmetic). The list paints the bubble moved by
 // `desplazamiento(clave)` while a drag is on. A click without a gesture is left to the list.
 // GUI thread only.
-#include "chat/burbuja/TaGestosBurbuja.h"
+#include "kit/TaGestosBurbuja.h"
 
 #include <QObject>
 #include <QPoint>

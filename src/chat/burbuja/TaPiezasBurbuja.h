@@ -5,6 +5,7 @@
 // GUI thread only.
 #include "chat/burbuja/TaDisenoBurbuja.h"
 #include "theme/TaColor.h"
+#include "theme/TaMemoTextos.h"
 
 #include <QFont>
 #include <QPainterPath>
@@ -15,11 +16,13 @@
 
 namespace TaPiezasBurbuja {
 
-// A laid-out text and the room it takes.
-struct Texto {
-    std::shared_ptr<const TaTextoDispuesto> layout;
-    QSizeF tamano;
-};
+// The laid-out texts and labels the blocks share (TaMemoTextos).
+using TaMemoTextos::Texto;
+using TaMemoTextos::disponer;
+using TaMemoTextos::SinGuardarTextos;
+using TaMemoTextos::textosGuardados;
+using TaMemoTextos::olvidarTextos;
+using TaMemoTextos::etiqueta;
 
 // The outline a border `grosor` wide draws along `camino`. Made while laying out, so painting fills
 // it instead of running the stroker on every frame.
@@ -125,29 +128,6 @@ struct Tinta {
 // White at opacity `a`.
 QColor blanco(double a);
 QColor resolver(const TaColor &c, bool oscuro);
-
-// `texto` in `fuente`, wrapped to `ancho`, at most `maxLineas` lines (0: no limit; the last kept line
-// is elided); `formatos`: rich runs over the text. The most recently laid-out texts (a few screens
-// of rows) are kept and shared: a row laid out again reuses them.
-Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas = 0,
-               const QList<QTextLayout::FormatRange> &formatos = {});
-// While one lives, `disponer` uses the texts it keeps but keeps no new ones: rows measured ahead
-// of showing (TaDisenador::medida) would otherwise fill the memo with a whole conversation's texts.
-class SinGuardarTextos {
-public:
-    SinGuardarTextos();
-    ~SinGuardarTextos();
-    SinGuardarTextos(const SinGuardarTextos &) = delete;
-    SinGuardarTextos &operator=(const SinGuardarTextos &) = delete;
-};
-// The laid-out texts and labels kept (tests).
-std::size_t textosGuardados();
-// Forgets the laid-out texts `disponer` keeps (no conversation on screen; benchmarks of layouts
-// from scratch; the shapes of words are TaTextoDispuesto's).
-void olvidarTextos();
-// A short label in the interface font, laid out once and shared (bounded memo).
-Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,
-               bool italica = false);
 
 // A card kind's colour, name ("Tarea", "Encuesta"…) and symbol.
 TaColor colorDeTarjeta(const QString &clave);

@@ -1,6 +1,6 @@
 #include "chat/conversacion/HojaListaMensajes.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 
 #include "model/FechasChat.h"
 #include "model/MessageStore.h"

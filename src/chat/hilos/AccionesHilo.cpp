@@ -10,7 +10,7 @@
 #include "chat/hilos/ReglasHilos.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/voz/FilaResumenVoz.h"
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "media/TaAvisoAperturaBloqueada.h"

@@ -7,7 +7,7 @@
 // pill. Every list of threads (a chat's sheet, the threads column, the company-wide sheet) uses
 // this model and delegate. Other members write the parent messages: names and texts are laid out
 // elided and bounded. GUI thread only.
-#include "chat/MainSplitModelo.h"
+#include "chat/hilos/HiloRef.h"
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>

@@ -7,7 +7,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "chat/FondosChat.h"
 #include "chat/TaBotonEnviar.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/BarraGrabacionVoz.h"

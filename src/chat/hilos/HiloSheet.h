@@ -22,7 +22,7 @@
 // mentions once the reply is in); files and voice notes through the window's attachment queue with
 // the parent as destination. Delayed work (the highlight's 1.6 s) carries the view as its context
 // and does nothing once the view is gone. GUI thread only; nothing here waits on the service.
-#include "chat/MainSplitModelo.h"
+#include "chat/hilos/HiloRef.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/conversacion/FilasConversacion.h"
 #include "model/Chat.h"

@@ -1,9 +1,9 @@
 #include "chat/hilos/ListasHilos.h"
 
-#include "chat/TaEsqueletoLista.h"
+#include "kit/TaEsqueletoLista.h"
 #include "chat/conversacion/ChatDetailView.h"
 #include "chat/conversacion/HojaChat.h"
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "chat/hilos/FilaHilo.h"
 #include "chat/hilos/ReglasHilos.h"
 #include "chat/hojas/HojasAcciones.h"

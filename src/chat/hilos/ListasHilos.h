@@ -13,7 +13,7 @@
 // "Marcar resuelto" / "Reabrir hilo" (one write of `hiloResuelto` on the parent). The searches
 // are ReglasHilos'. GUI thread only; nothing waits on the service except the sweeps, which run
 // in tasks guarded by the view.
-#include "chat/MainSplitModelo.h"
+#include "chat/hilos/HiloRef.h"
 #include "chat/hilos/HiloSheet.h"
 #include "model/HilosStore.h"
 

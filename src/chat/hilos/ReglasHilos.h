@@ -10,7 +10,7 @@
 //  - the company-wide sheet (`filtrarHilosGlobales`): lower-cased but never trimmed, the name or
 //    else the chat's title.
 // Lower-casing folds case only: accents are compared as they are. Pure functions.
-#include "chat/MainSplitModelo.h"
+#include "chat/hilos/HiloRef.h"
 #include "model/Chat.h"
 #include "model/HilosStore.h"
 #include "model/Mensaje.h"

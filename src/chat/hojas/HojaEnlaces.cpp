@@ -1,6 +1,6 @@
 #include "chat/hojas/HojaEnlaces.h"
 
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 
 #include "media/TaCacheImagenes.h"
 #include "model/DirectorioStore.h"

@@ -1,6 +1,6 @@
 #include "chat/hojas/HojaProgramados.h"
 
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 
 #include "model/ProgramadosStore.h"
 #include "theme/TaColor.h"

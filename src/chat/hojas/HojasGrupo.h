@@ -8,7 +8,7 @@
 // "Salir del grupo". GUI thread only.
 #include "chat/TiposChat.h"
 #include "chat/hojas/HojasMensaje.h"
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 #include "model/Chat.h"
 #include "model/Persona.h"
 

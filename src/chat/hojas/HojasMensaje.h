@@ -5,6 +5,7 @@
 // the chat, which can be cancelled) and turn a message into a record. Each is a window-modal
 // QDialog sized by taHoja; it calls its callback with what the user chose and closes itself;
 // "Cancelar" or Escape close it without calling. Lists are item views over models. GUI thread only.
+#include "kit/HojaMensajeBase.h"
 #include "model/Chat.h"
 #include "model/Mensaje.h"
 #include "model/Persona.h"
@@ -30,32 +31,6 @@ class QToolButton;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class QVBoxLayout;
-
-// The common frame: the title, the body's layout and the bottom row of "Cancelar" and one primary
-// button (disabled until the sheet says otherwise).
-class HojaMensajeBase : public QDialog {
-    Q_OBJECT
-public:
-    HojaMensajeBase(const QString &objeto, const QString &titulo, const QString &boton, QWidget *parent);
-    QPushButton *botonPrincipal() const { return m_principal; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
-
-protected:
-    QVBoxLayout *cuerpo() const { return m_cuerpo; }
-    // A sheet with nothing to confirm: its one button reads "Cerrar" (Escape closes it too).
-    void soloCerrar();
-    // A caption under the title (a count), added to the body.
-    QLabel *agregarSubtitulo();
-    // On first show the body's fields come first in the tab order and the first of them takes the
-    // focus, so typing goes into the sheet, never to a button (a space would press "Cancelar").
-    void showEvent(QShowEvent *e) override;
-
-private:
-    QVBoxLayout *m_cuerpo;
-    bool m_enfocada = false;
-    QPushButton *m_cancelar;
-    QPushButton *m_principal;
-};
 
 class HojaEditarMensaje : public HojaMensajeBase {
     Q_OBJECT

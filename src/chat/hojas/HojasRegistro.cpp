@@ -5,7 +5,7 @@
 #include "chat/hojas/HojaEnlaces.h"
 #include "chat/hojas/HojaPerfil.h"
 #include "chat/hojas/HojaProgramados.h"
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "model/BloqueosStore.h"
 #include "model/DirectorioStore.h"

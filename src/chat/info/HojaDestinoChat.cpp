@@ -1,6 +1,6 @@
 #include "chat/info/HojaDestinoChat.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "media/TaBloquesMedia.h"
 #include "media/TaFiltroURL.h"
 #include "model/DirectorioStore.h"

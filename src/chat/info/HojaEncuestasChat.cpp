@@ -1,6 +1,6 @@
 #include "chat/info/HojaEncuestasChat.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "chat/hojas/EncuestaModelo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"

@@ -1,6 +1,6 @@
 #include "chat/info/VisorVideoSheet.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaJugador.h"
 #include "media/TaReproductores.h"

@@ -1,6 +1,6 @@
 #include "company/vistas/ZiRoridirDetalle.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "company/SeccionEmpresa.h"
 #include "company/ZiRoridirModelo.h"
 

@@ -3,7 +3,7 @@
 #include "feed/FeedPermisos.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 
-#include "chat/burbuja/TaGestosBurbuja.h"
+#include "kit/TaGestosBurbuja.h"
 
 #include "theme/TaDeslizarAcciones.h"
 #include "theme/TaEstilo.h"

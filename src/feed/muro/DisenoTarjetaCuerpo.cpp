@@ -182,7 +182,7 @@ void Constructor::caption()
         pedido.estilo = sel ? QStringLiteral("cap-sel") : QStringLiteral("cap");
         const TaMotorFormato::TaTextoRico rico = FeedTextoCache::texto(pedido);
         const QString s = c.enLista ? acotar(rico.texto, DisenoPost::kTopeTexto) : rico.texto;
-        const Texto t = TaPiezasBurbuja::disponer(s, pedido.base, std::max(40.0, ancho), c.enLista ? 8 : 0,
+        const Texto t = TaMemoTextos::disponer(s, pedido.base, std::max(40.0, ancho), c.enLista ? 8 : 0,
                                                   formatosAcotados(rico, c.oscuro, int(s.size())));
         texto(t, QPointF(izq, y), etiqueta(sel), rico.texto);
         y += t.tamano.height();

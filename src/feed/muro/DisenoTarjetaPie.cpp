@@ -163,7 +163,7 @@ void Constructor::comentarios()
             pedido.soloMenciones = true;
             pedido.estilo = sel ? QStringLiteral("prev-sel") : QStringLiteral("prev");
             const TaMotorFormato::TaTextoRico rico = FeedTextoCache::texto(pedido);
-            const Texto tc = TaPiezasBurbuja::disponer(rico.texto, pedido.base, std::max(40.0, ancho), 2, rico.formatos(c.oscuro));
+            const Texto tc = TaMemoTextos::disponer(rico.texto, pedido.base, std::max(40.0, ancho), 2, rico.formatos(c.oscuro));
             texto(tc, QPointF(izq, y), etiqueta(sel), rico.texto);
             y += tc.tamano.height();
         }

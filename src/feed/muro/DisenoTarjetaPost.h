@@ -9,7 +9,7 @@
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPost.h"
 
-#include "chat/burbuja/TaPiezasBurbuja.h"
+#include "theme/TaMemoTextos.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaTextoDispuesto.h"
 
@@ -71,7 +71,7 @@ struct TrazoTarjeta {
     QColor color2;            // gradient end
     double radio = 0;         // corners; < 0: a capsule / circle
     double grosor = 1;        // borders
-    TaPiezasBurbuja::Texto texto;
+    TaMemoTextos::Texto texto;
     QString simbolo;          // TaIconos name
     double puntos = 12;       // symbol size
     TaDatosAvatar avatar;

@@ -33,11 +33,11 @@ FeedAccionIcono::Disposicion FeedAccionIcono::disponer(QPointF origen) const
     double x = origen.x() + kRelleno;
     d.simbolo = QRectF(x, origen.y() + (kAlto - lado) / 2, lado, lado);
     if (muestraEmoji())
-        d.emoji = TaPiezasBurbuja::disponer(*emoji, TaPintura::fuente(tam + 2), 60);
+        d.emoji = TaMemoTextos::disponer(*emoji, TaPintura::fuente(tam + 2), 60);
     x += lado;
     const QString n = textoConteo();
     if (!n.isEmpty()) {
-        d.conteo = TaPiezasBurbuja::disponer(n, taFuente(TaEstilo::nota), 120);
+        d.conteo = TaMemoTextos::disponer(n, taFuente(TaEstilo::nota), 120);
         x += kEspacio;
         d.origenConteo = QPointF(x, origen.y() + (kAlto - d.conteo.tamano.height()) / 2);
         x += d.conteo.tamano.width();

@@ -9,7 +9,7 @@
 // lay their action bar out from it (DisenoTarjetaPost) and the delegate paints its hover wash;
 // `FeedBotonAccionIcono` is the same as a widget, which eases in a change of its active state
 // or its count over 0.26 s (at once under reduced motion). GUI thread only.
-#include "chat/burbuja/TaPiezasBurbuja.h"
+#include "theme/TaMemoTextos.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -54,8 +54,8 @@ struct FeedAccionIcono {
     struct Disposicion {
         QRectF caja;                          // the whole button (the click target)
         QRectF simbolo;                       // the symbol's or the emoji's box
-        TaPiezasBurbuja::Texto emoji;         // the emoji laid out, when it shows
-        TaPiezasBurbuja::Texto conteo;        // the count laid out, when it shows
+        TaMemoTextos::Texto emoji;         // the emoji laid out, when it shows
+        TaMemoTextos::Texto conteo;        // the count laid out, when it shows
         QPointF origenConteo;
     };
     Disposicion disponer(QPointF origen) const;

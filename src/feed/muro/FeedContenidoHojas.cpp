@@ -21,7 +21,7 @@
 
 #include "model/FuncionesComunes.h"
 
-#include "chat/TaEsqueletoLista.h"
+#include "kit/TaEsqueletoLista.h"
 #include "media/TaVisorArchivos.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonGlass.h"

@@ -18,7 +18,7 @@
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PintorTarjetaPost.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"

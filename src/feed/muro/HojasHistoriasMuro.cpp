@@ -19,10 +19,10 @@
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/FeedContenido.h"
 
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 #include "model/FechasChat.h"
-#include "chat/hojas/HojasMensaje.h"
-#include "chat/TaSeparador.h"
+#include "kit/HojaMensajeBase.h"
+#include "kit/TaSeparador.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"

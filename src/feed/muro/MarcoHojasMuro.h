@@ -2,7 +2,7 @@
 // What the feed's sheets share (HojasMuro.cpp, HojaComposerMuro.cpp, HojasHistoriasMuro.cpp): the
 // sheet frame with the feed's header, the bounded text field, the other members of the company
 // and the swatch of a backdrop or colour. Internal to the wall's sheets.
-#include "chat/hojas/HojasMensaje.h"
+#include "kit/HojaMensajeBase.h"
 
 #include <QColor>
 #include <QList>

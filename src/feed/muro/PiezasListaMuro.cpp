@@ -4,7 +4,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"

@@ -18,7 +18,7 @@
 
 namespace TrazadoTarjeta {
 
-using TaPiezasBurbuja::Texto;
+using TaMemoTextos::Texto;
 
 inline QColor gris(bool sel) { return sel ? QColor(Qt::white) : taDinamico(0xFF9C9CA2, 0xFF6C6C70).actual(); }
 inline QColor etiqueta(bool sel) { return sel ? QColor(Qt::white) : TaColor::etiqueta().actual(); }
@@ -80,7 +80,7 @@ struct Constructor {
     }
     Texto disponer(const QString &s, const QFont &f, double ancho, int lineas = 1)
     {
-        return TaPiezasBurbuja::disponer(s, f, std::max(1.0, ancho), lineas);
+        return TaMemoTextos::disponer(s, f, std::max(1.0, ancho), lineas);
     }
     void simbolo(const QRectF &r, const QString &nombre, double puntos, const QColor &color)
     {

@@ -1,5 +1,6 @@
 #include "work/agenda/HojasEspacioTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/agenda/EditoresEspacioTrabajo.h"
@@ -208,7 +209,7 @@ public:
         // Its colour from the name, as the space's detail and the work kit's avatars pick it.
         TaDatosAvatar a;
         a.semilla = f.p.nombreVisible();
-        a.iniciales = inicialesTrabajo(f.p.nombreVisible());
+        a.iniciales = inicialesDeNombre(f.p.nombreVisible());
         a.fotoUrl = f.p.fotoUrl;
         a.lado = kAvatar;
         TaAvatarCirculo::pintar(p, QRectF(t.left() + 9.12, t.center().y() - kAvatar / 2, kAvatar, kAvatar), a,

@@ -236,7 +236,7 @@ MarcoEditorTrabajo::DatosCabecera EditorEspacioSheet::cabecera() const
 void EditorEspacioSheet::refrescarVista()
 {
     if (m_insignia)
-        m_insignia->fijar(inicialesTrabajo(m_nombre.isEmpty() ? QStringLiteral("?") : m_nombre), acento());
+        m_insignia->fijar(inicialesDeNombre(m_nombre.isEmpty() ? QStringLiteral("?") : m_nombre), acento());
     if (m_nombreVista)
         ponerNombreVista(m_nombreVista, m_nombre, QStringLiteral("Nombre del espacio"));
     if (!(acento() == m_acentoGrupos))
@@ -250,7 +250,7 @@ QList<QWidget *> EditorEspacioSheet::grupos()
     // Preview.
     auto *fila = new QHBoxLayout;
     fila->setSpacing(12);
-    m_insignia = new InsigniaEditor(inicialesTrabajo(m_nombre.isEmpty() ? QStringLiteral("?") : m_nombre), ac);
+    m_insignia = new InsigniaEditor(inicialesDeNombre(m_nombre.isEmpty() ? QStringLiteral("?") : m_nombre), ac);
     m_insignia->setObjectName(QStringLiteral("insigniaEspacio"));
     fila->addWidget(m_insignia);
     auto *col = new QVBoxLayout;

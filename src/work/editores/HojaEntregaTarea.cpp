@@ -2,7 +2,6 @@
 
 #include "work/detalle/ReglasDetalleTarea.h"
 
-#include "chat/hojas/HojasCierre.h"
 #include "work/editores/PiezasEditor.h"
 #include "work/kit/AdjuntoTrabajo.h"
 #include "work/kit/CamposTrabajo.h"
@@ -65,14 +64,6 @@ HojaEntregaTarea::HojaEntregaTarea(Tarea tarea, QString empresaId, std::unique_p
                                          [this](const QList<QUrl> &urls) { subir(urls); });
     iniciar(TaHoja::chica);
     habilitar(true);
-}
-
-void HojaEntregaTarea::registrarEnChat(FabricaSubidaAdjuntos subidas)
-{
-    HojaCierreRegistro::fabricaEntrega() = [subidas](const Tarea &t, const QString &empresaId, HojaCierreRegistro::CompletarEntrega completar,
-                                                     std::function<void()> cancelar) -> QWidget * {
-        return new HojaEntregaTarea(t, empresaId, subidas ? subidas() : nullptr, std::move(completar), std::move(cancelar));
-    };
 }
 
 HojaEntregaTarea::~HojaEntregaTarea()

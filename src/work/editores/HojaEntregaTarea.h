@@ -7,7 +7,7 @@
 // onCancelar and does not stop a running upload (what it uploads is dropped with the sheet). A
 // failed or cancelled upload ends its batch, shows its message with "Reintentar" (when the
 // uploader allows it) and "Descartar". The same sheet delivers a task closed from a chat card,
-// shown inside the chat's close sheet (registrarEnChat). GUI thread only.
+// shown inside the chat's close sheet (the window hands it over: TaEntregaDesdeChat). GUI thread only.
 #include "work/Tarea.h"
 #include "work/TareasStore.h"
 #include "work/detalle/SubidaAdjuntosTarea.h"
@@ -29,9 +29,6 @@ public:
     HojaEntregaTarea(Tarea tarea, QString empresaId, std::unique_ptr<SubidaAdjuntosTarea> subida, Completar onCompletar,
                      std::function<void()> onCancelar, QWidget *parent = nullptr);
     ~HojaEntregaTarea() override;
-    // Makes this sheet the delivery of a task closed from a chat card (HojaCierreRegistro), each
-    // with an uploader from `subidas` (none: no evidence files).
-    static void registrarEnChat(FabricaSubidaAdjuntos subidas);
 
     const QList<MedioTarea> &subidos() const { return m_subidos; }
     QString comentario() const;

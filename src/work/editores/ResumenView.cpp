@@ -1,7 +1,7 @@
 #include "work/editores/ResumenView.h"
 
 #include "media/TaCarpetaDialogo.h"
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 #include "platform/base/HilosFondo.h"
 #include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"

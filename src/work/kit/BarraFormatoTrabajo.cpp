@@ -1,6 +1,6 @@
 #include "work/kit/BarraFormatoTrabajo.h"
 
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 
 #include "theme/TaColor.h"
 #include "theme/TaFormato.h"

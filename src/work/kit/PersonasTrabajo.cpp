@@ -156,7 +156,7 @@ void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
 
     TaDatosAvatar d;
     d.semilla = m_nombre;
-    d.iniciales = inicialesTrabajo(m_nombre);
+    d.iniciales = inicialesDeNombre(m_nombre);
     d.fotoUrl = m_foto;
     d.lado = kAvatar;
     TaAvatarCirculo::pintar(p, QRectF(2, 2, kAvatar, kAvatar), d, TaCacheImagenes::compartida());

@@ -1,5 +1,6 @@
 #include "work/kit/ProgresoTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "work/FechasTrabajo.h"
 #include "work/kit/DisposicionKit.h"
 
@@ -262,7 +263,7 @@ void AvataresTrabajo::paintEvent(QPaintEvent *)
         const QRectF r(i * m_paso, 0, m_lado, m_lado);
         TaDatosAvatar d;
         d.semilla = m_nombres[i];
-        d.iniciales = inicialesTrabajo(m_nombres[i]);
+        d.iniciales = inicialesDeNombre(m_nombres[i]);
         d.lado = m_lado;
         d.fotoUrl = m_fotos[i];
         TaAvatarCirculo::pintar(p, r, d, TaCacheImagenes::compartida());

@@ -8,7 +8,7 @@
 #include "work/kit/PersonasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPintura.h"
 

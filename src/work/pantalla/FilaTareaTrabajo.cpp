@@ -151,7 +151,7 @@ DisposicionFilaTarea disponer(const DatosFilaTarea &datos, const QRectF &rect, c
             for (const QString &uid : fila.uids) {
                 const QString nombre = nombres.value(uids.indexOf(uid));
                 const QString visible = nombre.isEmpty() ? QStringLiteral("?") : nombre;
-                d.avatares.append({QRectF(x, y0 - 2, 20, 20), inicialesTrabajo(visible),
+                d.avatares.append({QRectF(x, y0 - 2, 20, 20), inicialesDeNombre(visible),
                                    kTaPaletaUid[quint32(taHashEstable(visible)) % 8], nombre.isEmpty() ? uid : nombre,
                                    fotos.value(uids.indexOf(uid))});
                 x += 20 * 0.68;
@@ -381,7 +381,7 @@ DisposicionSeguimiento disponerSeguimiento(const Tarea &t, const QHash<QString, 
     DisposicionSeguimiento d;
     const QString uid = ejecutorSeguimiento(t);
     d.ejecutor = nombreDeUid(uid, dir, std::nullopt, QStringLiteral("Sin nombre"));
-    d.iniciales = inicialesTrabajo(d.ejecutor);
+    d.iniciales = inicialesDeNombre(d.ejecutor);
     d.colorAvatar = kTaPaletaUid[quint32(taHashEstable(uid.isEmpty() ? d.ejecutor : uid)) % 8];
     if (const auto it = dir.constFind(uid); it != dir.constEnd())
         d.foto = it->fotoUrl.value_or(QString());

@@ -306,7 +306,7 @@ void pintarFilaEspacio(QPainter &p, const QRectF &rect, const DatosFilaEspacio &
                 f.setBold(true);
                 p.setFont(f);
                 p.setPen(kBlanco);
-                p.drawText(a, Qt::AlignCenter, inicialesTrabajo(nombre).left(2));
+                p.drawText(a, Qt::AlignCenter, inicialesDeNombre(nombre).left(2));
                 x += 18 * 0.68;
             }
         }

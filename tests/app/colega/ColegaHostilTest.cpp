@@ -24,7 +24,7 @@
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
 
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 #include "support/CapturaPng.h"
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"

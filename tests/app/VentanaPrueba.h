@@ -3,7 +3,7 @@
 // ("Alfa", the last used) and B ("Beta"), and recording stand-ins for the area models and the
 // counters. Header-only.
 #include "chat/ColaAdjuntos.h"
-#include "chat/MainSplitModelo.h"
+#include "app/MainSplitModelo.h"
 #include "chat/TaNumerosVentana.h"
 #include "gate/PuertaMacModel.h"
 #include "model/ChatStore.h"

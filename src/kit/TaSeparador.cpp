@@ -1,4 +1,4 @@
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 
 #include "theme/TaColor.h"
 

@@ -1,4 +1,4 @@
-#include "chat/TaNoDisponible.h"
+#include "kit/TaNoDisponible.h"
 
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"

@@ -1,13 +1,14 @@
 // A task closed from its chat card is delivered in the work area's delivery sheet, shown inside
 // the chat's close sheet, against a real embedded service: comment and an evidence file written
 // with the completion, Escape cancelling without writing, captures in both appearances.
+#include "app/TaEntregaDesdeChat.h"
 #include "chat/hojas/HojasCierre.h"
 #include "chat/hojas/RegistrosChat.h"
 #include "work/editores/HojaEntregaTarea.h"
 #include "work/kit/CamposTrabajo.h"
 #include "work/kit/PieHojaTrabajo.h"
 
-#include "SubidaFalsa.h"
+#include "work/SubidaFalsa.h"   // the work tests' fake uploader
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -40,7 +41,7 @@ struct EntregaDesdeChat : ::testing::Test {
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(ana), Value::map({{"nombre", "Ana"}})));
         registros = std::make_unique<RegistrosChat>(*e.db);
-        HojaEntregaTarea::registrarEnChat([this] {
+        taEntregaDesdeChat([this] {
             auto f = std::make_unique<SubidaFalsa>();
             f->libres = 1;
             subida = f.get();

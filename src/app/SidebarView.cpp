@@ -1,6 +1,6 @@
-#include "chat/SidebarView.h"
+#include "app/SidebarView.h"
 
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"

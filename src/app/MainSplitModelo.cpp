@@ -1,4 +1,4 @@
-#include "chat/MainSplitModelo.h"
+#include "app/MainSplitModelo.h"
 
 #include "chat/ColaAdjuntos.h"
 #include "chat/ResumenLista.h"

@@ -1,14 +1,14 @@
-#include "chat/hojas/SelectorGente.h"
+#include "kit/SelectorGente.h"
 
 #include "media/TaCacheImagenes.h"
 #include "model/DirectorioStore.h"
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaBusquedaLista.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
-#include "work/FechasTrabajo.h"
 
 #include <QCollator>
 #include <QKeyEvent>
@@ -156,7 +156,7 @@ QVariant ModeloGente::data(const QModelIndex &indice, int rol) const
     case Qt::CheckStateRole: return m_seleccion.contains(p.id) ? Qt::Checked : Qt::Unchecked;
     case rolFoto: return p.fotoUrl ? QVariant(*p.fotoUrl) : QVariant();
     case rolSemilla: return m_reglas.semillaUid ? p.id : p.nombre;
-    case rolIniciales: return m_reglas.semillaUid ? inicialesTrabajo(p.nombre) : primeraMayuscula(p.nombre);
+    case rolIniciales: return m_reglas.semillaUid ? inicialesDeNombre(p.nombre) : primeraMayuscula(p.nombre);
     case rolCandado: return m_candados.contains(p.id);
     default: return {};
     }

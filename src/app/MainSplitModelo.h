@@ -15,6 +15,7 @@
 #include "chat/ModosChats.h"
 #include "chat/TaComandos.h"
 #include "chat/TaNumerosVentana.h"
+#include "chat/hilos/HiloRef.h"
 #include "gate/PuertaMacModel.h"
 #include "model/Chat.h"
 #include "model/Mensaje.h"
@@ -33,14 +34,6 @@ class DirectorioStore;
 class TaDiarioSubidas;
 class TaIdentidadModelo;
 class WorkspaceModel;
-
-// A reference to one thread.
-struct HiloRef {
-    Mensaje padre;
-    QString chatId;
-    QString chatTitulo;
-    friend bool operator==(const HiloRef &, const HiloRef &) = default;
-};
 
 // An area's model as the window starts and stops it. The work area takes `onAbrirChat`, the
 // settings area `onCambiarEspacio`.

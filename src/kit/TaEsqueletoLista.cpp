@@ -1,4 +1,4 @@
-#include "chat/TaEsqueletoLista.h"
+#include "kit/TaEsqueletoLista.h"
 
 #include "theme/TaColor.h"
 #include "theme/TaPintura.h"

@@ -11,7 +11,7 @@
 //  - the other areas: their placeholder until their screens join.
 // The column widths are kept within their limits and saved ("ventana/columnas"). Built anew for
 // every signed-in account. GUI thread only.
-#include "chat/MainSplitModelo.h"
+#include "app/MainSplitModelo.h"
 #include "chat/hilos/HiloSheet.h"
 #include "model/TaNube.h"
 

@@ -1,5 +1,5 @@
 // The sidebar's own rules: my label, the avatar's initials and seed, the badges per row.
-#include "chat/SidebarView.h"
+#include "app/SidebarView.h"
 #include "VentanaPrueba.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"

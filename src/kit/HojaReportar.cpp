@@ -1,4 +1,4 @@
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidad.h"

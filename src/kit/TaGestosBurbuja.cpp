@@ -1,4 +1,4 @@
-#include "chat/burbuja/TaGestosBurbuja.h"
+#include "kit/TaGestosBurbuja.h"
 
 #include "theme/TaDeslizarAcciones.h"
 

@@ -4,7 +4,7 @@
 // The sheet shows the message, one of six reasons and an optional note; "Enviar" adds the
 // document (not awaited) and closes; "Cancelar" and Escape close without writing. Both call
 // `onListo` after closing. GUI thread only.
-#include "chat/hojas/HojasMensaje.h"
+#include "kit/HojaMensajeBase.h"
 #include "model/Mensaje.h"
 #include "model/Registros.h"
 #include "platform/cliente/References.h"
