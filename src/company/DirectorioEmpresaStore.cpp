@@ -1,15 +1,19 @@
 #include "company/DirectorioEmpresaStore.h"
 
 #include "company/EscuchasEmpresa.h"
+#include "company/RegistrosEmpresa.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
+#include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
 #include <QCollator>
 #include <QLocale>
+#include <QPointer>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 using namespace LectorCampos;
 
@@ -20,6 +24,14 @@ QString t(const db::Value &d, const char *k)
     return texto(d.get(std::string_view(k))).value_or(QString());
 }
 
+// A number that is exactly a whole number (2.5 is none).
+std::optional<qint64> enteroExacto(const db::Value *v)
+{
+    if (v && v->isDouble() && std::trunc(v->doubleValue()) != v->doubleValue())
+        return std::nullopt;
+    return entero(v);
+}
+
 } // namespace
 
 MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::Value &d)
@@ -27,18 +39,20 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     MiembroDirectorioEmp m;
     m.id = id;
     m.nombre = TaIdentidad::nombrePublico(texto(d.get(std::string_view("nombre"))));
-    m.handle = TaIdentidad::sinArroba(t(d, "handle"));
+    m.handle = TaIdentidad::sinArroba(TaIdentidad::sinBlancosDeBorde(t(d, "handle")));
     m.fotoUrl = t(d, "fotoUrl");
     m.puesto = t(d, "puesto");
     m.puestoId = t(d, "puestoId");
     m.area = t(d, "area");
     m.departamento = t(d, "departamento");
     m.sucursal = t(d, "sucursal");
-    if (const std::optional<qint64> n = entero(d.get(std::string_view("nivel"))); n && *n >= INT_MIN && *n <= INT_MAX)
+    if (const std::optional<qint64> n = enteroExacto(d.get(std::string_view("nivel"))); n && *n >= INT_MIN && *n <= INT_MAX)
         m.nivel = int(*n);
     m.reportaA = t(d, "reportaA");
+    m.reportaATambien = listaTextos(d.get(std::string_view("reportaATambien"))).value_or(QStringList());
     m.email = t(d, "email");
-    m.rol = t(d, "rol");
+    m.rol = texto(d.get(std::string_view("rol"))).value_or(QStringLiteral("member"));
+    m.rolAnterior = t(d, "rolAnterior");
     m.activo = booleano(d.get(std::string_view("activo"))).value_or(true);
     m.online = booleano(d.get(std::string_view("online"))).value_or(false);
     m.telefono = t(d, "telefono");
@@ -47,9 +61,21 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.certificaciones = listaTextos(d.get(std::string_view("certificaciones"))).value_or(QStringList());
     m.logros = listaTextos(d.get(std::string_view("logros"))).value_or(QStringList());
     m.cumple = t(d, "cumple");
-    if (const std::optional<qint64> a = entero(d.get(std::string_view("cumpleAnio"))); a && *a >= 1 && *a <= 9999)
+    if (const std::optional<qint64> a = enteroExacto(d.get(std::string_view("cumpleAnio"))); a && *a >= 1 && *a <= 9999)
         m.cumpleAnio = int(*a);
-    m.ingreso = fecha(d.get(std::string_view("ingreso")));
+    const auto sello = [&](const char *k) -> std::optional<QDateTime> {
+        const db::Value *v = d.get(std::string_view(k));
+        if (!v || !v->isTimestamp())
+            return std::nullopt;
+        return fecha(v);
+    };
+    m.ingreso = sello("ingreso");
+    m.estadoHasta = sello("estadoHasta");
+    m.ultVez = sello("ultVez");
+    m.colorInt = enteroExacto(d.get(std::string_view("color")));
+    m.estadoTexto = t(d, "estado");
+    m.turnoId = TaIdentidad::sinBlancosDeBorde(t(d, "turnoId"));
+    m.jornada = TaJornadaPersona::deFicha(d);
     return m;
 }
 
@@ -79,7 +105,9 @@ std::optional<QDate> MiembroDirectorioEmp::cumpleFecha() const
 
 QString MiembroDirectorioEmp::nombreVisible() const
 {
-    return nombre.isEmpty() ? QStringLiteral("Sin nombre") : nombre;
+    if (!nombre.isEmpty())
+        return nombre;
+    return handle.isEmpty() ? QStringLiteral("Sin nombre") : QLatin1Char('@') + handle;
 }
 
 QString MiembroDirectorioEmp::cargo() const
@@ -92,12 +120,83 @@ QString MiembroDirectorioEmp::cargo() const
     return partes.join(QStringLiteral(" · "));
 }
 
+QString MiembroDirectorioEmp::ubicacion() const
+{
+    QStringList partes;
+    for (const QString *p : {&area, &departamento, &sucursal})
+        if (!p->isEmpty())
+            partes << *p;
+    return partes.join(QStringLiteral(" · "));
+}
+
+QString inicialesDeNombre(const QString &nombre)
+{
+    const QStringList piezas = nombre.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString r;
+    for (qsizetype i = 0; i < piezas.size() && i < 2; ++i) {
+        // The first user-perceived character: a surrogate pair stays whole.
+        const QString &p = piezas[i];
+        r += p.at(0).isHighSurrogate() && p.size() > 1 ? p.left(2) : p.left(1);
+    }
+    return r.isEmpty() ? QStringLiteral("?") : r.toUpper();
+}
+
+QString cumpleMMDD(const QDate &fecha)
+{
+    const int mes = fecha.isValid() ? fecha.month() : 1;
+    const int dia = fecha.isValid() ? fecha.day() : 1;
+    return QStringLiteral("%1-%2").arg(mes, 2, 10, QLatin1Char('0')).arg(dia, 2, 10, QLatin1Char('0'));
+}
+
 std::pair<QString, QString> MiembroDirectorioEmp::estado() const
 {
     if (!activo)
         return {QStringLiteral("person.crop.circle.badge.minus"), QStringLiteral("Dado de baja")};
     return {QStringLiteral("circle.fill"), online ? QStringLiteral("En línea") : QStringLiteral("Activo")};
 }
+
+namespace {
+
+// The handles read from the pointers (an empty one: the pointer has none) and the uids being read
+// now, for every store of the process. GUI thread only.
+QHash<QString, QString> &handlesLeidos()
+{
+    static QHash<QString, QString> h;
+    return h;
+}
+
+int g_lecturasDePuntero = 0;
+
+QSet<QString> &handlesEnCamino()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+QList<MiembroDirectorioEmp> conHandlesDelPuntero(QList<MiembroDirectorioEmp> lista)
+{
+    const QHash<QString, QString> &h = handlesLeidos();
+    if (h.isEmpty())
+        return lista;
+    for (MiembroDirectorioEmp &m : lista)
+        if (m.handle.isEmpty())
+            if (const auto it = h.constFind(m.id); it != h.cend() && !it->isEmpty())
+                m.handle = *it;
+    return lista;
+}
+
+QCollator &collatorDirectorio()
+{
+    static QCollator c = [] {
+        QCollator x;
+        x.setCaseSensitivity(Qt::CaseInsensitive);
+        x.setNumericMode(true);
+        return x;
+    }();
+    return c;
+}
+
+} // namespace
 
 DirectorioEmpresaStore::DirectorioEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
@@ -119,6 +218,7 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
     m_error.clear();
     if (!escuchasEmpresa::idValido(empresaId))
         return;
+    m_ultimaEmpresa = empresaId;
     m_listener = escuchasEmpresa::consulta(
         m_db.collection(escuchasEmpresa::ruta(empresaId, "/usuarios")), this, &DirectorioEmpresaStore::m_generacion,
         [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
@@ -126,36 +226,141 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
         });
 }
 
+void DirectorioEmpresaStore::reintentar()
+{
+    if (!m_ultimaEmpresa.isEmpty())
+        start(m_ultimaEmpresa);
+}
+
+int DirectorioEmpresaStore::comparar(const QString &a, const QString &b)
+{
+    return collatorDirectorio().compare(a, b);
+}
+
+void DirectorioEmpresaStore::ordenar(QList<MiembroDirectorioEmp> &lista)
+{
+    const QCollator &c = collatorDirectorio();
+    std::stable_sort(lista.begin(), lista.end(), [&](const MiembroDirectorioEmp &a, const MiembroDirectorioEmp &b) {
+        return c.compare(a.nombre, b.nombre) < 0;
+    });
+}
+
 void DirectorioEmpresaStore::aplicar(QList<MiembroDirectorioEmp> lista, const QString &error)
 {
-    const bool cambia = lista != m_miembros || m_cargando || error != m_error;
-    m_miembros = std::move(lista);
-    ++m_revision;
-    m_indice.clear();
-    m_activos = 0;
-    for (qsizetype i = 0; i < m_miembros.size(); ++i) {
-        if (!m_indice.contains(m_miembros[i].id))
-            m_indice.insert(m_miembros[i].id, i);
-        if (m_miembros[i].activo)
-            ++m_activos;
-    }
+    ordenar(lista);
+    const bool cambia = m_cargando || error != m_error;
+    const QList<MiembroDirectorioEmp> llegados = lista;
+    QList<MiembroDirectorioEmp> llenos = conHandlesDelPuntero(std::move(lista));
+    const bool distintos = llenos != m_miembros;
+    fijarMiembros(std::move(llenos));
     m_cargando = false;
     m_error = error;
-    if (cambia)
+    pedirHandlesQueFaltan(llegados);
+    if (cambia || distintos)
         emit cambio();
 }
 
-QList<MiembroDirectorioEmp> DirectorioEmpresaStore::activos() const
+void DirectorioEmpresaStore::fijarMiembros(QList<MiembroDirectorioEmp> lista)
 {
-    QList<MiembroDirectorioEmp> r;
-    for (const MiembroDirectorioEmp &m : m_miembros)
-        if (m.activo)
-            r.append(m);
-    QCollator c;
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(r.begin(), r.end(),
-                     [&](const MiembroDirectorioEmp &a, const MiembroDirectorioEmp &b) { return c.compare(a.nombreVisible(), b.nombreVisible()) < 0; });
-    return r;
+    m_miembros = std::move(lista);
+    QHash<QString, qsizetype> indice;
+    indice.reserve(m_miembros.size());
+    QList<MiembroDirectorioEmp> activos;
+    QSet<QString> areas, departamentos, sucursales;
+    QHash<QString, QList<MiembroDirectorioEmp>> jefes;
+    for (qsizetype i = 0; i < m_miembros.size(); ++i) {
+        const MiembroDirectorioEmp &m = m_miembros[i];
+        indice.insert(m.id, i);   // a later member of the same id replaces an earlier one
+        if (!m.activo)
+            continue;
+        activos.append(m);
+        for (auto [valor, conjunto] : {std::pair{&m.area, &areas}, std::pair{&m.departamento, &departamentos},
+                                       std::pair{&m.sucursal, &sucursales}})
+            if (const QString v = TaIdentidad::sinBlancosDeBorde(*valor); !v.isEmpty())
+                conjunto->insert(v);
+        if (const QString jefe = TaIdentidad::sinBlancosDeBorde(m.reportaA); !jefe.isEmpty())
+            jefes[jefe].append(m);
+    }
+    const auto ordenados = [](const QSet<QString> &c) {
+        QStringList l(c.begin(), c.end());
+        const QCollator &col = collatorDirectorio();
+        std::sort(l.begin(), l.end(), [&](const QString &a, const QString &b) {
+            const int r = col.compare(a, b);
+            return r != 0 ? r < 0 : a < b;
+        });
+        return l;
+    };
+    m_reportesDe = std::move(jefes);
+    m_indice = std::move(indice);
+    m_activosLista = std::move(activos);
+    m_valores = {{QStringLiteral("area"), ordenados(areas)},
+                 {QStringLiteral("departamento"), ordenados(departamentos)},
+                 {QStringLiteral("sucursal"), ordenados(sucursales)}};
+    ++m_revision;
+}
+
+const QHash<QString, QString> &DirectorioEmpresaStore::handlesDelPuntero()
+{
+    return handlesLeidos();
+}
+
+int DirectorioEmpresaStore::lecturasDePuntero()
+{
+    return g_lecturasDePuntero;
+}
+
+void DirectorioEmpresaStore::olvidarHandlesDelPuntero()
+{
+    handlesLeidos().clear();
+}
+
+void DirectorioEmpresaStore::pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista)
+{
+    QStringList uids;
+    for (const MiembroDirectorioEmp &m : lista)
+        if (m.handle.isEmpty() && !handlesLeidos().contains(m.id) && !handlesEnCamino().contains(m.id)
+            && db::Path::isValidId(m.id.toStdString()) && !uids.contains(m.id))
+            uids << m.id;
+    if (uids.isEmpty())
+        return;
+    for (const QString &u : uids)
+        handlesEnCamino().insert(u);
+    leerHandles(std::move(uids));
+}
+
+QCoro::Task<void> DirectorioEmpresaStore::leerHandles(QStringList uids)
+{
+    QPointer<DirectorioEmpresaStore> yo(this);
+    db::Database *base = &m_db;
+    QHash<QString, QString> leidos;
+    for (const QString &uid : uids) {
+        if (!yo)
+            break;   // the database goes with the store's owner: read no further
+        ++g_lecturasDePuntero;
+        db::Async<db::Result<db::DocumentSnapshot>> lectura = base->document("usuariosHandles/" + uid.toStdString()).get();
+        const db::Result<db::DocumentSnapshot> r = co_await lectura;
+        if (r.ok()) {
+            const std::optional<QString> h = r->exists() ? texto(r->data().get(std::string_view("handle"))) : std::nullopt;
+            leidos.insert(uid, TaIdentidad::sinArroba(h.value_or(QString()).trimmed()));
+        } else if (r.error().codeNumber() == 7) {
+            // Refused is an answer that will not change while the process runs: nobody asks again.
+            leidos.insert(uid, QString());
+        }
+    }
+    for (const QString &uid : uids)
+        handlesEnCamino().remove(uid);
+    bool alguno = false;
+    for (auto it = leidos.cbegin(); it != leidos.cend(); ++it) {
+        handlesLeidos().insert(it.key(), it.value());
+        alguno = alguno || !it.value().isEmpty();
+    }
+    if (yo && alguno) {
+        QList<MiembroDirectorioEmp> llenos = conHandlesDelPuntero(yo->m_miembros);
+        const bool distintos = llenos != yo->m_miembros;
+        yo->fijarMiembros(std::move(llenos));
+        if (distintos)
+            emit yo->cambio();
+    }
 }
 
 bool DirectorioEmpresaStore::esAdmin(const QString &uid) const
@@ -176,6 +381,99 @@ std::optional<MiembroDirectorioEmp> DirectorioEmpresaStore::por(const QString &u
     if (it == m_indice.cend())
         return std::nullopt;
     return m_miembros.at(*it);
+}
+
+namespace {
+
+void escribir(db::Database &base, const QString &empresaId, const QString &uid, const db::FieldInputs &campos,
+              const char *que)
+{
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(uid))
+        return;
+    const std::string ruta = escuchasEmpresa::ruta(empresaId, "/usuarios/") + uid.toStdString();
+    base.document(ruta).set(campos, true).then([ruta, que](const db::Status &st) {
+        if (!st.ok())
+            qCWarning(lcCompany) << que << "refused on" << QString::fromStdString(ruta) << st.error().codeNumber();
+    });
+}
+
+} // namespace
+
+void DirectorioEmpresaStore::asignarPuesto(const QString &empresaId, const QString &uid,
+                                           const std::optional<PuestoEmpresa> &puesto,
+                                           const std::optional<QString> &reportaA,
+                                           const std::optional<QStringList> &reportaATambien,
+                                           const std::optional<QString> &turnoId)
+{
+    if (uid.isEmpty())
+        return;
+    using db::FieldPath;
+    using db::FieldValue;
+    db::FieldInputs f{{FieldPath::field("actualizado"), FieldValue::serverTimestamp()}};
+    if (puesto) {
+        f.push_back({FieldPath::field("puestoId"), puesto->id.toStdString()});
+        f.push_back({FieldPath::field("puesto"), puesto->nombre.toStdString()});
+        f.push_back({FieldPath::field("area"), puesto->area.toStdString()});
+        f.push_back({FieldPath::field("departamento"), puesto->departamento.toStdString()});
+        f.push_back({FieldPath::field("sucursal"), puesto->sucursal.toStdString()});
+        f.push_back({FieldPath::field("nivel"), std::int64_t(puesto->nivel)});
+    } else {
+        f.push_back({FieldPath::field("puestoId"), FieldValue::deleteField()});
+        for (const char *k : {"puesto", "area", "departamento", "sucursal"})
+            f.push_back({FieldPath::field(k), std::string()});
+        f.push_back({FieldPath::field("nivel"), FieldValue::deleteField()});
+    }
+    const QString jefe = reportaA ? TaIdentidad::sinBlancosDeBorde(*reportaA) : QString();
+    if (reportaA)
+        f.push_back({FieldPath::field("reportaA"), jefe.toStdString()});
+    if (reportaATambien) {
+        QStringList otros;
+        for (const QString &o : *reportaATambien) {
+            if (o.isEmpty() || o == uid || o == jefe)
+                continue;
+            otros << o;
+            if (otros.size() == 3)
+                break;
+        }
+        f.push_back({FieldPath::field("reportaATambien"), valorListaTextos(otros)});
+    }
+    if (turnoId) {
+        const QString t = turnoId->trimmed();
+        if (t.isEmpty())
+            f.push_back({FieldPath::field("turnoId"), FieldValue::deleteField()});
+        else
+            f.push_back({FieldPath::field("turnoId"), t.toStdString()});
+    }
+    escribir(m_db, empresaId, uid, f, "asignarPuesto");
+}
+
+void DirectorioEmpresaStore::cambiarRol(const QString &empresaId, const QString &uid, bool aAdmin)
+{
+    db::FieldInputs f{{db::FieldPath::field("rol"), std::string(aAdmin ? "admin" : "member")}};
+    escribir(m_db, empresaId, uid, f, "cambiarRol");
+}
+
+void DirectorioEmpresaStore::establecerActivo(const QString &empresaId, const MiembroDirectorioEmp &miembro, bool activo,
+                                              bool soyAdmin)
+{
+    using db::FieldPath;
+    using db::FieldValue;
+    db::FieldInputs f{{FieldPath::field("activo"), activo}};
+    if (!activo) {
+        f.push_back({FieldPath::field("puestoId"), FieldValue::deleteField()});
+        for (const char *k : {"puesto", "area", "departamento", "sucursal"})
+            f.push_back({FieldPath::field(k), std::string()});
+        f.push_back({FieldPath::field("nivel"), FieldValue::deleteField()});
+        f.push_back({FieldPath::field("reportaA"), FieldValue::deleteField()});
+        if (miembro.rol == QLatin1String("admin")) {
+            f.push_back({FieldPath::field("rolAnterior"), std::string("admin")});
+            f.push_back({FieldPath::field("rol"), std::string("member")});
+        }
+    } else if (soyAdmin && !miembro.rolAnterior.isEmpty()) {
+        f.push_back({FieldPath::field("rol"), miembro.rolAnterior.toStdString()});
+        f.push_back({FieldPath::field("rolAnterior"), FieldValue::deleteField()});
+    }
+    escribir(m_db, empresaId, miembro.id, f, "establecerActivo");
 }
 
 QCoro::Task<std::optional<QString>> DirectorioEmpresaStore::guardarMiPerfil(QString empresaId, QString uid,

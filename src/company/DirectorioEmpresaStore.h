@@ -7,6 +7,8 @@
 #include <QCoroTask>
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
+#include <QSet>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -14,17 +16,21 @@
 
 #include <optional>
 
+#include "gate/TaJornada.h"
+
 namespace db {
 class Database;
 class Value;
 }
 
 // One member of the company directory, empresas/{e}/usuarios/{uid}: the one record of that
-// document for the whole app (the directory, the company kit, the chat's profile sheet).
+// document for the whole app (the directory, the company kit, the chat's profile sheet). Each
+// field is read only from a value of its own kind; anything else gives its default, never an
+// error. Texts are taken as stored except `nombre` (public form), `handle` and `turnoId`.
 struct MiembroDirectorioEmp {
     QString id;
     QString nombre;   // public form; may be empty
-    QString handle;   // without "@"
+    QString handle;   // spaces and tabs trimmed, then every leading "@" removed
     QString fotoUrl;
     QString puesto;
     QString puestoId;
@@ -33,8 +39,10 @@ struct MiembroDirectorioEmp {
     QString sucursal;
     std::optional<int> nivel;    // the org chart's level, when stored
     QString reportaA;            // the boss's uid
+    QStringList reportaATambien; // further bosses (a list of texts only)
     QString email;
-    QString rol;
+    QString rol = QStringLiteral("member");   // "admin" or "member"
+    QString rolAnterior;         // the role kept over a deactivation
     bool activo = true;   // false only when stored false
     bool online = false;
     QString telefono;
@@ -44,14 +52,22 @@ struct MiembroDirectorioEmp {
     QStringList logros;
     QString cumple;   // "MM-DD", empty when unknown
     std::optional<int> cumpleAnio;   // the birth year, when stored (1 to 9999)
-    std::optional<QDateTime> ingreso;   // when he joined (UTC), only from a stored timestamp
+    std::optional<QDateTime> ingreso;       // joined (a timestamp only)
+    std::optional<qint64> colorInt;         // key `color`
+    QString estadoTexto;                    // key `estado`: the availability status he wrote
+    std::optional<QDateTime> estadoHasta;
+    std::optional<QDateTime> ultVez;
+    QString turnoId;                        // spaces and tabs trimmed
+    std::optional<TaJornadaPersona> jornada;
 
     friend bool operator==(const MiembroDirectorioEmp &, const MiembroDirectorioEmp &) = default;
     static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos);
-    // The name, or "Sin nombre".
+    // The name, else "@" and the handle, else "Sin nombre".
     QString nombreVisible() const;
     // `puesto` and `area`, those not empty, joined by " · ".
     QString cargo() const;
+    // `area`, `departamento` and `sucursal`, those not empty, joined by " · ".
+    QString ubicacion() const;
     // ("circle.fill", "En línea" / "Activo") or ("person.crop.circle.badge.minus", "Dado de baja").
     std::pair<QString, QString> estado() const;
     // The birthday as a date: `cumple` read as month-day (two numbers, 1-12 and 1-31), in the year
@@ -63,6 +79,12 @@ struct MiembroDirectorioEmp {
     // year when cumpleConAnio(); "" without a birthday that reads as a date.
     QString cumpleTexto() const;
 };
+
+// The initials of a name: the first character of its first two pieces split at spaces (tabs are
+// no separator), upper case; "?" when it has none.
+QString inicialesDeNombre(const QString &nombre);
+// "MM-DD" of a date, the form the `cumple` key stores.
+QString cumpleMMDD(const QDate &fecha);
 
 // What a member changes of his own company profile.
 struct DatosMiPerfil {
@@ -82,6 +104,14 @@ struct DatosMiPerfil {
     friend bool operator==(const DatosMiPerfil &, const DatosMiPerfil &) = default;
 };
 
+struct PuestoEmpresa;
+
+// The members of one company, live: every member document sorted by name (the locale's
+// comparison, capitals aside, digit runs by value; equal names keep the delivery's order) with the
+// indexes built from them on every delivery: by uid, the active ones, the distinct areas,
+// departments and branches of the active ones, and who reports to each boss. A member whose
+// document has no handle shows the one of his pointer `usuariosHandles/{uid}`, read once per
+// process (one read at a time, never twice at once). The destructor removes the listener.
 class DirectorioEmpresaStore : public QObject {
     Q_OBJECT
 public:
@@ -90,17 +120,26 @@ public:
 
     void start(const QString &empresaId);
     void stop();
+    // The last company again (after a failure); nothing before any start.
+    void reintentar();
 
     const QList<MiembroDirectorioEmp> &miembros() const { return m_miembros; }
-    // The members not dropped (activo not false), sorted by name.
-    QList<MiembroDirectorioEmp> activos() const;
-    int cuantosActivos() const { return m_activos; }
+    // The members not dropped (activo not false), in the order of miembros().
+    const QList<MiembroDirectorioEmp> &activos() const { return m_activosLista; }
+    int cuantosActivos() const { return int(m_activosLista.size()); }
+    // "area", "departamento", "sucursal": each one's distinct values among the active members
+    // (spaces and tabs trimmed, empty ones left out), sorted.
+    const QMap<QString, QStringList> &valoresPorCampo() const { return m_valores; }
+    // The active members whose `reportaA` (trimmed) names each boss, in the order of miembros().
+    const QHash<QString, QList<MiembroDirectorioEmp>> &reportesDe() const { return m_reportesDe; }
+    QList<MiembroDirectorioEmp> reportesDe(const QString &uid) const { return m_reportesDe.value(uid); }
     bool esAdmin(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
     bool cargando() const { return m_cargando; }
     const QString &error() const { return m_error; }
-    // Raised by every delivery (also one equal to what was held): what views derive keys on it.
+    // Raised by every delivery (also one equal to what was held) and every rebuild of the indexes
+    // (a handle from a pointer): what views derive keys on it.
     qint64 revision() const { return m_revision; }
 
     // The signed-in member's own profile fields (phone, bio, the three lists, birthday) into his
@@ -109,18 +148,51 @@ public:
     // both deleted only for `quitarCumple`. None when written; else the refusal's text.
     QCoro::Task<std::optional<QString>> guardarMiPerfil(QString empresaId, QString uid, DatosMiPerfil datos);
 
+    // An administrator's writes on a member, each one merge of the member document, not awaited
+    // (the listener shows what was stored); a refusal is logged.
+    //  - asignarPuesto: the position's fields (none clears them), and, when given, the boss
+    //    (trimmed; "" for none), up to three further bosses (neither empty, himself nor the boss)
+    //    and the shift (trimmed; blank deletes it); with `actualizado`. An empty uid writes nothing.
+    //  - cambiarRol: `rol` "admin" or "member".
+    //  - establecerActivo: `activo`; a deactivation also clears the position and the boss and
+    //    keeps an administrator's role in `rolAnterior`; an administrator's reactivation gives it
+    //    back.
+    void asignarPuesto(const QString &empresaId, const QString &uid, const std::optional<PuestoEmpresa> &puesto,
+                       const std::optional<QString> &reportaA, const std::optional<QStringList> &reportaATambien,
+                       const std::optional<QString> &turnoId);
+    void cambiarRol(const QString &empresaId, const QString &uid, bool aAdmin);
+    void establecerActivo(const QString &empresaId, const MiembroDirectorioEmp &miembro, bool activo, bool soyAdmin);
+
+    // One delivery: sorted, handles filled, indexes rebuilt.
     void aplicar(QList<MiembroDirectorioEmp> lista, const QString &error);
+    // The sort of every delivery (stable) and its comparison of two texts: the locale's, capitals
+    // aside, runs of digits by their value.
+    static void ordenar(QList<MiembroDirectorioEmp> &lista);
+    static int comparar(const QString &a, const QString &b);
+
+    // The handles read from the pointers, shared by every store of the process (tests).
+    static const QHash<QString, QString> &handlesDelPuntero();
+    static void olvidarHandlesDelPuntero();
+    // How many pointers the process has read so far.
+    static int lecturasDePuntero();
 
 signals:
     void cambio();
 
 private:
+    void fijarMiembros(QList<MiembroDirectorioEmp> lista);
+    void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);
+    QCoro::Task<void> leerHandles(QStringList uids);
+
     db::Database &m_db;
     db::ListenerRegistration m_listener;
     quint64 m_generacion = 0;
+    QString m_ultimaEmpresa;
     QList<MiembroDirectorioEmp> m_miembros;
     QHash<QString, qsizetype> m_indice;
-    int m_activos = 0;
+    QList<MiembroDirectorioEmp> m_activosLista;
+    QMap<QString, QStringList> m_valores;
+    QHash<QString, QList<MiembroDirectorioEmp>> m_reportesDe;
     qint64 m_revision = 0;
     bool m_cargando = true;
     QString m_error;
