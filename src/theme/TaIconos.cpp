@@ -328,6 +328,7 @@ constexpr Entrada kMapa[] = {
     {"safari", 0xe894},                            // language
     // File families of post attachments.
     {"photo.fill", 0xe410},                        // photo
+    {"camera.fill", 0xe412},                       // photo_camera
     {"film.fill", 0xe02c},                         // movie
     {"doc.richtext.fill", 0xe415},                 // picture_as_pdf
     {"doc.plaintext.fill", 0xe873},                // description

@@ -3,6 +3,7 @@
 #include "kit/TaNoDisponible.h"
 #include "company/SeccionEmpresa.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/vistas/EmpResumenModulo.h"
 
 namespace {
 const QString kPronto = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
@@ -20,6 +21,8 @@ ZiRoridirDetalle::ZiRoridirDetalle(ZiRoridirModelo &modelo, QWidget *parent) : Q
 QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
 {
     ++m_construidos;
+    if (s == SeccionEmpresa::resumen)
+        return new EmpResumenModulo(m_modelo, this);
     auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
     v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));
     return v;

@@ -1,0 +1,336 @@
+#include "company/vistas/EmpResumenModulo.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/IngresosStore.h"
+#include "company/MemoriaStore.h"
+#include "company/OrdenesEmpresa.h"
+#include "company/PermisosEmpStore.h"
+#include "company/ReportesStore.h"
+#include "company/SolicitudesStore.h"
+#include "company/WikiStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/BloquesResumenEmp.h"
+#include "company/vistas/EmpLogoEditable.h"
+#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/RejillaEmp.h"
+#include "company/vistas/TarjetasResumenEmp.h"
+#include "media/TaSubidaMedios.h"
+#include "permissions/TaAutorizacion.h"
+#include "platform/base/Reloj.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBarraDetalle.h"
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMarcaEmpresa.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+EmpResumenModulo::EmpResumenModulo(ZiRoridirModelo &modelo, QWidget *parent, Reloj *reloj)
+    : QWidget(parent), m_modelo(modelo), m_reloj(reloj ? *reloj : Reloj::sistema()), m_subida(modelo.nuevaSubida())
+{
+    setObjectName(QStringLiteral("emp.modulo.resumen"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    const TaBarraDetalle barra = taBarraDetalle(QStringLiteral("emp.resumen.barra"), this);
+    m_titulo = barra.titulo;
+    barra.subtitulo->setText(QStringLiteral("Resumen"));
+    const auto boton = [&](const char *id, const char *texto, const char *icono, const char *ayuda) {
+        QToolButton *b = taBotonBarraDetalle(QString::fromUtf8(id), barra.barra);
+        b->setText(QString::fromUtf8(texto));
+        b->setAccessibleName(QString::fromUtf8(texto));
+        b->setToolTip(QString::fromUtf8(ayuda));
+        const QString simbolo = QString::fromUtf8(icono);
+        const auto pintar = [b, simbolo] { b->setIcon(TaIconos::icono(simbolo, TaColor::marca().actual(), 18)); };
+        pintar();
+        connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, b, pintar);
+        barra.fila->addWidget(b);
+        return b;
+    };
+    m_perfil = boton("emp.resumen.perfil", "Editar mi perfil", "person.crop.circle", "Editar mi perfil");
+    m_ficha = boton("emp.resumen.ficha", "Información de la empresa", "info.circle", "Ver información de la empresa");
+    connect(m_perfil, &QToolButton::clicked, this, &EmpResumenModulo::editarPerfil);
+    connect(m_ficha, &QToolButton::clicked, this, [this] { irA(SeccionEmpresa::ficha); });
+    col->addWidget(barra.barra);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("emp.resumen.scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *lienzo = new QWidget;
+    lienzo->setObjectName(QStringLiteral("lienzoResumen"));
+    lienzo->setAutoFillBackground(true);
+    const auto pintarLienzo = [lienzo] {
+        QPalette p = lienzo->palette();
+        p.setColor(QPalette::Window, TaColor::lienzo().actual());
+        lienzo->setPalette(p);
+    };
+    pintarLienzo();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, lienzo, pintarLienzo);
+    auto *centro = new QHBoxLayout(lienzo);
+    centro->setContentsMargins(15, 15, 15, 15);
+    auto *columna = new QWidget(lienzo);
+    columna->setObjectName(QStringLiteral("columnaResumen"));
+    columna->setMaximumWidth(1000);
+    centro->addStretch(0);
+    centro->addWidget(columna, 1, Qt::AlignTop);
+    centro->addStretch(0);
+    auto *pila = new QVBoxLayout(columna);
+    pila->setContentsMargins(0, 0, 0, 0);
+    pila->setSpacing(15);
+
+    EmpLogoEditable::Opciones o;
+    o.tamano = 64;
+    QColor aro(Qt::white), insignia(Qt::white);
+    aro.setAlphaF(0.35);
+    insignia.setAlphaF(0.92);
+    o.aro = TaColor(aro);
+    o.aroInsignia = TaColor(insignia);
+    m_logo = new EmpLogoEditable(m_modelo.empresa(), m_subida.get(), [this] { return puedeEditar(); },
+                                 [this](const QString &archivo) { subirLogo(archivo); }, o);
+    m_heroe = new HeroeResumenEmp(m_logo, columna);
+    pila->addWidget(m_heroe);
+    if (m_subida) {
+        m_progreso = new EmpProgresoSubida(m_subida.get(), [this] { reintentarLogo(); }, columna);
+        pila->addWidget(m_progreso);
+    }
+
+    m_stats = new RejillaEmp(148, 9.12);
+    pila->addWidget(seccion(QStringLiteral("Resumen de empresa"), {}, m_stats));
+    m_graficas = new GraficasResumenEmp;
+    pila->addWidget(seccion(QStringLiteral("De un vistazo"), {}, m_graficas));
+    m_paraTi = new TarjetaParaTiEmp;
+    pila->addWidget(seccion(QStringLiteral("Lo que te toca a ti"), {}, m_paraTi));
+    m_festejos = new TarjetaFestejosEmp([this](SeccionEmpresa s) { irA(s); });
+    m_seccionFestejos = seccion(QStringLiteral("Cumpleaños y aniversarios"), QStringLiteral("próximos 30 días"), m_festejos);
+    pila->addWidget(m_seccionFestejos);
+    m_modulos = new RejillaEmp(232, 9.12);
+    pila->addWidget(seccion(QStringLiteral("Módulos"), QString(), m_modulos, &m_cabeceraModulos));
+    pila->addStretch(1);
+    m_scroll->setWidget(lienzo);
+    col->addWidget(m_scroll, 1);
+
+    const auto alCambiar = [this] { refrescar(); };
+    connect(&m_modelo, &ZiRoridirModelo::cambio, this, alCambiar);
+    connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, alCambiar);
+    connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
+    connect(&m_modelo.wiki(), &WikiStore::cambio, this, alCambiar);
+    connect(&m_modelo.memoria(), &MemoriaStore::cambio, this, alCambiar);
+    connect(&m_modelo.solicitudes(), &SolicitudesStore::cambio, this, alCambiar);
+    connect(&m_modelo.catalogo(), &CatalogoEmpresaStore::cambio, this, alCambiar);
+    connect(&m_modelo.ingresos(), &IngresosStore::cambio, this, alCambiar);
+    connect(&m_modelo.reportes(), &ReportesStore::cambio, this, alCambiar);
+    connect(&m_modelo.permisos(), &PermisosEmpStore::cambio, this, alCambiar);
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
+    if (m_subida)
+        connect(m_subida.get(), &TaSubidaMedios::cambio, this, alCambiar);
+    aplicar();
+    programarMedianoche();
+}
+
+EmpResumenModulo::~EmpResumenModulo() = default;
+
+QWidget *EmpResumenModulo::seccion(const QString &titulo, const QString &accesorio, QWidget *contenido,
+                                   TaCabeceraSeccion **cabecera)
+{
+    auto *s = new QWidget;
+    auto *l = new QVBoxLayout(s);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(6);
+    TaCabeceraSeccion *c = seccionEmp(titulo, accesorio, s);
+    c->setObjectName(QStringLiteral("cabecera.") + titulo);
+    l->addWidget(c);
+    contenido->setParent(s);
+    l->addWidget(contenido);
+    if (cabecera)
+        *cabecera = c;
+    return s;
+}
+
+bool EmpResumenModulo::puedeEditar() const
+{
+    if (m_modelo.miUid().isEmpty())
+        return false;
+    return m_modelo.soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::editarInfoEmpresa);
+}
+
+QDate EmpResumenModulo::hoy() const
+{
+    return m_reloj.ahora().toLocalTime().date();
+}
+
+const CifrasResumen &EmpResumenModulo::cifras()
+{
+    const QString clave = claveCifrasResumen(m_modelo.memoria().revision(), m_modelo.solicitudes().revision(),
+                                             m_modelo.wiki().revision(), m_modelo.miUid());
+    const QDate dia = hoy();
+    return m_memoCifras.obtener(clave, dia, [&] {
+        return contarCifrasResumen(m_modelo.memoria().compromisos(), m_modelo.solicitudes().solicitudes(),
+                                   m_modelo.wiki().articulos(), m_modelo.miUid(), dia);
+    });
+}
+
+const QList<FestejoEmp> &EmpResumenModulo::festejos()
+{
+    const QDate dia = hoy();
+    return m_memoFestejos.obtener(m_modelo.directorio().revision(), dia, [&] {
+        return calcularFestejosEmp(m_modelo.directorio().activos(), 30, dia);
+    });
+}
+
+const QList<std::pair<QString, int>> &EmpResumenModulo::personasPorArea()
+{
+    return m_memoArea.obtener(m_modelo.directorio().revision(), hoy(),
+                              [&] { return OrdenesEmp::personasPorArea(m_modelo.directorio().activos()); });
+}
+
+ConteosResumen EmpResumenModulo::conteos()
+{
+    ConteosResumen c;
+    c.cifras = cifras();
+    c.activos = m_modelo.directorio().cuantosActivos();
+    c.decisiones = int(m_modelo.memoria().decisiones().size());
+    c.puestos = int(m_modelo.catalogo().puestos().size());
+    c.ingresosPendientes = int(m_modelo.ingresos().pendientes().size());
+    c.reportesNuevos = m_modelo.reportes().nuevos();
+    c.ambitosConAjustes = ConfigPermisosEmp::ambitosConAjustes(m_modelo.permisos().config());
+    return c;
+}
+
+QString EmpResumenModulo::titulo() const
+{
+    return m_titulo->text();
+}
+
+QList<TarjetaStatResumenEmp *> EmpResumenModulo::tarjetasStats() const
+{
+    QList<TarjetaStatResumenEmp *> r;
+    for (QWidget *w : m_stats->celdas())
+        if (auto *t = qobject_cast<TarjetaStatResumenEmp *>(w))
+            r.append(t);
+    return r;
+}
+
+QList<TarjetaModuloEmp *> EmpResumenModulo::tarjetasModulos() const
+{
+    QList<TarjetaModuloEmp *> r;
+    for (QWidget *w : m_modulos->celdas())
+        if (auto *t = qobject_cast<TarjetaModuloEmp *>(w))
+            r.append(t);
+    return r;
+}
+
+void EmpResumenModulo::irA(SeccionEmpresa s)
+{
+    m_modelo.setSeccion(s);
+}
+
+void EmpResumenModulo::editarPerfil()
+{
+    if (m_modelo.empresaId().isEmpty())
+        return;
+    auto *h = new HojaEditarMiPerfil(m_modelo, this);
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    h->open();
+    emit hojaAbierta(h);
+}
+
+void EmpResumenModulo::subirLogo(const QString &archivo)
+{
+    if (!m_subida || archivo.isEmpty())
+        return;
+    m_logoIntentado = archivo;
+    empSubirLogo(archivo, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
+}
+
+void EmpResumenModulo::reintentarLogo()
+{
+    if (!m_subida || m_logoIntentado.isEmpty())
+        return;
+    empSubirLogo(m_logoIntentado, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
+}
+
+void EmpResumenModulo::refrescar()
+{
+    if (m_pendiente)
+        return;
+    m_pendiente = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pendiente = false;
+        aplicar();
+    });
+}
+
+void EmpResumenModulo::programarMedianoche()
+{
+    const QDateTime ahora = m_reloj.ahora().toLocalTime();
+    const QDateTime manana(ahora.date().addDays(1), QTime(0, 0));
+    const qint64 ms = std::max<qint64>(1000, ahora.msecsTo(manana) + 1000);
+    m_reloj.programar(ms, this, [this] {
+        refrescar();
+        programarMedianoche();
+    });
+}
+
+void EmpResumenModulo::aplicar()
+{
+    const EmpresaInfo &info = m_modelo.empresa().info();
+    m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
+    m_heroe->setDatos(info.nombre, info.industria, info.handle, m_modelo.directorio().cuantosActivos(), info.fundada);
+    m_logo->refrescar();
+    if (m_progreso) {
+        const bool atencion = m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError().has_value();
+        m_progreso->setVisible(puedeEditar() && atencion);
+    }
+
+    const ConteosResumen c = conteos();
+    const bool admin = m_modelo.soyAdmin();
+    const QList<TarjetaStatEmp> tiles = tarjetasStatsResumen(c, admin);
+    QList<TarjetaStatResumenEmp *> hechas = tarjetasStats();
+    if (hechas.size() != tiles.size()) {
+        m_stats->vaciar();
+        hechas.clear();
+        for (const TarjetaStatEmp &t : tiles)
+            m_stats->agregar(new TarjetaStatResumenEmp(t, [this](SeccionEmpresa s) { irA(s); }));
+    } else {
+        for (int i = 0; i < tiles.size(); ++i)
+            hechas[i]->setDatos(tiles[i]);
+    }
+
+    m_graficas->setDatos(repartoCompromisos(c.cifras), personasPorArea());
+    m_paraTi->setFilas(filasParaTi(m_modelo.directorio().por(m_modelo.miUid()), c.cifras));
+    const QList<FestejoEmp> &f = festejos();
+    m_festejos->setFestejos(f);
+    m_seccionFestejos->setVisible(!f.isEmpty());
+
+    const QList<SeccionEmpresa> visibles = SeccionesEmpresa::visibles(admin);
+    if (m_modulos->celdas().size() != visibles.size() || admin != m_adminVisto) {
+        m_adminVisto = admin;
+        m_modulos->vaciar();
+        for (SeccionEmpresa s : visibles)
+            m_modulos->agregar(new TarjetaModuloEmp(s, [this] { return conteos(); }, [this](SeccionEmpresa x) { irA(x); }));
+        TaDatosCabecera d = m_cabeceraModulos->datos();
+        delete m_cabeceraModulos;
+        d.accesorio = QString::number(visibles.size());
+        auto *nueva = new TaCabeceraSeccion(d);
+        nueva->setObjectName(QStringLiteral("cabecera.Módulos"));
+        auto *l = qobject_cast<QVBoxLayout *>(m_modulos->parentWidget()->layout());
+        l->insertWidget(0, nueva);
+        m_cabeceraModulos = nueva;
+    }
+    for (TarjetaModuloEmp *t : tarjetasModulos())
+        t->update();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// "Resumen", the company area's summary: a bar with the company's name over "Resumen" and two
+// items ("Editar mi perfil", "Información de la empresa"), over a scrolling column (at most
+// 1000 wide, centred) of the hero, the logo's upload row (for whoever may edit the card, while
+// it runs or after it failed), "Resumen de empresa" (the counter tiles), "De un vistazo" (the
+// charts), "Lo que te toca a ti", "Cumpleaños y aniversarios" (only when there are some) and
+// "Módulos" (one card per section). It reads the area's stores and writes nothing but the logo
+// (through its upload) and the user's own profile (through the profile sheet); every control
+// that leads elsewhere only asks the area for a section. Its counts are memoised on the
+// stores' revisions and the day, and it counts again when the day changes. GUI thread only.
+#include "company/ResumenEmp.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class BloquesResumenEmp;
+class EmpLogoEditable;
+class EmpProgresoSubida;
+class GraficasResumenEmp;
+class HeroeResumenEmp;
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class Reloj;
+class RejillaEmp;
+class TaCabeceraSeccion;
+class TaSubidaMedios;
+class TarjetaFestejosEmp;
+class TarjetaModuloEmp;
+class TarjetaParaTiEmp;
+class TarjetaStatResumenEmp;
+class ZiRoridirModelo;
+
+class EmpResumenModulo : public QWidget {
+    Q_OBJECT
+public:
+    EmpResumenModulo(ZiRoridirModelo &modelo, QWidget *parent = nullptr, Reloj *reloj = nullptr);
+    ~EmpResumenModulo() override;
+
+    // Administrators, and whoever the permission gate lets edit the company's information.
+    bool puedeEditar() const;
+    // The page's figures now (memoised).
+    const CifrasResumen &cifras();
+    const QList<FestejoEmp> &festejos();
+    const QList<std::pair<QString, int>> &personasPorArea();
+    ConteosResumen conteos();
+    int recalculosCifras() const { return m_memoCifras.recalculos; }
+    int recalculosFestejos() const { return m_memoFestejos.recalculos; }
+    int recalculosArea() const { return m_memoArea.recalculos; }
+
+    QString titulo() const;
+    QToolButton *botonPerfil() const { return m_perfil; }
+    QToolButton *botonFicha() const { return m_ficha; }
+    QScrollArea *desplazable() const { return m_scroll; }
+    HeroeResumenEmp *heroe() const { return m_heroe; }
+    EmpLogoEditable *logo() const { return m_logo; }
+    EmpProgresoSubida *progreso() const { return m_progreso; }
+    QList<TarjetaStatResumenEmp *> tarjetasStats() const;
+    QList<TarjetaModuloEmp *> tarjetasModulos() const;
+    GraficasResumenEmp *graficas() const { return m_graficas; }
+    TarjetaParaTiEmp *paraTi() const { return m_paraTi; }
+    TarjetaFestejosEmp *tarjetaFestejos() const { return m_festejos; }
+    QWidget *seccionFestejos() const { return m_seccionFestejos; }
+    TaCabeceraSeccion *cabeceraModulos() const { return m_cabeceraModulos; }
+    TaSubidaMedios *subida() const { return m_subida.get(); }
+    const QString &logoIntentado() const { return m_logoIntentado; }
+
+    // Opens the user's own profile sheet (the bar's "Editar mi perfil").
+    void editarPerfil();
+    // Sends a file as the logo and remembers it for the retry.
+    void subirLogo(const QString &archivo);
+    // The retry of the upload row: the last file again; nothing when there is none.
+    void reintentarLogo();
+    // Re-reads the stores (coalesced: at most once per turn of the event loop).
+    void refrescar();
+
+signals:
+    void hojaAbierta(QWidget *hoja);
+
+private:
+    void aplicar();
+    void programarMedianoche();
+    void irA(SeccionEmpresa s);
+    QDate hoy() const;
+    QWidget *seccion(const QString &titulo, const QString &accesorio, QWidget *contenido, TaCabeceraSeccion **cabecera = nullptr);
+
+    ZiRoridirModelo &m_modelo;
+    Reloj &m_reloj;
+    std::shared_ptr<TaSubidaMedios> m_subida;
+    QString m_logoIntentado;
+    EmpMemo<QString, CifrasResumen> m_memoCifras;
+    EmpMemo<qint64, QList<std::pair<QString, int>>> m_memoArea;
+    EmpMemo<qint64, QList<FestejoEmp>> m_memoFestejos;
+    bool m_pendiente = false;
+
+    QLabel *m_titulo = nullptr;
+    QToolButton *m_perfil = nullptr;
+    QToolButton *m_ficha = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    HeroeResumenEmp *m_heroe = nullptr;
+    EmpLogoEditable *m_logo = nullptr;
+    EmpProgresoSubida *m_progreso = nullptr;
+    RejillaEmp *m_stats = nullptr;
+    RejillaEmp *m_modulos = nullptr;
+    GraficasResumenEmp *m_graficas = nullptr;
+    TarjetaParaTiEmp *m_paraTi = nullptr;
+    TarjetaFestejosEmp *m_festejos = nullptr;
+    QWidget *m_seccionFestejos = nullptr;
+    TaCabeceraSeccion *m_cabeceraModulos = nullptr;
+    bool m_adminVisto = false;
+};
