@@ -129,18 +129,6 @@ QString MiembroDirectorioEmp::ubicacion() const
     return partes.join(QStringLiteral(" · "));
 }
 
-QString inicialesDeNombre(const QString &nombre)
-{
-    const QStringList piezas = nombre.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QString r;
-    for (qsizetype i = 0; i < piezas.size() && i < 2; ++i) {
-        // The first user-perceived character: a surrogate pair stays whole.
-        const QString &p = piezas[i];
-        r += p.at(0).isHighSurrogate() && p.size() > 1 ? p.left(2) : p.left(1);
-    }
-    return r.isEmpty() ? QStringLiteral("?") : r.toUpper();
-}
-
 QString cumpleMMDD(const QDate &fecha)
 {
     const int mes = fecha.isValid() ? fecha.month() : 1;

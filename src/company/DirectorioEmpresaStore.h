@@ -80,9 +80,6 @@ struct MiembroDirectorioEmp {
     QString cumpleTexto() const;
 };
 
-// The initials of a name: the first character of its first two pieces split at spaces (tabs are
-// no separator), upper case; "?" when it has none.
-QString inicialesDeNombre(const QString &nombre);
 // "MM-DD" of a date, the form the `cumple` key stores.
 QString cumpleMMDD(const QDate &fecha);
 

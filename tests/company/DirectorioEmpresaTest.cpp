@@ -103,7 +103,7 @@ TEST(MiembroDirectorioEmp, CadaClaveSeLeeSoloDeSuTipo)
     }
 }
 
-TEST(MiembroDirectorioEmp, LineasInicialesYCumple)
+TEST(MiembroDirectorioEmp, LineasYCumple)
 {
     const auto ubic = [](const char *a, const char *d, const char *s) {
         return miembro("u", "", [&](MiembroDirectorioEmp &m) {
@@ -116,12 +116,6 @@ TEST(MiembroDirectorioEmp, LineasInicialesYCumple)
     EXPECT_EQ(ubic("Comercial", "", "Centro"), QString::fromUtf8("Comercial · Centro"));
     EXPECT_EQ(ubic("", " ", ""), " ") << "a part of spaces is not empty";
     EXPECT_EQ(ubic("", "", ""), "");
-
-    const struct {
-        const char *nombre, *iniciales;
-    } iniciales[] = {{"ana maría lópez", "AM"}, {"   ", "?"}, {"", "?"}, {"x", "X"}, {"ana\tmaría", "A"}};
-    for (const auto &c : iniciales)
-        EXPECT_EQ(inicialesDeNombre(QString::fromUtf8(c.nombre)), QString::fromUtf8(c.iniciales)) << c.nombre;
 
     EXPECT_EQ(cumpleMMDD(QDate(1990, 3, 7)), "03-07");
     EXPECT_EQ(cumpleMMDD(QDate(2026, 12, 25)), "12-25");
