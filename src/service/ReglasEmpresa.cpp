@@ -274,6 +274,12 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
     const std::string_view e = variable(vars, "e");
     const bool propia = !quien.uid.empty() && variable(vars, "uid") == quien.uid;
     const bool admin = esAdmin(quien, e, leer);
+    // A member's settings (his notification switches and chat background) are his alone: not even
+    // an administrator or someone who edits other people's profiles changes them.
+    if (!propia)
+        for (std::string_view c : cambiados(antes, despues))
+            if (en(c, {"prefsNotif", "fondoChat", "fondoChatFoto"}))
+                return false;
     if (!admin) {
         for (std::string_view c : cambiados(antes, despues)) {
             bool vale = false;

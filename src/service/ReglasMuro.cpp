@@ -377,10 +377,17 @@ bool perfilAcotado(const db::Value *antes, const db::Value &despues)
         const db::Value *p = campo(&despues, "prefsNotif");
         if (p && (!p->isMap() || p->mapValue().size() > 64))
             return false;
+        // Only the switches this write changes are judged: an older entry that is no boolean
+        // (which the app reads as on) does not lock the member out of the others.
+        const db::Value *previo = campo(antes, "prefsNotif");
         if (p)
-            for (const auto &[k, v] : p->mapValue())
+            for (const auto &[k, v] : p->mapValue()) {
+                const db::Value *era = previo && previo->isMap() ? previo->get(k) : nullptr;
+                if (era && *era == v)
+                    continue;
                 if (k.size() > 64 || !v.isBoolean())
                     return false;
+            }
     }
     // Any other top-level text: the general bound, unless the document already broke it before.
     return acotado(despues, chat::limites::kTexto, {}, 0) || (antes && !acotado(*antes, chat::limites::kTexto, {}, 0));

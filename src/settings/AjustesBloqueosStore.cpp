@@ -1,4 +1,5 @@
 #include "settings/AjustesBloqueosStore.h"
+#include "settings/AjustesListaBloqueados.h"
 
 #include "model/LectorCampos.h"
 #include "model/RutasModelo.h"
@@ -43,6 +44,8 @@ void AjustesBloqueosStore::stop()
 void AjustesBloqueosStore::start(const QString &uid)
 {
     stop();
+    if (uid != m_uid)
+        AjustesMemoBloqueados::olvidar();   // nobody sees another account's list
     m_uid = uid;
     m_cargando = true;
     m_corriendo = true;

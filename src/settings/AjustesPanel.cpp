@@ -63,6 +63,12 @@ void AjustesPanel::refrescar()
     }
 }
 
+void AjustesPanel::ponerArriba(QWidget *w)
+{
+    w->setParent(this);
+    m_capa->insertWidget(0, w);
+}
+
 QWidget *ajustesFilaEtiquetada(AjustesEtiqueta *etiqueta, QWidget *control, QWidget *parent)
 {
     auto *fila = new QWidget(parent);

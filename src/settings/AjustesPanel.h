@@ -33,6 +33,8 @@ protected:
     virtual QWidget *construir() = 0;
     // Builds the body again when the signature changed (the first call always builds).
     void refrescar();
+    // A widget kept above the body across rebuilds (a search bar).
+    void ponerArriba(QWidget *w);
 
 private:
     QVBoxLayout *m_capa;

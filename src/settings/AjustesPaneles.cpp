@@ -1,11 +1,15 @@
 #include "settings/AjustesPaneles.h"
 
 #include "settings/AjustesEspaciosPane.h"
+#include "settings/AjustesNotifPane.h"
+#include "settings/AjustesPrivacidadPane.h"
 
 QWidget *ajustesConstruirPanel(PanelAjustes p, AjustesModelo &modelo, QWidget *padre)
 {
     switch (p) {
     case PanelAjustes::espacios: return new AjustesEspaciosPane(modelo, padre);
+    case PanelAjustes::notificaciones: return new AjustesNotifPane(modelo, ajustesLeerPermisoAvisos, padre);
+    case PanelAjustes::privacidad: return new AjustesPrivacidadPane(modelo, padre);
     default: return nullptr;
     }
 }

@@ -282,3 +282,49 @@ TEST_P(FichaPropia, UnMiembroSoloEscribeEnSuFichaLosCamposDeLaApp)
     };
     probar(s, rechazados, false);
 }
+
+// A member's notification switches and chat background are his own settings: an administrator, or
+// someone who may edit other people's profiles, changes his card but never those. An old switch that
+// is no boolean (the app reads it as on) does not lock him out of changing the others.
+TEST_P(FichaPropia, LosAjustesDeCadaMiembroSonSuyos)
+{
+    EmpresaConMiembros s(GetParam());
+    auto r = s->confirmarAhora(
+        kServidor, lote({fusionar("empresas/e1/usuarios/ana",
+                                  Value::map({{"fondoChat", "menta"}, {"prefsNotif", Value::map({{"menciones", "no"}})}})),
+                         fusionar("empresas/e1/config/permisos",
+                                  Value::map({{"personas", Value::map({{"beto", Value::map({{"editarPerfilesAjenos", true}})}})}}))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const std::vector<Intento> rechazados = {
+        {"la admin apaga sus avisos", kJefa,
+         {actualizar("empresas/e1/usuarios/ana", *db::FieldPath::parse("prefsNotif.tareas"), Value(false))},
+         "empresas/e1/usuarios/ana", "prefsNotif", "{menciones: \"no\"}"},
+        {"la admin le cambia el fondo", kJefa, {fusionar("empresas/e1/usuarios/ana", Value::map({{"fondoChat", "grafito"}}))},
+         "empresas/e1/usuarios/ana", "fondoChat", "menta"},
+        {"quien edita perfiles ajenos le pone una foto de fondo", Identidad::usuario("beto"),
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"fondoChatFoto", "https://x/feo.jpg"}}))},
+         "empresas/e1/usuarios/ana", "fondoChatFoto", "(sin campo)"},
+        {"quien edita perfiles ajenos le quita el fondo", Identidad::usuario("beto"),
+         {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("fondoChat"), db::FieldValue::deleteField())},
+         "empresas/e1/usuarios/ana", "fondoChat", "menta"},
+        {"ella misma escribe un interruptor que no es booleano", kAna,
+         {actualizar("empresas/e1/usuarios/ana", *db::FieldPath::parse("prefsNotif.sonido"), Value("alto"))},
+         "empresas/e1/usuarios/ana", "prefsNotif", "{menciones: \"no\"}"},
+    };
+    probar(s, rechazados, false);
+    const std::vector<Intento> permitidos = {
+        // Another of his profile fields stays open to whoever edits other people's profiles.
+        {"quien edita perfiles ajenos cambia su bio", Identidad::usuario("beto"),
+         {fusionar("empresas/e1/usuarios/ana", Value::map({{"bio", "Corregida"}}))}, "empresas/e1/usuarios/ana", "bio",
+         "Corregida"},
+        {"ella apaga un aviso junto al viejo que no es booleano", kAna,
+         {actualizar("empresas/e1/usuarios/ana", *db::FieldPath::parse("prefsNotif.tareas"), Value(false))},
+         "empresas/e1/usuarios/ana", "prefsNotif", "{menciones: \"no\", tareas: false}"},
+        {"ella cambia su fondo", kAna, {fusionar("empresas/e1/usuarios/ana", Value::map({{"fondoChat", "grafito"}}))},
+         "empresas/e1/usuarios/ana", "fondoChat", "grafito"},
+        {"la admin en sus propios ajustes", kJefa,
+         {fusionar("empresas/e1/usuarios/jefa", Value::map({{"fondoChat", "cielo"}}))}, "empresas/e1/usuarios/jefa", "fondoChat",
+         "cielo"},
+    };
+    probar(s, permitidos, true);
+}
