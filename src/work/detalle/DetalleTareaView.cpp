@@ -1,38 +1,22 @@
 // The task detail's frame: the assembly of the header, the strip and the sections, what runs
-// when the task changes and when the view goes, the drop target and the file picker, the
-// confirmations, the focus timer and the strip's actions. The header lives in
-// DetalleTareaCabecera.cpp, the sections in DetalleTareaGrupos.cpp and DetalleTareaListas.cpp.
+// when the task changes and when the view goes, the confirmations and the state's actions. The
+// header lives in DetalleTareaCabecera.cpp, the sections in DetalleTareaGrupos.cpp and
+// DetalleTareaListas.cpp, the focus timer and the strip in DetalleTareaViewBarra.cpp, the drop
+// target and the attachments' uploads in DetalleTareaViewAdjuntos.cpp.
 #include "work/detalle/DetalleTareaView.h"
 
 #include "work/detalle/BitacoraTareaView.h"
-#include "work/FechasTrabajo.h"
-#include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
-#include "work/kit/FlujoTrabajo.h"
-#include "work/kit/TarjetasTrabajo.h"
-
-#include "theme/TaHoja.h"
-#include "theme/TaPastilla.h"
 
 #include "theme/TaApariencia.h"
 #include "theme/TaEstilo.h"
-#include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
-#include "theme/TaSoltarArchivos.h"
+#include "theme/TaHoja.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QFileDialog>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,9 +28,6 @@
 #include <array>
 
 namespace {
-
-const QString kAdjuntoNoSubido = QStringLiteral("No se pudo subir el adjunto");
-const QString kAdjuntoSinEnviar = QStringLiteral("No se envió: cancelaste la subida.");
 
 // The drop highlight over the whole detail while files are dragged over it.
 class VeloSoltar : public QWidget {
@@ -73,13 +54,6 @@ protected:
         p.drawText(r, Qt::AlignCenter, QStringLiteral("Suelta para adjuntar"));
     }
 };
-
-QList<QUrl> archivosDe(const QMimeData *m)
-{
-    if (!m || !m->hasUrls())
-        return {};
-    return TaSoltarArchivos::locales(m->urls());
-}
 
 // Detaches a field that outlives the sections, remembering whether it had the focus.
 bool apartar(QWidget *w, QWidget *dueno)
@@ -473,250 +447,6 @@ void DetalleTareaView::alternarHecha()
         m_e.store->completar(m_tarea, m_e.miUid, m_e.miNombre);
 }
 
-// Focus timer ----------------------------------------------------------------------------------
-
-void DetalleTareaView::alternarEnfoque()
-{
-    const bool nuevo = m_enfoque.alternar(m_reloj.ahora());
-    if (nuevo && m_e.store)
-        m_e.store->comenzar(m_tarea, m_e.miUid, m_e.miNombre);
-    // A new turn of the clock: the old tick, if any, finds itself out of date.
-    ++m_turnoReloj;
-    if (m_enfoque.corriendo())
-        tic();
-    reconstruir();
-}
-
-void DetalleTareaView::detenerEnfoque()
-{
-    const qint64 s = m_enfoque.detener(m_reloj.ahora());
-    ++m_turnoReloj;
-    if (s > 0 && m_e.store)
-        m_e.store->sumarTiempoEnfoque(m_tarea, s);
-    reconstruir();
-}
-
-void DetalleTareaView::tic()
-{
-    // Once a second, only while running: the clock and the accumulated chip are redrawn.
-    const quint64 turno = m_turnoReloj;
-    QPointer<DetalleTareaView> yo(this);
-    m_reloj.programar(1000, this, [yo, turno] {
-        if (!yo || turno != yo->m_turnoReloj || !yo->m_enfoque.corriendo())
-            return;
-        yo->refrescarReloj();
-        yo->tic();
-    });
-}
-
-void DetalleTareaView::refrescarReloj()
-{
-    const QDateTime ahora = m_reloj.ahora();
-    const qint64 sesion = m_enfoque.sesion(ahora);
-    const qint64 mostrado = m_enfoque.activo() ? sesion : m_tarea.tiempoSegundos + sesion;
-    if (m_etReloj) {
-        m_etReloj->setText(duracionUI(mostrado));
-        m_etReloj->setAccessibleDescription(duracionUI(mostrado));
-    }
-    if (m_chipAcumulado) {
-        // The chip is drawn from its text: a new one replaces the old in its row.
-        const qint64 total = m_tarea.tiempoSegundos + sesion;
-        QWidget *fila = m_chipAcumulado->parentWidget();
-        auto *h = fila ? qobject_cast<QHBoxLayout *>(fila->layout()) : nullptr;
-        const QString texto = QStringLiteral("Acumulado ") + duracionUI(total);
-        if (h && m_chipAcumulado->accessibleName() != texto) {
-            QWidget *nuevo = chipTrabajo(texto, TaColor::verde(), QStringLiteral("hourglass"));
-            nuevo->setObjectName(QStringLiteral("chipAcumulado"));
-            nuevo->setAccessibleName(texto);
-            h->replaceWidget(m_chipAcumulado, nuevo);
-            m_chipAcumulado->hide();
-            m_chipAcumulado->deleteLater();
-            m_chipAcumulado = nuevo;
-            if (fila->isVisible())
-                nuevo->show();
-        }
-        if (fila)
-            fila->setVisible(m_enfoque.corriendo() || total >= 1);
-    }
-}
-
-// The strip ------------------------------------------------------------------------------------
-
-void DetalleTareaView::construirBarra()
-{
-    m_barra = new QWidget(this);
-    m_barra->setObjectName(QStringLiteral("barraDetalleTarea"));
-    auto *flujo = new FlujoTrabajo(6.08, 6.08, m_barra);
-    flujo->setContentsMargins(12, 6, 12, 6);
-    const bool subtareasLibres = !bloqueoDe(QStringLiteral("tarea.subtareas"));
-    const auto botones = barraDetalle(m_tarea, m_e.miUid, m_e.accionesEnToolbar, m_enfoque, subtareasLibres, bool(m_e.onAvisar));
-    for (const BotonBarraDetalle &b : botones) {
-        auto *boton = new QToolButton(m_barra);
-        boton->setObjectName(QStringLiteral("barra.") + b.icono);
-        TaColor tinta = TaColor::marca();
-        switch (b.item) {
-        case ItemBarraDetalle::aceptar: tinta = TaColor::verde(); break;
-        case ItemBarraDetalle::rechazar: tinta = TaColor::rojo(); break;
-        case ItemBarraDetalle::comenzar: tinta = TaColor::cian(); break;
-        case ItemBarraDetalle::enfoque: tinta = TaColor::verde(); break;
-        case ItemBarraDetalle::aviso: tinta = TaColor::naranja(); break;
-        default: break;
-        }
-        const QColor ink = TaColor::textoBadge(tinta).actual();
-        boton->setText(b.texto);
-        boton->setIcon(TaIconos::icono(b.icono, ink, 14));
-        boton->setToolButtonStyle(b.item == ItemBarraDetalle::mas ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-        boton->setToolTip(b.ayuda);
-        boton->setAccessibleName(b.item == ItemBarraDetalle::subtarea ? QStringLiteral("Añadir subtarea") : b.texto);
-        boton->setCursor(Qt::PointingHandCursor);
-        QFont f = taFuente(TaEstilo::nota);
-        f.setWeight(QFont::DemiBold);
-        boton->setFont(f);
-        QColor fondo = tinta.actual();
-        fondo.setAlphaF(b.item == ItemBarraDetalle::aceptar ? 1.0f : 0.14f);
-        const QColor texto = b.item == ItemBarraDetalle::aceptar ? QColor(Qt::white) : ink;
-        if (b.item == ItemBarraDetalle::aceptar)
-            boton->setIcon(TaIconos::icono(b.icono, Qt::white, 14));
-        boton->setStyleSheet(QStringLiteral("QToolButton{background:%1;color:%2;border:none;border-radius:%3px;padding:4px 10px;}"
-                                            "QToolButton::menu-indicator{image:none;width:0;}")
-                                 .arg(fondo.name(QColor::HexArgb), texto.name(QColor::HexArgb))
-                                 .arg(b.item == ItemBarraDetalle::mas ? 12 : 12));
-        switch (b.item) {
-        case ItemBarraDetalle::aceptar:
-            connect(boton, &QToolButton::clicked, this, [this] {
-                if (m_e.store)
-                    m_e.store->responderAsignacion(m_tarea, QStringLiteral("aceptada"), m_e.miUid, m_e.miNombre);
-            });
-            break;
-        case ItemBarraDetalle::rechazar:
-            connect(boton, &QToolButton::clicked, this, [this] {
-                const Tarea t = m_tarea;
-                confirmar(QStringLiteral("¿Rechazar esta tarea?"),
-                          QStringLiteral("«") + acotado(t.titulo, 200) + QStringLiteral("» se marcará como rechazada y ") +
-                              acotado(nombreAsignador(t, m_e.dir), 80) +
-                              QStringLiteral(" lo verá. Desde el ordenador no podrás volver a aceptarla."),
-                          QStringLiteral("Rechazar"), true, [this, t] {
-                              if (m_e.store)
-                                  m_e.store->responderAsignacion(t, QStringLiteral("rechazada"), m_e.miUid, m_e.miNombre);
-                          });
-            });
-            break;
-        case ItemBarraDetalle::hechaOReabrir:
-            connect(boton, &QToolButton::clicked, this, &DetalleTareaView::alternarHecha);
-            break;
-        case ItemBarraDetalle::editar:
-            connect(boton, &QToolButton::clicked, this, [this] {
-                if (m_e.onEditar)
-                    m_e.onEditar();
-            });
-            break;
-        case ItemBarraDetalle::comenzar:
-            connect(boton, &QToolButton::clicked, this, [this] {
-                if (m_e.store)
-                    m_e.store->comenzar(m_tarea, m_e.miUid, m_e.miNombre);
-            });
-            break;
-        case ItemBarraDetalle::enfoque:
-            connect(boton, &QToolButton::clicked, this, &DetalleTareaView::alternarEnfoque);
-            break;
-        case ItemBarraDetalle::aviso: {
-            const AccionAvisoTarea a = *b.aviso;
-            connect(boton, &QToolButton::clicked, this, [this, a] {
-                if (m_e.onAvisar)
-                    m_e.onAvisar(a);
-            });
-            break;
-        }
-        case ItemBarraDetalle::subtarea:
-            connect(boton, &QToolButton::clicked, this, [this] {
-                if (const auto b = bloqueoDe(QStringLiteral("tarea.subtareas"))) {
-                    bloqueo(*b);
-                    return;
-                }
-                m_panel->ensureWidgetVisible(m_campoSub);
-                m_campoSub->setFocus(Qt::OtherFocusReason);
-            });
-            break;
-        case ItemBarraDetalle::mas: {
-            auto *menu = new QMenu(boton);
-            menu->setObjectName(QStringLiteral("menuMasTarea"));
-            boton->setMenu(menu);
-            boton->setPopupMode(QToolButton::InstantPopup);
-            connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-                menu->clear();
-                const QColor tinta = palette().color(QPalette::WindowText);
-                connect(menu->addAction(TaIconos::icono(QStringLiteral("pencil"), tinta), QStringLiteral("Editar")), &QAction::triggered,
-                        this, [this] {
-                            if (m_e.onEditar)
-                                m_e.onEditar();
-                        });
-                connect(menu->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar título")),
-                        &QAction::triggered, this, [this] {
-                            QClipboard *c = QApplication::clipboard();
-                            c->clear();
-                            c->setText(m_tarea.titulo);
-                        });
-                QMenu *estado = menu->addMenu(QStringLiteral("Estado"));
-                for (const QString &e : estadosTarea()) {
-                    QAction *a = estado->addAction(e);
-                    a->setCheckable(true);
-                    a->setChecked(e == m_tarea.estado);
-                    connect(a, &QAction::triggered, this, [this, e] { fijarEstado(e); });
-                }
-                if (m_e.puedeBorrar) {
-                    menu->addSeparator();
-                    connect(menu->addAction(TaIconos::icono(QStringLiteral("trash"), TaColor::rojo().actual()), QStringLiteral("Eliminar")),
-                            &QAction::triggered, this, [this] {
-                                confirmar(QStringLiteral("¿Eliminar esta tarea?"),
-                                          QStringLiteral("«") + acotado(m_tarea.titulo, 200) +
-                                              QStringLiteral("» se borrará para todo el equipo."),
-                                          QStringLiteral("Eliminar"), true, [this] {
-                                              if (m_e.onEliminar)
-                                                  m_e.onEliminar();
-                                          });
-                            });
-                }
-            });
-            break;
-        }
-        }
-        flujo->addWidget(boton);
-        m_botonesBarra.append(boton);
-    }
-}
-
-// Files ----------------------------------------------------------------------------------------
-
-void DetalleTareaView::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (!puedeAdjuntar() || archivosDe(e->mimeData()).isEmpty()) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    m_velo->setGeometry(rect());
-    m_velo->show();
-    m_velo->raise();
-}
-
-void DetalleTareaView::dragLeaveEvent(QDragLeaveEvent *e)
-{
-    m_velo->hide();
-    QWidget::dragLeaveEvent(e);
-}
-
-void DetalleTareaView::dropEvent(QDropEvent *e)
-{
-    m_velo->hide();
-    const QList<QUrl> urls = archivosDe(e->mimeData());
-    if (!puedeAdjuntar() || urls.isEmpty()) {
-        e->ignore();
-        return;
-    }
-    e->acceptProposedAction();
-    encolarAdjuntos(urls);
-}
-
 void DetalleTareaView::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
@@ -737,116 +467,4 @@ bool DetalleTareaView::eventFilter(QObject *o, QEvent *e)
         }
     }
     return QWidget::eventFilter(o, e);
-}
-
-bool DetalleTareaView::puedeAdjuntar() const
-{
-    return m_subida && !m_enMarcha && !motivoSinAdjuntar(m_e.empresaId, m_subida->subiendo());
-}
-
-void DetalleTareaView::encolarAdjuntos(const QList<QUrl> &urls)
-{
-    QList<QString> archivos = TaSoltarArchivos::rutasLocales(urls);
-    if (archivos.isEmpty() || !puedeAdjuntar())
-        return;
-    m_totalCola = m_enCola = int(archivos.size());
-    subirCola(std::move(archivos), m_tarea);
-}
-
-void DetalleTareaView::adjuntarSubido(const Tarea &tarea, const QString &archivo, const AdjuntoSubido &a)
-{
-    TareasStore *s = m_e.store;
-    if (!s)
-        return;
-    s->agregarAdjunto(tarea, MedioTarea{a.tipo, a.url, a.nombre, a.dur, a.ar, a.tamano, a.preview});
-    s->registrarActividad(tarea.id, QStringLiteral("adjunto"), notaAdjunto(a.nombre, tipoAdjuntoDeArchivo(archivo)), m_e.miUid,
-                          m_e.miNombre, {}, std::nullopt, std::nullopt, {});
-}
-
-void DetalleTareaView::anotarFallo(const QString &archivo, const QString &mensaje, bool reintentable)
-{
-    // One row per file: a file that fails again keeps its place with the new reason.
-    for (AdjuntoFallido &f : m_fallidos)
-        if (f.archivo == archivo) {
-            f.mensaje = mensaje;
-            f.reintentable = reintentable;
-            return;
-        }
-    m_fallidos.append({archivo, mensaje, reintentable});
-}
-
-QCoro::Task<> DetalleTareaView::subirCola(QList<QString> archivos, Tarea tarea)
-{
-    QPointer<DetalleTareaView> yo(this);
-    const QString empresa = m_e.empresaId;
-    m_enMarcha = true;
-    for (qsizetype i = 0; i < archivos.size(); ++i) {
-        if (!yo || !yo->m_subida)
-            co_return;
-        const QString archivo = archivos[i];
-        auto subida = yo->m_subida->subir(archivo, empresa);
-        const ResultadoAdjunto r = co_await std::move(subida);
-        if (!yo)
-            co_return;
-        if (r.adjunto) {
-            yo->adjuntarSubido(tarea, archivo, *r.adjunto);
-        } else {
-            // Each failed file is listed with its reason and its own retry, and the batch goes on;
-            // a cancel stops it, and lists what it left unsent.
-            const std::optional<QString> error = yo->m_subida->ultimoError();
-            yo->anotarFallo(archivo, error && !error->isEmpty() ? *error : kAdjuntoNoSubido,
-                            r.cancelada ? false : yo->m_subida->puedeReintentar());
-            if (r.cancelada) {
-                for (qsizetype j = i + 1; j < archivos.size(); ++j)
-                    yo->anotarFallo(archivos[j], kAdjuntoSinEnviar, true);
-                yo->m_subida->reiniciar();
-                break;
-            }
-        }
-        yo->m_subida->reiniciar();
-        --yo->m_enCola;
-        yo->reconstruir();
-    }
-    if (yo) {
-        yo->m_enMarcha = false;
-        yo->m_totalCola = yo->m_enCola = 0;
-        yo->reconstruir();
-    }
-}
-
-void DetalleTareaView::reintentarAdjunto(const QString &archivo)
-{
-    const auto it = std::find_if(m_fallidos.cbegin(), m_fallidos.cend(), [&](const AdjuntoFallido &f) { return f.archivo == archivo; });
-    if (it == m_fallidos.cend() || !it->reintentable || !puedeAdjuntar())
-        return;
-    reintentarCola(archivo);
-}
-
-void DetalleTareaView::descartarFallo(const QString &archivo)
-{
-    if (m_fallidos.removeIf([&](const AdjuntoFallido &f) { return f.archivo == archivo; }) > 0)
-        reconstruir();
-}
-
-QCoro::Task<> DetalleTareaView::reintentarCola(QString archivo)
-{
-    QPointer<DetalleTareaView> yo(this);
-    m_enMarcha = true;
-    auto otra = m_subida->subir(archivo, m_e.empresaId);
-    const ResultadoAdjunto r = co_await std::move(otra);
-    if (!yo)
-        co_return;
-    yo->m_enMarcha = false;
-    if (r.adjunto) {
-        // Attached to the task as it is now, and logged like any other.
-        yo->adjuntarSubido(yo->m_tarea, archivo, *r.adjunto);
-        yo->m_fallidos.removeIf([&](const AdjuntoFallido &f) { return f.archivo == archivo; });
-    } else if (yo->m_subida) {
-        const std::optional<QString> error = yo->m_subida->ultimoError();
-        yo->anotarFallo(archivo, error && !error->isEmpty() ? *error : kAdjuntoNoSubido,
-                        !r.cancelada && yo->m_subida->puedeReintentar());
-    }
-    if (yo->m_subida)
-        yo->m_subida->reiniciar();
-    yo->reconstruir();
 }

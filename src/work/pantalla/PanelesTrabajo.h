@@ -212,6 +212,10 @@ private:
 // A segmented row of checkable buttons (the tab picker, the task views, the summary period).
 QList<QToolButton *> segmentosTrabajo(QWidget *padre, const QStringList &textos, const QString &nombreBase);
 
+// The list view of a panel named `nombre`: no frame, rows of their own heights as wide as it shows
+// (never a sideways scroll), one selection, scrolled by pixel, its context menu asked of its owner.
+QListView *listaPanelTrabajo(QWidget *padre, const QString &nombre);
+
 // A press held 0.35 s on a row of `vista` (moving at most 6 points) opens the row's context menu
 // (the view's customContextMenuRequested at the press), as a secondary click does.
 void pulsacionLargaAbreMenu(class QAbstractItemView *vista);
