@@ -50,13 +50,27 @@ void ColaAdjuntosEmp::agregar(const QList<QUrl> &archivos)
             algo = true;
             continue;
         }
-        m_espera.append(u.toLocalFile());
+        if (!m_espera.contains(u.toLocalFile()))
+            m_espera.append(u.toLocalFile());
         algo = true;
     }
     if (algo)
         emit cambio();
     if (!m_trabajando && !m_espera.isEmpty() && m_subida)
         seguir();
+}
+
+void ColaAdjuntosEmp::agregarAdjunto(const AdjuntoEmp &adjunto)
+{
+    m_adjuntos.append(adjunto);
+    emit cambio();
+}
+
+int ColaAdjuntosEmp::pendientes() const
+{
+    const bool detenida = !m_trabajando && m_subida && m_subida->estado() == TaSubidaMedios::Estado::fallo &&
+                          m_subida->puedeReintentar();
+    return enEspera() + (detenida ? 1 : 0);
 }
 
 void ColaAdjuntosEmp::quitar(const QString &id)

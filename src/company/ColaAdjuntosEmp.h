@@ -46,8 +46,13 @@ public:
     int enEspera() const { return int(m_espera.size()); }
     bool trabajando() const { return m_trabajando; }
 
-    // Local files (file: URLs; others are refused with their reason) queued in order.
+    // Local files (file: URLs; others are refused with their reason) queued in order; a file
+    // already waiting its turn is not queued twice.
     void agregar(const QList<QUrl> &archivos);
+    // An attachment that needs no upload (a link) at the end of the list.
+    void agregarAdjunto(const AdjuntoEmp &adjunto);
+    // Files still to be uploaded: those waiting, and the one a failure stopped that a retry may send.
+    int pendientes() const;
     // Takes an attachment off the list (by its id).
     void quitar(const QString &id);
     // Stops the running upload and empties the queue.

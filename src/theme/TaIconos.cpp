@@ -283,6 +283,11 @@ constexpr Entrada kMapa[] = {
     {"flag.fill", 0xe153},                         // flag
     {"lock.fill", 0xe897},                         // lock
     {"book.closed.fill", 0xe865},                  // book
+    {"book.closed", 0xe865},                       // book
+    {"book.fill", 0xe865},                         // book
+    {"doc.on.clipboard", 0xe14f},                  // content_paste
+    {"questionmark.circle.fill", 0xe887},          // help
+    {"rectangle.stack.person.crop.fill", 0xe7ef},  // group
     {"tray.full.fill", 0xe156},                    // inbox
     {"square.grid.3x3.fill", 0xe5c3},              // apps
     {"lock.shield.fill", 0xe32a},                  // security

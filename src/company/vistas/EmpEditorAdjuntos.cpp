@@ -89,5 +89,12 @@ void EmpEditorAdjuntos::refrescar()
     const bool lleno = m_cola.adjuntos().size() + m_cola.enEspera() >= ColaAdjuntosEmp::kMaximo;
     m_boton->setEnabled(!lleno);
     m_boton->setToolTip(lleno ? QStringLiteral("Ya tiene %1 adjuntos, el máximo.").arg(ColaAdjuntosEmp::kMaximo)
-                              : QStringLiteral("Adjunta fotos, documentos u otros archivos"));
+                              : m_ayuda);
+}
+
+void EmpEditorAdjuntos::fijarTextosBoton(const QString &titulo, const QString &ayuda)
+{
+    m_boton->setText(titulo);
+    m_ayuda = ayuda;
+    refrescar();
 }

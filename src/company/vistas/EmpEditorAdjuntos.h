@@ -14,6 +14,8 @@ class EmpEditorAdjuntos : public QWidget {
     Q_OBJECT
 public:
     explicit EmpEditorAdjuntos(ColaAdjuntosEmp &cola, QWidget *parent = nullptr);
+    // The attach button's title and help (an editor's own wording).
+    void fijarTextosBoton(const QString &titulo, const QString &ayuda);
     EmpBotonAdjuntar *boton() const { return m_boton; }
     EmpProgresoSubida *progreso() const { return m_progreso; }
     // The notice of refused files, null while there is none.
@@ -28,6 +30,7 @@ private:
     QWidget *m_aviso = nullptr;
     QVBoxLayout *m_lugarAviso = nullptr;
     EmpBotonAdjuntar *m_boton = nullptr;
+    QString m_ayuda = QStringLiteral("Adjunta fotos, documentos u otros archivos");
     QList<QString> m_idsVistos;
     qsizetype m_rechazadosVistos = -1;
 };

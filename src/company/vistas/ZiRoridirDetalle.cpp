@@ -4,6 +4,8 @@
 #include "company/SeccionEmpresa.h"
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/EmpResumenModulo.h"
+#include "company/vistas/wiki/EmpWikiVista.h"
+#include "company/EmpWikiModulo.h"
 
 namespace {
 const QString kPronto = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
@@ -23,6 +25,11 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
     ++m_construidos;
     if (s == SeccionEmpresa::resumen)
         return new EmpResumenModulo(m_modelo, this);
+    if (s == SeccionEmpresa::wiki) {
+        ZiRoridirModelo &m = m_modelo;
+        auto *w = new EmpWikiModulo(m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.wiki(), m.directorio(), m.catalogo());
+        return new EmpWikiVista(w, [&m] { return m.nuevaSubida(); }, this);
+    }
     auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
     v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));
     return v;

@@ -1,0 +1,300 @@
+#include "company/vistas/wiki/EmpWikiVista.h"
+
+#include "kit/TaNoDisponible.h"
+#include "company/EmpWikiModulo.h"
+#include "company/TextosWiki.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/wiki/DetalleArticuloView.h"
+#include "company/vistas/wiki/EditarArticuloSheet.h"
+#include "company/vistas/wiki/HistorialWikiSheet.h"
+#include "company/vistas/wiki/ListaWiki.h"
+#include "company/vistas/wiki/MenusWiki.h"
+#include "media/TaSubidaMedios.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(id);
+    b->setAccessibleName(texto);
+    b->setText(texto);
+    b->setProperty("simbolo", simbolo);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+} // namespace
+
+EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidget *parent)
+    : QWidget(parent), m_modulo(modulo), m_subidas(std::move(subidas))
+{
+    setObjectName(QStringLiteral("emp.modulo.wiki"));
+    m_modulo->setParent(this);
+    m_menus = new MenusWiki(*m_modulo, this);
+    m_comandos = new TaComandosArea(this);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("emp.wiki.barra"));
+    auto *b = new QHBoxLayout(barra);
+    b->setContentsMargins(12, 8, 12, 8);
+    b->setSpacing(6);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *titulo = new QLabel(QStringLiteral("Wiki"), barra);
+    taEstilo(titulo, TaEstilo::titulo3);
+    titulos->addWidget(titulo);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("emp.wiki.subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    b->addLayout(titulos);
+    b->addStretch(1);
+    m_busqueda = new QLineEdit(barra);
+    m_busqueda->setObjectName(QStringLiteral("emp.wiki.buscar"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar en la wiki"));
+    m_busqueda->setAccessibleName(QStringLiteral("Buscar en la wiki"));
+    m_busqueda->setClearButtonEnabled(true);
+    m_busqueda->setMaximumWidth(260);
+    b->addWidget(m_busqueda, 1);
+
+    QToolButton *filtro = botonBarra(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"),
+                                     QStringLiteral("line.3.horizontal.decrease.circle"), barra);
+    filtro->setToolTip(QStringLiteral("Filtrar y ordenar"));
+    filtro->setPopupMode(QToolButton::InstantPopup);
+    auto *menuFiltro = new QMenu(filtro);
+    connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
+    m_menus->filtros(*menuFiltro);
+    filtro->setMenu(menuFiltro);
+    QToolButton *editar = botonBarra(QStringLiteral("emp.wiki.editar"), QStringLiteral("Editar el artículo"), QStringLiteral("pencil"), barra);
+    editar->setToolTip(QStringLiteral("Editar el artículo abierto"));
+    QToolButton *versiones = botonBarra(QStringLiteral("emp.wiki.versiones"), QStringLiteral("Historial de versiones"),
+                                        QStringLiteral("clock.arrow.circlepath"), barra);
+    QToolButton *eliminar = botonBarra(QStringLiteral("emp.wiki.eliminar"), QStringLiteral("Eliminar el artículo"), QStringLiteral("trash"), barra);
+    QToolButton *nuevo = botonBarra(QStringLiteral("emp.wiki.nuevo"), QStringLiteral("Nuevo artículo"), QStringLiteral("square.and.pencil"), barra);
+    nuevo->setToolTip(QStringLiteral("Nuevo artículo"));
+    m_botones = {filtro, editar, versiones, eliminar, nuevo};
+    for (QToolButton *t : m_botones)
+        b->addWidget(t);
+    v->addWidget(barra);
+    auto *linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    v->addWidget(linea);
+
+    m_columna = new ColumnaWiki(*m_modulo, *m_menus, this);
+    m_detalle = new QStackedWidget(this);
+    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString(), m_detalle);
+    m_detalle->addWidget(m_marcador);
+    v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
+
+    EmpWikiModulo *m = m_modulo;
+    connect(m_busqueda, &QLineEdit::textChanged, m, &EmpWikiModulo::setBusqueda);
+    connect(editar, &QToolButton::clicked, this, [m] {
+        if (const auto a = m->articuloSel())
+            m->editar(*a);
+    });
+    connect(versiones, &QToolButton::clicked, this, [m] {
+        if (const auto a = m->articuloSel(); a && !a->versiones.isEmpty())
+            m->verVersiones(*a);
+    });
+    connect(eliminar, &QToolButton::clicked, this, [m] {
+        if (const auto a = m->borrableSel())
+            m->pedirBorrar(*a);
+    });
+    connect(nuevo, &QToolButton::clicked, m, &EmpWikiModulo::nuevo);
+    connect(m, &EmpWikiModulo::cambio, this, [this] {
+        refrescarBarra();
+        refrescarDetalle();
+    });
+    connect(m, &EmpWikiModulo::seleccionCambio, this, [this] {
+        cablearComandos();
+        refrescarBarra();
+        refrescarDetalle();
+    });
+    connect(m, &EmpWikiModulo::hojasCambio, this, &EmpWikiVista::refrescarHojas);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpWikiVista::refrescarBarra);
+    cablearComandos();
+    refrescarBarra();
+    refrescarDetalle();
+}
+
+EmpWikiVista::~EmpWikiVista()
+{
+    // The sheets go first: their callbacks point at the module.
+    delete m_editor;
+    delete m_historial;
+    delete m_confirmacion;
+}
+
+QToolButton *EmpWikiVista::boton(const QString &id) const
+{
+    for (QToolButton *b : m_botones)
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+DetalleArticuloView *EmpWikiVista::detalle() const { return m_vistaDetalle; }
+
+void EmpWikiVista::cablearComandos()
+{
+    EmpWikiModulo *m = m_modulo;
+    m_comandos->tituloNuevo = QStringLiteral("Nuevo artículo");
+    m_comandos->nuevo = [m] { m->nuevo(); };
+    m_comandos->tituloNuevoAlterno.reset();
+    QPointer<QLineEdit> busqueda(m_busqueda);
+    m_comandos->buscar = [busqueda] {
+        if (busqueda) {
+            busqueda->setFocus(Qt::ShortcutFocusReason);
+            busqueda->selectAll();
+        }
+    };
+    m_comandos->tituloEliminar = QStringLiteral("Eliminar el artículo");
+    if (const std::optional<ArticuloWiki> a = m->borrableSel())
+        m_comandos->eliminar = [m, a = *a] { m->pedirBorrar(a); };
+    else
+        m_comandos->eliminar = {};
+}
+
+void EmpWikiVista::refrescarBarra()
+{
+    m_subtitulo->setText(TextosWiki::subtitulo(m_modulo->articulos().size()));
+    const std::optional<ArticuloWiki> sel = m_modulo->articuloSel();
+    const bool borrable = m_modulo->borrableSel().has_value();
+    QToolButton *filtro = boton(QStringLiteral("emp.wiki.filtro"));
+    filtro->setProperty("simbolo", m_modulo->filtroActivo() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                                            : QStringLiteral("line.3.horizontal.decrease.circle"));
+    // Drawn in the appearance of the moment (the bar follows a switch to dark).
+    for (QToolButton *t : m_botones) {
+        const QColor color = t == filtro && m_modulo->filtroActivo() ? TaColor::marca().actual() : TaColor::etiqueta().actual();
+        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
+    }
+    boton(QStringLiteral("emp.wiki.editar"))->setEnabled(sel.has_value());
+    QToolButton *versiones = boton(QStringLiteral("emp.wiki.versiones"));
+    versiones->setEnabled(sel && !sel->versiones.isEmpty());
+    versiones->setToolTip(sel ? TextosWiki::tituloVersiones(sel->versiones.size()) : QStringLiteral("Historial de versiones"));
+    QToolButton *eliminar = boton(QStringLiteral("emp.wiki.eliminar"));
+    eliminar->setEnabled(borrable);
+    eliminar->setToolTip(borrable ? QStringLiteral("Eliminar el artículo abierto")
+                                  : QStringLiteral("Solo su autor o un administrador puede eliminarlo"));
+}
+
+void EmpWikiVista::refrescarDetalle()
+{
+    const std::optional<ArticuloWiki> sel = m_modulo->articuloSel();
+    if (sel && m_vistaDetalle && m_vistaDetalle->articulo() == *sel)
+        return;
+    if (m_vistaDetalle) {
+        m_detalle->removeWidget(m_vistaDetalle);
+        m_vistaDetalle->deleteLater();
+        m_vistaDetalle = nullptr;
+    }
+    if (!sel) {
+        m_detalle->setCurrentWidget(m_marcador);
+        return;
+    }
+    m_vistaDetalle = new DetalleArticuloView(*sel, &m_modulo->directorio(), m_detalle);
+    m_detalle->addWidget(m_vistaDetalle);
+    m_detalle->setCurrentWidget(m_vistaDetalle);
+}
+
+void EmpWikiVista::refrescarHojas()
+{
+    EmpWikiModulo *m = m_modulo;
+    // The editor: a new article, or one being edited.
+    const bool quiereEditor = m->nuevoArticulo() || m->editando().has_value();
+    if (!quiereEditor && m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    if (quiereEditor && !m_editor) {
+        const std::optional<ArticuloWiki> original = m->nuevoArticulo() ? std::nullopt : m->editando();
+        m_editorNuevo = !original;
+        auto *hoja = new EditarArticuloSheet(
+            m->entradasEditor(original), m_subidas ? m_subidas() : nullptr,
+            [m, original](const QString &t, const QString &c, const QString &ti, const QString &mo, const QStringList &va,
+                          const QList<AdjuntoEmp> &ad) { m->guardar(original, t, c, ti, mo, va, ad); },
+            [m] { m->cancelar(); }, this);
+        m_editor = hoja;
+        connect(hoja, &QDialog::rejected, this, [this, hoja] {
+            // Escape or the window's close: only what presents it is reset.
+            if (m_editor != hoja)
+                return;
+            if (m_editorNuevo)
+                m_modulo->cerrarNuevo();
+            else
+                m_modulo->cerrarEditando();
+        });
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    }
+
+    if (!m->viendoVersiones() && m_historial) {
+        m_historial->hide();
+        m_historial->deleteLater();
+        m_historial = nullptr;
+    }
+    if (m->viendoVersiones() && !m_historial) {
+        const ArticuloWiki a = *m->viendoVersiones();
+        auto *hoja = new HistorialWikiSheet(
+            a, &m->directorio(), [m, a](const VersionWiki &ver) { m->restaurar(ver, a); }, [m] { m->cerrarVersiones(); }, this);
+        m_historial = hoja;
+        connect(hoja, &QDialog::rejected, this, [this, hoja] {
+            if (m_historial == hoja)
+                m_modulo->cerrarVersiones();
+        });
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    }
+
+    if (!m->confirmarBorrado() && m_confirmacion) {
+        m_confirmacion->hide();
+        m_confirmacion->deleteLater();
+        m_confirmacion = nullptr;
+    }
+    if (m->confirmarBorrado() && !m_confirmacion) {
+        const ArticuloWiki a = *m->confirmarBorrado();
+        auto *caja = new QMessageBox(QMessageBox::Warning, TextosWiki::tituloBorrar(a.titulo), TextosWiki::tituloBorrar(a.titulo),
+                                     QMessageBox::NoButton, this);
+        caja->setInformativeText(QStringLiteral("Se borra para toda la empresa. No se puede deshacer."));
+        caja->setObjectName(QStringLiteral("emp.wiki.confirmarBorrado"));
+        QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+        si->setObjectName(QStringLiteral("emp.wiki.confirmarBorrado.eliminar"));
+        QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        no->setObjectName(QStringLiteral("emp.wiki.confirmarBorrado.cancelar"));
+        caja->setDefaultButton(no);
+        caja->setEscapeButton(no);
+        m_confirmacion = caja;
+        connect(caja, &QMessageBox::finished, this, [this, caja, si, a] {
+            if (m_confirmacion != caja)
+                return;
+            if (caja->clickedButton() == si)
+                m_modulo->eliminar(a);
+            else
+                m_modulo->cerrarConfirmacion();
+        });
+        caja->setWindowModality(Qt::WindowModal);
+        caja->open();
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The wiki section as a whole: its bar (the title "Wiki" with the count of the shown list, the
+// search "Buscar en la wiki", the filter and sort menu, edit, versions, delete and new), the
+// article list beside the selected article's detail ("Selecciona un artículo" otherwise), the
+// editor and history sheets and the delete confirmation, each open while the module says so.
+// Publishes the area's menu commands ("Nuevo artículo", find, "Eliminar el artículo"), rewired
+// on every selection change. GUI thread only.
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ColumnaWiki;
+class DetalleArticuloView;
+class EditarArticuloSheet;
+class EmpWikiModulo;
+class HistorialWikiSheet;
+class MenusWiki;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QStackedWidget;
+class QToolButton;
+class TaComandosArea;
+class TaSubidaMedios;
+
+class EmpWikiVista : public QWidget {
+    Q_OBJECT
+public:
+    using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
+    // Takes the module as its child.
+    EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidget *parent = nullptr);
+    ~EmpWikiVista() override;
+
+    EmpWikiModulo &modulo() const { return *m_modulo; }
+    ColumnaWiki *columna() const { return m_columna; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    QToolButton *boton(const QString &id) const;   // "emp.wiki.filtro", ".editar", ...
+    DetalleArticuloView *detalle() const;          // null while the placeholder shows
+    QWidget *marcador() const { return m_marcador; }
+    EditarArticuloSheet *editor() const { return m_editor; }
+    HistorialWikiSheet *historial() const { return m_historial; }
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+    TaComandosArea *comandos() const { return m_comandos; }
+    MenusWiki *menus() const { return m_menus; }
+
+private:
+    void cablearComandos();
+    void refrescarBarra();
+    void refrescarDetalle();
+    void refrescarHojas();
+
+    EmpWikiModulo *m_modulo;
+    FabricaSubidas m_subidas;
+    MenusWiki *m_menus = nullptr;
+    TaComandosArea *m_comandos = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    QList<QToolButton *> m_botones;
+    ColumnaWiki *m_columna = nullptr;
+    QStackedWidget *m_detalle = nullptr;
+    QWidget *m_marcador = nullptr;
+    DetalleArticuloView *m_vistaDetalle = nullptr;
+    EditarArticuloSheet *m_editor = nullptr;
+    bool m_editorNuevo = false;
+    HistorialWikiSheet *m_historial = nullptr;
+    QMessageBox *m_confirmacion = nullptr;
+};

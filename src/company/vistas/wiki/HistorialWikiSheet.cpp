@@ -1,0 +1,142 @@
+#include "company/vistas/wiki/HistorialWikiSheet.h"
+
+#include "company/ColoresEmpresa.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/TextosWiki.h"
+#include "company/vistas/EmpTextoFormateado.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+const QString kNotaSin = QStringLiteral("Las versiones se guardan solas al editar (últimas 20).");
+const QString kNotaCon = QStringLiteral("Se cargará en el editor para que la revises y guardes.");
+TaColor grisSecundario() { return TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)); }
+} // namespace
+
+HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
+                                       std::function<void(const VersionWiki &)> onRestaurar, std::function<void()> onCerrar,
+                                       QWidget *parent)
+    : QDialog(parent), m_articulo(articulo), m_onRestaurar(std::move(onRestaurar)), m_onCerrar(std::move(onCerrar))
+{
+    setObjectName(QStringLiteral("emp.wiki.historial"));
+    setWindowTitle(QStringLiteral("Historial de versiones"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(12);
+    auto *cabeza = new QLabel(QStringLiteral("Historial de versiones"), this);
+    taEstilo(cabeza, TaEstilo::encabezado);
+    v->addWidget(cabeza);
+
+    auto *fila = new QHBoxLayout;
+    fila->setSpacing(0);
+    m_lista = new QListWidget(this);
+    m_lista->setObjectName(QStringLiteral("emp.wiki.historial.lista"));
+    m_lista->setFixedWidth(240);
+    m_lista->setTextElideMode(Qt::ElideRight);
+    m_lista->setWordWrap(false);
+    for (const VersionWiki &ver : articulo.versiones) {
+        const std::optional<MiembroDirectorioEmp> ficha = directorio ? directorio->por(ver.porUid) : std::nullopt;
+        QString segunda = TextosWiki::nombrePersona(ver.porNombre, ficha, QStringLiteral("Sin nombre"));
+        if (ver.ts)
+            segunda += QStringLiteral(" · ") + TextosWiki::fechaDia(*ver.ts);
+        auto *item = new QListWidgetItem(ver.titulo + QLatin1Char('\n') + segunda, m_lista);
+        item->setData(Qt::UserRole, ver.id);
+        item->setToolTip(ver.titulo);
+    }
+    fila->addWidget(m_lista);
+    auto *div = new QFrame(this);
+    div->setFrameShape(QFrame::VLine);
+    fila->addWidget(div);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    m_previa = new QWidget(scroll);
+    auto *pv = new QVBoxLayout(m_previa);
+    pv->setContentsMargins(14, 14, 14, 14);
+    pv->setSpacing(10);
+    m_tipoPrevia = new QLabel(m_previa);
+    m_tipoPrevia->setTextFormat(Qt::PlainText);
+    pv->addWidget(m_tipoPrevia);
+    m_tituloPrevia = new QLabel(m_previa);
+    m_tituloPrevia->setTextFormat(Qt::PlainText);
+    m_tituloPrevia->setWordWrap(true);
+    taEstilo(m_tituloPrevia, TaEstilo::titulo3);
+    pv->addWidget(m_tituloPrevia);
+    m_vacio = new QLabel(m_previa);
+    taEstilo(m_vacio, TaEstilo::cuerpo, TaColor::etiqueta2());
+    pv->addWidget(m_vacio);
+    m_contenido = new EmpTextoFormateado(QString(), m_previa);
+    pv->addWidget(m_contenido);
+    pv->addStretch(1);
+    scroll->setWidget(m_previa);
+    fila->addWidget(scroll, 1);
+    v->addLayout(fila, 1);
+
+    auto *pie = new QHBoxLayout;
+    m_nota = new QLabel(this);
+    taEstilo(m_nota, TaEstilo::leyenda1, grisSecundario());
+    pie->addWidget(m_nota);
+    pie->addStretch(1);
+    m_cerrar = new QPushButton(QStringLiteral("Cerrar"), this);
+    m_cerrar->setAutoDefault(false);
+    pie->addWidget(m_cerrar);
+    m_restaurar = new QPushButton(QStringLiteral("Restaurar esta versión"), this);
+    m_restaurar->setObjectName(QStringLiteral("emp.wiki.historial.restaurar"));
+    m_restaurar->setDefault(true);
+    m_restaurar->setToolTip(QStringLiteral("Abre el editor con el título, el contenido y el tipo de esta versión"));
+    pie->addWidget(m_restaurar);
+    v->addLayout(pie);
+
+    connect(m_lista, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        m_seleccion = item ? std::optional<QString>(item->data(Qt::UserRole).toString()) : std::nullopt;
+        mostrar();
+    });
+    connect(m_cerrar, &QPushButton::clicked, this, [this] {
+        if (m_onCerrar)
+            m_onCerrar();
+    });
+    connect(m_restaurar, &QPushButton::clicked, this, [this] {
+        if (const std::optional<VersionWiki> ver = version(); ver && m_onRestaurar)
+            m_onRestaurar(*ver);
+    });
+    // No row is highlighted at first: the newest shows.
+    m_lista->setCurrentItem(nullptr);
+    m_lista->clearSelection();
+    mostrar();
+    taHoja(this, TaHoja::amplia);
+}
+
+std::optional<VersionWiki> HistorialWikiSheet::version() const { return TextosWiki::versionMostrada(m_articulo, m_seleccion); }
+
+void HistorialWikiSheet::mostrar()
+{
+    const std::optional<VersionWiki> ver = version();
+    m_restaurar->setEnabled(ver.has_value());
+    m_nota->setText(ver ? kNotaCon : kNotaSin);
+    m_tipoPrevia->setVisible(ver.has_value());
+    m_tituloPrevia->setVisible(ver.has_value());
+    if (!ver) {
+        m_vacio->setText(QStringLiteral("Sin versiones guardadas"));
+        m_vacio->setVisible(true);
+        m_contenido->setVisible(false);
+        return;
+    }
+    const TaColor color = WikiTipo::color(ver->tipo);
+    m_tipoPrevia->setText(WikiTipo::nombre(ver->tipo));
+    taEstilo(m_tipoPrevia, TaEstilo::leyenda1, color);
+    m_tituloPrevia->setText(ver->titulo);
+    const bool vacio = ver->contenido.isEmpty();
+    m_vacio->setText(QStringLiteral("Sin contenido"));
+    m_vacio->setVisible(vacio);
+    m_contenido->setVisible(!vacio);
+    m_contenido->setTexto(ver->contenido);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The saved versions of one article (newest first, as it was when the sheet opened) beside a
+// preview of the chosen one, the newest while none is chosen; "Restaurar esta versión" (Return)
+// hands the previewed version back and does nothing else; "Cerrar" closes. Writes nothing. GUI
+// thread only.
+#include "company/RegistrosEmpresa.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class DirectorioEmpresaStore;
+class EmpTextoFormateado;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+class HistorialWikiSheet : public QDialog {
+    Q_OBJECT
+public:
+    HistorialWikiSheet(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
+                       std::function<void(const VersionWiki &)> onRestaurar, std::function<void()> onCerrar,
+                       QWidget *parent = nullptr);
+    // The version previewed.
+    std::optional<VersionWiki> version() const;
+    QListWidget *lista() const { return m_lista; }
+    QPushButton *botonRestaurar() const { return m_restaurar; }
+    QPushButton *botonCerrar() const { return m_cerrar; }
+    QLabel *nota() const { return m_nota; }
+    QLabel *tituloPrevia() const { return m_tituloPrevia; }
+    QLabel *tipoPrevia() const { return m_tipoPrevia; }
+    QLabel *vacioPrevia() const { return m_vacio; }
+    EmpTextoFormateado *contenidoPrevia() const { return m_contenido; }
+
+private:
+    void mostrar();
+    ArticuloWiki m_articulo;
+    std::function<void(const VersionWiki &)> m_onRestaurar;
+    std::function<void()> m_onCerrar;
+    std::optional<QString> m_seleccion;
+    QListWidget *m_lista = nullptr;
+    QLabel *m_tipoPrevia = nullptr;
+    QLabel *m_tituloPrevia = nullptr;
+    QLabel *m_vacio = nullptr;
+    EmpTextoFormateado *m_contenido = nullptr;
+    QWidget *m_previa = nullptr;
+    QLabel *m_nota = nullptr;
+    QPushButton *m_cerrar = nullptr;
+    QPushButton *m_restaurar = nullptr;
+};

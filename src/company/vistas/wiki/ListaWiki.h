@@ -1,0 +1,113 @@
+#pragma once
+// The wiki's master column: the chips of the active filters (each clears its own), then the
+// skeleton while the store loads, its error with "Reintentar", the empty state, or the article
+// list, a multi-selection QListView over ModeloArticulosWiki painted by FilaArticuloDelegado
+// (type tile, title with its marks and "Nueva", metadata, preview; white on the selection). The
+// right-click menu of one article is the module's article menu; beside the rows it offers "Nuevo
+// artículo…"; several rows get none. Delete asks to delete the selected article when the user
+// may. GUI thread only.
+#include "company/DirectorioEmpresaStore.h"
+#include "company/RegistrosEmpresa.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <functional>
+
+class EmpWikiModulo;
+class MenusWiki;
+class QListView;
+class QStackedWidget;
+class QHBoxLayout;
+class BarraModuloEmp;
+class TaNoDisponible;
+
+class ModeloArticulosWiki : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
+    explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &i, int rol) const override;
+    const ArticuloWiki *articulo(int fila) const;
+    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
+    void refrescar();
+    int filaDe(const QString &id) const;
+
+private:
+    EmpWikiModulo &m_modulo;
+    QList<ArticuloWiki> m_filas;
+};
+
+// The painted row's parts for one width (tests read them).
+struct DisenoFilaArticulo {
+    QRectF icono;
+    QRectF titulo;
+    QString tituloMostrado;
+    struct Marca {
+        QString simbolo;
+        QString ayuda;
+        QRectF rect;
+    };
+    QList<Marca> marcas;
+    QRectF nueva;   // empty when not shown
+    QRectF metadatos;
+    QString metadatosTexto;
+    QRectF previa;   // empty when not shown
+    QString previaTexto;
+    static DisenoFilaArticulo de(const ArticuloWiki &a, const std::optional<MiembroDirectorioEmp> &autor, const QRectF &r,
+                                 const QDateTime &ahora);
+};
+
+class FilaArticuloDelegado : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
+    DisenoFilaArticulo diseno(const QModelIndex &i, const QRect &r) const;
+
+private:
+    EmpWikiModulo &m_modulo;
+};
+
+class ColumnaWiki : public QWidget {
+    Q_OBJECT
+public:
+    ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent = nullptr);
+    QListView *lista() const { return m_lista; }
+    ModeloArticulosWiki *modelo() const { return m_modelo; }
+    // The chip bar (hidden while no filter is set) and its chips.
+    QWidget *barraChips() const;
+    QList<QWidget *> chips() const;
+    // What the column shows now: the skeleton, the error, the empty state or the list.
+    QWidget *estadoVisible() const;
+    TaNoDisponible *vacio() const { return m_vacio; }
+    // The context menu for a point of the list (null when empty).
+    class QMenu *menuEn(const QPoint &puntoEnLista);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void refrescar();
+    void refrescarChips();
+    void seleccionAlModulo();
+    void seleccionDelModulo();
+    EmpWikiModulo &m_modulo;
+    MenusWiki &m_menus;
+    BarraModuloEmp *m_barra = nullptr;
+    QHBoxLayout *m_filaChips = nullptr;
+    QStackedWidget *m_pila = nullptr;
+    QWidget *m_esqueleto = nullptr;
+    QWidget *m_error = nullptr;
+    QString m_errorVisto;
+    TaNoDisponible *m_vacio = nullptr;
+    QListView *m_lista = nullptr;
+    ModeloArticulosWiki *m_modelo = nullptr;
+    bool m_sincronizando = false;
+    QString m_chipsVistos;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The wiki's menus: one article's ("Editar", its history when it has versions, "Copiar título",
+// "Copiar contenido" and, for its author or an administrator, "Eliminar" after a separator), the
+// one beside the rows ("Nuevo artículo…"), and the filter and sort menu of the bar (type, who may
+// see it, order, "Limpiar filtros"). Each entry only changes the module's state or puts a text on
+// the clipboard, exactly as stored (markup included). GUI thread only.
+#include "company/RegistrosEmpresa.h"
+
+#include <QObject>
+
+class EmpWikiModulo;
+class QMenu;
+class QWidget;
+
+class MenusWiki : public QObject {
+    Q_OBJECT
+public:
+    explicit MenusWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
+    // Filled into `menu` (emptied first).
+    void articulo(QMenu &menu, const ArticuloWiki &a);
+    void fuera(QMenu &menu);
+    void filtros(QMenu &menu);
+    // The clipboard's text replaced by `texto`.
+    static void copiar(const QString &texto);
+
+private:
+    EmpWikiModulo &m_modulo;
+};
