@@ -66,7 +66,7 @@ QList<AccionComentario> feedDeslizarComentarioDerecha(const FeedComentario &c, c
 QList<AccionComentario> feedMenuComentario(const FeedComentario &c, const ContextoComentario &x)
 {
     QList<AccionComentario> r;
-    AccionComentario reaccion = accion("reaccion", QStringLiteral("Reaccionar"), "face.smiling");
+    AccionComentario reaccion = accion("reaccion", QStringLiteral("Reaccionar con…"), "face.smiling");
     reaccion.activa = x.puedeComentar;
     r << reaccion;
     AccionComentario responder = accion("responder", QStringLiteral("Responder"), "arrowshape.turn.up.left");

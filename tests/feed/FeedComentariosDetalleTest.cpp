@@ -98,14 +98,14 @@ TEST(ComentariosDetalle, AccionesDeLaFilaSegunQuienLee)
         QStringList izquierda, derecha, menu;
     } casos[] = {
         {"mío", "yo", false, true, false, {"Responder"}, {"Editar", "Eliminar"},
-         {"Reaccionar", "Responder", "Copiar", "Editar", "Eliminar"}},
+         {"Reaccionar con…", "Responder", "Copiar", "Editar", "Eliminar"}},
         {"de otro, administrador", "ana", true, true, false, {"Responder"}, {"Eliminar", "Reportar"},
-         {"Reaccionar", "Responder", "Copiar", "Eliminar", "Reportar comentario", "Bloquear a Ana Ruiz"}},
+         {"Reaccionar con…", "Responder", "Copiar", "Eliminar", "Reportar comentario", "Bloquear a Ana Ruiz"}},
         {"de otro, miembro", "ana", false, true, true, {"Responder"}, {"Reportar"},
-         {"Reaccionar", "Responder", "Copiar", "Reportar comentario", "Desbloquear a Ana Ruiz"}},
-        {"sin autor", "", false, true, false, {"Responder"}, {}, {"Reaccionar", "Responder", "Copiar"}},
+         {"Reaccionar con…", "Responder", "Copiar", "Reportar comentario", "Desbloquear a Ana Ruiz"}},
+        {"sin autor", "", false, true, false, {"Responder"}, {}, {"Reaccionar con…", "Responder", "Copiar"}},
         {"sin poder comentar", "ana", false, false, false, {}, {"Reportar"},
-         {"Reaccionar (inactiva)", "Responder (inactiva)", "Copiar", "Reportar comentario", "Bloquear a Ana Ruiz"}},
+         {"Reaccionar con… (inactiva)", "Responder (inactiva)", "Copiar", "Reportar comentario", "Bloquear a Ana Ruiz"}},
     };
     for (const auto &c : casos) {
         FeedComentario fc;

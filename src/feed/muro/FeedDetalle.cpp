@@ -14,7 +14,9 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/ComposerComentarioPost.h"
 #include "feed/muro/CulturaMuro.h"
+#include "feed/muro/FeedDetallePost.h"
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PintorTarjetaPost.h"
 
@@ -332,61 +334,11 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     v->addWidget(m_vista, 1);
     m_cultura = new FeedCulturaView(modelo, this);
     v->addWidget(m_cultura, 1);
-    m_desplazable = new QScrollArea(this);
-    m_desplazable->setObjectName(QStringLiteral("detallePublicacion"));
-    m_desplazable->setFrameShape(QFrame::NoFrame);
-    m_desplazable->setWidgetResizable(true);
-    m_desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *cuerpo = new QWidget(m_desplazable);
-    cuerpo->setAutoFillBackground(false);
-    auto *c = new QVBoxLayout(cuerpo);
-    c->setContentsMargins(16, 16, 16, 16);
-    m_tarjeta = new TarjetaLibrePost(modelo, cuerpo);
-    c->addWidget(m_tarjeta);
-    // Writing a comment: the card's count and its last comments follow the comments' listener.
-    auto *fila = new QHBoxLayout;
-    m_campo = new QLineEdit(cuerpo);
-    m_campo->setObjectName(QStringLiteral("campoComentario"));
-    m_campo->setPlaceholderText(QStringLiteral("Escribe un comentario…"));
-    connect(m_tarjeta, &TarjetaLibrePost::pideComentar, this, [this] {
-        if (m_campo->isEnabled())
-            m_campo->setFocus(Qt::OtherFocusReason);
-    });
-    m_campo->setMaxLength(65536);
-    m_campo->setClearButtonEnabled(true);
-    m_enviar = new QPushButton(QStringLiteral("Comentar"), cuerpo);
-    m_enviar->setObjectName(QStringLiteral("enviarComentario"));
-    m_enviar->setCursor(Qt::PointingHandCursor);
-    fila->addWidget(m_campo, 1);
-    fila->addWidget(m_enviar);
-    c->addLayout(fila);
-    m_errorComentario = new QLabel(cuerpo);
-    m_errorComentario->setObjectName(QStringLiteral("errorComentario"));
-    m_errorComentario->setWordWrap(true);
-    m_errorComentario->setTextFormat(Qt::PlainText);
-    taEstilo(m_errorComentario, TaEstilo::nota, TaColor::rojo());
-    m_errorComentario->hide();
-    c->addWidget(m_errorComentario);
-    c->addStretch(1);
-    m_comentarios = new FeedComentariosStore(modelo.db(), this);
-    connect(m_comentarios, &FeedComentariosStore::cambio, this, [this] {
-        const QList<FeedComentarioPtr> &todos = m_comentarios->comentarios();
-        m_tarjeta->fijarComentarios(todos.mid(std::max<qsizetype>(0, todos.size() - 2)));
-    });
-    connect(m_comentarios, &FeedComentariosStore::errorAccionCambio, this, [this] {
-        const std::optional<QString> &e = m_comentarios->errorAccion();
-        m_errorComentario->setText(e.value_or(QString()));
-        m_errorComentario->setVisible(e.has_value());
-    });
-    connect(m_campo, &QLineEdit::returnPressed, this, &FeedDetalle::enviar);
-    connect(m_enviar, &QPushButton::clicked, this, &FeedDetalle::enviar);
-    connect(m_campo, &QLineEdit::textChanged, this, [this] { refrescar(); });
-    m_desplazable->setWidget(cuerpo);
-    m_desplazable->viewport()->setAutoFillBackground(false);
-    v->addWidget(m_desplazable, 1);
+    m_detallePost = new FeedDetallePost(modelo, this);
+    v->addWidget(m_detallePost, 1);
     connect(&modelo, &FeedModelo::cambio, this, &FeedDetalle::refrescar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
-        m_tarjeta->rehacer();
+        tarjeta()->rehacer();
         refrescarBarra();
     });
     connect(m_puerta, &TaAutorizacion::cambio, this, &FeedDetalle::actualizarClima);
@@ -565,19 +517,17 @@ void FeedDetalle::refrescarBarra()
                p ? QStringLiteral("Más opciones de la publicación") : elige);
 }
 
-void FeedDetalle::enviar()
-{
-    const QString texto = m_campo->text().trimmed();
-    const FeedPostPtr p = m_tarjeta->post();
-    if (texto.isEmpty() || !p || !m_modelo.permisos().puedo(FeedPermiso::comentarMuro))
-        return;
-    m_comentarios->enviar(texto, m_modelo.miUid(), m_modelo.miNombre(), {});
-    m_campo->clear();
-}
+TarjetaLibrePost *FeedDetalle::tarjeta() const { return m_detallePost->tarjeta(); }
+
+QLineEdit *FeedDetalle::campoComentario() const { return m_detallePost->composer()->campo(); }
+
+QPushButton *FeedDetalle::botonEnviar() const { return m_detallePost->composer()->botonEnviar(); }
+
+FeedComentariosStore &FeedDetalle::comentarios() const { return m_detallePost->store(); }
 
 void FeedDetalle::fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f)
 {
-    m_tarjeta->onZona = std::move(f);
+    tarjeta()->onZona = std::move(f);
 }
 
 void FeedDetalle::refrescar()
@@ -595,28 +545,7 @@ void FeedDetalle::refrescar()
         m_vista->fijar(titulo, detalle);
     m_cultura->setVisible(cultura);
     m_vista->setVisible(!cultura && !post);
-    m_desplazable->setVisible(bool(post));
-    // Laid out again when the post or what the card reads moved (the model's change covers the
-    // directory, congratulations and rights).
-    // The selected post's comments, listened to while it shows.
-    const QString idComentarios = post ? post->id : QString();
-    if (idComentarios != m_postComentarios) {
-        m_postComentarios = idComentarios;
-        m_tarjeta->fijarComentarios({});
-        m_errorComentario->hide();
-        if (post)
-            m_comentarios->start(m_modelo.empresaId(), post->id);
-        else
-            m_comentarios->stop();
-    }
-    const bool puede = m_modelo.permisos().puedo(FeedPermiso::comentarMuro);
-    const QString no = QStringLiteral("Tu puesto no puede comentar ni reaccionar. Pídeselo a un administrador.");
-    m_campo->setEnabled(puede);
-    m_campo->setToolTip(puede ? QString() : no);
-    m_enviar->setEnabled(puede && !m_campo->text().trimmed().isEmpty());
-    m_enviar->setToolTip(puede ? QStringLiteral("Publicar el comentario (Intro)") : no);
-    if (post != m_tarjeta->post())
-        m_tarjeta->fijar(post);
-    else if (post)
-        m_tarjeta->rehacer();
+    // The selected post's full view, its comments listened to while it shows.
+    m_detallePost->fijar(post);
+    m_detallePost->setVisible(bool(post));
 }

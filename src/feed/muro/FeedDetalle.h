@@ -2,9 +2,9 @@
 // The feed's detail column: its bar (the window's title and subtitle, the section's four items),
 // the selected post as a free-standing card (the wall's own layout and painter, not a list row:
 // its text in full, the 2-point brand ring of the selection) whose parts act as the wall's cards
-// do (through `onZona`, which the area wires to the wall screen), its latest comments live under
-// it with a field to write one (until the post detail and its comments view are built), the
-// culture view in the culture section, or the invitation to choose a post. GUI thread only.
+// do (through `onZona`, which the area wires to the wall screen), with its comments and the
+// comment composer (FeedDetallePost), the culture view in the culture section, or the invitation
+// to choose a post. GUI thread only.
 #include <QPointer>
 #include <QWidget>
 
@@ -16,6 +16,7 @@
 
 class FeedModelo;
 class FeedComentariosStore;
+class FeedDetallePost;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -83,10 +84,12 @@ class FeedDetalle : public QWidget {
 public:
     explicit FeedDetalle(FeedModelo &modelo, QWidget *parent = nullptr);
     TaNoDisponible *vista() const { return m_vista; }
-    TarjetaLibrePost *tarjeta() const { return m_tarjeta; }
-    QLineEdit *campoComentario() const { return m_campo; }
-    QPushButton *botonEnviar() const { return m_enviar; }
-    FeedComentariosStore &comentarios() const { return *m_comentarios; }
+    TarjetaLibrePost *tarjeta() const;
+    // The selected post's full view: its card, its comments and the comment composer.
+    FeedDetallePost *detallePost() const { return m_detallePost; }
+    QLineEdit *campoComentario() const;
+    QPushButton *botonEnviar() const;
+    FeedComentariosStore &comentarios() const;
     FeedCulturaView *cultura() const { return m_cultura; }
     QLabel *titulo() const { return m_etTitulo; }
     QLabel *subtitulo() const { return m_etSubtitulo; }
@@ -123,13 +126,6 @@ private:
     QToolButton *m_fuera;
     QToolButton *m_mas;
     TaNoDisponible *m_vista;
-    QScrollArea *m_desplazable;
-    TarjetaLibrePost *m_tarjeta;
+    FeedDetallePost *m_detallePost;
     FeedCulturaView *m_cultura;
-    FeedComentariosStore *m_comentarios;
-    QLineEdit *m_campo;
-    QPushButton *m_enviar;
-    QLabel *m_errorComentario;
-    QString m_postComentarios;
-    void enviar();
 };

@@ -7,6 +7,8 @@
 
 #include "feed/FeedAdjuntosMuro.h"
 #include "feed/FeedBloqueosStore.h"
+#include "feed/FeedComentario.h"
+#include "feed/FeedComentariosStore.h"
 #include "feed/FeedCompartir.h"
 #include "feed/FeedHistoriasStore.h"
 #include "feed/FeedImagenes.h"
@@ -264,6 +266,45 @@ QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
         m.store().reportar(post, motivo, notas.trimmed(), m.miNombre());
     };
     return new HojaReportar(std::move(c), {}, padre);
+}
+
+QDialog *editarComentario(FeedComentariosStore &coms, const FeedComentario &c, QWidget *padre)
+{
+    auto *h = new HojaMuro(QStringLiteral("hojaEditarComentario"), QStringLiteral("Editar comentario"), QStringLiteral("Guardar"), padre);
+    auto *texto = campoTexto(h, QString(), kTopeTexto);
+    texto->setObjectName(QStringLiteral("texto"));
+    texto->setPlainText(c.texto);
+    h->caja()->addWidget(texto, 1);
+    auto activar = [h, texto] { h->botonPrincipal()->setEnabled(!texto->toPlainText().trimmed().isEmpty()); };
+    activar();
+    QObject::connect(texto, &QPlainTextEdit::textChanged, h, activar);
+    QPointer<FeedComentariosStore> store(&coms);
+    const FeedComentario comentario = c;
+    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [store, h, texto, comentario] {
+        if (store)
+            store->editar(comentario, texto->toPlainText());
+        h->accept();
+    });
+    taHoja(h, TaHoja::mediana);
+    return h;
+}
+
+QDialog *reportarComentario(FeedModelo &m, FeedComentariosStore &coms, const FeedComentario &c, QWidget *padre)
+{
+    ContenidoReporte r;
+    r.objeto = QStringLiteral("hojaReportarComentario");
+    r.titulo = QStringLiteral("Reportar comentario");
+    r.cabecera = QStringLiteral("Comentario de ") + feedRotuloPersona(m.directorio().nombreReal(c.autorUid, c.autorReal));
+    r.texto = c.texto;
+    r.pie = QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el "
+                           "menú del comentario.");
+    QPointer<FeedComentariosStore> store(&coms);
+    const FeedComentario comentario = c;
+    r.enviar = [&m, store, comentario](const QString &motivo, const QString &notas) {
+        if (store)
+            store->reportar(comentario, motivo, notas.trimmed(), m.miUid(), m.miNombre());
+    };
+    return new HojaReportar(std::move(r), {}, padre);
 }
 
 QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre)

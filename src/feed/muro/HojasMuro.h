@@ -22,6 +22,8 @@ struct FeedBloqueoPendiente;
 struct FeedHistoria;
 struct PiezasMuro;
 class FeedArchivoMuro;
+class FeedComentariosStore;
+struct FeedComentario;
 
 // The header of the feed's sheets: the symbol on a 32-point tile of the brand gradient, the
 // title and, when given, a grey subtitle that wraps.
@@ -82,6 +84,11 @@ QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre);
 QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre);
 // The stories of the group FeedModelo::selHistoria, one at a time (arrows move; Escape closes).
 QDialog *verHistorias(FeedModelo &m, QWidget *padre);
+
+// "Editar comentario": the comment's text, saved through FeedComentariosStore::editar.
+QDialog *editarComentario(FeedComentariosStore &coms, const FeedComentario &c, QWidget *padre);
+// The shared report sheet for a comment ("Comentario de …"), filed through FeedComentariosStore::reportar.
+QDialog *reportarComentario(FeedModelo &m, FeedComentariosStore &coms, const FeedComentario &c, QWidget *padre);
 
 // What the recognition handler does (tests): the post, and the employee of the month when the
 // type is "EmpleadoMes" and `puedeNombrar`.

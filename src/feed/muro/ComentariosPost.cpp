@@ -1,0 +1,399 @@
+#include "feed/muro/ComentariosPost.h"
+
+#include "feed/muro/FeedAccionIcono.h"
+#include "feed/muro/PintorTarjetaPost.h"
+#include "feed/muro/TrazadoTarjetaPost.h"
+
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedTexto.h"
+#include "feed/FeedVistasImagen.h"
+
+#include "theme/TaColor.h"
+#include "theme/TaPintura.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace DisenoComentario {
+
+namespace {
+
+using TrazadoTarjeta::Texto;
+
+// The builder of the wall's cards, without a post: a row has strokes, texts and zones only.
+const FeedPost &sinPost()
+{
+    static const FeedPost vacio;
+    return vacio;
+}
+
+} // namespace
+
+DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario &x, double ancho)
+{
+    DisenoTarjetaPost d;
+    ContextoTarjeta ct;
+    ct.miUid = x.miUid;
+    ct.directorio = x.directorio;
+    ct.oscuro = x.oscuro;
+    ct.marca = x.marca;
+    TrazadoTarjeta::Constructor k{d, ct, sinPost()};
+    const double arriba = 5;
+    const QColor gris = TrazadoTarjeta::gris(false), tinta = TaColor::etiqueta().actual();
+    const QString nombre = x.directorio ? x.directorio->nombreVisible(c.autorUid, c.autorReal)
+                                        : (c.autorReal.isEmpty() ? QStringLiteral("Sin nombre") : c.autorReal);
+
+    // The reactions cluster at the trailing end: the heart, then the emoji button.
+    const QString mia = c.likes.value(x.miUid);
+    FeedAccionIcono corazon;
+    corazon.sistema = QStringLiteral("heart");
+    corazon.relleno = QStringLiteral("heart.fill");
+    if (!mia.isEmpty())
+        corazon.emoji = mia;
+    corazon.activo = !mia.isEmpty();
+    corazon.tinta = tinta;
+    corazon.tintaActiva = taDinamico(0xFFFF383C, 0xFFFF4245).actual();
+    corazon.tintaConteo = gris;
+    corazon.tam = 13;
+    corazon.conteo = c.likes.size();
+    corazon.ayuda = corazon.activo ? QStringLiteral("Quitar mi reacción") : QStringLiteral("Me gusta");
+    const double opacidad = x.encima || !c.likes.isEmpty() ? 1.0 : 0.7;
+    const double anchoEmoji = 24;
+    const double anchoCorazon = corazon.disponer(QPointF()).caja.width();
+    const double xCorazon = std::max(0.0, ancho - anchoEmoji - 2 - anchoCorazon);
+    const FeedAccionIcono::Disposicion dc = corazon.disponer(QPointF(xCorazon, arriba));
+    if (corazon.muestraEmoji() && dc.emoji.layout)
+        k.texto(dc.emoji, dc.simbolo.center() - QPointF(dc.emoji.tamano.width(), dc.emoji.tamano.height()) / 2,
+                TaPintura::conOpacidad(corazon.colorSimbolo(), opacidad), QString());
+    else
+        k.simbolo(dc.simbolo, corazon.simbolo(), corazon.tam, TaPintura::conOpacidad(corazon.colorSimbolo(), opacidad));
+    if (dc.conteo.layout)
+        k.texto(dc.conteo, dc.origenConteo, TaPintura::conOpacidad(corazon.colorConteo(), opacidad), QString());
+    k.zona(ZonaPost::reaccionar, dc.caja, corazon.ayuda);
+    const QRectF emoji(dc.caja.right() + 2, arriba + (FeedAccionIcono::kAlto - 24) / 2, anchoEmoji, 24);
+    k.simbolo(emoji.adjusted(4, 4, -4, -4), QStringLiteral("face.smiling"), 13, TaPintura::conOpacidad(gris, opacidad));
+    k.zona(ZonaPost::emojis, emoji, QStringLiteral("Reaccionar con un emoji"));
+
+    // The avatar and the text column.
+    const QRectF av(0, arriba, kAvatar, kAvatar);
+    k.avatar(av, k.datosAvatar(c.autorUid, nombre, c.iniciales, 0xFF000000u | c.colorAvatar(), kAvatar));
+    const double izq = kAvatar + 10;
+    const double columna = std::max(60.0, xCorazon - 10 - izq);
+    double y = arriba;
+    const Texto tNombre = k.disponer(TrazadoTarjeta::acotar(nombre, 300), TrazadoTarjeta::fuente(TaEstilo::nota, QFont::Bold), columna);
+    k.texto(tNombre, QPointF(izq, y), nombre == QStringLiteral("Sin nombre") ? gris : tinta, nombre);
+    const QString meta = feedMetaComentario(x.directorio ? x.directorio->puesto(c.autorUid) : QString(), c.ts, c.editado, Reloj::sistema());
+    const double resto = columna - tNombre.tamano.width() - 5;
+    if (resto > 20) {
+        const Texto tMeta = k.disponer(meta, TrazadoTarjeta::fuente(TaEstilo::leyenda1), resto);
+        const QRectF r = k.texto(tMeta, QPointF(izq + tNombre.tamano.width() + 5, y + (tNombre.tamano.height() - tMeta.tamano.height()) / 2),
+                                 gris, meta);
+        k.zona(ZonaPost::autor, r, meta, true, -1, false);
+    }
+    y += tNombre.tamano.height() + 3;
+
+    // The text in full, its mentions in the brand colour (the feed's styled-text memo).
+    FeedTextoPedido pedido;
+    pedido.texto = TrazadoTarjeta::acotar(c.texto, 65536);
+    if (x.directorio) {
+        pedido.menciones = x.directorio->nombresMencionables();
+        pedido.version = x.directorio->mencionesVersion();
+    }
+    pedido.base = TrazadoTarjeta::fuente(TaEstilo::nota);
+    pedido.color = TaColor::etiqueta();
+    pedido.soloMenciones = true;
+    pedido.estilo = QStringLiteral("com");
+    const TaMotorFormato::TaTextoRico rico = FeedTextoCache::texto(pedido);
+    const Texto tTexto = TaPiezasBurbuja::disponer(rico.texto, pedido.base, columna, 0, rico.formatos(x.oscuro));
+    k.texto(tTexto, QPointF(izq, y), tinta, rico.texto);
+    y += tTexto.tamano.height() + 3;
+
+    // "Responder" and the reactions summary.
+    QFont fResponder = TrazadoTarjeta::fuente(TaEstilo::leyenda1, QFont::DemiBold);
+    const Texto tResp = k.disponer(QStringLiteral("Responder"), fResponder, columna);
+    const QRectF rResp = k.texto(tResp, QPointF(izq, y), x.marca.isValid() ? x.marca : TaColor::marca().actual(),
+                                 QStringLiteral("Responder"));
+    k.zona(ZonaPost::comentar, rResp.adjusted(-2, -2, 2, 2), QStringLiteral("Responder a ") + nombre);
+    double alto = tResp.tamano.height();
+    if (!c.likes.isEmpty()) {
+        const QString resumen = feedResumenReacciones(c.likes);
+        const Texto tRes = k.disponer(resumen, TrazadoTarjeta::fuente(TaEstilo::leyenda1), std::max(20.0, columna - tResp.tamano.width() - 12));
+        k.texto(tRes, QPointF(izq + tResp.tamano.width() + 12, y), gris, resumen);
+        alto = std::max(alto, tRes.tamano.height());
+    }
+    y += alto;
+    d.alto = std::ceil(std::max({y, av.bottom(), dc.caja.bottom()}) + 5);
+    d.tarjeta = QRectF(0, 0, ancho, d.alto);
+    d.accesible = QStringLiteral("Comentario de ") + nombre;
+    return d;
+}
+
+} // namespace DisenoComentario
+
+// ---------------------------------------------------------------------------------------------
+
+void ModeloComentariosPost::fijar(const QList<FeedComentarioPtr> &nuevas)
+{
+    // Removed first (by id), then inserted where the new list has them, then changed in place.
+    QSet<QString> quedan;
+    for (const FeedComentarioPtr &c : nuevas)
+        quedan.insert(c->id);
+    for (int i = int(m_filas.size()) - 1; i >= 0; --i)
+        if (!quedan.contains(m_filas.at(i)->id)) {
+            beginRemoveRows({}, i, i);
+            m_filas.removeAt(i);
+            endRemoveRows();
+        }
+    for (int i = 0; i < nuevas.size(); ++i) {
+        const FeedComentarioPtr &c = nuevas.at(i);
+        if (i < m_filas.size() && m_filas.at(i)->id == c->id) {
+            if (m_filas.at(i) != c && *m_filas.at(i) != *c) {
+                m_filas[i] = c;
+                emit dataChanged(index(i), index(i));
+            } else
+                m_filas[i] = c;
+            continue;
+        }
+        const int donde = filaDe(c->id);
+        if (donde >= 0) {   // moved: out, then in where it belongs
+            beginRemoveRows({}, donde, donde);
+            m_filas.removeAt(donde);
+            endRemoveRows();
+        }
+        beginInsertRows({}, i, i);
+        m_filas.insert(i, c);
+        endInsertRows();
+    }
+}
+
+int ModeloComentariosPost::filaDe(const QString &id) const
+{
+    for (int i = 0; i < m_filas.size(); ++i)
+        if (m_filas.at(i)->id == id)
+            return i;
+    return -1;
+}
+
+int ModeloComentariosPost::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
+
+QVariant ModeloComentariosPost::data(const QModelIndex &indice, int rol) const
+{
+    const FeedComentarioPtr c = comentario(indice.row());
+    if (!c)
+        return {};
+    if (rol == rolId)
+        return c->id;
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
+        return c->texto;
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+DelegadoComentariosPost::DelegadoComentariosPost(ModeloComentariosPost &filas, QListView *vista,
+                                                 std::function<ContextoFilaComentario()> contexto)
+    : QStyledItemDelegate(vista), m_filas(filas), m_vista(vista), m_contexto(std::move(contexto))
+{
+    vista->viewport()->setMouseTracking(true);
+    vista->viewport()->installEventFilter(this);
+    connect(&filas, &QAbstractItemModel::rowsRemoved, this, [this] {
+        for (auto it = m_cache.begin(); it != m_cache.end();)
+            it = m_filas.filaDe(it.key()) < 0 ? m_cache.erase(it) : std::next(it);
+    });
+}
+
+quint64 DelegadoComentariosPost::claveContexto(const ContextoFilaComentario &x) const
+{
+    return qHashMulti(0, x.miUid, x.puedeComentar, x.oscuro, x.marca.rgba(), x.directorio ? x.directorio->version() : 0,
+                      x.directorio ? x.directorio->mencionesVersion() : 0);
+}
+
+const DisenoTarjetaPost &DelegadoComentariosPost::diseno(const FeedComentarioPtr &c, double ancho) const
+{
+    ContextoFilaComentario x = m_contexto();
+    x.encima = c->id == m_encima;
+    const quint64 clave = claveContexto(x);
+    Guardado &g = m_cache[c->id];
+    if (g.comentario != c || g.ancho != ancho || g.encima != x.encima || g.contexto != clave) {
+        g.comentario = c;
+        g.ancho = ancho;
+        g.encima = x.encima;
+        g.contexto = clave;
+        g.d = DisenoComentario::disenar(*c, x, ancho);
+        ++m_calculadas;
+    }
+    return g.d;
+}
+
+void DelegadoComentariosPost::olvidar() { m_cache.clear(); }
+
+void DelegadoComentariosPost::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const FeedComentarioPtr c = m_filas.comentario(indice.row());
+    if (!c)
+        return;
+    const DisenoTarjetaPost &d = diseno(c, opcion.rect.width());
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    if (c->id == m_encima) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TrazadoTarjeta::agrupado());
+        p->drawPath(TaPintura::redondeado(QRectF(opcion.rect), 10));
+    }
+    p->translate(opcion.rect.topLeft());
+    PintorPost::pintar(*p, d, [](const QString &url) { return FeedImagenCache::enMemoria(url); });
+    p->restore();
+}
+
+QSize DelegadoComentariosPost::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    const FeedComentarioPtr c = m_filas.comentario(indice.row());
+    if (!c)
+        return {};
+    const int ancho = m_vista ? m_vista->viewport()->width() : opcion.rect.width();
+    return QSize(ancho, int(diseno(c, std::max(120, ancho)).alto));
+}
+
+void DelegadoComentariosPost::ponerEncima(const QString &id)
+{
+    if (id == m_encima)
+        return;
+    const QString antes = std::exchange(m_encima, id);
+    for (const QString &x : {antes, id}) {
+        const int fila = m_filas.filaDe(x);
+        if (fila >= 0)
+            m_vista->update(m_filas.index(fila));
+    }
+}
+
+bool DelegadoComentariosPost::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (m_vista && objeto == m_vista->viewport()) {
+        if (evento->type() == QEvent::Leave) {
+            ponerEncima(QString());
+            m_vista->viewport()->unsetCursor();
+        } else if (evento->type() == QEvent::MouseMove) {
+            const QPoint punto = static_cast<QMouseEvent *>(evento)->position().toPoint();
+            const QModelIndex i = m_vista->indexAt(punto);
+            const FeedComentarioPtr c = i.isValid() ? m_filas.comentario(i.row()) : nullptr;
+            ponerEncima(c ? c->id : QString());
+            const ZonaTarjeta *z = nullptr;
+            if (c) {
+                const QRect r = m_vista->visualRect(i);
+                z = diseno(c, r.width()).zonaEn(QPointF(punto - r.topLeft()));
+            }
+            if (z && z->mano)
+                m_vista->viewport()->setCursor(Qt::PointingHandCursor);
+            else
+                m_vista->viewport()->unsetCursor();
+        }
+    }
+    return QStyledItemDelegate::eventFilter(objeto, evento);
+}
+
+bool DelegadoComentariosPost::editorEvent(QEvent *evento, QAbstractItemModel *, const QStyleOptionViewItem &opcion,
+                                          const QModelIndex &indice)
+{
+    if (evento->type() != QEvent::MouseButtonPress && evento->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto *m = static_cast<QMouseEvent *>(evento);
+    if (m->button() != Qt::LeftButton)
+        return false;
+    const FeedComentarioPtr c = m_filas.comentario(indice.row());
+    if (!c)
+        return false;
+    const ZonaTarjeta *z = diseno(c, opcion.rect.width()).zonaEn(m->position() - QPointF(opcion.rect.topLeft()));
+    const QString clave = z && z->activa && z->mano ? c->id + QLatin1Char('#') + QString::number(int(z->tipo)) : QString();
+    if (evento->type() == QEvent::MouseButtonPress) {
+        m_pulsada = clave;
+        return !clave.isEmpty();
+    }
+    const bool mismo = !clave.isEmpty() && clave == std::exchange(m_pulsada, QString());
+    if (mismo)
+        emit accion(c->id, z->tipo, m->globalPosition().toPoint());
+    return mismo;
+}
+
+bool DelegadoComentariosPost::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                                        const QModelIndex &indice)
+{
+    const FeedComentarioPtr c = m_filas.comentario(indice.row());
+    const ZonaTarjeta *z = c ? diseno(c, opcion.rect.width()).zonaEn(QPointF(evento->pos() - opcion.rect.topLeft())) : nullptr;
+    if (evento->type() == QEvent::ToolTip) {
+        if (z && !z->ayuda.isEmpty())
+            QToolTip::showText(evento->globalPos(), z->ayuda, vista);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(evento, vista, opcion, indice);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+VistaComentariosPost::VistaComentariosPost(QWidget *parent) : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setSpacing(0);
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+int VistaComentariosPost::heightForWidth(int ancho) const
+{
+    if (!model() || !itemDelegate())
+        return 0;
+    auto *d = qobject_cast<DelegadoComentariosPost *>(itemDelegate());
+    auto *m = qobject_cast<ModeloComentariosPost *>(model());
+    if (!d || !m)
+        return 0;
+    double alto = 0;
+    for (const FeedComentarioPtr &c : m->comentarios())
+        alto += d->diseno(c, std::max(120, ancho)).alto;
+    return int(std::ceil(alto));
+}
+
+QSize VistaComentariosPost::sizeHint() const
+{
+    const int ancho = width() > 0 ? width() : 400;
+    return QSize(ancho, heightForWidth(ancho));
+}
+
+void VistaComentariosPost::medir()
+{
+    const int alto = heightForWidth(width() > 0 ? width() : 400);
+    if (alto != height())
+        setFixedHeight(alto);
+    updateGeometry();
+    scheduleDelayedItemsLayout();
+}
+
+void VistaComentariosPost::resizeEvent(QResizeEvent *evento)
+{
+    QListView::resizeEvent(evento);
+    if (width() != m_ancho) {
+        m_ancho = width();
+        medir();
+    }
+}
+
+void VistaComentariosPost::wheelEvent(QWheelEvent *evento) { evento->ignore(); }

@@ -1,0 +1,163 @@
+#include "feed/muro/FeedDetallePost.h"
+
+#include "feed/muro/ComposerComentarioPost.h"
+#include "feed/muro/FeedDetalle.h"
+#include "feed/muro/HojasMuro.h"
+#include "feed/muro/TarjetaComentariosPost.h"
+
+#include "feed/FeedBloqueosStore.h"
+#include "chat/TaSeparador.h"
+#include "feed/FeedComentariosStore.h"
+#include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kAnchoColumna = 780;   // the column with its 16-point inset, at the leading side
+}
+
+FeedDetallePost::FeedDetallePost(FeedModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
+{
+    setObjectName(QStringLiteral("detallePost"));
+    m_coms = new FeedComentariosStore(modelo.db(), this);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_desplazable = new QScrollArea(this);
+    m_desplazable->setObjectName(QStringLiteral("detallePublicacion"));
+    m_desplazable->setFrameShape(QFrame::NoFrame);
+    m_desplazable->setWidgetResizable(true);
+    m_desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *cuerpo = new QWidget(m_desplazable);
+    cuerpo->setAutoFillBackground(false);
+    auto *fila = new QHBoxLayout(cuerpo);
+    fila->setContentsMargins(0, 0, 0, 0);
+    m_columna = new QWidget(cuerpo);
+    m_columna->setMaximumWidth(kAnchoColumna);
+    auto *c = new QVBoxLayout(m_columna);
+    c->setContentsMargins(16, 16, 16, 16);
+    c->setSpacing(16);
+    m_tarjeta = new TarjetaLibrePost(modelo, m_columna);
+    c->addWidget(m_tarjeta);
+    m_tarjetaComentarios = new TarjetaComentariosPost(modelo, *m_coms, m_columna);
+    m_tarjetaComentarios->onAccion = [this](const FeedComentario &x, const QString &accion) { actuarComentario(x, accion); };
+    c->addWidget(m_tarjetaComentarios);
+    c->addStretch(1);
+    fila->addWidget(m_columna, 1);
+    fila->addStretch(0);
+    m_desplazable->setWidget(cuerpo);
+    m_desplazable->viewport()->setAutoFillBackground(false);
+    v->addWidget(m_desplazable, 1);
+    v->addWidget(new TaSeparador(Qt::Horizontal, this));
+    m_composer = new ComposerComentarioPost(modelo, *m_coms, this);
+    v->addWidget(m_composer);
+
+    // "Comentar" on the card takes the composer's field.
+    connect(m_tarjeta, &TarjetaLibrePost::pideComentar, this, [this] {
+        if (m_composer->campo()->isEnabled())
+            m_composer->campo()->setFocus(Qt::OtherFocusReason);
+    });
+    connect(&modelo, &FeedModelo::cambio, this, [this] {
+        m_composer->refrescar();
+        m_tarjetaComentarios->refrescar();
+    });
+}
+
+FeedDetallePost::~FeedDetallePost() { cerrarHojas(); }
+
+void FeedDetallePost::fijar(const FeedPostPtr &post)
+{
+    const QString id = post ? post->id : QString();
+    if (id != m_postId) {
+        // Another post: a fresh composer, no picked mentions, no sheet of the old post's comments.
+        m_postId = id;
+        cerrarHojas();
+        m_composer->vaciar();
+        arrancar();
+    }
+    if (post != m_tarjeta->post())
+        m_tarjeta->fijar(post);
+    else if (post)
+        m_tarjeta->rehacer();
+}
+
+void FeedDetallePost::arrancar()
+{
+    // Listened to while the view is on screen, for the post it shows.
+    const QString quiero = isVisible() ? m_postId : QString();
+    if (quiero == m_escuchando)
+        return;
+    m_escuchando = quiero;
+    if (quiero.isEmpty())
+        m_coms->stop();
+    else
+        m_coms->start(m_modelo.empresaId(), quiero);
+}
+
+void FeedDetallePost::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    arrancar();
+}
+
+void FeedDetallePost::hideEvent(QHideEvent *evento)
+{
+    QWidget::hideEvent(evento);
+    if (!isVisible()) {
+        m_escuchando.clear();
+        m_coms->stop();
+    }
+}
+
+QWidget *FeedDetallePost::hojaAbierta() const { return m_hoja; }
+
+void FeedDetallePost::abrir(QWidget *hoja)
+{
+    cerrarHojas();
+    m_hoja = hoja;
+    if (auto *d = qobject_cast<QDialog *>(hoja); d && !d->isVisible())
+        d->open();
+}
+
+void FeedDetallePost::cerrarHojas()
+{
+    // A sheet belongs to the comments it was opened for.
+    if (m_hoja)
+        delete m_hoja.data();
+}
+
+void FeedDetallePost::actuarComentario(const FeedComentario &c, const QString &accion)
+{
+    if (accion.startsWith(QStringLiteral("reaccion:"))) {
+        m_coms->reaccionar(c, accion.mid(9), m_modelo.miUid());
+    } else if (accion == QStringLiteral("responder")) {
+        m_composer->responderA(c.autorUid, m_modelo.directorio().nombreReal(c.autorUid, c.autorReal));
+    } else if (accion == QStringLiteral("copiar")) {
+        QClipboard *p = QApplication::clipboard();
+        p->clear();
+        p->setText(c.texto);
+    } else if (accion == QStringLiteral("editar")) {
+        if (c.autorUid == m_modelo.miUid())
+            abrir(HojasMuro::editarComentario(*m_coms, c, this));
+    } else if (accion == QStringLiteral("eliminar")) {
+        m_coms->eliminar(c);
+    } else if (accion == QStringLiteral("reportar")) {
+        if (!c.autorUid.isEmpty() && c.autorUid != m_modelo.miUid())
+            abrir(HojasMuro::reportarComentario(m_modelo, *m_coms, c, this));
+    } else if (accion == QStringLiteral("bloquear")) {
+        if (c.autorUid.isEmpty() || c.autorUid == m_modelo.miUid())
+            return;
+        const bool bloquear = !m_modelo.bloqueos().bloqueados().contains(c.autorUid);
+        abrir(HojasMuro::confirmarBloqueo(m_modelo, FeedBloqueoPendiente{c.autorUid, m_modelo.directorio().nombreReal(c.autorUid, c.autorReal), bloquear},
+                                          this));
+    }
+}

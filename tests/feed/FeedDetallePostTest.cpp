@@ -1,0 +1,244 @@
+// The post detail's comments on a real embedded service, driven on the painted views of two
+// signed-in members: the comments card's states and paging, a comment written with a mention
+// picked from the strip, a reply and a reaction from a painted row, the row's menu for each
+// reader, and the comment sheets.
+#include "feed/FeedBloqueosStore.h"
+#include "feed/FeedComentariosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/muro/ComposerComentarioPost.h"
+#include "feed/muro/CulturaMuro.h"
+#include "feed/muro/FeedDetallePost.h"
+#include "feed/muro/TarjetaComentariosPost.h"
+
+#include "PantallaMuro.h"
+#include "support/CapturaPng.h"
+
+#include "chat/hojas/HojaReportar.h"
+#include "chat/hojas/HojasMensaje.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QScrollArea>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using db::Value;
+
+namespace {
+
+struct DetallePost : PantallaMuro {
+    QString postId = QStringLiteral("p1");
+
+    void SetUp() override
+    {
+        PantallaMuro::SetUp();
+        ASSERT_TRUE(e.escribir(post("p1"), Value::map({{"autorUid", Value(ana.toStdString())},
+                                                       {"autor", Value("Ana Ruiz")},
+                                                       {"contenido", Value("Reunión el viernes")},
+                                                       {"comentarios", Value(0)},
+                                                       {"ts", Value(db::Timestamp{1767000000, 0})}})));
+        ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(postId) && b.modelo->store().porId(postId); }));
+        a.modelo->ponerSelId(postId);
+        b.modelo->ponerSelId(postId);
+        ASSERT_TRUE(esperarQue([&] { return !coms(a)->cargando() && !coms(b)->cargando(); }));
+    }
+    static FeedDetallePost *vista(Lado &l) { return l.detalle->detallePost(); }
+    static TarjetaComentariosPost *tarjeta(Lado &l) { return vista(l)->comentarios(); }
+    static FeedComentariosStore *coms(Lado &l) { return &vista(l)->store(); }
+    static ComposerComentarioPost *composer(Lado &l) { return vista(l)->composer(); }
+    void escribirComentario(const std::string &id, const QString &autorUid, const QString &texto, qint64 s)
+    {
+        ASSERT_TRUE(e.escribir(post("p1") + "/comentarios/" + id, Value::map({{"autorUid", Value(autorUid.toStdString())},
+                                                                                 {"texto", Value(texto.toStdString())},
+                                                                                 {"ts", Value(db::Timestamp{s, 0})}})));
+    }
+    // Clicks a zone of the painted row of comment `id`, as the user does.
+    bool clicEnFila(Lado &l, const QString &id, ZonaPost z)
+    {
+        ModeloComentariosPost *m = tarjeta(l)->filas();
+        const int fila = m->filaDe(id);
+        if (fila < 0)
+            return false;
+        VistaComentariosPost *lista = tarjeta(l)->lista();
+        vista(l)->desplazable()->ensureWidgetVisible(lista);
+        const QRect r = lista->visualRect(m->index(fila));
+        const ZonaTarjeta *zona = tarjeta(l)->delegado()->diseno(m->comentario(fila), r.width()).zona(z);
+        if (!zona)
+            return false;
+        const QPoint en = (zona->rect.center() + r.topLeft()).toPoint();
+        QTest::mouseMove(lista->viewport(), en);
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, en);
+        return true;
+    }
+    static QStringList textosDe(QMenu *m)
+    {
+        QStringList r;
+        for (QAction *x : m->actions())
+            if (!x->isSeparator())
+                r << x->text();
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(DetallePost, EstadosYPaginasDeLaTarjeta)
+{
+    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("vacio"));
+    EXPECT_EQ(tarjeta(a)->cabecera()->detalle(), QStringLiteral("Sé el primero"));
+    EXPECT_TRUE(tarjeta(a)->findChild<QLabel *>(QStringLiteral("comentariosVacios"))->isVisible());
+
+    for (int i = 0; i < 31; ++i)
+        escribirComentario("c" + std::to_string(100 + i), i % 2 ? beto : ana, QStringLiteral("comentario %1").arg(i), 1767000100 + i);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 30; }));
+    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("lista"));
+    EXPECT_EQ(tarjeta(a)->cabecera()->detalle(), QStringLiteral("30"));
+    // The list takes the height of its rows; the column scrolls, the list does not.
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->lista()->height() > 30 * 40; }));
+    QPushButton *anteriores = tarjeta(a)->botonAnteriores();
+    ASSERT_TRUE(anteriores->isVisible());
+    QTest::mouseClick(anteriores, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 31; }));
+    EXPECT_FALSE(anteriores->isVisible());
+    EXPECT_EQ(tarjeta(a)->cabecera()->detalle(), QStringLiteral("31"));
+    EXPECT_EQ(tarjeta(a)->filas()->comentario(0)->id, QStringLiteral("c100"));   // oldest first
+
+    // Beto's comments leave Ana's list once she blocks him; the header still counts them.
+    a.modelo->bloqueos().bloquear(beto, QStringLiteral("Beto Gil"));
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 16; }));
+    EXPECT_EQ(tarjeta(a)->cabecera()->detalle(), QStringLiteral("31"));
+    capturarPng(a.ventana.get(), "feed_detalle_comentarios");
+}
+
+TEST_F(DetallePost, MencionRespuestaYReaccionDesdeLaFilaPintada)
+{
+    // Beto types "@an": the strip offers Ana; a click completes the name and records her.
+    composer(b)->campo()->setFocus();
+    QTest::keyClicks(composer(b)->campo(), QStringLiteral("Gracias @an"));
+    ASSERT_TRUE(composer(b)->sugerencias()->isVisible());
+    QPushButton *chip = composer(b)->findChild<QPushButton *>(QStringLiteral("mencion.") + ana);
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->text(), QStringLiteral("@Ana"));
+    EXPECT_EQ(chip->toolTip(), QStringLiteral("Ana Ruiz"));
+    ASSERT_TRUE(esperarQue([&] { return chip->isVisible() && chip->width() > 30; }));
+    capturarPng(b.ventana.get(), "feed_detalle_mencion");
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_EQ(composer(b)->campo()->text(), QStringLiteral("Gracias @Ana "));
+    EXPECT_FALSE(composer(b)->sugerencias()->isVisible());
+    QTest::keyClicks(composer(b)->campo(), QStringLiteral("y @beto"));   // himself: never mentioned
+    QTest::keyClick(composer(b)->campo(), Qt::Key_Return);
+    EXPECT_TRUE(composer(b)->campo()->text().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 1; }));
+    const FeedComentarioPtr c = tarjeta(a)->filas()->comentario(0);
+    EXPECT_EQ(c->autorUid, beto);
+    EXPECT_EQ(c->texto, QStringLiteral("Gracias @Ana y @beto"));
+    EXPECT_EQ(campo(post("p1") + "/comentarios/" + c->id.toStdString(), "menciones"), Value::array({Value(ana.toStdString())}));
+    ASSERT_TRUE(esperarQue([&] { return campo(post("p1"), "comentarios") == Value(std::int64_t(1)); }));
+
+    // Ana answers from the painted row: "Responder" fills her composer with "@Beto ".
+    ASSERT_TRUE(clicEnFila(a, c->id, ZonaPost::comentar));
+    EXPECT_EQ(composer(a)->campo()->text(), QStringLiteral("@Beto "));
+    EXPECT_TRUE(composer(a)->elegidos().contains(beto));
+    // The heart on the row: her "❤️", which Beto's row then shows; again, it goes.
+    ASSERT_TRUE(clicEnFila(a, c->id, ZonaPost::reaccionar));
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedComentarioPtr x = tarjeta(b)->filas()->comentario(0);
+        return x && x->likes.value(ana) == DisenoPost::corazon();
+    }));
+    {
+        const FeedComentarioPtr x = tarjeta(a)->filas()->comentario(0);
+        ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->comentario(0)->likes.contains(ana); }));
+        const DisenoTarjetaPost &d = tarjeta(a)->delegado()->diseno(tarjeta(a)->filas()->comentario(0), tarjeta(a)->lista()->width());
+        EXPECT_EQ(d.zona(ZonaPost::reaccionar)->ayuda, QStringLiteral("Quitar mi reacción"));
+        EXPECT_TRUE(d.textos.contains(QStringLiteral("Gracias @Ana y @beto")));
+        (void)x;
+    }
+    capturarPng(a.ventana.get(), "feed_detalle_comentario_reaccion");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(a.ventana.get(), "feed_detalle_comentario_reaccion_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    ASSERT_TRUE(clicEnFila(a, c->id, ZonaPost::reaccionar));
+    ASSERT_TRUE(esperarQue([&] { return !tarjeta(b)->filas()->comentario(0)->likes.contains(ana); }));
+}
+
+TEST_F(DetallePost, ElMenuDeLaFilaSegunQuienLoAbreYSusHojas)
+{
+    escribirComentario("cb", beto, QStringLiteral("de Beto"), 1767000200);
+    escribirComentario("ca", ana, QStringLiteral("de Ana"), 1767000300);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 2 && tarjeta(b)->filas()->rowCount() == 2; }));
+    const struct {
+        const char *caso;
+        Lado *lado;
+        QString id;
+        QStringList entradas;
+    } casos[] = {
+        {"Ana, administradora, en el de Beto", &a, QStringLiteral("cb"),
+         {"Reaccionar con…", "Responder", "Copiar", "Eliminar", "Reportar comentario", "Bloquear a Beto Gil"}},
+        {"Ana en el suyo", &a, QStringLiteral("ca"), {"Reaccionar con…", "Responder", "Copiar", "Editar", "Eliminar"}},
+        {"Beto en el de Ana", &b, QStringLiteral("ca"), {"Reaccionar con…", "Responder", "Copiar", "Reportar comentario", "Bloquear a Ana Ruiz"}},
+    };
+    for (const auto &x : casos) {
+        std::unique_ptr<QMenu> m(tarjeta(*x.lado)->menuDe(x.id, nullptr));
+        ASSERT_TRUE(m) << x.caso;
+        EXPECT_EQ(textosDe(m.get()), x.entradas) << x.caso;
+    }
+
+    // "Copiar" writes the text as stored.
+    {
+        std::unique_ptr<QMenu> m(tarjeta(b)->menuDe(QStringLiteral("ca"), nullptr));
+        m->findChild<QAction *>(QStringLiteral("copiar"))->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("de Ana"));
+    }
+    // "Editar" on Ana's own: the sheet with her text; saved, Beto reads the new one.
+    {
+        std::unique_ptr<QMenu> m(tarjeta(a)->menuDe(QStringLiteral("ca"), nullptr));
+        m->findChild<QAction *>(QStringLiteral("editar"))->trigger();
+        auto *hoja = qobject_cast<QDialog *>(vista(a)->hojaAbierta());
+        ASSERT_TRUE(hoja);
+        auto *texto = hoja->findChild<QPlainTextEdit *>(QStringLiteral("texto"));
+        ASSERT_TRUE(texto);
+        EXPECT_EQ(texto->toPlainText(), QStringLiteral("de Ana"));
+        texto->setPlainText(QStringLiteral("de Ana, corregido"));
+        capturarPng(hoja, "feed_hoja_editar_comentario");
+        auto *marco = qobject_cast<HojaMensajeBase *>(hoja);
+        ASSERT_TRUE(marco);
+        QTest::mouseClick(marco->botonPrincipal(), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] {
+            const int f = tarjeta(b)->filas()->filaDe(QStringLiteral("ca"));
+            return f >= 0 && tarjeta(b)->filas()->comentario(f)->texto == QStringLiteral("de Ana, corregido");
+        }));
+    }
+    // Beto reports Ana's comment through the shared report sheet: "Comentario de Ana Ruiz".
+    {
+        std::unique_ptr<QMenu> m(tarjeta(b)->menuDe(QStringLiteral("ca"), nullptr));
+        m->findChild<QAction *>(QStringLiteral("reportar"))->trigger();
+        auto *hoja = qobject_cast<HojaReportar *>(vista(b)->hojaAbierta());
+        ASSERT_TRUE(hoja);
+        EXPECT_EQ(hoja->objectName(), QStringLiteral("hojaReportarComentario"));
+        QStringList textos;
+        for (QLabel *l : hoja->findChildren<QLabel *>())
+            textos << l->text();
+        EXPECT_TRUE(textos.contains(QStringLiteral("Comentario de Ana Ruiz")));
+        hoja->reject();
+    }
+    // Beto deletes nothing of Ana's (no entry); Ana, an administrator, deletes his at once.
+    {
+        std::unique_ptr<QMenu> m(tarjeta(b)->menuDe(QStringLiteral("ca"), nullptr));
+        EXPECT_FALSE(m->findChild<QAction *>(QStringLiteral("eliminar")));
+        std::unique_ptr<QMenu> dA(tarjeta(a)->menuDe(QStringLiteral("cb"), nullptr));
+        dA->findChild<QAction *>(QStringLiteral("eliminar"))->trigger();
+        ASSERT_TRUE(esperarQue([&] { return tarjeta(b)->filas()->filaDe(QStringLiteral("cb")) < 0; }))
+            << coms(a)->errorAccion().value_or(QStringLiteral("sin error")).toStdString();
+    }
+    // Another post opened: the composer and the sheets start afresh.
+    composer(a)->responderA(beto, QStringLiteral("Beto Gil"));
+    ASSERT_TRUE(e.escribir(post("p2"), Value::map({{"autorUid", Value(beto.toStdString())}, {"contenido", Value("Otra")}, {"ts", Value(db::Timestamp{1767000500, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p2")) != nullptr; }));
+    a.modelo->ponerSelId(QStringLiteral("p2"));
+    EXPECT_TRUE(composer(a)->campo()->text().isEmpty());
+    EXPECT_TRUE(composer(a)->elegidos().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return !coms(a)->cargando() && tarjeta(a)->estado() == QStringLiteral("vacio"); }));
+}
