@@ -1,27 +1,10 @@
 #include "company/ExportarEmpresa.h"
 
-#include "media/TaCarpetaPrivada.h"
-#include "media/TaFiltroURL.h"
-
-#include <QDir>
-
-#include <unistd.h>
+#include "media/TaArchivoCompartido.h"
 
 namespace ExportarEmpresa {
 
 namespace {
-
-std::optional<QString> escribir(const QString &nombre, const QString &extension, const QByteArray &bytes)
-{
-    QString ext = extension.trimmed();
-    while (ext.startsWith(QLatin1Char('.')))
-        ext.remove(0, 1);
-    const QString archivo = TaFiltroURL::nombreEnDisco(nombreArchivo(nombre) + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext));
-    const QString carpeta = carpetaExportes();
-    if (!TaCarpetaPrivada::escribir(carpeta, archivo, bytes))
-        return std::nullopt;
-    return QDir(carpeta).filePath(archivo);
-}
 
 // One content line, folded: no line longer than 75 octets, never inside a UTF-8 sequence.
 void linea(QByteArray &salida, const QString &texto)
@@ -44,13 +27,7 @@ void linea(QByteArray &salida, const QString &texto)
 
 } // namespace
 
-QString nombreArchivo(const QString &nombre)
-{
-    QString n = nombre;
-    n.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char(':'), QLatin1Char('-'));
-    n = n.trimmed();
-    return n.isEmpty() ? QStringLiteral("Tandelo") : n;
-}
+QString nombreArchivo(const QString &nombre) { return TaArchivoCompartido::nombreArchivo(nombre); }
 
 QString escaparVCard(const QString &valor)
 {
@@ -98,20 +75,17 @@ QByteArray vCard(const QString &nombre, const QString &puesto, const QString &em
     return s;
 }
 
-QString carpetaExportes()
-{
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("tandelo-exportes-") + QString::number(::getuid()));
-}
+QString carpetaExportes() { return TaArchivoCompartido::carpeta(); }
 
 std::optional<QString> archivoTemporal(const QString &texto, const QString &nombre, const QString &extension)
 {
-    return escribir(nombre, extension, texto.toUtf8());
+    return TaArchivoCompartido::escribir(nombre, extension, texto.toUtf8());
 }
 
 std::optional<QString> vCardTemporal(const QString &nombre, const QString &puesto, const QString &empresa,
                                      const QString &email, const QString &telefono)
 {
-    return escribir(nombre, QStringLiteral("vcf"), vCard(nombre, puesto, empresa, email, telefono));
+    return TaArchivoCompartido::escribir(nombre, QStringLiteral("vcf"), vCard(nombre, puesto, empresa, email, telefono));
 }
 
 } // namespace ExportarEmpresa

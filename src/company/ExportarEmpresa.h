@@ -1,17 +1,18 @@
 #pragma once
-// Company data as files for the app's share and save entries: a text (a CSV export...) and one
+// Company data as files for the share menu (kit/TaMenuCompartir): a text (a CSV export...) and one
 // member's contact card (vCard 3.0, written here: escaped and folded as the format asks). They go
-// into this user's own folder under the temporary location (carpetaExportes: mode 0700, each
-// file 0600, no link followed; one planted by someone else is refused), never loose in the
-// shared temporary folder where every local user could read them. Each returns the file's path,
-// or none when nothing was written. Synchronous; small texts only.
+// where every shared file goes, this user's own folder under the temporary location
+// (TaArchivoCompartido: mode 0700, each file 0600, no link followed), never loose in the shared
+// temporary folder. Each returns the file's path, or none when nothing was written. Synchronous;
+// small texts only.
 #include <QString>
 
 #include <optional>
 
 namespace ExportarEmpresa {
 
-// The file name: "/" and ":" become "-", the ends trimmed, "Tandelo" when nothing is left.
+// The file name (TaArchivoCompartido::nombreArchivo): "/" and ":" become "-", the ends trimmed,
+// "Tandelo" when nothing is left.
 QString nombreArchivo(const QString &nombre);
 // A vCard text value: backslashes, commas and semicolons escaped, line breaks as "\n".
 QString escaparVCard(const QString &valor);
@@ -20,7 +21,7 @@ QString escaparVCard(const QString &valor);
 QByteArray vCard(const QString &nombre, const QString &puesto, const QString &empresa, const QString &email,
                  const QString &telefono);
 
-// The private folder: "tandelo-exportes-<uid>" in the temporary location.
+// The share menu's private folder (TaArchivoCompartido::carpeta).
 QString carpetaExportes();
 // Written atomically into carpetaExportes() as nombreArchivo(nombre), a point and the extension
 // (given with or without its point; "Tandelo.csv" for a blank name), control characters and an

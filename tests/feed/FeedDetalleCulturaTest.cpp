@@ -248,7 +248,7 @@ TEST_F(PantallaMuro, BarraDeLaColumnaDeDetalleYSusMenus)
     girar(30);
     // Outside the app: the author's name and the text as stored, formatting marks kept.
     QMenu *fuera = d->menuFueraAhora();
-    accion(fuera, QStringLiteral("fuera:copiar"))->trigger();
+    accion(fuera, QStringLiteral("compartir:copiar"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Ana Ruiz: Hola *equipo*"));
 
     // The post menu on another's post without moderation: copy and report only.

@@ -8,6 +8,7 @@
 #include "work/editores/EditorTareaSheet.h"
 #include "work/editores/ListaTareasSheet.h"
 #include "work/editores/ResumenView.h"
+#include "kit/TaMenuCompartir.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 
@@ -32,6 +33,11 @@
 #include <QPushButton>
 
 namespace {
+
+QAction *accionCompartir(ResumenView *v, const char *id)
+{
+    return v->menuCompartir()->findChild<QAction *>(QStringLiteral("compartir:") + QLatin1String(id));
+}
 
 db::Value cerrada(const QDateTime &cuando, const char *titulo, const char *origen, std::int64_t segundos, bool alta, bool favorita)
 {
@@ -141,14 +147,14 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
 
     // Shared as a copy.
     ASSERT_TRUE(vista->menuCompartir());
-    vista->menuCompartir()->actions().first()->trigger();
+    accionCompartir(vista, "copiar")->trigger();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("Resumen de Trabajo · ") + d.tituloPeriodo));
     const QString informe = QApplication::clipboard()->text();
 
     // Saved as a file: the picker, the file written whole; a folder that is not there says so.
     QTemporaryDir carpeta;
     const auto guardarEn = [&](const QString &ruta) {
-        vista->menuCompartir()->actions().at(1)->trigger();
+        accionCompartir(vista, "guardar")->trigger();
         QFileDialog *dlg = vista->dialogoGuardar();
         EXPECT_TRUE(dlg);
         if (!dlg)
@@ -176,11 +182,11 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     vista->avisoGuardar()->close();
     ASSERT_TRUE(esperarQue([&] { return !vista->avisoGuardar(); }));
     // By mail: the mailto to the system's mailer; with none, the report copied and that said.
-    QAction *correo = vista->menuCompartir()->actions().at(2);
-    EXPECT_EQ(correo->text(), QStringLiteral("Enviar por correo…"));
-    const auto antes = ResumenView::abridorCorreo();
+    QAction *correo = accionCompartir(vista, "correo");
+    EXPECT_EQ(correo->text(), QStringLiteral("Enviar por correo"));
+    const auto antes = TaMenuCompartir::abridor();
     std::optional<QUrl> abierta;
-    ResumenView::abridorCorreo() = [&](const QUrl &u) {
+    TaMenuCompartir::abridor() = [&](const QUrl &u) {
         abierta = u;
         return true;
     };
@@ -189,9 +195,9 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     ASSERT_TRUE(abierta);
     EXPECT_EQ(*abierta, correoResumen(QStringLiteral("Resumen · ") + d.tituloPeriodo, informe));
     EXPECT_FALSE(vista->avisoGuardar());
-    ResumenView::abridorCorreo() = [](const QUrl &) { return false; };
+    TaMenuCompartir::abridor() = [](const QUrl &) { return false; };
     correo->trigger();
-    ResumenView::abridorCorreo() = antes;
+    TaMenuCompartir::abridor() = antes;
     ASSERT_TRUE(vista->avisoGuardar());
     EXPECT_EQ(vista->avisoGuardar()->text(), QStringLiteral("No se abrió el correo"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Resumen · ") + d.tituloPeriodo + QStringLiteral("\n\n") + informe);

@@ -4,11 +4,15 @@
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/kit/VaciosTrabajo.h"
 
+#include "kit/TaMenuCompartir.h"
+#include "media/TaArchivoCompartido.h"
+
 #include "EntornoTareas.h"
 #include "support/CapturaPng.h"
 
 #include "theme/TaApariencia.h"
 
+#include <QClipboard>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -162,4 +166,42 @@ TEST_F(DetalleVista, EntregaCanceladaNoEscribeYCompletadaCierra)
     QTest::mouseClick(completar, Qt::LeftButton);
     EXPECT_FALSE(modelo->tareaAEntregar());
     ASSERT_TRUE(esperarQue([&] { return campo("t2", "hecha") == db::Value(true); }));
+}
+
+TEST_F(DetalleVista, ElResumenOfreceCompartirYCopiarElReporte)
+{
+    TrabajoDetalle col(*modelo);
+    col.resize(520, 420);
+    col.show();
+    modelo->setPestana(PestanaTrabajo::resumen);
+    const ResumenDatos &d = modelo->resumenDatos();
+    const QString informe = d.texto();
+    ASSERT_TRUE(col.botonMas()->isEnabled());
+    QMenu *menu = col.menuMas();
+    QStringList textos;
+    for (const QAction *a : menu->actions())
+        textos << a->text();
+    EXPECT_EQ(textos, (QStringList{"Compartir", "Copiar reporte"}));
+
+    QApplication::clipboard()->clear();
+    accion(menu, "Copiar reporte")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), informe);
+
+    // The share item is the app's share menu, over the report under its period's subject.
+    auto *compartir = qobject_cast<TaMenuCompartir *>(accion(menu, "Compartir")->menu());
+    ASSERT_TRUE(compartir);
+    const auto antes = TaMenuCompartir::abridor();
+    QList<QUrl> abiertas;
+    TaMenuCompartir::abridor() = [&](const QUrl &u) {
+        abiertas << u;
+        return true;
+    };
+    emit compartir->aboutToShow();
+    QAction *correo = compartir->findChild<QAction *>(QStringLiteral("compartir:correo"));
+    ASSERT_TRUE(correo);
+    correo->trigger();
+    TaMenuCompartir::abridor() = antes;
+    ASSERT_EQ(abiertas.size(), 1);
+    EXPECT_EQ(abiertas[0], TaArchivoCompartido::correo(QStringLiteral("Resumen · ") + d.tituloPeriodo,
+                                                       QStringLiteral("Resumen de Trabajo de Tandelo\n\n") + informe));
 }

@@ -20,6 +20,7 @@
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PintorTarjetaPost.h"
 
+#include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
 #include "permissions/TaAutorizacion.h"
@@ -284,20 +285,18 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     m_compartir = botonBarra(QStringLiteral("feed.detalle.compartir"), barra);
     m_fuera = botonBarra(QStringLiteral("feed.detalle.compartirFuera"), barra);
     m_mas = botonBarra(QStringLiteral("feed.detalle.menu"), barra);
-    auto *menuFuera = new QMenu(m_fuera);
+    QPointer<FeedDetalle> yo(this);
+    auto *menuFuera = new TaMenuCompartir([yo] {
+        TaCompartible c;
+        c.asunto = QStringLiteral("publicacion");
+        if (yo)
+            c.texto = yo->m_modelo.seccion() == FeedSeccion::cultura ? feedTextoCultura(yo->m_modelo, yo->m_modelo.mesActual())
+                                                                     : feedTextoCompartir(yo->m_modelo);
+        return c;
+    }, this, m_fuera);
     menuFuera->setToolTipsVisible(true);
     m_fuera->setMenu(menuFuera);
     m_fuera->setPopupMode(QToolButton::InstantPopup);
-    connect(menuFuera, &QMenu::aboutToShow, this, [this, menuFuera] {
-        menuFuera->clear();
-        QPointer<FeedDetalle> yo(this);
-        MenuPost::llenarMenuFuera(menuFuera, [yo] {
-            if (!yo)
-                return QString();
-            return yo->m_modelo.seccion() == FeedSeccion::cultura ? feedTextoCultura(yo->m_modelo, yo->m_modelo.mesActual())
-                                                                  : feedTextoCompartir(yo->m_modelo);
-        }, this);
-    });
     auto *menuMas = new QMenu(m_mas);
     menuMas->setObjectName(QStringLiteral("menuDetalle"));
     menuMas->setToolTipsVisible(true);

@@ -1,24 +1,18 @@
 #include "feed/muro/MenuTarjetaPost.h"
 
-#include "media/TaCarpetaDialogo.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/muro/DisenoTarjetaPost.h"
+#include "kit/TaMenuCompartir.h"
 
 #include "model/TaIdentidad.h"
-#include "platform/base/HilosFondo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPointer>
 #include <QUrl>
-#include <QUrlQuery>
-#include <QtConcurrent>
 
 const std::array<const char *, 10> kFeedEmojis = {
     "\U0001F44D", "\u2764\uFE0F", "\U0001F440", "\U0001F525", "\U0001F389",
@@ -93,12 +87,11 @@ QList<EntradaMenuPost> entradas(const FeedPost &post, const ContextoMenuPost &c)
         r << accion(QStringLiteral("fijar"), post.fijada ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar en el muro"),
                     QStringLiteral("pin"));
     r << accion(QStringLiteral("compartirChat"), QStringLiteral("Compartir en un chat"), QStringLiteral("paperplane"));
-    // No share control on this desktop: the link (or the text) is copied, saved or mailed.
-    r << submenu(QStringLiteral("Compartir fuera de Tandelo…"), QStringLiteral("square.and.arrow.up"),
-                 {accion(QStringLiteral("fuera:copiar"), hayFoto ? QStringLiteral("Copiar el enlace y el texto") : QStringLiteral("Copiar el texto"),
-                         QStringLiteral("doc.on.doc")),
-                  accion(QStringLiteral("fuera:archivo"), QStringLiteral("Guardar en un archivo…"), QStringLiteral("square.and.arrow.down")),
-                  accion(QStringLiteral("fuera:correo"), QStringLiteral("Enviar por correo…"), QStringLiteral("envelope"))});
+    // No share control on this desktop: the app's share menu, over the link (or the text).
+    QList<EntradaMenuPost> fuera;
+    for (const TaMenuCompartir::Entrada &e : TaMenuCompartir::entradas(TaCompartible{}))
+        fuera << accion(QStringLiteral("fuera:") + e.id, e.texto, e.simbolo);
+    r << submenu(QStringLiteral("Compartir fuera de Tandelo…"), QStringLiteral("square.and.arrow.up"), fuera);
     if (post.esComunicado && !post.lecturas.contains(c.miUid))
         r << accion(QStringLiteral("confirmar"), QStringLiteral("Confirmar lectura"), QStringLiteral("checkmark.seal"));
     r << separador();
@@ -198,52 +191,8 @@ QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::fu
 
 void MenuPost::compartirFuera(const QString &texto, const QString &como, QWidget *padre)
 {
-    if (como == QStringLiteral("copiar")) {
-        QApplication::clipboard()->setText(texto);
-        return;
-    }
-    if (como == QStringLiteral("correo")) {
-        QUrl correo(QStringLiteral("mailto:"));
-        QUrlQuery q;
-        q.addQueryItem(QStringLiteral("body"), texto.left(1800));
-        correo.setQuery(q);
-        QDesktopServices::openUrl(correo);
-        return;
-    }
-    auto *d = new QFileDialog(padre, QStringLiteral("Guardar en un archivo"), QStringLiteral("publicacion.txt"),
-                              QStringLiteral("Texto (*.txt)"));
-    d->setAcceptMode(QFileDialog::AcceptSave);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
-    QObject::connect(d, &QFileDialog::fileSelected, d, [texto](const QString &destino) {
-        if (destino.isEmpty())
-            return;
-        // Written off the GUI thread.
-        (void)QtConcurrent::run(hilosFondo(), [destino, texto] {
-            QFile f(destino);
-            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                f.write(texto.toUtf8());
-        });
-    });
-    d->open();
-}
-
-void MenuPost::llenarMenuFuera(QMenu *menu, std::function<QString()> texto, QWidget *padre)
-{
-    const QColor tinta = TaColor::etiqueta().actual();
-    const std::pair<QString, std::pair<QString, QString>> entradas[] = {
-        {QStringLiteral("copiar"), {QStringLiteral("Copiar el texto"), QStringLiteral("doc.on.doc")}},
-        {QStringLiteral("archivo"), {QStringLiteral("Guardar en un archivo…"), QStringLiteral("square.and.arrow.down")}},
-        {QStringLiteral("correo"), {QStringLiteral("Enviar por correo…"), QStringLiteral("envelope")}},
-    };
-    QPointer<QWidget> dueno(padre);
-    for (const auto &[como, e] : entradas) {
-        QAction *a = menu->addAction(TaIconos::icono(e.second, tinta, 16), e.first);
-        a->setObjectName(QStringLiteral("fuera:") + como);
-        const QString c = como;
-        QObject::connect(a, &QAction::triggered, menu, [texto, c, dueno] {
-            if (dueno)
-                compartirFuera(texto(), c, dueno);
-        });
-    }
+    TaCompartible c;
+    c.asunto = QStringLiteral("publicacion");
+    c.texto = texto;
+    TaMenuCompartir::hacer(como, c, padre);
 }

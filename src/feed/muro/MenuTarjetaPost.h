@@ -54,11 +54,9 @@ QString autorNombreReal(const FeedPost &post, const FeedMiembrosStore &dir);
 std::optional<QString> emojiParaElegir(const std::optional<QString> &actual, const std::optional<QString> &elegido);
 // The text "Copiar texto" copies: the stored text, else the title.
 QString textoParaCopiar(const FeedPost &post);
-// Shares `texto` outside the app as this desktop can ("copiar": the clipboard; "correo": an
-// e-mail to write; "archivo": a text file chosen by the user, written off the GUI thread).
+// Shares `texto` outside the app by the share menu's entry `como` (TaMenuCompartir::entradas:
+// "guardar", "abrir", "copiar", "correo"), its dialogs and notices over `padre`.
 void compartirFuera(const QString &texto, const QString &como, QWidget *padre);
-// The entries of that share as a menu ("Copiar el texto", "Guardar en un archivo…", "Enviar por correo…").
-void llenarMenuFuera(QMenu *menu, std::function<QString()> texto, QWidget *padre);
 // The menu of `entradas` under `padre`; choosing an entry calls `alElegir` with its id.
 QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::function<void(const QString &)> alElegir);
 } // namespace MenuPost

@@ -407,8 +407,24 @@ QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(co
         r << archivar;
         break;
     }
-    case PestanaTrabajo::resumen:
+    case PestanaTrabajo::resumen: {
+        // All the loaded tasks of the period on screen, even when it holds none.
+        const ResumenDatos &d = m.resumenDatos();
+        const QString informe = d.texto();
+        E compartir;
+        compartir.tipo = E::Tipo::compartir;
+        compartir.texto = QStringLiteral("Compartir");
+        compartir.icono = QStringLiteral("square.and.arrow.up");
+        compartir.textoCompartido = informe;
+        compartir.asunto = QStringLiteral("Resumen · ") + d.tituloPeriodo;
+        compartir.mensaje = QStringLiteral("Resumen de Trabajo de Tandelo");
+        r << compartir;
+        r << boton(QStringLiteral("Copiar reporte"), QStringLiteral("doc.on.doc"), [copiar, informe] {
+            if (copiar)
+                copiar(informe);
+        });
         break;
+    }
     }
     return r;
 }

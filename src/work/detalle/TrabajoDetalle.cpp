@@ -1,6 +1,7 @@
 #include "work/detalle/TrabajoDetalle.h"
 
-#include "media/TaCarpetaDialogo.h"
+#include "kit/TaMenuCompartir.h"
+
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/DetallesTrabajo.h"
 #include "work/detalle/ResumenTareaVista.h"
@@ -18,10 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDialog>
-#include <QFile>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -31,7 +29,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -203,6 +200,7 @@ QMenu *TrabajoDetalle::menuMas()
 void TrabajoDetalle::llenarMenu(QMenu *menu)
 {
     menu->clear();
+    qDeleteAll(menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly));   // the last state and share submenus
     auto copiar = [](const QString &s) {
         QClipboard *c = QApplication::clipboard();
         c->clear();
@@ -238,36 +236,14 @@ void TrabajoDetalle::llenarMenu(QMenu *menu)
             break;
         }
         case EntradaMenuDetalle::Tipo::compartir: {
-            // No share sheet on the desktop: copy the text, save it, or mail it.
-            QMenu *sub = menu->addMenu(TaIconos::icono(e.icono, tinta), e.texto);
-            const QString texto = e.textoCompartido;
-            const QString asunto = e.asunto;
-            connect(sub->addAction(QStringLiteral("Copiar texto")), &QAction::triggered, this,
-                    [copiar, texto] { copiar(texto); });
-            connect(sub->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, texto, asunto] {
-                auto *d = new QFileDialog(this, QStringLiteral("Guardar como"), QString(), QStringLiteral("Texto (*.txt)"));
-                d->setAcceptMode(QFileDialog::AcceptSave);
-                d->setDefaultSuffix(QStringLiteral("txt"));
-                d->selectFile(QString(asunto).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".txt"));
-                TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
-                d->setAttribute(Qt::WA_DeleteOnClose);
-                connect(d, &QFileDialog::fileSelected, this, [texto](const QString &ruta) {
-                    QFile f(ruta);
-                    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                        f.write(texto.toUtf8());
-                });
-                d->open();
-            });
-            const QString mensaje = e.mensaje;
-            connect(sub->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this, [texto, asunto, mensaje] {
-                QUrl url(QStringLiteral("mailto:"));
-                QUrlQuery q;
-                q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(asunto)));
-                q.addQueryItem(QStringLiteral("body"),
-                               QString::fromUtf8(QUrl::toPercentEncoding(mensaje + QStringLiteral("\n\n") + texto)));
-                url.setQuery(q);
-                QDesktopServices::openUrl(url);
-            });
+            TaCompartible c;
+            c.asunto = e.asunto;
+            c.texto = e.textoCompartido;
+            c.mensaje = e.mensaje;
+            auto *sub = new TaMenuCompartir([c] { return c; }, this, menu);
+            sub->setTitle(e.texto);
+            sub->setIcon(TaIconos::icono(e.icono, tinta));
+            menu->addMenu(sub);
             break;
         }
         }

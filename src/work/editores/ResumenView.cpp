@@ -1,6 +1,6 @@
 #include "work/editores/ResumenView.h"
 
-#include "media/TaCarpetaDialogo.h"
+#include "media/TaArchivoCompartido.h"
 #include "kit/TaSeparador.h"
 #include "platform/base/HilosFondo.h"
 #include "work/FechasTrabajo.h"
@@ -25,16 +25,8 @@
 #include "theme/TaTarjeta.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFutureWatcher>
-#include <QStandardPaths>
 #include <QMessageBox>
-#include <QSaveFile>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -44,7 +36,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -274,82 +265,29 @@ QWidget *ResumenView::cabecera(const ResumenDatos &d)
     boton->setCursor(Qt::PointingHandCursor);
     boton->setToolTip(QStringLiteral("Compartir el resumen del periodo"));
     boton->setPopupMode(QToolButton::InstantPopup);
-    m_compartir = new QMenu(boton);
     const QString informe = d.texto();
     const QString asunto = QStringLiteral("Resumen · ") + d.tituloPeriodo;
-    connect(m_compartir->addAction(QStringLiteral("Copiar")), &QAction::triggered, this,
-            [informe] { QApplication::clipboard()->setText(informe); });
-    connect(m_compartir->addAction(QStringLiteral("Guardar como…")), &QAction::triggered, this, [this, informe, asunto] {
-        auto *dlg = new QFileDialog(this, QStringLiteral("Guardar el resumen"), asunto + QStringLiteral(".txt"));
-        dlg->setObjectName(QStringLiteral("guardarResumen"));
-        dlg->setAcceptMode(QFileDialog::AcceptSave);
-        TaCarpetaDialogo::preparar(dlg, TaClaseArchivo::documentos);
-        dlg->setAttribute(Qt::WA_DeleteOnClose);
-        m_dialogoGuardar = dlg;
-        connect(dlg, &QFileDialog::fileSelected, this, [this, informe](const QString &ruta) {
-            // Written off the GUI thread; a failure is said, not dropped.
-            QPointer<ResumenView> yo(this);
-            auto *vigia = new QFutureWatcher<std::optional<QString>>(this);
-            connect(vigia, &QFutureWatcherBase::finished, this, [yo, vigia] {
-                vigia->deleteLater();
-                const std::optional<QString> error = vigia->result();
-                if (!yo || !error)
-                    return;
-                auto *aviso = new QMessageBox(QMessageBox::Warning, QStringLiteral("No se pudo guardar el resumen"), *error,
-                                              QMessageBox::Ok, yo);
-                aviso->setAttribute(Qt::WA_DeleteOnClose);
-                yo->m_avisoGuardar = aviso;
-                aviso->open();
-            });
-            vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, informe] { return guardarResumen(ruta, informe); }));
-        });
-        dlg->open();
-    });
-    connect(m_compartir->addAction(QStringLiteral("Enviar por correo…")), &QAction::triggered, this, [this, informe, asunto] {
-        if (abridorCorreo()(correoResumen(asunto, informe)))
-            return;
-        // No mailer took it: the report is copied for a mail written by hand, and that is said.
-        QApplication::clipboard()->setText(asunto + QStringLiteral("\n\n") + informe);
-        auto *aviso = new QMessageBox(QMessageBox::Information, QStringLiteral("No se abrió el correo"),
-                                      QStringLiteral("No se abrió el correo"), QMessageBox::Ok, this);
-        aviso->setInformativeText(
-            QStringLiteral("Este equipo no tiene una aplicación de correo que lo abra. El resumen quedó copiado: pégalo en un correo nuevo."));
-        aviso->setAttribute(Qt::WA_DeleteOnClose);
-        m_avisoGuardar = aviso;
-        aviso->open();
-    });
+    m_compartir = new TaMenuCompartir([informe, asunto] { return compartibleResumen(asunto, informe); }, boton);
     boton->setMenu(m_compartir);
     h->addWidget(boton);
     return w;
 }
 
-std::function<bool(const QUrl &)> &ResumenView::abridorCorreo()
+TaCompartible compartibleResumen(const QString &asunto, const QString &informe)
 {
-    static std::function<bool(const QUrl &)> abrir = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
-    return abrir;
+    TaCompartible c;
+    c.asunto = asunto;
+    c.texto = informe;
+    c.mensaje = QStringLiteral("Resumen de Trabajo de Tandelo");
+    c.avisoGuardar = QStringLiteral("No se pudo guardar el resumen");
+    c.copiadoParaCorreo = QStringLiteral("El resumen quedó copiado: pégalo en un correo nuevo.");
+    return c;
 }
 
 QUrl correoResumen(const QString &asunto, const QString &informe)
 {
-    // Encoded before they go in: a query item takes "&", "=", "+" and "#" as they are.
-    QUrl url(QStringLiteral("mailto:"));
-    QUrlQuery q;
-    q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(asunto)));
-    q.addQueryItem(QStringLiteral("body"),
-                   QString::fromUtf8(QUrl::toPercentEncoding(QStringLiteral("Resumen de Trabajo de Tandelo\n\n") + informe)));
-    url.setQuery(q);
-    return url;
-}
-
-std::optional<QString> guardarResumen(const QString &ruta, const QString &informe)
-{
-    QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
-        return f.errorString();
-    const QByteArray datos = informe.toUtf8();
-    if (f.write(datos) != datos.size() || !f.commit())
-        return f.errorString();
-    return std::nullopt;
+    const TaCompartible c = compartibleResumen(asunto, informe);
+    return TaArchivoCompartido::correo(c.asunto, c.mensaje + QStringLiteral("\n\n") + c.texto);
 }
 
 void ResumenView::abrirLista(const QString &titulo, const QList<TareaPtr> &items)

@@ -1,6 +1,6 @@
 #pragma once
 // The work summary of one period (the work model's kind and anchor): a header with the period's
-// title and "Compartir" (copy, save or mail the plain-text report), the compliance card (ring,
+// title and "Compartir" (the share menu of the plain-text report), the compliance card (ring,
 // scheduled done, pending and overdue chips), the trend against the period before and the average
 // per day, the completed, important and favourite tiles, the completed tasks per day and per list
 // or goal as bar charts (a selected bar's value in a chip). Chips and tiles open the task list
@@ -8,6 +8,7 @@
 // kind, anchor and day: the page turns over at midnight); the page is built again only when that
 // key, the loading state or the error changes. A section chosen in the list beside it is scrolled
 // to the top. GUI thread only.
+#include "kit/TaMenuCompartir.h"
 #include "work/ResumenDatos.h"
 #include "work/detalle/SubidaAdjuntosTarea.h"
 
@@ -40,12 +41,11 @@ struct TendenciaResumen {
 };
 TendenciaResumen tendenciaResumen(qint64 completas, qint64 previas);
 
+// What the summary shares: the report under `asunto`, mailed after "Resumen de Trabajo de Tandelo".
+TaCompartible compartibleResumen(const QString &asunto, const QString &informe);
 // The e-mail a summary is sent in: a mailto with the subject and the body ("Resumen de Trabajo de
 // Tandelo", a blank line and the summary's text), each encoded whole.
 QUrl correoResumen(const QString &asunto, const QString &informe);
-// Writes the summary to `ruta` (whole, or nothing: a temporary file renamed into place); the
-// error's text when it could not. Any thread.
-std::optional<QString> guardarResumen(const QString &ruta, const QString &informe);
 
 class ResumenView : public QWidget {
     Q_OBJECT
@@ -57,13 +57,11 @@ public:
     // The card of a section (null before the page has one).
     QWidget *tarjeta(SeccionResumen s) const;
     // The share menu as offered.
-    QMenu *menuCompartir() const { return m_compartir; }
-    // How a mailto goes to the system's mailer (tests put their own); false when nothing took it.
-    static std::function<bool(const QUrl &)> &abridorCorreo();
+    TaMenuCompartir *menuCompartir() const { return m_compartir; }
     // The save picker while open, and the notice of a save that failed or of a mail that no
     // mailer took (null when none).
-    QFileDialog *dialogoGuardar() const { return m_dialogoGuardar; }
-    QMessageBox *avisoGuardar() const { return m_avisoGuardar; }
+    QFileDialog *dialogoGuardar() const { return m_compartir ? m_compartir->dialogoGuardar() : nullptr; }
+    QMessageBox *avisoGuardar() const { return m_compartir ? m_compartir->aviso() : nullptr; }
     TaSeleccionGrafico *diaSel() const { return m_diaSel; }
     TaSeleccionGrafico *listaSel() const { return m_listaSel; }
     int construcciones() const { return m_construcciones; }
@@ -87,9 +85,7 @@ private:
     QWidget *m_pagina = nullptr;
     PanelTrabajo *m_panel = nullptr;
     QHash<int, QWidget *> m_tarjetas;
-    QMenu *m_compartir = nullptr;
-    QPointer<QFileDialog> m_dialogoGuardar;
-    QPointer<QMessageBox> m_avisoGuardar;
+    QPointer<TaMenuCompartir> m_compartir;
     TaSeleccionGrafico *m_diaSel = nullptr;
     TaSeleccionGrafico *m_listaSel = nullptr;
     QPointer<ListaTareasSheet> m_lista;
