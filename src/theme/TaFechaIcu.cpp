@@ -51,7 +51,10 @@ QString taFechaRelativaNumerica(const QDateTime &fecha, const QDateTime &ahora, 
     if (!fecha.isValid() || !ahora.isValid())
         return {};
     // Negative: in the past. The largest unit in which the distance is at least one whole unit.
-    const qint64 s = ahora.secsTo(fecha);
+    // A time less than a minute ahead is the server's clock a little before ours: it reads as past.
+    qint64 s = ahora.secsTo(fecha);
+    if (s >= 0 && s < 60)
+        s = -s;
     const qint64 a = std::llabs(s);
     struct Unidad {
         qint64 segundos;
@@ -76,7 +79,7 @@ QString taFechaRelativaNumerica(const QDateTime &fecha, const QDateTime &ahora, 
     if (U_FAILURE(e))
         return {};
     UChar salida[128];
-    const double valor = s < 0 ? -double(cuantos) : double(cuantos);
+    const double valor = s <= 0 ? -double(cuantos) : double(cuantos);
     const int32_t n = ureldatefmt_formatNumeric(f, valor, unidad, salida, 128, &e);
     ureldatefmt_close(f);
     return U_FAILURE(e) ? QString() : desdeUChar(salida, n);

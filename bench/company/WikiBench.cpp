@@ -1,0 +1,81 @@
+// The wiki over 200 articles (the store's most): the shown list derived again after one change of
+// the search (reading rule, filters, search, order by type), and the screen's first paint with the
+// stores loaded (the bar, the list's visible rows, the placeholder detail).
+#include "EjecutarBench.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpWikiModulo.h"
+#include "company/WikiStore.h"
+#include "company/vistas/wiki/EmpWikiVista.h"
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+namespace {
+
+QList<ArticuloWiki> doscientos()
+{
+    static const char *const tipos[] = {"guia", "politica", "procedimiento", "manual", "faq", "aviso", "recurso"};
+    static const char *const modos[] = {"todos", "personas", "departamentos", "areas", "grupos"};
+    QList<ArticuloWiki> r;
+    for (int i = 0; i < 200; ++i) {
+        ArticuloWiki a;
+        a.id = QStringLiteral("w%1").arg(i);
+        a.titulo = QStringLiteral("Artículo %1 de la empresa").arg(i);
+        a.contenido = QStringLiteral("# Procedimiento %1\n- Primer paso con *negrita*\n- Segundo paso\nTexto del cuerpo número %1").arg(i);
+        a.tipo = QString::fromLatin1(tipos[i % 7]);
+        a.autor = QStringLiteral("Persona %1").arg(i % 30);
+        a.autorUid = QStringLiteral("u%1").arg(i % 30);
+        a.visibilidadModo = QString::fromLatin1(modos[i % 5]);
+        if (i % 5)
+            a.visibilidadValores = {QStringLiteral("u1"), QStringLiteral("Ventas"), QStringLiteral("g1")};
+        a.actualizado = QDateTime::fromMSecsSinceEpoch(1'766'000'000'000 - qint64(i) * 3'600'000, Qt::UTC);
+        r.append(a);
+    }
+    return r;
+}
+
+void BM_WikiListaTrasUnCambio(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    WikiStore wiki(base);
+    DirectorioEmpresaStore dir(base);
+    CatalogoEmpresaStore cat(base);
+    wiki.aplicar(doscientos(), {});
+    EmpWikiModulo m("e1", "u1", "Persona 1", false, wiki, dir, cat);
+    m.setOrden(OrdenesEmp::OrdenWiki::tipo);
+    bool buscar = false;
+    for (auto _ : state) {
+        buscar = !buscar;
+        m.setBusqueda(buscar ? QStringLiteral("paso") : QString());
+        benchmark::DoNotOptimize(m.articulos().size());
+    }
+    state.counters["mostrados"] = double(m.articulos().size());
+    state.counters["recalculos"] = double(m.recalculos());
+}
+BENCHMARK(BM_WikiListaTrasUnCambio)->Unit(benchmark::kMicrosecond);
+
+void BM_WikiPrimeraPintura(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    WikiStore wiki(base);
+    DirectorioEmpresaStore dir(base);
+    CatalogoEmpresaStore cat(base);
+    wiki.aplicar(doscientos(), {});
+    for (auto _ : state) {
+        EmpWikiVista vista(new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
+        vista.resize(1000, 640);
+        QPixmap p = vista.grab();
+        benchmark::DoNotOptimize(p.width());
+    }
+}
+BENCHMARK(BM_WikiPrimeraPintura)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }

@@ -1,0 +1,190 @@
+// The wiki end to end: an administrator and a member, each signed in with the app's own clients
+// on one real embedded service, each with the company area's window parts. She writes an article
+// with a heading, a list, an uploaded file and a link, restricts another to a department he is
+// not in (he never receives it, and the service refuses it to him), edits the first twice and
+// restores its first version; he sees each change live and finds the article by search.
+#include "EntornoEmpresa.h"
+
+#include "support/CapturaPng.h"
+#include "support/ClienteDePrueba.h"
+
+#include "company/EmpWikiModulo.h"
+#include "company/WikiStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/ColaAdjuntosEmp.h"
+#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/wiki/AdjuntosArticulo.h"
+#include "company/vistas/wiki/DetalleArticuloView.h"
+#include "company/vistas/wiki/EditarArticuloSheet.h"
+#include "company/vistas/wiki/EmpWikiVista.h"
+#include "company/vistas/wiki/HistorialWikiSheet.h"
+#include "company/vistas/wiki/ListaWiki.h"
+#include "media/TaSubidaMedios.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct WikiDosSesiones : EntornoEmpresa {
+    static EmpWikiVista *wikiDe(ZiRoridirDetalle &d) { return qobject_cast<EmpWikiVista *>(d.modulo()); }
+    static QStringList titulos(EmpWikiVista &v)
+    {
+        QStringList r;
+        for (const ArticuloWiki &a : v.modulo().articulos())
+            r.append(a.titulo);
+        return r;
+    }
+    static void clicFila(EmpWikiVista &v, int fila)
+    {
+        QListView *l = v.columna()->lista();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(v.columna()->modelo()->index(fila)).center());
+    }
+    static QAction *accion(QMenu *m, const QString &texto)
+    {
+        for (QAction *a : m->actions())
+            if (a->text() == texto)
+                return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto),
+                           db::Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"departamento", "Compras"}})));
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(e.plataforma->storage(), e.auth); });
+    ZiRoridirDetalle detalleJefa(deJefa), detalleBeto(deBeto);
+    for (ZiRoridirDetalle *d : {&detalleJefa, &detalleBeto}) {
+        d->resize(1000, 640);
+        d->show();
+    }
+    deJefa.iniciar("e1", jefa, "Jefa Luna");
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin(); }));
+    deJefa.setSeccion(SeccionEmpresa::wiki);
+    deBeto.setSeccion(SeccionEmpresa::wiki);
+    EmpWikiVista *suya = wikiDe(detalleJefa);
+    EmpWikiVista *suyo = wikiDe(detalleBeto);
+    ASSERT_TRUE(suya && suyo);
+    ASSERT_TRUE(esperarQue([&] { return !deJefa.wiki().cargando() && !deBeto.wiki().cargando(); }));
+
+    // She writes the first article: a heading, a list item, an uploaded file and a link.
+    QTest::mouseClick(suya->boton("emp.wiki.nuevo"), Qt::LeftButton);
+    EditarArticuloSheet *hoja = suya->editor();
+    ASSERT_TRUE(hoja);
+    hoja->campoTitulo()->setText("Bienvenida");
+    QMenu *formato = hoja->menuFormato()->menu();
+    accion(formato, QString::fromUtf8("# Título"))->trigger();
+    QTest::keyClicks(hoja->editor(), "Primer dia");
+    accion(formato, QString::fromUtf8("• Viñeta"))->trigger();
+    QTest::keyClicks(hoja->editor(), "Firmar el contrato");
+    QTest::keyClicks(hoja->adjuntos()->nombreEnlace(), "Portal");
+    QTest::keyClicks(hoja->adjuntos()->urlEnlace(), "https://tandelo.test/portal");
+    QTest::mouseClick(hoja->adjuntos()->botonEnlace(), Qt::LeftButton);
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath("contrato.txt");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Contrato de prueba");
+    f.close();
+    ASSERT_TRUE(hoja->adjuntos()->soltar({QUrl::fromLocalFile(ruta)}));
+    EXPECT_FALSE(hoja->botonGuardar()->isEnabled()) << "not while the file is sent";
+    ASSERT_TRUE(esperarQue([&] { return hoja->cola().adjuntos().size() == 2 && !hoja->cola().trabajando(); }, 15000));
+    EXPECT_TRUE(hoja->botonGuardar()->isEnabled());
+    EXPECT_EQ(hoja->aviso()->text(), "");
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+
+    // He sees it live, whole.
+    ASSERT_TRUE(esperarQue([&] { return titulos(*suyo) == QStringList({"Bienvenida"}); })) << titulos(*suyo).join(',').toStdString();
+    const ArticuloWiki recibido = suyo->modulo().articulos().front();
+    EXPECT_EQ(recibido.contenido, QString::fromUtf8("# Primer dia\n• Firmar el contrato"));
+    ASSERT_EQ(recibido.adjuntos.size(), 2);
+    EXPECT_EQ(recibido.adjuntos.at(0).tipo, "enlace");
+    EXPECT_EQ(recibido.adjuntos.at(1).tipo, "archivo");
+    EXPECT_EQ(recibido.adjuntos.at(1).nombre, "contrato.txt");
+    EXPECT_EQ(recibido.autorUid, jefa);
+
+    // A second article for Ventas: he is in Compras.
+    QTest::mouseClick(suya->boton("emp.wiki.nuevo"), Qt::LeftButton);
+    hoja = suya->editor();
+    ASSERT_TRUE(hoja);
+    hoja->campoTitulo()->setText("Precios de Ventas");
+    hoja->selectorModo()->setCurrentIndex(hoja->selectorModo()->findData("departamentos"));
+    hoja->setValores({"Ventas"});
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return suya->modulo().articulos().size() == 2; }));
+    girar(300);
+    EXPECT_EQ(titulos(*suyo), QStringList({"Bienvenida"})) << "never delivered to him";
+    QString idVentas;
+    for (const ArticuloWiki &a : suya->modulo().articulos())
+        if (a.titulo == "Precios de Ventas")
+            idVentas = a.id;
+    ASSERT_FALSE(idVentas.isEmpty());
+    const auto leido = resultado(dbBeto->document("empresas/e1/wiki/" + idVentas.toStdString()).get(db::Source::Server));
+    ASSERT_FALSE(leido.ok()) << "the service refuses it to him";
+    EXPECT_EQ(int(leido.error().code()), 7);
+
+    // She edits the first one twice; he follows.
+    const int fila = suya->columna()->modelo()->filaDe(recibido.id);
+    ASSERT_GE(fila, 0);
+    clicFila(*suya, fila);
+    for (const char *cuerpo : {"# Primer dia\n• Firmar el contrato\n• Recoger la llave", "# Primer dia\n• Todo en el portal"}) {
+        QTest::mouseClick(suya->boton("emp.wiki.editar"), Qt::LeftButton);
+        hoja = suya->editor();
+        ASSERT_TRUE(hoja);
+        hoja->editor()->setPlainText(QString::fromUtf8(cuerpo));
+        QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] {
+            const auto a = suyo->modulo().por(recibido.id);
+            return a && a->contenido == QString::fromUtf8(cuerpo);
+        })) << cuerpo;
+    }
+    ASSERT_TRUE(esperarQue([&] {
+        const auto a = suya->modulo().por(recibido.id);
+        return a && a->versiones.size() == 2 && suya->boton("emp.wiki.versiones")->isEnabled();
+    }));
+
+    // She restores the first version from the history.
+    QTest::mouseClick(suya->boton("emp.wiki.versiones"), Qt::LeftButton);
+    HistorialWikiSheet *historial = suya->historial();
+    ASSERT_TRUE(historial);
+    ASSERT_EQ(historial->lista()->count(), 2);
+    historial->lista()->setCurrentRow(1);   // the oldest
+    QTest::mouseClick(historial->botonRestaurar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return suya->editor() != nullptr; }));
+    EXPECT_EQ(suya->historial(), nullptr);
+    hoja = suya->editor();
+    ASSERT_TRUE(hoja->banner());
+    EXPECT_EQ(hoja->contenido(), QString::fromUtf8("# Primer dia\n• Firmar el contrato"));
+    EXPECT_EQ(hoja->cola().adjuntos().size(), 2) << "its attachments stay";
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto a = suyo->modulo().por(recibido.id);
+        return a && a->contenido == QString::fromUtf8("# Primer dia\n• Firmar el contrato") && a->versiones.size() == 3;
+    }));
+
+    // He finds it by a word of its body, and not by another.
+    suyo->busqueda()->setText("CONTRATO");
+    EXPECT_EQ(titulos(*suyo), QStringList({"Bienvenida"}));
+    clicFila(*suyo, 0);
+    ASSERT_TRUE(suyo->detalle());
+    EXPECT_EQ(suyo->detalle()->adjuntos().size(), 2);
+    capturarPng(suyo, "wiki_miembro_busca");
+    capturarPng(suya, "wiki_administradora");
+    suyo->busqueda()->setText("Precios");
+    EXPECT_TRUE(titulos(*suyo).isEmpty());
+}
