@@ -13,7 +13,7 @@
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 
-#include "chat/hojas/HojaReportar.h"
+#include "kit/HojaReportar.h"
 #include "chat/hojas/HojasMensaje.h"
 
 #include <QApplication>

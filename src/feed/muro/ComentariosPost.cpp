@@ -112,7 +112,7 @@ DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario 
     pedido.soloMenciones = true;
     pedido.estilo = QStringLiteral("com");
     const TaMotorFormato::TaTextoRico rico = FeedTextoCache::texto(pedido);
-    const Texto tTexto = TaPiezasBurbuja::disponer(rico.texto, pedido.base, columna, 0, rico.formatos(x.oscuro));
+    const Texto tTexto = TaMemoTextos::disponer(rico.texto, pedido.base, columna, 0, rico.formatos(x.oscuro));
     k.texto(tTexto, QPointF(izq, y), tinta, rico.texto);
     y += tTexto.tamano.height() + 3;
 

@@ -8,7 +8,7 @@
 #include "feed/FeedPost.h"
 
 #include "media/TaCacheImagenes.h"
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"

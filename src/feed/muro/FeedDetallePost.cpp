@@ -6,7 +6,7 @@
 #include "feed/muro/TarjetaComentariosPost.h"
 
 #include "feed/FeedBloqueosStore.h"
-#include "chat/TaSeparador.h"
+#include "kit/TaSeparador.h"
 #include "feed/FeedComentariosStore.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
