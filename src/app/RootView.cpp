@@ -168,16 +168,20 @@ RootView::RootView(QWidget *parent)
         storage::Storage *almacen = raiz.conexion()->storage();
         auth::Auth *cuenta = s.auth;
         const AjustesCanal canalAjustes{s.auth, s.callable};
-        paginas.area = [base, almacen, cuenta, r, canalAjustes](Seccion sec, QWidget *p) {
+        AuthModel *sesionAjustes = s.authModel;
+        paginas.area = [base, almacen, cuenta, r, canalAjustes, sesionAjustes](Seccion sec, QWidget *p) {
             if (sec == Seccion::feed)
                 return TaAreaFeed::fabricar(sec, p, *base, almacen, cuenta);
             if (sec == Seccion::empresa)
                 return TaAreaEmpresa::fabricar(sec, p, *base, canalAjustes, almacen, cuenta);
             if (sec == Seccion::ajustes)
-                return TaAreaAjustes::fabricar(sec, p, *base, canalAjustes, [r] {
-                    if (r)
-                        r->cerrarSesion();
-                });
+                return TaAreaAjustes::fabricar(
+                    sec, p, *base, canalAjustes,
+                    [r] {
+                        if (r)
+                            r->cerrarSesion();
+                    },
+                    sesionAjustes);
             return TaAreaTrabajo::fabricar(sec, p, *base, almacen, cuenta);
         };
         auto *numeros = new TaNumerosRojo;

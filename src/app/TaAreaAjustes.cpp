@@ -1,12 +1,16 @@
 #include "app/TaAreaAjustes.h"
+#include "app/TaCuentasAjustes.h"
 
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
 
-TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana)
+TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
+                             AuthModel *sesion)
     : QObject(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
 {
+    m_modelo->sesion = sesion;
+    m_modelo->cuentas = new TaCuentasAjustes(canal, nullptr, this);
     setObjectName(QStringLiteral("areaAjustes"));
     m_modelo->store().salirDeLaCuenta = std::move(salir);
     m_modelo->onCambiarEspacio = [this](const QString &empresaId) {
@@ -38,9 +42,9 @@ void TaAreaAjustes::detener()
 }
 
 MainSplit::PantallaArea TaAreaAjustes::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
-                                                std::function<void()> salir)
+                                                std::function<void()> salir, AuthModel *sesion)
 {
     if (s != Seccion::ajustes)
         return {};
-    return (new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana))->pantalla();
+    return (new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana, sesion))->pantalla();
 }

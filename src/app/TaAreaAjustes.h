@@ -14,12 +14,14 @@
 #include <memory>
 
 class AjustesModelo;
+class AuthModel;
 
 class TaAreaAjustes : public QObject, public TaModeloArea {
     Q_OBJECT
 public:
     // `salir`: the app's one sign-out path (the account forgotten on this device).
-    TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana);
+    TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
+                  AuthModel *sesion = nullptr);
     ~TaAreaAjustes() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
@@ -29,7 +31,7 @@ public:
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
-                                            std::function<void()> salir);
+                                            std::function<void()> salir, AuthModel *sesion = nullptr);
 
 private:
     std::unique_ptr<AjustesModelo> m_modelo;

@@ -6,12 +6,14 @@
 // stores itself before letting them go. The model never changes the pane: the sidebar does.
 // GUI thread only.
 #include "settings/AjustesBloqueosStore.h"
+#include "settings/AjustesCuentasPuerto.h"
 #include "settings/AjustesStore.h"
 #include "settings/PanelAjustes.h"
 
 #include "gate/AjustesEspaciosStore.h"
 
 #include <QObject>
+#include <QPointer>
 
 class AuthModel;
 
@@ -38,6 +40,8 @@ public:
     std::function<void()> abrirUnirse;
     // The signed-in session the privacy controls read (set by the app; null: none).
     AuthModel *sesion = nullptr;
+    // The accounts saved on this device and the switch (set by the app; null: none).
+    QPointer<AjustesCuentasPuerto> cuentas;
 
     db::Database &db() { return m_db; }
     const AjustesCanal &canal() const { return m_canal; }

@@ -1,5 +1,6 @@
 #include "settings/AjustesPaneles.h"
 
+#include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesEspaciosPane.h"
 #include "settings/AjustesNotifPane.h"
 #include "settings/AjustesPrivacidadPane.h"
@@ -10,6 +11,7 @@ QWidget *ajustesConstruirPanel(PanelAjustes p, AjustesModelo &modelo, QWidget *p
     case PanelAjustes::espacios: return new AjustesEspaciosPane(modelo, padre);
     case PanelAjustes::notificaciones: return new AjustesNotifPane(modelo, ajustesLeerPermisoAvisos, padre);
     case PanelAjustes::privacidad: return new AjustesPrivacidadPane(modelo, padre);
+    case PanelAjustes::cuenta: return new AjustesCuentaPane(modelo, padre);
     default: return nullptr;
     }
 }

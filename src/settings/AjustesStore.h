@@ -70,6 +70,8 @@ public:
     const QString &empresaId() const { return m_empresaId; }
     const QString &miUid() const { return m_miUid; }
     const QString &correoSesion() const { return m_correoSesion; }
+    // After an address was linked to the account: the e-mail it signs in with now.
+    void setCorreoSesion(const QString &correo) { poner(m_correoSesion, correo); }
 
     // The availability status in force now (none when available or ended).
     std::optional<QString> estadoVigente() const;

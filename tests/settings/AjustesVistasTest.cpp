@@ -1,6 +1,7 @@
 // The settings columns offscreen against a real embedded service: the sidebar's list, search and
 // copy menu, the detail host's fresh pane per selection, its banner and its account menu.
 #include "settings/AjustesContenido.h"
+#include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesFormulario.h"
@@ -99,9 +100,8 @@ TEST_F(VistasAjustes, LaListaEligeElPanelYElDetalleLoConstruyeDeNuevo)
     clicFila(PanelAjustes::cuenta);
     EXPECT_EQ(modelo->panel(), PanelAjustes::cuenta);
     EXPECT_EQ(detalle->titulo()->text(), QStringLiteral("Cuenta"));
-    auto *hueco = qobject_cast<TaNoDisponible *>(detalle->panelActual());
-    ASSERT_NE(hueco, nullptr);
-    EXPECT_EQ(hueco->titulo(), QStringLiteral("Cuenta"));
+    // The account's own pane, not a placeholder.
+    ASSERT_NE(qobject_cast<AjustesCuentaPane *>(detalle->panelActual()), nullptr);
     clicFila(PanelAjustes::perfil);
     EXPECT_NE(detalle->panelActual(), primero);   // a fresh pane, not the one left
 

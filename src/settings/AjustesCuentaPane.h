@@ -1,0 +1,91 @@
+#pragma once
+// The "Cuenta" pane: what belongs to the signed-in account rather than to the member in a company:
+// its e-mail (or "Agrega tu correo" by a code when it entered with a phone), its @, its user id,
+// the password-reset mail, the phones linked to it (live), the current workspace's identity, the
+// accounts saved on this device (switched to with one click after "¿Cambiar de cuenta?", forgotten
+// with a swipe, or "Agregar otra cuenta" signing out while this one stays saved), signing out and
+// deleting the account. Outcomes show in the detail column's banner; the switch's own failures in
+// the alert "Cuentas". GUI thread only.
+#include "settings/AjustesCuentasPuerto.h"
+#include "settings/AjustesPanel.h"
+
+#include "platform/cliente/ListenerRegistration.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+class AjustesModelo;
+class TaDeslizarAcciones;
+
+// The linked phone numbers and e-mail of membresias/{uid}, live while the pane is shown.
+class AjustesVinculos : public QObject {
+    Q_OBJECT
+public:
+    explicit AjustesVinculos(db::Database &db, QObject *parent = nullptr);
+    void escuchar(const QString &uid);   // nothing for an empty uid or the uid already followed
+    void dejar();
+    const QStringList &telefonos() const { return m_telefonos; }
+    const QString &correo() const { return m_correo; }
+    bool cargado() const { return m_cargado; }
+    bool escuchando() const { return m_escucha.active(); }
+
+signals:
+    void cambio();
+
+private:
+    db::Database &m_db;
+    db::ListenerRegistration m_escucha;
+    QString m_uid;
+    QStringList m_telefonos;
+    QString m_correo;
+    bool m_cargado = false;
+    quint64 m_generacion = 0;
+};
+
+// A saved account's row: its icon, title, subtitle and chevron as the section shows them.
+struct AjustesFilaCuentaTextos {
+    QString icono;
+    QString titulo;
+    QString subtitulo;
+    bool actual;
+};
+AjustesFilaCuentaTextos ajustesTextosCuenta(const AjustesCuentaGuardada &c, const QString &uidActual);
+
+class AjustesCuentaPane : public AjustesPanel {
+    Q_OBJECT
+public:
+    explicit AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent = nullptr);
+    ~AjustesCuentaPane() override;
+
+    // Asks a question; true for `boton`, the answer that acts. A box by default.
+    std::function<bool(const QString &titulo, const QString &mensaje, const QString &boton)> confirmar;
+    // Shows the alert "Cuentas".
+    std::function<void(const QString &mensaje)> avisar;
+
+    AjustesVinculos &vinculos() { return m_vinculos; }
+    // The saved accounts' rows, in order.
+    QList<TaDeslizarAcciones *> filasCuentas() const;
+    // What the rows and confirmations do.
+    void pedirCambio(const AjustesCuentaGuardada &c);
+    void olvidar(const AjustesCuentaGuardada &c);
+    void pedirAgregar();
+    void pedirCerrarSesion();
+    void pedirEliminar();
+    void agregarCorreo();
+
+protected:
+    QString firma() const override;
+    QWidget *construir() override;
+    void showEvent(QShowEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
+
+private:
+    QString correo() const;
+    bool sinCorreo() const;
+    void seccionCuentas(class AjustesFormulario *form);
+    void despuesDelCambio(const AjustesCuentaGuardada &c, AjustesResultadoCambio r);
+    AjustesModelo &m_modelo;
+    AjustesVinculos m_vinculos;
+};

@@ -1,0 +1,320 @@
+// The account pane against a real embedded service, with a stand-in for the shell's saved
+// accounts: the e-mail row and its link by code, the @ and ids, the phones followed live, the
+// workspace's identity, the saved accounts (switch, its three outcomes, forget, add another, the
+// warm-up), signing out and deleting after their questions; and the copyable row alone.
+#include "settings/AjustesAyudas.h"
+#include "settings/AjustesCuentaPane.h"
+#include "settings/AjustesFormulario.h"
+#include "settings/AjustesModelo.h"
+
+#include "support/CapturaPng.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaDeslizarAcciones.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+struct CuentasFalsas : AjustesCuentasPuerto {
+    QList<AjustesCuentaGuardada> lista;
+    QString yo;
+    QString correo = QStringLiteral("ana@ejemplo.test");
+    AjustesResultadoCambio resultado = AjustesResultadoCambio::cambiada;
+    QStringList cambios, olvidos;
+    int salidas = 0, despertares = 0, hojasCorreo = 0;
+    std::function<void(const QString &)> ligar;
+
+    QList<AjustesCuentaGuardada> cuentas() const override { return lista; }
+    QString uidActual() const override { return yo; }
+    QString correoActual() const override { return correo; }
+    QCoro::Task<AjustesResultadoCambio> cambiar(AjustesCuentaGuardada c) override
+    {
+        cambios << c.uid;
+        co_return resultado;
+    }
+    QString textoUltimoFallo() const override { return QStringLiteral("No se pudo cambiar de cuenta. Revisa tu conexión."); }
+    QCoro::Task<> olvidar(QString uid, bool enServidor) override
+    {
+        olvidos << uid + (enServidor ? QStringLiteral(" servidor") : QString());
+        co_return;
+    }
+    void salirParaEntrarConOtra() override { ++salidas; }
+    void despertarCambio() override { ++despertares; }
+    void agregarCorreo(QWidget *, std::function<void(const QString &)> ligado) override
+    {
+        ++hojasCorreo;
+        ligar = std::move(ligado);
+    }
+};
+
+struct Pregunta {
+    QString titulo, mensaje, boton;
+};
+
+struct PanelCuenta : ::testing::Test {
+    EntornoServicio e{{}, true};
+    QString ana;
+    std::unique_ptr<AjustesModelo> modelo;
+    std::unique_ptr<CuentasFalsas> cuentas = std::make_unique<CuentasFalsas>();
+    std::unique_ptr<AjustesCuentaPane> pane;
+    QList<Pregunta> preguntas;
+    QList<bool> respuestas;   // one per question; none left: no
+    QStringList avisos;
+    int salidasDeLaCuenta = 0;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana"}, {"email", "ana.trabajo@norte.test"}})));
+        ASSERT_TRUE(e.escribir("usuariosHandles/" + ana.toStdString(), Value::map({{"handle", "ana"}})));
+        cuentas->yo = ana;
+        cuentas->lista = {{ana, "ana@ejemplo.test", "Ana", "Correo", true},
+                          {"beto", "beto@ejemplo.test", "Beto", "Google", true},
+                          {"carla", "carla@ejemplo.test", "", "Correo", false}};
+        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        modelo->cuentas = cuentas.get();
+        modelo->store().salirDeLaCuenta = [this] { ++salidasDeLaCuenta; };
+        modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
+        ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando() && !modelo->store().miHandle().isEmpty() &&
+                                            modelo->store().empresa().nombre == QStringLiteral("Norte"); }));
+    }
+    void TearDown() override
+    {
+        pane.reset();
+        modelo->detener();
+    }
+    void mostrar()
+    {
+        pane = std::make_unique<AjustesCuentaPane>(*modelo);
+        pane->confirmar = [this](const QString &t, const QString &m, const QString &b) {
+            preguntas.append({t, m, b});
+            return respuestas.isEmpty() ? false : respuestas.takeFirst();
+        };
+        pane->avisar = [this](const QString &m) { avisos << m; };
+        pane->resize(620, 1500);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    }
+    template <class T>
+    T *hijo(const char *nombre)
+    {
+        return pane->cuerpo()->findChild<T *>(QString::fromUtf8(nombre));
+    }
+    AjustesFilaAccion *filaCuenta(int i) { return static_cast<AjustesFilaAccion *>(pane->filasCuentas().at(i)->contenido()); }
+};
+
+} // namespace
+
+TEST(AjustesCuentaTextos, FilaDeCadaCuentaGuardada)
+{
+    const AjustesCuentaGuardada ana{"u1", "ana@x.com", "Ana", "Google", true};
+    const AjustesCuentaGuardada sinPase{"u2", "beto@x.com", "Beto", "Correo", false};
+    const AjustesCuentaGuardada sinNombre{"u3", "+34 600 000 000", "", "Teléfono", true};
+    struct Caso {
+        AjustesCuentaGuardada c;
+        const char *yo;
+        const char *icono, *titulo, *subtitulo;
+        bool actual;
+    };
+    const Caso casos[] = {
+        {ana, "u1", "checkmark.circle.fill", "Ana", "ana@x.com · Google · esta", true},
+        {ana, "u9", "person.crop.circle", "Ana", "ana@x.com · Google", false},
+        {sinPase, "u1", "person.crop.circle", "Beto", "beto@x.com · Correo · pedirá contraseña", false},
+        {sinPase, "u2", "checkmark.circle.fill", "Beto", "beto@x.com · Correo · esta", true},
+        {sinNombre, "u1", "person.crop.circle", "+34 600 000 000", "+34 600 000 000 · Teléfono", false},
+        {ana, "", "person.crop.circle", "Ana", "ana@x.com · Google", false},   // nobody signed in
+    };
+    for (const Caso &c : casos) {
+        const AjustesFilaCuentaTextos t = ajustesTextosCuenta(c.c, QString::fromUtf8(c.yo));
+        EXPECT_EQ(t.icono, QString::fromUtf8(c.icono)) << c.c.uid.toStdString() << " " << c.yo;
+        EXPECT_EQ(t.titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(t.subtitulo, QString::fromUtf8(c.subtitulo));
+        EXPECT_EQ(t.actual, c.actual);
+    }
+}
+
+TEST(AjustesFilaCopiableSola, CopiaElValorEnteroAunqueSeVeaCortado)
+{
+    const QString largo = QStringLiteral("personal_0123456789abcdefghijklmnopqrstuvwxyz_FIN");
+    AjustesFilaCopiable f(QStringLiteral("number"), AjustesTono::gris(), QStringLiteral("ID de empresa"), largo, true);
+    f.resize(300, 40);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    EXPECT_NE(f.valor()->text(), largo);   // cut in the middle: start and end stay
+    EXPECT_TRUE(f.valor()->text().startsWith(QStringLiteral("pers")));
+    EXPECT_TRUE(f.valor()->text().endsWith(QStringLiteral("FIN")));
+    EXPECT_EQ(f.boton()->toolTip(), QStringLiteral("Copiar"));
+    EXPECT_EQ(f.boton()->accessibleName(), QStringLiteral("Copiar ID de empresa"));
+    EXPECT_EQ(f.boton()->accessibleDescription(), largo);
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    QTest::mouseClick(f.boton(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), largo);
+    // An empty value still leaves an empty text.
+    AjustesFilaCopiable vacia(QStringLiteral("number"), AjustesTono::gris(), QStringLiteral("ID"), QString(), false);
+    QApplication::clipboard()->setText(QStringLiteral("antes"));
+    vacia.copiar();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+}
+
+TEST_F(PanelCuenta, CuentaEspacioYTelefonos)
+{
+    mostrar();
+    ASSERT_TRUE(pane->formulario());
+    capturarPng(pane.get(), QStringLiteral("ajustes-cuenta-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(pane.get(), QStringLiteral("ajustes-cuenta-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    // The member document's e-mail first.
+    auto *correo = hijo<AjustesFilaValor>("filaCorreo");
+    ASSERT_TRUE(correo);
+    EXPECT_EQ(correo->valor()->textoCompleto(), QStringLiteral("ana.trabajo@norte.test"));
+    EXPECT_EQ(hijo<QLabel>("miHandle")->text(), QStringLiteral("@ana"));
+    EXPECT_EQ(hijo<AjustesFilaValor>("filaTipo")->valor()->textoCompleto(), QStringLiteral("Empresa"));
+    bool idUsuario = false;
+    for (auto *f : pane->cuerpo()->findChildren<AjustesFilaCopiable *>())
+        idUsuario |= f->texto() == ana;
+    EXPECT_TRUE(idUsuario);
+    // Phones: "…" until the membership answers, "Ninguno" without any, one row each after.
+    ASSERT_TRUE(esperarQue([&] { return pane->vinculos().cargado(); }));
+    ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{Value("+34 600 111 222")})}})));
+    ASSERT_TRUE(esperarQue([&] { return pane->vinculos().telefonos().size() == 1; }));
+    bool telefono = false;
+    for (auto *f : pane->cuerpo()->findChildren<AjustesFilaValor *>())
+        telefono |= f->etiqueta()->titulo()->text() == QStringLiteral("+34 600 111 222");
+    EXPECT_TRUE(telefono);
+    // Hidden: the listener goes; shown again: a new one.
+    pane->hide();
+    EXPECT_FALSE(pane->vinculos().escuchando());
+    pane->show();
+    EXPECT_TRUE(pane->vinculos().escuchando());
+
+    // "Cambiar contraseña…" sends the mail to the signed-in address.
+    QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().aviso().has_value() || modelo->store().errorMsg().has_value(); }));
+    EXPECT_EQ(modelo->store().aviso().value_or(""), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
+}
+
+TEST_F(PanelCuenta, SinCorreoSeAgregaPorCodigo)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana"}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().perfil().email.isEmpty(); }));
+    modelo->store().setCorreoSesion(QString());
+    mostrar();
+    auto *agregar = hijo<AjustesFilaAccion>("agregarCorreo");
+    ASSERT_TRUE(agregar);
+    QTest::mouseClick(agregar, Qt::LeftButton);
+    ASSERT_EQ(cuentas->hojasCorreo, 1);
+    cuentas->correo = QStringLiteral("nuevo@ejemplo.test");
+    cuentas->ligar(QStringLiteral("nuevo@ejemplo.test"));
+    auto *correo = hijo<AjustesFilaValor>("filaCorreo");
+    ASSERT_TRUE(correo);
+    EXPECT_EQ(correo->valor()->textoCompleto(), QStringLiteral("nuevo@ejemplo.test"));
+}
+
+TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
+{
+    mostrar();
+    EXPECT_EQ(cuentas->despertares, 1);   // another account enters at once
+    ASSERT_EQ(pane->filasCuentas().size(), 3);
+    EXPECT_EQ(filaCuenta(0)->etiqueta()->titulo()->text(), QStringLiteral("Ana"));
+    EXPECT_FALSE(filaCuenta(0)->chevron());
+    EXPECT_EQ(filaCuenta(2)->etiqueta()->titulo()->text(), QStringLiteral("carla@ejemplo.test"));
+
+    // The current account's row does nothing.
+    QTest::mouseClick(filaCuenta(0), Qt::LeftButton);
+    EXPECT_TRUE(preguntas.isEmpty());
+
+    struct Caso {
+        const char *nombre;
+        int fila;
+        AjustesResultadoCambio resultado;
+        QList<bool> respuestas;
+        int preguntas;
+        int salidas;
+        int avisos;
+    };
+    const Caso casos[] = {
+        {"cancelado", 1, AjustesResultadoCambio::cambiada, {false}, 1, 0, 0},
+        {"cambiada", 1, AjustesResultadoCambio::cambiada, {true}, 1, 0, 0},
+        {"pase rechazado, se queda", 1, AjustesResultadoCambio::pideContrasena, {true, false}, 2, 0, 0},
+        {"pase rechazado, sale", 1, AjustesResultadoCambio::pideContrasena, {true, true}, 2, 1, 0},
+        {"sin pase: sale sin segunda pregunta", 2, AjustesResultadoCambio::pideContrasena, {true}, 1, 1, 0},
+        {"fallo", 1, AjustesResultadoCambio::fallo, {true}, 1, 0, 1},
+        {"otro cambio en curso", 1, AjustesResultadoCambio::enCurso, {true}, 1, 0, 0},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        preguntas.clear();
+        avisos.clear();
+        cuentas->cambios.clear();
+        cuentas->salidas = 0;
+        cuentas->resultado = c.resultado;
+        respuestas = c.respuestas;
+        QTest::mouseClick(filaCuenta(c.fila), Qt::LeftButton);
+        girar(20);
+        ASSERT_EQ(preguntas.size(), c.preguntas);
+        EXPECT_EQ(preguntas[0].titulo, QStringLiteral("¿Cambiar de cuenta?"));
+        EXPECT_EQ(preguntas[0].mensaje, c.fila == 2 ? QStringLiteral("Esa cuenta pedirá su contraseña. Esta se queda en la lista.")
+                                                    : QStringLiteral("Entras sin escribir la contraseña. Esta cuenta se queda en la lista."));
+        EXPECT_EQ(preguntas[0].boton, c.fila == 2 ? QStringLiteral("Cambiar a ") : QStringLiteral("Cambiar a Beto"));
+        if (c.preguntas == 2) {
+            EXPECT_EQ(preguntas[1].titulo, QStringLiteral("Esa cuenta necesita su contraseña"));
+            EXPECT_TRUE(preguntas[1].mensaje.contains(QStringLiteral("beto@ejemplo.test")));
+        }
+        EXPECT_EQ(cuentas->cambios.size(), c.respuestas.value(0) ? 1 : 0);
+        EXPECT_EQ(cuentas->salidas, c.salidas);
+        EXPECT_EQ(avisos.size(), c.avisos);
+        if (c.avisos)
+            EXPECT_EQ(avisos[0], QStringLiteral("No se pudo cambiar de cuenta. Revisa tu conexión."));
+    }
+
+    // Forgetting by the swipe: the current account on the service too, another only here.
+    pane->filasCuentas()[0]->rielDerecho()[0]->click();
+    pane->filasCuentas()[1]->rielDerecho()[0]->click();
+    EXPECT_EQ(cuentas->olvidos, (QStringList{ana + QStringLiteral(" servidor"), QStringLiteral("beto")}));
+    // Adding another: signs out while this one stays saved.
+    preguntas.clear();
+    respuestas = {true};
+    QTest::mouseClick(hijo<AjustesFilaAccion>("agregarCuenta"), Qt::LeftButton);
+    ASSERT_EQ(preguntas.size(), 1);
+    EXPECT_EQ(preguntas[0].titulo, QStringLiteral("¿Agregar otra cuenta?"));
+    EXPECT_EQ(cuentas->salidas, 1);
+    EXPECT_EQ(salidasDeLaCuenta, 0);
+    // A list without another one-tap account warms nothing.
+    cuentas->lista = {cuentas->lista[0], cuentas->lista[2]};
+    emit cuentas->cambio();
+    pane->hide();
+    pane->show();
+    EXPECT_EQ(cuentas->despertares, 1);
+}
+
+TEST_F(PanelCuenta, CerrarSesionYEliminarTrasPreguntar)
+{
+    mostrar();
+    respuestas = {false};
+    QTest::mouseClick(hijo<AjustesFilaAccion>("cerrarSesion"), Qt::LeftButton);
+    EXPECT_EQ(salidasDeLaCuenta, 0);
+    respuestas = {false};
+    QTest::mouseClick(hijo<AjustesFilaAccion>("eliminarCuenta"), Qt::LeftButton);
+    ASSERT_EQ(preguntas.size(), 2);
+    EXPECT_EQ(preguntas[0].titulo, QStringLiteral("¿Cerrar sesión?"));
+    EXPECT_EQ(preguntas[1].titulo, QStringLiteral("¿Eliminar tu cuenta?"));
+    EXPECT_EQ(preguntas[1].boton, QStringLiteral("Eliminar"));
+    girar(50);
+    EXPECT_EQ(salidasDeLaCuenta, 0);
+    respuestas = {true};
+    QTest::mouseClick(hijo<AjustesFilaAccion>("cerrarSesion"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return salidasDeLaCuenta == 1; }));
+    EXPECT_FALSE(modelo->store().corriendo());
+}
