@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QPointer>
 #include <QUrl>
 #include <QtConcurrent>
@@ -162,7 +163,7 @@ QList<quint32> taColoresDeLogo(const QByteArray &datos)
     return elegidos;
 }
 
-QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red, QString url)
+QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red, QString url, int topeMs)
 {
     const QUrl u(url.trimmed());
     const QString esquema = u.scheme().toLower();
@@ -170,8 +171,14 @@ QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red,
         u.host().isEmpty())
         co_return {};
     QNetworkRequest pedido(u);
-    pedido.setTransferTimeout(30000);
+    pedido.setTransferTimeout(topeMs);
     QPointer<QNetworkReply> r = red.get(pedido);
+    // A server that trickles its answer never ends the transfer's own inactivity timer: the whole
+    // download has one cap too.
+    QTimer::singleShot(topeMs, r, [r] {
+        if (r && r->isRunning())
+            r->abort();
+    });
     // Bigger than the cap: stopped as soon as it says so, or as soon as it goes past it.
     QObject::connect(r, &QNetworkReply::downloadProgress, r, [r](qint64 recibido, qint64 total) {
         if (r && (recibido > kTopeLogoBytes || total > kTopeLogoBytes))

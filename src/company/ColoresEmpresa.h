@@ -37,10 +37,13 @@ QList<quint32> taColoresDeLogo(const QByteArray &datos);
 // The largest download taColoresDelLogoGuardado reads.
 inline constexpr qint64 kTopeLogoBytes = 4 * 1024 * 1024;
 
+// The longest a logo download may take, start to end.
+inline constexpr int kTopeLogoMs = 15000;
+
 // Downloads the saved logo (an http or https address, trimmed) and finds its colours on a worker
 // thread; empty on any failure (no address, network error, a status outside 200-299, more than
-// 4 MiB). Resumes on the calling thread.
-QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red, QString url);
+// 4 MiB, not done within `topeMs`). Resumes on the calling thread.
+QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red, QString url, int topeMs = kTopeLogoMs);
 
 // --- catalogue values and positions: colour keys and icon keys ---------------------------------
 

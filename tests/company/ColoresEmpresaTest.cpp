@@ -8,6 +8,11 @@
 #include <QNetworkAccessManager>
 #include <QImage>
 #include <QPainter>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +101,32 @@ TEST(ColoresEmpresa, SoloDescargaDeLaWeb)
     EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, "   ")).isEmpty());
     EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, "file:///etc/hostname")).isEmpty()) << "no local files";
     EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, "https://")).isEmpty());
+}
+
+// A server that answers a byte at a time and never finishes: the download gives up at its cap.
+TEST(ColoresEmpresa, UnaDescargaLentaSeCortaASuTope)
+{
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    QList<QPointer<QTcpSocket>> conexiones;
+    QTimer goteo;
+    QObject::connect(&servidor, &QTcpServer::newConnection, [&] {
+        QTcpSocket *c = servidor.nextPendingConnection();
+        conexiones.append(c);
+        c->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 100000\r\n\r\n");
+    });
+    QObject::connect(&goteo, &QTimer::timeout, [&] {
+        for (const QPointer<QTcpSocket> &c : conexiones)
+            if (c)
+                c->write("x");
+    });
+    goteo.start(50);
+    QNetworkAccessManager red;
+    QElapsedTimer reloj;
+    reloj.start();
+    const QString url = QStringLiteral("http://127.0.0.1:%1/logo.png").arg(servidor.serverPort());
+    EXPECT_TRUE(QCoro::waitFor(taColoresDelLogoGuardado(red, url, 400)).isEmpty());
+    EXPECT_LT(reloj.elapsed(), 3000);
 }
 
 // The catalogue's colour keys and icon keys, with the Parts' examples.

@@ -3,6 +3,7 @@
 #include "kit/TaNoDisponible.h"
 #include "company/SeccionEmpresa.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/EmpWikiModulo.h"
@@ -30,6 +31,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         auto *w = new EmpWikiModulo(m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.wiki(), m.directorio(), m.catalogo());
         return new EmpWikiVista(w, [&m] { return m.nuevaSubida(); }, this);
     }
+    if (s == SeccionEmpresa::ficha)
+        return new EmpFichaModulo(m_modelo, this);
     auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
     v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));
     return v;

@@ -1,0 +1,512 @@
+#include "company/vistas/EmpFichaModulo.h"
+
+#include "company/ColoresEmpresa.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/FichaEmp.h"
+#include "company/ResumenEmp.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/EmpLogoEditable.h"
+#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/HojaColorEmpresa.h"
+#include "company/vistas/HojaEditarInfoEmpresa.h"
+#include "company/vistas/IdentidadEmp.h"
+#include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/MapaDireccionEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/MuestrasColorEmp.h"
+#include "media/TaAvisoAperturaBloqueada.h"
+#include "media/TaSubidaMedios.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBarraDetalle.h"
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaMarcaEmpresa.h"
+#include "theme/TaPastilla.h"
+#include "theme/TaTarjeta.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *textoSeleccionable(const QString &texto, QWidget *padre)
+{
+    QLabel *l = taEtiqueta(texto, TaEstilo::cuerpo, std::nullopt, padre);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return l;
+}
+
+void copiar(const QString &texto)
+{
+    QClipboard *c = QApplication::clipboard();
+    c->clear();
+    c->setText(texto);
+}
+
+} // namespace
+
+std::function<void(const QUrl &)> &EmpFichaModulo::abridor()
+{
+    static std::function<void(const QUrl &)> f = [](const QUrl &u) { TaAvisoAperturaBloqueada::abrirEnlace(u); };
+    return f;
+}
+
+EmpFichaModulo::EmpFichaModulo(ZiRoridirModelo &modelo, QWidget *parent)
+    : QWidget(parent), m_modelo(modelo), m_subida(modelo.nuevaSubida())
+{
+    setObjectName(QStringLiteral("emp.modulo.ficha"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    const TaBarraDetalle barra = taBarraDetalle(QStringLiteral("emp.ficha.barra"), this);
+    m_titulo = barra.titulo;
+    barra.subtitulo->setText(QStringLiteral("Información"));
+    m_mas = taBotonBarraDetalle(QStringLiteral("emp.ficha.copiar"), barra.barra);
+    m_mas->setToolTip(QStringLiteral("Más acciones"));
+    m_mas->setAccessibleName(QStringLiteral("Más acciones"));
+    m_mas->setPopupMode(QToolButton::InstantPopup);
+    m_menu = new QMenu(m_mas);
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *a : m_menu->actions())
+            a->deleteLater();
+        m_menu->clear();
+        for (QAction *a : accionesMas()) {
+            a->setParent(m_menu);
+            m_menu->addAction(a);
+        }
+    });
+    m_mas->setMenu(m_menu);
+    m_editar = taBotonBarraDetalle(QStringLiteral("emp.ficha.editar"), barra.barra);
+    m_editar->setText(QStringLiteral("Editar información"));
+    m_editar->setAccessibleName(QStringLiteral("Editar información"));
+    connect(m_editar, &QToolButton::clicked, this, [this] { abrirHoja(Hoja::editar); });
+    const auto pintar = [this] {
+        m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::marca().actual(), 18));
+        m_editar->setIcon(TaIconos::icono(QStringLiteral("pencil"), TaColor::marca().actual(), 18));
+    };
+    pintar();
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, pintar);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, pintar);
+    barra.fila->addWidget(m_mas);
+    barra.fila->addWidget(m_editar);
+    col->addWidget(barra.barra);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("emp.ficha.scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    col->addWidget(m_scroll, 1);
+
+    const auto alCambiar = [this] { refrescar(); };
+    connect(&m_modelo, &ZiRoridirModelo::cambio, this, alCambiar);
+    connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, alCambiar);
+    connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
+    if (m_subida)
+        connect(m_subida.get(), &TaSubidaMedios::cambio, this, alCambiar);
+    reconstruir();
+}
+
+EmpFichaModulo::~EmpFichaModulo()
+{
+    delete m_hojaEditar.data();
+    delete m_hojaColor.data();
+}
+
+HojaEditarInfoEmpresa *EmpFichaModulo::hojaEditar() const
+{
+    return m_hojaEditar;
+}
+
+HojaColorEmpresa *EmpFichaModulo::hojaColor() const
+{
+    return m_hojaColor;
+}
+
+bool EmpFichaModulo::puedeEditar() const
+{
+    if (m_modelo.miUid().isEmpty())
+        return false;
+    return m_modelo.soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::editarInfoEmpresa);
+}
+
+QString EmpFichaModulo::fichaTexto() const
+{
+    return fichaTextoEmp(m_modelo.empresa().info());
+}
+
+QString EmpFichaModulo::titulo() const
+{
+    return m_titulo->text();
+}
+
+QWidget *EmpFichaModulo::seccion(const QString &cabecera) const
+{
+    for (const auto &[t, w] : m_secciones)
+        if (t == cabecera)
+            return w;
+    return nullptr;
+}
+
+QList<QAction *> EmpFichaModulo::accionesMas()
+{
+    const EmpresaInfo &info = m_modelo.empresa().info();
+    QList<QAction *> r;
+    auto *ficha = new QAction(QStringLiteral("Copiar ficha completa"));
+    connect(ficha, &QAction::triggered, this, [this] { copiar(fichaTexto()); });
+    r << ficha;
+    if (!info.handle.isEmpty()) {
+        auto *arroba = new QAction(QStringLiteral("Copiar @ de la empresa"));
+        connect(arroba, &QAction::triggered, this, [this] { copiar(m_modelo.empresa().info().handle); });
+        r << arroba;
+    }
+    if (!info.sitio.isEmpty()) {
+        auto *sitio = new QAction(QStringLiteral("Abrir sitio web"));
+        connect(sitio, &QAction::triggered, this, [this] {
+            // The stored text itself (no scheme added): what is no web link is refused by the filter.
+            const QUrl u(m_modelo.empresa().info().sitio.trimmed(), QUrl::StrictMode);
+            if (u.isValid() && !u.isEmpty() && abridor())
+                abridor()(u);
+        });
+        r << sitio;
+    }
+    if (puedeEditar()) {
+        auto *sep = new QAction();
+        sep->setSeparator(true);
+        auto *logo = new QAction(QStringLiteral("Cambiar logo…"));
+        logo->setEnabled(!(m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo));
+        connect(logo, &QAction::triggered, this, [this] {
+            if (m_logo)
+                m_logo->elegir();
+        });
+        auto *color = new QAction(QStringLiteral("Cambiar color…"));
+        color->setEnabled(!m_modelo.empresa().cargando());
+        connect(color, &QAction::triggered, this, [this] { abrirHoja(Hoja::color); });
+        r << sep << logo << color;
+    }
+    return r;
+}
+
+void EmpFichaModulo::abrirHoja(Hoja h)
+{
+    if (h == Hoja::ninguna || m_hoja != Hoja::ninguna || !puedeEditar())
+        return;
+    if (h == Hoja::color && m_modelo.empresa().cargando())
+        return;
+    m_hoja = h;
+    const QString empresaId = m_modelo.empresaId();
+    const auto cerrar = [this] {
+        m_hoja = Hoja::ninguna;
+        if (m_hojaEditar)
+            m_hojaEditar->deleteLater();
+        if (m_hojaColor)
+            m_hojaColor->deleteLater();
+    };
+    QDialog *hoja = nullptr;
+    if (h == Hoja::editar) {
+        auto *e = new HojaEditarInfoEmpresa(m_modelo.empresa().info(), this);
+        e->alGuardar = [this, empresaId, cerrar](const EmpresaInfo &info) {
+            m_modelo.empresa().guardar(empresaId, info);
+            cerrar();
+        };
+        e->alCancelar = cerrar;
+        m_hojaEditar = e;
+        hoja = e;
+    } else {
+        const EmpresaInfo &info = m_modelo.empresa().info();
+        auto *c = new HojaColorEmpresa(info.colorArgb, info.fotoUrl, this);
+        c->alGuardar = [this, empresaId, cerrar](std::optional<quint32> argb) {
+            m_modelo.empresa().guardarColor(empresaId, argb);
+            cerrar();
+        };
+        c->alCancelar = cerrar;
+        m_hojaColor = c;
+        hoja = c;
+    }
+    hoja->open();
+    emit hojaAbierta(hoja);
+}
+
+void EmpFichaModulo::subirLogo(const QString &archivo)
+{
+    if (!m_subida || archivo.isEmpty())
+        return;
+    m_logoIntentado = archivo;
+    empSubirLogo(archivo, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
+}
+
+void EmpFichaModulo::reintentarLogo()
+{
+    if (!m_subida || m_logoIntentado.isEmpty())
+        return;
+    empSubirLogo(m_logoIntentado, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
+}
+
+void EmpFichaModulo::refrescar()
+{
+    if (m_pendiente)
+        return;
+    m_pendiente = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pendiente = false;
+        reconstruir();
+    });
+}
+
+QWidget *EmpFichaModulo::cabecera(QWidget *padre)
+{
+    const EmpresaInfo &info = m_modelo.empresa().info();
+    auto *caja = new QWidget(padre);
+    auto *col = new QVBoxLayout(caja);
+    col->setContentsMargins(0, 6, 0, 6);
+    col->setSpacing(8);
+    auto *fila = new QHBoxLayout;
+    fila->setSpacing(12);
+    EmpLogoEditable::Opciones o;
+    o.tamano = 60;
+    o.aroInsignia = TaColor::superficie();
+    m_logo = new EmpLogoEditable(m_modelo.empresa(), m_subida.get(), [this] { return puedeEditar(); },
+                                 [this](const QString &a) { subirLogo(a); }, o, caja);
+    fila->addWidget(m_logo, 0, Qt::AlignVCenter);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(5);
+    QLabel *nombre = taEtiqueta(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre, TaEstilo::titulo1,
+                                std::nullopt, caja);
+    nombre->setObjectName(QStringLiteral("fichaNombre"));
+    nombre->setWordWrap(true);
+    nombre->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    textos->addWidget(nombre);
+    if (!info.industria.isEmpty()) {
+        QLabel *industria = taEtiqueta(info.industria, TaEstilo::titulo3, TaColor::etiqueta2(), caja);
+        industria->setObjectName(QStringLiteral("fichaIndustria"));
+        textos->addWidget(industria);
+    }
+    auto *chips = new QHBoxLayout;
+    chips->setContentsMargins(0, 2, 0, 0);
+    chips->setSpacing(6);
+    if (!info.handle.isEmpty())
+        chips->addWidget(chipEmpresa(empConArroba(info.handle), TaColor::marca(), std::nullopt, caja));
+    chips->addWidget(chipEmpresa(textoMiembrosEmp(m_modelo.directorio().cuantosActivos()), TaColor::verde(),
+                                 QStringLiteral("person.2.fill"), caja));
+    if (info.fundada)
+        chips->addWidget(chipEmpresa(textoFundadaEmp(*info.fundada), TaColor::cian(), QStringLiteral("calendar"), caja));
+    chips->addStretch(1);
+    textos->addLayout(chips);
+    fila->addLayout(textos, 1);
+    col->addLayout(fila);
+    m_progreso = nullptr;
+    if (m_subida) {
+        const bool atencion = m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError().has_value();
+        if (puedeEditar() && atencion) {
+            m_progreso = new EmpProgresoSubida(m_subida.get(), [this] { reintentarLogo(); }, caja);
+            col->addWidget(m_progreso);
+        }
+    }
+    return caja;
+}
+
+QWidget *EmpFichaModulo::contacto(QWidget *padre)
+{
+    const EmpresaInfo &info = m_modelo.empresa().info();
+    auto *caja = new QWidget(padre);
+    auto *col = new QVBoxLayout(caja);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
+    if (info.sitio.isEmpty() && info.telefono.isEmpty() && info.direccion.isEmpty()) {
+        col->addWidget(taEtiqueta(QStringLiteral("Sin datos de contacto todavía."), TaEstilo::cuerpo, TaColor::etiqueta2(), caja));
+        return caja;
+    }
+    const auto fila = [&](const QString &rotulo, const QString &valor, std::optional<QUrl> enlace, bool seleccionable) {
+        auto *f = new QWidget(caja);
+        f->setObjectName(QStringLiteral("contacto.") + rotulo);
+        auto *h = new QHBoxLayout(f);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(taEtiqueta(rotulo, TaEstilo::cuerpo, std::nullopt, f));
+        h->addStretch(1);
+        if (enlace) {
+            auto *b = new QPushButton(valor, f);
+            b->setObjectName(QStringLiteral("enlace"));
+            b->setFlat(true);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setToolTip(enlace->toString());
+            taEstilo(b, TaEstilo::cuerpo, TaColor::marca());
+            const QUrl u = *enlace;
+            connect(b, &QPushButton::clicked, this, [u] {
+                if (abridor())
+                    abridor()(u);
+            });
+            h->addWidget(b);
+        } else {
+            QLabel *l = taEtiqueta(valor, TaEstilo::cuerpo, TaColor::etiqueta2(), f);
+            l->setObjectName(QStringLiteral("valor"));
+            l->setWordWrap(true);
+            if (seleccionable)
+                l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+            h->addWidget(l);
+        }
+        col->addWidget(f);
+    };
+    if (!info.sitio.isEmpty())
+        fila(QStringLiteral("Sitio web"), info.sitio, urlSitioEmp(info.sitio), true);
+    if (!info.telefono.isEmpty())
+        fila(QStringLiteral("Teléfono"), info.telefono, urlTelefonoEmp(info.telefono), true);
+    if (!info.direccion.isEmpty())
+        fila(QStringLiteral("Dirección"), info.direccion, std::nullopt, false);
+    return caja;
+}
+
+void EmpFichaModulo::reconstruir()
+{
+    const EmpresaInfoStore &store = m_modelo.empresa();
+    const EmpresaInfo &info = store.info();
+    const bool puede = puedeEditar();
+    m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
+    m_editar->setEnabled(puede);
+    m_editar->setToolTip(puede ? QStringLiteral("Editar información") : QStringLiteral("Solo un administrador puede editar"));
+    if (m_hojaEditar)
+        m_hojaEditar->setOriginal(info);
+
+    // What the page shows; the same again rebuilds nothing (an upload's progress only moves its row).
+    const bool atencion = m_subida && (m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError());
+    const QString firma = fichaTexto() + QChar(0) + info.fotoUrl + QChar(0) + QString::number(info.colorArgb.value_or(0)) +
+                          QChar(info.colorArgb ? '1' : '0') + QChar(0) + store.errorColor() + QChar(store.cargando() ? '1' : '0') +
+                          QChar(puede ? '1' : '0') + QChar(atencion ? '1' : '0') +
+                          QString::number(m_modelo.directorio().cuantosActivos()) +
+                          (info.fundada ? info.fundada->toString(Qt::ISODate) : QString()) + QChar(0) + info.actividades.join(QChar(1));
+    if (firma == m_firma && m_scroll->widget())
+        return;
+    m_firma = firma;
+
+    auto *lienzo = new QWidget;
+    lienzo->setObjectName(QStringLiteral("lienzoFicha"));
+    auto *centro = new QHBoxLayout(lienzo);
+    centro->setContentsMargins(15, 15, 15, 15);
+    auto *columna = new QWidget(lienzo);
+    columna->setMaximumWidth(760);
+    centro->addStretch(0);
+    centro->addWidget(columna, 1, Qt::AlignTop);
+    centro->addStretch(0);
+    m_pila = new QVBoxLayout(columna);
+    m_pila->setContentsMargins(0, 0, 0, 0);
+    m_pila->setSpacing(15);
+    m_secciones.clear();
+    TaOpcionesTarjeta tarjeta;
+    tarjeta.radio = 12;
+    tarjeta.relleno = 12;
+    tarjeta.borde = true;
+    const auto agregar = [&](const QString &titulo, QWidget *contenido) {
+        auto *s = new QWidget(columna);
+        auto *l = new QVBoxLayout(s);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(6);
+        if (!titulo.isEmpty())
+            l->addWidget(seccionEmp(titulo, {}, s));
+        auto *t = new TaTarjeta(tarjeta, s);
+        auto *lt = new QVBoxLayout(t);
+        lt->setContentsMargins(0, 0, 0, 0);
+        contenido->setParent(t);
+        lt->addWidget(contenido);
+        l->addWidget(t);
+        m_pila->addWidget(s);
+        m_secciones.append({titulo, contenido});
+    };
+
+    agregar({}, cabecera(columna));
+
+    m_filaColor = nullptr;
+    m_cambiarColor = nullptr;
+    m_pieColor = nullptr;
+    if (!store.cargando()) {
+        auto *caja = new QWidget;
+        auto *v = new QVBoxLayout(caja);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(6);
+        m_filaColor = new QWidget(caja);
+        m_filaColor->setObjectName(QStringLiteral("filaColor"));
+        auto *h = new QHBoxLayout(m_filaColor);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addWidget(taEtiqueta(QStringLiteral("Color de la empresa"), TaEstilo::cuerpo, std::nullopt, m_filaColor));
+        h->addStretch(1);
+        const QString nombre = taNombreColorEmpresa(info.colorArgb);
+        QLabel *n = taEtiqueta(nombre, TaEstilo::cuerpo, TaColor::etiqueta2(), m_filaColor);
+        n->setObjectName(QStringLiteral("nombreColor"));
+        h->addWidget(n);
+        h->addWidget(new MuestraColorEmp(info.colorArgb, 16, m_filaColor));
+        if (puede) {
+            m_cambiarColor = new QPushButton(QStringLiteral("Cambiar…"), m_filaColor);
+            m_cambiarColor->setObjectName(QStringLiteral("cambiarColor"));
+            m_cambiarColor->setToolTip(QStringLiteral("Elegir el color de la empresa"));
+            m_cambiarColor->setAccessibleName(QStringLiteral("Cambiar el color de la empresa"));
+            connect(m_cambiarColor, &QPushButton::clicked, this, [this] { abrirHoja(Hoja::color); });
+            h->addWidget(m_cambiarColor);
+        } else {
+            m_filaColor->setAccessibleName(QStringLiteral("Color de la empresa"));
+            m_filaColor->setAccessibleDescription(nombre);
+        }
+        v->addWidget(m_filaColor);
+        if (!store.errorColor().isEmpty()) {
+            m_pieColor = taEtiqueta(store.errorColor(), TaEstilo::nota, TaColor::textoBadge(TaColor::rojo()), caja);
+            m_pieColor->setObjectName(QStringLiteral("errorColor"));
+            auto *fila = new QHBoxLayout;
+            fila->setSpacing(4);
+            auto *icono = new QLabel(caja);
+            icono->setPixmap(TaIconos::icono(QStringLiteral("exclamationmark.triangle.fill"),
+                                             TaColor::textoBadge(TaColor::rojo()).actual(), 12)
+                                 .pixmap(12, 12));
+            fila->addWidget(icono);
+            fila->addWidget(m_pieColor, 1);
+            v->addLayout(fila);
+        } else if (puede) {
+            m_pieColor = taEtiqueta(
+                QStringLiteral("Se usa en los botones, en los mensajes y en lo que está seleccionado, para todo el equipo."),
+                TaEstilo::nota, std::nullopt, caja);
+            m_pieColor->setObjectName(QStringLiteral("explicaColor"));
+            m_pieColor->setWordWrap(true);
+            v->addWidget(m_pieColor);
+        }
+        agregar({}, caja);
+        m_secciones.last().first = QStringLiteral("#color");
+    }
+    if (!info.descripcion.isEmpty())
+        agregar(QStringLiteral("Descripción"), textoSeleccionable(info.descripcion, nullptr));
+    if (!info.mision.isEmpty())
+        agregar(QStringLiteral("Misión"), textoSeleccionable(info.mision, nullptr));
+    if (!info.vision.isEmpty())
+        agregar(QStringLiteral("Visión"), textoSeleccionable(info.vision, nullptr));
+    if (!info.actividades.isEmpty())
+        agregar(QStringLiteral("Actividades principales"), new ListaVinetas(info.actividades, QStringLiteral("checkmark.circle.fill")));
+    agregar(QStringLiteral("Contacto"), contacto(nullptr));
+    if (!info.direccion.isEmpty())
+        agregar(QStringLiteral("Dónde estamos"), new MapaDireccionEmp(info.direccion, info.nombre));
+    m_nota = nullptr;
+    if (!puede) {
+        m_nota = taEtiqueta(QStringLiteral("Solo un administrador puede editar la información de la empresa."), TaEstilo::llamada,
+                            TaColor::etiqueta2(), columna);
+        m_nota->setObjectName(QStringLiteral("notaSoloAdmin"));
+        m_nota->setWordWrap(true);
+        m_pila->addWidget(m_nota);
+    }
+    m_pila->addStretch(1);
+    const int y = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
+    delete m_scroll->takeWidget();
+    m_scroll->setWidget(lienzo);
+    QTimer::singleShot(0, this, [this, y] { m_scroll->verticalScrollBar()->setValue(y); });
+}
