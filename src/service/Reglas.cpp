@@ -45,6 +45,8 @@ bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, co
 bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
                               const Reglas::Lector &leer);
+bool borraMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+bool moderaMensajes(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
 
 // First match wins: the more specific rows come first.
 const std::vector<ReglaAcceso> kTabla = {
@@ -112,10 +114,11 @@ const std::vector<ReglaAcceso> kTabla = {
     // per-person entries (votes, reactions, hidden for, confirmed by, replies seen) each
     // person's own.
     {"empresas/{e}/chats/{chat}/mensajes/{msg}", Condicion::Miembro, Condicion::Miembro,
-     "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas",
-     false, {}, {}, &mensajeDeChat},
+     "los mensajes: su texto y su borrado para todos, solo su autor; votos, reacciones y marcas, cada uno las suyas; "
+     "el documento lo borra su autor o un administrador (lo reportado)",
+     false, {}, {}, &mensajeDeChat, nullptr, &borraMensaje},
     {"empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::Miembro, Condicion::Miembro,
-     "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensajeDeChat},
+     "las respuestas de un hilo, como los mensajes", false, {}, {}, &mensajeDeChat, nullptr, &borraMensaje},
     // A chat's folders are their creators': anybody in the company files messages in them.
     {"empresas/{e}/chats/{chat}/carpetas/{c}", Condicion::Miembro, Condicion::Miembro,
      "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
@@ -216,7 +219,8 @@ const std::vector<ReglaAcceso> kTabla = {
      &empresa::filtraWiki},
     {"empresas/{e}/solicitudes/{s}", Condicion::Miembro, Condicion::Miembro,
      "las solicitudes internas: a nombre de quien las pide, a quien las dirige al crearlas; las decide a quien van o "
-     "quien las aprueba, nunca quien las pide, que las cierra o las cancela",
+     "quien las aprueba, nunca quien las pide, que las cierra o las cancela (solo él las borra); observadores, solo "
+     "quien la decide mientras está abierta",
      false, {}, {}, &empresa::escribeSolicitud, nullptr, &empresa::borraSolicitud},
     {"empresas/{e}/felicitaciones/{k}", Condicion::Miembro, Condicion::Miembro,
      "las felicitaciones: cada uno pone o quita la suya, con su nombre; las borra un administrador", false, {}, {},
@@ -238,9 +242,12 @@ const std::vector<ReglaAcceso> kTabla = {
      "como solicitud",
      false, {}, {}, &documentoDeChat, nullptr, nullptr, nullptr, &filtraChats},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
-     "los mensajes entre empresas, como los de una empresa", false, {}, {}, &mensajeDeChat},
+     "los mensajes entre empresas, como los de una empresa; el documento lo borra su autor o un administrador de "
+     "una de las empresas que une",
+     false, {}, {}, &mensajeDeChat, nullptr, &borraMensaje},
     {"conexiones/{k}/chats/{chat}/mensajes/{msg}/hilo/{resp}", Condicion::MiembroDeConexion,
-     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {}, &mensajeDeChat},
+     Condicion::MiembroDeConexion, "las respuestas de un hilo entre empresas, como los mensajes", false, {}, {},
+     &mensajeDeChat, nullptr, &borraMensaje},
     {"conexiones/{k}/chats/{chat}/escribiendo/{uid}", Condicion::MiembroDeConexion, Condicion::MiembroDeConexion,
      "quién escribe en un chat entre empresas, como en los de una empresa", false, {}, {}, &chat::escribeEscribiendo,
      nullptr, &chat::borraEscribiendo},
@@ -469,9 +476,11 @@ bool decide(const Identidad &quien, const std::vector<std::string_view> &segs, O
     const ReglaAcceso *r = buscar(segs, vars);
     if (!r)
         return false;
-    // Under a chat, only those who take part in it (ReglasMensajes.h); under a post, those who
-    // may read it (ReglasMuro.h).
-    if (!variable(vars, "chat").empty() && !chat::participa(quien, vars, leer))
+    // Under a chat, only those who take part in it (ReglasMensajes.h), but for an administrator
+    // deleting a message (reported content he need not be in the chat to take down); under a
+    // post, those who may read it (ReglasMuro.h).
+    const bool modera = op == Operacion::Borrar && r->alBorrar == &borraMensaje && moderaMensajes(quien, vars, leer);
+    if (!variable(vars, "chat").empty() && !modera && !chat::participa(quien, vars, leer))
         return false;
     if (segs.size() > 4 && !variable(vars, "post").empty() && !muro::bajoPostVisible(quien, vars, leer))
         return false;
@@ -552,6 +561,42 @@ bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars
     const std::string_view uid = quien.uid;
     const bool suyo = !uid.empty() && (texto(doc, "creadorUid") == uid || texto(doc, "responsableUid") == uid);
     return suyo || esAdmin(quien, variable(vars, "e"), leer);
+}
+
+// A message document (not its "deleted for everybody" mark, which is its author's) is deleted by
+// its author, or by an administrator taking reported content down: of the company, or of one of
+// the companies a connection joins. The app itself never deletes one otherwise.
+bool borraMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const db::Value *autor = campo(doc, "autorUid");
+    const std::string_view uid = autor && autor->isString() ? std::string_view(autor->stringValue()) : texto(doc, "de");
+    if (!quien.uid.empty() && uid == quien.uid)
+        return true;
+    return moderaMensajes(quien, vars, leer);
+}
+
+// An administrator of the company whose chat it is, or of one of the companies a connection joins.
+bool moderaMensajes(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
+{
+    if (quien.uid.empty())
+        return false;
+    if (const std::string_view e = variable(vars, "e"); !e.empty())
+        return esAdmin(quien, e, leer);
+    const std::string_view k = variable(vars, "k");
+    auto ruta = db::Path::parse("conexiones/" + std::string(k));
+    const db::Value *conexion = !k.empty() && ruta.ok() ? leer(*ruta) : nullptr;
+    const db::Value *empresas = campo(conexion, "empresas");
+    if (!empresas || !empresas->isArray())
+        return false;
+    constexpr size_t kEmpresasPorConexion = 8;
+    const auto &lista = empresas->arrayValue();
+    for (size_t i = 0; i < lista.size() && i < kEmpresasPorConexion; ++i)
+        if (lista[i].isString() && lista[i].stringValue().find('/') == std::string::npos &&
+            esAdmin(quien, lista[i].stringValue(), leer))
+            return true;
+    return false;
 }
 
 } // namespace

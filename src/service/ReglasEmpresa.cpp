@@ -515,7 +515,8 @@ bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const 
             if (!unaEntradaMasDe(antes, despues, "historial", uid, kLista))
                 return false;
         } else if (c == "observadores") {
-            if (!soloCrece(antes, despues, "observadores"))
+            // "Agregar observadores" is offered to whoever decides it, while it is open.
+            if (!decide || !estadoAbierto(era) || !soloCrece(antes, despues, "observadores"))
                 return false;
         } else if (!suya) {
             return false;   // its title, description, data and attachments are its requester's
@@ -524,13 +525,13 @@ bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const 
     return true;
 }
 
-bool borraSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+bool borraSolicitud(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
 {
     if (!doc)
         return true;
+    // Cancelling is its requester's alone; those who decide it reject it instead.
     const std::string_view solicitante = texto(doc, "solicitanteUid");
-    return (!solicitante.empty() && solicitante == quien.uid) ||
-           puede(quien, variable(vars, "e"), "aprobarSolicitudes", leer);
+    return !solicitante.empty() && solicitante == quien.uid;
 }
 
 } // namespace service::empresa

@@ -1,7 +1,8 @@
 // Internal requests through a real service on both stores: who decides one (its recipients and
 // whoever may approve requests, never its requester), from which states, in whose name; what its
-// requester keeps (closing and cancelling his own); its history growing by one entry of the
-// caller; its recipients fixed at creation; and the names the service writes itself.
+// requester keeps (closing and cancelling his own, which nobody else deletes); its observers added
+// by whoever decides it while it is open; its history growing by one entry of the caller; its
+// recipients fixed at creation; and the names the service writes itself.
 #include "Ayudas.h"
 
 #include "platform/db/FieldPath.h"
@@ -244,6 +245,20 @@ TEST_P(SolicitudesEnServicio, SoloQuienLaRecibeOPuedeAprobarLaDecide)
         {"un observador suma a otro", "Nueva", kCaro,
          [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
          kNo, kS1, "#observadores", "1"},
+        // Observers are added by whoever decides it, while it is open; it is cancelled by its
+        // requester alone.
+        {"quien la pidió suma un observador", "Nueva", kAna,
+         [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
+         kNo, kS1, "#observadores", "1"},
+        {"su destinatario suma observadores a una ya rechazada", "Rechazada", kBeto,
+         [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
+         kNo, kS1, "#observadores", "1"},
+        {"la administradora la borra", "Nueva", kJefa, [] { return db::Mutation::deleteDocument(P(kS1)); }, kNo, kS1,
+         "estado", "Nueva"},
+        {"quien puede aprobar la borra", "Pendiente", kDani, [] { return db::Mutation::deleteDocument(P(kS1)); }, kNo, kS1,
+         "estado", "Pendiente"},
+        {"su destinatario la borra", "Nueva", kBeto, [] { return db::Mutation::deleteDocument(P(kS1)); }, kNo, kS1,
+         "estado", "Nueva"},
         {"un motivo sin decidir", "Nueva", kCaro, [] { return fusionar(kS1, Value::map({{"motivo", "No procede"}})); },
          kNo, kS1, "motivo", "(sin campo)"},
         {"cambiar quién la pidió", "Nueva", kAna, [] { return fusionar(kS1, Value::map({{"solicitante", "La Directora"}})); },
@@ -289,6 +304,9 @@ TEST_P(SolicitudesEnServicio, SoloQuienLaRecibeOPuedeAprobarLaDecide)
         {"quien la pidió confirma el cierre", "Aprobada", kAna, [] { return cerrar("ana"); }, kSi, kS1, "estado",
          "Completada"},
         {"su destinatario suma observadores", "Nueva", kBeto,
+         [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
+         kSi, kS1, "#observadores", "2"},
+        {"quien puede aprobar suma observadores en proceso", "En revisión", kDani,
          [] { return actualizar(kS1, {{db::FieldPath::field("observadores"), db::FieldValue::arrayUnion({Value("eli")})}}); },
          kSi, kS1, "#observadores", "2"},
         {"quien la pidió la cancela", "En revisión", kAna, [] { return db::Mutation::deleteDocument(P(kS1)); }, kSi, kS1,
