@@ -2,7 +2,132 @@
 
 #include "company/EscuchasEmpresa.h"
 #include "model/LectorCampos.h"
+#include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
+#include "platform/db/FieldValue.h"
+
+#include <QPointer>
+
+namespace {
+
+QString textoDe(const db::Value &datos, const char *clave, const QString &siNo = {})
+{
+    return LectorCampos::texto(datos.get(std::string_view(clave))).value_or(siNo);
+}
+
+// Blanks at both ends (spaces, tabs and other horizontal space), not line breaks.
+QString sinBlancos(const QString &s)
+{
+    const auto blanco = [](QChar c) {
+        return c == QLatin1Char('\t') || (c.category() == QChar::Separator_Space);
+    };
+    qsizetype i = 0, j = s.size();
+    while (i < j && blanco(s[i]))
+        ++i;
+    while (j > i && blanco(s[j - 1]))
+        --j;
+    return s.mid(i, j - i);
+}
+
+bool idUsable(const QString &id)
+{
+    return !id.isEmpty() && !id.contains(QLatin1Char('/'));
+}
+
+} // namespace
+
+ReporteEmpresa ReporteEmpresa::mapear(const QString &id, const db::Value &datos)
+{
+    ReporteEmpresa r;
+    r.id = id;
+    r.tipo = textoDe(datos, "tipo");
+    r.motivo = textoDe(datos, "motivo", QStringLiteral("otro"));
+    r.estado = textoDe(datos, "estado", QStringLiteral("nuevo"));
+    r.reportadoUid = textoDe(datos, "reportadoUid");
+    r.reportadoNombre = ReportesStore::copiaDeNombre(datos.get(std::string_view("reportadoNombre")));
+    r.reportanteUid = textoDe(datos, "reportanteUid");
+    r.reportanteNombre = ReportesStore::copiaDeNombre(datos.get(std::string_view("reportanteNombre")));
+    r.contenidoId = textoDe(datos, "contenidoId");
+    r.contenidoPath = textoDe(datos, "contenidoPath");
+    r.chatId = textoDe(datos, "chatId");
+    r.conexionId = textoDe(datos, "conexionId");
+    r.textoContenido = textoDe(datos, "textoContenido");
+    r.notas = textoDe(datos, "notas");
+    r.ts = LectorCampos::fecha(datos.get(std::string_view("ts")));
+    r.resueltoPor = textoDe(datos, "resueltoPor");
+    r.resueltoTs = LectorCampos::fecha(datos.get(std::string_view("resueltoTs")));
+    return r;
+}
+
+std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QString &empresaId)
+{
+    const QString empresa = sinBlancos(empresaId);
+    const QString contenido = sinBlancos(r.contenidoId);
+    QString conexion = sinBlancos(r.conexionId);
+    if (conexion.contains(QLatin1Char('/')))
+        conexion.clear();
+    if (empresa.isEmpty() || !idUsable(contenido))
+        return std::nullopt;
+    if (!conexion.isEmpty() && r.tipo != QLatin1String("mensaje"))
+        return std::nullopt;
+    if (r.tipo == QLatin1String("mensaje")) {
+        const QString chat = sinBlancos(r.chatId);
+        if (!idUsable(chat))
+            return std::nullopt;
+        const QString raiz = conexion.isEmpty() ? QStringLiteral("empresas/") + empresa : QStringLiteral("conexiones/") + conexion;
+        return raiz + QStringLiteral("/chats/") + chat + QStringLiteral("/mensajes/") + contenido;
+    }
+    if (r.tipo == QLatin1String("publicacion"))
+        return QStringLiteral("empresas/%1/muro/%2").arg(empresa, contenido);
+    if (r.tipo == QLatin1String("historia"))
+        return QStringLiteral("empresas/%1/historias/%2").arg(empresa, contenido);
+    if (r.tipo == QLatin1String("comentario")) {
+        const QStringList piezas = r.contenidoPath.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+        if (piezas.size() == 6 && piezas[0] == u"empresas" && piezas[1] == empresa && piezas[2] == u"muro" &&
+            !piezas[3].isEmpty() && piezas[4] == u"comentarios" && piezas[5] == contenido)
+            return r.contenidoPath;
+    }
+    return std::nullopt;
+}
+
+QString etiquetaTipoReporteEmp(const QString &tipo)
+{
+    if (tipo == u"mensaje") return QStringLiteral("Mensaje de chat");
+    if (tipo == u"publicacion") return QStringLiteral("Publicación del muro");
+    if (tipo == u"comentario") return QStringLiteral("Comentario");
+    if (tipo == u"historia") return QStringLiteral("Historia");
+    if (tipo == u"usuario") return QStringLiteral("Persona");
+    return QStringLiteral("Contenido");
+}
+
+QString iconoTipoReporteEmp(const QString &tipo)
+{
+    if (tipo == u"mensaje") return QStringLiteral("bubble.left.and.bubble.right.fill");
+    if (tipo == u"publicacion") return QStringLiteral("doc.richtext.fill");
+    if (tipo == u"comentario") return QStringLiteral("text.bubble.fill");
+    if (tipo == u"historia") return QStringLiteral("camera.viewfinder");
+    if (tipo == u"usuario") return QStringLiteral("person.crop.circle.fill");
+    return QStringLiteral("flag.fill");
+}
+
+QString tituloMotivoReporteEmp(const QString &motivo)
+{
+    if (motivo == u"spam") return QStringLiteral("Spam o engaño");
+    if (motivo == u"acoso") return QStringLiteral("Acoso o bullying");
+    if (motivo == u"contenido sexual") return QStringLiteral("Contenido sexual");
+    if (motivo == u"violencia") return QStringLiteral("Violencia");
+    if (motivo == u"odio") return QStringLiteral("Discurso de odio");
+    return QStringLiteral("Otro motivo");
+}
+
+QString EstadoReporteEmp::etiqueta(const QString &estado)
+{
+    if (estado == u"nuevo") return QStringLiteral("Nuevo");
+    if (estado == u"revisado") return QStringLiteral("Revisado");
+    if (estado == u"descartado") return QStringLiteral("Descartado");
+    if (estado == u"accion_tomada") return QStringLiteral("Acción tomada");
+    return estado;
+}
 
 ReportesStore::ReportesStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
@@ -12,11 +137,22 @@ ReportesStore::~ReportesStore()
     m_listener.remove();
 }
 
+QString ReportesStore::copiaDeNombre(const db::Value *v)
+{
+    const QString nombre = TaIdentidad::nombrePublico(LectorCampos::texto(v).value_or(QString()));
+    const QString bajo = nombre.toLower();
+    if (bajo == u"sin nombre" || bajo == u"cuenta")
+        return {};
+    return nombre;
+}
+
 void ReportesStore::stop()
 {
     ++m_generacion;
     m_listener.remove();
-    aplicar(0, 0);
+    m_empresaId.clear();
+    asignar({});
+    emit cambio();
 }
 
 void ReportesStore::start(const QString &empresaId)
@@ -24,26 +160,90 @@ void ReportesStore::start(const QString &empresaId)
     stop();
     if (!escuchasEmpresa::idValido(empresaId))
         return;
+    m_empresaId = empresaId;
+    m_cargando = true;
+    m_error.clear();
     const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, "/reportes"))
                        .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                        .limit(200);
     m_listener = escuchasEmpresa::consulta(q, this, &ReportesStore::m_generacion,
-                                           [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &) {
-                                               int nuevos = 0;
-                                               for (const auto &d : docs)
-                                                   if (LectorCampos::texto(d.datos.get(std::string_view("estado"))) ==
-                                                       QStringLiteral("nuevo"))
-                                                       ++nuevos;
-                                               aplicar(int(docs.size()), nuevos);
+                                           [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
+                                               aplicar(escuchasEmpresa::mapear<ReporteEmpresa>(docs), error,
+                                                       error.isEmpty());
                                            });
+    emit cambio();
 }
 
-void ReportesStore::aplicar(int total, int nuevos)
+void ReportesStore::reintentar()
 {
-    if (total == m_total && nuevos == m_nuevos)
-        return;
-    m_total = total;
-    m_nuevos = nuevos;
-    ++m_revision;
+    if (!m_empresaId.isEmpty())
+        start(m_empresaId);
+}
+
+void ReportesStore::aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos)
+{
+    if (conDatos)
+        asignar(std::move(lista));
+    m_error = error;
+    m_cargando = false;
     emit cambio();
+}
+
+void ReportesStore::asignar(QList<ReporteEmpresa> lista)
+{
+    m_reportes = std::move(lista);
+    ++m_revision;
+    QList<ReporteEmpresa> nuevos;
+    for (const ReporteEmpresa &r : m_reportes)
+        if (r.estado == QLatin1String("nuevo"))
+            nuevos.append(r);
+    m_nuevos = std::move(nuevos);
+}
+
+void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, const QString &avisoExito)
+{
+    if (m_empresaId.isEmpty() || !db::Path::isValidId(r.id.toStdString()))
+        return;
+    const std::string uid = m_db.uid();
+    if (uid.empty())
+        return;
+    m_aviso.clear();
+    emit cambio();
+    QPointer<ReportesStore> yo(this);
+    m_db.document(escuchasEmpresa::ruta(m_empresaId, "/reportes/") + r.id.toStdString())
+        .update(db::FieldInputs{{db::FieldPath::field("estado"), estado.toStdString()},
+                                {db::FieldPath::field("resueltoPor"), uid},
+                                {db::FieldPath::field("resueltoTs"), db::FieldValue::serverTimestamp()}})
+        .then([yo, avisoExito](const db::Status &st) {
+            if (!yo)
+                return;
+            if (!st.ok())
+                yo->m_aviso = QStringLiteral("No se pudo actualizar el reporte: ") + escuchasEmpresa::textoError(st.error());
+            else if (!avisoExito.isEmpty())
+                yo->m_aviso = avisoExito;
+            emit yo->cambio();
+        });
+}
+
+void ReportesStore::borrarContenido(const ReporteEmpresa &r)
+{
+    const std::optional<QString> ruta = m_empresaId.isEmpty() ? std::nullopt : rutaModerableReporteEmp(r, m_empresaId);
+    if (!ruta) {
+        m_aviso = QStringLiteral("Este reporte no apunta a un contenido borrable.");
+        emit cambio();
+        return;
+    }
+    m_aviso.clear();
+    emit cambio();
+    QPointer<ReportesStore> yo(this);
+    m_db.document(ruta->toStdString()).deleteDocument().then([yo, r](const db::Status &st) {
+        if (!yo)
+            return;
+        if (!st.ok()) {
+            yo->m_aviso = QStringLiteral("No se pudo borrar el contenido: ") + escuchasEmpresa::textoError(st.error());
+            emit yo->cambio();
+            return;
+        }
+        yo->resolver(r, QStringLiteral("accion_tomada"), QStringLiteral("Contenido eliminado y reporte cerrado."));
+    });
 }

@@ -1,13 +1,59 @@
 #pragma once
-// The open company's reports of content and people (empresas/{e}/reportes by "ts", 200), live
-// while the user administers the company; `nuevos` counts those still "nuevo". GUI thread only.
+// The open company's reports of content and people (empresas/{e}/reportes, the 200 newest by
+// "ts"), live while the user administers the company: the records, those still "nuevo", an
+// administrator's verdict on one, and the deletion of the one document a report points to (a
+// chat message, a post, a comment or a story; never a person) before the report is closed. The
+// outcome of an action is `aviso`; a failed listener is `error`. GUI thread only.
 #include "platform/cliente/ListenerRegistration.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace db {
 class Database;
+class Value;
+}
+
+// One report. The mapper never fails: a missing or mistyped field takes its default, the two
+// names their public form (empty for none or a placeholder), a date that is not a timestamp none.
+struct ReporteEmpresa {
+    QString id;
+    QString tipo;
+    QString motivo = QStringLiteral("otro");
+    QString estado = QStringLiteral("nuevo");
+    QString reportadoUid;
+    QString reportadoNombre;
+    QString reportanteUid;
+    QString reportanteNombre;
+    QString contenidoId;
+    QString contenidoPath;
+    QString chatId;
+    QString conexionId;
+    QString textoContenido;
+    QString notas;
+    std::optional<QDateTime> ts;
+    QString resueltoPor;
+    std::optional<QDateTime> resueltoTs;
+
+    friend bool operator==(const ReporteEmpresa &, const ReporteEmpresa &) = default;
+    static ReporteEmpresa mapear(const QString &id, const db::Value &datos);
+};
+
+// The path of the one document a report may delete, or none: a message of the company's chat (or
+// of a chat shared through its connection), a post, a story, or a comment whose stored path is
+// exactly empresas/{e}/muro/{post}/comentarios/{id} of this company. Ids are trimmed of blanks;
+// an id with a slash points to nothing.
+std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QString &empresaId);
+QString etiquetaTipoReporteEmp(const QString &tipo);
+QString iconoTipoReporteEmp(const QString &tipo);
+QString tituloMotivoReporteEmp(const QString &motivo);
+namespace EstadoReporteEmp {
+// "Nuevo", "Revisado", "Descartado", "Acción tomada"; any other value as it is.
+QString etiqueta(const QString &estado);
 }
 
 class ReportesStore : public QObject {
@@ -16,21 +62,45 @@ public:
     explicit ReportesStore(db::Database &db, QObject *parent = nullptr);
     ~ReportesStore() override;
     void start(const QString &empresaId);
-    // Removes the listener and empties the counts.
+    // Removes the listener and empties the list; `cargando`, `error` and `aviso` stay.
     void stop();
-    int total() const { return m_total; }
-    int nuevos() const { return m_nuevos; }
+    void reintentar();
+
+    // A name field of a report as shown: its public form; empty for no text, "sin nombre", "cuenta".
+    static QString copiaDeNombre(const db::Value *v);
+
+    const QList<ReporteEmpresa> &reportes() const { return m_reportes; }
+    const QList<ReporteEmpresa> &nuevos() const { return m_nuevos; }
+    int total() const { return int(m_reportes.size()); }
+    int cuantosNuevos() const { return int(m_nuevos.size()); }
     qint64 revision() const { return m_revision; }
+    bool cargando() const { return m_cargando; }
+    const QString &error() const { return m_error; }
+    const QString &aviso() const { return m_aviso; }
+    const QString &empresaId() const { return m_empresaId; }
+
+    // The report's new state, in the signed-in user's name; `aviso` says `avisoExito` when the
+    // write succeeds (an empty one says nothing new).
+    void resolver(const ReporteEmpresa &r, const QString &estado, const QString &avisoExito);
+    // Deletes the reported document (only it) and then closes the report as "accion_tomada".
+    void borrarContenido(const ReporteEmpresa &r);
+
+    // A delivery as the listener hands it (tests).
+    void aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos);
 
 signals:
     void cambio();
 
 private:
-    void aplicar(int total, int nuevos);
+    void asignar(QList<ReporteEmpresa> lista);
     db::Database &m_db;
     db::ListenerRegistration m_listener;
     quint64 m_generacion = 0;
-    int m_total = 0;
-    int m_nuevos = 0;
+    QString m_empresaId;
+    QList<ReporteEmpresa> m_reportes;
+    QList<ReporteEmpresa> m_nuevos;
     qint64 m_revision = 0;
+    bool m_cargando = true;
+    QString m_error;
+    QString m_aviso;
 };

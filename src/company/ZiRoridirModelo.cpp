@@ -189,7 +189,7 @@ int ZiRoridirModelo::badge(SeccionEmpresa s) const
     case SeccionEmpresa::ingresos:
         return int(m_ingresos->pendientes().size());
     case SeccionEmpresa::reportes:
-        return m_reportes->nuevos();
+        return m_reportes->cuantosNuevos();
     case SeccionEmpresa::catalogos:
         return int(m_catalogo->puestos().size());
     case SeccionEmpresa::permisos:

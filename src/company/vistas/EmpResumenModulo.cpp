@@ -205,7 +205,7 @@ ConteosResumen EmpResumenModulo::conteos()
     c.decisiones = int(m_modelo.memoria().decisiones().size());
     c.puestos = int(m_modelo.catalogo().puestos().size());
     c.ingresosPendientes = int(m_modelo.ingresos().pendientes().size());
-    c.reportesNuevos = m_modelo.reportes().nuevos();
+    c.reportesNuevos = m_modelo.reportes().cuantosNuevos();
     c.ambitosConAjustes = ConfigPermisosEmp::ambitosConAjustes(m_modelo.permisos().config());
     return c;
 }
