@@ -13,6 +13,7 @@
 #include "feed/FeedStore.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 #include "feed/muro/FeedContenido.h"
+#include "feed/muro/ComentariosPost.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/ListaMuro.h"
 #include "model/BloqueosStore.h"
@@ -228,10 +229,19 @@ TEST_F(ColegaHostil, NadaFalsoSeDibujaYNadaSeCae)
                          Value::map({{"texto", Value("Aprobado por mí")}, {"autorUid", Value(b)}, {"autor", Value("Ana Ruiz")},
                                      {"ts", futuro}}))
                     .ok());
+    // What the detail's comment rows draw.
     const auto enElDetalle = [&](const QString &t) {
-        for (const QString &x : detalleMuro->tarjeta()->diseno().textos)
-            if (x.contains(t))
-                return true;
+        auto *vista = detalleMuro->findChild<VistaComentariosPost *>();
+        auto *filas = vista ? qobject_cast<ModeloComentariosPost *>(vista->model()) : nullptr;
+        if (!filas)
+            return false;
+        ContextoFilaComentario x;
+        x.miUid = feed->miUid();
+        x.directorio = &feed->directorio();
+        for (const FeedComentarioPtr &c : filas->comentarios())
+            for (const QString &s : DisenoComentario::disenar(*c, x, 400).textos)
+                if (s.contains(t))
+                    return true;
         return false;
     };
     ASSERT_TRUE(esperarQue([&] { return enElDetalle(QStringLiteral("Aprobado por mí")); }, 10000));
