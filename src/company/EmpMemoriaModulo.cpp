@@ -1,0 +1,344 @@
+#include "company/EmpMemoriaModulo.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/MemoriaStore.h"
+
+#include <algorithm>
+
+namespace {
+bool cerrado(const RegistroMemoria &r)
+{
+    return r.estado == QLatin1String("Cumplido") || r.estado == QLatin1String("Cancelado");
+}
+} // namespace
+
+EmpMemoriaModulo::EmpMemoriaModulo(Tipo tipo, QString empresaId, QString miUid, QString miNombre, bool soyAdmin,
+                                   MemoriaStore &memoria, DirectorioEmpresaStore &directorio, QObject *parent)
+    : QObject(parent), m_tipo(tipo), m_empresaId(std::move(empresaId)), m_miUid(std::move(miUid)),
+      m_miNombre(std::move(miNombre)), m_soyAdmin(soyAdmin), m_memoria(memoria), m_directorio(directorio)
+{
+    connect(&m_memoria, &MemoriaStore::cambio, this, &EmpMemoriaModulo::cambio);
+    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpMemoriaModulo::cambio);
+}
+
+bool EmpMemoriaModulo::responde(const RegistroMemoria &r, const QString &miUid)
+{
+    if (miUid.isEmpty())
+        return false;
+    const QStringList ef = r.responsablesEfectivos();
+    return ef.contains(miUid) || (ef.isEmpty() && r.creadorUid == miUid);
+}
+
+bool EmpMemoriaModulo::incluye(Rol rol, const RegistroMemoria &r, const QString &miUid)
+{
+    switch (rol) {
+    case Rol::todos: return true;
+    case Rol::mios: return responde(r, miUid);
+    case Rol::observando: return !miUid.isEmpty() && !responde(r, miUid) && r.observadores.contains(miUid);
+    }
+    return true;
+}
+
+QString EmpMemoriaModulo::etiqueta(Rol rol, Tipo tipo)
+{
+    const bool c = tipo == Tipo::compromiso;
+    switch (rol) {
+    case Rol::todos: return c ? QStringLiteral("Todos") : QStringLiteral("Todas");
+    case Rol::mios: return c ? QStringLiteral("Soy responsable") : QStringLiteral("Las tomé yo");
+    case Rol::observando: return QStringLiteral("Observando");
+    }
+    return {};
+}
+
+QString EmpMemoriaModulo::ayuda(Rol rol, Tipo tipo)
+{
+    const bool c = tipo == Tipo::compromiso;
+    switch (rol) {
+    case Rol::todos: return c ? QStringLiteral("Todos los compromisos que puedes ver") : QStringLiteral("Todas las decisiones que puedes ver");
+    case Rol::mios: return c ? QStringLiteral("Los compromisos de los que eres responsable") : QStringLiteral("Las decisiones que tomaste tú");
+    case Rol::observando:
+        return c ? QStringLiteral("Los compromisos que observas") : QStringLiteral("Las decisiones que tomó alguien más y tú observas");
+    }
+    return {};
+}
+
+bool EmpMemoriaModulo::pasaEstado(const RegistroMemoria &r, const QString &filtroEstado, const QDate &hoy)
+{
+    if (r.tipo == Tipo::decision)
+        return true;
+    if (filtroEstado == QLatin1String("Pendientes"))
+        return r.estado == QLatin1String("Pendiente") && !r.vencido(hoy);
+    if (filtroEstado == QLatin1String("Vencidos"))
+        return r.vencido(hoy);
+    if (filtroEstado == QLatin1String("Cumplidos"))
+        return r.estado == QLatin1String("Cumplido");
+    return true;
+}
+
+bool EmpMemoriaModulo::pasaBusqueda(const RegistroMemoria &r, const QString &b)
+{
+    if (b.isEmpty())
+        return true;
+    for (const QString *campo : {&r.titulo, &r.responsable, &r.justificacion, &r.estado, &r.evidencia})
+        if (campo->contains(b, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QList<RegistroMemoria> EmpMemoriaModulo::derivar(const QList<RegistroMemoria> &fuente, Tipo tipo, const QString &filtroEstado,
+                                                 Rol rol, const QString &miUid, Orden orden, const QString &busqueda,
+                                                 const QDate &hoy)
+{
+    QList<RegistroMemoria> r;
+    for (const RegistroMemoria &x : fuente)
+        if ((tipo == Tipo::decision || pasaEstado(x, filtroEstado, hoy)) && incluye(rol, x, miUid) && pasaBusqueda(x, busqueda))
+            r.append(x);
+    r = OrdenesEmp::registros(std::move(r), orden);
+    if (tipo == Tipo::compromiso)
+        std::stable_partition(r.begin(), r.end(), [](const RegistroMemoria &x) { return !cerrado(x); });
+    return r;
+}
+
+EmpMemoriaModulo::Contadores EmpMemoriaModulo::contar(const QList<RegistroMemoria> &compromisos, const QDate &hoy)
+{
+    Contadores c;
+    for (const RegistroMemoria &r : compromisos) {
+        if (!cerrado(r))
+            ++c.pend;
+        if (r.vencido(hoy))
+            ++c.venc;
+    }
+    return c;
+}
+
+void EmpMemoriaModulo::setBusqueda(const QString &b)
+{
+    if (b == m_busqueda)
+        return;
+    m_busqueda = b;
+    emit cambio();
+}
+
+void EmpMemoriaModulo::setSeleccion(const QSet<QString> &s)
+{
+    if (s == m_seleccion)
+        return;
+    m_seleccion = s;
+    emit seleccionCambio();
+}
+
+void EmpMemoriaModulo::setRol(Rol r)
+{
+    if (r == m_rol)
+        return;
+    m_rol = r;
+    emit cambio();
+    podarSeleccion();
+}
+
+void EmpMemoriaModulo::setFiltroEstado(const QString &f)
+{
+    if (f == m_filtroEstado)
+        return;
+    m_filtroEstado = f;
+    emit cambio();
+    podarSeleccion();
+}
+
+void EmpMemoriaModulo::setOrden(Orden o)
+{
+    if (o == m_orden)
+        return;
+    m_orden = o;
+    emit cambio();
+}
+
+bool EmpMemoriaModulo::hayFiltroMem() const { return compromisos() && m_filtroEstado != QLatin1String("Todos"); }
+bool EmpMemoriaModulo::filtrado() const { return !m_busqueda.isEmpty() || hayFiltroMem(); }
+
+void EmpMemoriaModulo::nuevo()
+{
+    m_creando = m_tipo;
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::editar(const RegistroMemoria &r)
+{
+    m_editando = r;
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::cumplir(const RegistroMemoria &r)
+{
+    m_cumpliendo = r;
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::pedirBorrar(const RegistroMemoria &r)
+{
+    m_confirmarBorrado = r;
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::cerrarHojas()
+{
+    m_creando.reset();
+    m_editando.reset();
+    m_cumpliendo.reset();
+    m_confirmarBorrado.reset();
+    emit hojasCambio();
+}
+
+QString EmpMemoriaModulo::claveMemo() const
+{
+    return QStringList{QString::number(m_memoria.revision()), RegistroMemoria::palabra(m_tipo), m_filtroEstado,
+                       OrdenesEmp::texto(m_rol), m_miUid, OrdenesEmp::texto(m_orden), m_busqueda}
+        .join(QLatin1Char('|'));
+}
+
+const QList<RegistroMemoria> &EmpMemoriaModulo::registros() const
+{
+    const QString clave = claveMemo();
+    if (m_memoClave == clave)
+        return m_memoValor;
+    m_memoValor = derivar(compromisos() ? m_memoria.compromisos() : m_memoria.decisiones(), m_tipo, m_filtroEstado, m_rol,
+                          m_miUid, m_orden, m_busqueda, hoy());
+    m_memoClave = clave;
+    ++m_recalculos;
+    return m_memoValor;
+}
+
+EmpMemoriaModulo::Contadores EmpMemoriaModulo::contadores() const
+{
+    if (m_memoContadoresClave != m_memoria.revision()) {
+        m_memoContadores = contar(m_memoria.compromisos(), hoy());
+        m_memoContadoresClave = m_memoria.revision();
+    }
+    return m_memoContadores;
+}
+
+std::optional<RegistroMemoria> EmpMemoriaModulo::registroSel() const
+{
+    if (m_seleccion.size() != 1)
+        return std::nullopt;
+    return m_memoria.por(*m_seleccion.begin());
+}
+
+std::optional<RegistroMemoria> EmpMemoriaModulo::borrableSel() const
+{
+    std::optional<RegistroMemoria> r = registroSel();
+    if (r && !r->puedoBorrar(m_miUid, m_soyAdmin))
+        return std::nullopt;
+    return r;
+}
+
+void EmpMemoriaModulo::podarSeleccion()
+{
+    if (m_seleccion.isEmpty())
+        return;
+    QSet<QString> quedan;
+    for (const RegistroMemoria &r : registros())
+        if (m_seleccion.contains(r.id()))
+            quedan.insert(r.id());
+    setSeleccion(quedan);
+}
+
+QString EmpMemoriaModulo::nombreDe(const QString &uid) const { return m_directorio.nombreDe(uid); }
+
+QString EmpMemoriaModulo::nombreResponsable(const RegistroMemoria &r) const
+{
+    const QStringList ef = r.responsablesEfectivos();
+    if (!ef.isEmpty())
+        if (const QString n = nombreDe(ef.front()); !n.isEmpty())
+            return n;
+    return r.responsable;
+}
+
+bool EmpMemoriaModulo::abrirDesdeActividad(const QString &docId)
+{
+    const QList<RegistroMemoria> &fuente = compromisos() ? m_memoria.compromisos() : m_memoria.decisiones();
+    const auto it = std::find_if(fuente.begin(), fuente.end(), [&](const RegistroMemoria &r) { return r.docId == docId; });
+    if (it == fuente.end())
+        return false;
+    const RegistroMemoria r = *it;
+    if (!pasaEstado(r, m_filtroEstado, hoy()))
+        m_filtroEstado = QStringLiteral("Todos");
+    if (!incluye(m_rol, r, m_miUid))
+        m_rol = Rol::todos;
+    m_busqueda.clear();
+    emit cambio();
+    setSeleccion({r.id()});
+    return true;
+}
+
+QString EmpMemoriaModulo::subtitulo() const
+{
+    if (!compromisos())
+        return QString::number(m_memoria.decisiones().size()) + QStringLiteral(" decisiones");
+    const Contadores c = contadores();
+    return QString::number(c.pend) + QStringLiteral(" pendientes · ") + QString::number(c.venc) + QStringLiteral(" vencidos");
+}
+
+void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
+{
+    MemoriaStore::Nuevo n;
+    n.tipo = m_tipo;
+    n.titulo = d.titulo;
+    n.responsables = d.responsables;
+    n.observadores = d.observadores;
+    n.vence = d.vence;
+    n.justificacion = d.justificacion;
+    n.evidencia = d.evidencia;
+    n.recordatorios = d.recordatorios;
+    n.origen = QStringLiteral("Escritorio");
+    m_memoria.crear(m_empresaId, n, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
+    m_creando.reset();
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d)
+{
+    MemoriaStore::Edicion e;
+    e.titulo = d.titulo;
+    e.responsables = d.responsables;
+    e.observadores = d.observadores;
+    e.estado = d.estado;
+    e.vence = d.vence;
+    e.justificacion = d.justificacion;
+    e.evidencia = d.evidencia;
+    e.recordatorios = d.recordatorios;
+    m_memoria.editar(m_empresaId, original, e, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
+    m_editando.reset();
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::confirmarCumplido(const RegistroMemoria &r, const QString &nota, const QString &evidencia)
+{
+    m_memoria.fijarCumplido(m_empresaId, r, true, nota, evidencia, {}, m_miUid, m_miNombre);
+    m_cumpliendo.reset();
+    emit hojasCambio();
+}
+
+void EmpMemoriaModulo::reabrir(const RegistroMemoria &r)
+{
+    m_memoria.fijarCumplido(m_empresaId, r, false, {}, {}, {}, m_miUid, m_miNombre);
+}
+
+void EmpMemoriaModulo::fijarEstado(const RegistroMemoria &r, const QString &estado)
+{
+    m_memoria.fijarEstado(m_empresaId, r, estado, m_miUid, m_miNombre);
+}
+
+void EmpMemoriaModulo::eliminar(const RegistroMemoria &r)
+{
+    m_confirmarBorrado.reset();
+    emit hojasCambio();
+    if (r.puedoBorrar(m_miUid, m_soyAdmin)) {
+        QSet<QString> s = m_seleccion;
+        s.remove(r.id());
+        setSeleccion(s);
+        m_memoria.eliminar(m_empresaId, r);
+    } else if (r.tipo == Tipo::compromiso) {
+        m_memoria.fijarAvisoNegado(MemoriaStore::kAvisoBorrar);
+    }
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The module of one register of the company area, commitments or decisions: the role filter
+// ("Soy responsable", "Observando"), the state filter of commitments (overdue by calendar day),
+// the search as typed, the orders, the shown list (closed commitments after the open ones) kept
+// under a key of the store's revision and the filters, the two counts of commitments, the
+// selection and who may delete, which sheet is open, and the module's writes through the store,
+// never awaited: the listeners bring them back and a refusal comes as the store's notice. Owns
+// no data; GUI thread only.
+#include "company/OrdenesEmpresa.h"
+#include "company/RegistrosEmpresa.h"
+
+#include <QDate>
+#include <QObject>
+#include <QSet>
+
+#include <optional>
+
+class DirectorioEmpresaStore;
+class MemoriaStore;
+
+// What the record editor hands back.
+struct DatosMemoria {
+    QString titulo;
+    QStringList responsables;
+    QStringList observadores;
+    QString estado = QStringLiteral("Pendiente");
+    std::optional<QDateTime> vence;
+    QString justificacion;
+    QString evidencia;
+    QList<RecordatorioEmp> recordatorios;
+    friend bool operator==(const DatosMemoria &, const DatosMemoria &) = default;
+};
+
+class EmpMemoriaModulo : public QObject {
+    Q_OBJECT
+public:
+    using Tipo = RegistroMemoria::Tipo;
+    using Rol = OrdenesEmp::FiltroRolMemoria;
+    using Orden = OrdenesEmp::OrdenMemoria;
+    struct Contadores {
+        int pend = 0;
+        int venc = 0;
+        friend bool operator==(const Contadores &, const Contadores &) = default;
+    };
+
+    EmpMemoriaModulo(Tipo tipo, QString empresaId, QString miUid, QString miNombre, bool soyAdmin, MemoriaStore &memoria,
+                     DirectorioEmpresaStore &directorio, QObject *parent = nullptr);
+
+    // ---- the rules, pure ------------------------------------------------------------------
+    // The user answers for it: among its responsible people, or its creator when it has none.
+    static bool responde(const RegistroMemoria &r, const QString &miUid);
+    static bool incluye(Rol rol, const RegistroMemoria &r, const QString &miUid);
+    static QString etiqueta(Rol rol, Tipo tipo);
+    static QString ayuda(Rol rol, Tipo tipo);
+    // "Todos", "Pendientes" (pending, not overdue), "Vencidos", "Cumplidos"; any other: all.
+    static bool pasaEstado(const RegistroMemoria &r, const QString &filtroEstado, const QDate &hoy);
+    // In the title, the stored responsible name, the justification, the state or the evidence.
+    static bool pasaBusqueda(const RegistroMemoria &r, const QString &busqueda);
+    static QList<RegistroMemoria> derivar(const QList<RegistroMemoria> &fuente, Tipo tipo, const QString &filtroEstado,
+                                          Rol rol, const QString &miUid, Orden orden, const QString &busqueda,
+                                          const QDate &hoy);
+    static Contadores contar(const QList<RegistroMemoria> &compromisos, const QDate &hoy);
+
+    // ---- inputs ---------------------------------------------------------------------------
+    Tipo tipo() const { return m_tipo; }
+    bool compromisos() const { return m_tipo == Tipo::compromiso; }
+    const QString &empresaId() const { return m_empresaId; }
+    const QString &miUid() const { return m_miUid; }
+    const QString &miNombre() const { return m_miNombre; }
+    bool soyAdmin() const { return m_soyAdmin; }
+    MemoriaStore &memoria() const { return m_memoria; }
+    DirectorioEmpresaStore &directorio() const { return m_directorio; }
+
+    // ---- view state ------------------------------------------------------------------------
+    const QString &busqueda() const { return m_busqueda; }
+    void setBusqueda(const QString &b);
+    const QSet<QString> &seleccion() const { return m_seleccion; }
+    void setSeleccion(const QSet<QString> &s);
+    Rol rol() const { return m_rol; }
+    void setRol(Rol r);                     // prunes the selection
+    const QString &filtroEstado() const { return m_filtroEstado; }
+    void setFiltroEstado(const QString &f); // prunes the selection
+    Orden orden() const { return m_orden; }
+    void setOrden(Orden o);
+    // Commitments with a state filter other than "Todos".
+    bool hayFiltroMem() const;
+    // Searching, or a commitments' state filter.
+    bool filtrado() const;
+
+    const std::optional<Tipo> &creando() const { return m_creando; }
+    const std::optional<RegistroMemoria> &editando() const { return m_editando; }
+    const std::optional<RegistroMemoria> &cumpliendo() const { return m_cumpliendo; }
+    const std::optional<RegistroMemoria> &confirmarBorrado() const { return m_confirmarBorrado; }
+    void nuevo();
+    void editar(const RegistroMemoria &r);
+    void cumplir(const RegistroMemoria &r);
+    void pedirBorrar(const RegistroMemoria &r);
+    void cerrarHojas();
+
+    // ---- derived ----------------------------------------------------------------------------
+    const QList<RegistroMemoria> &registros() const;
+    QString claveMemo() const;
+    int recalculos() const { return m_recalculos; }
+    Contadores contadores() const;
+    std::optional<RegistroMemoria> registroSel() const;
+    std::optional<RegistroMemoria> borrableSel() const;
+    // Keeps in the selection only what the list shows (an empty selection stays).
+    void podarSeleccion();
+    // The directory's name of the first responsible person, else the stored name.
+    QString nombreResponsable(const RegistroMemoria &r) const;
+    // Shows that record of this register: the filters that hide it are lifted, the search
+    // cleared, only it selected. False, changing nothing, when it is not loaded.
+    bool abrirDesdeActividad(const QString &docId);
+    // "3 pendientes · 1 vencidos", "12 decisiones".
+    QString subtitulo() const;
+
+    // ---- the module's writes ------------------------------------------------------------------
+    // New: origin "Escritorio", no chat, no attachments; the editor's state is not passed.
+    void guardarNuevo(const DatosMemoria &d);
+    void guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d);
+    void confirmarCumplido(const RegistroMemoria &r, const QString &nota, const QString &evidencia);
+    void reabrir(const RegistroMemoria &r);
+    void fijarEstado(const RegistroMemoria &r, const QString &estado);
+    // After the confirmation: out of the selection and deleted when the user may; else, for a
+    // commitment, the store's refusal notice.
+    void eliminar(const RegistroMemoria &r);
+
+    // The day "today" is for overdue (tests).
+    void setHoy(const QDate &hoy) { m_hoy = hoy; }
+    QDate hoy() const { return m_hoy.isValid() ? m_hoy : QDate::currentDate(); }
+
+signals:
+    void cambio();
+    void seleccionCambio();
+    void hojasCambio();
+
+private:
+    QString nombreDe(const QString &uid) const;
+    Tipo m_tipo;
+    QString m_empresaId, m_miUid, m_miNombre;
+    bool m_soyAdmin;
+    MemoriaStore &m_memoria;
+    DirectorioEmpresaStore &m_directorio;
+    QDate m_hoy;
+
+    QString m_busqueda;
+    QSet<QString> m_seleccion;
+    Rol m_rol = Rol::todos;
+    QString m_filtroEstado = QStringLiteral("Todos");
+    Orden m_orden = Orden::recientes;
+    std::optional<Tipo> m_creando;
+    std::optional<RegistroMemoria> m_editando, m_cumpliendo, m_confirmarBorrado;
+
+    mutable std::optional<QString> m_memoClave;
+    mutable QList<RegistroMemoria> m_memoValor;
+    mutable int m_recalculos = 0;
+    mutable std::optional<qint64> m_memoContadoresClave;
+    mutable Contadores m_memoContadores;
+};
