@@ -1,5 +1,7 @@
 #include "feed/FechasFeed.h"
 
+#include "model/FuncionesComunes.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -74,15 +76,12 @@ QString feedAntiguedad(const std::optional<QDateTime> &ingreso, const QDateTime 
         --meses;
     if (meses < 1)
         return QStringLiteral("Recién ingresó");
-    const auto unidad = [](int n, const char *uno, const char *varios) {
-        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
-    };
     if (meses < 12)
-        return unidad(meses, "mes", "meses");
+        return taConteo(meses, QStringLiteral("mes"), QStringLiteral("meses"));
     const int anos = meses / 12;
     const int resto = meses % 12;
-    QString t = unidad(anos, "año", "años");
+    QString t = taConteo(anos, QStringLiteral("año"), QStringLiteral("años"));
     if (resto > 0)
-        t += QStringLiteral(" y ") + unidad(resto, "mes", "meses");
+        t += QStringLiteral(" y ") + taConteo(resto, QStringLiteral("mes"), QStringLiteral("meses"));
     return t + QStringLiteral(" en la empresa");
 }

@@ -109,8 +109,7 @@ QString feedResumenReacciones(const QMap<QString, QString> &likes)
             emojis.append(e);
     }
     const qsizetype n = likes.size();
-    return emojis.join(QString()) + QStringLiteral("  ") + QString::number(n) +
-           (n == 1 ? QStringLiteral(" reacción") : QStringLiteral(" reacciones"));
+    return emojis.join(QString()) + QStringLiteral("  ") + taConteo(n, QStringLiteral("reacción"), QStringLiteral("reacciones"));
 }
 
 QString feedTextoLesGusta(const QMap<QString, QString> &likes, const FeedMiembrosStore &directorio)
@@ -119,6 +118,6 @@ QString feedTextoLesGusta(const QMap<QString, QString> &likes, const FeedMiembro
         return QStringLiteral("Reacciona a esta publicación");
     const QString nombre = directorio.nombre(likes.firstKey());
     if (likes.size() == 1)
-        return QStringLiteral("Les gusta a ") + nombre;
+        return QStringLiteral("Le gusta a ") + nombre;
     return QStringLiteral("Les gusta a ") + nombre + QStringLiteral(" y ") + QString::number(likes.size() - 1) + QStringLiteral(" más");
 }

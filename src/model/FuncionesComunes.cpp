@@ -83,3 +83,13 @@ QString inicialesDeNombre(const QString &nombre)
         r += primerGrafema(palabras[1], 0, palabras[1].size());
     return r.toUpper();
 }
+
+QString taPlural(qint64 n, const QString &singular, const QString &plural)
+{
+    return n == 1 ? singular : plural;
+}
+
+QString taConteo(qint64 n, const QString &singular, const QString &plural)
+{
+    return QString::number(n) + QLatin1Char(' ') + taPlural(n, singular, plural);
+}

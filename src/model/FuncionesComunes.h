@@ -16,6 +16,12 @@ QString inicialesDe(const QString &nombre);
 // spaces, tabs and line breaks), or "?".
 QString inicialesDeNombre(const QString &nombre);
 
+// A count with its word in agreement: the singular for exactly 1, the plural for every other
+// count, 0 and negatives included ("1 tarea", "0 tareas", "2 tareas"). The number in plain digits.
+QString taConteo(qint64 n, const QString &singular, const QString &plural);
+// The word alone, in agreement with `n` ("abierta" for 1, "abiertas" otherwise).
+QString taPlural(qint64 n, const QString &singular, const QString &plural);
+
 // A text folded for comparing words as people read them: case and
 // diacritics ignored ("Él", "el" and "EL" fold alike), under the user's locale.
 QString taPlegar(const QString &texto);

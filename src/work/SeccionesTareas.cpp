@@ -1,5 +1,7 @@
 #include "work/SeccionesTareas.h"
 
+#include "model/FuncionesComunes.h"
+
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -23,11 +25,6 @@ const ColorSeccion kMarca{true, 0, 0};
 bool mismoDia(const QDateTime &a, const QDateTime &b, const TaCalendarioTrabajo::Cal &cal)
 {
     return diasEntre(a, b, cal) == 0;
-}
-
-QString plural(qsizetype n, const char *palabra)
-{
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(palabra) + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
 // "Hoy", "Mañana", "Ayer", else the weekday with its first letter upper-cased.
@@ -190,12 +187,12 @@ DerivadosTareas calcularDerivados(const QList<TareaPtr> &tareas, const ClaveDeri
         r.chips.append({QStringLiteral("pa"), QString::number(porAceptar.size()) + QStringLiteral(" por aceptar"), kMarca,
                         QStringLiteral("porAceptar")});
     if (!vencidas.isEmpty())
-        r.chips.append({QStringLiteral("re"), plural(vencidas.size(), "atrasada"), kNaranja, QStringLiteral("retrasadas")});
+        r.chips.append({QStringLiteral("re"), taConteo(vencidas.size(), QStringLiteral("atrasada"), QStringLiteral("atrasadas")), kNaranja, QStringLiteral("retrasadas")});
     if (total >= 1) {
         r.chips.append({QStringLiteral("to"), QString::number(total) + QStringLiteral(" en total"), kGris, QStringLiteral("dia")});
-        r.chips.append({QStringLiteral("he"), plural(hechas, "hecha"), kVerde, QStringLiteral("dia")});
+        r.chips.append({QStringLiteral("he"), taConteo(hechas, QStringLiteral("hecha"), QStringLiteral("hechas")), kVerde, QStringLiteral("dia")});
         if (pendientes >= 1)
-            r.chips.append({QStringLiteral("pe"), plural(pendientes, "pendiente"), kMarca, QStringLiteral("dia")});
+            r.chips.append({QStringLiteral("pe"), taConteo(pendientes, QStringLiteral("pendiente"), QStringLiteral("pendientes")), kMarca, QStringLiteral("dia")});
     }
     return r;
 }

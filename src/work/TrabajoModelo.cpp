@@ -2,6 +2,7 @@
 
 #include "platform/cliente/Database.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 
 #include <QPointer>
@@ -294,16 +295,13 @@ QString TrabajoModelo::tituloNativo() const
 
 QString TrabajoModelo::subtituloNativo()
 {
-    const auto cuenta = [](qsizetype n, const char *palabra) {
-        return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(palabra) + (n == 1 ? QString() : QStringLiteral("s"));
-    };
     switch (m_pestana) {
     case PestanaTrabajo::espacios:
-        return cuenta(espaciosFiltrados().size(), "espacio");
+        return taConteo(espaciosFiltrados().size(), QStringLiteral("espacio"), QStringLiteral("espacios"));
     case PestanaTrabajo::metas:
-        return cuenta(metasFiltradas().size() + metasAutoFiltradas().size(), "meta");
+        return taConteo(metasFiltradas().size() + metasAutoFiltradas().size(), QStringLiteral("meta"), QStringLiteral("metas"));
     case PestanaTrabajo::habitos:
-        return cuenta(m_habitos->personales().size() + m_habitos->empresa().size(), "hábito");
+        return taConteo(m_habitos->personales().size() + m_habitos->empresa().size(), QStringLiteral("hábito"), QStringLiteral("hábitos"));
     case PestanaTrabajo::resumen:
         return subtituloDia(m_dia);
     case PestanaTrabajo::tareas:
@@ -326,9 +324,9 @@ QString TrabajoModelo::subtituloNativo()
     }
     QStringList piezas{subtituloDia(m_dia)};
     if (abiertas > 0)
-        piezas.append(QString::number(abiertas) + QStringLiteral(" abiertas"));
+        piezas.append(taConteo(abiertas, QStringLiteral("abierta"), QStringLiteral("abiertas")));
     if (vencidasN > 0)
-        piezas.append(QString::number(vencidasN) + QStringLiteral(" vencidas"));
+        piezas.append(taConteo(vencidasN, QStringLiteral("vencida"), QStringLiteral("vencidas")));
     return piezas.join(QStringLiteral(" · "));
 }
 

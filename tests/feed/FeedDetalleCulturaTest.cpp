@@ -378,7 +378,7 @@ TEST_F(PantallaMuro, LaTarjetaDelDetalleComentaYMuestraLasConfirmaciones)
     QTest::mouseClick(t, Qt::LeftButton, {}, centro(ZonaPost::verConfirmaciones));
     FeedConfirmacionesPopover *pop = nullptr;
     ASSERT_TRUE(esperarQue([&] { return (pop = t->findChild<FeedConfirmacionesPopover *>()) && pop->isVisible(); }));
-    EXPECT_EQ(pop->cuenta()->text(), QStringLiteral("1 confirmaron · 1 pendientes"));
+    EXPECT_EQ(pop->cuenta()->text(), QStringLiteral("1 confirmó · 1 pendiente"));
     QStringList filas;
     for (int i = 0; i < pop->lista()->count(); ++i)
         filas << pop->lista()->item(i)->text();

@@ -390,7 +390,7 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
         const int fila = a.pantalla->filas()->filaDe(fondo);
         const DisenoTarjetaPost &d = a.pantalla->delegado()->diseno(a.pantalla->filas()->filas().at(fila),
                                                                     a.pantalla->lista()->viewport()->width(), false);
-        EXPECT_TRUE(d.textos.contains(QStringLiteral("Les gusta a Beto Gil")));
+        EXPECT_TRUE(d.textos.contains(QStringLiteral("Le gusta a Beto Gil")));
     }
 
     // The comment button opens the post: the selection reaches the detail column.
@@ -417,7 +417,7 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     QTest::mouseClick(b.detalle->botonEnviar(), Qt::LeftButton);
     EXPECT_TRUE(b.detalle->campoComentario()->text().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return campo(post(fondo.toStdString()), "comentarios") == Value(std::int64_t(1)); }));
-    ASSERT_TRUE(esperarQue([&] { return b.detalle->tarjeta()->diseno().textos.contains(QStringLiteral("Ver los 1 comentario")); }));
+    ASSERT_TRUE(esperarQue([&] { return b.detalle->tarjeta()->diseno().textos.contains(QStringLiteral("Ver 1 comentario")); }));
     ASSERT_TRUE(esperarQue([&] {
         const int fila = a.pantalla->filas()->filaDe(fondo);
         if (fila < 0)

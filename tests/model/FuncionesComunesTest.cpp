@@ -51,3 +51,22 @@ TEST(FuncionesComunes, InicialesDe)
     for (const auto &c : casos)
         EXPECT_EQ(inicialesDe(u(c.entrada)), u(c.esperado)) << c.entrada;
 }
+
+TEST(FuncionesComunes, UnConteoConcuerdaConSuPalabra)
+{
+    const struct { qint64 n; const char *singular, *plural, *conteo, *palabra; } casos[] = {
+        {0, "tarea", "tareas", "0 tareas", "tareas"},
+        {1, "tarea", "tareas", "1 tarea", "tarea"},
+        {2, "tarea", "tareas", "2 tareas", "tareas"},
+        {0, "abierta", "abiertas", "0 abiertas", "abiertas"},
+        {1, "abierta", "abiertas", "1 abierta", "abierta"},
+        {2, "abierta", "abiertas", "2 abiertas", "abiertas"},
+        {1, "integrante", "integrantes", "1 integrante", "integrante"},
+        {21, "comentario", "comentarios", "21 comentarios", "comentarios"},
+        {-1, "día", "días", "-1 días", "días"},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(taConteo(c.n, u(c.singular), u(c.plural)), u(c.conteo)) << c.n << " " << c.singular;
+        EXPECT_EQ(taPlural(c.n, u(c.singular), u(c.plural)), u(c.palabra)) << c.n << " " << c.singular;
+    }
+}

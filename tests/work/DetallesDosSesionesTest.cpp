@@ -138,7 +138,7 @@ TEST_F(DetallesDosSesiones, LoQueHaceUnaEnSusDetallesLoVeLaOtra)
     ASSERT_TRUE(esperarQue([&] { return pa->hijo(u("hito.0")) && pb->hijo(u("hito.0")); }));
     DetalleEspacioView *vb = pb->vista<DetalleEspacioView>();
     ASSERT_NE(vb, nullptr);
-    EXPECT_EQ(pb->texto(u("conteoEspacio")), u("1 abiertas · 0 hechas"));
+    EXPECT_EQ(pb->texto(u("conteoEspacio")), u("1 abierta · 0 hechas"));
     // Beto is no administrator: the tick is his to look at only.
     ASSERT_NE(pb->hijo<QAbstractButton>(u("marcaHito.0")), nullptr);
     EXPECT_FALSE(pb->hijo<QAbstractButton>(u("marcaHito.0"))->isEnabled());

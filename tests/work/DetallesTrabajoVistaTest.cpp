@@ -618,7 +618,7 @@ TEST_F(Detalles, MetaContadorYTareasLigadas)
     // An automatic list: the origin no goal is named after.
     modelo->setMetaSel(QStringLiteral("Soporte"));
     ASSERT_NE(vista<DetalleMetaAutoView>(), nullptr);
-    EXPECT_EQ(texto(u("conteoLista")), u("1 de 1 tareas"));
+    EXPECT_EQ(texto(u("conteoLista")), u("1 de 1 tarea"));
     EXPECT_TRUE(texto(u("explicacionLista")).contains(u("«Soporte»")));
     // Its tasks are the painted cards: the check reopens the done task through the store, the
     // body opens it.
@@ -631,7 +631,7 @@ TEST_F(Detalles, MetaContadorYTareasLigadas)
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, d.check.center().toPoint());
     ASSERT_TRUE(esperarQue([&] { return !modelo->tareas().tarea(u("s1"))->hecha; }));
     EXPECT_EQ(modelo->tareaSel(), std::nullopt);
-    ASSERT_TRUE(esperarQue([&] { return vista<DetalleMetaAutoView>() && texto(u("conteoLista")) == u("0 de 1 tareas"); }));
+    ASSERT_TRUE(esperarQue([&] { return vista<DetalleMetaAutoView>() && texto(u("conteoLista")) == u("0 de 1 tarea"); }));
     l = vista<DetalleMetaAutoView>()->tarjetas();
     const DisposicionFilaTarea d2 = l->disposicionDe(u("s1"));
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(int(d2.titulo.left() + 10), int(d2.tarjeta.bottom() - 8)));

@@ -39,7 +39,7 @@ TEST(FilaMetaTrabajo, SubtituloPorcentajeYCumplida)
     } casos[] = {
         {meta("tareas", 0, 0), "Sin tareas ligadas", "0", false},
         {meta("tareas", 5, 5), "5 de 5 tareas", "100", true},
-        {meta("tareas", 1, 1), "1 de 1 tareas", "100", true},
+        {meta("tareas", 1, 1), "1 de 1 tarea", "100", true},
         {meta("tareas", 2, 3), "2 de 3 tareas", "67", false},
         {meta("tareas", 1, 8), "1 de 8 tareas", "12", false},   // 12.5 to even
         {meta("numero", 150, 100, 100, "km"), "150 / 100 km", "100", true},

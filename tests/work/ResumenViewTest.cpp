@@ -89,13 +89,13 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     EXPECT_EQ(d.vencidasL.size(), 1);
     EXPECT_EQ(d.previas, 1);
     ASSERT_TRUE(esperarQue([&] { return vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas")) != nullptr; }));
-    EXPECT_EQ(vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas"))->texto(), QStringLiteral("1 vencidas"));
+    EXPECT_EQ(vista->findChild<TaPastilla *>(QStringLiteral("chipVencidas"))->texto(), QStringLiteral("1 vencida"));
     EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("cifraTendencia"))->text(), QStringLiteral("+200%"));
     // The figures are the figure style's 15 points on taFuente's scale (as Qt points, 20 pixels).
     EXPECT_EQ(QFontInfo(vista->findChild<QLabel *>(QStringLiteral("cifraPromedio"))->font()).pixelSize(),
               QFontInfo(TaPintura::fuente(15)).pixelSize());
     EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("diasPeriodo"))->text(), QStringLiteral("7 días en el periodo"));
-    EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("lineaProgramadas"))->text(), QStringLiteral("0 de 1 tareas programadas"));
+    EXPECT_EQ(vista->findChild<QLabel *>(QStringLiteral("lineaProgramadas"))->text(), QStringLiteral("0 de 1 tarea programada"));
     auto *porDia = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorDia"));
     ASSERT_TRUE(porDia);
     EXPECT_EQ(porDia->puntos().size(), 7);

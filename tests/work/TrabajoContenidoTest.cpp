@@ -442,7 +442,7 @@ TEST_F(Pantalla, RenglonDeAtrasadasAbreLaRevision)
     EXPECT_EQ(revision()->conteo, 1);
     const QModelIndex i = pantalla->filas()->index(0);
     EXPECT_EQ(i.data().toString(), QStringLiteral("Tienes 1 atrasada"));
-    EXPECT_EQ(i.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Tienes 1 tareas atrasadas. Revisar"));
+    EXPECT_EQ(i.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Tienes 1 tarea atrasada. Revisar"));
     EXPECT_FALSE(pantalla->filas()->flags(i) & Qt::ItemIsSelectable);
     capturarPng(ventana.get(), "pantalla_trabajo_revision_atrasadas");
 
@@ -780,7 +780,7 @@ TEST_F(Pantalla, SubtituloRecortadoAlAnchoDeLaCabecera)
     ASSERT_TRUE(crear("t2", db::Value::map({{"titulo", db::Value("Llamar")}, {"hecha", db::Value(false)},
                                             {"responsables", db::Value(db::Array{db::Value(ana.toStdString())})}})));
     QLabel *sub = pantalla->subtitulo();
-    ASSERT_TRUE(esperarQue([&] { return modelo->subtituloNativo().endsWith(QStringLiteral("1 vencidas")); }));
+    ASSERT_TRUE(esperarQue([&] { return modelo->subtituloNativo().endsWith(QStringLiteral("1 vencida")); }));
     auto *fechas = pantalla->findChild<QToolButton *>(QStringLiteral("trabajo.lista.fechas"));
     ASSERT_NE(fechas, nullptr);
 
@@ -833,9 +833,9 @@ TEST_F(Pantalla, CabeceraCuentaLasAbiertasDeLaLista)
     };
     const Caso casos[] = {
         {0, 0, dia},                                                  // the day: one task, done
-        {1, 0, dia + QStringLiteral(" · 1 abiertas")},                // delegated: Revisar horno
-        {2, 0, dia + QStringLiteral(" · 1 abiertas · 1 vencidas")},   // followed: Inventario, from yesterday
-        {0, 1, manana + QStringLiteral(" · 1 abiertas")},             // tomorrow: Pedir harina
+        {1, 0, dia + QStringLiteral(" · 1 abierta")},                // delegated: Revisar horno
+        {2, 0, dia + QStringLiteral(" · 1 abierta · 1 vencida")},   // followed: Inventario, from yesterday
+        {0, 1, manana + QStringLiteral(" · 1 abierta")},             // tomorrow: Pedir harina
     };
     for (const Caso &c : casos) {
         modelo->setDia(hoyIni.addDays(c.dias));

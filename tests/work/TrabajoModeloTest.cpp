@@ -124,7 +124,7 @@ TEST_F(Modelo, SeleccionesTitulosYSubtitulos)
     m.setDia(TaCalendarioTrabajo::inicioDelDia(kJueves).addDays(7));
     EXPECT_TRUE(m.subtituloNativo().endsWith(QStringLiteral(" · 2 abiertas"))) << m.subtituloNativo().toStdString();
     m.setDia(TaCalendarioTrabajo::inicioDelDia(kJueves));
-    EXPECT_TRUE(m.subtituloNativo().endsWith(QStringLiteral(" · 1 abiertas"))) << m.subtituloNativo().toStdString();
+    EXPECT_TRUE(m.subtituloNativo().endsWith(QStringLiteral(" · 1 abierta"))) << m.subtituloNativo().toStdString();
 
     // Counts on the spaces and goals tabs follow the search; one is singular.
     m.setPestana(PestanaTrabajo::espacios);

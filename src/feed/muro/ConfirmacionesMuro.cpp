@@ -4,6 +4,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
 
+#include "model/FuncionesComunes.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -49,7 +50,8 @@ ListasConfirmaciones feedListasConfirmaciones(const FeedPost &post, const FeedMi
             r.faltan.append({m.id, m.nombre});
     ordenarPorNombre(r.confirmaron);
     ordenarPorNombre(r.faltan);
-    r.cuenta = QStringLiteral("%1 confirmaron · %2 pendientes").arg(r.confirmaron.size()).arg(r.faltan.size());
+    r.cuenta = taConteo(r.confirmaron.size(), QStringLiteral("confirmó"), QStringLiteral("confirmaron")) + QStringLiteral(" · ")
+        + taConteo(r.faltan.size(), QStringLiteral("pendiente"), QStringLiteral("pendientes"));
     r.altoLista = int(std::clamp<qsizetype>((r.confirmaron.size() + r.faltan.size()) * 30 + 96, 180, 460));
     return r;
 }

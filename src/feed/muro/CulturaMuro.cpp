@@ -6,6 +6,7 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 
+#include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaMarcaEmpresa.h"
@@ -37,10 +38,6 @@ TaColor colorDe(FeedCulturaSeccion s)
 
 TaColor gris() { return TaColor::etiqueta2(); }
 
-QString plural(qint64 n, const char *uno, const char *varios)
-{
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
-}
 
 // The bars of the mood trend: one per day, its height the day's percentage.
 class BarrasTendencia : public QWidget {
@@ -99,7 +96,7 @@ QString feedDetalleCultura(FeedCulturaSeccion s, FeedModelo &m)
         return m.directorio().empleadoDelMes() ? m.directorio().empleadoDelMes()->nombre : QStringLiteral("Sin nombrar");
     case FeedCulturaSeccion::celebraciones: {
         const qsizetype n = m.directorio().celebracionesHoy().size();
-        return n == 0 ? QStringLiteral("Hoy no hay") : plural(n, "persona", "personas");
+        return n == 0 ? QStringLiteral("Hoy no hay") : taConteo(n, QStringLiteral("persona"), QStringLiteral("personas"));
     }
     case FeedCulturaSeccion::animo: {
         const std::optional<int> p = m.pulso().promedio();
@@ -109,7 +106,7 @@ QString feedDetalleCultura(FeedCulturaSeccion s, FeedModelo &m)
         return QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.etiqueta);
     }
     case FeedCulturaSeccion::equipo:
-        return plural(m.pulso().respuestas(), "respuesta", "respuestas") + QStringLiteral(" hoy");
+        return taConteo(m.pulso().respuestas(), QStringLiteral("respuesta"), QStringLiteral("respuestas")) + QStringLiteral(" hoy");
     case FeedCulturaSeccion::tendencia:
         return QString::number(m.pulso().tendencia().size()) + QStringLiteral(" día(s)");
     case FeedCulturaSeccion::reconocimientos: {
@@ -134,10 +131,10 @@ QString feedTextoCultura(FeedModelo &m, const QString &mes)
     if (const std::optional<int> p = m.pulso().promedio()) {
         const FeedMood &e = feedMoodDe(*p);
         l << QString::fromUtf8(e.emoji) + QStringLiteral(" Ánimo del equipo: ") + QString::fromUtf8(e.etiqueta) + QStringLiteral(" (")
-                 + plural(m.pulso().respuestas(), "respuesta", "respuestas") + QLatin1Char(')');
+                 + taConteo(m.pulso().respuestas(), QStringLiteral("respuesta"), QStringLiteral("respuestas")) + QLatin1Char(')');
     }
     if (const qsizetype n = m.reconocimientosVisibles().size(); n > 0)
-        l << QString::fromUcs4(U"\U0001F396") + QLatin1Char(' ') + plural(n, "reconocimiento", "reconocimientos");
+        l << QString::fromUcs4(U"\U0001F396") + QLatin1Char(' ') + taConteo(n, QStringLiteral("reconocimiento"), QStringLiteral("reconocimientos"));
     return l.join(QLatin1Char('\n'));
 }
 
@@ -398,7 +395,7 @@ QString FeedCulturaView::textoDe(FeedCulturaSeccion s) const
             return QStringLiteral("Nadie ha respondido hoy todavía.");
         const FeedMood &e = feedMoodDe(*p);
         return QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.etiqueta) + QStringLiteral(" · ")
-             + plural(m.pulso().respuestas(), "respuesta", "respuestas");
+             + taConteo(m.pulso().respuestas(), QStringLiteral("respuesta"), QStringLiteral("respuestas"));
     }
     case FeedCulturaSeccion::equipo: {
         if (!m.pulso().detalle())
@@ -642,7 +639,7 @@ void FeedTarjetaAnimoMuro::refrescar()
 {
     FeedPulsoStore &p = m_modelo.pulso();
     const bool error = p.error().has_value();
-    QString detalle = plural(p.respuestas(), "respuesta", "respuestas") + QStringLiteral(" hoy");
+    QString detalle = taConteo(p.respuestas(), QStringLiteral("respuesta"), QStringLiteral("respuestas")) + QStringLiteral(" hoy");
     if (const std::optional<int> mio = p.mio(); mio && *mio >= 1)
         detalle = QStringLiteral("Tu ánimo: ") + QString::fromUtf8(feedMoodDe(*mio).emoji) + QLatin1Char(' ')
                 + QString::fromUtf8(feedMoodDe(*mio).etiqueta) + QStringLiteral(" · ") + detalle;

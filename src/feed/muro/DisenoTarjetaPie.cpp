@@ -9,6 +9,7 @@
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -134,8 +135,8 @@ void Constructor::comentarios()
     y += 4;
     const qint64 n = post.comentarios;
     const QString enlace = n <= 0 ? QStringLiteral("Sé el primero en comentar")
-                                  : QStringLiteral("Ver los %1 %2").arg(n).arg(n == 1 ? QStringLiteral("comentario")
-                                                                                      : QStringLiteral("comentarios"));
+                                  : QStringLiteral("Ver ") + (n == 1 ? QString() : QStringLiteral("los "))
+            + taConteo(n, QStringLiteral("comentario"), QStringLiteral("comentarios"));
     const Texto t = disponer(enlace, fuente(TaEstilo::nota), ancho);
     const QRectF r = texto(t, QPointF(izq, y), gris(sel), enlace);
     zona(ZonaPost::verComentarios, r, QStringLiteral("Abrir la publicación y sus comentarios"));

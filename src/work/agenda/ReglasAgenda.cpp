@@ -6,14 +6,6 @@
 #include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 
-namespace {
-
-QString plural(qint64 n, const char *palabra)
-{
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(palabra) + (n == 1 ? QString() : QStringLiteral("s"));
-}
-
-} // namespace
 
 // --- agenda -----------------------------------------------------------------------------------
 
@@ -59,7 +51,7 @@ QString subtituloAgenda(const RepartoAgenda &r, qsizetype total)
 {
     if (!r.porResponder.isEmpty())
         return QString::number(r.porResponder.size()) + QStringLiteral(" sin responder");
-    return plural(total, "evento");
+    return taConteo(total, QStringLiteral("evento"), QStringLiteral("eventos"));
 }
 
 QString cuandoEventoAgenda(const EventoAgenda &e)

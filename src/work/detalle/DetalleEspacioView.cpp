@@ -11,6 +11,7 @@
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -198,7 +199,8 @@ QWidget *DetalleEspacioView::cabecera()
     }
     v->addLayout(primera);
     const RepartoTareas &r = reparto();
-    auto *conteo = piezas::texto(QStringLiteral("%1 abiertas · %2 hechas").arg(r.abiertas.size()).arg(r.hechas.size()),
+    auto *conteo = piezas::texto(taConteo(r.abiertas.size(), QStringLiteral("abierta"), QStringLiteral("abiertas")) + QStringLiteral(" · ")
+                                     + taConteo(r.hechas.size(), QStringLiteral("hecha"), QStringLiteral("hechas")),
                                  TaEstilo::nota, TaColor::etiqueta2());
     conteo->setObjectName(QStringLiteral("conteoEspacio"));
     v->addWidget(conteo);

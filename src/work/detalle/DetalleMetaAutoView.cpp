@@ -8,6 +8,8 @@
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "model/FuncionesComunes.h"
+
 #include <QMenu>
 #include <QPushButton>
 
@@ -61,7 +63,8 @@ QWidget *DetalleMetaAutoView::cabecera()
     nombre->setObjectName(QStringLiteral("nombreLista"));
     nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
     nombre->setWordWrap(true);
-    auto *conteo = piezas::texto(QStringLiteral("%1 de %2 tareas").arg(a.hechas).arg(a.total), TaEstilo::nota,
+    auto *conteo = piezas::texto(QString::number(a.hechas) + QStringLiteral(" de ") + taConteo(a.total, QStringLiteral("tarea"), QStringLiteral("tareas")),
+                                 TaEstilo::nota,
                                  TaColor::etiqueta2());
     conteo->setObjectName(QStringLiteral("conteoLista"));
     auto *chips = piezas::enFila(

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "model/FuncionesComunes.h"
 #include "theme/TaPastilla.h"
 
 #include <QHBoxLayout>
@@ -153,7 +154,7 @@ QWidget *DetalleMetaView::grupoAvance()
                                        QString::number(*m.objetivo) + sufijo));
     } else if (conObjetivo) {
         g->agregar(new FilaTrabajo(QStringLiteral("target"), TaColor::marca(), QStringLiteral("Objetivo"),
-                                   QString::number(*m.objetivo) + QStringLiteral(" tareas")));
+                                   taConteo(*m.objetivo, QStringLiteral("tarea"), QStringLiteral("tareas"))));
     }
     g->agregar(new FilaTrabajo(numero ? QStringLiteral("number") : QStringLiteral("checkmark.circle"), color,
                                QStringLiteral("Tipo"), std::nullopt, 96,

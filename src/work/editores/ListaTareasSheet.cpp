@@ -9,6 +9,7 @@
 #include "work/pantalla/MenuTareaTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "theme/TaHoja.h"
 #include "theme/TaLienzo.h"
 
@@ -131,7 +132,7 @@ ListaTareasSheet::ListaTareasSheet(TrabajoModelo &modelo, const QString &titulo,
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     const qsizetype n = m_tareas.size();
-    v->addWidget(new CabeceraHojaTrabajo(titulo, QString::number(n) + (n == 1 ? QStringLiteral(" tarea") : QStringLiteral(" tareas")),
+    v->addWidget(new CabeceraHojaTrabajo(titulo, taConteo(n, QStringLiteral("tarea"), QStringLiteral("tareas")),
                                          QStringLiteral("checklist"), TaColor::marca(), this));
     if (m_tareas.isEmpty()) {
         v->addWidget(new NoDisponibleTrabajo(QStringLiteral("Sin tareas"), QStringLiteral("checklist"), QString(), this), 1);

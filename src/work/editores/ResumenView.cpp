@@ -11,6 +11,7 @@
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaApariencia.h"
@@ -322,8 +323,8 @@ QWidget *ResumenView::tarjetaCumplimiento(const ResumenDatos &d)
     auto *col = new QVBoxLayout;
     col->setSpacing(6);
     col->addWidget(cifra(QStringLiteral("Cumplimiento del periodo"), blanco));
-    auto *linea = taEtiqueta(QString::number(d.progHechas.size()) + QStringLiteral(" de ") + QString::number(d.programadas.size()) +
-                            QStringLiteral(" tareas programadas"),
+    auto *linea = taEtiqueta(QString::number(d.progHechas.size()) + QStringLiteral(" de ")
+                                 + taConteo(d.programadas.size(), QStringLiteral("tarea programada"), QStringLiteral("tareas programadas")),
                         TaEstilo::leyenda2, TaColor(QColor(255, 255, 255, 217)));
     linea->setObjectName(QStringLiteral("lineaProgramadas"));
     col->addWidget(linea);
@@ -333,18 +334,20 @@ QWidget *ResumenView::tarjetaCumplimiento(const ResumenDatos &d)
         flujo->addWidget(chipTrabajo(QStringLiteral("Todo al día"), kVerde, QStringLiteral("checkmark.seal.fill"), true, false, {},
                                      QStringLiteral("No queda nada programado sin cerrar en este periodo")));
     if (!d.pendientesL.isEmpty()) {
-        const QString n = QString::number(d.pendientesL.size());
+        const qsizetype n = d.pendientesL.size();
         const QList<TareaPtr> l = d.pendientesL;
-        auto *c = chipTrabajo(n + QStringLiteral(" pendientes"), TaColor::marca(), std::nullopt, false, true,
-                              [this, l] { abrirLista(QStringLiteral("Pendientes"), l); }, QStringLiteral("Ver las ") + n + QStringLiteral(" pendientes"));
+        auto *c = chipTrabajo(taConteo(n, QStringLiteral("pendiente"), QStringLiteral("pendientes")), TaColor::marca(), std::nullopt, false,
+                              true, [this, l] { abrirLista(QStringLiteral("Pendientes"), l); },
+                              n == 1 ? QStringLiteral("Ver la pendiente") : QStringLiteral("Ver las %1 pendientes").arg(n));
         c->setObjectName(QStringLiteral("chipPendientes"));
         flujo->addWidget(c);
     }
     if (!d.vencidasL.isEmpty()) {
-        const QString n = QString::number(d.vencidasL.size());
+        const qsizetype n = d.vencidasL.size();
         const QList<TareaPtr> l = d.vencidasL;
-        auto *c = chipTrabajo(n + QStringLiteral(" vencidas"), kRojo, std::nullopt, true, false,
-                              [this, l] { abrirLista(QStringLiteral("Vencidas"), l); }, QStringLiteral("Ver las ") + n + QStringLiteral(" vencidas"));
+        auto *c = chipTrabajo(taConteo(n, QStringLiteral("vencida"), QStringLiteral("vencidas")), kRojo, std::nullopt, true, false,
+                              [this, l] { abrirLista(QStringLiteral("Vencidas"), l); },
+                              n == 1 ? QStringLiteral("Ver la vencida") : QStringLiteral("Ver las %1 vencidas").arg(n));
         c->setObjectName(QStringLiteral("chipVencidas"));
         flujo->addWidget(c);
     }
@@ -387,8 +390,7 @@ QWidget *ResumenView::tarjetaInsights(const ResumenDatos &d)
     auto *p = cifra(QLocale().toString(d.promedio, 'f', 1));
     p->setObjectName(QStringLiteral("cifraPromedio"));
     prom->addWidget(p);
-    auto *dias = taEtiqueta(QString::number(d.diasPeriodo) + (d.diasPeriodo == 1 ? QStringLiteral(" día") : QStringLiteral(" días")) +
-                           QStringLiteral(" en el periodo"),
+    auto *dias = taEtiqueta(taConteo(d.diasPeriodo, QStringLiteral("día"), QStringLiteral("días")) + QStringLiteral(" en el periodo"),
                        TaEstilo::leyenda2, kGris3);
     dias->setObjectName(QStringLiteral("diasPeriodo"));
     prom->addWidget(dias);

@@ -359,12 +359,13 @@ bool metaCumplida(const DatosFilaMeta &d)
 
 QString subtituloMeta(const DatosFilaMeta &d)
 {
+    const QString deTotal = QString::number(d.hechas) + QStringLiteral(" de ") + taConteo(d.total, QStringLiteral("tarea"), QStringLiteral("tareas"));
     if (d.automatica)
-        return QStringLiteral("%1 de %2 tareas").arg(d.hechas).arg(d.total);
+        return deTotal;
     if (d.meta.tipo != QLatin1String("numero")) {
         if (d.total < 1)
             return QStringLiteral("Sin tareas ligadas");
-        return QStringLiteral("%1 de %2 tareas").arg(d.hechas).arg(d.total);
+        return deTotal;
     }
     QString s = QString::number(d.hechas);
     if (d.meta.objetivo && *d.meta.objetivo >= 1)
@@ -583,11 +584,9 @@ QString ayudaConteoDia(const std::optional<ConteoDiaProductividad> &c)
     const qint64 total = c ? c->pendientes + c->hechas : 0;
     if (!c || total < 1)
         return QStringLiteral("Sin tareas");
-    auto frase = [](qint64 n, const char *nombre) {
-        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(nombre)).arg(n == 1 ? QString() : QStringLiteral("s"));
-    };
-    return frase(total, "tarea") + QStringLiteral(", ") + frase(c->hechas, "hecha") + QStringLiteral(", ")
-        + frase(c->pendientes, "pendiente");
+    return taConteo(total, QStringLiteral("tarea"), QStringLiteral("tareas")) + QStringLiteral(", ")
+        + taConteo(c->hechas, QStringLiteral("hecha"), QStringLiteral("hechas")) + QStringLiteral(", ")
+        + taConteo(c->pendientes, QStringLiteral("pendiente"), QStringLiteral("pendientes"));
 }
 
 QString ayudaCeldaDia(const DatosCeldaDia &d)

@@ -9,6 +9,8 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/TiraDias.h"
 
+#include "model/FuncionesComunes.h"
+
 #include <QMimeData>
 
 QList<FilaListaTrabajo> filasListaTrabajo(const QList<SeccionTareas> &secciones, const QSet<QString> &abiertas, int tope)
@@ -95,7 +97,7 @@ QString tituloVacioDia(const QDateTime &dia, const QDateTime &ahora)
 
 QString tituloRevisionAtrasadas(int n)
 {
-    return QStringLiteral("Tienes %1 atrasada%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("Tienes ") + taConteo(n, QStringLiteral("atrasada"), QStringLiteral("atrasadas"));
 }
 
 QString textoEnlaceSeccion(const FilaListaTrabajo &f)
@@ -232,7 +234,8 @@ QVariant ListaTareasTrabajo::data(const QModelIndex &indice, int rol) const
         [[fallthrough]];
     case Qt::AccessibleTextRole:
         if (f.revision)
-            return QStringLiteral("Tienes %1 tareas atrasadas. Revisar").arg(f.conteo);
+            return QStringLiteral("Tienes ") + taConteo(f.conteo, QStringLiteral("tarea atrasada"), QStringLiteral("tareas atrasadas"))
+                + QStringLiteral(". Revisar");
         if (f.vacioDia)
             return tituloVacioDia(m_modelo.dia(), QDateTime::currentDateTime());
         return f.tarea ? f.tarea->titulo : f.enlace ? textoEnlaceSeccion(f) : f.seccion;

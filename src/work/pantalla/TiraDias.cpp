@@ -2,6 +2,7 @@
 
 #include "work/FechasTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
@@ -165,7 +166,8 @@ bool DelegadoTiraDias::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, c
         && QRectF(tile.right() - 16, tile.top() - 5, 21, 21).contains(evento->pos())) {
         const bool atrasado = atrasadoDia(d, TaCalendarioTrabajo::inicioDelDia(QDateTime::currentDateTime()));
         texto = d.conteo->pendientes >= 1
-            ? QStringLiteral("%1 %2").arg(d.conteo->pendientes).arg(atrasado ? QStringLiteral("atrasadas") : QStringLiteral("pendientes"))
+            ? (atrasado ? taConteo(d.conteo->pendientes, QStringLiteral("atrasada"), QStringLiteral("atrasadas"))
+                        : taConteo(d.conteo->pendientes, QStringLiteral("pendiente"), QStringLiteral("pendientes")))
             : QStringLiteral("Día completo");
     }
     QToolTip::showText(evento->globalPos(), texto, vista->viewport(), opcion.rect);
