@@ -5,6 +5,7 @@
 // a branch's shifts.
 #include "Ayudas.h"
 #include "FuncionesPrueba.h"
+#include "platform/db/Timestamp.h"
 
 using namespace service;
 using namespace pruebas;
@@ -140,6 +141,33 @@ TEST_P(DerechosEnServicio, LosDerechosAbrenLoQueConceden)
          [] { return fusionar("empresasPublicas/e1", Value::map({{"mision", "Servir"}})); }, kSi},
         {"la ficha pública sin derecho no", kBea,
          [] { return fusionar("empresasPublicas/e1", Value::map({{"mision", "Servir"}})); }, kNo},
+        // The colour and the logo are the card's too; the public listing follows them.
+        {"el color con derecho", kAna,
+         [] { return fusionar("empresas/e1", Value::map({{"colorPrimario", std::int64_t(0xFFC62828)}})); }, kSi},
+        {"el color sin derecho no", kBea,
+         [] { return fusionar("empresas/e1", Value::map({{"colorPrimario", std::int64_t(0xFFC62828)}})); }, kNo},
+        {"el logo con derecho", kAna,
+         [] { return fusionar("empresas/e1", Value::map({{"fotoUrl", "https://x/logo.jpg"}})); }, kSi},
+        {"el logo sin derecho no", kLuz,
+         [] { return fusionar("empresas/e1", Value::map({{"fotoUrl", "https://x/logo.jpg"}})); }, kNo},
+        {"el color público sin derecho no", kBea,
+         [] { return fusionar("empresasPublicas/e1", Value::map({{"colorPrimario", std::int64_t(0xFFC62828)}})); }, kNo},
+        {"el logo público de otra empresa no", kBeto,
+         [] { return fusionar("empresasPublicas/e1", Value::map({{"fotoUrl", "https://x/logo.jpg"}})); }, kNo},
+        // A member's own profile, as "Editar mi perfil" writes it, and nothing more.
+        {"su perfil entero", kBea,
+         [] {
+             return fusionar("empresas/e1/usuarios/bea",
+                             Value::map({{"telefono", "555"}, {"bio", "Hola"}, {"habilidades", Value::array({"pan"})},
+                                         {"certificaciones", Value::array({})}, {"logros", Value::array({"x"})},
+                                         {"cumple", "03-07"}, {"cumpleAnio", 1990},
+                                         {"actualizado", Value(db::Timestamp::fromMillis(1'700'000'000'000))}}));
+         },
+         kSi},
+        {"su propio nombre no", kBea,
+         [] { return fusionar("empresas/e1/usuarios/bea", Value::map({{"nombre", "Otra"}})); }, kNo},
+        {"su perfil con su área no", kBea,
+         [] { return fusionar("empresas/e1/usuarios/bea", Value::map({{"bio", "Hola"}, {"area", "Dirección"}})); }, kNo},
         // Member documents.
         {"cada uno su teléfono", kBea,
          [] { return fusionar("empresas/e1/usuarios/bea", Value::map({{"telefono", "555"}})); }, kSi},
