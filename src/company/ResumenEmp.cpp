@@ -3,9 +3,9 @@
 #include "company/OrdenesEmpresa.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 
 CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, const QList<SolicitudEmpresa> &solicitudes,
                                   const QList<ArticuloWiki> &articulos, const QString &miUid, const QDate &hoy)
@@ -93,12 +93,24 @@ QDate proxima(const QDate &hoy, int mes, int dia)
 }
 
 // A whole number as written: digits with at most a sign in front (no spaces).
-std::optional<int> entero(const QString &pieza)
+std::optional<int> entero(QStringView pieza)
 {
-    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]{1,9}$"));
-    if (!re.match(pieza).hasMatch())
+    qsizetype i = 0;
+    bool negativo = false;
+    if (!pieza.isEmpty() && (pieza[0] == u'+' || pieza[0] == u'-')) {
+        negativo = pieza[0] == u'-';
+        i = 1;
+    }
+    if (i == pieza.size() || pieza.size() - i > 9)
         return std::nullopt;
-    return pieza.toInt();
+    int n = 0;
+    for (; i < pieza.size(); ++i) {
+        const char16_t c = pieza[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        n = n * 10 + (c - u'0');
+    }
+    return negativo ? -n : n;
 }
 
 } // namespace
@@ -111,7 +123,7 @@ QList<FestejoEmp> calcularFestejosEmp(const QList<MiembroDirectorioEmp> &miembro
         return r;
     for (const MiembroDirectorioEmp &m : miembros) {
         if (!m.cumple.isEmpty()) {
-            const QStringList p = m.cumple.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+            const QList<QStringView> p = QStringView(m.cumple).split(u'-', Qt::SkipEmptyParts);
             const std::optional<int> mes = p.size() == 2 ? entero(p[0]) : std::nullopt;
             const std::optional<int> dia = p.size() == 2 ? entero(p[1]) : std::nullopt;
             if (mes && dia && *mes >= 1 && *mes <= 12 && *dia >= 1 && *dia <= 31) {
@@ -134,11 +146,19 @@ QList<FestejoEmp> calcularFestejosEmp(const QList<MiembroDirectorioEmp> &miembro
                 r.append({m, FestejoEmp::Tipo::aniversario, int(dias), anios});
         }
     }
-    std::stable_sort(r.begin(), r.end(), [](const FestejoEmp &a, const FestejoEmp &b) {
+    // Sorted by position, so that no member record is copied while sorting.
+    QList<int> orden(r.size());
+    std::iota(orden.begin(), orden.end(), 0);
+    std::stable_sort(orden.begin(), orden.end(), [&r](int i, int j) {
+        const FestejoEmp &a = r[i], &b = r[j];
         return OrdenesEmp::festejoAntes({a.dias, a.tipo == FestejoEmp::Tipo::aniversario, a.miembro.nombre},
                                         {b.dias, b.tipo == FestejoEmp::Tipo::aniversario, b.miembro.nombre});
     });
-    return r;
+    QList<FestejoEmp> ordenados;
+    ordenados.reserve(r.size());
+    for (const int i : orden)
+        ordenados.append(std::move(r[i]));
+    return ordenados;
 }
 
 // ---- Charts, tiles, cards --------------------------------------------------------------------

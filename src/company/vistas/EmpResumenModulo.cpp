@@ -183,18 +183,34 @@ const CifrasResumen &EmpResumenModulo::cifras()
     });
 }
 
+namespace {
+
+// The active members as the directory holds them: the celebrations and the areas sort what they
+// need themselves, so the directory's sort by name (a collator over every member) is not paid.
+QList<MiembroDirectorioEmp> activosSinOrden(const DirectorioEmpresaStore &d)
+{
+    QList<MiembroDirectorioEmp> r;
+    r.reserve(d.cuantosActivos());
+    for (const MiembroDirectorioEmp &m : d.miembros())
+        if (m.activo)
+            r.append(m);
+    return r;
+}
+
+} // namespace
+
 const QList<FestejoEmp> &EmpResumenModulo::festejos()
 {
     const QDate dia = hoy();
     return m_memoFestejos.obtener(m_modelo.directorio().revision(), dia, [&] {
-        return calcularFestejosEmp(m_modelo.directorio().activos(), 30, dia);
+        return calcularFestejosEmp(activosSinOrden(m_modelo.directorio()), 30, dia);
     });
 }
 
 const QList<std::pair<QString, int>> &EmpResumenModulo::personasPorArea()
 {
     return m_memoArea.obtener(m_modelo.directorio().revision(), hoy(),
-                              [&] { return OrdenesEmp::personasPorArea(m_modelo.directorio().activos()); });
+                              [&] { return OrdenesEmp::personasPorArea(activosSinOrden(m_modelo.directorio())); });
 }
 
 ConteosResumen EmpResumenModulo::conteos()
