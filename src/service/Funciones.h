@@ -76,6 +76,8 @@ public:
     // (ServidorHttp::grupoDe), may try within the accounts' wrong-password window.
     static constexpr int kCodigosPorCuenta = 10;
     static constexpr int kCodigosPorDireccion = 30;
+    // Invitations (by @ or by e-mail, one per address) one account sends within that window.
+    static constexpr int kInvitacionesPorCuenta = 60;
 
 private:
     // The verified caller and the request data of one call.
@@ -98,6 +100,15 @@ private:
     nlohmann::json responderInvitacion(const Contexto &c);
     nlohmann::json salirDeEmpresa(const Contexto &c);
     nlohmann::json resolverIngreso(const Contexto &c);
+    // Invitations (FuncionesInvitaciones.cpp).
+    nlohmann::json invitarUsuario(const Contexto &c);
+    nlohmann::json enviarInvitacion(const Contexto &c);
+    nlohmann::json regenerarCodigoInvitacion(const Contexto &c);
+    bool esAdminDe(const std::string &uid, const std::string &empresaId);
+    // PERMISSION_DENIED unless `uid` is an administrator of `empresaId` or holds invitarPersonas.
+    void exigirQuienInvita(const std::string &uid, const std::string &empresaId);
+    // Counts `cuantas` invitations of `uid`; RESOURCE_EXHAUSTED past kInvitacionesPorCuenta.
+    void contarInvitaciones(const std::string &uid, int cuantas);
     // A branch's shifts in the catalogue document (FuncionesEmpresa.cpp).
     nlohmann::json guardarTurnosSucursal(const Contexto &c);
     // Whether `uid` holds management right `permiso` in company `empresaId`, as the access rules

@@ -173,6 +173,13 @@ json Funciones::unirseAEmpresa(const Contexto &c)
             throw fallo("FAILED_PRECONDITION", caducada && estado == "pendiente" ? "Esa invitación caducó. Pide otra."
                                                                                  : "Esa invitación ya se usó.");
         }
+        // The link was sent to one address: only an account of that address enters with it.
+        if (const std::string para = texto(inv, "correo"); !para.empty()) {
+            const auto u = m_cuentas.usuario(uid);
+            if (!u || Cuentas::normalizarCorreo(u->correo) != Cuentas::normalizarCorreo(para))
+                throw fallo("PERMISSION_DENIED", "Esa invitación es para otro correo. Entra con la cuenta de " + para
+                                                     + " para usarla.");
+        }
         Miembro m = miembroDe(uid);
         m.puestoId = texto(inv, "puestoId");
         const std::string nombre = agregarMiembro(uid, empresaId, m);

@@ -1,0 +1,170 @@
+// Bringing people into a company on a real service, on both stores: inviting a user by @, the
+// e-mail invitations (each address mailed its own link, which lets in only an account of that
+// address, once) and a new join code (the old one stops working at once). Who may do each, and
+// what a refusal writes: nothing.
+#include "Ayudas.h"
+#include "FuncionesPrueba.h"
+
+#include <regex>
+
+using nlohmann::json;
+using service::Funciones;
+
+namespace {
+
+class InvitacionesEnServicio : public pruebas::ConDeposito {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (IsSkipped())
+            return;
+        ent = std::make_unique<pruebas::Entorno>(GetParam());
+        documentos = service::documentosDe(*ent->servicio);
+        p = std::make_unique<FuncionesPrueba>(GetParam(), *documentos);
+        jefa = p->alta("jefa@acme.mx");
+        beto = p->alta("beto@acme.mx");
+        cris = p->alta("cris@acme.mx");   // a member whose person may not invite
+        ana = p->alta("ana@fuera.mx");    // outside the company, with a handle
+        p->ok("guardarIdentidad", {{"nombre", "Ana Paz"}, {"handle", "ana.paz"}}, ana);
+        p->ok("guardarIdentidad", {{"nombre", "Jefa Luna"}, {"handle", "jefa"}}, jefa);
+        const auto miembro = [](const char *nombre, const char *rol) {
+            return db::Value::map({{"nombre", nombre}, {"rol", rol}});
+        };
+        ASSERT_TRUE((*ent)
+                        ->confirmarAhora(
+                            service::Identidad::delServidor(),
+                            pruebas::lote({pruebas::fijar("empresas/e1", db::Value::map({{"nombre", "Acme"},
+                                                                                          {"codigoInvitacion", "VIEJ-0001"},
+                                                                                          {"handle", "acme"}})),
+                                           pruebas::fijar("empresas/e1/usuarios/" + jefa, miembro("Jefa Luna", "admin")),
+                                           pruebas::fijar("empresas/e1/usuarios/" + beto, miembro("Beto", "member")),
+                                           pruebas::fijar("empresas/e1/usuarios/" + cris, miembro("Cris", "member")),
+                                           pruebas::fijar("empresas/e1/config/permisos",
+                                                          db::Value::map({{"personas", db::Value::map({{cris, db::Value::map({{"invitarPersonas", false}})}})}}))}))
+                        .ok());
+    }
+
+    std::string estado(const char *nombre, json datos, const std::string &uid)
+    {
+        auto r = p->llamar(nombre, std::move(datos), uid);
+        const auto *e = std::get_if<service::ErrorFuncion>(&r);
+        return e ? e->estado.toStdString() + ": " + e->mensaje.toStdString() : std::string("OK");
+    }
+    // The link the last message to `para` carries; empty when none.
+    std::string enlaceA(const std::string &para)
+    {
+        std::string enlace;
+        for (const service::MensajeCorreo &m : service::Correo::leerCarpeta(p->buzon.path().toStdString())) {
+            std::smatch s;
+            if (m.para == para && std::regex_search(m.texto, s, std::regex("https://[^/]+/unirse\\?invitacion=([A-Za-z0-9_-]+)")))
+                enlace = s[1];
+        }
+        return enlace;
+    }
+
+    std::unique_ptr<pruebas::Entorno> ent;
+    std::unique_ptr<service::DocumentosFunciones> documentos;
+    std::unique_ptr<FuncionesPrueba> p;
+    std::string jefa, beto, cris, ana;
+};
+DEPOSITOS_DE_PRUEBA(InvitacionesEnServicio);
+
+} // namespace
+
+TEST_P(InvitacionesEnServicio, InvitarPorArroba)
+{
+    const std::string pendiente = "invitaciones/" + ana + "/pendientes/e1";
+    const struct {
+        const char *caso;
+        const std::string &quien;
+        json datos;
+        const char *esperado;
+    } casos[] = {
+        {"sin derecho", cris, {{"empresaId", "e1"}, {"handle", "ana.paz"}}, "PERMISSION_DENIED: Tu puesto no permite invitar personas a esta empresa."},
+        {"de fuera", ana, {{"empresaId", "e1"}, {"handle", "jefa"}}, "PERMISSION_DENIED: Tu puesto no permite invitar personas a esta empresa."},
+        {"a sí misma", jefa, {{"empresaId", "e1"}, {"handle", "@jefa"}}, "FAILED_PRECONDITION: No puedes invitarte a ti mismo."},
+        {"a un miembro", beto, {{"empresaId", "e1"}, {"handle", "jefa"}}, "ALREADY_EXISTS: Ya es parte del equipo."},
+        {"nadie", jefa, {{"empresaId", "e1"}, {"handle", "nadie.aqui"}}, "NOT_FOUND: No encontramos a nadie con ese @."},
+        {"sin @", jefa, {{"empresaId", "e1"}}, "INVALID_ARGUMENT: Escribe el @ de la persona que quieres invitar."},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(estado("invitarUsuario", c.datos, c.quien), c.esperado) << c.caso;
+        EXPECT_FALSE(p->doc(pendiente)) << c.caso << ": a refusal writes nothing";
+    }
+    // A member with the right (the default) invites Ana: her pending invitation, signed for her.
+    EXPECT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "@Ana.Paz"}}, beto), "OK");
+    ASSERT_TRUE(p->doc(pendiente));
+    EXPECT_EQ(p->texto(pendiente, "empresaNombre"), "Acme");
+    EXPECT_EQ(p->texto(pendiente, "empresaHandle"), "acme");
+    EXPECT_EQ(p->texto(pendiente, "deUid"), beto);
+    EXPECT_EQ(estado("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, ana), "OK");
+    EXPECT_TRUE(p->doc("empresas/e1/usuarios/" + ana));
+    EXPECT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa), "ALREADY_EXISTS: Ya es parte del equipo.");
+}
+
+TEST_P(InvitacionesEnServicio, InvitarPorCorreoYEntrarConElEnlace)
+{
+    // Only the right's holders send; a refusal mails nobody.
+    EXPECT_EQ(estado("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"nuevo@x.mx"}}}, cris),
+              "PERMISSION_DENIED: Tu puesto no permite invitar personas a esta empresa.");
+    EXPECT_TRUE(enlaceA("nuevo@x.mx").empty());
+
+    const json r = p->ok("enviarInvitacion",
+                         {{"empresaId", "e1"}, {"correos", {"  Nuevo@X.mx ", "nuevo@x.mx", "no-es-correo", "beto@acme.mx", "otra@x.mx"}}},
+                         jefa);
+    EXPECT_EQ(r["enviados"], json({"nuevo@x.mx", "otra@x.mx"})) << "trimmed, lower-cased, once";
+    EXPECT_EQ(r["invalidos"], json({"no-es-correo"}));
+    EXPECT_EQ(r["yaMiembros"], json({"beto@acme.mx"}));
+    EXPECT_EQ(r["fallidos"], json::array());
+    EXPECT_EQ(r["diasExpira"], 14);
+    const std::string primero = enlaceA("nuevo@x.mx");
+    ASSERT_FALSE(primero.empty());
+    EXPECT_GE(primero.size(), 43u) << "at least 256 random bits";
+    EXPECT_FALSE(p->doc("invitacionesCorreo/" + primero)) << "the token is stored only as its digest";
+
+    // A second invitation of the same address replaces the first.
+    p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"nuevo@x.mx"}}}, jefa);
+    const std::string segundo = enlaceA("nuevo@x.mx");
+    ASSERT_NE(segundo, primero);
+    EXPECT_EQ(p->texto("invitacionesCorreo/" + Funciones::idInvitacionCorreo(primero), "estado"), "reemplazada");
+
+    // Another account cannot use the link; one of that address enters with it, once.
+    const std::string nuevo = p->alta("nuevo@x.mx");
+    EXPECT_EQ(estado("unirseAEmpresa", {{"invitacion", segundo}}, ana),
+              "PERMISSION_DENIED: Esa invitación es para otro correo. Entra con la cuenta de nuevo@x.mx para usarla.");
+    EXPECT_FALSE(p->doc("empresas/e1/usuarios/" + ana));
+    EXPECT_EQ(estado("unirseAEmpresa", {{"invitacion", primero}}, nuevo).substr(0, 9), "NOT_FOUND") << "replaced";
+    EXPECT_EQ(p->ok("unirseAEmpresa", {{"invitacion", segundo}}, nuevo)["pendiente"], false);
+    EXPECT_TRUE(p->doc("empresas/e1/usuarios/" + nuevo));
+    const std::string otra = p->alta("otra@x.mx");
+    EXPECT_EQ(estado("unirseAEmpresa", {{"invitacion", segundo}}, otra), "FAILED_PRECONDITION: Esa invitación ya se usó.");
+
+    // More than fifty addresses at once are refused whole.
+    json muchos = json::array();
+    for (int i = 0; i < 51; ++i)
+        muchos.push_back("p" + std::to_string(i) + "@x.mx");
+    EXPECT_EQ(estado("enviarInvitacion", {{"empresaId", "e1"}, {"correos", muchos}}, jefa),
+              "INVALID_ARGUMENT: Son demasiados correos de una vez: manda como mucho 50.");
+    EXPECT_TRUE(enlaceA("p0@x.mx").empty());
+}
+
+TEST_P(InvitacionesEnServicio, UnCodigoNuevoYElViejoYaNoEntra)
+{
+    for (const std::string *quien : {&beto, &ana}) {
+        EXPECT_EQ(estado("regenerarCodigoInvitacion", {{"empresaId", "e1"}}, *quien),
+                  "PERMISSION_DENIED: Solo un administrador puede cambiar el código de la empresa.");
+        EXPECT_EQ(p->texto("empresas/e1", "codigoInvitacion"), "VIEJ-0001");
+    }
+    const std::string codigo = p->ok("regenerarCodigoInvitacion", {{"empresaId", "e1"}}, jefa)["codigo"];
+    EXPECT_TRUE(std::regex_match(codigo, std::regex("[A-Z2-9]{4}-[A-Z2-9]{4}"))) << codigo;
+    EXPECT_EQ(p->texto("empresas/e1", "codigoInvitacion"), codigo);
+    p->ok("crearEspacioPersonal", json::object(), ana);
+    EXPECT_EQ(estado("unirseAEmpresa", {{"codigo", "viej-0001"}}, ana).substr(0, 9), "NOT_FOUND");
+    EXPECT_FALSE(p->doc("empresas/e1/usuarios/" + ana));
+    std::string minusculas = codigo;
+    for (char &ch : minusculas)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(p->ok("unirseAEmpresa", {{"codigo", minusculas}}, ana)["id"], "e1");
+    EXPECT_TRUE(p->doc("empresas/e1/usuarios/" + ana));
+}
