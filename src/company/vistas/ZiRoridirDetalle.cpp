@@ -5,6 +5,7 @@
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpResumenModulo.h"
+#include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/EmpWikiModulo.h"
 
@@ -26,6 +27,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
     ++m_construidos;
     if (s == SeccionEmpresa::resumen)
         return new EmpResumenModulo(m_modelo, this);
+    if (s == SeccionEmpresa::directorio)
+        return new EmpDirectorioVista(m_modelo, this);
     if (s == SeccionEmpresa::wiki) {
         ZiRoridirModelo &m = m_modelo;
         auto *w = new EmpWikiModulo(m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.wiki(), m.directorio(), m.catalogo());

@@ -1,0 +1,573 @@
+#include "company/vistas/directorio/EmpDirectorioVista.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/HojaInvitarEquipo.h"
+#include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/directorio/DetalleMiembroView.h"
+#include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/ListaDirectorio.h"
+#include "company/vistas/directorio/MenusDirectorio.h"
+#include "kit/TaNoDisponible.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(id);
+    b->setAccessibleName(texto);
+    b->setText(texto);
+    b->setProperty("simbolo", simbolo);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+QSet<QString> uidsDe(const QModelIndexList &indices)
+{
+    QSet<QString> r;
+    for (const QModelIndex &i : indices)
+        if (const QString u = i.data(ModeloListaDirectorio::RolUid).toString(); !u.isEmpty())
+            r.insert(u);
+    return r;
+}
+
+} // namespace
+
+EmpDirectorioVista::EmpDirectorioVista(ZiRoridirModelo &modelo, QWidget *parent)
+    : QWidget(parent), m_modelo(modelo), m_vista(modelo.directorio(), modelo.miUid(), modelo.soyAdmin())
+{
+    setObjectName(QStringLiteral("emp.modulo.directorio"));
+    m_menus = new MenusDirectorio(*this);
+    m_comandos = new TaComandosArea(this);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    // Title bar: title and count, search, invite, filter, more.
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("emp.dir.barra"));
+    auto *b = new QHBoxLayout(barra);
+    b->setContentsMargins(12, 8, 12, 8);
+    b->setSpacing(6);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *titulo = new QLabel(QStringLiteral("Directorio"), barra);
+    taEstilo(titulo, TaEstilo::titulo3);
+    titulos->addWidget(titulo);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("emp.dir.subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    b->addLayout(titulos);
+    b->addStretch(1);
+    m_busqueda = new QLineEdit(barra);
+    m_busqueda->setObjectName(QStringLiteral("emp.dir.buscar"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"));
+    m_busqueda->setAccessibleName(QStringLiteral("Buscar en el directorio"));
+    m_busqueda->setClearButtonEnabled(true);
+    m_busqueda->setMinimumWidth(200);
+    m_busqueda->setMaximumWidth(300);
+    b->addWidget(m_busqueda, 1);
+    QToolButton *invitar = botonBarra(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"),
+                                      QStringLiteral("person.badge.plus"), barra);
+    invitar->setToolTip(QStringLiteral("Invitar a alguien a la empresa"));
+    QToolButton *filtro = botonBarra(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"),
+                                     QStringLiteral("line.3.horizontal.decrease.circle"), barra);
+    filtro->setPopupMode(QToolButton::InstantPopup);
+    auto *menuFiltro = new QMenu(filtro);
+    connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
+    m_menus->filtros(*menuFiltro);
+    filtro->setMenu(menuFiltro);
+    QToolButton *mas = botonBarra(QStringLiteral("emp.dir.mas"), QStringLiteral("Ordenar, exportar y más"),
+                                  QStringLiteral("ellipsis.circle"), barra);
+    mas->setToolTip(QStringLiteral("Ordenar, exportar y más acciones del directorio"));
+    mas->setPopupMode(QToolButton::InstantPopup);
+    auto *menuMas = new QMenu(mas);
+    connect(menuMas, &QMenu::aboutToShow, this, [this, menuMas] { m_menus->mas(*menuMas); });
+    m_menus->mas(*menuMas);
+    mas->setMenu(menuMas);
+    m_botones = {invitar, filtro, mas};
+    for (QToolButton *t : m_botones)
+        b->addWidget(t);
+    v->addWidget(barra);
+
+    // Module bar: the view switcher and the active filter's chip.
+    auto *modulo = new BarraModuloEmp(this);
+    auto *fila = new QWidget(modulo);
+    m_filaChip = new QHBoxLayout(fila);
+    m_filaChip->setContentsMargins(0, 0, 0, 0);
+    m_pestanas = new PestanasEmp(QStringLiteral("Vista"), {{"0", "Lista"}, {"1", "Por área"}, {"2", "Tabla"}}, QStringLiteral("0"),
+                                 QStringLiteral("Lista · agrupado por área · tabla con columnas ordenables"), 320, fila);
+    m_filaChip->addWidget(m_pestanas);
+    m_filaChip->addStretch(1);
+    modulo->contenido()->addWidget(fila);
+    v->addWidget(modulo);
+
+    // Content: loading, error, empty, the lists beside the card, the table.
+    m_contenido = new QStackedWidget(this);
+    m_esqueleto = new EmpEsqueletoLista(6, true, m_contenido);
+    m_error = new QWidget(m_contenido);
+    new QVBoxLayout(m_error);
+    m_lista = new QListView(this);
+    m_lista->setObjectName(QStringLiteral("emp.dir.lista"));
+    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lista->setMouseTracking(true);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setUniformItemSizes(false);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_modeloLista = new ModeloListaDirectorio(this);
+    m_lista->setModel(m_modeloLista);
+    m_lista->setItemDelegate(new DelegadoMiembroDir(m_lista));
+    m_detalle = new QStackedWidget(this);
+    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona a alguien del directorio"), QStringLiteral("person.crop.circle"),
+                                    QString(), m_detalle);
+    m_detalle->addWidget(m_marcador);
+    m_vacio = new TaNoDisponible(QStringLiteral("Sin personas"), QStringLiteral("person.2"), QString(), this);
+    m_paginaVacio = new QWidget(m_contenido);
+    auto *pv = new QVBoxLayout(m_paginaVacio);
+    pv->addWidget(m_vacio, 1);
+    auto *botonVacio = new QPushButton(m_paginaVacio);
+    botonVacio->setObjectName(QStringLiteral("emp.dir.vacio.boton"));
+    botonVacio->setCursor(Qt::PointingHandCursor);
+    pv->addWidget(botonVacio, 0, Qt::AlignHCenter);
+    pv->addStretch(1);
+    connect(botonVacio, &QPushButton::clicked, this, [this] {
+        if (!m_vista.busqueda.isEmpty())
+            fijarBusqueda({});
+        else if (m_vista.rapido != OrdenesEmp::FiltroRapidoDir::todos)
+            fijarRapido(OrdenesEmp::FiltroRapidoDir::todos);
+        else
+            abrirInvitar();
+    });
+    auto *maestro = new QStackedWidget(this);
+    maestro->setObjectName(QStringLiteral("emp.dir.maestro"));
+    maestro->addWidget(m_lista);
+    maestro->addWidget(m_paginaVacio);
+    m_paginaLista = new EmpMaestroDetalle(maestro, m_detalle, m_contenido);
+    m_tabla = new QTableView(m_contenido);
+    m_tabla->setObjectName(QStringLiteral("emp.dir.tabla"));
+    m_modeloTabla = new ModeloTablaDirectorio(this);
+    m_tabla->setModel(m_modeloTabla);
+    m_tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tabla->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_tabla->setAlternatingRowColors(true);
+    m_tabla->setSortingEnabled(true);
+    m_tabla->verticalHeader()->hide();
+    m_tabla->horizontalHeader()->setSectionsMovable(true);
+    m_tabla->horizontalHeader()->setSortIndicatorShown(false);
+    m_tabla->horizontalHeader()->setStretchLastSection(true);
+    m_tabla->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tabla->setWordWrap(false);
+    m_tabla->horizontalHeader()->setMinimumSectionSize(52);
+    m_tabla->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (QWidget *w : {m_esqueleto, m_error, m_paginaLista, static_cast<QWidget *>(m_tabla)})
+        m_contenido->addWidget(w);
+    v->addWidget(m_contenido, 1);
+
+    // Wiring.
+    connect(m_busqueda, &QLineEdit::textChanged, this, &EmpDirectorioVista::fijarBusqueda);
+    connect(invitar, &QToolButton::clicked, this, &EmpDirectorioVista::abrirInvitar);
+    connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [this](const QString &valor) { fijarModo(valor.toInt()); });
+    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_moviendoSeleccion)
+            seleccionDeLaVista(uidsDe(m_lista->selectionModel()->selectedIndexes()));
+    });
+    connect(m_tabla->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_moviendoSeleccion)
+            seleccionDeLaVista(uidsDe(m_tabla->selectionModel()->selectedRows()));
+    });
+    const auto menuEn = [this](QAbstractItemView *vista, const QPoint &p) {
+        const QModelIndex i = vista->indexAt(p);
+        QSet<QString> ids;
+        if (i.isValid()) {
+            const QString u = i.data(ModeloListaDirectorio::RolUid).toString();
+            ids = m_vista.seleccion.contains(u) ? m_vista.seleccion : QSet<QString>{u};
+            if (!u.isEmpty() && !m_vista.seleccion.contains(u))
+                fijarSeleccion({u});
+        }
+        QMenu menu(this);
+        m_menus->porSeleccion(menu, ids);
+        menu.exec(vista->viewport()->mapToGlobal(p));
+    };
+    connect(m_lista, &QWidget::customContextMenuRequested, this, [this, menuEn](const QPoint &p) { menuEn(m_lista, p); });
+    connect(m_tabla, &QWidget::customContextMenuRequested, this, [this, menuEn](const QPoint &p) { menuEn(m_tabla, p); });
+    connect(m_tabla, &QTableView::doubleClicked, this, [this] {
+        const QSet<QString> ids = uidsDe(m_tabla->selectionModel()->selectedRows());
+        fijarSeleccion(ids);
+        fijarModo(DirectorioVistaEmp::lista);
+    });
+    connect(m_modeloTabla, &ModeloTablaDirectorio::ordenPedido, this, [this](OrdenColumnaDirectorio o) {
+        // A click on the column already first turns its direction; another column starts ascending.
+        if (!m_vista.ordenTabla.isEmpty() && m_vista.ordenTabla.first().campo == o.campo)
+            o.adelante = !m_vista.ordenTabla.first().adelante;
+        else
+            o.adelante = true;
+        fijarOrden({o});
+    });
+    connect(m_tabla->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        QMenu menu(this);
+        for (int c = 1; c < m_modeloTabla->columnCount(); ++c) {
+            QAction *a = menu.addAction(OrdenColumnaDirectorio::tituloCampo(OrdenColumnaDirectorio::Campo(c)));
+            a->setCheckable(true);
+            a->setChecked(!m_tabla->isColumnHidden(c));
+            connect(a, &QAction::toggled, this, [this, c](bool ver) { m_tabla->setColumnHidden(c, !ver); });
+        }
+        menu.exec(m_tabla->horizontalHeader()->mapToGlobal(p));
+    });
+    for (QAbstractItemView *vista : {static_cast<QAbstractItemView *>(m_lista), static_cast<QAbstractItemView *>(m_tabla)})
+        for (const QKeySequence &k : {QKeySequence(QKeySequence::Delete), QKeySequence(Qt::Key_Backspace)}) {
+            auto *s = new QShortcut(k, vista, nullptr, nullptr, Qt::WidgetShortcut);
+            connect(s, &QShortcut::activated, this, &EmpDirectorioVista::borrarSeleccion);
+        }
+    connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpDirectorioVista::refrescar);
+    connect(&m_modelo.catalogo(), &CatalogoEmpresaStore::cambio, this, [this] {
+        m_fichaDe.clear();
+        refrescarDetalle();
+    });
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        refrescarBarra();
+        m_fichaDe.clear();   // the card's symbols are drawn in the appearance of the moment
+        refrescarDetalle();
+    });
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpDirectorioVista::refrescarBarra);
+    cablearComandos();
+    refrescar();
+}
+
+EmpDirectorioVista::~EmpDirectorioVista()
+{
+    delete m_confirmacion;
+    delete m_hoja;
+}
+
+bool EmpDirectorioVista::soyAdmin() const
+{
+    return m_vista.soyAdmin();
+}
+
+bool EmpDirectorioVista::puedoInvitar() const
+{
+    return !TaAutorizacion::compartida().bloqueo(TaPermiso::invitarPersonas) || soyAdmin();
+}
+
+QToolButton *EmpDirectorioVista::boton(const QString &id) const
+{
+    for (QToolButton *b : m_botones)
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+QWidget *EmpDirectorioVista::contenidoActual() const
+{
+    return m_contenido->currentWidget();
+}
+
+void EmpDirectorioVista::fijarBusqueda(const QString &texto)
+{
+    if (m_busqueda->text() != texto)
+        m_busqueda->setText(texto);   // comes back through textChanged
+    if (m_vista.busqueda == texto)
+        return;
+    m_vista.busqueda = texto;
+    refrescar();
+}
+
+void EmpDirectorioVista::fijarRapido(OrdenesEmp::FiltroRapidoDir f)
+{
+    m_vista.rapido = f;
+    refrescar();
+}
+
+void EmpDirectorioVista::fijarModo(int modo)
+{
+    m_vista.modo = modo;
+    m_pestanas->setSeleccion(QString::number(modo));
+    refrescar();
+}
+
+void EmpDirectorioVista::fijarVerBajas(bool ver)
+{
+    m_vista.verBajas = ver;
+    refrescar();
+}
+
+void EmpDirectorioVista::fijarOrden(QList<OrdenColumnaDirectorio> orden)
+{
+    m_vista.ordenTabla = std::move(orden);
+    refrescar();
+}
+
+void EmpDirectorioVista::fijarSeleccion(const QSet<QString> &ids)
+{
+    seleccionDeLaVista(ids);
+    refrescarContenido();
+}
+
+void EmpDirectorioVista::seleccionDeLaVista(const QSet<QString> &ids)
+{
+    if (ids == m_vista.seleccion)
+        return;
+    m_vista.seleccion = ids;
+    cablearComandos();
+    refrescarDetalle();
+}
+
+void EmpDirectorioVista::refrescar()
+{
+    refrescarBarra();
+    refrescarContenido();
+    refrescarDetalle();
+    cablearComandos();
+}
+
+void EmpDirectorioVista::refrescarBarra()
+{
+    m_subtitulo->setText(m_vista.subtitulo());
+    const bool filtrado = m_vista.rapido != OrdenesEmp::FiltroRapidoDir::todos;
+    QToolButton *filtro = boton(QStringLiteral("emp.dir.filtro"));
+    filtro->setProperty("simbolo", filtrado ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                            : QStringLiteral("line.3.horizontal.decrease.circle"));
+    filtro->setToolTip(filtrado ? QStringLiteral("Filtro activo: ") + FiltrosDirectorio::titulo(m_vista.rapido)
+                                : QStringLiteral("Filtrar: sin puesto, sin jefe, administradores, en línea…"));
+    boton(QStringLiteral("emp.dir.invitar"))->setVisible(puedoInvitar());
+    for (QToolButton *t : m_botones) {
+        const QColor color = t == filtro && filtrado ? FiltrosDirectorio::color(m_vista.rapido).actual() : TaColor::etiqueta().actual();
+        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
+    }
+    delete m_chip;
+    m_chip = nullptr;
+    if (filtrado) {
+        m_chip = new ChipFiltroEmp(MenusDirectorio::textoChip(m_vista.rapido), FiltrosDirectorio::color(m_vista.rapido),
+                                   [this] { fijarRapido(OrdenesEmp::FiltroRapidoDir::todos); }, m_pestanas->parentWidget());
+        m_chip->setObjectName(QStringLiteral("emp.dir.chip"));
+        m_filaChip->insertWidget(1, m_chip);
+    }
+}
+
+void EmpDirectorioVista::refrescarContenido()
+{
+    const DirectorioEmpresaStore &dir = m_modelo.directorio();
+    if (dir.cargando()) {
+        m_contenido->setCurrentWidget(m_esqueleto);
+        return;
+    }
+    if (!dir.error().isEmpty()) {
+        delete m_error->findChild<TaErrorFila *>();
+        m_error->layout()->addWidget(errorTrabajoEmp(dir.error(), [this] { m_modelo.directorio().reintentar(); }, m_error));
+        m_contenido->setCurrentWidget(m_error);
+        return;
+    }
+    m_moviendoSeleccion = true;
+    if (m_vista.modo == DirectorioVistaEmp::tabla) {
+        const bool primera = m_modeloTabla->rowCount() == 0;
+        m_modeloTabla->fijar(m_vista.personas(), m_vista.ordenTabla);
+        if (primera) {
+            m_tabla->resizeColumnsToContents();
+            m_tabla->setColumnWidth(0, std::max(220, m_tabla->columnWidth(0)));
+        }
+        QItemSelection sel;
+        for (const QString &u : std::as_const(m_vista.seleccion))
+            if (const int f = m_modeloTabla->filaDe(u); f >= 0)
+                sel.select(m_modeloTabla->index(f, 0), m_modeloTabla->index(f, m_modeloTabla->columnCount() - 1));
+        m_tabla->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        m_contenido->setCurrentWidget(m_tabla);
+    } else {
+        auto *maestro = qobject_cast<QStackedWidget *>(m_lista->parentWidget());
+        if (m_vista.personas().isEmpty()) {
+            const bool buscando = !m_vista.busqueda.isEmpty();
+            const bool filtrando = m_vista.rapido != OrdenesEmp::FiltroRapidoDir::todos;
+            m_vacio->fijar(buscando || filtrando ? QStringLiteral("Nadie coincide") : QStringLiteral("Sin personas"),
+                           buscando   ? QStringLiteral("Nadie coincide con “") + m_vista.busqueda + QStringLiteral("”.")
+                           : filtrando ? QStringLiteral("Nadie cumple «") + FiltrosDirectorio::titulo(m_vista.rapido)
+                                             + QStringLiteral("». Buena señal si buscabas huecos en la estructura.")
+                                       : QStringLiteral("Aún no hay personas en el directorio."));
+            auto *b = m_paginaVacio->findChild<QPushButton *>(QStringLiteral("emp.dir.vacio.boton"));
+            b->setText(buscando ? QStringLiteral("Limpiar búsqueda") : filtrando ? QStringLiteral("Quitar el filtro") : QStringLiteral("Invitar a mi equipo"));
+            b->setVisible(buscando || filtrando || puedoInvitar());
+            maestro->setCurrentWidget(m_paginaVacio);
+        } else {
+            maestro->setCurrentWidget(m_lista);
+        }
+        m_modeloLista->fijar(m_vista);
+        QItemSelection sel;
+        for (const QString &u : std::as_const(m_vista.seleccion))
+            if (const int f = m_modeloLista->filaDe(u); f >= 0)
+                sel.select(m_modeloLista->index(f), m_modeloLista->index(f));
+        m_lista->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+        m_contenido->setCurrentWidget(m_paginaLista);
+    }
+    m_moviendoSeleccion = false;
+}
+
+void EmpDirectorioVista::refrescarDetalle()
+{
+    const std::optional<MiembroDirectorioEmp> sel = m_vista.personaSel();
+    if (!sel) {
+        if (m_ficha) {
+            m_detalle->removeWidget(m_ficha);
+            m_ficha->deleteLater();
+            m_ficha = nullptr;
+            m_fichaDe.clear();
+        }
+        if (m_vista.seleccion.size() < 2)
+            m_marcador->fijar(QStringLiteral("Selecciona a alguien del directorio"), QString());
+        else
+            m_marcador->fijar(QStringLiteral("%1 personas seleccionadas").arg(m_vista.seleccion.size()),
+                              QStringLiteral("Clic derecho para copiar o compartir la selección; deja UNA sola para ver su ficha."));
+        m_detalle->setCurrentWidget(m_marcador);
+        return;
+    }
+    // The card is built again only when what it shows changed.
+    const DirectorioEmpresaStore &dir = m_modelo.directorio();
+    const MiembroDirectorioEmp m = *sel;
+    const std::optional<MiembroDirectorioEmp> jefe = m.reportaA.isEmpty() ? std::nullopt : dir.por(m.reportaA);
+    const QList<MiembroDirectorioEmp> reportes = dir.reportesDe(m.id);
+    const QString nombreEmpresa = m_modelo.empresa().info().nombre;
+    QStringList firma{m.id, QString::number(dir.revision()), nombreEmpresa, soyAdmin() ? "a" : "m"};
+    if (m_ficha && m_fichaDe == firma.join(QLatin1Char('|')))
+        return;
+    if (m_ficha) {
+        m_detalle->removeWidget(m_ficha);
+        m_ficha->deleteLater();
+    }
+    AccionesMiembro acc;
+    acc.onEditarMio = [this] { editarMiPerfil(); };
+    acc.onAsignarPuesto = [this, m] { asignarPuesto(m); };
+    acc.onCambiarRol = [this, m] { cambiarRol(m); };
+    acc.onBaja = [this, m] { pedirBaja(m); };
+    acc.onIr = [this](const QString &uid) { fijarSeleccion({uid}); };
+    m_ficha = new DetalleMiembroView(m, m.id == m_vista.miUid(), soyAdmin(), nombreEmpresa, jefe, reportes,
+                                     m_modelo.catalogo().por(m.puestoId), std::move(acc), m_detalle);
+    m_fichaDe = firma.join(QLatin1Char('|'));
+    m_detalle->addWidget(m_ficha);
+    m_detalle->setCurrentWidget(m_ficha);
+}
+
+void EmpDirectorioVista::cablearComandos()
+{
+    m_comandos->tituloNuevo = QStringLiteral("Invitar a alguien…");
+    m_comandos->nuevo = [this] { abrirInvitar(); };
+    m_comandos->tituloNuevoAlterno.reset();
+    QPointer<QLineEdit> busqueda(m_busqueda);
+    m_comandos->buscar = [busqueda] {
+        if (busqueda) {
+            busqueda->setFocus(Qt::ShortcutFocusReason);
+            busqueda->selectAll();
+        }
+    };
+    const std::optional<MiembroDirectorioEmp> sel = m_vista.personaSel();
+    m_comandos->tituloEliminar = !sel ? QStringLiteral("Dar de baja")
+                                 : sel->activo ? QStringLiteral("Dar de baja a ") + sel->nombre
+                                               : QStringLiteral("Reactivar a ") + sel->nombre;
+    if (const std::optional<MiembroDirectorioEmp> m = m_vista.puedoDarDeBajaSel())
+        m_comandos->eliminar = [this, m = *m] { pedirBaja(m); };
+    else
+        m_comandos->eliminar = {};
+}
+
+void EmpDirectorioVista::abrirHoja(QDialog *h)
+{
+    delete m_hoja;
+    m_hoja = h;
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    h->open();
+}
+
+void EmpDirectorioVista::abrirInvitar()
+{
+    if (!puedoInvitar())
+        return;
+    abrirHoja(new HojaInvitarEquipo(m_modelo, this));
+}
+
+void EmpDirectorioVista::editarMiPerfil()
+{
+    fijarSeleccion({m_vista.miUid()});
+    abrirHoja(new HojaEditarMiPerfil(m_modelo, this));
+}
+
+void EmpDirectorioVista::asignarPuesto(const MiembroDirectorioEmp &m)
+{
+    if (!soyAdmin())
+        return;
+    ZiRoridirModelo *modelo = &m_modelo;
+    const QString empresa = m_modelo.empresaId();
+    abrirHoja(new HojaAsignarPuesto(
+        m, m_modelo.catalogo().puestos(), m_modelo.directorio().activos(),
+        [modelo, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe) {
+            std::optional<QString> turno;
+            if (puesto)
+                turno = modelo->catalogo().turnoDePuesto(puesto->id);
+            modelo->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
+        },
+        this));
+}
+
+void EmpDirectorioVista::cambiarRol(const MiembroDirectorioEmp &m)
+{
+    if (!soyAdmin() || m.id == m_vista.miUid())
+        return;
+    m_modelo.directorio().cambiarRol(m_modelo.empresaId(), m.id, m.rol != QLatin1String("admin"));
+}
+
+void EmpDirectorioVista::pedirBaja(const MiembroDirectorioEmp &m)
+{
+    if (!soyAdmin() || m.id == m_vista.miUid())
+        return;
+    delete m_confirmacion;
+    auto *c = new QMessageBox(this);
+    m_confirmacion = c;
+    c->setObjectName(QStringLiteral("emp.dir.confirmarBaja"));
+    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
+    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
+    c->setInformativeText(m.nombre + (m.activo ? QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera "
+                                                                "su puesto y pierde el rol de administrador (se recuerda para reactivarla).")
+                                               : QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo.")));
+    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
+                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    si->setObjectName(QStringLiteral("emp.dir.confirmarBaja.si"));
+    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    c->setAttribute(Qt::WA_DeleteOnClose);
+    ZiRoridirModelo *modelo = &m_modelo;
+    const bool admin = soyAdmin();
+    connect(c, &QMessageBox::buttonClicked, this, [modelo, admin, m, si](QAbstractButton *b) {
+        if (b == si)
+            modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin);
+    });
+    c->open();
+}
+
+void EmpDirectorioVista::borrarSeleccion()
+{
+    if (const std::optional<MiembroDirectorioEmp> m = m_vista.puedoDarDeBajaSel())
+        pedirBaja(*m);
+}

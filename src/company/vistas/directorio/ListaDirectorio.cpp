@@ -1,0 +1,366 @@
+#include "company/vistas/directorio/ListaDirectorio.h"
+
+#include "media/TaCacheImagenes.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaTelefono.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kAltoFila = 52;
+constexpr int kAltoCabecera = 30;
+constexpr double kAvatar = 34;
+
+QString uidDe(const ModeloListaDirectorio::Fila &f)
+{
+    return f.cabecera ? QString() : f.miembro.id;
+}
+
+} // namespace
+
+ModeloListaDirectorio::ModeloListaDirectorio(QObject *parent) : QAbstractListModel(parent) {}
+
+QList<ModeloListaDirectorio::Fila> ModeloListaDirectorio::filas(const DirectorioVistaEmp &vista)
+{
+    QList<Fila> r;
+    const auto cabecera = [&](const QString &t, const QString &acc = {}) { r.append({true, t, acc, {}}); };
+    const auto miembros = [&](const QList<MiembroDirectorioEmp> &l) {
+        for (const MiembroDirectorioEmp &m : l)
+            r.append({false, {}, {}, m});
+    };
+    if (vista.modo == DirectorioVistaEmp::porArea) {
+        for (const auto &[area, gente] : OrdenesEmp::porArea(vista.personas())) {
+            const qsizetype enLinea = std::count_if(gente.begin(), gente.end(), [](const auto &m) { return m.online; });
+            cabecera(area, QStringLiteral("%1 · %2 en línea").arg(gente.size()).arg(enLinea));
+            miembros(gente);
+        }
+        return r;
+    }
+    if (!vista.conSecciones()) {
+        miembros(vista.personas());
+        return r;
+    }
+    const SeccionesDirectorio &s = vista.secciones();
+    if (s.jefe) {
+        cabecera(QStringLiteral("Tu jefe directo"));
+        miembros({*s.jefe});
+    }
+    if (!s.miDepartamento.isEmpty()) {
+        cabecera(QStringLiteral("Tu departamento (%1)").arg(s.miDepartamento.size()));
+        miembros(s.miDepartamento);
+    }
+    if (!s.resto.isEmpty()) {
+        cabecera(QStringLiteral("Toda la empresa (%1)").arg(s.resto.size()));
+        miembros(s.resto);
+    }
+    return r;
+}
+
+void ModeloListaDirectorio::fijar(const DirectorioVistaEmp &vista)
+{
+    QList<Fila> nuevas = filas(vista);
+    const bool igual = nuevas.size() == m_filas.size()
+                       && std::equal(nuevas.begin(), nuevas.end(), m_filas.begin(), [](const Fila &a, const Fila &b) {
+                              return a.cabecera == b.cabecera && a.titulo == b.titulo && a.accesorio == b.accesorio
+                                     && a.miembro == b.miembro;
+                          });
+    m_miUid = vista.miUid();
+    if (igual)
+        return;
+    beginResetModel();
+    m_filas = std::move(nuevas);
+    endResetModel();
+}
+
+int ModeloListaDirectorio::filaDe(const QString &uid) const
+{
+    for (qsizetype i = 0; i < m_filas.size(); ++i)
+        if (!m_filas[i].cabecera && m_filas[i].miembro.id == uid)
+            return int(i);
+    return -1;
+}
+
+int ModeloListaDirectorio::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_filas.size());
+}
+
+QVariant ModeloListaDirectorio::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_filas.size())
+        return {};
+    const Fila &f = m_filas.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return f.cabecera ? f.titulo : f.miembro.nombreVisible();
+    case RolUid: return uidDe(f);
+    case RolCabecera: return f.cabecera;
+    case RolAccesorio: return f.accesorio;
+    case Qt::UserRole + 10: return f.miembro.id == m_miUid;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags ModeloListaDirectorio::flags(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_filas.size() || m_filas.at(index.row()).cabecera)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+ModeloTablaDirectorio::ModeloTablaDirectorio(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ModeloTablaDirectorio::fijar(const QList<MiembroDirectorioEmp> &personas, const QList<OrdenColumnaDirectorio> &orden)
+{
+    m_orden = orden;
+    if (personas == m_personas) {
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        return;
+    }
+    beginResetModel();
+    m_personas = personas;
+    endResetModel();
+}
+
+int ModeloTablaDirectorio::filaDe(const QString &uid) const
+{
+    for (qsizetype i = 0; i < m_personas.size(); ++i)
+        if (m_personas[i].id == uid)
+            return int(i);
+    return -1;
+}
+
+QString ModeloTablaDirectorio::celda(const MiembroDirectorioEmp &m, int columna)
+{
+    using C = OrdenColumnaDirectorio::Campo;
+    const auto c = C(columna);
+    const QString raya = QStringLiteral("—");
+    switch (c) {
+    case C::nombre: return m.nombreVisible();
+    case C::nivel: return m.nivel ? QStringLiteral("N%1").arg(*m.nivel) : raya;
+    case C::telefono: return m.telefono.isEmpty() ? raya : TaTelefono::bonito(m.telefono);
+    case C::estado: return OrdenColumnaDirectorio::texto(c, m);
+    default: break;
+    }
+    const QString t = OrdenColumnaDirectorio::texto(c, m);
+    return t.isEmpty() ? raya : t;
+}
+
+int ModeloTablaDirectorio::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_personas.size());
+}
+
+int ModeloTablaDirectorio::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(OrdenColumnaDirectorio::campos().size());
+}
+
+QVariant ModeloTablaDirectorio::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_personas.size())
+        return {};
+    const MiembroDirectorioEmp &m = m_personas.at(index.row());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return celda(m, index.column());
+    if (role == ModeloListaDirectorio::RolUid)
+        return m.id;
+    if (role == Qt::ForegroundRole && !m.activo)
+        return TaColor::etiqueta3().actual();
+    return {};
+}
+
+QVariant ModeloTablaDirectorio::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    const auto c = OrdenColumnaDirectorio::Campo(section);
+    if (role == Qt::DisplayRole) {
+        QString t = OrdenColumnaDirectorio::tituloCampo(c);
+        if (!m_orden.isEmpty() && m_orden.first().campo == c)
+            t += m_orden.first().adelante ? QStringLiteral(" ▲") : QStringLiteral(" ▼");
+        return t;
+    }
+    if (role == Qt::ToolTipRole)
+        return QStringLiteral("Ordenar por ") + OrdenColumnaDirectorio::tituloCampo(c).toLower();
+    return {};
+}
+
+void ModeloTablaDirectorio::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    emit ordenPedido(OrdenColumnaDirectorio{OrdenColumnaDirectorio::Campo(column), order == Qt::AscendingOrder});
+}
+
+DelegadoMiembroDir::DelegadoMiembroDir(QObject *parent) : QStyledItemDelegate(parent)
+{
+    connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this] {
+        if (auto *w = qobject_cast<QWidget *>(this->parent()))
+            w->update();
+    });
+}
+
+QString DelegadoMiembroDir::lineaPuesto(const MiembroDirectorioEmp &m)
+{
+    return m.puesto.isEmpty() ? QStringLiteral("Sin puesto asignado") : m.puesto;
+}
+
+QSize DelegadoMiembroDir::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &index) const
+{
+    const bool cabecera = index.data(ModeloListaDirectorio::RolCabecera).toBool();
+    return {opcion.rect.width() > 0 ? opcion.rect.width() : 300, cabecera ? kAltoCabecera : kAltoFila};
+}
+
+void DelegadoMiembroDir::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRect r = opcion.rect;
+    const auto *modelo = qobject_cast<const ModeloListaDirectorio *>(index.model());
+    if (!modelo || index.row() >= modelo->filas().size()) {
+        p->restore();
+        return;
+    }
+    const ModeloListaDirectorio::Fila &f = modelo->filas().at(index.row());
+    if (f.cabecera) {
+        taEstilo(*p, TaEstilo::seccion, TaColor::etiqueta2());
+        QRect t = r.adjusted(12, 8, -12, -2);
+        p->drawText(t, Qt::AlignLeft | Qt::AlignVCenter, f.titulo.toUpper());
+        if (!f.accesorio.isEmpty())
+            p->drawText(t, Qt::AlignRight | Qt::AlignVCenter, f.accesorio);
+        p->restore();
+        return;
+    }
+    const MiembroDirectorioEmp &m = f.miembro;
+    const bool sel = opcion.state.testFlag(QStyle::State_Selected);
+    const bool esYo = index.data(Qt::UserRole + 10).toBool();
+    const QColor blanco(Qt::white);
+    if (sel) {
+        QPainterPath fondo;
+        fondo.addRoundedRect(QRectF(r).adjusted(4, 1, -4, -1), 8, 8);
+        p->fillPath(fondo, TaColor::marcaSolida(std::nullopt).actual());
+    } else if (opcion.state.testFlag(QStyle::State_MouseOver)) {
+        QPainterPath fondo;
+        fondo.addRoundedRect(QRectF(r).adjusted(4, 1, -4, -1), 8, 8);
+        p->fillPath(fondo, TaColor::relleno().actual());
+    }
+    // Avatar with its ring, half-transparent for a deactivated member, and the online dot.
+    const QRectF av(r.left() + 12, r.center().y() - kAvatar / 2 + 1, kAvatar, kAvatar);
+    p->setOpacity(m.activo ? 1.0 : 0.5);
+    TaDatosAvatar datos;
+    datos.semilla = m.nombre.isEmpty() ? QStringLiteral("?") : m.nombre;
+    datos.fotoUrl = m.fotoUrl.isEmpty() ? std::nullopt : std::optional<QString>(m.fotoUrl);
+    datos.lado = kAvatar;
+    datos.decorativo = true;
+    TaAvatarCirculo::pintar(*p, av, datos, TaCacheImagenes::compartida());
+    QColor anillo = TaAvatarCirculo::base(datos).actual();
+    anillo.setAlphaF(0.35);
+    p->setPen(QPen(anillo, 1.5));
+    p->setBrush(Qt::NoBrush);
+    p->drawEllipse(av.adjusted(0.75, 0.75, -0.75, -0.75));
+    if (m.online) {
+        const QRectF punto(av.right() - 9, av.bottom() - 9, 11, 11);
+        p->setPen(QPen(TaColor::superficie().actual(), 2));
+        p->setBrush(TaColor::verde().actual());
+        p->drawEllipse(punto);
+    }
+    p->setOpacity(1.0);
+
+    // Badge at the trailing end.
+    int derecha = r.right() - 12;
+    if (!m.activo || m.online) {
+        const QString t = m.activo ? QStringLiteral("En línea") : QStringLiteral("Baja");
+        QFont fb = taFuente(TaEstilo::leyenda2);
+        p->setFont(fb);
+        const int w = QFontMetrics(fb).horizontalAdvance(t) + 14;
+        const QRectF pill(derecha - w, r.center().y() - 9, w, 18);
+        const QColor tono = sel ? blanco : (m.activo ? TaColor::verde() : TaColor::gris()).actual();
+        QColor relleno = tono;
+        relleno.setAlphaF(0.16);
+        QPainterPath pp;
+        pp.addRoundedRect(pill, 9, 9);
+        p->fillPath(pp, relleno);
+        p->setPen(tono);
+        p->drawText(pill, Qt::AlignCenter, t);
+        derecha = int(pill.left()) - 6;
+    }
+
+    // Name line: name, level, "Tú", star.
+    const int x0 = int(av.right()) + 9;
+    const int ancho = std::max(20, derecha - x0);
+    const bool conLugar = !m.ubicacion().isEmpty();
+    const int alto = conLugar ? 44 : 30;
+    int y = r.center().y() - alto / 2;
+    QFont fn = taFuente(TaEstilo::encabezado);
+    fn.setPixelSize(14);
+    fn.setBold(true);
+    p->setFont(fn);
+    QStringList marcas;
+    if (m.nivel)
+        marcas << QStringLiteral("N%1").arg(*m.nivel);
+    if (esYo)
+        marcas << QStringLiteral("Tú");
+    QFont fm = taFuente(TaEstilo::leyenda2);
+    int anchoMarcas = 0;
+    for (const QString &t : marcas)
+        anchoMarcas += QFontMetrics(fm).horizontalAdvance(t) + 14 + 5;
+    if (m.rol == QLatin1String("admin"))
+        anchoMarcas += 15;
+    const QString nombre = QFontMetrics(fn).elidedText(m.nombreVisible(), Qt::ElideRight, std::max(20, ancho - anchoMarcas));
+    p->setPen(sel ? blanco : TaColor::etiqueta().actual());
+    const int anchoNombre = QFontMetrics(fn).horizontalAdvance(nombre);
+    p->drawText(QRect(x0, y, anchoNombre + 2, 17), Qt::AlignLeft | Qt::AlignVCenter, nombre);
+    int x = x0 + anchoNombre + 5;
+    p->setFont(fm);
+    for (qsizetype i = 0; i < marcas.size(); ++i) {
+        const QString &t = marcas[i];
+        const bool nivel = m.nivel && i == 0;
+        const int w = QFontMetrics(fm).horizontalAdvance(t) + 14;
+        const QRectF pill(x, y + 1, w, 15);
+        const QColor tono = sel ? blanco : (nivel && *m.nivel == 1 ? TaColor::verde() : TaColor::gris()).actual();
+        QColor relleno = tono;
+        relleno.setAlphaF(0.16);
+        QPainterPath pp;
+        pp.addRoundedRect(pill, 7.5, 7.5);
+        p->fillPath(pp, relleno);
+        p->setPen(tono);
+        p->drawText(pill, Qt::AlignCenter, t);
+        x += w + 5;
+    }
+    if (m.rol == QLatin1String("admin"))
+        p->drawPixmap(x, y + 3, TaIconos::icono(QStringLiteral("star.fill"), sel ? blanco : TaColor::naranja().actual(), 10).pixmap(10, 10));
+
+    // Position and place.
+    y += 18;
+    QFont fp = taFuente(TaEstilo::leyenda2);
+    fp.setWeight(QFont::Medium);
+    p->setFont(fp);
+    QColor cPuesto = m.puesto.isEmpty() ? TaColor::etiqueta2().actual() : TaColor::marca().actual();
+    if (sel) {
+        cPuesto = blanco;
+        if (m.puesto.isEmpty())
+            cPuesto.setAlphaF(0.8);
+    }
+    p->setPen(cPuesto);
+    p->drawText(QRect(x0, y, ancho, 13), Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(fp).elidedText(lineaPuesto(m), Qt::ElideRight, ancho));
+    if (conLugar) {
+        y += 14;
+        QColor cLugar = sel ? blanco : TaColor::etiqueta3().actual();
+        if (sel)
+            cLugar.setAlphaF(0.75);
+        p->setFont(taFuente(TaEstilo::leyenda2));
+        p->setPen(cLugar);
+        p->drawText(QRect(x0, y, ancho, 13), Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetrics(p->font()).elidedText(m.ubicacion(), Qt::ElideRight, ancho));
+    }
+    p->restore();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The directory's member lists: the flat list (in the user's boss, department and company
+// groups when the screen says so), the list by area and the nine-column table, each an item view
+// over a model of the screen's derived members; the rows are painted by one delegate (avatar
+// with its ring and online dot, name, level, "Tú", the administrator's star, position, place and
+// the state badge). Rows hold member uids (RolUid); header rows are not selectable. GUI thread only.
+#include "company/DirectorioVistaEmp.h"
+
+#include <QAbstractListModel>
+#include <QAbstractTableModel>
+#include <QStyledItemDelegate>
+
+class ModeloListaDirectorio : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { RolUid = Qt::UserRole + 1, RolCabecera, RolAccesorio };
+    struct Fila {
+        bool cabecera = false;
+        QString titulo;      // a header's
+        QString accesorio;   // a header's count
+        MiembroDirectorioEmp miembro;
+    };
+    explicit ModeloListaDirectorio(QObject *parent = nullptr);
+    // The rows of `vista` in its mode (0 flat, 1 by area).
+    void fijar(const DirectorioVistaEmp &vista);
+    static QList<Fila> filas(const DirectorioVistaEmp &vista);
+    const QList<Fila> &filas() const { return m_filas; }
+    int filaDe(const QString &uid) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+private:
+    QList<Fila> m_filas;
+    QString m_miUid;
+};
+
+class ModeloTablaDirectorio : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ModeloTablaDirectorio(QObject *parent = nullptr);
+    void fijar(const QList<MiembroDirectorioEmp> &personas, const QList<OrdenColumnaDirectorio> &orden);
+    const MiembroDirectorioEmp &miembro(int fila) const { return m_personas.at(fila); }
+    int filaDe(const QString &uid) const;
+    // The text of a cell: the field as stored; the level as "N3"; the state "Activo", "En línea", "Baja".
+    static QString celda(const MiembroDirectorioEmp &m, int columna);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // A click on a header asks for that column's order; the screen sorts and gives the list back.
+    void sort(int column, Qt::SortOrder order) override;
+
+signals:
+    void ordenPedido(OrdenColumnaDirectorio orden);
+
+private:
+    QList<MiembroDirectorioEmp> m_personas;
+    QList<OrdenColumnaDirectorio> m_orden;
+};
+
+// Paints a member row and a header row of ModeloListaDirectorio.
+class DelegadoMiembroDir : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DelegadoMiembroDir(QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
+    // The texts a member row shows (tests read what is painted).
+    static QString lineaPuesto(const MiembroDirectorioEmp &m);
+};

@@ -1,0 +1,199 @@
+#include "company/vistas/directorio/MenusDirectorio.h"
+
+#include "company/DirectorioVistaEmp.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/directorio/DetalleMiembroView.h"
+#include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "kit/TaMenuCompartir.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+
+#include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+using Filtro = OrdenesEmp::FiltroRapidoDir;
+
+namespace {
+
+QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo)
+{
+    QAction *a = menu.addAction(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16), texto);
+    a->setObjectName(texto);
+    return a;
+}
+
+QString nombreEmpresaDe(EmpDirectorioVista &p)
+{
+    return p.modelo().empresa().info().nombre;
+}
+
+} // namespace
+
+MenusDirectorio::MenusDirectorio(EmpDirectorioVista &pantalla) : QObject(&pantalla), m_pantalla(pantalla) {}
+
+QString MenusDirectorio::textoChip(Filtro f)
+{
+    switch (f) {
+    case Filtro::sinPuesto: return QStringLiteral("Sin puesto");
+    case Filtro::admins: return QStringLiteral("Admins");
+    default: return FiltrosDirectorio::titulo(f);
+    }
+}
+
+void MenusDirectorio::copiar(const QString &texto)
+{
+    QClipboard *c = QGuiApplication::clipboard();
+    c->clear();
+    c->setText(texto);
+}
+
+void MenusDirectorio::filtros(QMenu &menu)
+{
+    menu.clear();
+    auto *grupo = new QActionGroup(&menu);
+    for (Filtro f : FiltrosDirectorio::todos()) {
+        QAction *a = menu.addAction(TaIconos::icono(FiltrosDirectorio::icono(f), FiltrosDirectorio::color(f).actual(), 16),
+                                    FiltrosDirectorio::titulo(f));
+        a->setObjectName(FiltrosDirectorio::titulo(f));
+        a->setCheckable(true);
+        a->setChecked(m_pantalla.vista().rapido == f);
+        grupo->addAction(a);
+        connect(a, &QAction::triggered, &m_pantalla, [this, f] { m_pantalla.fijarRapido(f); });
+    }
+}
+
+void MenusDirectorio::mas(QMenu &menu)
+{
+    menu.clear();
+    DirectorioVistaEmp &v = m_pantalla.vista();
+    QMenu *orden = menu.addMenu(QStringLiteral("Ordenar por"));
+    orden->setObjectName(QStringLiteral("Ordenar por"));
+    auto *grupo = new QActionGroup(orden);
+    for (OrdenColumnaDirectorio::Campo c : OrdenColumnaDirectorio::campos()) {
+        QAction *a = orden->addAction(OrdenColumnaDirectorio::tituloCampo(c));
+        a->setObjectName(OrdenColumnaDirectorio::tituloCampo(c));
+        a->setCheckable(true);
+        a->setChecked(v.campoOrden() == c);
+        grupo->addAction(a);
+        connect(a, &QAction::triggered, &m_pantalla, [this, c] {
+            DirectorioVistaEmp copia = m_pantalla.vista();
+            copia.setCampoOrden(c);
+            m_pantalla.fijarOrden(copia.ordenTabla);
+        });
+    }
+    menu.addSeparator();
+    QAction *bajas = menu.addAction(QStringLiteral("Mostrar dados de baja"));
+    bajas->setObjectName(QStringLiteral("Mostrar dados de baja"));
+    bajas->setCheckable(true);
+    bajas->setChecked(v.verBajas);
+    connect(bajas, &QAction::toggled, &m_pantalla, [this](bool on) { m_pantalla.fijarVerBajas(on); });
+    menu.addSeparator();
+    connect(entrada(menu, QStringLiteral("Editar mi perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
+            &m_pantalla, [this] { m_pantalla.editarMiPerfil(); });
+    const std::optional<MiembroDirectorioEmp> sel = v.personaSel();
+    QAction *puesto = entrada(menu, QStringLiteral("Asignar puesto a ") + (sel ? sel->nombre : QStringLiteral("…")),
+                              QStringLiteral("briefcase.fill"));
+    puesto->setObjectName(QStringLiteral("Asignar puesto a"));
+    puesto->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
+    connect(puesto, &QAction::triggered, &m_pantalla, [this] {
+        if (const auto s = m_pantalla.vista().personaSel())
+            m_pantalla.asignarPuesto(*s);
+    });
+    menu.addSeparator();
+    connect(entrada(menu, QStringLiteral("Copiar directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
+            &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
+    EmpDirectorioVista *p = &m_pantalla;
+    auto *compartir = new TaMenuCompartir(
+        [p] {
+            const QString empresa = nombreEmpresaDe(*p);
+            TaCompartible c;
+            c.asunto = (QStringLiteral("Directorio ") + empresa).trimmed();
+            c.texto = TextosDirectorio::csvDe(p->vista().personas());
+            c.extension = QStringLiteral("csv");
+            c.bytes = c.texto.toUtf8();
+            return c;
+        },
+        &m_pantalla, &menu);
+    compartir->setTitle(QStringLiteral("Compartir como archivo…"));
+    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
+    compartir->menuAction()->setObjectName(QStringLiteral("Compartir como archivo…"));
+    menu.addMenu(compartir);
+}
+
+void MenusDirectorio::porSeleccion(QMenu &menu, const QSet<QString> &ids)
+{
+    menu.clear();
+    const DirectorioEmpresaStore &dir = m_pantalla.vista().directorio();
+    if (ids.isEmpty()) {
+        QAction *invitar = entrada(menu, QStringLiteral("Invitar a alguien…"), QStringLiteral("person.badge.plus"));
+        invitar->setEnabled(m_pantalla.puedoInvitar());
+        if (!m_pantalla.puedoInvitar())
+            invitar->setToolTip(QStringLiteral("Tu puesto no permite invitar personas"));
+        connect(invitar, &QAction::triggered, &m_pantalla, [this] { m_pantalla.abrirInvitar(); });
+        connect(entrada(menu, QStringLiteral("Copiar el directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
+                &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
+        return;
+    }
+    if (ids.size() == 1)
+        if (const auto m = dir.por(*ids.cbegin())) {
+            persona(menu, *m);
+            return;
+        }
+    QList<MiembroDirectorioEmp> elegidos;
+    for (const MiembroDirectorioEmp &m : dir.miembros())
+        if (ids.contains(m.id))
+            elegidos.append(m);
+    connect(entrada(menu, QStringLiteral("Copiar %1 contactos").arg(elegidos.size()), QStringLiteral("doc.on.doc")),
+            &QAction::triggered, &m_pantalla, [elegidos] { copiar(TextosDirectorio::textoDe(elegidos)); });
+    QAction *correos = entrada(menu, QStringLiteral("Copiar sus correos"), QStringLiteral("envelope"));
+    correos->setEnabled(!TextosDirectorio::correosDe(elegidos).isEmpty());
+    connect(correos, &QAction::triggered, &m_pantalla, [elegidos] { copiar(TextosDirectorio::correosDe(elegidos)); });
+    EmpDirectorioVista *p = &m_pantalla;
+    auto *compartir = new TaMenuCompartir(
+        [p, elegidos] {
+            TaCompartible c;
+            c.asunto = (QStringLiteral("Selección ") + nombreEmpresaDe(*p)).trimmed();
+            c.texto = TextosDirectorio::csvDe(elegidos);
+            c.extension = QStringLiteral("csv");
+            c.bytes = c.texto.toUtf8();
+            return c;
+        },
+        &m_pantalla, &menu);
+    compartir->setTitle(QStringLiteral("Compartir la selección…"));
+    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
+    compartir->menuAction()->setObjectName(QStringLiteral("Compartir la selección…"));
+    menu.addMenu(compartir);
+}
+
+void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
+{
+    const QString id = m.id;
+    connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
+            &m_pantalla, [this, id] { m_pantalla.fijarSeleccion({id}); });
+    menu.addSeparator();
+    connect(entrada(menu, QStringLiteral("Copiar nombre"), QStringLiteral("doc.on.doc")), &QAction::triggered, &m_pantalla,
+            [n = m.nombre] { copiar(n); });
+    if (!m.email.isEmpty()) {
+        connect(entrada(menu, QStringLiteral("Copiar correo"), QStringLiteral("envelope")), &QAction::triggered, &m_pantalla,
+                [e = m.email] { copiar(e); });
+        connect(entrada(menu, QStringLiteral("Enviar correo"), QStringLiteral("paperplane")), &QAction::triggered, &m_pantalla,
+                [this, e = m.email] { DetalleMiembroView::abrirURLExterna(QStringLiteral("mailto:") + e, &m_pantalla); });
+    }
+    if (!m.telefono.isEmpty())
+        connect(entrada(menu, QStringLiteral("Copiar teléfono"), QStringLiteral("phone")), &QAction::triggered, &m_pantalla,
+                [t = m.telefono] { copiar(t); });
+    if (!m_pantalla.soyAdmin())
+        return;
+    menu.addSeparator();
+    connect(entrada(menu, DetalleMiembroView::etiquetaPuesto(m), QStringLiteral("briefcase.fill")), &QAction::triggered,
+            &m_pantalla, [this, m] { m_pantalla.asignarPuesto(m); });
+    if (m.id == m_pantalla.vista().miUid())
+        return;
+    const auto [tRol, sRol] = DetalleMiembroView::etiquetaAdmin(m);
+    connect(entrada(menu, tRol, sRol), &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.cambiarRol(m); });
+    const auto [tBaja, sBaja] = DetalleMiembroView::etiquetaBaja(m);
+    connect(entrada(menu, tBaja, sBaja), &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.pedirBaja(m); });
+}

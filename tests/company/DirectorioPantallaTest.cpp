@@ -1,0 +1,306 @@
+// The directory screen of Mi Empresa on a real embedded service, an administrator and two members:
+// the count and the search, the filter and its chip, the table sorted by a click on its header and
+// left by a double click, the card of the member clicked in the painted list with its links, the
+// position and boss assigned through the sheet, the deactivation and reactivation confirmed, the
+// menus on nobody, one and several members, and the Delete command. Captured light and dark.
+#include "EntornoEmpresa.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/directorio/DetalleMiembroView.h"
+#include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/ListaDirectorio.h"
+#include "company/vistas/directorio/MenusDirectorio.h"
+#include "kit/TaNoDisponible.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaPastilla.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+using db::Value;
+
+namespace {
+
+// Catches the links the screen hands to the desktop.
+class Escritorio : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public slots:
+    void abrir(const QUrl &u) { abiertos << u; }
+};
+
+struct PantallaDirectorio : EntornoEmpresa {
+    QString carla;
+    std::unique_ptr<ZiRoridirModelo> modelo;
+    std::unique_ptr<ZiRoridirDetalle> router;
+    EmpDirectorioVista *dir = nullptr;
+
+    void SetUp() override
+    {
+        EntornoEmpresa::SetUp();
+        carla = QStringLiteral("carla-uid");
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(carla),
+                               Value::map({{"nombre", "Carla Ruiz"}, {"email", "carla@norte.mx"}, {"telefono", "+52 (55) 1234-5678"},
+                                           {"area", "Ventas"}, {"departamento", "Mostrador"}, {"online", true},
+                                           {"habilidades", Value::array({"Excel", "Caja"})}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa),
+                               Value::map({{"nombre", "Jefa Luna"}, {"rol", "admin"}, {"puesto", "Directora"}, {"nivel", 1}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/puestos/p2", Value::map({{"nombre", "Vendedor"}, {"area", "Ventas"}, {"nivel", 2}})));
+        modelo = std::make_unique<ZiRoridirModelo>(*dbJefa);
+        router = std::make_unique<ZiRoridirDetalle>(*modelo);
+        router->resize(1100, 720);
+        router->show();
+        modelo->iniciar("e1", jefa, "Jefa");
+        ASSERT_TRUE(esperarQue([&] { return modelo->soyAdmin() && modelo->directorio().cuantosActivos() == 3
+                                            && modelo->catalogo().puestos().size() == 2; }));
+        modelo->setSeccion(SeccionEmpresa::directorio);
+        dir = qobject_cast<EmpDirectorioVista *>(router->modulo());
+        ASSERT_TRUE(dir) << "the router builds the directory";
+        girar(50);
+    }
+    QPoint centroDe(const QString &uid)
+    {
+        const int f = dir->modeloLista()->filaDe(uid);
+        return dir->lista()->visualRect(dir->modeloLista()->index(f)).center();
+    }
+    void clicEn(const QString &uid) { QTest::mouseClick(dir->lista()->viewport(), Qt::LeftButton, {}, centroDe(uid)); }
+    QStringList textos(QMenu &m)
+    {
+        QStringList r;
+        for (QAction *a : m.actions())
+            if (!a->isSeparator())
+                r << a->text();
+        return r;
+    }
+    QAction *accion(QMenu &m, const QString &texto)
+    {
+        for (QAction *a : m.actions())
+            if (a->text() == texto)
+                return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PantallaDirectorio, CuentaBuscaFiltraYOrdena)
+{
+    EXPECT_EQ(dir->subtitulo()->text(), "3 personas");
+    EXPECT_NE(dir->contenidoActual(), dir->tabla()) << "the list form first";
+    EXPECT_TRUE(dir->lista()->isVisible());
+    const struct {
+        const char *busqueda;
+        const char *subtitulo;
+    } busquedas[] = {{"excel", "1 persona"}, {"VENTAS", "1 persona"}, {"nadie", "0 personas"}, {"", "3 personas"}};
+    for (const auto &c : busquedas) {
+        dir->busqueda()->clear();
+        QTest::keyClicks(dir->busqueda(), QString::fromUtf8(c.busqueda));
+        EXPECT_EQ(dir->subtitulo()->text(), c.subtitulo) << c.busqueda;
+    }
+    QTest::keyClicks(dir->busqueda(), "nadie");
+    EXPECT_EQ(dir->vacio()->titulo(), "Nadie coincide");
+    EXPECT_EQ(dir->vacio()->descripcion(), QString::fromUtf8("Nadie coincide con “nadie”."));
+    auto *limpiar = dir->findChild<QPushButton *>("emp.dir.vacio.boton");
+    ASSERT_TRUE(limpiar && limpiar->isVisible());
+    EXPECT_EQ(limpiar->text(), QString::fromUtf8("Limpiar búsqueda"));
+    QTest::mouseClick(limpiar, Qt::LeftButton);
+    EXPECT_EQ(dir->busqueda()->text(), "");
+    EXPECT_EQ(dir->subtitulo()->text(), "3 personas");
+
+    // The filter menu's "Sin jefe" and its chip, removed by a click.
+    QMenu filtros;
+    dir->menus()->filtros(filtros);
+    accion(filtros, "Administradores")->trigger();
+    EXPECT_EQ(dir->subtitulo()->text(), "1 persona");
+    auto *chip = dir->findChild<ChipFiltroEmp *>("emp.dir.chip");
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(dir->boton("emp.dir.filtro")->toolTip(), "Filtro activo: Administradores");
+    capturarPng(dir, "directorio-filtro-admins");
+    QTest::mouseClick(chip->pastilla(), Qt::LeftButton);
+    EXPECT_EQ(dir->subtitulo()->text(), "3 personas");
+    EXPECT_FALSE(dir->findChild<ChipFiltroEmp *>("emp.dir.chip"));
+
+    // The table: a click on "Nivel" sorts by level, a second one reverses it.
+    dir->pestanas()->setSeleccion("2");
+    emit dir->pestanas()->seleccionCambio("2");
+    ASSERT_EQ(dir->contenidoActual(), dir->tabla());
+    QHeaderView *cab = dir->tabla()->horizontalHeader();
+    const auto columna = [&](int c) {
+        QStringList r;
+        for (int f = 0; f < dir->modeloTabla()->rowCount(); ++f)
+            r << dir->modeloTabla()->index(f, c).data().toString();
+        return r;
+    };
+    EXPECT_EQ(columna(0), QStringList({"Beto Gil", "Carla Ruiz", "Jefa Luna"}));
+    const int xNivel = cab->sectionViewportPosition(5) + cab->sectionSize(5) / 2;
+    QTest::mouseClick(cab->viewport(), Qt::LeftButton, {}, QPoint(xNivel, cab->height() / 2));
+    EXPECT_EQ(columna(0), QStringList({"Jefa Luna", "Beto Gil", "Carla Ruiz"})) << "level 1, then none by name";
+    EXPECT_EQ(columna(5), QStringList({"N1", QString::fromUtf8("—"), QString::fromUtf8("—")}));
+    QTest::mouseClick(cab->viewport(), Qt::LeftButton, {}, QPoint(xNivel, cab->height() / 2));
+    EXPECT_EQ(columna(0), QStringList({"Carla Ruiz", "Beto Gil", "Jefa Luna"}));
+    EXPECT_EQ(columna(7)[0], "+52 55 1234 5678") << "the phone for reading";
+    capturarPng(dir, "directorio-tabla");
+    // A double click on a row goes back to the list with that member's card.
+    const QRect fila = dir->tabla()->visualRect(dir->modeloTabla()->index(0, 0));
+    QTest::mouseClick(dir->tabla()->viewport(), Qt::LeftButton, {}, fila.center());
+    QTest::mouseDClick(dir->tabla()->viewport(), Qt::LeftButton, {}, fila.center());
+    EXPECT_EQ(dir->vista().modo, 0);
+    ASSERT_TRUE(dir->ficha());
+    EXPECT_EQ(dir->ficha()->miembro().id, carla);
+}
+
+TEST_F(PantallaDirectorio, LaFichaDelMiembroYSusEnlaces)
+{
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler("mailto", &escritorio, "abrir");
+    QDesktopServices::setUrlHandler("tel", &escritorio, "abrir");
+    EXPECT_EQ(dir->marcador()->titulo(), "Selecciona a alguien del directorio");
+    clicEn(carla);
+    ASSERT_TRUE(dir->ficha());
+    DetalleMiembroView *f = dir->ficha();
+    EXPECT_EQ(f->secciones(), QStringList({QString::fromUtf8("Acciones rápidas"), "Contacto", "Puesto y organigrama",
+                                           "Habilidades", "Datos", QString::fromUtf8("Gestión")}));
+    QTest::mouseClick(f->boton("emp.ficha.correo"), Qt::LeftButton);
+    QTest::mouseClick(f->boton("emp.ficha.llamar"), Qt::LeftButton);
+    EXPECT_EQ(escritorio.abiertos, QList<QUrl>({QUrl("mailto:carla@norte.mx"), QUrl("tel:+525512345678")}));
+    QTest::mouseClick(f->boton("emp.ficha.copiar"), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Carla Ruiz\ncarla@norte.mx\n+52 (55) 1234-5678");
+    EXPECT_FALSE(f->boton("emp.ficha.editar")) << "only one's own card has Editar";
+    EXPECT_EQ(f->boton("emp.ficha.baja")->text(), "Dar de baja");
+    EXPECT_EQ(f->boton("emp.ficha.rol")->text(), "Hacer administrador");
+    capturarPng(dir, "directorio-ficha");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(dir, "directorio-ficha-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QDesktopServices::unsetUrlHandler("mailto");
+    QDesktopServices::unsetUrlHandler("tel");
+
+    // Two selected: the count, no card, no delete command.
+    QTest::mouseClick(dir->lista()->viewport(), Qt::LeftButton, Qt::ControlModifier, centroDe(beto));
+    EXPECT_FALSE(dir->ficha());
+    EXPECT_EQ(dir->marcador()->titulo(), "2 personas seleccionadas");
+    EXPECT_FALSE(dir->comandos()->eliminar);
+    EXPECT_EQ(dir->comandos()->tituloEliminar, "Dar de baja");
+    // Her own row: her card has Editar, no delete command, and Delete does nothing.
+    clicEn(jefa);
+    ASSERT_TRUE(dir->ficha());
+    EXPECT_TRUE(dir->ficha()->boton("emp.ficha.editar"));
+    EXPECT_FALSE(dir->ficha()->boton("emp.ficha.baja"));
+    EXPECT_FALSE(dir->comandos()->eliminar);
+    QTest::keyClick(dir->lista(), Qt::Key_Delete);
+    EXPECT_FALSE(dir->confirmacion());
+}
+
+TEST_F(PantallaDirectorio, PuestoJefeBajaYReactivacion)
+{
+    clicEn(beto);
+    ASSERT_TRUE(dir->ficha());
+    EXPECT_EQ(dir->comandos()->tituloEliminar, "Dar de baja a Beto Gil");
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.puesto"), Qt::LeftButton);
+    auto *hoja = qobject_cast<HojaAsignarPuesto *>(dir->hoja());
+    ASSERT_TRUE(hoja);
+    hoja->campoPuesto()->setCurrentIndex(hoja->campoPuesto()->findText("Vendedor", Qt::MatchStartsWith));
+    hoja->campoJefe()->setCurrentIndex(hoja->campoJefe()->findText("Carla Ruiz"));
+    EXPECT_EQ(hoja->campoJefe()->findText("Beto Gil"), -1) << "not his own boss";
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    DirectorioEmpresaStore &store = modelo->directorio();
+    ASSERT_TRUE(esperarQue([&] { return store.por(beto)->puesto == "Vendedor"; }));
+    EXPECT_EQ(store.por(beto)->reportaA, carla);
+    EXPECT_EQ(store.por(beto)->nivel, 2);
+    // His card now links to his boss; the link selects her.
+    ASSERT_TRUE(esperarQue([&] { return dir->ficha() && dir->ficha()->boton("emp.ficha.jefe"); }));
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.jefe"), Qt::LeftButton);
+    EXPECT_EQ(dir->vista().seleccion, QSet<QString>({carla}));
+    ASSERT_TRUE(dir->ficha());
+    EXPECT_TRUE(dir->ficha()->boton("emp.ficha.reporte." + beto)) << "her team shows him";
+    // Carla cannot report to Beto now: he reports to her.
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.puesto"), Qt::LeftButton);
+    hoja = qobject_cast<HojaAsignarPuesto *>(dir->hoja());
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->campoJefe()->findText("Beto Gil"), -1);
+    hoja->reject();
+
+    // Deactivate through the delete command and its confirmation; reactivate from the card.
+    dir->fijarSeleccion({beto});
+    ASSERT_TRUE(dir->comandos()->eliminar);
+    dir->comandos()->eliminar();
+    ASSERT_TRUE(dir->confirmacion());
+    EXPECT_EQ(dir->confirmacion()->text(), QString::fromUtf8("¿Dar de baja?"));
+    QTest::mouseClick(dir->confirmacion()->findChild<QPushButton *>("emp.dir.confirmarBaja.si"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !store.por(beto)->activo; }));
+    EXPECT_EQ(store.por(beto)->puesto, "") << "the position is freed";
+    EXPECT_EQ(dir->subtitulo()->text(), "2 personas") << "the deactivated are hidden";
+    QMenu mas;
+    dir->menus()->mas(mas);
+    accion(mas, "Mostrar dados de baja")->trigger();
+    EXPECT_EQ(dir->subtitulo()->text(), "3 personas");
+    dir->fijarSeleccion({beto});
+    ASSERT_TRUE(dir->ficha());
+    EXPECT_EQ(dir->comandos()->tituloEliminar, "Reactivar a Beto Gil");
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.baja"), Qt::LeftButton);
+    ASSERT_TRUE(dir->confirmacion());
+    EXPECT_EQ(dir->confirmacion()->text(), QString::fromUtf8("¿Reactivar persona?"));
+    QTest::mouseClick(dir->confirmacion()->findChild<QPushButton *>("emp.dir.confirmarBaja.si"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return store.por(beto)->activo; }));
+    capturarPng(dir, "directorio-reactivado");
+}
+
+TEST_F(PantallaDirectorio, MenusDeNadieUnoYVarios)
+{
+    QMenu nadie;
+    dir->menus()->porSeleccion(nadie, {});
+    EXPECT_EQ(textos(nadie), QStringList({QString::fromUtf8("Invitar a alguien…"), "Copiar el directorio"}));
+    accion(nadie, "Copiar el directorio")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text().count('\n'), 3) << "a header and three members";
+
+    QMenu una;
+    dir->menus()->porSeleccion(una, {carla});
+    EXPECT_EQ(textos(una), QStringList({"Ver perfil", "Copiar nombre", "Copiar correo", "Enviar correo", QString::fromUtf8("Copiar teléfono"),
+                                        "Asignar puesto", "Hacer administrador", "Dar de baja"}));
+    accion(una, QString::fromUtf8("Copiar teléfono"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "+52 (55) 1234-5678");
+    accion(una, "Hacer administrador")->trigger();
+    ASSERT_TRUE(esperarQue([&] { return modelo->directorio().esAdmin(carla); }));
+    accion(una, "Ver perfil")->trigger();
+    EXPECT_EQ(dir->vista().seleccion, QSet<QString>({carla}));
+
+    QMenu propia;
+    dir->menus()->porSeleccion(propia, {jefa});
+    EXPECT_FALSE(textos(propia).contains("Dar de baja")) << "not on her own row";
+
+    QMenu varios;
+    dir->menus()->porSeleccion(varios, {carla, beto});
+    EXPECT_EQ(textos(varios).mid(0, 2), QStringList({"Copiar 2 contactos", "Copiar sus correos"}));
+    accion(varios, "Copiar sus correos")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "carla@norte.mx");
+    QMenu ninguno;
+    dir->menus()->porSeleccion(ninguno, {"ido"});
+    EXPECT_EQ(textos(ninguno).first(), "Copiar 0 contactos");
+    EXPECT_FALSE(accion(ninguno, "Copiar sus correos")->isEnabled());
+}
+
+#include "DirectorioPantallaTest.moc"
