@@ -36,10 +36,28 @@ QColor TaBotonProminente::relleno()
     return TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
 }
 
+namespace {
+
+// The symbol's square and the room after it, in the label's points.
+constexpr double kLadoSimbolo = 14;
+constexpr double kTrasSimbolo = 5;
+
+} // namespace
+
+void TaBotonProminente::setSimbolo(const QString &simbolo)
+{
+    if (m_simbolo == simbolo)
+        return;
+    m_simbolo = simbolo;
+    updateGeometry();
+    update();
+}
+
 QSize TaBotonProminente::sizeHint() const
 {
     const QFontMetricsF fm(font());
-    return {int(std::ceil(fm.horizontalAdvance(text()))) + 28, qMax(kAlto, int(std::ceil(fm.height())) + 12)};
+    const double simbolo = m_simbolo.isEmpty() ? 0 : kLadoSimbolo + kTrasSimbolo;
+    return {int(std::ceil(fm.horizontalAdvance(text()) + simbolo)) + 28, qMax(kAlto, int(std::ceil(fm.height())) + 12)};
 }
 
 QSize TaBotonProminente::minimumSizeHint() const
@@ -74,5 +92,15 @@ void TaBotonProminente::paintEvent(QPaintEvent *)
         return; // the label keeps its room but is not drawn
     p.setPen(Qt::white);
     p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
+    if (m_simbolo.isEmpty()) {
+        p.drawText(rect(), Qt::AlignCenter, text());
+        return;
+    }
+    // The symbol and the label centred together.
+    const double ancho = QFontMetricsF(font()).horizontalAdvance(text());
+    const double x = (width() - (kLadoSimbolo + kTrasSimbolo + ancho)) / 2;
+    TaPintura::simbolo(p, QRectF(x, 0, kLadoSimbolo, height()), m_simbolo, 12, Qt::white);
+    p.setFont(font());
+    p.setPen(Qt::white);
+    p.drawText(QRectF(x + kLadoSimbolo + kTrasSimbolo, 0, ancho + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The prominent button: filled with the current company's solid colour
 // (`TaColor::marcaSolida` of `TaMarcaEmpresa::colorMarca`) under a white
-// label, rounded, 28 px high at least. While `trabajando` the label stays in
+// label (a white symbol before it when given), rounded, 28 px high at least. While `trabajando` the label stays in
 // place but invisible (the button keeps its size) and a white spinner turns
 // over it. Disabled, it is drawn at 45 % opacity (not while working). Sheets' primary actions,
 // "Reintentar" and the like. GUI thread only.
@@ -23,6 +23,9 @@ public:
 
     // The fill as drawn now.
     static QColor relleno();
+    // A white symbol before the label (none by default).
+    void setSimbolo(const QString &simbolo);
+    const QString &simbolo() const { return m_simbolo; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,5 +36,6 @@ protected:
 
 private:
     bool m_trabajando = false;
+    QString m_simbolo;
     TaIndicadorCarga *m_indicador;
 };

@@ -4,6 +4,7 @@
 #include "theme/TaPintura.h"
 
 #include <QFontMetricsF>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -133,6 +134,14 @@ QRectF TaGraficoBarras::zonaDe(int i) const
     return i >= 0 && i < b.size() ? b[i] : QRectF();
 }
 
+void TaGraficoBarras::setDegradado(const std::optional<TaColor> &abajo)
+{
+    if (m_degradado == abajo)
+        return;
+    m_degradado = abajo;
+    update();
+}
+
 void TaGraficoBarras::pintar(QPainter &p)
 {
     const QList<QRectF> b = barras();
@@ -175,7 +184,14 @@ void TaGraficoBarras::pintar(QPainter &p)
     const QFontMetricsF fm(p.font());
     for (int i = 0; i < b.size(); ++i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(TaPintura::conOpacidad(colorDe(i).actual(), opacidad(i)));
+        if (m_degradado && !puntos()[i].color.isValid()) {
+            QLinearGradient relleno(b[i].topLeft(), b[i].bottomLeft());
+            relleno.setColorAt(0, TaPintura::conOpacidad(colorDe(i).actual(), opacidad(i)));
+            relleno.setColorAt(1, TaPintura::conOpacidad(m_degradado->actual(), opacidad(i)));
+            p.setBrush(relleno);
+        } else {
+            p.setBrush(TaPintura::conOpacidad(colorDe(i).actual(), opacidad(i)));
+        }
         p.drawPath(barraRedondeada(b[i], true));
         const QString &nota = puntos()[i].anotacion;
         if (!nota.isEmpty() && i != sel) {

@@ -9,6 +9,8 @@
 // the label and value of the selected one.
 #include "theme/TaGrafico.h"
 
+#include <optional>
+
 class TaGraficoBarras : public TaGrafico {
     Q_OBJECT
 public:
@@ -19,6 +21,10 @@ public:
     // A vertical bar's width as a share of its column, up to `maximo` points (0.62 and 28 by
     // default).
     void setProporcionBarra(double proporcion, double maximo);
+    // Vertical bars without a colour of their own filled top to bottom from the chart's colour to
+    // `abajo` (none: the chart's colour alone, the default).
+    void setDegradado(const std::optional<TaColor> &abajo);
+    const std::optional<TaColor> &degradado() const { return m_degradado; }
 
     int indiceEn(const QPointF &pos) const override;
     QRectF zonaDe(int i) const override;
@@ -36,4 +42,5 @@ private:
     Orientacion m_orientacion;
     double m_proporcion = 0.62;
     double m_maximo = 28;
+    std::optional<TaColor> m_degradado;
 };

@@ -42,6 +42,40 @@ TEST(TaBotonProminente, TrabajandoYDeshabilitado)
     EXPECT_NE(tenue, relleno); // unavailable: dimmed
 }
 
+TEST(TaBotonProminente, ElSimboloVaDelanteDelTexto)
+{
+    ConApariencia claro(false);
+    ConColorMarca marca(std::nullopt);
+    // The white ink of the label alone and of the symbol with it: the symbol widens the button and
+    // paints before the label, which moves right; the two are centred together.
+    const auto tinta = [](TaBotonProminente &b) {
+        const QImage img = b.grab().toImage();
+        int izquierda = img.width(), derecha = -1;
+        // Inside the rounded fill only (its corners show what is behind the button).
+        for (int y = img.height() / 2 - 6; y <= img.height() / 2 + 6; ++y)
+            for (int x = 8; x < img.width() - 8; ++x)
+                if (const QColor c = img.pixelColor(x, y); c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+                    izquierda = std::min(izquierda, x);
+                    derecha = std::max(derecha, x);
+                }
+        return std::pair{izquierda, derecha};
+    };
+    TaBotonProminente solo(QStringLiteral("Marcar"));
+    TaBotonProminente conSimbolo(QStringLiteral("Marcar"));
+    conSimbolo.setSimbolo(QStringLiteral("checkmark"));
+    EXPECT_EQ(conSimbolo.simbolo(), QStringLiteral("checkmark"));
+    EXPECT_EQ(conSimbolo.sizeHint().width(), solo.sizeHint().width() + 19);
+    solo.resize(160, TaBotonProminente::kAlto);
+    conSimbolo.resize(160, TaBotonProminente::kAlto);
+    const auto [i1, d1] = tinta(solo);
+    const auto [i2, d2] = tinta(conSimbolo);
+    ASSERT_GE(d1, 0);
+    EXPECT_LT(i2, i1 - 6);   // the symbol's ink starts well before the label's did
+    EXPECT_GT(d2, d1 + 6);   // the label moved right to make room
+    EXPECT_LE(std::abs((i2 + d2) - (i1 + d1)), 4);   // centred as one
+    capturarPng(&conSimbolo, QStringLiteral("boton_prominente_simbolo"));
+}
+
 TEST(TaInterruptor, CambiaAlPulsarYSeVe)
 {
     QWidget fila;

@@ -421,3 +421,49 @@ TEST(TaGrafico, Muestrario)
         EXPECT_FALSE(ruta.isEmpty());
     }
 }
+
+TEST(TaGrafico, LasBarrasVerticalesPuedenIrEnDegradado)
+{
+    // Two bars of the chart's colour and one of its own; with a gradient the first two run from
+    // the chart's red at the top to the blue at the bottom, the third keeps its green whole.
+    const QColor rojo(220, 30, 30), azul(30, 30, 220), verde(30, 200, 30);
+    const auto punto = [](const char *clave, double valor, TaColor color = TaColor()) {
+        TaPuntoGrafico p;
+        p.clave = QString::fromLatin1(clave);
+        p.etiqueta = p.clave;
+        p.valor = valor;
+        p.color = color;
+        return p;
+    };
+    const struct {
+        const char *caso;
+        std::optional<TaColor> degradado;
+        QColor arribaPropia, abajoPropia;
+    } casos[] = {
+        {"sin degradado", std::nullopt, rojo, rojo},
+        {"con degradado", TaColor(azul), rojo, azul},
+    };
+    for (const auto &c : casos) {
+        TaGraficoBarras g(TaGraficoBarras::Orientacion::vertical);
+        g.setColor(TaColor(rojo));
+        g.setDegradado(c.degradado);
+        g.setPuntos({punto("a", 4), punto("b", 4), punto("c", 4, TaColor(verde))});
+        g.resize(240, 160);
+        const QImage img = g.grab().toImage();
+        const auto muestra = [&](int i, bool arriba) {
+            const QRectF z = g.zonaDe(i);
+            return img.pixelColor(QPointF(z.center().x(), arriba ? z.top() + 6 : z.bottom() - 2).toPoint());
+        };
+        const auto cerca = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+        };
+        for (int i : {0, 1}) {
+            EXPECT_TRUE(cerca(muestra(i, true), c.arribaPropia)) << c.caso << " barra " << i << " arriba " << muestra(i, true).name().toStdString();
+            EXPECT_TRUE(cerca(muestra(i, false), c.abajoPropia)) << c.caso << " barra " << i << " abajo " << muestra(i, false).name().toStdString();
+        }
+        EXPECT_TRUE(cerca(muestra(2, true), verde)) << c.caso;
+        EXPECT_TRUE(cerca(muestra(2, false), verde)) << c.caso;
+        if (c.degradado)
+            capturarPng(&g, QStringLiteral("grafico_barras_degradado"));
+    }
+}

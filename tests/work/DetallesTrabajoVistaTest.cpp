@@ -21,6 +21,7 @@
 #include "support/EsperaEventos.h"
 
 #include "model/TaCalendarioTrabajo.h"
+#include "theme/TaBotonProminente.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaGraficoBarras.h"
 #include "theme/TaMenuFila.h"
@@ -654,11 +655,19 @@ TEST_F(Detalles, HabitoMarcarHastaLaMetaYSuTiraDeDias)
     auto marcar = [&] { return hijo<QAbstractButton>(u("marcarHabito")); };
     ASSERT_NE(marcar(), nullptr);
     EXPECT_EQ(marcar()->text(), u("Marcar"));
-    marcar()->click();
+    // "Marcar" with its check, "Reiniciar" with its turning arrow once met; clicked where painted.
+    const auto simbolo = [&] {
+        auto *b = qobject_cast<TaBotonProminente *>(marcar());
+        return b ? b->simbolo() : QString();
+    };
+    EXPECT_EQ(simbolo(), u("checkmark"));
+    ASSERT_TRUE(marcar()->isVisible());
+    QTest::mouseClick(marcar(), Qt::LeftButton, {}, marcar()->rect().center());
     ASSERT_TRUE(esperarQue([&] { return texto(u("cuentaHoy")) == u("1 de 2 por día"); }));
     marcar()->click();
     ASSERT_TRUE(esperarQue([&] { return texto(u("cuentaHoy")) == u("2 de 2 por día"); }));
     EXPECT_EQ(marcar()->text(), u("Reiniciar"));
+    EXPECT_EQ(simbolo(), u("arrow.counterclockwise"));
     EXPECT_EQ(texto(u("cuentaHabito")), u("2/2"));
     ASSERT_NE(hijo(u("chipRacha")), nullptr);
 

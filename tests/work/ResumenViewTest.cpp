@@ -11,6 +11,7 @@
 #include "kit/TaMenuCompartir.h"
 #include "work/kit/PieHojaTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
+#include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
@@ -101,6 +102,8 @@ TEST_F(Pantalla, ResumenDeUnaSemanaYUnAnio)
     EXPECT_EQ(porDia->puntos().size(), 7);
     for (const double marca : porDia->marcasEje())   // counts: whole marks only
         EXPECT_EQ(marca, std::round(marca));
+    // Its bars run from the company's accent at the top to its solid colour at the bottom.
+    EXPECT_EQ(porDia->degradado(), std::optional<TaColor>(marcaSolidaEmpresa()));
     auto *porOrigen = vista->findChild<TaGraficoBarras *>(QStringLiteral("graficaPorOrigen"));
     ASSERT_TRUE(porOrigen);
     ASSERT_EQ(porOrigen->puntos().size(), 2);

@@ -144,6 +144,7 @@ QWidget *DetalleHabitoView::tarjetaHoy()
     barra->setMaximumWidth(220);
     auto *textos = piezas::enColumna({cuenta, fecha, barra}, 4);
     auto *marcar = new TaBotonProminente(cumplido ? QStringLiteral("Reiniciar") : QStringLiteral("Marcar"));
+    marcar->setSimbolo(cumplido ? QStringLiteral("arrow.counterclockwise") : QStringLiteral("checkmark"));
     marcar->setObjectName(QStringLiteral("marcarHabito"));
     marcar->setCursor(Qt::PointingHandCursor);
     marcar->setToolTip(cumplido ? QStringLiteral("Volver a 0 el conteo de este periodo") : QStringLiteral("Sumar una vez"));

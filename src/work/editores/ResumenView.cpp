@@ -449,7 +449,11 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
     auto *grafica = new TaGraficoBarras(TaGraficoBarras::Orientacion::vertical);
     grafica->setObjectName(QStringLiteral("graficaPorDia"));
     grafica->setEnteros(true);   // counts: no axis mark at 0,25
+    // The company's accent at the top of each bar, its solid colour at the bottom; the days not
+    // selected while one is drop to 0.45.
     grafica->setColor(TaColor::marca());
+    grafica->setDegradado(marcaSolidaEmpresa());
+    grafica->setAtenuado(0.45);
     grafica->setPuntos(puntos);
     grafica->setSeleccion(m_diaSel);
     grafica->setFixedHeight(140);
