@@ -1,5 +1,7 @@
 #include "app/TandeloApp.h"
 
+#include "settings/AjustesAparienciaPane.h"
+
 #include "platform/base/Registro.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaEstiloApp.h"
@@ -63,13 +65,7 @@ QStringList familiasInterfaz()
 
 void aplicarAparienciaGuardada()
 {
-    const QString valor = QSettings().value(QStringLiteral("taAparienciaVentana")).toString();
-    TaApariencia::Modo modo = TaApariencia::Modo::Sistema;
-    if (valor == QLatin1String("claro") || valor == QLatin1String("light"))
-        modo = TaApariencia::Modo::Claro;
-    else if (valor == QLatin1String("oscuro") || valor == QLatin1String("dark"))
-        modo = TaApariencia::Modo::Oscuro;
-    TaApariencia::compartida().setModo(modo);
+    ajustesAplicarAparienciaGuardada();
 }
 
 namespace {

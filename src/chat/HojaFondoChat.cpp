@@ -1,6 +1,6 @@
 #include "chat/HojaFondoChat.h"
 
-#include "chat/FondosChat.h"
+#include "kit/FondosChat.h"
 #include "model/DirectorioStore.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"

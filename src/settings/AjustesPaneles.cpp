@@ -1,5 +1,6 @@
 #include "settings/AjustesPaneles.h"
 
+#include "settings/AjustesAparienciaPane.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesEspaciosPane.h"
 #include "settings/AjustesNotifPane.h"
@@ -12,6 +13,7 @@ QWidget *ajustesConstruirPanel(PanelAjustes p, AjustesModelo &modelo, QWidget *p
     case PanelAjustes::notificaciones: return new AjustesNotifPane(modelo, ajustesLeerPermisoAvisos, padre);
     case PanelAjustes::privacidad: return new AjustesPrivacidadPane(modelo, padre);
     case PanelAjustes::cuenta: return new AjustesCuentaPane(modelo, padre);
+    case PanelAjustes::apariencia: return new AjustesAparienciaPane(modelo, padre);
     default: return nullptr;
     }
 }

@@ -3,9 +3,32 @@
 #include "platform/base/Registro.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QEvent>
 #include <QPointer>
 #include <QStyle>
+
+namespace {
+
+const QString kPortalServicio = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalRuta = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kPortalInterfaz = QStringLiteral("org.freedesktop.portal.Settings");
+const QString kEspacio = QStringLiteral("org.freedesktop.appearance");
+const QString kClave = QStringLiteral("color-scheme");
+
+// The portal wraps the value in one or two variants depending on its version.
+QVariant desenvolver(QVariant v)
+{
+    while (v.metaType() == QMetaType::fromType<QDBusVariant>())
+        v = qvariant_cast<QDBusVariant>(v).variant();
+    return v;
+}
+
+} // namespace
 
 TaApariencia &TaApariencia::compartida()
 {
@@ -22,6 +45,62 @@ TaApariencia::TaApariencia(QObject *parent)
     m_oscuro = esOscura(m_paletaSistema);
     if (qApp)
         qApp->installEventFilter(this);
+    leerPortal();
+}
+
+bool TaApariencia::esquemaOscuro(const QVariant &valor)
+{
+    const QVariant v = desenvolver(valor);
+    bool ok = false;
+    const uint n = v.toUInt(&ok);
+    return ok && n == 1;
+}
+
+void TaApariencia::leerPortal()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.connect(kPortalServicio, kPortalRuta, kPortalInterfaz, QStringLiteral("SettingChanged"), this,
+                SLOT(portalCambio(QString, QString, QDBusVariant)));
+    QDBusMessage pedido = QDBusMessage::createMethodCall(kPortalServicio, kPortalRuta, kPortalInterfaz, QStringLiteral("Read"));
+    pedido << kEspacio << kClave;
+    // Asynchronous: a missing portal must not hold up start-up.
+    auto *vigia = new QDBusPendingCallWatcher(bus.asyncCall(pedido, 2000), this);
+    connect(vigia, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QVariant> respuesta = *w;
+        if (!respuesta.isError())
+            fijarPortal(esquemaOscuro(respuesta.value()));
+    });
+}
+
+void TaApariencia::portalCambio(const QString &espacio, const QString &clave, const QDBusVariant &valor)
+{
+    if (espacio == kEspacio && clave == kClave)
+        fijarPortal(esquemaOscuro(valor.variant()));
+}
+
+void TaApariencia::fijarPortal(std::optional<bool> oscuro)
+{
+    if (m_portalOscuro == oscuro)
+        return;
+    m_portalOscuro = oscuro;
+    if (m_modo == Modo::Sistema)
+        aplicarSistema();
+}
+
+void TaApariencia::aplicarSistema()
+{
+    m_aplicando = true;
+    if (m_portalOscuro && *m_portalOscuro)
+        QApplication::setPalette(paletaOscura());
+    else if (m_portalOscuro)
+        QApplication::setPalette(esOscura(m_paletaSistema) ? QApplication::style()->standardPalette() : m_paletaSistema);
+    else
+        QApplication::setPalette(m_paletaSistema);
+    m_aplicando = false;
+    reevaluar();
 }
 
 bool TaApariencia::esOscura(const QPalette &paleta)
@@ -37,8 +116,9 @@ void TaApariencia::setModo(Modo modo)
     m_aplicando = true;
     switch (modo) {
     case Modo::Sistema:
-        QApplication::setPalette(m_paletaSistema);
-        break;
+        m_aplicando = false;
+        aplicarSistema();
+        return;
     case Modo::Claro:
         QApplication::setPalette(QApplication::style()->standardPalette());
         break;
@@ -66,7 +146,7 @@ void TaApariencia::reevaluar()
 {
     bool oscuro = false;
     switch (m_modo) {
-    case Modo::Sistema: oscuro = esOscura(QApplication::palette()); break;
+    case Modo::Sistema: oscuro = m_portalOscuro ? *m_portalOscuro : esOscura(QApplication::palette()); break;
     case Modo::Claro: oscuro = false; break;
     case Modo::Oscuro: oscuro = true; break;
     }

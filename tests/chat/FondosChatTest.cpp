@@ -2,7 +2,7 @@
 // picker that stores the user's choice.
 #include "ConversacionPrueba.h"
 
-#include "chat/FondosChat.h"
+#include "kit/FondosChat.h"
 #include "chat/HojaFondoChat.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"

@@ -1,4 +1,4 @@
-#include "chat/FondosChat.h"
+#include "kit/FondosChat.h"
 
 #include "model/DirectorioStore.h"
 #include "theme/TaApariencia.h"
