@@ -15,6 +15,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaMovimiento.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QMenu>
@@ -195,4 +196,53 @@ TEST_F(Rejilla, TransicionesDelMesLaFraccionYElBorde)
         rejilla.reset();
         girar(TaMovimiento::kResaltadoMs + 50);   // past the animations' end
     }
+}
+
+TEST_F(Rejilla, CadaDiaSeLeeConSuFechaYSusConteos)
+{
+    // Assistive tools see each painted day as a button: its day and month, its counts as the
+    // value, selected while it is the selected day; a click on the painted cell and the tool's
+    // press both choose the day.
+    r.fijar(dia(2026, 3, 12), {{"2026-03-12", {2, 1}}, {"2026-03-05", {0, 1}}, {"2026-03-20", {1, 0}}});
+    QAccessibleInterface *rejilla = QAccessible::queryAccessibleInterface(&r);
+    ASSERT_NE(rejilla, nullptr);
+    const auto dias = [&] {
+        QHash<QString, QAccessibleInterface *> m;
+        for (int i = 0; i < rejilla->childCount(); ++i)
+            if (QAccessibleInterface *h = rejilla->child(i); h && h->role() == QAccessible::Button && !h->object())
+                m.insert(h->text(QAccessible::Name), h);
+        return m;
+    };
+    ASSERT_EQ(dias().size(), 31);
+    const struct { int d; const char *valor; bool seleccionado; } casos[] = {
+        {12, "3 tareas, 1 hecha, 2 pendientes", true},
+        {5, "1 tarea, 1 hecha, 0 pendientes", false},
+        {20, "1 tarea, 0 hechas, 1 pendiente", false},
+        {18, "Sin tareas", false},
+    };
+    for (const auto &c : casos) {
+        QAccessibleInterface *h = dias().value(subtituloDia(dia(2026, 3, c.d)));
+        ASSERT_NE(h, nullptr) << c.d;
+        EXPECT_EQ(h->text(QAccessible::Value), QString::fromUtf8(c.valor)) << c.d;
+        EXPECT_EQ(h->state().selected, c.seleccionado) << c.d;
+        EXPECT_TRUE(h->state().selectable) << c.d;
+        const QRectF zona = r.rectCelda(celda(claveDia(dia(2026, 3, c.d))));
+        EXPECT_TRUE(h->rect().contains(r.mapToGlobal(zona.center().toPoint()))) << c.d;
+        EXPECT_LE(std::abs(h->rect().width() - zona.width()), 2) << c.d;   // the painted cell, to whole pixels
+        EXPECT_GE(rejilla->indexOfChild(h), 0) << c.d;
+    }
+    // A click on the painted 18th chooses it; once the grid is told, the 18th reads selected.
+    QTest::mouseClick(&r, Qt::LeftButton, {}, r.rectCelda(celda(QStringLiteral("2026-03-18"))).center().toPoint());
+    ASSERT_EQ(elegidos.size(), 1);
+    EXPECT_EQ(elegidos.last(), dia(2026, 3, 18));
+    r.fijar(elegidos.last(), {});
+    EXPECT_TRUE(dias().value(subtituloDia(dia(2026, 3, 18)))->state().selected);
+    EXPECT_FALSE(dias().value(subtituloDia(dia(2026, 3, 12)))->state().selected);
+    // The tool's press on the 5th chooses it as the click did.
+    QAccessibleInterface *cinco = dias().value(subtituloDia(dia(2026, 3, 5)));
+    ASSERT_NE(cinco->actionInterface(), nullptr);
+    EXPECT_EQ(cinco->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    cinco->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(elegidos.size(), 2);
+    EXPECT_EQ(elegidos.last(), dia(2026, 3, 5));
 }

@@ -5,6 +5,7 @@
 #include "work/pantalla/TiraDias.h"
 
 #include "model/TaCalendarioTrabajo.h"
+#include "theme/TaAccesible.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -139,6 +140,30 @@ RejillaMesTrabajo::RejillaMesTrabajo(QWidget *parent) : QWidget(parent)
     setAcceptDrops(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    // Each day is a button for assistive tools: its day and month, its counts as the value,
+    // selected while it is the selected day; pressing it chooses the day as a click does.
+    TaAccesible::fijarElementos(this, [this] {
+        QList<TaElementoAccesible> r;
+        for (int i = 0; i < m_celdas.size(); ++i) {
+            const CeldaMesProductividad &c = m_celdas[i];
+            if (!c.fecha)
+                continue;
+            const QDateTime fecha = *c.fecha;
+            const auto conteo = m_conteos.constFind(c.id);
+            TaElementoAccesible e;
+            e.nombre = subtituloDia(fecha);
+            e.valor = ayudaConteoDia(conteo != m_conteos.constEnd() ? std::optional(*conteo) : std::nullopt);
+            e.zona = rectCelda(i).toAlignedRect();
+            e.seleccionable = true;
+            e.seleccionado = m_dia.isValid() && claveDia(m_dia) == claveDia(fecha);
+            e.pulsar = [this, fecha] {
+                if (onElegir)
+                    onElegir(TaCalendarioTrabajo::inicioDelDia(fecha));
+            };
+            r.append(std::move(e));
+        }
+        return r;
+    });
     m_anterior = new QToolButton(this);
     m_siguiente = new QToolButton(this);
     for (auto [b, simbolo, ayuda, paso] : {std::tuple{m_anterior, "chevron.left", "Mes anterior", -1},
