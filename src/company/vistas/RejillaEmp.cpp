@@ -58,7 +58,8 @@ int RejillaEmp::columnasPara(double ancho, double minimo, double espacio)
 int RejillaEmp::altoDe(QWidget *w, int ancho) const
 {
     const int h = w->hasHeightForWidth() ? w->heightForWidth(ancho) : w->sizeHint().height();
-    return std::max(h, w->minimumSizeHint().height());
+    // A cell is never shorter than it says it must be, however its hint is given.
+    return std::max({h, w->minimumSizeHint().height(), w->minimumHeight(), 0});
 }
 
 int RejillaEmp::heightForWidth(int ancho) const
