@@ -49,6 +49,7 @@ ZiRoridirModelo::~ZiRoridirModelo()
 
 void ZiRoridirModelo::fijarCanal(const AjustesCanal &canal)
 {
+    m_canal = canal;
     m_catalogo->fijarCanal(canal);
     m_ingresos->fijarCanal(canal);
 }

@@ -33,6 +33,8 @@ public:
 
     // The cloud functions the join requests and the branch shifts go through.
     void fijarCanal(const AjustesCanal &canal);
+    // That channel (the invitation sheet calls the invitation functions through it).
+    const AjustesCanal &canal() const { return m_canal; }
     // Where the modules' uploads (the logo, attachments) come from: the window's object storage.
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
     void fijarSubidas(FabricaSubidas fabrica) { m_subidas = std::move(fabrica); }
@@ -91,6 +93,7 @@ private:
 
     db::Database &m_db;
     FabricaSubidas m_subidas;
+    AjustesCanal m_canal;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;

@@ -61,7 +61,7 @@ QStringList TaGenteModelo::botones(int i) const
         return {};
     QStringList r;
     for (const QString &a : m_buscador.acciones(f))
-        if (TaGenteAccion::palabra(a))
+        if (TaGenteAccion::palabra(a) && (!m_ofrecidas || m_ofrecidas->contains(a)))
             r << a;
     return r;
 }

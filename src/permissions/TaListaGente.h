@@ -27,12 +27,15 @@ public:
     // The buttons a row shows: its actions that have a word, in order;
     // none while an action runs on it.
     QStringList botones(int i) const;
+    // Only these actions get a button (a sheet that cannot do the others); none: all of them.
+    void fijarOfrecidas(std::optional<QStringList> acciones) { m_ofrecidas = std::move(acciones); }
 
 private:
     void recargar();
 
     TaBuscadorGente &m_buscador;
     QList<TaGenteEncontrada> m_filas;
+    std::optional<QStringList> m_ofrecidas;
 };
 
 class TaGenteDelegado : public QStyledItemDelegate {

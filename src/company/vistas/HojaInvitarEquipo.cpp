@@ -4,16 +4,40 @@
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/InvitacionEmp.h"
+#include "company/TroceoCorreos.h"
 #include "gate/AjustesEnlaces.h"
+#include "permissions/TaBuscadorGente.h"
+#include "permissions/TaListaGente.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+QLabel *pie(QWidget *padre)
+{
+    auto *l = new QLabel(padre);
+    l->setWordWrap(true);
+    taEstilo(l, TaEstilo::nota, TaColor::etiqueta2());
+    return l;
+}
+
+} // namespace
 
 HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) : QDialog(parent), m_modelo(modelo)
 {
@@ -30,6 +54,66 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     explica->setObjectName(QStringLiteral("invitarExplica"));
     taEstilo(explica, TaEstilo::cuerpo, TaColor::etiqueta2());
     col->addWidget(explica);
+
+    // Buscar en Tandelo.
+    col->addWidget(seccionEmp(QStringLiteral("Buscar en Tandelo"), {}, this));
+    m_buscar = new QLineEdit(this);
+    m_buscar->setObjectName(QStringLiteral("invitarBuscar"));
+    m_buscar->setPlaceholderText(QStringLiteral("El @ o el correo de alguien que ya usa Tandelo"));
+    m_buscar->setAccessibleName(QStringLiteral("Buscar en Tandelo"));
+    m_buscar->setClearButtonEnabled(true);
+    col->addWidget(m_buscar);
+    m_buscador = new TaBuscadorGente(TaGenteContexto::invitarEquipo, std::nullopt, m_modelo.canal(), this);
+    auto *modeloGente = new TaGenteModelo(*m_buscador, this);
+    modeloGente->fijarOfrecidas(QStringList{QStringLiteral("invitar")});   // the sheet invites; profiles are elsewhere
+    m_gente = new QListView(this);
+    m_gente->setObjectName(QStringLiteral("invitarGente"));
+    m_gente->setModel(modeloGente);
+    auto *delegado = new TaGenteDelegado(*modeloGente, m_gente);
+    m_gente->setItemDelegate(delegado);
+    m_gente->setMouseTracking(true);
+    m_gente->hide();
+    col->addWidget(m_gente);
+    auto *pieBuscar = pie(this);
+    pieBuscar->setText(QStringLiteral("Quien ya usa Tandelo recibe la invitación en la app y entra al aceptarla."));
+    col->addWidget(pieBuscar);
+    connect(m_buscar, &QLineEdit::textChanged, this, [this](const QString &t) {
+        m_buscador->buscar(t, m_modelo.empresaId(), std::nullopt, true);
+    });
+    connect(m_buscador, &TaBuscadorGente::cambio, this, [this] {
+        const int filas = m_buscador->respuesta() ? int(m_buscador->respuesta()->resultados.size()) : 0;
+        int alto = 4;
+        for (int i = 0; i < std::min(filas, 3); ++i)
+            alto += m_gente->sizeHintForRow(i) > 0 ? m_gente->sizeHintForRow(i) : TaGenteDelegado::kAlto;
+        m_gente->setFixedHeight(alto);
+        m_gente->setVisible(filas > 0);
+    });
+    connect(delegado, &TaGenteDelegado::accion, this, [this](const TaGenteEncontrada &fila, const QString &accion) {
+        if (accion == QLatin1String("invitar"))
+            invitarA(fila.handle, accion);
+    });
+
+    // Invitar por correo.
+    col->addWidget(seccionEmp(QStringLiteral("Invitar por correo"), {}, this));
+    auto *filaCorreo = new QHBoxLayout;
+    m_correos = new QLineEdit(this);
+    m_correos->setObjectName(QStringLiteral("invitarCorreos"));
+    m_correos->setPlaceholderText(QStringLiteral("ana@ejemplo.com, beto@ejemplo.com"));
+    m_correos->setAccessibleName(QStringLiteral("Correos a invitar"));
+    filaCorreo->addWidget(m_correos, 1);
+    m_enviar = new QPushButton(this);
+    m_enviar->setObjectName(QStringLiteral("invitarEnviar"));
+    m_enviar->setMinimumWidth(m_enviar->fontMetrics().horizontalAdvance(QStringLiteral("Enviar 99 invitaciones")) + 32);
+    filaCorreo->addWidget(m_enviar);
+    col->addLayout(filaCorreo);
+    m_informe = pie(this);
+    m_informe->setObjectName(QStringLiteral("invitarInforme"));
+    col->addWidget(m_informe);
+    connect(m_correos, &QLineEdit::textChanged, this, &HojaInvitarEquipo::actualizarCorreos);
+    connect(m_correos, &QLineEdit::returnPressed, this, [this] { enviarCorreos(); });
+    connect(m_enviar, &QPushButton::clicked, this, [this] { enviarCorreos(); });
+
+    col->addWidget(seccionEmp(QStringLiteral("Enlace y código"), {}, this));
     m_codigo = new QLabel(this);
     m_codigo->setObjectName(QStringLiteral("invitarCodigo"));
     m_codigo->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -50,6 +134,46 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     m_aviso->setWordWrap(true);
     taEstilo(m_aviso, TaEstilo::nota, TaColor::etiqueta2());
     col->addWidget(m_aviso);
+    auto *filaCodigo = new QHBoxLayout;
+    m_copiarMensaje = new QPushButton(QStringLiteral("Copiar mensaje"), this);
+    m_copiarMensaje->setObjectName(QStringLiteral("invitarCopiarMensaje"));
+    m_copiarMensaje->setToolTip(QStringLiteral("Copiar una invitación lista para pegar, con el enlace y el código"));
+    filaCodigo->addWidget(m_copiarMensaje);
+    m_codigoNuevo = new QPushButton(QStringLiteral("Generar un código nuevo"), this);
+    m_codigoNuevo->setObjectName(QStringLiteral("invitarCodigoNuevo"));
+    m_codigoNuevo->setVisible(m_modelo.soyAdmin());
+    filaCodigo->addWidget(m_codigoNuevo);
+    filaCodigo->addStretch(1);
+    col->addLayout(filaCodigo);
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("invitarError"));
+    m_error->setWordWrap(true);
+    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
+    m_error->hide();
+    col->addWidget(m_error);
+    connect(m_copiarMensaje, &QPushButton::clicked, this, [this] {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(mensaje());
+        m_copiarMensaje->setText(QStringLiteral("Mensaje copiado"));
+    });
+    connect(m_codigoNuevo, &QPushButton::clicked, this, [this] {
+        delete m_confirmacion;
+        auto *c = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Generar un código nuevo?"),
+                                  QStringLiteral("¿Generar un código nuevo?"), QMessageBox::NoButton, this);
+        m_confirmacion = c;
+        c->setInformativeText(QStringLiteral("El código de ahora deja de funcionar al instante. Quien lo tenga guardado —incluida la "
+                                             "gente que ya se fue— no podrá usarlo, y tendrás que compartir el nuevo con quien falte "
+                                             "por entrar."));
+        QPushButton *generar = c->addButton(QStringLiteral("Generar"), QMessageBox::DestructiveRole);
+        generar->setObjectName(QStringLiteral("invitarGenerar"));
+        c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        c->setAttribute(Qt::WA_DeleteOnClose);
+        connect(c, &QMessageBox::buttonClicked, this, [this, generar](QAbstractButton *b) {
+            if (b == generar)
+                regenerar();
+        });
+        c->open();
+    });
     col->addStretch(1);
     auto *botones = new QDialogButtonBox(this);
     m_copiar = botones->addButton(QStringLiteral("Copiar enlace"), QDialogButtonBox::AcceptRole);
@@ -69,7 +193,128 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
                                                                          : m_modelo.empresa().info().nombre));
     connect(&m_modelo.ingresos(), &IngresosStore::cambio, this, &HojaInvitarEquipo::actualizar);
     actualizar();
-    taHoja(this, TaHoja::chica);
+    actualizarCorreos();
+    taHoja(this, TaHoja::grande);
+}
+
+QStringList HojaInvitarEquipo::correosParaEnviar() const
+{
+    QStringList r;
+    for (const QString &c : TroceoCorreos::correos(m_correos->text()))
+        if (!TroceoCorreos::adelantaRojo(c) && !r.contains(c))
+            r << c;
+    return r;
+}
+
+QString HojaInvitarEquipo::mensaje() const
+{
+    const EmpresaInfo &info = m_modelo.empresa().info();
+    return InvitacionEmp::texto(info.nombre.isEmpty() ? QStringLiteral("mi empresa") : info.nombre, info.handle,
+                                m_modelo.ingresos().codigo());
+}
+
+void HojaInvitarEquipo::actualizarCorreos()
+{
+    const int n = int(correosParaEnviar().size());
+    m_enviar->setText(InvitacionEmp::textoBotonCorreos(n, m_enviando));
+    m_enviar->setEnabled(!m_enviando && n > 0);
+    m_enviar->setToolTip(n > 0 ? QString() : QStringLiteral("Escribe al menos un correo"));
+    if (m_informe->property("conInforme").toBool())
+        return;
+    const QStringList escritos = TroceoCorreos::correos(m_correos->text());
+    const bool rojas = std::any_of(escritos.cbegin(), escritos.cend(), &TroceoCorreos::adelantaRojo);
+    m_informe->setText(rojas ? QStringLiteral("Los que están en rojo no son correos y no se mandan: quítalos o vuelve a escribirlos.")
+                             : QStringLiteral("Escribe los correos separados por comas, o pega la lista entera. Cada persona recibe "
+                                              "un enlace personal y entra al momento con ese mismo correo, sin esperar aprobación."));
+}
+
+QCoro::Task<void> HojaInvitarEquipo::enviarCorreos()
+{
+    if (m_enviando)
+        co_return;
+    const QStringList lista = correosParaEnviar();
+    if (lista.isEmpty())
+        co_return;
+    QPointer<HojaInvitarEquipo> yo(this);
+    m_enviando = true;
+    m_informe->setProperty("conInforme", false);
+    actualizarCorreos();
+    QJsonObject datos{{QStringLiteral("empresaId"), m_modelo.empresaId()}, {QStringLiteral("correos"), QJsonArray::fromStringList(lista)}};
+    const AjustesCanal canal = m_modelo.canal();
+    AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal, QStringLiteral("enviarInvitacion"), std::move(datos));
+    if (!yo)
+        co_return;
+    m_enviando = false;
+    InvitacionEmp::Informe inf;
+    if (const QJsonObject *valor = std::get_if<QJsonObject>(&r)) {
+        inf = InvitacionEmp::informeEnvio(*valor);
+        // The addresses that went out, or are already in, leave the field; the rest stay to fix.
+        QStringList quedan;
+        const QStringList fuera = TroceoCorreos::textos(valor->value(QLatin1String("enviados")))
+                                  + TroceoCorreos::textos(valor->value(QLatin1String("yaMiembros")));
+        for (const QString &c : TroceoCorreos::correos(m_correos->text()))
+            if (!fuera.contains(c, Qt::CaseInsensitive))
+                quedan << c;
+        m_correos->setText(quedan.join(QStringLiteral(", ")));
+    } else {
+        inf = {ajustesMensajeError(std::get<AjustesFallo>(r), QStringLiteral("No se pudieron enviar las invitaciones.")), true};
+    }
+    m_informe->setProperty("conInforme", true);
+    m_informe->setText(inf.texto);
+    taEstilo(m_informe, TaEstilo::nota, inf.fallo ? TaColor::rojo() : TaColor::verde());
+    actualizarCorreos();
+}
+
+void HojaInvitarEquipo::invitarA(const QString &handle, const QString &clave)
+{
+    const std::optional<TaGenteRespuesta> &resp = m_buscador->respuesta();
+    if (!resp)
+        return;
+    for (const TaGenteEncontrada &f : resp->resultados) {
+        if (f.handle != handle)
+            continue;
+        const AjustesCanal canal = m_modelo.canal();
+        const QString empresa = m_modelo.empresaId();
+        m_buscador->ejecutar(f, clave, QStringLiteral("Invitación enviada"), true,
+                             [canal, empresa, handle]() -> QCoro::Task<std::optional<AjustesFallo>> {
+                                 QJsonObject datos{{QStringLiteral("empresaId"), empresa}, {QStringLiteral("handle"), handle}};
+                                 AjustesResultado<QJsonObject> r =
+                                     co_await ajustesCallable(canal, QStringLiteral("invitarUsuario"), std::move(datos));
+                                 if (AjustesFallo *f = std::get_if<AjustesFallo>(&r))
+                                     co_return *f;
+                                 co_return std::nullopt;
+                             });
+        return;
+    }
+}
+
+QCoro::Task<void> HojaInvitarEquipo::regenerar()
+{
+    if (!m_modelo.soyAdmin() || m_regenerando)
+        co_return;
+    QPointer<HojaInvitarEquipo> yo(this);
+    m_regenerando = true;
+    m_codigoNuevo->setEnabled(false);
+    const AjustesCanal canal = m_modelo.canal();
+    QJsonObject datos{{QStringLiteral("empresaId"), m_modelo.empresaId()}};
+    AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal, QStringLiteral("regenerarCodigoInvitacion"), std::move(datos));
+    if (!yo)
+        co_return;
+    m_regenerando = false;
+    m_codigoNuevo->setEnabled(true);
+    const QJsonObject *valor = std::get_if<QJsonObject>(&r);
+    const QString codigo = valor ? valor->value(QLatin1String("codigo")).toString() : QString();
+    if (codigo.isEmpty()) {
+        m_error->setText(QStringLiteral("No se pudo regenerar: ")
+                         + (valor ? QStringLiteral("El servidor no devolvió el código.")
+                                  : ajustesMensajeError(std::get<AjustesFallo>(r), QStringLiteral("Inténtalo otra vez."))));
+        m_error->show();
+        co_return;
+    }
+    m_error->hide();
+    m_codigo->setText(codigo);
+    m_enlace->setText(enlaceDe(codigo));
+    m_copiar->setText(QStringLiteral("Copiar enlace"));
 }
 
 QString HojaInvitarEquipo::enlaceDe(const QString &codigo)

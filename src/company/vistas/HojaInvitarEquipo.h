@@ -1,11 +1,21 @@
 #pragma once
-// "Invitar al equipo": the company's join code and its link, to copy and send to whoever should
-// join (with the company's approval when it asks for one). Opened from the area's column by
-// whoever may invite. GUI thread only.
+// "Invitar al equipo": four ways in. "Buscar en Tandelo" finds people who already use the service
+// by @ or e-mail and invites one with a click ("invitarUsuario"); "Invitar por correo" sends a list
+// of addresses their personal links ("enviarInvitacion") and reports the reply, leaving in the
+// field only the addresses that did not go out; the company's join code and its link, to copy
+// (also as a ready-made message) and, for an administrator, "Generar un código nuevo" after a
+// confirmation ("regenerarCodigoInvitacion": the old one stops working at once). Opened from the
+// area's column and the directory by whoever may invite. Nothing here waits on the GUI thread.
+#include <QCoroTask>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 
 class QLabel;
+class QLineEdit;
+class QListView;
 class QPushButton;
+class TaBuscadorGente;
 class ZiRoridirModelo;
 
 class HojaInvitarEquipo : public QDialog {
@@ -23,13 +33,44 @@ public:
     QLabel *enlace() const { return m_enlace; }
     QLabel *comando() const { return m_comando; }
     QPushButton *botonCopiar() const { return m_copiar; }
+    QPushButton *botonCopiarMensaje() const { return m_copiarMensaje; }
+    QPushButton *botonCodigoNuevo() const { return m_codigoNuevo; }
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+    QLineEdit *campoBuscar() const { return m_buscar; }
+    QListView *listaGente() const { return m_gente; }
+    TaBuscadorGente *buscador() const { return m_buscador; }
+    QLineEdit *campoCorreos() const { return m_correos; }
+    QPushButton *botonEnviar() const { return m_enviar; }
+    QLabel *informe() const { return m_informe; }
+    QLabel *error() const { return m_error; }
+    bool enviando() const { return m_enviando; }
+    // The addresses a send would include now: the well-formed ones typed, each once.
+    QStringList correosParaEnviar() const;
+    // The invitation message of the company as it stands.
+    QString mensaje() const;
 
 private:
     void actualizar();
+    void actualizarCorreos();
+    void invitarA(const QString &handle, const QString &clave);
+    QCoro::Task<void> enviarCorreos();
+    QCoro::Task<void> regenerar();
     ZiRoridirModelo &m_modelo;
     QLabel *m_codigo = nullptr;
     QLabel *m_enlace = nullptr;
     QLabel *m_comando = nullptr;
     QLabel *m_aviso = nullptr;
     QPushButton *m_copiar = nullptr;
+    QPushButton *m_copiarMensaje = nullptr;
+    QPushButton *m_codigoNuevo = nullptr;
+    QPointer<QMessageBox> m_confirmacion;
+    QLineEdit *m_buscar = nullptr;
+    QListView *m_gente = nullptr;
+    TaBuscadorGente *m_buscador = nullptr;
+    QLineEdit *m_correos = nullptr;
+    QPushButton *m_enviar = nullptr;
+    QLabel *m_informe = nullptr;
+    QLabel *m_error = nullptr;
+    bool m_enviando = false;
+    bool m_regenerando = false;
 };

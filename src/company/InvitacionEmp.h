@@ -1,0 +1,32 @@
+#pragma once
+// What a company hands out to bring people in, and what the invitation sheet says about it:
+// the join link and its ready-made message, the report of an e-mail invitation's reply, and
+// the send button's words. Pure functions; any thread.
+#include <QJsonObject>
+#include <QString>
+
+namespace InvitacionEmp {
+
+// The join link on the service's web host: "/unirse" with "empresa=@handle" (every "@" removed,
+// then trimmed, one put back; never encoded) and "codigo=" the trimmed code, percent-encoded so
+// that nothing in it can end the value or add another ("&", "=", "+", "#", "%" and spaces are
+// encoded); either left out when empty, and no "?" without both.
+QString link(const QString &handle, const QString &codigo, const QString &host = QStringLiteral("tandelo.app"));
+// The invitation message around that link: "Únete a {empresa} en Tandelo 💬", what the app is
+// for, the link on a line of its own and how to use it (with the code, plain, when there is one).
+QString texto(const QString &empresa, const QString &handle, const QString &codigo,
+              const QString &host = QStringLiteral("tandelo.app"));
+
+struct Informe {
+    QString texto;
+    bool fallo = false;   // shown in red
+    friend bool operator==(const Informe &, const Informe &) = default;
+};
+// The report of an "enviarInvitacion" reply: how many went out (and for how long they last),
+// who is already in the team, which did not leave and why, which are no addresses. A failure
+// when nothing went out.
+Informe informeEnvio(const QJsonObject &respuesta);
+// "Enviando…", "Enviar 1 invitación", "Enviar 3 invitaciones", "Enviar invitaciones".
+QString textoBotonCorreos(int cuantas, bool enviando);
+
+} // namespace InvitacionEmp

@@ -1,0 +1,70 @@
+// The join link and its message, the report of an e-mail invitation's reply and the send
+// button's words.
+#include "company/InvitacionEmp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+TEST(InvitacionEmp, ElEnlaceDeUnirse)
+{
+    const struct {
+        const char *handle, *codigo, *esperado;
+    } casos[] = {
+        {"", "", "https://tandelo.app/unirse"},
+        {"@acme", "AB-12", "https://tandelo.app/unirse?empresa=@acme&codigo=AB-12"},
+        {"acme", "", "https://tandelo.app/unirse?empresa=@acme"},
+        {"@@ac@me ", "", "https://tandelo.app/unirse?empresa=@acme"},
+        {"@ @", "", "https://tandelo.app/unirse"},
+        {"", " \tAB-12\t ", "https://tandelo.app/unirse?codigo=AB-12"},
+        {"", "   ", "https://tandelo.app/unirse"},
+        {"", "AB 12", "https://tandelo.app/unirse?codigo=AB%2012"},
+        {"", "A&B=C+D#E%F", "https://tandelo.app/unirse?codigo=A%26B%3DC%2BD%23E%25F"},   // nothing ends the value
+        {"", "a/b?c@d", "https://tandelo.app/unirse?codigo=a/b?c@d"},
+        {"", "AB\n", "https://tandelo.app/unirse?codigo=AB%0A"},
+        {"año", "", "https://tandelo.app/unirse?empresa=@año"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(InvitacionEmp::link(QString::fromUtf8(c.handle), QString::fromUtf8(c.codigo)), QString::fromUtf8(c.esperado))
+            << c.handle << " / " << c.codigo;
+}
+
+TEST(InvitacionEmp, ElMensaje)
+{
+    const QString conCodigo = InvitacionEmp::texto("Acme", "@acme", " AB 12 ");
+    EXPECT_EQ(conCodigo, QString::fromUtf8("Únete a Acme en Tandelo 💬\n\nTandelo es nuestra app para coordinar al equipo: chats, "
+                                           "tareas, anuncios y agenda en un solo lugar.\n\nDescarga la app y pide entrar a nuestro "
+                                           "equipo con este enlace:\nhttps://tandelo.app/unirse?empresa=@acme&codigo=AB%2012\n\n¿Ya "
+                                           "tienes Tandelo? Pega este enlace o escribe el código AB 12 en «Unirse a una empresa». "
+                                           "Un administrador aprueba tu entrada."));
+    const QString sinNada = InvitacionEmp::texto("mi empresa", "", "  ");
+    EXPECT_TRUE(sinNada.contains(QString::fromUtf8("\nhttps://tandelo.app/unirse\n")));
+    EXPECT_TRUE(sinNada.endsWith(QString::fromUtf8("¿Ya tienes Tandelo? Pega este enlace en «Unirse a una empresa». Un administrador aprueba tu entrada.")));
+}
+
+TEST(InvitacionEmp, ElInformeDelEnvioYElBoton)
+{
+    const auto informe = [](const char *json) {
+        return InvitacionEmp::informeEnvio(QJsonDocument::fromJson(json).object());
+    };
+    const struct {
+        const char *respuesta, *texto;
+        bool fallo;
+    } casos[] = {
+        {R"({"enviados":["a@x.mx","b@x.mx"],"diasExpira":14})", "Se enviaron 2 invitaciones (caducan en 14 días).", false},
+        {R"({"enviados":["a@x.mx"],"yaMiembros":["c@x.mx"],"invalidos":["zz"]})", "Se envió 1 invitación · 1 ya es del equipo · 1 no es un correo.", false},
+        {R"({"fallidos":[{"correo":"a@x.mx","motivo":"sin_remitente"}],"motivo":"sin_remitente"})",
+         "1 no salió: el servicio no tiene correo configurado.", true},
+        {R"({"invalidos":["x","y"]})", "2 no son correos.", true},
+        {R"({"yaMiembros":["c@x.mx","d@x.mx"]})", "2 ya son del equipo.", false},
+        {R"({})", "No se envió ninguna invitación.", true},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(informe(c.respuesta), (InvitacionEmp::Informe{QString::fromUtf8(c.texto), c.fallo})) << c.respuesta;
+
+    EXPECT_EQ(InvitacionEmp::textoBotonCorreos(3, true), QString::fromUtf8("Enviando…"));
+    EXPECT_EQ(InvitacionEmp::textoBotonCorreos(1, false), QString::fromUtf8("Enviar 1 invitación"));
+    EXPECT_EQ(InvitacionEmp::textoBotonCorreos(3, false), "Enviar 3 invitaciones");
+    EXPECT_EQ(InvitacionEmp::textoBotonCorreos(0, false), "Enviar invitaciones");
+}

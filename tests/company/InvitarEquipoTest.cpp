@@ -1,0 +1,134 @@
+// "Invitar al equipo" end to end on a real embedded service whose mail goes to its development
+// folder: an administrator invites an address (the mail arrives; an account of another address
+// cannot use its link, a fresh one of that address joins with it), invites a person found by her
+// @ with the row's painted "Invitar" button, and replaces the join code after its
+// confirmation (the old code no longer joins). Captured.
+#include "company/EmpresaInfoStore.h"
+#include "company/IngresosStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/HojaInvitarEquipo.h"
+#include "gate/AjustesCallable.h"
+#include "permissions/TaBuscadorGente.h"
+#include "permissions/TaListaGente.h"
+#include "service/Correo.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+struct InvitarEquipo : ::testing::Test {
+    EntornoServicio e{{}, true};
+    QString jefa;
+
+    void SetUp() override
+    {
+        jefa = e.entrar("jefa@norte.mx");
+        ASSERT_FALSE(jefa.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}, {"codigoInvitacion", "VIEJ-0001"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + jefa.toStdString(), Value::map({{"nombre", "Jefa Luna"}, {"rol", "admin"}})));
+    }
+    // The token of the last invitation mailed to `para`.
+    QString tokenPara(const std::string &para)
+    {
+        QString token;
+        for (const service::MensajeCorreo &m : service::Correo::leerCarpeta((e.carpeta.path() + "/correo").toStdString()))
+            if (m.para == para) {
+                const auto r = QRegularExpression("/unirse\\?invitacion=([A-Za-z0-9_-]+)").match(QString::fromStdString(m.texto));
+                if (r.hasMatch())
+                    token = r.captured(1);
+            }
+        return token;
+    }
+    static QString unirse(OtraSesion &s, const QJsonObject &datos)
+    {
+        const AjustesResultado<QJsonObject> r = QCoro::waitFor(
+            ajustesCallable(AjustesCanal{&s.plataforma->auth(), &s.plataforma->callable()}, "unirseAEmpresa", datos));
+        if (const AjustesFallo *f = std::get_if<AjustesFallo>(&r))
+            return f->descripcion();
+        return "OK";
+    }
+};
+
+} // namespace
+
+TEST_F(InvitarEquipo, PorCorreoPorBusquedaYUnCodigoNuevo)
+{
+    ZiRoridirModelo modelo(*e.db);
+    modelo.fijarCanal({e.auth, e.callable});
+    modelo.iniciar("e1", jefa, "Jefa");
+    ASSERT_TRUE(esperarQue([&] { return modelo.soyAdmin() && modelo.ingresos().codigo() == "VIEJ-0001"; }));
+    HojaInvitarEquipo hoja(modelo);
+    hoja.show();
+    EXPECT_TRUE(hoja.botonCodigoNuevo()->isVisible()) << "an administrator may replace the code";
+    EXPECT_TRUE(hoja.mensaje().contains("https://tandelo.app/unirse?empresa=@norte&codigo=VIEJ-0001"));
+
+    // By e-mail: the malformed one is not sent and stays; the sent one leaves the field.
+    QTest::keyClicks(hoja.campoCorreos(), "Nuevo@X.mx, no-es-correo");
+    EXPECT_EQ(hoja.botonEnviar()->text(), QString::fromUtf8("Enviar 1 invitación"));
+    QTest::mouseClick(hoja.botonEnviar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !hoja.enviando() && hoja.informe()->text().startsWith("Se"); }, 8000)) << hoja.informe()->text().toStdString();
+    EXPECT_EQ(hoja.informe()->text(), QString::fromUtf8("Se envió 1 invitación (caducan en 14 días)."));
+    EXPECT_EQ(hoja.campoCorreos()->text(), "no-es-correo");
+    EXPECT_FALSE(hoja.botonEnviar()->isEnabled());
+    const QString token = tokenPara("nuevo@x.mx");
+    ASSERT_FALSE(token.isEmpty()) << "the mail is in the development folder";
+    capturarPng(&hoja, "invitar-correo-enviado");
+
+    OtraSesion otra(e.integrado);
+    ASSERT_FALSE(otra.entrar("otra@x.mx").isEmpty());
+    EXPECT_TRUE(unirse(otra, {{"invitacion", token}}).contains("para otro correo")) << "not her address";
+    OtraSesion nuevo(e.integrado);
+    const QString uidNuevo = nuevo.entrar("nuevo@x.mx");
+    ASSERT_FALSE(uidNuevo.isEmpty());
+    EXPECT_EQ(unirse(nuevo, {{"invitacion", token}}), "OK");
+    EXPECT_TRUE(e.leer("empresas/e1/usuarios/" + uidNuevo.toStdString()).has_value());
+
+    // By people search: Ana uses the service; a click on her row's "Invitar".
+    OtraSesion ana(e.integrado);
+    const QString uidAna = ana.entrar("ana@x.mx");
+    ASSERT_FALSE(uidAna.isEmpty());
+    const AjustesResultado<QJsonObject> id = QCoro::waitFor(ajustesCallable(
+        AjustesCanal{&ana.plataforma->auth(), &ana.plataforma->callable()}, "guardarIdentidad",
+        QJsonObject{{"nombre", "Ana Paz"}, {"handle", "ana.paz"}}));
+    ASSERT_TRUE(std::holds_alternative<QJsonObject>(id));
+    QTest::keyClicks(hoja.campoBuscar(), "ana.p");
+    ASSERT_TRUE(esperarQue([&] { return hoja.listaGente()->model()->rowCount() == 1; }, 8000));
+    auto *delegado = static_cast<TaGenteDelegado *>(hoja.listaGente()->itemDelegate());
+    const QRect fila = hoja.listaGente()->visualRect(hoja.listaGente()->model()->index(0, 0));
+    const auto botones = delegado->botones(fila, 0);
+    ASSERT_EQ(botones.size(), 1);
+    EXPECT_EQ(botones[0].first, "invitar");
+    capturarPng(&hoja, "invitar-busqueda");
+    QTest::mouseClick(hoja.listaGente()->viewport(), Qt::LeftButton, {}, botones[0].second.center().toPoint());
+    ASSERT_TRUE(esperarQue([&] { return e.leer("invitaciones/" + uidAna.toStdString() + "/pendientes/e1").has_value(); }, 8000));
+    ASSERT_TRUE(esperarQue([&] { return hoja.buscador()->trabajando().isEmpty(); }));
+    EXPECT_TRUE(hoja.buscador()->errores().isEmpty());
+
+    // A new code after the confirmation; the old one joins nobody.
+    QTest::mouseClick(hoja.botonCodigoNuevo(), Qt::LeftButton);
+    ASSERT_TRUE(hoja.confirmacion());
+    EXPECT_EQ(hoja.confirmacion()->text(), QString::fromUtf8("¿Generar un código nuevo?"));
+    QTest::mouseClick(hoja.confirmacion()->findChild<QPushButton *>("invitarGenerar"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return hoja.codigo()->text() != "VIEJ-0001"; }, 8000));
+    const QString nuevoCodigo = hoja.codigo()->text();
+    EXPECT_TRUE(QRegularExpression("^[A-Z2-9]{4}-[A-Z2-9]{4}$").match(nuevoCodigo).hasMatch()) << nuevoCodigo.toStdString();
+    OtraSesion tarde(e.integrado);
+    ASSERT_FALSE(tarde.entrar("tarde@x.mx").isEmpty());
+    EXPECT_EQ(unirse(tarde, {{"codigo", "VIEJ-0001"}}), "No encontramos esa empresa. Revisa el @ o el código.");
+    EXPECT_EQ(unirse(tarde, {{"codigo", nuevoCodigo.toLower()}}), "OK");
+    capturarPng(&hoja, "invitar-codigo-nuevo");
+}
