@@ -157,7 +157,12 @@ bool encuentra(const MiembroDirectorioEmp &m, const QString &b)
     for (const QString *t : {&m.nombre, &m.puesto, &m.area, &m.departamento, &m.sucursal, &m.handle, &m.email})
         if (t->contains(b, Qt::CaseInsensitive))
             return true;
-    return m.habilidades.join(QLatin1Char(' ')).contains(b, Qt::CaseInsensitive);
+    for (const QString &h : m.habilidades)
+        if (h.contains(b, Qt::CaseInsensitive))
+            return true;
+    // A search across two skills ("excel sql") finds them joined by one space.
+    return b.contains(QLatin1Char(' ')) && m.habilidades.size() > 1
+           && m.habilidades.join(QLatin1Char(' ')).contains(b, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -173,7 +178,10 @@ const QList<MiembroDirectorioEmp> &DirectorioVistaEmp::personas() const
     for (const MiembroDirectorioEmp &m : m_directorio.miembros())
         if ((verBajas || m.activo) && FiltrosDirectorio::deja(rapido, m, area) && encuentra(m, busqueda))
             r.append(m);
-    if (!ordenTabla.isEmpty())
+    // The store's order is already by name, forward: that order needs no sort.
+    const bool yaOrdenada = ordenTabla.isEmpty()
+                            || (ordenTabla.size() == 1 && ordenTabla.first() == OrdenColumnaDirectorio{});
+    if (!yaOrdenada)
         std::stable_sort(r.begin(), r.end(), [&](const MiembroDirectorioEmp &a, const MiembroDirectorioEmp &b) {
             for (const OrdenColumnaDirectorio &o : ordenTabla)
                 if (const int c = o.compare(a, b); c != 0)
