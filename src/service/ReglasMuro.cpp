@@ -169,6 +169,14 @@ bool esComunicado(const db::Value *post)
     return texto(post, "tipo") == "comunicado" || verdadero(post, "esComunicado");
 }
 
+// The writer's own read confirmation set or changed by this write (taking it back is no confirmation).
+bool lecturaNueva(const Identidad &quien, const db::Value *antes, const db::Value &despues)
+{
+    const db::Value *mia = campo(campo(&despues, "lecturas"), quien.uid);
+    const db::Value *previa = campo(campo(antes, "lecturas"), quien.uid);
+    return mia && !(previa && *previa == *mia);
+}
+
 } // namespace
 
 bool veePost(const Identidad &quien, const db::Value *post)
@@ -257,7 +265,11 @@ bool escribePost(const Identidad &quien, const VariablesRegla &vars, const db::V
         if (c == "fijada") {
             if (!puede(quien, empresa, "moderarMuro", leer))
                 return false;
-        } else if (c == "likes" || c == "guardados" || c == "lecturas") {
+        } else if (c == "lecturas") {
+            // Each one's own (marcasPropias), and only an announcement is confirmed as read.
+            if (lecturaNueva(quien, antes, despues) && !esComunicado(antes))
+                return false;
+        } else if (c == "likes" || c == "guardados") {
             continue;   // each one's own (marcasPropias)
         } else if (c == "comentarios") {
             if (!esAutor && !cuentaPorUno(antes, despues))

@@ -51,7 +51,7 @@ TEST_F(ReglasMuro, QuienNoEsAutorSoloTocaSusMarcasYElNumeroDeComentarios)
     } casos[] = {
         {"su reacción", {{de("likes", beto), Value("🔥")}}, db::Code::Ok},
         {"su guardado", {{de("guardados", beto), Value(true)}}, db::Code::Ok},
-        {"su lectura", {{de("lecturas", beto), FieldValue::serverTimestamp()}}, db::Code::Ok},
+        {"su lectura de una publicación que no es un comunicado", {{de("lecturas", beto), FieldValue::serverTimestamp()}}, db::Code::PermissionDenied},
         {"un comentario más", {{FieldPath::field("comentarios"), FieldValue::increment(std::int64_t(1))}}, db::Code::Ok},
         {"un comentario menos", {{FieldPath::field("comentarios"), FieldValue::increment(std::int64_t(-1))}}, db::Code::Ok},
         {"el texto", {{FieldPath::field("contenido"), Value("mío")}}, db::Code::PermissionDenied},

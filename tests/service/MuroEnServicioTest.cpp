@@ -516,3 +516,42 @@ TEST_P(MuroEnServicio, LosGuardadosSonDeCadaUno)
         for (const db::DocumentChange &c : ev.cambios.changes)
             EXPECT_EQ(*c.document.get("guardados"), deBeto);
 }
+
+// A read confirmation is its member's own, on an announcement he may read: confirming a plain
+// post, in another's name or on an announcement addressed to others is refused; the app's own
+// confirmation (FeedStore::confirmarLectura, the server's time under his uid) passes, and so
+// does taking his back.
+TEST_P(MuroEnServicio, UnaLecturaSeConfirmaSoloEnUnComunicadoQueSeLee)
+{
+    ASSERT_TRUE(escribir(kJefa, fijar("empresas/e1/muro/com", Value::map({{"autorUid", "jefa"}, {"contenido", "Cierre el 31"},
+                                                                          {"tipo", "comunicado"}, {"esComunicado", true},
+                                                                          {"lecturas", Value::emptyMap()}})))
+                    .ok());
+    ASSERT_TRUE(escribir(kJefa, fijar("empresas/e1/muro/comDir",
+                                      Value::map({{"autorUid", "jefa"}, {"contenido", "Solo Ana"}, {"esComunicado", true},
+                                                  {"audiencia", Value::map({{"tipo", "personas"}, {"uids", Value::array({"ana"})}})}})))
+                    .ok());
+    const auto lectura = [&](const Identidad &quien, const char *post, const char *uid) {
+        return codigo(cambiar(quien, std::string("empresas/e1/muro/") + post,
+                              {{db::FieldPath{"lecturas", uid}, db::FieldValue::serverTimestamp()}}));
+    };
+    struct Caso {
+        const char *que;
+        int obtenido;
+        int esperado;
+    } casos[] = {
+        {"Beto confirma una publicación normal", lectura(kBeto, "pub", "beto"), kDenegado},
+        {"Jefa confirma la suya normal", lectura(kJefa, "pub", "jefa"), kDenegado},
+        {"Beto confirma por Ana", lectura(kBeto, "com", "ana"), kDenegado},
+        {"Beto confirma un comunicado de otros", lectura(kBeto, "comDir", "beto"), kDenegado},
+        {"Beto confirma el comunicado", lectura(kBeto, "com", "beto"), 0},
+        {"Ana confirma el suyo dirigido", lectura(kAna, "comDir", "ana"), 0},
+        {"Beto retira la suya", codigo(cambiar(kBeto, "empresas/e1/muro/com", {{db::FieldPath{"lecturas", "beto"}, db::FieldValue::deleteField()}})), 0},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(c.obtenido, c.esperado) << c.que;
+    EXPECT_EQ(campo("empresas/e1/muro/pub", "lecturas"), Value());
+    EXPECT_EQ(campo("empresas/e1/muro/com", "lecturas"), Value::emptyMap());
+    EXPECT_TRUE(campo("empresas/e1/muro/comDir", "lecturas.ana").isTimestamp());
+}
+
