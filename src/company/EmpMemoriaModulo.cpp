@@ -2,6 +2,8 @@
 
 #include "company/DirectorioEmpresaStore.h"
 #include "company/MemoriaStore.h"
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransactionContext.h"
 
 #include <algorithm>
 
@@ -341,4 +343,33 @@ void EmpMemoriaModulo::eliminar(const RegistroMemoria &r)
     } else if (r.tipo == Tipo::compromiso) {
         m_memoria.fijarAvisoNegado(MemoriaStore::kAvisoBorrar);
     }
+}
+
+void empQuitarAdjuntoRegistro(db::Database &db, const QString &empresaId, const RegistroMemoria &r, const QString &url)
+{
+    if (empresaId.isEmpty())
+        return;
+    const db::DocumentReference ref = db.document("empresas/" + empresaId.toStdString() + "/" + r.coleccion().toStdString() +
+                                                  "/" + r.docId.toStdString());
+    const std::string buscada = url.toStdString();
+    db.runTransaction([ref, buscada](db::TransactionContext &tx) -> QCoro::Task<db::Status> {
+        db::Result<db::DocumentSnapshot> snap = co_await tx.get(ref);
+        if (!snap.ok() || !snap->exists())
+            co_return db::Status();
+        const db::Value lista = snap->get(std::string_view("adjuntos"));
+        if (!lista.isArray())
+            co_return db::Status();
+        db::Array quedan;
+        for (const db::Value &x : lista.arrayValue()) {
+            const db::Value *u = x.isMap() ? x.get(std::string_view("url")) : nullptr;
+            if (u && u->isString() && u->stringValue() == buscada)
+                continue;
+            quedan.push_back(x);
+        }
+        if (quedan.size() != lista.arrayValue().size()) {
+            db::FieldInputs campos{{db::FieldPath::field("adjuntos"), db::Value(std::move(quedan))}};
+            tx.update(ref, campos);
+        }
+        co_return db::Status();
+    });
 }

@@ -15,8 +15,16 @@
 
 #include <optional>
 
+namespace db {
+class Database;
+}
 class DirectorioEmpresaStore;
 class MemoriaStore;
+
+// Takes every attachment of that address off the record's "adjuntos", read and written in one
+// transaction (a change another member makes meanwhile is not overwritten); nothing when none
+// matches, the record is gone or there is no company.
+void empQuitarAdjuntoRegistro(db::Database &db, const QString &empresaId, const RegistroMemoria &r, const QString &url);
 
 // What the record editor hands back.
 struct DatosMemoria {

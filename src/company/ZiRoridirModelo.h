@@ -64,6 +64,8 @@ public:
     // The count beside a section (0: none).
     int badge(SeccionEmpresa s) const;
 
+    // The database the area's stores read (a module's own one-off writes go through it too).
+    db::Database &db() { return m_db; }
     EmpresaInfoStore &empresa() { return *m_empresa; }
     DirectorioEmpresaStore &directorio() { return *m_directorio; }
     WikiStore &wiki() { return *m_wiki; }

@@ -46,7 +46,22 @@ QString taFechaConEsqueleto(const QDateTime &fecha, const QString &esqueleto, co
     return U_FAILURE(e) ? QString() : desdeUChar(salida, n);
 }
 
+namespace {
+QString relativa(const QDateTime &fecha, const QDateTime &ahora, const QLocale &locale, bool nombrada);
+}
+
 QString taFechaRelativaNumerica(const QDateTime &fecha, const QDateTime &ahora, const QLocale &locale)
+{
+    return relativa(fecha, ahora, locale, false);
+}
+
+QString taFechaRelativaNombrada(const QDateTime &fecha, const QDateTime &ahora, const QLocale &locale)
+{
+    return relativa(fecha, ahora, locale, true);
+}
+
+namespace {
+QString relativa(const QDateTime &fecha, const QDateTime &ahora, const QLocale &locale, bool nombrada)
 {
     if (!fecha.isValid() || !ahora.isValid())
         return {};
@@ -72,6 +87,26 @@ QString taFechaRelativaNumerica(const QDateTime &fecha, const QDateTime &ahora, 
             unidad = u.unidad;
             break;
         }
+    // Named days count calendar days: a date three days on reads "dentro de 3 días" at any hour,
+    // tomorrow morning "mañana".
+    const qint64 dias = ahora.toLocalTime().date().daysTo(fecha.toLocalTime().date());
+    if (nombrada && dias != 0) {
+        const qint64 d = std::llabs(dias);
+        s = dias;
+        if (d >= 365) {
+            cuantos = d / 365;
+            unidad = UDAT_REL_UNIT_YEAR;
+        } else if (d >= 30) {
+            cuantos = d / 30;
+            unidad = UDAT_REL_UNIT_MONTH;
+        } else if (d >= 7) {
+            cuantos = d / 7;
+            unidad = UDAT_REL_UNIT_WEEK;
+        } else {
+            cuantos = d;
+            unidad = UDAT_REL_UNIT_DAY;
+        }
+    }
     const QByteArray loc = nombreIcu(locale);
     UErrorCode e = U_ZERO_ERROR;
     URelativeDateTimeFormatter *f =
@@ -80,7 +115,9 @@ QString taFechaRelativaNumerica(const QDateTime &fecha, const QDateTime &ahora, 
         return {};
     UChar salida[128];
     const double valor = s <= 0 ? -double(cuantos) : double(cuantos);
-    const int32_t n = ureldatefmt_formatNumeric(f, valor, unidad, salida, 128, &e);
+    const int32_t n = nombrada ? ureldatefmt_format(f, valor, unidad, salida, 128, &e)
+                               : ureldatefmt_formatNumeric(f, valor, unidad, salida, 128, &e);
     ureldatefmt_close(f);
     return U_FAILURE(e) ? QString() : desdeUChar(salida, n);
 }
+} // namespace

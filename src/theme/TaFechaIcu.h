@@ -12,3 +12,6 @@
 
 QString taFechaConEsqueleto(const QDateTime &fecha, const QString &esqueleto, const QLocale &locale = QLocale());
 QString taFechaRelativaNumerica(const QDateTime &fecha, const QDateTime &ahora, const QLocale &locale = QLocale());
+// The same with the locale's named days where they apply ("mañana", "ayer", "pasado mañana"),
+// else a count of units ("dentro de 3 días").
+QString taFechaRelativaNombrada(const QDateTime &fecha, const QDateTime &ahora, const QLocale &locale = QLocale());

@@ -285,6 +285,10 @@ constexpr Entrada kMapa[] = {
     {"book.closed.fill", 0xe865},                  // book
     {"book.closed", 0xe865},                       // book
     {"book.fill", 0xe865},                         // book
+    {"plus.circle.fill", 0xe147},                  // add_circle
+    {"person.crop.circle.badge.plus", 0xe7fe},     // person_add
+    {"arrow.uturn.backward.circle.fill", 0xe166},  // undo
+    {"paperclip.circle.fill", 0xe226},             // attach_file
     {"doc.on.clipboard", 0xe14f},                  // content_paste
     {"questionmark.circle.fill", 0xe887},          // help
     {"rectangle.stack.person.crop.fill", 0xe7ef},  // group

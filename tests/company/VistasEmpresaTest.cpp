@@ -106,7 +106,7 @@ TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::permisos));
     EXPECT_EQ(detalleJefa->construidos(), antes) << "the same section again builds nothing";
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::decisiones));
-    EXPECT_EQ(static_cast<TaNoDisponible *>(detalleJefa->modulo())->titulo(), "Decisiones");
+    EXPECT_EQ(detalleJefa->modulo()->objectName(), "emp.modulo.decisiones") << "the decisions register is built";
     // The group heading is no row to choose.
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, barraJefa->lista()->visualRect(barraJefa->filas()->index(0)).center());
     EXPECT_EQ(deJefa.seccion(), SeccionEmpresa::decisiones);

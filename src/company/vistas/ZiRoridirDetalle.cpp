@@ -7,6 +7,8 @@
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
+#include "company/vistas/memoria/EmpMemoriaVista.h"
+#include "company/EmpMemoriaModulo.h"
 #include "company/EmpWikiModulo.h"
 
 namespace {
@@ -36,6 +38,12 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
     }
     if (s == SeccionEmpresa::ficha)
         return new EmpFichaModulo(m_modelo, this);
+    if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {
+        ZiRoridirModelo &m = m_modelo;
+        const auto tipo = s == SeccionEmpresa::memoria ? RegistroMemoria::Tipo::compromiso : RegistroMemoria::Tipo::decision;
+        auto *r = new EmpMemoriaModulo(tipo, m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.memoria(), m.directorio());
+        return new EmpMemoriaVista(r, m.db(), [&m] { return m.nuevaSubida(); }, this);
+    }
     auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
     v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));
     return v;

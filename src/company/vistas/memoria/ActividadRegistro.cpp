@@ -1,0 +1,125 @@
+#include "company/vistas/memoria/ActividadRegistro.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/RegistrosEmpresa.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "media/TaFiltroURL.h"
+#include "platform/cliente/Database.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaFechaIcu.h"
+#include "theme/TaIconos.h"
+#include "work/ActividadStore.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ComentarActividadEmp::ComentarActividadEmp(db::Database &db, QString rutaRegistro, QString miUid, QString miNombre,
+                                           QString entidad, QString titulo, QStringList participantes, QWidget *parent)
+    : QWidget(parent), m_db(db), m_ruta(std::move(rutaRegistro)), m_miUid(std::move(miUid)), m_miNombre(std::move(miNombre)),
+      m_entidad(std::move(entidad)), m_titulo(std::move(titulo)), m_participantes(std::move(participantes))
+{
+    setObjectName(QStringLiteral("emp.actividad.comentar"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    auto *h = new QHBoxLayout;
+    h->setSpacing(8);
+    m_campo = new QLineEdit(this);
+    m_campo->setPlaceholderText(QStringLiteral("Escribe un comentario…"));
+    m_campo->setAccessibleName(QStringLiteral("Comentario"));
+    h->addWidget(m_campo, 1);
+    m_boton = new QPushButton(QStringLiteral("Comentar"), this);
+    m_boton->setEnabled(false);
+    h->addWidget(m_boton);
+    v->addLayout(h);
+    m_aviso = new QLabel(this);
+    m_aviso->setWordWrap(true);
+    taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::rojo());
+    m_aviso->setVisible(false);
+    v->addWidget(m_aviso);
+    connect(m_campo, &QLineEdit::textChanged, this, [this](const QString &t) { m_boton->setEnabled(!t.trimmed().isEmpty()); });
+    connect(m_campo, &QLineEdit::returnPressed, this, &ComentarActividadEmp::enviar);
+    connect(m_boton, &QPushButton::clicked, this, &ComentarActividadEmp::enviar);
+}
+
+void ComentarActividadEmp::enviar()
+{
+    const QString texto = m_campo->text().trimmed();
+    if (texto.isEmpty() || m_miUid.isEmpty())
+        return;
+    const QString escrito = m_campo->text();
+    db::WriteBatch lote = m_db.batch();
+    const db::DocumentReference ref = m_db.document(m_ruta.toStdString());
+    const QStringList piezas = m_ruta.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    anotarActividadEmp(lote, ref,
+                       {QStringLiteral("comentado"), m_miUid, m_miNombre, m_entidad, m_titulo.trimmed(), texto, {}, {},
+                        m_participantes, piezas.size() > 1 ? piezas.at(1) : QString()});
+    m_campo->clear();
+    m_aviso->setVisible(false);
+    // A refused comment is not lost: its text comes back with the reason.
+    QPointer<ComentarActividadEmp> yo(this);
+    lote.commit().then([yo, escrito](const db::Status &s) {
+        if (!yo || s.ok())
+            return;
+        if (yo->m_campo->text().isEmpty())
+            yo->m_campo->setText(escrito);
+        yo->m_aviso->setText(QStringLiteral("No se pudo enviar el comentario. Inténtalo de nuevo."));
+        yo->m_aviso->setVisible(true);
+    });
+}
+
+FilaActividadEmp::FilaActividadEmp(const ActividadEmp &a, const DirectorioEmpresaStore *directorio, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 2, 0, 2);
+    h->setSpacing(9);
+    auto *icono = new QLabel(this);
+    icono->setPixmap(TaIconos::icono(a.icono(), TaColor::etiqueta2().actual(), 16).pixmap(16));
+    icono->setFixedWidth(18);
+    icono->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    h->addWidget(icono, 0, Qt::AlignTop);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(2);
+    const std::optional<MiembroDirectorioEmp> ficha = directorio ? directorio->por(a.uid) : std::nullopt;
+    const QString nombre = nombreVisibleEmp(a.nombre, ficha ? ficha->nombre : QString(), ficha ? ficha->handle : QString(),
+                                            QStringLiteral("Sin nombre"));
+    m_texto = nombre + QLatin1Char(' ') + verboActividad(a.tipo);
+    auto *quien = new QLabel(m_texto, this);
+    quien->setTextFormat(Qt::PlainText);
+    taEstilo(quien, TaEstilo::llamada);
+    col->addWidget(quien);
+    if (!a.nota.isEmpty()) {
+        auto *nota = new QLabel(a.nota, this);
+        nota->setTextFormat(Qt::PlainText);
+        nota->setWordWrap(true);
+        taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
+        col->addWidget(nota);
+        m_texto += QLatin1Char('\n') + a.nota;
+    }
+    if (!a.evidencia.isEmpty()) {
+        m_evidencia = new QPushButton(QStringLiteral("Ver evidencia"), this);
+        m_evidencia->setFlat(true);
+        m_evidencia->setCursor(Qt::PointingHandCursor);
+        const QString url = a.evidencia;
+        connect(m_evidencia, &QPushButton::clicked, this, [url] {
+            // A file of the app's storage opens in its viewer; any other link through the filter.
+            if (TaFiltroURL::archivo(url))
+                EmpFilaAdjunto::abridorArchivo()(url, QString());
+            else
+                EmpFilaAdjunto::abridorEnlace()(url);
+        });
+        col->addWidget(m_evidencia, 0, Qt::AlignLeft);
+    }
+    if (a.ts) {
+        auto *cuando = new QLabel(taFechaRelativaNumerica(*a.ts, QDateTime::currentDateTime()), this);
+        taEstilo(cuando, TaEstilo::leyenda2, TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)));
+        col->addWidget(cuando);
+    }
+    h->addLayout(col, 1);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The sheet that marks a commitment fulfilled: an optional note and an evidence, typed as a link
+// or a file uploaded to the company's register folder (picked or dropped), whose link then fills
+// the evidence field. "Cumplido" (off while the file is sent) hands both texts over as they
+// stand; the sheet writes nothing itself. GUI thread only.
+#include "company/RegistrosEmpresa.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class EmpBotonAdjuntar;
+class EmpProgresoSubida;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class TaSubidaMedios;
+
+class CumplirCompromisoSheet : public QDialog {
+    Q_OBJECT
+public:
+    CumplirCompromisoSheet(const RegistroMemoria &registro, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
+                           std::function<void(const QString &nota, const QString &evidencia)> onCumplir,
+                           std::function<void()> onCancelar, QWidget *parent = nullptr);
+    QPlainTextEdit *nota() const { return m_nota; }
+    QLineEdit *evidencia() const { return m_evidencia; }
+    QPushButton *botonCumplido() const { return m_cumplido; }
+    EmpBotonAdjuntar *botonSubir() const { return m_subir; }
+    bool subiendo() const;
+    void subirEvidencia(const QString &ruta);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void refrescar();
+    QString m_empresaId;
+    std::shared_ptr<TaSubidaMedios> m_subida;
+    std::function<void(const QString &, const QString &)> m_onCumplir;
+    std::function<void()> m_onCancelar;
+    QString m_intentado;
+    bool m_enCurso = false;
+    QPlainTextEdit *m_nota = nullptr;
+    QLineEdit *m_evidencia = nullptr;
+    EmpProgresoSubida *m_progreso = nullptr;
+    EmpBotonAdjuntar *m_subir = nullptr;
+    QPushButton *m_cumplido = nullptr;
+};

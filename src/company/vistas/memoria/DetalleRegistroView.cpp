@@ -1,0 +1,394 @@
+#include "company/vistas/memoria/DetalleRegistroView.h"
+
+#include "company/ActividadEmpresa.h"
+#include "company/AdjuntoEmp.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/TextosMemoria.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/IdentidadEmp.h"
+#include "company/vistas/memoria/ActividadRegistro.h"
+#include "media/TaFiltroURL.h"
+#include "media/TaSubidaMedios.h"
+#include "theme/TaColor.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+#include "work/TareasStore.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *texto(const QString &t, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    taEstilo(l, estilo, color);
+    return l;
+}
+
+// A titled group of rows, collapsed at first.
+QWidget *plegable(const QString &titulo, const QList<QWidget *> &filas, QWidget *padre)
+{
+    auto *caja = new QWidget(padre);
+    auto *v = new QVBoxLayout(caja);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    auto *b = new QToolButton(caja);
+    b->setText(titulo);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setArrowType(Qt::RightArrow);
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    v->addWidget(b);
+    auto *cuerpo = new QWidget(caja);
+    auto *cv = new QVBoxLayout(cuerpo);
+    cv->setContentsMargins(18, 0, 0, 0);
+    for (QWidget *f : filas) {
+        f->setParent(cuerpo);
+        cv->addWidget(f);
+    }
+    cuerpo->setVisible(false);
+    v->addWidget(cuerpo);
+    QObject::connect(b, &QToolButton::toggled, caja, [b, cuerpo](bool abierto) {
+        b->setArrowType(abierto ? Qt::DownArrow : Qt::RightArrow);
+        cuerpo->setVisible(abierto);
+    });
+    return caja;
+}
+
+MedioTarea medioDe(const MedioSubido &m)
+{
+    return MedioTarea{Dialecto::palabra(DialectoAdjunto::solicitud, m.tipo), m.url, m.nombre.value_or(QString()),
+                      qint64(m.duracion.value_or(0)), m.ar, m.tamano, m.preview.value_or(QString())};
+}
+
+} // namespace
+
+DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad,
+                                         std::shared_ptr<TaSubidaMedios> subida, std::function<void(const QString &)> onEstado,
+                                         std::function<void(const MedioTarea &)> onAdjuntar,
+                                         std::function<void(const AdjuntoTarea &)> onQuitarAdjunto, QWidget *parent)
+    : QWidget(parent), m_e(std::move(e)), m_actividad(actividad), m_subida(std::move(subida)), m_onEstado(std::move(onEstado)),
+      m_onAdjuntar(std::move(onAdjuntar)), m_onQuitar(std::move(onQuitarAdjunto))
+{
+    const RegistroMemoria &r = m_e.registro;
+    const bool compromiso = r.tipo == RegistroMemoria::Tipo::compromiso;
+    const QDate hoy = m_e.hoy.isValid() ? m_e.hoy : QDate::currentDate();
+    setObjectName(QStringLiteral("emp.mem.detalle"));
+    auto *fuera = new QVBoxLayout(this);
+    fuera->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *lienzo = new QWidget(scroll);
+    auto *v = new QVBoxLayout(lienzo);
+    v->setContentsMargins(20, 16, 20, 20);
+    v->setSpacing(16);
+
+    // Header.
+    auto *chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    const QString tipo = compromiso ? QStringLiteral("Compromiso") : QStringLiteral("Decisión");
+    chips->addWidget(chipEmpresa(tipo, TextosMemoria::colorTipo(r.tipo), compromiso ? QStringLiteral("hand.raised.fill") : QStringLiteral("flag.fill"), lienzo));
+    m_chips.append(tipo);
+    const QString estado = TextosMemoria::estadoMostrado(r, hoy);
+    if (compromiso) {
+        chips->addWidget(chipEmpresa(estado, TextosMemoria::colorEstadoCompromiso(estado), std::nullopt, lienzo));
+        m_chips.append(estado);
+    }
+    chips->addStretch(1);
+    v->addLayout(chips);
+    m_titulo = texto(r.titulo, TaEstilo::titulo2, lienzo);
+    m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    v->addWidget(m_titulo);
+
+    QVBoxLayout *c = nullptr;
+    if (compromiso) {
+        v->addWidget(seccion(QStringLiteral("Seguimiento"), c));
+        if (m_e.puedoCompletar) {
+            auto *h = new QHBoxLayout;
+            h->addWidget(new QLabel(QStringLiteral("Estado"), lienzo));
+            m_estado = new QComboBox(lienzo);
+            m_estado->setObjectName(QStringLiteral("emp.mem.detalle.estado"));
+            m_estado->setAccessibleName(QStringLiteral("Estado"));
+            m_estado->addItems({QStringLiteral("Pendiente"), QStringLiteral("Cumplido"), QStringLiteral("Cancelado")});
+            m_estado->setCurrentIndex(m_estado->findText(r.estado));
+            h->addWidget(m_estado);
+            h->addStretch(1);
+            c->addLayout(h);
+            connect(m_estado, &QComboBox::activated, this, [this](int i) {
+                const QString s = m_estado->itemText(i);
+                // The picker keeps showing the stored state until the store says otherwise.
+                m_estado->setCurrentIndex(m_estado->findText(m_e.registro.estado));
+                if (m_onEstado && s != m_e.registro.estado)
+                    m_onEstado(s);
+            });
+            if (r.estado != QLatin1String("Cumplido")) {
+                m_cumplido = new QPushButton(TaIconos::icono(QStringLiteral("checkmark.seal.fill"), Qt::white, 16),
+                                             QStringLiteral("Marcar como cumplido"), lienzo);
+                m_cumplido->setObjectName(QStringLiteral("emp.mem.detalle.cumplido"));
+                m_cumplido->setMinimumWidth(120);
+                const QColor verde = taProfundizaParaBlanco(TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cumplido")), 4.5).actual();
+                m_cumplido->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 12px; }")
+                                              .arg(verde.name()));
+                auto *hb = new QHBoxLayout;
+                hb->addWidget(m_cumplido);
+                hb->addStretch(1);
+                c->addLayout(hb);
+                connect(m_cumplido, &QPushButton::clicked, this, [this] {
+                    if (m_onEstado)
+                        m_onEstado(QStringLiteral("Cumplido"));
+                });
+            }
+        } else {
+            fila(c, QStringLiteral("Estado"), estado);
+            m_avisoSolo = texto(TextosMemoria::soloResponsable(m_e.nombreResponsable), TaEstilo::leyenda1, lienzo, TaColor::etiqueta2());
+            c->addWidget(m_avisoSolo);
+        }
+        m_vence = fila(c, QStringLiteral("Fecha límite"), r.venceTs ? TextosMemoria::fechaDia(*r.venceTs) : QStringLiteral("Sin fecha"));
+        if (r.vencido(hoy))
+            taEstilo(m_vence, TaEstilo::cuerpo, TaColor::rojo());
+        if (r.completadoTs)
+            fila(c, QStringLiteral("Cumplido el"), TextosMemoria::fechaHora(*r.completadoTs));
+        if (r.recordatorios.isEmpty()) {
+            fila(c, QStringLiteral("Recordatorios"), QStringLiteral("Ninguno"));
+        } else {
+            QList<QWidget *> filas;
+            for (const RecordatorioEmp &rec : r.recordatorios)
+                filas.append(texto(rec.texto(), TaEstilo::cuerpo, nullptr));
+            const QString t = QStringLiteral("Recordatorios (") + QString::number(r.recordatorios.size()) + QLatin1Char(')');
+            c->addWidget(plegable(t, filas, lienzo));
+            m_textos.append(t);
+        }
+    }
+
+    v->addWidget(seccion(QStringLiteral("Personas"), c));
+    const QString etResp = compromiso ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió");
+    const auto grupo = [&](const QString &et, const QList<MiembroDirectorioEmp> &gente, const QString &siNadie) {
+        if (gente.isEmpty()) {
+            if (!siNadie.isNull())
+                fila(c, et, siNadie);
+            return;
+        }
+        QList<QWidget *> filas;
+        for (const MiembroDirectorioEmp &m : gente)
+            filas.append(new FilaPersonaMini(m, QString()));
+        const QString t = et + QStringLiteral(" (") + QString::number(gente.size()) + QLatin1Char(')');
+        c->addWidget(plegable(t, filas, lienzo));
+        m_textos.append(t);
+    };
+    grupo(etResp, m_e.responsables, m_e.nombreResponsable.isEmpty() ? QStringLiteral("Sin asignar") : m_e.nombreResponsable);
+    grupo(QStringLiteral("Observadores"), m_e.observadores, QStringLiteral("Ninguno"));
+    grupo(QStringLiteral("Participantes"), m_e.participantes, QString());
+    fila(c, QStringLiteral("Creado por"), m_e.nombreCreador.isEmpty() ? QStringLiteral("—") : m_e.nombreCreador);
+
+    if (!compromiso && !r.justificacion.isEmpty()) {
+        v->addWidget(seccion(QStringLiteral("Justificación"), c));
+        auto *j = texto(r.justificacion, TaEstilo::cuerpo, lienzo);
+        j->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        c->addWidget(j);
+    }
+    if (!r.evidencia.isEmpty()) {
+        v->addWidget(seccion(QStringLiteral("Evidencia"), c));
+        if (r.evidencia.toLower().startsWith(QLatin1String("http"))) {
+            // A long link is cut in its middle; the whole address is its tooltip.
+            const QString corto = r.evidencia.size() > 64 ? r.evidencia.left(40) + QStringLiteral("…") + r.evidencia.right(20) : r.evidencia;
+            auto *b = new QPushButton(corto, lienzo);
+            b->setToolTip(r.evidencia);
+            b->setObjectName(QStringLiteral("emp.mem.detalle.evidencia"));
+            b->setFlat(true);
+            b->setCursor(Qt::PointingHandCursor);
+            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; }").arg(TaColor::marca().actual().name()));
+            const QString url = r.evidencia;
+            connect(b, &QPushButton::clicked, this, [url] {
+                if (TaFiltroURL::archivo(url))
+                    EmpFilaAdjunto::abridorArchivo()(url, QString());
+                else
+                    EmpFilaAdjunto::abridorEnlace()(url);
+            });
+            c->addWidget(b);
+        } else {
+            auto *t = texto(r.evidencia, TaEstilo::cuerpo, lienzo);
+            t->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            c->addWidget(t);
+        }
+        m_textos.append(QStringLiteral("Evidencia: ") + r.evidencia);
+    }
+
+    if (m_onAdjuntar || !r.adjuntos.isEmpty()) {
+        v->addWidget(seccion(QStringLiteral("Adjuntos"), c));
+        for (const AdjuntoTarea &a : r.adjuntos) {
+            AdjuntoEmp fila;
+            fila.id = a.id();
+            fila.tipo = a.tipo;
+            fila.url = a.url;
+            fila.nombre = a.nombre.isEmpty() ? QStringLiteral("Adjunto") : a.nombre;
+            fila.tam = a.tamano;
+            std::function<void()> quitar;
+            if (m_onQuitar) {
+                QPointer<DetalleRegistroView> yo(this);
+                quitar = [yo, a] {
+                    if (!yo)
+                        return;
+                    auto *caja = new QMessageBox(QMessageBox::Question, QStringLiteral("¿Quitar el adjunto?"),
+                                                 QStringLiteral("¿Quitar el adjunto?"), QMessageBox::NoButton, yo);
+                    caja->setObjectName(QStringLiteral("emp.mem.confirmarQuitar"));
+                    caja->setInformativeText(QStringLiteral("Se quita del registro para todos."));
+                    QPushButton *si = caja->addButton(QStringLiteral("Quitar"), QMessageBox::DestructiveRole);
+                    si->setObjectName(QStringLiteral("emp.mem.confirmarQuitar.si"));
+                    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+                    caja->setAttribute(Qt::WA_DeleteOnClose);
+                    caja->setWindowModality(Qt::WindowModal);
+                    QObject::connect(caja, &QMessageBox::finished, yo, [yo, caja, si, a] {
+                        if (yo && caja->clickedButton() == si && yo->m_onQuitar)
+                            yo->m_onQuitar(a);
+                    });
+                    caja->open();
+                };
+            }
+            c->addWidget(new EmpFilaAdjunto(fila, quitar, lienzo));
+            m_textos.append(QStringLiteral("Adjunto: ") + fila.nombre);
+        }
+        if (m_onAdjuntar) {
+            m_progreso = new EmpProgresoSubida(m_subida.get(), {}, lienzo);
+            c->addWidget(m_progreso);
+            m_adjuntar = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::etiqueta().actual(), 16),
+                                         QStringLiteral("Adjuntar archivo…"), lienzo);
+            m_adjuntar->setObjectName(QStringLiteral("emp.mem.detalle.adjuntar"));
+            m_adjuntar->setEnabled(m_subida != nullptr);
+            m_adjuntar->setToolTip(m_subida ? QStringLiteral("Sube una foto o un documento al registro")
+                                            : QStringLiteral("No se pueden subir archivos sin conexión con el almacenamiento."));
+            auto *hb = new QHBoxLayout;
+            hb->addWidget(m_adjuntar);
+            hb->addStretch(1);
+            c->addLayout(hb);
+            connect(m_adjuntar, &QPushButton::clicked, this, [this] {
+                auto *d = new QFileDialog(this, QStringLiteral("Adjuntar archivo"));
+                d->setFileMode(QFileDialog::ExistingFile);
+                d->setAttribute(Qt::WA_DeleteOnClose);
+                connect(d, &QFileDialog::fileSelected, this, &DetalleRegistroView::adjuntarArchivo);
+                d->open();
+            });
+        }
+    }
+
+    v->addWidget(seccion(QStringLiteral("Origen"), c));
+    fila(c, QStringLiteral("Registrado desde"), r.origen.isEmpty() ? QStringLiteral("App") : r.origen);
+    if (r.ts)
+        fila(c, QStringLiteral("Fecha"), TextosMemoria::fechaHora(*r.ts));
+    if (!r.chatId.isEmpty()) {
+        fila(c, QStringLiteral("Origen"), QStringLiteral("Nació en una conversación"));
+        c->addWidget(texto(QStringLiteral("Ábrela desde Chats para ver el contexto completo."), TaEstilo::leyenda2,
+                           lienzo, TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70))));
+    }
+
+    v->addWidget(seccion(QStringLiteral("Actividad"), c));
+    const QString ruta = QStringLiteral("empresas/") + m_e.empresaId + QLatin1Char('/') + r.coleccion() + QLatin1Char('/') + r.docId;
+    m_comentar = new ComentarActividadEmp(db, ruta, m_e.miUid, m_e.miNombre, r.entidad(), r.titulo,
+                                          r.participantesDeRegistro({m_e.miUid}), lienzo);
+    c->addWidget(m_comentar);
+    m_filasActividad = new QWidget(lienzo);
+    new QVBoxLayout(m_filasActividad);
+    m_filasActividad->layout()->setContentsMargins(0, 0, 0, 0);
+    c->addWidget(m_filasActividad);
+    v->addStretch(1);
+    scroll->setWidget(lienzo);
+    fuera->addWidget(scroll);
+    connect(&m_actividad, &ActividadEmpStore::cambio, this, &DetalleRegistroView::refrescarActividad);
+    m_actividad.start(ruta);
+    refrescarActividad();
+}
+
+DetalleRegistroView::~DetalleRegistroView() = default;
+
+QWidget *DetalleRegistroView::seccion(const QString &titulo, QVBoxLayout *&cuerpo)
+{
+    auto *s = new QWidget(this);
+    auto *v = new QVBoxLayout(s);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto *t = new QLabel(titulo.toUpper(), s);
+    taEstilo(t, TaEstilo::seccion, TaColor::etiqueta2());
+    v->addWidget(t);
+    cuerpo = v;
+    m_textos.append(QStringLiteral("# ") + titulo);
+    return s;
+}
+
+QLabel *DetalleRegistroView::fila(QVBoxLayout *cuerpo, const QString &etiqueta, const QString &valor)
+{
+    auto *h = new QHBoxLayout;
+    auto *et = new QLabel(etiqueta, this);
+    taEstilo(et, TaEstilo::cuerpo, TaColor::etiqueta2());
+    h->addWidget(et);
+    auto *va = texto(valor, TaEstilo::cuerpo, this);
+    va->setWordWrap(false);
+    va->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    h->addWidget(va, 1);
+    cuerpo->addLayout(h);
+    m_textos.append(etiqueta + QStringLiteral(": ") + valor);
+    return va;
+}
+
+QStringList DetalleRegistroView::textos() const { return m_textos; }
+
+QStringList DetalleRegistroView::textosActividad() const
+{
+    QStringList r;
+    for (auto *f : m_filasActividad->findChildren<FilaActividadEmp *>(QString(), Qt::FindDirectChildrenOnly))
+        r.append(f->texto());
+    if (r.isEmpty())
+        if (auto *l = m_filasActividad->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+            r.append(l->text());
+    return r;
+}
+
+void DetalleRegistroView::refrescarActividad()
+{
+    QLayout *l = m_filasActividad->layout();
+    while (QLayoutItem *it = l->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    if (m_actividad.registros().isEmpty()) {
+        l->addWidget(texto(QStringLiteral("Sin movimientos registrados."), TaEstilo::cuerpo, m_filasActividad, TaColor::etiqueta2()));
+        return;
+    }
+    for (const ActividadEmp &a : m_actividad.registros())
+        l->addWidget(new FilaActividadEmp(a, m_e.directorio, m_filasActividad));
+}
+
+void DetalleRegistroView::adjuntarArchivo(const QString &ruta)
+{
+    if (!m_subida || ruta.isEmpty())
+        return;
+    QPointer<DetalleRegistroView> yo(this);
+    std::shared_ptr<TaSubidaMedios> subida = m_subida;
+    auto correr = [](QPointer<DetalleRegistroView> yo, std::shared_ptr<TaSubidaMedios> subida, QString empresaId,
+                     QString archivo) -> QCoro::Task<> {
+        PeticionSubida p;
+        p.archivo = archivo;
+        p.empresaId = empresaId;
+        p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("memoria")};
+        auto envio = subida->subir(std::move(p));
+        const ResultadoSubida r = co_await std::move(envio);
+        if (yo && r.medio && yo->m_onAdjuntar)
+            yo->m_onAdjuntar(medioDe(*r.medio));
+    };
+    correr(yo, subida, m_e.empresaId, ruta);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// One commitment or decision in the detail column, as a column of sections: the kind and state
+// chips and the title; a commitment's follow-up (the state picker and "Marcar como cumplido" for
+// one who answers for it, else the state and who may close it; the due date, red when overdue;
+// when it was fulfilled; its reminders); the people; a decision's justification; the evidence;
+// the attachments (open, remove after a confirmation, upload one); where it was registered; and
+// its activity with the comment box. Writes only through its callbacks and the comment box.
+// GUI thread only.
+#include "company/DirectorioEmpresaStore.h"
+#include "company/RegistrosEmpresa.h"
+#include "media/DestinoMedio.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Database;
+}
+class ActividadEmpStore;
+class ComentarActividadEmp;
+class DirectorioEmpresaStore;
+class EmpProgresoSubida;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class TaSubidaMedios;
+struct MedioTarea;
+
+class DetalleRegistroView : public QWidget {
+    Q_OBJECT
+public:
+    struct Entradas {
+        RegistroMemoria registro;
+        QString nombreResponsable;
+        QString nombreCreador;
+        QList<MiembroDirectorioEmp> responsables, observadores, participantes;
+        bool puedoCompletar = false;
+        QString miUid, miNombre, empresaId;
+        const DirectorioEmpresaStore *directorio = nullptr;
+        QDate hoy;
+    };
+    DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad, std::shared_ptr<TaSubidaMedios> subida,
+                        std::function<void(const QString &)> onEstado, std::function<void(const MedioTarea &)> onAdjuntar,
+                        std::function<void(const AdjuntoTarea &)> onQuitarAdjunto, QWidget *parent = nullptr);
+    ~DetalleRegistroView() override;
+
+    const RegistroMemoria &registro() const { return m_e.registro; }
+    QStringList chips() const { return m_chips; }
+    QLabel *titulo() const { return m_titulo; }
+    QComboBox *selectorEstado() const { return m_estado; }     // null without the right to change it
+    QPushButton *botonCumplido() const { return m_cumplido; }  // null when not offered
+    QLabel *avisoSolo() const { return m_avisoSolo; }          // null with the right
+    QLabel *fechaLimite() const { return m_vence; }
+    ComentarActividadEmp *comentar() const { return m_comentar; }
+    QWidget *filasActividad() const { return m_filasActividad; }
+    QStringList textosActividad() const;
+    QPushButton *botonAdjuntar() const { return m_adjuntar; }
+    // Every row's label and value as shown ("Responsables (2)", "Creado por" …), for tests.
+    QStringList textos() const;
+    void adjuntarArchivo(const QString &ruta);
+
+private:
+    void refrescarActividad();
+    QWidget *seccion(const QString &titulo, QVBoxLayout *&cuerpo);
+    QLabel *fila(QVBoxLayout *cuerpo, const QString &etiqueta, const QString &valor);
+
+    Entradas m_e;
+    ActividadEmpStore &m_actividad;
+    std::shared_ptr<TaSubidaMedios> m_subida;
+    std::function<void(const QString &)> m_onEstado;
+    std::function<void(const MedioTarea &)> m_onAdjuntar;
+    std::function<void(const AdjuntoTarea &)> m_onQuitar;
+    QStringList m_chips;
+    QStringList m_textos;
+    QLabel *m_titulo = nullptr;
+    QComboBox *m_estado = nullptr;
+    QPushButton *m_cumplido = nullptr;
+    QLabel *m_avisoSolo = nullptr;
+    QLabel *m_vence = nullptr;
+    QPushButton *m_adjuntar = nullptr;
+    EmpProgresoSubida *m_progreso = nullptr;
+    ComentarActividadEmp *m_comentar = nullptr;
+    QWidget *m_filasActividad = nullptr;
+};

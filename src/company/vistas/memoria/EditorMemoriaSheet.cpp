@@ -1,0 +1,245 @@
+#include "company/vistas/memoria/EditorMemoriaSheet.h"
+
+#include "company/TextosMemoria.h"
+#include "company/vistas/SelectoresEmp.h"
+#include "company/vistas/memoria/EditorRecordatoriosEmp.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaInterruptor.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+const QString kSoloCreador = QStringLiteral("Solo quien creó el compromiso o un administrador puede cambiar al responsable.");
+
+QPlainTextEdit *campo(const QString &texto, const QString &placeholder, int lineas, QWidget *padre)
+{
+    auto *c = new QPlainTextEdit(texto, padre);
+    c->setPlaceholderText(placeholder);
+    c->setTabChangesFocus(true);
+    const int alto = QFontMetrics(c->font()).lineSpacing() * lineas + 12;
+    c->setFixedHeight(alto);
+    return c;
+}
+
+QLabel *cabecera(const QString &t, QWidget *padre)
+{
+    auto *l = new QLabel(t, padre);
+    taEstilo(l, TaEstilo::seccion, TaColor::etiqueta2());
+    return l;
+}
+} // namespace
+
+EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional<RegistroMemoria> original,
+                                       QList<MiembroDirectorioEmp> equipo, bool responsablesEditables,
+                                       std::function<void(const DatosMemoria &)> onGuardar, std::function<void()> onCancelar,
+                                       QWidget *parent)
+    : QDialog(parent), m_tipo(tipo), m_original(std::move(original)), m_equipo(std::move(equipo)),
+      m_editables(responsablesEditables), m_onGuardar(std::move(onGuardar)), m_onCancelar(std::move(onCancelar))
+{
+    const bool c = tipo == RegistroMemoria::Tipo::compromiso;
+    const RegistroMemoria *o = m_original ? &*m_original : nullptr;
+    setObjectName(QStringLiteral("emp.mem.editor"));
+    setWindowTitle(tituloHoja());
+    if (o) {
+        const QStringList ef = o->responsablesEfectivos();
+        m_responsables = QSet<QString>(ef.begin(), ef.end());
+        m_observadores = QSet<QString>(o->observadores.begin(), o->observadores.end());
+    }
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(14);
+    m_encabezado = new QLabel(tituloHoja(), this);
+    taEstilo(m_encabezado, TaEstilo::encabezado);
+    v->addWidget(m_encabezado);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *forma = new QWidget(scroll);
+    auto *f = new QVBoxLayout(forma);
+    f->setSpacing(8);
+
+    f->addWidget(cabecera(c ? QStringLiteral("¿QUÉ SE COMPROMETIÓ?") : QStringLiteral("¿QUÉ SE DECIDIÓ?"), forma));
+    m_titulo = campo(o ? o->titulo : QString(),
+                     c ? QStringLiteral("Ej. Se enviará el contrato el viernes") : QStringLiteral("Ej. Se aprobó la compra del vehículo"), 2, forma);
+    m_titulo->setObjectName(QStringLiteral("emp.mem.editor.titulo"));
+    f->addWidget(m_titulo);
+    if (!c) {
+        m_justificacion = campo(o ? o->justificacion : QString(), QStringLiteral("¿Por qué se tomó esta decisión?"), 2, forma);
+        f->addWidget(m_justificacion);
+    }
+    m_evidencia = campo(o ? o->evidencia : QString(), QStringLiteral("Evidencia: link o nota que lo respalde"), 1, forma);
+    f->addWidget(m_evidencia);
+
+    f->addWidget(cabecera(QStringLiteral("PERSONAS"), forma));
+    auto *gente = new QFormLayout;
+    const QString etResp = c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió");
+    if (m_editables) {
+        m_botonResp = new QPushButton(forma);
+        m_botonResp->setObjectName(QStringLiteral("emp.mem.editor.responsables"));
+        m_botonResp->setAutoDefault(false);
+        gente->addRow(etResp, m_botonResp);
+        connect(m_botonResp, &QPushButton::clicked, this, [this] { abrirSelector(true); });
+    } else {
+        m_fijos = new QLabel(forma);
+        m_fijos->setToolTip(kSoloCreador);
+        taEstilo(m_fijos, TaEstilo::cuerpo, TaColor::etiqueta2());
+        gente->addRow(etResp, m_fijos);
+    }
+    m_botonObs = new QPushButton(forma);
+    m_botonObs->setObjectName(QStringLiteral("emp.mem.editor.observadores"));
+    m_botonObs->setAutoDefault(false);
+    gente->addRow(QStringLiteral("Observadores"), m_botonObs);
+    connect(m_botonObs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
+    f->addLayout(gente);
+    if (!m_editables) {
+        auto *pie = new QLabel(kSoloCreador, forma);
+        pie->setWordWrap(true);
+        taEstilo(pie, TaEstilo::leyenda1, TaColor::etiqueta2());
+        f->addWidget(pie);
+    }
+
+    if (c) {
+        f->addWidget(cabecera(QStringLiteral("SEGUIMIENTO"), forma));
+        auto *seg = new QFormLayout;
+        m_estado = new QComboBox(forma);
+        m_estado->setObjectName(QStringLiteral("emp.mem.editor.estado"));
+        m_estado->addItems({QStringLiteral("Pendiente"), QStringLiteral("Cumplido"), QStringLiteral("Cancelado")});
+        m_estado->setCurrentIndex(m_estado->findText(o ? o->estado : QStringLiteral("Pendiente")));
+        seg->addRow(QStringLiteral("Estado"), m_estado);
+        m_conVence = new TaInterruptor(forma);
+        m_conVence->setObjectName(QStringLiteral("emp.mem.editor.conVence"));
+        m_conVence->setAccessibleName(QStringLiteral("Con fecha límite"));
+        m_conVence->setChecked(o && o->venceTs);
+        seg->addRow(QStringLiteral("Con fecha límite"), m_conVence);
+        m_venceInicial = o && o->venceTs ? *o->venceTs : QDateTime::currentDateTime();
+        m_vence = new QDateEdit(m_venceInicial.date(), forma);
+        m_vence->setObjectName(QStringLiteral("emp.mem.editor.vence"));
+        m_vence->setCalendarPopup(true);
+        m_vence->setDisplayFormat(QStringLiteral("d 'de' MMMM 'de' yyyy"));
+        seg->addRow(QStringLiteral("Vence"), m_vence);
+        f->addLayout(seg);
+        f->addWidget(cabecera(QStringLiteral("RECORDATORIOS"), forma));
+        m_recordatorios = new EditorRecordatoriosEmp(o ? o->recordatorios : QList<RecordatorioEmp>{}, m_conVence->isChecked(), forma);
+        f->addWidget(m_recordatorios);
+        connect(m_conVence, &QAbstractButton::toggled, this, [this](bool on) {
+            m_recordatorios->setConFecha(on);
+            refrescar();
+        });
+    }
+    f->addStretch(1);
+    scroll->setWidget(forma);
+    v->addWidget(scroll, 1);
+
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setAutoDefault(false);
+    botones->addWidget(m_cancelar);
+    m_guardar = new QPushButton(o ? QStringLiteral("Guardar") : QStringLiteral("Crear"), this);
+    m_guardar->setObjectName(QStringLiteral("emp.mem.editor.guardar"));
+    m_guardar->setDefault(true);
+    botones->addWidget(m_guardar);
+    v->addLayout(botones);
+    connect(m_titulo, &QPlainTextEdit::textChanged, this, &EditorMemoriaSheet::refrescar);
+    connect(m_cancelar, &QPushButton::clicked, this, [this] {
+        if (m_onCancelar)
+            m_onCancelar();
+    });
+    connect(m_guardar, &QPushButton::clicked, this, [this] {
+        if (m_guardar->isEnabled() && m_onGuardar)
+            m_onGuardar(datos());
+    });
+    refrescar();
+    taHoja(this, c ? TaHoja::mediana : TaHoja::chica);
+}
+
+QString EditorMemoriaSheet::tituloHoja() const
+{
+    const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
+    if (m_original)
+        return c ? QStringLiteral("Editar compromiso") : QStringLiteral("Editar decisión");
+    return c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión");
+}
+
+DatosMemoria EditorMemoriaSheet::datos() const
+{
+    const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
+    DatosMemoria d;
+    d.titulo = m_titulo->toPlainText();
+    d.responsables = m_editables ? TextosMemoria::ordenados(m_responsables)
+                                 : (m_original ? m_original->responsablesEfectivos() : QStringList());
+    d.observadores = TextosMemoria::ordenados(m_observadores);
+    d.estado = c ? m_estado->currentText() : (m_original ? m_original->estado : QStringLiteral("Pendiente"));
+    if (c && m_conVence->isChecked())
+        d.vence = QDateTime(m_vence->date(), m_venceInicial.time());
+    d.justificacion = m_justificacion ? m_justificacion->toPlainText() : (m_original ? m_original->justificacion : QString());
+    d.evidencia = m_evidencia->toPlainText();
+    if (c)
+        d.recordatorios = m_recordatorios->recordatorios();
+    return d;
+}
+
+void EditorMemoriaSheet::setResponsables(const QSet<QString> &s)
+{
+    m_responsables = s;
+    refrescar();
+}
+
+void EditorMemoriaSheet::setObservadores(const QSet<QString> &s)
+{
+    m_observadores = s;
+    refrescar();
+}
+
+void EditorMemoriaSheet::abrirSelector(bool responsables)
+{
+    delete m_selector;
+    const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
+    const QString titulo = responsables ? (c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió")) : QStringLiteral("Observadores");
+    auto *s = new SelectorPersonasEmpresa(titulo, m_equipo, responsables ? m_responsables : m_observadores,
+                                          [this] {
+                                              if (m_selector)
+                                                  m_selector->close();
+                                          },
+                                          {}, this);
+    s->setWindowFlag(Qt::Popup);
+    s->setAttribute(Qt::WA_DeleteOnClose);
+    connect(s, &SelectorEmp::seleccionCambio, this, [this, responsables](const QSet<QString> &sel) {
+        if (responsables)
+            setResponsables(sel);
+        else
+            setObservadores(sel);
+    });
+    connect(s, &QObject::destroyed, this, [this, s] {
+        if (m_selector == s)
+            m_selector = nullptr;
+    });
+    m_selector = s;
+    QPushButton *ancla = responsables ? m_botonResp : m_botonObs;
+    s->adjustSize();
+    s->move(ancla->mapToGlobal(QPoint(ancla->width() + 4, 0)));
+    s->show();
+}
+
+void EditorMemoriaSheet::refrescar()
+{
+    const QString resp = TextosMemoria::etiquetaPersonas(m_responsables, m_equipo, QStringLiteral("Sin asignar"));
+    if (m_botonResp)
+        m_botonResp->setText(resp);
+    if (m_fijos)
+        m_fijos->setText(resp);
+    m_botonObs->setText(TextosMemoria::etiquetaPersonas(m_observadores, m_equipo, QStringLiteral("Añadir")));
+    if (m_vence)
+        m_vence->setVisible(m_conVence->isChecked());
+    m_guardar->setEnabled(TextosMemoria::tituloValido(m_titulo->toPlainText()));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The sheet in which a commitment or a decision is recorded or edited: what was committed or
+// decided (and, for a decision, why), the evidence, the people (responsible, or who decided, and
+// the observers, chosen in the kit's people picker; fixed, with the reason, for one who may not
+// change them), a commitment's state, due date and reminders. "Crear" / "Guardar" hands one
+// DatosMemoria over and writes nothing itself. GUI thread only.
+#include "company/EmpMemoriaModulo.h"
+#include "company/DirectorioEmpresaStore.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class EditorRecordatoriosEmp;
+class QAbstractButton;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class EditorMemoriaSheet : public QDialog {
+    Q_OBJECT
+public:
+    EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional<RegistroMemoria> original,
+                       QList<MiembroDirectorioEmp> equipo, bool responsablesEditables,
+                       std::function<void(const DatosMemoria &)> onGuardar, std::function<void()> onCancelar,
+                       QWidget *parent = nullptr);
+
+    QString tituloHoja() const;
+    DatosMemoria datos() const;
+    QLabel *encabezado() const { return m_encabezado; }
+    QPlainTextEdit *campoTitulo() const { return m_titulo; }
+    QPlainTextEdit *campoJustificacion() const { return m_justificacion; }   // decisions only
+    QPlainTextEdit *campoEvidencia() const { return m_evidencia; }
+    QPushButton *botonResponsables() const { return m_botonResp; }   // null when not editable
+    QLabel *responsablesFijos() const { return m_fijos; }             // null when editable
+    QPushButton *botonObservadores() const { return m_botonObs; }
+    QComboBox *selectorEstado() const { return m_estado; }            // commitments only
+    QAbstractButton *conVence() const { return m_conVence; }
+    QDateEdit *vence() const { return m_vence; }
+    EditorRecordatoriosEmp *recordatorios() const { return m_recordatorios; }
+    QPushButton *botonGuardar() const { return m_guardar; }
+    QPushButton *botonCancelar() const { return m_cancelar; }
+    QWidget *selector() const { return m_selector; }
+    void setResponsables(const QSet<QString> &s);
+    void setObservadores(const QSet<QString> &s);
+    void abrirSelector(bool responsables);
+
+private:
+    void refrescar();
+    RegistroMemoria::Tipo m_tipo;
+    std::optional<RegistroMemoria> m_original;
+    QList<MiembroDirectorioEmp> m_equipo;
+    bool m_editables;
+    std::function<void(const DatosMemoria &)> m_onGuardar;
+    std::function<void()> m_onCancelar;
+    QSet<QString> m_responsables, m_observadores;
+    QLabel *m_encabezado = nullptr;
+    QPlainTextEdit *m_titulo = nullptr;
+    QPlainTextEdit *m_justificacion = nullptr;
+    QPlainTextEdit *m_evidencia = nullptr;
+    QPushButton *m_botonResp = nullptr;
+    QLabel *m_fijos = nullptr;
+    QPushButton *m_botonObs = nullptr;
+    QComboBox *m_estado = nullptr;
+    QAbstractButton *m_conVence = nullptr;
+    QDateEdit *m_vence = nullptr;
+    QDateTime m_venceInicial;
+    EditorRecordatoriosEmp *m_recordatorios = nullptr;
+    QPushButton *m_guardar = nullptr;
+    QPushButton *m_cancelar = nullptr;
+    QWidget *m_selector = nullptr;
+};

@@ -1,0 +1,388 @@
+#include "company/vistas/memoria/EmpMemoriaVista.h"
+
+#include "company/ActividadEmpresa.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpMemoriaModulo.h"
+#include "company/MemoriaStore.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/memoria/CumplirCompromisoSheet.h"
+#include "company/vistas/memoria/DetalleRegistroView.h"
+#include "company/vistas/memoria/EditorMemoriaSheet.h"
+#include "company/vistas/memoria/ListaMemoria.h"
+#include "kit/TaNoDisponible.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/cliente/Database.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Orden = EmpMemoriaModulo::Orden;
+
+namespace {
+QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(id);
+    b->setAccessibleName(texto);
+    b->setText(texto);
+    b->setProperty("simbolo", simbolo);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
+EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent)
+    : QWidget(parent), m_modulo(modulo), m_db(db), m_subidas(std::move(subidas))
+{
+    m_modulo->setParent(this);
+    const bool c = m_modulo->compromisos();
+    setObjectName(c ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"));
+    m_actividad = new ActividadEmpStore(db, this);
+    m_comandos = new TaComandosArea(this);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *barra = new QWidget(this);
+    auto *b = new QHBoxLayout(barra);
+    b->setContentsMargins(12, 8, 12, 8);
+    b->setSpacing(6);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *titulo = new QLabel(c ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), barra);
+    taEstilo(titulo, TaEstilo::titulo3);
+    titulos->addWidget(titulo);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("emp.mem.subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    b->addLayout(titulos);
+    b->addStretch(1);
+    m_busqueda = new QLineEdit(barra);
+    m_busqueda->setObjectName(QStringLiteral("emp.mem.buscar"));
+    m_busqueda->setPlaceholderText(c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"));
+    m_busqueda->setAccessibleName(m_busqueda->placeholderText());
+    m_busqueda->setClearButtonEnabled(true);
+    m_busqueda->setMaximumWidth(260);
+    b->addWidget(m_busqueda, 1);
+    const QString etFiltro = c ? QStringLiteral("Filtrar y ordenar") : QStringLiteral("Ordenar");
+    QToolButton *filtro = botonBarra(QStringLiteral("emp.mem.filtro"), etFiltro, QStringLiteral("line.3.horizontal.decrease.circle"), barra);
+    filtro->setToolTip(etFiltro);
+    filtro->setPopupMode(QToolButton::InstantPopup);
+    m_menuFiltro = new QMenu(filtro);
+    connect(m_menuFiltro, &QMenu::aboutToShow, this, &EmpMemoriaVista::llenarMenuFiltro);
+    filtro->setMenu(m_menuFiltro);
+    QToolButton *editar = botonBarra(QStringLiteral("emp.mem.editar"), QStringLiteral("Editar el registro"), QStringLiteral("pencil"), barra);
+    editar->setToolTip(QStringLiteral("Editar el registro abierto"));
+    QToolButton *eliminar = botonBarra(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"), barra);
+    QToolButton *nuevo = botonBarra(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
+                                    QStringLiteral("plus"), barra);
+    nuevo->setToolTip(c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
+    m_botones = {filtro, editar, eliminar, nuevo};
+    for (QToolButton *t : m_botones)
+        b->addWidget(t);
+    v->addWidget(barra);
+    auto *linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    v->addWidget(linea);
+    m_columna = new ColumnaMemoria(*m_modulo, this);
+    m_pilaDetalle = new QStackedWidget(this);
+    m_marcador = c ? new TaNoDisponible(QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
+                                        QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."), m_pilaDetalle)
+                   : new TaNoDisponible(QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
+                                        QStringLiteral("Aquí vive lo que se decidió y por qué."), m_pilaDetalle);
+    m_pilaDetalle->addWidget(m_marcador);
+    v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
+
+    EmpMemoriaModulo *m = m_modulo;
+    connect(m_busqueda, &QLineEdit::textChanged, m, &EmpMemoriaModulo::setBusqueda);
+    connect(editar, &QToolButton::clicked, this, [m] {
+        if (const auto r = m->registroSel())
+            m->editar(*r);
+    });
+    connect(eliminar, &QToolButton::clicked, this, [m] {
+        if (const auto r = m->borrableSel())
+            m->pedirBorrar(*r);
+    });
+    connect(nuevo, &QToolButton::clicked, m, &EmpMemoriaModulo::nuevo);
+    connect(m, &EmpMemoriaModulo::cambio, this, [this] {
+        refrescarBarra();
+        refrescarDetalle();
+        refrescarAviso();
+    });
+    connect(m, &EmpMemoriaModulo::seleccionCambio, this, [this] {
+        if (m_modulo->seleccion().isEmpty())
+            m_actividad->stop();
+        cablearComandos();
+        refrescarBarra();
+        refrescarDetalle();
+    });
+    connect(m, &EmpMemoriaModulo::hojasCambio, this, &EmpMemoriaVista::refrescarHojas);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpMemoriaVista::refrescarBarra);
+    cablearComandos();
+    refrescarBarra();
+    refrescarDetalle();
+}
+
+EmpMemoriaVista::~EmpMemoriaVista()
+{
+    delete m_editor;
+    delete m_cumplir;
+    delete m_confirmacion;
+    delete m_aviso;
+    delete m_detalle;
+    m_actividad->stop();
+}
+
+QToolButton *EmpMemoriaVista::boton(const QString &id) const
+{
+    for (QToolButton *b : m_botones)
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+void EmpMemoriaVista::llenarMenuFiltro()
+{
+    EmpMemoriaModulo *m = m_modulo;
+    m_menuFiltro->clear();
+    if (m->compromisos()) {
+        QMenu *estado = m_menuFiltro->addMenu(QStringLiteral("Estado"));
+        auto *g = new QActionGroup(estado);
+        for (const char *e : {"Todos", "Pendientes", "Vencidos", "Cumplidos"}) {
+            const QString valor = QString::fromLatin1(e);
+            QAction *a = estado->addAction(valor);
+            a->setCheckable(true);
+            a->setChecked(m->filtroEstado() == valor);
+            g->addAction(a);
+            connect(a, &QAction::triggered, this, [m, valor] { m->setFiltroEstado(valor); });
+        }
+        m_menuFiltro->addSeparator();
+    }
+    QMenu *orden = m_menuFiltro->addMenu(QStringLiteral("Ordenar por"));
+    auto *g = new QActionGroup(orden);
+    const std::pair<Orden, const char *> ordenes[] = {
+        {Orden::recientes, "Más recientes"}, {Orden::vence, "Fecha límite"}, {Orden::alfabetico, "Título (A-Z)"}};
+    for (const auto &[o, texto] : ordenes) {
+        QAction *a = orden->addAction(QString::fromUtf8(texto));
+        a->setCheckable(true);
+        a->setChecked(m->orden() == o);
+        g->addAction(a);
+        connect(a, &QAction::triggered, this, [m, o = o] { m->setOrden(o); });
+    }
+    if (m->compromisos()) {
+        m_menuFiltro->addSeparator();
+        QAction *limpiar = m_menuFiltro->addAction(QStringLiteral("Limpiar filtros"));
+        limpiar->setEnabled(m->hayFiltroMem());
+        connect(limpiar, &QAction::triggered, this, [m] { m->setFiltroEstado(QStringLiteral("Todos")); });
+    }
+}
+
+void EmpMemoriaVista::cablearComandos()
+{
+    EmpMemoriaModulo *m = m_modulo;
+    m_comandos->tituloNuevo = m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión");
+    m_comandos->nuevo = [m] { m->nuevo(); };
+    m_comandos->tituloNuevoAlterno.reset();
+    QPointer<QLineEdit> busqueda(m_busqueda);
+    m_comandos->buscar = [busqueda] {
+        if (busqueda)
+            busqueda->setFocus(Qt::ShortcutFocusReason);
+    };
+    m_comandos->tituloEliminar = QStringLiteral("Eliminar el registro");
+    if (const std::optional<RegistroMemoria> r = m->borrableSel())
+        m_comandos->eliminar = [m, r = *r] { m->pedirBorrar(r); };
+    else
+        m_comandos->eliminar = {};
+}
+
+void EmpMemoriaVista::refrescarBarra()
+{
+    EmpMemoriaModulo *m = m_modulo;
+    m_subtitulo->setText(m->subtitulo());
+    QToolButton *filtro = boton(QStringLiteral("emp.mem.filtro"));
+    filtro->setProperty("simbolo", m->hayFiltroMem() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                                     : QStringLiteral("line.3.horizontal.decrease.circle"));
+    for (QToolButton *t : m_botones) {
+        const QColor color = t == filtro && m->hayFiltroMem() ? TaColor::marca().actual() : TaColor::etiqueta().actual();
+        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
+    }
+    boton(QStringLiteral("emp.mem.editar"))->setEnabled(m->registroSel().has_value());
+    const bool borrable = m->borrableSel().has_value();
+    QToolButton *eliminar = boton(QStringLiteral("emp.mem.eliminar"));
+    eliminar->setEnabled(borrable);
+    eliminar->setToolTip(borrable ? QStringLiteral("Eliminar el registro abierto")
+                         : m->compromisos() ? MemoriaStore::kAvisoBorrar
+                                            : QStringLiteral("Solo quien la creó o un administrador puede eliminarla"));
+}
+
+void EmpMemoriaVista::refrescarDetalle()
+{
+    EmpMemoriaModulo *m = m_modulo;
+    const std::optional<RegistroMemoria> r = m->registroSel();
+    if (r && m_detalle && m_detalle->registro() == *r)
+        return;
+    if (m_detalle) {
+        m_pilaDetalle->removeWidget(m_detalle);
+        m_detalle->deleteLater();
+        m_detalle = nullptr;
+    }
+    if (!r) {
+        m_pilaDetalle->setCurrentWidget(m_marcador);
+        return;
+    }
+    const DirectorioEmpresaStore &dir = m->directorio();
+    const auto miembros = [&](const QStringList &uids) {
+        QList<MiembroDirectorioEmp> l;
+        for (const QString &u : uids)
+            if (const auto x = dir.por(u))
+                l.append(*x);
+        return l;
+    };
+    DetalleRegistroView::Entradas e;
+    e.registro = *r;
+    e.nombreResponsable = m->nombreResponsable(*r);
+    e.nombreCreador = dir.nombreDe(r->creadorUid);
+    e.responsables = miembros(r->responsablesEfectivos());
+    e.observadores = miembros(r->observadores);
+    e.participantes = miembros(r->participantes);
+    e.puedoCompletar = EmpMemoriaModulo::responde(*r, m->miUid());
+    e.miUid = m->miUid();
+    e.miNombre = m->miNombre();
+    e.empresaId = m->empresaId();
+    e.directorio = &dir;
+    e.hoy = m->hoy();
+    const RegistroMemoria reg = *r;
+    db::Database *base = &m_db;
+    const QString empresa = m->empresaId();
+    m_detalle = new DetalleRegistroView(
+        e, m_db, *m_actividad, m_subidas ? m_subidas() : nullptr,
+        [m, reg](const QString &estado) {
+            if (estado == QLatin1String("Cumplido"))
+                m->cumplir(reg);
+            else
+                m->fijarEstado(reg, estado);
+        },
+        [m, reg](const MedioTarea &medio) { m->memoria().agregarAdjunto(reg, medio, m->empresaId()); },
+        [base, reg, empresa](const AdjuntoTarea &a) { empQuitarAdjuntoRegistro(*base, empresa, reg, a.url); },
+        m_pilaDetalle);
+    m_pilaDetalle->addWidget(m_detalle);
+    m_pilaDetalle->setCurrentWidget(m_detalle);
+}
+
+void EmpMemoriaVista::refrescarHojas()
+{
+    EmpMemoriaModulo *m = m_modulo;
+    const bool quiereEditor = m->creando().has_value() || m->editando().has_value();
+    if (!quiereEditor && m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    if (quiereEditor && !m_editor) {
+        const std::optional<RegistroMemoria> original = m->editando();
+        const bool editables = !original || original->puedoCambiarResponsables(m->miUid(), m->soyAdmin());
+        auto *hoja = new EditorMemoriaSheet(
+            original ? original->tipo : m->tipo(), original, m->directorio().activos(), editables,
+            [m, original](const DatosMemoria &d) {
+                if (original)
+                    m->guardarEdicion(*original, d);
+                else
+                    m->guardarNuevo(d);
+            },
+            [m] { m->cerrarHojas(); }, this);
+        m_editor = hoja;
+        connect(hoja, &QDialog::rejected, this, [this, hoja] {
+            if (m_editor == hoja)
+                m_modulo->cerrarHojas();
+        });
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    }
+    if (!m->cumpliendo() && m_cumplir) {
+        m_cumplir->hide();
+        m_cumplir->deleteLater();
+        m_cumplir = nullptr;
+    }
+    if (m->cumpliendo() && !m_cumplir) {
+        const RegistroMemoria r = *m->cumpliendo();
+        auto *hoja = new CumplirCompromisoSheet(
+            r, m->empresaId(), m_subidas ? m_subidas() : nullptr,
+            [m, r](const QString &nota, const QString &evidencia) { m->confirmarCumplido(r, nota, evidencia); },
+            [m] { m->cerrarHojas(); }, this);
+        m_cumplir = hoja;
+        connect(hoja, &QDialog::rejected, this, [this, hoja] {
+            if (m_cumplir == hoja)
+                m_modulo->cerrarHojas();
+        });
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    }
+    if (!m->confirmarBorrado() && m_confirmacion) {
+        m_confirmacion->hide();
+        m_confirmacion->deleteLater();
+        m_confirmacion = nullptr;
+    }
+    if (m->confirmarBorrado() && !m_confirmacion) {
+        const RegistroMemoria r = *m->confirmarBorrado();
+        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar este registro?"),
+                                     QStringLiteral("¿Eliminar este registro?"), QMessageBox::NoButton, this);
+        caja->setObjectName(QStringLiteral("emp.mem.confirmarBorrado"));
+        caja->setInformativeText(QStringLiteral("No se puede deshacer."));
+        QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
+        si->setObjectName(QStringLiteral("emp.mem.confirmarBorrado.eliminar"));
+        QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        no->setObjectName(QStringLiteral("emp.mem.confirmarBorrado.cancelar"));
+        caja->setDefaultButton(no);
+        m_confirmacion = caja;
+        connect(caja, &QMessageBox::finished, this, [this, caja, si, r] {
+            if (m_confirmacion != caja)
+                return;
+            if (caja->clickedButton() == si)
+                m_modulo->eliminar(r);
+            else
+                m_modulo->cerrarHojas();
+        });
+        caja->setWindowModality(Qt::WindowModal);
+        caja->open();
+    }
+}
+
+void EmpMemoriaVista::refrescarAviso()
+{
+    MemoriaStore &s = m_modulo->memoria();
+    if (!s.avisoNegado() || m_aviso)
+        return;
+    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Compromiso"), QStringLiteral("Compromiso"),
+                                 QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("emp.mem.aviso"));
+    caja->setInformativeText(*s.avisoNegado());
+    QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
+    ok->setObjectName(QStringLiteral("emp.mem.aviso.entendido"));
+    m_aviso = caja;
+    connect(caja, &QMessageBox::finished, this, [this, caja] {
+        m_modulo->memoria().fijarAvisoNegado(std::nullopt);
+        if (m_aviso == caja) {
+            m_aviso->deleteLater();
+            m_aviso = nullptr;
+        }
+    });
+    caja->setWindowModality(Qt::WindowModal);
+    caja->open();
+}

@@ -1,0 +1,80 @@
+#pragma once
+// One register of the company area as a whole, commitments or decisions: its bar (the title, the
+// counts, the search, the filter and sort menu, edit, delete and new, each off with its reason),
+// the list beside the selected record's detail, the record editor, the fulfil sheet, the delete
+// confirmation ("¿Eliminar este registro?") and the store's refusal ("Compromiso", "Entendido").
+// Publishes the area's menu commands, rewired on every selection change. GUI thread only.
+#include "company/RegistrosEmpresa.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace db {
+class Database;
+}
+class ActividadEmpStore;
+class ColumnaMemoria;
+class CumplirCompromisoSheet;
+class DetalleRegistroView;
+class EditorMemoriaSheet;
+class EmpMemoriaModulo;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMessageBox;
+class QStackedWidget;
+class QToolButton;
+class TaComandosArea;
+class TaNoDisponible;
+class TaSubidaMedios;
+
+class EmpMemoriaVista : public QWidget {
+    Q_OBJECT
+public:
+    using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
+    EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent = nullptr);
+    ~EmpMemoriaVista() override;
+
+    EmpMemoriaModulo &modulo() const { return *m_modulo; }
+    ColumnaMemoria *columna() const { return m_columna; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    QToolButton *boton(const QString &id) const;
+    QMenu *menuFiltro() const { return m_menuFiltro; }
+    DetalleRegistroView *detalle() const { return m_detalle; }
+    TaNoDisponible *marcador() const { return m_marcador; }
+    EditorMemoriaSheet *editor() const { return m_editor; }
+    CumplirCompromisoSheet *cumplir() const { return m_cumplir; }
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+    QMessageBox *aviso() const { return m_aviso; }
+    TaComandosArea *comandos() const { return m_comandos; }
+    ActividadEmpStore &actividad() const { return *m_actividad; }
+
+private:
+    void llenarMenuFiltro();
+    void cablearComandos();
+    void refrescarBarra();
+    void refrescarDetalle();
+    void refrescarHojas();
+    void refrescarAviso();
+
+    EmpMemoriaModulo *m_modulo;
+    db::Database &m_db;
+    FabricaSubidas m_subidas;
+    ActividadEmpStore *m_actividad = nullptr;
+    TaComandosArea *m_comandos = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    QMenu *m_menuFiltro = nullptr;
+    QList<QToolButton *> m_botones;
+    ColumnaMemoria *m_columna = nullptr;
+    QStackedWidget *m_pilaDetalle = nullptr;
+    TaNoDisponible *m_marcador = nullptr;
+    DetalleRegistroView *m_detalle = nullptr;
+    EditorMemoriaSheet *m_editor = nullptr;
+    CumplirCompromisoSheet *m_cumplir = nullptr;
+    QMessageBox *m_confirmacion = nullptr;
+    QMessageBox *m_aviso = nullptr;
+};

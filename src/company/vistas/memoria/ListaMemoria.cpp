@@ -1,0 +1,406 @@
+#include "company/vistas/memoria/ListaMemoria.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpMemoriaModulo.h"
+#include "company/MemoriaStore.h"
+#include "company/TextosMemoria.h"
+#include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "kit/TaNoDisponible.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconoCuadro.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+using Rol = EmpMemoriaModulo::Rol;
+
+namespace {
+constexpr qreal kIcono = 30;
+TaColor grisSecundario() { return TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)); }
+TaColor grisVence() { return TaColor(QColor(0x98, 0x98, 0x9D), QColor(0x8E, 0x8E, 0x93)); }
+TaColor rojoVence() { return TaColor(QColor(0xFF, 0x42, 0x45), QColor(0xFF, 0x38, 0x3C)); }
+TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA6)); }
+} // namespace
+
+// ---- model -------------------------------------------------------------------------------
+
+ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent) : QAbstractListModel(parent), m_modulo(modulo)
+{
+    refrescar();
+}
+
+int ModeloRegistros::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
+
+QVariant ModeloRegistros::data(const QModelIndex &i, int rol) const
+{
+    const RegistroMemoria *r = registro(i.row());
+    if (!r)
+        return {};
+    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
+        return r->titulo;
+    if (rol == RolId)
+        return r->id();
+    return {};
+}
+
+const RegistroMemoria *ModeloRegistros::registro(int fila) const
+{
+    return fila >= 0 && fila < m_filas.size() ? &m_filas.at(fila) : nullptr;
+}
+
+int ModeloRegistros::filaDe(const QString &id) const
+{
+    for (int i = 0; i < m_filas.size(); ++i)
+        if (m_filas.at(i).id() == id)
+            return i;
+    return -1;
+}
+
+void ModeloRegistros::refrescar()
+{
+    const QList<RegistroMemoria> &nuevas = m_modulo.registros();
+    bool mismas = nuevas.size() == m_filas.size();
+    for (qsizetype i = 0; mismas && i < nuevas.size(); ++i)
+        mismas = nuevas.at(i).id() == m_filas.at(i).id();
+    if (mismas) {
+        if (nuevas != m_filas) {
+            m_filas = nuevas;
+            emit dataChanged(index(0), index(int(m_filas.size()) - 1));
+        }
+        return;
+    }
+    beginResetModel();
+    m_filas = nuevas;
+    endResetModel();
+}
+
+// ---- delegate -----------------------------------------------------------------------------
+
+FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
+    : QStyledItemDelegate(parent), m_modulo(modulo)
+{
+}
+
+QSize FilaRegistroDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
+    const RegistroMemoria *r = m ? m->registro(i.row()) : nullptr;
+    const qreal t = QFontMetricsF(taFuente(TaEstilo::cuerpo)).height();
+    const qreal l = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
+    const qreal alto = t + 3 + l + (r && r->venceTs ? 3 + l + 6 : 0);
+    return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, alto) + 6 + 12)));
+}
+
+void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
+    const RegistroMemoria *r = m ? m->registro(i.row()) : nullptr;
+    if (!r)
+        return;
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    const bool sel = m_modulo.seleccion().contains(r->id());
+    const QDate hoy = m_modulo.hoy();
+    const QColor blanco(Qt::white);
+    const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF fondo = QRectF(o.rect).adjusted(4, 1, -4, -1);
+    if (sel || (o.state & QStyle::State_MouseOver)) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(sel ? TaColor::marca().resolver(oscuro) : (oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20)));
+        p->drawRoundedRect(fondo, 8, 8);
+    }
+    const QRectF dentro = QRectF(o.rect).adjusted(10, 6, -10, -6);
+    TaIconoCuadro::pintar(*p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(*r),
+                          TextosMemoria::colorFila(*r, hoy), TaIconoCuadroTono::tinte);
+    qreal derecha = dentro.right();
+    const bool compromiso = r->tipo == RegistroMemoria::Tipo::compromiso;
+    const QColor solida = TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(oscuro);
+    const auto capsula = [&](const QRectF &rc, const QString &texto) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(blanco);
+        p->drawRoundedRect(rc, rc.height() / 2, rc.height() / 2);
+        QFont f = taFuente(TaEstilo::leyenda2);
+        f.setWeight(QFont::DemiBold);
+        p->setFont(f);
+        p->setPen(solida);
+        p->drawText(rc, Qt::AlignCenter, texto);
+    };
+    if (compromiso) {
+        const QString estado = TextosMemoria::estadoMostrado(*r, hoy);
+        const QSizeF t = TaPastilla::medir(estado, std::nullopt);
+        const QRectF pill(derecha - t.width(), dentro.top() + 2, t.width(), t.height());
+        if (sel)
+            capsula(pill, estado);
+        else
+            TaPastilla::pintar(*p, pill, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
+        derecha = pill.left() - 6;
+    }
+    const qreal x = dentro.left() + kIcono + 9.12;
+    const qreal ancho = std::max<qreal>(0, derecha - x);
+    const QFont ft = taFuente(TaEstilo::cuerpo);
+    const QFontMetricsF mt(ft);
+    const bool cerrado = r->estado == QLatin1String("Cumplido") || r->estado == QLatin1String("Cancelado");
+    QStringList marcas;
+    if (!r->evidencia.isEmpty())
+        marcas.append(QStringLiteral("paperclip"));
+    if (!r->chatId.isEmpty())
+        marcas.append(QStringLiteral("bubble.left"));
+    const qreal anchoMarcas = marcas.size() * 15;
+    const QString titulo = mt.elidedText(r->titulo, Qt::ElideRight, std::max<qreal>(0, ancho - anchoMarcas));
+    p->setFont(ft);
+    p->setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
+    qreal y = dentro.top();
+    const QRectF rt(x, y, mt.horizontalAdvance(titulo) + 1, mt.height());
+    p->drawText(rt, Qt::AlignLeft | Qt::AlignVCenter, titulo);
+    p->setFont(TaIconos::fuente(10));
+    p->setPen(secundario);
+    qreal xm = rt.right() + 5;
+    for (const QString &s : marcas) {
+        p->drawText(QRectF(xm, y, 12, mt.height()), Qt::AlignCenter, TaIconos::glifo(s));
+        xm += 15;
+    }
+    y += mt.height() + 3;
+    const QFont fl = taFuente(TaEstilo::leyenda2);
+    const QFontMetricsF ml(fl);
+    const QString sub = TextosMemoria::subtituloFila(*r, m_modulo.nombreResponsable(*r), r->rolTexto(m_modulo.miUid()),
+                                                     QDateTime::currentDateTime());
+    if (!sub.isEmpty()) {
+        p->setFont(fl);
+        p->setPen(secundario);
+        p->drawText(QRectF(x, y, ancho, ml.height()), Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(sub, Qt::ElideRight, ancho));
+        y += ml.height() + 3;
+    }
+    if (r->venceTs) {
+        const QString vence = TextosMemoria::textoVence(*r->venceTs, QDateTime::currentDateTime());
+        const QSizeF t = TaPastilla::medir(vence, sel ? std::nullopt : std::optional<QString>(QStringLiteral("clock")));
+        const QRectF chip(x, y, std::min<qreal>(t.width(), ancho), t.height());
+        if (sel)
+            capsula(chip, vence);
+        else
+            TaPastilla::pintar(*p, chip, vence, QStringLiteral("clock"), r->vencido(hoy) ? rojoVence() : grisVence(),
+                               TaPastillaTono::tinte);
+    }
+    p->restore();
+}
+
+// ---- column -------------------------------------------------------------------------------
+
+ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent) : QWidget(parent), m_modulo(modulo)
+{
+    setObjectName(QStringLiteral("emp.mem.lista"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *barra = new BarraModuloEmp(this);
+    auto *fila = new QWidget(barra);
+    fila->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver") : QStringLiteral("Qué decisiones ver"));
+    m_filaChips = new QHBoxLayout(fila);
+    m_filaChips->setContentsMargins(0, 0, 0, 0);
+    m_filaChips->setSpacing(6);
+    barra->contenido()->addWidget(fila);
+    v->addWidget(barra);
+    m_pila = new QStackedWidget(this);
+    v->addWidget(m_pila, 1);
+    m_esqueleto = new EmpEsqueletoLista(6, false, m_pila);
+    m_pila->addWidget(m_esqueleto);
+    m_cajaVacio = new QWidget(m_pila);
+    auto *cv = new QVBoxLayout(m_cajaVacio);
+    m_vacio = new TaNoDisponible(QString(), QString(), QString(), m_cajaVacio);
+    cv->addWidget(m_vacio, 1);
+    m_verTodos = new QPushButton(m_cajaVacio);
+    m_verTodos->setObjectName(QStringLiteral("emp.mem.verTodos"));
+    cv->addWidget(m_verTodos, 0, Qt::AlignHCenter);
+    cv->addStretch(1);
+    connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
+    m_pila->addWidget(m_cajaVacio);
+    m_lista = new QListView(m_pila);
+    m_lista->setObjectName(QStringLiteral("emp.mem.registros"));
+    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lista->setMouseTracking(true);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_modelo = new ModeloRegistros(m_modulo, this);
+    m_lista->setModel(m_modelo);
+    m_lista->setItemDelegate(new FilaRegistroDelegado(m_modulo, m_lista));
+    m_lista->installEventFilter(this);
+    m_pila->addWidget(m_lista);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaMemoria::seleccionAlModulo);
+    connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QMenu *m = menuEn(p)) {
+            m->setAttribute(Qt::WA_DeleteOnClose);
+            m->popup(m_lista->viewport()->mapToGlobal(p));
+        }
+    });
+    connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
+    connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);
+    refrescar();
+}
+
+bool ColumnaMemoria::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->matches(QKeySequence::Delete) || k->key() == Qt::Key_Backspace) {
+            if (const std::optional<RegistroMemoria> r = m_modulo.borrableSel())
+                m_modulo.pedirBorrar(*r);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+QWidget *ColumnaMemoria::estadoVisible() const { return m_pila->currentWidget(); }
+
+void ColumnaMemoria::menuRegistro(QMenu &menu, const RegistroMemoria &r)
+{
+    menu.clear();
+    EmpMemoriaModulo *m = &m_modulo;
+    const auto icono = [](const char *s) { return TaIconos::icono(QString::fromLatin1(s), TaColor::etiqueta2().actual(), 16); };
+    connect(menu.addAction(icono("pencil"), QStringLiteral("Editar")), &QAction::triggered, this, [m, r] { m->editar(r); });
+    if (r.tipo == RegistroMemoria::Tipo::compromiso && EmpMemoriaModulo::responde(r, m->miUid())) {
+        if (r.estado != QLatin1String("Cumplido"))
+            connect(menu.addAction(icono("checkmark.seal.fill"), QStringLiteral("Marcar como cumplido")), &QAction::triggered, this,
+                    [m, r] { m->cumplir(r); });
+        else
+            connect(menu.addAction(icono("arrow.uturn.backward"), QStringLiteral("Reabrir")), &QAction::triggered, this,
+                    [m, r] { m->reabrir(r); });
+    }
+    connect(menu.addAction(icono("doc.on.doc"), QStringLiteral("Copiar título")), &QAction::triggered, this, [t = r.titulo] {
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(t);
+    });
+    if (r.puedoBorrar(m->miUid(), m->soyAdmin())) {
+        menu.addSeparator();
+        connect(menu.addAction(TaIconos::icono("trash", TaColor::rojo().actual(), 16), QStringLiteral("Eliminar")),
+                &QAction::triggered, this, [m, r] { m->pedirBorrar(r); });
+    }
+}
+
+QMenu *ColumnaMemoria::menuEn(const QPoint &punto)
+{
+    QSet<QString> ids;
+    const QModelIndex i = m_lista->indexAt(punto);
+    if (i.isValid()) {
+        const QString id = i.data(ModeloRegistros::RolId).toString();
+        ids = m_modulo.seleccion().contains(id) ? m_modulo.seleccion() : QSet<QString>{id};
+    }
+    auto *menu = new QMenu(this);
+    if (ids.isEmpty()) {
+        EmpMemoriaModulo *m = &m_modulo;
+        connect(menu->addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión")),
+                &QAction::triggered, this, [m] { m->nuevo(); });
+    } else if (ids.size() == 1) {
+        if (const int f = m_modelo->filaDe(*ids.begin()); f >= 0)
+            menuRegistro(*menu, *m_modelo->registro(f));
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void ColumnaMemoria::refrescarChips()
+{
+    const QString visto = OrdenesEmp::texto(m_modulo.rol()) + QLatin1Char('|') + m_modulo.filtroEstado();
+    if (visto == m_chipsVistos)
+        return;
+    m_chipsVistos = visto;
+    while (QLayoutItem *it = m_filaChips->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    m_chipsRol.clear();
+    m_chipEstado = nullptr;
+    EmpMemoriaModulo *m = &m_modulo;
+    for (Rol r : {Rol::todos, Rol::mios, Rol::observando}) {
+        const bool sel = m->rol() == r;
+        auto *chip = new TaPastilla(EmpMemoriaModulo::etiqueta(r, m->tipo()), std::nullopt, TaColor::marca(),
+                                    sel ? TaPastillaTono::solida : TaPastillaTono::tinte, [m, r] { m->setRol(r); },
+                                    EmpMemoriaModulo::ayuda(r, m->tipo()));
+        chip->setObjectName(QStringLiteral("emp.mem.rol.") + OrdenesEmp::texto(r));
+        chip->setCursor(Qt::PointingHandCursor);
+        m_chipsRol.append(chip);
+        m_filaChips->addWidget(chip);
+    }
+    if (m->hayFiltroMem()) {
+        auto *chip = new ChipFiltroEmp(m->filtroEstado(), teal(), [m] { m->setFiltroEstado(QStringLiteral("Todos")); });
+        m_chipEstado = chip->pastilla();
+        m_filaChips->addWidget(chip);
+    }
+    m_filaChips->addStretch(1);
+}
+
+void ColumnaMemoria::refrescar()
+{
+    refrescarChips();
+    const MemoriaStore &s = m_modulo.memoria();
+    m_modelo->refrescar();
+    seleccionDelModulo();
+    if (s.cargando()) {
+        m_pila->setCurrentWidget(m_esqueleto);
+        return;
+    }
+    if (!s.error().isEmpty()) {
+        if (!m_error || m_errorVisto != s.error()) {
+            delete m_error;
+            MemoriaStore *store = &m_modulo.memoria();
+            m_error = errorTrabajoEmp(s.error(), [store] { store->reintentar(); }, m_pila);
+            m_errorVisto = s.error();
+            m_pila->addWidget(m_error);
+        }
+        m_pila->setCurrentWidget(m_error);
+        return;
+    }
+    if (m_modulo.registros().isEmpty()) {
+        const TextosMemoria::Vacio v = TextosMemoria::vacio(m_modulo.tipo(), m_modulo.rol(), m_modulo.filtrado());
+        m_vacio->fijar(v.titulo, v.descripcion);
+        m_verTodos->setText(v.boton);
+        m_verTodos->setVisible(!v.boton.isEmpty());
+        m_pila->setCurrentWidget(m_cajaVacio);
+        return;
+    }
+    m_pila->setCurrentWidget(m_lista);
+}
+
+void ColumnaMemoria::seleccionAlModulo()
+{
+    if (m_sincronizando)
+        return;
+    QSet<QString> ids;
+    for (const QModelIndex &i : m_lista->selectionModel()->selectedIndexes())
+        ids.insert(i.data(ModeloRegistros::RolId).toString());
+    for (const QString &id : m_modulo.seleccion())
+        if (m_modelo->filaDe(id) < 0)
+            ids.insert(id);
+    m_modulo.setSeleccion(ids);
+    m_lista->viewport()->update();
+}
+
+void ColumnaMemoria::seleccionDelModulo()
+{
+    m_sincronizando = true;
+    QItemSelection s;
+    for (const QString &id : m_modulo.seleccion())
+        if (const int f = m_modelo->filaDe(id); f >= 0)
+            s.select(m_modelo->index(f), m_modelo->index(f));
+    m_lista->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    m_sincronizando = false;
+    m_lista->viewport()->update();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The master column of a register: the role chips ("Todos", "Soy responsable", "Observando";
+// "Todas", "Las tomé yo" for decisions) and the removable chip of a commitments' state filter,
+// then the skeleton while the store loads, its error with "Reintentar", the records (a
+// multi-selection QListView painted by FilaRegistroDelegado: the kind's tile in its state colour,
+// the title with its evidence and chat marks, the responsible person, age and role, the due chip
+// and a commitment's state pill; white on the selection) or the empty state that says why. The
+// right-click menu of one record is the module's record menu; beside the rows, the new record.
+// Supr asks to delete. GUI thread only.
+#include "company/RegistrosEmpresa.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class EmpMemoriaModulo;
+class QHBoxLayout;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class TaNoDisponible;
+class TaPastilla;
+
+class ModeloRegistros : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { RolId = Qt::UserRole + 1 };
+    explicit ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &i, int rol) const override;
+    const RegistroMemoria *registro(int fila) const;
+    int filaDe(const QString &id) const;
+    void refrescar();
+
+private:
+    EmpMemoriaModulo &m_modulo;
+    QList<RegistroMemoria> m_filas;
+};
+
+class FilaRegistroDelegado : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+
+private:
+    EmpMemoriaModulo &m_modulo;
+};
+
+class ColumnaMemoria : public QWidget {
+    Q_OBJECT
+public:
+    ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent = nullptr);
+    QListView *lista() const { return m_lista; }
+    ModeloRegistros *modelo() const { return m_modelo; }
+    QList<TaPastilla *> chipsRol() const { return m_chipsRol; }
+    TaPastilla *chipEstado() const { return m_chipEstado; }   // null without a state filter
+    QWidget *estadoVisible() const;
+    TaNoDisponible *vacio() const { return m_vacio; }
+    QPushButton *botonVerTodos() const { return m_verTodos; }
+    // The record menu (edit, fulfil or reopen, copy the title, delete) into `menu`.
+    void menuRegistro(QMenu &menu, const RegistroMemoria &r);
+    QMenu *menuEn(const QPoint &puntoEnLista);
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void refrescar();
+    void refrescarChips();
+    void seleccionAlModulo();
+    void seleccionDelModulo();
+    EmpMemoriaModulo &m_modulo;
+    QHBoxLayout *m_filaChips = nullptr;
+    QList<TaPastilla *> m_chipsRol;
+    TaPastilla *m_chipEstado = nullptr;
+    QString m_chipsVistos;
+    QStackedWidget *m_pila = nullptr;
+    QWidget *m_esqueleto = nullptr;
+    QWidget *m_error = nullptr;
+    QString m_errorVisto;
+    QWidget *m_cajaVacio = nullptr;
+    TaNoDisponible *m_vacio = nullptr;
+    QPushButton *m_verTodos = nullptr;
+    QListView *m_lista = nullptr;
+    ModeloRegistros *m_modelo = nullptr;
+    bool m_sincronizando = false;
+};

@@ -1,0 +1,183 @@
+// The registers end to end: an administrator and a member signed in with the app's own clients on
+// one real embedded service, each with the company area's window parts. She records a commitment
+// with him responsible, a due date and a reminder, through the real editor; he finds it under
+// "Soy responsable", comments on it and fulfils it with an evidence file he uploads; she sees each
+// change live; a decision is recorded and reaches him.
+#include "EntornoEmpresa.h"
+
+#include "support/CapturaPng.h"
+
+#include "company/EmpMemoriaModulo.h"
+#include "company/MemoriaStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/memoria/ActividadRegistro.h"
+#include "company/vistas/memoria/CumplirCompromisoSheet.h"
+#include "company/vistas/memoria/DetalleRegistroView.h"
+#include "company/vistas/memoria/EditorMemoriaSheet.h"
+#include "company/vistas/memoria/EditorRecordatoriosEmp.h"
+#include "company/vistas/memoria/EmpMemoriaVista.h"
+#include "company/vistas/memoria/ListaMemoria.h"
+#include "media/TaSubidaMedios.h"
+#include "theme/TaPastilla.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct MemoriaDosSesionesVistas : EntornoEmpresa {
+    static EmpMemoriaVista *vistaDe(ZiRoridirDetalle &d) { return qobject_cast<EmpMemoriaVista *>(d.modulo()); }
+    static QStringList titulos(EmpMemoriaVista &v)
+    {
+        QStringList r;
+        for (const RegistroMemoria &x : v.modulo().registros())
+            r.append(x.titulo);
+        return r;
+    }
+    static void clicFila(EmpMemoriaVista &v, int fila)
+    {
+        QListView *l = v.columna()->lista();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualRect(v.columna()->modelo()->index(fila)).center());
+    }
+    static QAction *accion(QMenu *m, const QString &texto)
+    {
+        for (QAction *a : m->actions())
+            if (a->text() == texto)
+                return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deBeto.fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(otra.plataforma->storage(), &otra.plataforma->auth()); });
+    ZiRoridirDetalle detalleJefa(deJefa), detalleBeto(deBeto);
+    for (ZiRoridirDetalle *d : {&detalleJefa, &detalleBeto}) {
+        d->resize(1100, 700);
+        d->show();
+    }
+    deJefa.iniciar("e1", jefa, "Jefa Luna");
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && deJefa.directorio().activos().size() == 2; }));
+    deJefa.setSeccion(SeccionEmpresa::memoria);
+    deBeto.setSeccion(SeccionEmpresa::memoria);
+    EmpMemoriaVista *suya = vistaDe(detalleJefa);
+    EmpMemoriaVista *suyo = vistaDe(detalleBeto);
+    ASSERT_TRUE(suya && suyo);
+    ASSERT_TRUE(esperarQue([&] { return !deJefa.memoria().cargando() && !deBeto.memoria().cargando(); }));
+
+    // She records the commitment: Beto responsible, due in three days, one reminder.
+    QTest::mouseClick(suya->boton("emp.mem.nuevo"), Qt::LeftButton);
+    EditorMemoriaSheet *hoja = suya->editor();
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->encabezado()->text(), "Nuevo compromiso");
+    EXPECT_FALSE(hoja->botonGuardar()->isEnabled());
+    QTest::keyClicks(hoja->campoTitulo(), "Enviar el contrato");
+    hoja->setResponsables({beto});
+    EXPECT_EQ(hoja->botonResponsables()->text(), "Beto Gil");
+    QTest::mouseClick(hoja->conVence(), Qt::LeftButton);
+    ASSERT_TRUE(hoja->conVence()->isChecked());
+    const QDate vence = QDate::currentDate().addDays(3);
+    hoja->vence()->setDate(vence);
+    accion(hoja->recordatorios()->menu(), QString::fromUtf8("1 día antes, 9:00"))->trigger();
+    ASSERT_EQ(hoja->recordatorios()->recordatorios().size(), 1);
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+
+    // He sees it live, under "Soy responsable".
+    ASSERT_TRUE(esperarQue([&] { return titulos(*suyo) == QStringList({"Enviar el contrato"}); }));
+    auto chipMios = std::find_if(suyo->columna()->chipsRol().begin(), suyo->columna()->chipsRol().end(),
+                                 [](TaPastilla *p) { return p->texto() == "Soy responsable"; });
+    ASSERT_NE(chipMios, suyo->columna()->chipsRol().end());
+    (*chipMios)->click();
+    EXPECT_EQ(suyo->modulo().rol(), EmpMemoriaModulo::Rol::mios);
+    ASSERT_EQ(titulos(*suyo), QStringList({"Enviar el contrato"}));
+    const RegistroMemoria recibido = suyo->modulo().registros().front();
+    EXPECT_EQ(recibido.responsablesEfectivos(), QStringList({beto}));
+    ASSERT_TRUE(recibido.venceTs);
+    EXPECT_EQ(recibido.venceTs->toLocalTime().date(), vence);
+    ASSERT_EQ(recibido.recordatorios.size(), 1);
+    EXPECT_EQ(recibido.recordatorios.front().tipo, "antesDia");
+    EXPECT_EQ(recibido.origen, "Escritorio");
+
+    // He opens it, comments, and fulfils it with an uploaded evidence file.
+    clicFila(*suyo, 0);
+    DetalleRegistroView *detalle = suyo->detalle();
+    ASSERT_TRUE(detalle);
+    ASSERT_TRUE(detalle->botonCumplido()) << "he answers for it";
+    QTest::keyClicks(detalle->comentar()->campo(), "Lo mando hoy");
+    QTest::mouseClick(detalle->comentar()->boton(), Qt::LeftButton);
+    EXPECT_TRUE(detalle->comentar()->campo()->text().isEmpty());
+    ASSERT_TRUE(esperarQue([&] {
+        return suyo->detalle() && suyo->detalle()->textosActividad().join('\n').contains("Lo mando hoy");
+    })) << suyo->detalle()->textosActividad().join(" | ").toStdString();
+    QTest::mouseClick(suyo->detalle()->botonCumplido(), Qt::LeftButton);
+    CumplirCompromisoSheet *cumplir = suyo->cumplir();
+    ASSERT_TRUE(cumplir);
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath("acuse.txt");
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Acuse de recibo");
+    f.close();
+    cumplir->subirEvidencia(ruta);
+    EXPECT_FALSE(cumplir->botonCumplido()->isEnabled()) << "not while the file is sent";
+    ASSERT_TRUE(esperarQue([&] { return !cumplir->subiendo(); }, 15000));
+    ASSERT_TRUE(cumplir->evidencia()->text().startsWith("http")) << cumplir->evidencia()->text().toStdString();
+    const QString enlace = cumplir->evidencia()->text();
+    QTest::keyClicks(cumplir->nota(), "Enviado por correo");
+    QTest::mouseClick(cumplir->botonCumplido(), Qt::LeftButton);
+    EXPECT_EQ(suyo->cumplir(), nullptr);
+
+    // She sees it fulfilled, with the evidence, live.
+    ASSERT_TRUE(esperarQue([&] {
+        const auto r = deJefa.memoria().por(recibido.id());
+        return r && r->estado == "Cumplido" && r->evidencia == enlace;
+    }));
+    const int fila = suya->columna()->modelo()->filaDe(recibido.id());
+    ASSERT_GE(fila, 0);
+    clicFila(*suya, fila);
+    ASSERT_TRUE(suya->detalle());
+    EXPECT_EQ(suya->detalle()->chips(), QStringList({"Compromiso", "Cumplido"}));
+    EXPECT_FALSE(suya->detalle()->botonCumplido()) << "she does not answer for it";
+    ASSERT_TRUE(esperarQue([&] {
+        const QString log = suya->detalle() ? suya->detalle()->textosActividad().join('\n') : QString();
+        return log.contains("Lo mando hoy") && log.contains("Enviado por correo");
+    })) << suya->detalle()->textosActividad().join(" | ").toStdString();
+    EXPECT_EQ(suya->subtitulo()->text(), QString::fromUtf8("0 pendientes · 0 vencidos"));
+    capturarPng(suya, "memoria_administradora");
+    capturarPng(suyo, "memoria_responsable");
+
+    // A decision, recorded by her, reaches him.
+    deJefa.setSeccion(SeccionEmpresa::decisiones);
+    deBeto.setSeccion(SeccionEmpresa::decisiones);
+    EmpMemoriaVista *decideElla = vistaDe(detalleJefa);
+    EmpMemoriaVista *veEl = vistaDe(detalleBeto);
+    ASSERT_TRUE(decideElla && veEl);
+    QTest::mouseClick(decideElla->boton("emp.mem.nuevo"), Qt::LeftButton);
+    hoja = decideElla->editor();
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->encabezado()->text(), QString::fromUtf8("Nueva decisión"));
+    QTest::keyClicks(hoja->campoTitulo(), "Abrir los domingos");
+    QTest::keyClicks(hoja->campoJustificacion(), "Piden los clientes");
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return titulos(*veEl) == QStringList({"Abrir los domingos"}); }));
+    EXPECT_EQ(veEl->subtitulo()->text(), "1 decisiones");
+    clicFila(*veEl, 0);
+    ASSERT_TRUE(veEl->detalle());
+    EXPECT_TRUE(veEl->detalle()->textos().contains(QString::fromUtf8("# Justificación")));
+    capturarPng(veEl, "memoria_decision");
+}

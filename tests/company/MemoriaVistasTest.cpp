@@ -1,0 +1,380 @@
+// The registers' views offscreen over stores fed by hand: their texts and colours, the reminder
+// editor, the record editor, the list's chips, empty states and menus, the detail's follow-up,
+// and the screen's bar, confirmation and refusal.
+#include "support/CapturaPng.h"
+#include "support/ServicioDePrueba.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpMemoriaModulo.h"
+#include "company/MemoriaStore.h"
+#include "company/TextosMemoria.h"
+#include "company/vistas/memoria/DetalleRegistroView.h"
+#include "company/vistas/memoria/EditorMemoriaSheet.h"
+#include "company/vistas/memoria/EditorRecordatoriosEmp.h"
+#include "company/vistas/memoria/EmpMemoriaVista.h"
+#include "company/vistas/memoria/ListaMemoria.h"
+#include "kit/TaNoDisponible.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using Tipo = RegistroMemoria::Tipo;
+using Rol = EmpMemoriaModulo::Rol;
+
+namespace {
+
+RegistroMemoria reg(const QString &doc, const QString &titulo, const QString &estado = "Pendiente", Tipo tipo = Tipo::compromiso)
+{
+    RegistroMemoria r;
+    r.docId = doc;
+    r.tipo = tipo;
+    r.titulo = titulo;
+    r.estado = estado;
+    r.creadorUid = "otro";
+    return r;
+}
+
+QStringList textos(const QMenu &m)
+{
+    QStringList r;
+    for (QAction *a : m.actions())
+        r.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return r;
+}
+
+QAction *accion(const QMenu &m, const QString &texto)
+{
+    for (QAction *a : m.actions())
+        if (a->text() == texto)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(TextosMemoria, ColoresEstadosYFilas)
+{
+    const QDate hoy(2026, 12, 29);
+    const struct {
+        const char *estado;
+        quint32 claro;
+    } colores[] = {{"Cumplido", 0xFF34C759}, {"Cancelado", 0xFF8E8E93}, {"Vencido", 0xFFFF383C}, {"Pendiente", 0xFFFF8D28}, {"", 0xFFFF8D28}};
+    for (const auto &c : colores)
+        EXPECT_EQ(TextosMemoria::colorEstadoCompromiso(c.estado).resolver(false), taQColor(c.claro)) << c.estado;
+    RegistroMemoria ayer = reg("a", "x");
+    ayer.venceTs = QDateTime(hoy.addDays(-1), QTime(18, 0));
+    RegistroMemoria hoyMismo = reg("b", "x");
+    hoyMismo.venceTs = QDateTime(hoy, QTime(8, 0));
+    RegistroMemoria cancelado = ayer;
+    cancelado.estado = "Cancelado";
+    EXPECT_EQ(TextosMemoria::estadoMostrado(ayer, hoy), "Vencido");
+    EXPECT_EQ(TextosMemoria::estadoMostrado(hoyMismo, hoy), "Pendiente");
+    EXPECT_EQ(TextosMemoria::estadoMostrado(cancelado, hoy), "Cancelado");
+    EXPECT_EQ(TextosMemoria::colorFila(ayer, hoy).resolver(false), taQColor(0xFFFF383C));
+    const RegistroMemoria decisionCumplida = reg("d", "x", "Cumplido", Tipo::decision);
+    EXPECT_EQ(TextosMemoria::iconoFila(decisionCumplida), "checkmark.seal.fill");
+    EXPECT_EQ(TextosMemoria::colorFila(decisionCumplida, hoy).resolver(false), taQColor(0xFFCB30E0));
+    EXPECT_EQ(TextosMemoria::iconoFila(reg("d", "x", "", Tipo::decision)), "flag.fill");
+    EXPECT_EQ(TextosMemoria::iconoFila(ayer), "hand.raised.fill");
+    EXPECT_EQ(TextosMemoria::subtituloFila(reg("a", "x"), "", "", QDateTime::currentDateTime()), "");
+    EXPECT_EQ(TextosMemoria::subtituloFila(reg("a", "x"), "", QString::fromUtf8("Tú"), QDateTime::currentDateTime()), QString::fromUtf8("Tú"));
+    const QDateTime ahora(hoy, QTime(12, 0));
+    EXPECT_EQ(TextosMemoria::textoVence(QDateTime(hoy.addDays(1), QTime(9, 0)), ahora), QString::fromUtf8("mañana"));
+    EXPECT_EQ(TextosMemoria::textoVence(QDateTime(hoy.addDays(3), QTime(11, 0)), ahora), QString::fromUtf8("dentro de 3 días"))
+        << "calendar days, whatever the hour";
+    EXPECT_EQ(TextosMemoria::textoVence(QDateTime(hoy.addDays(-1), QTime(20, 0)), ahora), QString::fromUtf8("ayer"));
+}
+
+TEST(TextosMemoria, VaciosYPersonas)
+{
+    const struct {
+        Tipo tipo;
+        Rol rol;
+        bool filtrado;
+        const char *titulo;
+        const char *boton;
+    } vacios[] = {
+        {Tipo::compromiso, Rol::mios, true, "Sin resultados", ""},
+        {Tipo::compromiso, Rol::mios, false, "No tienes compromisos a tu cargo", "Ver todos"},
+        {Tipo::decision, Rol::mios, false, "No has tomado ninguna decisión", "Ver todas"},
+        {Tipo::compromiso, Rol::observando, false, "No observas ningún compromiso", "Ver todos"},
+        {Tipo::decision, Rol::observando, false, "No observas ninguna decisión", "Ver todas"},
+        {Tipo::compromiso, Rol::todos, false, "Sin compromisos aún", ""},
+        {Tipo::decision, Rol::todos, false, "Sin decisiones aún", ""},
+    };
+    for (const auto &c : vacios) {
+        const TextosMemoria::Vacio v = TextosMemoria::vacio(c.tipo, c.rol, c.filtrado);
+        EXPECT_EQ(v.titulo, QString::fromUtf8(c.titulo));
+        EXPECT_EQ(v.boton, QString::fromUtf8(c.boton)) << c.titulo;
+    }
+    MiembroDirectorioEmp ana;
+    ana.id = "ana";
+    ana.nombre = "Ana Gil";
+    EXPECT_EQ(TextosMemoria::etiquetaPersonas({}, {ana}, "Sin asignar"), "Sin asignar");
+    EXPECT_EQ(TextosMemoria::etiquetaPersonas({"ana"}, {ana}, "x"), "Ana Gil");
+    EXPECT_EQ(TextosMemoria::etiquetaPersonas({"nadie"}, {ana}, "x"), "1 persona");
+    EXPECT_EQ(TextosMemoria::etiquetaPersonas({"ana", "nadie"}, {ana}, "x"), "2 personas");
+    EXPECT_EQ(TextosMemoria::ordenados({"u9", "u10", "a1"}), QStringList({"a1", "u10", "u9"})) << "plain order";
+    EXPECT_FALSE(TextosMemoria::tituloValido(" \t\u00a0 "));
+    EXPECT_TRUE(TextosMemoria::tituloValido("\n"));
+    EXPECT_TRUE(TextosMemoria::tituloValido("  Hola  "));
+    EXPECT_EQ(TextosMemoria::soloResponsable(""), "Solo su responsable puede cerrarlo o reabrirlo.");
+    EXPECT_EQ(TextosMemoria::soloResponsable("Ana"), "Solo Ana puede marcarlo como cumplido.");
+}
+
+TEST(EditorRecordatorios, DuplicadosPreajustesYPersonalizado)
+{
+    EditorRecordatoriosEmp sinFecha({}, false);
+    EXPECT_EQ(textos(*sinFecha.menu()), QStringList({"Cada día a las 9:00", "Cada día a las 18:00", "-", QString::fromUtf8("Personalizado…")}));
+    EXPECT_EQ(sinFecha.pie()->text(), EditorRecordatoriosEmp::kPieSinFecha);
+    EXPECT_EQ(sinFecha.tipoPers()->count(), 1);
+    accion(*sinFecha.menu(), "Cada día a las 9:00")->trigger();
+    sinFecha.horaPers()->setTime(QTime(9, 0));
+    sinFecha.agregarPersonalizado();
+    EXPECT_EQ(sinFecha.recordatorios().size(), 1) << "a custom daily one at 9:00 is the same";
+    sinFecha.horaPers()->setTime(QTime(9, 5));
+    sinFecha.agregarPersonalizado();
+    ASSERT_EQ(sinFecha.recordatorios().size(), 2);
+    EXPECT_EQ(sinFecha.recordatorios().at(1).hora, "09:05");
+
+    EditorRecordatoriosEmp conFecha({}, true);
+    EXPECT_FALSE(conFecha.pie()->text().contains(QString::fromUtf8("teléfono."))) << "no promise that this desktop sends them";
+    EXPECT_TRUE(conFecha.pie()->text().contains("no envía"));
+    accion(*conFecha.menu(), "5 minutos antes")->trigger();
+    accion(*conFecha.menu(), "5 minutos antes")->trigger();
+    ASSERT_EQ(conFecha.recordatorios().size(), 1);
+    EXPECT_EQ(conFecha.recordatorios().front().tipo, "antes");
+    EXPECT_EQ(conFecha.recordatorios().front().minutos, 5);
+    EXPECT_EQ(conFecha.recordatorios().front().hora, "09:00");
+    conFecha.tipoPers()->setCurrentIndex(conFecha.tipoPers()->findData("antes"));
+    conFecha.minutosPers()->setValue(5);
+    conFecha.agregarPersonalizado();
+    EXPECT_EQ(conFecha.recordatorios().size(), 1) << "a custom 5 minutes is the ready-made one";
+    EXPECT_EQ(conFecha.minutosPers()->maximum(), 1440);
+    EXPECT_EQ(conFecha.minutosPers()->singleStep(), 5);
+    EXPECT_EQ(conFecha.diasPers()->value(), 2);
+    accion(*conFecha.menu(), QString::fromUtf8("El mismo día, 9:00"))->trigger();
+    conFecha.tipoPers()->setCurrentIndex(conFecha.tipoPers()->findData("antesDia"));
+    conFecha.diasPers()->setValue(0);
+    conFecha.horaPers()->setTime(QTime(9, 0));
+    conFecha.agregarPersonalizado();
+    EXPECT_EQ(conFecha.recordatorios().size(), 2);
+    conFecha.horaPers()->setTime(QTime(8, 30));
+    conFecha.agregarPersonalizado();
+    EXPECT_EQ(conFecha.recordatorios().size(), 3);
+    conFecha.setConFecha(false);
+    EXPECT_EQ(conFecha.recordatorios().size(), 3) << "switching the date off keeps them";
+    conFecha.quitar(conFecha.recordatorios().front().id);
+    EXPECT_EQ(conFecha.recordatorios().size(), 2);
+}
+
+TEST(EditorMemoria, NuevoYEdicionSinPermiso)
+{
+    std::optional<DatosMemoria> d;
+    EditorMemoriaSheet nuevo(Tipo::compromiso, std::nullopt, {}, true, [&](const DatosMemoria &x) { d = x; }, [] {});
+    EXPECT_EQ(nuevo.encabezado()->text(), "Nuevo compromiso");
+    EXPECT_EQ(nuevo.botonGuardar()->text(), "Crear");
+    EXPECT_FALSE(nuevo.botonGuardar()->isEnabled());
+    EXPECT_EQ(nuevo.botonResponsables()->text(), "Sin asignar");
+    EXPECT_EQ(nuevo.botonObservadores()->text(), QString::fromUtf8("Añadir"));
+    EXPECT_EQ(nuevo.selectorEstado()->currentText(), "Pendiente");
+    EXPECT_FALSE(nuevo.conVence()->isChecked());
+    nuevo.campoTitulo()->setPlainText(" \t ");
+    EXPECT_FALSE(nuevo.botonGuardar()->isEnabled());
+    nuevo.campoTitulo()->setPlainText(" \t x ");
+    nuevo.setObservadores({"u9", "u10", "a1"});
+    QTest::mouseClick(nuevo.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->titulo, " \t x ");
+    EXPECT_EQ(d->observadores, QStringList({"a1", "u10", "u9"}));
+    EXPECT_FALSE(d->vence);
+
+    RegistroMemoria r = reg("a", "Ajeno");
+    r.responsables = {"z", "b"};
+    r.venceTs = QDateTime(QDate(2027, 1, 5), QTime(10, 0));
+    d.reset();
+    EditorMemoriaSheet edicion(Tipo::compromiso, r, {}, false, [&](const DatosMemoria &x) { d = x; }, [] {});
+    EXPECT_EQ(edicion.encabezado()->text(), "Editar compromiso");
+    EXPECT_FALSE(edicion.botonResponsables());
+    ASSERT_TRUE(edicion.responsablesFijos());
+    EXPECT_EQ(edicion.responsablesFijos()->toolTip(), "Solo quien creó el compromiso o un administrador puede cambiar al responsable.");
+    EXPECT_TRUE(edicion.conVence()->isChecked());
+    QTest::mouseClick(edicion.conVence(), Qt::LeftButton);
+    QTest::mouseClick(edicion.conVence(), Qt::LeftButton);
+    QTest::mouseClick(edicion.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->responsables, QStringList({"z", "b"})) << "as stored, not editable";
+    ASSERT_TRUE(d->vence);
+    EXPECT_EQ(d->vence->date(), QDate(2027, 1, 5)) << "off and on again: the record's date";
+
+    RegistroMemoria dec = reg("d", "Decisión", "Pendiente", Tipo::decision);
+    dec.venceTs = r.venceTs;
+    dec.recordatorios = {RecordatorioEmp{}};
+    d.reset();
+    EditorMemoriaSheet decision(Tipo::decision, dec, {}, true, [&](const DatosMemoria &x) { d = x; }, [] {});
+    EXPECT_EQ(decision.encabezado()->text(), QString::fromUtf8("Editar decisión"));
+    EXPECT_FALSE(decision.selectorEstado());
+    ASSERT_TRUE(decision.campoJustificacion());
+    QTest::mouseClick(decision.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->vence);
+    EXPECT_TRUE(d->recordatorios.isEmpty());
+}
+
+namespace {
+struct PantallaMemoria : ::testing::Test {
+    EntornoServicio e;
+    MemoriaStore mem{*e.db};
+    DirectorioEmpresaStore dir{*e.db};
+    std::unique_ptr<EmpMemoriaVista> vista;
+    void crear(Tipo tipo = Tipo::compromiso)
+    {
+        vista = std::make_unique<EmpMemoriaVista>(new EmpMemoriaModulo(tipo, "e1", "yo", "Yo", false, mem, dir), *e.db, nullptr);
+        vista->resize(1000, 640);
+        vista->show();
+        QApplication::processEvents();
+    }
+    EmpMemoriaModulo &m() { return vista->modulo(); }
+    void clicFila(int fila, Qt::KeyboardModifiers mod = {})
+    {
+        QListView *l = vista->columna()->lista();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, mod, l->visualRect(vista->columna()->modelo()->index(fila)).center());
+        QApplication::processEvents();
+    }
+    void TearDown() override { TaApariencia::compartida().setModo(TaApariencia::Modo::Claro); }
+};
+} // namespace
+
+TEST_F(PantallaMemoria, ListaChipsVaciosYMenus)
+{
+    crear();
+    mem.aplicar(Tipo::compromiso, {});
+    mem.aplicar(Tipo::decision, {});
+    auto *col = vista->columna();
+    EXPECT_EQ(col->vacio()->titulo(), QString::fromUtf8("Sin compromisos aún"));
+    EXPECT_FALSE(col->botonVerTodos()->isVisible());
+    col->chipsRol().at(1)->click();
+    EXPECT_EQ(col->vacio()->titulo(), "No tienes compromisos a tu cargo");
+    ASSERT_TRUE(col->botonVerTodos()->isVisible());
+    QTest::mouseClick(col->botonVerTodos(), Qt::LeftButton);
+    EXPECT_EQ(m().rol(), Rol::todos);
+
+    RegistroMemoria mio = reg("a", "Mío");
+    mio.responsables = {"yo"};
+    RegistroMemoria hecho = reg("b", "Hecho", "Cumplido");
+    hecho.responsables = {"yo"};
+    RegistroMemoria ajeno = reg("c", "Ajeno");
+    ajeno.responsables = {"ana"};
+    mem.aplicar(Tipo::compromiso, {mio, hecho, ajeno});
+    ASSERT_EQ(col->modelo()->rowCount(), 3);
+    const auto menuDe = [&](int fila) {
+        return std::unique_ptr<QMenu>(col->menuEn(col->lista()->visualRect(col->modelo()->index(fila)).center()));
+    };
+    EXPECT_EQ(textos(*menuDe(0)), QStringList({"Editar", "Marcar como cumplido", QString::fromUtf8("Copiar título"), "-", "Eliminar"}));
+    EXPECT_EQ(textos(*menuDe(1)), QStringList({"Editar", QString::fromUtf8("Copiar título")}))
+        << "another's commitment: neither the state nor Eliminar";
+    EXPECT_EQ(textos(*menuDe(2)), QStringList({"Editar", "Reabrir", QString::fromUtf8("Copiar título"), "-", "Eliminar"}))
+        << "the fulfilled one comes last and reopens";
+    auto fuera = std::unique_ptr<QMenu>(col->menuEn(QPoint(5, col->lista()->viewport()->height() - 5)));
+    ASSERT_TRUE(fuera);
+    EXPECT_EQ(textos(*fuera), QStringList({"Nuevo compromiso"}));
+    accion(*menuDe(0), "Marcar como cumplido")->trigger();
+    ASSERT_TRUE(vista->cumplir()) << "the fulfil sheet opens";
+    m().cerrarHojas();
+
+    // The state filter's chip, and its removal.
+    m().setFiltroEstado("Vencidos");
+    ASSERT_TRUE(col->chipEstado());
+    EXPECT_EQ(col->chipEstado()->texto(), "Vencidos");
+    EXPECT_EQ(col->vacio()->titulo(), "Sin resultados");
+    col->chipEstado()->click();
+    EXPECT_EQ(m().filtroEstado(), "Todos");
+    EXPECT_FALSE(col->chipEstado());
+    EXPECT_EQ(vista->subtitulo()->text(), QString::fromUtf8("2 pendientes · 0 vencidos"));
+    clicFila(0);
+    capturarPng(vista.get(), "memoria_lista");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QApplication::processEvents();
+    capturarPng(vista.get(), "memoria_lista_oscuro");
+}
+
+TEST_F(PantallaMemoria, BarraDetalleYBorradoNegado)
+{
+    RegistroMemoria mio = reg("a", "Mío");
+    mio.responsables = {"yo"};
+    mio.venceTs = QDateTime(QDate::currentDate().addDays(-1), QTime(10, 0));
+    RegistroMemoria ajeno = reg("c", "Ajeno");
+    ajeno.responsables = {"ana"};
+    ajeno.responsable = "Ana";
+    mem.aplicar(Tipo::compromiso, {mio, ajeno});
+    mem.aplicar(Tipo::decision, {});
+    crear();
+    QToolButton *eliminar = vista->boton("emp.mem.eliminar");
+    EXPECT_FALSE(eliminar->isEnabled());
+    EXPECT_EQ(eliminar->toolTip(), MemoriaStore::kAvisoBorrar);
+    EXPECT_TRUE(vista->marcador()->isVisible());
+    EXPECT_EQ(vista->marcador()->titulo(), "Selecciona un compromiso");
+    clicFila(0);
+    ASSERT_TRUE(vista->detalle());
+    EXPECT_EQ(vista->detalle()->chips(), QStringList({"Compromiso", "Vencido"}));
+    ASSERT_TRUE(vista->detalle()->selectorEstado());
+    ASSERT_TRUE(vista->detalle()->botonCumplido());
+    EXPECT_TRUE(eliminar->isEnabled());
+    ASSERT_TRUE(vista->comandos()->eliminar);
+    QTest::mouseClick(vista->detalle()->botonCumplido(), Qt::LeftButton);
+    ASSERT_TRUE(vista->cumplir()) << "\"Cumplido\" opens the sheet, writes nothing";
+    m().cerrarHojas();
+
+    clicFila(1);
+    ASSERT_TRUE(vista->detalle());
+    EXPECT_FALSE(vista->detalle()->selectorEstado());
+    ASSERT_TRUE(vista->detalle()->avisoSolo());
+    EXPECT_EQ(vista->detalle()->avisoSolo()->text(), "Solo Ana puede marcarlo como cumplido.");
+    EXPECT_FALSE(eliminar->isEnabled());
+    EXPECT_FALSE(vista->comandos()->eliminar);
+    // A deletion confirmed for a record she may not delete: the refusal, "Entendido" clears it.
+    m().pedirBorrar(ajeno);
+    ASSERT_TRUE(vista->confirmacion());
+    EXPECT_EQ(vista->confirmacion()->text(), QString::fromUtf8("¿Eliminar este registro?"));
+    QTest::mouseClick(vista->confirmacion()->findChild<QPushButton *>("emp.mem.confirmarBorrado.eliminar"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(vista->aviso());
+    EXPECT_EQ(vista->aviso()->text(), "Compromiso");
+    EXPECT_EQ(vista->aviso()->informativeText(), MemoriaStore::kAvisoBorrar);
+    QTest::mouseClick(vista->aviso()->findChild<QPushButton *>("emp.mem.aviso.entendido"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(mem.avisoNegado());
+    EXPECT_EQ(vista->aviso(), nullptr);
+    clicFila(0, Qt::ControlModifier);   // the other one is still selected
+    EXPECT_EQ(m().seleccion().size(), 2);
+    EXPECT_EQ(vista->detalle(), nullptr);
+    EXPECT_FALSE(vista->boton("emp.mem.editar")->isEnabled());
+}
+
+TEST(SimbolosMemoria, TodosTienenGlifo)
+{
+    for (const char *s : {"hand.raised.fill", "hand.raised", "flag.fill", "flag", "checkmark.seal.fill", "bubble.left", "clock",
+                          "magnifyingglass", "person", "eye", "arrow.uturn.backward", "bell.badge", "minus.circle", "plus",
+                          "plus.circle.fill", "person.crop.circle.badge.plus", "arrow.uturn.backward.circle.fill",
+                          "paperclip.circle.fill", "text.bubble.fill", "repeat", "calendar.badge.clock"})
+        EXPECT_TRUE(TaIconos::conoce(s)) << s;
+}
