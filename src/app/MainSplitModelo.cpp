@@ -359,6 +359,18 @@ void MainSplitModelo::abrirPublicacion(const QString &postId)
         m->abrirPublicacion(postId);
 }
 
+void MainSplitModelo::abrirSeccionEmpresa(const QString &seccionId)
+{
+    if (seccionId.isEmpty())
+        return;
+    m_hiloSel.reset();
+    m_modoChats = ModoColumnaChats::chats();
+    m_seccion = Seccion::empresa;
+    revisar();   // the area starts (or keeps) the company's stores first
+    if (TaModeloArea *m = m_areas.value(Seccion::empresa))
+        m->abrirSeccion(seccionId);
+}
+
 void MainSplitModelo::abrirEnlaceDeChat()
 {
     const std::optional<AjustesEnlaceInterno> enlace = m_p.puerta->chatPendiente();
@@ -449,6 +461,10 @@ void MainSplitModelo::arrancarArea()
         m->onCambiarEspacio = [yo](const QString &id) {
             if (yo)
                 yo->cambiarEspacio(id);
+        };
+        m->onAbrirEmpresa = [yo](const QString &seccion) {
+            if (yo)
+                yo->abrirSeccionEmpresa(seccion);
         };
         m->iniciar(e, uid, miNombre());
         break;

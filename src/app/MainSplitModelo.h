@@ -46,6 +46,10 @@ public:
     std::function<void(const QString &empresaId)> onCambiarEspacio;
     // Shows one post of the area (the feed's wall; the other areas have none).
     virtual void abrirPublicacion(const QString &postId) { (void)postId; }
+    // Shows one section of the area by its id (the company area's; the others have none).
+    virtual void abrirSeccion(const QString &seccionId) { (void)seccionId; }
+    // Asks the window for a section of the company area ("reportes", "ingresos"…).
+    std::function<void(const QString &seccionId)> onAbrirEmpresa;
 };
 
 class MainSplitModelo : public QObject {
@@ -126,6 +130,8 @@ public:
     void abrirChat(const QString &chatId);
     // The feed section with one of its posts chosen (a shared post's card in a chat).
     void abrirPublicacion(const QString &postId);
+    // The company area at one of its sections (by SeccionEmpresa id).
+    void abrirSeccionEmpresa(const QString &seccionId);
     void abrirEnlaceDeChat();
     void cablearComandos(TaComandos &comandos);
     void arrancarArea();

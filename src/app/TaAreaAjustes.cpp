@@ -1,21 +1,30 @@
 #include "app/TaAreaAjustes.h"
+#include "app/ConexionServicio.h"
 #include "app/TaCuentasAjustes.h"
 
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
 
+#include <QSettings>
+
 TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
                              AuthModel *sesion)
     : QObject(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
 {
     m_modelo->sesion = sesion;
+    m_modelo->proyecto =
+        ConexionServicio::nombreDeServicio(QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString());
     m_modelo->cuentas = new TaCuentasAjustes(canal, nullptr, this);
     setObjectName(QStringLiteral("areaAjustes"));
     m_modelo->store().salirDeLaCuenta = std::move(salir);
     m_modelo->onCambiarEspacio = [this](const QString &empresaId) {
         if (onCambiarEspacio)
             onCambiarEspacio(empresaId);
+    };
+    m_modelo->abrirEmpresa = [this](const QString &seccion) {
+        if (onAbrirEmpresa)
+            onAbrirEmpresa(seccion);
     };
     m_pantalla.contenido = new AjustesContenido(*m_modelo, ventana);
     m_pantalla.detalle = new AjustesDetalle(*m_modelo, ventana);

@@ -1,4 +1,5 @@
 #include "app/TaAreaEmpresa.h"
+#include "company/SeccionEmpresa.h"
 
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/EmpBarra.h"
@@ -48,4 +49,10 @@ MainSplit::PantallaArea TaAreaEmpresa::fabricar(Seccion s, QWidget *ventana, db:
     if (s != Seccion::empresa)
         return {};
     return (new TaAreaEmpresa(db, std::move(canal), almacen, auth, ventana))->pantalla();
+}
+
+void TaAreaEmpresa::abrirSeccion(const QString &seccionId)
+{
+    if (const std::optional<SeccionEmpresa> s = SeccionesEmpresa::desdeId(seccionId))
+        m_modelo->setSeccion(*s);
 }

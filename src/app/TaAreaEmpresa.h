@@ -29,6 +29,7 @@ public:
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    void abrirSeccion(const QString &seccionId) override;
 
     ZiRoridirModelo &modelo() { return *m_modelo; }
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }

@@ -40,6 +40,10 @@ public:
     std::function<void()> abrirUnirse;
     // The signed-in session the privacy controls read (set by the app; null: none).
     AuthModel *sesion = nullptr;
+    // The service the app talks to, as support asks for it (set by the app).
+    QString proyecto;
+    // Shows a section of the company area by its id ("reportes", "ingresos"; set by the window).
+    std::function<void(const QString &seccion)> abrirEmpresa;
     // The accounts saved on this device and the switch (set by the app; null: none).
     QPointer<AjustesCuentasPuerto> cuentas;
 

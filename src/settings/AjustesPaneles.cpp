@@ -1,5 +1,7 @@
 #include "settings/AjustesPaneles.h"
 
+#include "settings/AjustesAcercaPane.h"
+#include "settings/AjustesAdminPane.h"
 #include "settings/AjustesAparienciaPane.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesEspaciosPane.h"
@@ -14,6 +16,8 @@ QWidget *ajustesConstruirPanel(PanelAjustes p, AjustesModelo &modelo, QWidget *p
     case PanelAjustes::privacidad: return new AjustesPrivacidadPane(modelo, padre);
     case PanelAjustes::cuenta: return new AjustesCuentaPane(modelo, padre);
     case PanelAjustes::apariencia: return new AjustesAparienciaPane(modelo, padre);
+    case PanelAjustes::administracion: return new AjustesAdminPane(modelo, padre);
+    case PanelAjustes::acercaDe: return new AjustesAcercaPane(modelo, padre);
     default: return nullptr;
     }
 }
