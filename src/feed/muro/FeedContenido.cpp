@@ -380,6 +380,7 @@ void FeedContenido::refrescar()
     m_filtro->setIcon(TaIconos::icono(QStringLiteral("line.3.horizontal.decrease.circle"), tinta, 16));
     m_filtro->setEnabled(!cultura);
     m_crear->setIcon(TaIconos::icono(QStringLiteral("plus"), tinta, 16));
+    ajustarBarra();
     actualizarAccionesCrear();
     m_flotante->setVisible(!cultura);
 
@@ -515,9 +516,28 @@ void FeedContenido::colocarFlotantes()
         m_aviso->move(zona.center().x() - m_aviso->width() / 2, zona.top() + 8);
 }
 
+void FeedContenido::ajustarBarra()
+{
+    // What the bar needs with every label: its margins, the sections, the gaps, the two buttons.
+    int necesario = 24 + 4 * 3 + 8;
+    for (QToolButton *b : {m_seccionMuro, m_seccionCultura})
+        necesario += std::max(b->minimumWidth(), b->sizeHint().width());
+    for (QToolButton *b : {m_filtro, m_crear}) {
+        b->setAccessibleName(b->text());
+        if (b->toolButtonStyle() != Qt::ToolButtonTextBesideIcon)
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);   // measured with its label
+        necesario += b->sizeHint().width();
+    }
+    const Qt::ToolButtonStyle estilo = necesario <= width() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (QToolButton *b : {m_filtro, m_crear})
+        if (b->toolButtonStyle() != estilo)
+            b->setToolButtonStyle(estilo);
+}
+
 void FeedContenido::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
+    ajustarBarra();
     colocarFlotantes();
     m_colocar.start();
 }

@@ -131,6 +131,9 @@ private:
     void atenderHojas();
     void colocarFlotantes();
     void ponerSubtitulo();
+    // The bar's filter and create buttons show their labels where the bar has room for them, else
+    // their symbols alone (the label still their spoken name).
+    void ajustarBarra();
     void pedirMasSiSeVe();
     void colocarFilas();
     void confirmarEliminar(const FeedPost &p);
