@@ -10,6 +10,7 @@
 #include "theme/TaMovimiento.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -107,4 +108,47 @@ TEST(GraficasResumenEmp, UnaTarjetaSinDatosNoSeMuestra)
     ASSERT_EQ(g.dona()->puntos().size(), 1);
     EXPECT_EQ(g.dona()->puntos().first().etiqueta, "Vencidos");
     EXPECT_EQ(g.dona()->puntos().first().color, TaColor::rojo());
+}
+
+// What other members wrote never widens the page: a name of one 400-letter word, a long industry
+// and a long @ still let the hero and the card's header be 360 wide.
+TEST(HeroeResumenEmp, LosTextosLargosNoEnsanchanLaPagina)
+{
+    const QString palabra(400, QLatin1Char('W'));
+    const QString industria = QString(60, QLatin1Char('x')).repeated(10);
+    auto *logo = new QWidget;
+    logo->setFixedSize(64, 64);
+    HeroeResumenEmp heroe(logo);
+    heroe.setDatos(palabra, industria, palabra, 3, std::nullopt);
+    EXPECT_LE(heroe.minimumSizeHint().width(), 360);
+    heroe.resize(360, heroe.heightForWidth(360) > 0 ? heroe.heightForWidth(360) : 200);
+    heroe.show();
+    QApplication::processEvents();
+    EXPECT_LE(heroe.industria()->width(), 360);
+}
+
+TEST(TarjetaParaTiEmp, UnPuestoLargoNoEnsanchaLaTarjeta)
+{
+    MiembroDirectorioEmp yo;
+    yo.id = "u1";
+    yo.puesto = QString(400, QLatin1Char('W'));
+    TarjetaParaTiEmp t;
+    t.setFilas(filasParaTi(yo, {}));
+    EXPECT_LE(t.minimumSizeHint().width(), 360);
+    FestejoEmp f;
+    f.miembro.nombre = QString(400, QLatin1Char('W'));
+    TarjetaFestejosEmp festejos({});
+    festejos.setFestejos({f});
+    EXPECT_LE(festejos.minimumSizeHint().width(), 360);
+
+    // A short value has the room it needs.
+    yo.puesto = "Cajero";
+    t.setFilas(filasParaTi(yo, {}));
+    t.resize(360, t.sizeHint().height());
+    t.show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);   // the rows replaced
+    QApplication::processEvents();
+    QLabel *valor = t.findChild<QLabel *>("valorParaTi");
+    ASSERT_NE(valor, nullptr);
+    EXPECT_GE(valor->width(), valor->fontMetrics().horizontalAdvance("Cajero"));
 }

@@ -253,6 +253,25 @@ TEST_F(FichaVista, LaFichaEditadaYElColorDelLogoLleganAlMiembro)
     capturarPng(&suya, "empresa-ficha-miembro-color");
 }
 
+// What other members wrote never widens the page: one 400-letter word in every text.
+TEST_F(FichaVista, LosTextosLargosNoEnsanchanLaFicha)
+{
+    const std::string w(400, 'W');
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", w}, {"handle", w}, {"industria", w}, {"descripcion", w},
+                                                     {"mision", w}, {"direccion", w}, {"telefonoEmpresa", w}})));
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    EmpFichaModulo suya(deBeto);
+    ASSERT_TRUE(esperarQue([&] { return suya.seccion(QString::fromUtf8("Misión")) != nullptr; }));
+    girar(30);
+    EXPECT_LE(suya.minimumSizeHint().width(), 400);
+    suya.resize(400, 900);
+    suya.show();
+    girar(30);
+    capturarPng(&suya, "empresa-ficha-textos-largos");
+    EXPECT_LE(suya.seccion(QString::fromUtf8("Misión"))->width(), 400);
+}
+
 TEST(HojaColor, LasEleccionesYGuardar)
 {
     const auto lector = [](QList<quint32> colores) {

@@ -59,6 +59,31 @@ QWidget *separador(double sangria, QWidget *parent)
     return new LineaEmp(sangria, parent);
 }
 
+// A one-line text that is cut with an ellipsis when its row is short of room: what members
+// wrote (a position, a name) never widens the card, and shows whole when it fits.
+class EtiquetaCortada : public QLabel {
+public:
+    EtiquetaCortada(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *p) : QLabel(p)
+    {
+        setTextFormat(Qt::PlainText);
+        setText(texto);
+        setToolTip(texto);
+        taEstilo(this, estilo, color);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize minimumSizeHint() const override { return {std::min(QLabel::sizeHint().width(), 24), QLabel::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        const QRect r = contentsRect();
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 void vaciar(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -124,6 +149,10 @@ HeroeResumenEmp::HeroeResumenEmp(QWidget *logo, QWidget *parent) : QWidget(paren
     m_nombre->setWordWrap(true);
     m_nombre->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     taEstilo(m_nombre, TaEstilo::titulo1, TaColor(Qt::white));
+    // What members write never widens the page: a word longer than the band is cut, not obeyed.
+    QSizePolicy ignorar(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    ignorar.setHeightForWidth(true);
+    m_nombre->setSizePolicy(ignorar);
     col->addWidget(m_nombre);
     m_industria = new QLabel(this);
     m_industria->setObjectName(QStringLiteral("heroeIndustria"));
@@ -131,6 +160,7 @@ HeroeResumenEmp::HeroeResumenEmp(QWidget *logo, QWidget *parent) : QWidget(paren
     QColor blanco92(Qt::white);
     blanco92.setAlphaF(0.92);
     taEstilo(m_industria, TaEstilo::subencabezado, TaColor(blanco92));
+    m_industria->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(m_industria);
     m_chips = new QHBoxLayout;
     m_chips->setContentsMargins(0, 2, 0, 0);
@@ -144,8 +174,9 @@ void HeroeResumenEmp::setDatos(const QString &nombre, const QString &industria, 
                                const std::optional<QDateTime> &fundada)
 {
     m_nombre->setText(nombre.isEmpty() ? QStringLiteral("Mi Empresa") : nombre);
-    const QFontMetrics m(m_industria->font());
-    m_industria->setText(industria);
+    m_textoIndustria = industria;
+    m_industria->setToolTip(industria);
+    cortarIndustria();
     m_industria->setVisible(!industria.isEmpty());
     QStringList textos;
     QList<std::pair<QString, std::optional<QString>>> chips;
@@ -160,9 +191,25 @@ void HeroeResumenEmp::setDatos(const QString &nombre, const QString &industria, 
         return;
     m_textosChips = textos;
     vaciar(m_chips);
-    for (const auto &[texto, icono] : chips)
-        m_chips->addWidget(chipSobreMarca(texto, icono, this));
+    for (const auto &[texto, icono] : chips) {
+        TaPastilla *chip = chipSobreMarca(texto, icono, this);
+        chip->setEncogible(true);
+        m_chips->addWidget(chip, 0);
+    }
     m_chips->addStretch(1);
+}
+
+void HeroeResumenEmp::cortarIndustria()
+{
+    // One line, cut with an ellipsis at the room it has.
+    const int ancho = std::max(0, m_industria->width());
+    m_industria->setText(m_industria->fontMetrics().elidedText(m_textoIndustria, Qt::ElideRight, ancho > 0 ? ancho : 10000));
+}
+
+void HeroeResumenEmp::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    QMetaObject::invokeMethod(this, [this] { cortarIndustria(); }, Qt::QueuedConnection);
 }
 
 QStringList HeroeResumenEmp::chips() const
@@ -216,8 +263,9 @@ void TarjetaParaTiEmp::setFilas(const QList<FilaParaTi> &filas)
         h->addWidget(empIconoCuadro(f.icono, f.color, 22, fila));
         h->addWidget(taEtiqueta(f.etiqueta, TaEstilo::cuerpo, std::nullopt, fila));
         h->addStretch(1);
-        QLabel *valor = taEtiqueta(f.valor, TaEstilo::cuerpo, TaColor::etiqueta2(), fila);
+        QLabel *valor = new EtiquetaCortada(f.valor, TaEstilo::cuerpo, TaColor::etiqueta2(), fila);
         valor->setObjectName(QStringLiteral("valorParaTi"));
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(valor);
         m_columna->addWidget(fila);
     }
@@ -240,10 +288,10 @@ FilaFestejoEmp::FilaFestejoEmp(const FestejoEmp &f, std::function<void()> alPuls
     h->addWidget(avatar);
     auto *col = new QVBoxLayout;
     col->setSpacing(1);
-    QLabel *nombre = taEtiqueta(f.miembro.nombre, TaEstilo::cuerpo, std::nullopt, this);
+    QLabel *nombre = new EtiquetaCortada(f.miembro.nombre, TaEstilo::cuerpo, std::nullopt, this);
     nombre->setObjectName(QStringLiteral("festejoNombre"));
     col->addWidget(nombre);
-    QLabel *detalle = taEtiqueta(f.detalle(), TaEstilo::nota, std::nullopt, this);
+    QLabel *detalle = new EtiquetaCortada(f.detalle(), TaEstilo::nota, std::nullopt, this);
     detalle->setObjectName(QStringLiteral("festejoDetalle"));
     col->addWidget(detalle);
     h->addLayout(col, 1);

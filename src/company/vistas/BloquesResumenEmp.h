@@ -37,10 +37,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    void cortarIndustria();
+
     QLabel *m_nombre = nullptr;
     QLabel *m_industria = nullptr;
+    QString m_textoIndustria;
     QHBoxLayout *m_chips = nullptr;
     QStringList m_textosChips;
 };

@@ -43,10 +43,20 @@
 
 namespace {
 
+// What members write never widens the page: a word longer than the card is cut, not obeyed.
+QLabel *sinEnsanchar(QLabel *l)
+{
+    QSizePolicy p(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    p.setHeightForWidth(l->wordWrap());
+    l->setSizePolicy(p);
+    return l;
+}
+
 QLabel *textoSeleccionable(const QString &texto, QWidget *padre)
 {
     QLabel *l = taEtiqueta(texto, TaEstilo::cuerpo, std::nullopt, padre);
     l->setWordWrap(true);
+    sinEnsanchar(l);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return l;
 }
@@ -292,17 +302,23 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     nombre->setObjectName(QStringLiteral("fichaNombre"));
     nombre->setWordWrap(true);
     nombre->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    sinEnsanchar(nombre);
     textos->addWidget(nombre);
     if (!info.industria.isEmpty()) {
         QLabel *industria = taEtiqueta(info.industria, TaEstilo::titulo3, TaColor::etiqueta2(), caja);
         industria->setObjectName(QStringLiteral("fichaIndustria"));
+        industria->setWordWrap(true);
+        sinEnsanchar(industria);
         textos->addWidget(industria);
     }
     auto *chips = new QHBoxLayout;
     chips->setContentsMargins(0, 2, 0, 0);
     chips->setSpacing(6);
-    if (!info.handle.isEmpty())
-        chips->addWidget(chipEmpresa(empConArroba(info.handle), TaColor::marca(), std::nullopt, caja));
+    if (!info.handle.isEmpty()) {
+        TaPastilla *chip = chipEmpresa(empConArroba(info.handle), TaColor::marca(), std::nullopt, caja);
+        chip->setEncogible(true);
+        chips->addWidget(chip);
+    }
     chips->addWidget(chipEmpresa(textoMiembrosEmp(m_modelo.directorio().cuantosActivos()), TaColor::verde(),
                                  QStringLiteral("person.2.fill"), caja));
     if (info.fundada)
@@ -357,6 +373,7 @@ QWidget *EmpFichaModulo::contacto(QWidget *padre)
             QLabel *l = taEtiqueta(valor, TaEstilo::cuerpo, TaColor::etiqueta2(), f);
             l->setObjectName(QStringLiteral("valor"));
             l->setWordWrap(true);
+            sinEnsanchar(l);
             if (seleccionable)
                 l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             h->addWidget(l);

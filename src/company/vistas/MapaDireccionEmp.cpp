@@ -42,6 +42,10 @@ MapaDireccionEmp::MapaDireccionEmp(const QString &direccion, const QString &titu
     m_texto->setTextFormat(Qt::PlainText);
     m_texto->setWordWrap(true);
     m_texto->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // An address with a word longer than the card is cut, never widens the page.
+    QSizePolicy politica(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    m_texto->setSizePolicy(politica);
     v->addWidget(m_texto);
 
     m_tarjeta = new QWidget(this);
