@@ -181,3 +181,37 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     EXPECT_TRUE(veEl->detalle()->textos().contains(QString::fromUtf8("# Justificación")));
     capturarPng(veEl, "memoria_decision");
 }
+
+// A comment the service refuses (the writer is no member of the company) is not lost: its text
+// comes back into the field with the reason. An empty one writes nothing.
+TEST_F(MemoriaDosSesionesVistas, UnComentarioRechazadoNoSePierde)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a1",
+                           db::Value::map({{"titulo", "Inventario"}, {"estado", "Pendiente"}, {"creadorUid", s(jefa)}})));
+    OtraSesion ajena(e.integrado);
+    const QString intruso = ajena.entrar("intruso@ejemplo.test");
+    ASSERT_FALSE(intruso.isEmpty());
+    ComentarActividadEmp caja(*ajena.db, "empresas/e1/acuerdos/a1", intruso, "Intruso", "acuerdo", "Inventario", {s(jefa).c_str()});
+    caja.show();
+    caja.campo()->setText("  \n ");
+    EXPECT_FALSE(caja.boton()->isEnabled());
+    caja.enviar();
+    EXPECT_EQ(caja.campo()->text(), "  \n ") << "nothing written, the text stays";
+    caja.campo()->setText("Hola");
+    QTest::mouseClick(caja.boton(), Qt::LeftButton);
+    EXPECT_TRUE(caja.campo()->text().isEmpty()) << "cleared at once";
+    ASSERT_TRUE(esperarQue([&] { return caja.aviso()->isVisible(); }));
+    EXPECT_EQ(caja.campo()->text(), "Hola");
+    EXPECT_EQ(caja.aviso()->text(), QString::fromUtf8("No se pudo enviar el comentario. Inténtalo de nuevo."));
+
+    // A member's comment is written.
+    ComentarActividadEmp suya(*dbJefa, "empresas/e1/acuerdos/a1", jefa, "Jefa Luna", "acuerdo", "Inventario", {});
+    suya.campo()->setText("Revisado");
+    suya.enviar();
+    ASSERT_TRUE(esperarQue([&] {
+        auto r = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                             db::Query(db::Path::parse("empresas/e1/acuerdos/a1/actividad").value()));
+        return r.ok() && r->size() == 1;
+    }));
+    EXPECT_FALSE(suya.aviso()->isVisible());
+}
