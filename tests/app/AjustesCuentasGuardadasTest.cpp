@@ -1,0 +1,129 @@
+// The account pane over the shell's real saved accounts (a keychain of the test's own, device
+// passes from a real embedded service): two accounts saved, the switch from Bea to Ana and back by
+// clicking the other row, forgetting one with its swipe, and "Agregar otra cuenta" signing out
+// while the account stays saved.
+#include "app/TaCuentasAjustes.h"
+#include "app/TaCuentasGuardadas.h"
+#include "AyudasApp.h"
+#include "settings/AjustesCuentaPane.h"
+#include "settings/AjustesModelo.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaDeslizarAcciones.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+QString actual(EntornoServicio &e) { return e.auth->currentUser() ? QString::fromStdString(e.auth->currentUser()->uid) : QString(); }
+
+struct CuentasEnElPanel : ::testing::Test {
+    QTemporaryDir dir;
+    EntornoServicio e;
+    TaLlaveroMemoria llavero;
+    TaContrasenaObligatoria contrasenas{dir.filePath("ajustes.ini")};
+    TaCuentasGuardadas cuentas{llavero, dir.filePath("ajustes.ini")};
+    QString ana, bea;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        cuentas.fijarClientes(e.auth, e.callable);
+        cuentas.fijarContrasenas(&contrasenas);
+        cuentas.fijarEsperaVentana(std::chrono::milliseconds(300));
+        ana = e.entrar("ana@ejemplo.com");
+        QCoro::waitFor(cuentas.recordar({ana, "Ana", "ana@ejemplo.com"}));
+        bea = e.entrar("bea@ejemplo.com");
+        QCoro::waitFor(cuentas.recordar({bea, "Bea", "bea@ejemplo.com"}));
+        for (const QString &u : {ana, bea}) {
+            const std::string empresa = u == ana ? "de-ana" : "de-bea";
+            ASSERT_TRUE(e.escribir("empresas/" + empresa, Value::map({{"nombre", u == ana ? "Ana SA" : "Bea SA"}})));
+            ASSERT_TRUE(e.escribir("empresas/" + empresa + "/usuarios/" + u.toStdString(), Value::map({{"nombre", "Yo"}})));
+        }
+        ASSERT_EQ(cuentas.cuentas().size(), 2);
+    }
+
+    // The pane of whoever is signed in, in that person's company, saying yes to every question.
+    struct Panel {
+        std::unique_ptr<AjustesModelo> modelo;
+        std::unique_ptr<TaCuentasAjustes> puerto;
+        std::unique_ptr<AjustesCuentaPane> pane;
+    };
+    Panel abrir()
+    {
+        Panel p;
+        p.modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        p.puerto = std::make_unique<TaCuentasAjustes>(AjustesCanal{e.auth, e.callable}, &cuentas);
+        p.modelo->cuentas = p.puerto.get();
+        const QString yo = actual(e);
+        p.modelo->iniciar(yo == ana ? QStringLiteral("de-ana") : QStringLiteral("de-bea"), yo, QStringLiteral("Yo"));
+        esperarQue([&] { return !p.modelo->store().cargando(); });
+        p.pane = std::make_unique<AjustesCuentaPane>(*p.modelo);
+        p.pane->confirmar = [](const QString &, const QString &, const QString &) { return true; };
+        p.pane->resize(600, 1200);
+        p.pane->show();
+        return p;
+    }
+    static AjustesFilaAccion *fila(Panel &p, int i)
+    {
+        return static_cast<AjustesFilaAccion *>(p.pane->filasCuentas().at(i)->contenido());
+    }
+};
+
+} // namespace
+
+TEST_F(CuentasEnElPanel, CambiaALaOtraYVuelveOlvidaYAgregaOtra)
+{
+    ASSERT_EQ(actual(e), bea);
+    {
+        Panel p = abrir();
+        ASSERT_EQ(p.pane->filasCuentas().size(), 2);
+        EXPECT_EQ(fila(p, 0)->etiqueta()->titulo()->text(), QStringLiteral("Bea"));
+        EXPECT_EQ(fila(p, 1)->etiqueta()->titulo()->text(), QStringLiteral("Ana"));
+        cuentas.fijarUidVentanaLista(ana);
+        QTest::mouseClick(fila(p, 1), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return actual(e) == ana && !cuentas.cambioEnCurso(); }));
+        p.modelo->detener();
+    }
+    {
+        // Back to Bea from Ana's own pane.
+        Panel p = abrir();
+        ASSERT_EQ(p.pane->filasCuentas().size(), 2);
+        int deBea = -1;
+        for (int i = 0; i < 2; ++i)
+            if (fila(p, i)->etiqueta()->titulo()->text() == QLatin1String("Bea"))
+                deBea = i;
+        ASSERT_GE(deBea, 0);
+        EXPECT_TRUE(fila(p, deBea)->chevron());
+        cuentas.fijarUidVentanaLista(bea);
+        QTest::mouseClick(fila(p, deBea), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return actual(e) == bea && !cuentas.cambioEnCurso(); }));
+        p.modelo->detener();
+    }
+    {
+        // Forgetting Ana (not the current one) keeps Bea signed in; adding another signs out and keeps Bea.
+        Panel p = abrir();
+        int deAna = -1;
+        for (int i = 0; i < 2; ++i)
+            if (fila(p, i)->etiqueta()->titulo()->text() == QLatin1String("Ana"))
+                deAna = i;
+        ASSERT_GE(deAna, 0);
+        p.pane->filasCuentas()[deAna]->rielDerecho()[0]->click();
+        ASSERT_TRUE(esperarQue([&] { return cuentas.cuentas().size() == 1; }));
+        ASSERT_TRUE(esperarQue([&] { return p.pane->filasCuentas().size() == 1; }));
+        EXPECT_EQ(actual(e), bea);
+        QTest::mouseClick(p.pane->cuerpo()->findChild<AjustesFilaAccion *>(QStringLiteral("agregarCuenta")), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return actual(e).isEmpty(); }));
+        ASSERT_EQ(cuentas.cuentas().size(), 1);
+        EXPECT_EQ(cuentas.cuentas()[0].uid, bea);
+        p.modelo->detener();
+    }
+    // Signing in again with Ana saves her again beside Bea.
+    ASSERT_EQ(e.entrar("ana@ejemplo.com"), ana);
+    QCoro::waitFor(cuentas.recordar({ana, "Ana", "ana@ejemplo.com"}));
+    EXPECT_EQ(cuentas.cuentas().size(), 2);
+}
