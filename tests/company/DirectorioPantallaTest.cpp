@@ -143,6 +143,17 @@ TEST_F(PantallaDirectorio, CuentaBuscaFiltraYOrdena)
     EXPECT_EQ(dir->subtitulo()->text(), "3 personas");
     EXPECT_FALSE(dir->findChild<ChipFiltroEmp *>("emp.dir.chip"));
 
+    // By area: one group per stored area ("Sin área" for none), each with its count and who is on line.
+    dir->pestanas()->setSeleccion("1");
+    emit dir->pestanas()->seleccionCambio("1");
+    QStringList cabeceras;
+    for (const ModeloListaDirectorio::Fila &f : dir->modeloLista()->filas())
+        if (f.cabecera)
+            cabeceras << f.titulo + " | " + f.accesorio;
+    EXPECT_EQ(cabeceras, QStringList({QString::fromUtf8("Sin área | 2 · 0 en línea"), QString::fromUtf8("Ventas | 1 · 1 en línea")}));
+    girar(30);
+    capturarPng(dir, "directorio-por-area");
+
     // The table: a click on "Nivel" sorts by level, a second one reverses it.
     dir->pestanas()->setSeleccion("2");
     emit dir->pestanas()->seleccionCambio("2");

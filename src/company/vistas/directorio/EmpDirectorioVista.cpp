@@ -176,6 +176,7 @@ EmpDirectorioVista::EmpDirectorioVista(ZiRoridirModelo &modelo, QWidget *parent)
     m_tabla->setObjectName(QStringLiteral("emp.dir.tabla"));
     m_modeloTabla = new ModeloTablaDirectorio(this);
     m_tabla->setModel(m_modeloTabla);
+    m_tabla->setItemDelegateForColumn(0, new DelegadoNombreTabla(*m_modeloTabla, m_tabla));
     m_tabla->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tabla->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_tabla->setAlternatingRowColors(true);

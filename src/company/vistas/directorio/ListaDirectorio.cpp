@@ -8,7 +8,10 @@
 #include "theme/TaIconos.h"
 #include "theme/TaTelefono.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 
 namespace {
@@ -198,6 +201,55 @@ void ModeloTablaDirectorio::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= columnCount())
         return;
     emit ordenPedido(OrdenColumnaDirectorio{OrdenColumnaDirectorio::Campo(column), order == Qt::AscendingOrder});
+}
+
+DelegadoNombreTabla::DelegadoNombreTabla(const ModeloTablaDirectorio &modelo, QObject *parent)
+    : QStyledItemDelegate(parent), m_modelo(modelo)
+{
+}
+
+void DelegadoNombreTabla::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const
+{
+    if (index.row() >= m_modelo.rowCount()) {
+        QStyledItemDelegate::paint(p, opcion, index);
+        return;
+    }
+    QStyleOptionViewItem o = opcion;
+    initStyleOption(&o, index);
+    const QString texto = o.text;
+    o.text.clear();
+    o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);   // background and selection
+    const MiembroDirectorioEmp &m = m_modelo.miembro(index.row());
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF av(o.rect.left() + 6, o.rect.center().y() - 10 + 1, 20, 20);
+    TaDatosAvatar datos;
+    datos.semilla = m.nombre.isEmpty() ? QStringLiteral("?") : m.nombre;
+    datos.fotoUrl = m.fotoUrl.isEmpty() ? std::nullopt : std::optional<QString>(m.fotoUrl);
+    datos.lado = 20;
+    datos.decorativo = true;
+    TaAvatarCirculo::pintar(*p, av, datos, TaCacheImagenes::compartida());
+    const bool sel = o.state.testFlag(QStyle::State_Selected);
+    p->setPen(sel ? o.palette.color(QPalette::HighlightedText) : o.palette.color(QPalette::Text));
+    const int x = int(av.right()) + 6;
+    const bool admin = m.rol == QLatin1String("admin");
+    const int ancho = o.rect.right() - x - (admin ? 18 : 4);
+    const QString t = o.fontMetrics.elidedText(texto, Qt::ElideRight, std::max(10, ancho));
+    p->drawText(QRect(x, o.rect.top(), ancho, o.rect.height()), Qt::AlignLeft | Qt::AlignVCenter, t);
+    if (admin)
+        p->drawPixmap(x + o.fontMetrics.horizontalAdvance(t) + 6, o.rect.center().y() - 5,
+                      TaIconos::icono(QStringLiteral("star.fill"), TaColor::naranja().actual(), 10).pixmap(10, 10));
+    p->restore();
+}
+
+bool DelegadoNombreTabla::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                                    const QModelIndex &index)
+{
+    if (index.row() < m_modelo.rowCount() && m_modelo.miembro(index.row()).rol == QLatin1String("admin")) {
+        QToolTip::showText(evento->globalPos(), QStringLiteral("Administrador"), vista);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(evento, vista, opcion, index);
 }
 
 DelegadoMiembroDir::DelegadoMiembroDir(QObject *parent) : QStyledItemDelegate(parent)

@@ -61,6 +61,19 @@ private:
     QList<OrdenColumnaDirectorio> m_orden;
 };
 
+// Paints the table's name cell: a 20-point avatar, the name, and the administrator's star.
+class DelegadoNombreTabla : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit DelegadoNombreTabla(const ModeloTablaDirectorio &modelo, QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                   const QModelIndex &index) override;
+
+private:
+    const ModeloTablaDirectorio &m_modelo;
+};
+
 // Paints a member row and a header row of ModeloListaDirectorio.
 class DelegadoMiembroDir : public QStyledItemDelegate {
     Q_OBJECT
