@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kEspacio8 = 6;    // 6.08
@@ -75,10 +77,68 @@ QString ajustesEtiquetaCambio(AjustesTipoCambio t)
     return {};
 }
 
+AjustesVersion ajustesVersion(const QString &id, const QDateTime &fecha, const QString &titulo,
+                              const QList<std::pair<AjustesTipoCambio, QString>> &cambios)
+{
+    AjustesVersion v{id, fecha, titulo, {}};
+    for (qsizetype i = 0; i < cambios.size(); ++i)
+        v.cambios.append({id + QLatin1Char('#') + QString::number(i), cambios[i].first, cambios[i].second});
+    return v;
+}
+
+std::optional<qint64> ajustesBuildDeVersion(const QString &id)
+{
+    const qsizetype abre = id.indexOf(QLatin1Char('('));
+    if (abre < 0)
+        return std::nullopt;
+    const qsizetype cierra = id.indexOf(QLatin1Char(')'), abre);
+    if (cierra < 0)
+        return std::nullopt;
+    // Runs of numeric characters; a run that is not plain ASCII digits, or too long, is skipped.
+    std::optional<qint64> ultimo;
+    QString pieza;
+    const auto leer = [&] {
+        bool ok = false;
+        bool ascii = !pieza.isEmpty();
+        for (const QChar c : pieza)
+            ascii = ascii && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const qint64 n = ascii ? pieza.toLongLong(&ok) : 0;
+        if (ascii && ok)
+            ultimo = n;
+        pieza.clear();
+    };
+    for (qsizetype i = abre + 1; i < cierra; ++i) {
+        if (id[i].isNumber())
+            pieza += id[i];
+        else
+            leer();
+    }
+    leer();
+    return ultimo;
+}
+
+QList<AjustesVersion> ajustesOrdenarNovedades(const QList<AjustesVersion> &versiones)
+{
+    QList<std::pair<qsizetype, std::optional<qint64>>> orden;
+    for (qsizetype i = 0; i < versiones.size(); ++i)
+        orden.append({i, ajustesBuildDeVersion(versiones[i].id)});
+    std::stable_sort(orden.begin(), orden.end(), [&](const auto &a, const auto &b) {
+        const QDateTime &fa = versiones[a.first].fecha, &fb = versiones[b.first].fecha;
+        if (fa != fb)
+            return fa > fb;
+        if (a.second && b.second && *a.second != *b.second)
+            return *a.second > *b.second;
+        return a.first < b.first;
+    });
+    QList<AjustesVersion> r;
+    for (const auto &[i, build] : orden)
+        r.append(versiones[i]);
+    return r;
+}
+
 const QList<AjustesVersion> &ajustesNovedades()
 {
-    // The built-in catalogue, newest first; filled when the catalogue is written into the app.
-    static const QList<AjustesVersion> lista;
+    static const QList<AjustesVersion> lista = ajustesOrdenarNovedades(ajustesNovedadesEscritas());
     return lista;
 }
 

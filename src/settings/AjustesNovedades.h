@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 class QLabel;
 class AjustesFormulario;
@@ -45,7 +46,20 @@ TaColor ajustesColorCambio(AjustesTipoCambio t);
 QString ajustesSimboloCambio(AjustesTipoCambio t);
 QString ajustesEtiquetaCambio(AjustesTipoCambio t);
 
-// The app's built-in release notes, newest first (empty until the catalogue is built in).
+// A version from its text, release day, headline and typed changes, in order; each change's id is
+// the version text, "#" and its position from 0.
+AjustesVersion ajustesVersion(const QString &id, const QDateTime &fecha, const QString &titulo,
+                              const QList<std::pair<AjustesTipoCambio, QString>> &cambios);
+// The build number of a version text: inside its first parentheses, the last run of digits that
+// reads as a number ("1.1 (232-233)" gives 233); none without parentheses or digits ("Mac 1.2").
+std::optional<qint64> ajustesBuildDeVersion(const QString &id);
+// The versions in display order: the later day first; on one day the larger build first when both
+// texts carry one and they differ; otherwise in the order given.
+QList<AjustesVersion> ajustesOrdenarNovedades(const QList<AjustesVersion> &versiones);
+
+// The app's built-in release notes as written (AjustesCatalogoNovedades.cpp), built on first use.
+const QList<AjustesVersion> &ajustesNovedadesEscritas();
+// The same in display order, newest first: what the pane shows.
 const QList<AjustesVersion> &ajustesNovedades();
 
 // The date label of a version's header at `posicion` (0 is the newest) and its tooltip.

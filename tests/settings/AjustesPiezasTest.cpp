@@ -381,6 +381,80 @@ TEST(AjustesMensaje, ElErrorGanaYLasLineasTienenTope)
     capturarPng(&l.ventana, QStringLiteral("ajustes-mensajes"));
 }
 
+TEST(AjustesNovedades, NumeroDeBuildDeUnaVersion)
+{
+    const struct { const char *id; std::optional<qint64> build; } casos[] = {
+        {"1.5.10 (285)", 285},
+        {"1.1 (232-233)", 233},          // a range counts as its last build
+        {"Mac 1.2.21", std::nullopt},    // no parentheses
+        {"1.0 ()", std::nullopt},
+        {"1.0 (sin)", std::nullopt},
+        {"1.0 (12", std::nullopt},       // never closed
+        {"1.0 (b7 x)", 7},
+        {"1.0 (7) (9)", 7},              // the first parentheses only
+        {"1.0 (5 \u00b2)", 5},          // a superscript is numeric but no decimal: skipped
+        {"1.0 (99999999999999999999)", std::nullopt},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ajustesBuildDeVersion(QString::fromUtf8(c.id)), c.build) << c.id;
+}
+
+TEST(AjustesNovedades, OrdenDeMuestra)
+{
+    auto dia = [](int m, int d) { return QDateTime(QDate(2026, m, d), QTime(12, 0), Qt::LocalTime); };
+    auto v = [](const char *id, const QDateTime &f) { return ajustesVersion(QString::fromUtf8(id), f, QString(), {}); };
+    const QList<AjustesVersion> escritas = {
+        v("1.5.6 (279)", dia(9, 28)), v("Mac 1.2.19", dia(10, 1)),                  // a later day goes first
+        v("1.1 (232)", dia(8, 10)),   v("1.1 (232-233)", dia(8, 10)), v("1.1 (231)", dia(8, 10)),   // builds on one day
+        v("1.5.1 (272)", dia(9, 23)), v("Mac 1.2.10", dia(9, 23)), v("1.5 (271)", dia(9, 23)),   // a build beside none: as written
+        v("0.9 (900)", dia(8, 9)),                                                   // a larger build never beats a later day
+    };
+    QStringList ids;
+    for (const AjustesVersion &x : ajustesOrdenarNovedades(escritas))
+        ids << x.id;
+    EXPECT_EQ(ids, (QStringList{"Mac 1.2.19", "1.5.6 (279)", "1.5.1 (272)", "Mac 1.2.10", "1.5 (271)", "1.1 (232-233)", "1.1 (232)",
+                                "1.1 (231)", "0.9 (900)"}));
+    EXPECT_EQ(escritas.first().id, QStringLiteral("1.5.6 (279)"));   // the argument is not changed
+    // The builder numbers the changes after the version text.
+    const AjustesVersion tres = ajustesVersion(QStringLiteral("1.4 (269)"), dia(9, 21), QStringLiteral("T"),
+                                               {{AjustesTipoCambio::nuevo, QStringLiteral("a")},
+                                                {AjustesTipoCambio::fix, QStringLiteral("b")},
+                                                {AjustesTipoCambio::mejora, QStringLiteral("c")}});
+    ASSERT_EQ(tres.cambios.size(), 3);
+    EXPECT_EQ(tres.cambios[2].id, QStringLiteral("1.4 (269)#2"));
+    EXPECT_EQ(tres.cambios[1].tipo, AjustesTipoCambio::fix);
+}
+
+TEST(AjustesNovedades, ElPanelMuestraLasNotasDeLaApp)
+{
+    // The notes the app carries, newest first, each with its changes in the written order.
+    const QList<AjustesVersion> &notas = ajustesNovedades();
+    ASSERT_EQ(&notas, &ajustesNovedades());   // built once
+    QStringList ids;
+    for (const AjustesVersion &x : notas)
+        ids << x.id;
+    EXPECT_EQ(ids, (QStringList{"1.5.10 (284)", "Mac 1.2.19", "1.2 (238)", "Mac 1.2", "1.0.0 (203)"}));
+    ASSERT_EQ(notas[1].cambios.size(), 4);
+    EXPECT_EQ(notas[1].cambios[0].tipo, AjustesTipoCambio::fix);
+    EXPECT_EQ(notas[1].cambios[1].tipo, AjustesTipoCambio::nuevo);
+    EXPECT_EQ(notas[1].cambios[2].tipo, AjustesTipoCambio::mejora);
+    EXPECT_EQ(notas[1].cambios[3].tipo, AjustesTipoCambio::fix);
+    EXPECT_EQ(notas[4].cambios.size(), 5);
+    EXPECT_EQ(notas[0].fecha, QDateTime(QDate(2026, 10, 5), QTime(12, 0)));
+    // The pane as the detail column builds it: one section per version and the closing note.
+    AjustesNovedadesPane pane;
+    const QList<PuertaSeccion *> secciones = pane.formulario()->secciones();
+    ASSERT_EQ(secciones.size(), notas.size() + 1);
+    EXPECT_EQ(secciones[0]->findChild<QLabel *>(QStringLiteral("versionNovedad"))->text(), QStringLiteral("Versión 1.5.10 (284)"));
+    EXPECT_EQ(secciones[0]->findChildren<TaPastilla *>(QStringLiteral("chipActual")).size(), 1);
+    const QList<QWidget *> seguridad = secciones[4]->findChildren<QWidget *>(QStringLiteral("cambio"));
+    ASSERT_EQ(seguridad.size(), 5);
+    EXPECT_TRUE(seguridad[4]->accessibleName().startsWith(QStringLiteral("Seguridad. Se cerró un hueco")));
+    Lienzo l(520, 900);
+    l.poner(new AjustesNovedadesPane)->setMinimumHeight(860);
+    capturarPng(&l.ventana, QStringLiteral("ajustes-novedades-app"));
+}
+
 TEST(AjustesNovedades, SeccionesFechasChipYNotaFinal)
 {
     RelojFalso reloj(QDateTime(QDate(2026, 10, 5), QTime(15, 0), Qt::LocalTime));
