@@ -14,6 +14,8 @@
 #include "company/vistas/EmpTextoFormateado.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/SelectoresEmp.h"
+#include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/wiki/AdjuntosArticulo.h"
 #include "company/vistas/wiki/DetalleArticuloView.h"
 #include "company/vistas/wiki/EditarArticuloSheet.h"
@@ -320,6 +322,20 @@ TEST_F(PantallaWiki, DetalleDelArticulo)
     EXPECT_EQ(conTodo.textosVersiones().at(0), QString::fromUtf8("Horario medio\nSin nombre")) << "newest first; no name, no date";
     EXPECT_TRUE(conTodo.textosVersiones().at(1).startsWith(QString::fromUtf8("Horario viejo\nAna · ")));
     capturarPng(&conTodo, "wiki_detalle");
+    // A link's menu offers the one share menu first; its "Copiar" copies the address.
+    QMenu *menu = conTodo.adjuntos().front()->menu();
+    ASSERT_EQ(menu->actions().front()->text(), "Compartir");
+    QMenu *compartir = menu->actions().front()->menu();
+    ASSERT_TRUE(compartir);
+    QAction *copiar = accion(*compartir, "Copiar");
+    ASSERT_TRUE(copiar) << textos(*compartir).join(", ").toStdString();
+    QApplication::clipboard()->clear();
+    copiar->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://ejemplo.test/x");
+    ArticuloWiki raro = l.at(0);
+    raro.adjuntos.front().url = "no es un enlace";
+    DetalleArticuloView conRaro(raro, &dir);
+    EXPECT_EQ(textos(*conRaro.adjuntos().front()->menu()), QStringList({"Abrir", "Copiar enlace"})) << "no share for what reads as no URL";
 
     DetalleArticuloView restringido(l.at(1), nullptr);
     EXPECT_EQ(restringido.chips(), QStringList({QString::fromUtf8("Política"), "Departamentos"}));
@@ -423,6 +439,38 @@ TEST_F(PantallaWiki, EditorNuevoYGuardar)
     EXPECT_EQ(g->modo, "personas");
     EXPECT_EQ(g->valores, QStringList({"u1", "u2"}));
     EXPECT_EQ(g->adjuntos.size(), 1) << "the file still waiting is not attached";
+}
+
+TEST_F(PantallaWiki, EditorEligePersonasEnSuSelector)
+{
+    EntradasEditorWiki en;
+    en.empresaId = "e1";
+    MiembroDirectorioEmp ana;
+    ana.id = "ana";
+    ana.nombre = "Ana Gil";
+    en.equipo = {ana};
+    en.departamentos = {"Ventas"};
+    EditarArticuloSheet hoja(en, nullptr, {}, {});
+    hoja.show();
+    hoja.selectorModo()->setCurrentIndex(hoja.selectorModo()->findData("personas"));
+    QTest::mouseClick(hoja.botonElegir(), Qt::LeftButton);
+    auto *personas = qobject_cast<SelectorEmp *>(hoja.selector());
+    ASSERT_TRUE(personas) << "the people picker opens by the button";
+    ASSERT_EQ(personas->mostrados(), QStringList({"ana"}));
+    personas->alternar(0);
+    EXPECT_EQ(hoja.valores(), QSet<QString>({"ana"}));
+    EXPECT_EQ(hoja.resumen()->text(), QString::fromUtf8("Personas · 1"));
+    QTest::mouseClick(personas->botonListo(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(hoja.selector(), nullptr) << "\"Listo\" closes it and keeps the choice";
+    EXPECT_EQ(hoja.valores(), QSet<QString>({"ana"}));
+    hoja.selectorModo()->setCurrentIndex(hoja.selectorModo()->findData("departamentos"));
+    QTest::mouseClick(hoja.botonElegir(), Qt::LeftButton);
+    auto *valores = qobject_cast<SelectorEmp *>(hoja.selector());
+    ASSERT_TRUE(valores);
+    EXPECT_EQ(valores->mostrados(), QStringList({"Ventas"}));
+    valores->alternar(0);
+    EXPECT_EQ(hoja.resumen()->text(), QString::fromUtf8("Departamentos · 2")) << "every chosen value counts";
 }
 
 TEST_F(PantallaWiki, EditorRestaurandoUnaVersion)

@@ -1,5 +1,6 @@
 #include "company/vistas/EmpFilaAdjunto.h"
 
+#include "kit/TaMenuCompartir.h"
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "media/TaVisorArchivos.h"
 #include "theme/TaApariencia.h"
@@ -129,6 +130,13 @@ QMenu *EmpFilaAdjunto::menu()
     delete m_menu;
     m_menu = new QMenu(this);
     const QColor c = TaColor::etiqueta().actual();
+    if (m_conCompartir && QUrl(m_adjunto.url.trimmed(), QUrl::StrictMode).isValid() && !m_adjunto.url.trimmed().isEmpty()) {
+        const AdjuntoEmp a = m_adjunto;
+        auto *compartir = new TaMenuCompartir([a] { return TaCompartible{a.nombre, a.url.trimmed()}; }, this, m_menu);
+        compartir->setTitle(QStringLiteral("Compartir"));
+        compartir->setIcon(TaIconos::icono(QStringLiteral("square.and.arrow.up"), c));
+        m_menu->addMenu(compartir);
+    }
     m_menu->addAction(TaIconos::icono(esEnlace(m_adjunto) ? QStringLiteral("arrow.up.right.square") : QStringLiteral("eye"), c),
                       QStringLiteral("Abrir"), this, &EmpFilaAdjunto::abrir);
     m_menu->addAction(TaIconos::icono(QStringLiteral("link"), c), QStringLiteral("Copiar enlace"), this, &EmpFilaAdjunto::copiar);

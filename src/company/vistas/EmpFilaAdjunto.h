@@ -29,6 +29,9 @@ public:
     QLabel *subtitulo() const { return m_subtitulo; }   // null without one
     // The context menu as it is offered.
     QMenu *menu();
+    // Offers "Compartir" (the one share menu, with the address) first in the menu, for an address
+    // that reads as a URL.
+    void setConCompartir(bool con) { m_conCompartir = con; }
     void abrir();
 
     // Where files and links go (the file viewer and the link filter; tests replace them).
@@ -52,4 +55,5 @@ private:
     QToolButton *m_abrir = nullptr;
     QToolButton *m_quitar = nullptr;
     QMenu *m_menu = nullptr;
+    bool m_conCompartir = false;
 };

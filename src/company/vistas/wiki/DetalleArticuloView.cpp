@@ -108,6 +108,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
         sv->addWidget(etiqueta(QStringLiteral("Adjuntos"), TaEstilo::encabezado, seccion));
         for (const AdjuntoEmp &a : articulo.adjuntos) {
             auto *fila = new EmpFilaAdjunto(a, {}, seccion);
+            fila->setConCompartir(true);
             fila->setToolTip(QStringLiteral("Abrir \u201c") + a.nombre + QStringLiteral("\u201d"));
             m_adjuntos.append(fila);
             sv->addWidget(fila);
