@@ -119,6 +119,7 @@ TEST(HojaChat, GruposDeArchivos)
 TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
 {
     ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}, {"puesto", "Diseñadora"}})));
+    ASSERT_TRUE(e.escribir(miembro(QStringLiteral("cruz")), db::Value::map({{"nombre", "Cruz"}})));
     const auto tres = db::Value::array({db::Value(s(ana)), db::Value(s(bea)), db::Value("otro")});
     const struct {
         const char *id;
@@ -134,6 +135,9 @@ TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
          nullptr},
         {"canal", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
          "Canal · 1 integrante", "Canal", "megaphone.fill"},
+        // An open channel is read by the whole company: its three members, not its one listed.
+        {"canalAbierto", {{"esCanal", db::Value(true)}, {"abierto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
+         "Canal · 3 integrantes", "Canal", "megaphone.fill"},
         {"dm", {{"esDirecto", db::Value(true)}}, "Diseñadora", "Directo", "person.fill"},
         {"dmsin", {{"esDirecto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana)), db::Value("nadie")})}},
          "Chat directo", "Directo", "person.fill"},

@@ -11,6 +11,7 @@
 #include "model/ChatDocStore.h"
 #include "model/DirectorioStore.h"
 #include "model/EstadoConexion.h"
+#include "model/FuncionesComunes.h"
 #include "model/MessageStore.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
@@ -242,10 +243,11 @@ QString ChatDetailView::subtitulo() const
     if (listo() && m_doc)
         if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
             return *t;
-    // The plural word stays for every count, one member included.
-    // "1 integrante", never "1 integrantes".
-    const QString integrantes = c.miembros.size() == 1 ? QStringLiteral("1 integrante")
-                                                       : QStringLiteral("%1 integrantes").arg(c.miembros.size());
+    // "1 integrante", never "1 integrantes"; an open channel is read by the whole company, so it
+    // counts the company's members (the directory), not the few in its member list.
+    const qsizetype n = c.esCanal && c.abierto && m_p.dir ? std::max<qsizetype>(c.miembros.size(), m_p.dir->personas().size())
+                                                          : c.miembros.size();
+    const QString integrantes = taConteo(n, QStringLiteral("integrante"), QStringLiteral("integrantes"));
     if (c.esSolo)
         return QStringLiteral("Nota personal · Solo tú");
     if (c.espacioId)
