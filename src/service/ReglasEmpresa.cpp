@@ -268,6 +268,38 @@ bool escribeEmpresa(const Identidad &quien, const VariablesRegla &vars, const db
     return true;
 }
 
+namespace {
+
+// Spaces and tabs trimmed at both ends, as the app reads a boss's uid.
+std::string_view sinBlancos(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Whether making `jefe` the boss (`reportaA`) of member `uid` of company `e` closes a loop: `uid`
+// himself, or someone who already reports to him, directly or not, through the stored bosses.
+// The walk up is bounded; a chain longer than any company's counts as a loop.
+bool cierraCiclo(std::string_view e, std::string_view uid, std::string_view jefe, const Reglas::Lector &leer)
+{
+    constexpr int kPasos = 2000;
+    std::string actual(sinBlancos(jefe));
+    for (int i = 0; i < kPasos && !actual.empty(); ++i) {
+        if (actual == uid)
+            return true;
+        const db::Value *ficha = leerRuta("empresas/" + std::string(e) + "/usuarios/" + actual, leer);
+        if (!ficha)
+            return false;
+        actual = std::string(sinBlancos(texto(ficha, "reportaA")));
+    }
+    return !actual.empty();
+}
+
+} // namespace
+
 bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                   const db::Value &despues, const Reglas::Lector &leer)
 {
@@ -300,6 +332,9 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
                 return false;
         }
     }
+    // Nobody becomes his own boss, nor the boss of his own boss: the org chart has no loops.
+    if (cambia(antes, despues, "reportaA") && cierraCiclo(e, variable(vars, "uid"), texto(&despues, "reportaA"), leer))
+        return false;
     return muro::fichaMiembro(quien, vars, antes, despues, leer);
 }
 
