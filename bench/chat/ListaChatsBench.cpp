@@ -2,6 +2,7 @@
 // top; the list's summary is worked out again and applied to the model as single-row changes
 // (aim: under 1 ms to the model's change signals). Also one row's paint.
 #include "chat/ChatsColumna.h"
+#include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/ResumenLista.h"
 

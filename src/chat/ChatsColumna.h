@@ -43,16 +43,6 @@ class TaErrorPanel;
 class TaEsqueletoLista;
 class TaNoDisponible;
 
-class ListaChatsDelegado : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    static constexpr int kAltoFila = 62;
-    static constexpr int kAltoEncabezado = 30;
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
-    QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
-};
-
 class ChatsColumna : public QWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 // company's chats, the detail placeholder, the routing of every area, the company switch and the
 // column widths. PNG captures in light and dark.
 #include "chat/ChatsColumna.h"
+#include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "app/MainSplit.h"
 #include "model/BloqueosStore.h"

@@ -3,6 +3,7 @@
 // selected when they arrive (and given up after their checks). PNG captures in light and dark.
 #include "chat/BorradoresStore.h"
 #include "chat/ChatsColumna.h"
+#include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
 #include "kit/TaNoDisponible.h"

@@ -4,7 +4,8 @@
 // poll, schedule a message (with my scheduled ones of
 // the chat, which can be cancelled) and turn a message into a record. Each is a window-modal
 // QDialog sized by taHoja; it calls its callback with what the user chose and closes itself;
-// "Cancelar" or Escape close it without calling. Lists are item views over models. GUI thread only.
+// "Cancelar" or Escape close it without calling. Lists are item views over models. The polls' sheets
+// are in HojasEncuesta.cpp, scheduling and converting in HojasProgramar.cpp. GUI thread only.
 #include "kit/HojaMensajeBase.h"
 #include "model/Chat.h"
 #include "model/Mensaje.h"

@@ -1,0 +1,209 @@
+#include "chat/burbuja/TaDisenoBurbuja.h"
+#include "chat/voz/AccionesDetectadas.h"
+#include "chat/voz/PiezaResumenVoz.h"
+
+#include "chat/burbuja/TaPiezasBurbuja.h"
+
+#include "chat/TaBurbujaLayout.h"
+#include "chat/TaMemoTextoRico.h"
+#include "chat/burbuja/TaMenuBurbuja.h"
+#include "chat/hojas/PiezaCierreTarjeta.h"
+#include "media/TaFiltroURL.h"
+#include "model/FechasChat.h"
+#include "model/FuncionesComunes.h"
+#include "theme/TaColor.h"
+#include "theme/TaGrafemas.h"
+#include "theme/TaMemoriaColor.h"
+#include "theme/TaMotorFormato.h"
+#include "theme/TaPintura.h"
+
+#include <QBrush>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <unicode/uchar.h>
+
+using namespace TaBurbujaMedidas;
+using namespace TaPiezasBurbuja;
+
+// ---- Cache -----------------------------------------------------------------------
+
+TaDisenador::TaDisenador(int capacidad) : m_capacidad(std::max(8, capacidad))
+{
+    m_actual = m_conversaciones.emplace(QString(), Conversacion{}).first;
+}
+
+void TaDisenador::fijarConversacion(const QString &id)
+{
+    if (id == m_actual->first)
+        return;
+    auto it = m_conversaciones.find(id);
+    if (it == m_conversaciones.end()) {
+        // Room for one more: the least recently shown conversation goes (never the current one).
+        while (int(m_conversaciones.size()) >= kConversaciones) {
+            auto viejo = m_conversaciones.end();
+            for (auto c = m_conversaciones.begin(); c != m_conversaciones.end(); ++c)
+                if (c != m_actual && (viejo == m_conversaciones.end() || c->second.uso < viejo->second.uso))
+                    viejo = c;
+            if (viejo == m_conversaciones.end())
+                break;
+            m_conversaciones.erase(viejo);
+        }
+        it = m_conversaciones.emplace(id, Conversacion{m_actual->second.contexto, {}, 0}).first;
+    }
+    m_actual = it;
+    m_actual->second.uso = ++m_reloj;
+}
+
+void TaDisenador::soltar(const QString &id)
+{
+    auto it = m_conversaciones.find(id);
+    if (it == m_conversaciones.end())
+        return;
+    if (it == m_actual)
+        it->second.cache = {};
+    else
+        m_conversaciones.erase(it);
+}
+
+void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
+{
+    Conversacion &c = m_actual->second;
+    if (contexto == c.contexto)
+        return;
+    TaContextoBurbuja sinRecibos = c.contexto;
+    sinRecibos.recibos = contexto.recibos;
+    const bool soloRecibos = sinRecibos == contexto;
+    c.contexto = contexto;
+    // Receipts show on the user's own messages only: a change of them (a read mark, a presence)
+    // lays those out again, not the others.
+    if (soloRecibos)
+        c.cache.removeIf([](const auto &par) {
+            const TaFilaMensaje &f = par.value().fila;
+            return f.mio || (!f.mensaje->miUid.isEmpty() && f.mensaje->autorUid == f.mensaje->miUid);
+        });
+    else
+        c.cache = {};
+}
+
+int TaDisenador::entradasTotales() const
+{
+    int n = 0;
+    for (const auto &c : m_conversaciones)
+        n += int(c.second.cache.size());
+    return n;
+}
+
+void TaDisenador::vaciar()
+{
+    for (auto &c : m_conversaciones)
+        c.second.cache = {};
+}
+
+std::optional<TaRefMensajeInfo> TaDisenador::previaDe(const TaFilaMensaje &fila) const
+{
+    if (m_previas && fila.tipo == TaFilaMensaje::Tipo::mensaje)
+        if (const std::optional<TaRefMensaje> ref = TaRefMensaje::en(fila.mensaje->texto))
+            return m_previas->buscar(contexto().cuenta, *ref);
+    return std::nullopt;
+}
+
+QHash<TaDisenador::Clave, TaDisenador::Entrada>::iterator
+TaDisenador::buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
+                    const std::optional<TaRefMensajeInfo> &previa)
+{
+    QHash<Clave, Entrada> &cache = m_actual->second.cache;
+    const auto it = cache.find(Clave{fila.clave, ancho});
+    if (it == cache.end() || it->estado != estado || it->previa != previa)
+        return cache.end();
+    // The whole row is compared, so a reused key never shows stale content. A row brought back
+    // under a new revision (its conversation opened again) is the same row when all else is.
+    if (it->fila.revision != fila.revision) {
+        const quint64 antes = it->fila.revision;
+        it->fila.revision = fila.revision;
+        if (it->fila == fila)
+            return it;
+        it->fila.revision = antes;
+        return cache.end();
+    }
+    return it->fila == fila ? it : cache.end();
+}
+
+std::shared_ptr<const TaDisenoBurbuja> TaDisenador::guardado(const TaFilaMensaje &fila, double ancho,
+                                                             const TaEstadoFila &estado)
+{
+    const auto it = buscar(fila, ancho, estado, previaDe(fila));
+    if (it == m_actual->second.cache.end())
+        return nullptr;
+    it->uso = ++m_reloj;
+    return it->diseno;
+}
+
+QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado)
+{
+    const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
+    if (const auto it = buscar(fila, ancho, estado, previa); it != m_actual->second.cache.end())
+        return it->diseno->tamano;
+    ++m_construidos;
+    const TaPiezasBurbuja::SinGuardarTextos sinGuardar;
+    return disenar(fila, contexto(), ancho, estado, previa).tamano;
+}
+
+void TaDisenador::recortar(const QString &id, int quedan)
+{
+    auto it = m_conversaciones.find(id);
+    if (it == m_conversaciones.end())
+        return;
+    QHash<Clave, Entrada> &cache = it->second.cache;
+    if (cache.size() <= quedan)
+        return;
+    if (quedan <= 0) {
+        cache = {};
+        return;
+    }
+    QList<quint64> usos;
+    usos.reserve(cache.size());
+    for (const Entrada &e : std::as_const(cache))
+        usos << e.uso;
+    auto corte = usos.end() - quedan;
+    std::nth_element(usos.begin(), corte, usos.end());
+    const quint64 minimo = *corte;
+    QHash<Clave, Entrada> quedanEntradas;
+    quedanEntradas.reserve(quedan);
+    for (auto e = cache.cbegin(); e != cache.cend(); ++e)
+        if (e->uso >= minimo)
+            quedanEntradas.insert(e.key(), e.value());
+    cache = std::move(quedanEntradas);   // a new table: the room of the old one goes too
+}
+
+std::shared_ptr<const TaDisenoBurbuja> TaDisenador::diseno(const TaFilaMensaje &fila, double ancho,
+                                                           const TaEstadoFila &estado)
+{
+    const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
+    QHash<Clave, Entrada> &cache = m_actual->second.cache;
+    if (const auto it = buscar(fila, ancho, estado, previa); it != cache.end()) {
+        it->uso = ++m_reloj;
+        return it->diseno;
+    }
+    auto nuevo = std::make_shared<const TaDisenoBurbuja>(disenar(fila, contexto(), ancho, estado, previa));
+    ++m_construidos;
+    const Clave k{fila.clave, ancho};
+    if (!cache.contains(k) && cache.size() >= m_capacidad) {
+        // Full: the least recently used half goes.
+        QList<quint64> usos;
+        usos.reserve(cache.size());
+        for (const Entrada &e : std::as_const(cache))
+            usos << e.uso;
+        auto medio = usos.begin() + usos.size() / 2;
+        std::nth_element(usos.begin(), medio, usos.end());
+        const quint64 corte = *medio;
+        cache.removeIf([corte](const auto &par) { return par.value().uso < corte; });
+    }
+    cache.insert(k, Entrada{fila, estado, previa, nuevo, ++m_reloj});
+    return nuevo;
+}
