@@ -47,6 +47,7 @@ bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars
                               const Reglas::Lector &leer);
 bool borraMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 bool moderaMensajes(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
+bool vaciaElChat(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer);
 
 // First match wins: the more specific rows come first.
 const std::vector<ReglaAcceso> kTabla = {
@@ -574,7 +575,29 @@ bool borraMensaje(const Identidad &quien, const VariablesRegla &vars, const db::
     const std::string_view uid = autor && autor->isString() ? std::string_view(autor->stringValue()) : texto(doc, "de");
     if (!quien.uid.empty() && uid == quien.uid)
         return true;
-    return moderaMensajes(quien, vars, leer);
+    return vaciaElChat(quien, vars, leer) || moderaMensajes(quien, vars, leer);
+}
+
+// "Vaciar chat" deletes every message of a chat: its creator, one of its administrators, or the
+// owner of a personal note may; never in a direct chat or the support chat.
+bool vaciaElChat(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
+{
+    const std::string_view chatId = variable(vars, "chat");
+    if (quien.uid.empty() || chatId.empty() || chatId.starts_with("dm_") || chatId.starts_with("soporte_"))
+        return false;
+    const std::string_view e = variable(vars, "e");
+    const std::string base = !e.empty() ? "empresas/" + std::string(e) : "conexiones/" + std::string(variable(vars, "k"));
+    auto ruta = db::Path::parse(base + "/chats/" + std::string(chatId));
+    const db::Value *chat = ruta.ok() ? leer(*ruta) : nullptr;
+    if (!chat)
+        return false;
+    const db::Value *directo = campo(chat, "esDirecto");
+    if (directo && directo->isBoolean() && directo->boolValue())
+        return false;
+    const db::Value *solo = campo(chat, "esSolo");
+    if (solo && solo->isBoolean() && solo->boolValue())
+        return texto(chat, "soloUid") == quien.uid || texto(chat, "creadorUid") == quien.uid;
+    return texto(chat, "creadorUid") == quien.uid || enLista(chat, "admins", quien.uid);
 }
 
 // An administrator of the company whose chat it is, or of one of the companies a connection joins.

@@ -251,8 +251,9 @@ TEST_F(Escrituras, MiembrosNombresYSolicitudes)
 
 TEST_F(Escrituras, VaciarBorraTodoAntesDeDecirQueSi)
 {
+    // Ana made the chat: she may empty it (the service refuses anybody else but its admins).
     const std::string ruta = chatRuta("c1");
-    ASSERT_TRUE(e.escribir(ruta, Value::map({{"titulo", "Uno"}, {"ultimoMensaje", "hola"}})));
+    ASSERT_TRUE(e.escribir(ruta, Value::map({{"titulo", "Uno"}, {"ultimoMensaje", "hola"}, {"creadorUid", ana.toStdString()}})));
     db::Batch b;
     for (int i = 0; i < 650; ++i)
         b.mutations.push_back(db::Mutation::set(db::Path::parse(ruta + "/mensajes/m" + std::to_string(i)).value(),

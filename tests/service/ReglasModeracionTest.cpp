@@ -106,6 +106,41 @@ TEST_P(ModeracionEnServicio, ElContenidoReportadoLoBorraSuAutorOUnAdministrador)
               kSi);
 }
 
+TEST_P(ModeracionEnServicio, VaciarUnChatLoHacenSuCreadorSusAdministradoresOElDuenoDeLaNota)
+{
+    // "Vaciar chat" deletes every message, whoever wrote it: the chat's creator, one of its
+    // administrators, the owner of a personal note; never another member, nor in a direct chat.
+    const Identidad kCaro = Identidad::usuario("caro");
+    auto r = (*e)->confirmarAhora(
+        kServidor,
+        lote({fijar("empresas/e1/usuarios/caro", Value::map({{"nombre", "Caro"}})),
+              fijar("empresas/e1/chats/g2", Value::map({{"titulo", "Ventas"}, {"creadorUid", "beto"},
+                                                        {"admins", Value::array({"caro"})},
+                                                        {"miembros", Value::array({"ana", "beto", "caro"})}})),
+              fijar("empresas/e1/chats/n1", Value::map({{"esSolo", true}, {"soloUid", "beto"}, {"miembros", Value::array({"beto"})}})),
+              fijar("empresas/e1/chats/dm_ana_beto", Value::map({{"esDirecto", true}, {"creadorUid", "beto"},
+                                                                 {"miembros", Value::array({"ana", "beto"})}}))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    const struct {
+        const char *caso;
+        Identidad quien;
+        std::string chat;
+        int codigo;
+    } casos[] = {
+        {"el creador del grupo", kBeto, "g2", kSi},
+        {"una administradora del grupo", kCaro, "g2", kSi},
+        {"otro miembro del grupo", kAna, "g1", kNo},
+        {"el dueño de su nota", kBeto, "n1", kSi},
+        {"el creador de un chat directo", kBeto, "dm_ana_beto", kNo},
+    };
+    for (const auto &c : casos) {
+        const std::string ruta = "empresas/e1/chats/" + c.chat + "/mensajes/x1";
+        ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(ruta, m_mensaje("jefa"))})).ok());
+        EXPECT_EQ(escribir(c.quien, db::Mutation::deleteDocument(P(ruta))), c.codigo) << c.caso;
+        EXPECT_EQ(existe(ruta), c.codigo != kSi) << c.caso;
+    }
+}
+
 TEST_P(ModeracionEnServicio, ElVeredictoDeUnReporteEsDeUnAdministrador)
 {
     const auto veredicto = [](const char *uid) {
