@@ -1,7 +1,7 @@
 #include "chat/conversacion/ChatDetailView.h"
 
 #include "chat/ColaAdjuntos.h"
-#include "chat/FondosChat.h"
+#include "kit/FondosChat.h"
 #include "chat/HojaFondoChat.h"
 #include "chat/conversacion/HojaChat.h"
 #include "chat/hojas/HojasAcciones.h"

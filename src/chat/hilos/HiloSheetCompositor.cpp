@@ -5,7 +5,7 @@
 #include "media/TaCarpetaDialogo.h"
 #include "chat/BorradoresStore.h"
 #include "chat/ColaAdjuntos.h"
-#include "chat/FondosChat.h"
+#include "kit/FondosChat.h"
 #include "chat/TaBotonEnviar.h"
 #include "kit/TaNoDisponible.h"
 #include "chat/burbuja/TaMediaBurbuja.h"
