@@ -265,6 +265,17 @@ constexpr Entrada kMapa[] = {
     {"mappin.and.ellipse", 0xe55f},                // place
     {"chart.bar.fill", 0xe26b},                    // bar_chart
     {"chart.bar.xaxis", 0xe26b},                   // bar_chart
+    // The settings panes.
+    {"camera", 0xe412},                            // photo_camera
+    {"number.circle.fill", 0xe9ef},                // tag
+    {"laptopcomputer", 0xe31e},                    // laptop
+    {"server.rack", 0xe875},                       // dns
+    {"person.text.rectangle.fill", 0xe851},        // account_box
+    {"lock.rotation", 0xe0da},                     // vpn_key
+    {"circle.lefthalf.filled", 0xe1ae},            // brightness_medium
+    {"hand.raised.slash.fill", 0xe14b},            // block
+    {"checkmark.shield.fill", 0xe8e8},             // verified_user
+    {"bell.badge.fill", 0xe7f7},                   // notifications_active
     {"circle", 0xe836},                            // radio_button_unchecked
     {"largecircle.fill.circle", 0xe837},           // radio_button_checked
     {"smallcircle.filled.circle", 0xe837},         // radio_button_checked

@@ -1,6 +1,7 @@
 // The settings palette's helpers: avatar colours, initials, web addresses, background presets and
 // the bounds of their memo tables.
 #include "settings/AjustesAyudas.h"
+#include "theme/TaIconos.h"
 
 #include <gtest/gtest.h>
 
@@ -68,3 +69,24 @@ TEST(AjustesAyudas, FondosYClavesViejas)
 }
 
 } // namespace
+
+// Every symbol the settings panes draw has a glyph (an unknown name paints the fallback "?").
+TEST(AjustesAyudas, LosSimbolosDeLosPanelesTienenGlifo)
+{
+    const char *simbolos[] = {
+        "bubble.left.and.bubble.right", "at", "star", "bubble.left", "camera", "bell", "checkmark.circle", "checkmark.square",
+        "doc.text", "calendar", "speaker.wave.3", "archivebox", "checkmark.seal", "person.badge.plus",
+        "person.crop.circle.badge.checkmark", "speaker.wave.2", "exclamationmark.triangle.fill", "bell.slash",
+        "envelope.fill", "building.2.fill", "person.badge.plus.fill", "hand.raised.fill", "person.crop.circle.fill",
+        "checkmark", "chevron.right", "checkmark.circle.fill", "xmark.circle.fill", "photo.on.rectangle", "photo.fill",
+        "trash.fill", "sun.max.fill", "moon.fill", "circle.lefthalf.filled", "paintpalette.fill",
+        "person.crop.circle.badge.questionmark", "person.2.badge.gearshape", "checkmark.shield.fill", "eye.slash.fill",
+        "hand.raised.slash.fill", "shield.lefthalf.filled", "person.fill", "flag.fill", "person.2.fill", "number",
+        "envelope.badge.fill", "person.text.rectangle.fill", "lock.rotation", "phone.fill",
+        "rectangle.portrait.and.arrow.right", "person.crop.circle", "trash", "bubble.left.and.bubble.right.fill",
+        "doc.text.fill", "lock.shield.fill", "number.circle.fill", "laptopcomputer", "server.rack", "doc.on.doc",
+        "magnifyingglass", "photo.badge.exclamationmark",
+    };
+    for (const char *s : simbolos)
+        EXPECT_TRUE(TaIconos::conoce(QString::fromLatin1(s))) << s;
+}
