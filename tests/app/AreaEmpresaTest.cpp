@@ -73,3 +73,21 @@ TEST(AreaEmpresa, ElResumenSubeElLogoPorElAlmacenDeLaVentana)
     mia.modelo->detener();
     suya.modelo->detener();
 }
+
+// The window's way into one section of "Mi Empresa" (the settings' reports and join requests):
+// its id picks the section; an unknown id leaves the one shown.
+TEST(AreaEmpresa, UnaSeccionPorSuId)
+{
+    EntornoServicio e;
+    QWidget ventana;
+    MainSplit::PantallaArea p = TaAreaEmpresa::fabricar(Seccion::empresa, &ventana, *e.db, AjustesCanal{e.auth, e.callable},
+                                                        &e.plataforma->storage(), e.auth);
+    ASSERT_NE(p.modelo, nullptr);
+    ZiRoridirModelo &m = static_cast<TaAreaEmpresa *>(p.modelo)->modelo();
+    p.modelo->abrirSeccion(QStringLiteral("reportes"));
+    EXPECT_EQ(m.seccion(), SeccionEmpresa::reportes);
+    p.modelo->abrirSeccion(QStringLiteral("ingresos"));
+    EXPECT_EQ(m.seccion(), SeccionEmpresa::ingresos);
+    p.modelo->abrirSeccion(QStringLiteral("no-existe"));
+    EXPECT_EQ(m.seccion(), SeccionEmpresa::ingresos);
+}

@@ -102,6 +102,25 @@ TEST_F(Ventana, UnaPublicacionCompartidaAbreElFeed)
     EXPECT_TRUE(v.feed.llamadas.isEmpty());
 }
 
+// The settings' Administración opens a section of the company area ("Reportes", "Solicitudes de
+// ingreso"): the window moves to the company area, which starts first and is then told the section.
+TEST_F(Ventana, AjustesAbreUnaSeccionDeLaEmpresa)
+{
+    ASSERT_TRUE(v.mostrar());
+    m.setDestinoBarra(DestinoBarra::area(Seccion::ajustes));
+    ASSERT_TRUE(v.ajustes.onAbrirEmpresa);
+    v.limpiarLlamadas();
+    v.ajustes.onAbrirEmpresa(QStringLiteral("reportes"));
+    EXPECT_EQ(m.seccion(), Seccion::empresa);
+    EXPECT_EQ(v.empresa.llamadas, (QStringList{"iniciar A u1 Ana", "abrirSeccion reportes"}));
+    // No section: nothing moves.
+    m.setDestinoBarra(DestinoBarra::area(Seccion::chats));
+    v.limpiarLlamadas();
+    m.abrirSeccionEmpresa(QString());
+    EXPECT_EQ(m.seccion(), Seccion::chats);
+    EXPECT_TRUE(v.empresa.llamadas.isEmpty());
+}
+
 TEST_F(Ventana, CambioDeEmpresaConAjustesALaVista)
 {
     ASSERT_TRUE(v.mostrar());

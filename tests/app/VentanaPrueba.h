@@ -28,6 +28,7 @@ struct AreaQueAnota : TaModeloArea {
     }
     void detener() override { llamadas << QStringLiteral("detener"); }
     void abrirPublicacion(const QString &id) override { llamadas << QStringLiteral("abrirPublicacion ") + id; }
+    void abrirSeccion(const QString &id) override { llamadas << QStringLiteral("abrirSeccion ") + id; }
 };
 
 // Counters whose state a test sets; records the routes and stamps it is given.
