@@ -15,6 +15,7 @@
 #include "support/CapturaPng.h"
 
 #include "permissions/TaAutorizacion.h"
+#include "theme/TaEstilo.h"
 #include "platform/cliente/TransporteMemoria.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
+
+#include <cmath>
 
 using db::Value;
 
@@ -119,6 +122,32 @@ TEST(CulturaFeed, EntradaDelAnimoParaUnPromedio)
 // In a column as narrow as the window gives the feed, the culture section's long subtitle ends in
 // "…" (whole in its tooltip) and the search stays inside the column; it pushed the search past the
 // column's edge. Wider, it shows whole.
+TEST(CulturaFeed, ElDetalleDeUnaCabeceraSeMuestraEnteroONoSeMuestra)
+{
+    // The mood card's header: its title, today's count beside it, "Ver el equipo" at the end. At
+    // each width the count is painted whole or left out for the tooltip, never cut to "T…".
+    const QString titulo = QStringLiteral("¿Cómo te sientes hoy?"), detalle = QStringLiteral("Tú y 12 personas más");
+    FeedCabeceraSeccion c(titulo, QStringLiteral("heart.fill"), {0xFFFF375F, 0xFFFF2D55});
+    c.fijarDetalle(detalle);
+    c.fijarAccesorio(new QPushButton(QStringLiteral("Ver el equipo")));
+    QFont ft = taFuente(TaEstilo::subencabezado);
+    ft.setWeight(QFont::Bold);
+    const int anchoAccesorio = c.findChild<QPushButton *>()->sizeHint().width();
+    const int entero = 32 + int(std::ceil(QFontMetricsF(ft).horizontalAdvance(titulo))) + 8
+        + int(std::ceil(QFontMetricsF(taFuente(TaEstilo::nota)).horizontalAdvance(detalle))) + 8 + anchoAccesorio + 2;
+    const struct { int ancho; bool conDetalle; } casos[] = {
+        {entero + 40, true}, {entero, true}, {entero - 10, false}, {entero - 60, false}, {200, false},
+    };
+    c.show();
+    for (const auto &caso : casos) {
+        c.resize(caso.ancho, 28);
+        girar(10);
+        EXPECT_EQ(c.detalleMostrado(), caso.conDetalle ? detalle : QString()) << caso.ancho;
+        EXPECT_EQ(c.toolTip(), caso.conDetalle ? QString() : titulo + QStringLiteral(" · ") + detalle) << caso.ancho;
+        EXPECT_EQ(c.accessibleName(), titulo + QStringLiteral(", ") + detalle) << caso.ancho;
+    }
+}
+
 TEST_F(PantallaMuro, ElSubtituloLargoNoEmpujaLaBusqueda)
 {
     b.modelo->ponerSeccion(FeedSeccion::cultura);

@@ -522,7 +522,38 @@ void FeedCabeceraSeccion::fijarDetalle(const QString &detalle)
         return;
     m_detalle = detalle;
     setAccessibleName(detalle.isEmpty() ? m_titulo : m_titulo + QStringLiteral(", ") + detalle);
+    ponerAyuda();
     update();
+}
+
+FeedCabeceraSeccion::Reparto FeedCabeceraSeccion::repartir() const
+{
+    Reparto r;
+    const double derecha = m_accesorio ? m_accesorio->geometry().left() - 8 : width();
+    r.x = 24 + 8;
+    const double libre = std::max(0.0, derecha - r.x);
+    QFont ft = taFuente(TaEstilo::subencabezado);
+    ft.setWeight(QFont::Bold);
+    // The title keeps its room; the detail gives way first.
+    r.anchoTitulo = std::min(QFontMetricsF(ft).horizontalAdvance(m_titulo), libre);
+    r.xDetalle = r.x + r.anchoTitulo + 8;
+    r.libreDetalle = std::max(0.0, derecha - r.xDetalle);
+    return r;
+}
+
+QString FeedCabeceraSeccion::detalleMostrado() const
+{
+    if (m_detalle.isEmpty())
+        return {};
+    return QFontMetricsF(taFuente(TaEstilo::nota)).horizontalAdvance(m_detalle) <= repartir().libreDetalle ? m_detalle : QString();
+}
+
+void FeedCabeceraSeccion::ponerAyuda()
+{
+    // A detail left out for want of room is read in the tooltip.
+    const QString ayuda = !m_detalle.isEmpty() && detalleMostrado().isEmpty() ? m_titulo + QStringLiteral(" · ") + m_detalle : QString();
+    if (toolTip() != ayuda)
+        setToolTip(ayuda);
 }
 
 void FeedCabeceraSeccion::fijarAccesorio(QWidget *w)
@@ -550,10 +581,11 @@ QSize FeedCabeceraSeccion::minimumSizeHint() const { return QSize(80, sizeHint()
 
 void FeedCabeceraSeccion::resizeEvent(QResizeEvent *)
 {
-    if (!m_accesorio)
-        return;
-    const QSize t = m_accesorio->sizeHint();
-    m_accesorio->setGeometry(width() - t.width(), (height() - t.height()) / 2, t.width(), t.height());
+    if (m_accesorio) {
+        const QSize t = m_accesorio->sizeHint();
+        m_accesorio->setGeometry(width() - t.width(), (height() - t.height()) / 2, t.width(), t.height());
+    }
+    ponerAyuda();
 }
 
 void FeedCabeceraSeccion::paintEvent(QPaintEvent *)
@@ -566,23 +598,18 @@ void FeedCabeceraSeccion::paintEvent(QPaintEvent *)
     p.setBrush(TaColor::tinte(color).actual());
     p.drawRoundedRect(tile, 8, 8);
     p.drawPixmap(QPointF(tile.left() + 5, tile.top() + 5), TaIconos::icono(m_icono, TaColor::textoBadge(color).actual(), 14).pixmap(14, 14));
-    const double derecha = m_accesorio ? m_accesorio->geometry().left() - 8 : width();
-    double x = tile.right() + 8;
-    const double libre = std::max(0.0, derecha - x);
+    const Reparto r = repartir();
     QFont ft = taFuente(TaEstilo::subencabezado);
     ft.setWeight(QFont::Bold);
-    const QFont fd = taFuente(TaEstilo::nota);
-    const QFontMetricsF mt(ft), md(fd);
-    // The title keeps its room; the detail gives way first.
-    const double anchoTitulo = std::min(mt.horizontalAdvance(m_titulo), libre);
+    const QFontMetricsF mt(ft);
     p.setFont(ft);
     p.setPen(TaColor::etiqueta().actual());
-    p.drawText(QRectF(x, 0, anchoTitulo + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, mt.elidedText(m_titulo, Qt::ElideRight, anchoTitulo + 1));
-    x += anchoTitulo + 8;
-    if (!m_detalle.isEmpty() && derecha - x > 12) {
-        p.setFont(fd);
+    p.drawText(QRectF(r.x, 0, r.anchoTitulo + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+               mt.elidedText(m_titulo, Qt::ElideRight, r.anchoTitulo + 1));
+    if (const QString detalle = detalleMostrado(); !detalle.isEmpty()) {
+        p.setFont(taFuente(TaEstilo::nota));
         p.setPen(gris().actual());
-        p.drawText(QRectF(x, 0, derecha - x, height()), Qt::AlignLeft | Qt::AlignVCenter, md.elidedText(m_detalle, Qt::ElideRight, derecha - x));
+        p.drawText(QRectF(r.xDetalle, 0, r.libreDetalle, height()), Qt::AlignLeft | Qt::AlignVCenter, detalle);
     }
 }
 

@@ -48,6 +48,9 @@ public:
     void fijarAccesorio(QWidget *w);   // taken over; null removes it
     QString titulo() const { return m_titulo; }
     QString detalle() const { return m_detalle; }
+    // The detail as painted at the present width: whole where it fits beside the title, else
+    // nothing (never cut; the tooltip then carries it).
+    QString detalleMostrado() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -56,6 +59,12 @@ protected:
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    // Where the title and the detail go: the title's width and the detail's left edge and room.
+    struct Reparto {
+        double x = 0, anchoTitulo = 0, xDetalle = 0, libreDetalle = 0;
+    };
+    Reparto repartir() const;
+    void ponerAyuda();
     QString m_titulo, m_icono, m_detalle;
     std::array<quint32, 2> m_color;
     QWidget *m_accesorio = nullptr;
