@@ -3,6 +3,7 @@
 #include "settings/AjustesAyudas.h"
 #include "settings/AjustesEstados.h"
 #include "settings/AjustesFormulario.h"
+#include "settings/AjustesHojaHandle.h"
 #include "settings/AjustesModelo.h"
 
 #include "gate/PuertaHoja.h"
@@ -271,6 +272,13 @@ void AjustesCuentaPane::pedirEliminar()
         m_modelo.store().eliminarCuenta();
 }
 
+void AjustesCuentaPane::cambiarHandle()
+{
+    auto *hoja = new AjustesHojaHandle(m_modelo.store(), m_modelo.canal(), this);
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    hoja->open();
+}
+
 void AjustesCuentaPane::agregarCorreo()
 {
     AjustesCuentasPuerto *p = m_modelo.cuentas;
@@ -347,9 +355,7 @@ QWidget *AjustesCuentaPane::construir()
     h->addWidget(arroba);
     auto *cambiar = new PuertaBotonBarra(QStringLiteral("Cambiar…"), handle);
     cambiar->setObjectName(QStringLiteral("cambiarHandle"));
-    // The sheet that picks and saves a new @ is not in this version yet.
-    cambiar->setEnabled(false);
-    cambiar->setToolTip(QStringLiteral("Cambiar tu @ todavía no está disponible en esta versión"));
+    connect(cambiar, &QAbstractButton::clicked, this, &AjustesCuentaPane::cambiarHandle);
     h->addWidget(cambiar);
     cuenta->agregarFila(ajustesFilaEtiquetada(
         new AjustesEtiqueta(QStringLiteral("at"), AjustesTono::morado(), QStringLiteral("@usuario"), QStringLiteral("Tu identificador público en Tandelo")),

@@ -1,6 +1,7 @@
 #pragma once
 // The "Cuenta" pane: what belongs to the signed-in account rather than to the member in a company:
-// its e-mail (or "Agrega tu correo" by a code when it entered with a phone), its @, its user id,
+// its e-mail (or "Agrega tu correo" by a code when it entered with a phone), its @ (changed in its
+// sheet), its user id,
 // the password-reset mail, the phones linked to it (live), the current workspace's identity, the
 // accounts saved on this device (switched to with one click after "¿Cambiar de cuenta?", forgotten
 // with a swipe, or "Agregar otra cuenta" signing out while this one stays saved), signing out and
@@ -74,6 +75,8 @@ public:
     void pedirCerrarSesion();
     void pedirEliminar();
     void agregarCorreo();
+    // Opens the sheet that changes the @.
+    void cambiarHandle();
 
 protected:
     QString firma() const override;

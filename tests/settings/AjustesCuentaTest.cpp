@@ -5,16 +5,20 @@
 #include "settings/AjustesAyudas.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesFormulario.h"
+#include "settings/AjustesHojaHandle.h"
 #include "settings/AjustesModelo.h"
 
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaBotonProminente.h"
 #include "theme/TaDeslizarAcciones.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -317,4 +321,37 @@ TEST_F(PanelCuenta, CerrarSesionYEliminarTrasPreguntar)
     QTest::mouseClick(hijo<AjustesFilaAccion>("cerrarSesion"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return salidasDeLaCuenta == 1; }));
     EXPECT_FALSE(modelo->store().corriendo());
+}
+
+// "Cambiar…" opens the @ sheet: a malformed or taken @ cannot be saved, a free one is stored by the
+// service and the pane shows it.
+TEST_F(PanelCuenta, CambiarElArrobaEnSuHoja)
+{
+    ASSERT_TRUE(e.escribir("handles/beto.x", Value::map({{"tipo", "usuario"}, {"uid", "beto"}})));
+    mostrar();
+    auto *cambiar = pane->cuerpo()->findChild<QAbstractButton *>(QStringLiteral("cambiarHandle"));
+    ASSERT_TRUE(cambiar && cambiar->isEnabled());
+    QTest::mouseClick(cambiar, Qt::LeftButton);
+    AjustesHojaHandle *hoja = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (hoja = pane->findChild<AjustesHojaHandle *>()) != nullptr && hoja->isVisible(); }));
+    EXPECT_EQ(hoja->campo()->text(), QStringLiteral("ana"));
+    EXPECT_FALSE(hoja->guardar()->isEnabled());   // the one she has
+    struct Caso {
+        const char *texto;
+        TaEstadoHandle::Caso caso;
+    };
+    const Caso casos[] = {{"a", TaEstadoHandle::Caso::malFormato}, {"beto.x", TaEstadoHandle::Caso::noDisponible},
+                          {"ana.nueva", TaEstadoHandle::Caso::libre}};
+    for (const Caso &c : casos) {
+        hoja->campo()->clear();
+        QTest::keyClicks(hoja->campo(), QString::fromUtf8(c.texto));
+        ASSERT_TRUE(esperarQue([&] { return hoja->comprobador().estado().caso == c.caso; }, 5000)) << c.texto;
+        EXPECT_EQ(hoja->guardar()->isEnabled(), c.caso == TaEstadoHandle::Caso::libre) << c.texto;
+    }
+    QPointer<AjustesHojaHandle> viva(hoja);
+    QTest::mouseClick(hoja->guardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().miHandle() == QLatin1String("ana.nueva"); }, 8000));
+    ASSERT_TRUE(esperarQue([&] { return !viva || !viva->isVisible(); }));
+    ASSERT_TRUE(esperarQue([&] { return pane->cuerpo()->findChild<QLabel *>(QStringLiteral("miHandle")) &&
+                                        pane->cuerpo()->findChild<QLabel *>(QStringLiteral("miHandle"))->text() == QStringLiteral("@ana.nueva"); }));
 }

@@ -15,6 +15,7 @@
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaComandosArea.h"
 #include "theme/TaInterruptor.h"
 
 #include <QApplication>
@@ -269,6 +270,10 @@ TEST_F(Ajustes, PrivacidadBuscaOrdenaYDesbloqueaTrasConfirmar)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(&pane, QStringLiteral("ajustes-privacidad-oscuro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+    // The menu bar's Find puts the cursor in the search field.
+    pane.activateWindow();
+    pane.comandos()->buscar();
+    EXPECT_TRUE(pane.buscador()->campo()->hasFocus());
     pane.orden()->setCurrentIndex(1);
     EXPECT_EQ(nombres(), (QStringList{"Alba", "Beto Gil", "Carla Díaz"}));
     // The search keeps the badge at everyone; a search that finds nobody says so.
