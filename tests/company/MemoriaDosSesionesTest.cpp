@@ -99,9 +99,9 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
 
     // He sees it live, under "Soy responsable".
     ASSERT_TRUE(esperarQue([&] { return titulos(*suyo) == QStringList({"Enviar el contrato"}); }));
-    auto chipMios = std::find_if(suyo->columna()->chipsRol().begin(), suyo->columna()->chipsRol().end(),
-                                 [](TaPastilla *p) { return p->texto() == "Soy responsable"; });
-    ASSERT_NE(chipMios, suyo->columna()->chipsRol().end());
+    const QList<TaPastilla *> chips = suyo->columna()->chipsRol();   // a copy: one list for both ends
+    auto chipMios = std::find_if(chips.begin(), chips.end(), [](TaPastilla *p) { return p->texto() == "Soy responsable"; });
+    ASSERT_NE(chipMios, chips.end());
     (*chipMios)->click();
     EXPECT_EQ(suyo->modulo().rol(), EmpMemoriaModulo::Rol::mios);
     ASSERT_EQ(titulos(*suyo), QStringList({"Enviar el contrato"}));
