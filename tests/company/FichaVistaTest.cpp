@@ -138,6 +138,11 @@ TEST_F(FichaVista, LoQueVeCadaUnoYLoQuePuedeHacer)
     ASSERT_EQ(abiertos.size(), 3);
     EXPECT_EQ(abiertos[1].toString(), "https://norte.mx");
     EXPECT_EQ(abiertos[2].toString(), "tel:+525512345678");
+    QWidget *direccion = suya.findChild<QWidget *>(QString::fromUtf8("contacto.Dirección"));
+    ASSERT_NE(direccion, nullptr);
+    QLabel *valor = direccion->findChild<QLabel *>("valor");
+    ASSERT_NE(valor, nullptr);
+    EXPECT_GE(valor->width(), valor->fontMetrics().horizontalAdvance("Calle 1, Centro")) << "the address shows whole";
     capturarPng(&suya, "empresa-ficha-miembro");
 
     // The administrator: editable logo, colour row with "Cambiar…", its explanation, no note.

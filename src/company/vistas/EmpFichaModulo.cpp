@@ -354,14 +354,16 @@ QWidget *EmpFichaModulo::contacto(QWidget *padre)
         f->setObjectName(QStringLiteral("contacto.") + rotulo);
         auto *h = new QHBoxLayout(f);
         h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(taEtiqueta(rotulo, TaEstilo::cuerpo, std::nullopt, f));
-        h->addStretch(1);
+        h->addWidget(taEtiqueta(rotulo, TaEstilo::cuerpo, std::nullopt, f), 0, Qt::AlignTop);
         if (enlace) {
-            auto *b = new QPushButton(valor, f);
+            h->addStretch(1);
+            // A long text is cut on the button (whole in its tooltip): it never widens the page.
+            const QString corto = valor.size() > 48 ? valor.left(47) + QChar(0x2026) : valor;
+            auto *b = new QPushButton(corto, f);
             b->setObjectName(QStringLiteral("enlace"));
             b->setFlat(true);
             b->setCursor(Qt::PointingHandCursor);
-            b->setToolTip(enlace->toString());
+            b->setToolTip(valor);
             taEstilo(b, TaEstilo::cuerpo, TaColor::marca());
             const QUrl u = *enlace;
             connect(b, &QPushButton::clicked, this, [u] {
@@ -374,9 +376,10 @@ QWidget *EmpFichaModulo::contacto(QWidget *padre)
             l->setObjectName(QStringLiteral("valor"));
             l->setWordWrap(true);
             sinEnsanchar(l);
+            l->setAlignment(Qt::AlignRight | Qt::AlignTop);
             if (seleccionable)
                 l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            h->addWidget(l);
+            h->addWidget(l, 1);
         }
         col->addWidget(f);
     };
