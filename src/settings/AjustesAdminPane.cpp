@@ -45,6 +45,7 @@ AjustesAdminPane::AjustesAdminPane(AjustesModelo &modelo, QWidget *parent)
 
 AjustesAdminPane::~AjustesAdminPane()
 {
+    disconnect(m_reportes, nullptr, this, nullptr);   // its last change would rebuild a pane going away
     m_reportes->stop();
 }
 
