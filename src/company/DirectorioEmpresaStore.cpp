@@ -2,10 +2,12 @@
 
 #include "company/EscuchasEmpresa.h"
 #include "company/RegistrosEmpresa.h"
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
+#include "platform/db/Timestamp.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -439,6 +441,32 @@ void DirectorioEmpresaStore::cambiarRol(const QString &empresaId, const QString 
 {
     db::FieldInputs f{{db::FieldPath::field("rol"), std::string(aAdmin ? "admin" : "member")}};
     escribir(m_db, empresaId, uid, f, "cambiarRol");
+}
+
+void DirectorioEmpresaStore::guardarPerfilAjeno(const QString &empresaId, const QString &uid, const DatosPerfilAjeno &d)
+{
+    using db::FieldPath;
+    using db::FieldValue;
+    db::FieldInputs f{{FieldPath::field("telefono"), d.telefono.trimmed().toStdString()},
+                      {FieldPath::field("bio"), d.bio.trimmed().toStdString()},
+                      {FieldPath::field("habilidades"), valorListaTextos(d.habilidades)},
+                      {FieldPath::field("certificaciones"), valorListaTextos(d.certificaciones)},
+                      {FieldPath::field("logros"), valorListaTextos(d.logros)},
+                      {FieldPath::field("actualizado"), FieldValue::serverTimestamp()}};
+    if (d.cumple && d.cumple->isValid()) {
+        f.push_back({FieldPath::field("cumple"), cumpleMMDD(*d.cumple).toStdString()});
+        f.push_back({FieldPath::field("cumpleAnio"), std::int64_t(d.cumple->year())});
+    }
+    if (d.ingreso && d.ingreso->isValid())
+        f.push_back({FieldPath::field("ingreso"),
+                     db::Value(db::Timestamp::fromMillis(d.ingreso->startOfDay().toMSecsSinceEpoch()))});
+    else if (d.quitarIngreso)
+        f.push_back({FieldPath::field("ingreso"), FieldValue::deleteField()});
+    if (d.nombre) {
+        f.push_back({FieldPath::field("nombre"), d.nombre->toStdString()});
+        f.push_back({FieldPath::field("iniciales"), inicialesDeNombre(*d.nombre).toStdString()});
+    }
+    escribir(m_db, empresaId, uid, f, "guardarPerfilAjeno");
 }
 
 void DirectorioEmpresaStore::establecerActivo(const QString &empresaId, const MiembroDirectorioEmp &miembro, bool activo,

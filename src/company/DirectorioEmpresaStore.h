@@ -103,6 +103,21 @@ struct DatosMiPerfil {
 
 struct PuestoEmpresa;
 
+// What an administrator changes of another member's profile (his own name goes through the
+// identity service, never here).
+struct DatosPerfilAjeno {
+    std::optional<QString> nombre;   // public form; written with its initials
+    QString telefono;
+    QString bio;
+    QStringList habilidades;
+    QStringList certificaciones;
+    QStringList logros;
+    std::optional<QDate> cumple;      // none: the stored birthday stays
+    std::optional<QDate> ingreso;     // none: see quitarIngreso
+    bool quitarIngreso = false;       // deletes a stored entry date
+    friend bool operator==(const DatosPerfilAjeno &, const DatosPerfilAjeno &) = default;
+};
+
 // The members of one company, live: every member document sorted by name (the locale's
 // comparison, capitals aside, digit runs by value; equal names keep the delivery's order) with the
 // indexes built from them on every delivery: by uid, the active ones, the distinct areas,
@@ -158,6 +173,10 @@ public:
                        const std::optional<QString> &reportaA, const std::optional<QStringList> &reportaATambien,
                        const std::optional<QString> &turnoId);
     void cambiarRol(const QString &empresaId, const QString &uid, bool aAdmin);
+    //  - guardarPerfilAjeno: phone and bio (trimmed), the three lists, `actualizado`, the birthday
+    //    ("MM-DD" and its year) when given, the entry date (a timestamp at the day's start, or
+    //    deleted), and the name with its initials when given.
+    void guardarPerfilAjeno(const QString &empresaId, const QString &uid, const DatosPerfilAjeno &datos);
     void establecerActivo(const QString &empresaId, const MiembroDirectorioEmp &miembro, bool activo, bool soyAdmin);
 
     // One delivery: sorted, handles filled, indexes rebuilt.

@@ -14,6 +14,7 @@
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "kit/TaNoDisponible.h"
@@ -26,7 +27,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QLabel>
@@ -291,7 +295,7 @@ TEST_F(PantallaDirectorio, MenusDeNadieUnoYVarios)
     QMenu una;
     dir->menus()->porSeleccion(una, {carla});
     EXPECT_EQ(textos(una), QStringList({"Ver perfil", "Copiar nombre", "Copiar correo", "Enviar correo", QString::fromUtf8("Copiar teléfono"),
-                                        "Asignar puesto", "Hacer administrador", "Dar de baja"}));
+                                        "Asignar puesto", "Editar perfil", "Hacer administrador", "Dar de baja"}));
     accion(una, QString::fromUtf8("Copiar teléfono"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "+52 (55) 1234-5678");
     accion(una, "Hacer administrador")->trigger();
@@ -312,6 +316,94 @@ TEST_F(PantallaDirectorio, MenusDeNadieUnoYVarios)
     dir->menus()->porSeleccion(ninguno, {"ido"});
     EXPECT_EQ(textos(ninguno).first(), "Copiar 0 contactos");
     EXPECT_FALSE(accion(ninguno, "Copiar sus correos")->isEnabled());
+}
+
+TEST_F(PantallaDirectorio, ElPerfilDeOtroLoEditaLaAdministradora)
+{
+    clicEn(carla);
+    ASSERT_TRUE(dir->ficha());
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.perfil"), Qt::LeftButton);
+    auto *hoja = qobject_cast<HojaEditarPerfilAjeno *>(dir->hoja());
+    ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->windowTitle(), "Editar perfil de Carla Ruiz");
+    EXPECT_EQ(hoja->campoHabilidades()->text(), "Excel, Caja");
+    hoja->campoNombre()->setText("  Carla   Ruiz Paz ");
+    hoja->campoTelefono()->setText(" 555 1234 \n");
+    hoja->conIngreso()->setChecked(true);
+    hoja->campoIngreso()->setDate(QDate(2024, 5, 2));
+    capturarPng(hoja, "directorio-perfil-ajeno");
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    DirectorioEmpresaStore &store = modelo->directorio();
+    ASSERT_TRUE(esperarQue([&] { return store.por(carla)->nombre == "Carla Ruiz Paz"; }));
+    EXPECT_EQ(store.por(carla)->telefono, "555 1234");
+    ASSERT_TRUE(store.por(carla)->ingreso);
+    EXPECT_EQ(store.por(carla)->ingreso->toLocalTime().date(), QDate(2024, 5, 2));
+    EXPECT_EQ(campo("empresas/e1/usuarios/" + s(carla), "iniciales"), Value("CR"));
+
+    // A member's own copy of the same write on someone else is refused, and nothing of it lands.
+    DirectorioEmpresaStore deBeto(*dbBeto);
+    DatosPerfilAjeno d;
+    d.nombre = QStringLiteral("Otra");
+    d.ingreso = QDate(2020, 1, 1);
+    deBeto.guardarPerfilAjeno("e1", carla, d);
+    girar(400);
+    EXPECT_EQ(store.por(carla)->nombre, "Carla Ruiz Paz");
+    EXPECT_EQ(store.por(carla)->ingreso->toLocalTime().date(), QDate(2024, 5, 2));
+}
+
+TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
+{
+    MiembroDirectorioEmp m;
+    m.id = "u1";
+    m.nombre = "Ana Ruiz";
+    m.ingreso = QDateTime(QDate(2023, 4, 1), QTime(0, 0));
+    m.cumple = "03-05";
+    m.cumpleAnio = 1990;
+    const struct {
+        const char *caso;
+        bool esYo;
+        std::function<void(HojaEditarPerfilAjeno &)> tocar;
+        std::function<void(const DatosPerfilAjeno &)> revisar;
+    } casos[] = {
+        {"sin tocar nada", false, [](HojaEditarPerfilAjeno &) {},
+         [](const DatosPerfilAjeno &d) {
+             EXPECT_EQ(d.nombre, std::optional<QString>("Ana Ruiz"));
+             EXPECT_EQ(d.cumple, std::optional<QDate>(QDate(1990, 3, 5)));
+             EXPECT_EQ(d.ingreso, std::optional<QDate>(QDate(2023, 4, 1)));
+             EXPECT_FALSE(d.quitarIngreso);
+         }},
+        {"sin fecha de ingreso", false, [](HojaEditarPerfilAjeno &h) { h.conIngreso()->setChecked(false); },
+         [](const DatosPerfilAjeno &d) {
+             EXPECT_FALSE(d.ingreso);
+             EXPECT_TRUE(d.quitarIngreso) << "the stored one is deleted";
+         }},
+        {"su propia ficha", true, [](HojaEditarPerfilAjeno &) {},
+         [](const DatosPerfilAjeno &d) { EXPECT_FALSE(d.nombre) << "his name goes through the identity"; }},
+        {"un nombre que no vale", false, [](HojaEditarPerfilAjeno &h) { h.campoNombre()->setText("ana@x.mx"); },
+         [](const DatosPerfilAjeno &d) { EXPECT_FALSE(d.nombre); }},
+        {"listas con blancos", false, [](HojaEditarPerfilAjeno &h) { h.campoHabilidades()->setText(" Excel ,, SQL "); },
+         [](const DatosPerfilAjeno &d) { EXPECT_EQ(d.habilidades, QStringList({"Excel", "SQL"})); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        HojaEditarPerfilAjeno h(m, c.esYo, {});
+        c.tocar(h);
+        c.revisar(h.datos());
+    }
+    // A name the rule refuses, typed: the save waits for a good one.
+    HojaEditarPerfilAjeno h(m, false, {});
+    h.campoNombre()->setText("ana@x.mx");
+    EXPECT_FALSE(h.botonGuardar()->isEnabled());
+    EXPECT_EQ(h.error()->text(), "Escribe tu nombre, no un correo.");
+    // His own changed name: the identity's refusal shows and nothing is handed over.
+    bool entregado = false;
+    HojaEditarPerfilAjeno propia(m, true, [&](const DatosPerfilAjeno &) { entregado = true; }, nullptr,
+                                 [](QString) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("Ese nombre no se pudo guardar."); });
+    propia.campoNombre()->setText("Ana Ruiz Gil");
+    QTest::mouseClick(propia.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !propia.guardando(); }));
+    EXPECT_FALSE(entregado);
+    EXPECT_EQ(propia.error()->text(), "Ese nombre no se pudo guardar.");
 }
 
 #include "DirectorioPantallaTest.moc"

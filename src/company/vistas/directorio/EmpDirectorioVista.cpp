@@ -9,6 +9,7 @@
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "kit/TaNoDisponible.h"
@@ -463,6 +464,7 @@ void EmpDirectorioVista::refrescarDetalle()
     AccionesMiembro acc;
     acc.onEditarMio = [this] { editarMiPerfil(); };
     acc.onAsignarPuesto = [this, m] { asignarPuesto(m); };
+    acc.onEditarAjeno = [this, m] { editarPerfilDe(m); };
     acc.onCambiarRol = [this, m] { cambiarRol(m); };
     acc.onBaja = [this, m] { pedirBaja(m); };
     acc.onIr = [this](const QString &uid) { fijarSeleccion({uid}); };
@@ -530,6 +532,18 @@ void EmpDirectorioVista::asignarPuesto(const MiembroDirectorioEmp &m)
                 turno = modelo->catalogo().turnoDePuesto(puesto->id);
             modelo->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
         },
+        this));
+}
+
+void EmpDirectorioVista::editarPerfilDe(const MiembroDirectorioEmp &m)
+{
+    if (!soyAdmin())
+        return;
+    ZiRoridirModelo *modelo = &m_modelo;
+    const QString empresa = m_modelo.empresaId();
+    abrirHoja(new HojaEditarPerfilAjeno(
+        m, m.id == m_vista.miUid(),
+        [modelo, empresa, uid = m.id](const DatosPerfilAjeno &d) { modelo->directorio().guardarPerfilAjeno(empresa, uid, d); },
         this));
 }
 

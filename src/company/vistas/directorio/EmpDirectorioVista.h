@@ -53,6 +53,7 @@ public:
     void abrirInvitar();
     void editarMiPerfil();
     void asignarPuesto(const MiembroDirectorioEmp &m);
+    void editarPerfilDe(const MiembroDirectorioEmp &m);
     void cambiarRol(const MiembroDirectorioEmp &m);
     void pedirBaja(const MiembroDirectorioEmp &m);
     // Delete: an administrator's one selected member who is not himself.

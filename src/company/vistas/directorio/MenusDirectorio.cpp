@@ -102,6 +102,14 @@ void MenusDirectorio::mas(QMenu &menu)
         if (const auto s = m_pantalla.vista().personaSel())
             m_pantalla.asignarPuesto(*s);
     });
+    QAction *perfil = entrada(menu, QStringLiteral("Editar perfil de ") + (sel ? sel->nombre : QStringLiteral("…")),
+                              QStringLiteral("pencil"));
+    perfil->setObjectName(QStringLiteral("Editar perfil de"));
+    perfil->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
+    connect(perfil, &QAction::triggered, &m_pantalla, [this] {
+        if (const auto s = m_pantalla.vista().personaSel())
+            m_pantalla.editarPerfilDe(*s);
+    });
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
             &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
@@ -190,6 +198,8 @@ void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
     menu.addSeparator();
     connect(entrada(menu, DetalleMiembroView::etiquetaPuesto(m), QStringLiteral("briefcase.fill")), &QAction::triggered,
             &m_pantalla, [this, m] { m_pantalla.asignarPuesto(m); });
+    connect(entrada(menu, QStringLiteral("Editar perfil"), QStringLiteral("pencil")), &QAction::triggered, &m_pantalla,
+            [this, m] { m_pantalla.editarPerfilDe(m); });
     if (m.id == m_pantalla.vista().miUid())
         return;
     const auto [tRol, sRol] = DetalleMiembroView::etiquetaAdmin(m);

@@ -1,0 +1,68 @@
+#pragma once
+// "Editar perfil de …": an administrator's editor of a member's profile: name, phone, bio,
+// birthday, the three lists and the entry date; position, area, department, branch, level and
+// e-mail are shown, not edited (the position sheet and the account own them). "Guardar" hands
+// what to store to the caller; on his own entry a changed name goes through the identity service
+// first (and nothing is handed over when it fails), and the map never carries his name.
+// GUI thread only.
+#include "company/DirectorioEmpresaStore.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class HojaEditarPerfilAjeno : public QDialog {
+    Q_OBJECT
+public:
+    using Guardar = std::function<void(const DatosPerfilAjeno &)>;
+    // Saves the administrator's own changed name; none when it went through, else the text to show.
+    using GuardarNombre = std::function<QCoro::Task<std::optional<QString>>(QString nombre)>;
+    HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro, bool esYo, Guardar onGuardar, QWidget *parent = nullptr,
+                          GuardarNombre guardarNombre = {});
+
+    // What "Guardar" hands over for the form as it stands.
+    DatosPerfilAjeno datos() const;
+    bool guardando() const { return m_guardando; }
+    QLineEdit *campoNombre() const { return m_nombre; }
+    QLineEdit *campoTelefono() const { return m_telefono; }
+    QPlainTextEdit *campoBio() const { return m_bio; }
+    QLineEdit *campoHabilidades() const { return m_habilidades; }
+    QCheckBox *conCumple() const { return m_conCumple; }
+    QDateEdit *campoCumple() const { return m_cumple; }
+    QCheckBox *conIngreso() const { return m_conIngreso; }
+    QDateEdit *campoIngreso() const { return m_ingreso; }
+    QLabel *error() const { return m_error; }
+    QPushButton *botonGuardar() const { return m_guardar; }
+
+private:
+    QString nombreLimpio() const;
+    bool nombreTocado() const;
+    void revisarNombre();
+    QCoro::Task<void> guardar();
+
+    MiembroDirectorioEmp m_miembro;
+    bool m_esYo = false;
+    Guardar m_onGuardar;
+    GuardarNombre m_guardarNombre;
+    bool m_guardando = false;
+    QLineEdit *m_nombre = nullptr;
+    QLineEdit *m_telefono = nullptr;
+    QPlainTextEdit *m_bio = nullptr;
+    QLineEdit *m_habilidades = nullptr;
+    QLineEdit *m_certificaciones = nullptr;
+    QLineEdit *m_logros = nullptr;
+    QCheckBox *m_conCumple = nullptr;
+    QDateEdit *m_cumple = nullptr;
+    QCheckBox *m_conIngreso = nullptr;
+    QDateEdit *m_ingreso = nullptr;
+    QLabel *m_error = nullptr;
+    QPushButton *m_guardar = nullptr;
+};
