@@ -113,6 +113,7 @@ void ColaAdjuntosEmp::limpiarRechazados()
 bool ColaAdjuntosEmp::aplicar(const ResultadoSubida &r, const QString &nombre)
 {
     if (r.medio) {
+        emit subido(*r.medio);
         if (m_adjuntos.size() < kMaximo)
             m_adjuntos.append(AdjuntoEmp::subido(*r.medio, nombre, m_dialecto));
         else

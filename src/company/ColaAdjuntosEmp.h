@@ -63,6 +63,9 @@ public:
 
 signals:
     void cambio();
+    // One file uploaded (also when the record is full and it is refused as an attachment here):
+    // for editors that add it to a stored record themselves.
+    void subido(const MedioSubido &medio);
 
 private:
     QCoro::Task<> seguir();

@@ -12,6 +12,10 @@
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/ZiRoridirDetalle.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
+#include "company/vistas/memoria/AdjuntosRegistroEmp.h"
+#include "company/ColaAdjuntosEmp.h"
+#include "platform/db/Timestamp.h"
+#include "work/TareasStore.h"
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
 #include "company/vistas/memoria/DetalleRegistroView.h"
 #include "company/vistas/memoria/EditorMemoriaSheet.h"
@@ -27,7 +31,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QDir>
+#include <QPointer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -214,4 +221,83 @@ TEST_F(MemoriaDosSesionesVistas, UnComentarioRechazadoNoSePierde)
         return r.ok() && r->size() == 1;
     }));
     EXPECT_FALSE(suya.aviso()->isVisible());
+}
+
+// A record's attachments through its detail on the real service: two files and a folder dropped
+// at once go up one at a time (the folder refused with its reason, the next still sent), both
+// reach the record, and one is taken off after "¿Quitar este adjunto?".
+TEST_F(MemoriaDosSesionesVistas, AdjuntosDelRegistro)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a1", db::Value::map({{"titulo", "Inventario"}, {"estado", "Pendiente"},
+                                                                       {"creadorUid", s(beto)}, {"ts", db::Value(db::Timestamp::fromMillis(1'766'000'000'000))}})));
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(otra.plataforma->storage(), &otra.plataforma->auth()); });
+    ZiRoridirDetalle detalle(deBeto);
+    detalle.resize(1100, 700);
+    detalle.show();
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    deBeto.setSeccion(SeccionEmpresa::memoria);
+    EmpMemoriaVista *vista = vistaDe(detalle);
+    ASSERT_TRUE(vista);
+    ASSERT_TRUE(esperarQue([&] { return vista->columna()->modelo()->rowCount() == 1; }));
+    clicFila(*vista, 0);
+    ASSERT_TRUE(vista->detalle() && vista->detalle()->adjuntos());
+    AdjuntosRegistroEmp *seccion = vista->detalle()->adjuntos();
+    ASSERT_TRUE(seccion->puedeAdjuntar());
+    QTemporaryDir carpeta;
+    const auto escribir = [&](const char *nombre) {
+        QFile f(carpeta.filePath(nombre));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("contenido");
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    QDir(carpeta.path()).mkdir("una-carpeta");
+    QTest::keyClicks(vista->detalle()->comentar()->campo(), "Borrador");
+    QPointer<DetalleRegistroView> antes = vista->detalle();
+    seccion->subirAdjuntos({escribir("acta.txt"), QUrl::fromLocalFile(carpeta.filePath("una-carpeta")), escribir("foto.txt")});
+    ASSERT_TRUE(esperarQue([&] {
+        const auto r = deBeto.memoria().por("compromiso_a1");
+        return r && r->adjuntos.size() == 2;
+    }, 15000));
+    const RegistroMemoria r = *deBeto.memoria().por("compromiso_a1");
+    EXPECT_EQ(r.adjuntos.at(0).nombre, "acta.txt") << "in the order dropped";
+    EXPECT_EQ(r.adjuntos.at(1).nombre, "foto.txt");
+    ASSERT_TRUE(esperarQue([&] { return vista->detalle() && vista->detalle()->adjuntos()->filas().size() == 2; }));
+    girar(50);
+    EXPECT_TRUE(antes.isNull()) << "built anew with the changed record";
+    EXPECT_EQ(vista->detalle()->comentar()->campo()->text(), "Borrador") << "what was being typed stays";
+    ASSERT_EQ(vista->detalle()->adjuntos()->cola()->rechazados().size(), 1) << "the folder, refused in the same queue";
+    seccion = vista->detalle()->adjuntos();
+    seccion->pedirQuitar(r.adjuntos.at(0));
+    ASSERT_TRUE(seccion->confirmacion());
+    EXPECT_EQ(seccion->confirmacion()->informativeText(), QString::fromUtf8("«acta.txt» dejará de estar en el registro para todo el equipo."));
+    QTest::mouseClick(seccion->confirmacion()->findChild<QPushButton *>("emp.mem.confirmarQuitar.si"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto x = deBeto.memoria().por("compromiso_a1");
+        return x && x->adjuntos.size() == 1 && x->adjuntos.front().nombre == "foto.txt";
+    }));
+}
+
+// The folder in a drop is refused with its reason and the file after it still goes up.
+TEST_F(MemoriaDosSesionesVistas, UnaCarpetaSeRechazaYLaColaSigue)
+{
+    std::vector<MedioTarea> subidos;
+    QObject dueno;
+    ColaAdjuntosEmp *cola =
+        AdjuntosRegistroEmp::nuevaCola(std::make_shared<TaSubidaMedios>(otra.plataforma->storage(), &otra.plataforma->auth()), "e1", &dueno);
+    QObject::connect(cola, &ColaAdjuntosEmp::subido, [&](const MedioSubido &m) { subidos.push_back(AdjuntosRegistroEmp::medioDe(m)); });
+    AdjuntosRegistroEmp seccion({}, "e1", cola, {});
+    QTemporaryDir carpeta;
+    QDir(carpeta.path()).mkdir("una-carpeta");
+    QFile f(carpeta.filePath("nota.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.close();
+    seccion.subirAdjuntos({QUrl::fromLocalFile(carpeta.filePath("una-carpeta")), QUrl::fromLocalFile(f.fileName())});
+    ASSERT_TRUE(esperarQue([&] { return subidos.size() == 1 && !seccion.cola()->trabajando(); }, 15000));
+    EXPECT_EQ(subidos.front().nombre, "nota.txt");
+    EXPECT_EQ(subidos.front().tipo, "archivo");
+    ASSERT_EQ(seccion.cola()->rechazados().size(), 1);
+    EXPECT_EQ(seccion.cola()->rechazados().front().nombre, "una-carpeta");
+    EXPECT_TRUE(seccion.cola()->rechazados().front().motivo.contains("carpeta"));
 }

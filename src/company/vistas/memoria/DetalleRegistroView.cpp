@@ -8,6 +8,7 @@
 #include "company/vistas/EmpProgresoSubida.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
+#include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
@@ -70,20 +71,13 @@ QWidget *plegable(const QString &titulo, const QList<QWidget *> &filas, QWidget 
     return caja;
 }
 
-MedioTarea medioDe(const MedioSubido &m)
-{
-    return MedioTarea{Dialecto::palabra(DialectoAdjunto::solicitud, m.tipo), m.url, m.nombre.value_or(QString()),
-                      qint64(m.duracion.value_or(0)), m.ar, m.tamano, m.preview.value_or(QString())};
-}
-
 } // namespace
 
-DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad,
-                                         std::shared_ptr<TaSubidaMedios> subida, std::function<void(const QString &)> onEstado,
-                                         std::function<void(const MedioTarea &)> onAdjuntar,
+DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad, ColaAdjuntosEmp *cola,
+                                         std::function<void(const QString &)> onEstado,
                                          std::function<void(const AdjuntoTarea &)> onQuitarAdjunto, QWidget *parent)
-    : QWidget(parent), m_e(std::move(e)), m_actividad(actividad), m_subida(std::move(subida)), m_onEstado(std::move(onEstado)),
-      m_onAdjuntar(std::move(onAdjuntar)), m_onQuitar(std::move(onQuitarAdjunto))
+    : QWidget(parent), m_e(std::move(e)), m_actividad(actividad), m_cola(cola), m_onEstado(std::move(onEstado)),
+      m_onQuitar(std::move(onQuitarAdjunto))
 {
     const RegistroMemoria &r = m_e.registro;
     const bool compromiso = r.tipo == RegistroMemoria::Tipo::compromiso;
@@ -230,61 +224,12 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
         m_textos.append(QStringLiteral("Evidencia: ") + r.evidencia);
     }
 
-    if (m_onAdjuntar || !r.adjuntos.isEmpty()) {
+    if (m_cola || !r.adjuntos.isEmpty()) {
         v->addWidget(seccion(QStringLiteral("Adjuntos"), c));
-        for (const AdjuntoTarea &a : r.adjuntos) {
-            AdjuntoEmp fila;
-            fila.id = a.id();
-            fila.tipo = a.tipo;
-            fila.url = a.url;
-            fila.nombre = a.nombre.isEmpty() ? QStringLiteral("Adjunto") : a.nombre;
-            fila.tam = a.tamano;
-            std::function<void()> quitar;
-            if (m_onQuitar) {
-                QPointer<DetalleRegistroView> yo(this);
-                quitar = [yo, a] {
-                    if (!yo)
-                        return;
-                    auto *caja = new QMessageBox(QMessageBox::Question, QStringLiteral("¿Quitar el adjunto?"),
-                                                 QStringLiteral("¿Quitar el adjunto?"), QMessageBox::NoButton, yo);
-                    caja->setObjectName(QStringLiteral("emp.mem.confirmarQuitar"));
-                    caja->setInformativeText(QStringLiteral("Se quita del registro para todos."));
-                    QPushButton *si = caja->addButton(QStringLiteral("Quitar"), QMessageBox::DestructiveRole);
-                    si->setObjectName(QStringLiteral("emp.mem.confirmarQuitar.si"));
-                    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-                    caja->setAttribute(Qt::WA_DeleteOnClose);
-                    caja->setWindowModality(Qt::WindowModal);
-                    QObject::connect(caja, &QMessageBox::finished, yo, [yo, caja, si, a] {
-                        if (yo && caja->clickedButton() == si && yo->m_onQuitar)
-                            yo->m_onQuitar(a);
-                    });
-                    caja->open();
-                };
-            }
-            c->addWidget(new EmpFilaAdjunto(fila, quitar, lienzo));
-            m_textos.append(QStringLiteral("Adjunto: ") + fila.nombre);
-        }
-        if (m_onAdjuntar) {
-            m_progreso = new EmpProgresoSubida(m_subida.get(), {}, lienzo);
-            c->addWidget(m_progreso);
-            m_adjuntar = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::etiqueta().actual(), 16),
-                                         QStringLiteral("Adjuntar archivo…"), lienzo);
-            m_adjuntar->setObjectName(QStringLiteral("emp.mem.detalle.adjuntar"));
-            m_adjuntar->setEnabled(m_subida != nullptr);
-            m_adjuntar->setToolTip(m_subida ? QStringLiteral("Sube una foto o un documento al registro")
-                                            : QStringLiteral("No se pueden subir archivos sin conexión con el almacenamiento."));
-            auto *hb = new QHBoxLayout;
-            hb->addWidget(m_adjuntar);
-            hb->addStretch(1);
-            c->addLayout(hb);
-            connect(m_adjuntar, &QPushButton::clicked, this, [this] {
-                auto *d = new QFileDialog(this, QStringLiteral("Adjuntar archivo"));
-                d->setFileMode(QFileDialog::ExistingFile);
-                d->setAttribute(Qt::WA_DeleteOnClose);
-                connect(d, &QFileDialog::fileSelected, this, &DetalleRegistroView::adjuntarArchivo);
-                d->open();
-            });
-        }
+        m_seccionAdjuntos = new AdjuntosRegistroEmp(r.adjuntos, m_e.empresaId, m_cola, m_onQuitar, lienzo);
+        c->addWidget(m_seccionAdjuntos);
+        for (const AdjuntoTarea &a : r.adjuntos)
+            m_textos.append(QStringLiteral("Adjunto: ") + AdjuntosRegistroEmp::rotulo(a));
     }
 
     v->addWidget(seccion(QStringLiteral("Origen"), c));
@@ -371,24 +316,4 @@ void DetalleRegistroView::refrescarActividad()
     }
     for (const ActividadEmp &a : m_actividad.registros())
         l->addWidget(new FilaActividadEmp(a, m_e.directorio, m_filasActividad));
-}
-
-void DetalleRegistroView::adjuntarArchivo(const QString &ruta)
-{
-    if (!m_subida || ruta.isEmpty())
-        return;
-    QPointer<DetalleRegistroView> yo(this);
-    std::shared_ptr<TaSubidaMedios> subida = m_subida;
-    auto correr = [](QPointer<DetalleRegistroView> yo, std::shared_ptr<TaSubidaMedios> subida, QString empresaId,
-                     QString archivo) -> QCoro::Task<> {
-        PeticionSubida p;
-        p.archivo = archivo;
-        p.empresaId = empresaId;
-        p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("memoria")};
-        auto envio = subida->subir(std::move(p));
-        const ResultadoSubida r = co_await std::move(envio);
-        if (yo && r.medio && yo->m_onAdjuntar)
-            yo->m_onAdjuntar(medioDe(*r.medio));
-    };
-    correr(yo, subida, m_e.empresaId, ruta);
 }

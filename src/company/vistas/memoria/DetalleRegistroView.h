@@ -42,9 +42,10 @@ public:
         const DirectorioEmpresaStore *directorio = nullptr;
         QDate hoy;
     };
-    DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad, std::shared_ptr<TaSubidaMedios> subida,
-                        std::function<void(const QString &)> onEstado, std::function<void(const MedioTarea &)> onAdjuntar,
-                        std::function<void(const AdjuntoTarea &)> onQuitarAdjunto, QWidget *parent = nullptr);
+    // `cola`: the uploads of this record (the caller's; none: nothing can be added).
+    DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad, class ColaAdjuntosEmp *cola,
+                        std::function<void(const QString &)> onEstado, std::function<void(const AdjuntoTarea &)> onQuitarAdjunto,
+                        QWidget *parent = nullptr);
     ~DetalleRegistroView() override;
 
     const RegistroMemoria &registro() const { return m_e.registro; }
@@ -57,10 +58,9 @@ public:
     ComentarActividadEmp *comentar() const { return m_comentar; }
     QWidget *filasActividad() const { return m_filasActividad; }
     QStringList textosActividad() const;
-    QPushButton *botonAdjuntar() const { return m_adjuntar; }
+    class AdjuntosRegistroEmp *adjuntos() const { return m_seccionAdjuntos; }   // null without the section
     // Every row's label and value as shown ("Responsables (2)", "Creado por" …), for tests.
     QStringList textos() const;
-    void adjuntarArchivo(const QString &ruta);
 
 private:
     void refrescarActividad();
@@ -69,9 +69,8 @@ private:
 
     Entradas m_e;
     ActividadEmpStore &m_actividad;
-    std::shared_ptr<TaSubidaMedios> m_subida;
+    class ColaAdjuntosEmp *m_cola;
     std::function<void(const QString &)> m_onEstado;
-    std::function<void(const MedioTarea &)> m_onAdjuntar;
     std::function<void(const AdjuntoTarea &)> m_onQuitar;
     QStringList m_chips;
     QStringList m_textos;
@@ -80,8 +79,7 @@ private:
     QPushButton *m_cumplido = nullptr;
     QLabel *m_avisoSolo = nullptr;
     QLabel *m_vence = nullptr;
-    QPushButton *m_adjuntar = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
+    class AdjuntosRegistroEmp *m_seccionAdjuntos = nullptr;
     ComentarActividadEmp *m_comentar = nullptr;
     QWidget *m_filasActividad = nullptr;
 };

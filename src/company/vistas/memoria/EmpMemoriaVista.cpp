@@ -5,12 +5,16 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/MemoriaStore.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/ColaAdjuntosEmp.h"
+#include "company/vistas/memoria/ActividadRegistro.h"
+#include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
 #include "company/vistas/memoria/DetalleRegistroView.h"
 #include "company/vistas/memoria/EditorMemoriaSheet.h"
 #include "company/vistas/memoria/ListaMemoria.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaSubidaMedios.h"
+#include "work/TareasStore.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -238,6 +242,7 @@ void EmpMemoriaVista::refrescarDetalle()
     const std::optional<RegistroMemoria> r = m->registroSel();
     if (r && m_detalle && m_detalle->registro() == *r)
         return;
+    const QString escrito = r && m_detalle && m_detalle->registro().id() == r->id() ? m_detalle->comentar()->campo()->text() : QString();
     if (m_detalle) {
         m_pilaDetalle->removeWidget(m_detalle);
         m_detalle->deleteLater();
@@ -271,17 +276,29 @@ void EmpMemoriaVista::refrescarDetalle()
     const RegistroMemoria reg = *r;
     db::Database *base = &m_db;
     const QString empresa = m->empresaId();
+    if (m_colaDe != reg.id()) {
+        delete m_cola;
+        m_cola = nullptr;
+        m_colaDe = reg.id();
+        if (std::shared_ptr<TaSubidaMedios> s = m_subidas ? m_subidas() : nullptr) {
+            m_cola = AdjuntosRegistroEmp::nuevaCola(std::move(s), empresa, this);
+            connect(m_cola, &ColaAdjuntosEmp::subido, this, [m, reg](const MedioSubido &medio) {
+                m->memoria().agregarAdjunto(reg, AdjuntosRegistroEmp::medioDe(medio), m->empresaId());
+            });
+        }
+    }
     m_detalle = new DetalleRegistroView(
-        e, m_db, *m_actividad, m_subidas ? m_subidas() : nullptr,
+        e, m_db, *m_actividad, m_cola,
         [m, reg](const QString &estado) {
             if (estado == QLatin1String("Cumplido"))
                 m->cumplir(reg);
             else
                 m->fijarEstado(reg, estado);
         },
-        [m, reg](const MedioTarea &medio) { m->memoria().agregarAdjunto(reg, medio, m->empresaId()); },
         [base, reg, empresa](const AdjuntoTarea &a) { empQuitarAdjuntoRegistro(*base, empresa, reg, a.url); },
         m_pilaDetalle);
+    // What was being typed in the comment box stays when the record changes under it.
+    m_detalle->comentar()->campo()->setText(escrito);
     m_pilaDetalle->addWidget(m_detalle);
     m_pilaDetalle->setCurrentWidget(m_detalle);
 }

@@ -73,6 +73,9 @@ private:
     QStackedWidget *m_pilaDetalle = nullptr;
     TaNoDisponible *m_marcador = nullptr;
     DetalleRegistroView *m_detalle = nullptr;
+    // The shown record's uploads: they outlive a detail built anew when the record changes.
+    class ColaAdjuntosEmp *m_cola = nullptr;
+    QString m_colaDe;
     EditorMemoriaSheet *m_editor = nullptr;
     CumplirCompromisoSheet *m_cumplir = nullptr;
     QMessageBox *m_confirmacion = nullptr;

@@ -1,0 +1,171 @@
+#include "company/vistas/memoria/AdjuntosRegistroEmp.h"
+
+#include "company/AdjuntoEmp.h"
+#include "company/ColaAdjuntosEmp.h"
+#include "company/vistas/EmpAvisoRechazados.h"
+#include "company/vistas/EmpBotonAdjuntar.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/EmpProgresoSubida.h"
+#include "media/TaSubidaMedios.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "work/TareasStore.h"
+
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString AdjuntosRegistroEmp::rotulo(const AdjuntoTarea &a)
+{
+    if (!a.nombre.isEmpty())
+        return a.nombre;
+    if (a.tipo == QLatin1String("foto"))
+        return QStringLiteral("Foto");
+    if (a.tipo == QLatin1String("video"))
+        return QStringLiteral("Video");
+    if (a.tipo == QLatin1String("voz"))
+        return QStringLiteral("Nota de voz");
+    return QStringLiteral("Archivo");
+}
+
+MedioTarea AdjuntosRegistroEmp::medioDe(const MedioSubido &m)
+{
+    return MedioTarea{Dialecto::palabra(DialectoAdjunto::solicitud, m.tipo), m.url, m.nombre.value_or(QString()),
+                      qint64(m.duracion.value_or(0)), m.ar, m.tamano, m.preview.value_or(QString())};
+}
+
+ColaAdjuntosEmp *AdjuntosRegistroEmp::nuevaCola(std::shared_ptr<TaSubidaMedios> subida, const QString &empresaId, QObject *padre)
+{
+    return new ColaAdjuntosEmp(std::move(subida), empresaId, DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("memoria")},
+                               DialectoAdjunto::solicitud, {}, padre);
+}
+
+AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString empresaId, ColaAdjuntosEmp *cola,
+                                         std::function<void(const AdjuntoTarea &)> onQuitar, QWidget *parent)
+    : QWidget(parent), m_adjuntos(std::move(adjuntos)), m_empresaId(std::move(empresaId)), m_onQuitar(std::move(onQuitar)),
+      m_cola(cola)
+{
+    setObjectName(QStringLiteral("emp.mem.adjuntos"));
+    const bool conSubida = m_cola && m_cola->subida();
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    if (m_adjuntos.isEmpty()) {
+        auto *nada = new QLabel(QStringLiteral("Todavía no tiene adjuntos."), this);
+        taEstilo(nada, TaEstilo::leyenda2, TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)));
+        v->addWidget(nada);
+    }
+    for (const AdjuntoTarea &a : m_adjuntos) {
+        AdjuntoEmp fila;
+        fila.id = a.id();
+        fila.tipo = a.tipo == QLatin1String("enlace") ? QStringLiteral("archivo") : a.tipo;   // always the viewer
+        fila.url = a.url;
+        fila.nombre = rotulo(a);
+        fila.tam = a.tamano;
+        std::function<void()> quitar;
+        if (m_onQuitar)
+            quitar = [this, a] { pedirQuitar(a); };
+        auto *f = new EmpFilaAdjunto(fila, quitar, this);
+        m_filas.append(f);
+        v->addWidget(f);
+    }
+    m_lugarAviso = new QVBoxLayout;
+    if (m_cola) {
+        QPointer<ColaAdjuntosEmp> c(m_cola);
+        v->addWidget(new EmpProgresoSubida(m_cola->subida(), [c] {
+            if (c)
+                c->reintentar();
+        }, this));
+    }
+    v->addLayout(m_lugarAviso);
+    if (m_cola && !m_empresaId.isEmpty()) {
+        m_boton = new EmpBotonAdjuntar(QStringLiteral("Añadir adjuntos…"), QStringLiteral("paperclip"), true, conSubida,
+                                       conSubida ? QStringLiteral("Sube cualquier archivo (o arrástralo aquí)")
+                                                 : QStringLiteral("No se pueden subir archivos sin conexión con el almacenamiento."),
+                                       [this](const QList<QUrl> &urls) { subirAdjuntos(urls); }, this);
+        v->addWidget(m_boton, 0, Qt::AlignLeft);
+        setAcceptDrops(conSubida);
+    }
+    if (m_cola) {
+        connect(m_cola, &ColaAdjuntosEmp::cambio, this, &AdjuntosRegistroEmp::refrescar);
+        refrescar();
+    }
+}
+
+bool AdjuntosRegistroEmp::puedeAdjuntar() const { return m_cola && !m_empresaId.isEmpty() && m_cola->subida(); }
+
+void AdjuntosRegistroEmp::subirAdjuntos(const QList<QUrl> &urls)
+{
+    if (puedeAdjuntar())
+        m_cola->agregar(urls);
+}
+
+void AdjuntosRegistroEmp::pedirQuitar(const AdjuntoTarea &a)
+{
+    delete m_confirmacion;
+    auto *caja = new QMessageBox(QMessageBox::Question, QStringLiteral("¿Quitar este adjunto?"), QStringLiteral("¿Quitar este adjunto?"),
+                                 QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("emp.mem.confirmarQuitar"));
+    caja->setInformativeText(QStringLiteral("«") + rotulo(a) + QStringLiteral("» dejará de estar en el registro para todo el equipo."));
+    QPushButton *si = caja->addButton(QStringLiteral("Quitar"), QMessageBox::DestructiveRole);
+    si->setObjectName(QStringLiteral("emp.mem.confirmarQuitar.si"));
+    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setDefaultButton(no);
+    m_confirmacion = caja;
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, a] {
+        if (caja->clickedButton() == si && m_onQuitar)
+            m_onQuitar(a);
+        if (m_confirmacion == caja)
+            m_confirmacion = nullptr;
+        caja->deleteLater();
+    });
+    caja->setWindowModality(Qt::WindowModal);
+    caja->open();
+}
+
+void AdjuntosRegistroEmp::refrescar()
+{
+    if (!m_cola)
+        return;
+    const bool subiendo = m_cola->trabajando();
+    if (m_boton)
+        m_boton->setEnabled(!subiendo && m_cola->subida());
+    const auto &rechazados = m_cola->rechazados();
+    if (rechazados.size() != m_rechazadosVistos) {
+        m_rechazadosVistos = rechazados.size();
+        delete m_aviso;
+        m_aviso = nullptr;
+        if (!rechazados.isEmpty()) {
+            QPointer<ColaAdjuntosEmp> c(m_cola);
+            m_aviso = new EmpAvisoRechazados(rechazados, [c] {
+                if (c)
+                    c->limpiarRechazados();
+            }, this);
+            m_lugarAviso->addWidget(m_aviso);
+        }
+    }
+}
+
+void AdjuntosRegistroEmp::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (puedeAdjuntar() && !m_cola->trabajando() && e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void AdjuntosRegistroEmp::dropEvent(QDropEvent *e)
+{
+    QList<QUrl> locales;
+    for (const QUrl &u : e->mimeData()->urls())
+        if (u.isLocalFile())
+            locales.append(u);
+    if (locales.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    subirAdjuntos(locales);
+    e->acceptProposedAction();
+}
