@@ -201,6 +201,18 @@ QList<QVariantMap> FeedAdjuntosMuro::tomarParaPublicar()
     return r;
 }
 
+void FeedAdjuntosMuro::restaurar(const QList<std::shared_ptr<FeedArchivoMuro>> &archivos)
+{
+    m_publicado = false;
+    for (const auto &a : archivos) {
+        if (!a || a->descartado() || m_archivos.contains(a))
+            continue;
+        connect(a.get(), &FeedArchivoMuro::cambio, this, &FeedAdjuntosMuro::cambio);
+        m_archivos.append(a);
+    }
+    emit cambio();
+}
+
 void FeedAdjuntosMuro::descartarSiNoSePublico()
 {
     if (m_publicado)

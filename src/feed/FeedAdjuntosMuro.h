@@ -93,6 +93,9 @@ public:
     // Freezes the list and returns the entries the post stores under "adjuntos".
     QList<QVariantMap> tomarParaPublicar();
     void descartarSiNoSePublico();
+    // The files of a draft whose post was refused, back in an open list (uploaded ones stay
+    // uploaded; discarded later, they are deleted as any other).
+    void restaurar(const QList<std::shared_ptr<FeedArchivoMuro>> &archivos);
 
     // The object deleter of a storage client (errors logged once on the standard output).
     static FeedArchivoMuro::BorrarObjeto borradorDe(storage::Storage *almacen);

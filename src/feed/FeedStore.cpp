@@ -1,4 +1,5 @@
 #include "feed/FeedStore.h"
+#include "feed/FeedAdjuntosMuro.h"
 
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -27,6 +28,8 @@ const QString FeedStore::kFalloEliminar = QStringLiteral(
     "No se pudo eliminar la publicación. Solo su autor, un admin o alguien con permiso para moderar el feed puede.");
 const QString FeedStore::kPublicacionesSeguidas =
     QStringLiteral("Has publicado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.");
+const QString FeedStore::kFalloPublicar =
+    QStringLiteral("No se pudo publicar. Tu publicación sigue en el borrador: revísala y vuelve a intentarlo.");
 
 namespace {
 
@@ -341,13 +344,44 @@ void FeedStore::editar(const FeedPost &post, const QString &contenido, const std
     m_col->document(post.id.toStdString()).update(campos);
 }
 
-void FeedStore::seguirPublicacion(db::Async<db::Status> escritura)
+void FeedStore::seguirPublicacion(db::Async<db::Status> escritura, std::optional<BorradorFallido> borrador, QString postId)
 {
     QPointer<FeedStore> yo(this);
-    escritura.then([yo](const db::Status &s) {
-        if (!s.ok() && s.error().code() == db::Code::ResourceExhausted && yo)
-            QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->ponerErrorAccion(kPublicacionesSeguidas); }, Qt::QueuedConnection);
+    if (!borrador) {
+        escritura.then([yo](const db::Status &s) {
+            if (!s.ok() && s.error().code() == db::Code::ResourceExhausted && yo)
+                QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->ponerErrorAccion(kPublicacionesSeguidas); }, Qt::QueuedConnection);
+        });
+        return;
+    }
+    auto guardado = std::make_shared<BorradorFallido>(std::move(*borrador));
+    escritura.then([yo, guardado, postId](const db::Status &s) {
+        if (s.ok() || !yo)
+            return;
+        const QString motivo = s.error().code() == db::Code::ResourceExhausted ? kPublicacionesSeguidas : kFalloPublicar;
+        QMetaObject::invokeMethod(
+            yo,
+            [yo, guardado, postId, motivo] {
+                if (!yo)
+                    return;
+                // The photo goes back to the draft, not to a post that is not there.
+                yo->m_archivosFoto.remove(postId);
+                yo->cancelarFoto(postId);
+                guardado->motivo = motivo;
+                yo->m_borradorFallido = std::move(*guardado);
+                yo->ponerErrorAccion(motivo);
+                emit yo->borradorFallidoCambio();
+            },
+            Qt::QueuedConnection);
     });
+}
+
+std::optional<FeedStore::BorradorFallido> FeedStore::tomarBorradorFallido()
+{
+    std::optional<BorradorFallido> r = std::exchange(m_borradorFallido, std::nullopt);
+    if (r)
+        emit borradorFallidoCambio();
+    return r;
 }
 
 void FeedStore::eliminar(const FeedPost &post)

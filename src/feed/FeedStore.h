@@ -6,6 +6,7 @@
 // Each listener's change set is applied to the lists as it comes: only the documents it names
 // are mapped again, and posts are shared, so a new post on a long wall costs one mapping and
 // one pass over pointers.
+#include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedPost.h"
 #include "feed/ListaEnVivo.h"
 
@@ -30,6 +31,7 @@ class CollectionReference;
 class DocumentReference;
 }
 class SubidaMedios;
+class FeedArchivoMuro;
 struct FeedNuevaPublicacionDatos;
 namespace QCoro {
 template <typename T>
@@ -48,6 +50,8 @@ public:
     static const QString kFalloEliminar;
     // A post the service refuses for coming too fast after others (code 8).
     static const QString kPublicacionesSeguidas;
+    // A new post the service refused otherwise (its draft comes back to the composer).
+    static const QString kFalloPublicar;
 
     static const QString kPrefijoFalloFoto;
     static const QString kSufijoFalloFoto;
@@ -98,7 +102,18 @@ public:
 
     // A new post: written at once (a post with a photo as "subiendo", with its ratio and preview),
     // then its photo uploaded and its URL written. Nothing without text, title, photo or files.
-    void crearPublicacion(const FeedNuevaPublicacionDatos &datos, const QString &miUid, const QString &miNombre);
+    // `archivos`: the composer's uploaded files, kept with the draft until the write is answered.
+    void crearPublicacion(const FeedNuevaPublicacionDatos &datos, const QString &miUid, const QString &miNombre,
+                          QList<std::shared_ptr<FeedArchivoMuro>> archivos = {});
+    // A new post whose write was refused: everything typed, picked and attached, and why. The
+    // composer takes it back (tomarBorradorFallido) and opens with it; its photo is not uploaded.
+    struct BorradorFallido {
+        FeedNuevaPublicacionDatos datos;
+        QList<std::shared_ptr<FeedArchivoMuro>> archivos;
+        QString motivo;
+    };
+    const std::optional<BorradorFallido> &borradorFallido() const { return m_borradorFallido; }
+    std::optional<BorradorFallido> tomarBorradorFallido();
     // Post photos of this run: progress (while sending), cancel (the post is marked failed) and
     // retry (while this run still has the file and nothing runs).
     std::optional<double> progresoFoto(const QString &postId) const;
@@ -129,6 +144,8 @@ signals:
     void errorAccionCambio();
     // A post photo's upload started, moved or ended.
     void subidasCambio();
+    // A new post's write was refused: its draft is waiting (borradorFallido).
+    void borradorFallidoCambio();
 
 private:
     void suscribirMuro();
@@ -139,8 +156,11 @@ private:
     template <class Campos>
     void escribir(const QString &postId, Campos campos, const QString &falla);
     void ponerErrorAccion(std::optional<QString> t);
-    // A new post's write: refused for its pace, kPublicacionesSeguidas is the action's error.
-    void seguirPublicacion(db::Async<db::Status> escritura);
+    // A new post's write: refused, the action's error says why (kPublicacionesSeguidas for its
+    // pace, else kFalloPublicar), its photo is not uploaded and its draft waits for the composer.
+    // Without a draft (a recognition) only the pace is told.
+    void seguirPublicacion(db::Async<db::Status> escritura, std::optional<BorradorFallido> borrador = std::nullopt,
+                           QString postId = {});
     void subirFoto(const QString &postId);
     QCoro::Task<void> correrSubida(QString postId, std::shared_ptr<SubidaMedios> subida);
 
@@ -157,6 +177,7 @@ private:
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::optional<QString> m_errorAccion;
+    std::optional<BorradorFallido> m_borradorFallido;
     QString m_empresaNombre;
     int m_limite = kPagina;
     bool m_hayMas = false;

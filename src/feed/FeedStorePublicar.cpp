@@ -4,6 +4,7 @@
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedReportes.h"
 #include "feed/FeedStore.h"
+#include "feed/FeedAdjuntosMuro.h"
 
 #include "media/ColaInterfaces.h"
 #include "media/TaSubidaMedios.h"
@@ -57,7 +58,8 @@ Value feedValorDeMapa(const QVariantMap &m)
     return Value(std::move(e));
 }
 
-void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QString &miUid, const QString &miNombre)
+void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QString &miUid, const QString &miNombre,
+                                 QList<std::shared_ptr<FeedArchivoMuro>> archivos)
 {
     const QString texto = d.texto.trimmed();
     const QString titulo = d.titulo.trimmed();
@@ -110,9 +112,9 @@ void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QStri
     }
     campos.emplace_back(FieldPath::field("fondo"), Value(fondo));
     auto ref = std::make_shared<db::DocumentReference>(m_col->document());
-    seguirPublicacion(ref->set(campos));
+    const QString id = LectorCampos::qtexto(std::string(ref->id()));
+    seguirPublicacion(ref->set(campos), BorradorFallido{d, std::move(archivos), QString()}, id);
     if (d.imagen) {
-        const QString id = LectorCampos::qtexto(std::string(ref->id()));
         m_archivosFoto.insert(id, {d.imagen->archivo, miUid, ref});
         subirFoto(id);
     }

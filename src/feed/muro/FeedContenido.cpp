@@ -115,6 +115,11 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     m_comandos = new TaComandosArea(this);
     conectarCabecera();
     conectarLista();
+    // A post the service refused: the composer opens again with it.
+    connect(&m_modelo.store(), &FeedStore::borradorFallidoCambio, this, [this] {
+        if (m_modelo.store().borradorFallido() && !m_modelo.creando())
+            m_modelo.ponerCreando(true);
+    });
     connect(&modelo, &FeedModelo::cambio, this, &FeedContenido::refrescar);
     refrescar();
 }

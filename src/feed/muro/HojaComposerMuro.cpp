@@ -7,6 +7,7 @@
 #include "theme/TaGradiente.h"
 
 #include "feed/FeedAdjuntosMuro.h"
+#include "feed/FeedReglasComposer.h"
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedCompartir.h"
 #include "feed/FeedHistoriasStore.h"
@@ -48,6 +49,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -68,6 +71,40 @@ public:
           m_m(m)
     {
         ponerCabeceraFeed(this, QStringLiteral("Nueva publicación"));
+        if (auto *cab = findChild<FeedCabeceraHoja *>()) {
+            cab->subtitulo()->setText(feedSubtituloComposer(m.store().empresaNombre()));
+            cab->subtitulo()->show();
+        }
+        // Three tabs over one draft: the content, the look of a text-only post, the audience.
+        m_pestanas = new QTabWidget(this);
+        m_pestanas->setObjectName(QStringLiteral("pestanasComposer"));
+        m_pestanas->setMinimumHeight(360);
+        auto *paginaContenido = new QWidget(m_pestanas);
+        auto *contenido = new QVBoxLayout(paginaContenido);
+        contenido->setContentsMargins(12, 12, 12, 12);
+        auto *desplazaEstilo = new QScrollArea(m_pestanas);
+        desplazaEstilo->setWidgetResizable(true);
+        desplazaEstilo->setFrameShape(QFrame::NoFrame);
+        auto *paginaEstilo = new QWidget(desplazaEstilo);
+        auto *estilo = new QVBoxLayout(paginaEstilo);
+        estilo->setContentsMargins(12, 12, 12, 12);
+        desplazaEstilo->setWidget(paginaEstilo);
+        auto *paginaAudiencia = new QWidget(m_pestanas);
+        auto *audiencia = new QVBoxLayout(paginaAudiencia);
+        audiencia->setContentsMargins(12, 12, 12, 12);
+        const QColor tinta = TaColor::etiqueta().actual();
+        m_pestanas->addTab(paginaContenido, TaIconos::icono(QStringLiteral("square.and.pencil"), tinta, 16), QStringLiteral("Contenido"));
+        m_pestanas->addTab(desplazaEstilo, TaIconos::icono(QStringLiteral("paintpalette.fill"), tinta, 16), QStringLiteral("Estilo"));
+        m_pestanas->addTab(paginaAudiencia, TaIconos::icono(QStringLiteral("person.2"), tinta, 16), QStringLiteral("Audiencia"));
+        cuerpo()->addWidget(m_pestanas, 1);
+        QVBoxLayout *caja = contenido;
+        m_avisoPublicar = new QLabel(paginaContenido);
+        m_avisoPublicar->setObjectName(QStringLiteral("avisoPublicar"));
+        m_avisoPublicar->setWordWrap(true);
+        m_avisoPublicar->setTextFormat(Qt::PlainText);
+        taEstilo(m_avisoPublicar, TaEstilo::nota, TaColor::rojo());
+        m_avisoPublicar->hide();
+        caja->addWidget(m_avisoPublicar);
         m_adjuntos = new FeedAdjuntosMuro(piezas.subidas, piezas.borrar, this);
         const bool comunicados = m.permisos().puedo(FeedPermiso::publicarComunicados);
         m_tipo = new QComboBox(this);
@@ -77,15 +114,56 @@ public:
                 continue;
             m_tipo->addItem(QString::fromUtf8(t.emoji) + QStringLiteral("  ") + QString::fromUtf8(t.label), QString::fromUtf8(t.id));
         }
-        cuerpo()->addWidget(m_tipo);
+        caja->addWidget(m_tipo);
         m_titulo = new QLineEdit(this);
         m_titulo->setObjectName(QStringLiteral("titulo"));
         m_titulo->setPlaceholderText(QStringLiteral("Título (opcional)"));
         m_titulo->setMaxLength(300);
-        cuerpo()->addWidget(m_titulo);
+        caja->addWidget(m_titulo);
         m_texto = campoTexto(this, QStringLiteral("¿Qué quieres contarle a tu equipo?"), kTopeTexto);
         m_texto->setObjectName(QStringLiteral("texto"));
-        cuerpo()->addWidget(m_texto, 1);
+        caja->addWidget(m_texto, 1);
+
+        // Photo and files.
+        auto *filaMedios = new QHBoxLayout;
+        m_botonFoto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16),
+                                      QStringLiteral("Foto…"), this);
+        m_botonFoto->setObjectName(QStringLiteral("elegirFoto"));
+        m_botonFoto->setAutoDefault(false);
+        m_quitarFoto = new QPushButton(QStringLiteral("Quitar la foto"), this);
+        m_quitarFoto->setObjectName(QStringLiteral("quitarFoto"));
+        m_quitarFoto->setAutoDefault(false);
+        m_botonArchivos = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 16),
+                                          QStringLiteral("Adjuntar archivos…"), this);
+        m_botonArchivos->setObjectName(QStringLiteral("adjuntar"));
+        m_botonArchivos->setAutoDefault(false);
+        filaMedios->addWidget(m_botonFoto);
+        filaMedios->addWidget(m_quitarFoto);
+        filaMedios->addWidget(m_botonArchivos);
+        filaMedios->addStretch(1);
+        caja->addLayout(filaMedios);
+        m_vistaFoto = new QLabel(this);
+        m_vistaFoto->setObjectName(QStringLiteral("vistaFoto"));
+        m_vistaFoto->setFixedHeight(120);
+        m_vistaFoto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caja->addWidget(m_vistaFoto);
+        m_archivos = new QWidget(this);
+        m_archivos->setObjectName(QStringLiteral("archivos"));
+        m_filasArchivos = new QVBoxLayout(m_archivos);
+        m_filasArchivos->setContentsMargins(0, 0, 0, 0);
+        m_filasArchivos->setSpacing(4);
+        caja->addWidget(m_archivos);
+        m_avisoArchivos = new QLabel(this);
+        m_avisoArchivos->setObjectName(QStringLiteral("avisoArchivos"));
+        m_avisoArchivos->setWordWrap(true);
+        taEstilo(m_avisoArchivos, TaEstilo::nota, TaColor::rojo());
+        m_avisoArchivos->hide();
+        caja->addWidget(m_avisoArchivos);
+        m_aviso = new QLabel(this);
+        m_aviso->setObjectName(QStringLiteral("avisoFoto"));
+        m_aviso->setWordWrap(true);
+        taEstilo(m_aviso, TaEstilo::nota, TaColor::rojo());
+        caja->addWidget(m_aviso);
 
         // Backdrop (text posts without photo or files), font, colour and alignment.
         auto *filaFondo = new QHBoxLayout;
@@ -109,7 +187,7 @@ public:
             filaFondo->addWidget(b);
         }
         filaFondo->addStretch(1);
-        cuerpo()->addLayout(filaFondo);
+        estilo->addLayout(filaFondo);
         auto *filaEstilo = new QHBoxLayout;
         m_fuente = new QComboBox(this);
         m_fuente->setObjectName(QStringLiteral("fuente"));
@@ -134,54 +212,14 @@ public:
         filaEstilo->addWidget(m_color);
         filaEstilo->addWidget(m_alineacion);
         filaEstilo->addStretch(1);
-        cuerpo()->addLayout(filaEstilo);
+        estilo->addLayout(filaEstilo);
         m_notaFondo = new QLabel(kNotaFondo, this);
         m_notaFondo->setObjectName(QStringLiteral("notaFondo"));
         m_notaFondo->setWordWrap(true);
         taEstilo(m_notaFondo, TaEstilo::nota, TaColor::etiqueta2());
-        cuerpo()->addWidget(m_notaFondo);
+        estilo->addWidget(m_notaFondo);
 
-        // Photo and files.
-        auto *filaMedios = new QHBoxLayout;
-        m_botonFoto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16),
-                                      QStringLiteral("Foto…"), this);
-        m_botonFoto->setObjectName(QStringLiteral("elegirFoto"));
-        m_botonFoto->setAutoDefault(false);
-        m_quitarFoto = new QPushButton(QStringLiteral("Quitar la foto"), this);
-        m_quitarFoto->setObjectName(QStringLiteral("quitarFoto"));
-        m_quitarFoto->setAutoDefault(false);
-        m_botonArchivos = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 16),
-                                          QStringLiteral("Adjuntar archivos…"), this);
-        m_botonArchivos->setObjectName(QStringLiteral("adjuntar"));
-        m_botonArchivos->setAutoDefault(false);
-        filaMedios->addWidget(m_botonFoto);
-        filaMedios->addWidget(m_quitarFoto);
-        filaMedios->addWidget(m_botonArchivos);
-        filaMedios->addStretch(1);
-        cuerpo()->addLayout(filaMedios);
-        m_vistaFoto = new QLabel(this);
-        m_vistaFoto->setObjectName(QStringLiteral("vistaFoto"));
-        m_vistaFoto->setFixedHeight(120);
-        m_vistaFoto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        cuerpo()->addWidget(m_vistaFoto);
-        m_archivos = new QWidget(this);
-        m_archivos->setObjectName(QStringLiteral("archivos"));
-        m_filasArchivos = new QVBoxLayout(m_archivos);
-        m_filasArchivos->setContentsMargins(0, 0, 0, 0);
-        m_filasArchivos->setSpacing(4);
-        cuerpo()->addWidget(m_archivos);
-        m_avisoArchivos = new QLabel(this);
-        m_avisoArchivos->setObjectName(QStringLiteral("avisoArchivos"));
-        m_avisoArchivos->setWordWrap(true);
-        taEstilo(m_avisoArchivos, TaEstilo::nota, TaColor::rojo());
-        m_avisoArchivos->hide();
-        cuerpo()->addWidget(m_avisoArchivos);
-        m_aviso = new QLabel(this);
-        m_aviso->setObjectName(QStringLiteral("avisoFoto"));
-        m_aviso->setWordWrap(true);
-        taEstilo(m_aviso, TaEstilo::nota, TaColor::rojo());
-        cuerpo()->addWidget(m_aviso);
-
+        estilo->addStretch(1);
         // Audience.
         auto *filaAudiencia = new QHBoxLayout;
         m_todos = new QRadioButton(QStringLiteral("Para todos"), this);
@@ -192,10 +230,9 @@ public:
         filaAudiencia->addWidget(m_todos);
         filaAudiencia->addWidget(m_personas);
         filaAudiencia->addStretch(1);
-        cuerpo()->addLayout(filaAudiencia);
+        audiencia->addLayout(filaAudiencia);
         m_gente = new QListWidget(this);
         m_gente->setObjectName(QStringLiteral("gente"));
-        m_gente->setMaximumHeight(120);
         for (const FeedMiembro &x : otrosMiembros(m)) {
             auto *it = new QListWidgetItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, m_gente);
             it->setData(Qt::UserRole, x.id);
@@ -203,7 +240,15 @@ public:
             it->setCheckState(Qt::Unchecked);
         }
         m_gente->setVisible(false);
-        cuerpo()->addWidget(m_gente);
+        audiencia->addWidget(m_gente);
+
+        audiencia->addStretch(1);
+        // The footer's hint: what holds "Publicar" back, or who will see the post.
+        m_pista = new QLabel(this);
+        m_pista->setObjectName(QStringLiteral("pistaComposer"));
+        m_pista->setTextFormat(Qt::PlainText);
+        taEstilo(m_pista, TaEstilo::leyenda1, TaColor::etiqueta2());
+        cuerpo()->addWidget(m_pista);
 
         connect(m_texto, &QPlainTextEdit::textChanged, this, [this] { actualizar(); });
         connect(m_titulo, &QLineEdit::textChanged, this, [this] { actualizar(); });
@@ -231,7 +276,10 @@ public:
         });
         connect(m_adjuntos, &FeedAdjuntosMuro::cambio, this, [this] { actualizar(); });
         connect(botonPrincipal(), &QPushButton::clicked, this, [this] { publicar(); });
-        if (m.fotoNueva())
+        // A post the service refused comes back as it was written, with the reason.
+        if (std::optional<FeedStore::BorradorFallido> b = m.store().tomarBorradorFallido())
+            restaurar(*b);
+        else if (m.fotoNueva())
             m_foto = *m.fotoNueva();
         taHoja(this, TaHoja::grande);
         actualizar();
@@ -341,14 +389,54 @@ private:
         m_archivos->setVisible(conArchivos);
         m_avisoArchivos->setText(m_adjuntos->aviso().value_or(QString()));
         m_avisoArchivos->setVisible(m_adjuntos->aviso().has_value());
-        bool alguien = !m_personas->isChecked();
-        for (int i = 0; !alguien && i < m_gente->count(); ++i)
-            alguien = m_gente->item(i)->checkState() == Qt::Checked;
-        const bool algo = !m_texto->toPlainText().trimmed().isEmpty() || !m_titulo->text().trimmed().isEmpty() || conFoto
-            || conArchivos;
-        botonPrincipal()->setEnabled(algo && alguien && !m_adjuntos->pendientes());
-        botonPrincipal()->setToolTip(m_adjuntos->pendientes() ? QStringLiteral("Espera a que terminen de subirse los archivos")
-                                                              : QString());
+        const EstadoComposer e = estado();
+        botonPrincipal()->setEnabled(feedPuedePublicarYa(e));
+        m_pista->setText(feedPistaComposer(e));
+        botonPrincipal()->setToolTip(feedMotivoArchivos(e).value_or(QString()));
+    }
+
+    void restaurar(const FeedStore::BorradorFallido &b)
+    {
+        const FeedNuevaPublicacionDatos &d = b.datos;
+        if (const int i = m_tipo->findData(d.tipo); i >= 0)
+            m_tipo->setCurrentIndex(i);
+        m_titulo->setText(d.titulo);
+        m_texto->setPlainText(d.texto);
+        if (QAbstractButton *f = m_fondos->button(int(d.fondo)))
+            f->setChecked(true);
+        const std::pair<QComboBox *, qint64> combos[] = {{m_fuente, d.fuente}, {m_color, d.colorTexto}, {m_alineacion, d.alineacion}};
+        for (const auto &[combo, valor] : combos)
+            if (const int i = combo->findData(valor); i >= 0)
+                combo->setCurrentIndex(i);
+        if (d.audienciaTipo == QStringLiteral("personas")) {
+            m_personas->setChecked(true);
+            for (int i = 0; i < m_gente->count(); ++i)
+                if (d.audienciaUids.contains(m_gente->item(i)->data(Qt::UserRole).toString()))
+                    m_gente->item(i)->setCheckState(Qt::Checked);
+        }
+        m_foto = d.imagen;
+        m_adjuntos->restaurar(b.archivos);
+        m_avisoPublicar->setText(b.motivo);
+        m_avisoPublicar->show();
+    }
+
+    // What the composer's rules read of the sheet now.
+    EstadoComposer estado() const
+    {
+        EstadoComposer e;
+        e.tipo = m_tipo->currentData().toString();
+        e.titulo = m_titulo->text();
+        e.texto = m_texto->toPlainText();
+        e.conFoto = m_foto.has_value();
+        e.archivos = int(m_adjuntos->archivos().size());
+        for (const auto &a : m_adjuntos->archivos()) {
+            e.archivoConError = e.archivoConError || a->error().has_value();
+            e.archivosPendientes = e.archivosPendientes || !a->hecho();
+        }
+        e.dirigida = m_personas->isChecked();
+        for (int i = 0; i < m_gente->count(); ++i)
+            e.elegidos += m_gente->item(i)->checkState() == Qt::Checked ? 1 : 0;
+        return e;
     }
 
     void publicar()
@@ -370,9 +458,36 @@ private:
         }
         d.imagen = m_foto;
         d.adjuntos = m_adjuntos->tomarParaPublicar();
-        m_m.store().crearPublicacion(d, m_m.miUid(), m_m.miNombre());
+        m_publicada = true;
+        m_m.store().crearPublicacion(d, m_m.miUid(), m_m.miNombre(), m_adjuntos->archivos());
         accept();
     }
+
+public:
+    // Closing a draft with something in it asks first; "Seguir editando" keeps the sheet.
+    void reject() override
+    {
+        if (m_publicada || !feedComposerConAlgo(estado()) || m_descartando) {
+            HojaMensajeBase::reject();
+            return;
+        }
+        auto *caja = new QMessageBox(QMessageBox::Question, QStringLiteral("¿Descartar la publicación?"),
+                                     QStringLiteral("¿Descartar la publicación?"), QMessageBox::NoButton, this);
+        caja->setObjectName(QStringLiteral("confirmarDescartar"));
+        caja->setInformativeText(QStringLiteral("Se perderá lo que has escrito, la foto y los archivos."));
+        QPushButton *descartar = caja->addButton(QStringLiteral("Descartar"), QMessageBox::DestructiveRole);
+        caja->addButton(QStringLiteral("Seguir editando"), QMessageBox::RejectRole);
+        caja->setAttribute(Qt::WA_DeleteOnClose);
+        connect(caja, &QMessageBox::finished, this, [this, caja, descartar] {
+            if (caja->clickedButton() != static_cast<QAbstractButton *>(descartar))
+                return;
+            m_descartando = true;
+            HojaMensajeBase::reject();
+        });
+        caja->open();
+    }
+
+private:
 
     FeedModelo &m_m;
     FeedAdjuntosMuro *m_adjuntos = nullptr;
@@ -396,6 +511,11 @@ private:
     QLabel *m_notaFondo = nullptr;
     QListWidget *m_gente = nullptr;
     std::optional<FeedImagenElegida> m_foto;
+    QTabWidget *m_pestanas = nullptr;
+    QLabel *m_pista = nullptr;
+    QLabel *m_avisoPublicar = nullptr;
+    bool m_publicada = false;
+    bool m_descartando = false;
 };
 
 } // namespace

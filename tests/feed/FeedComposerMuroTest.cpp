@@ -1,0 +1,171 @@
+// The new-post composer on a real embedded service, driven on the painted sheet: its tabs, the
+// footer's hint and "Publicar" as the draft changes, closing a draft with something in it, and a
+// post the service refuses coming back to the composer as it was written.
+#include "feed/FeedStore.h"
+#include "feed/muro/HojasMuro.h"
+
+#include "PantallaMuro.h"
+#include "support/CapturaPng.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using db::Value;
+
+namespace {
+
+struct ComposerMuro : PantallaMuro {
+    QDialog *abrirComposer(Lado &l)
+    {
+        l.modelo->ponerCreando(true);
+        return hoja<QDialog>(l);
+    }
+    static QPushButton *publicar(QDialog *h) { return h->findChild<QPushButton *>(QStringLiteral("principal")); }
+    static QString pista(QDialog *h) { return h->findChild<QLabel *>(QStringLiteral("pistaComposer"))->text(); }
+    static void marcar(QDialog *h, const QString &uid)
+    {
+        QListWidget *gente = h->findChild<QListWidget *>(QStringLiteral("gente"));
+        for (int i = 0; i < gente->count(); ++i)
+            if (gente->item(i)->data(Qt::UserRole).toString() == uid)
+                gente->item(i)->setCheckState(Qt::Checked);
+    }
+    // The confirmation the sheet opened, once it shows.
+    static QMessageBox *confirmacion(QDialog *h)
+    {
+        QMessageBox *c = nullptr;
+        esperarQue([&] { return (c = h->findChild<QMessageBox *>(QStringLiteral("confirmarDescartar"))) && c->isVisible(); });
+        return c;
+    }
+    static QAbstractButton *boton(QMessageBox *c, const QString &texto)
+    {
+        for (QAbstractButton *b : c->buttons())
+            if (b->text() == texto)
+                return b;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ComposerMuro, PestanasPistaYPublicarSegunElBorrador)
+{
+    QDialog *h = abrirComposer(a);
+    ASSERT_TRUE(h);
+    auto *pestanas = h->findChild<QTabWidget *>(QStringLiteral("pestanasComposer"));
+    ASSERT_TRUE(pestanas);
+    ASSERT_EQ(pestanas->count(), 3);
+    EXPECT_EQ(pestanas->tabText(0), QStringLiteral("Contenido"));
+    EXPECT_EQ(pestanas->tabText(1), QStringLiteral("Estilo"));
+    EXPECT_EQ(pestanas->tabText(2), QStringLiteral("Audiencia"));
+    EXPECT_EQ(pestanas->currentIndex(), 0);
+    EXPECT_EQ(h->findChild<QLabel *>(QStringLiteral("subtituloHoja"))->text(), QStringLiteral("Se publicará en el muro de Norte."));
+
+    auto *texto = h->findChild<QPlainTextEdit *>(QStringLiteral("texto"));
+    const struct {
+        const char *paso;
+        std::function<void()> hacer;
+        bool publicar;
+        QString pista;
+    } pasos[] = {
+        {"vacío", [] {}, false, "La verá toda la empresa."},
+        {"espacios y un tabulador", [&] { QTest::keyClicks(texto, QStringLiteral("  \t")); }, false, "La verá toda la empresa."},
+        {"un texto", [&] { QTest::keyClicks(texto, QStringLiteral("Cena el viernes")); }, true, "La verá toda la empresa."},
+        {"personas sin nadie", [&] { QTest::mouseClick(h->findChild<QRadioButton *>(QStringLiteral("paraPersonas")), Qt::LeftButton); },
+         true, "La verá toda la empresa."},
+        {"una persona", [&] { marcar(h, beto); }, true, "Solo la verán 1 persona."},
+    };
+    for (const auto &p : pasos) {
+        p.hacer();
+        EXPECT_EQ(publicar(h)->isEnabled(), p.publicar) << p.paso;
+        EXPECT_EQ(pista(h), p.pista) << p.paso;
+    }
+    pestanas->setCurrentIndex(2);
+    capturarPng(h, "feed_composer_audiencia");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    capturarPng(h, "feed_composer_audiencia_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // Published to Beto alone.
+    QTest::mouseClick(publicar(h), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Cena el viernes")).isEmpty(); }));
+    const QString id = idDe(b, QStringLiteral("Cena el viernes"));
+    EXPECT_EQ(campo(post(id.toStdString()), "audiencia"),
+              Value::map({{"tipo", Value("personas")}, {"uids", Value::array({Value(beto.toStdString())})}}));
+}
+
+TEST_F(ComposerMuro, CerrarUnBorradorConAlgoPreguntaAntes)
+{
+    // Nothing written: closing asks nothing.
+    QDialog *vacio = abrirComposer(a);
+    ASSERT_TRUE(vacio);
+    QPointer<QDialog> v(vacio);
+    vacio->reject();
+    ASSERT_TRUE(esperarQue([&] { return !v || !v->isVisible(); }));
+    EXPECT_FALSE(v && v->findChild<QMessageBox *>(QStringLiteral("confirmarDescartar")));
+    ASSERT_TRUE(esperarQue([&] { return !a.modelo->creando() && !a.pantalla->hojaAbierta(); }));
+
+    // A title typed: Escape asks; "Seguir editando" keeps it, "Descartar" closes and writes nothing.
+    QDialog *h = abrirComposer(a);
+    ASSERT_TRUE(h);
+    QPointer<QDialog> vivo(h);
+    QTest::keyClicks(h->findChild<QLineEdit *>(QStringLiteral("titulo")), QStringLiteral("Borrador"));
+    QTest::keyClick(h, Qt::Key_Escape);
+    QMessageBox *c = confirmacion(h);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->text(), QStringLiteral("¿Descartar la publicación?"));
+    capturarPng(h, "feed_composer_descartar");
+    QTest::mouseClick(boton(c, QStringLiteral("Seguir editando")), Qt::LeftButton);
+    girar(50);
+    ASSERT_TRUE(vivo);
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->findChild<QLineEdit *>(QStringLiteral("titulo"))->text(), QStringLiteral("Borrador"));
+    h->reject();
+    c = confirmacion(h);
+    ASSERT_TRUE(c);
+    QTest::mouseClick(boton(c, QStringLiteral("Descartar")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !vivo || !vivo->isVisible(); }));
+    ASSERT_TRUE(esperarQue([&] { return !a.modelo->creando(); }));
+    EXPECT_TRUE(a.modelo->store().posts().isEmpty());
+}
+
+TEST_F(ComposerMuro, UnaPublicacionRechazadaVuelveAlBorradorConElMotivo)
+{
+    QDialog *h = abrirComposer(b);
+    ASSERT_TRUE(h);
+    QTest::keyClicks(h->findChild<QLineEdit *>(QStringLiteral("titulo")), QStringLiteral("Para Ana"));
+    QTest::keyClicks(h->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("Te dejo el informe"));
+    QTest::mouseClick(h->findChild<QRadioButton *>(QStringLiteral("paraPersonas")), Qt::LeftButton);
+    marcar(h, ana);
+    // His right to post is taken away while he writes: the service refuses the post.
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{beto.toStdString(), Value::map({{"publicarMuro", Value(false)}})}})}})));
+    girar(200);
+    QPointer<QDialog> primera(h);
+    QTest::mouseClick(publicar(h), Qt::LeftButton);
+    // The composer opens again with everything as it was, and says why.
+    QDialog *otra = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        otra = qobject_cast<QDialog *>(b.pantalla->hojaAbierta());
+        return otra && otra != primera.data() && otra->isVisible();
+    }));
+    EXPECT_EQ(otra->findChild<QLineEdit *>(QStringLiteral("titulo"))->text(), QStringLiteral("Para Ana"));
+    EXPECT_EQ(otra->findChild<QPlainTextEdit *>(QStringLiteral("texto"))->toPlainText(), QStringLiteral("Te dejo el informe"));
+    EXPECT_TRUE(otra->findChild<QRadioButton *>(QStringLiteral("paraPersonas"))->isChecked());
+    QListWidget *gente = otra->findChild<QListWidget *>(QStringLiteral("gente"));
+    ASSERT_EQ(gente->count(), 1);
+    EXPECT_EQ(gente->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(otra->findChild<QLabel *>(QStringLiteral("avisoPublicar"))->text(), FeedStore::kFalloPublicar);
+    EXPECT_EQ(b.modelo->store().errorAccion(), FeedStore::kFalloPublicar);
+    capturarPng(otra, "feed_composer_rechazada");
+    // Nothing is left on either wall, pending or not.
+    girar(200);
+    EXPECT_TRUE(idDe(b, QStringLiteral("Te dejo el informe")).isEmpty());
+    EXPECT_TRUE(idDe(a, QStringLiteral("Te dejo el informe")).isEmpty());
+    EXPECT_FALSE(b.modelo->store().borradorFallido());
+}
