@@ -14,7 +14,9 @@
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/HojaAsignarTareaEmp.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
+#include "work/TareasStore.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "kit/TaNoDisponible.h"
@@ -294,7 +296,7 @@ TEST_F(PantallaDirectorio, MenusDeNadieUnoYVarios)
 
     QMenu una;
     dir->menus()->porSeleccion(una, {carla});
-    EXPECT_EQ(textos(una), QStringList({"Ver perfil", "Copiar nombre", "Copiar correo", "Enviar correo", QString::fromUtf8("Copiar teléfono"),
+    EXPECT_EQ(textos(una), QStringList({"Ver perfil", "Asignar tarea", "Copiar nombre", "Copiar correo", "Enviar correo", QString::fromUtf8("Copiar teléfono"),
                                         "Asignar puesto", "Editar perfil", "Hacer administrador", "Dar de baja"}));
     accion(una, QString::fromUtf8("Copiar teléfono"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "+52 (55) 1234-5678");
@@ -349,6 +351,40 @@ TEST_F(PantallaDirectorio, ElPerfilDeOtroLoEditaLaAdministradora)
     girar(400);
     EXPECT_EQ(store.por(carla)->nombre, "Carla Ruiz Paz");
     EXPECT_EQ(store.por(carla)->ingreso->toLocalTime().date(), QDate(2024, 5, 2));
+}
+
+TEST_F(PantallaDirectorio, UnaTareaDesdeLaFicha)
+{
+    clicEn(beto);
+    ASSERT_TRUE(dir->ficha());
+    QAbstractButton *tarea = dir->ficha()->boton("emp.ficha.tarea");
+    ASSERT_TRUE(tarea);
+    EXPECT_EQ(tarea->text(), "Asignar una tarea a Beto");
+    ASSERT_TRUE(tarea->isEnabled());
+    QTest::mouseClick(tarea, Qt::LeftButton);
+    auto *hoja = qobject_cast<HojaAsignarTareaEmp *>(dir->hoja());
+    ASSERT_TRUE(hoja);
+    EXPECT_FALSE(hoja->botonAsignar()->isEnabled()) << "nothing to do yet";
+    QTest::keyClicks(hoja->campoTitulo(), "Contar la caja");
+    hoja->campoPrioridad()->setCurrentText("Alta");
+    capturarPng(hoja, "directorio-asignar-tarea");
+    QTest::mouseClick(hoja->botonAsignar(), Qt::LeftButton);
+    EXPECT_FALSE(hoja->tareaEscrita().isEmpty());
+    // Beto sees it among his tasks.
+    TareasStore suyas(*dbBeto);
+    suyas.start("e1");
+    ASSERT_TRUE(esperarQue([&] {
+        for (const TareaPtr &t : suyas.tareas())
+            if (t->titulo == "Contar la caja")
+                return t->responsables == QStringList({beto}) && t->prioridad == "Alta";
+        return false;
+    }));
+    // A deactivated member's card offers no task.
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto), Value::map({{"nombre", "Beto Gil"}, {"activo", false}})));
+    dir->fijarVerBajas(true);
+    ASSERT_TRUE(esperarQue([&] { return dir->ficha() && !dir->ficha()->miembro().activo; }));
+    EXPECT_FALSE(dir->ficha()->boton("emp.ficha.tarea")->isEnabled());
+    EXPECT_EQ(dir->ficha()->boton("emp.ficha.tarea")->toolTip(), QString::fromUtf8("Está dada de baja: reactívala para poder asignarle trabajo"));
 }
 
 TEST(HojaPerfilAjeno, LoQueEntregaGuardar)

@@ -9,6 +9,8 @@
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/HojaAsignarTareaEmp.h"
+#include "model/TaIdentidad.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
@@ -465,6 +467,7 @@ void EmpDirectorioVista::refrescarDetalle()
     acc.onEditarMio = [this] { editarMiPerfil(); };
     acc.onAsignarPuesto = [this, m] { asignarPuesto(m); };
     acc.onEditarAjeno = [this, m] { editarPerfilDe(m); };
+    acc.onAsignarTarea = [this, m] { asignarTarea(m); };
     acc.onCambiarRol = [this, m] { cambiarRol(m); };
     acc.onBaja = [this, m] { pedirBaja(m); };
     acc.onIr = [this](const QString &uid) { fijarSeleccion({uid}); };
@@ -533,6 +536,15 @@ void EmpDirectorioVista::asignarPuesto(const MiembroDirectorioEmp &m)
             modelo->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
         },
         this));
+}
+
+void EmpDirectorioVista::asignarTarea(const MiembroDirectorioEmp &m)
+{
+    if (!m.activo || TaAutorizacion::compartida().bloqueoDeEncargar(m.id))
+        return;
+    const DirectorioEmpresaStore &dir = m_modelo.directorio();
+    abrirHoja(new HojaAsignarTareaEmp(m_modelo.db(), m_modelo.empresaId(), m_vista.miUid(),
+                                      TaIdentidad::miNombreParaGuardar(dir.nombreDe(m_vista.miUid())), m, dir.activos(), this));
 }
 
 void EmpDirectorioVista::editarPerfilDe(const MiembroDirectorioEmp &m)

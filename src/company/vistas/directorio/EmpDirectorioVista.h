@@ -54,6 +54,7 @@ public:
     void editarMiPerfil();
     void asignarPuesto(const MiembroDirectorioEmp &m);
     void editarPerfilDe(const MiembroDirectorioEmp &m);
+    void asignarTarea(const MiembroDirectorioEmp &m);
     void cambiarRol(const MiembroDirectorioEmp &m);
     void pedirBaja(const MiembroDirectorioEmp &m);
     // Delete: an administrator's one selected member who is not himself.

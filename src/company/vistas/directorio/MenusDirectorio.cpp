@@ -6,6 +6,7 @@
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "kit/TaMenuCompartir.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 
@@ -181,6 +182,17 @@ void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
     const QString id = m.id;
     connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
             &m_pantalla, [this, id] { m_pantalla.fijarSeleccion({id}); });
+    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
+        menu.addSection(b->mensaje());
+        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
+        t->setEnabled(false);
+    } else {
+        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
+        t->setEnabled(m.activo);
+        if (!m.activo)
+            t->setToolTip(QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
+        connect(t, &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.asignarTarea(m); });
+    }
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar nombre"), QStringLiteral("doc.on.doc")), &QAction::triggered, &m_pantalla,
             [n = m.nombre] { copiar(n); });
