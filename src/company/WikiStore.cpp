@@ -35,14 +35,13 @@ void WikiStore::reintentar()
 void WikiStore::start(const QString &empresaId)
 {
     stop();
+    // Loading again is seen at once (the list shows its placeholder, not the last failure).
     m_cargando = true;
     m_error.clear();
-    if (!m_misGrupos.isEmpty() || !m_grupos.isEmpty()) {
-        m_misGrupos.clear();
-        m_grupos.clear();
-        ++m_revision;
-        emit cambio();
-    }
+    m_misGrupos.clear();
+    m_grupos.clear();
+    ++m_revision;
+    emit cambio();
     if (!escuchasEmpresa::idValido(empresaId))
         return;
     m_empresa = empresaId;

@@ -131,7 +131,15 @@ TEST_F(PantallaWiki, EstadosDeLaListaYChipsDeFiltro)
     EXPECT_NE(col->estadoVisible(), col->vacio());
     auto *reintentar = col->estadoVisible()->findChild<QPushButton *>();
     ASSERT_TRUE(reintentar);
+    QTest::mouseClick(reintentar, Qt::LeftButton);
+    EXPECT_FALSE(wiki.cargando()) << "nothing started yet: \"Reintentar\" does nothing";
     wiki.start("e1");
+    wiki.aplicar({}, "Sin conexión");
+    reintentar = col->estadoVisible()->findChild<QPushButton *>();
+    ASSERT_TRUE(reintentar);
+    QTest::mouseClick(reintentar, Qt::LeftButton);
+    EXPECT_TRUE(wiki.cargando()) << "\"Reintentar\" listens again to the company last started";
+    EXPECT_TRUE(qobject_cast<EmpEsqueletoLista *>(col->estadoVisible()));
     wiki.aplicar({}, {});
     EXPECT_EQ(col->estadoVisible(), col->vacio());
     EXPECT_EQ(col->vacio()->titulo(), QString::fromUtf8("Wiki vacía"));
