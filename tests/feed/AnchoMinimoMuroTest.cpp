@@ -42,6 +42,16 @@ TEST_F(PantallaMuro, AlAnchoMinimoNingunControlSeRecorta)
         if (c.ancho == 280 && c.filtro == FeedFiltro::todo)
             capturarPng(a.ventana.get(), QStringLiteral("muro_ancho_minimo"));
     }
+    // The culture section at the same width: nothing cut either.
+    a.modelo->ponerFiltro(FeedFiltro::todo);
+    a.modelo->ponerSeccion(FeedSeccion::cultura);
+    a.pantalla->setFixedWidth(280);
+    a.ventana->resize(700, 700);
+    girar(50);
+    EXPECT_EQ(controlesRecortados(a.ventana.get()), QStringList());
+    capturarPng(a.ventana.get(), QStringLiteral("cultura_ancho_minimo"));
+    a.modelo->ponerSeccion(FeedSeccion::muro);
+
     // A click on the narrow filter button still opens its menu.
     a.ventana->resize(700, 700);
     a.pantalla->setFixedWidth(280);

@@ -186,7 +186,8 @@ TEST_F(PantallaMuro, IndiceYResumenDeCulturaEnVivo)
     EXPECT_EQ(detalleIndice(p, FeedCulturaSeccion::animo), QStringLiteral("Sin respuestas"));
     EXPECT_EQ(detalleIndice(p, FeedCulturaSeccion::equipo), QStringLiteral("0 respuestas hoy"));
     EXPECT_EQ(detalleIndice(p, FeedCulturaSeccion::reconocimientos), QStringLiteral("Aún no hay"));
-    EXPECT_TRUE(detalleIndice(p, FeedCulturaSeccion::tendencia).endsWith(QStringLiteral(" día(s)")));
+    const qsizetype dias = b.modelo->pulso().tendencia().size();
+    EXPECT_EQ(detalleIndice(p, FeedCulturaSeccion::tendencia), QString::number(dias) + (dias == 1 ? QStringLiteral(" día") : QStringLiteral(" días")));
     EXPECT_EQ(feedTextoCultura(m, mes), QStringLiteral("Cultura · ") + mes);
     EXPECT_FALSE(mes.isEmpty());
     EXPECT_TRUE(mes.at(0).isUpper());

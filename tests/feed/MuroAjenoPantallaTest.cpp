@@ -54,6 +54,17 @@ TEST_F(MuroAjenoPantalla, LoQueNoEsSuyoNoLlegaASuMuro)
     EXPECT_TRUE(idDe(b, QStringLiteral("Solo para Cris")).isEmpty());
     EXPECT_LT(b.pantalla->filas()->filaDe(idDirigida), 0);
     EXPECT_GE(a.pantalla->filas()->filaDe(idDirigida), 0);
+    {
+        // Ana's card of the directed post says to how many it is shown, the word in agreement.
+        const int fila = a.pantalla->filas()->filaDe(idDirigida);
+        const DisenoTarjetaPost &d = a.pantalla->delegado()->diseno(a.pantalla->filas()->filas().at(fila),
+                                                                    a.pantalla->lista()->viewport()->width(), false);
+        QStringList audiencia;
+        for (const ZonaTarjeta &z : d.zonas)
+            if (z.tipo == ZonaPost::audiencia)
+                audiencia << z.ayuda;
+        EXPECT_EQ(audiencia, QStringList{QStringLiteral("Solo la ve 1 persona")});
+    }
     const FeedPostPtr arriba = postDe(a, QStringLiteral("futuro"));
     ASSERT_TRUE(arriba && arriba->ts);
     EXPECT_LT(*arriba->ts, QDateTime::currentDateTimeUtc().addSecs(60));

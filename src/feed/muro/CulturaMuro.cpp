@@ -108,7 +108,7 @@ QString feedDetalleCultura(FeedCulturaSeccion s, FeedModelo &m)
     case FeedCulturaSeccion::equipo:
         return taConteo(m.pulso().respuestas(), QStringLiteral("respuesta"), QStringLiteral("respuestas")) + QStringLiteral(" hoy");
     case FeedCulturaSeccion::tendencia:
-        return QString::number(m.pulso().tendencia().size()) + QStringLiteral(" día(s)");
+        return taConteo(m.pulso().tendencia().size(), QStringLiteral("día"), QStringLiteral("días"));
     case FeedCulturaSeccion::reconocimientos: {
         const qsizetype n = m.reconocimientosVisibles().size();
         return n == 0 ? QStringLiteral("Aún no hay") : QString::number(n);

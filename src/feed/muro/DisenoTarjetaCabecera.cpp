@@ -9,6 +9,7 @@
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -90,7 +91,9 @@ void Constructor::cabecera()
             zona(ZonaPost::guardadaMarca, r, QStringLiteral("La guardaste"), true, -1, false);
         else
             zona(ZonaPost::audiencia, r,
-                 QStringLiteral("Solo la ven %1 persona(s)").arg(post.audienciaUids.size()), true, -1, false);
+                 (post.audienciaUids.size() == 1 ? QStringLiteral("Solo la ve ") : QStringLiteral("Solo la ven "))
+                     + taConteo(post.audienciaUids.size(), QStringLiteral("persona"), QStringLiteral("personas")),
+                 true, -1, false);
         mx += 18;
     }
     ty += tNombre.tamano.height() + 1;
