@@ -5,6 +5,7 @@
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/ZiRoridirDetalle.h"
 #include "media/TaSubidaMedios.h"
+#include "work/actividad/HojaRegistroTrabajo.h"
 #include "platform/storage/Storage.h"
 
 TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth,
@@ -18,6 +19,18 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
         if (!s)
             return nullptr;
         return std::make_shared<TaSubidaMedios>(*s, auth);
+    });
+    // The requests' activity sheet is the work area's.
+    db::Database *base = &db;
+    m_modelo->fijarHojaActividad([base](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
+        HojaRegistroTrabajo::Entradas in;
+        in.modo = ModoActividad::solicitudes;
+        in.miUid = p.miUid;
+        in.empresaId = p.empresaId;
+        in.nombreDe = std::move(p.nombreDe);
+        in.onAbrir = std::move(p.onAbrir);
+        in.onCerrar = std::move(p.onCerrar);
+        return new HojaRegistroTrabajo(*base, std::move(in), padre);
     });
     m_pantalla.contenido = new EmpBarra(*m_modelo, ventana);
     m_pantalla.detalle = new ZiRoridirDetalle(*m_modelo, ventana);

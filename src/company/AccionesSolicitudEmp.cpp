@@ -89,6 +89,51 @@ QList<QList<EntradaAccionSolicitud>> detalle(const SolicitudEmpresa &s, bool esM
 
 } // namespace AccionesSolicitudEmp
 
+namespace DetalleSolicitudEmp {
+
+QList<std::pair<QString, QString>> campos(const SolicitudEmpresa &s, const QLocale &locale)
+{
+    const auto dia = [&](const QDateTime &f) { return locale.toString(f.toLocalTime().date(), QStringLiteral("d 'de' MMMM 'de' yyyy")); };
+    const auto conHora = [&](const QDateTime &f) {
+        return locale.toString(f.toLocalTime(), QStringLiteral("d 'de' MMMM 'de' yyyy, ")) +
+               locale.toString(f.toLocalTime().time(), QLocale::ShortFormat);
+    };
+    QList<std::pair<QString, QString>> r;
+    if (s.fechaInicio)
+        r.append({QStringLiteral("Desde"), dia(*s.fechaInicio)});
+    if (s.fechaFin)
+        r.append({QStringLiteral("Hasta"), dia(*s.fechaFin)});
+    if (s.dias)
+        r.append({QStringLiteral("Días"), QString::number(*s.dias)});
+    if (s.monto) {
+        SolicitudEmpresa solo;
+        solo.monto = s.monto;
+        r.append({QStringLiteral("Monto"), solo.datoClave(locale)});
+    }
+    if (!s.extra.isEmpty())
+        r.append({tipoSolicitudInfo(s.tipo).extra.value_or(QStringLiteral("Detalle")), s.extra});
+    if (s.ts)
+        r.append({QStringLiteral("Creada"), conHora(*s.ts)});
+    if (s.resueltaTs)
+        r.append({QStringLiteral("Resuelta"), conHora(*s.resueltaTs)});
+    if (s.completadaTs)
+        r.append({QStringLiteral("Cerrada por el solicitante"), conHora(*s.completadaTs)});
+    return r;
+}
+
+QString verboActividad(const QString &tipo)
+{
+    if (tipo == u"creado") return QStringLiteral("creó la solicitud");
+    if (tipo == u"comentado") return QStringLiteral("comentó");
+    if (tipo == u"comenzado") return QStringLiteral("la puso en proceso");
+    if (tipo == u"completado") return QStringLiteral("la marcó realizada");
+    if (tipo == u"rechazado") return QStringLiteral("la rechazó");
+    if (tipo == u"evidencia" || tipo == u"adjunto") return QStringLiteral("adjuntó evidencia");
+    return QStringLiteral("la editó");
+}
+
+} // namespace DetalleSolicitudEmp
+
 namespace FilaSolicitudEmp {
 
 QString subtitulo(const SolicitudEmpresa &s, const QString &nombreSolicitante, const QLocale &locale)

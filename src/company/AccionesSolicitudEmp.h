@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <utility>
+
 enum class AccionSolicitud { enProceso, realizada, rechazar, observadores, copiarTitulo, separador, cancelar, confirmarCierre };
 
 struct EntradaAccionSolicitud {
@@ -36,6 +38,16 @@ QList<EntradaAccionSolicitud> derecha(const SolicitudEmpresa &s, const QString &
 // The detail's rows of buttons, top to bottom; none: no "Acciones" section.
 QList<QList<EntradaAccionSolicitud>> detalle(const SolicitudEmpresa &s, bool esMia, bool puedeDecidir);
 } // namespace AccionesSolicitudEmp
+
+namespace DetalleSolicitudEmp {
+// The "Detalle" rows, each only when its value is stored: "Desde", "Hasta" (day, month and year),
+// "Días", "Monto" (pesos, no decimals), the type's extra label (else "Detalle") with the extra
+// text, "Creada", "Resuelta", "Cerrada por el solicitante" (with the time).
+QList<std::pair<QString, QString>> campos(const SolicitudEmpresa &s, const QLocale &locale = QLocale());
+// "Ana López · Solicitud creada" style lines are the view's; this is the verb after the actor's
+// name in an activity row ("creó la solicitud", "comentó"...).
+QString verboActividad(const QString &tipo);
+} // namespace DetalleSolicitudEmp
 
 namespace FilaSolicitudEmp {
 // The type, the requester's name (the directory's, else the stored copy) when there is one, the

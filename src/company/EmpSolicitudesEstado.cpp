@@ -362,6 +362,11 @@ void EmpSolicitudesEstado::confirmarCierre(const SolicitudEmpresa &s)
     m_store.confirmarCierre(m_e.empresaId, s, m_e.miUid, m_e.miNombre);
 }
 
+void EmpSolicitudesEstado::comentar(const SolicitudEmpresa &s, const QString &texto)
+{
+    m_store.comentar(m_e.empresaId, s, texto, m_e.miUid, m_e.miNombre);
+}
+
 void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
 {
     SolicitudesStore::Nueva n;

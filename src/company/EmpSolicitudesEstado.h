@@ -137,6 +137,7 @@ public:
     // --- what the user confirms (the store writes; nothing waits) ---
     void ponerEnProceso(const SolicitudEmpresa &s);
     void confirmarCierre(const SolicitudEmpresa &s);
+    void comentar(const SolicitudEmpresa &s, const QString &texto);
     void enviarNueva(const DatosNuevaSolicitud &d);   // then closes the sheet
     void resolver(const QString &nota, const QString &evidencia);   // the request in `resolviendo`
     void rechazar();                                                // the one in `rechazando`, with `motivo`

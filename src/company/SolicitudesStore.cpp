@@ -572,6 +572,19 @@ db::Async<db::Status> SolicitudesStore::confirmarCierre(const QString &empresaId
     return lote.commit();
 }
 
+db::Async<db::Status> SolicitudesStore::comentar(const QString &empresaId, const SolicitudEmpresa &s, const QString &texto,
+                                                 const QString &miUid, const QString &miNombre)
+{
+    const QString nota = texto.trimmed();
+    if (!escuchasEmpresa::idValido(empresaId) || !escuchasEmpresa::idValido(s.id) || nota.isEmpty() || miUid.isEmpty())
+        return sinHacer();
+    const db::DocumentReference doc = m_db.document(escuchasEmpresa::ruta(empresaId, "/solicitudes/") + s.id.toStdString());
+    db::WriteBatch lote = m_db.batch();
+    anotarActividadEmp(lote, doc, {QStringLiteral("comentado"), miUid, miNombre, QStringLiteral("solicitud"), s.titulo, nota,
+                                   {}, {}, participantesDeSolicitud(s, std::nullopt, std::nullopt, {miUid}), empresaId});
+    return lote.commit();
+}
+
 db::Async<db::Status> SolicitudesStore::agregarObservadores(const QString &empresaId, const SolicitudEmpresa &s,
                                                             const QStringList &uids)
 {

@@ -154,6 +154,10 @@ public:
                                           const QString &miNombre);
     db::Async<db::Status> agregarObservadores(const QString &empresaId, const SolicitudEmpresa &s, const QStringList &uids);
     db::Async<db::Status> cancelar(const QString &empresaId, const SolicitudEmpresa &s);
+    // A comment in its activity log ("comentado", the text trimmed), for its parties and the user;
+    // nothing for a blank text or no user.
+    db::Async<db::Status> comentar(const QString &empresaId, const SolicitudEmpresa &s, const QString &texto,
+                                   const QString &miUid, const QString &miNombre);
 
 signals:
     void cambio();

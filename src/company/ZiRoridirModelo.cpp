@@ -6,6 +6,7 @@
 #include "company/IngresosStore.h"
 #include "company/MemoriaStore.h"
 #include "company/PermisosEmpStore.h"
+#include "company/ActividadEmpresa.h"
 #include "company/ReportesStore.h"
 #include "company/SolicitudesStore.h"
 #include "company/WikiStore.h"
@@ -197,4 +198,9 @@ int ZiRoridirModelo::badge(SeccionEmpresa s) const
         return ConfigPermisosEmp::ambitosConAjustes(m_permisos->config());
     }
     return 0;
+}
+
+std::unique_ptr<ActividadEmpStore> ZiRoridirModelo::nuevaActividad() const
+{
+    return std::make_unique<ActividadEmpStore>(m_db);
 }

@@ -23,6 +23,8 @@ class CatalogoEmpresaStore;
 class IngresosStore;
 class ReportesStore;
 class PermisosEmpStore;
+class ActividadEmpStore;
+class QDialog;
 class TaSubidaMedios;
 
 class ZiRoridirModelo : public QObject {
@@ -40,6 +42,20 @@ public:
     void fijarSubidas(FabricaSubidas fabrica) { m_subidas = std::move(fabrica); }
     // A fresh, idle upload; null when the area has no storage (a window without a connection).
     std::shared_ptr<TaSubidaMedios> nuevaSubida() const { return m_subidas ? m_subidas() : nullptr; }
+    // The activity sheet of the requests is the work area's: the window shell hands over how to
+    // open one (none: the module's "Actividad" stays disabled).
+    struct PeticionHojaActividad {
+        QString empresaId;
+        QString miUid;
+        std::function<QString(const QString &)> nombreDe;
+        std::function<bool(const QString &)> onAbrir;
+        std::function<void()> onCerrar;
+    };
+    using FabricaHojaActividad = std::function<QDialog *(QWidget *padre, PeticionHojaActividad)>;
+    void fijarHojaActividad(FabricaHojaActividad f) { m_hojaActividad = std::move(f); }
+    const FabricaHojaActividad &fabricaHojaActividad() const { return m_hojaActividad; }
+    // A fresh, idle activity store of one record (a module's detail follows its selection with it).
+    std::unique_ptr<ActividadEmpStore> nuevaActividad() const;
 
     // Opens the area for a company and user, or only refreshes the outside name when both are the
     // ones already open. An empty company leaves it closed.
@@ -96,6 +112,7 @@ private:
     db::Database &m_db;
     FabricaSubidas m_subidas;
     AjustesCanal m_canal;
+    FabricaHojaActividad m_hojaActividad;
     QString m_empresaId;
     QString m_miUid;
     QString m_nombreDeFuera;

@@ -257,6 +257,17 @@ constexpr Entrada kMapa[] = {
     {"calendar.badge.clock", 0xe916},              // date_range
     {"clock.arrow.circlepath", 0xe889},            // history
     {"translate", 0xe8e2},                         // translate
+    // The company's request types and states.
+    {"calendar.badge.minus", 0xe615},              // event_busy
+    {"house.fill", 0xe88a},                        // home
+    {"arrow.2.circlepath", 0xe86a},                // cached
+    {"car.fill", 0xe531},                          // directions_car
+    {"wrench.fill", 0xe869},                       // build
+    {"desktopcomputer", 0xe30a},                   // computer
+    {"shippingbox.fill", 0xe149},                  // archive
+    {"bandage.fill", 0xe3f3},                      // healing
+    {"xmark.octagon.fill", 0xe160},                // report
+    {"plus.circle.fill", 0xe147},                  // add_circle
     // The message bubble, its menu and its gestures.
     {"play.fill", 0xe037},                         // play_arrow
     {"pause.fill", 0xe034},                        // pause

@@ -95,6 +95,17 @@ TEST(TaIconos, CadaSimboloEsElIconoQueNombra)
         {"party.popper.fill", "celebration"},
         {"arrow.turn.down.right", "subdirectory_arrow_right"},
         {"play.slash", "videocam_off"},
+        // The request types and states (they drew the question mark before).
+        {"calendar.badge.minus", "event_busy"},
+        {"house.fill", "home"},
+        {"arrow.2.circlepath", "cached"},
+        {"car.fill", "directions_car"},
+        {"wrench.fill", "build"},
+        {"desktopcomputer", "computer"},
+        {"shippingbox.fill", "archive"},
+        {"bandage.fill", "healing"},
+        {"xmark.octagon.fill", "report"},
+        {"plus.circle.fill", "add_circle"},
     };
     for (const auto &c : casos) {
         const quint32 esperado = glifoDe(QString::fromLatin1(c.material));

@@ -6,6 +6,7 @@
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
 #include "company/EmpMemoriaModulo.h"
@@ -36,6 +37,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         auto *w = new EmpWikiModulo(m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.wiki(), m.directorio(), m.catalogo());
         return new EmpWikiVista(w, [&m] { return m.nuevaSubida(); }, this);
     }
+    if (s == SeccionEmpresa::solicitudes)
+        return new EmpSolicitudesModulo(m_modelo, this);
     if (s == SeccionEmpresa::ficha)
         return new EmpFichaModulo(m_modelo, this);
     if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {

@@ -1,0 +1,426 @@
+#include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
+
+#include "company/ActividadEmpresa.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpSolicitudesEstado.h"
+#include "company/SolicitudesStore.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/solicitudes/DetalleSolicitudView.h"
+#include "company/vistas/solicitudes/HojasSolicitud.h"
+#include "company/vistas/solicitudes/ListaSolicitudes.h"
+#include "kit/TaNoDisponible.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QActionGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(id);
+    b->setAccessibleName(texto);
+    b->setText(texto);
+    b->setToolTip(ayuda);
+    b->setProperty("simbolo", simbolo);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+template <class T> void cerrar(T *&hoja)
+{
+    if (!hoja)
+        return;
+    T *h = hoja;
+    hoja = nullptr;
+    h->hide();
+    h->deleteLater();
+}
+} // namespace
+
+EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *parent) : QWidget(parent), m_area(area)
+{
+    setObjectName(QStringLiteral("emp.modulo.solicitudes"));
+    m_actividad = area.nuevaActividad();
+    m_estado = new EmpSolicitudesEstado({area.empresaId(), area.miUid(), area.miNombre(), area.soyAdmin()}, area.solicitudes(),
+                                        area.directorio(), *m_actividad, this);
+    ZiRoridirModelo *a = &area;
+    m_estado->fijarPuedeAprobar([a] {
+        const TaAutorizacion &g = TaAutorizacion::compartida();
+        return a->soyAdmin() || g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
+    });
+    m_comandos = new TaComandosArea(this);
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *barra = new QWidget(this);
+    barra->setObjectName(QStringLiteral("emp.sol.barra"));
+    auto *b = new QHBoxLayout(barra);
+    b->setContentsMargins(12, 8, 12, 8);
+    b->setSpacing(6);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *titulo = new QLabel(QStringLiteral("Solicitudes"), barra);
+    taEstilo(titulo, TaEstilo::titulo3);
+    titulos->addWidget(titulo);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("emp.sol.subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    b->addLayout(titulos);
+    b->addStretch(1);
+    m_busqueda = new QLineEdit(barra);
+    m_busqueda->setObjectName(QStringLiteral("emp.sol.buscar"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar solicitud"));
+    m_busqueda->setAccessibleName(QStringLiteral("Buscar solicitud"));
+    m_busqueda->setClearButtonEnabled(true);
+    m_busqueda->setMaximumWidth(240);
+    b->addWidget(m_busqueda, 1);
+    m_alcance = new QComboBox(barra);
+    m_alcance->setObjectName(QStringLiteral("emp.sol.alcance"));
+    m_alcance->setAccessibleName(QStringLiteral("Ver"));
+    m_alcance->setToolTip(QStringLiteral("Ver: solicitadas, recibidas, observadas, delegadas o del equipo"));
+    m_alcance->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    b->addWidget(m_alcance);
+
+    QToolButton *filtro = botonBarra(QStringLiteral("emp.sol.filtro"), QStringLiteral("Filtrar por tipo o prioridad"),
+                                     QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("Filtrar por tipo o prioridad"), barra);
+    filtro->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(filtro);
+    EmpSolicitudesEstado *e = m_estado;
+    connect(menu, &QMenu::aboutToShow, this, [menu, e] {
+        menu->clear();
+        menu->addSection(QStringLiteral("Tipo"));
+        auto *tipos = new QActionGroup(menu);
+        const auto tipo = [&](const QString &valor, const QString &texto, const QString &icono) {
+            QAction *x = icono.isEmpty() ? menu->addAction(texto) : menu->addAction(TaIconos::icono(icono, TaColor::etiqueta().actual()), texto);
+            x->setCheckable(true);
+            x->setChecked(e->filtroTipo() == valor);
+            x->setActionGroup(tipos);
+            QObject::connect(x, &QAction::triggered, menu, [e, valor] { e->setFiltroTipo(valor); });
+        };
+        tipo(QStringLiteral("todos"), QStringLiteral("Todos los tipos"), {});
+        for (const TipoSolicitud &t : catalogoTiposSolicitud())
+            tipo(t.nombre, t.nombre, t.icono);
+        menu->addSection(QStringLiteral("Prioridad"));
+        auto *prioridades = new QActionGroup(menu);
+        const auto prioridad = [&](const QString &valor, const QString &texto) {
+            QAction *x = menu->addAction(texto);
+            x->setCheckable(true);
+            x->setChecked(e->filtroPrioridad() == valor);
+            x->setActionGroup(prioridades);
+            QObject::connect(x, &QAction::triggered, menu, [e, valor] { e->setFiltroPrioridad(valor); });
+        };
+        prioridad(QStringLiteral("todas"), QStringLiteral("Cualquier prioridad"));
+        for (const QString &p : prioridadesSolicitud())
+            prioridad(p, p);
+        menu->addSeparator();
+        QAction *limpiar = menu->addAction(QStringLiteral("Limpiar filtros"));
+        limpiar->setEnabled(e->hayFiltro());
+        QObject::connect(limpiar, &QAction::triggered, menu, [e] { e->limpiarFiltros(); });
+    });
+    filtro->setMenu(menu);
+    QToolButton *actividad = botonBarra(QStringLiteral("emp.sol.actividad"), QStringLiteral("Actividad"), QStringLiteral("clock.arrow.circlepath"),
+                                        QStringLiteral("Actividad: lo que ha pasado en tus solicitudes"), barra);
+    if (!area.fabricaHojaActividad()) {
+        actividad->setEnabled(false);
+        actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
+    }
+    QToolButton *nueva = botonBarra(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), QStringLiteral("plus"),
+                                    QStringLiteral("Nueva solicitud"), barra);
+    m_botones = {filtro, actividad, nueva};
+    for (QToolButton *t : m_botones)
+        b->addWidget(t);
+    v->addWidget(barra);
+    auto *linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    v->addWidget(linea);
+
+    m_columna = new ColumnaSolicitudes(*m_estado, this);
+    m_detalle = new QStackedWidget(this);
+    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona una solicitud"), QStringLiteral("tray.full"),
+                                    QStringLiteral("RH, Compras, TI… todo lo que el equipo pide y su seguimiento."), m_detalle);
+    m_detalle->addWidget(m_marcador);
+    v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
+
+    connect(m_busqueda, &QLineEdit::textChanged, e, &EmpSolicitudesEstado::setBusqueda);
+    connect(m_alcance, &QComboBox::activated, this, [this, e](int i) {
+        e->setAlcance(AlcanceSolicitud(m_alcance->itemData(i).toInt()));
+    });
+    connect(actividad, &QToolButton::clicked, e, [e] { e->setViendoActividad(true); });
+    connect(nueva, &QToolButton::clicked, e, [e] { e->setCreando(true); });
+    connect(e, &EmpSolicitudesEstado::cambio, this, [this] {
+        refrescarBarra();
+        refrescarDetalle();
+        refrescarHojas();
+    });
+    connect(e, &EmpSolicitudesEstado::comandosCambio, this, &EmpSolicitudesModulo::cablearComandos);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
+    m_estado->cablearComandos();
+    cablearComandos();
+    refrescarBarra();
+    refrescarDetalle();
+}
+
+EmpSolicitudesModulo::~EmpSolicitudesModulo()
+{
+    // The sheets go first: their callbacks point at the module's state.
+    delete m_nueva;
+    delete m_resolver;
+    delete m_observadores;
+    delete m_rechazo;
+    delete m_cancelar;
+    delete m_actividadHoja;
+    m_estado->alQuitarPantalla();
+}
+
+QToolButton *EmpSolicitudesModulo::boton(const QString &id) const
+{
+    for (QToolButton *b : m_botones)
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+void EmpSolicitudesModulo::cablearComandos()
+{
+    EmpSolicitudesEstado *e = m_estado;
+    m_comandos->tituloNuevo = QStringLiteral("Nueva solicitud");
+    m_comandos->nuevo = [e] { e->setCreando(true); };
+    m_comandos->tituloNuevoAlterno.reset();
+    QPointer<QLineEdit> busqueda(m_busqueda);
+    m_comandos->buscar = [busqueda] {
+        if (busqueda) {
+            busqueda->setFocus(Qt::ShortcutFocusReason);
+            busqueda->selectAll();
+        }
+    };
+    m_comandos->tituloEliminar = QStringLiteral("Cancelar la solicitud");
+    if (const std::optional<SolicitudEmpresa> &s = m_estado->cancelable())
+        m_comandos->eliminar = [e, s = *s] { e->setCancelando(s); };
+    else
+        m_comandos->eliminar = {};
+}
+
+void EmpSolicitudesModulo::refrescarBarra()
+{
+    m_subtitulo->setText(m_estado->subtitulo());
+    // The view picker: the views offered, the current one chosen.
+    const QList<AlcanceSolicitud> alcances = m_estado->alcances();
+    bool mismos = m_alcance->count() == alcances.size();
+    for (int i = 0; mismos && i < alcances.size(); ++i)
+        mismos = m_alcance->itemData(i).toInt() == int(alcances[i]);
+    if (!mismos) {
+        m_alcance->clear();
+        for (AlcanceSolicitud x : alcances)
+            m_alcance->addItem(AlcancesSolicitud::texto(x), int(x));
+    }
+    m_alcance->setCurrentIndex(m_alcance->findData(int(m_estado->alcance())));
+    if (m_busqueda->text() != m_estado->busqueda())
+        m_busqueda->setText(m_estado->busqueda());
+    QToolButton *filtro = boton(QStringLiteral("emp.sol.filtro"));
+    const bool activo = m_estado->hayFiltro();
+    filtro->setProperty("simbolo", activo ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                          : QStringLiteral("line.3.horizontal.decrease.circle"));
+    for (QToolButton *t : m_botones) {
+        const QColor color = t == filtro && activo ? TaColor::marca().actual() : TaColor::etiqueta().actual();
+        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
+    }
+}
+
+void EmpSolicitudesModulo::refrescarDetalle()
+{
+    const std::optional<SolicitudEmpresa> sel = m_estado->solicitudSel();
+    const bool decide = sel && m_estado->puedeDecidir(*sel);
+    // Rebuilt when the request, its decide flag or the directory changed (not at every delivery:
+    // a comment being typed stays).
+    const QString visto = sel ? sel->id + QLatin1Char('|') + QString::number(decide) + QLatin1Char('|') +
+                                    QString::number(m_area.directorio().revision())
+                              : QString();
+    if (visto == m_detalleVisto && sel.has_value() == (m_vistaDetalle != nullptr) &&
+        (!sel || m_vistaDetalle->solicitud() == *sel))
+        return;
+    m_detalleVisto = visto;
+    if (m_vistaDetalle) {
+        m_detalle->removeWidget(m_vistaDetalle);
+        m_vistaDetalle->deleteLater();
+        m_vistaDetalle = nullptr;
+    }
+    if (!sel) {
+        m_detalle->setCurrentWidget(m_marcador);
+        return;
+    }
+    const SolicitudEmpresa s = *sel;
+    DirectorioEmpresaStore &dir = m_area.directorio();
+    QList<MiembroDirectorioEmp> destinatarios, observadores;
+    for (const QString &uid : s.destinatariosEfectivos())
+        if (const auto m = dir.por(uid))
+            destinatarios.append(*m);
+    for (const QString &uid : s.observadores)
+        if (const auto m = dir.por(uid))
+            observadores.append(*m);
+    // The activity feed follows the shown request (nothing new while the same one stays).
+    m_actividad->start(QStringLiteral("empresas/%1/solicitudes/%2").arg(m_estado->entradas().empresaId, s.id));
+    EmpSolicitudesEstado *e = m_estado;
+    DetalleSolicitudView::Acciones acciones;
+    acciones.onProceso = [e, s] { e->ponerEnProceso(s); };
+    acciones.onRealizada = [e, s] { e->setResolviendo(s); };
+    acciones.onRechazar = [e, s] { e->setRechazando(s); };
+    acciones.onObservadores = [e, s] { e->setSumandoObs(s); };
+    acciones.onConfirmarCierre = [e, s] { e->confirmarCierre(s); };
+    acciones.onCancelar = [e, s] { e->setCancelando(s); };
+    acciones.onComentar = [e, s](const QString &t) { e->comentar(s, t); };
+    m_vistaDetalle = new DetalleSolicitudView(s, s.solicitanteUid == m_estado->entradas().miUid, decide, destinatarios, observadores,
+                                              dir.por(s.solicitanteUid), *m_actividad, &dir, std::move(acciones), m_detalle);
+    m_detalle->addWidget(m_vistaDetalle);
+    m_detalle->setCurrentWidget(m_vistaDetalle);
+}
+
+void EmpSolicitudesModulo::refrescarHojas()
+{
+    EmpSolicitudesEstado *e = m_estado;
+    const auto alCerrar = [this](QDialog *hoja, QDialog **campo, std::function<void()> reset) {
+        connect(hoja, &QDialog::finished, this, [hoja, campo, reset] {
+            // Escape, the window's close or a button: whatever closes it resets what presents it.
+            if (*campo == hoja) {
+                *campo = nullptr;
+                hoja->deleteLater();
+                reset();
+            }
+        });
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    };
+
+    if (!e->creando())
+        cerrar(m_nueva);
+    if (e->creando() && !m_nueva) {
+        auto *h = new NuevaSolicitudSheet(
+            e->entradas().empresaId, e->equipoNueva(), m_area.nuevaSubida(), [e](const DatosNuevaSolicitud &d) { e->enviarNueva(d); },
+            [e] { e->setCreando(false); }, this);
+        m_nueva = h;
+        alCerrar(h, &m_nueva, [e] { e->setCreando(false); });
+    }
+
+    if (!e->resolviendo())
+        cerrar(m_resolver);
+    if (e->resolviendo() && !m_resolver) {
+        auto *h = new ResolverSolicitudSheet(
+            *e->resolviendo(), e->entradas().empresaId, m_area.nuevaSubida(),
+            [e](const QString &nota, const QString &evidencia) { e->resolver(nota, evidencia); },
+            [e] { e->setResolviendo(std::nullopt); }, this);
+        m_resolver = h;
+        alCerrar(h, &m_resolver, [e] { e->setResolviendo(std::nullopt); });
+    }
+
+    if (!e->sumandoObs())
+        cerrar(m_observadores);
+    if (e->sumandoObs() && !m_observadores) {
+        const SolicitudEmpresa s = *e->sumandoObs();
+        auto *h = new AgregarObservadoresSheet(
+            e->directorio().activos(), QSet<QString>(s.observadores.begin(), s.observadores.end()),
+            [e](const QStringList &uids) { e->agregarObservadores(uids); }, [e] { e->setSumandoObs(std::nullopt); }, this);
+        m_observadores = h;
+        alCerrar(h, &m_observadores, [e] { e->setSumandoObs(std::nullopt); });
+    }
+
+    if (!e->rechazando())
+        cerrar(m_rechazo);
+    if (e->rechazando() && !m_rechazo) {
+        auto *h = new QDialog(this);
+        h->setObjectName(QStringLiteral("emp.sol.rechazo"));
+        h->setWindowTitle(QStringLiteral("Rechazar solicitud"));
+        auto *l = new QVBoxLayout(h);
+        auto *t = new QLabel(QStringLiteral("Rechazar solicitud"), h);
+        taEstilo(t, TaEstilo::encabezado);
+        l->addWidget(t);
+        auto *msg = new QLabel(QStringLiteral("El motivo queda registrado en el historial de la solicitud."), h);
+        msg->setWordWrap(true);
+        l->addWidget(msg);
+        auto *motivo = new QLineEdit(h);
+        motivo->setObjectName(QStringLiteral("emp.sol.rechazo.motivo"));
+        motivo->setPlaceholderText(QStringLiteral("Motivo del rechazo (opcional)"));
+        l->addWidget(motivo);
+        auto *pie = new QHBoxLayout;
+        pie->addStretch(1);
+        auto *no = new QPushButton(QStringLiteral("Cancelar"), h);
+        no->setObjectName(QStringLiteral("emp.sol.rechazo.cancelar"));
+        auto *si = new QPushButton(QStringLiteral("Rechazar"), h);
+        si->setObjectName(QStringLiteral("emp.sol.rechazo.rechazar"));
+        pie->addWidget(no);
+        pie->addWidget(si);
+        l->addLayout(pie);
+        connect(motivo, &QLineEdit::textChanged, e, &EmpSolicitudesEstado::setMotivo);
+        connect(si, &QPushButton::clicked, e, [e] { e->rechazar(); });
+        connect(no, &QPushButton::clicked, e, [e] { e->cerrarRechazo(); });
+        m_rechazo = h;
+        alCerrar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
+    }
+
+    if (!e->cancelando() && m_cancelar) {
+        QMessageBox *c = m_cancelar;
+        m_cancelar = nullptr;
+        c->hide();
+        c->deleteLater();
+    }
+    if (e->cancelando() && !m_cancelar) {
+        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Cancelar la solicitud?"), QStringLiteral("¿Cancelar la solicitud?"),
+                                     QMessageBox::NoButton, this);
+        caja->setObjectName(QStringLiteral("emp.sol.cancelar"));
+        caja->setInformativeText(QStringLiteral("Se quitará de la bandeja de los aprobadores. No se puede deshacer."));
+        QPushButton *si = caja->addButton(QStringLiteral("Cancelar solicitud"), QMessageBox::DestructiveRole);
+        si->setObjectName(QStringLiteral("emp.sol.cancelar.si"));
+        QPushButton *no = caja->addButton(QStringLiteral("Conservar"), QMessageBox::RejectRole);
+        no->setObjectName(QStringLiteral("emp.sol.cancelar.conservar"));
+        caja->setDefaultButton(no);
+        caja->setEscapeButton(no);
+        m_cancelar = caja;
+        connect(caja, &QMessageBox::finished, this, [this, caja, si, e] {
+            if (m_cancelar != caja)
+                return;
+            m_cancelar = nullptr;
+            caja->deleteLater();
+            if (caja->clickedButton() == si)
+                e->cancelarConfirmado();
+            else
+                e->setCancelando(std::nullopt);
+        });
+        caja->setWindowModality(Qt::WindowModal);
+        caja->open();
+    }
+
+    if (!e->viendoActividad())
+        cerrar(m_actividadHoja);
+    if (e->viendoActividad() && !m_actividadHoja && m_area.fabricaHojaActividad()) {
+        ZiRoridirModelo::PeticionHojaActividad p;
+        p.empresaId = e->entradas().empresaId;
+        p.miUid = e->entradas().miUid;
+        DirectorioEmpresaStore *dir = &e->directorio();
+        p.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
+        p.onAbrir = [e](const QString &id) { return e->abrirDesdeActividad(id); };
+        p.onCerrar = [e] { e->setViendoActividad(false); };
+        if (QDialog *h = m_area.fabricaHojaActividad()(this, std::move(p))) {
+            m_actividadHoja = h;
+            alCerrar(h, &m_actividadHoja, [e] { e->setViendoActividad(false); });
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The requests section ("Solicitudes") as a whole: its bar (the title with the current view's
+// counts, the search "Buscar solicitud", the view picker "Ver", the type and priority filter menu,
+// "Actividad" and "Nueva solicitud"), the list beside the selected request's detail ("Selecciona
+// una solicitud" otherwise), and the sheets and dialogs (new request, resolve, add observers,
+// reject with a reason, cancel), each open exactly while the module's state says so; every way of
+// closing one resets that state. Publishes the area's menu commands ("Nueva solicitud", find,
+// "Cancelar la solicitud"). The detail's activity feed follows the single selected request.
+// GUI thread only.
+#include "company/ZiRoridirModelo.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class ActividadEmpStore;
+class ColumnaSolicitudes;
+class DetalleSolicitudView;
+class EmpSolicitudesEstado;
+class QComboBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QStackedWidget;
+class QToolButton;
+class TaComandosArea;
+
+class EmpSolicitudesModulo : public QWidget {
+    Q_OBJECT
+public:
+    EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    ~EmpSolicitudesModulo() override;
+
+    EmpSolicitudesEstado &estado() const { return *m_estado; }
+    ColumnaSolicitudes *columna() const { return m_columna; }
+    DetalleSolicitudView *detalle() const { return m_vistaDetalle; }   // null while the placeholder shows
+    QWidget *marcador() const { return m_marcador; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    QComboBox *alcance() const { return m_alcance; }
+    QToolButton *boton(const QString &id) const;   // "emp.sol.filtro", "emp.sol.actividad", "emp.sol.nueva"
+    TaComandosArea *comandos() const { return m_comandos; }
+    // The sheet or dialog open now (null when none).
+    QDialog *hojaNueva() const { return m_nueva; }
+    QDialog *hojaResolver() const { return m_resolver; }
+    QDialog *hojaObservadores() const { return m_observadores; }
+    QDialog *dialogoRechazo() const { return m_rechazo; }
+    QMessageBox *dialogoCancelar() const { return m_cancelar; }
+    QDialog *hojaActividad() const { return m_actividadHoja; }
+
+private:
+    void cablearComandos();
+    void refrescarBarra();
+    void refrescarDetalle();
+    void refrescarHojas();
+
+    ZiRoridirModelo &m_area;
+    std::unique_ptr<ActividadEmpStore> m_actividad;
+    EmpSolicitudesEstado *m_estado = nullptr;
+    TaComandosArea *m_comandos = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    QComboBox *m_alcance = nullptr;
+    QList<QToolButton *> m_botones;
+    ColumnaSolicitudes *m_columna = nullptr;
+    QStackedWidget *m_detalle = nullptr;
+    QWidget *m_marcador = nullptr;
+    DetalleSolicitudView *m_vistaDetalle = nullptr;
+    QString m_detalleVisto;
+    QDialog *m_nueva = nullptr;
+    QDialog *m_resolver = nullptr;
+    QDialog *m_observadores = nullptr;
+    QDialog *m_rechazo = nullptr;
+    QMessageBox *m_cancelar = nullptr;
+    QDialog *m_actividadHoja = nullptr;
+};

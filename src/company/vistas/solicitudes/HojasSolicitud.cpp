@@ -1,0 +1,499 @@
+#include "company/vistas/solicitudes/HojasSolicitud.h"
+
+#include "company/ColaAdjuntosEmp.h"
+#include "company/vistas/EmpBotonAdjuntar.h"
+#include "company/vistas/EmpEditorAdjuntos.h"
+#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/SelectoresEmp.h"
+#include "media/TaSubidaMedios.h"
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+TaColor grisSecundario() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
+
+QLabel *leyenda(const QString &t, QWidget *padre)
+{
+    auto *l = new QLabel(t, padre);
+    l->setWordWrap(true);
+    taEstilo(l, TaEstilo::leyenda2, grisSecundario());
+    return l;
+}
+
+QList<QUrl> archivosLocales(const QMimeData *m)
+{
+    QList<QUrl> r;
+    if (!m)
+        return r;
+    for (const QUrl &u : m->urls())
+        if (u.isLocalFile())
+            r.append(u);
+    return r;
+}
+
+QStringList ordenados(const QSet<QString> &s)
+{
+    QStringList l(s.begin(), s.end());
+    std::sort(l.begin(), l.end());
+    return l;
+}
+
+bool enBlanco(const QString &t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
+std::optional<double> leerMonto(const QString &t)
+{
+    QString limpio;
+    for (QChar c : t)
+        if (c.isDigit() || c == QLatin1Char('.'))
+            limpio.append(c);
+    bool ok = false;
+    const double v = limpio.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace
+
+// ---- new request ----------------------------------------------------------------------------
+
+NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirectorioEmp> equipo,
+                                         std::shared_ptr<TaSubidaMedios> subida,
+                                         std::function<void(const DatosNuevaSolicitud &)> onEnviar,
+                                         std::function<void()> onCancelar, QWidget *parent)
+    : QDialog(parent), m_empresaId(std::move(empresaId)), m_equipo(std::move(equipo)), m_onEnviar(std::move(onEnviar)),
+      m_onCancelar(std::move(onCancelar))
+{
+    setObjectName(QStringLiteral("emp.sol.nueva"));
+    setWindowTitle(QStringLiteral("Nueva solicitud"));
+    setAcceptDrops(true);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(20, 20, 20, 20);
+    raiz->setSpacing(14);
+    auto *cabeza = new QLabel(QStringLiteral("Nueva solicitud"), this);
+    taEstilo(cabeza, TaEstilo::encabezado);
+    raiz->addWidget(cabeza);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget(scroll);
+    auto *v = new QVBoxLayout(form);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    scroll->setWidget(form);
+    raiz->addWidget(scroll, 1);
+
+    // Tipo
+    v->addWidget(seccionEmp(QStringLiteral("Tipo"), {}, form));
+    m_tipo = new QComboBox(form);
+    m_tipo->setObjectName(QStringLiteral("emp.sol.nueva.tipo"));
+    m_tipo->setAccessibleName(QStringLiteral("Tipo de solicitud"));
+    for (const TipoSolicitud &t : catalogoTiposSolicitud())
+        m_tipo->addItem(TaIconos::icono(t.icono, colorTonoSolicitud(t.tono).actual()), t.nombre, t.nombre);
+    v->addWidget(m_tipo);
+
+    // Qué necesitas
+    v->addWidget(seccionEmp(QStringLiteral("Qué necesitas"), {}, form));
+    m_titulo = new QLineEdit(form);
+    m_titulo->setObjectName(QStringLiteral("emp.sol.nueva.titulo"));
+    v->addWidget(m_titulo);
+    m_descripcion = new QPlainTextEdit(form);
+    m_descripcion->setObjectName(QStringLiteral("emp.sol.nueva.descripcion"));
+    m_descripcion->setPlaceholderText(QStringLiteral("Descripción (opcional)"));
+    m_descripcion->setFixedHeight(QFontMetrics(m_descripcion->font()).lineSpacing() * 3 + 12);
+    v->addWidget(m_descripcion);
+    QList<PestanasEmp::Opcion> prioridades;
+    for (const QString &p : prioridadesSolicitud())
+        prioridades.append({p, p});
+    m_prioridad = new PestanasEmp(QStringLiteral("Prioridad"), prioridades, QStringLiteral("Media"), QStringLiteral("Prioridad"), 320, form);
+    m_prioridad->setObjectName(QStringLiteral("emp.sol.nueva.prioridad"));
+    v->addWidget(m_prioridad);
+
+    // Datos del tipo
+    m_datos = new QWidget(form);
+    auto *d = new QVBoxLayout(m_datos);
+    d->setContentsMargins(0, 0, 0, 0);
+    d->addWidget(seccionEmp(QStringLiteral("Datos del tipo"), {}, m_datos));
+    m_conFechas = new QCheckBox(QStringLiteral("Con fechas"), m_datos);
+    m_conFechas->setChecked(true);
+    d->addWidget(m_conFechas);
+    m_filaFechas = new QWidget(m_datos);
+    auto *ff = new QFormLayout(m_filaFechas);
+    ff->setContentsMargins(0, 0, 0, 0);
+    m_desde = new QDateEdit(QDate::currentDate(), m_filaFechas);
+    m_desde->setCalendarPopup(true);
+    m_hasta = new QDateEdit(QDate::currentDate(), m_filaFechas);
+    m_hasta->setCalendarPopup(true);
+    ff->addRow(QStringLiteral("Desde"), m_desde);
+    ff->addRow(QStringLiteral("Hasta"), m_hasta);
+    d->addWidget(m_filaFechas);
+    m_filaMonto = new QWidget(m_datos);
+    auto *fm = new QFormLayout(m_filaMonto);
+    fm->setContentsMargins(0, 0, 0, 0);
+    m_monto = new QLineEdit(m_filaMonto);
+    m_monto->setObjectName(QStringLiteral("emp.sol.nueva.monto"));
+    m_monto->setPlaceholderText(QStringLiteral("$0"));
+    fm->addRow(QStringLiteral("Monto"), m_monto);
+    d->addWidget(m_filaMonto);
+    m_filaExtra = new QWidget(m_datos);
+    auto *fe = new QFormLayout(m_filaExtra);
+    fe->setContentsMargins(0, 0, 0, 0);
+    m_extra = new QLineEdit(m_filaExtra);
+    m_extra->setObjectName(QStringLiteral("emp.sol.nueva.extra"));
+    m_etiquetaExtra = new QLabel(m_filaExtra);
+    fe->addRow(m_etiquetaExtra, m_extra);
+    d->addWidget(m_filaExtra);
+    v->addWidget(m_datos);
+
+    // A quién
+    v->addWidget(seccionEmp(QStringLiteral("A quién"), {}, form));
+    auto *fq = new QFormLayout;
+    m_dest = new QPushButton(form);
+    m_dest->setObjectName(QStringLiteral("emp.sol.nueva.destinatarios"));
+    m_obs = new QPushButton(form);
+    m_obs->setObjectName(QStringLiteral("emp.sol.nueva.observadores"));
+    fq->addRow(QStringLiteral("Destinatarios"), m_dest);
+    fq->addRow(QStringLiteral("Observadores"), m_obs);
+    v->addLayout(fq);
+    v->addWidget(leyenda(QStringLiteral("Sin destinatarios, la solicitud se rutea a los administradores."), form));
+
+    // Adjuntos
+    v->addWidget(seccionEmp(QStringLiteral("Adjuntos"), {}, form));
+    m_cola = new ColaAdjuntosEmp(std::move(subida), m_empresaId, DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("colaboracion")},
+                                 DialectoAdjunto::solicitud, {}, this);
+    m_adjuntos = new EmpEditorAdjuntos(*m_cola, form);
+    v->addWidget(m_adjuntos);
+    v->addWidget(leyenda(QStringLiteral("Sube el comprobante, la foto o el documento que respalda tu solicitud. Quien la reciba lo "
+                                        "verá también desde el teléfono."),
+                         form));
+    v->addStretch(1);
+
+    // Footer
+    auto *pie = new QHBoxLayout;
+    m_aviso = new QLabel(this);
+    m_aviso->setObjectName(QStringLiteral("emp.sol.nueva.aviso"));
+    m_aviso->setWordWrap(true);
+    pie->addWidget(m_aviso, 1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("emp.sol.nueva.cancelar"));
+    m_enviar = new QPushButton(QStringLiteral("Enviar"), this);
+    m_enviar->setObjectName(QStringLiteral("emp.sol.nueva.enviar"));
+    m_enviar->setDefault(true);
+    pie->addWidget(m_cancelar);
+    pie->addWidget(m_enviar);
+    raiz->addLayout(pie);
+
+    connect(m_tipo, &QComboBox::currentIndexChanged, this, &NuevaSolicitudSheet::refrescar);
+    connect(m_titulo, &QLineEdit::textChanged, this, &NuevaSolicitudSheet::refrescar);
+    connect(m_conFechas, &QCheckBox::toggled, this, &NuevaSolicitudSheet::refrescar);
+    connect(m_cola, &ColaAdjuntosEmp::cambio, this, &NuevaSolicitudSheet::refrescar);
+    connect(m_dest, &QPushButton::clicked, this, [this] { abrirSelector(true); });
+    connect(m_obs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
+    connect(m_cancelar, &QPushButton::clicked, this, [this] {
+        if (m_onCancelar)
+            m_onCancelar();
+    });
+    connect(m_enviar, &QPushButton::clicked, this, [this] {
+        if (m_onEnviar && m_enviar->isEnabled())
+            m_onEnviar(construida());
+    });
+    refrescar();
+    taHoja(this, TaHoja::mediana);
+}
+
+QString NuevaSolicitudSheet::etiqueta(const QSet<QString> &ids, const QString &vacio, const QList<MiembroDirectorioEmp> &equipo)
+{
+    if (ids.isEmpty())
+        return vacio;
+    if (ids.size() == 1) {
+        for (const MiembroDirectorioEmp &m : equipo)
+            if (m.id == *ids.begin())
+                return m.nombre;
+        return QStringLiteral("1 persona");
+    }
+    return QStringLiteral("%1 personas").arg(ids.size());
+}
+
+DatosNuevaSolicitud NuevaSolicitudSheet::construida() const
+{
+    DatosNuevaSolicitud d;
+    d.tipo = tipoSolicitudInfo(m_tipo->currentData().toString());
+    d.titulo = m_titulo->text();
+    d.descripcion = m_descripcion->toPlainText();
+    d.prioridad = m_prioridad->seleccion();
+    if (d.tipo.fechas && m_conFechas->isChecked()) {
+        d.fechaInicio = QDateTime(m_desde->date(), m_creado.time());
+        d.fechaFin = QDateTime(m_hasta->date(), m_creado.time());
+    }
+    if (d.tipo.monto)
+        d.monto = leerMonto(m_monto->text());
+    d.extra = m_extra->text();
+    d.destinatarios = ordenados(m_destinatarios);
+    d.observadores = ordenados(m_observadores);
+    d.adjuntos = m_cola->adjuntos();
+    return d;
+}
+
+void NuevaSolicitudSheet::setDestinatarios(const QSet<QString> &ids)
+{
+    m_destinatarios = ids;
+    refrescar();
+}
+
+void NuevaSolicitudSheet::setObservadores(const QSet<QString> &ids)
+{
+    m_observadores = ids;
+    refrescar();
+}
+
+void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
+{
+    delete m_selector;
+    auto *caja = new QWidget(this, Qt::Popup);
+    caja->setAttribute(Qt::WA_DeleteOnClose);
+    auto *l = new QVBoxLayout(caja);
+    l->setContentsMargins(8, 8, 8, 8);
+    QPointer<QWidget> cajaViva(caja);
+    auto *sel = new SelectorPersonasEmpresa(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"),
+                                            m_equipo, destinatarios ? m_destinatarios : m_observadores,
+                                            [cajaViva] {
+                                                if (cajaViva)
+                                                    cajaViva->close();
+                                            },
+                                            {}, caja);
+    l->addWidget(sel);
+    connect(sel, &SelectorEmp::seleccionCambio, this, [this, destinatarios](const QSet<QString> &s) {
+        if (destinatarios)
+            setDestinatarios(s);
+        else
+            setObservadores(s);
+    });
+    m_selector = caja;
+    QPushButton *ancla = destinatarios ? m_dest : m_obs;
+    caja->move(ancla->mapToGlobal(QPoint(ancla->width(), 0)));
+    caja->show();
+}
+
+void NuevaSolicitudSheet::refrescar()
+{
+    const TipoSolicitud t = tipoSolicitudInfo(m_tipo->currentData().toString());
+    m_titulo->setPlaceholderText(t.hintTitulo.isEmpty() ? QStringLiteral("Título") : t.hintTitulo);
+    m_titulo->setAccessibleName(m_titulo->placeholderText());
+    m_datos->setVisible(t.fechas || t.monto || t.extra.has_value());
+    m_conFechas->setVisible(t.fechas);
+    m_filaFechas->setVisible(t.fechas && m_conFechas->isChecked());
+    m_filaMonto->setVisible(t.monto);
+    m_filaExtra->setVisible(t.extra.has_value());
+    m_etiquetaExtra->setText(t.extra.value_or(QString()));
+    m_extra->setAccessibleName(t.extra.value_or(QString()));
+    m_dest->setText(etiqueta(m_destinatarios, QStringLiteral("Administradores"), m_equipo));
+    m_obs->setText(etiqueta(m_observadores, QStringLiteral("Añadir"), m_equipo));
+    TaSubidaMedios *subida = m_cola->subida();
+    const bool subiendo = subida && subida->estado() == TaSubidaMedios::Estado::subiendo;
+    const int esperan = m_cola->enEspera() + (subida && subida->estado() == TaSubidaMedios::Estado::fallo && !m_cola->trabajando() ? 1 : 0);
+    if (subiendo) {
+        m_aviso->setText(QStringLiteral("Espera a que termine la subida para enviar."));
+        taEstilo(m_aviso, TaEstilo::leyenda2, grisSecundario());
+    } else if (esperan > 0) {
+        m_aviso->setText(esperan == 1 ? QStringLiteral("Falta subir 1 archivo: si envías ahora, no se adjunta.")
+                                      : QStringLiteral("Faltan %1 archivos: si envías ahora, no se adjuntan.").arg(esperan));
+        taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::textoBadge(naranja()));
+    } else {
+        m_aviso->clear();
+    }
+    m_enviar->setEnabled(!enBlanco(m_titulo->text()) && !subiendo);
+}
+
+void NuevaSolicitudSheet::dragEnterEvent(QDragEnterEvent *e)
+{
+    TaSubidaMedios *subida = m_cola->subida();
+    if (!archivosLocales(e->mimeData()).isEmpty() && !(subida && subida->estado() == TaSubidaMedios::Estado::subiendo))
+        e->acceptProposedAction();
+}
+
+void NuevaSolicitudSheet::dropEvent(QDropEvent *e)
+{
+    const QList<QUrl> archivos = archivosLocales(e->mimeData());
+    TaSubidaMedios *subida = m_cola->subida();
+    if (archivos.isEmpty() || (subida && subida->estado() == TaSubidaMedios::Estado::subiendo))
+        return;
+    m_cola->agregar(archivos);
+    e->acceptProposedAction();
+}
+
+// ---- resolve --------------------------------------------------------------------------------
+
+ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud, QString empresaId,
+                                               std::shared_ptr<TaSubidaMedios> subida,
+                                               std::function<void(const QString &, const QString &)> onResolver,
+                                               std::function<void()> onCancelar, QWidget *parent)
+    : QDialog(parent), m_empresaId(std::move(empresaId)), m_subida(std::move(subida))
+{
+    setObjectName(QStringLiteral("emp.sol.resolver"));
+    setWindowTitle(QStringLiteral("Marcar realizada"));
+    setAcceptDrops(true);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(14);
+    auto *cabeza = new QLabel(QStringLiteral("Marcar realizada"), this);
+    taEstilo(cabeza, TaEstilo::encabezado);
+    v->addWidget(cabeza);
+    auto *titulo = new QLabel(solicitud.titulo, this);
+    titulo->setTextFormat(Qt::PlainText);
+    titulo->setWordWrap(true);
+    titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(titulo, TaEstilo::titulo3);
+    v->addWidget(titulo);
+    m_nota = new QPlainTextEdit(this);
+    m_nota->setObjectName(QStringLiteral("emp.sol.resolver.nota"));
+    m_nota->setPlaceholderText(QStringLiteral("Comentario para el solicitante (opcional)"));
+    m_nota->setFixedHeight(QFontMetrics(m_nota->font()).lineSpacing() * 3 + 12);
+    v->addWidget(m_nota);
+    m_evidencia = new QLineEdit(this);
+    m_evidencia->setObjectName(QStringLiteral("emp.sol.resolver.evidencia"));
+    m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace (comprobante, documento…)"));
+    v->addWidget(m_evidencia);
+    if (m_subida)
+        v->addWidget(new EmpProgresoSubida(m_subida.get(), [this] {
+            if (m_intentado)
+                subirEvidencia(*m_intentado);
+        }, this));
+    m_adjuntar = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false, m_subida != nullptr,
+                                      QStringLiteral("Sube el comprobante y su enlace queda como evidencia"),
+                                      [this](const QList<QUrl> &l) {
+                                          if (!l.isEmpty())
+                                              subirEvidencia(l.front());
+                                      },
+                                      this);
+    v->addWidget(m_adjuntar, 0, Qt::AlignLeft);
+    auto *nota = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), this);
+    nota->setWordWrap(true);
+    taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
+    v->addWidget(nota);
+    v->addStretch(1);
+    auto *pie = new QHBoxLayout;
+    pie->addStretch(1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("emp.sol.resolver.cancelar"));
+    m_marcar = new QPushButton(QStringLiteral("Marcar realizada"), this);
+    m_marcar->setObjectName(QStringLiteral("emp.sol.resolver.marcar"));
+    m_marcar->setDefault(true);
+    pie->addWidget(m_cancelar);
+    pie->addWidget(m_marcar);
+    v->addLayout(pie);
+    connect(m_cancelar, &QPushButton::clicked, this, [f = std::move(onCancelar)] {
+        if (f)
+            f();
+    });
+    connect(m_marcar, &QPushButton::clicked, this, [this, f = std::move(onResolver)] {
+        if (f && m_marcar->isEnabled())
+            f(m_nota->toPlainText(), m_evidencia->text());
+    });
+    if (m_subida) {
+        QPointer<ResolverSolicitudSheet> yo(this);
+        m_subida->alCambiar = [yo] {
+            if (yo)
+                yo->refrescar();
+        };
+    }
+    refrescar();
+    taHoja(this, TaHoja::compacta);
+}
+
+void ResolverSolicitudSheet::refrescar()
+{
+    const bool subiendo = m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo;
+    m_marcar->setEnabled(!subiendo);
+    m_adjuntar->setEnabled(m_subida && !subiendo);
+}
+
+void ResolverSolicitudSheet::subirEvidencia(const QUrl &archivo)
+{
+    m_intentado = archivo;
+    subirYEscribir(archivo);
+}
+
+QCoro::Task<> ResolverSolicitudSheet::subirYEscribir(QUrl archivo)
+{
+    if (!m_subida)
+        co_return;
+    QPointer<ResolverSolicitudSheet> yo(this);
+    std::shared_ptr<TaSubidaMedios> subida = m_subida;
+    PeticionSubida p;
+    p.archivo = archivo.toLocalFile();
+    p.empresaId = m_empresaId;
+    p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("colaboracion")};
+    refrescar();
+    const ResultadoSubida r = co_await subida->subir(std::move(p));
+    if (!yo)
+        co_return;
+    if (r.medio)
+        yo->m_evidencia->setText(r.medio->url);
+    yo->refrescar();
+}
+
+void ResolverSolicitudSheet::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (m_subida && m_subida->estado() != TaSubidaMedios::Estado::subiendo && !archivosLocales(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void ResolverSolicitudSheet::dropEvent(QDropEvent *e)
+{
+    const QList<QUrl> archivos = archivosLocales(e->mimeData());
+    if (archivos.isEmpty() || !m_subida || m_subida->estado() == TaSubidaMedios::Estado::subiendo)
+        return;
+    subirEvidencia(archivos.front());
+    e->acceptProposedAction();
+}
+
+// ---- observers ------------------------------------------------------------------------------
+
+AgregarObservadoresSheet::AgregarObservadoresSheet(const QList<MiembroDirectorioEmp> &equipo, const QSet<QString> &yaEstan,
+                                                   std::function<void(const QStringList &)> onAgregar,
+                                                   std::function<void()> onCancelar, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("emp.sol.observadores"));
+    setWindowTitle(QStringLiteral("Agregar observadores"));
+    QList<MiembroDirectorioEmp> candidatos;
+    for (const MiembroDirectorioEmp &m : equipo)
+        if (!yaEstan.contains(m.id))
+            candidatos.append(m);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 12, 12, 12);
+    m_selector = new SelectorPersonasEmpresa(
+        QStringLiteral("Agregar observadores"), candidatos, {},
+        [this, f = std::move(onAgregar)] {
+            if (f)
+                f(ordenados(m_selector->seleccion()));
+        },
+        std::move(onCancelar), this);
+    v->addWidget(m_selector);
+    taHoja(this, TaHoja::chica);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The requests module's sheets. None writes a document or closes itself: each reports through its
+// callbacks and the module's screen calls the store and closes it.
+//  - NuevaSolicitudSheet: any type of the catalogue, its title (the type's hint), description and
+//    priority, the type's data (dates, amount, its extra field), recipients and observers (the
+//    company's people picker in a popup), attachments picked or dropped and uploaded one at a time
+//    to the company's collaboration folder; "Enviar" while the title holds more than blanks and
+//    no upload runs (files still waiting are not attached, and it says so).
+//  - ResolverSolicitudSheet: a comment for the requester and one piece of evidence, a link typed
+//    or the download link of a file uploaded from the sheet (the last written wins).
+//  - AgregarObservadoresSheet: the people picker over the members not observing yet.
+// GUI thread only.
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpSolicitudesEstado.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QSet>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class ColaAdjuntosEmp;
+class EmpEditorAdjuntos;
+class QCheckBox;
+class QComboBox;
+class PestanasEmp;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+class QWidget;
+class TaSubidaMedios;
+
+class NuevaSolicitudSheet : public QDialog {
+    Q_OBJECT
+public:
+    NuevaSolicitudSheet(QString empresaId, QList<MiembroDirectorioEmp> equipo, std::shared_ptr<TaSubidaMedios> subida,
+                        std::function<void(const DatosNuevaSolicitud &)> onEnviar, std::function<void()> onCancelar,
+                        QWidget *parent = nullptr);
+
+    // The people button's text: `vacio`, the one member's name ("1 persona" for one not in the
+    // team), else "N personas".
+    static QString etiqueta(const QSet<QString> &ids, const QString &vacio, const QList<MiembroDirectorioEmp> &equipo);
+    DatosNuevaSolicitud construida() const;
+
+    QComboBox *tipo() const { return m_tipo; }
+    QLineEdit *titulo() const { return m_titulo; }
+    QPlainTextEdit *descripcion() const { return m_descripcion; }
+    PestanasEmp *prioridad() const { return m_prioridad; }
+    QWidget *datosDelTipo() const { return m_datos; }
+    QCheckBox *conFechas() const { return m_conFechas; }
+    QDateEdit *desde() const { return m_desde; }
+    QDateEdit *hasta() const { return m_hasta; }
+    QLineEdit *monto() const { return m_monto; }
+    QLineEdit *extra() const { return m_extra; }
+    QLabel *etiquetaExtra() const { return m_etiquetaExtra; }
+    QPushButton *botonDestinatarios() const { return m_dest; }
+    QPushButton *botonObservadores() const { return m_obs; }
+    QPushButton *enviar() const { return m_enviar; }
+    QPushButton *cancelar() const { return m_cancelar; }
+    QLabel *aviso() const { return m_aviso; }
+    ColaAdjuntosEmp *cola() const { return m_cola; }
+    void setDestinatarios(const QSet<QString> &ids);
+    void setObservadores(const QSet<QString> &ids);
+    // The picker of a row while its popup is open (tests).
+    QWidget *selector() const { return m_selector; }
+    void abrirSelector(bool destinatarios);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    void refrescar();
+    QString m_empresaId;
+    QList<MiembroDirectorioEmp> m_equipo;
+    std::function<void(const DatosNuevaSolicitud &)> m_onEnviar;
+    std::function<void()> m_onCancelar;
+    QSet<QString> m_destinatarios, m_observadores;
+    QComboBox *m_tipo = nullptr;
+    QLineEdit *m_titulo = nullptr;
+    QPlainTextEdit *m_descripcion = nullptr;
+    PestanasEmp *m_prioridad = nullptr;
+    QWidget *m_datos = nullptr;
+    QCheckBox *m_conFechas = nullptr;
+    QWidget *m_filaFechas = nullptr;
+    QDateEdit *m_desde = nullptr;
+    QDateEdit *m_hasta = nullptr;
+    QWidget *m_filaMonto = nullptr;
+    QLineEdit *m_monto = nullptr;
+    QWidget *m_filaExtra = nullptr;
+    QLabel *m_etiquetaExtra = nullptr;
+    QLineEdit *m_extra = nullptr;
+    QPushButton *m_dest = nullptr;
+    QPushButton *m_obs = nullptr;
+    QWidget *m_selector = nullptr;
+    QDateTime m_creado = QDateTime::currentDateTime();
+    ColaAdjuntosEmp *m_cola = nullptr;
+    EmpEditorAdjuntos *m_adjuntos = nullptr;
+    QLabel *m_aviso = nullptr;
+    QPushButton *m_cancelar = nullptr;
+    QPushButton *m_enviar = nullptr;
+};
+
+class ResolverSolicitudSheet : public QDialog {
+    Q_OBJECT
+public:
+    ResolverSolicitudSheet(const SolicitudEmpresa &solicitud, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
+                           std::function<void(const QString &nota, const QString &evidencia)> onResolver,
+                           std::function<void()> onCancelar, QWidget *parent = nullptr);
+    QPlainTextEdit *nota() const { return m_nota; }
+    QLineEdit *evidencia() const { return m_evidencia; }
+    QPushButton *marcar() const { return m_marcar; }
+    QPushButton *cancelar() const { return m_cancelar; }
+    // Uploads the file and writes its download link as the evidence.
+    void subirEvidencia(const QUrl &archivo);
+    TaSubidaMedios *subida() const { return m_subida.get(); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+
+private:
+    QCoro::Task<> subirYEscribir(QUrl archivo);
+    void refrescar();
+    QString m_empresaId;
+    std::shared_ptr<TaSubidaMedios> m_subida;
+    std::optional<QUrl> m_intentado;
+    QPlainTextEdit *m_nota = nullptr;
+    QLineEdit *m_evidencia = nullptr;
+    QPushButton *m_adjuntar = nullptr;
+    QPushButton *m_marcar = nullptr;
+    QPushButton *m_cancelar = nullptr;
+};
+
+class AgregarObservadoresSheet : public QDialog {
+    Q_OBJECT
+public:
+    AgregarObservadoresSheet(const QList<MiembroDirectorioEmp> &equipo, const QSet<QString> &yaEstan,
+                             std::function<void(const QStringList &)> onAgregar, std::function<void()> onCancelar,
+                             QWidget *parent = nullptr);
+    class SelectorPersonasEmpresa *selector() const { return m_selector; }
+
+private:
+    SelectorPersonasEmpresa *m_selector = nullptr;
+};

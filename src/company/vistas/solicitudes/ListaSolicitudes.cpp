@@ -1,0 +1,477 @@
+#include "company/vistas/solicitudes/ListaSolicitudes.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpSolicitudesEstado.h"
+#include "company/SolicitudesStore.h"
+#include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "kit/TaNoDisponible.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconoCuadro.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QListView>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+constexpr qreal kIcono = 30;
+constexpr qreal kHueco = 9;
+constexpr qreal kMargen = 10;
+constexpr qreal kMarca = 12;
+
+TaColor rojo() { return taDinamico(0xFFFF4245, 0xFFFF383C); }
+TaColor gris() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor azul() { return taDinamico(0xFF0091FF, 0xFF0088FF); }
+TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
+
+QString tituloVacio(int cubeta)
+{
+    return cubeta == 0 ? QStringLiteral("Nada pendiente") : cubeta == 1 ? QStringLiteral("Nada en proceso")
+                                                                        : QStringLiteral("Nada realizado aún");
+}
+
+QString descripcionVacio(AlcanceSolicitud a)
+{
+    switch (a) {
+    case AlcanceSolicitud::solicitadas: return QStringLiteral("Aquí van las que pides tú: vacaciones, un permiso, un anticipo…");
+    case AlcanceSolicitud::recibidas: return QStringLiteral("Aquí verás las solicitudes que alguien te pidió resolver.");
+    case AlcanceSolicitud::observadas: return QStringLiteral("Aquí verás las solicitudes que sigues como observador.");
+    case AlcanceSolicitud::delegadas: return QStringLiteral("Aquí verás las solicitudes que pasaste a otra persona.");
+    case AlcanceSolicitud::delEquipo: return QStringLiteral("Aquí verás las solicitudes de todo el equipo.");
+    }
+    return {};
+}
+} // namespace
+
+// ---- model -------------------------------------------------------------------------------
+
+ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
+    : QAbstractListModel(parent), m_estado(estado)
+{
+    refrescar();
+}
+
+int ModeloSolicitudesEmp::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
+
+QVariant ModeloSolicitudesEmp::data(const QModelIndex &i, int rol) const
+{
+    const SolicitudEmpresa *s = solicitud(i.row());
+    if (!s)
+        return {};
+    switch (rol) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return s->titulo;
+    case RolId: return s->id;
+    case RolSeleccionado: return m_estado.seleccion().contains(s->id);
+    default: return {};
+    }
+}
+
+const SolicitudEmpresa *ModeloSolicitudesEmp::solicitud(int fila) const
+{
+    return fila >= 0 && fila < m_filas.size() ? &m_filas.at(fila) : nullptr;
+}
+
+int ModeloSolicitudesEmp::filaDe(const QString &id) const
+{
+    for (int i = 0; i < m_filas.size(); ++i)
+        if (m_filas.at(i).id == id)
+            return i;
+    return -1;
+}
+
+void ModeloSolicitudesEmp::refrescar()
+{
+    const QList<SolicitudEmpresa> &nuevas = m_estado.solicitudes();
+    bool mismas = nuevas.size() == m_filas.size();
+    for (qsizetype i = 0; mismas && i < nuevas.size(); ++i)
+        mismas = nuevas.at(i).id == m_filas.at(i).id;
+    if (mismas) {
+        if (nuevas == m_filas)
+            return;
+        m_filas = nuevas;
+        emit dataChanged(index(0), index(int(m_filas.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_filas = nuevas;
+    endResetModel();
+}
+
+// ---- row layout ----------------------------------------------------------------------------
+
+DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QString &nombreSolicitante, const QRectF &r,
+                                            const QDateTime &ahora)
+{
+    DisenoFilaSolicitud d;
+    const QRectF dentro = r.adjusted(kMargen, 6, -kMargen, -6);
+    d.icono = QRectF(dentro.left(), dentro.top(), kIcono, kIcono);
+    d.pastillaTexto = EstadoSolicitud::bonito(s.estado);
+    const QSizeF pill = TaPastilla::medir(d.pastillaTexto, std::nullopt);
+    d.pastilla = QRectF(dentro.right() - pill.width(), dentro.top(), pill.width(), pill.height());
+    const qreal x = d.icono.right() + kHueco;
+    const qreal ancho = std::max<qreal>(0, d.pastilla.left() - 6 - x);
+    const QFontMetricsF mt(taFuente(TaEstilo::cuerpo));
+    const QFontMetricsF ml(taFuente(TaEstilo::leyenda2));
+    qreal y = dentro.top();
+
+    // The marks and the chip keep their size; the title takes what is left, cut at its end.
+    if (s.prioridad == QLatin1String("Alta"))
+        d.marcas.append({QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("Prioridad alta"), {}});
+    if (!s.adjuntos.isEmpty())
+        d.marcas.append({QStringLiteral("paperclip"), FilaSolicitudEmp::ayudaAdjuntos(s.adjuntos.size()), {}});
+    const bool actualizada = s.fueActualizada();
+    const QSizeF chip = actualizada ? TaPastilla::medir(QStringLiteral("Actualizada"), std::nullopt) : QSizeF();
+    const qreal fijo = d.marcas.size() * (kMarca + 5) + (actualizada ? chip.width() + 5 : 0);
+    const qreal anchoTitulo = std::min(mt.horizontalAdvance(s.titulo), std::max<qreal>(0, ancho - fijo));
+    d.tituloMostrado = mt.elidedText(s.titulo, Qt::ElideRight, anchoTitulo + 0.5);
+    d.titulo = QRectF(x, y, anchoTitulo, mt.height());
+    qreal xm = d.titulo.right() + 5;
+    for (DisenoFilaSolicitud::Marca &m : d.marcas) {
+        m.rect = QRectF(xm, y + (mt.height() - kMarca) / 2, kMarca, kMarca);
+        xm += kMarca + 5;
+    }
+    if (actualizada)
+        d.actualizada = QRectF(xm, y + (mt.height() - chip.height()) / 2, chip.width(), chip.height());
+    y += mt.height() + 3;
+    d.subtituloTexto = FilaSolicitudEmp::subtitulo(s, nombreSolicitante);
+    d.subtitulo = QRectF(x, y, ancho, ml.height());
+    y += ml.height() + 3;
+    d.lineaTexto = FilaSolicitudEmp::lineaTiempo(s, ahora);
+    d.sinAtender = FilaSolicitudEmp::sinAtender(s, ahora);
+    d.linea = QRectF(x, y, ancho, ml.height());
+    return d;
+}
+
+// ---- delegate -------------------------------------------------------------------------------
+
+FilaSolicitudDelegado::FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent)
+    : QStyledItemDelegate(parent), m_estado(estado)
+{
+}
+
+DisenoFilaSolicitud FilaSolicitudDelegado::diseno(const QModelIndex &i, const QRect &r) const
+{
+    const auto *modelo = qobject_cast<const ModeloSolicitudesEmp *>(i.model());
+    const SolicitudEmpresa *s = modelo ? modelo->solicitud(i.row()) : nullptr;
+    if (!s)
+        return {};
+    return DisenoFilaSolicitud::de(*s, m_estado.directorio().nombreDe(s->solicitanteUid), r, QDateTime::currentDateTimeUtc());
+}
+
+QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &) const
+{
+    const qreal leyenda = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
+    const qreal texto = QFontMetricsF(taFuente(TaEstilo::cuerpo)).height() + 3 + leyenda + 3 + leyenda;
+    return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 12)));
+}
+
+void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const auto *modelo = qobject_cast<const ModeloSolicitudesEmp *>(i.model());
+    const SolicitudEmpresa *s = modelo ? modelo->solicitud(i.row()) : nullptr;
+    if (!s)
+        return;
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    const bool sel = i.data(ModeloSolicitudesEmp::RolSeleccionado).toBool();
+    const DisenoFilaSolicitud d = diseno(i, o.rect);
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF fondo = QRectF(o.rect).adjusted(4, 1, -4, -1);
+    if (sel) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(TaColor::marca().resolver(oscuro));
+        p->drawRoundedRect(fondo, 8, 8);
+    } else if (o.state & QStyle::State_MouseOver) {
+        p->setPen(Qt::NoPen);
+        p->setBrush(oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20));
+        p->drawRoundedRect(fondo, 8, 8);
+    }
+    const TipoSolicitud tipo = tipoSolicitudInfo(s->tipo);
+    TaIconoCuadro::pintar(*p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
+    const QColor blanco(Qt::white);
+    p->setFont(taFuente(TaEstilo::cuerpo));
+    p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
+    p->drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.tituloMostrado);
+    p->setFont(TaIconos::fuente(10));
+    for (const DisenoFilaSolicitud::Marca &m : d.marcas) {
+        const bool prioridad = m.simbolo == QLatin1String("exclamationmark.circle.fill");
+        p->setPen(sel ? blanco : (prioridad ? rojo() : gris()).resolver(oscuro));
+        p->drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
+    }
+    const TaPastillaTono tono = sel ? TaPastillaTono::seleccion : TaPastillaTono::tinte;
+    if (!d.actualizada.isEmpty())
+        TaPastilla::pintar(*p, d.actualizada, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
+    TaPastilla::pintar(*p, d.pastilla, d.pastillaTexto, std::nullopt, EstadoSolicitud::color(s->estado), tono);
+    const QFont leyenda = taFuente(TaEstilo::leyenda2);
+    const QFontMetricsF ml(leyenda);
+    p->setFont(leyenda);
+    p->setPen(sel ? blanco : gris().resolver(oscuro));
+    p->drawText(d.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.subtituloTexto, Qt::ElideRight, d.subtitulo.width()));
+    // The timeline: its symbol, then the text; red with the warning while unattended.
+    const QColor colorLinea = sel ? blanco : (d.sinAtender ? rojo() : gris()).resolver(oscuro);
+    const QRectF simbolo(d.linea.left(), d.linea.top(), d.linea.height(), d.linea.height());
+    p->setPen(colorLinea);
+    p->setFont(TaIconos::fuente(9));
+    p->drawText(simbolo, Qt::AlignCenter,
+                TaIconos::glifo(d.sinAtender ? QStringLiteral("exclamationmark.circle") : QStringLiteral("clock")));
+    p->setFont(leyenda);
+    const QRectF texto = d.linea.adjusted(d.linea.height() + 3, 0, 0, 0);
+    p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.lineaTexto, Qt::ElideRight, texto.width()));
+    p->restore();
+}
+
+bool FilaSolicitudDelegado::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o,
+                                      const QModelIndex &i)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const DisenoFilaSolicitud d = diseno(i, o.rect);
+        for (const DisenoFilaSolicitud::Marca &m : d.marcas)
+            if (m.rect.adjusted(-2, -2, 2, 2).contains(e->pos())) {
+                QToolTip::showText(e->globalPos(), m.ayuda, vista);
+                return true;
+            }
+        QToolTip::hideText();
+        e->ignore();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(e, vista, o, i);
+}
+
+// ---- column --------------------------------------------------------------------------------
+
+ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent) : QWidget(parent), m_estado(estado)
+{
+    setObjectName(QStringLiteral("emp.sol.lista"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_pila = new QStackedWidget(this);
+    v->addWidget(m_pila, 1);
+    m_esqueleto = new EmpEsqueletoLista(6, false, m_pila);
+    m_pila->addWidget(m_esqueleto);
+
+    // Bar, banner, and the empty state or the list.
+    m_cuerpo = new QWidget(m_pila);
+    auto *c = new QVBoxLayout(m_cuerpo);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(0);
+    auto *barra = new BarraModuloEmp(m_cuerpo);
+    m_barra = barra;
+    auto *fila = new QWidget(barra);
+    m_filaBarra = new QHBoxLayout(fila);
+    m_filaBarra->setContentsMargins(0, 0, 0, 0);
+    m_filaBarra->setSpacing(6);
+    m_pestanas = new PestanasEmp(QStringLiteral("Estado"),
+                                 {{QStringLiteral("0"), QStringLiteral("Pendientes")},
+                                  {QStringLiteral("1"), QStringLiteral("En proceso")},
+                                  {QStringLiteral("2"), QStringLiteral("Realizadas")}},
+                                 QString::number(m_estado.cubeta()), QStringLiteral("Pendientes · En proceso · Realizadas"), 320,
+                                 fila);
+    // The chosen segment is drawn bold: each keeps room for its bold title.
+    for (QAbstractButton *seg : m_pestanas->segmentos()) {
+        QFont negrita = seg->font();
+        negrita.setWeight(QFont::DemiBold);
+        seg->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(seg->text()) + 24);
+    }
+    m_filaBarra->addWidget(m_pestanas, 1);
+    barra->contenido()->addWidget(fila);
+    // The view's chip on a line of its own: the tabs keep the column's width.
+    auto *filaChip = new QWidget(barra);
+    m_filaChip = new QHBoxLayout(filaChip);
+    m_filaChip->setContentsMargins(0, 0, 0, 0);
+    m_filaChip->addStretch(1);
+    barra->contenido()->addWidget(filaChip);
+    c->addWidget(barra);
+    m_banner = new QPushButton(TaIconos::glifo(QStringLiteral("exclamationmark.triangle.fill")) + QStringLiteral("  ") +
+                                   QStringLiteral("No se pudo cargar todo. Toca para reintentar."),
+                               m_cuerpo);
+    m_banner->setObjectName(QStringLiteral("emp.sol.incompleta"));
+    m_banner->setFlat(true);
+    m_banner->setCursor(Qt::PointingHandCursor);
+    m_banner->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 12px;"));
+    taEstilo(m_banner, TaEstilo::leyenda2, naranja());
+    c->addWidget(m_banner);
+    auto *contenido = new QStackedWidget(m_cuerpo);
+    c->addWidget(contenido, 1);
+    m_vacio = new TaNoDisponible(QString(), QStringLiteral("tray"), QString(), contenido);
+    contenido->addWidget(m_vacio);
+    m_lista = new QListView(contenido);
+    m_lista->setObjectName(QStringLiteral("emp.sol.solicitudes"));
+    m_lista->setAccessibleName(QStringLiteral("Solicitudes"));
+    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lista->setMouseTracking(true);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_modelo = new ModeloSolicitudesEmp(m_estado, this);
+    m_lista->setModel(m_modelo);
+    m_lista->setItemDelegate(new FilaSolicitudDelegado(m_estado, m_lista));
+    contenido->addWidget(m_lista);
+    m_pila->addWidget(m_cuerpo);
+
+    EmpSolicitudesEstado *e = &m_estado;
+    connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [e](const QString &v) { e->setCubeta(v.toInt()); });
+    connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
+    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaSolicitudes::seleccionAlModulo);
+    connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (QMenu *m = menuEn(p)) {
+            m->setAttribute(Qt::WA_DeleteOnClose);
+            m->popup(m_lista->viewport()->mapToGlobal(p));
+        }
+    });
+    connect(&m_estado, &EmpSolicitudesEstado::cambio, this, &ColumnaSolicitudes::refrescar);
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
+    refrescar();
+}
+
+QWidget *ColumnaSolicitudes::estadoVisible() const
+{
+    if (m_pila->currentWidget() != m_cuerpo)
+        return m_pila->currentWidget();
+    return m_modelo->rowCount() == 0 ? static_cast<QWidget *>(m_vacio) : m_lista;
+}
+
+void ColumnaSolicitudes::menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s)
+{
+    EmpSolicitudesEstado *e = &estado;
+    for (const EntradaAccionSolicitud &a : AccionesSolicitudEmp::menu(s, estado.entradas().miUid, estado.puedeAprobar())) {
+        if (a.accion == AccionSolicitud::separador) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *accion = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()),
+                                         a.titulo);
+        accion->setObjectName(QStringLiteral("emp.sol.menu.") + a.titulo);
+        QObject::connect(accion, &QAction::triggered, &menu, [e, s, a] {
+            switch (a.accion) {
+            case AccionSolicitud::enProceso: e->ponerEnProceso(s); break;
+            case AccionSolicitud::realizada: e->setResolviendo(s); break;
+            case AccionSolicitud::rechazar: e->setRechazando(s); break;
+            case AccionSolicitud::observadores: e->setSumandoObs(s); break;
+            case AccionSolicitud::cancelar: e->setCancelando(s); break;
+            case AccionSolicitud::confirmarCierre: e->confirmarCierre(s); break;
+            case AccionSolicitud::copiarTitulo:
+                QApplication::clipboard()->clear();
+                QApplication::clipboard()->setText(s.titulo);
+                break;
+            case AccionSolicitud::separador: break;
+            }
+        });
+    }
+}
+
+QMenu *ColumnaSolicitudes::menuEn(const QPoint &punto)
+{
+    // The rows the click applies to: the selection when it falls on a selected row, else that row.
+    QSet<QString> ids;
+    const QModelIndex i = m_lista->indexAt(punto);
+    if (i.isValid()) {
+        const QString id = i.data(ModeloSolicitudesEmp::RolId).toString();
+        ids = m_estado.seleccion().contains(id) ? m_estado.seleccion() : QSet<QString>{id};
+    }
+    auto *menu = new QMenu(this);
+    if (ids.isEmpty()) {
+        EmpSolicitudesEstado *e = &m_estado;
+        QAction *nueva = menu->addAction(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()),
+                                         QStringLiteral("Nueva solicitud…"));
+        connect(nueva, &QAction::triggered, menu, [e] { e->setCreando(true); });
+    } else if (ids.size() == 1) {
+        const int f = m_modelo->filaDe(*ids.begin());
+        if (const SolicitudEmpresa *s = m_modelo->solicitud(f))
+            menuSolicitud(*menu, m_estado, *s);
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
+    }
+    return menu;
+}
+
+void ColumnaSolicitudes::refrescar()
+{
+    const SolicitudesStore &store = m_estado.store();
+    m_modelo->refrescar();
+    seleccionDelModulo();
+    if (store.cargando()) {
+        m_pila->setCurrentWidget(m_esqueleto);
+        return;
+    }
+    if (!store.error().isEmpty()) {
+        if (!m_error || m_errorVisto != store.error()) {
+            delete m_error;
+            SolicitudesStore *s = &m_estado.store();
+            m_error = errorTrabajoEmp(store.error(), [s] { s->reintentar(); }, m_pila);
+            m_errorVisto = store.error();
+            m_pila->addWidget(m_error);
+        }
+        m_pila->setCurrentWidget(m_error);
+        return;
+    }
+    m_pila->setCurrentWidget(m_cuerpo);
+    m_pestanas->setSeleccion(QString::number(m_estado.cubeta()));
+    const int alcance = int(m_estado.alcance());
+    if (alcance != m_chipVisto) {
+        m_chipVisto = alcance;
+        delete m_chip;
+        m_chip = nullptr;
+        if (m_estado.alcance() != AlcanceSolicitud::solicitadas) {
+            EmpSolicitudesEstado *e = &m_estado;
+            m_chip = new ChipFiltroEmp(AlcancesSolicitud::texto(m_estado.alcance()), rojo(),
+                                       [e] { e->setAlcance(AlcanceSolicitud::solicitadas); });
+            m_chip->setObjectName(QStringLiteral("emp.sol.chipVista"));
+            m_filaChip->insertWidget(0, m_chip);
+        }
+    }
+    m_banner->setVisible(store.incompleta());
+    auto *contenido = static_cast<QStackedWidget *>(m_lista->parentWidget());
+    if (m_modelo->rowCount() == 0) {
+        m_vacio->fijar(tituloVacio(m_estado.cubeta()), descripcionVacio(m_estado.alcance()));
+        contenido->setCurrentWidget(m_vacio);
+    } else {
+        contenido->setCurrentWidget(m_lista);
+    }
+}
+
+void ColumnaSolicitudes::seleccionAlModulo()
+{
+    if (m_sincronizando)
+        return;
+    QSet<QString> ids;
+    for (const QModelIndex &i : m_lista->selectionModel()->selectedIndexes())
+        ids.insert(i.data(ModeloSolicitudesEmp::RolId).toString());
+    // A request the list does not show (opened from the activity feed) stays selected until a row is.
+    if (ids.isEmpty())
+        for (const QString &id : m_estado.seleccion())
+            if (m_modelo->filaDe(id) < 0)
+                ids.insert(id);
+    m_estado.setSeleccion(ids);
+    m_lista->viewport()->update();
+}
+
+void ColumnaSolicitudes::seleccionDelModulo()
+{
+    m_sincronizando = true;
+    QItemSelection s;
+    for (const QString &id : m_estado.seleccion())
+        if (const int f = m_modelo->filaDe(id); f >= 0)
+            s.select(m_modelo->index(f), m_modelo->index(f));
+    m_lista->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    m_sincronizando = false;
+    m_lista->viewport()->update();
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The requests module's list column: the bar (the state tabs "Pendientes", "En proceso",
+// "Realizadas", and the chip of the inbox view when it is not "Solicitadas", which takes it back),
+// the banner of a partial load ("No se pudo cargar todo. Toca para reintentar."), then the
+// skeleton while the store loads, its error with "Reintentar" (both without the bar), the empty
+// state of the bucket and view, or the list: a multi-selection QListView over ModeloSolicitudesEmp
+// painted by FilaSolicitudDelegado (type tile, title with its marks, subtitle, timeline, state
+// pill; white on the selection). The right-click menu of one request is its menu (the actions its
+// viewer may take, "Copiar título"); beside the rows "Nueva solicitud…"; several rows none. The
+// swipe buttons of the original are the same entries of that menu. GUI thread only.
+#include "company/AccionesSolicitudEmp.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class EmpSolicitudesEstado;
+class PestanasEmp;
+class QHBoxLayout;
+class QListView;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class TaNoDisponible;
+
+class ModeloSolicitudesEmp : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
+    explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &padre = {}) const override;
+    QVariant data(const QModelIndex &i, int rol) const override;
+    const SolicitudEmpresa *solicitud(int fila) const;
+    int filaDe(const QString &id) const;
+    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
+    void refrescar();
+
+private:
+    EmpSolicitudesEstado &m_estado;
+    QList<SolicitudEmpresa> m_filas;
+};
+
+// The painted row's parts for one width (tests read them).
+struct DisenoFilaSolicitud {
+    QRectF icono;
+    QRectF titulo;
+    QString tituloMostrado;
+    struct Marca {
+        QString simbolo;
+        QString ayuda;
+        QRectF rect;
+    };
+    QList<Marca> marcas;
+    QRectF actualizada;   // empty when not shown
+    QRectF subtitulo;
+    QString subtituloTexto;
+    QRectF linea;
+    QString lineaTexto;
+    bool sinAtender = false;
+    QRectF pastilla;
+    QString pastillaTexto;
+    static DisenoFilaSolicitud de(const SolicitudEmpresa &s, const QString &nombreSolicitante, const QRectF &r,
+                                  const QDateTime &ahora);
+};
+
+class FilaSolicitudDelegado : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
+    DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
+
+private:
+    EmpSolicitudesEstado &m_estado;
+};
+
+class ColumnaSolicitudes : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
+    QListView *lista() const { return m_lista; }
+    ModeloSolicitudesEmp *modelo() const { return m_modelo; }
+    PestanasEmp *pestanas() const { return m_pestanas; }
+    QWidget *barra() const { return m_barra; }
+    QWidget *chipVista() const { return m_chip; }   // null while the view is "Solicitadas"
+    QPushButton *banner() const { return m_banner; }
+    // What the column shows now: the skeleton, the error, the empty state or the list.
+    QWidget *estadoVisible() const;
+    TaNoDisponible *vacio() const { return m_vacio; }
+    // The context menu for a point of the list (null when it would be empty).
+    QMenu *menuEn(const QPoint &puntoEnLista);
+    // One request's menu, as the list and the detail's callers build it.
+    static void menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s);
+
+private:
+    void refrescar();
+    void seleccionAlModulo();
+    void seleccionDelModulo();
+    EmpSolicitudesEstado &m_estado;
+    QWidget *m_barra = nullptr;
+    PestanasEmp *m_pestanas = nullptr;
+    QHBoxLayout *m_filaBarra = nullptr;
+    QHBoxLayout *m_filaChip = nullptr;
+    QWidget *m_chip = nullptr;
+    int m_chipVisto = -1;
+    QPushButton *m_banner = nullptr;
+    QStackedWidget *m_pila = nullptr;
+    QWidget *m_esqueleto = nullptr;
+    QWidget *m_error = nullptr;
+    QString m_errorVisto;
+    TaNoDisponible *m_vacio = nullptr;
+    QListView *m_lista = nullptr;
+    ModeloSolicitudesEmp *m_modelo = nullptr;
+    QWidget *m_cuerpo = nullptr;
+    bool m_sincronizando = false;
+};

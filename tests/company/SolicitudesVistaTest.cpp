@@ -1,0 +1,300 @@
+// The requests section on screen, offscreen and driven by clicks, on a real embedded service with
+// an administrator (Jefa) and two members (Beto, with his own session, and Cris): Beto files a
+// vacation request with an attachment to Jefa; she puts it in process and rejects it with a reason
+// Beto then reads; another request is resolved with evidence and given an observer. The list's
+// menus and empty states, the router's case, and captures in light and dark.
+#include "company/ColaAdjuntosEmp.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpSolicitudesEstado.h"
+#include "company/SeccionEmpresa.h"
+#include "company/SolicitudesStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/SelectoresEmp.h"
+#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/solicitudes/DetalleSolicitudView.h"
+#include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
+#include "company/vistas/solicitudes/HojasSolicitud.h"
+#include "company/vistas/solicitudes/ListaSolicitudes.h"
+#include "kit/TaNoDisponible.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/db/Query.h"
+#include "platform/db/Timestamp.h"
+#include "platform/storage/Storage.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaApariencia.h"
+
+#include "EntornoEmpresa.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using db::Value;
+
+namespace {
+
+struct SolicitudesVista : EntornoEmpresa {
+    QTemporaryDir dir;
+    void SetUp() override
+    {
+        EntornoEmpresa::SetUp();
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
+    }
+    void subidas(ZiRoridirModelo &m, Plataforma &p)
+    {
+        storage::Storage *s = &p.storage();
+        auth::Auth *a = &p.auth();
+        m.fijarSubidas([s, a] { return std::make_shared<TaSubidaMedios>(*s, a); });
+    }
+    QString archivo(const char *nombre)
+    {
+        const QString ruta = dir.filePath(QString::fromUtf8(nombre));
+        QFile f(ruta);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Constancia de vacaciones\n");
+        return ruta;
+    }
+    // The request of that title in Beto's company, as stored.
+    std::optional<db::Document> porTitulo(const char *titulo)
+    {
+        auto docs = e.servicio().consultarAhora(service::Identidad::delServidor(),
+                                                db::Query(db::Path::parse("empresas/e1/solicitudes").value()));
+        if (!docs.ok())
+            return std::nullopt;
+        for (const db::Document &d : *docs)
+            if (const Value *t = d.get(std::string_view("titulo")); t && t->isString() && t->stringValue() == titulo)
+                return d;
+        return std::nullopt;
+    }
+    static std::string texto(const db::Document &d, const char *k)
+    {
+        const Value *v = d.get(*db::FieldPath::parse(k));
+        return v && v->isString() ? v->stringValue() : std::string();
+    }
+    static void elegir(EmpSolicitudesModulo &m, const QString &id)
+    {
+        QListView *l = m.columna()->lista();
+        const int f = m.columna()->modelo()->filaDe(id);
+        ASSERT_GE(f, 0) << id.toStdString();
+        const QRect r = l->visualRect(m.columna()->modelo()->index(f));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static void verAlcance(EmpSolicitudesModulo &m, const QString &texto)
+    {
+        QComboBox *c = m.alcance();
+        const int i = c->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    }
+};
+
+} // namespace
+
+TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    subidas(deBeto, *otra.plataforma);
+    subidas(deJefa, *e.plataforma);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] {
+        return deJefa.soyAdmin() && deBeto.directorio().cuantosActivos() == 3 && !deBeto.solicitudes().cargando() &&
+               !deJefa.solicitudes().cargando();
+    }));
+    // The window's permission gate lets her see the whole company's requests (it is one per window:
+    // here the store is told so directly).
+    deJefa.solicitudes().revisarPermiso(true);
+    ASSERT_TRUE(esperarQue([&] { return !deJefa.solicitudes().cargando() && deJefa.solicitudes().bandejaDelEquipo(); }));
+    EmpSolicitudesModulo vb(deBeto), vj(deJefa);
+    vb.resize(1100, 720);
+    vj.resize(1100, 720);
+    vb.show();
+    vj.show();
+    EXPECT_EQ(vb.subtitulo()->text(), "Solicitadas · 0 pendientes · 0 en proceso · 0 realizadas");
+    EXPECT_FALSE(vb.boton("emp.sol.actividad")->isEnabled()) << "no activity sheet was handed over here";
+    EXPECT_FALSE(vb.alcance()->findText("Del equipo") >= 0) << "a member without the right";
+    EXPECT_GE(vj.alcance()->findText("Del equipo"), 0) << "an administrator";
+
+    // Beto files a vacation request to Jefa, with a file.
+    QTest::mouseClick(vb.boton("emp.sol.nueva"), Qt::LeftButton);
+    auto *nueva = qobject_cast<NuevaSolicitudSheet *>(vb.hojaNueva());
+    ASSERT_TRUE(nueva);
+    EXPECT_EQ(nueva->titulo()->placeholderText(), "Ej. Vacaciones del 1 al 5 de julio");
+    EXPECT_FALSE(nueva->enviar()->isEnabled());
+    nueva->titulo()->insert(QStringLiteral("Vacaciones de fin de año"));
+    EXPECT_TRUE(nueva->enviar()->isEnabled());
+    EXPECT_EQ(nueva->botonDestinatarios()->text(), "Administradores");
+    nueva->setDestinatarios({jefa});
+    EXPECT_EQ(nueva->botonDestinatarios()->text(), "Jefa Luna");
+    nueva->cola()->agregar({QUrl::fromLocalFile(archivo("constancia.txt"))});
+    ASSERT_TRUE(esperarQue([&] { return nueva->cola()->adjuntos().size() == 1; }, 8000));
+    capturarPng(nueva, QStringLiteral("emp_sol_nueva"));
+    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
+    EXPECT_FALSE(vb.hojaNueva()) << "sent: the sheet closes";
+    ASSERT_TRUE(esperarQue([&] { return porTitulo("Vacaciones de fin de año").has_value(); }));
+    const std::string id1(porTitulo("Vacaciones de fin de año")->path().lastSegment());
+    ASSERT_TRUE(esperarQue([&] { return vb.estado().conteos().pendientes == 1; }));
+
+    // Jefa sees it in her inbox, puts it in process, then rejects it with a reason.
+    verAlcance(vj, "Recibidas");
+    ASSERT_TRUE(esperarQue([&] { return vj.columna()->modelo()->rowCount() == 1; }));
+    elegir(vj, QString::fromStdString(id1));
+    ASSERT_TRUE(vj.detalle());
+    EXPECT_TRUE(vj.detalle()->secciones().contains("Adjuntos"));
+    QPushButton *proceso = vj.detalle()->boton("Poner en proceso");
+    ASSERT_TRUE(proceso);
+    QTest::mouseClick(proceso, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return texto(*porTitulo("Vacaciones de fin de año"), "estado") == "En revisión"; }));
+    ASSERT_TRUE(esperarQue([&] { return vj.detalle() && !vj.detalle()->boton("Poner en proceso") && vj.detalle()->boton("Rechazar"); }));
+    EXPECT_EQ(vj.estado().seleccion(), QSet<QString>({QString::fromStdString(id1)})) << "it stays selected";
+    QTest::mouseClick(vj.detalle()->boton("Rechazar"), Qt::LeftButton);
+    QDialog *rechazo = vj.dialogoRechazo();
+    ASSERT_TRUE(rechazo);
+    rechazo->findChild<QLineEdit *>("emp.sol.rechazo.motivo")->insert(QStringLiteral("Ese día cerramos inventario"));
+    QTest::mouseClick(rechazo->findChild<QPushButton *>("emp.sol.rechazo.rechazar"), Qt::LeftButton);
+    EXPECT_FALSE(vj.dialogoRechazo());
+    ASSERT_TRUE(esperarQue([&] { return texto(*porTitulo("Vacaciones de fin de año"), "estado") == "Rechazada"; }));
+    EXPECT_EQ(texto(*porTitulo("Vacaciones de fin de año"), "motivo"), "Ese día cerramos inventario");
+
+    // Beto reads the reason.
+    QTest::mouseClick(vb.columna()->pestanas()->segmentos().at(2), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return vb.columna()->modelo()->rowCount() == 1; }));
+    elegir(vb, QString::fromStdString(id1));
+    ASSERT_TRUE(vb.detalle());
+    EXPECT_TRUE(vb.detalle()->secciones().contains("Motivo del rechazo"));
+    auto *motivo = vb.detalle()->findChild<QLabel *>("emp.sol.detalle.motivo");
+    ASSERT_TRUE(motivo);
+    EXPECT_EQ(motivo->text(), "Ese día cerramos inventario");
+    EXPECT_FALSE(vb.detalle()->hayAcciones()) << "a rejected request of his own offers nothing";
+
+    // Another one, resolved with evidence and given an observer.
+    DatosNuevaSolicitud d;
+    d.tipo = tipoSolicitudInfo("Soporte TI");
+    d.titulo = "No enciende mi laptop";
+    d.destinatarios = {jefa};
+    vb.estado().enviarNueva(d);
+    ASSERT_TRUE(esperarQue([&] { return porTitulo("No enciende mi laptop").has_value(); }));
+    const QString id2 = QString::fromLatin1(porTitulo("No enciende mi laptop")->path().lastSegment());
+    ASSERT_TRUE(esperarQue([&] { return vj.columna()->modelo()->filaDe(id2) >= 0; }));
+    elegir(vj, id2);
+    ASSERT_TRUE(vj.detalle() && vj.detalle()->boton("Agregar observadores"));
+    QTest::mouseClick(vj.detalle()->boton("Agregar observadores"), Qt::LeftButton);
+    auto *obs = qobject_cast<AgregarObservadoresSheet *>(vj.hojaObservadores());
+    ASSERT_TRUE(obs);
+    const QStringList ofrecidos = obs->selector()->mostrados();
+    ASSERT_TRUE(ofrecidos.contains("cris"));
+    obs->selector()->alternar(int(ofrecidos.indexOf("cris")));
+    QTest::mouseClick(obs->selector()->botonListo(), Qt::LeftButton);
+    EXPECT_FALSE(vj.hojaObservadores());
+    ASSERT_TRUE(esperarQue([&] {
+        const Value *o = porTitulo("No enciende mi laptop")->get(std::string_view("observadores"));
+        return o && o->isArray() && o->arrayValue().size() == 1 && o->arrayValue()[0] == Value("cris");
+    }));
+    ASSERT_TRUE(esperarQue([&] { return vj.detalle() && vj.detalle()->boton("Marcar realizada"); }));
+    QTest::mouseClick(vj.detalle()->boton("Marcar realizada"), Qt::LeftButton);
+    auto *resolver = qobject_cast<ResolverSolicitudSheet *>(vj.hojaResolver());
+    ASSERT_TRUE(resolver);
+    QTest::keyClicks(resolver->nota(), "Cambiamos el cargador");
+    QTest::keyClicks(resolver->evidencia(), "https://soporte.ejemplo.test/ticket/42");
+    QTest::mouseClick(resolver->marcar(), Qt::LeftButton);
+    EXPECT_FALSE(vj.hojaResolver());
+    ASSERT_TRUE(esperarQue([&] { return texto(*porTitulo("No enciende mi laptop"), "estado") == "Aprobada"; }));
+    ASSERT_TRUE(esperarQue([&] {
+        return vj.detalle() && vj.detalle()->lineasActividad().join("\n").contains("la marcó realizada");
+    }));
+
+    capturarPng(&vj, QStringLiteral("emp_solicitudes_claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(&vj, QStringLiteral("emp_solicitudes_oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    girar(50);
+    capturarPng(&vb, QStringLiteral("emp_solicitudes_solicitante"));
+}
+
+TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
+{
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(e.escribir("empresas/e1/solicitudes/s1",
+                           Value::map({{"titulo", "Monitor extra"}, {"tipo", "Equipo / herramienta"}, {"estado", "Nueva"},
+                                       {"solicitanteUid", s(beto)}, {"destinatarios", Value::array({s(jefa)})},
+                                       {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
+    ASSERT_TRUE(esperarQue([&] { return deBeto.solicitudes().solicitudes().size() == 1; }));
+    EmpSolicitudesModulo v(deBeto);
+    v.resize(1000, 600);
+    v.show();
+    ASSERT_EQ(v.columna()->modelo()->rowCount(), 1);
+
+    // One request's menu: his own open request.
+    QListView *l = v.columna()->lista();
+    const QRect fila = l->visualRect(v.columna()->modelo()->index(0));
+    std::unique_ptr<QMenu> menu(v.columna()->menuEn(fila.center()));
+    ASSERT_TRUE(menu);
+    QStringList textos;
+    for (QAction *a : menu->actions())
+        textos.append(a->isSeparator() ? QStringLiteral("—") : a->text());
+    EXPECT_EQ(textos, QStringList({"Copiar título", "—", "Cancelar solicitud"}));
+    QApplication::clipboard()->setText("otra cosa");
+    menu->actions().front()->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Monitor extra");
+    menu->actions().back()->trigger();
+    ASSERT_TRUE(v.dialogoCancelar()) << "\"Cancelar solicitud\" asks first";
+    QTest::mouseClick(v.dialogoCancelar()->findChild<QPushButton *>("emp.sol.cancelar.conservar"), Qt::LeftButton);
+    EXPECT_FALSE(v.dialogoCancelar());
+    EXPECT_TRUE(e.leer("empresas/e1/solicitudes/s1")) << "\"Conservar\" changes nothing";
+
+    // Beside the rows: only "Nueva solicitud…", which opens the sheet.
+    std::unique_ptr<QMenu> fuera(v.columna()->menuEn(QPoint(10, l->viewport()->height() - 5)));
+    ASSERT_TRUE(fuera);
+    ASSERT_EQ(fuera->actions().size(), 1);
+    EXPECT_EQ(fuera->actions().front()->text(), "Nueva solicitud…");
+    fuera->actions().front()->trigger();
+    ASSERT_TRUE(v.hojaNueva());
+    QTest::mouseClick(qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva())->cancelar(), Qt::LeftButton);
+    EXPECT_FALSE(v.hojaNueva());
+
+    // The empty state of a bucket and view, the view chip taking it back.
+    QTest::mouseClick(v.columna()->pestanas()->segmentos().at(1), Qt::LeftButton);
+    EXPECT_EQ(v.columna()->estadoVisible(), v.columna()->vacio());
+    verAlcance(v, "Recibidas");
+    EXPECT_EQ(v.columna()->vacio()->titulo(), "Nada en proceso");
+    EXPECT_EQ(v.columna()->vacio()->descripcion(), "Aquí verás las solicitudes que alguien te pidió resolver.");
+    ASSERT_TRUE(v.columna()->chipVista());
+    capturarPng(&v, QStringLiteral("emp_solicitudes_vacio"));
+
+    // Cancelling the selected request, confirmed, takes it out of the selection and deletes it.
+    verAlcance(v, "Solicitadas");
+    QTest::mouseClick(v.columna()->pestanas()->segmentos().at(0), Qt::LeftButton);
+    elegir(v, "s1");
+    ASSERT_TRUE(v.comandos()->eliminar) << "the menu bar's \"Cancelar la solicitud\" applies";
+    v.comandos()->eliminar();
+    ASSERT_TRUE(v.dialogoCancelar());
+    QTest::mouseClick(v.dialogoCancelar()->findChild<QPushButton *>("emp.sol.cancelar.si"), Qt::LeftButton);
+    EXPECT_TRUE(v.estado().seleccion().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/solicitudes/s1"); }));
+    ASSERT_TRUE(esperarQue([&] { return v.detalle() == nullptr; }));
+}
+
+TEST_F(SolicitudesVista, ElRouterLaConstruye)
+{
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    ZiRoridirDetalle detalle(deBeto);
+    deBeto.setSeccion(SeccionEmpresa::solicitudes);
+    EXPECT_TRUE(qobject_cast<EmpSolicitudesModulo *>(detalle.modulo()));
+}
