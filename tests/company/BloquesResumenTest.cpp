@@ -2,6 +2,7 @@
 // pointer (at once with reduced motion), at most six celebrations with a line between rows, and a
 // chart card without data left out.
 #include "company/vistas/BloquesResumenEmp.h"
+#include "company/vistas/EmpTextoFormateado.h"
 #include "company/vistas/RejillaEmp.h"
 #include "company/vistas/TarjetasResumenEmp.h"
 #include "support/EsperaEventos.h"
@@ -151,4 +152,34 @@ TEST(TarjetaParaTiEmp, UnPuestoLargoNoEnsanchaLaTarjeta)
     QLabel *valor = t.findChild<QLabel *>("valorParaTi");
     ASSERT_NE(valor, nullptr);
     EXPECT_GE(valor->width(), valor->fontMetrics().horizontalAdvance("Cajero"));
+}
+
+// The company text view's layout: 6 between rows, room above each heading size, bullets indented
+// 18 per level up to the sixth, markers against the trailing edge of a 16-point column, 7 before
+// their text; a text of spaces cannot push a line away.
+TEST(EmpTextoFormateado, SangriasMarcasYEspacios)
+{
+    EmpTextoFormateado t(QStringLiteral("# Título\n## Encabezado\n### Sub\n- cero\n  - uno\n            - seis\n"
+                                        "              - siete\n") + QString(2000, QLatin1Char(' ')) + QStringLiteral("- hondo\n"
+                                        "1. corto\n1000. no es viñeta\n999. largo"));
+    t.resize(400, t.heightForWidth(400));
+    const struct {
+        int linea;
+        double marcaDerecha;   // the marker's right edge, -1: no marker
+    } vinetas[] = {{3, 16}, {4, 18 + 16}, {5, 6 * 18 + 16}, {6, 6 * 18 + 16}, {7, 6 * 18 + 16}, {8, 16}};
+    for (const auto &c : vinetas) {
+        const QRectF m = t.rectMarca(c.linea);
+        ASSERT_FALSE(m.isEmpty()) << c.linea;
+        EXPECT_NEAR(m.right(), c.marcaDerecha, 0.6) << "line " << c.linea;
+        EXPECT_NEAR(t.rectLinea(c.linea).left(), c.marcaDerecha + 7, 0.6) << "line " << c.linea;
+    }
+    EXPECT_TRUE(t.rectMarca(9).isEmpty()) << "four digits: an ordinary line";
+    const QRectF ancha = t.rectMarca(10);
+    EXPECT_GT(ancha.width(), 16) << "a wide marker widens its column";
+    EXPECT_NEAR(t.rectLinea(10).left(), ancha.right() + 7, 0.6);
+    // Room between rows and above the headings.
+    EXPECT_NEAR(t.rectLinea(0).top(), 8, 0.6);
+    EXPECT_NEAR(t.rectLinea(1).top() - t.rectLinea(0).bottom(), 6 + 6, 0.6);
+    EXPECT_NEAR(t.rectLinea(2).top() - t.rectLinea(1).bottom(), 6 + 4, 0.6);
+    EXPECT_NEAR(t.rectLinea(3).top() - t.rectLinea(2).bottom(), 6, 0.6);
 }

@@ -11,9 +11,24 @@
 
 namespace {
 
-constexpr qreal kSangria = 16;      // per indent level
-constexpr qreal kHuecoMarca = 6;    // between a marker and its text
-constexpr qreal kEntreLineas = 3;
+constexpr qreal kSangria = 18;      // per indent level
+constexpr int kNivelesMaximos = 6;  // deeper levels are drawn at the sixth (a text of spaces cannot push a line away)
+constexpr qreal kMarcaMinima = 16;  // the marker's column, its marker against the trailing edge
+constexpr qreal kHuecoMarca = 7;    // between a marker and its text
+constexpr qreal kEntreLineas = 6;
+
+// The room above a heading of each size.
+qreal arribaDe(BloqueFormato::Tipo t)
+{
+    switch (t) {
+    case BloqueFormato::Tipo::titulo: return 8;
+    case BloqueFormato::Tipo::encabezado: return 6;
+    case BloqueFormato::Tipo::subtitulo: return 4;
+    case BloqueFormato::Tipo::vineta:
+    case BloqueFormato::Tipo::cuerpo: break;
+    }
+    return 0;
+}
 
 QFont fuenteDe(BloqueFormato::Tipo t)
 {
@@ -77,17 +92,16 @@ void EmpTextoFormateado::disponer(int ancho) const
         Dispuesta d;
         d.fuente = fuenteDe(l.bloque.tipo);
         qreal x = 0;
+        y += arribaDe(l.bloque.tipo);
         if (l.bloque.tipo == BloqueFormato::Tipo::vineta) {
-            x = kSangria * l.bloque.sangria;
+            x = kSangria * std::min(l.bloque.sangria, kNivelesMaximos);
             d.marca = l.bloque.marca;
             const QFontMetricsF fm(d.fuente);
-            d.origenMarca = QPointF(x, y + fm.ascent());
-            x += std::max(fm.horizontalAdvance(QStringLiteral("00.")), fm.horizontalAdvance(d.marca)) + kHuecoMarca;
+            const qreal anchoMarca = fm.horizontalAdvance(d.marca);
+            const qreal columna = std::max(kMarcaMinima, anchoMarca);
+            d.origenMarca = QPointF(x + columna - anchoMarca, y + fm.ascent());
+            x += columna + kHuecoMarca;
         }
-        if (l.bloque.tipo == BloqueFormato::Tipo::titulo || l.bloque.tipo == BloqueFormato::Tipo::encabezado)
-            y += l.id == 0 ? 0 : 6;   // a little air above a heading
-        if (l.bloque.tipo == BloqueFormato::Tipo::vineta)
-            d.origenMarca.setY(y + QFontMetricsF(d.fuente).ascent());
         d.capa = std::make_unique<QTextLayout>();
         const qreal disponible = std::max<qreal>(20, ancho - x);
         qreal alto = l.texto.disponer(*d.capa, d.fuente, disponible);
@@ -133,6 +147,16 @@ QRectF EmpTextoFormateado::rectLinea(int indice) const
     return {d.origen, QSizeF(d.capa->boundingRect().width(), d.alto)};
 }
 
+QRectF EmpTextoFormateado::rectMarca(int indice) const
+{
+    disponer(width());
+    if (indice < 0 || std::size_t(indice) >= m_dispuestas.size() || m_dispuestas[std::size_t(indice)].marca.isEmpty())
+        return {};
+    const Dispuesta &d = m_dispuestas[std::size_t(indice)];
+    const QFontMetricsF fm(d.fuente);
+    return {QPointF(d.origenMarca.x(), d.origenMarca.y() - fm.ascent()), QSizeF(fm.horizontalAdvance(d.marca), fm.height())};
+}
+
 void EmpTextoFormateado::paintEvent(QPaintEvent *evento)
 {
     disponer(width());
@@ -146,7 +170,9 @@ void EmpTextoFormateado::paintEvent(QPaintEvent *evento)
         p.setPen(texto);
         if (!d.marca.isEmpty()) {
             p.setFont(d.fuente);
+            p.setPen(TaColor::etiqueta2().actual());
             p.drawText(d.origenMarca, d.marca);
+            p.setPen(texto);
         }
         d.capa->draw(&p, d.origen);
     }

@@ -29,6 +29,8 @@ public:
     std::optional<QUrl> enlaceEn(const QPoint &punto) const;
     // Where a line's content starts (tests click it).
     QRectF rectLinea(int indice) const;
+    // Where a bullet's marker is drawn; empty for a line without one.
+    QRectF rectMarca(int indice) const;
 
     // What a click on a link calls (the link filter; tests replace it).
     static std::function<void(const QUrl &url, bool dudoso, QWidget *padre)> &abridor();
