@@ -198,6 +198,11 @@ TEST(EditorMemoria, NuevoYEdicionSinPermiso)
     EXPECT_EQ(nuevo.botonObservadores()->text(), QString::fromUtf8("Añadir"));
     EXPECT_EQ(nuevo.selectorEstado()->currentText(), "Pendiente");
     EXPECT_FALSE(nuevo.conVence()->isChecked());
+    nuevo.show();
+    EXPECT_FALSE(nuevo.vence()->isVisible()) << "no date picker while off";
+    QTest::mouseClick(nuevo.conVence(), Qt::LeftButton);
+    EXPECT_TRUE(nuevo.vence()->isVisible());
+    QTest::mouseClick(nuevo.conVence(), Qt::LeftButton);
     nuevo.campoTitulo()->setPlainText(" \t ");
     EXPECT_FALSE(nuevo.botonGuardar()->isEnabled());
     nuevo.campoTitulo()->setPlainText(" \t x ");

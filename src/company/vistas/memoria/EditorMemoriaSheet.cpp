@@ -110,7 +110,7 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
 
     if (c) {
         f->addWidget(cabecera(QStringLiteral("SEGUIMIENTO"), forma));
-        auto *seg = new QFormLayout;
+        auto *seg = m_seguimiento = new QFormLayout;
         m_estado = new QComboBox(forma);
         m_estado->setObjectName(QStringLiteral("emp.mem.editor.estado"));
         m_estado->addItems({QStringLiteral("Pendiente"), QStringLiteral("Cumplido"), QStringLiteral("Cancelado")});
@@ -239,7 +239,7 @@ void EditorMemoriaSheet::refrescar()
     if (m_fijos)
         m_fijos->setText(resp);
     m_botonObs->setText(TextosMemoria::etiquetaPersonas(m_observadores, m_equipo, QStringLiteral("Añadir")));
-    if (m_vence)
-        m_vence->setVisible(m_conVence->isChecked());
+    if (m_seguimiento)
+        m_seguimiento->setRowVisible(m_vence, m_conVence->isChecked());   // "Vence" and its date together
     m_guardar->setEnabled(TextosMemoria::tituloValido(m_titulo->toPlainText()));
 }

@@ -66,6 +66,7 @@ private:
     QComboBox *m_estado = nullptr;
     QAbstractButton *m_conVence = nullptr;
     QDateEdit *m_vence = nullptr;
+    class QFormLayout *m_seguimiento = nullptr;
     QDateTime m_venceInicial;
     EditorRecordatoriosEmp *m_recordatorios = nullptr;
     QPushButton *m_guardar = nullptr;
