@@ -214,8 +214,7 @@ void FeedMiembrosStore::recalcularFechas()
                 const int anos = hoy.year() - d.year();
                 celebraciones.append({QStringLiteral("aniv-") + m.id + QLatin1Char('-') + QString::number(hoy.year()), m.id,
                                       m.nombre,
-                                      QString::number(anos) + QStringLiteral(" año") + (anos == 1 ? QString() : QStringLiteral("s")) +
-                                          QStringLiteral(" en la empresa 🏆"),
+                                      taConteo(anos, QStringLiteral("año"), QStringLiteral("años")) + QStringLiteral(" en la empresa 🏆"),
                                       QStringLiteral("aniversario")});
             }
         }

@@ -11,6 +11,7 @@
 #include "feed/FeedPermisosStore.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
+#include "model/FuncionesComunes.h"
 #include "platform/base/HilosFondo.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -112,7 +113,7 @@ QString FeedModelo::subtitulo()
                       : QStringLiteral("Hoy celebramos a ") + QString::number(c);
     }
     const qsizetype n = filtrados().size();
-    QString t = QString::number(n) + (n == 1 ? QStringLiteral(" publicación") : QStringLiteral(" publicaciones"));
+    QString t = taConteo(n, QStringLiteral("publicación"), QStringLiteral("publicaciones"));
     const int s = m_store->sinConfirmar(m_miUid);
     if (s >= 1)
         t += QStringLiteral(" · ") + QString::number(s) + QStringLiteral(" sin confirmar");

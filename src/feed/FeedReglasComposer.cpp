@@ -2,6 +2,8 @@
 
 #include "feed/FeedPost.h"
 
+#include "model/FuncionesComunes.h"
+
 namespace {
 
 // Spaces and tabs off both ends; line breaks stay.
@@ -56,7 +58,7 @@ QString feedPistaComposer(const EstadoComposer &e)
         return QStringLiteral("Pedirá confirmación de lectura al equipo.");
     if (!e.dirigida || e.elegidos <= 0)
         return QStringLiteral("La verá toda la empresa.");
-    return QStringLiteral("Solo la verán %1 persona%2.").arg(e.elegidos).arg(e.elegidos == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("Solo la verán ") + taConteo(e.elegidos, QStringLiteral("persona"), QStringLiteral("personas")) + QLatin1Char('.');
 }
 
 QString feedSubtituloComposer(const QString &empresaNombre)

@@ -10,6 +10,7 @@
 #include "work/TareasStore.h"
 #include "work/ValoresTarea.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "model/TaIdentidad.h"
@@ -68,8 +69,7 @@ QString RecordatorioTarea::descripcion() const
     if (tipo == QLatin1String("antesDia")) {
         if (dias == 0)
             return QStringLiteral("El mismo día a las ") + hora;
-        return QString::number(dias) + QStringLiteral(" día") + (dias == 1 ? QString() : QStringLiteral("s")) +
-               QStringLiteral(" antes a las ") + hora;
+        return taConteo(dias, QStringLiteral("día"), QStringLiteral("días")) + QStringLiteral(" antes a las ") + hora;
     }
     if (tipo == QLatin1String("semanal")) {
         static const char *const nombres[] = {"lunes", "martes", "miércoles", "jueves", "viernes", "sábado", "domingo"};

@@ -7,6 +7,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 
+#include "model/FuncionesComunes.h"
 #include "media/TaCacheImagenes.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaBotonRelleno.h"
@@ -336,7 +337,7 @@ QString HistoriasModelo::leyendaFila(int fila) const
 
 QString HistoriasModelo::textoCuenta(int n)
 {
-    return QString::number(n) + (n == 1 ? QStringLiteral(" historia") : QStringLiteral(" historias"));
+    return taConteo(n, QStringLiteral("historia"), QStringLiteral("historias"));
 }
 
 QVariant HistoriasModelo::data(const QModelIndex &indice, int rol) const

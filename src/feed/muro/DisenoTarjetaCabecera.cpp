@@ -198,8 +198,7 @@ void Constructor::reconocimiento()
         std::sort(uids.begin(), uids.end());
         const double ax = rB.right() + 8;
         const double aw = apilados(uids, 3, 18, QPointF(ax, rB.center().y() - 9), TaColor::superficie().actual());
-        const QString cuenta = QString::number(quienes.size()) + QStringLiteral(" ")
-            + (quienes.size() == 1 ? QStringLiteral("felicitación") : QStringLiteral("felicitaciones"));
+        const QString cuenta = taConteo(quienes.size(), QStringLiteral("felicitación"), QStringLiteral("felicitaciones"));
         const Texto t = disponer(cuenta, fuente(TaEstilo::nota), 200);
         const QRectF rT = texto(t, QPointF(ax + aw + 6, rB.center().y() - t.tamano.height() / 2), gris(sel), cuenta);
         zona(ZonaPost::felicitados, QRectF(ax, rB.top(), rT.right() - ax, rB.height()), QStringLiteral("Ver quién felicitó"));

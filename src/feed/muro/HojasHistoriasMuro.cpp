@@ -21,6 +21,7 @@
 
 #include "kit/HojaReportar.h"
 #include "model/FechasChat.h"
+#include "model/FuncionesComunes.h"
 #include "kit/HojaMensajeBase.h"
 #include "kit/TaSeparador.h"
 #include "theme/TaApariencia.h"
@@ -316,7 +317,7 @@ private:
         m_autor->setText(g->id == m_m.miUid() ? QStringLiteral("Tu historia") : m_m.directorio().nombreVisible(g->id, g->autorReal));
         const bool mia = h.autorUid == m_m.miUid();
         const qsizetype n = h.vistas.size();
-        m_vistas->setText(QStringLiteral("%1 %2").arg(n).arg(n == 1 ? QStringLiteral("vista") : QStringLiteral("vistas")));
+        m_vistas->setText(taConteo(n, QStringLiteral("vista"), QStringLiteral("vistas")));
         m_vistas->setToolTip(QStringLiteral("Quién la vio"));
         m_cuentaVistas->setText(QString::number(n));
         m_cuentaVistas->setToolTip(QStringLiteral("%1 personas la vieron").arg(n));

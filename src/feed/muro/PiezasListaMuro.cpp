@@ -4,6 +4,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 
+#include "model/FuncionesComunes.h"
 #include "kit/TaNoDisponible.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -120,7 +121,7 @@ ChipFiltroMuro::ChipFiltroMuro(FeedModelo &modelo, QWidget *parent) : QWidget(pa
 void ChipFiltroMuro::refrescar()
 {
     const qsizetype n = m_modelo.filtrados().size();
-    m_cuenta->setText(QString::number(n) + (n == 1 ? QStringLiteral(" publicación") : QStringLiteral(" publicaciones")));
+    m_cuenta->setText(taConteo(n, QStringLiteral("publicación"), QStringLiteral("publicaciones")));
     const QString clave = feedIdFiltro(m_modelo.filtro()) + u'|' + feedIdOrden(m_modelo.orden()) + u'|' + m_modelo.busqueda();
     if (clave == m_clave)
         return;

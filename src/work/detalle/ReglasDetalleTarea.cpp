@@ -6,6 +6,7 @@
 #include "work/kit/DisposicionKit.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 #include "model/TaIdentidad.h"
 
@@ -297,7 +298,7 @@ QString ayudaAviso(const Tarea &t, const QString &miUid, AccionAvisoTarea a)
     case AccionAvisoTarea::avance: prefijo = QStringLiteral("Avisar de tu avance a "); break;
     }
     const qsizetype n = destinatariosAvisoTarea(t, miUid, a).size();
-    return prefijo + (n == 1 ? QStringLiteral("1 persona") : QString::number(n) + QStringLiteral(" personas"));
+    return prefijo + taConteo(n, QStringLiteral("persona"), QStringLiteral("personas"));
 }
 
 std::vector<BotonBarraDetalle> barraDetalle(const Tarea &t, const QString &miUid, bool accionesEnToolbar,

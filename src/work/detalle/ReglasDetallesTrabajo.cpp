@@ -3,6 +3,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaCalendarioTrabajo.h"
 
 #include <QLocale>
@@ -101,8 +102,7 @@ bool cumplidoHabitoDetalle(qint64 n, qint64 cantidad)
 
 QString textoFrecuenciaHabito(const Habito &h)
 {
-    return QString::number(h.cantidad) + (h.cantidad == 1 ? QStringLiteral(" vez") : QStringLiteral(" veces")) +
-           QStringLiteral(" por ") + nombrePeriodoHabito(h.periodo);
+    return taConteo(h.cantidad, QStringLiteral("vez"), QStringLiteral("veces")) + QStringLiteral(" por ") + nombrePeriodoHabito(h.periodo);
 }
 
 QList<DiaRejilla> diasRejilla(const Habito &h, const QDateTime &hasta, const std::function<qint64(const QDateTime &)> &n)

@@ -442,7 +442,7 @@ QWidget *ResumenView::tarjetaGrafica(const ResumenDatos &d)
         g.clave = claveDia(p.fecha);
         g.etiqueta = QString::number(p.fecha.toLocalTime().date().day());
         g.valor = double(p.n);
-        g.textoValor = QString::number(p.n) + (p.n == 1 ? QStringLiteral(" completada") : QStringLiteral(" completadas"));
+        g.textoValor = taConteo(p.n, QStringLiteral("completada"), QStringLiteral("completadas"));
         puntos.append(g);
         alguno = alguno || p.n > 0;
     }

@@ -3,6 +3,8 @@
 #include "work/PersonasTarea.h"
 #include "work/Tarea.h"
 
+#include "model/FuncionesComunes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -117,7 +119,7 @@ FilaPildoras filaPildoras(const QStringList &uids, const QString &miUid, int max
     r.resto = std::max<int>(int(lista.size()) - n, 0);
     if (r.resto > 0) {
         r.textoResto = QStringLiteral("+%1").arg(r.resto);
-        r.ayudaResto = QStringLiteral("%1 persona%2 más").arg(r.resto).arg(r.resto == 1 ? QString() : QStringLiteral("s"));
+        r.ayudaResto = taConteo(r.resto, QStringLiteral("persona"), QStringLiteral("personas")) + QStringLiteral(" más");
     }
     return r;
 }

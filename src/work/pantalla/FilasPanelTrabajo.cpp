@@ -439,7 +439,7 @@ std::optional<QString> textoPeriodoHabito(const QString &periodo)
 
 QString ayudaRachaHabito(qint64 racha)
 {
-    return QStringLiteral("Racha de %1 día%2").arg(racha).arg(racha == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("Racha de ") + taConteo(racha, QStringLiteral("día"), QStringLiteral("días"));
 }
 
 QRectF rectMarcaHabito(const QRectF &rect)

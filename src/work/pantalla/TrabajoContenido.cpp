@@ -13,6 +13,7 @@
 #include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
 
+#include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonGlass.h"
 #include "theme/TaColor.h"
@@ -469,7 +470,7 @@ void TrabajoContenido::ponerBarra()
 QString TrabajoContenido::ayudaFechas(int n)
 {
     return n < 1 ? QStringLiteral("Calendario y agenda")
-                 : QStringLiteral("Fechas · %1 evento%2 sin responder").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+                 : QStringLiteral("Fechas · ") + taConteo(n, QStringLiteral("evento"), QStringLiteral("eventos")) + QStringLiteral(" sin responder");
 }
 
 QString TrabajoContenido::valorFechas(int n, bool tareas, bool mes)
