@@ -6,6 +6,7 @@
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/vistas/CampoCorreosEtiquetas.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "gate/AjustesCallable.h"
 #include "permissions/TaBuscadorGente.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -76,17 +78,28 @@ TEST_F(InvitarEquipo, PorCorreoPorBusquedaYUnCodigoNuevo)
     EXPECT_TRUE(hoja.botonCodigoNuevo()->isVisible()) << "an administrator may replace the code";
     EXPECT_TRUE(hoja.mensaje().contains("https://tandelo.app/unirse?empresa=@norte&codigo=VIEJ-0001"));
 
-    // By e-mail: the malformed one is not sent and stays; the sent one leaves the field.
+    // By e-mail: the typed address becomes a chip at its comma; the malformed one is not sent and
+    // stays red; the sent one leaves the field.
     QTest::keyClicks(hoja.campoCorreos(), "Nuevo@X.mx, no-es-correo");
+    ASSERT_EQ(hoja.correos()->chips().size(), 1);
+    EXPECT_EQ(hoja.correos()->chips()[0].texto, "nuevo@x.mx");
+    EXPECT_EQ(hoja.campoCorreos()->text(), "no-es-correo");
     EXPECT_EQ(hoja.botonEnviar()->text(), QString::fromUtf8("Enviar 1 invitación"));
+    capturarPng(&hoja, "invitar-chips");
     QTest::mouseClick(hoja.botonEnviar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !hoja.enviando() && hoja.informe()->text().startsWith("Se"); }, 8000)) << hoja.informe()->text().toStdString();
     EXPECT_EQ(hoja.informe()->text(), QString::fromUtf8("Se envió 1 invitación (caducan en 14 días)."));
-    EXPECT_EQ(hoja.campoCorreos()->text(), "no-es-correo");
+    ASSERT_EQ(hoja.correos()->chips().size(), 1) << "the sent chip left";
+    EXPECT_EQ(hoja.correos()->chips()[0].texto, "no-es-correo");
+    EXPECT_EQ(hoja.correos()->chips()[0].estado, EstadoEtiquetaCorreo::invalida);
+    capturarPng(&hoja, "invitar-correo-enviado");
+    // A chip's remove button takes it out.
+    ASSERT_TRUE(hoja.correos()->quitarDe("no-es-correo"));
+    QTest::mouseClick(hoja.correos()->quitarDe("no-es-correo"), Qt::LeftButton);
+    EXPECT_TRUE(hoja.correos()->chips().isEmpty());
     EXPECT_FALSE(hoja.botonEnviar()->isEnabled());
     const QString token = tokenPara("nuevo@x.mx");
     ASSERT_FALSE(token.isEmpty()) << "the mail is in the development folder";
-    capturarPng(&hoja, "invitar-correo-enviado");
 
     OtraSesion otra(e.integrado);
     ASSERT_FALSE(otra.entrar("otra@x.mx").isEmpty());

@@ -6,6 +6,7 @@
 #include "company/ZiRoridirModelo.h"
 #include "company/InvitacionEmp.h"
 #include "company/TroceoCorreos.h"
+#include "company/vistas/CampoCorreosEtiquetas.h"
 #include "gate/AjustesEnlaces.h"
 #include "permissions/TaBuscadorGente.h"
 #include "permissions/TaListaGente.h"
@@ -96,10 +97,8 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     // Invitar por correo.
     col->addWidget(seccionEmp(QStringLiteral("Invitar por correo"), {}, this));
     auto *filaCorreo = new QHBoxLayout;
-    m_correos = new QLineEdit(this);
-    m_correos->setObjectName(QStringLiteral("invitarCorreos"));
-    m_correos->setPlaceholderText(QStringLiteral("ana@ejemplo.com, beto@ejemplo.com"));
-    m_correos->setAccessibleName(QStringLiteral("Correos a invitar"));
+    m_correos = new CampoCorreosEtiquetas(this);
+    m_correos->campo()->setObjectName(QStringLiteral("invitarCorreos"));
     filaCorreo->addWidget(m_correos, 1);
     m_enviar = new QPushButton(this);
     m_enviar->setObjectName(QStringLiteral("invitarEnviar"));
@@ -109,8 +108,7 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     m_informe = pie(this);
     m_informe->setObjectName(QStringLiteral("invitarInforme"));
     col->addWidget(m_informe);
-    connect(m_correos, &QLineEdit::textChanged, this, &HojaInvitarEquipo::actualizarCorreos);
-    connect(m_correos, &QLineEdit::returnPressed, this, [this] { enviarCorreos(); });
+    connect(m_correos, &CampoCorreosEtiquetas::cambio, this, &HojaInvitarEquipo::actualizarCorreos);
     connect(m_enviar, &QPushButton::clicked, this, [this] { enviarCorreos(); });
 
     col->addWidget(seccionEmp(QStringLiteral("Enlace y código"), {}, this));
@@ -197,13 +195,9 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     taHoja(this, TaHoja::grande);
 }
 
-QStringList HojaInvitarEquipo::correosParaEnviar() const
+QLineEdit *HojaInvitarEquipo::campoCorreos() const
 {
-    QStringList r;
-    for (const QString &c : TroceoCorreos::correos(m_correos->text()))
-        if (!TroceoCorreos::adelantaRojo(c) && !r.contains(c))
-            r << c;
-    return r;
+    return m_correos->campo();
 }
 
 QString HojaInvitarEquipo::mensaje() const
@@ -215,24 +209,30 @@ QString HojaInvitarEquipo::mensaje() const
 
 void HojaInvitarEquipo::actualizarCorreos()
 {
-    const int n = int(correosParaEnviar().size());
+    const int n = m_correos->modelo().cuantasSaldrian();
     m_enviar->setText(InvitacionEmp::textoBotonCorreos(n, m_enviando));
     m_enviar->setEnabled(!m_enviando && n > 0);
     m_enviar->setToolTip(n > 0 ? QString() : QStringLiteral("Escribe al menos un correo"));
     if (m_informe->property("conInforme").toBool())
         return;
-    const QStringList escritos = TroceoCorreos::correos(m_correos->text());
-    const bool rojas = std::any_of(escritos.cbegin(), escritos.cend(), &TroceoCorreos::adelantaRojo);
-    m_informe->setText(rojas ? QStringLiteral("Los que están en rojo no son correos y no se mandan: quítalos o vuelve a escribirlos.")
-                             : QStringLiteral("Escribe los correos separados por comas, o pega la lista entera. Cada persona recibe "
-                                              "un enlace personal y entra al momento con ese mismo correo, sin esperar aprobación."));
+    m_informe->setText(m_correos->modelo().hayRojas()
+                           ? QStringLiteral("Los que están en rojo no son correos y no se mandan: quítalos o vuelve a escribirlos.")
+                           : QStringLiteral("Escribe un correo y pulsa Intro para agregar el siguiente, o pega la lista entera. "
+                                            "Cada persona recibe un enlace personal y entra al momento con ese mismo correo, sin "
+                                            "esperar aprobación."));
 }
 
 QCoro::Task<void> HojaInvitarEquipo::enviarCorreos()
 {
     if (m_enviando)
         co_return;
-    const QStringList lista = correosParaEnviar();
+    // What is still typed becomes chips first, as Return does.
+    CorreosEtiquetas m = m_correos->modelo();
+    const QString tecleado = QString(m.texto).remove(CorreosEtiquetas::centinela);
+    m.texto.clear();
+    m.agregar(TroceoCorreos::correos(tecleado));
+    m_correos->fijarModelo(m);
+    const QStringList lista = m.paraEnviar();
     if (lista.isEmpty())
         co_return;
     QPointer<HojaInvitarEquipo> yo(this);
@@ -248,15 +248,11 @@ QCoro::Task<void> HojaInvitarEquipo::enviarCorreos()
     InvitacionEmp::Informe inf;
     if (const QJsonObject *valor = std::get_if<QJsonObject>(&r)) {
         inf = InvitacionEmp::informeEnvio(*valor);
-        // The addresses that went out, or are already in, leave the field; the rest stay to fix.
-        QStringList quedan;
-        const QStringList fuera = TroceoCorreos::textos(valor->value(QLatin1String("enviados")))
-                                  + TroceoCorreos::textos(valor->value(QLatin1String("yaMiembros")));
-        for (const QString &c : TroceoCorreos::correos(m_correos->text()))
-            if (!fuera.contains(c, Qt::CaseInsensitive))
-                quedan << c;
-        m_correos->setText(quedan.join(QStringLiteral(", ")));
+        CorreosEtiquetas despues = m_correos->modelo();
+        despues.aplicar(*valor);
+        m_correos->fijarModelo(despues);
     } else {
+        // The chips stay as they were: the same list can be sent again.
         inf = {ajustesMensajeError(std::get<AjustesFallo>(r), QStringLiteral("No se pudieron enviar las invitaciones.")), true};
     }
     m_informe->setProperty("conInforme", true);

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+class CampoCorreosEtiquetas;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -39,13 +40,13 @@ public:
     QLineEdit *campoBuscar() const { return m_buscar; }
     QListView *listaGente() const { return m_gente; }
     TaBuscadorGente *buscador() const { return m_buscador; }
-    QLineEdit *campoCorreos() const { return m_correos; }
+    // The e-mail field's text entry, and the whole field with its chips.
+    QLineEdit *campoCorreos() const;
+    CampoCorreosEtiquetas *correos() const { return m_correos; }
     QPushButton *botonEnviar() const { return m_enviar; }
     QLabel *informe() const { return m_informe; }
     QLabel *error() const { return m_error; }
     bool enviando() const { return m_enviando; }
-    // The addresses a send would include now: the well-formed ones typed, each once.
-    QStringList correosParaEnviar() const;
     // The invitation message of the company as it stands.
     QString mensaje() const;
 
@@ -67,7 +68,7 @@ private:
     QLineEdit *m_buscar = nullptr;
     QListView *m_gente = nullptr;
     TaBuscadorGente *m_buscador = nullptr;
-    QLineEdit *m_correos = nullptr;
+    CampoCorreosEtiquetas *m_correos = nullptr;
     QPushButton *m_enviar = nullptr;
     QLabel *m_informe = nullptr;
     QLabel *m_error = nullptr;
