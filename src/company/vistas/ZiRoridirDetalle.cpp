@@ -6,6 +6,7 @@
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "company/vistas/ingresos/EmpIngresosModulo.h"
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
@@ -39,6 +40,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
     }
     if (s == SeccionEmpresa::solicitudes)
         return new EmpSolicitudesModulo(m_modelo, this);
+    if (s == SeccionEmpresa::ingresos)
+        return new EmpIngresosModulo(m_modelo, this);
     if (s == SeccionEmpresa::ficha)
         return new EmpFichaModulo(m_modelo, this);
     if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {

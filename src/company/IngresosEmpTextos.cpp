@@ -1,0 +1,53 @@
+#include "company/IngresosEmpTextos.h"
+
+#include "company/TiempoRelativoEmp.h"
+
+#include <QUrl>
+
+namespace TextosIngresoEmp {
+
+QString lineaFecha(const IngresoEmpresa &i, bool pendiente, const QDateTime &ahora)
+{
+    if (pendiente)
+        return i.ts ? QStringLiteral("Pidió entrar ") + tiempoRelativoEmp(*i.ts, ahora) : QString();
+    const std::optional<QDateTime> &f = i.resueltaTs ? i.resueltaTs : i.ts;
+    return f ? QStringLiteral("Rechazada ") + tiempoRelativoEmp(*f, ahora) : QString();
+}
+
+QString porAprobar(qsizetype n)
+{
+    return QStringLiteral("%1 por aprobar").arg(n);
+}
+
+QString etiquetaEstado(qsizetype n)
+{
+    return n == 0 ? QStringLiteral("Sin solicitudes pendientes") : QStringLiteral("%1 solicitudes por aprobar").arg(n);
+}
+
+QString ayudaEstado(qsizetype n)
+{
+    return n == 0 ? QStringLiteral("Sin solicitudes pendientes") : QStringLiteral("%1 solicitud(es) por aprobar").arg(n);
+}
+
+QString ayudaReabrir(bool soyAdmin)
+{
+    return soyAdmin ? QStringLiteral("Borra el rechazo para que pueda volver a pedir entrar")
+                    : QStringLiteral("Solo un administrador puede reabrir un rechazo");
+}
+
+QString tituloRechazo(const QString &nombre)
+{
+    return QStringLiteral("¿Rechazar a ") + nombre + QStringLiteral("?");
+}
+
+QString tituloReabrir(const QString &nombre)
+{
+    return QStringLiteral("¿Volver a permitir a ") + nombre + QStringLiteral("?");
+}
+
+QString enlaceCorreo(const QString &email)
+{
+    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(email, "@"));
+}
+
+} // namespace TextosIngresoEmp

@@ -1,0 +1,24 @@
+#pragma once
+// The texts of the join-requests section: the row's date line, the counts of its header and its
+// status symbol, and the titles of its two confirmations. Pure.
+#include "company/RegistrosEmpresa.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace TextosIngresoEmp {
+// Pending: "Pidió entrar " and its time; rejected: "Rechazada " and the rejection's time, else the
+// request's; empty when that time is missing.
+QString lineaFecha(const IngresoEmpresa &i, bool pendiente, const QDateTime &ahora);
+// "3 por aprobar".
+QString porAprobar(qsizetype n);
+// The status symbol's spoken label and tooltip: "3 solicitudes por aprobar" / "3 solicitud(es) por
+// aprobar"; "Sin solicitudes pendientes" for none.
+QString etiquetaEstado(qsizetype n);
+QString ayudaEstado(qsizetype n);
+QString ayudaReabrir(bool soyAdmin);
+QString tituloRechazo(const QString &nombre);
+QString tituloReabrir(const QString &nombre);
+// "mailto:" and the address, percent-encoded (the at sign kept).
+QString enlaceCorreo(const QString &email);
+} // namespace TextosIngresoEmp

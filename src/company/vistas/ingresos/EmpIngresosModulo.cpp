@@ -1,0 +1,372 @@
+#include "company/vistas/ingresos/EmpIngresosModulo.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/IngresosEmpTextos.h"
+#include "company/IngresosStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "model/FuncionesComunes.h"
+#include "theme/TaColor.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaInterruptor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+TaColor grisTenue() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
+
+QLabel *leyenda(const QString &t, QWidget *padre)
+{
+    auto *l = new QLabel(t, padre);
+    l->setWordWrap(true);
+    taEstilo(l, TaEstilo::leyenda1, TaColor::etiqueta2());
+    return l;
+}
+
+void copiar(const QString &t)
+{
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(t);
+}
+
+// A row that opens its menu on a secondary click.
+class FilaIngreso : public QWidget {
+public:
+    FilaIngreso(std::function<QMenu *()> menu, QWidget *padre) : QWidget(padre), m_menu(std::move(menu)) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *e) override
+    {
+        if (QMenu *m = m_menu()) {
+            m->setAttribute(Qt::WA_DeleteOnClose);
+            m->popup(e->globalPos());
+        }
+    }
+
+private:
+    std::function<QMenu *()> m_menu;
+};
+} // namespace
+
+EmpIngresosModulo::EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent)
+    : QWidget(parent), m_area(area), m_store(area.ingresos()), m_empresaId(area.empresaId()), m_soyAdmin(area.soyAdmin())
+{
+    setObjectName(QStringLiteral("emp.modulo.ingresos"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *barra = new QWidget(this);
+    auto *b = new QHBoxLayout(barra);
+    b->setContentsMargins(12, 8, 12, 8);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *titulo = new QLabel(QStringLiteral("Solicitudes de ingreso"), barra);
+    taEstilo(titulo, TaEstilo::titulo3);
+    titulos->addWidget(titulo);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("emp.ing.subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    b->addLayout(titulos);
+    b->addStretch(1);
+    m_estado = new QLabel(barra);
+    m_estado->setObjectName(QStringLiteral("emp.ing.estado"));
+    b->addWidget(m_estado);
+    v->addWidget(barra);
+    auto *linea = new QFrame(this);
+    linea->setFrameShape(QFrame::HLine);
+    v->addWidget(linea);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *contenido = new QWidget(scroll);
+    auto *c = new QVBoxLayout(contenido);
+    c->setContentsMargins(20, 12, 20, 20);
+    c->setSpacing(6);
+    scroll->setWidget(contenido);
+    v->addWidget(scroll, 1);
+
+    m_seccionComo = seccion(QStringLiteral("Cómo entra la gente"));
+    c->addWidget(m_seccionComo);
+    auto *filaSwitch = new QHBoxLayout;
+    auto *rotulo = new QLabel(QStringLiteral("Pedir aprobación para entrar"), contenido);
+    filaSwitch->addWidget(rotulo, 1);
+    m_interruptor = new TaInterruptor(contenido);
+    m_interruptor->setObjectName(QStringLiteral("emp.ing.requiere"));
+    m_interruptor->setAccessibleName(QStringLiteral("Pedir aprobación para entrar"));
+    m_interruptor->setCheckable(true);
+    m_interruptor->setEnabled(m_soyAdmin);
+    filaSwitch->addWidget(m_interruptor);
+    c->addLayout(filaSwitch);
+    c->addWidget(leyenda(QStringLiteral("Quien llega con el @ público o con el código de invitación queda pendiente hasta que alguien "
+                                        "lo apruebe aquí. Solo quien entra con el enlace personal de su correo de invitación entra al "
+                                        "momento."),
+                         contenido));
+    if (!m_soyAdmin) {
+        m_soloAdmin = leyenda(QStringLiteral("Solo un administrador puede cambiar esta opción."), contenido);
+        c->addWidget(m_soloAdmin);
+    }
+    m_listas = new QVBoxLayout;
+    m_listas->setSpacing(6);
+    c->addLayout(m_listas);
+    c->addStretch(1);
+
+    connect(m_interruptor, &QAbstractButton::clicked, this, [this](bool v) {
+        if (m_soyAdmin)
+            m_store.fijarRequiereAprobacion(m_empresaId, v);
+        // It shows what the company document says until the listener brings the change.
+        m_interruptor->setChecked(m_store.requiereAprobacion());
+    });
+    connect(&m_store, &IngresosStore::cambio, this, &EmpIngresosModulo::refrescar);
+    refrescar();
+}
+
+EmpIngresosModulo::~EmpIngresosModulo()
+{
+    delete m_confirmacion;
+}
+
+QLabel *EmpIngresosModulo::seccion(const QString &titulo)
+{
+    auto *l = new QLabel(titulo.toUpper(), this);
+    l->setProperty("seccion", titulo);
+    taEstilo(l, TaEstilo::seccion, TaColor::etiqueta2());
+    l->setContentsMargins(0, 10, 0, 2);
+    return l;
+}
+
+QStringList EmpIngresosModulo::secciones() const
+{
+    QStringList r{m_seccionComo->property("seccion").toString()};
+    for (QLabel *l : m_secciones)
+        r.append(l->property("seccion").toString());
+    return r;
+}
+
+QPushButton *EmpIngresosModulo::boton(const QString &uid, const QString &titulo) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->property("uid").toString() == uid && b->text() == titulo)
+            return b;
+    return nullptr;
+}
+
+void EmpIngresosModulo::aprobar(const IngresoEmpresa &i, const QString &puestoId)
+{
+    m_store.resolver(m_empresaId, i.id, true, puestoId);
+}
+
+void EmpIngresosModulo::pedirRechazo(const IngresoEmpresa &i)
+{
+    IngresosStore *s = &m_store;
+    const QString e = m_empresaId, uid = i.id;
+    confirmar(TextosIngresoEmp::tituloRechazo(i.nombre),
+              QStringLiteral("El rechazo es durable: con el @ público ya no podrá volver a pedir entrar (se puede deshacer desde "
+                             "«Rechazadas»)."),
+              QStringLiteral("Rechazar"), true, [s, e, uid] { s->resolver(e, uid, false, QString()); });
+}
+
+void EmpIngresosModulo::pedirReabrir(const IngresoEmpresa &i)
+{
+    IngresosStore *s = &m_store;
+    const QString e = m_empresaId, uid = i.id;
+    confirmar(TextosIngresoEmp::tituloReabrir(i.nombre),
+              QStringLiteral("Se borra el rechazo y podrá volver a pedir entrar con el @ de la empresa."), QStringLiteral("Volver a permitir"),
+              false, [s, e, uid] { s->volverAPermitir(e, uid); });
+}
+
+void EmpIngresosModulo::confirmar(const QString &titulo, const QString &mensaje, const QString &si, bool destructivo,
+                                  std::function<void()> hacer)
+{
+    delete m_confirmacion;
+    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("emp.ing.confirmar"));
+    caja->setInformativeText(mensaje);
+    QPushButton *ok = caja->addButton(si, destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("emp.ing.confirmar.si"));
+    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    no->setObjectName(QStringLiteral("emp.ing.confirmar.cancelar"));
+    caja->setDefaultButton(no);
+    caja->setEscapeButton(no);
+    m_confirmacion = caja;
+    connect(caja, &QMessageBox::finished, this, [this, caja, ok, hacer = std::move(hacer)] {
+        if (m_confirmacion != caja)
+            return;
+        m_confirmacion = nullptr;   // cleared first: the action's result comes through the store
+        caja->deleteLater();
+        if (caja->clickedButton() == ok)
+            hacer();
+    });
+    caja->setWindowModality(Qt::WindowModal);
+    caja->open();
+}
+
+QMenu *EmpIngresosModulo::menuDe(const IngresoEmpresa &i, bool pendiente)
+{
+    auto *m = new QMenu(this);
+    const QColor tinta = TaColor::etiqueta().actual();
+    if (m_soyAdmin && pendiente) {
+        connect(m->addAction(TaIconos::icono(QStringLiteral("checkmark"), tinta), QStringLiteral("Aprobar")), &QAction::triggered, this,
+                [this, i] { aprobar(i); });
+        const QList<PuestoEmpresa> &puestos = m_area.catalogo().puestos();
+        if (!puestos.isEmpty()) {
+            QMenu *como = m->addMenu(QStringLiteral("Aprobar como…"));
+            for (const PuestoEmpresa &p : puestos)
+                connect(como->addAction(p.nombre), &QAction::triggered, this, [this, i, id = p.id] { aprobar(i, id); });
+        }
+        connect(m->addAction(TaIconos::icono(QStringLiteral("xmark"), TaColor::rojo().actual()), QStringLiteral("Rechazar")),
+                &QAction::triggered, this, [this, i] { pedirRechazo(i); });
+        m->addSeparator();
+    }
+    if (m_soyAdmin && !pendiente) {
+        connect(m->addAction(TaIconos::icono(QStringLiteral("arrow.uturn.backward"), tinta), QStringLiteral("Volver a permitir")),
+                &QAction::triggered, this, [this, i] { pedirReabrir(i); });
+        m->addSeparator();
+    }
+    connect(m->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar nombre")), &QAction::triggered, this,
+            [n = i.nombre] { copiar(n); });
+    if (!i.email.isEmpty()) {
+        connect(m->addAction(TaIconos::icono(QStringLiteral("envelope"), tinta), QStringLiteral("Copiar correo")), &QAction::triggered, this,
+                [c = i.email] { copiar(c); });
+        connect(m->addAction(TaIconos::icono(QStringLiteral("paperplane"), tinta), QStringLiteral("Escribirle")), &QAction::triggered, this,
+                [c = i.email] {
+                    if (EmpFilaAdjunto::abridorEnlace())
+                        EmpFilaAdjunto::abridorEnlace()(TextosIngresoEmp::enlaceCorreo(c));
+                });
+    }
+    return m;
+}
+
+QWidget *EmpIngresosModulo::fila(const IngresoEmpresa &i, bool pendiente)
+{
+    auto *w = new FilaIngreso([this, i, pendiente] { return menuDe(i, pendiente); }, this);
+    w->setObjectName(QStringLiteral("emp.ing.fila.") + i.id);
+    w->setAccessibleName(QStringLiteral("Acciones de ") + i.nombre);
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 3, 0, 3);
+    h->setSpacing(9);
+    auto *avatar = new QLabel(inicialesDeNombre(i.nombre), w);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(34, 34);
+    avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 17px; font-weight: 600;")
+                              .arg(TaColor::marca().actual().name()));
+    h->addWidget(avatar);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(1);
+    auto *nombre = new QLabel(i.nombre, w);
+    nombre->setTextFormat(Qt::PlainText);
+    col->addWidget(nombre);
+    if (!i.email.isEmpty()) {
+        auto *correo = new QLabel(i.email, w);
+        correo->setTextFormat(Qt::PlainText);
+        taEstilo(correo, TaEstilo::leyenda2, grisTenue());
+        col->addWidget(correo);
+    }
+    if (const QString f = TextosIngresoEmp::lineaFecha(i, pendiente, QDateTime::currentDateTimeUtc()); !f.isEmpty()) {
+        auto *fecha = new QLabel(f, w);
+        taEstilo(fecha, TaEstilo::leyenda2, grisTenue());
+        col->addWidget(fecha);
+    }
+    h->addLayout(col, 1);
+    const auto boton = [&](const QString &texto, const QString &icono) {
+        auto *b = new QPushButton(TaIconos::icono(icono, TaColor::etiqueta().actual()), texto, w);
+        b->setProperty("uid", i.id);
+        b->setCursor(Qt::PointingHandCursor);
+        h->addWidget(b);
+        return b;
+    };
+    if (pendiente) {
+        QPushButton *si = boton(QStringLiteral("Aprobar"), QStringLiteral("checkmark"));
+        si->setDefault(false);
+        QPushButton *no = boton(QStringLiteral("Rechazar"), QStringLiteral("xmark"));
+        const bool activos = m_soyAdmin && !m_store.procesando();
+        si->setEnabled(activos);
+        no->setEnabled(activos);
+        if (!m_soyAdmin) {
+            si->setToolTip(QStringLiteral("Solo un administrador puede aprobar"));
+            no->setToolTip(QStringLiteral("Solo un administrador puede rechazar"));
+        }
+        connect(si, &QPushButton::clicked, this, [this, i] { aprobar(i); });
+        connect(no, &QPushButton::clicked, this, [this, i] { pedirRechazo(i); });
+    } else {
+        QPushButton *re = boton(QStringLiteral("Volver a permitir"), QStringLiteral("arrow.uturn.backward"));
+        re->setEnabled(m_soyAdmin);
+        re->setToolTip(TextosIngresoEmp::ayudaReabrir(m_soyAdmin));
+        connect(re, &QPushButton::clicked, this, [this, i] { pedirReabrir(i); });
+    }
+    return w;
+}
+
+void EmpIngresosModulo::refrescar()
+{
+    const QList<IngresoEmpresa> pendientes = m_store.pendientes();
+    const QList<IngresoEmpresa> rechazadas = m_store.rechazadas();
+    m_subtitulo->setText(TextosIngresoEmp::porAprobar(pendientes.size()));
+    m_interruptor->setChecked(m_store.requiereAprobacion());
+    if (m_store.procesando()) {
+        m_estado->setText(QStringLiteral("…"));
+        m_estado->setPixmap({});
+        m_estado->setAccessibleName(QStringLiteral("Procesando la solicitud"));
+        m_estado->setToolTip(QStringLiteral("Procesando la solicitud"));
+    } else {
+        const QColor color = (pendientes.isEmpty() ? grisTenue() : naranja()).actual();
+        m_estado->setPixmap(TaIconos::icono(QStringLiteral("person.crop.circle.badge.checkmark"), color, 20).pixmap(20, 20));
+        m_estado->setAccessibleName(TextosIngresoEmp::etiquetaEstado(pendientes.size()));
+        m_estado->setToolTip(TextosIngresoEmp::ayudaEstado(pendientes.size()));
+    }
+    // The lists are laid anew when what they show changed.
+    QString visto = QString::number(m_store.cargando()) + m_store.error() + QString::number(m_store.procesando());
+    for (const IngresoEmpresa &i : m_store.solicitudes())
+        visto += QLatin1Char('|') + i.id + i.estado + i.nombre + i.email;
+    if (visto == m_visto)
+        return;
+    m_visto = visto;
+    while (QLayoutItem *it = m_listas->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    m_secciones.clear();
+    const auto titulo = [&](const QString &t) {
+        QLabel *l = seccion(t);
+        m_secciones.append(l);
+        m_listas->addWidget(l);
+    };
+    titulo(QStringLiteral("Pendientes (%1)").arg(pendientes.size()));
+    if (m_store.cargando()) {
+        m_listas->addWidget(new EmpEsqueletoLista(3, true, this));
+    } else if (pendientes.isEmpty()) {
+        m_listas->addWidget(leyenda(QStringLiteral("Nadie está esperando entrar."), this));
+    } else {
+        for (const IngresoEmpresa &i : pendientes)
+            m_listas->addWidget(fila(i, true));
+    }
+    if (!rechazadas.isEmpty()) {
+        titulo(QStringLiteral("Rechazadas (%1)").arg(rechazadas.size()));
+        m_listas->addWidget(leyenda(QStringLiteral("Un rechazo es DURABLE: con el @ público ya no puede volver a pedir entrar. «Volver a "
+                                                   "permitir» borra el rechazo (o mándale un código de invitación)."),
+                                    this));
+        for (const IngresoEmpresa &i : rechazadas)
+            m_listas->addWidget(fila(i, false));
+    }
+    if (!m_store.error().isEmpty()) {
+        IngresosStore *s = &m_store;
+        TaErrorFila *error = errorTrabajoEmp(m_store.error(), [s] { s->reintentar(); }, this);
+        error->setFixedHeight(160);
+        m_listas->addWidget(error);
+    }
+}

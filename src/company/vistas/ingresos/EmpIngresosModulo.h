@@ -1,0 +1,65 @@
+#pragma once
+// "Solicitudes de ingreso": who asked to enter the company through its @ or its invitation code
+// and waits, who was turned away, and the company's switch "Pedir aprobación para entrar". A form
+// over the join-requests store: each request a row (its initials, name, e-mail, when it asked or
+// was rejected) with "Aprobar" and "Rechazar" while pending, "Volver a permitir" once rejected
+// (disabled, with the reason, for whoever is not an administrator), and its menu (the same
+// actions, "Aprobar como…" with a position, "Copiar nombre", "Copiar correo", "Escribirle").
+// Rejecting and allowing again ask first. Progress and failures are the store's ("procesando",
+// "error"). GUI thread only.
+#include "company/RegistrosEmpresa.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class IngresosStore;
+class QLabel;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QVBoxLayout;
+class TaInterruptor;
+class ZiRoridirModelo;
+
+class EmpIngresosModulo : public QWidget {
+    Q_OBJECT
+public:
+    EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    ~EmpIngresosModulo() override;
+
+    TaInterruptor *interruptor() const { return m_interruptor; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QLabel *estado() const { return m_estado; }
+    // The sections shown, top to bottom ("Cómo entra la gente", "Pendientes (2)"...).
+    QStringList secciones() const;
+    // A row's button by the request's id and its label.
+    QPushButton *boton(const QString &uid, const QString &titulo) const;
+    // A row's menu as it is offered (the caller owns it).
+    QMenu *menuDe(const IngresoEmpresa &i, bool pendiente);
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+
+    void pedirRechazo(const IngresoEmpresa &i);
+    void pedirReabrir(const IngresoEmpresa &i);
+    void aprobar(const IngresoEmpresa &i, const QString &puestoId = {});
+
+private:
+    void refrescar();
+    QWidget *fila(const IngresoEmpresa &i, bool pendiente);
+    QLabel *seccion(const QString &titulo);
+    void confirmar(const QString &titulo, const QString &mensaje, const QString &si, bool destructivo, std::function<void()> hacer);
+
+    ZiRoridirModelo &m_area;
+    IngresosStore &m_store;
+    QString m_empresaId;
+    bool m_soyAdmin;
+    QLabel *m_subtitulo = nullptr;
+    QLabel *m_estado = nullptr;
+    TaInterruptor *m_interruptor = nullptr;
+    QLabel *m_soloAdmin = nullptr;
+    QVBoxLayout *m_listas = nullptr;
+    QList<QLabel *> m_secciones;
+    QLabel *m_seccionComo = nullptr;
+    QMessageBox *m_confirmacion = nullptr;
+    QString m_visto;
+};

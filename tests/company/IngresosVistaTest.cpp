@@ -1,0 +1,147 @@
+// The join-requests section: its texts as a table, and on a real embedded service, driven by
+// clicks: the administrator switches the approval on, two new accounts ask to join with the
+// company's code, she approves one as "Cajero" (the account lands in the company with that
+// position) and rejects the other, who cannot ask again until she allows him; a member sees the
+// switch and the buttons disabled, with the reason.
+#include "company/CatalogoEmpresaStore.h"
+#include "company/IngresosEmpTextos.h"
+#include "company/IngresosStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/ingresos/EmpIngresosModulo.h"
+#include "gate/AjustesCallable.h"
+#include "theme/TaInterruptor.h"
+
+#include "EntornoEmpresa.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeZone>
+
+using db::Value;
+
+TEST(TextosIngresoEmp, LineaDeFechaYCuentas)
+{
+    const QDateTime ahora(QDate(2026, 12, 29), QTime(12, 0), QTimeZone::utc());
+    IngresoEmpresa pidio;
+    pidio.ts = ahora.addSecs(-3 * 3600);
+    IngresoEmpresa rechazado = pidio;
+    rechazado.resueltaTs = ahora.addSecs(-120);
+    const struct {
+        const char *caso;
+        IngresoEmpresa i;
+        bool pendiente;
+        const char *linea;
+    } casos[] = {
+        {"pendiente", pidio, true, "Pidió entrar hace 3 horas"},
+        {"pendiente sin fecha", IngresoEmpresa{}, true, ""},
+        {"rechazado", rechazado, false, "Rechazada hace 2 minutos"},
+        {"rechazado sin fecha de rechazo", pidio, false, "Rechazada hace 3 horas"},
+        {"rechazado sin fechas", IngresoEmpresa{}, false, ""},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TextosIngresoEmp::lineaFecha(c.i, c.pendiente, ahora), QString::fromUtf8(c.linea)) << c.caso;
+    EXPECT_EQ(TextosIngresoEmp::porAprobar(0), "0 por aprobar");
+    EXPECT_EQ(TextosIngresoEmp::etiquetaEstado(0), "Sin solicitudes pendientes");
+    EXPECT_EQ(TextosIngresoEmp::ayudaEstado(0), "Sin solicitudes pendientes");
+    EXPECT_EQ(TextosIngresoEmp::etiquetaEstado(3), "3 solicitudes por aprobar");
+    EXPECT_EQ(TextosIngresoEmp::ayudaEstado(3), "3 solicitud(es) por aprobar");
+    EXPECT_EQ(TextosIngresoEmp::tituloRechazo("Ana"), "¿Rechazar a Ana?");
+    EXPECT_EQ(TextosIngresoEmp::enlaceCorreo("ana+x y@ejemplo.test"), "mailto:ana%2Bx%20y@ejemplo.test");
+}
+
+namespace {
+struct IngresosVista : EntornoEmpresa {
+    static QString unirse(OtraSesion &s)
+    {
+        const AjustesResultado<QJsonObject> r =
+            QCoro::waitFor(ajustesCallable(AjustesCanal{&s.plataforma->auth(), &s.plataforma->callable()}, "unirseAEmpresa",
+                                           QJsonObject{{"codigo", "NOR123"}}));
+        if (const AjustesFallo *f = std::get_if<AjustesFallo>(&r))
+            return f->descripcion();
+        return "OK";
+    }
+    static QAction *accion(QMenu *m, const QString &texto)
+    {
+        for (QAction *a : m->actions()) {
+            if (a->text() == texto)
+                return a;
+            if (a->menu())
+                if (QAction *x = accion(a->menu(), texto))
+                    return x;
+        }
+        return nullptr;
+    }
+};
+} // namespace
+
+TEST_F(IngresosVista, AprobarConPuestoRechazarYVolverAPermitir)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.fijarCanal({e.auth, e.callable});
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && !deJefa.ingresos().cargando() && !deJefa.catalogo().puestos().isEmpty(); }));
+    EmpIngresosModulo v(deJefa);
+    v.resize(760, 620);
+    v.show();
+    EXPECT_EQ(v.secciones(), QStringList({"Cómo entra la gente", "Pendientes (0)"}));
+    EXPECT_EQ(v.estado()->toolTip(), "Sin solicitudes pendientes");
+    ASSERT_TRUE(v.interruptor()->isEnabled());
+    QTest::mouseClick(v.interruptor(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return deJefa.ingresos().requiereAprobacion(); }));
+    EXPECT_TRUE(v.interruptor()->isChecked());
+
+    OtraSesion uno(e.integrado), dos(e.integrado);
+    const QString u1 = uno.entrar("uno@ejemplo.test"), u2 = dos.entrar("dos@ejemplo.test");
+    ASSERT_FALSE(u1.isEmpty());
+    ASSERT_EQ(unirse(uno), "OK");
+    ASSERT_EQ(unirse(dos), "OK");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.ingresos().pendientes().size() == 2; }));
+    EXPECT_EQ(v.secciones(), QStringList({"Cómo entra la gente", "Pendientes (2)"}));
+    EXPECT_EQ(v.subtitulo()->text(), "2 por aprobar");
+    capturarPng(&v, QStringLiteral("emp_ingresos"));
+
+    // One approved as "Cajero": he lands in the company with that position.
+    IngresoEmpresa primero, segundo;
+    for (const IngresoEmpresa &i : deJefa.ingresos().pendientes())
+        (i.id == u1 ? primero : segundo) = i;
+    std::unique_ptr<QMenu> menu(v.menuDe(primero, true));
+    QAction *cajero = accion(menu.get(), "Cajero");
+    ASSERT_TRUE(cajero) << "\"Aprobar como…\" lists the positions";
+    cajero->trigger();
+    ASSERT_TRUE(esperarQue([&] { return e.leer("empresas/e1/usuarios/" + s(u1)).has_value(); }));
+    EXPECT_EQ(campo("empresas/e1/usuarios/" + s(u1), "puestoId"), Value("p1"));
+    ASSERT_TRUE(esperarQue([&] { return deJefa.ingresos().pendientes().size() == 1 && !deJefa.ingresos().procesando(); }));
+
+    // The other rejected, after confirming: he cannot ask again until allowed.
+    QPushButton *rechazar = v.boton(segundo.id, "Rechazar");
+    ASSERT_TRUE(rechazar && rechazar->isEnabled());
+    QTest::mouseClick(rechazar, Qt::LeftButton);
+    ASSERT_TRUE(v.confirmacion());
+    EXPECT_EQ(v.confirmacion()->text(), TextosIngresoEmp::tituloRechazo(segundo.nombre));
+    QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.ing.confirmar.si"), Qt::LeftButton);
+    EXPECT_FALSE(v.confirmacion()) << "closed at once";
+    ASSERT_TRUE(esperarQue([&] { return deJefa.ingresos().rechazadas().size() == 1; }));
+    EXPECT_TRUE(v.secciones().contains("Rechazadas (1)"));
+    EXPECT_EQ(unirse(dos), "Esa empresa no aceptó tu solicitud para entrar.");
+    QPushButton *reabrir = v.boton(segundo.id, "Volver a permitir");
+    ASSERT_TRUE(reabrir && reabrir->isEnabled());
+    EXPECT_EQ(reabrir->toolTip(), "Borra el rechazo para que pueda volver a pedir entrar");
+    QTest::mouseClick(reabrir, Qt::LeftButton);
+    ASSERT_TRUE(v.confirmacion());
+    QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.ing.confirmar.si"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/ingresos/" + s(segundo.id)).has_value(); }));
+    EXPECT_EQ(unirse(dos), "OK") << "allowed again, he may ask";
+
+    // A member: the switch and the buttons disabled, with the reason.
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.ingresos().cargando(); }));
+    EmpIngresosModulo deMiembro(deBeto);
+    deMiembro.show();
+    EXPECT_FALSE(deMiembro.interruptor()->isEnabled());
+}
