@@ -4,6 +4,7 @@
 // unseen badge in the threads column and the company-wide sheet, finds it by search and opens it.
 #include "ConversacionPrueba.h"
 
+#include "chat/ColaAdjuntos.h"
 #include "chat/TaBotonEnviar.h"
 #include "kit/TaNoDisponible.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
@@ -20,8 +21,12 @@
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +281,50 @@ TEST_F(Hilos, BorradorEscapeYCanal)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     capturarPng(&c, "chat_hilo_canal_oscuro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST_F(Hilos, LosArchivosSoltadosVanAlHilo)
+{
+    sembrar(1);
+    ASSERT_TRUE(chat("canal", "Anuncios", {{"esCanal", db::Value(true)}, {"admins", db::Value::array({"jefa"})}}));
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1") && sa.chatDeLista("canal"); }));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("informe.txt"));
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("hola");
+    }
+    ColaAdjuntos cola;
+    HiloSheet::Partes p = partesDe(sa, "Ana");
+    p.cola = &cola;
+    HiloSheet h(p, HiloRef{padre(ana), "c1", "General"}, true);
+    h.resize(640, 600);
+    h.show();
+    ASSERT_TRUE(h.soltar());
+    EXPECT_TRUE(h.soltar()->activo());
+    auto *datos = new QMimeData;
+    datos->setUrls({QUrl::fromLocalFile(ruta)});
+    QDragEnterEvent entra(QPoint(40, 40), Qt::CopyAction, datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&h, &entra);
+    EXPECT_TRUE(entra.isAccepted());
+    EXPECT_TRUE(h.soltar()->encima());
+    QTest::qWait(350);   // the highlight fades in
+    capturarPng(&h, "chat_hilo_soltar");
+    QDropEvent suelta(QPointF(40, 40), Qt::CopyAction, datos, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&h, &suelta);
+    EXPECT_FALSE(h.soltar()->encima());
+    // The file joined the queue of this thread.
+    EXPECT_EQ(cola.envios(QStringLiteral("c1"), QStringLiteral("m000")).size(), 1);
+    delete datos;
+
+    // Where the user may not write (a channel of its admins), nothing is taken.
+    Mensaje enCanal;
+    enCanal.id = "a1";
+    enCanal.texto = "Aviso";
+    HiloSheet c(p, HiloRef{enCanal, "canal", "Anuncios"}, false);
+    c.show();
+    EXPECT_FALSE(c.soltar()->activo());
 }
 
 // The three searches as each list has them, and the texts of the view, from one table each.

@@ -106,7 +106,6 @@ HiloSheet::HiloSheet(Partes partes, HiloRef hilo, bool enColumna, QWidget *paren
     : QWidget(parent), m_p(std::move(partes)), m_hilo(std::move(hilo)), m_enColumna(enColumna)
 {
     setObjectName(QStringLiteral("hilo"));
-    setAcceptDrops(true);
     m_store = std::make_unique<MessageStore>(*m_p.db, m_p.reloj ? *m_p.reloj : Reloj::sistema());
     m_pintor = std::make_shared<TaPintorBurbuja>();
     construir();
@@ -183,6 +182,9 @@ HiloSheet::~HiloSheet()
 
 void HiloSheet::construir()
 {
+    // Files dropped anywhere on the thread go to it, as the composer's attach button sends them.
+    m_soltar = TaSoltarArchivos::aplicar(this, false, QStringLiteral("Suelta para enviar al hilo"), 0, false,
+                                         [this](const QList<QUrl> &urls) { adjuntar(TaSoltarArchivos::rutasLocales(urls)); });
     taLienzo(this);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
@@ -526,6 +528,7 @@ void HiloSheet::refrescarPie()
     m_compositor->ponerPlaceholder(placeholder());
     m_compositor->ponerCita(m_citando);
     m_compositor->botonAdjuntar()->setVisible(m_p.cola != nullptr);
+    m_soltar->setActivo(escribe && m_p.cola != nullptr);
     m_compositor->botonAdjuntar()->setToolTip(QStringLiteral("Adjuntar un archivo o crear una encuesta"));
     m_compositor->ponerListo(hayTexto());
     if (QToolButton *voz = m_compositor->botonVoz())
@@ -628,18 +631,6 @@ bool HiloSheet::escape()
         return true;
     }
     return false;
-}
-
-void HiloSheet::dragEnterEvent(QDragEnterEvent *evento)
-{
-    if (puedoEscribir() && m_p.cola && evento->mimeData()->hasUrls())
-        evento->acceptProposedAction();
-}
-
-void HiloSheet::dropEvent(QDropEvent *evento)
-{
-    adjuntar(TaSoltarArchivos::rutasLocales(evento->mimeData()->urls()));
-    evento->acceptProposedAction();
 }
 
 bool HiloSheet::eventFilter(QObject *objeto, QEvent *evento)

@@ -74,6 +74,8 @@ class TaReglasPermisos;
 class TaNoDisponible;
 class Reloj;
 
+class TaSoltarArchivos;
+
 class HiloSheet : public QWidget {
     Q_OBJECT
 public:
@@ -124,6 +126,8 @@ public:
     DelegadoMensajes *delegado() const { return m_delegado; }
     QListView *lista() const { return m_lista; }
     Compositor *compositor() const { return m_compositor; }
+    // The drop target over the whole thread, active while the user may write and attach.
+    TaSoltarArchivos *soltar() const { return m_soltar; }
     QWidget *pieSoloAdmins() const { return m_pieSoloAdmins; }
     QToolButton *botonCerrar() const { return m_cerrar; }
     QToolButton *botonNombre() const { return m_botonNombre; }
@@ -183,8 +187,6 @@ signals:
 protected:
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-    void dragEnterEvent(class QDragEnterEvent *evento) override;
-    void dropEvent(class QDropEvent *evento) override;
 
 private:
     void construir();
@@ -244,6 +246,7 @@ private:
     TaNoDisponible *m_cargando = nullptr;
     TaErrorPanel *m_error = nullptr;
     Compositor *m_compositor = nullptr;
+    TaSoltarArchivos *m_soltar = nullptr;   // files dropped on the thread ("Suelta para enviar al hilo")
     QWidget *m_pieSoloAdmins = nullptr;
     QToolButton *m_cerrar = nullptr;
     QToolButton *m_botonNombre = nullptr;
