@@ -155,6 +155,7 @@ void TaArchivoVoz::descargar(const QUrl &url)
         delete d.archivo;
         if (!d.temporal.isEmpty())
             QFile::remove(d.temporal);
+        anotarFallo(url, Fallo::disco);
         QMetaObject::invokeMethod(this, [this, url] { emit terminada(url, QString()); }, Qt::QueuedConnection);
         return;
     }
@@ -189,6 +190,13 @@ bool TaArchivoVoz::transmisible(const QUrl &url) const
     return m_asentando.contains(url) || enDisco(url).has_value();
 }
 
+void TaArchivoVoz::anotarFallo(const QUrl &url, Fallo fallo)
+{
+    if (m_fallos.size() >= kFallosGuardados && !m_fallos.contains(url))
+        m_fallos.clear();
+    m_fallos.insert(url, fallo);
+}
+
 void TaArchivoVoz::descargaTerminada(const QUrl &url)
 {
     auto it = m_descargas.find(url);
@@ -207,14 +215,19 @@ void TaArchivoVoz::descargaTerminada(const QUrl &url)
     const int estado = d.respuesta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (d.respuesta->error() != QNetworkReply::NoError || d.demasiado || estado != 200 || d.bytes <= 0) {
         QFile::remove(d.temporal);
+        // No status at all: nothing answered (no connection, cut off, timed out); else the answer.
+        anotarFallo(url, estado == 0 && !d.demasiado ? Fallo::red : Fallo::respuesta);
         emit terminada(url, QString());
         return;
     }
+    m_fallos.remove(url);
     m_asentando.insert(url);
     auto *vigia = new QFutureWatcher<QString>(this);
     connect(vigia, &QFutureWatcher<QString>::finished, this, [this, vigia, url] {
         vigia->deleteLater();
         m_asentando.remove(url);
+        if (vigia->result().isEmpty())
+            anotarFallo(url, Fallo::disco);
         emit terminada(url, vigia->result());
     });
     vigia->setFuture(QtConcurrent::run(hilosFondo(), asentar, m_raiz, url, d.temporal, destino(url)));

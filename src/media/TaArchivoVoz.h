@@ -54,6 +54,11 @@ public:
     // Whether a player may stream `url` now: its download is answered by the storage itself
     // (status 200, no redirect to another origin), or its copy is on disk.
     bool transmisible(const QUrl &url) const;
+    // Why the last download of `url` gave nothing: the network (no connection, cut off, no answer in
+    // time), the answer (a status other than 200, an empty or too large body, another origin) or this
+    // disk; `ninguno` when it did not fail (or was never asked).
+    enum class Fallo { ninguno, red, respuesta, disco };
+    Fallo falloDe(const QUrl &url) const { return m_fallos.value(url, Fallo::ninguno); }
     // Deletes the copy of `url` (a copy that would not play). A running download goes on.
     void olvidar(const QUrl &url);
 
@@ -63,6 +68,7 @@ public:
 
     static constexpr qint64 kBytesMaximos = 48ll << 20;
     static constexpr int kEsperaMs = 15000;
+    static constexpr int kFallosGuardados = 256;
 
 signals:
     // A download of `url` ended: the copy's path, or empty.
@@ -78,11 +84,13 @@ private:
         bool respondida = false; // a 200 from the first origin arrived
     };
     void descargar(const QUrl &url);
+    void anotarFallo(const QUrl &url, Fallo fallo);
     void descargaTerminada(const QUrl &url);
 
     QString m_raiz;
     qint64 m_tope = kBytesMaximos;
     QPointer<QNetworkAccessManager> m_red;
     QHash<QUrl, Descarga> m_descargas;
+    QHash<QUrl, Fallo> m_fallos;   // the last failed downloads (at most kFallosGuardados)
     QSet<QUrl> m_asentando; // downloaded, being moved into place
 };

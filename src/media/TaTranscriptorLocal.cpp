@@ -24,6 +24,7 @@ namespace {
 
 const QString kSinDireccion = QStringLiteral("La nota de voz no tiene una dirección válida.");
 const QString kNoBaja = QStringLiteral("No se pudo bajar la nota de voz.");
+const QString kNoBajaRed = QStringLiteral("No se pudo bajar la nota de voz. Revisa tu conexión.");
 const QString kNoGuarda = QStringLiteral("No se pudo guardar la nota de voz para transcribirla.");
 const QString kNoModelo = QStringLiteral("No se pudo preparar el idioma para transcribir en este aparato.");
 const QString kNoAnaliza = QStringLiteral("No se pudo transcribir en este aparato.");
@@ -217,8 +218,18 @@ QCoro::Task<TaResultadoTranscripcion> TaTranscriptorLocal::transcribir(QString u
         vigia.stop();
         if (cancelado->load())
             co_return TaResultadoTranscripcion::cancelada();
-        if (!ruta)
-            co_return TaResultadoTranscripcion::deError(kNoBaja, false);
+        if (!ruta) {
+            switch (archivos.falloDe(*almacen)) {
+            case TaArchivoVoz::Fallo::disco:
+                co_return TaResultadoTranscripcion::deError(kNoGuarda, true);
+            case TaArchivoVoz::Fallo::respuesta:
+                co_return TaResultadoTranscripcion::deError(kNoBaja, false);
+            case TaArchivoVoz::Fallo::red:
+            case TaArchivoVoz::Fallo::ninguno:   // no answer in time
+                break;
+            }
+            co_return TaResultadoTranscripcion::deError(kNoBajaRed, false);
+        }
         origen = *ruta;
     }
     if (cancelado->load())

@@ -7,8 +7,12 @@
 #include "media/TaCuadrosVideo.h"
 #include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
+#include "media/TaMotorVoz.h"
+#include "media/TaTranscriptorLocal.h"
 #include "model/TaMiniatura.h"
 #include "support/JugadorDePrueba.h"
+
+#include <QCoroTask>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +227,62 @@ TEST(ArchivoVoz, UnaDescargaPrivadaPorUrlYFallosSinRastro)
     QTest::qWait(50);
     const QStringList restos = QDir(archivos.raiz()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_TRUE(restos.isEmpty()) << restos.join(u',').toStdString();
+}
+
+TEST(ArchivoVoz, UnaDescargaFallidaDiceSiFueLaRedOLaRespuesta)
+{
+    // The transcription tells the user to check his connection only where the network failed.
+    Almacen a;
+    QTemporaryDir dir;
+    TaArchivoVoz archivos(dir.filePath(QStringLiteral("fotos")));
+    archivos.fijarTope(10000);
+    a.objetos.insert(QStringLiteral("vacia.m4a"), {{}, 200, 0, {}});
+    a.objetos.insert(QStringLiteral("grande.m4a"), {QByteArray(20000, 'g'), 200, 0, {}});
+    a.objetos.insert(QStringLiteral("prohibida.m4a"), {{}, 403, 0, {}});
+    QTcpServer cerrado;   // a port that was listening and is no longer: nothing answers there
+    ASSERT_TRUE(cerrado.listen(QHostAddress::LocalHost));
+    const quint16 puerto = cerrado.serverPort();
+    cerrado.close();
+    const QString otroPuerto = a.prefijo().replace(QString::number(a.tcp.serverPort()), QString::number(puerto));
+    TaMiniatura::fijarPrefijoDescarga(otroPuerto);
+    const QUrl sinRed(otroPuerto + QStringLiteral("nota.m4a?alt=media&token=t"));
+    TaMiniatura::fijarPrefijoDescarga(a.prefijo());
+
+    TaTranscriptorLocal::Ajustes ajustes;
+    ajustes.temporal = dir.filePath(QStringLiteral("transcripcion"));
+    ajustes.archivos = &archivos;
+    ajustes.esperaMs = 10000;
+    ajustes.motor = [] { return std::unique_ptr<TaMotorVoz>(); };
+    TaTranscriptorLocal t(ajustes);
+    const struct {
+        const char *caso;
+        QUrl url;
+        TaArchivoVoz::Fallo fallo;
+        QString mensaje;
+    } casos[] = {
+        {"no existe", a.url(QStringLiteral("falta.m4a")), TaArchivoVoz::Fallo::respuesta, QStringLiteral("No se pudo bajar la nota de voz.")},
+        {"prohibida", a.url(QStringLiteral("prohibida.m4a")), TaArchivoVoz::Fallo::respuesta, QStringLiteral("No se pudo bajar la nota de voz.")},
+        {"vacía", a.url(QStringLiteral("vacia.m4a")), TaArchivoVoz::Fallo::respuesta, QStringLiteral("No se pudo bajar la nota de voz.")},
+        {"demasiado grande", a.url(QStringLiteral("grande.m4a")), TaArchivoVoz::Fallo::respuesta, QStringLiteral("No se pudo bajar la nota de voz.")},
+        {"nadie responde", sinRed, TaArchivoVoz::Fallo::red, QStringLiteral("No se pudo bajar la nota de voz. Revisa tu conexión.")},
+    };
+    for (const auto &c : casos) {
+        if (c.fallo == TaArchivoVoz::Fallo::red)
+            TaMiniatura::fijarPrefijoDescarga(otroPuerto);
+        const auto r = QCoro::waitFor(t.transcribir(c.url.toString(), {}, {}, nullptr));
+        TaMiniatura::fijarPrefijoDescarga(a.prefijo());
+        EXPECT_EQ(archivos.falloDe(c.url), c.fallo) << c.caso;
+        EXPECT_EQ(r.fin, TaResultadoTranscripcion::Fin::error) << c.caso;
+        EXPECT_EQ(r.error.mensaje, c.mensaje) << c.caso;
+    }
+    // A download that works again forgets its failure.
+    a.objetos.insert(QStringLiteral("falta.m4a"), {QByteArray(3000, 'v'), 200, 0, {}});
+    Espera e;
+    QObject fila;
+    archivos.traer(a.url(QStringLiteral("falta.m4a")), -1, &fila, e.respuesta());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return e.llego; }, 10000));
+    EXPECT_TRUE(e.ruta);
+    EXPECT_EQ(archivos.falloDe(a.url(QStringLiteral("falta.m4a"))), TaArchivoVoz::Fallo::ninguno);
 }
 
 TEST(ArchivoVoz, PlazoYCarpetaDeOtraUrl)
