@@ -4,6 +4,9 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/WikiStore.h"
 #include "platform/base/Reloj.h"
+#include "platform/db/Error.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -262,8 +265,9 @@ void EmpWikiModulo::guardar(const std::optional<ArticuloWiki> &original, const Q
                             const QString &tipo, const QString &modo, const QStringList &valores,
                             const QList<AdjuntoEmp> &adjuntos)
 {
-    // Not awaited: the saved article comes back through the store's listener.
-    m_wiki.guardar(m_empresaId, original, titulo, contenido, tipo, modo, valores, adjuntos, m_miUid, m_miNombre);
+    // Not awaited: the saved article comes back through the store's listener; a refusal is said.
+    avisarSiFalla(m_wiki.guardar(m_empresaId, original, titulo, contenido, tipo, modo, valores, adjuntos, m_miUid, m_miNombre),
+                  QStringLiteral("No se guardó «") + titulo.trimmed() + QStringLiteral("». "));
     cancelar();
 }
 
@@ -293,7 +297,27 @@ void EmpWikiModulo::eliminar(const ArticuloWiki &a)
 {
     if (m_seleccion.remove(a.id))
         emit seleccionCambio();
-    m_wiki.eliminar(m_empresaId, a.id);
+    avisarSiFalla(m_wiki.eliminar(m_empresaId, a.id), QStringLiteral("No se eliminó «") + a.titulo + QStringLiteral("». "));
     m_confirmarBorrado.reset();
     emit hojasCambio();
+}
+
+void EmpWikiModulo::avisarSiFalla(db::Async<db::Status> escritura, QString que)
+{
+    QPointer<EmpWikiModulo> yo(this);
+    escritura.then([yo, que](const db::Status &s) {
+        if (!yo || s.ok())
+            return;
+        const QString porque = QString::fromStdString(s.error().message());
+        yo->m_aviso = que + (porque.isEmpty() ? QStringLiteral("Inténtalo de nuevo.") : porque);
+        emit yo->avisoCambio();
+    });
+}
+
+void EmpWikiModulo::limpiarAviso()
+{
+    if (!m_aviso)
+        return;
+    m_aviso.reset();
+    emit avisoCambio();
 }

@@ -16,6 +16,12 @@
 
 #include <optional>
 
+#include "platform/cliente/Async.h"
+
+#ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
+#include "platform/db/Error.h"
+#endif
+
 class CatalogoEmpresaStore;
 class DirectorioEmpresaStore;
 class Reloj;
@@ -124,6 +130,9 @@ public:
     void restaurar(const VersionWiki &v, const ArticuloWiki &a);
     // Takes its id out of the selection at once, deletes it, closes the confirmation.
     void eliminar(const ArticuloWiki &a);
+    // What the service refused of the last save or deletion, with its reason; none when all went.
+    const std::optional<QString> &aviso() const { return m_aviso; }
+    void limpiarAviso();
 
     // The pause between closing the history and opening the editor.
     static constexpr qint64 kEsperaRestaurarMs = 180;
@@ -134,6 +143,7 @@ signals:
     void cambio();           // filters, search, order or the list
     void seleccionCambio();  // the selection
     void hojasCambio();      // which sheet or dialog is open
+    void avisoCambio();
 
 private:
     QString m_empresaId, m_miUid, m_miNombre;
@@ -152,6 +162,8 @@ private:
     std::optional<ArticuloWiki> m_editando, m_viendoVersiones, m_confirmarBorrado;
     std::optional<VersionWiki> m_restaurando;
     quint64 m_esperaRestaurar = 0;
+    std::optional<QString> m_aviso;
+    void avisarSiFalla(db::Async<db::Status> escritura, QString que);
 
     mutable std::optional<QString> m_memoClave;
     mutable QList<ArticuloWiki> m_memoValor;

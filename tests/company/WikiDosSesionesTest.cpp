@@ -7,6 +7,7 @@
 
 #include "support/CapturaPng.h"
 #include "support/ClienteDePrueba.h"
+#include "platform/db/Timestamp.h"
 
 #include "company/EmpWikiModulo.h"
 #include "company/WikiStore.h"
@@ -28,6 +29,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -187,4 +189,39 @@ TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
     capturarPng(suya, "wiki_administradora");
     suyo->busqueda()->setText("Precios");
     EXPECT_TRUE(titulos(*suyo).isEmpty());
+}
+
+// A save the service refuses is said: his position may no longer write in the wiki, and the
+// screen still offers him the editor (the right is the service's to judge).
+TEST_F(WikiDosSesiones, UnGuardadoRechazadoSeDice)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           db::Value::map({{"puestos", db::Value::map({{"p1", db::Value::map({{"crearWiki", false}})}})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/wiki/w1", db::Value::map({{"titulo", "Horarios"}, {"contenido", "De 9 a 5"},
+                                                                  {"autorUid", s(jefa)}, {"visibilidadModo", "todos"},
+                                                                  {"actualizado", db::Value(db::Timestamp::fromMillis(1'766'000'000'000))}})));
+    ZiRoridirModelo deBeto(*dbBeto);
+    ZiRoridirDetalle detalle(deBeto);
+    detalle.resize(1000, 640);
+    detalle.show();
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    deBeto.setSeccion(SeccionEmpresa::wiki);
+    EmpWikiVista *suyo = wikiDe(detalle);
+    ASSERT_TRUE(suyo);
+    ASSERT_TRUE(esperarQue([&] { return suyo->modulo().articulos().size() == 1; }));
+    clicFila(*suyo, 0);
+    QTest::mouseClick(suyo->boton("emp.wiki.editar"), Qt::LeftButton);
+    ASSERT_TRUE(suyo->editor());
+    suyo->editor()->editor()->setPlainText("De 8 a 4");
+    QTest::mouseClick(suyo->editor()->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return suyo->aviso() != nullptr; }));
+    EXPECT_EQ(suyo->aviso()->text(), "Wiki");
+    EXPECT_TRUE(suyo->aviso()->informativeText().startsWith(QString::fromUtf8("No se guardó «Horarios». ")))
+        << suyo->aviso()->informativeText().toStdString();
+    EXPECT_GT(suyo->aviso()->informativeText().size(), QString::fromUtf8("No se guardó «Horarios». ").size()) << "with the reason";
+    QTest::mouseClick(suyo->aviso()->findChild<QPushButton *>("emp.wiki.aviso.entendido"), Qt::LeftButton);
+    girar(50);
+    EXPECT_EQ(suyo->aviso(), nullptr);
+    EXPECT_FALSE(suyo->modulo().aviso());
+    EXPECT_EQ(suyo->modulo().por("w1")->contenido, "De 9 a 5") << "nothing changed";
 }

@@ -132,6 +132,7 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
         refrescarDetalle();
     });
     connect(m, &EmpWikiModulo::hojasCambio, this, &EmpWikiVista::refrescarHojas);
+    connect(m, &EmpWikiModulo::avisoCambio, this, &EmpWikiVista::refrescarAviso);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpWikiVista::refrescarBarra);
     cablearComandos();
     refrescarBarra();
@@ -144,6 +145,28 @@ EmpWikiVista::~EmpWikiVista()
     delete m_editor;
     delete m_historial;
     delete m_confirmacion;
+    delete m_aviso;
+}
+
+void EmpWikiVista::refrescarAviso()
+{
+    if (!m_modulo->aviso() || m_aviso)
+        return;
+    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Wiki"), QStringLiteral("Wiki"), QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("emp.wiki.aviso"));
+    caja->setInformativeText(*m_modulo->aviso());
+    QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
+    ok->setObjectName(QStringLiteral("emp.wiki.aviso.entendido"));
+    m_aviso = caja;
+    connect(caja, &QMessageBox::finished, this, [this, caja] {
+        m_modulo->limpiarAviso();
+        if (m_aviso == caja) {
+            m_aviso->deleteLater();
+            m_aviso = nullptr;
+        }
+    });
+    caja->setWindowModality(Qt::WindowModal);
+    caja->open();
 }
 
 QToolButton *EmpWikiVista::boton(const QString &id) const

@@ -42,6 +42,7 @@ public:
     EditarArticuloSheet *editor() const { return m_editor; }
     HistorialWikiSheet *historial() const { return m_historial; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
+    QMessageBox *aviso() const { return m_aviso; }   // a refused save or deletion
     TaComandosArea *comandos() const { return m_comandos; }
     MenusWiki *menus() const { return m_menus; }
 
@@ -66,4 +67,6 @@ private:
     bool m_editorNuevo = false;
     HistorialWikiSheet *m_historial = nullptr;
     QMessageBox *m_confirmacion = nullptr;
+    QMessageBox *m_aviso = nullptr;
+    void refrescarAviso();
 };
