@@ -13,6 +13,7 @@
 #include "company/vistas/ZiRoridirDetalle.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "company/vistas/directorio/EmpOrganigramaVista.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
 #include "company/vistas/directorio/HojaAsignarTareaEmp.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
@@ -40,7 +41,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -385,6 +388,36 @@ TEST_F(PantallaDirectorio, UnaTareaDesdeLaFicha)
     ASSERT_TRUE(esperarQue([&] { return dir->ficha() && !dir->ficha()->miembro().activo; }));
     EXPECT_FALSE(dir->ficha()->boton("emp.ficha.tarea")->isEnabled());
     EXPECT_EQ(dir->ficha()->boton("emp.ficha.tarea")->toolTip(), QString::fromUtf8("Está dada de baja: reactívala para poder asignarle trabajo"));
+}
+
+TEST_F(PantallaDirectorio, ElOrganigramaSigueALosJefes)
+{
+    modelo->setSeccion(SeccionEmpresa::organigrama);
+    auto *org = qobject_cast<EmpOrganigramaVista *>(router->modulo());
+    ASSERT_TRUE(org) << "the router builds the org chart";
+    EXPECT_TRUE(org->aviso()->isVisible()) << "nobody has a boss yet";
+    EXPECT_EQ(org->modeloArbol()->rowCount(), 3);
+    // Beto reports to Jefa, Carla to Beto: one root with its line.
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto), Value::map({{"nombre", "Beto Gil"}, {"reportaA", s(jefa)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(carla),
+                           Value::map({{"nombre", "Carla Ruiz"}, {"reportaA", s(beto)}, {"puesto", "Vendedora"}})));
+    ASSERT_TRUE(esperarQue([&] { return org->modeloArbol()->rowCount() == 1; }));
+    EXPECT_FALSE(org->aviso()->isVisible());
+    const QModelIndex raiz = org->modeloArbol()->index(0, 0);
+    EXPECT_EQ(raiz.data().toString(), "Jefa Luna · Directora");
+    const QModelIndex hijo = org->modeloArbol()->index(0, 0, raiz);
+    EXPECT_EQ(hijo.data().toString(), "Beto Gil");
+    EXPECT_EQ(org->modeloArbol()->index(0, 0, hijo).data().toString(), QString::fromUtf8("Carla Ruiz · Vendedora"));
+    // The search selects her; her card's boss link goes up the line.
+    QTest::keyClicks(org->busqueda(), "vended");
+    EXPECT_EQ(org->seleccion(), carla);
+    ASSERT_TRUE(org->ficha());
+    QTest::mouseClick(org->ficha()->boton("emp.ficha.jefe"), Qt::LeftButton);
+    EXPECT_EQ(org->seleccion(), beto);
+    EXPECT_EQ(org->arbol()->currentIndex().data().toString(), "Beto Gil");
+    EXPECT_FALSE(org->ficha()->boton("emp.ficha.baja")) << "the chart shows; the directory manages";
+    girar(30);
+    capturarPng(org, "organigrama-lineas");
 }
 
 TEST(HojaPerfilAjeno, LoQueEntregaGuardar)

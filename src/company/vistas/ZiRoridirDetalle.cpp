@@ -7,6 +7,7 @@
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
+#include "company/vistas/directorio/EmpOrganigramaVista.h"
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
@@ -33,6 +34,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         return new EmpResumenModulo(m_modelo, this);
     if (s == SeccionEmpresa::directorio)
         return new EmpDirectorioVista(m_modelo, this);
+    if (s == SeccionEmpresa::organigrama)
+        return new EmpOrganigramaVista(m_modelo, this);
     if (s == SeccionEmpresa::wiki) {
         ZiRoridirModelo &m = m_modelo;
         auto *w = new EmpWikiModulo(m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.wiki(), m.directorio(), m.catalogo());
