@@ -29,6 +29,7 @@
 #include "support/EsperaEventos.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -48,10 +49,14 @@ namespace {
 
 struct SolicitudesVista : EntornoEmpresa {
     QTemporaryDir dir;
+    OtraSesion sesionCris{e.integrado};
+    QString cris;
     void SetUp() override
     {
         EntornoEmpresa::SetUp();
-        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/cris", Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
+        cris = sesionCris.entrar("cris@ejemplo.test");
+        ASSERT_FALSE(cris.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
     }
     void subidas(ZiRoridirModelo &m, Plataforma &p)
     {
@@ -196,14 +201,24 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     auto *obs = qobject_cast<AgregarObservadoresSheet *>(vj.hojaObservadores());
     ASSERT_TRUE(obs);
     const QStringList ofrecidos = obs->selector()->mostrados();
-    ASSERT_TRUE(ofrecidos.contains("cris"));
-    obs->selector()->alternar(int(ofrecidos.indexOf("cris")));
+    ASSERT_TRUE(ofrecidos.contains(cris));
+    obs->selector()->alternar(int(ofrecidos.indexOf(cris)));
+    ASSERT_EQ(obs->selector()->seleccion(), QSet<QString>({cris})) << ofrecidos.join(",").toStdString();
     QTest::mouseClick(obs->selector()->botonListo(), Qt::LeftButton);
     EXPECT_FALSE(vj.hojaObservadores());
     ASSERT_TRUE(esperarQue([&] {
-        const Value *o = porTitulo("No enciende mi laptop")->get(std::string_view("observadores"));
-        return o && o->isArray() && o->arrayValue().size() == 1 && o->arrayValue()[0] == Value("cris");
+        const std::optional<db::Document> d = porTitulo("No enciende mi laptop");
+        const Value *o = d ? d->get(std::string_view("observadores")) : nullptr;
+        return o && o->isArray() && o->arrayValue().size() == 1 && o->arrayValue()[0] == Value(s(cris));
     }));
+    // Cris, the observer, sees it in her own window under "Observadas".
+    ZiRoridirModelo deCris(*sesionCris.db);
+    deCris.iniciar("e1", cris, "Cris");
+    ASSERT_TRUE(esperarQue([&] { return !deCris.solicitudes().cargando(); }));
+    EmpSolicitudesModulo vc(deCris);
+    verAlcance(vc, "Observadas");
+    ASSERT_TRUE(esperarQue([&] { return vc.columna()->modelo()->filaDe(id2) >= 0; }));
+    EXPECT_EQ(vc.columna()->modelo()->rowCount(), 1);
     ASSERT_TRUE(esperarQue([&] { return vj.detalle() && vj.detalle()->boton("Marcar realizada"); }));
     QTest::mouseClick(vj.detalle()->boton("Marcar realizada"), Qt::LeftButton);
     auto *resolver = qobject_cast<ResolverSolicitudSheet *>(vj.hojaResolver());
@@ -288,6 +303,44 @@ TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
     EXPECT_TRUE(v.estado().seleccion().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/solicitudes/s1"); }));
     ASSERT_TRUE(esperarQue([&] { return v.detalle() == nullptr; }));
+}
+
+// "Actividad" opens the sheet the window shell hands over; opening an entry from it selects the
+// request (here in another view and bucket) and closes the sheet.
+TEST_F(SolicitudesVista, LaHojaDeActividadAbreLaSolicitud)
+{
+    ZiRoridirModelo deBeto(*dbBeto);
+    ZiRoridirModelo::PeticionHojaActividad recibida;
+    QPointer<QDialog> abierta;
+    deBeto.fijarHojaActividad([&](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
+        recibida = p;
+        abierta = new QDialog(padre);
+        return abierta;
+    });
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(e.escribir("empresas/e1/solicitudes/s9",
+                           Value::map({{"titulo", "Cambio de turno"}, {"estado", "En revisión"}, {"solicitanteUid", "otra"},
+                                       {"destinatarios", Value::array({s(beto)})},
+                                       {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
+    ASSERT_TRUE(esperarQue([&] { return deBeto.solicitudes().por("s9").has_value(); }));
+    EmpSolicitudesModulo v(deBeto);
+    v.show();
+    ASSERT_TRUE(v.boton("emp.sol.actividad")->isEnabled());
+    QTest::mouseClick(v.boton("emp.sol.actividad"), Qt::LeftButton);
+    ASSERT_TRUE(abierta);
+    EXPECT_EQ(v.hojaActividad(), abierta.data());
+    EXPECT_EQ(recibida.empresaId, "e1");
+    EXPECT_EQ(recibida.miUid, beto);
+    ASSERT_TRUE(recibida.onAbrir && recibida.onCerrar);
+    EXPECT_FALSE(recibida.onAbrir("nadie")) << "unknown: nothing moves";
+    EXPECT_EQ(v.estado().alcance(), AlcanceSolicitud::solicitadas);
+    ASSERT_TRUE(recibida.onAbrir("s9"));
+    recibida.onCerrar();
+    EXPECT_FALSE(v.hojaActividad());
+    EXPECT_EQ(v.estado().alcance(), AlcanceSolicitud::recibidas);
+    EXPECT_EQ(v.estado().cubeta(), 1);
+    ASSERT_TRUE(v.detalle());
+    EXPECT_EQ(v.detalle()->solicitud().id, "s9");
 }
 
 TEST_F(SolicitudesVista, ElRouterLaConstruye)
