@@ -420,6 +420,70 @@ TEST_F(PantallaDirectorio, ElOrganigramaSigueALosJefes)
     capturarPng(org, "organigrama-lineas");
 }
 
+TEST(HojaPuesto, AvisosJefesYTurno)
+{
+    const auto miembro = [](const char *id, const char *jefe, const char *puestoId = "") {
+        MiembroDirectorioEmp m;
+        m.id = id;
+        m.nombre = QString::fromLatin1(id).toUpper();
+        m.reportaA = jefe;
+        m.puestoId = puestoId;
+        return m;
+    };
+    PuestoEmpresa p1;
+    p1.id = "p1";
+    p1.nombre = "Cajero";
+    p1.nivel = 3;
+    const QList<MiembroDirectorioEmp> equipo{miembro("jefa", ""), miembro("ana", "jefa"), miembro("beto", "ana"),
+                                             miembro("ciro", "beto")};
+    const QString ciclo = QString::fromUtf8("Su jefe guardado le reporta a él o a alguien de su equipo (un ciclo): elige otro o déjalo como raíz.");
+    const QString inactivo = QString::fromUtf8("Su jefe anterior ya no está activo en la empresa: elige uno nuevo o déjalo como raíz.");
+    const struct {
+        const char *caso;
+        MiembroDirectorioEmp persona;
+        QStringList jefes;   // offered, after "Nadie (raíz)"
+        QString jefeMarcado;
+        QStringList avisos;   // before the closing caption
+    } casos[] = {
+        {"ana: nadie de su cadena", miembro("ana", "jefa"), {"JEFA"}, "JEFA",
+         {QString::fromUtf8("No aparecen en la lista las 2 personas que cuelgan de ANA: serían un ciclo en el organigrama.")}},
+        {"un jefe que se fue", miembro("dora", "ido"), {"JEFA", "ANA", "BETO", "CIRO"}, QString::fromUtf8("Nadie (raíz)"), {inactivo}},
+        {"un jefe de su propio equipo", miembro("ana", "ciro"), {"JEFA"}, QString::fromUtf8("Nadie (raíz)"),
+         {ciclo, QString::fromUtf8("No aparecen en la lista las 2 personas que cuelgan de ANA: serían un ciclo en el organigrama.")}},
+        {"un puesto que ya no está", miembro("dora", "", "viejo"), {"JEFA", "ANA", "BETO", "CIRO"}, QString::fromUtf8("Nadie (raíz)"),
+         {QString::fromUtf8("Su puesto actual («») ya no está en el catálogo. Elige uno para reasignarlo.")}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QList<MiembroDirectorioEmp> activos = equipo;
+        if (c.persona.id == "ana")
+            activos[1] = c.persona;
+        HojaAsignarPuesto h(c.persona, {p1}, activos, CatalogosEmpresa{}, [](const QString &) { return QString(); }, {});
+        QStringList jefes;
+        for (int i = 1; i < h.campoJefe()->count(); ++i)
+            jefes << h.campoJefe()->itemText(i);
+        EXPECT_EQ(jefes, c.jefes);
+        EXPECT_EQ(h.campoJefe()->currentText(), c.jefeMarcado);
+        QStringList avisos = h.avisos();
+        avisos.removeLast();
+        EXPECT_EQ(avisos, c.avisos);
+        EXPECT_FALSE(h.seccionTurno()->isVisibleTo(&h)) << "no branch with several shifts";
+    }
+    // The shift: left alone when nothing changes; his own one removed when the position changes.
+    MiembroDirectorioEmp conTurno = miembro("ana", "jefa", "p1");
+    conTurno.turnoId = "t_1";
+    std::optional<std::optional<QString>> escrito;
+    HojaAsignarPuesto h(conTurno, {p1}, equipo, CatalogosEmpresa{}, {},
+                        [&](std::optional<PuestoEmpresa>, QString, std::optional<QString> turno) { escrito = turno; });
+    EXPECT_EQ(h.campoPuesto()->currentText(), QString::fromUtf8("Cajero · N3"));
+    EXPECT_EQ(h.turnoAEscribir(), std::nullopt);
+    h.campoPuesto()->setCurrentIndex(0);   // "Sin puesto (desasignar)"
+    EXPECT_EQ(h.turnoAEscribir(), std::optional<QString>(QString()));
+    QTest::mouseClick(h.botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(escrito);
+    EXPECT_EQ(*escrito, std::optional<QString>(QString()));
+}
+
 TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
 {
     MiembroDirectorioEmp m;

@@ -528,11 +528,9 @@ void EmpDirectorioVista::asignarPuesto(const MiembroDirectorioEmp &m)
     ZiRoridirModelo *modelo = &m_modelo;
     const QString empresa = m_modelo.empresaId();
     abrirHoja(new HojaAsignarPuesto(
-        m, m_modelo.catalogo().puestos(), m_modelo.directorio().activos(),
-        [modelo, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe) {
-            std::optional<QString> turno;
-            if (puesto)
-                turno = modelo->catalogo().turnoDePuesto(puesto->id);
+        m, m_modelo.catalogo().puestos(), m_modelo.directorio().activos(), m_modelo.catalogo().catalogos(),
+        [modelo](const QString &id) { return modelo->catalogo().turnoDePuesto(id); },
+        [modelo, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe, std::optional<QString> turno) {
             modelo->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
         },
         this));
