@@ -52,7 +52,7 @@ QCoro::Task<void> FeedArchivoMuro::correr(QString empresaId)
         PeticionSubida p;
         p.archivo = m_archivo;
         p.empresaId = empresaId;
-        p.destino = DestinoMedio{DestinoMedio::Tipo::archivoMuro, {}};
+        p.destino = DestinoMedio{DestinoMedio::Tipo::archivoMuro, m_autorUid};
         p.nombreVisible = m_nombre;
         std::shared_ptr<SubidaMedios> subida = m_subida;
         r = co_await subida->subir(p);
@@ -166,6 +166,7 @@ void FeedAdjuntosMuro::agregar(const QStringList &archivos, const QString &empre
             break;
         }
         auto a = std::make_shared<FeedArchivoMuro>(f, m_fabrica, m_borrar);
+        a->fijarAutor(m_autorUid);
         connect(a.get(), &FeedArchivoMuro::cambio, this, &FeedAdjuntosMuro::cambio);
         m_archivos.append(a);
         a->subir(empresaId);

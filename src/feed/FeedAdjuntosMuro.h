@@ -41,8 +41,9 @@ public:
     bool descartado() const { return m_descartado; }
     bool subiendo() const { return m_subiendo; }
 
-    // Starts (or retries) the upload.
+    // Starts (or retries) the upload, under its author's folder of the company's wall files.
     void subir(const QString &empresaId);
+    void fijarAutor(const QString &uid) { m_autorUid = uid; }
     // Drops the file: its upload cancelled, what it uploaded deleted.
     void descartar();
     // "Subiendo… 42 %", the error's text, or the type and size once uploaded.
@@ -60,6 +61,7 @@ private:
 
     QUuid m_id = QUuid::createUuid();
     QString m_archivo;
+    QString m_autorUid;
     QString m_nombre;
     qint64 m_tamano = 0;
     FeedFamiliaArchivo m_familia = FeedFamiliaArchivo::otro;
@@ -88,6 +90,9 @@ public:
     // Some file is not uploaded yet (uploading, failed or never started).
     bool pendientes() const;
 
+    // Who uploads: each file goes under his own folder (empresas/{e}/colaboracion/muro/{uid}),
+    // the only one the service lets him write.
+    void fijarAutor(const QString &uid) { m_autorUid = uid; }
     void agregar(const QStringList &archivos, const QString &empresaId);
     void quitar(const std::shared_ptr<FeedArchivoMuro> &a);
     // Freezes the list and returns the entries the post stores under "adjuntos".
@@ -106,6 +111,7 @@ signals:
 private:
     FeedArchivoMuro::FabricaSubida m_fabrica;
     FeedArchivoMuro::BorrarObjeto m_borrar;
+    QString m_autorUid;
     QList<std::shared_ptr<FeedArchivoMuro>> m_archivos;
     bool m_publicado = false;
     std::optional<QString> m_aviso;

@@ -11,7 +11,7 @@ QString DestinoMedio::carpeta(const QString &empresaId) const
     case Tipo::logoEmpresa: return base + QStringLiteral("/logo");
     case Tipo::historia: return base + QStringLiteral("/historias");
     case Tipo::muro: return QStringLiteral("muro/") + id;
-    case Tipo::archivoMuro: return base + QStringLiteral("/colaboracion/muro");
+    case Tipo::archivoMuro: return base + QStringLiteral("/colaboracion/muro") + (id.isEmpty() ? QString() : QLatin1Char('/') + id);
     }
     return base;
 }

@@ -13,7 +13,8 @@
 struct DestinoMedio {
     enum class Tipo { chat, wiki, colaboracion, avatar, logoEmpresa, historia, muro, archivoMuro };
     Tipo tipo = Tipo::chat;
-    // chatId, docId, the collaboration folder ("colaboracion", "tareas", "memoria") or uid.
+    // chatId, docId, the collaboration folder ("colaboracion", "tareas", "memoria") or uid (a
+    // post photo's or a wall file's author).
     QString id;
 
     static DestinoMedio chat(QString chatId) { return {Tipo::chat, std::move(chatId)}; }

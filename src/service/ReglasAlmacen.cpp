@@ -19,7 +19,11 @@ const std::vector<ReglaAlmacen> kTabla = {
     {"empresas/{e}/logo/{uid}.jpg", Condicion::PropioYMiembro, "el logo que sube cada miembro lleva su uid"},
     {"empresas/{e}/logo/**", Condicion::Nadie, "las copias reducidas las hace el servidor"},
 
-    // Everything else of a company (chats, wiki, tasks, registers, stories, wall files): members.
+    // The files of wall posts: each member's under his own uid; the folder itself takes none.
+    {"empresas/{e}/colaboracion/muro/{uid}/**", Condicion::PropioYMiembro, "los archivos de las publicaciones de cada uno"},
+    {"empresas/{e}/colaboracion/muro/**", Condicion::Nadie, "los archivos de una publicación van en la carpeta de su autor"},
+
+    // Everything else of a company (chats, wiki, tasks, registers, stories): members.
     {"empresas/{e}/**", Condicion::Miembro, "los archivos de una empresa, solo para sus miembros"},
 };
 

@@ -68,6 +68,7 @@ struct Adjuntos : EntornoMuro {
                 borrados << ruta;
                 return real(ruta);
             });
+        lista->fijarAutor(ana);   // as the composer does: Ana's files under her folder
     }
     QString archivo(const QString &nombre, const QByteArray &datos)
     {
@@ -98,6 +99,9 @@ TEST_F(Adjuntos, SubenAlInstanteYVanConLaPublicacion)
     EXPECT_TRUE(lista->pendientes());
     ASSERT_TRUE(esperarQue([&] { return !lista->pendientes(); }, 15000)) << lista->archivos()[0]->estado().toStdString();
     EXPECT_EQ(lista->archivos()[0]->estado(), QStringLiteral("PDF · 3 KB"));
+    // Stored under Ana's own folder of the wall's files, the only one the service lets her write.
+    EXPECT_TRUE(lista->archivos()[0]->hecho()->rutaStorage.startsWith(QStringLiteral("empresas/e1/colaboracion/muro/") + ana + u'/'))
+        << lista->archivos()[0]->hecho()->rutaStorage.toStdString();
     EXPECT_EQ(lista->archivos()[1]->familia(), FeedFamiliaArchivo::tabla);
     lista->quitar(lista->archivos()[2]);   // the second copy: its object goes
     ASSERT_EQ(lista->archivos().size(), 2);

@@ -177,6 +177,11 @@ TEST(ReglasAlmacen, CadaRutaTieneDueno)
         {"empresas/e1/chats/c1/1000-informe.pdf", "u2", true},
         {"empresas/e1/chats/wiki/d9/1000.jpg", "u1", true},
         {"empresas/e1/historias/1000.jpg", "u3", false},
+        {"empresas/e1/colaboracion/muro/u1/1000-acta.pdf", "u1", true},    // a wall file under its author
+        {"empresas/e1/colaboracion/muro/u1/1000-acta.pdf", "u2", false},   // under another member's folder
+        {"empresas/e1/colaboracion/muro/1000-acta.pdf", "u1", false},      // under nobody's
+        {"empresas/e2/colaboracion/muro/u3/1000-acta.pdf", "u3", false},   // not a member
+        {"empresas/e1/colaboracion/tareas/1000-acta.pdf", "u2", true},
         {"empresas/e1", "u1", false},
         {"empresas", "u1", false},
         {"empresasPublicas/e1/x.jpg", "u1", false},

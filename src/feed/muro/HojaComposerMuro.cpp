@@ -106,6 +106,7 @@ public:
         m_avisoPublicar->hide();
         caja->addWidget(m_avisoPublicar);
         m_adjuntos = new FeedAdjuntosMuro(piezas.subidas, piezas.borrar, this);
+        m_adjuntos->fijarAutor(m.miUid());
         const bool comunicados = m.permisos().puedo(FeedPermiso::publicarComunicados);
         m_tipo = new QComboBox(this);
         m_tipo->setObjectName(QStringLiteral("tipo"));
