@@ -25,6 +25,8 @@ inline QString qtexto(const std::string &s) { return QString::fromUtf8(s.data(),
 inline const db::Value *campo(const db::Value &datos, std::string_view clave) { return datos.get(clave); }
 
 std::optional<QString> texto(const db::Value *v);
+// The text at `clave` of the map `datos`; empty when it is missing or no text.
+inline QString textoOVacio(const db::Value &datos, std::string_view clave) { return texto(datos.get(clave)).value_or(QString()); }
 // A text that is not empty; an empty one counts as missing.
 std::optional<QString> textoNoVacio(const db::Value *v);
 std::optional<bool> booleano(const db::Value *v);
