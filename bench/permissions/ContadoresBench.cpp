@@ -5,6 +5,7 @@
 // reader reads the chat and the counters clear.
 #include "permissions/TaNumeroRojo.h"
 
+#include "app/integrado/EnlaceIntegrado.h"
 #include "platform/Plataforma.h"
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
@@ -69,7 +70,7 @@ static void BM_MensajeHastaLosContadoresDelOtro(benchmark::State &state)
     QNetworkAccessManager red;
     auto crear = [&] {
         return porRed ? Plataforma::conDireccion(integrado->servicio().url(), {}, red, o.clave)
-                      : Plataforma::conIntegrado(integrado, {}, red);
+                      : Plataforma::conIntegrado(EnlaceIntegrado::de(integrado), {}, red);
     };
     std::unique_ptr<Plataforma> ana = crear();
     std::unique_ptr<Plataforma> beto = crear();

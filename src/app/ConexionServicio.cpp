@@ -3,6 +3,7 @@
 #include "app/TaArranqueSesion.h"
 #include "app/TaCuentasGuardadas.h"
 #include "app/TaLlavero.h"
+#include "app/integrado/EnlaceIntegrado.h"
 #include "gate/AjustesEnlaces.h"
 #include "model/TaMedicion.h"
 #include "model/TaMiniatura.h"
@@ -161,7 +162,8 @@ functions::Callable *ConexionServicio::callable() const
 
 service::ServicioIntegrado *ConexionServicio::servicioIntegrado() const
 {
-    return m_plataforma ? m_plataforma->servicioIntegrado() : nullptr;
+    const auto *enlace = m_plataforma ? dynamic_cast<const EnlaceIntegrado *>(m_plataforma->enProceso()) : nullptr;
+    return enlace ? enlace->integrado() : nullptr;
 }
 
 AuthModel *ConexionServicio::authModel() const
@@ -360,7 +362,7 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
     QByteArray clave;
     if (integrado) {
         clave = integrado->servicio().opciones().clave;
-        m_plataforma = Plataforma::conIntegrado(std::move(integrado), carpetaCache, *m_red);
+        m_plataforma = Plataforma::conIntegrado(EnlaceIntegrado::de(std::move(integrado)), carpetaCache, *m_red);
     } else if (otraCopia) {
         clave = otraCopia->clave;
         m_plataforma = Plataforma::conDireccion(otraCopia->url, carpetaCache, *m_red, otraCopia->clave);

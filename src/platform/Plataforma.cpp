@@ -1,28 +1,27 @@
 #include "platform/Plataforma.h"
 
+#include "platform/cliente/ServicioEnProceso.h"
 #include "platform/cliente/TransporteLocal.h"
 #include "platform/cliente/TransporteWebSocket.h"
-
-#include "service/Servicio.h"
-#include "service/ServicioIntegrado.h"
 
 #include <QCoroTimer>
 #include <QPointer>
 
 #include <algorithm>
 
-std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<service::ServicioIntegrado> integrado,
+std::unique_ptr<Plataforma> Plataforma::conIntegrado(std::shared_ptr<db::ServicioEnProceso> integrado,
                                                      const std::string &carpetaCache, QNetworkAccessManager &red)
 {
     Q_ASSERT(integrado);
     std::unique_ptr<Plataforma> p(new Plataforma());
     p->m_integrado = std::move(integrado);
-    p->m_url = p->m_integrado->servicio().url();
-    auto local = std::make_unique<db::TransporteLocal>(&p->m_integrado->servicio());
+    const AccesoServicio acceso = p->m_integrado->acceso();
+    p->m_url = acceso.url;
+    auto local = std::make_unique<db::TransporteLocal>(p->m_integrado.get());
     p->m_local = local.get();
     p->crear(std::move(local), carpetaCache, red);
     // The HTTP clients carry the service's per-launch key; the database client is in-process.
-    const QByteArray clave = p->m_integrado->servicio().opciones().clave;
+    const QByteArray &clave = acceso.clave;
     p->m_auth->fijarClave(clave);
     p->m_storage->fijarClave(clave);
     p->m_callable->fijarClave(clave);
@@ -67,7 +66,7 @@ void Plataforma::crear(std::unique_ptr<db::Transporte> transporte, const std::st
 void Plataforma::cortarIntegrado(bool cortado)
 {
     if (m_local && m_integrado)
-        m_local->conectarA(cortado ? nullptr : &m_integrado->servicio());
+        m_local->conectarA(cortado ? nullptr : m_integrado.get());
 }
 
 // The service refused the database client's token (expired while offline, revoked elsewhere):

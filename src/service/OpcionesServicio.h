@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QString>
 
+#include "platform/base/AccesoServicio.h"
 #include "service/ProveedorExterno.h"
 
 #include <chrono>
@@ -124,7 +125,7 @@ QString carpetaDatosPorDefecto();
 // A fresh per-launch key: 32 bytes from the CSPRNG, base64url (safe in a URL path).
 QByteArray claveNueva();
 
-// The header that carries the key.
-inline constexpr char kCabeceraClave[] = "X-Tandelo-Clave";
+// The header that carries the key (the clients' own, platform/base/AccesoServicio.h).
+using ::kCabeceraClave;
 
 } // namespace service

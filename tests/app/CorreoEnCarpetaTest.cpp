@@ -6,6 +6,7 @@
 #include "app/PendienteAgregarCorreo.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCuentasGuardadas.h"
+#include "app/integrado/EnlaceIntegrado.h"
 #include "gate/PuertaMacModel.h"
 #include "model/TaCuentasLocales.h"
 #include "platform/Plataforma.h"
@@ -60,7 +61,7 @@ TEST(CorreoEnCarpeta, SoloConLaOpcionYSinSmtp)
         std::shared_ptr<service::ServicioIntegrado> integrado = service::ServicioIntegrado::iniciar(o, &error);
         ASSERT_TRUE(integrado) << error.toStdString();
         QNetworkAccessManager red;
-        auto plataforma = Plataforma::conIntegrado(integrado, {}, red);
+        auto plataforma = Plataforma::conIntegrado(EnlaceIntegrado::de(integrado), {}, red);
         TaContrasenaObligatoria lista(dir.filePath(QStringLiteral("c.ini")));
         TaContrasenaPendiente contrasena(lista);
         PuertaMacModel puerta;
@@ -109,7 +110,7 @@ TEST_F(LigarCorreo, LigarQuitaElRecordatorioDeAgregarCorreo)
     const QString uid = QString::fromStdString(e.valor.sesion.usuario.uid);
 
     QNetworkAccessManager red;
-    auto plataforma = Plataforma::conIntegrado(integrado, {}, red);
+    auto plataforma = Plataforma::conIntegrado(EnlaceIntegrado::de(integrado), {}, red);
     auto dentro = QCoro::waitFor(plataforma->auth().signInWithCustomToken(
         integrado->cuentas().cuentas().crearTokenPersonalizado(uid.toStdString())));
     ASSERT_TRUE(dentro.ok()) << dentro.error.message;

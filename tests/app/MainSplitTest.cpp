@@ -436,7 +436,7 @@ bool ultimoEs(const ChatDetailView &c, const QString &texto)
 TEST_F(VentanaVista, DosVentanasConversanEnVivo)
 {
     // Bea: her own client, company membership and window.
-    std::unique_ptr<Plataforma> otra = Plataforma::conIntegrado(e.integrado, {}, e.red);
+    std::unique_ptr<Plataforma> otra = Plataforma::conIntegrado(EnlaceIntegrado::de(e.integrado), {}, e.red);
     auto alta = QCoro::waitFor(otra->auth().createUser("bea@ejemplo.com", "secreta-123"));
     ASSERT_TRUE(alta.ok());
     const std::string bea = alta.value->uid;

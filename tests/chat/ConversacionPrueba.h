@@ -103,7 +103,7 @@ struct EntornoVista : ::testing::Test {
     // Bea, a member of e1, on her own client of the same service, with her own screen.
     void entrarBea()
     {
-        otra = Plataforma::conIntegrado(e.integrado, {}, e.red);
+        otra = Plataforma::conIntegrado(EnlaceIntegrado::de(e.integrado), {}, e.red);
         auto r = QCoro::waitFor(otra->auth().createUser("bea@ejemplo.com", "secreta-123"));
         ASSERT_TRUE(r.ok());
         bea = QString::fromStdString(r.value->uid);

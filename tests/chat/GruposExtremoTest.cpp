@@ -55,7 +55,7 @@ struct Grupos : ::testing::Test {
 
     void entrar(Cuenta &c, const std::string &correo)
     {
-        c.plataforma = Plataforma::conIntegrado(e.integrado, {}, e.red);
+        c.plataforma = Plataforma::conIntegrado(EnlaceIntegrado::de(e.integrado), {}, e.red);
         auto r = QCoro::waitFor(c.plataforma->auth().createUser(correo, "secreta-123"));
         ASSERT_TRUE(r.ok());
         c.uid = QString::fromStdString(r.value->uid);

@@ -1,6 +1,7 @@
 // The database client against a real embedded service, through both transports: direct calls
 // inside the process and the WebSocket channel.
 #include "support/ClienteDePrueba.h"
+#include "app/integrado/EnlaceIntegrado.h"
 #include "platform/cliente/TransporteLocal.h"
 #include "platform/cliente/TransporteWebSocket.h"
 
@@ -49,6 +50,7 @@ struct Servicio {
     QTemporaryDir dir;
     quint16 puerto = 0;
     std::unique_ptr<service::Servicio> s;
+    std::unique_ptr<EnlaceIntegrado> enlace;   // what the in-process transport calls
     std::shared_ptr<Revocados> revocados = std::make_shared<Revocados>();
 
     std::chrono::milliseconds esperaAutenticacion{5000};
@@ -64,6 +66,7 @@ struct Servicio {
         o.carpetaDatos = dir.path();
         o.puerto = puerto;
         s = std::make_unique<service::Servicio>(o);
+        enlace = std::make_unique<EnlaceIntegrado>(*s);
         QString error;
         EXPECT_TRUE(s->iniciar(&error)) << error.toStdString();
         s->ponerVerificador([r = revocados](const QByteArray &token) -> std::optional<service::Identidad> {
@@ -77,7 +80,11 @@ struct Servicio {
         std::lock_guard l(revocados->m);
         revocados->tokens.insert(token);
     }
-    void parar() { s.reset(); }
+    void parar()
+    {
+        enlace.reset();
+        s.reset();
+    }
     void miembro(const std::string &e, const std::string &uid)
     {
         auto r = s->confirmarAhora(service::Identidad::delServidor(),
@@ -96,7 +103,7 @@ protected:
     {
         std::unique_ptr<Transporte> t;
         if (GetParam() == Via::Local) {
-            auto l = std::make_unique<TransporteLocal>(srv.s.get());
+            auto l = std::make_unique<TransporteLocal>(srv.enlace.get());
             locales.push_back(l.get());
             t = std::move(l);
         } else {
@@ -123,7 +130,7 @@ protected:
         if (mientras)
             mientras();
         for (auto *l : locales)
-            l->conectarA(srv.s.get());
+            l->conectarA(srv.enlace.get());
     }
     std::optional<Document> delServicio(const std::string &ruta)
     {
@@ -569,7 +576,7 @@ TEST_P(ClienteServicioLocal, UnIncrementoCuyoAcuseSePierdeSeAplicaUnaVez)
     // The commit is already on its way to the service; the connection drops before the answer.
     locales.back()->conectarA(nullptr);
     EXPECT_EQ(contador(), 1) << "the service applied it";
-    locales.back()->conectarA(srv.s.get());
+    locales.back()->conectarA(srv.enlace.get());
 
     const Status st = resultado(w, 20000);
     ASSERT_TRUE(st.ok()) << st.error().message();

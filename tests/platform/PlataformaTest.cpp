@@ -36,11 +36,14 @@ TEST(Plataforma, IntegradaEnElProceso)
     std::shared_ptr<service::ServicioIntegrado> servicio = service::ServicioIntegrado::iniciar(os, &error);
     ASSERT_TRUE(servicio) << error.toStdString();
     service::ServicioIntegrado *enMarcha = servicio.get();
+    std::shared_ptr<EnlaceIntegrado> enlace = EnlaceIntegrado::de(std::move(servicio));
+    EnlaceIntegrado *enlazado = enlace.get();
     QNetworkAccessManager red;
-    auto p = Plataforma::conIntegrado(std::move(servicio), cache.filePath("firestore/Tandelo/local/main").toStdString(), red);
+    auto p = Plataforma::conIntegrado(std::move(enlace), cache.filePath("firestore/Tandelo/local/main").toStdString(), red);
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->integrado());
-    EXPECT_EQ(p->servicioIntegrado(), enMarcha);
+    EXPECT_EQ(p->enProceso(), enlazado);
+    EXPECT_EQ(enlazado->integrado(), enMarcha);
     EXPECT_TRUE(p->database().cacheEnDisco());
     EXPECT_EQ(p->url(), enMarcha->servicio().url());
     EXPECT_EQ(p->url().host(), QStringLiteral("127.0.0.1"));
@@ -63,7 +66,7 @@ TEST(Plataforma, ServicioIndependientePorDireccion)
     auto p = Plataforma::conDireccion(servicio.url(), {}, red);
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->integrado());
-    EXPECT_EQ(p->servicioIntegrado(), nullptr);
+    EXPECT_EQ(p->enProceso(), nullptr);
     EXPECT_FALSE(p->database().cacheEnDisco());
     usar(*p, "juan@example.com");
 }
@@ -95,7 +98,7 @@ TEST(Plataforma, UnaSesionRevocadaEnOtroEquipoEsperaAQueSeEntreDeNuevo)
     EntornoServicio e;
     const QString uid = e.entrar("bea@example.com");
     ASSERT_FALSE(uid.isEmpty());
-    auto otro = Plataforma::conIntegrado(e.integrado, {}, e.red);
+    auto otro = Plataforma::conIntegrado(EnlaceIntegrado::de(e.integrado), {}, e.red);
     ASSERT_TRUE(QCoro::waitFor(otro->auth().signIn("bea@example.com", "secreta-123")).ok());
     auto cambio = QCoro::waitFor(otro->auth().updatePassword("nueva-456"));
     ASSERT_TRUE(cambio.ok()) << cambio.error.message;

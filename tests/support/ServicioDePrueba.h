@@ -5,6 +5,7 @@
 // in. Header-only; for test areas that link the service and the platform clients.
 #include "support/ClienteDePrueba.h"
 
+#include "app/integrado/EnlaceIntegrado.h"
 #include "platform/Plataforma.h"
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
@@ -50,7 +51,7 @@ struct EntornoServicio : ServicioEnCarpeta {
     }
 
     QNetworkAccessManager red;
-    std::unique_ptr<Plataforma> plataforma = Plataforma::conIntegrado(integrado, {}, red);
+    std::unique_ptr<Plataforma> plataforma = Plataforma::conIntegrado(EnlaceIntegrado::de(integrado), {}, red);
     auth::Auth *const auth = &plataforma->auth();
     functions::Callable *const callable = &plataforma->callable();
     db::Database *const db = &plataforma->database();
@@ -91,7 +92,7 @@ struct OtraSesion {
     db::Database *db = nullptr;
 
     explicit OtraSesion(const std::shared_ptr<service::ServicioIntegrado> &integrado)
-        : plataforma(Plataforma::conIntegrado(integrado, {}, red)), db(&plataforma->database())
+        : plataforma(Plataforma::conIntegrado(EnlaceIntegrado::de(integrado), {}, red)), db(&plataforma->database())
     {
     }
     OtraSesion(const QUrl &url, const QByteArray &clave)

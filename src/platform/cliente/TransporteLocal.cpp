@@ -5,34 +5,6 @@
 
 namespace db {
 
-CambiosObjetivo cambiosDeEvento(const service::EventoEscucha &e, bool esDocumento, const Path &documento)
-{
-    CambiosObjetivo c;
-    c.actual = true;
-    c.reanudacion = std::to_string(e.version);
-    if (e.tipo == service::EventoEscucha::Tipo::Inicial) {
-        for (const Document &d : e.documentos)
-            c.documentos.push_back(DocumentUpdate{d.path(), d});
-        if (esDocumento) {
-            if (c.documentos.empty() && !(e.reanudada && !e.rutas.empty()))
-                c.documentos.push_back(DocumentUpdate{documento, std::nullopt});
-            c.reinicio = true;
-        } else if (e.reanudada) {
-            c.rutas = e.rutas;
-        } else {
-            c.reinicio = true;
-        }
-        return c;
-    }
-    for (const DocumentChange &ch : e.cambios.changes) {
-        if (ch.type == DocumentChange::Type::Removed)
-            c.documentos.push_back(DocumentUpdate{ch.document.path(), std::nullopt});
-        else
-            c.documentos.push_back(DocumentUpdate{ch.document.path(), ch.document});
-    }
-    return c;
-}
-
 void TransporteLocal::Buzon::enviar(std::function<void()> f)
 {
     std::lock_guard<std::mutex> l(m);
@@ -40,7 +12,7 @@ void TransporteLocal::Buzon::enviar(std::function<void()> f)
         QMetaObject::invokeMethod(destino, std::move(f), Qt::QueuedConnection);
 }
 
-TransporteLocal::TransporteLocal(service::Servicio *servicio, QObject *parent) : QObject(parent), m_servicio(servicio)
+TransporteLocal::TransporteLocal(ServicioEnProceso *servicio, QObject *parent) : QObject(parent), m_servicio(servicio)
 {
     m_buzon->destino = this;
 }
@@ -57,7 +29,7 @@ TransporteLocal::~TransporteLocal()
 bool TransporteLocal::verificar()
 {
     bool rechazado = false;
-    m_identidad = m_servicio ? m_servicio->verificar(QByteArray::fromStdString(m_token), &rechazado) : service::Identidad();
+    m_sesion = m_servicio ? m_servicio->sesion(m_token, &rechazado) : nullptr;
     m_rechazado = rechazado;
     return !rechazado;
 }
@@ -78,7 +50,7 @@ void TransporteLocal::iniciar(Receptor *receptor)
     });
 }
 
-void TransporteLocal::conectarA(service::Servicio *servicio)
+void TransporteLocal::conectarA(ServicioEnProceso *servicio)
 {
     const bool estaba = conectado();
     m_escuchas.clear();
@@ -155,7 +127,7 @@ void TransporteLocal::leer(const Path &documento, std::function<void(Result<std:
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
     const auto c = m_conexion;
-    m_servicio->leer(m_identidad, documento, [this, buzon, c, id, fin](Result<std::optional<Document>> r) {
+    m_sesion->leer(documento, [this, buzon, c, id, fin](Result<std::optional<Document>> r) {
         buzon->enviar([this, c, id, fin, r = std::move(r)] { volver(c, id, [&] { fin(r); }); });
     });
 }
@@ -167,7 +139,7 @@ void TransporteLocal::consultar(const Query &consulta, std::function<void(Result
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
     const auto c = m_conexion;
-    m_servicio->consultar(m_identidad, consulta, [this, buzon, c, id, fin](Result<std::vector<Document>> r) {
+    m_sesion->consultar(consulta, [this, buzon, c, id, fin](Result<std::vector<Document>> r) {
         buzon->enviar([this, c, id, fin, r = std::move(r)] { volver(c, id, [&] { fin(r); }); });
     });
 }
@@ -179,7 +151,7 @@ void TransporteLocal::contar(const Query &consulta, std::function<void(Result<st
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
     const auto c = m_conexion;
-    m_servicio->contar(m_identidad, consulta, [this, buzon, c, id, fin](Result<std::int64_t> r) {
+    m_sesion->contar(consulta, [this, buzon, c, id, fin](Result<std::int64_t> r) {
         buzon->enviar([this, c, id, fin, r = std::move(r)] { volver(c, id, [&] { fin(r); }); });
     });
 }
@@ -192,52 +164,32 @@ void TransporteLocal::confirmar(const Transaction &tx, std::function<void(Result
     const auto id = anotar([fin] { fin(Error(Code::Unavailable)); });
     auto buzon = m_buzon;
     const auto c = m_conexion;
-    auto alTerminar = [this, buzon, c, id, fin](Result<service::Confirmacion> r) {
-        Result<std::vector<DocumentUpdate>> docs = r.ok() ? Result<std::vector<DocumentUpdate>>(std::move(r.value().documentos))
-                                                          : Result<std::vector<DocumentUpdate>>(r.error());
+    m_sesion->confirmar(tx, [this, buzon, c, id, fin](Result<std::vector<DocumentUpdate>> docs) {
         buzon->enviar([this, c, id, fin, docs = std::move(docs)] { volver(c, id, [&] { fin(docs); }); });
-    };
-    if (tx.reads.empty())
-        m_servicio->confirmar(m_identidad, tx.writes, alTerminar, idEscritura);
-    else
-        m_servicio->confirmar(m_identidad, tx, alTerminar, idEscritura);
+    }, idEscritura);
 }
 
 void TransporteLocal::escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion)
 {
     if (!conectado())
         return;
-    const std::optional<service::Version> desde = versionDe(reanudacion.desde);
-    std::optional<std::vector<Path>> tenidas;
-    if (desde)
-        tenidas = reanudacion.tenidas;
-    service::Objetivo o;
-    const bool esDocumento = que.documento.has_value();
-    const Path documento = que.documento.value_or(Path());
-    if (que.consulta)
-        o = *que.consulta;
-    else
-        o = *que.documento;
     auto buzon = m_buzon;
     const auto c = m_conexion;
-    m_escuchas[objetivo] = m_servicio->escuchar(
-        m_identidad, std::move(o),
-        [this, buzon, c, objetivo, esDocumento, documento](const service::EventoEscucha &e) {
-            if (e.tipo == service::EventoEscucha::Tipo::Error) {
-                Error err = e.error;
+    m_escuchas[objetivo] = m_sesion->escuchar(
+        objetivo, que, reanudacion, [this, buzon, c, objetivo](Result<CambiosObjetivo> r) {
+            if (!r.ok()) {
+                Error err = r.error();
                 buzon->enviar([this, c, objetivo, err] {
                     if (c == m_conexion && m_escuchas.erase(objetivo) && m_receptor)
                         m_receptor->alFallarObjetivo(objetivo, err);
                 });
                 return;
             }
-            CambiosObjetivo cambios = cambiosDeEvento(e, esDocumento, documento);
-            buzon->enviar([this, c, objetivo, cambios = std::move(cambios)]() mutable {
+            buzon->enviar([this, c, objetivo, cambios = std::move(r).value()]() mutable {
                 if (c == m_conexion && m_escuchas.count(objetivo) && m_receptor)
                     m_receptor->alCambiar(objetivo, std::move(cambios));
             });
-        },
-        objetivo, desde, std::move(tenidas));
+        });
 }
 
 void TransporteLocal::dejarDeEscuchar(int objetivo)

@@ -1,8 +1,8 @@
 #include "platform/cliente/TransporteWebSocket.h"
 
+#include "platform/base/AccesoServicio.h"
 #include "platform/base/Registro.h"
 #include "platform/db/Json.h"
-#include "service/OpcionesServicio.h"
 
 #include <QNetworkRequest>
 
@@ -72,7 +72,7 @@ void TransporteWebSocket::abrir()
 {
     QNetworkRequest peticion(m_url);
     if (!m_clave.isEmpty())
-        peticion.setRawHeader(service::kCabeceraClave, m_clave);
+        peticion.setRawHeader(kCabeceraClave, m_clave);
     m_ws.open(peticion);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/functions/Callable.h"
 
+#include "platform/base/AccesoServicio.h"
 #include "platform/base/Registro.h"
-#include "service/OpcionesServicio.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
@@ -66,7 +66,7 @@ FalloRed clasificar(QNetworkReply::NetworkError e)
 void ponerClave(QNetworkRequest &peticion, const QByteArray &clave)
 {
     if (!clave.isEmpty())
-        peticion.setRawHeader(service::kCabeceraClave, clave);
+        peticion.setRawHeader(kCabeceraClave, clave);
 }
 
 Callable::Callable(QUrl base, QNetworkAccessManager *red, QObject *parent)

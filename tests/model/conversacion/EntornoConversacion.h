@@ -38,7 +38,7 @@ struct EntornoConversacion : ::testing::Test {
     // Bea, a member of e1, on her own client of the same service.
     db::Database &entrarBea()
     {
-        otra = Plataforma::conIntegrado(e.integrado, {}, e.red);
+        otra = Plataforma::conIntegrado(EnlaceIntegrado::de(e.integrado), {}, e.red);
         auto r = QCoro::waitFor(otra->auth().createUser("bea@ejemplo.com", "secreta-123"));
         EXPECT_TRUE(r.ok());
         bea = QString::fromStdString(r.value->uid);
