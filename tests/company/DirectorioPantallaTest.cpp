@@ -40,6 +40,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -482,6 +483,45 @@ TEST(HojaPuesto, AvisosJefesYTurno)
     QTest::mouseClick(h.botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(escrito);
     EXPECT_EQ(*escrito, std::optional<QString>(QString()));
+}
+
+TEST(EnlacesFicha, SoloPaginasYEsquemasDelSistema)
+{
+    Escritorio escritorio;
+    for (const char *esquema : {"https", "http", "mailto", "tel"})
+        QDesktopServices::setUrlHandler(esquema, &escritorio, "abrir");
+    QWidget padre;
+    const struct {
+        const char *texto;
+        const char *abre;   // empty: nothing opens
+        bool aviso;
+    } casos[] = {
+        {"  https://norte.mx/a \n", "https://norte.mx/a", false},
+        {"", "", false},
+        {"   \t ", "", false},
+        {"TEL:+5255", "tel:+5255", false},
+        {"MAILTO:ana@x.mx", "mailto:ana@x.mx", false},
+        {"http://ana:clave@norte.mx", "", true},
+        {"norte.mx", "", true},
+        {"ftp://norte.mx/x", "", true},
+        {"file:///etc/passwd", "", true},
+        {"https://", "", true},
+    };
+    for (const auto &c : casos) {
+        escritorio.abiertos.clear();
+        DetalleMiembroView::abrirURLExterna(QString::fromUtf8(c.texto), &padre);
+        const QList<QMessageBox *> avisos = padre.findChildren<QMessageBox *>();
+        EXPECT_EQ(!avisos.isEmpty(), c.aviso) << c.texto;
+        qDeleteAll(avisos);
+        if (*c.abre) {
+            ASSERT_EQ(escritorio.abiertos.size(), 1) << c.texto;
+            EXPECT_EQ(escritorio.abiertos[0].toString().toLower(), QString::fromUtf8(c.abre).toLower()) << c.texto;
+        } else {
+            EXPECT_TRUE(escritorio.abiertos.isEmpty()) << c.texto;
+        }
+    }
+    for (const char *esquema : {"https", "http", "mailto", "tel"})
+        QDesktopServices::unsetUrlHandler(esquema);
 }
 
 TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
