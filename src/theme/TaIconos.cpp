@@ -268,6 +268,10 @@ constexpr Entrada kMapa[] = {
     {"bandage.fill", 0xe3f3},                      // healing
     {"xmark.octagon.fill", 0xe160},                // report
     {"plus.circle.fill", 0xe147},                  // add_circle
+    // The reports inbox.
+    {"clock.badge.checkmark", 0xe8b5},             // schedule
+    {"person.crop.circle.badge.xmark", 0xef66},    // person_remove
+    {"camera.viewfinder", 0xe3af},                 // camera
     // The message bubble, its menu and its gestures.
     {"play.fill", 0xe037},                         // play_arrow
     {"pause.fill", 0xe034},                        // pause
@@ -308,6 +312,10 @@ constexpr Entrada kMapa[] = {
     {"book.closed", 0xe865},                       // book
     {"book.fill", 0xe865},                         // book
     {"plus.circle.fill", 0xe147},                  // add_circle
+    // The reports inbox.
+    {"clock.badge.checkmark", 0xe8b5},             // schedule
+    {"person.crop.circle.badge.xmark", 0xef66},    // person_remove
+    {"camera.viewfinder", 0xe3af},                 // camera
     {"person.crop.circle.badge.plus", 0xe7fe},     // person_add
     {"arrow.uturn.backward.circle.fill", 0xe166},  // undo
     {"paperclip.circle.fill", 0xe226},             // attach_file

@@ -106,6 +106,9 @@ TEST(TaIconos, CadaSimboloEsElIconoQueNombra)
         {"bandage.fill", "healing"},
         {"xmark.octagon.fill", "report"},
         {"plus.circle.fill", "add_circle"},
+        {"clock.badge.checkmark", "schedule"},
+        {"person.crop.circle.badge.xmark", "person_remove"},
+        {"camera.viewfinder", "camera"},
     };
     for (const auto &c : casos) {
         const quint32 esperado = glifoDe(QString::fromLatin1(c.material));

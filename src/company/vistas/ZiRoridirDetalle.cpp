@@ -7,6 +7,7 @@
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
+#include "company/vistas/reportes/EmpReportesModulo.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
@@ -45,6 +46,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         return new EmpSolicitudesModulo(m_modelo, this);
     if (s == SeccionEmpresa::ingresos)
         return new EmpIngresosModulo(m_modelo, this);
+    if (s == SeccionEmpresa::reportes)
+        return new EmpReportesModulo(m_modelo, this);
     if (s == SeccionEmpresa::ficha)
         return new EmpFichaModulo(m_modelo, this);
     if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {

@@ -1,0 +1,390 @@
+#include "company/vistas/reportes/EmpReportesModulo.h"
+
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpReportesEstado.h"
+#include "company/TiempoRelativoEmp.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "kit/TaNoDisponible.h"
+#include "model/FuncionesComunes.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconoCuadro.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPastilla.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kPromesa = QStringLiteral("Revisamos cada reporte en menos de 24 horas.");
+const QString kPromesaEntera = QStringLiteral(
+    "Revisamos cada reporte en menos de 24 horas. El contenido y la persona reportada se muestran para que puedas juzgar sin salir "
+    "de aquí. Un reporte NO se borra nunca: es la evidencia de que se moderó.");
+TaColor grisSecundario() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
+TaColor azul() { return taDinamico(0xFF0091FF, 0xFF0088FF); }
+
+QLabel *texto(const QString &t, QWidget *padre, TaEstilo estilo, std::optional<TaColor> color = {}, bool seleccionable = false)
+{
+    auto *l = new QLabel(t, padre);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    if (seleccionable)
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(l, estilo, color);
+    return l;
+}
+
+void llenar(QMenu &menu, const QList<EntradaAccionReporte> &entradas, EmpReportesEstado *e, const ReporteEmpresa &r)
+{
+    for (const EntradaAccionReporte &a : entradas) {
+        if (a.accion == AccionReporte::separador) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction *x = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()), a.titulo);
+        x->setObjectName(QStringLiteral("emp.rep.accion.") + a.titulo);
+        QObject::connect(x, &QAction::triggered, &menu, [e, r, acc = a.accion] { e->ejecutar(acc, r); });
+    }
+}
+
+// A card that opens "Acciones del reporte" on a secondary click.
+class TarjetaReporte : public QFrame {
+public:
+    TarjetaReporte(EmpReportesEstado *e, const ReporteEmpresa &r, QWidget *padre) : QFrame(padre), m_e(e), m_r(r) {}
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *ev) override
+    {
+        auto *m = new QMenu(this);
+        m->setTitle(QStringLiteral("Acciones del reporte"));
+        llenar(*m, m_e->menu(m_r), m_e, m_r);
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->popup(ev->globalPos());
+    }
+
+private:
+    EmpReportesEstado *m_e;
+    ReporteEmpresa m_r;
+};
+} // namespace
+
+EmpReportesModulo::EmpReportesModulo(ZiRoridirModelo &area, QWidget *parent) : QWidget(parent), m_area(area)
+{
+    setObjectName(QStringLiteral("emp.modulo.reportes"));
+    m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);
+    m_comandos = new TaComandosArea(this);
+    m_comandos->tituloNuevo = QStringLiteral("Nuevo");
+    m_comandos->nuevo = [] {};
+    m_comandos->tituloNuevoAlterno.reset();
+    m_comandos->eliminar = {};
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *barra = new QWidget(this);
+    auto *b = new QHBoxLayout(barra);
+    b->setContentsMargins(12, 8, 12, 8);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *titulo = new QLabel(QStringLiteral("Reportes"), barra);
+    taEstilo(titulo, TaEstilo::titulo3);
+    titulos->addWidget(titulo);
+    m_subtitulo = new QLabel(barra);
+    m_subtitulo->setObjectName(QStringLiteral("emp.rep.subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    b->addLayout(titulos);
+    b->addStretch(1);
+    m_busqueda = new QLineEdit(barra);
+    m_busqueda->setObjectName(QStringLiteral("emp.rep.buscar"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar por persona, motivo o contenido"));
+    m_busqueda->setAccessibleName(m_busqueda->placeholderText());
+    m_busqueda->setClearButtonEnabled(true);
+    m_busqueda->setMaximumWidth(280);
+    b->addWidget(m_busqueda, 1);
+    m_simbolo = new QLabel(barra);
+    m_simbolo->setObjectName(QStringLiteral("emp.rep.estado"));
+    b->addWidget(m_simbolo);
+    v->addWidget(barra);
+    QPointer<QLineEdit> busqueda(m_busqueda);
+    m_comandos->buscar = [busqueda] {
+        if (busqueda)
+            busqueda->setFocus(Qt::ShortcutFocusReason);
+    };
+
+    auto *cabecera = new BarraModuloEmp(this);
+    m_pestanas = new PestanasEmp(QStringLiteral("Filtro"),
+                                 {{QStringLiteral("pendientes"), QStringLiteral("Pendientes")},
+                                  {QStringLiteral("resueltos"), QStringLiteral("Resueltos")},
+                                  {QStringLiteral("todos"), QStringLiteral("Todos")}},
+                                 QStringLiteral("pendientes"), QStringLiteral("Pendientes · Resueltos · Todos"), 320, cabecera);
+    cabecera->contenido()->addWidget(m_pestanas);
+    auto *promesa = new QLabel(TaIconos::glifo(QStringLiteral("clock.badge.checkmark")) + QStringLiteral("  ") + kPromesa, cabecera);
+    promesa->setToolTip(kPromesaEntera);
+    promesa->setAccessibleName(kPromesaEntera);
+    taEstilo(promesa, TaEstilo::leyenda2, grisSecundario());
+    cabecera->contenido()->addWidget(promesa);
+    m_banner = new QLabel(cabecera);
+    m_banner->setObjectName(QStringLiteral("emp.rep.aviso"));
+    m_banner->setWordWrap(true);
+    m_banner->setContentsMargins(9, 6, 9, 6);
+    taEstilo(m_banner, TaEstilo::leyenda2, TaColor::textoBadge(azul()));
+    cabecera->contenido()->addWidget(m_banner);
+    v->addWidget(cabecera);
+
+    m_pila = new QStackedWidget(this);
+    v->addWidget(m_pila, 1);
+    m_candado = new TaNoDisponible(QStringLiteral("Solo para administradores"), QStringLiteral("lock.fill"),
+                                   QStringLiteral("La bandeja de reportes la lee únicamente un administrador de la empresa."), m_pila);
+    m_pila->addWidget(m_candado);
+    m_cargando = new EmpEsqueletoLista(4, true, m_pila);
+    m_pila->addWidget(m_cargando);
+    m_vacio = new TaNoDisponible(QString(), QStringLiteral("checkmark.shield"), QString(), m_pila);
+    m_pila->addWidget(m_vacio);
+    auto *scroll = new QScrollArea(m_pila);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_lista = new QWidget(scroll);
+    auto *centro = new QHBoxLayout(m_lista);
+    centro->setContentsMargins(12, 12, 12, 12);
+    auto *col = new QWidget(m_lista);
+    col->setMaximumWidth(720);
+    m_tarjetas = new QVBoxLayout(col);
+    m_tarjetas->setContentsMargins(0, 0, 0, 0);
+    m_tarjetas->setSpacing(9);
+    centro->addStretch(1);
+    centro->addWidget(col, 100);
+    centro->addStretch(1);
+    scroll->setWidget(m_lista);
+    m_pila->addWidget(scroll);
+
+    EmpReportesEstado *e = m_estado;
+    connect(m_busqueda, &QLineEdit::textChanged, e, &EmpReportesEstado::setBusqueda);
+    connect(m_pestanas, &PestanasEmp::seleccionCambio, e, [e](const QString &v) {
+        e->setFiltro(v == u"resueltos" ? FiltroReportes::resueltos : v == u"todos" ? FiltroReportes::todos : FiltroReportes::pendientes);
+    });
+    connect(e, &EmpReportesEstado::cambio, this, &EmpReportesModulo::refrescar);
+    refrescar();
+}
+
+EmpReportesModulo::~EmpReportesModulo()
+{
+    delete m_confirmacion;
+}
+
+QString EmpReportesModulo::contenido() const
+{
+    QWidget *w = m_pila->currentWidget();
+    return w == m_candado ? QStringLiteral("candado") : w == m_error ? QStringLiteral("error") : w == m_cargando ? QStringLiteral("cargando")
+           : w == m_vacio ? QStringLiteral("vacio")
+                          : QStringLiteral("lista");
+}
+
+QString EmpReportesModulo::tituloVacio() const { return m_vacio->titulo(); }
+
+QWidget *EmpReportesModulo::tarjeta(const QString &id) const
+{
+    return m_lista->findChild<QWidget *>(QStringLiteral("emp.rep.tarjeta.") + id);
+}
+
+QWidget *EmpReportesModulo::construirTarjeta(const ReporteEmpresa &r)
+{
+    EmpReportesEstado *e = m_estado;
+    auto *t = new TarjetaReporte(e, r, m_lista);
+    t->setObjectName(QStringLiteral("emp.rep.tarjeta.") + r.id);
+    t->setFrameShape(QFrame::StyledPanel);
+    t->setStyleSheet(QStringLiteral("TarjetaReporte, QFrame#emp\\.rep\\.tarjeta\\.%1 { background: %2; border: 0.5px solid %3; border-radius: 16px; }")
+                         .arg(r.id, TaColor::superficie().actual().name(QColor::HexArgb), TaColor::separador().actual().name(QColor::HexArgb)));
+    auto *v = new QVBoxLayout(t);
+    v->setContentsMargins(12, 12, 12, 12);
+    v->setSpacing(9);
+    const TaColor color = EstadoReporteEmp::color(r.estado);
+    auto *cab = new QHBoxLayout;
+    cab->setSpacing(9);
+    cab->addWidget(empIconoCuadro(iconoTipoReporteEmp(r.tipo), color, 30, t), 0, Qt::AlignTop);
+    auto *tit = new QVBoxLayout;
+    tit->setSpacing(1);
+    QLabel *titulo = texto(etiquetaTipoReporteEmp(r.tipo) + QStringLiteral(" · ") + tituloMotivoReporteEmp(r.motivo), t, TaEstilo::cuerpo);
+    QFont negrita = titulo->font();
+    negrita.setBold(true);
+    titulo->setFont(negrita);
+    tit->addWidget(titulo);
+    tit->addWidget(texto(r.ts ? tiempoRelativoEmp(*r.ts, QDateTime::currentDateTimeUtc()) : QStringLiteral("Ahora"), t, TaEstilo::leyenda2,
+                         grisSecundario()));
+    cab->addLayout(tit, 1);
+    cab->addWidget(new TaPastilla(EstadoReporteEmp::etiqueta(r.estado), std::nullopt, color, TaPastillaTono::tinte, {}, std::nullopt, t), 0,
+                   Qt::AlignTop);
+    v->addLayout(cab);
+    if (!r.textoContenido.isEmpty()) {
+        QLabel *c = texto(r.textoContenido, t, TaEstilo::leyenda2, grisSecundario(), true);
+        c->setObjectName(QStringLiteral("emp.rep.contenido"));
+        c->setContentsMargins(9, 9, 9, 9);
+        c->setStyleSheet(QStringLiteral("QLabel#emp\\.rep\\.contenido { background: %1; border-radius: 12px; }").arg(taDinamico(0xFF333335, 0xFFF2F2F7).actual().name()));
+        v->addWidget(c);
+    }
+    auto *persona = new QHBoxLayout;
+    persona->setSpacing(6);
+    const QString reportado = e->nombreReportado(r);
+    auto *avatar = new QLabel(inicialesDeNombre(reportado), t);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(34, 34);
+    avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 17px; font-weight: 600;").arg(TaColor::marca().actual().name()));
+    persona->addWidget(avatar);
+    auto *nombres = new QVBoxLayout;
+    nombres->setSpacing(0);
+    nombres->addWidget(texto(QStringLiteral("Reportado: ") + reportado, t, TaEstilo::leyenda2, grisSecundario()));
+    nombres->addWidget(texto(QStringLiteral("Lo reportó: ") + e->nombreReportante(r), t, TaEstilo::leyenda2, taDinamico(0xFF78787C, 0xFF86868A)));
+    persona->addLayout(nombres, 1);
+    v->addLayout(persona);
+    if (!r.notas.isEmpty())
+        v->addWidget(texto(QStringLiteral("“") + r.notas + QStringLiteral("”"), t, TaEstilo::leyenda2, grisSecundario(), true));
+    if (!r.conexionId.isEmpty())
+        v->addWidget(texto(TaIconos::glifo(QStringLiteral("link")) + QStringLiteral(" Reporte de una conexión de Tandelo Connect: la persona es de OTRA empresa y su contenido no vive en la tuya. Aquí puedes revisarlo o descartarlo; cortar la conexión se hace desde la app móvil."),
+                           t, TaEstilo::leyenda2, grisSecundario()));
+    auto *acciones = new QHBoxLayout;
+    acciones->setSpacing(6);
+    if (e->soyAdmin() && r.estado == QLatin1String("nuevo")) {
+        for (const auto &[a, tx, ic] : {std::tuple{AccionReporte::revisado, QStringLiteral("Revisado"), QStringLiteral("checkmark.circle")},
+                                        std::tuple{AccionReporte::descartar, QStringLiteral("Descartar"), QStringLiteral("xmark.circle")}}) {
+            auto *boton = new QPushButton(TaIconos::icono(ic, TaColor::etiqueta().actual()), tx, t);
+            boton->setObjectName(QStringLiteral("emp.rep.boton.") + tx);
+            boton->setMinimumWidth(64);
+            connect(boton, &QPushButton::clicked, e, [e, r, a = a] { e->ejecutar(a, r); });
+            acciones->addWidget(boton);
+        }
+    }
+    auto *tomar = new QToolButton(t);
+    tomar->setObjectName(QStringLiteral("emp.rep.tomarAccion"));
+    tomar->setText(QStringLiteral("Tomar acción"));
+    tomar->setIcon(TaIconos::icono(QStringLiteral("flag.fill"), TaColor::etiqueta().actual()));
+    tomar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tomar->setPopupMode(QToolButton::InstantPopup);
+    tomar->setToolTip(e->ayudaTomarAccion(r));
+    tomar->setEnabled(e->soyAdmin());
+    auto *menu = new QMenu(tomar);
+    llenar(*menu, e->tomarAccion(r), e, r);
+    tomar->setMenu(menu);
+    acciones->addWidget(tomar);
+    acciones->addStretch(1);
+    v->addLayout(acciones);
+    return t;
+}
+
+void EmpReportesModulo::refrescar()
+{
+    ReportesStore &s = m_estado->store();
+    const qsizetype n = s.cuantosNuevos();
+    m_subtitulo->setText(TextosReportesEmp::subtitulo(n));
+    m_simbolo->setPixmap(TaIconos::icono(n ? QStringLiteral("flag.fill") : QStringLiteral("checkmark.shield"),
+                                         (n ? TaColor::rojo() : grisSecundario()).actual(), 18)
+                             .pixmap(18, 18));
+    m_simbolo->setAccessibleName(TextosReportesEmp::etiquetaEstado(n));
+    m_simbolo->setToolTip(TextosReportesEmp::ayudaEstado(n));
+    m_banner->setVisible(!s.aviso().isEmpty());
+    m_banner->setText(TaIconos::glifo(QStringLiteral("info.circle.fill")) + QStringLiteral(" ") + s.aviso());
+    m_banner->setStyleSheet(QStringLiteral("QLabel#emp\\.rep\\.aviso { background: %1; border-radius: 10px; }")
+                                .arg(TaColor::tinte(azul()).actual().name(QColor::HexArgb)));
+    refrescarConfirmaciones();
+    if (!m_estado->soyAdmin()) {
+        m_pila->setCurrentWidget(m_candado);
+        return;
+    }
+    if (!s.error().isEmpty()) {
+        delete m_error;
+        ReportesStore *st = &s;
+        m_error = errorTrabajoEmp(s.error(), [st] { st->reintentar(); }, m_pila);
+        m_pila->addWidget(m_error);
+        m_pila->setCurrentWidget(m_error);
+        return;
+    }
+    if (s.cargando()) {
+        m_pila->setCurrentWidget(m_cargando);
+        return;
+    }
+    const QList<ReporteEmpresa> &lista = m_estado->lista();
+    if (lista.isEmpty()) {
+        if (!m_estado->busqueda().isEmpty())
+            m_vacio->fijar(QStringLiteral("Nada coincide"),
+                           QStringLiteral("Ningún reporte coincide con “") + m_estado->busqueda() + QStringLiteral("”."));
+        else if (m_estado->filtro() == FiltroReportes::pendientes)
+            m_vacio->fijar(QStringLiteral("Sin reportes pendientes"),
+                           QStringLiteral("Cuando alguien reporte contenido o a una persona, aparecerá aquí para que lo revises.\n\n") +
+                               kPromesaEntera);
+        else
+            m_vacio->fijar(QStringLiteral("Nada por aquí"), QStringLiteral("Los reportes que resuelvas quedarán guardados aquí."));
+        m_pila->setCurrentWidget(m_vacio);
+        return;
+    }
+    QString visto = QString::number(m_estado->directorio().revision());
+    for (const ReporteEmpresa &r : lista)
+        visto += QLatin1Char('|') + r.id + r.estado;
+    if (visto != m_visto) {
+        m_visto = visto;
+        while (QLayoutItem *it = m_tarjetas->takeAt(0)) {
+            delete it->widget();
+            delete it;
+        }
+        for (const ReporteEmpresa &r : lista)
+            m_tarjetas->addWidget(construirTarjeta(r));
+        m_tarjetas->addStretch(1);
+    }
+    m_pila->setCurrentWidget(m_pila->widget(3));
+}
+
+void EmpReportesModulo::refrescarConfirmaciones()
+{
+    EmpReportesEstado *e = m_estado;
+    const bool quiere = e->confirmarBorrado() || e->confirmarBaja();
+    if (!quiere && m_confirmacion) {
+        QMessageBox *c = m_confirmacion;
+        m_confirmacion = nullptr;
+        c->hide();
+        c->deleteLater();
+        return;
+    }
+    if (!quiere || m_confirmacion)
+        return;
+    const bool baja = e->confirmarBaja().has_value();
+    const QString titulo = baja ? e->tituloBaja() : e->tituloBorrado();
+    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("emp.rep.confirmar"));
+    caja->setInformativeText(baja ? QStringLiteral("Perderá el acceso a la empresa y saldrá del directorio y del organigrama. Su historial se "
+                                                   "conserva y puedes reactivarla desde su perfil.")
+                                  : e->mensajeBorrado());
+    QPushButton *si = caja->addButton(baja ? QStringLiteral("Dar de baja") : QStringLiteral("Borrar"), QMessageBox::DestructiveRole);
+    si->setObjectName(QStringLiteral("emp.rep.confirmar.si"));
+    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setDefaultButton(no);
+    caja->setEscapeButton(no);
+    m_confirmacion = caja;
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, e, baja] {
+        if (m_confirmacion != caja)
+            return;
+        m_confirmacion = nullptr;
+        caja->deleteLater();
+        if (caja->clickedButton() == si) {
+            if (baja)
+                e->bajaConfirmada();
+            else
+                e->borrarConfirmado();
+        } else {
+            e->cerrarConfirmaciones();
+        }
+    });
+    caja->setWindowModality(Qt::WindowModal);
+    caja->open();
+}

@@ -1,0 +1,66 @@
+#pragma once
+// "Reportes": the administrators' inbox of reported messages, posts, comments, stories and people.
+// The bar (the title with "n por revisar", "Buscar por persona, motivo o contenido", the status
+// symbol), the tabs "Pendientes", "Resueltos", "Todos", the moderation promise and the outcome
+// banner, then the lock for a member, the store's error, the loading rows, the empty states, or
+// one card per report (at most the 200 newest): what was reported and why, when, its state, the
+// reported text, who was reported and who reported, the notes, the cross-company note, and its
+// actions ("Revisado", "Descartar", "Tomar acción" with "Borrar el contenido", "Dar de baja a la
+// persona" and "Marcar «Acción tomada»"; its right-click menu "Acciones del reporte"). Deleting
+// content and deactivating a person ask first. GUI thread only.
+#include <QWidget>
+
+class EmpReportesEstado;
+class QLabel;
+class QLineEdit;
+class QMessageBox;
+class QStackedWidget;
+class QVBoxLayout;
+class TaComandosArea;
+class ZiRoridirModelo;
+class PestanasEmp;
+struct ReporteEmpresa;
+
+class EmpReportesModulo : public QWidget {
+    Q_OBJECT
+public:
+    EmpReportesModulo(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    ~EmpReportesModulo() override;
+
+    EmpReportesEstado &estado() const { return *m_estado; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QLabel *estadoBarra() const { return m_simbolo; }
+    QLabel *banner() const { return m_banner; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    PestanasEmp *pestanas() const { return m_pestanas; }
+    // What the content shows: "candado", "error", "cargando", "vacio" or "lista".
+    QString contenido() const;
+    QString tituloVacio() const;
+    // The cards shown, by report id.
+    QWidget *tarjeta(const QString &id) const;
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+
+private:
+    void refrescar();
+    QWidget *construirTarjeta(const ReporteEmpresa &r);
+    void refrescarConfirmaciones();
+
+    ZiRoridirModelo &m_area;
+    EmpReportesEstado *m_estado = nullptr;
+    TaComandosArea *m_comandos = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QLabel *m_simbolo = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    PestanasEmp *m_pestanas = nullptr;
+    QLabel *m_banner = nullptr;
+    QStackedWidget *m_pila = nullptr;
+    QWidget *m_candado = nullptr;
+    QWidget *m_error = nullptr;
+    QWidget *m_cargando = nullptr;
+    class TaNoDisponible *m_vacio = nullptr;
+    QWidget *m_lista = nullptr;
+    QVBoxLayout *m_tarjetas = nullptr;
+    QString m_visto;
+    QMessageBox *m_confirmacion = nullptr;
+    bool m_confirmacionBaja = false;
+};

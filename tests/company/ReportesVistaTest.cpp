@@ -1,0 +1,187 @@
+// The reports inbox: its tabs, search, cache and wordings, what each report offers by viewer and
+// kind (as tables), and on a real embedded service, by clicks, a reported chat message deleted for
+// everybody from the administrator's inbox while the report stays as the evidence.
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpReportesEstado.h"
+#include "company/ReportesStore.h"
+#include "company/SeccionEmpresa.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/reportes/EmpReportesModulo.h"
+#include "platform/cliente/Database.h"
+#include "platform/cliente/TransporteMemoria.h"
+#include "platform/db/Timestamp.h"
+
+#include "EntornoEmpresa.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+
+#include <QGuiApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using db::Value;
+
+namespace {
+struct BandejaEnMemoria : ::testing::Test {
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    ReportesStore store{base};
+    DirectorioEmpresaStore directorio{base};
+    static ReporteEmpresa rep(const char *id, Value datos) { return ReporteEmpresa::mapear(id, datos); }
+    QStringList ids(EmpReportesEstado &e)
+    {
+        QStringList r;
+        for (const ReporteEmpresa &x : e.lista())
+            r.append(x.id);
+        return r;
+    }
+};
+} // namespace
+
+TEST_F(BandejaEnMemoria, PestanasBusquedaYCuentas)
+{
+    store.aplicar({rep("a", Value::map({{"motivo", "spam"}, {"tipo", "mensaje"}, {"reportadoNombre", "Ana López"}})),
+                   rep("b", Value::map({{"estado", "revisado"}, {"tipo", "usuario"}, {"motivo", "odio"}})),
+                   rep("c", Value::map({{"estado", ""}, {"textoContenido", "algo feo"}})),
+                   rep("d", Value::map({{"estado", "Nuevo"}, {"notas", "Lo vi ayer"}}))},
+                  {}, true);
+    EmpReportesEstado e("e1", "yo", true, store, directorio);
+    const struct {
+        FiltroReportes filtro;
+        const char *busqueda;
+        QStringList ids;
+    } casos[] = {
+        {FiltroReportes::pendientes, "", {"a"}},
+        {FiltroReportes::resueltos, "", {"b", "c", "d"}},   // "" and "Nuevo" are not "nuevo"
+        {FiltroReportes::todos, "", {"a", "b", "c", "d"}},
+        {FiltroReportes::todos, "spam", {"a"}},          // through "Spam o engaño"
+        {FiltroReportes::todos, "discurso", {"b"}},      // "Discurso de odio"
+        {FiltroReportes::todos, "persona", {"b"}},       // the kind "usuario"
+        {FiltroReportes::todos, "sin nombre", {"a", "b", "c", "d"}},   // "a" has no known reporter
+        {FiltroReportes::todos, "ANA", {"a"}},
+        {FiltroReportes::todos, "lópez", {"a"}},
+        {FiltroReportes::todos, "lopez", {}},
+        {FiltroReportes::todos, "ayer", {"d"}},
+        {FiltroReportes::pendientes, "feo", {}},
+    };
+    for (const auto &c : casos) {
+        e.setFiltro(c.filtro);
+        e.setBusqueda(c.busqueda);
+        EXPECT_EQ(ids(e), c.ids) << int(c.filtro) << " \"" << c.busqueda << '"';
+    }
+    const int n = e.recalculos();
+    e.lista();
+    EXPECT_EQ(e.recalculos(), n) << "same revision, tab and text: nothing recomputed";
+    EXPECT_EQ(EstadoReporteEmp::etiqueta(""), "");
+    EXPECT_EQ(EstadoReporteEmp::color("Nuevo"), EstadoReporteEmp::color("descartado")) << "outside the four: grey";
+    EXPECT_EQ(TextosReportesEmp::subtitulo(0), "Sin reportes pendientes");
+    EXPECT_EQ(TextosReportesEmp::subtitulo(3), "3 por revisar");
+    EXPECT_EQ(TextosReportesEmp::ayudaEstado(2), "2 reporte(s) sin revisar");
+    EXPECT_EQ(TextosReportesEmp::etiquetaEstado(2), "2 reportes sin revisar");
+}
+
+TEST_F(BandejaEnMemoria, LoQueOfreceCadaReporte)
+{
+    MiembroDirectorioEmp activo, baja;
+    activo.id = "beto";
+    activo.nombre = "Beto Gil";
+    baja.id = "eli";
+    baja.nombre = "Eli";
+    baja.activo = false;
+    directorio.aplicar({activo, baja}, {});
+    using A = AccionReporte;
+    const auto acciones = [](const QList<EntradaAccionReporte> &l) {
+        QList<A> r;
+        for (const auto &x : l)
+            r.append(x.accion);
+        return r;
+    };
+    const struct {
+        const char *caso;
+        Value datos;
+        bool admin;
+        QList<A> menu, tomar;
+    } casos[] = {
+        {"un mensaje nuevo", Value::map({{"tipo", "mensaje"}, {"chatId", "g1"}, {"contenidoId", "m1"}, {"reportadoUid", "beto"}}), true,
+         {A::revisado, A::descartar, A::separador, A::accionTomada, A::copiar, A::separador, A::borrarContenido, A::darDeBaja},
+         {A::borrarContenido, A::darDeBaja, A::separador, A::accionTomada}},
+        {"entre empresas: ni borrar ni dar de baja",
+         Value::map({{"tipo", "mensaje"}, {"chatId", "g1"}, {"contenidoId", "m1"}, {"conexionId", "k1"}, {"reportadoUid", "beto"}}), true,
+         {A::revisado, A::descartar, A::separador, A::accionTomada, A::copiar}, {A::accionTomada}},
+        {"una persona activa", Value::map({{"tipo", "usuario"}, {"reportadoUid", "beto"}, {"estado", "revisado"}}), true,
+         {A::accionTomada, A::copiar, A::separador, A::darDeBaja}, {A::darDeBaja, A::separador, A::accionTomada}},
+        {"una persona ya dada de baja", Value::map({{"tipo", "usuario"}, {"reportadoUid", "eli"}}), true,
+         {A::revisado, A::descartar, A::separador, A::accionTomada, A::copiar}, {A::accionTomada}},
+        {"el propio administrador", Value::map({{"tipo", "usuario"}, {"reportadoUid", "yo"}}), true,
+         {A::revisado, A::descartar, A::separador, A::accionTomada, A::copiar}, {A::accionTomada}},
+        {"un miembro", Value::map({{"tipo", "publicacion"}, {"contenidoId", "p1"}, {"reportadoUid", "beto"}}), false, {A::copiar},
+         {A::borrarContenido, A::darDeBaja, A::separador, A::accionTomada}},
+    };
+    for (const auto &c : casos) {
+        EmpReportesEstado e("e1", "yo", c.admin, store, directorio);
+        const ReporteEmpresa r = rep("r", c.datos);
+        EXPECT_EQ(acciones(e.menu(r)), c.menu) << c.caso;
+        EXPECT_EQ(acciones(e.tomarAccion(r)), c.tomar) << c.caso;
+    }
+    EmpReportesEstado admin("e1", "yo", true, store, directorio), miembro("e1", "yo", false, store, directorio);
+    const ReporteEmpresa cruzado = rep("r", Value::map({{"tipo", "mensaje"}, {"conexionId", "k1"}}));
+    EXPECT_EQ(admin.ayudaTomarAccion(cruzado),
+              "Sin contenido moderable en tu empresa y sin baja aplicable: solo se puede marcar «Acción tomada»");
+    EXPECT_EQ(miembro.ayudaTomarAccion(cruzado), "Solo un administrador puede moderar");
+    QGuiApplication::clipboard()->setText("antes");
+    admin.ejecutar(AccionReporte::copiar, rep("r", Value::map({{"reportadoUid", "beto"}, {"reportadoNombre", "Otro nombre"}})));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Beto Gil") << "no text: the reported person, by the directory";
+}
+
+TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/g1", Value::map({{"titulo", "Ventas"}, {"miembros", Value::array({s(beto)})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/g1/mensajes/m1", Value::map({{"texto", "Algo ofensivo"}, {"autorUid", s(beto)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/reportes/r1",
+                           Value::map({{"tipo", "mensaje"}, {"motivo", "acoso"}, {"estado", "nuevo"}, {"chatId", "g1"},
+                                       {"contenidoId", "m1"}, {"contenidoPath", "empresas/e1/chats/g1/mensajes/m1"},
+                                       {"reportadoUid", s(beto)}, {"reportadoNombre", "Beto Gil"}, {"reportanteUid", "otra"},
+                                       {"textoContenido", "Algo ofensivo"}, {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 1; }));
+    EmpReportesModulo v(deJefa);
+    v.resize(900, 640);
+    v.show();
+    EXPECT_EQ(v.subtitulo()->text(), "1 por revisar");
+    EXPECT_EQ(v.estadoBarra()->toolTip(), "1 reporte(s) sin revisar");
+    ASSERT_EQ(v.contenido(), "lista");
+    QWidget *t = v.tarjeta("r1");
+    ASSERT_TRUE(t);
+    auto *tomar = t->findChild<QToolButton *>("emp.rep.tomarAccion");
+    ASSERT_TRUE(tomar && tomar->isEnabled());
+    QAction *borrar = nullptr;
+    for (QAction *a : tomar->menu()->actions())
+        if (a->text() == "Borrar el contenido")
+            borrar = a;
+    ASSERT_TRUE(borrar);
+    capturarPng(&v, QStringLiteral("emp_reportes"));
+    borrar->trigger();
+    ASSERT_TRUE(v.confirmacion());
+    EXPECT_EQ(v.confirmacion()->text(), "¿Borrar mensaje de chat?");
+    EXPECT_TRUE(v.confirmacion()->informativeText().contains("empresas/e1/chats/g1/mensajes/m1"));
+    QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.rep.confirmar.si"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Contenido eliminado y reporte cerrado."; }))
+        << deJefa.reportes().aviso().toStdString();
+    EXPECT_FALSE(e.leer("empresas/e1/chats/g1/mensajes/m1")) << "gone for everybody";
+    EXPECT_EQ(campo("empresas/e1/reportes/r1", "estado"), Value("accion_tomada")) << "the report stays as the evidence";
+    ASSERT_TRUE(esperarQue([&] { return v.contenido() == "vacio"; }));
+    EXPECT_EQ(v.tituloVacio(), "Sin reportes pendientes");
+    EXPECT_TRUE(v.banner()->isVisible());
+    EXPECT_EQ(v.subtitulo()->text(), "Sin reportes pendientes");
+
+    EmpReportesModulo deMiembro(deBeto);
+    EXPECT_EQ(deMiembro.contenido(), "candado");
+}
