@@ -327,6 +327,41 @@ TEST_F(Hilos, LosArchivosSoltadosVanAlHilo)
     EXPECT_FALSE(c.soltar()->activo());
 }
 
+TEST(FilaHilo, LaPastillaDelChatCabeEnLaFila)
+{
+    // A thread named on one line or two, in a narrow and a wide column: the row is as tall as
+    // what it shows, so the chat's pill is never cut at its bottom edge.
+    ModeloHilos modelo;
+    QList<HiloRef> hilos;
+    for (const QString &texto : {QStringLiteral("Turnos"),
+                                 QStringLiteral("Propuesta de turnos para el fin de semana largo de diciembre y enero")}) {
+        HiloRef h;
+        h.padre.id = texto.left(6);
+        h.padre.texto = texto;
+        h.padre.autorNombre = QStringLiteral("Bea");
+        h.chatId = QStringLiteral("c1");
+        h.chatTitulo = QStringLiteral("Equipo de ventas de la zona norte");
+        hilos << h;
+    }
+    modelo.poner(hilos);
+    DelegadoFilaHilo delegado(nullptr);
+    for (const int ancho : {280, 320, 420}) {
+        for (int fila = 0; fila < modelo.rowCount(); ++fila) {
+            QStyleOptionViewItem opcion;
+            opcion.rect = QRect(0, 0, ancho, 0);
+            const QModelIndex i = modelo.index(fila);
+            const int alto = delegado.sizeHint(opcion, i).height();
+            const QRectF pastilla = DelegadoFilaHilo::pastilla(hilos[fila], QRect(0, 0, ancho, alto));
+            EXPECT_LE(pastilla.bottom(), alto - 2) << ancho << " " << fila;
+            EXPECT_GT(pastilla.height(), 10) << ancho << " " << fila;
+        }
+    }
+    // The long name takes two lines in the narrow column: its row is the taller one.
+    QStyleOptionViewItem estrecha;
+    estrecha.rect = QRect(0, 0, 280, 0);
+    EXPECT_GT(delegado.sizeHint(estrecha, modelo.index(1)).height(), delegado.sizeHint(estrecha, modelo.index(0)).height());
+}
+
 // The three searches as each list has them, and the texts of the view, from one table each.
 // The thread views' bar pieces: a button says what it does to a screen reader and in its tooltip,
 // and has a symbol only when given one; a label shows what a member wrote as typed, not as markup.

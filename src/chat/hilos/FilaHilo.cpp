@@ -58,6 +58,42 @@ void textoEnLineas(QPainter &p, const QRectF &r, const QString &texto, const QFo
     capa.endLayout();
 }
 
+// The row's column layout: where the middle column starts and how wide it is, whether the name
+// takes two lines, and the pill's place under the activity line.
+struct DisposicionFila {
+    QRectF r;            // the row's content box
+    double x = 0;        // the middle column's left
+    double ancho = 0;    // and width
+    double anchoDerecha = 0;
+    bool dosLineas = false;
+    QRectF pastilla;
+};
+
+QFont fuenteNombre() { return fuente(13, QFont::Normal, -0.08); }
+QFont fuenteActividad() { return fuente(10, QFont::Normal, 0.12); }
+QFont fuentePastilla() { return fuente(10, QFont::DemiBold); }
+
+QString horaDe(const HiloRef &h) { return fmtHoraLista(h.padre.hiloUltimoTs ? h.padre.hiloUltimoTs : h.padre.ts); }
+
+DisposicionFila disponer(const HiloRef &h, const QRectF &rect)
+{
+    DisposicionFila d;
+    const QRectF fila = rect.adjusted(6, 2, -6, -2);
+    d.r = fila.adjusted(10, 8, -10, -8);
+    d.anchoDerecha = std::max(QFontMetricsF(fuente(10)).horizontalAdvance(horaDe(h)), 28.0);
+    d.x = d.r.left() + DelegadoFilaHilo::kAvatar + 10;
+    d.ancho = std::max(20.0, d.r.right() - d.anchoDerecha - 10 - d.x);
+    const QFontMetricsF fmNombre(fuenteNombre());
+    d.dosLineas = fmNombre.horizontalAdvance(corto(ReglasHilos::nombreVisible(h.padre))) > d.ancho;
+    double y = d.r.top() + fmNombre.height() * (d.dosLineas ? 2 : 1) + 2;
+    y += QFontMetricsF(fuenteActividad()).height() + 2;
+    const QFontMetricsF fmPill(fuentePastilla());
+    const double maxTexto = std::max(10.0, d.ancho - 8 - 8 - 14);
+    const QString titulo = fmPill.elidedText(corto(h.chatTitulo), Qt::ElideRight, maxTexto);
+    d.pastilla = QRectF(d.x, y, std::min(d.ancho, 8 + 12 + 4 + fmPill.horizontalAdvance(titulo) + 8), fmPill.height() + 6);
+    return d;
+}
+
 } // namespace
 
 void ModeloHilos::poner(const QList<HiloRef> &hilos)
@@ -123,9 +159,25 @@ QString DelegadoFilaHilo::autor(const HiloRef &ref, const DirectorioStore *dir)
     return dir ? dir->nombre(ref.padre.autorUid, ref.padre.autorNombre) : ref.padre.autorNombre;
 }
 
-QSize DelegadoFilaHilo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &) const
+QRectF DelegadoFilaHilo::pastilla(const HiloRef &ref, const QRect &rect) { return disponer(ref, rect).pastilla; }
+
+int DelegadoFilaHilo::alto(const HiloRef &ref, int ancho)
 {
-    return {opcion.rect.width(), kAlto};
+    // The pill's bottom plus the content's and the row's bottom margins.
+    const DisposicionFila d = disponer(ref, QRectF(0, 0, ancho, kAlto));
+    return std::max(kAlto, int(std::ceil(d.pastilla.bottom() + 8 + 2)));
+}
+
+QSize DelegadoFilaHilo::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
+{
+    // A list asks before it lays the row out: the width its rows get is its viewport's.
+    int ancho = opcion.rect.width();
+    if (ancho <= 0)
+        if (const auto *vista = qobject_cast<const QAbstractItemView *>(opcion.widget))
+            ancho = vista->viewport()->width();
+    if (ancho <= 0)
+        ancho = 320;
+    return {opcion.rect.width(), alto(indice.data(ModeloHilos::RefRol).value<HiloRef>(), ancho)};
 }
 
 void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
@@ -162,7 +214,7 @@ void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
 
     // Right column: time and mark.
     const QFont fHora = fuente(10);
-    const QString hora = fmtHoraLista(h.padre.hiloUltimoTs ? h.padre.hiloUltimoTs : h.padre.ts);
+    const QString hora = horaDe(h);
     const QFontMetricsF fmHora(fHora);
     const double anchoDerecha = std::max(fmHora.horizontalAdvance(hora), 28.0);
     p->setFont(fHora);
@@ -184,29 +236,27 @@ void DelegadoFilaHilo::paint(QPainter *p, const QStyleOptionViewItem &opcion, co
     }
 
     // Middle column.
-    const double x = av.right() + 10;
-    const double ancho = std::max(20.0, r.right() - anchoDerecha - 10 - x);
-    const QFont fNombre = fuente(13, QFont::Normal, -0.08);
+    const DisposicionFila d = disponer(h, QRectF(opcion.rect));
+    const double x = d.x;
+    const double ancho = d.ancho;
+    const QFont fNombre = fuenteNombre();
     const QFontMetricsF fmNombre(fNombre);
     p->setFont(fNombre);
     p->setPen(sel ? blanco : TaColor::etiqueta().actual());
     const QString nombre = corto(ReglasHilos::nombreVisible(h.padre));
-    const bool dosLineas = fmNombre.horizontalAdvance(nombre) > ancho;
     textoEnLineas(*p, QRectF(x, r.top(), ancho, fmNombre.height() * 2), nombre, fNombre, 2);
-    double y = r.top() + fmNombre.height() * (dosLineas ? 2 : 1) + 2;
-    const QFont fAct = fuente(10, QFont::Normal, 0.12);
+    const double y = r.top() + fmNombre.height() * (d.dosLineas ? 2 : 1) + 2;
+    const QFont fAct = fuenteActividad();
     const QFontMetricsF fmAct(fAct);
     p->setFont(fAct);
     p->setPen(sel ? blanco : TaColor::etiqueta2().actual());
     p->drawText(QPointF(x, y + fmAct.ascent()), fmAct.elidedText(corto(ReglasHilos::lineaActividad(h.padre)), Qt::ElideRight, ancho));
-    y += fmAct.height() + 2;
 
     // Chat pill.
-    const QFont fPill = fuente(10, QFont::DemiBold);
+    const QFont fPill = fuentePastilla();
     const QFontMetricsF fmPill(fPill);
-    const double maxTexto = std::max(10.0, ancho - 8 - 8 - 14);
-    const QString titulo = fmPill.elidedText(corto(h.chatTitulo), Qt::ElideRight, maxTexto);
-    const QRectF pill(x, y, std::min(ancho, 8 + 12 + 4 + fmPill.horizontalAdvance(titulo) + 8), fmPill.height() + 6);
+    const QString titulo = fmPill.elidedText(corto(h.chatTitulo), Qt::ElideRight, std::max(10.0, ancho - 8 - 8 - 14));
+    const QRectF pill = d.pastilla;
     const QColor tinta = sel ? TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual()
                              : TaColor::textoBadge(marcaColor).actual();
     p->fillPath(TaPintura::capsula(pill), sel ? blanco : TaColor::tinte(marcaColor).actual());

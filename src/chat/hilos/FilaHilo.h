@@ -48,6 +48,11 @@ public:
     // The author's name the row shows (the stored one, else the directory's).
     static QString autor(const HiloRef &ref, const DirectorioStore *dir);
 
+    // Where the row of `ref` in `rect` puts its chat pill, and the height it takes at `ancho`: a
+    // name on two lines makes the row taller, so the pill is never cut.
+    static QRectF pastilla(const HiloRef &ref, const QRect &rect);
+    static int alto(const HiloRef &ref, int ancho);
+
 private:
     const DirectorioStore *m_dir;
 };
