@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
@@ -115,6 +116,13 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     EXPECT_TRUE(sa.vista->grabando());
     ASSERT_TRUE(motor);
     EXPECT_TRUE(barra->isVisible());
+    // The bar stands where the composer's row was: no field, no attach, voice or send button.
+    Compositor *compositor = sa.vista->compositor();
+    EXPECT_FALSE(compositor->campo()->isVisible());
+    EXPECT_FALSE(compositor->botonAdjuntar()->isVisible());
+    EXPECT_FALSE(compositor->botonVoz()->isVisible());
+    EXPECT_FALSE(compositor->botonEnviar()->isVisible());
+    capturarPng(sa.vista.get(), "conversacion_grabando");
     EXPECT_EQ(conexion()->grabador()->fase(), TaGrabadorVoz::Fase::grabando);
     EXPECT_FALSE(barra->botonEnviar()->activo());   // under one second
     // The meter follows the samples.
@@ -142,6 +150,7 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     QTest::mouseClick(barra->botonEnviar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !conexion()->barraVoz(); }));
     EXPECT_FALSE(sa.vista->grabando());
+    EXPECT_TRUE(compositor->campo()->isVisible());   // the composer is back
     std::optional<Mensaje> nota;
     ASSERT_TRUE(esperarQue([&] {
         for (const Mensaje &m : sb.vista->visibles())

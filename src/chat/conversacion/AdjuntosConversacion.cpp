@@ -1,6 +1,7 @@
 // The attachment menu of a conversation, the voice-note request and the attachment notice band
 // (members of ChatDetailView kept apart from its layout).
 #include "chat/conversacion/ChatDetailView.h"
+#include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/HojaChat.h"
 
 #include "theme/TaIconos.h"
@@ -67,7 +68,11 @@ void ChatDetailView::grabarNotaDeVoz()
         emit notaDeVozPedida(m_chat.id);
 }
 
-void ChatDetailView::ponerGrabando(bool grabando) { m_grabando = grabando; }
+void ChatDetailView::ponerGrabando(bool grabando)
+{
+    m_grabando = grabando;
+    m_compositor->ponerGrabando(grabando);
+}
 
 void ChatDetailView::ponerAvisoAdjunto(const std::optional<QString> &texto)
 {

@@ -331,7 +331,18 @@ void Compositor::refrescarBotones()
 {
     const bool hay = TaComposer::hayTexto(m_campo->toPlainText());
     m_enviar->setActivo(hay && m_listo);
-    m_voz->setVisible(!hay);
+    m_voz->setVisible(!hay && !m_grabando);
+}
+
+void Compositor::ponerGrabando(bool grabando)
+{
+    // The recording bar stands where the row was: the field and its buttons go while it records.
+    m_grabando = grabando;
+    for (QWidget *w : {static_cast<QWidget *>(m_adjuntar), static_cast<QWidget *>(m_campo), static_cast<QWidget *>(m_enviar)})
+        w->setVisible(!grabando);
+    if (grabando)
+        m_tira->hide();
+    refrescarBotones();
 }
 
 void Compositor::ajustarAlto()
@@ -353,7 +364,7 @@ void Compositor::actualizarMenciones()
     const QList<Persona> p =
         (sugerir && !m_tiraCerrada) ? sugerir(m_campo->toPlainText()) : QList<Persona>{};
     m_menciones->poner(p);
-    m_tira->setVisible(m_menciones->rowCount() > 0);
+    m_tira->setVisible(m_menciones->rowCount() > 0 && !m_grabando);
 }
 
 void Compositor::completarMencion(int fila)

@@ -102,6 +102,10 @@ public:
     QWidget *barraCita() const { return m_barraCita; }
     QLabel *textoCita() const { return m_textoCita; }
     QListView *tiraMenciones() const { return m_tira; }
+    // While a voice note records, the recording bar replaces the row: the field and the attach,
+    // voice and send buttons are hidden (the quote being answered stays).
+    void ponerGrabando(bool grabando);
+    bool grabando() const { return m_grabando; }
     ModeloMenciones *modeloMenciones() const { return m_menciones; }
 
     void ponerCita(const std::optional<MsgCita> &cita);
@@ -131,6 +135,7 @@ private:
     QWidget *m_barraCita = nullptr;
     QLabel *m_textoCita = nullptr;
     QListView *m_tira = nullptr;
+    bool m_grabando = false;
     ModeloMenciones *m_menciones = nullptr;
     QToolButton *m_adjuntar = nullptr;
     QMenu *m_menuAdjuntar = nullptr;

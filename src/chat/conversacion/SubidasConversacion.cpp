@@ -94,8 +94,10 @@ void SubidasConversacion::cerrarGrabacion()
         m_grabador->cancelar();
         m_grabador->deleteLater();
     }
-    if (m_barra)
+    if (m_barra) {
+        m_barra->hide();   // gone at once, not at the next turn of the loop
         m_barra->deleteLater();
+    }
     m_grabador = nullptr;
     m_barra = nullptr;
     m_vista.ponerGrabando(false);

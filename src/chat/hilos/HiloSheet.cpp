@@ -527,7 +527,8 @@ void HiloSheet::refrescarPie()
     m_pieSoloAdmins->setVisible(!escribe);
     m_compositor->ponerPlaceholder(placeholder());
     m_compositor->ponerCita(m_citando);
-    m_compositor->botonAdjuntar()->setVisible(m_p.cola != nullptr);
+    m_compositor->ponerGrabando(grabando());
+    m_compositor->botonAdjuntar()->setVisible(m_p.cola != nullptr && !grabando());
     m_soltar->setActivo(escribe && m_p.cola != nullptr);
     m_compositor->botonAdjuntar()->setToolTip(QStringLiteral("Adjuntar un archivo o crear una encuesta"));
     m_compositor->ponerListo(hayTexto());

@@ -157,9 +157,12 @@ void HiloSheet::grabarNotaVoz()
         return;
     m_grabador = new TaGrabadorVoz(SubidasConversacion::carpetaGrabaciones(), nullptr, this);
     m_barraVoz = new BarraGrabacionVoz(*m_grabador, [this] { cerrarGrabacion(); }, [this] { enviarNotaVoz(); });
-    static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_compositor), m_barraVoz);
+    if (auto *v = qobject_cast<QVBoxLayout *>(m_compositor->layout()))
+        v->insertWidget(0, m_barraVoz);
+    else
+        static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_compositor), m_barraVoz);
     m_barraVoz->show();
-    m_compositor->hide();
+    m_compositor->ponerGrabando(true);
     if (!m_grabador->empezar())
         avisarProblemaVoz();
 }
@@ -175,8 +178,10 @@ void HiloSheet::cerrarGrabacion()
         m_grabador->cancelar();
         m_grabador->deleteLater();
     }
-    if (m_barraVoz)
+    if (m_barraVoz) {
+        m_barraVoz->hide();   // gone at once, not at the next turn of the loop
         m_barraVoz->deleteLater();
+    }
     m_grabador = nullptr;
     m_barraVoz = nullptr;
     refrescarPie();
