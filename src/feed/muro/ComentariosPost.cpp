@@ -142,8 +142,18 @@ DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario 
 
 void ModeloComentariosPost::fijar(const QList<FeedComentarioPtr> &nuevas)
 {
+    // The first delivery (a post opened, its page of comments): its rows in at once.
+    if (m_filas.isEmpty()) {
+        if (nuevas.isEmpty())
+            return;
+        beginInsertRows({}, 0, int(nuevas.size()) - 1);
+        m_filas = nuevas;
+        endInsertRows();
+        return;
+    }
     // Removed first (by id), then inserted where the new list has them, then changed in place.
     QSet<QString> quedan;
+    quedan.reserve(nuevas.size());
     for (const FeedComentarioPtr &c : nuevas)
         quedan.insert(c->id);
     for (int i = int(m_filas.size()) - 1; i >= 0; --i)
@@ -162,12 +172,14 @@ void ModeloComentariosPost::fijar(const QList<FeedComentarioPtr> &nuevas)
                 m_filas[i] = c;
             continue;
         }
-        const int donde = filaDe(c->id);
-        if (donde >= 0) {   // moved: out, then in where it belongs
-            beginRemoveRows({}, donde, donde);
-            m_filas.removeAt(donde);
-            endRemoveRows();
-        }
+        // Moved (its time stamped by the service): out of the later place it holds, then in here.
+        for (int j = i + 1; j < m_filas.size(); ++j)
+            if (m_filas.at(j)->id == c->id) {
+                beginRemoveRows({}, j, j);
+                m_filas.removeAt(j);
+                endRemoveRows();
+                break;
+            }
         beginInsertRows({}, i, i);
         m_filas.insert(i, c);
         endInsertRows();

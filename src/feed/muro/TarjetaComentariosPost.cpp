@@ -159,9 +159,7 @@ TarjetaComentariosPost::TarjetaComentariosPost(FeedModelo &modelo, FeedComentari
         m->setAttribute(Qt::WA_DeleteOnClose);
         m->popup(m_lista->viewport()->mapToGlobal(p));
     });
-    for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(m_filas, senal, m_lista, &VistaComentariosPost::medir);
-    connect(m_filas, &QAbstractItemModel::dataChanged, m_lista, &VistaComentariosPost::medir);
+    // The list's height is measured once a delivery is applied (refrescar), not once per row.
     connect(&m_coms, &FeedComentariosStore::cambio, this, &TarjetaComentariosPost::refrescar);
     connect(&m_coms, &FeedComentariosStore::errorAccionCambio, this, &TarjetaComentariosPost::refrescar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
