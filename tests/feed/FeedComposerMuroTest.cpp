@@ -2,11 +2,13 @@
 // footer's hint and "Publicar" as the draft changes, closing a draft with something in it, and a
 // post the service refuses coming back to the composer as it was written.
 #include "feed/FeedStore.h"
+#include "feed/muro/FeedDetalle.h"
 #include "feed/muro/HojasMuro.h"
 
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -168,4 +170,31 @@ TEST_F(ComposerMuro, UnaPublicacionRechazadaVuelveAlBorradorConElMotivo)
     EXPECT_TRUE(idDe(b, QStringLiteral("Te dejo el informe")).isEmpty());
     EXPECT_TRUE(idDe(a, QStringLiteral("Te dejo el informe")).isEmpty());
     EXPECT_FALSE(b.modelo->store().borradorFallido());
+}
+
+TEST_F(ComposerMuro, LaVistaPreviaSigueAlEstilo)
+{
+    QDialog *h = abrirComposer(a);
+    ASSERT_TRUE(h);
+    auto *previa = h->findChild<TarjetaLibrePost *>(QStringLiteral("vistaPreviaEstilo"));
+    ASSERT_TRUE(previa);
+    const auto conBloque = [&] {
+        const auto &t = previa->diseno().trazos;
+        return std::any_of(t.begin(), t.end(), [](const TrazoTarjeta &x) { return x.tipo == TrazoTarjeta::Tipo::bloque; });
+    };
+    QTest::keyClicks(h->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("¡Abrimos el lunes!"));
+    ASSERT_TRUE(previa->post());
+    EXPECT_EQ(previa->post()->contenido, QStringLiteral("¡Abrimos el lunes!"));
+    EXPECT_EQ(previa->post()->fondo, 0);
+    EXPECT_FALSE(conBloque());
+    auto *pestanas = h->findChild<QTabWidget *>(QStringLiteral("pestanasComposer"));
+    pestanas->setCurrentIndex(1);
+    QTest::mouseClick(h->findChild<QAbstractButton *>(QStringLiteral("fondo3")), Qt::LeftButton);
+    auto *alineacion = h->findChild<QComboBox *>(QStringLiteral("alineacion"));
+    alineacion->setCurrentIndex(alineacion->findData(0));
+    EXPECT_EQ(previa->post()->fondo, 3);
+    EXPECT_EQ(previa->post()->textoAlign, 0);
+    EXPECT_TRUE(conBloque());
+    EXPECT_TRUE(previa->testAttribute(Qt::WA_TransparentForMouseEvents));   // a picture, not a card to click
+    capturarPng(h, "feed_composer_estilo_previa");
 }

@@ -19,6 +19,7 @@
 #include "feed/FeedVistasImagen.h"
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/FeedContenido.h"
+#include "feed/muro/FeedDetalle.h"
 
 #include "kit/HojaReportar.h"
 #include "model/FechasChat.h"
@@ -220,6 +221,14 @@ public:
         taEstilo(m_notaFondo, TaEstilo::nota, TaColor::etiqueta2());
         estilo->addWidget(m_notaFondo);
 
+        // The post as it will look, live: the wall's own card (it takes no clicks).
+        auto *tituloPrevia = new QLabel(QStringLiteral("Vista previa"), paginaEstilo);
+        taEstilo(tituloPrevia, TaEstilo::seccion, TaColor::etiqueta2());
+        estilo->addWidget(tituloPrevia);
+        m_vistaPrevia = new TarjetaLibrePost(m, paginaEstilo);
+        m_vistaPrevia->setObjectName(QStringLiteral("vistaPreviaEstilo"));
+        m_vistaPrevia->setAttribute(Qt::WA_TransparentForMouseEvents);
+        estilo->addWidget(m_vistaPrevia);
         estilo->addStretch(1);
         // Audience.
         auto *filaAudiencia = new QHBoxLayout;
@@ -254,6 +263,8 @@ public:
         connect(m_texto, &QPlainTextEdit::textChanged, this, [this] { actualizar(); });
         connect(m_titulo, &QLineEdit::textChanged, this, [this] { actualizar(); });
         connect(m_fondos, &QButtonGroup::idClicked, this, [this] { actualizar(); });
+        for (QComboBox *c : {m_tipo, m_fuente, m_color, m_alineacion})
+            connect(c, &QComboBox::currentIndexChanged, this, [this] { actualizar(); });
         connect(m_personas, &QRadioButton::toggled, this, [this](bool b) {
             m_gente->setVisible(b);
             actualizar();
@@ -391,6 +402,7 @@ private:
         m_avisoArchivos->setText(m_adjuntos->aviso().value_or(QString()));
         m_avisoArchivos->setVisible(m_adjuntos->aviso().has_value());
         const EstadoComposer e = estado();
+        ponerVistaPrevia();
         botonPrincipal()->setEnabled(feedPuedePublicarYa(e));
         m_pista->setText(feedPistaComposer(e));
         botonPrincipal()->setToolTip(feedMotivoArchivos(e).value_or(QString()));
@@ -419,6 +431,26 @@ private:
         m_adjuntos->restaurar(b.archivos);
         m_avisoPublicar->setText(b.motivo);
         m_avisoPublicar->show();
+    }
+
+    // The preview: the draft as a post of mine, on its backdrop when it has one.
+    void ponerVistaPrevia()
+    {
+        FeedPost p;
+        p.id = QStringLiteral("#vistaPrevia");
+        p.autorUid = m_m.miUid();
+        p.autor = p.autorReal = m_m.miNombre();
+        p.tipo = m_tipo->currentData().toString();
+        p.contenido = m_texto->toPlainText().trimmed();
+        p.titulo = m_foto ? m_titulo->text().trimmed() : QString();
+        p.fondo = !m_foto && m_adjuntos->archivos().isEmpty() && m_fondos->checkedId() > 0 ? m_fondos->checkedId() : 0;
+        p.textoFuente = m_fuente->currentData().toLongLong();
+        p.textoColor = m_color->currentData().toLongLong();
+        p.textoAlign = m_alineacion->currentData().toLongLong();
+        if (!m_vistaPrevia->post() || !(*m_vistaPrevia->post() == p))
+            m_vistaPrevia->fijar(std::make_shared<const FeedPost>(std::move(p)));
+        // The whole card, at the height its layout takes (the tab scrolls when it is taller).
+        m_vistaPrevia->setFixedHeight(m_vistaPrevia->heightForWidth(m_vistaPrevia->width()));
     }
 
     // What the composer's rules read of the sheet now.
@@ -515,6 +547,7 @@ private:
     QTabWidget *m_pestanas = nullptr;
     QLabel *m_pista = nullptr;
     QLabel *m_avisoPublicar = nullptr;
+    TarjetaLibrePost *m_vistaPrevia = nullptr;
     bool m_publicada = false;
     bool m_descartando = false;
 };
