@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QLineEdit>
 #include <QMenu>
@@ -241,4 +242,43 @@ TEST_F(DetallePost, ElMenuDeLaFilaSegunQuienLoAbreYSusHojas)
     EXPECT_TRUE(composer(a)->campo()->text().isEmpty());
     EXPECT_TRUE(composer(a)->elegidos().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return !coms(a)->cargando() && tarjeta(a)->estado() == QStringLiteral("vacio"); }));
+}
+
+TEST_F(DetallePost, ElAvisoDeAudienciaDiceCuantosYQuienes)
+{
+    // A post for everyone shows no notice; one for Beto alone, "Solo la ven 1 persona".
+    EXPECT_FALSE(vista(a)->tarjeta()->diseno().textos.contains(QStringLiteral("Solo la ven 1 persona")));
+    ASSERT_TRUE(e.escribir(post("dir"), Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
+                                                    {"contenido", Value("Solo para Beto")},
+                                                    {"ts", Value(db::Timestamp{1767000900, 0})},
+                                                    {"audiencia", Value::map({{"tipo", Value("personas")},
+                                                                              {"uids", Value::array({Value(beto.toStdString())})}})}})));
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("dir")) != nullptr; }));
+    a.modelo->ponerSelId(QStringLiteral("dir"));
+    TarjetaLibrePost *t = vista(a)->tarjeta();
+    ASSERT_TRUE(esperarQue([&] { return t->post() && t->post()->id == QStringLiteral("dir"); }));
+    EXPECT_TRUE(t->diseno().textos.contains(QStringLiteral("Solo la ven 1 persona")));
+    // The column gives the taller card its whole height.
+    EXPECT_TRUE(esperarQue([&] { return t->height() >= t->heightForWidth(t->width()); })) << t->height() << " " << t->heightForWidth(t->width());
+    // The chip under the author row (the marker by the name keeps its tooltip).
+    const ZonaTarjeta *z = nullptr;
+    for (const ZonaTarjeta &x : t->diseno().zonas)
+        if (x.tipo == ZonaPost::audiencia && x.ayuda == QStringLiteral("Ver quién puede verla"))
+            z = &x;
+    ASSERT_TRUE(z);
+    EXPECT_TRUE(z->mano);
+    QTest::mouseClick(t, Qt::LeftButton, {}, z->rect.center().toPoint());
+    QWidget *popup = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("popupPersonas") && w->isVisible())
+                popup = w;
+        return popup != nullptr;
+    }));
+    QListWidget *personas = popup->findChild<QListWidget *>(QStringLiteral("personas"));
+    ASSERT_TRUE(personas);
+    ASSERT_EQ(personas->count(), 1);
+    EXPECT_EQ(personas->item(0)->text(), QStringLiteral("Beto Gil"));
+    capturarPng(a.ventana.get(), "feed_detalle_audiencia");
+    popup->close();
 }

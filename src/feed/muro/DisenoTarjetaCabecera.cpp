@@ -99,6 +99,22 @@ void Constructor::cabecera()
     ty += tNombre.tamano.height() + 1;
     texto(tSub, QPointF(tx, ty), gris(sel), tSub.layout ? tSub.layout->texto() : QString());
     y += lado;
+    // The post shown in full addressed to chosen people: a purple chip under the author row that
+    // says how many see it and, clicked, who they are.
+    if (!c.enLista && post.audienciaTipo == QStringLiteral("personas")) {
+        y += 8;
+        const int n = int(post.audienciaUids.size());
+        const QString rotulo = QStringLiteral("Solo la ven %1 persona%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+        const TaColor morado = taDinamico(0xFFDB34F2, 0xFFCB30E0);
+        const QColor tinta = TaColor::textoBadge(morado).actual();
+        const Texto t = disponer(rotulo, fuente(TaEstilo::leyenda1, QFont::DemiBold), ancho - 40);
+        const QRectF r(izq, y, 9 + 12 + 5 + t.tamano.width() + 9, std::max(18.0, t.tamano.height() + 6));
+        relleno(r, TaColor::tinte(morado).actual(), 10);
+        simbolo(QRectF(r.left() + 9, r.top() + (r.height() - 12) / 2, 12, 12), QStringLiteral("eye.trianglebadge.exclamationmark"), 10, tinta);
+        texto(t, QPointF(r.left() + 9 + 12 + 5, r.top() + (r.height() - t.tamano.height()) / 2), tinta, rotulo);
+        zona(ZonaPost::audiencia, r, QStringLiteral("Ver quién puede verla"));
+        y += r.height();
+    }
     // A photo's title under the author row.
     if (post.conFoto() && !post.titulo.isEmpty()) {
         y += 8;

@@ -162,8 +162,21 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
         popupPersonas(QStringLiteral("Felicitaron"), filas, global);
         break;
     }
+    case ZonaPost::audiencia: {
+        // Who may see a post addressed to chosen people: the directory's names, sorted, the
+        // people it does not know as "Sin nombre" in their stored order.
+        if (p.audienciaTipo != QStringLiteral("personas"))
+            break;
+        QList<std::pair<QString, QString>> filas;
+        for (const QString &uid : p.audienciaUids)
+            filas.append({QString(), m_modelo.directorio().nombre(uid)});
+        QCollator col;
+        col.setCaseSensitivity(Qt::CaseInsensitive);
+        std::stable_sort(filas.begin(), filas.end(), [&col](const auto &a, const auto &b) { return col.compare(a.second, b.second) < 0; });
+        popupPersonas(QStringLiteral("Audiencia"), filas, global);
+        break;
+    }
     case ZonaPost::fijado:
-    case ZonaPost::audiencia:
     case ZonaPost::guardadaMarca:
     case ZonaPost::autor:
         break;
