@@ -12,6 +12,7 @@
 
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
+#include "theme/TaCargandoFila.h"
 
 #include "kit/HojaReportar.h"
 #include "chat/hojas/HojasMensaje.h"
@@ -239,6 +240,10 @@ TEST_F(DetallePost, ElMenuDeLaFilaSegunQuienLoAbreYSusHojas)
     ASSERT_TRUE(e.escribir(post("p2"), Value::map({{"autorUid", Value(beto.toStdString())}, {"contenido", Value("Otra")}, {"ts", Value(db::Timestamp{1767000500, 0})}})));
     ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p2")) != nullptr; }));
     a.modelo->ponerSelId(QStringLiteral("p2"));
+    // Until the first answer: "Cargando comentarios…" with the theme's spinning indicator.
+    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("cargando"));
+    EXPECT_TRUE(tarjeta(a)->findChild<TaCargandoFila *>(QStringLiteral("cargandoComentarios"))->isVisible());
+    EXPECT_EQ(tarjeta(a)->cabecera()->detalle(), QStringLiteral("Sé el primero"));
     EXPECT_TRUE(composer(a)->campo()->text().isEmpty());
     EXPECT_TRUE(composer(a)->elegidos().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return !coms(a)->cargando() && tarjeta(a)->estado() == QStringLiteral("vacio"); }));

@@ -11,6 +11,7 @@
 #include "feed/FeedPost.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -90,18 +90,8 @@ TarjetaComentariosPost::TarjetaComentariosPost(FeedModelo &modelo, FeedComentari
 
     // The four states.
     m_estados = new QStackedWidget(this);
-    m_cargando = new QWidget(m_estados);
-    auto *hc = new QHBoxLayout(m_cargando);
-    hc->setContentsMargins(0, 12, 0, 12);
-    hc->setSpacing(8);
-    hc->addStretch(1);
-    auto *giro = new QProgressBar(m_cargando);
-    giro->setRange(0, 0);
-    giro->setFixedSize(16, 16);
-    giro->setTextVisible(false);
-    hc->addWidget(giro);
-    hc->addWidget(taEtiqueta(QStringLiteral("Cargando comentarios…"), TaEstilo::nota, TaColor::etiqueta2()));
-    hc->addStretch(1);
+    m_cargando = new TaCargandoFila(QStringLiteral("Cargando comentarios…"), m_estados);
+    m_cargando->setObjectName(QStringLiteral("cargandoComentarios"));
     m_estados->addWidget(m_cargando);
     m_error = new TaErrorFila(QStringLiteral("Vuelve a intentarlo en un momento."), QStringLiteral("No se pudieron cargar los comentarios"),
                               [this] { m_coms.reintentar(); }, m_estados);
