@@ -1,8 +1,9 @@
-# The areas, in dependency order (platform/db core <- service and platform clients <- model <- theme
+# The areas, in dependency order (platform/db core and platform/av encoding <- service and platform
+# clients <- model <- theme
 # <- ... <- app). src/, tests/ and bench/ each take the ones whose folder has a CMakeLists.txt; tests
 # and benchmarks use the last path component (platform/db -> tests/db).
 set(TANDELO_AREAS
-  platform/base platform/db service platform
+  platform/base platform/db platform/av service platform
   model theme gate permissions kit chat media voice work feed company settings
   app)
 

@@ -2,8 +2,8 @@
 
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaEntradaAV.h"
+#include "platform/av/CopiasVideo.h"
 #include "platform/base/HilosFondo.h"
-#include "service/CopiasDerivadas.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -107,7 +107,7 @@ QCoro::Task<TaCompresorVideo::Resultado> TaCompresorVideo::comprimir(QString ori
     QPointer<TaCompresorVideo> yo(this);
     const std::filesystem::path entrada = QFile::encodeName(origen).toStdString();
     const std::filesystem::path salida = QFile::encodeName(carpeta).toStdString();
-    service::derivadas::OpcionesVideo o;
+    av::OpcionesVideo o;
     o.ladoMax = std::max(plan.ancho, plan.alto);
     o.fpsMax = plan.fps;
     o.bitrate = plan.bitrate;
@@ -121,9 +121,9 @@ QCoro::Task<TaCompresorVideo::Resultado> TaCompresorVideo::comprimir(QString ori
     };
     const auto trabajo = QtConcurrent::run(hilosFondo(), [entrada, salida, o, c]() -> std::pair<std::optional<std::string>, bool> {
         std::string error;
-        const std::vector<service::derivadas::Copia> copias = service::derivadas::deVideo(entrada, salida, &error, &c->parar, o);
+        const std::vector<av::Copia> copias = av::deVideo(entrada, salida, &error, &c->parar, o);
         for (const auto &copia : copias) {
-            if (copia.sufijo == service::derivadas::kVideoLigero)
+            if (copia.sufijo == av::kVideoLigero)
                 return {copia.archivo.string(), true};
         }
         return {std::nullopt, error.find("no tiene vídeo") != std::string::npos};

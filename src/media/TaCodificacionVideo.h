@@ -4,8 +4,8 @@
 // plan (`planDe`: none when the file already fits: picture within `ladoMax`, frame rate within
 // `fpsMax`, a known data rate within `bitrate` × `holgura`), and the encode itself (`TaCompresorVideo`):
 // H.264 and AAC in an MP4 whose index comes first, on a worker thread, with a cancel flag and a
-// watchdog that gives up after 20 seconds without progress. The encoder is the service's own
-// (service/CopiasDerivadas.h `deVideo`), given these limits.
+// watchdog that gives up after 20 seconds without progress. The encoder is the one the service
+// makes its light copies with (platform/av/CopiasVideo.h `deVideo`), given these limits.
 #include <QCoroTask>
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "media/TaUnionVoz.h"
 
 #include "media/TaEntradaAV.h"
-#include "service/SalidaAudio.h"
+#include "platform/av/SalidaAudio.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -148,7 +148,7 @@ bool unir(const QStringList &tramos, const QString &destino, const std::atomic<b
     std::unique_ptr<AVFormatContext, LiberaSalida> fmt(crudo);
     bool bien;
     {
-        service::derivadas::SalidaAudio salida;
+        av::SalidaAudio salida;
         bien = salida.abrir(fmt.get(), codificador, frecuencia, canales, bitrate,
                             codificador->capabilities & AV_CODEC_CAP_EXPERIMENTAL);
         if (bien) {

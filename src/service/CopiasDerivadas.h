@@ -17,6 +17,8 @@
 // at a time (a row lock: the others skip it), the claim counts as a try before the job runs,
 // its short lease is renewed while the job runs, and a claim that outlives its lease (the
 // instance died) is taken over by another, which clears what the dead one left of that job.
+#include "platform/av/CopiasVideo.h"
+
 #include <QByteArray>
 
 #include <atomic>
@@ -43,8 +45,14 @@ namespace derivadas {
 
 // "__256", "__400", "__1080" for pictures; "__poster.jpg" and "__720.mp4" for videos.
 const std::vector<std::string> &sufijosImagen();
-inline const std::string kPoster = "__poster.jpg";
-inline const std::string kVideoLigero = "__720.mp4";
+// The suffixes of a video's poster and light copy, a copy made, and the encoder of both, which the
+// service shares with the app (platform/av/CopiasVideo.h).
+using av::Copia;
+using av::deVideo;
+using av::kPoster;
+using av::kVideoLigero;
+using av::OpcionesVideo;
+
 // Which lane a job goes to.
 enum class Clase { imagen, video };
 
@@ -65,41 +73,9 @@ bool ejecutable(const std::string &ruta, const std::string &tipo);
 // path's last segment) for what `ejecutable` names; what was asked for otherwise.
 std::string disposicionSegura(const std::string &ruta, const std::string &tipo, const std::string &pedida);
 
-struct Copia {
-    std::string sufijo;
-    std::string tipo;                 // content type
-    QByteArray datos;                 // the bytes, or
-    std::filesystem::path archivo;    // a file in the storage's temporary folder
-};
-
 // The three picture rungs of the image in `archivo`, upright. Empty when it is no picture Qt
 // can decode or larger than `maxPixeles`.
 std::vector<Copia> deImagen(const std::filesystem::path &archivo, qint64 maxPixeles = 100'000'000);
-
-// How the light copy is encoded. The defaults are the service's copy: within 1280×720 (either way
-// round), the source's frame rate, quality-driven at about 2 Mb/s, AAC at 128 kb/s, with a poster,
-// two threads per codec, sources up to 15 minutes and frames up to 100 megapixels.
-// The app's re-encoding before an upload gives its own limits.
-struct OpcionesVideo {
-    int ladoMax = 0;              // longest side of the output, never enlarged; 0: the 1280×720 box
-    double fpsMax = 0;            // highest output frame rate (frames closer are dropped); 0: no cap
-    std::int64_t bitrate = 0;     // average video bit rate; 0: quality-driven
-    std::int64_t audioBitrate = 128'000;
-    bool poster = true;
-    int hilos = 2;                // threads of each decoder and of the encoder; 0: FFmpeg's choice (one per core)
-    double duracionMax = 15 * 60; // seconds; a longer source gets its poster only; 0: no bound
-    qint64 maxPixeles = 100'000'000; // a larger stream or frame is never decoded
-    std::function<void(double)> progreso;   // 0…1 by the source's duration, from the working thread
-};
-
-// The poster and the light copy of the video in `archivo`; the light copy is written into
-// `carpetaTemporal`. Empty when it holds no decodable video stream. `error` says why. `parar`,
-// when given, is read between packets: once true the work stops and no light copy is made.
-// Only the file's own bytes are read, as one of the plain containers (MP4/MOV, Matroska/WebM,
-// AVI, MPEG-TS, Ogg, MXF and the audio ones): never a playlist or anything it names.
-std::vector<Copia> deVideo(const std::filesystem::path &archivo, const std::filesystem::path &carpetaTemporal,
-                           std::string *error = nullptr, const std::atomic<bool> *parar = nullptr,
-                           const OpcionesVideo &opciones = {});
 
 // The copies of `archivo` made in a child process (this executable started again with
 // `kArgumentoAparte`), with bounded memory, CPU time and file sizes and no core dump, so a

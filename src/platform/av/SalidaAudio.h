@@ -19,7 +19,7 @@ struct AVFrame;
 struct AVStream;
 struct SwrContext;
 
-namespace service::derivadas {
+namespace av {
 
 // Encodes `f` with `c` (null: drains the encoder) and writes the packets into `st` of `fmt`.
 bool escribirPaquetes(AVFormatContext *fmt, AVCodecContext *c, AVStream *st, const AVFrame *f);
@@ -64,4 +64,4 @@ private:
     std::int64_t m_muestras = 0;
 };
 
-} // namespace service::derivadas
+} // namespace av

@@ -1,4 +1,4 @@
-#include "service/SalidaAudio.h"
+#include "platform/av/SalidaAudio.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,7 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <memory>
 
-namespace service::derivadas {
+namespace av {
 
 namespace {
 
@@ -221,4 +221,4 @@ bool SalidaAudio::terminar()
     return vaciarConversor() && vaciar(true) && escribirPaquetes(m_fmt, m_codec, m_flujo, nullptr);
 }
 
-} // namespace service::derivadas
+} // namespace av

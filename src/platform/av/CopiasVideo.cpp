@@ -8,10 +8,10 @@
 // or image sequences, whose demuxers open other files), and any file a demuxer tries to open
 // besides is refused. Frames above `maxPixeles` are never allocated (the decoders' own cap),
 // and each frame is scaled from its own format and size, never the header's.
-#include "service/CopiasDerivadas.h"
+#include "platform/av/CopiasVideo.h"
 
-#include "service/SalidaAudio.h"
-#include "service/Tokens.h"
+#include "platform/av/SalidaAudio.h"
+#include "platform/db/AutoId.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -36,7 +36,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace service::derivadas {
+namespace av {
 
 namespace {
 
@@ -297,7 +297,7 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
 
     // The output. Without an H.264 encoder there is no light copy, but still a poster.
     Salida s;
-    const fs::path destino = carpetaTemporal / ("video-" + Tokens::idAleatorio(16) + ".mp4");
+    const fs::path destino = carpetaTemporal / ("video-" + db::generateId() + ".mp4");
     const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
     if (!h264)
         h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
@@ -490,4 +490,4 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     return copias;
 }
 
-} // namespace service::derivadas
+} // namespace av
