@@ -972,3 +972,62 @@ TEST(HojaProgramar, CabecerasYTitulos)
     ASSERT_EQ(dado.size(), 2);
     EXPECT_EQ(dado.first(), QStringLiteral("Recordad la demo"));
 }
+
+TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
+{
+    // The sheet per kind: its title, the question over the title field, the date controls (a
+    // reminder always has its day and hour; the others a deadline day only when switched on) and
+    // the footer naming the chat the card stays in.
+    const QDateTime propuesta(QDate(2026, 12, 30), QTime(10, 15));
+    Persona sinNombre;
+    sinNombre.id = QStringLiteral("x1");
+    sinNombre.handle = QStringLiteral("rita");
+    const struct {
+        RegistroDeChat tipo;
+        const char *titulo;
+        const char *pregunta;
+        bool interruptor;
+        const char *etiqueta;
+        bool conHora;
+        const char *clase;
+    } casos[] = {
+        {RegistroDeChat::tarea, "Crear tarea", "¿Qué se va a registrar?", true, "Fecha", false, "tarea"},
+        {RegistroDeChat::compromiso, "Crear compromiso", "¿Qué se va a registrar?", true, "Fecha", false, "compromiso"},
+        {RegistroDeChat::decision, "Crear decisión", "¿Qué se va a registrar?", true, "Fecha", false, "decisión"},
+        {RegistroDeChat::recordatorio, "Crear recordatorio", "¿Qué se va a recordar?", false, "Recordarme el", true, "recordatorio"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.titulo);
+        std::optional<std::optional<QDateTime>> entregada;
+        HojaConvertir h(c.tipo, QStringLiteral("Pedir presupuesto"), propuesta, {sinNombre},
+                        [&](const QString &, std::optional<QDateTime> cuando, std::optional<QString>) { entregada = cuando; },
+                        nullptr, QStringLiteral("Ventas"));
+        h.show();
+        EXPECT_EQ(h.windowTitle(), QString::fromUtf8(c.titulo));
+        EXPECT_EQ(h.cabeceraTitulo()->text(), QString::fromUtf8(c.pregunta));
+        EXPECT_EQ(h.conFecha()->isVisible(), c.interruptor);
+        EXPECT_EQ(h.etiquetaFecha()->text(), QString::fromUtf8(c.etiqueta));
+        EXPECT_EQ(h.campoFecha()->displayFormat().contains(QStringLiteral("HH")), c.conHora);
+        EXPECT_EQ(h.pieDeFecha()->text(), QStringLiteral("El mensaje se convierte en una tarjeta de ") + QString::fromUtf8(c.clase) +
+                                              QStringLiteral(" dentro de «Ventas» (no se duplica) y el registro se crea en su sección."));
+        // A deadline's picker shows while the switch is on; a reminder's always.
+        EXPECT_EQ(h.campoFecha()->isVisible(), !c.interruptor);
+        if (c.interruptor) {
+            QTest::mouseClick(h.conFecha(), Qt::LeftButton, {}, QPoint(8, h.conFecha()->height() / 2));
+            EXPECT_TRUE(h.campoFecha()->isVisible());
+        }
+        capturarPng(&h, (QStringLiteral("hoja_convertir_") + QString::fromUtf8(c.clase)).toUtf8().constData());
+        if (h.selectorResponsable()) // a person without a name reads as the app shows her
+            EXPECT_EQ(h.selectorResponsable()->itemText(1), QStringLiteral("@rita"));
+        // Only spaces and tabs: nothing to create.
+        h.campoTitulo()->setText(QStringLiteral(" \t "));
+        EXPECT_FALSE(h.botonPrincipal()->isEnabled());
+        h.campoTitulo()->setText(QStringLiteral(" Pedir "));
+        ASSERT_TRUE(h.botonPrincipal()->isEnabled());
+        QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
+        ASSERT_TRUE(entregada.has_value());
+        // The deadline day keeps the proposal's hour; the reminder hands its date and hour over.
+        ASSERT_TRUE(entregada->has_value());
+        EXPECT_EQ(**entregada, propuesta);
+    }
+}

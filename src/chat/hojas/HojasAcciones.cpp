@@ -265,7 +265,7 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
                     resp.reset();
                 convertir(m, clase, t, cuando, resp, *observadores).then([](const std::optional<QString> &) {});
             },
-            padre);
+            padre, m_ctx.chatTitulo);
         hoja->ponerPieResponsable(pie);
         if (clase == RegistroDeChat::tarea)
             hoja->ofrecerObservadores(m_ctx.dir, [observadores](const QStringList &obs) { *observadores = obs; });

@@ -229,8 +229,12 @@ class HojaConvertir : public HojaMensajeBase {
 public:
     HojaConvertir(RegistroDeChat tipo, const QString &titulo, const QDateTime &propuesta, const QList<Persona> &personas,
                   std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
-                  QWidget *parent = nullptr);
+                  QWidget *parent = nullptr, const QString &chatTitulo = {});
     QLineEdit *campoTitulo() const { return m_titulo; }
+    QLabel *cabeceraTitulo() const { return m_cabeceraTitulo; }
+    QLabel *etiquetaFecha() const { return m_etiquetaFecha; }
+    QLabel *pieDeFecha() const { return m_pieFecha; }
+    // "Crear tarea", "Crear compromiso", "Crear decisión", "Crear recordatorio".
     QCheckBox *conFecha() const { return m_conFecha; }
     QDateTimeEdit *campoFecha() const { return m_fecha; }
     QComboBox *selectorResponsable() const { return m_responsable; } // null for reminders
@@ -249,9 +253,15 @@ public:
     // "Nadie"; one or two names joined with ", "; three or more: the first, " y N más".
     static QString resumenObservadores(const QStringList &uids, const QString &responsable, const DirectorioStore &dir);
     static QString tituloHoja(RegistroDeChat tipo);
+    // The date section's footer: the message becomes the record's card in `chatTitulo`.
+    static QString pieFecha(RegistroDeChat tipo, const QString &chatTitulo);
 
 private:
     QLineEdit *m_titulo;
+    QLabel *m_cabeceraTitulo = nullptr;
+    QLabel *m_etiquetaFecha = nullptr;
+    QLabel *m_pieFecha = nullptr;
+    QTime m_horaPropuesta;   // the hour a deadline day keeps
     QCheckBox *m_conFecha;
     QDateTimeEdit *m_fecha;
     QComboBox *m_responsable = nullptr;

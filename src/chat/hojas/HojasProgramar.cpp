@@ -230,11 +230,17 @@ void HojaConvertir::mostrarObservadores(bool ver)
     if (!m_paginaObservadores)
         return;
     // The picker in the form's place: every field of the form hides while it shows.
-    for (QWidget *w : {static_cast<QWidget *>(m_titulo), static_cast<QWidget *>(m_conFecha),
-                       static_cast<QWidget *>(m_fecha), static_cast<QWidget *>(m_responsable),
-                       static_cast<QWidget *>(m_filaObservadores), static_cast<QWidget *>(m_pieObservadores)})
+    for (QWidget *w : {static_cast<QWidget *>(m_cabeceraTitulo), static_cast<QWidget *>(m_titulo),
+                       static_cast<QWidget *>(m_responsable), static_cast<QWidget *>(findChild<QLabel *>(QStringLiteral("cabeceraResponsable"))),
+                       static_cast<QWidget *>(m_filaObservadores), static_cast<QWidget *>(m_pieObservadores),
+                       static_cast<QWidget *>(m_pieFecha)})
         if (w)
             w->setVisible(!ver);
+    // The date row as the form had it: the toggle for a deadline, the picker while it is on.
+    const bool recordatorio = m_tipo == RegistroDeChat::recordatorio;
+    m_conFecha->setVisible(!ver && !recordatorio);
+    m_etiquetaFecha->setVisible(!ver && m_conFecha->isChecked());
+    m_fecha->setVisible(!ver && m_conFecha->isChecked());
     if (m_pieResponsable)
         m_pieResponsable->setVisible(!ver && !m_pieResponsable->text().isEmpty());
     if (ver) {
@@ -274,43 +280,56 @@ QString HojaConvertir::resumenObservadores(const QStringList &uids, const QStrin
 QString HojaConvertir::tituloHoja(RegistroDeChat tipo)
 {
     switch (tipo) {
-    case RegistroDeChat::tarea: return QStringLiteral("Convertir en tarea");
-    case RegistroDeChat::compromiso: return QStringLiteral("Convertir en compromiso");
-    case RegistroDeChat::decision: return QStringLiteral("Convertir en decisión");
+    case RegistroDeChat::tarea: return QStringLiteral("Crear tarea");
+    case RegistroDeChat::compromiso: return QStringLiteral("Crear compromiso");
+    case RegistroDeChat::decision: return QStringLiteral("Crear decisión");
     case RegistroDeChat::recordatorio: return QStringLiteral("Crear recordatorio");
     }
     return {};
 }
 
+QString HojaConvertir::pieFecha(RegistroDeChat tipo, const QString &chatTitulo)
+{
+    QString clase;
+    switch (tipo) {
+    case RegistroDeChat::tarea: clase = QStringLiteral("tarea"); break;
+    case RegistroDeChat::compromiso: clase = QStringLiteral("compromiso"); break;
+    case RegistroDeChat::decision: clase = QStringLiteral("decisión"); break;
+    case RegistroDeChat::recordatorio: clase = QStringLiteral("recordatorio"); break;
+    }
+    return QStringLiteral("El mensaje se convierte en una tarjeta de ") + clase + QStringLiteral(" dentro de «") + chatTitulo +
+           QStringLiteral("» (no se duplica) y el registro se crea en su sección.");
+}
+
 HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const QDateTime &propuesta,
                              const QList<Persona> &personas,
                              std::function<void(QString, std::optional<QDateTime>, std::optional<QString>)> onCrear,
-                             QWidget *parent)
+                             QWidget *parent, const QString &chatTitulo)
     : HojaMensajeBase(QStringLiteral("hojaConvertir"), tituloHoja(tipo), QStringLiteral("Crear"), parent), m_tipo(tipo)
 {
     const bool recordatorio = tipo == RegistroDeChat::recordatorio;
+    const auto cabecera = [this](const QString &texto, const char *nombre) {
+        auto *l = new QLabel(texto, this);
+        l->setObjectName(QLatin1String(nombre));
+        taEstilo(l, TaEstilo::leyenda1, TaColor::etiqueta2());
+        cuerpo()->addWidget(l);
+        return l;
+    };
+    m_cabeceraTitulo = cabecera(recordatorio ? QStringLiteral("¿Qué se va a recordar?") : QStringLiteral("¿Qué se va a registrar?"),
+                                "cabeceraTitulo");
     m_titulo = new QLineEdit(titulo, this);
     m_titulo->setObjectName(QStringLiteral("tituloRegistro"));
     m_titulo->setPlaceholderText(QStringLiteral("Título"));
+    m_titulo->setAccessibleName(QStringLiteral("Título"));
     cuerpo()->addWidget(m_titulo);
-    m_conFecha = new QCheckBox(recordatorio ? QStringLiteral("Recordármelo el") : QStringLiteral("Con fecha límite"), this);
-    m_conFecha->setObjectName(QStringLiteral("conFecha"));
-    m_conFecha->setChecked(recordatorio);
-    cuerpo()->addWidget(m_conFecha);
-    m_fecha = new QDateTimeEdit(propuesta, this);
-    m_fecha->setObjectName(QStringLiteral("fecha"));
-    m_fecha->setCalendarPopup(true);
-    m_fecha->setDisplayFormat(QStringLiteral("d MMM yyyy, HH:mm"));
-    m_fecha->setEnabled(m_conFecha->isChecked());
-    cuerpo()->addWidget(m_fecha);
-    connect(m_conFecha, &QCheckBox::toggled, m_fecha, &QWidget::setEnabled);
     if (!recordatorio) {
+        cabecera(QStringLiteral("Responsable"), "cabeceraResponsable");
         m_responsable = new QComboBox(this);
         m_responsable->setObjectName(QStringLiteral("responsable"));
         m_responsable->setAccessibleName(QStringLiteral("Responsable"));
         m_responsable->addItem(QStringLiteral("Sin responsable"), QString());
         for (const Persona &p : personas)
-            m_responsable->addItem(p.nombre.isEmpty() ? p.id : p.nombre, p.id);
+            m_responsable->addItem(p.nombreVisible(), p.id);
         cuerpo()->addWidget(m_responsable);
         m_pieResponsable = new QLabel(this);
         m_pieResponsable->setObjectName(QStringLiteral("pieResponsable"));
@@ -319,14 +338,51 @@ HojaConvertir::HojaConvertir(RegistroDeChat tipo, const QString &titulo, const Q
         m_pieResponsable->hide();
         cuerpo()->addWidget(m_pieResponsable);
     }
+    // A reminder always has its day and hour; the other records a deadline only when asked, a day
+    // (the hour the proposal carried is kept).
+    m_conFecha = new QCheckBox(QStringLiteral("Con fecha límite"), this);
+    m_conFecha->setObjectName(QStringLiteral("conFecha"));
+    m_conFecha->setChecked(recordatorio);
+    m_conFecha->setVisible(!recordatorio);
+    cuerpo()->addWidget(m_conFecha);
+    auto *filaFecha = new QHBoxLayout;
+    m_etiquetaFecha = new QLabel(recordatorio ? QStringLiteral("Recordarme el") : QStringLiteral("Fecha"), this);
+    m_etiquetaFecha->setObjectName(QStringLiteral("etiquetaFecha"));
+    filaFecha->addWidget(m_etiquetaFecha);
+    m_horaPropuesta = propuesta.time();
+    m_fecha = new QDateTimeEdit(propuesta, this);
+    m_fecha->setObjectName(QStringLiteral("fecha"));
+    m_fecha->setAccessibleName(m_etiquetaFecha->text());
+    m_fecha->setCalendarPopup(true);
+    m_fecha->setDisplayFormat(recordatorio ? QStringLiteral("d MMM yyyy, HH:mm") : QStringLiteral("d MMM yyyy"));
+    filaFecha->addWidget(m_fecha, 1);
+    cuerpo()->addLayout(filaFecha);
+    const auto verFecha = [this](bool con) {
+        m_etiquetaFecha->setVisible(con);
+        m_fecha->setVisible(con);
+    };
+    verFecha(m_conFecha->isChecked());
+    connect(m_conFecha, &QCheckBox::toggled, this, verFecha);
+    m_pieFecha = new QLabel(pieFecha(tipo, chatTitulo), this);
+    m_pieFecha->setObjectName(QStringLiteral("pieFecha"));
+    m_pieFecha->setWordWrap(true);
+    taEstilo(m_pieFecha, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cuerpo()->addWidget(m_pieFecha);
     cuerpo()->addStretch(1);
-    const auto revisar = [this] { botonPrincipal()->setEnabled(!m_titulo->text().trimmed().isEmpty()); };
+    const auto revisar = [this] {
+        const QString t = m_titulo->text();
+        botonPrincipal()->setEnabled(std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c != u' ' && c != u'\t'; }));
+    };
     connect(m_titulo, &QLineEdit::textChanged, this, revisar);
     revisar();
     connect(botonPrincipal(), &QPushButton::clicked, this, [this, onCrear = std::move(onCrear)] {
         std::optional<QDateTime> cuando;
-        if (m_conFecha->isChecked())
+        if (m_conFecha->isChecked()) {
             cuando = m_fecha->dateTime();
+            // A deadline's picker shows the day only: the hour is the proposal's.
+            if (m_tipo != RegistroDeChat::recordatorio)
+                cuando->setTime(m_horaPropuesta);
+        }
         std::optional<QString> responsable;
         if (m_responsable && !m_responsable->currentData().toString().isEmpty())
             responsable = m_responsable->currentData().toString();
