@@ -20,11 +20,11 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
             return nullptr;
         return std::make_shared<TaSubidaMedios>(*s, auth);
     });
-    // The requests' activity sheet is the work area's.
+    // The activity sheet of the requests and registers is the work area's.
     db::Database *base = &db;
     m_modelo->fijarHojaActividad([base](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
         HojaRegistroTrabajo::Entradas in;
-        in.modo = ModoActividad::solicitudes;
+        in.modo = modoActividadDe(p.modo).value_or(ModoActividad::solicitudes);
         in.miUid = p.miUid;
         in.empresaId = p.empresaId;
         in.nombreDe = std::move(p.nombreDe);

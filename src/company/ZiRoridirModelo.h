@@ -42,9 +42,10 @@ public:
     void fijarSubidas(FabricaSubidas fabrica) { m_subidas = std::move(fabrica); }
     // A fresh, idle upload; null when the area has no storage (a window without a connection).
     std::shared_ptr<TaSubidaMedios> nuevaSubida() const { return m_subidas ? m_subidas() : nullptr; }
-    // The activity sheet of the requests is the work area's: the window shell hands over how to
-    // open one (none: the module's "Actividad" stays disabled).
+    // The activity sheet of the requests and the registers is the work area's: the window shell
+    // hands over how to open one (none: the module's "Actividad" stays disabled).
     struct PeticionHojaActividad {
+        QString modo = QStringLiteral("solicitudes");   // "solicitudes", "compromisos" or "decisiones"
         QString empresaId;
         QString miUid;
         std::function<QString(const QString &)> nombreDe;

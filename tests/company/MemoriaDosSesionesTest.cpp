@@ -301,3 +301,51 @@ TEST_F(MemoriaDosSesionesVistas, UnaCarpetaSeRechazaYLaColaSigue)
     EXPECT_EQ(seccion.cola()->rechazados().front().nombre, "una-carpeta");
     EXPECT_TRUE(seccion.cola()->rechazados().front().motivo.contains("carpeta"));
 }
+
+TEST_F(MemoriaDosSesionesVistas, ActividadAbreLaHojaDelRegistroQueSeMuestra)
+{
+    // "Actividad" asks the window for the activity sheet of the register on screen (the sheet is
+    // the work area's); without it the button is off and says why.
+    ZiRoridirModelo sinHoja(*dbJefa);
+    ZiRoridirDetalle detalleSin(sinHoja);
+    detalleSin.show();
+    sinHoja.iniciar("e1", jefa, "Jefa Luna");
+    sinHoja.setSeccion(SeccionEmpresa::memoria);
+    ASSERT_TRUE(esperarQue([&] { return vistaDe(detalleSin) != nullptr; }));
+    QToolButton *apagado = vistaDe(detalleSin)->boton(QStringLiteral("emp.mem.actividad"));
+    ASSERT_TRUE(apagado);
+    EXPECT_FALSE(apagado->isEnabled());
+    EXPECT_EQ(apagado->toolTip(), QStringLiteral("La actividad no está disponible en esta ventana"));
+
+    ZiRoridirModelo modelo(*dbJefa);
+    QStringList pedidos;
+    modelo.fijarHojaActividad([&](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
+        pedidos << p.modo + QLatin1Char('|') + p.empresaId + QLatin1Char('|') + p.miUid + QLatin1Char('|') +
+                       (p.onAbrir && !p.onAbrir(QStringLiteral("no-existe")) ? QStringLiteral("falso") : QStringLiteral("?"));
+        return new QDialog(padre);
+    });
+    ZiRoridirDetalle detalle(modelo);
+    detalle.resize(1100, 700);
+    detalle.show();
+    modelo.iniciar("e1", jefa, "Jefa Luna");
+    for (const auto &[seccion, modo, ayuda] :
+         {std::tuple{SeccionEmpresa::memoria, "compromisos", "Actividad: lo que ha pasado en tus compromisos"},
+          std::tuple{SeccionEmpresa::decisiones, "decisiones", "Actividad: lo que ha pasado en tus decisiones"}}) {
+        modelo.setSeccion(seccion);
+        EmpMemoriaVista *v = nullptr;
+        ASSERT_TRUE(esperarQue([&] {
+            v = vistaDe(detalle);
+            return v && v->modulo().compromisos() == (seccion == SeccionEmpresa::memoria);
+        }));
+        QToolButton *b = v->boton(QStringLiteral("emp.mem.actividad"));
+        ASSERT_TRUE(b);
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), QString::fromUtf8(ayuda));
+        QTest::mouseClick(b, Qt::LeftButton);
+        ASSERT_TRUE(v->hojaActividad());
+        EXPECT_EQ(pedidos.last(), QString::fromLatin1(modo) + QStringLiteral("|e1|") + jefa + QStringLiteral("|falso"));
+        QTest::mouseClick(b, Qt::LeftButton);   // one sheet at a time
+        EXPECT_EQ(pedidos.size(), seccion == SeccionEmpresa::memoria ? 1 : 2);
+        v->hojaActividad()->close();
+    }
+}

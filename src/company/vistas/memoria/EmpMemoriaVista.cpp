@@ -52,8 +52,9 @@ QToolButton *botonBarra(const QString &id, const QString &texto, const QString &
 
 } // namespace
 
-EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent)
-    : QWidget(parent), m_modulo(modulo), m_db(db), m_subidas(std::move(subidas))
+EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent,
+                                 ZiRoridirModelo::FabricaHojaActividad hojaActividad)
+    : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas))
 {
     m_modulo->setParent(this);
     const bool c = m_modulo->compromisos();
@@ -98,7 +99,15 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     QToolButton *nuevo = botonBarra(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
                                     QStringLiteral("plus"), barra);
     nuevo->setToolTip(c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
-    m_botones = {filtro, editar, eliminar, nuevo};
+    QToolButton *actividad = botonBarra(QStringLiteral("emp.mem.actividad"), QStringLiteral("Actividad"),
+                                        QStringLiteral("clock.arrow.circlepath"), barra);
+    actividad->setToolTip(c ? QStringLiteral("Actividad: lo que ha pasado en tus compromisos")
+                            : QStringLiteral("Actividad: lo que ha pasado en tus decisiones"));
+    if (!m_fabricaActividad) {
+        actividad->setEnabled(false);
+        actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
+    }
+    m_botones = {filtro, actividad, editar, eliminar, nuevo};
     for (QToolButton *t : m_botones)
         b->addWidget(t);
     v->addWidget(barra);
@@ -125,6 +134,27 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
             m->pedirBorrar(*r);
     });
     connect(nuevo, &QToolButton::clicked, m, &EmpMemoriaModulo::nuevo);
+    connect(actividad, &QToolButton::clicked, this, [this, m, c] {
+        if (!m_fabricaActividad || m_hojaActividad)
+            return;
+        ZiRoridirModelo::PeticionHojaActividad p;
+        p.modo = c ? QStringLiteral("compromisos") : QStringLiteral("decisiones");
+        p.empresaId = m->empresaId();
+        p.miUid = m->miUid();
+        DirectorioEmpresaStore *dir = &m->directorio();
+        p.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
+        p.onAbrir = [m](const QString &id) { return m->abrirDesdeActividad(id); };
+        QPointer<EmpMemoriaVista> yo(this);
+        p.onCerrar = [yo] {
+            if (yo && yo->m_hojaActividad)
+                yo->m_hojaActividad->close();
+        };
+        if (QDialog *h = m_fabricaActividad(this, std::move(p))) {
+            h->setAttribute(Qt::WA_DeleteOnClose);
+            m_hojaActividad = h;
+            h->open();
+        }
+    });
     connect(m, &EmpMemoriaModulo::cambio, this, [this] {
         refrescarBarra();
         refrescarDetalle();

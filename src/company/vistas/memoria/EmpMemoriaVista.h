@@ -5,11 +5,14 @@
 // confirmation ("¿Eliminar este registro?") and the store's refusal ("Compromiso", "Entendido").
 // Publishes the area's menu commands, rewired on every selection change. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/ZiRoridirModelo.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <QDialog>
+#include <QPointer>
 
 namespace db {
 class Database;
@@ -34,7 +37,9 @@ class EmpMemoriaVista : public QWidget {
     Q_OBJECT
 public:
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
-    EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent = nullptr);
+    // `hojaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
+    EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent = nullptr,
+                    ZiRoridirModelo::FabricaHojaActividad hojaActividad = {});
     ~EmpMemoriaVista() override;
 
     EmpMemoriaModulo &modulo() const { return *m_modulo; }
@@ -51,6 +56,8 @@ public:
     QMessageBox *aviso() const { return m_aviso; }
     TaComandosArea *comandos() const { return m_comandos; }
     ActividadEmpStore &actividad() const { return *m_actividad; }
+    // The activity sheet while it is open (null when none).
+    QDialog *hojaActividad() const { return m_hojaActividad; }
 
 private:
     void llenarMenuFiltro();
@@ -61,6 +68,8 @@ private:
     void refrescarAviso();
 
     EmpMemoriaModulo *m_modulo;
+    ZiRoridirModelo::FabricaHojaActividad m_fabricaActividad;
+    QPointer<QDialog> m_hojaActividad;
     db::Database &m_db;
     FabricaSubidas m_subidas;
     ActividadEmpStore *m_actividad = nullptr;
