@@ -25,6 +25,8 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +186,16 @@ TEST(HojaDocumentosChat, MarcoOrdenYMenu)
     QMenu *m2 = sin.menuDe(0);
     EXPECT_EQ(textos(m2), QStringList({"Abrir", "Copiar nombre"}));
     delete m2;
+    // The row's painted open button says what it does; the rest of the row does not.
+    sin.resize(640, 600);
+    sin.show();
+    QApplication::processEvents();
+    const QRect boton = sin.rectAbrir(0);
+    QWidget *vp = sin.lista()->viewport();
+    QHelpEvent sobreBoton(QEvent::ToolTip, boton.center(), vp->mapToGlobal(boton.center()));
+    QApplication::sendEvent(vp, &sobreBoton);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Ver el archivo"));
+    QToolTip::hideText();
     for (bool oscuro : {false, true}) {
         ConApariencia a(oscuro);
         sin.fijarMensajes({doc("a", "informe-trimestral-de-ventas-y-compras.pdf", 2400000, 10, "https://x/a"),

@@ -22,6 +22,9 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QAbstractItemView>
 #include <algorithm>
 
 namespace {
@@ -37,6 +40,16 @@ public:
     }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {300, kAltoFila}; }
     static QRect abrirEn(const QRect &r) { return {r.right() - 10 - kLadoAbrir, r.center().y() - kLadoAbrir / 2, kLadoAbrir, kLadoAbrir}; }
+
+    // The painted open button says what it does.
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &op, const QModelIndex &i) override
+    {
+        if (evento->type() == QEvent::ToolTip && abrirEn(op.rect).contains(evento->pos())) {
+            QToolTip::showText(evento->globalPos(), QStringLiteral("Ver el archivo"), vista->viewport(), abrirEn(op.rect));
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(evento, vista, op, i);
+    }
 
     void paint(QPainter *p, const QStyleOptionViewItem &op, const QModelIndex &i) const override
     {
