@@ -5,6 +5,7 @@
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
+#include "feed/muro/GraficaAnimo.h"
 
 #include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
@@ -331,6 +332,8 @@ FeedCulturaView::FeedCulturaView(FeedModelo &m, QWidget *parent) : QWidget(paren
         case FeedCulturaSeccion::animo:
             m_picker = new FeedPickerAnimo(m, t);
             tv->addWidget(m_picker);
+            m_grafica = new FeedGraficaAnimo(110, true, true, t);
+            tv->addWidget(m_grafica);
             break;
         case FeedCulturaSeccion::tendencia:
             m_barras = new BarrasTendencia(m, t);
@@ -447,6 +450,8 @@ void FeedCulturaView::refrescar()
     m_reconocer->setToolTip(puedeReconocer ? QStringLiteral("Reconocer a un compañero (Ctrl+Shift+R)")
                                            : QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador."));
     m_picker->refrescar();
+    const std::array<qint64, 10> &dist = m.pulso().distribucion();
+    m_grafica->setDistribucion(QList<qint64>(dist.begin(), dist.end()));
     m_barras->update();
     // The latest recognitions, each with its way back to the wall.
     const QList<FeedPostPtr> &recon = m.reconocimientosVisibles();
@@ -643,6 +648,8 @@ FeedTarjetaAnimoMuro::FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent) : QWi
     v->addWidget(m_cabecera);
     m_picker = new FeedPickerAnimo(m, marco, false);
     v->addWidget(m_picker);
+    m_grafica = new FeedGraficaAnimo(134, false, false, marco);
+    v->addWidget(m_grafica);
     auto *filaError = new QHBoxLayout;
     m_error = new QLabel(QStringLiteral("No se pudo cargar el ánimo de hoy."), marco);
     m_error->setObjectName(QStringLiteral("errorAnimo"));
@@ -672,6 +679,11 @@ void FeedTarjetaAnimoMuro::refrescar()
                 + QString::fromUtf8(feedMoodDe(*mio).etiqueta) + QStringLiteral(" · ") + detalle;
     m_cabecera->fijarDetalle(detalle);
     m_picker->setVisible(!error);
+    m_grafica->setVisible(!error);
+    // The day's counts once its average is known; until then only zeros.
+    const std::array<qint64, 10> &dist = p.distribucion();
+    m_grafica->setDistribucion(p.promedio() ? QList<qint64>(dist.begin(), dist.end()) : QList<qint64>());
+    m_grafica->setDictaVacio(!p.mio() && !p.cargando());
     m_error->setVisible(error);
     m_reintentar->setVisible(error);
     if (error)

@@ -14,6 +14,7 @@
 #include <functional>
 
 class FeedModelo;
+class FeedGraficaAnimo;
 class FeedPickerAnimo;
 class QLabel;
 class QMenu;
@@ -79,6 +80,7 @@ public:
     void refrescar();
     FeedCabeceraSeccion *cabecera() const { return m_cabecera; }
     FeedPickerAnimo *picker() const { return m_picker; }
+    FeedGraficaAnimo *grafica() const { return m_grafica; }
     QPushButton *verEquipo() const { return m_verEquipo; }
     QPushButton *reintentar() const { return m_reintentar; }
     QLabel *error() const { return m_error; }
@@ -92,6 +94,7 @@ private:
     FeedModelo &m_modelo;
     FeedCabeceraSeccion *m_cabecera;
     FeedPickerAnimo *m_picker;
+    FeedGraficaAnimo *m_grafica;
     QPushButton *m_verEquipo;
     QLabel *m_error;
     QPushButton *m_reintentar;
@@ -145,6 +148,7 @@ private:
     QPushButton *m_nombrar = nullptr;
     QPushButton *m_reconocer = nullptr;
     FeedPickerAnimo *m_picker = nullptr;
+    FeedGraficaAnimo *m_grafica = nullptr;
     QWidget *m_barras = nullptr;
     QVBoxLayout *m_reconocimientos = nullptr;
     QString m_claveRecon;
