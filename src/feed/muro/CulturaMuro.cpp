@@ -6,6 +6,7 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 #include "feed/muro/GraficaAnimo.h"
+#include "feed/muro/TextosAnimo.h"
 
 #include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
@@ -646,6 +647,13 @@ FeedTarjetaAnimoMuro::FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent) : QWi
     });
     m_cabecera->fijarAccesorio(m_verEquipo);
     v->addWidget(m_cabecera);
+    m_linea = new QLabel(marco);
+    m_linea->setObjectName(QStringLiteral("lineaAnimo"));
+    m_linea->setTextFormat(Qt::RichText);
+    m_linea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_linea->setFixedHeight(16);
+    taEstilo(m_linea, TaEstilo::nota);
+    v->addWidget(m_linea);
     m_picker = new FeedPickerAnimo(m, marco, false);
     v->addWidget(m_picker);
     m_grafica = new FeedGraficaAnimo(134, false, false, marco);
@@ -665,7 +673,7 @@ FeedTarjetaAnimoMuro::FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent) : QWi
     filaError->addWidget(m_error, 1);
     filaError->addWidget(m_reintentar);
     v->addLayout(filaError);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, qOverload<>(&QWidget::update));
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &FeedTarjetaAnimoMuro::refrescar);
     refrescar();
 }
 
@@ -684,6 +692,21 @@ void FeedTarjetaAnimoMuro::refrescar()
     const std::array<qint64, 10> &dist = p.distribucion();
     m_grafica->setDistribucion(p.promedio() ? QList<qint64>(dist.begin(), dist.end()) : QList<qint64>());
     m_grafica->setDictaVacio(!p.mio() && !p.cargando());
+    const FeedCifrasAnimo cifras{p.promedio(), p.felicidadHoy(), p.respuestas()};
+    if (const std::optional<int> mio = p.mio()) {
+        m_linea->setText(feedHtmlTramos(feedRenglonAnimo(*mio, cifras)));
+        m_linea->setAccessibleName(feedVozRenglonAnimo(*mio, cifras));
+    } else if (cifras.promedio) {
+        m_linea->setText(feedHtmlTramos(feedLineaEquipoAnimo(*cifras.promedio, cifras)));
+        m_linea->setAccessibleName(feedVozEquipoAnimo(*cifras.promedio, cifras));
+    } else {
+        // Said once the day is known to be empty; while it loads the line keeps its place, blank.
+        const QString nadie = p.cargando() ? QString() : QStringLiteral("Todavía nadie ha respondido hoy.");
+        m_linea->setText(feedHtmlTramos({{nadie, 10, QFont::Normal, TaColor::etiqueta2()}}));
+        m_linea->setAccessibleName(nadie);
+    }
+    m_linea->setVisible(!error);
+    update();
     m_error->setVisible(error);
     m_reintentar->setVisible(error);
     if (error)

@@ -81,6 +81,8 @@ public:
     FeedCabeceraSeccion *cabecera() const { return m_cabecera; }
     FeedPickerAnimo *picker() const { return m_picker; }
     FeedGraficaAnimo *grafica() const { return m_grafica; }
+    // My answer and the team's figures in one styled line (its spoken sentence its accessible name).
+    QLabel *linea() const { return m_linea; }
     QPushButton *verEquipo() const { return m_verEquipo; }
     QPushButton *reintentar() const { return m_reintentar; }
     QLabel *error() const { return m_error; }
@@ -95,6 +97,7 @@ private:
     FeedCabeceraSeccion *m_cabecera;
     FeedPickerAnimo *m_picker;
     FeedGraficaAnimo *m_grafica;
+    QLabel *m_linea;
     QPushButton *m_verEquipo;
     QLabel *m_error;
     QPushButton *m_reintentar;

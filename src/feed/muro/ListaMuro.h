@@ -137,9 +137,9 @@ public:
     // The rows of the trigger and the stories bar hold their widgets (index widgets of the view).
     static constexpr int kAltoComposer = 54 + 12;
     static constexpr int kAltoHistorias = 104 + 12;
-    // The mood card: its header and moods, then the chart of the day (8 apart, its 13-point
-    // readout 2 over its 134-point plot).
-    static constexpr int kAltoAnimo = 104 + 8 + 13 + 2 + 134;
+    // The mood card: its header, the 16-point line of my answer and the day's figures, the moods,
+    // then the chart of the day (8 apart, its 13-point readout 2 over its 134-point plot).
+    static constexpr int kAltoAnimo = 104 + 8 + 16 + 8 + 13 + 2 + 134;
     static constexpr int kAltoMas = 44;
     static constexpr int kAltoChip = 34;
     static constexpr int kAltoVacio = 300;
