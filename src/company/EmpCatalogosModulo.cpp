@@ -1,0 +1,359 @@
+#include "company/EmpCatalogosModulo.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EscuchasEmpresa.h"
+#include "theme/TaComandosArea.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/References.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <vector>
+
+namespace PestanasCatalogo {
+
+QString titulo(PestanaCatalogo p)
+{
+    switch (p) {
+    case PestanaCatalogo::puestos: return QStringLiteral("Puestos");
+    case PestanaCatalogo::areas: return QStringLiteral("Áreas");
+    case PestanaCatalogo::departamentos: return QStringLiteral("Departamentos");
+    case PestanaCatalogo::sucursales: break;
+    }
+    return QStringLiteral("Sucursales");
+}
+
+QString sustantivo(PestanaCatalogo p)
+{
+    switch (p) {
+    case PestanaCatalogo::puestos: return QStringLiteral("puesto");
+    case PestanaCatalogo::areas: return QStringLiteral("área");
+    case PestanaCatalogo::departamentos: return QStringLiteral("departamento");
+    case PestanaCatalogo::sucursales: break;
+    }
+    return QStringLiteral("sucursal");
+}
+
+QString campo(PestanaCatalogo p) { return OrdenesEmp::texto(p); }
+
+QString campoPerfil(PestanaCatalogo p)
+{
+    if (p == PestanaCatalogo::areas)
+        return QStringLiteral("area");
+    if (p == PestanaCatalogo::departamentos)
+        return QStringLiteral("departamento");
+    return QStringLiteral("sucursal");
+}
+
+QString valorDe(const MiembroDirectorioEmp &m, PestanaCatalogo p)
+{
+    if (p == PestanaCatalogo::areas)
+        return m.area;
+    if (p == PestanaCatalogo::departamentos)
+        return m.departamento;
+    return m.sucursal;
+}
+
+QString valorDe(const PuestoEmpresa &p, PestanaCatalogo pestana)
+{
+    if (pestana == PestanaCatalogo::areas)
+        return p.area;
+    if (pestana == PestanaCatalogo::departamentos)
+        return p.departamento;
+    return p.sucursal;
+}
+
+} // namespace PestanasCatalogo
+
+namespace {
+
+bool contiene(const QString &texto, const QString &busqueda) { return texto.contains(busqueda, Qt::CaseInsensitive); }
+
+db::Async<db::Status> resuelto(db::Status s)
+{
+    auto [a, r] = db::Async<db::Status>::make();
+    QTimer::singleShot(0, [r, s] { r.resolve(s); });
+    return a;
+}
+
+} // namespace
+
+EmpCatalogosModulo::EmpCatalogosModulo(QString empresaId, bool soyAdmin, db::Database &db, CatalogoEmpresaStore &catalogo,
+                                       DirectorioEmpresaStore &directorio, QObject *parent)
+    : QObject(parent), m_empresaId(std::move(empresaId)), m_soyAdmin(soyAdmin), m_db(db), m_catalogo(catalogo),
+      m_directorio(directorio)
+{
+    connect(&m_catalogo, &CatalogoEmpresaStore::cambio, this, &EmpCatalogosModulo::cambio);
+    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpCatalogosModulo::cambio);
+}
+
+void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
+{
+    if (p == m_pestana)
+        return;
+    m_pestana = p;
+    m_seleccion.clear();
+    m_busqueda.clear();
+    emit cambio();
+}
+
+void EmpCatalogosModulo::setBusqueda(const QString &b)
+{
+    if (b == m_busqueda)
+        return;
+    m_busqueda = b;
+    emit cambio();
+}
+
+void EmpCatalogosModulo::setSeleccion(const QSet<QString> &s)
+{
+    if (s == m_seleccion)
+        return;
+    m_seleccion = s;
+    emit cambio();
+}
+
+const QList<PuestoEmpresa> &EmpCatalogosModulo::puestos()
+{
+    const QString clave = QString::number(m_catalogo.revision()) + u'|' + m_busqueda;
+    return m_memoPuestos.leer(clave, [&] {
+        if (m_busqueda.isEmpty())
+            return m_catalogo.puestos();
+        QList<PuestoEmpresa> r;
+        for (const PuestoEmpresa &p : m_catalogo.puestos())
+            if (contiene(p.nombre, m_busqueda) || contiene(p.area, m_busqueda) || contiene(p.departamento, m_busqueda)
+                || contiene(p.sucursal, m_busqueda))
+                r.append(p);
+        return r;
+    });
+}
+
+const QList<ItemCatalogoEmp> &EmpCatalogosModulo::items()
+{
+    const QString clave = QString::number(m_catalogo.revision()) + u'|' + QString::number(m_directorio.revision()) + u'|'
+                          + PestanasCatalogo::campo(m_pestana) + u'|' + m_busqueda;
+    return m_memoItems.leer(clave, [&] {
+        if (m_pestana == PestanaCatalogo::puestos)
+            return QList<ItemCatalogoEmp>();
+        QList<ItemCatalogoEmp> lista = m_catalogo.catalogos().rico(PestanasCatalogo::campo(m_pestana));
+        QSet<QString> nombres;
+        for (const ItemCatalogoEmp &i : lista)
+            nombres.insert(i.nombre);
+        for (const QString &v : m_directorio.valoresPorCampo().value(campoPerfil())) {
+            if (nombres.contains(v))
+                continue;
+            nombres.insert(v);
+            ItemCatalogoEmp i;
+            i.nombre = v;
+            lista.append(i);
+        }
+        if (!m_busqueda.isEmpty())
+            lista.removeIf([&](const ItemCatalogoEmp &i) { return !contiene(i.nombre, m_busqueda); });
+        return OrdenesEmp::items(std::move(lista));
+    });
+}
+
+QStringList EmpCatalogosModulo::valores()
+{
+    QStringList r;
+    for (const ItemCatalogoEmp &i : items())
+        r.append(i.nombre);
+    return r;
+}
+
+const ConteosCatalogo &EmpCatalogosModulo::conteos()
+{
+    const QString clave = QString::number(m_directorio.revision()) + u'|' + QString::number(m_catalogo.revision()) + u'|'
+                          + PestanasCatalogo::campo(m_pestana);
+    return m_memoConteos.leer(clave, [&] {
+        ConteosCatalogo c;
+        const bool deValor = m_pestana != PestanaCatalogo::puestos;
+        for (const MiembroDirectorioEmp &m : m_directorio.activos()) {
+            if (deValor) {
+                const QString v = PestanasCatalogo::valorDe(m, m_pestana);
+                if (!v.isEmpty())
+                    ++c.porValor[v];
+            }
+            if (!m.puestoId.isEmpty())
+                ++c.porPuesto[m.puestoId];
+            if (!m.puesto.isEmpty())
+                ++c.porPuesto[QStringLiteral("n:") + m.puesto];
+        }
+        return c;
+    });
+}
+
+int EmpCatalogosModulo::cuantos(const QString &valor) { return conteos().porValor.value(valor, 0); }
+
+int EmpCatalogosModulo::cuantosPuesto(const PuestoEmpresa &p)
+{
+    const ConteosCatalogo &c = conteos();
+    return std::max(c.porPuesto.value(p.id, 0), c.porPuesto.value(QStringLiteral("n:") + p.nombre, 0));
+}
+
+std::optional<PuestoEmpresa> EmpCatalogosModulo::puestoSel() const
+{
+    if (m_seleccion.size() != 1)
+        return std::nullopt;
+    return m_catalogo.por(*m_seleccion.cbegin());
+}
+
+std::optional<QString> EmpCatalogosModulo::valorSel()
+{
+    if (m_seleccion.size() != 1)
+        return std::nullopt;
+    const QString v = *m_seleccion.cbegin();
+    for (const ItemCatalogoEmp &i : items())
+        if (i.nombre == v)
+            return v;
+    return std::nullopt;
+}
+
+bool EmpCatalogosModulo::enCatalogo(const QString &valor) const
+{
+    if (m_pestana == PestanaCatalogo::puestos)
+        return false;
+    const QList<ItemCatalogoEmp> lista = m_catalogo.catalogos().rico(PestanasCatalogo::campo(m_pestana));
+    return std::any_of(lista.begin(), lista.end(), [&](const ItemCatalogoEmp &i) { return i.nombre == valor; });
+}
+
+QString EmpCatalogosModulo::catalogoTexto()
+{
+    QStringList lineas;
+    const QChar t = u'\t';
+    if (m_pestana == PestanaCatalogo::puestos) {
+        lineas.append(QStringList{"Puesto", "Nivel", "Área", "Departamento", "Sucursal", "Personas"}.join(t));
+        for (const PuestoEmpresa &p : puestos())
+            lineas.append(QStringList{p.nombre, QStringLiteral("N") + QString::number(p.nivel), p.area, p.departamento,
+                                      p.sucursal, QString::number(cuantosPuesto(p))}
+                              .join(t));
+    } else {
+        lineas.append(PestanasCatalogo::titulo(m_pestana) + t + QStringLiteral("Personas"));
+        for (const QString &v : valores())
+            lineas.append(v + t + QString::number(cuantos(v)));
+    }
+    return lineas.join(u'\n');
+}
+
+void EmpCatalogosModulo::cablearComandos(TaComandosArea &comandos)
+{
+    const bool puestosTab = m_pestana == PestanaCatalogo::puestos;
+    QPointer<EmpCatalogosModulo> yo(this);
+    comandos.tituloNuevo = puestosTab ? QStringLiteral("Nuevo puesto")
+                                      : QStringLiteral("Nueva ") + PestanasCatalogo::sustantivo(m_pestana);
+    comandos.nuevo = [yo] {
+        if (!yo || !yo->m_soyAdmin)
+            return;
+        if (yo->m_pestana == PestanaCatalogo::puestos)
+            yo->nuevoPuesto = true;
+        else
+            yo->agregandoValor = true;
+        emit yo->cambio();
+    };
+    comandos.tituloNuevoAlterno.reset();
+    comandos.nuevoAlterno = [] {};
+    comandos.buscar = [yo] {
+        if (!yo)
+            return;
+        yo->buscando = true;
+        emit yo->cambio();
+    };
+    comandos.tituloEliminar = puestosTab ? QStringLiteral("Eliminar el puesto") : QStringLiteral("Quitar del catálogo");
+    if (!m_soyAdmin) {
+        comandos.eliminar = nullptr;
+        return;
+    }
+    comandos.eliminar = [yo] {
+        if (!yo)
+            return;
+        if (yo->m_pestana == PestanaCatalogo::puestos) {
+            if (const auto p = yo->puestoSel()) {
+                yo->confirmarBorrarPuesto = *p;
+                emit yo->cambio();
+            }
+            return;
+        }
+        if (const auto v = yo->valorSel(); v && yo->enCatalogo(*v)) {
+            yo->confirmarBorrarValor = *v;
+            emit yo->cambio();
+        }
+    };
+}
+
+std::optional<QString> EmpCatalogosModulo::rechazoRenombre(const QString &viejo, const QString &nuevo) const
+{
+    const QString n = nuevo.trimmed();
+    if (!m_catalogo.nombreOcupado(PestanasCatalogo::campo(m_pestana), n, viejo))
+        return std::nullopt;
+    return QStringLiteral("Ya existe «") + n + QStringLiteral("» en ") + PestanasCatalogo::titulo(m_pestana).toLower()
+           + QStringLiteral(". Elige otro nombre.");
+}
+
+db::Async<db::Status> EmpCatalogosModulo::renombrarValor(const QString &viejo, const QString &nuevo)
+{
+    const QString n = nuevo.trimmed();
+    if (m_pestana == PestanaCatalogo::puestos || n.isEmpty() || n == viejo || !escuchasEmpresa::idValido(m_empresaId))
+        return resuelto(db::Status());
+    if (const auto rechazo = rechazoRenombre(viejo, n)) {
+        QPointer<EmpCatalogosModulo> yo(this);
+        const QString texto = *rechazo;
+        QTimer::singleShot(350, this, [yo, texto] {
+            if (!yo)
+                return;
+            yo->m_avisoRenombre = texto;
+            emit yo->cambio();
+        });
+        return resuelto(db::Status(db::Error(db::Code::AlreadyExists, rechazo->toStdString())));
+    }
+
+    // Every profile and position first, as batches of at most the service's cap.
+    const QString campoPerfil = this->campoPerfil();
+    const db::FieldInputs cambioCampo{{db::FieldPath::field(campoPerfil.toStdString()), n.toStdString()}};
+    std::vector<db::WriteBatch> lotes;
+    const auto anotar = [&](const std::string &ruta) {
+        if (lotes.empty() || int(lotes.back().size()) >= kEscriturasPorLote)
+            lotes.push_back(m_db.batch());
+        lotes.back().set(m_db.document(ruta), cambioCampo, true);
+    };
+    for (const MiembroDirectorioEmp &m : m_directorio.miembros())
+        if (PestanasCatalogo::valorDe(m, m_pestana) == viejo && escuchasEmpresa::idValido(m.id))
+            anotar(escuchasEmpresa::ruta(m_empresaId, "/usuarios/") + m.id.toStdString());
+    for (const PuestoEmpresa &p : m_catalogo.puestos())
+        if (PestanasCatalogo::valorDe(p, m_pestana) == viejo && escuchasEmpresa::idValido(p.id))
+            anotar(escuchasEmpresa::ruta(m_empresaId, "/puestos/") + p.id.toStdString());
+
+    m_catalogo.renombrarEnCatalogo(m_empresaId, PestanasCatalogo::campo(m_pestana), viejo, n);
+    if (m_seleccion.contains(viejo)) {
+        m_seleccion = {n};
+        emit cambio();
+    }
+    if (lotes.empty())
+        return resuelto(db::Status());
+
+    // The batches one after the other: a refused one stops the rest.
+    auto [resultado, resolver] = db::Async<db::Status>::make();
+    [](std::vector<db::WriteBatch> lotes, db::Async<db::Status>::Resolver resolver) -> QCoro::Task<> {
+        for (db::WriteBatch &lote : lotes) {
+            const db::Status s = co_await lote.commit();
+            if (!s.ok()) {
+                resolver.resolve(s);
+                co_return;
+            }
+        }
+        resolver.resolve(db::Status());
+    }(std::move(lotes), resolver);
+    return resultado;
+}
+
+void EmpCatalogosModulo::cerrarAvisoRenombre()
+{
+    if (!m_avisoRenombre)
+        return;
+    m_avisoRenombre.reset();
+    emit cambio();
+}
