@@ -2,6 +2,7 @@
 
 #include "gate/TaJornada.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 namespace {
@@ -59,6 +60,21 @@ AjustesEstado ajustesEstadoInfo(const std::optional<QString> &id)
             if (s.id == *id)
                 return s;
     return kAjustesEstados().first();
+}
+
+std::optional<QString> ajustesEstadoVigente(const QString &estado, const std::optional<QDateTime> &hasta,
+                                            const QDateTime &ahora)
+{
+    if (estado.isEmpty() || estado == QLatin1String("disponible"))
+        return std::nullopt;
+    if (hasta && *hasta < ahora)
+        return std::nullopt;
+    return estado;
+}
+
+QString ajustesTextoHasta(const QDateTime &hasta)
+{
+    return QStringLiteral("· hasta ") + QLocale().toString(hasta.toLocalTime().time(), QLocale::ShortFormat);
 }
 
 std::optional<AjustesParColor> ajustesColorEstado(const QString &clave)

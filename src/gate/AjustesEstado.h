@@ -29,6 +29,13 @@ struct AjustesParColor {
     quint32 oscuro = 0;
     friend bool operator==(const AjustesParColor &, const AjustesParColor &) = default;
 };
+// The status that counts now: `estado` unless it is empty, "disponible" or past its end `hasta`
+// (an end equal to `ahora` still counts).
+std::optional<QString> ajustesEstadoVigente(const QString &estado, const std::optional<QDateTime> &hasta,
+                                            const QDateTime &ahora);
+// "· hasta " and the end as a short time of day in the user's locale, without the date.
+QString ajustesTextoHasta(const QDateTime &hasta);
+
 // The pair of a colour key; none for a key outside the table, which the views
 // draw in the current company's brand accent (TaColor's marca).
 std::optional<AjustesParColor> ajustesColorEstado(const QString &clave);

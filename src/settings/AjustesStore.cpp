@@ -257,11 +257,7 @@ void AjustesStore::adoptarPerfil(const AjustesPerfil &nuevo)
 
 std::optional<QString> AjustesStore::estadoVigente() const
 {
-    if (m_perfil.estado.isEmpty() || m_perfil.estado == QLatin1String("disponible"))
-        return std::nullopt;
-    if (m_perfil.estadoHasta && *m_perfil.estadoHasta < m_reloj.ahora())
-        return std::nullopt;
-    return m_perfil.estado;
+    return ajustesEstadoVigente(m_perfil.estado, m_perfil.estadoHasta, m_reloj.ahora());
 }
 
 bool AjustesStore::hayCambios() const
@@ -414,7 +410,7 @@ void AjustesStore::aplicarEstado(const QString &estado, const std::optional<QDat
     const AjustesEstado d = ajustesEstadoInfo(estado);
     QString ok = QStringLiteral("Estado: ") + d.emoji + QLatin1Char(' ') + d.label;
     if (h)
-        ok += QStringLiteral(" · hasta ") + QLocale().toString(h->toLocalTime().time(), QLocale::ShortFormat);
+        ok += QLatin1Char(' ') + ajustesTextoHasta(*h);
     const std::optional<QDateTime> finLocal = disponible ? std::nullopt : h;
     const QString antes = m_perfil.estado;
     const std::optional<QDateTime> antesHasta = m_perfil.estadoHasta;
