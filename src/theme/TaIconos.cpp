@@ -301,6 +301,7 @@ constexpr Entrada kMapa[] = {
     {"checkmark.square.fill", 0xe834},             // check_box
     {"bell.fill", 0xe7f4},                         // notifications
     {"face.smiling", 0xe24e},                      // insert_emoticon
+    {"face.smiling.inverse", 0xe24e},              // insert_emoticon
     {"tray.full", 0xe156},                         // inbox
     {"wand.and.stars", 0xe3e4},                    // flare
     {"arrow.uturn.left", 0xe166},                  // undo

@@ -85,7 +85,7 @@ TEST(AjustesAyudas, LosSimbolosDeLosPanelesTienenGlifo)
         "envelope.badge.fill", "person.text.rectangle.fill", "lock.rotation", "phone.fill",
         "rectangle.portrait.and.arrow.right", "person.crop.circle", "trash", "bubble.left.and.bubble.right.fill",
         "doc.text.fill", "lock.shield.fill", "number.circle.fill", "laptopcomputer", "server.rack", "doc.on.doc",
-        "magnifyingglass", "photo.badge.exclamationmark",
+        "magnifyingglass", "photo.badge.exclamationmark", "face.smiling.inverse", "timer", "plus", "chevron.down",
     };
     for (const char *s : simbolos)
         EXPECT_TRUE(TaIconos::conoce(QString::fromLatin1(s))) << s;

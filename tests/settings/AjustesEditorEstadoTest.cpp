@@ -1,0 +1,216 @@
+// The status editor and the "Mi estado" sheet against a real embedded service, on a fake clock: the
+// end an apply takes, the grid following the stored status, what is disabled while "Disponible" is
+// chosen, the duration menu late at night, the writes of apply and remove, and the sheet closing
+// after each of them.
+#include "settings/AjustesEditorEstado.h"
+#include "settings/AjustesStore.h"
+
+#include "gate/PuertaHoja.h"
+#include "gate/TaJornada.h"
+#include "kit/AjustesPastillaEstado.h"
+#include "support/CapturaPng.h"
+#include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBotonProminente.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+db::Value s(const char *t) { return db::Value(t); }
+
+QDateTime el5A(int h, int m, int sg = 0)
+{
+    return QDateTime(QDate(2026, 3, 5), QTime(h, m, sg), Qt::LocalTime);   // a Thursday
+}
+
+struct EditorEstado : ::testing::Test {
+    EntornoServicio e;
+    QString ana;
+    RelojFalso reloj{el5A(10, 0)};
+    std::unique_ptr<AjustesStore> store;
+
+    void SetUp() override
+    {
+        TaJornadaActual::fijarJornada(std::nullopt);
+        TaJornadaActual::aplicar(std::nullopt);
+        ana = e.entrar("ana@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", s("Norte")}})));
+        ASSERT_TRUE(e.escribir(ruta(), db::Value::map({{"nombre", s("Ana Ruiz")}, {"rol", s("member")}})));
+        store = std::make_unique<AjustesStore>(*e.db, AjustesCanal{e.auth, e.callable}, reloj);
+        store->nombreIdentidad = [] { return QStringLiteral("Ana Ruiz"); };
+        store->start(QStringLiteral("e1"), ana);
+        ASSERT_TRUE(esperarQue([&] { return !store->cargando() && store->perfil().existe; }));
+    }
+    void TearDown() override { store.reset(); }
+
+    std::string ruta() const { return "empresas/e1/usuarios/" + ana.toStdString(); }
+    db::Value campo(std::string_view k)
+    {
+        auto d = e.leer(ruta());
+        const db::Value *v = d ? d->get(k) : nullptr;
+        return v ? *v : db::Value();
+    }
+    AjustesCeldaEstado *celda(AjustesEditorEstado &ed, const QString &id)
+    {
+        return ed.findChild<AjustesCeldaEstado *>(QStringLiteral("celda-") + id);
+    }
+    QStringList entradas(const QComboBox *c)
+    {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i).section(QStringLiteral(" — hasta "), 0, 0);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST(DuracionElegida, ElFinQueTomaAplicar)
+{
+    RelojFalso reloj(el5A(23, 40));
+    const QList<AjustesDuracion> dos{{"1 hora", el5A(11, 0)}, {"Hasta el final del día", el5A(23, 59, 59)}};
+    const QList<AjustesDuracion> una{{"Hasta el final del día", el5A(23, 59, 59)}};
+    const struct {
+        QList<AjustesDuracion> lista;
+        int indice;
+        QDateTime fin;
+    } casos[] = {
+        {{}, 1, el5A(23, 59, 59)},   // no list: the end of the day
+        {una, 1, el5A(23, 59, 59)},  // one entry whatever the index
+        {dos, 0, el5A(11, 0)},
+        {dos, 1, el5A(23, 59, 59)},
+        {dos, 7, el5A(23, 59, 59)},  // clamped to the last
+        {dos, -3, el5A(11, 0)},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(ajustesFinElegido(c.lista, c.indice, reloj), c.fin) << c.indice << " of " << c.lista.size();
+    EXPECT_EQ(ajustesIndiceDuracion(1, 0), 0);
+    EXPECT_EQ(ajustesIndiceDuracion(1, 1), 0);
+    EXPECT_EQ(ajustesIndiceDuracion(1, 5), 1);
+}
+
+TEST_F(EditorEstado, AplicaEnReunionUnaHoraYLoQuitaEscribiendoEnSuFicha)
+{
+    AjustesEditorEstado ed(*store, false, {}, nullptr, reloj);
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    // No status: "Disponible" chosen, nothing to apply, nothing to remove.
+    EXPECT_EQ(ed.estadoSel(), QStringLiteral("disponible"));
+    EXPECT_TRUE(celda(ed, "disponible")->seleccionado());
+    EXPECT_FALSE(ed.aplicar()->isEnabled());
+    EXPECT_FALSE(ed.duracion()->isEnabled());
+    EXPECT_FALSE(ed.quitar()->isEnabled());
+    EXPECT_EQ(entradas(ed.duracion()),
+              (QStringList{"30 minutos", "1 hora", "2 horas", "4 horas", "Hasta el final del día"}));
+    EXPECT_EQ(ed.duracion()->currentIndex(), 1);
+
+    AjustesCeldaEstado *reunion = celda(ed, "reunion");
+    QTest::mouseClick(reunion, Qt::LeftButton, {}, reunion->rect().center());
+    EXPECT_EQ(ed.estadoSel(), QStringLiteral("reunion"));
+    EXPECT_TRUE(reunion->seleccionado());
+    EXPECT_FALSE(celda(ed, "disponible")->seleccionado());
+    EXPECT_TRUE(ed.aplicar()->isEnabled());
+    EXPECT_TRUE(ed.duracion()->isEnabled());
+    EXPECT_TRUE(campo("estado").isNull());   // choosing writes nothing
+    capturarPng(&ed, QStringLiteral("ajustes-editor-estado-claro"));
+
+    QTest::mouseClick(ed.aplicar(), Qt::LeftButton);
+    EXPECT_EQ(store->estadoVigente(), std::optional<QString>(QStringLiteral("reunion")));
+    EXPECT_EQ(store->perfil().estadoHasta, std::optional<QDateTime>(el5A(11, 0)));
+    ASSERT_TRUE(esperarQue([&] { return campo("estado").stringValue() == "reunion"; }));
+    EXPECT_TRUE(ed.quitar()->isEnabled());
+
+    QTest::mouseClick(ed.quitar(), Qt::LeftButton);
+    EXPECT_FALSE(store->estadoVigente().has_value());
+    ASSERT_TRUE(esperarQue([&] { return campo("estado").stringValue() == "disponible"; }));
+    EXPECT_EQ(campo("estadoHasta").isNull(), true);
+    EXPECT_EQ(ed.estadoSel(), QStringLiteral("disponible"));
+    EXPECT_FALSE(ed.quitar()->isEnabled());
+}
+
+TEST_F(EditorEstado, LaRejillaSigueAlEstadoGuardadoYUnEstadoTerminadoNoCuenta)
+{
+    AjustesEditorEstado ed(*store, false, {}, nullptr, reloj);
+    // Written from another device: the grid moves to it.
+    ASSERT_TRUE(e.escribir(ruta(), db::Value::map({{"nombre", s("Ana Ruiz")}, {"rol", s("member")}, {"estado", s("viaje")}})));
+    ASSERT_TRUE(esperarQue([&] { return ed.estadoSel() == QStringLiteral("viaje"); }));
+    EXPECT_TRUE(celda(ed, "viaje")->seleccionado());
+    EXPECT_TRUE(ed.quitar()->isEnabled());
+    // A status whose end has passed: "Disponible" and nothing to remove.
+    AjustesEditorEstado otro(*store, false, {}, nullptr, reloj);
+    store->aplicarEstado(QStringLiteral("comida"), el5A(10, 30));
+    reloj.fijarAhora(el5A(10, 45));
+    AjustesEditorEstado tarde(*store, false, {}, nullptr, reloj);
+    EXPECT_EQ(tarde.estadoSel(), QStringLiteral("disponible"));
+    EXPECT_FALSE(tarde.quitar()->isEnabled());
+}
+
+TEST_F(EditorEstado, TardeEnLaNocheSoloQuedaElFinalDelDia)
+{
+    reloj.fijarAhora(el5A(23, 40));
+    AjustesEditorEstado ed(*store, false, {}, nullptr, reloj);
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ed));
+    EXPECT_EQ(entradas(ed.duracion()), QStringList{"Hasta el final del día"});
+    EXPECT_EQ(ed.duracionIdx(), 0);   // the initial 1 clamped when shown
+    ed.setEstadoSel(QStringLiteral("nomolestar"));
+    ed.aplicarAhora();
+    EXPECT_EQ(store->perfil().estado, QStringLiteral("nomolestar"));
+    EXPECT_EQ(store->perfil().estadoHasta, std::optional<QDateTime>(el5A(23, 59, 59)));
+}
+
+TEST_F(EditorEstado, LaHojaSeCierraTrasAplicarQuitarOElMenuDeUnaCelda)
+{
+    {   // Return applies the chosen status and closes.
+        AjustesHojaEstado hoja(*store, nullptr, reloj);
+        hoja.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+        EXPECT_TRUE(hoja.editor()->esHoja());
+        hoja.editor()->setEstadoSel(QStringLiteral("remoto"));
+        hoja.editor()->setDuracionIdx(2);   // "2 horas"
+        capturarPng(&hoja, QStringLiteral("ajustes-hoja-estado-claro"));
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+        QTest::qWait(20);
+        capturarPng(&hoja, QStringLiteral("ajustes-hoja-estado-oscuro"));
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        QTest::keyClick(&hoja, Qt::Key_Return);
+        EXPECT_EQ(hoja.result(), QDialog::Accepted);
+        EXPECT_FALSE(hoja.isVisible());
+        EXPECT_EQ(store->perfil().estado, QStringLiteral("remoto"));
+        EXPECT_EQ(store->perfil().estadoHasta, std::optional<QDateTime>(el5A(12, 0)));
+    }
+    {   // The cell's quick apply, until the end of the day.
+        AjustesHojaEstado hoja(*store, nullptr, reloj);
+        hoja.show();
+        QMenu menu;
+        hoja.editor()->findChild<AjustesCeldaEstado *>(QStringLiteral("celda-cliente"))->llenarMenu(menu);
+        menu.actions().at(1)->trigger();
+        EXPECT_FALSE(hoja.isVisible());
+        EXPECT_EQ(store->perfil().estado, QStringLiteral("cliente"));
+        EXPECT_EQ(store->perfil().estadoHasta, std::optional<QDateTime>(el5A(23, 59, 59)));
+    }
+    {   // Remove, then "Cerrar" writes nothing.
+        AjustesHojaEstado hoja(*store, nullptr, reloj);
+        hoja.show();
+        EXPECT_EQ(hoja.editor()->estadoSel(), QStringLiteral("cliente"));
+        QTest::mouseClick(hoja.editor()->quitar(), Qt::LeftButton);
+        EXPECT_FALSE(hoja.isVisible());
+        EXPECT_FALSE(store->estadoVigente().has_value());
+    }
+    AjustesHojaEstado hoja(*store, nullptr, reloj);
+    hoja.show();
+    QTest::keyClick(&hoja, Qt::Key_Return);   // "Disponible" chosen: Return applies nothing
+    EXPECT_TRUE(hoja.isVisible());
+    QTest::mouseClick(hoja.cerrar(), Qt::LeftButton);
+    EXPECT_EQ(hoja.result(), QDialog::Rejected);
+    EXPECT_FALSE(hoja.isVisible());
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    EXPECT_EQ(campo("estado").stringValue(), "disponible");
+}
