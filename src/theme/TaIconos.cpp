@@ -191,6 +191,8 @@ constexpr Entrada kMapa[] = {
     {"car", 0xe531},                               // directions_car
     {"number", 0xe9ef},                            // tag
     {"speaker.wave.2", 0xe04d},                    // volume_down
+    {"speaker.wave.2.fill", 0xe04d},               // volume_down
+    {"hammer.fill", 0xea59},                       // hardware
     {"speaker.wave.3", 0xe050},                    // volume_up
     // actions and navigation
     {"magnifyingglass", 0xe8b6},                   // search

@@ -1,0 +1,258 @@
+#include "company/TurnosBorradorEmp.h"
+
+#include "model/FuncionesComunes.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+QString nuevoId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+std::optional<QTime> hora(const QString &t)
+{
+    const QStringList p = t.split(QLatin1Char(':'));
+    if (p.size() != 2)
+        return std::nullopt;
+    bool okH = false, okM = false;
+    const int h = p[0].trimmed().toInt(&okH), m = p[1].trimmed().toInt(&okM);
+    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
+        return std::nullopt;
+    return QTime(h, m);
+}
+
+QList<int> diasLimpios(QList<int> dias)
+{
+    dias.erase(std::remove_if(dias.begin(), dias.end(), [](int d) { return d < 1 || d > 7; }), dias.end());
+    std::sort(dias.begin(), dias.end());
+    dias.erase(std::unique(dias.begin(), dias.end()), dias.end());
+    return dias;
+}
+
+// The schedule a stored shift carries: its own when both hours read, off with the defaults otherwise.
+TaHorarioBorrador horarioDe(const TurnoEmp &t)
+{
+    TaHorarioBorrador h;
+    const std::optional<QTime> i = hora(t.inicio), f = hora(t.fin);
+    if (i && f) {
+        h.activo = true;
+        h.inicio = *i;
+        h.fin = *f;
+        h.dias = diasLimpios(t.dias);
+    }
+    return h;
+}
+
+QString hhmm(const QTime &t)
+{
+    return QString::asprintf("%02d:%02d", t.hour(), t.minute());
+}
+
+QString clave(const QString &nombre)
+{
+    return taPlegar(taSinBlancosNiTabs(nombre));
+}
+
+} // namespace
+
+QString taSinBlancosNiTabs(const QString &s)
+{
+    auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype i = 0, j = s.size();
+    while (i < j && blanco(s.at(i)))
+        ++i;
+    while (j > i && blanco(s.at(j - 1)))
+        --j;
+    return s.mid(i, j - i);
+}
+
+void TaHorarioBorrador::ponerDia(int dia, bool on)
+{
+    dias.removeAll(dia);
+    if (on) {
+        dias.append(dia);
+        std::sort(dias.begin(), dias.end());
+    }
+}
+
+TaTurnosBorrador TaTurnosBorrador::desde(const QList<TurnoEmp> &turnos, const std::optional<TaJornadaEmpresa> &horarioEmpresa)
+{
+    TaTurnosBorrador b;
+    QList<TurnoEmp> orden = turnos;
+    std::stable_partition(orden.begin(), orden.end(), [](const TurnoEmp &t) { return t.id == QLatin1String("principal"); });
+    for (const TurnoEmp &t : orden)
+        b.m_lista.append({nuevoId(), t.id, t.nombre, horarioDe(t)});
+    if (b.m_lista.size() >= 2 && !b.m_lista.first().horario.activo) {
+        TaHorarioBorrador &h = b.m_lista.first().horario;
+        h = TaHorarioBorrador{};
+        if (horarioEmpresa) {
+            if (const std::optional<QTime> i = hora(horarioEmpresa->inicio), f = hora(horarioEmpresa->fin); i && f) {
+                h.inicio = *i;
+                h.fin = *f;
+            }
+            if (!horarioEmpresa->dias.isEmpty())
+                h.dias = diasLimpios(horarioEmpresa->dias);
+        }
+        h.activo = true;
+        b.m_primeroSinHoras = true;
+    }
+    return b;
+}
+
+void TaTurnosBorrador::editar(const std::function<void(QList<TaTurnoBorrador> &)> &cambio)
+{
+    const std::optional<TaHorarioBorrador> antes =
+        m_lista.isEmpty() ? std::nullopt : std::optional<TaHorarioBorrador>(m_lista.first().horario);
+    cambio(m_lista);
+    const std::optional<TaHorarioBorrador> despues =
+        m_lista.isEmpty() ? std::nullopt : std::optional<TaHorarioBorrador>(m_lista.first().horario);
+    if (m_primeroSinHoras && antes != despues)
+        m_primeroSinHoras = false;
+}
+
+void TaTurnosBorrador::setNombre(const QString &id, const QString &nombre)
+{
+    editar([&](QList<TaTurnoBorrador> &l) {
+        for (TaTurnoBorrador &t : l)
+            if (t.id == id)
+                t.nombre = nombre;
+    });
+}
+
+void TaTurnosBorrador::setHorario(const QString &id, const TaHorarioBorrador &horario)
+{
+    editar([&](QList<TaTurnoBorrador> &l) {
+        for (TaTurnoBorrador &t : l)
+            if (t.id == id)
+                t.horario = horario;
+    });
+}
+
+QString TaTurnosBorrador::nombrePrimero() const
+{
+    const QString n = m_lista.isEmpty() ? QString() : taSinBlancosNiTabs(m_lista.first().nombre);
+    return n.isEmpty() ? QStringLiteral("Turno 1") : n;
+}
+
+bool TaTurnosBorrador::sePuedeAgregar() const
+{
+    return !m_lista.isEmpty() && m_lista.size() < kMaxTurnos && m_lista.first().horario.activo;
+}
+
+void TaTurnosBorrador::agregar()
+{
+    if (!sePuedeAgregar())
+        return;
+    editar([](QList<TaTurnoBorrador> &l) {
+        if (taSinBlancosNiTabs(l.first().nombre).isEmpty())
+            l.first().nombre = QStringLiteral("Turno 1");
+        const TaHorarioBorrador &primero = l.first().horario;
+        TaHorarioBorrador h;
+        h.activo = true;
+        h.dias = primero.dias;
+        h.inicio = l.last().horario.fin;
+        const int desde = h.inicio.hour() * 60 + h.inicio.minute();
+        const int hasta = std::min(desde + 8 * 60, 23 * 60 + 59);
+        h.fin = QTime(hasta / 60, hasta % 60);
+        if (h.fin <= h.inicio) {
+            h.inicio = primero.inicio;
+            h.fin = primero.fin;
+        }
+        int n = int(l.size()) + 1;
+        auto ocupado = [&l](const QString &nombre) {
+            for (const TaTurnoBorrador &t : l)
+                if (clave(t.nombre) == clave(nombre))
+                    return true;
+            return false;
+        };
+        while (ocupado(QStringLiteral("Turno %1").arg(n)))
+            ++n;
+        l.append({nuevoId(), QString(), QStringLiteral("Turno %1").arg(n), h});
+    });
+}
+
+void TaTurnosBorrador::quitar(const QString &id)
+{
+    const auto it = std::find_if(m_lista.cbegin(), m_lista.cend(), [&id](const TaTurnoBorrador &t) { return t.id == id; });
+    if (it == m_lista.cend() || it == m_lista.cbegin())
+        return;
+    const qsizetype indice = it - m_lista.cbegin();
+    editar([indice](QList<TaTurnoBorrador> &l) { l.removeAt(indice); });
+    if (m_lista.size() == 1) {
+        if (taSinBlancosNiTabs(m_lista.first().nombre) == QLatin1String("Turno 1"))
+            m_lista.first().nombre.clear();
+        if (m_primeroSinHoras) {
+            m_primeroSinHoras = false;
+            m_lista.first().horario.activo = false;
+        }
+    }
+}
+
+QList<TurnoEmp> TaTurnosBorrador::aTurnos() const
+{
+    QList<TurnoEmp> r;
+    if (m_lista.isEmpty())
+        return r;
+    if (m_lista.size() == 1 && !m_lista.first().horario.activo)
+        return r;
+    for (qsizetype i = 0; i < m_lista.size(); ++i) {
+        const TaTurnoBorrador &t = m_lista[i];
+        TurnoEmp e;
+        e.id = i == 0 ? QStringLiteral("principal") : t.turnoId;
+        e.nombre = taSinBlancosNiTabs(t.nombre);
+        const bool sinHoras = i == 0 && m_primeroSinHoras && m_lista.size() >= 2;
+        if (!sinHoras) {
+            e.inicio = hhmm(t.horario.inicio);
+            e.fin = hhmm(t.horario.fin);
+            e.dias = diasLimpios(t.horario.dias);
+        }
+        r.append(e);
+    }
+    return r;
+}
+
+namespace TextosTurnos {
+
+namespace {
+QString nombreDe(const TaTurnoBorrador &t)
+{
+    const QString n = taSinBlancosNiTabs(t.nombre);
+    return n.isEmpty() ? QStringLiteral("el turno") : n;
+}
+} // namespace
+
+QString tituloQuitar(const std::optional<TaTurnoBorrador> &turno)
+{
+    return QStringLiteral("¿Quitar ") + (turno ? nombreDe(*turno) : QStringLiteral("el turno")) + QLatin1Char('?');
+}
+
+QString aviso(const TaTurnoBorrador &turno, const TaTurnosBorrador &turnos, int personas, int puestos)
+{
+    QStringList frases;
+    if (personas == 1)
+        frases << QStringLiteral("1 persona está en ") + nombreDe(turno) + QStringLiteral(". Pasará a ") +
+                      turnos.nombrePrimero() + QStringLiteral(" o al turno de su puesto.");
+    else if (personas >= 2)
+        frases << QString::number(personas) + QStringLiteral(" personas están en ") + nombreDe(turno) +
+                      QStringLiteral(". Pasarán a ") + turnos.nombrePrimero() + QStringLiteral(" o al turno de su puesto.");
+    if (puestos == 1)
+        frases << QStringLiteral("1 puesto lo tiene como turno.");
+    else if (puestos >= 2)
+        frases << QString::number(puestos) + QStringLiteral(" puestos lo tienen como turno.");
+    return frases.join(QLatin1Char(' '));
+}
+
+std::optional<QString> pieAgregar(const TaTurnosBorrador &turnos)
+{
+    if (turnos.lista().size() >= TaTurnosBorrador::kMaxTurnos)
+        return QStringLiteral("Una sucursal puede tener hasta %1 turnos.").arg(TaTurnosBorrador::kMaxTurnos);
+    if (turnos.lista().isEmpty() || !turnos.lista().first().horario.activo)
+        return QStringLiteral("Para agregar turnos, primero dale horario a la sucursal.");
+    return std::nullopt;
+}
+
+} // namespace TextosTurnos
