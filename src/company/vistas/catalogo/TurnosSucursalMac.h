@@ -6,13 +6,13 @@
 // into the working copy at once; nothing here writes. GUI thread only.
 #include "company/TurnosBorradorEmp.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QMessageBox;
 class QPushButton;
 class QTimeEdit;
 class QToolButton;

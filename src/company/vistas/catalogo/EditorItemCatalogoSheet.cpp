@@ -1,0 +1,181 @@
+#include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
+
+#include "company/ColoresEmpresa.h"
+#include "company/vistas/catalogo/SelectoresColorIcono.h"
+#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "theme/TaBotonProminente.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaHoja.h"
+#include "theme/TaIconoCuadro.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogoEmp item, QString campo, QString titulo,
+                                                 std::optional<QList<TurnoEmp>> turnosGuardados,
+                                                 std::function<int(const QString &)> personasEn,
+                                                 std::function<int(const QString &)> puestosCon, Guardar onGuardar,
+                                                 std::function<void()> onCancelar, QWidget *parent)
+    : QDialog(parent)
+    , m_empresaId(std::move(empresaId))
+    , m_item(std::move(item))
+    , m_campo(std::move(campo))
+    , m_turnosGuardados(std::move(turnosGuardados))
+    , m_onGuardar(std::move(onGuardar))
+    , m_onCancelar(std::move(onCancelar))
+    , m_colorClave(m_item.colorClave)
+    , m_iconoClave(m_item.iconoClave)
+    , m_turnos(TaTurnosBorrador::desde(m_turnosGuardados.value_or(QList<TurnoEmp>{})))
+{
+    setObjectName(QStringLiteral("emp.cat.editorItem"));
+    const QString textoTitulo = esSucursal() ? QStringLiteral("Editar sucursal") : QStringLiteral("Color e icono de ") + titulo;
+    setWindowTitle(textoTitulo);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(14);
+    m_titulo = taEtiqueta(textoTitulo, TaEstilo::encabezado, std::nullopt, this);
+    v->addWidget(m_titulo);
+
+    m_filaMuestra = new QHBoxLayout;
+    m_filaMuestra->setSpacing(12);
+    QLabel *nombre = taEtiqueta(m_item.nombre, TaEstilo::titulo3, std::nullopt, this);
+    nombre->setObjectName(QStringLiteral("nombreItem"));
+    m_filaMuestra->addWidget(nombre);
+    m_filaMuestra->addStretch(1);
+    v->addLayout(m_filaMuestra);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget(scroll);
+    auto *f = new QVBoxLayout(form);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setSpacing(16);
+    m_color = new SelectorColorCatalogo(m_colorClave, m_item.nombre, form);
+    m_icono = new SelectorIconoCatalogo(m_iconoClave, m_campo, form);
+    f->addWidget(m_color);
+    f->addWidget(m_icono);
+    if (esSucursal()) {
+        m_seccion = new SeccionTurnosMac(m_turnos, std::move(personasEn), std::move(puestosCon), form);
+        f->addWidget(m_seccion);
+    }
+    m_error = taEtiqueta(QString(), TaEstilo::cuerpo, TaColor::rojo(), form);
+    m_error->setObjectName(QStringLiteral("errorItem"));
+    m_error->setWordWrap(true);
+    m_error->hide();
+    f->addWidget(m_error);
+    f->addStretch(1);
+    scroll->setWidget(form);
+    v->addWidget(scroll, 1);
+
+    auto *pie = new QHBoxLayout;
+    m_nota = taEtiqueta(esSucursal() ? QStringLiteral("Quien tenga esta sucursal usa el horario de su turno en «Hasta el fin de la jornada».")
+                                     : QStringLiteral("El color y el icono se ven en el organigrama, los puestos y el directorio."),
+                        TaEstilo::leyenda1, TaColor::etiqueta2(), this);
+    m_nota->setWordWrap(true);
+    pie->addWidget(m_nota, 1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("cancelarItem"));
+    m_guardar = new TaBotonProminente(QStringLiteral("Guardar"), this);
+    m_guardar->setObjectName(QStringLiteral("guardarItem"));
+    pie->addWidget(m_cancelar);
+    pie->addWidget(m_guardar);
+    v->addLayout(pie);
+
+    connect(m_color, &SelectorColorCatalogo::claveCambio, this, [this](const QString &k) {
+        m_colorClave = k;
+        refrescarMuestra();
+    });
+    connect(m_icono, &SelectorIconoCatalogo::claveCambio, this, [this](const QString &k) {
+        m_iconoClave = k;
+        refrescarMuestra();
+    });
+    connect(m_cancelar, &QPushButton::clicked, this, [this] {
+        if (m_onCancelar)
+            m_onCancelar();
+    });
+    connect(m_guardar, &QAbstractButton::clicked, this, [this] { guardar(); });
+    refrescarMuestra();
+    taHoja(this, esSucursal() ? TaHoja::mediana : TaHoja::chica);
+}
+
+ItemCatalogoEmp EditorItemCatalogoSheet::vista() const
+{
+    ItemCatalogoEmp i = m_item;
+    i.colorClave = m_colorClave;
+    i.iconoClave = m_iconoClave;
+    return i;
+}
+
+QString EditorItemCatalogoSheet::error() const
+{
+    return m_error->isHidden() ? QString() : m_error->text();
+}
+
+void EditorItemCatalogoSheet::refrescarMuestra()
+{
+    // The tile is a plain painted square: a new one per choice (a handful a second at most).
+    const QString clave = m_colorClave.isEmpty() ? colorFallbackPorNombreEmp(m_item.nombre) : m_colorClave;
+    auto *nueva = new TaIconoCuadro(vista().icono(m_campo), colorCatalogoDeClave(clave), 44, TaIconoCuadroTono::solido, this);
+    nueva->setObjectName(QStringLiteral("muestraItem"));
+    if (m_muestra) {
+        m_filaMuestra->replaceWidget(m_muestra, nueva);
+        m_muestra->deleteLater();
+    } else {
+        m_filaMuestra->insertWidget(0, nueva);
+    }
+    m_muestra = nueva;
+}
+
+void EditorItemCatalogoSheet::refrescarBotones()
+{
+    m_guardar->setText(m_guardando ? QStringLiteral("Guardando…") : QStringLiteral("Guardar"));
+    m_guardar->setEnabled(!m_guardando);
+    m_cancelar->setEnabled(!m_guardando);
+}
+
+QCoro::Task<void> EditorItemCatalogoSheet::guardar()
+{
+    if (m_guardando || !m_onGuardar)
+        co_return;
+    QPointer<EditorItemCatalogoSheet> yo(this);
+    m_guardando = true;
+    m_error->clear();
+    m_error->hide();
+    refrescarBotones();
+    const ItemCatalogoEmp item = vista();
+    const std::optional<QList<TurnoEmp>> turnos = esSucursal() ? std::optional(m_turnos.aTurnos()) : std::nullopt;
+    const Guardar guardarlo = m_onGuardar;   // the sheet may go while the save runs
+    const std::optional<QString> fallo = co_await guardarlo(item, turnos);
+    if (!yo)
+        co_return;
+    if (fallo) {
+        m_error->setText(*fallo);
+        m_error->show();
+    }
+    m_guardando = false;
+    refrescarBotones();
+}
+
+void EditorItemCatalogoSheet::keyPressEvent(QKeyEvent *evento)
+{
+    // Return saves and Escape cancels, as the buttons do; the sheet never closes itself.
+    const bool sinMod = evento->modifiers() == Qt::NoModifier || evento->modifiers() == Qt::KeypadModifier;
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && sinMod) {
+        if (m_guardar->isEnabled())
+            guardar();
+        return;
+    }
+    if (evento->key() == Qt::Key_Escape) {
+        if (m_cancelar->isEnabled() && m_onCancelar)
+            m_onCancelar();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The sheet in which an administrator gives an area, a department or a branch its colour and icon,
+// and a branch its hours (a schedule of its own or named shifts). It edits working copies only:
+// "Guardar" hands the item with the chosen keys (and, for a branch, the shifts to store) to the
+// module's save, which writes and closes the sheet; a failed save leaves the sheet open with the
+// message in red. A branch is an item given its stored shifts. GUI thread only.
+#include "company/RegistrosEmpresa.h"
+#include "company/TurnosBorradorEmp.h"
+
+#include <QCoroTask>
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class SeccionTurnosMac;
+class SelectorColorCatalogo;
+class SelectorIconoCatalogo;
+class TaBotonProminente;
+class TaIconoCuadro;
+
+class EditorItemCatalogoSheet : public QDialog {
+    Q_OBJECT
+public:
+    // The save: none when done, else the text to show.
+    using Guardar = std::function<QCoro::Task<std::optional<QString>>(ItemCatalogoEmp, std::optional<QList<TurnoEmp>>)>;
+
+    EditorItemCatalogoSheet(QString empresaId, ItemCatalogoEmp item, QString campo, QString titulo,
+                            std::optional<QList<TurnoEmp>> turnosGuardados, std::function<int(const QString &)> personasEn,
+                            std::function<int(const QString &)> puestosCon, Guardar onGuardar,
+                            std::function<void()> onCancelar, QWidget *parent = nullptr);
+
+    bool esSucursal() const { return m_turnosGuardados.has_value(); }
+    // The item as it would be saved: its name and schedule, the chosen keys.
+    ItemCatalogoEmp vista() const;
+    const TaTurnosBorrador &turnos() const { return m_turnos; }
+    bool guardando() const { return m_guardando; }
+    QString error() const;
+
+    QLabel *titulo() const { return m_titulo; }
+    QLabel *nota() const { return m_nota; }
+    TaIconoCuadro *muestra() const { return m_muestra; }
+    SelectorColorCatalogo *selectorColor() const { return m_color; }
+    SelectorIconoCatalogo *selectorIcono() const { return m_icono; }
+    SeccionTurnosMac *seccionTurnos() const { return m_seccion; }
+    TaBotonProminente *botonGuardar() const { return m_guardar; }
+    QPushButton *botonCancelar() const { return m_cancelar; }
+
+    QCoro::Task<void> guardar();
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    void refrescarMuestra();
+    void refrescarBotones();
+
+    QString m_empresaId;
+    ItemCatalogoEmp m_item;
+    QString m_campo;
+    std::optional<QList<TurnoEmp>> m_turnosGuardados;
+    Guardar m_onGuardar;
+    std::function<void()> m_onCancelar;
+    QString m_colorClave;
+    QString m_iconoClave;
+    TaTurnosBorrador m_turnos;
+    bool m_guardando = false;
+
+    QLabel *m_titulo;
+    QHBoxLayout *m_filaMuestra;
+    TaIconoCuadro *m_muestra = nullptr;
+    SelectorColorCatalogo *m_color;
+    SelectorIconoCatalogo *m_icono;
+    SeccionTurnosMac *m_seccion = nullptr;
+    QLabel *m_error;
+    QLabel *m_nota;
+    QPushButton *m_cancelar;
+    TaBotonProminente *m_guardar;
+};
