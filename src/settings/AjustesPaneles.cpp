@@ -6,11 +6,13 @@
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesEspaciosPane.h"
 #include "settings/AjustesNotifPane.h"
+#include "settings/AjustesPerfilPane.h"
 #include "settings/AjustesPrivacidadPane.h"
 
 QWidget *ajustesConstruirPanel(PanelAjustes p, AjustesModelo &modelo, QWidget *padre)
 {
     switch (p) {
+    case PanelAjustes::perfil: return new AjustesPerfilPane(modelo, padre);
     case PanelAjustes::espacios: return new AjustesEspaciosPane(modelo, padre);
     case PanelAjustes::notificaciones: return new AjustesNotifPane(modelo, ajustesLeerPermisoAvisos, padre);
     case PanelAjustes::privacidad: return new AjustesPrivacidadPane(modelo, padre);
