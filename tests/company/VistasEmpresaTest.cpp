@@ -8,6 +8,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
@@ -101,7 +102,7 @@ TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::permisos));
     EXPECT_EQ(deJefa.seccion(), SeccionEmpresa::permisos);
     EXPECT_EQ(detalleJefa->modulo()->objectName(), "emp.modulo.permisos");
-    EXPECT_EQ(static_cast<TaNoDisponible *>(detalleJefa->modulo())->titulo(), "Permisos");
+    ASSERT_TRUE(qobject_cast<EmpPermisosModulo *>(detalleJefa->modulo())) << "the permission matrix, not a placeholder";
     const int antes = detalleJefa->construidos();
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::permisos));
     EXPECT_EQ(detalleJefa->construidos(), antes) << "the same section again builds nothing";

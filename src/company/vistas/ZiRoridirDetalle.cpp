@@ -9,6 +9,7 @@
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
 #include "company/vistas/reportes/EmpReportesModulo.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
+#include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
@@ -48,6 +49,10 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         return new EmpIngresosModulo(m_modelo, this);
     if (s == SeccionEmpresa::reportes)
         return new EmpReportesModulo(m_modelo, this);
+    if (s == SeccionEmpresa::permisos) {
+        ZiRoridirModelo &m = m_modelo;
+        return new EmpPermisosModulo(m.empresaId(), m.miUid(), m.soyAdmin(), m.permisos(), m.directorio(), m.catalogo(), this);
+    }
     if (s == SeccionEmpresa::ficha)
         return new EmpFichaModulo(m_modelo, this);
     if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {

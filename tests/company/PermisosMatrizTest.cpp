@@ -1,0 +1,217 @@
+// The permission matrix: its rules as tables (the state line, the inherited value through the
+// scopes, the filter and the subtitle), a row's control, and the module driven by an administrator
+// on a real embedded service, blocking "Enviar adjuntos" for one member and letting it inherit again,
+// seen live in the member's own copy, while the member's own attempt is refused.
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/PermisosMatrizEmp.h"
+#include "company/vistas/permisos/EmpPermisosModulo.h"
+#include "company/vistas/permisos/FilaPermisoEmp.h"
+
+#include "EntornoEmpresa.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "theme/TaApariencia.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PermisoEmp permiso(const char *clave)
+{
+    return kPermisoPorClaveEmp().value(QString::fromLatin1(clave));
+}
+
+int cuenta(const QMap<QString, QList<PermisoEmp>> &m)
+{
+    int n = 0;
+    for (const auto &l : m)
+        n += int(l.size());
+    return n;
+}
+
+} // namespace
+
+TEST(MatrizPermisos, LineaDeEstadoYSubtitulo)
+{
+    using V = ValorPermisoEmp;
+    const struct {
+        V valor;
+        bool esBase, heredado;
+        const char *linea;
+    } casos[] = {
+        {V::si, true, false, "Permitido explícitamente"},     {V::no, false, true, "Bloqueado explícitamente"},
+        {V::hereda, true, true, "De fábrica: todo el equipo"}, {V::hereda, true, false, "De fábrica: solo administradores"},
+        {V::hereda, false, true, "Hereda: permitido"},         {V::hereda, false, false, "Hereda: bloqueado"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(MatrizPermisosEmp::lineaEstado(c.valor, c.esBase, c.heredado), QString::fromUtf8(c.linea));
+    EXPECT_EQ(MatrizPermisosEmp::subtitulo(true, "Cajero", 3), QStringLiteral("Elige a quién configurar"));
+    EXPECT_EQ(MatrizPermisosEmp::subtitulo(false, "Toda la empresa", 0), QStringLiteral("Toda la empresa · sin cambios"));
+    EXPECT_EQ(MatrizPermisosEmp::subtitulo(false, "Cajero", 1), QStringLiteral("Cajero · 1 personalizado"));
+    EXPECT_EQ(MatrizPermisosEmp::subtitulo(false, "Cajero", 3), QStringLiteral("Cajero · 3 personalizados"));
+    EXPECT_EQ(MatrizPermisosEmp::segmentos(true), (QStringList{"Fábrica", "Sí", "No"}));
+    EXPECT_EQ(MatrizPermisosEmp::segmentos(false), (QStringList{"Hereda", "Sí", "No"}));
+}
+
+TEST(MatrizPermisos, LoHeredadoBajaDeLaEmpresaAlPuestoYALaPersona)
+{
+    TaConfigPermisos c;
+    c.base = {{"enviarAdjuntos", true}};
+    c.puestos = {{"p1", {{"enviarAdjuntos", false}}}};
+    c.personas = {{"u1", {{"crearGrupos", true}}}};
+    const auto puestoDe = [](const QString &uid) { return uid == QLatin1String("u1") ? QStringLiteral("p1") : QString(); };
+    const PermisoEmp adjuntos = permiso("enviarAdjuntos"), vaciar = permiso("vaciarChats");
+    ASSERT_FALSE(vaciar.porOmision);
+    const struct {
+        AmbitoPermisoEmp ambito;
+        PermisoEmp p;
+        bool heredado;
+    } casos[] = {
+        {AmbitoPermisoEmp::base(), adjuntos, adjuntos.porOmision},
+        {AmbitoPermisoEmp::puesto("p1"), adjuntos, true},     // the company's
+        {AmbitoPermisoEmp::persona("u1"), adjuntos, false},   // his position's wins over the company
+        {AmbitoPermisoEmp::persona("u2"), adjuntos, true},    // no position: the company's
+        {AmbitoPermisoEmp::persona("u1"), vaciar, false},     // nothing written: the factory's
+        {AmbitoPermisoEmp::base(), vaciar, false},
+    };
+    for (const auto &k : casos)
+        EXPECT_EQ(MatrizPermisosEmp::heredado(c, k.ambito, k.p, puestoDe), k.heredado) << k.p.clave.toStdString() << k.ambito.id.toStdString();
+    EXPECT_EQ(MatrizPermisosEmp::valor(c, AmbitoPermisoEmp::persona("u1"), "crearGrupos"), ValorPermisoEmp::si);
+    EXPECT_EQ(MatrizPermisosEmp::valor(c, AmbitoPermisoEmp::puesto("p1"), "enviarAdjuntos"), ValorPermisoEmp::no);
+    EXPECT_EQ(MatrizPermisosEmp::valor(c, AmbitoPermisoEmp::puesto("p1"), "crearGrupos"), ValorPermisoEmp::hereda);
+}
+
+TEST(MatrizPermisos, BuscarYSoloPersonalizados)
+{
+    TaConfigPermisos c;
+    c.base = {{"enviarAdjuntos", false}};
+    const AmbitoPermisoEmp base = AmbitoPermisoEmp::base();
+    EXPECT_EQ(cuenta(MatrizPermisosEmp::filtrar(c, base, {}, false)), 58);
+    EXPECT_EQ(MatrizPermisosEmp::seccionesVisibles(MatrizPermisosEmp::filtrar(c, base, {}, false)), seccionesPermisoEmp());
+    const auto trabajo = MatrizPermisosEmp::filtrar(c, base, QStringLiteral("TRABAJO"), false);
+    EXPECT_EQ(trabajo.value(QStringLiteral("Trabajo")).size(), 7);   // the section's name matches, whatever the case
+    EXPECT_FALSE(MatrizPermisosEmp::filtrar(c, base, QStringLiteral("busqueda"), false)
+                     .value(QStringLiteral("Comunicación"))
+                     .contains(permiso("busquedaEmpresa")));   // accents count
+    EXPECT_TRUE(MatrizPermisosEmp::filtrar(c, base, QStringLiteral("Búsqueda"), false)
+                    .value(QStringLiteral("Comunicación"))
+                    .contains(permiso("busquedaEmpresa")));
+    const auto solo = MatrizPermisosEmp::filtrar(c, base, {}, true);
+    EXPECT_EQ(cuenta(solo), 1);
+    EXPECT_EQ(solo.value(QStringLiteral("Comunicación")).first().clave, QStringLiteral("enviarAdjuntos"));
+    EXPECT_TRUE(MatrizPermisosEmp::filtrar(c, AmbitoPermisoEmp::puesto("p1"), {}, true).isEmpty());
+}
+
+TEST(MatrizPermisos, LaFilaSoloAvisaUnCambio)
+{
+    std::vector<std::optional<bool>> fijados;
+    FilaPermisoEmp fila(permiso("vaciarChats"), ValorPermisoEmp::no, false, true, false,
+                        [&](std::optional<bool> v) { fijados.push_back(v); });
+    EXPECT_EQ(fila.accessibleName(), QStringLiteral("Vaciar chats. Bloqueado explícitamente"));
+    EXPECT_EQ(fila.segmento(ValorPermisoEmp::hereda)->text(), QStringLiteral("Hereda"));
+    EXPECT_TRUE(fila.segmento(ValorPermisoEmp::no)->isChecked());
+    fila.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fila));
+    QTest::mouseClick(fila.segmento(ValorPermisoEmp::no), Qt::LeftButton);   // already chosen
+    EXPECT_TRUE(fijados.empty());
+    QTest::mouseClick(fila.segmento(ValorPermisoEmp::si), Qt::LeftButton);
+    QTest::mouseClick(fila.segmento(ValorPermisoEmp::hereda), Qt::LeftButton);
+    EXPECT_EQ(fijados, (std::vector<std::optional<bool>>{true, std::nullopt}));
+
+    FilaPermisoEmp ajena(permiso("crearGrupos"), ValorPermisoEmp::hereda, true, false, true, [&](std::optional<bool> v) {
+        fijados.push_back(v);
+    });
+    EXPECT_EQ(ajena.segmento(ValorPermisoEmp::hereda)->text(), QStringLiteral("Fábrica"));
+    EXPECT_FALSE(ajena.segmento(ValorPermisoEmp::no)->isEnabled());
+    EXPECT_EQ(ajena.lineaEstado(), QStringLiteral("De fábrica: todo el equipo"));
+    EXPECT_EQ(ajena.toolTip(), permiso("crearGrupos").descripcion);
+}
+
+struct MatrizEnServicio : EntornoEmpresa {};
+
+TEST_F(MatrizEnServicio, LaAdministradoraBloqueaAdjuntosAUnaPersonaYLuegoHereda)
+{
+    PermisosEmpStore permisosJefa(*dbJefa), permisosBeto(*dbBeto);
+    DirectorioEmpresaStore directorio(*dbJefa);
+    CatalogoEmpresaStore catalogo(*dbJefa);
+    permisosJefa.start("e1");
+    permisosBeto.start("e1");
+    directorio.start("e1");
+    catalogo.start("e1");
+    ASSERT_TRUE(esperarQue([&] {
+        return !permisosJefa.cargando() && !permisosBeto.cargando() && directorio.por(beto).has_value() && !catalogo.puestos().isEmpty();
+    }));
+    EmpPermisosModulo m("e1", jefa, true, permisosJefa, directorio, catalogo);
+    m.resize(820, 700);
+    m.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    EXPECT_EQ(m.filas().size(), 58);
+    EXPECT_EQ(m.etiquetaSubtitulo()->text(), QStringLiteral("Toda la empresa · sin cambios"));
+
+    m.selectorAmbito()->setCurrentIndex(2);
+    EXPECT_EQ(m.etiquetaSubtitulo()->text(), QStringLiteral("Elige a quién configurar"));
+    EXPECT_TRUE(m.filas().isEmpty());
+    EXPECT_TRUE(m.textoVacio().startsWith(QStringLiteral("Elige una persona")));
+    m.selectorQuien()->setCurrentIndex(m.selectorQuien()->findData(beto));
+    ASSERT_EQ(m.filas().size(), 58);
+    FilaPermisoEmp *adjuntos = m.fila("enviarAdjuntos");
+    ASSERT_TRUE(adjuntos);
+    QTest::mouseClick(adjuntos->segmento(ValorPermisoEmp::no), Qt::LeftButton);
+    QTest::qWait(30);   // the rows are laid out again after each change
+    EXPECT_EQ(m.etiquetaSubtitulo()->text(), QStringLiteral("Beto Gil · 1 personalizado"));
+    EXPECT_EQ(m.fila("enviarAdjuntos")->lineaEstado(), QStringLiteral("Bloqueado explícitamente"));
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/config/permisos", ("personas." + s(beto) + ".enviarAdjuntos").c_str()) == db::Value(false); }));
+    // The member's own copy sees it live.
+    ASSERT_TRUE(esperarQue([&] { return ConfigPermisosEmp::crudo(permisosBeto.config(), AmbitoPermisoEmp::persona(beto), "enviarAdjuntos") == std::optional<bool>(false); }));
+    capturarPng(&m, QStringLiteral("permisos-matriz-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QTest::qWait(20);
+    capturarPng(&m, QStringLiteral("permisos-matriz-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // The member's own attempt to lift it is refused and changes nothing.
+    permisosBeto.fijar("e1", AmbitoPermisoEmp::persona(beto), "enviarAdjuntos", true);
+    ASSERT_TRUE(esperarQue([&] { return !permisosBeto.errorGuardado().isEmpty(); }));
+    QTest::qWait(100);
+    EXPECT_EQ(campo("empresas/e1/config/permisos", ("personas." + s(beto) + ".enviarAdjuntos").c_str()), db::Value(false));
+    // Beto's view of the matrix reads it and changes nothing.
+    EmpPermisosModulo suya("e1", beto, false, permisosBeto, directorio, catalogo);
+    EXPECT_FALSE(suya.fila("enviarAdjuntos")->segmento(ValorPermisoEmp::si)->isEnabled());
+    EXPECT_FALSE(suya.botonRestablecer()->isEnabled());
+
+    // "Hereda" clears it again.
+    QTest::mouseClick(m.fila("enviarAdjuntos")->segmento(ValorPermisoEmp::hereda), Qt::LeftButton);
+    QTest::qWait(30);   // the rows are laid out again after each change
+    EXPECT_EQ(m.etiquetaSubtitulo()->text(), QStringLiteral("Beto Gil · sin cambios"));
+    EXPECT_EQ(m.fila("enviarAdjuntos")->lineaEstado(), QStringLiteral("Hereda: permitido"));
+    ASSERT_TRUE(esperarQue([&] { return !ConfigPermisosEmp::crudo(permisosBeto.config(), AmbitoPermisoEmp::persona(beto), "enviarAdjuntos"); }));
+
+    // Only customised, nothing written; a reset asks first and clears the scope in one write.
+    m.soloPersonalizados()->setChecked(true);
+    EXPECT_TRUE(m.textoVacio().startsWith(QStringLiteral("Nada personalizado todavía")));
+    m.soloPersonalizados()->setChecked(false);
+    QTest::mouseClick(m.fila("crearGrupos")->segmento(ValorPermisoEmp::no), Qt::LeftButton);
+    QTest::qWait(30);   // the rows are laid out again after each change
+    QTest::mouseClick(m.fila("hilos")->segmento(ValorPermisoEmp::si), Qt::LeftButton);
+    QTest::qWait(30);   // the rows are laid out again after each change
+    // Each write's echo from the service may come before the next one's: the count settles at 2.
+    ASSERT_TRUE(esperarQue([&] { return m.etiquetaSubtitulo()->text() == QStringLiteral("Beto Gil · 2 personalizados"); }));
+    QTest::mouseClick(m.botonRestablecer(), Qt::LeftButton);
+    ASSERT_TRUE(m.confirmacion());
+    EXPECT_EQ(m.confirmacion()->text(),
+              QStringLiteral("Se borran las 2 casilla(s) escritas en este ámbito y vuelve a heredar. No afecta a los demás ámbitos."));
+    for (QAbstractButton *b : m.confirmacion()->buttons())
+        if (b->text() == QStringLiteral("Restablecer"))
+            b->click();
+    ASSERT_TRUE(esperarQue([&] { return m.etiquetaSubtitulo()->text() == QStringLiteral("Beto Gil · sin cambios"); }));
+    ASSERT_TRUE(esperarQue([&] { return ConfigPermisosEmp::cuantasEscritas(permisosBeto.config(), AmbitoPermisoEmp::persona(beto)) == 0; }));
+}
