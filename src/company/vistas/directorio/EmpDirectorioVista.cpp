@@ -8,10 +8,8 @@
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
-#include "company/vistas/directorio/HojaAsignarPuesto.h"
-#include "company/vistas/directorio/HojaAsignarTareaEmp.h"
+#include "company/vistas/directorio/HojasMiembroEmp.h"
 #include "model/TaIdentidad.h"
-#include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "kit/TaNoDisponible.h"
@@ -523,38 +521,20 @@ void EmpDirectorioVista::editarMiPerfil()
 
 void EmpDirectorioVista::asignarPuesto(const MiembroDirectorioEmp &m)
 {
-    if (!soyAdmin())
-        return;
-    ZiRoridirModelo *modelo = &m_modelo;
-    const QString empresa = m_modelo.empresaId();
-    abrirHoja(new HojaAsignarPuesto(
-        m, m_modelo.catalogo().puestos(), m_modelo.directorio().activos(), m_modelo.catalogo().catalogos(),
-        [modelo](const QString &id) { return modelo->catalogo().turnoDePuesto(id); },
-        [modelo, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe, std::optional<QString> turno) {
-            modelo->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
-        },
-        this));
+    if (soyAdmin())
+        abrirHoja(HojasMiembroEmp::asignarPuesto(m_modelo, m, this));
 }
 
 void EmpDirectorioVista::asignarTarea(const MiembroDirectorioEmp &m)
 {
-    if (!m.activo || TaAutorizacion::compartida().bloqueoDeEncargar(m.id))
-        return;
-    const DirectorioEmpresaStore &dir = m_modelo.directorio();
-    abrirHoja(new HojaAsignarTareaEmp(m_modelo.db(), m_modelo.empresaId(), m_vista.miUid(),
-                                      TaIdentidad::miNombreParaGuardar(dir.nombreDe(m_vista.miUid())), m, dir.activos(), this));
+    if (QDialog *h = HojasMiembroEmp::asignarTarea(m_modelo, m, this))
+        abrirHoja(h);
 }
 
 void EmpDirectorioVista::editarPerfilDe(const MiembroDirectorioEmp &m)
 {
-    if (!soyAdmin())
-        return;
-    ZiRoridirModelo *modelo = &m_modelo;
-    const QString empresa = m_modelo.empresaId();
-    abrirHoja(new HojaEditarPerfilAjeno(
-        m, m.id == m_vista.miUid(),
-        [modelo, empresa, uid = m.id](const DatosPerfilAjeno &d) { modelo->directorio().guardarPerfilAjeno(empresa, uid, d); },
-        this));
+    if (soyAdmin())
+        abrirHoja(HojasMiembroEmp::editarPerfilDe(m_modelo, m, this));
 }
 
 void EmpDirectorioVista::cambiarRol(const MiembroDirectorioEmp &m)

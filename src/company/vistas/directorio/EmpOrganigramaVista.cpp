@@ -2,22 +2,40 @@
 
 #include "company/ArbolOrg.h"
 #include "company/CatalogoEmpresaStore.h"
-#include "company/OrdenesEmpresa.h"
 #include "company/EmpresaInfoStore.h"
+#include "company/OrdenesEmpresa.h"
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
+#include "company/vistas/directorio/ExportarOrg.h"
+#include "company/vistas/directorio/HojasMiembroEmp.h"
+#include "company/vistas/directorio/LienzoOrg.h"
+#include "company/vistas/directorio/MenusDirectorio.h"
+#include "company/vistas/directorio/SuperposicionesOrg.h"
+#include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaColor.h"
+#include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
 
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QEvent>
+#include <QFutureWatcher>
+#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -52,6 +70,24 @@ QModelIndex buscarUid(const QStandardItemModel *m, const QModelIndex &padre, con
     return {};
 }
 
+QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo)
+{
+    QAction *a = menu.addAction(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16), texto);
+    a->setObjectName(texto);
+    return a;
+}
+
+QToolButton *botonBarra(const QString &nombre, const QString &texto, const QString &simbolo, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setIcon(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16));
+    b->setToolButtonStyle(texto.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+    b->setAutoRaise(true);
+    return b;
+}
+
 } // namespace
 
 EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *parent) : QWidget(parent), m_zi(modelo)
@@ -75,82 +111,290 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     b->addStretch(1);
     m_busqueda = new QLineEdit(barra);
     m_busqueda->setObjectName(QStringLiteral("emp.org.buscar"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar a alguien en el organigrama"));
+    m_busqueda->setPlaceholderText(QStringLiteral("Buscar en el organigrama"));
     m_busqueda->setAccessibleName(QStringLiteral("Buscar en el organigrama"));
     m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->setMaximumWidth(300);
+    m_busqueda->setMaximumWidth(260);
     b->addWidget(m_busqueda, 1);
+    // "Jerarquía" / "Por área".
+    auto *grupo = new QButtonGroup(barra);
+    auto *segmentos = new QWidget(barra);
+    segmentos->setObjectName(QStringLiteral("emp.org.vista"));
+    segmentos->setToolTip(QStringLiteral("Cómo se agrupa el organigrama"));
+    segmentos->setAccessibleName(QStringLiteral("Vista del organigrama"));
+    auto *sh = new QHBoxLayout(segmentos);
+    sh->setContentsMargins(0, 0, 0, 0);
+    sh->setSpacing(0);
+    for (const auto &[i, t] : {std::pair{0, QStringLiteral("Jerarquía")}, std::pair{1, QStringLiteral("Por área")}}) {
+        auto *s = new QToolButton(segmentos);
+        s->setObjectName(i == 0 ? QStringLiteral("emp.org.vista.jerarquia") : QStringLiteral("emp.org.vista.area"));
+        s->setText(t);
+        s->setCheckable(true);
+        s->setChecked(i == 0);
+        s->setToolTip(QStringLiteral("Cómo se agrupa el organigrama"));
+        grupo->addButton(s, i);
+        sh->addWidget(s);
+        m_botones << s;
+    }
+    connect(grupo, &QButtonGroup::idClicked, this, &EmpOrganigramaVista::fijarVista);
+    b->addWidget(segmentos);
+    QToolButton *mas = botonBarra(QStringLiteral("emp.org.mas"), QString(), QStringLiteral("ellipsis.circle"), barra);
+    mas->setAccessibleName(QStringLiteral("Más acciones del organigrama"));
+    mas->setToolTip(QStringLiteral("Copiar, exportar y navegar el organigrama"));
+    mas->setPopupMode(QToolButton::InstantPopup);
+    auto *menuMas = new QMenu(mas);
+    connect(menuMas, &QMenu::aboutToShow, this, [this, menuMas] {
+        menuMas->clear();
+        llenarMas(*menuMas);
+    });
+    mas->setMenu(menuMas);
+    b->addWidget(mas);
+    QToolButton *asignar = botonBarra(QStringLiteral("emp.org.asignar"), QStringLiteral("Asignar puesto"), QStringLiteral("briefcase.fill"), barra);
+    connect(asignar, &QToolButton::clicked, this, [this] {
+        if (const std::optional<MiembroDirectorioEmp> m = m_zi.directorio().por(m_seleccion); m && m_zi.soyAdmin())
+            abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, *m, this));
+    });
+    b->addWidget(asignar);
+    QToolButton *esquema = botonBarra(QStringLiteral("emp.org.esquema"), QStringLiteral("Esquema"), QStringLiteral("list.bullet"), barra);
+    esquema->setCheckable(true);
+    esquema->setToolTip(QStringLiteral("Ver el organigrama como una lista sangrada"));
+    b->addWidget(esquema);
+    m_botones << mas << asignar << esquema;
     v->addWidget(barra);
 
-    auto *maestro = new QWidget(this);
-    auto *mv = new QVBoxLayout(maestro);
-    mv->setContentsMargins(0, 0, 0, 0);
-    m_aviso = new QLabel(maestro);
-    m_aviso->setObjectName(QStringLiteral("emp.org.aviso"));
-    m_aviso->setWordWrap(true);
-    m_aviso->setContentsMargins(12, 6, 12, 6);
-    taEstilo(m_aviso, TaEstilo::nota, TaColor::etiqueta2());
-    mv->addWidget(m_aviso);
-    m_arbol = new QTreeView(maestro);
+    // The board with what floats over it; the outline; the loading, error and empty states.
+    m_paginas = new QStackedWidget(this);
+    m_paginaTablero = new QWidget(m_paginas);
+    auto *pt = new QVBoxLayout(m_paginaTablero);
+    pt->setContentsMargins(0, 0, 0, 0);
+    m_lienzo = new LienzoOrg(m_paginaTablero);
+    pt->addWidget(m_lienzo);
+    m_aviso = new ChipAvisoOrg(m_paginaTablero);
+    m_resultados = new PanelResultadosOrg(m_paginaTablero);
+    m_resultados->hide();
+    m_controles = new QWidget(m_paginaTablero);
+    auto *cv = new QVBoxLayout(m_controles);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(6);
+    const auto control = [&](const char *nombre, const QString &icono, const QString &ayuda, std::function<void()> hacer, QKeySequence atajo) {
+        QToolButton *c = botonLienzoOrg(icono, ayuda, std::move(hacer), m_controles);
+        c->setObjectName(QString::fromLatin1(nombre));
+        cv->addWidget(c);
+        m_botones << c;
+        if (!atajo.isEmpty())
+            new QShortcut(atajo, this, [c] { c->click(); });
+        return c;
+    };
+    control("emp.org.acercar", QStringLiteral("plus"), QStringLiteral("Acercar (Ctrl++)"), [this] { m_lienzo->escalar(1.25); },
+            QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), this, [this] { m_lienzo->escalar(1.25); });
+    control("emp.org.alejar", QStringLiteral("minus"), QString::fromUtf8("Alejar (Ctrl+−)"), [this] { m_lienzo->escalar(0.8); },
+            QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    control("emp.org.ajustar", QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Ajustar a la ventana (Ctrl+0)"), [this] { m_lienzo->ajustar(); },
+            QKeySequence(Qt::CTRL | Qt::Key_0));
+    control("emp.org.mia", QStringLiteral("target"), QStringLiteral("Centrar en mi posición"), [this] { irAMiPosicion(); }, {});
+    auto *leyenda = new QWidget(m_paginaTablero);
+    leyenda->setObjectName(QStringLiteral("emp.org.leyenda"));
+    auto *lh = new QHBoxLayout(leyenda);
+    lh->setContentsMargins(10, 4, 10, 4);
+    lh->setSpacing(6);
+    m_pista = new QLabel(QStringLiteral("Arrastra el tablero para moverte · Ctrl+rueda para acercar · clic en alguien para su perfil"), leyenda);
+    taEstilo(m_pista, TaEstilo::leyenda2, TaColor::etiqueta2());
+    lh->addWidget(m_pista);
+    m_botonZoom = new QToolButton(leyenda);
+    m_botonZoom->setObjectName(QStringLiteral("emp.org.zoom"));
+    m_botonZoom->setAutoRaise(true);
+    m_botonZoom->setPopupMode(QToolButton::InstantPopup);
+    m_botonZoom->setToolTip(QStringLiteral("Nivel de zoom"));
+    auto *menuZoom = new QMenu(m_botonZoom);
+    for (const auto &[t, z] : {std::pair{"50 %", 0.5}, std::pair{"100 %", 1.0}, std::pair{"200 %", 2.0}})
+        connect(menuZoom->addAction(QString::fromLatin1(t)), &QAction::triggered, this, [this, z] { m_lienzo->fijarZoom(z); });
+    menuZoom->addSeparator();
+    connect(menuZoom->addAction(QStringLiteral("Ajustar a la ventana")), &QAction::triggered, this, [this] { m_lienzo->ajustar(); });
+    m_botonZoom->setMenu(menuZoom);
+    lh->addWidget(m_botonZoom);
+    leyenda->setStyleSheet(QStringLiteral("#emp\\.org\\.leyenda { background: %1; border-radius: 12px; }")
+                               .arg(TaColor::superficie().actual().name()));
+    const auto zoomTexto = [this](double z) {
+        const int pc = int(z * 100);
+        m_botonZoom->setText(QString::number(pc) + QLatin1Char('%'));
+        m_botonZoom->setAccessibleName(QStringLiteral("Zoom %1 por ciento").arg(pc));
+    };
+    zoomTexto(1.0);
+    connect(m_lienzo, &LienzoOrg::zoomCambio, this, zoomTexto);
+    m_paginaTablero->installEventFilter(this);
+    m_paginas->addWidget(m_paginaTablero);
+    m_arbol = new QTreeView(m_paginas);
     m_arbol->setObjectName(QStringLiteral("emp.org.arbol"));
     m_arbol->setHeaderHidden(true);
     m_arbol->setFrameShape(QFrame::NoFrame);
     m_modelo = new QStandardItemModel(this);
     m_arbol->setModel(m_modelo);
-    mv->addWidget(m_arbol, 1);
+    m_paginas->addWidget(m_arbol);
+    m_espera = TaNoDisponible::espera(m_paginas);
+    m_paginas->addWidget(m_espera);
+    m_vacio = new TaNoDisponible(QStringLiteral("Sin personas todavía"), QStringLiteral("person.3"),
+                                 QStringLiteral("Invita a tu equipo para ver la estructura."), m_paginas);
+    m_paginas->addWidget(m_vacio);
     m_detalle = new QStackedWidget(this);
     m_marcador = new TaNoDisponible(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"),
                                     QString(), m_detalle);
     m_detalle->addWidget(m_marcador);
-    v->addWidget(new EmpMaestroDetalle(maestro, m_detalle, this), 1);
+    m_detalle->setMaximumWidth(400);   // the board takes the rest
+    v->addWidget(new EmpMaestroDetalle(m_paginas, m_detalle, this), 1);
 
+    connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_paginaTablero); reconstruir(); });
     connect(m_arbol->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
-        m_seleccion = i.data(kRolUid).toString();
-        mostrarFicha();
+        if (const QString uid = i.data(kRolUid).toString(); uid != m_seleccion) {
+            m_seleccion = uid;
+            refrescarMarcas();
+            mostrarFicha();
+        }
     });
+    connect(m_lienzo, &LienzoOrg::seleccionado, this, &EmpOrganigramaVista::seleccionar);
+    connect(m_lienzo, &LienzoOrg::menuPedido, this, [this](const QString &uid, const QPoint &donde) {
+        const std::optional<MiembroDirectorioEmp> m = m_zi.directorio().por(uid);
+        if (!m)
+            return;
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("emp.org.menuNodo"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        llenarMenuNodo(*menu, *m);
+        menu->popup(donde);
+    });
+    connect(m_resultados, &PanelResultadosOrg::elegido, this, &EmpOrganigramaVista::irA);
+    connect(m_resultados, &PanelResultadosOrg::limpiado, this, [this] { m_busqueda->clear(); });
     connect(m_busqueda, &QLineEdit::textChanged, this, &EmpOrganigramaVista::buscar);
     connect(&m_zi.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
+    connect(&m_zi.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
     reconstruir();
+}
+
+QToolButton *EmpOrganigramaVista::boton(const QString &nombre) const
+{
+    for (QToolButton *b : m_botones)
+        if (b->objectName() == nombre)
+            return b;
+    return nullptr;
+}
+
+const DisposicionOrg &EmpOrganigramaVista::disposicion()
+{
+    const QString clave = QStringLiteral("%1|%2|%3").arg(m_zi.directorio().revision()).arg(m_zi.catalogo().revision()).arg(m_vista);
+    return *m_memo.leer(clave, [this] {
+        return std::make_shared<const DisposicionOrg>(calcularDisposicionOrg(m_zi.directorio().miembros(), m_vista == 1, &m_zi.catalogo()));
+    });
+}
+
+const QList<MiembroDirectorioEmp> &EmpOrganigramaVista::coincidencias()
+{
+    const QString texto = m_busqueda->text();
+    if (texto.isEmpty())
+        return m_sinBusqueda;
+    return m_memoBusqueda.leer(QString::number(m_zi.directorio().revision()) + QLatin1Char('|') + texto, [&] {
+        QList<MiembroDirectorioEmp> r;
+        for (const MiembroDirectorioEmp &m : m_zi.directorio().activos())
+            for (const QString *t : {&m.nombre, &m.puesto, &m.area, &m.departamento})
+                if (t->contains(texto, Qt::CaseInsensitive)) {
+                    r.append(m);
+                    break;
+                }
+        return OrdenesEmp::ordenarOrg(r);
+    });
 }
 
 void EmpOrganigramaVista::reconstruir()
 {
-    const ArbolOrg a = construirArbolOrg(m_zi.directorio().miembros());
+    const DirectorioEmpresaStore &dir = m_zi.directorio();
+    const ArbolOrg a = construirArbolOrg(dir.miembros());
     m_modelo->clear();
     for (const NodoOrg &n : a.raices)
         agregar(m_modelo->invisibleRootItem(), n);
     m_arbol->expandAll();
-    m_aviso->setText(a.aviso.value_or(QString()));
-    m_aviso->setVisible(a.aviso.has_value());
-    const int n = m_zi.directorio().cuantosActivos();
-    m_subtitulo->setText(QString::number(n) + (n == 1 ? QStringLiteral(" persona") : QStringLiteral(" personas")));
+    disposicion();
+    m_lienzo->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_zi.catalogo());
+    const DisposicionOrg &d = disposicion();
+    m_aviso->fijar(d.aviso.value_or(QString()));
+    int sinJefe = 0;
+    for (const MiembroDirectorioEmp &m : dir.activos())
+        sinJefe += m.reportaA.isEmpty() ? 1 : 0;
+    const int n = dir.cuantosActivos();
+    m_subtitulo->setText(QStringLiteral("%1 personas · %2 sin jefe").arg(n).arg(sinJefe));
+    const bool esquema = boton(QStringLiteral("emp.org.esquema"))->isChecked();
+    if (dir.cargando() && dir.miembros().isEmpty())
+        m_paginas->setCurrentWidget(m_espera);
+    else if (d.nodos.isEmpty() && !esquema)
+        m_paginas->setCurrentWidget(m_vacio);
+    else
+        m_paginas->setCurrentWidget(esquema ? static_cast<QWidget *>(m_arbol) : m_paginaTablero);
+    boton(QStringLiteral("emp.org.mia"))->setVisible(dir.por(m_zi.miUid()).has_value());
+    buscar(m_busqueda->text());
     if (!m_seleccion.isEmpty())
         seleccionar(m_seleccion);
     else
         mostrarFicha();
 }
 
+void EmpOrganigramaVista::refrescarMarcas()
+{
+    QSet<QString> resaltados;
+    for (const MiembroDirectorioEmp &m : coincidencias())
+        resaltados.insert(m.id);
+    m_lienzo->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_zi.miUid());
+    m_resultados->setVisible(!m_busqueda->text().isEmpty());
+    if (m_resultados->isVisibleTo(m_paginaTablero))
+        m_resultados->fijar(coincidencias(), m_seleccion);
+    QToolButton *asignar = boton(QStringLiteral("emp.org.asignar"));
+    const std::optional<MiembroDirectorioEmp> sel = m_zi.directorio().por(m_seleccion);
+    const bool admin = m_zi.soyAdmin();
+    asignar->setEnabled(admin && sel.has_value());
+    asignar->setToolTip(!admin ? QStringLiteral("Solo un administrador fija la estructura")
+                               : QStringLiteral("Asignar puesto y jefe de ") + (sel ? sel->nombre : QStringLiteral("la persona seleccionada")));
+    colocarSuperposiciones();
+}
+
 void EmpOrganigramaVista::seleccionar(const QString &uid)
 {
     m_seleccion = uid;
     const QModelIndex i = buscarUid(m_modelo, {}, uid);
-    if (i.isValid()) {
+    if (i.isValid() && m_arbol->currentIndex() != i) {
         m_arbol->setCurrentIndex(i);
         m_arbol->scrollTo(i);
     }
+    refrescarMarcas();
     mostrarFicha();
+}
+
+void EmpOrganigramaVista::irA(const QString &uid)
+{
+    seleccionar(uid);
+    const DisposicionOrg &d = disposicion();
+    if (const auto it = d.centros.constFind(uid); it != d.centros.cend())
+        m_lienzo->centrarEn(*it, true);
+}
+
+void EmpOrganigramaVista::fijarVista(int vista)
+{
+    m_vista = vista;
+    boton(vista == 1 ? QStringLiteral("emp.org.vista.area") : QStringLiteral("emp.org.vista.jerarquia"))->setChecked(true);
+    reconstruir();
+}
+
+void EmpOrganigramaVista::irAMiPosicion()
+{
+    m_busqueda->clear();
+    irA(m_zi.miUid());
 }
 
 void EmpOrganigramaVista::buscar(const QString &texto)
 {
-    if (texto.trimmed().isEmpty())
+    // The first match is chosen as the text is typed; the others are listed.
+    const auto esLaSeleccion = [this](const MiembroDirectorioEmp &m) { return m.id == m_seleccion; };
+    if (!texto.isEmpty() && !coincidencias().isEmpty() && std::none_of(coincidencias().cbegin(), coincidencias().cend(), esLaSeleccion)) {
+        irA(coincidencias().first().id);
         return;
-    for (const MiembroDirectorioEmp &m : OrdenesEmp::ordenarOrg(m_zi.directorio().activos()))
-        for (const QString *t : {&m.nombre, &m.puesto, &m.area})
-            if (t->contains(texto.trimmed(), Qt::CaseInsensitive)) {
-                seleccionar(m.id);
-                return;
-            }
+    }
+    refrescarMarcas();
 }
 
 void EmpOrganigramaVista::mostrarFicha()
@@ -168,15 +412,188 @@ void EmpOrganigramaVista::mostrarFicha()
     }
     AccionesMiembro acc;
     acc.onIr = [this](const QString &uid) { seleccionar(uid); };
-    acc.onEditarMio = [this] {
-        auto *h = new HojaEditarMiPerfil(m_zi, this);
-        h->setAttribute(Qt::WA_DeleteOnClose);
-        h->open();
+    acc.onEditarMio = [this] { abrirHoja(new HojaEditarMiPerfil(m_zi, this)); };
+    acc.onAsignarTarea = [this, m = *m] {
+        if (QDialog *h = HojasMiembroEmp::asignarTarea(m_zi, m, this))
+            abrirHoja(h);
     };
-    // The administrator's actions are the directory's; the chart shows who is where.
+    // The administrator's changes go through the person's menu on the board.
     m_ficha = new DetalleMiembroView(*m, m->id == m_zi.miUid(), false, m_zi.empresa().info().nombre,
                                      m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
                                      m_zi.catalogo().por(m->puestoId), std::move(acc), m_detalle);
     m_detalle->addWidget(m_ficha);
     m_detalle->setCurrentWidget(m_ficha);
+}
+
+void EmpOrganigramaVista::abrirHoja(QDialog *h)
+{
+    if (!h)
+        return;
+    delete m_hoja;
+    m_hoja = h;
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    h->open();
+}
+
+void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m)
+{
+    connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered, this,
+            [this, id = m.id] { seleccionar(id); });
+    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
+        menu.addSection(b->mensaje());
+        entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"))->setEnabled(false);
+    } else {
+        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
+        t->setEnabled(m.activo);
+        connect(t, &QAction::triggered, this, [this, m] { abrirHoja(HojasMiembroEmp::asignarTarea(m_zi, m, this)); });
+    }
+    if (m_zi.soyAdmin()) {
+        connect(entrada(menu, QStringLiteral("Asignar puesto y jefe"), QStringLiteral("briefcase.fill")), &QAction::triggered, this,
+                [this, m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, m, this)); });
+        connect(entrada(menu, QStringLiteral("Editar perfil"), QStringLiteral("pencil")), &QAction::triggered, this,
+                [this, m] { abrirHoja(HojasMiembroEmp::editarPerfilDe(m_zi, m, this)); });
+        if (m.id != m_zi.miUid())
+            connect(entrada(menu, QStringLiteral("Dar de baja"), QStringLiteral("person.crop.circle.badge.minus")), &QAction::triggered,
+                    this, [this, m] { pedirBaja(m); });
+    }
+    menu.addSeparator();
+    connect(entrada(menu, QStringLiteral("Copiar nombre"), QStringLiteral("doc.on.doc")), &QAction::triggered, this,
+            [n = m.nombre] { MenusDirectorio::copiar(n); });
+    if (!m.email.isEmpty())
+        connect(entrada(menu, QStringLiteral("Enviar correo"), QStringLiteral("paperplane")), &QAction::triggered, this,
+                [this, e = m.email] { DetalleMiembroView::abrirURLExterna(QStringLiteral("mailto:") + e, this); });
+}
+
+void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
+{
+    if (!m_zi.soyAdmin() || m.id == m_zi.miUid())
+        return;
+    auto *c = new QMessageBox(this);
+    c->setObjectName(QStringLiteral("emp.org.confirmarBaja"));
+    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
+    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
+    c->setInformativeText(m.nombre + (m.activo ? QStringLiteral(" sale del organigrama y del directorio: se libera su puesto y su equipo "
+                                                                "queda sin jefe hasta que lo reasignes.")
+                                               : QStringLiteral(" vuelve al equipo SIN puesto: hay que reasignárselo.")));
+    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
+                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    c->setAttribute(Qt::WA_DeleteOnClose);
+    connect(c, &QMessageBox::buttonClicked, this, [this, m, si](QAbstractButton *b) {
+        if (b != si)
+            return;
+        if (m_seleccion == m.id)
+            m_seleccion.clear();
+        m_zi.directorio().establecerActivo(m_zi.empresaId(), m, !m.activo, m_zi.soyAdmin());
+        mostrarFicha();
+    });
+    c->open();
+}
+
+void EmpOrganigramaVista::llenarMas(QMenu &menu)
+{
+    QAction *mia = entrada(menu, QStringLiteral("Ir a mi posición"), QStringLiteral("target"));
+    mia->setEnabled(m_zi.directorio().por(m_zi.miUid()).has_value());
+    connect(mia, &QAction::triggered, this, &EmpOrganigramaVista::irAMiPosicion);
+    connect(entrada(menu, QStringLiteral("Ajustar a la ventana"), QStringLiteral("arrow.up.left.and.arrow.down.right")), &QAction::triggered, m_lienzo,
+            &LienzoOrg::ajustar);
+    menu.addSeparator();
+    connect(entrada(menu, QStringLiteral("Copiar como texto"), QStringLiteral("doc.on.doc")), &QAction::triggered, this,
+            &EmpOrganigramaVista::copiarTexto);
+    connect(entrada(menu, QStringLiteral("Copiar como imagen"), QStringLiteral("photo")), &QAction::triggered, this,
+            &EmpOrganigramaVista::copiarImagen);
+    // The share entries draw the picture only when one is chosen.
+    QMenu *compartir = menu.addMenu(TaIconos::icono(QStringLiteral("square.and.arrow.up"), TaColor::etiqueta().actual(), 16),
+                                    QStringLiteral("Compartir como imagen…"));
+    compartir->setObjectName(QStringLiteral("emp.org.compartir"));
+    TaCompartible muestra;
+    muestra.extension = QStringLiteral("png");
+    muestra.imagen = QImage(1, 1, QImage::Format_ARGB32);
+    muestra.bytes = QByteArray(1, '\0');
+    muestra.correo = false;
+    for (const TaMenuCompartir::Entrada &e : TaMenuCompartir::entradas(muestra)) {
+        QAction *a = entrada(*compartir, e.texto, e.simbolo);
+        connect(a, &QAction::triggered, this, [this, id = e.id] {
+            conImagen([this, id](const QImage &img) {
+                TaCompartible c;
+                c.asunto = ExportarOrg::nombreArchivo(m_zi.empresa().info().nombre);
+                c.texto = c.asunto;
+                c.extension = QStringLiteral("png");
+                c.imagen = img;
+                c.bytes = ExportarOrg::png(img);
+                c.correo = false;
+                c.avisoGuardar = QStringLiteral("No se pudo guardar el organigrama");
+                TaMenuCompartir::hacer(id, c, this);
+            });
+        });
+    }
+}
+
+QString EmpOrganigramaVista::textoOrganigrama() const { return ExportarOrg::texto(construirArbolOrg(m_zi.directorio().miembros())); }
+
+void EmpOrganigramaVista::copiarTexto() { MenusDirectorio::copiar(textoOrganigrama()); }
+
+void EmpOrganigramaVista::copiarImagen()
+{
+    conImagen([](const QImage &img) {
+        QClipboard *c = QGuiApplication::clipboard();
+        c->clear();
+        c->setImage(img);
+    });
+}
+
+void EmpOrganigramaVista::conImagen(std::function<void(const QImage &)> hacer)
+{
+    disposicion();
+    const std::shared_ptr<const DisposicionOrg> d = m_memo.valor.value_or(nullptr);
+    if (!d || d->nodos.isEmpty())
+        return;
+    auto *w = new QFutureWatcher<QImage>(this);
+    connect(w, &QFutureWatcher<QImage>::finished, this, [this, w, hacer = std::move(hacer)] {
+        const QImage img = w->result();
+        w->deleteLater();
+        if (alDibujar)
+            alDibujar(img);
+        if (!img.isNull())
+            hacer(img);
+    });
+    w->setFuture(ExportarOrg::imagen(d, EstiloOrg::resolver(*d, &m_zi.catalogo(), m_lienzo->oscuro())));
+}
+
+void EmpOrganigramaVista::colocarSuperposiciones()
+{
+    if (!m_paginaTablero)
+        return;
+    const QRect r = m_paginaTablero->rect();
+    int y = 12;
+    if (m_aviso->isVisibleTo(m_paginaTablero)) {
+        m_aviso->adjustSize();
+        m_aviso->move(12, y);
+        m_aviso->raise();
+        y += m_aviso->height() + 6;
+    }
+    if (m_resultados->isVisibleTo(m_paginaTablero)) {
+        m_resultados->adjustSize();
+        m_resultados->move(12, y);
+        m_resultados->raise();
+    }
+    m_controles->adjustSize();
+    m_controles->move(r.width() - m_controles->width() - 12 - 14, r.height() - m_controles->height() - 12 - 14);
+    m_controles->raise();
+    QWidget *leyenda = m_botonZoom->parentWidget();
+    // The hint goes when it does not fit; the zoom menu stays.
+    m_pista->setVisible(true);
+    leyenda->adjustSize();
+    if (leyenda->width() > r.width() - m_controles->width() - 24 - 52 - 14)
+        m_pista->setVisible(false);
+    leyenda->adjustSize();
+    leyenda->move(12, r.height() - leyenda->height() - 12 - 14);
+    leyenda->raise();
+}
+
+bool EmpOrganigramaVista::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_paginaTablero && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        colocarSuperposiciones();
+    return QWidget::eventFilter(o, e);
 }

@@ -1,16 +1,33 @@
 #pragma once
-// "Organigrama" in Mi Empresa, as an outline: the reporting lines of the active members (ArbolOrg)
-// in a tree, every level open, each row the member's name and position; the notice when nobody
-// has a boss yet; a search that selects the first member whose name, position or area holds the
-// text; the selected member's card beside it, whose boss and team links move the selection. It
-// follows the directory live. GUI thread only.
+// "Organigrama" in Mi Empresa: the company's reporting lines painted on a board (LienzoOrg) that
+// pans, zooms and fits itself to the window once per new layout, by boss or by area ("Jerarquía"
+// / "Por área"), with the layout's notice, a search that dims whoever it leaves out and lists the
+// matches (a row centres on its member; Esc clears it), the round zoom buttons and the zoom menu,
+// a menu per person (profile, task, position and boss, profile edit and deactivation for an
+// administrator, copy the name, mail), the actions menu (my position, fit, copy as text or as a
+// picture, share the picture) and the selected member's card beside it. "Esquema" shows the same
+// lines as an outline. The layout is computed only when the directory, the catalogue or the view
+// changes. It follows the directory live. GUI thread only.
+#include "company/DirectorioEmpresaStore.h"
+#include "company/DisposicionOrg.h"
+#include "company/EmpMemo.h"
+#include "company/vistas/directorio/SuperposicionesOrg.h"
+
+#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class DetalleMiembroView;
+class LienzoOrg;
+class QDialog;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
+class QToolButton;
 class QTreeView;
 class TaNoDisponible;
 class ZiRoridirModelo;
@@ -22,26 +39,68 @@ public:
 
     QTreeView *arbol() const { return m_arbol; }
     QStandardItemModel *modeloArbol() const { return m_modelo; }
-    QLabel *aviso() const { return m_aviso; }
+    ChipAvisoOrg *aviso() const { return m_aviso; }
     QLabel *subtitulo() const { return m_subtitulo; }
     QLineEdit *busqueda() const { return m_busqueda; }
     DetalleMiembroView *ficha() const { return m_ficha; }
+    LienzoOrg *lienzo() const { return m_lienzo; }
+    PanelResultadosOrg *resultados() const { return m_resultados; }
+    QToolButton *boton(const QString &nombre) const;   // by object name
+    QDialog *hoja() const { return m_hoja; }
     QString seleccion() const { return m_seleccion; }
+    int vista() const { return m_vista; }
+    const DisposicionOrg &disposicion();
+    int recalculosDisposicion() const { return m_memo.recalculos; }
+    // The matches of the search, in chart order (none without a search).
+    const QList<MiembroDirectorioEmp> &coincidencias();
+
     void seleccionar(const QString &uid);
+    // A selection that brings its member into view.
+    void irA(const QString &uid);
+    void fijarVista(int vista);
+    void irAMiPosicion();
+    void copiarTexto();
+    void copiarImagen();
+    QString textoOrganigrama() const;
+    void llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m);
+    void llenarMas(QMenu &menu);
+    // Called with the picture each time one is drawn (tests).
+    std::function<void(const QImage &)> alDibujar;
 
 private:
     void reconstruir();
+    void refrescarMarcas();
     void buscar(const QString &texto);
     void mostrarFicha();
+    void colocarSuperposiciones();
+    void abrirHoja(QDialog *h);
+    void pedirBaja(const MiembroDirectorioEmp &m);
+    void conImagen(std::function<void(const QImage &)> hacer);
+    bool eventFilter(QObject *o, QEvent *e) override;
 
     ZiRoridirModelo &m_zi;
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
-    QLabel *m_aviso = nullptr;
+    QStackedWidget *m_paginas = nullptr;
+    QWidget *m_paginaTablero = nullptr;
+    LienzoOrg *m_lienzo = nullptr;
+    ChipAvisoOrg *m_aviso = nullptr;
+    PanelResultadosOrg *m_resultados = nullptr;
+    QWidget *m_controles = nullptr;
+    QToolButton *m_botonZoom = nullptr;
+    QLabel *m_pista = nullptr;
+    QList<QToolButton *> m_botones;
     QTreeView *m_arbol = nullptr;
     QStandardItemModel *m_modelo = nullptr;
     QStackedWidget *m_detalle = nullptr;
     TaNoDisponible *m_marcador = nullptr;
+    TaNoDisponible *m_vacio = nullptr;
+    TaNoDisponible *m_espera = nullptr;
     DetalleMiembroView *m_ficha = nullptr;
+    QPointer<QDialog> m_hoja;
     QString m_seleccion;
+    int m_vista = 0;
+    EmpMemo<QString, std::shared_ptr<const DisposicionOrg>> m_memo;
+    EmpMemo<QString, QList<MiembroDirectorioEmp>> m_memoBusqueda;
+    QList<MiembroDirectorioEmp> m_sinBusqueda;
 };

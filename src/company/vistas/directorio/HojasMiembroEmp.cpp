@@ -1,0 +1,40 @@
+#include "company/vistas/directorio/HojasMiembroEmp.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/directorio/HojaAsignarPuesto.h"
+#include "company/vistas/directorio/HojaAsignarTareaEmp.h"
+#include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
+#include "model/TaIdentidad.h"
+#include "permissions/TaAutorizacion.h"
+
+QDialog *HojasMiembroEmp::asignarPuesto(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
+{
+    ZiRoridirModelo *zi = &modelo;
+    const QString empresa = modelo.empresaId();
+    return new HojaAsignarPuesto(
+        m, modelo.catalogo().puestos(), modelo.directorio().activos(), modelo.catalogo().catalogos(),
+        [zi](const QString &id) { return zi->catalogo().turnoDePuesto(id); },
+        [zi, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe, std::optional<QString> turno) {
+            zi->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
+        },
+        padre);
+}
+
+QDialog *HojasMiembroEmp::asignarTarea(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
+{
+    if (!m.activo || TaAutorizacion::compartida().bloqueoDeEncargar(m.id))
+        return nullptr;
+    const DirectorioEmpresaStore &dir = modelo.directorio();
+    return new HojaAsignarTareaEmp(modelo.db(), modelo.empresaId(), modelo.miUid(),
+                                   TaIdentidad::miNombreParaGuardar(dir.nombreDe(modelo.miUid())), m, dir.activos(), padre);
+}
+
+QDialog *HojasMiembroEmp::editarPerfilDe(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
+{
+    ZiRoridirModelo *zi = &modelo;
+    const QString empresa = modelo.empresaId();
+    return new HojaEditarPerfilAjeno(
+        m, m.id == modelo.miUid(),
+        [zi, empresa, uid = m.id](const DatosPerfilAjeno &d) { zi->directorio().guardarPerfilAjeno(empresa, uid, d); }, padre);
+}

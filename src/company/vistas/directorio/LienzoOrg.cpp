@@ -1,0 +1,302 @@
+#include "company/vistas/directorio/LienzoOrg.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaMarcaEmpresa.h"
+#include "theme/TaMovimiento.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+constexpr int kUmbralArrastre = 2;
+constexpr int kPulsacionLargaMs = 350;
+}
+
+LienzoOrg::LienzoOrg(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("emp.org.tablero"));
+    setAccessibleName(QStringLiteral("Tablero del organigrama"));
+    setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::OpenHandCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->grabGesture(Qt::PinchGesture);
+    horizontalScrollBar()->setSingleStep(24);
+    verticalScrollBar()->setSingleStep(24);
+    m_anim = new QVariantAnimation(this);
+    m_anim->setDuration(260);
+    m_anim->setEasingCurve(TaMovimiento::curvaSalida());
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { irA(v.toPointF()); });
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { refrescarEstilo(); });
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, [this] { refrescarEstilo(); });
+    refrescarEstilo();
+}
+
+void LienzoOrg::fijarDisposicion(std::shared_ptr<const DisposicionOrg> d, const CatalogoEmpresaStore *catalogo)
+{
+    m_d = std::move(d);
+    m_catalogo = catalogo;
+    m_marcas.hover = -1;
+    refrescarEstilo();
+    actualizarBarras();
+    encajarSiToca();
+}
+
+void LienzoOrg::fijarMarcas(const QString &seleccion, const QSet<QString> &resaltados, bool hayBusqueda, const QString &miUid)
+{
+    m_marcas.seleccion = seleccion;
+    m_marcas.resaltados = resaltados;
+    m_marcas.hayBusqueda = hayBusqueda;
+    m_marcas.miUid = miUid;
+    viewport()->update();
+}
+
+void LienzoOrg::refrescarEstilo()
+{
+    static const DisposicionOrg vacia;
+    const DisposicionOrg &d = m_d ? *m_d : vacia;
+    m_estilo = EstiloOrg::resolver(d, m_catalogo, TaApariencia::compartida().oscuro());
+    m_trazos = TrazosPintadosOrg::construir(d.trazos, m_estilo.oscuro);
+    viewport()->update();
+}
+
+QPointF LienzoOrg::desplazamiento() const { return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()); }
+
+void LienzoOrg::actualizarBarras()
+{
+    const double w = m_d ? (m_d->ancho + kExtra) * m_zoom : 0;
+    const double h = m_d ? (m_d->alto + kExtra) * m_zoom : 0;
+    const QSize vp = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(w)) - vp.width()));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(h)) - vp.height()));
+    horizontalScrollBar()->setPageStep(vp.width());
+    verticalScrollBar()->setPageStep(vp.height());
+    viewport()->update();
+}
+
+void LienzoOrg::irA(const QPointF &offset)
+{
+    horizontalScrollBar()->setValue(int(std::lround(std::max(0.0, offset.x()))));
+    verticalScrollBar()->setValue(int(std::lround(std::max(0.0, offset.y()))));
+}
+
+void LienzoOrg::escalar(double factor)
+{
+    const double z = m_zoom;
+    const double n = std::min(std::max(factor * z, kZoomMin), kZoomMax);
+    if (std::abs(n - z) <= 0.0001 || viewport()->width() <= 1)
+        return;
+    const QSizeF vp = viewport()->size();
+    const QPointF c((desplazamiento().x() + vp.width() * 0.5) / z, (desplazamiento().y() + vp.height() * 0.5) / z);
+    m_zoom = m_zoomBase = n;
+    actualizarBarras();
+    centrarEn(c);
+    emit zoomCambio(m_zoom);
+}
+
+void LienzoOrg::pellizcar(double factor)
+{
+    m_zoom = std::min(std::max(m_zoomBase * factor, kZoomMin), kZoomMax);
+    actualizarBarras();
+    emit zoomCambio(m_zoom);
+}
+
+void LienzoOrg::centrarEn(const QPointF &punto, bool animado)
+{
+    if (viewport()->width() <= 1)
+        return;
+    const QSizeF vp = viewport()->size();
+    double x = punto.x() * m_zoom - vp.width() * 0.5;
+    double y = punto.y() * m_zoom - vp.height() * 0.5;
+    if (!(x > 0))
+        x = 0;
+    if (!(y > 0))
+        y = 0;
+    m_anim->stop();
+    if (animado && !TaMovimiento::compartido().reducido()) {
+        m_anim->setStartValue(desplazamiento());
+        m_anim->setEndValue(QPointF(x, y));
+        m_anim->start();
+    } else {
+        irA(QPointF(x, y));
+    }
+}
+
+void LienzoOrg::ajustar()
+{
+    const QSizeF vp = viewport()->size();
+    if (!m_d || vp.width() <= 1 || m_d->ancho <= 1 || m_d->alto <= 1)
+        return;
+    double s = std::min(vp.height() / m_d->alto, vp.width() / m_d->ancho);
+    s = std::min(std::max(std::min(s, 1.0), kZoomMin), kZoomMax);
+    m_zoom = m_zoomBase = s;
+    actualizarBarras();
+    centrarEn(QPointF(m_d->ancho * 0.5, m_d->alto * 0.5));
+    emit zoomCambio(m_zoom);
+}
+
+void LienzoOrg::encajarSiToca()
+{
+    // A board not on screen has no size of its own yet.
+    if (!isVisible() || viewport()->width() <= 1 || !m_d || m_d->nodos.isEmpty())
+        return;
+    if (m_hayFirma && m_firmaAjustada == m_d->firma)
+        return;
+    m_firmaAjustada = m_d->firma;
+    m_hayFirma = true;
+    ajustar();
+}
+
+int LienzoOrg::nodoEnVista(const QPoint &p) const
+{
+    if (!m_d)
+        return -1;
+    return m_d->nodoEn((QPointF(p) + desplazamiento()) / m_zoom);
+}
+
+QPoint LienzoOrg::puntoDeVista(const QPointF &tablero) const { return (tablero * m_zoom - desplazamiento()).toPoint(); }
+
+void LienzoOrg::paintEvent(QPaintEvent *ev)
+{
+    QPainter p(viewport());
+    p.fillRect(ev->rect(), m_estilo.lienzo);
+    if (!m_d)
+        return;
+    p.translate(-desplazamiento());
+    p.scale(m_zoom, m_zoom);
+    const QRectF zona = QRectF(QPointF(ev->rect().topLeft()) + desplazamiento(), QSizeF(ev->rect().size())) .adjusted(0, 0, 1, 1);
+    const QRectF tablero(zona.topLeft() / m_zoom, zona.size() / m_zoom);
+    PinturaOrg::rejilla(p, tablero.intersected(QRectF(0, 0, m_d->ancho + kExtra, m_d->alto + kExtra)), m_estilo);
+    PinturaOrg::trazos(p, m_trazos, tablero);
+    PinturaOrg::nodos(p, *m_d, m_estilo, m_marcas, tablero);
+}
+
+void LienzoOrg::resizeEvent(QResizeEvent *ev)
+{
+    QAbstractScrollArea::resizeEvent(ev);
+    actualizarBarras();
+    encajarSiToca();
+}
+
+void LienzoOrg::showEvent(QShowEvent *ev)
+{
+    QAbstractScrollArea::showEvent(ev);
+    actualizarBarras();
+    encajarSiToca();
+}
+
+void LienzoOrg::mousePressEvent(QMouseEvent *ev)
+{
+    if (ev->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mousePressEvent(ev);
+    m_pulsado = ev->position().toPoint();
+    m_pulsadoNodo = nodoEnVista(*m_pulsado);
+    m_arrastrando = false;
+    m_panDesde.reset();
+    m_pulsacion.start();
+}
+
+void LienzoOrg::mouseMoveEvent(QMouseEvent *ev)
+{
+    const QPoint pos = ev->position().toPoint();
+    if (m_pulsado && m_pulsadoNodo < 0) {
+        const QPoint arrastre = pos - *m_pulsado;
+        if (!m_arrastrando && arrastre.manhattanLength() >= kUmbralArrastre)
+            m_arrastrando = true;
+        if (m_arrastrando) {
+            if (!m_panDesde)
+                m_panDesde = desplazamiento();
+            irA(*m_panDesde - QPointF(arrastre));
+        }
+        return;
+    }
+    const int h = nodoEnVista(pos);
+    const int hover = (h >= 0 && m_d && !m_d->nodos[h].esArea()) ? h : -1;
+    if (hover != m_marcas.hover) {
+        m_marcas.hover = hover;
+        viewport()->setCursor(hover >= 0 ? Qt::PointingHandCursor : Qt::OpenHandCursor);
+        if (hover >= 0) {
+            const MiembroDirectorioEmp &m = *m_d->nodos[hover].miembro;
+            viewport()->setToolTip(m.cargo().isEmpty() ? m.nombre : m.nombre + QStringLiteral(" — ") + m.cargo());
+        } else {
+            viewport()->setToolTip(QString());
+        }
+        viewport()->update();
+    }
+}
+
+void LienzoOrg::mouseReleaseEvent(QMouseEvent *ev)
+{
+    if (ev->button() != Qt::LeftButton || !m_pulsado)
+        return QAbstractScrollArea::mouseReleaseEvent(ev);
+    const int n = m_pulsadoNodo;
+    const bool largo = m_pulsacion.isValid() && m_pulsacion.elapsed() >= kPulsacionLargaMs;
+    m_pulsado.reset();
+    m_panDesde.reset();
+    if (m_arrastrando || n < 0 || !m_d || n >= m_d->nodos.size() || m_d->nodos[n].esArea())
+        return;
+    if (nodoEnVista(ev->position().toPoint()) != n)
+        return;
+    if (largo)
+        emit menuPedido(m_d->nodos[n].id, ev->globalPosition().toPoint());
+    else
+        emit seleccionado(m_d->nodos[n].id);
+}
+
+void LienzoOrg::wheelEvent(QWheelEvent *ev)
+{
+    if (ev->modifiers() & Qt::ControlModifier) {
+        const int d = ev->angleDelta().y();
+        if (d != 0)
+            escalar(d > 0 ? 1.25 : 0.8);
+        ev->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(ev);
+}
+
+void LienzoOrg::leaveEvent(QEvent *ev)
+{
+    if (m_marcas.hover >= 0) {
+        m_marcas.hover = -1;
+        viewport()->update();
+    }
+    QAbstractScrollArea::leaveEvent(ev);
+}
+
+void LienzoOrg::contextMenuEvent(QContextMenuEvent *ev)
+{
+    const int n = nodoEnVista(ev->pos());
+    if (n < 0 || !m_d || m_d->nodos[n].esArea())
+        return;
+    emit menuPedido(m_d->nodos[n].id, ev->globalPos());
+}
+
+bool LienzoOrg::viewportEvent(QEvent *ev)
+{
+    if (ev->type() == QEvent::NativeGesture) {
+        auto *g = static_cast<QNativeGestureEvent *>(ev);
+        if (g->gestureType() == Qt::BeginNativeGesture)
+            m_zoomBase = m_zoom;
+        else if (g->gestureType() == Qt::ZoomNativeGesture)
+            pellizcar(m_zoom / m_zoomBase * (1 + g->value()));
+        else if (g->gestureType() == Qt::EndNativeGesture)
+            terminarPellizco();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(ev);
+}
+
+void LienzoOrg::changeEvent(QEvent *ev)
+{
+    if (ev->type() == QEvent::PaletteChange)
+        refrescarEstilo();
+    QAbstractScrollArea::changeEvent(ev);
+}

@@ -1,0 +1,135 @@
+#include "company/vistas/directorio/SuperposicionesOrg.h"
+
+#include "theme/TaAvatarCirculo.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QShortcut>
+#include <QPainter>
+#include <QVBoxLayout>
+
+ChipAvisoOrg::ChipAvisoOrg(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("emp.org.aviso"));
+    setMaximumWidth(420);
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(9, 6, 9, 6);
+    h->setSpacing(6);
+    const QColor naranja = TaColor::textoBadge(TaColor::naranja()).actual();
+    auto *icono = new QLabel(this);
+    icono->setPixmap(TaIconos::icono(QStringLiteral("info.circle.fill"), naranja, 12).pixmap(12, 12));
+    icono->setAlignment(Qt::AlignTop);
+    h->addWidget(icono, 0, Qt::AlignTop);
+    m_texto = new QLabel(this);
+    m_texto->setWordWrap(true);
+    taEstilo(m_texto, TaEstilo::leyenda2, TaColor::textoBadge(TaColor::naranja()));
+    h->addWidget(m_texto, 1);
+    QColor fondo = TaColor::tinte(TaColor::naranja()).actual();
+    setStyleSheet(QStringLiteral("ChipAvisoOrg { background: %1; border-radius: 10px; }").arg(fondo.name(QColor::HexArgb)));
+}
+
+void ChipAvisoOrg::fijar(const QString &texto)
+{
+    // Three lines at most.
+    const QFontMetrics fm(m_texto->font());
+    m_texto->setMaximumHeight(fm.lineSpacing() * 3);
+    m_texto->setText(texto);
+    setVisible(!texto.isEmpty());
+    adjustSize();
+}
+
+QString ChipAvisoOrg::texto() const { return m_texto->text(); }
+
+PanelResultadosOrg::PanelResultadosOrg(QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("emp.org.resultados"));
+    setFixedWidth(250);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *cab = new QHBoxLayout;
+    cab->setContentsMargins(9, 6, 9, 6);
+    cab->setSpacing(6);
+    auto *lupa = new QLabel(this);
+    lupa->setPixmap(TaIconos::icono(QStringLiteral("magnifyingglass"), TaColor::marca().actual(), 12).pixmap(12, 12));
+    cab->addWidget(lupa);
+    m_cuenta = new QLabel(this);
+    taEstilo(m_cuenta, TaEstilo::leyenda2, TaColor::etiqueta2());
+    cab->addWidget(m_cuenta, 1);
+    m_limpiar = new QToolButton(this);
+    m_limpiar->setObjectName(QStringLiteral("emp.org.resultados.limpiar"));
+    m_limpiar->setAutoRaise(true);
+    m_limpiar->setFixedSize(28, 28);
+    m_limpiar->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), TaColor::etiqueta2().actual(), 16));
+    m_limpiar->setToolTip(QStringLiteral("Limpiar la búsqueda (Esc)"));
+    m_limpiar->setAccessibleName(QStringLiteral("Limpiar la búsqueda"));
+    m_limpiar->setCursor(Qt::PointingHandCursor);
+    cab->addWidget(m_limpiar);
+    v->addLayout(cab);
+    m_lista = new QListWidget(this);
+    m_lista->setObjectName(QStringLiteral("emp.org.resultados.lista"));
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_lista->setIconSize(QSize(24, 24));
+    m_lista->setMaximumHeight(240);
+    m_lista->setUniformItemSizes(true);
+    m_lista->setSelectionMode(QAbstractItemView::NoSelection);
+    m_lista->setCursor(Qt::PointingHandCursor);
+    v->addWidget(m_lista);
+    connect(m_limpiar, &QToolButton::clicked, this, &PanelResultadosOrg::limpiado);
+    // Esc clears the search only while the panel is on screen (a hidden widget's shortcut is off).
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PanelResultadosOrg::limpiado, Qt::WindowShortcut);
+    connect(m_lista, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { emit elegido(it->data(Qt::UserRole).toString()); });
+    setStyleSheet(QStringLiteral("PanelResultadosOrg { background: %1; border: 0.5px solid %2; border-radius: 16px; }")
+                      .arg(TaColor::superficie().actual().name(), TaColor::separador().actual().name(QColor::HexArgb)));
+}
+
+void PanelResultadosOrg::fijar(const QList<MiembroDirectorioEmp> &coincidencias, const QString &seleccion)
+{
+    const int n = int(coincidencias.size());
+    m_cuenta->setText(n == 0 ? QStringLiteral("Nadie coincide")
+                             : QString::number(n) + (n == 1 ? QStringLiteral(" coincidencia") : QStringLiteral(" coincidencias")));
+    m_lista->clear();
+    const QColor tinte = TaColor::tinte(TaColor::marca()).actual();
+    for (const MiembroDirectorioEmp &m : coincidencias) {
+        const QString cargo = m.cargo();
+        auto *it = new QListWidgetItem(m.nombreVisible() + (cargo.isEmpty() ? QString() : QLatin1Char('\n') + cargo), m_lista);
+        it->setData(Qt::UserRole, m.id);
+        QPixmap av(48, 48);
+        av.setDevicePixelRatio(2);
+        av.fill(Qt::transparent);
+        {
+            QPainter p(&av);
+            TaDatosAvatar a;
+            a.semilla = m.nombre;
+            a.lado = 24;
+            TaAvatarCirculo::pintarRespaldo(p, QRectF(0, 0, 24, 24), a);
+        }
+        it->setIcon(QIcon(av));
+        if (m.id == seleccion)
+            it->setBackground(tinte);
+    }
+    m_lista->setVisible(n > 0);
+    const int alto = n > 0 ? std::min(240, m_lista->sizeHintForRow(0) * n + 4) : 0;
+    m_lista->setFixedHeight(alto);
+    adjustSize();
+}
+
+QString PanelResultadosOrg::cuenta() const { return m_cuenta->text(); }
+
+QToolButton *botonLienzoOrg(const QString &icono, const QString &ayuda, std::function<void()> accion, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setIcon(TaIconos::icono(icono, TaColor::etiqueta().actual(), 16));
+    b->setToolTip(ayuda);
+    b->setAccessibleName(ayuda);
+    b->setFixedSize(32, 32);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 0.5px solid %2; border-radius: 16px; }")
+                         .arg(TaColor::superficie().actual().name(), TaColor::separador().actual().name(QColor::HexArgb)));
+    QObject::connect(b, &QToolButton::clicked, b, std::move(accion));
+    return b;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What floats over the org chart board: the notice chip and the search results panel at its top
+// left, the round zoom and navigation buttons at its bottom right, and the hint with the zoom
+// menu at its bottom left. They hold no state of their own: the screen fills them from its own.
+// GUI thread only.
+#include "company/DirectorioEmpresaStore.h"
+
+#include <QFrame>
+#include <QToolButton>
+
+#include <functional>
+
+class QLabel;
+class QListWidget;
+class QVBoxLayout;
+
+// The notice of the layout, in the orange of warnings, at most 420 wide and three lines.
+class ChipAvisoOrg : public QFrame {
+    Q_OBJECT
+public:
+    explicit ChipAvisoOrg(QWidget *parent = nullptr);
+    void fijar(const QString &texto);
+    QString texto() const;
+
+private:
+    QLabel *m_texto = nullptr;
+};
+
+// The matches of the search: "Nadie coincide" or "N coincidencia(s)", a clear button (Esc), and
+// one row per match (avatar, name, position), the selected one tinted; a row selects and centres.
+class PanelResultadosOrg : public QFrame {
+    Q_OBJECT
+public:
+    explicit PanelResultadosOrg(QWidget *parent = nullptr);
+    void fijar(const QList<MiembroDirectorioEmp> &coincidencias, const QString &seleccion);
+    QString cuenta() const;
+    QListWidget *lista() const { return m_lista; }
+    QToolButton *limpiar() const { return m_limpiar; }
+
+signals:
+    void elegido(const QString &uid);
+    void limpiado();
+
+private:
+    QLabel *m_cuenta = nullptr;
+    QToolButton *m_limpiar = nullptr;
+    QListWidget *m_lista = nullptr;
+};
+
+// A round glass button of the board, its tooltip also its spoken name.
+QToolButton *botonLienzoOrg(const QString &icono, const QString &ayuda, std::function<void()> accion, QWidget *parent);
