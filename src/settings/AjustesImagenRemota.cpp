@@ -38,6 +38,15 @@ void AjustesImagenRemota::setUrl(const std::optional<QUrl> &url)
     construir();
 }
 
+void AjustesImagenRemota::setCircular(bool circular)
+{
+    if (circular == m_circular)
+        return;
+    m_circular = circular;
+    if (m_url)
+        construir();
+}
+
 void AjustesImagenRemota::construir()
 {
     delete m_imagen.data();   // its request is given up with it
@@ -62,6 +71,7 @@ void AjustesImagenRemota::construir()
     o.modo = TaImagenRemota::Modo::Llenar;
     o.porCaja = true;
     o.tamano = m_tamano;
+    o.circular = m_circular;
     m_imagen = new TaImagenRemota(*m_url, o, avisa, this, m_cache, m_tuberia);
     m_imagen->setGeometry(rect());
     connect(m_imagen, &TaImagenRemota::fallida, this, [this, capas] {

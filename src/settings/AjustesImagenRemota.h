@@ -31,6 +31,9 @@ public:
     std::optional<QUrl> url() const { return m_url; }
     // Another address: the loading view again until its own load ends.
     void setUrl(const std::optional<QUrl> &url);
+    // The picture clipped to the circle inscribed in the place (an avatar); off by default.
+    void setCircular(bool circular);
+    bool circular() const { return m_circular; }
 
     // What shows now.
     bool muestraRespaldo() const;
@@ -51,6 +54,7 @@ private:
     Fabrica m_cargando;
     TaCacheImagenes *m_cache;
     TaTuberiaImagen *m_tuberia;
+    bool m_circular = false;
     QPointer<TaImagenRemota> m_imagen;
     QPointer<QWidget> m_vistaRespaldo;   // the fallback when shown
     QPointer<QWidget> m_vistaCargando;   // the loading view when shown
