@@ -64,6 +64,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("miIdentidad"), &Funciones::miIdentidad},
         {QStringLiteral("guardarIdentidad"), &Funciones::guardarIdentidad},
         {QStringLiteral("handleDisponible"), &Funciones::handleDisponible},
+        {QStringLiteral("reclamarHandle"), &Funciones::reclamarHandle},
         {QStringLiteral("crearEspacioPersonal"), &Funciones::crearEspacioPersonal},
         {QStringLiteral("unirseAEmpresa"), &Funciones::unirseAEmpresa},
         {QStringLiteral("leerInvitacionCorreo"), &Funciones::leerInvitacionCorreo},

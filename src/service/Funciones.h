@@ -93,6 +93,7 @@ private:
     nlohmann::json miIdentidad(const Contexto &c);
     nlohmann::json guardarIdentidad(const Contexto &c);
     nlohmann::json handleDisponible(const Contexto &c);
+    nlohmann::json reclamarHandle(const Contexto &c);
     // Membership (FuncionesMembresia.cpp).
     nlohmann::json crearEspacioPersonal(const Contexto &c);
     nlohmann::json unirseAEmpresa(const Contexto &c);
@@ -147,8 +148,12 @@ private:
     // Adds `uid` to company `empresaId` (member document and membership list)
     // and drops a pending invitation of that company. Gives the company's name.
     std::string agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m);
-    // Takes handle `h` for `uid` in one transaction; false when someone else has it.
-    bool tomarHandle(const std::string &uid, const std::string &h);
+    // Takes handle `h` for `uid` in one transaction, releasing the one held before; refused
+    // (Pronto) within 30 days of a stamped change. `sellar`: a change of a handle already held is
+    // stamped (reclamarHandle).
+    enum class TomaHandle { Tomado, Ocupado, Pronto };
+    TomaHandle tomarHandle(const std::string &uid, const std::string &h, bool sellar = false);
+    nlohmann::json guardarIdentidadCon(const Contexto &c, bool sellar);
     std::vector<std::string> sugerenciasHandle(const std::string &base, const std::string &nombre, const std::string &uid);
 
     // Store access that turns failures into UNAVAILABLE replies.

@@ -1,7 +1,10 @@
-// miIdentidad, guardarIdentidad and handleDisponible: the signed-in user's own
-// name and @handle. Handles are unique across people and companies: each one
-// taken is a document `handles/{h}` naming its owner, and `usuariosHandles/{uid}`
-// says which one a person holds.
+// miIdentidad, guardarIdentidad, handleDisponible and reclamarHandle: the signed-in
+// user's own name and @handle. Handles are unique across people and companies: each
+// one taken is a document `handles/{h}` naming its owner, and `usuariosHandles/{uid}`
+// says which one a person holds. A held handle changes through reclamarHandle at most
+// once every 30 days: the handle such a change took carries `cambiadoEn` (written by the
+// server alone), which guardarIdentidad honours too.
+#include "platform/db/Timestamp.h"
 #include "service/Cuentas.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
@@ -18,6 +21,8 @@ namespace {
 
 const char *const kTextoFormato = "De 3 a 30 caracteres: letras, números, punto o guion bajo.";
 const char *const kTextoOcupado = "Ese @ ya está en uso.";
+const char *const kTextoPronto = "Solo puedes cambiar tu @ una vez cada 30 días.";
+constexpr qint64 kEntreCambiosMs = 30LL * 24 * 60 * 60 * 1000;
 
 // A name turned into handle material: accents dropped, words joined by ".".
 std::string baseDeNombre(const std::string &nombre)
@@ -52,29 +57,51 @@ std::string Funciones::handleDe(const std::string &uid)
     return texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == uid ? h : std::string();
 }
 
-bool Funciones::tomarHandle(const std::string &uid, const std::string &h)
+Funciones::TomaHandle Funciones::tomarHandle(const std::string &uid, const std::string &h, bool sellar)
 {
-    bool tomado = true;
+    // The records the server keeps of the handles this person holds: his own `usuariosHandles`
+    // document may say anything (or nothing), these he cannot write.
+    std::vector<std::string> suyos;
+    for (const db::Document &d : consultar(db::Query(*db::Path::parse("handles"))
+                                               .where(db::FieldPath::field("uid"), db::Operator::Equal, db::Value(uid))))
+        if (std::string(d.id()) != h)
+            suyos.emplace_back(d.id());
+    TomaHandle toma = TomaHandle::Tomado;
+    const qint64 ahora = m_cuentas.ahoraMs();
     transaccion([&](TransaccionFunciones &t) {
-        tomado = true;
+        toma = TomaHandle::Tomado;
         auto dueno = t.leer("handles/" + h);
         if (dueno && !(texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == uid)) {
-            tomado = false;
+            toma = TomaHandle::Ocupado;
             return;
         }
         auto mio = t.leer("usuariosHandles/" + uid);
         const std::string anterior = texto(mio, "handle");
         if (anterior == h && dueno)
             return; // nothing to change
-        if (!anterior.empty() && anterior != h) {
-            auto viejo = t.leer("handles/" + anterior);
-            if (texto(viejo, "uid") == uid && texto(viejo, "tipo") == "usuario")
-                t.borrar("handles/" + anterior);
+        std::vector<std::string> soltar = suyos;
+        if (!anterior.empty() && anterior != h && std::find(soltar.begin(), soltar.end(), anterior) == soltar.end())
+            soltar.push_back(anterior);
+        bool cambia = !anterior.empty() && anterior != h;
+        for (const std::string &viejo : soltar) {
+            auto doc = t.leer("handles/" + viejo);
+            if (!(texto(doc, "uid") == uid && texto(doc, "tipo") == "usuario"))
+                continue;
+            const db::Value *cambio = doc->get(std::string_view("cambiadoEn"));
+            if (cambio && cambio->isTimestamp() && ahora - cambio->timestampValue().toMillis() < kEntreCambiosMs) {
+                toma = TomaHandle::Pronto;
+                return;
+            }
+            t.borrar("handles/" + viejo);
+            cambia = true;
         }
-        t.fusionar("handles/" + h, db::Value::map({{"tipo", "usuario"}, {"uid", uid}}), {db::FieldPath{"ts"}});
+        db::MapEntries campos{{"tipo", "usuario"}, {"uid", uid}};
+        if (cambia && sellar) // the first handle a person takes is no change
+            campos.emplace_back("cambiadoEn", db::Timestamp::fromMillis(ahora));
+        t.fusionar("handles/" + h, db::Value(std::move(campos)), {db::FieldPath{"ts"}});
         t.fusionar("usuariosHandles/" + uid, db::Value::map({{"handle", h}}), {db::FieldPath{"ts"}});
     });
-    return tomado;
+    return toma;
 }
 
 std::vector<std::string> Funciones::sugerenciasHandle(const std::string &base, const std::string &nombre,
@@ -132,6 +159,11 @@ json Funciones::miIdentidad(const Contexto &c)
 
 json Funciones::guardarIdentidad(const Contexto &c)
 {
+    return guardarIdentidadCon(c, false);
+}
+
+json Funciones::guardarIdentidadCon(const Contexto &c, bool sellar)
+{
     const std::string uid = c.exigirUid();
     if (!m_cuentas.usuario(uid))
         throw fallo("UNAUTHENTICATED", "Inicia sesión otra vez.");
@@ -150,8 +182,11 @@ json Funciones::guardarIdentidad(const Contexto &c)
                                                : std::nullopt;
         if (!h)
             throw fallo("INVALID_ARGUMENT", kTextoFormato, {{"campo", "handle"}, {"motivo", "formato"}});
-        if (reglas::handleReservado(*h) || !tomarHandle(uid, *h))
+        const TomaHandle toma = reglas::handleReservado(*h) ? TomaHandle::Ocupado : tomarHandle(uid, *h, sellar);
+        if (toma == TomaHandle::Ocupado)
             throw fallo("ALREADY_EXISTS", kTextoOcupado, {{"campo", "handle"}, {"motivo", "ocupado"}});
+        if (toma == TomaHandle::Pronto)
+            throw fallo("FAILED_PRECONDITION", kTextoPronto, {{"campo", "handle"}, {"motivo", "pronto"}});
         handle = *h;
     }
     if (nombre)
@@ -190,6 +225,18 @@ json Funciones::handleDisponible(const Contexto &c)
     if (!dueno || (!c.uid.empty() && texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == c.uid))
         return {{"libre", true}, {"mensaje", ""}, {"sugerencias", json::array()}};
     return {{"libre", false}, {"mensaje", kTextoOcupado}, {"sugerencias", sugerenciasHandle(*h, nombre, c.uid)}};
+}
+
+json Funciones::reclamarHandle(const Contexto &c)
+{
+    c.exigirUid();
+    // Only a person's own handle is claimed here (a company's goes with the company).
+    if (presente(c.datos, "tipo") && texto(c.datos, "tipo") != "usuario")
+        throw fallo("INVALID_ARGUMENT", "Ese tipo de @ no se puede reclamar aquí.", {{"campo", "tipo"}});
+    if (!presente(c.datos, "handle"))
+        throw fallo("INVALID_ARGUMENT", kTextoFormato, {{"campo", "handle"}, {"motivo", "formato"}});
+    const json datos = {{"handle", c.datos["handle"]}};
+    return guardarIdentidadCon(Contexto{c.llamada, c.uid, datos}, true);
 }
 
 } // namespace service

@@ -2,18 +2,22 @@
 
 #include "settings/AjustesStore.h"
 
-#include "gate/TaIdentidadNube.h"
+#include "gate/AjustesCallable.h"
 #include "gate/TaPieHandle.h"
 #include "theme/TaBotonProminente.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaSimbolo.h"
 
 #include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, AjustesCanal canal, QWidget *parent, TaConsultaHandle consulta, Reloj &reloj)
-    : PuertaHoja(QStringLiteral("Cambiar tu @"), QStringLiteral("Cancelar"), TaHoja::chica, QSize(420, 240), parent), m_store(&store),
+    : PuertaHoja(QStringLiteral("Cambiar @usuario"), QStringLiteral("Cancelar"), TaHoja::chica, QSize(420, 240), parent), m_store(&store),
       m_canal(canal)
 {
     setObjectName(QStringLiteral("AjustesHojaHandle"));
@@ -21,16 +25,18 @@ AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, AjustesCanal canal, QW
         consulta = [canal](QString h, QString n) { return TaHandleAPI::disponible(canal, std::move(h), std::move(n)); };
     m_comprobador = new TaComprobadorHandle(std::move(consulta), reloj, this);
 
+    formulario()->addWidget(puertaTexto(
+        QStringLiteral("Es tu identificador público, único en Tandelo. Solo puedes cambiarlo cada 30 días."),
+        TaEstilo::nota, TaColor::etiqueta2()));
     auto *seccion = new PuertaSeccion(QStringLiteral("Tu nuevo @"));
     auto *fila = new QWidget;
     auto *h = new QHBoxLayout(fila);
     h->setContentsMargins(14, 8, 14, 8);
     h->setSpacing(6);
-    h->addWidget(new TaSimbolo(QStringLiteral("at"), 13, TaColor::etiqueta2(), fila), 0, Qt::AlignVCenter);
-    m_campo = new QLineEdit(store.miHandle(), fila);
+    m_campo = new QLineEdit(formaMostrada(store.miHandle()), fila);
     m_campo->setObjectName(QStringLiteral("campoHandle"));
     m_campo->setAccessibleName(QStringLiteral("Tu nuevo @"));
-    m_campo->setPlaceholderText(QStringLiteral("tu.usuario"));
+    m_campo->setPlaceholderText(QStringLiteral("@usuario"));
     m_campo->setFrame(false);
     m_campo->setInputMethodHints(Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
     taEstilo(m_campo, TaEstilo::cuerpo);
@@ -39,6 +45,9 @@ AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, AjustesCanal canal, QW
     m_pie = new TaPieHandle;
     seccion->pie()->addWidget(m_pie);
     formulario()->addWidget(seccion);
+    m_seccionError = puertaSeccionError(TaEstilo::nota, m_textoError);
+    m_textoError->setObjectName(QStringLiteral("errorHandle"));
+    formulario()->addWidget(m_seccionError);
 
     auto *boton = new PuertaSeccion({}, false);
     m_guardar = new TaBotonProminente(QStringLiteral("Guardar"));
@@ -47,7 +56,14 @@ AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, AjustesCanal canal, QW
     formulario()->addWidget(boton);
     setPrincipal(m_guardar);
 
-    connect(m_campo, &QLineEdit::textEdited, this, [this](const QString &t) {
+    connect(m_campo, &QLineEdit::textEdited, this, [this](const QString &escrito) {
+        const QString t = formaMostrada(escrito);
+        if (t != escrito) {
+            const int cursor = m_campo->cursorPosition() + int(t.size() - escrito.size());
+            m_campo->setText(t);
+            m_campo->setCursorPosition(std::clamp(cursor, 1, int(t.size())));
+        }
+        errorAlGuardar(QString());
         m_comprobador->setTexto(t);
         m_comprobador->comprobar(QString());   // one look-up after the pause
         refrescar();
@@ -57,6 +73,24 @@ AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, AjustesCanal canal, QW
     m_comprobador->setTexto(m_campo->text());
     refrescar();
     terminar();
+}
+
+QString AjustesHojaHandle::formaMostrada(const QString &texto)
+{
+    QString resto = texto;
+    resto.remove(QLatin1Char('@'));
+    return QLatin1Char('@') + resto.toLower();
+}
+
+QString AjustesHojaHandle::errorGuardar() const
+{
+    return m_seccionError->isHidden() ? QString() : m_textoError->text();
+}
+
+void AjustesHojaHandle::errorAlGuardar(const QString &texto)
+{
+    m_textoError->setText(texto);
+    m_seccionError->setVisible(!texto.isEmpty());
 }
 
 bool AjustesHojaHandle::sePuedeGuardar() const
@@ -83,20 +117,27 @@ void AjustesHojaHandle::guardarAhora()
     m_guardando = true;
     setOcupada(true);
     refrescar();
-    [](QPointer<AjustesHojaHandle> yo, AjustesCanal canal, QString handle) -> QCoro::Task<> {
-        TaIdentidadNube nube(canal);
-        const TaIdentidadResultado<TaIdentidad::Guardado> r = co_await nube.guardarIdentidad(std::nullopt, handle);
-        if (!yo)
-            co_return;
-        yo->m_guardando = false;
-        yo->setOcupada(false);
-        if (const auto *error = std::get_if<TaIdentidadError>(&r)) {
-            yo->m_comprobador->marcarNoDisponible(error->mensaje);
+    errorAlGuardar(QString());
+    // The store outlives the sheet: a save that ends after the sheet closed still reloads it.
+    [](QPointer<AjustesHojaHandle> yo, QPointer<AjustesStore> store, AjustesCanal canal, QString handle) -> QCoro::Task<> {
+        QJsonObject datos;
+        datos.insert(QLatin1String("handle"), QLatin1Char('@') + handle);
+        datos.insert(QLatin1String("tipo"), QLatin1String("usuario"));
+        const AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal, QLatin1String("reclamarHandle"), datos);
+        if (const auto *fallo = std::get_if<AjustesFallo>(&r)) {
+            if (!yo)
+                co_return;
+            yo->m_guardando = false;
+            yo->setOcupada(false);
+            yo->errorAlGuardar(fallo->descripcion());
             yo->refrescar();
             co_return;
         }
-        if (yo->m_store)
-            yo->m_store->recargarHandle();
-        yo->accept();
-    }(QPointer<AjustesHojaHandle>(this), m_canal, handle);
+        if (store) {
+            store->recargarHandle();
+            store->setAviso(QString::fromUtf8("Tu @usuario quedó actualizado"));
+        }
+        if (yo)
+            yo->accept();
+    }(QPointer<AjustesHojaHandle>(this), m_store, m_canal, handle);
 }

@@ -1,12 +1,15 @@
 #pragma once
-// The sheet that changes the signed-in user's @: the field, its live check (one look-up after the
-// pause, TaComprobadorHandle), and "Guardar", which stores it through the identity service
-// ("guardarIdentidad"); a refusal stays in the sheet under the field, a success reloads the settings
-// store's @ and closes the sheet. GUI thread only.
+// The sheet that changes the signed-in user's @: the field, kept in its shown form ("@" and the
+// rest in lower case, no other "@"), its live check (one look-up after the pause,
+// TaComprobadorHandle), and "Guardar", which claims it through the service ("reclamarHandle":
+// at most one change every 30 days); a refusal stays in the sheet under the field with "Guardar"
+// still enabled, a success reloads the settings store's @, says "Tu @usuario quedó actualizado"
+// and closes the sheet. GUI thread only.
 #include "gate/PuertaHoja.h"
 #include "gate/TaHandle.h"
 
 class AjustesStore;
+class QLabel;
 class QLineEdit;
 class TaBotonProminente;
 class TaPieHandle;
@@ -25,14 +28,21 @@ public:
     // The @ can be saved: well formed, free or not yet known, and not the current one.
     bool sePuedeGuardar() const;
     void guardarAhora();
+    // The last refused save's text; empty when none.
+    QString errorGuardar() const;
+    // The field's shown form of a typed text: "@" and the rest lower-cased without any "@".
+    static QString formaMostrada(const QString &texto);
 
 private:
     void refrescar();
+    void errorAlGuardar(const QString &texto);
     QPointer<AjustesStore> m_store;
     AjustesCanal m_canal;
     QLineEdit *m_campo;
     TaPieHandle *m_pie;
     TaBotonProminente *m_guardar;
     TaComprobadorHandle *m_comprobador;
+    QWidget *m_seccionError = nullptr;
+    QLabel *m_textoError = nullptr;
     bool m_guardando = false;
 };

@@ -1,3 +1,4 @@
+#include "Ayudas.h"
 #include "FuncionesPrueba.h"
 
 using nlohmann::json;
@@ -116,4 +117,88 @@ TEST(FuncionesIdentidad, LlamadasRechazadasAntesDeEmpezar)
     ASSERT_TRUE(std::holds_alternative<service::ErrorFuncion>(r));
     EXPECT_EQ(std::get<service::ErrorFuncion>(r).estado, "UNAUTHENTICATED") << "a refused token is not anonymous";
     EXPECT_EQ(p.ok("handleDisponible", "no es un objeto")["libre"], false) << "data that is not a map reads as empty";
+}
+
+// Claiming a new @ on a real service, on both stores: the rules of the gate, someone else's @
+// refused, the old one released and the new one in the identity and the member documents; a
+// second change within 30 days refused whatever the person writes into his own documents, and
+// allowed again once 30 days have passed.
+class ReclamarHandleEnServicio : public pruebas::ConDeposito {};
+DEPOSITOS_DE_PRUEBA(ReclamarHandleEnServicio);
+
+TEST_P(ReclamarHandleEnServicio, UnCambioCadaTreintaDias)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const std::string ana = p.alta("ana@x.com");
+    const std::string bea = p.alta("bea@x.com");
+    p.ok("crearEspacioPersonal", json::object(), ana);
+    p.ok("guardarIdentidad", {{"nombre", "Ana Paz"}, {"handle", "ana.paz"}}, ana);
+    p.ok("guardarIdentidad", {{"handle", "bea"}}, bea);
+    const std::string miembro = "empresas/personal_" + ana + "/usuarios/" + ana;
+
+    const struct {
+        const char *caso;
+        json datos;
+        const char *estado;
+        const char *mensaje;
+    } rechazos[] = {
+        {"corto", {{"handle", "@ab"}, {"tipo", "usuario"}}, "INVALID_ARGUMENT",
+         "De 3 a 30 caracteres: letras, números, punto o guion bajo."},
+        {"sin handle", {{"tipo", "usuario"}}, "INVALID_ARGUMENT", "De 3 a 30 caracteres: letras, números, punto o guion bajo."},
+        {"de otra persona", {{"handle", "@Bea"}, {"tipo", "usuario"}}, "ALREADY_EXISTS", "Ese @ ya está en uso."},
+        {"reservado", {{"handle", "@soporte"}, {"tipo", "usuario"}}, "ALREADY_EXISTS", "Ese @ ya está en uso."},
+        {"de una empresa", {{"handle", "@ana.sa"}, {"tipo", "empresa"}}, "INVALID_ARGUMENT",
+         "Ese tipo de @ no se puede reclamar aquí."},
+    };
+    for (const auto &c : rechazos) {
+        const service::ErrorFuncion e = p.error("reclamarHandle", c.datos, ana);
+        EXPECT_EQ(e.estado, c.estado) << c.caso;
+        EXPECT_EQ(e.mensaje.toStdString(), c.mensaje) << c.caso;
+    }
+    EXPECT_EQ(p.error("reclamarHandle", {{"handle", "@nadie"}, {"tipo", "usuario"}}).estado, "UNAUTHENTICATED");
+    EXPECT_EQ(p.texto("usuariosHandles/" + ana, "handle"), "ana.paz") << "a refusal changes nothing";
+
+    // The first change: the old @ free, the new one everywhere.
+    p.ok("reclamarHandle", {{"handle", "@Ana.Norte"}, {"tipo", "usuario"}}, ana);
+    EXPECT_FALSE(p.doc("handles/ana.paz"));
+    EXPECT_EQ(p.texto("handles/ana.norte", "uid"), ana);
+    EXPECT_EQ(p.texto("usuariosHandles/" + ana, "handle"), "ana.norte");
+    EXPECT_EQ(p.texto(miembro, "handle"), "ana.norte");
+    EXPECT_EQ(p.ok("miIdentidad", json::object(), ana)["handle"], "ana.norte");
+    // Claiming the one he holds is no change.
+    p.ok("reclamarHandle", {{"handle", "@ana.norte"}, {"tipo", "usuario"}}, ana);
+
+    // A second change within 30 days is refused, by either function, and writes nothing.
+    const std::string pronto = "Solo puedes cambiar tu @ una vez cada 30 días.";
+    p.cp.reloj.avanzar(29LL * 24 * 3600 * 1000);
+    for (const char *funcion : {"reclamarHandle", "guardarIdentidad"}) {
+        const service::ErrorFuncion e = p.error(funcion, {{"handle", "@ana.sur"}, {"tipo", "usuario"}}, ana);
+        EXPECT_EQ(e.estado, "FAILED_PRECONDITION") << funcion;
+        EXPECT_EQ(e.mensaje.toStdString(), pronto) << funcion;
+    }
+    EXPECT_FALSE(p.doc("handles/ana.sur"));
+    EXPECT_EQ(p.texto(miembro, "handle"), "ana.norte");
+
+    // His own documents do not lift the limit: the stamp is on the server's record, which he may
+    // not write (refused, code 7), and emptying his own @ document only loses him his @.
+    const auto sinSello = ent->confirmarAhora(
+        service::Identidad::usuario(ana),
+        pruebas::lote({pruebas::fijar("handles/ana.norte", db::Value::map({{"tipo", "usuario"}, {"uid", ana}}))}));
+    ASSERT_FALSE(sinSello.ok());
+    EXPECT_EQ(int(sinSello.error().code()), 7);
+    EXPECT_EQ(p.error("reclamarHandle", {{"handle", "@ana.sur"}, {"tipo", "usuario"}}, ana).mensaje.toStdString(), pronto);
+    const auto vacio = ent->confirmarAhora(service::Identidad::usuario(ana),
+                                           pruebas::lote({pruebas::fijar("usuariosHandles/" + ana, db::Value::map({}))}));
+    ASSERT_TRUE(vacio.ok()) << "his own document is his to write";
+    EXPECT_EQ(p.error("reclamarHandle", {{"handle", "@ana.sur"}, {"tipo", "usuario"}}, ana).mensaje.toStdString(), pronto);
+    EXPECT_EQ(p.texto("handles/ana.norte", "uid"), ana);
+
+    // After 30 days, one more change.
+    p.cp.reloj.avanzar(1LL * 24 * 3600 * 1000);
+    p.ok("reclamarHandle", {{"handle", "@ana.sur"}, {"tipo", "usuario"}}, ana);
+    EXPECT_FALSE(p.doc("handles/ana.norte"));
+    EXPECT_EQ(p.texto(miembro, "handle"), "ana.sur");
+    EXPECT_EQ(p.error("reclamarHandle", {{"handle", "@ana.este"}, {"tipo", "usuario"}}, ana).mensaje.toStdString(), pronto);
 }

@@ -334,24 +334,55 @@ TEST_F(PanelCuenta, CambiarElArrobaEnSuHoja)
     QTest::mouseClick(cambiar, Qt::LeftButton);
     AjustesHojaHandle *hoja = nullptr;
     ASSERT_TRUE(esperarQue([&] { return (hoja = pane->findChild<AjustesHojaHandle *>()) != nullptr && hoja->isVisible(); }));
-    EXPECT_EQ(hoja->campo()->text(), QStringLiteral("ana"));
+    EXPECT_EQ(hoja->etiquetaTitulo()->text(), QStringLiteral("Cambiar @usuario"));
+    EXPECT_EQ(hoja->campo()->text(), QStringLiteral("@ana"));
     EXPECT_FALSE(hoja->guardar()->isEnabled());   // the one she has
     struct Caso {
         const char *texto;
+        const char *mostrado;   // the field as it reads once typed
         TaEstadoHandle::Caso caso;
     };
-    const Caso casos[] = {{"a", TaEstadoHandle::Caso::malFormato}, {"beto.x", TaEstadoHandle::Caso::noDisponible},
-                          {"ana.nueva", TaEstadoHandle::Caso::libre}};
+    const Caso casos[] = {{"a", "@a", TaEstadoHandle::Caso::malFormato},
+                          {"beto.x", "@beto.x", TaEstadoHandle::Caso::noDisponible},
+                          {"@@Ana@Nueva", "@ananueva", TaEstadoHandle::Caso::libre},
+                          {"Ana.Nueva", "@ana.nueva", TaEstadoHandle::Caso::libre}};
     for (const Caso &c : casos) {
         hoja->campo()->clear();
         QTest::keyClicks(hoja->campo(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(hoja->campo()->text(), QString::fromUtf8(c.mostrado)) << c.texto;
         ASSERT_TRUE(esperarQue([&] { return hoja->comprobador().estado().caso == c.caso; }, 5000)) << c.texto;
         EXPECT_EQ(hoja->guardar()->isEnabled(), c.caso == TaEstadoHandle::Caso::libre) << c.texto;
     }
+    capturarPng(hoja, QStringLiteral("ajustes-hoja-handle"));
     QPointer<AjustesHojaHandle> viva(hoja);
     QTest::mouseClick(hoja->guardar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return modelo->store().miHandle() == QLatin1String("ana.nueva"); }, 8000));
     ASSERT_TRUE(esperarQue([&] { return !viva || !viva->isVisible(); }));
+    EXPECT_EQ(modelo->store().aviso(), QStringLiteral("Tu @usuario quedó actualizado"));
     ASSERT_TRUE(esperarQue([&] { return pane->cuerpo()->findChild<QLabel *>(QStringLiteral("miHandle")) &&
                                         pane->cuerpo()->findChild<QLabel *>(QStringLiteral("miHandle"))->text() == QStringLiteral("@ana.nueva"); }));
+
+    // A second change the same month: the service's refusal under the field, the sheet open with
+    // what was typed and "Guardar" still there to try again.
+    cambiar = pane->cuerpo()->findChild<QAbstractButton *>(QStringLiteral("cambiarHandle"));   // the pane was built anew
+    ASSERT_TRUE(cambiar && cambiar->isEnabled());
+    QTest::mouseClick(cambiar, Qt::LeftButton);
+    AjustesHojaHandle *otra = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        for (auto *h : pane->findChildren<AjustesHojaHandle *>())
+            if (h != viva.data() && h->isVisible())
+                otra = h;
+        return otra != nullptr;
+    }));
+    EXPECT_EQ(otra->campo()->text(), QStringLiteral("@ana.nueva"));
+    QTest::keyClicks(otra->campo(), QStringLiteral("2"));
+    ASSERT_TRUE(esperarQue([&] { return otra->guardar()->isEnabled(); }, 5000));
+    QTest::mouseClick(otra->guardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !otra->errorGuardar().isEmpty(); }, 8000));
+    EXPECT_EQ(otra->errorGuardar(), QStringLiteral("Solo puedes cambiar tu @ una vez cada 30 días."));
+    EXPECT_TRUE(otra->isVisible());
+    EXPECT_EQ(otra->campo()->text(), QStringLiteral("@ana.nueva2"));
+    EXPECT_TRUE(otra->guardar()->isEnabled());
+    EXPECT_EQ(modelo->store().miHandle(), QStringLiteral("ana.nueva"));
+    capturarPng(otra, QStringLiteral("ajustes-hoja-handle-treinta-dias"));
 }
