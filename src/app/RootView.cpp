@@ -181,7 +181,7 @@ RootView::RootView(QWidget *parent)
                         if (r)
                             r->cerrarSesion();
                     },
-                    sesionAjustes);
+                    sesionAjustes, almacen, cuenta);
             return TaAreaTrabajo::fabricar(sec, p, *base, almacen, cuenta);
         };
         auto *numeros = new TaNumerosRojo;

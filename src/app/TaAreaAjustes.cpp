@@ -5,6 +5,8 @@
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
+#include "media/TaSubidaMedios.h"
+#include "platform/storage/Storage.h"
 
 #include <QSettings>
 
@@ -51,9 +53,17 @@ void TaAreaAjustes::detener()
 }
 
 MainSplit::PantallaArea TaAreaAjustes::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
-                                                std::function<void()> salir, AuthModel *sesion)
+                                                std::function<void()> salir, AuthModel *sesion, storage::Storage *almacen,
+                                                auth::Auth *auth)
 {
     if (s != Seccion::ajustes)
         return {};
-    return (new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana, sesion))->pantalla();
+    auto *area = new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana, sesion);
+    if (almacen) {
+        QPointer<storage::Storage> guardado(almacen);
+        area->modelo().subidas = [guardado, auth]() -> std::shared_ptr<TaSubidaMedios> {
+            return guardado ? std::make_shared<TaSubidaMedios>(*guardado, auth) : nullptr;
+        };
+    }
+    return area->pantalla();
 }

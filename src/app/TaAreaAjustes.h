@@ -15,6 +15,8 @@
 
 class AjustesModelo;
 class AuthModel;
+namespace storage { class Storage; }
+namespace auth { class Auth; }
 
 class TaAreaAjustes : public QObject, public TaModeloArea {
     Q_OBJECT
@@ -31,7 +33,8 @@ public:
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
-                                            std::function<void()> salir, AuthModel *sesion = nullptr);
+                                            std::function<void()> salir, AuthModel *sesion = nullptr,
+                                            storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
 
 private:
     std::unique_ptr<AjustesModelo> m_modelo;

@@ -3,6 +3,8 @@
 #include "settings/AjustesAyudas.h"
 #include "settings/AjustesEstados.h"
 #include "settings/AjustesFormulario.h"
+#include "settings/AjustesAvatar.h"
+#include "settings/AjustesHojaFoto.h"
 #include "settings/AjustesHojaHandle.h"
 #include "settings/AjustesModelo.h"
 
@@ -279,6 +281,13 @@ void AjustesCuentaPane::cambiarHandle()
     hoja->open();
 }
 
+void AjustesCuentaPane::cambiarFoto()
+{
+    auto *hoja = new AjustesHojaFoto(m_modelo.store(), m_modelo.subidas, this);
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    hoja->open();
+}
+
 void AjustesCuentaPane::agregarCorreo()
 {
     AjustesCuentasPuerto *p = m_modelo.cuentas;
@@ -360,6 +369,23 @@ QWidget *AjustesCuentaPane::construir()
     cuenta->agregarFila(ajustesFilaEtiquetada(
         new AjustesEtiqueta(QStringLiteral("at"), AjustesTono::morado(), QStringLiteral("@usuario"), QStringLiteral("Tu identificador público en Tandelo")),
         handle));
+    auto *foto = new QWidget;
+    auto *hf = new QHBoxLayout(foto);
+    hf->setContentsMargins(0, 0, 0, 0);
+    hf->setSpacing(6);
+    AjustesDatosAvatar disco;
+    disco.fotoUrl = s.perfil().fotoUrl;
+    disco.nombre = s.perfil().nombre;
+    disco.lado = 28;
+    hf->addWidget(new AjustesAvatar(disco, foto));
+    auto *cambiarFoto = new PuertaBotonBarra(QStringLiteral("Cambiar…"), foto);
+    cambiarFoto->setObjectName(QStringLiteral("cambiarFoto"));
+    connect(cambiarFoto, &QAbstractButton::clicked, this, &AjustesCuentaPane::cambiarFoto);
+    hf->addWidget(cambiarFoto);
+    cuenta->agregarFila(ajustesFilaEtiquetada(
+        new AjustesEtiqueta(QStringLiteral("camera.fill"), AjustesTono::marca(), QStringLiteral("Foto de perfil"),
+                            QStringLiteral("La ven tus compañeros en esta empresa")),
+        foto));
     cuenta->agregarFila(new AjustesFilaCopiable(QStringLiteral("person.text.rectangle.fill"), AjustesTono::gris(), QStringLiteral("ID de usuario"),
                                                 m_modelo.miUid(), true));
     auto *contrasena = new AjustesFilaAccion(QStringLiteral("lock.rotation"), AjustesTono::naranja(), QStringLiteral("Cambiar contraseña…"),

@@ -77,6 +77,7 @@ public:
     void agregarCorreo();
     // Opens the sheet that changes the @.
     void cambiarHandle();
+    void cambiarFoto();
 
 protected:
     QString firma() const override;

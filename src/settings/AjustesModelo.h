@@ -16,6 +16,7 @@
 #include <QPointer>
 
 class AuthModel;
+class TaSubidaMedios;
 
 #include <functional>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     std::function<void(const QString &empresaId)> onCambiarEspacio;
     // Opens the join sheet (set by the settings sidebar, which keeps its outcome).
     std::function<void()> abrirUnirse;
+    // Makes the upload object the profile photo goes through (none without storage).
+    std::function<std::shared_ptr<TaSubidaMedios>()> subidas;
     // The signed-in session the privacy controls read (set by the app; null: none).
     AuthModel *sesion = nullptr;
     // The service the app talks to, as support asks for it (set by the app).
