@@ -13,6 +13,7 @@
 #include "model/RutasModelo.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaTelefono.h"
 #include "theme/TaDeslizarAcciones.h"
 #include "theme/TaEstilo.h"
 
@@ -46,6 +47,15 @@ QWidget *empresaConAvatar(const QString &nombre, const QString &foto)
 }
 
 } // namespace
+
+std::optional<QString> ajustesRegionTelefono(const QString &numero)
+{
+    const std::optional<TaTelefonoPartes> partes = TaTelefono::descomponer(numero);
+    if (!partes || partes->region.isEmpty())
+        return std::nullopt;
+    static const QLocale espanol(QLocale::Spanish, QLocale::Mexico);
+    return TaTelefono::bandera(partes->region) + QStringLiteral("  ") + TaTelefono::nombre(partes->region, espanol);
+}
 
 // ---- linked phones -----------------------------------------------------------------------------
 
@@ -404,8 +414,12 @@ QWidget *AjustesCuentaPane::construir()
     if (m_vinculos.telefonos().isEmpty())
         telefonos->agregarFila(new AjustesFilaValor(QStringLiteral("phone.fill"), AjustesTono::verde(), QStringLiteral("Mis teléfonos"), std::nullopt,
                                                     m_vinculos.cargado() ? QStringLiteral("Ninguno") : QStringLiteral("…"), 1));
-    for (const QString &t : m_vinculos.telefonos())
-        telefonos->agregarFila(new AjustesFilaValor(QStringLiteral("phone.fill"), AjustesTono::verde(), t, std::nullopt, QString(), 1));
+    for (const QString &t : m_vinculos.telefonos()) {
+        auto *fila = new AjustesFilaValor(QStringLiteral("phone.fill"), AjustesTono::verde(), TaTelefono::bonito(t),
+                                          ajustesRegionTelefono(t), QString(), 1);
+        fila->setObjectName(QStringLiteral("filaTelefono"));
+        telefonos->agregarFila(fila);
+    }
     telefonos->pie()->addWidget(new AjustesPie(
         QStringLiteral("Con tu número entras a esta cuenta desde el teléfono con un código por SMS. Agrégalos o quítalos desde tu teléfono o desde "
                        "la web: en este equipo no hay SMS."),

@@ -20,6 +20,10 @@
 class AjustesModelo;
 class TaDeslizarAcciones;
 
+// The subtitle of a linked number: its region's flag, two spaces and the region's name in Spanish
+// ("🇲🇽  México"); none when the number does not split into a region and national digits.
+std::optional<QString> ajustesRegionTelefono(const QString &numero);
+
 // The linked phone numbers and e-mail of membresias/{uid}, live while the pane is shown.
 class AjustesVinculos : public QObject {
     Q_OBJECT

@@ -133,8 +133,13 @@ const QList<TaRegionTelefono> &regiones()
 
 QString nombre(const QString &region)
 {
+    return nombre(region, QLocale());
+}
+
+QString nombre(const QString &region, const QLocale &locale)
+{
     const QString codigo = region.toUpper();
-    return dosLetras(codigo) ? nombreRegion(codigo, QLocale()) : codigo;
+    return dosLetras(codigo) ? nombreRegion(codigo, locale) : codigo;
 }
 
 QList<TaRegionTelefono> regionesConSms()

@@ -53,6 +53,8 @@ const QList<TaRegionTelefono> &regiones();
 
 // The region's name in the current locale; the code itself when the locale has none.
 QString nombre(const QString &region);
+// The same in another locale (the app's Spanish, whatever the system's).
+QString nombre(const QString &region, const QLocale &locale);
 
 // The regions of regionesSms(), in that order (codes missing from regiones() are skipped).
 QList<TaRegionTelefono> regionesConSms();

@@ -13,6 +13,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonProminente.h"
 #include "theme/TaDeslizarAcciones.h"
+#include "theme/TaTelefono.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -193,10 +194,13 @@ TEST_F(PanelCuenta, CuentaEspacioYTelefonos)
     ASSERT_TRUE(esperarQue([&] { return pane->vinculos().cargado(); }));
     ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{Value("+34 600 111 222")})}})));
     ASSERT_TRUE(esperarQue([&] { return pane->vinculos().telefonos().size() == 1; }));
-    bool telefono = false;
-    for (auto *f : pane->cuerpo()->findChildren<AjustesFilaValor *>())
-        telefono |= f->etiqueta()->titulo()->text() == QStringLiteral("+34 600 111 222");
-    EXPECT_TRUE(telefono);
+    // Shown readable, with its flag and region.
+    auto *fila = hijo<AjustesFilaValor>("filaTelefono");
+    ASSERT_NE(fila, nullptr);
+    EXPECT_EQ(fila->etiqueta()->titulo()->text(), TaTelefono::bonito(QStringLiteral("+34 600 111 222")));
+    EXPECT_TRUE(fila->etiqueta()->titulo()->text().startsWith(QStringLiteral("+34 600")));
+    ASSERT_NE(fila->etiqueta()->subtitulo(), nullptr);
+    EXPECT_EQ(fila->etiqueta()->subtitulo()->text(), QString::fromUtf8("🇪🇸  España"));
     // Hidden: the listener goes; shown again: a new one.
     pane->hide();
     EXPECT_FALSE(pane->vinculos().escuchando());
@@ -385,4 +389,23 @@ TEST_F(PanelCuenta, CambiarElArrobaEnSuHoja)
     EXPECT_TRUE(otra->guardar()->isEnabled());
     EXPECT_EQ(modelo->store().miHandle(), QStringLiteral("ana.nueva"));
     capturarPng(otra, QStringLiteral("ajustes-hoja-handle-treinta-dias"));
+}
+
+TEST(TelefonosVinculados, BanderaYRegionEnEspanol)
+{
+    struct Caso {
+        const char *numero;
+        std::optional<QString> subtitulo;
+    };
+    const Caso casos[] = {
+        {"+52 55 1234 5678", QString::fromUtf8("🇲🇽  México")},
+        {"+34 600 111 222", QString::fromUtf8("🇪🇸  España")},
+        {"+1 202 555 0143", QString::fromUtf8("🇺🇸  Estados Unidos")},
+        {"+49 30 123456", QString::fromUtf8("🇩🇪  Alemania")},
+        {"5512345678", std::nullopt},   // no "+": no region to tell
+        {"+99", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(ajustesRegionTelefono(QString::fromUtf8(c.numero)), c.subtitulo) << c.numero;
 }
