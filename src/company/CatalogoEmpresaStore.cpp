@@ -228,6 +228,35 @@ QCoro::Task<std::optional<QString>> CatalogoEmpresaStore::escribirYEsperar(std::
     co_return r;
 }
 
+QCoro::Task<std::optional<QString>> CatalogoEmpresaStore::guardarItem(QString empresaId, QString campo, QString original,
+                                                                      ItemCatalogoEmp item)
+{
+    const QString nombre = item.nombre.trimmed();
+    const QString o = original.trimmed();
+    if (!escuchasEmpresa::idValido(empresaId) || nombre.isEmpty() || (nombre != o && nombreOcupado(campo, nombre, o)))
+        co_return std::nullopt;
+    QList<ItemCatalogoEmp> lista = m_catalogos.rico(campo);
+    bool hallado = false;
+    for (ItemCatalogoEmp &i : lista) {
+        if (i.nombre != original)
+            continue;
+        i.colorClave = item.colorClave;
+        i.iconoClave = item.iconoClave;
+        hallado = true;
+    }
+    if (!hallado)
+        lista.append(item);
+    const QString rechazado = campo == QLatin1String("departamentos") ? QStringLiteral("No se guardó el departamento. Inténtalo de nuevo.")
+                                                                      : QStringLiteral("No se guardó el área. Inténtalo de nuevo.");
+    auto [respuesta, responder] = db::Async<std::optional<QString>>::make();
+    m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos"))
+        .set(entradas(datosCatalogo(campo, lista)), true)
+        .then([responder, rechazado](const db::Status &s) { responder.resolve(s.ok() ? std::nullopt : std::optional<QString>(rechazado)); });
+    QTimer::singleShot(kTope, [responder] { responder.resolve(QStringLiteral("No se guardaron los cambios. Revisa tu conexión.")); });
+    const std::optional<QString> r = co_await respuesta;
+    co_return r;
+}
+
 void CatalogoEmpresaStore::renombrarEnCatalogo(const QString &empresaId, const QString &campo, const QString &viejo,
                                                const QString &nuevo)
 {

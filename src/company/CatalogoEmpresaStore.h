@@ -66,6 +66,12 @@ public:
     QCoro::Task<std::optional<QString>> escribirYEsperar(std::string ruta, db::FieldInputs datos,
                                                           std::chrono::milliseconds tope);
     static constexpr std::chrono::milliseconds kTope{15000};
+    // The colour and icon of an area or a department from its editor: the entry named `original`
+    // (exactly) takes `item`'s keys and keeps its name and hours, and the list is written and waited
+    // for. None once the service took it (or when there was nothing to write: a blank name, a name
+    // another value has), else "No se guardó el área. Inténtalo de nuevo." (the department's
+    // likewise) or, with no answer within kTope, "No se guardaron los cambios. Revisa tu conexión.".
+    QCoro::Task<std::optional<QString>> guardarItem(QString empresaId, QString campo, QString original, ItemCatalogoEmp item);
     void borrarPuesto(const QString &empresaId, const QString &id);
 
     // Stores a branch's shifts through the function "guardarTurnosSucursal"; the shifts as stored,

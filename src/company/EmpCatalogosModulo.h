@@ -5,6 +5,7 @@
 // the tab and the search, recomputed only when that key moves), the catalogue as tab-separated
 // text, the area's menu commands and the rename of a value everywhere it is used. Owns no data;
 // the lists change when the stores deliver. GUI thread only.
+#include "company/EditorPuestoEmp.h"
 #include "company/EmpMemo.h"
 #include "company/OrdenesEmpresa.h"
 #include "company/RegistrosEmpresa.h"
@@ -16,6 +17,8 @@
 #include <QString>
 
 #include <optional>
+
+#include <QCoroTask>
 
 #include "platform/cliente/Async.h"
 
@@ -42,6 +45,15 @@ QString campoPerfil(PestanaCatalogo p);
 QString valorDe(const MiembroDirectorioEmp &m, PestanaCatalogo p);
 QString valorDe(const PuestoEmpresa &p, PestanaCatalogo pestana);
 } // namespace PestanasCatalogo
+
+namespace HorariosCatalogo {
+// One schedule as a short text: "Horario de la empresa" without one, else "09:00 a 18:00 · lun a vie"
+// ("hasta las 14:00 · …" when the start is blank).
+QString texto(const std::optional<TaJornadaEmpresa> &j);
+// A branch row's second line: "3 turnos" with two or more shifts, else its own hours without the
+// days, else none (and none for an area or a department).
+std::optional<QString> resumen(const CatalogosEmpresa &c, PestanaCatalogo p, const ItemCatalogoEmp &item);
+} // namespace HorariosCatalogo
 
 // People per value of the tab shown and per position ("n:" + name for those linked by name).
 struct ConteosCatalogo {
@@ -78,6 +90,13 @@ public:
     std::optional<QString> confirmarBorrarValor;
     bool agregandoValor = false;
     bool buscando = false;
+    std::optional<PuestoEmpresa> editandoPuesto;
+    std::optional<ItemCatalogoEmp> editandoValor;
+    // The value being renamed, and the text of the rename and add fields (shared).
+    std::optional<QString> renombrando;
+    QString nuevoValor;
+    // After a view changed one of the fields above.
+    void avisar() { emit cambio(); }
 
     // ---- derived ----------------------------------------------------------------------------
     // The positions whose name, area, department or branch holds the search (case aside), in the
@@ -100,6 +119,18 @@ public:
     // The tab shown as tab-separated lines: a header, then one line per row shown.
     QString catalogoTexto();
 
+    // "3 puestos" (every stored position), "2 sucursales" (the values listed).
+    QString subtitulo();
+    // The tab's catalogue item of that name, else a bare item named so.
+    ItemCatalogoEmp itemDe(const QString &valor) const;
+    // The active members who hold the position (by id or by its name), in the directory's order.
+    QList<MiembroDirectorioEmp> gentePuesto(const PuestoEmpresa &p) const;
+    // The active members whose field of the tab is exactly `valor`; the positions that use it.
+    QList<MiembroDirectorioEmp> genteCon(const QString &valor) const;
+    QList<PuestoEmpresa> puestosCon(const QString &valor) const;
+    // Active members of the branch (its name trimmed) whose schedule comes from that shift; 0 for "".
+    int personasEnTurno(const QString &sucursal, const QString &turnoId) const;
+
     // How often each list was computed (for the tests of the memo).
     int recalculosPuestos() const { return m_memoPuestos.recalculos; }
     int recalculosItems() const { return m_memoItems.recalculos; }
@@ -118,6 +149,28 @@ public:
     db::Async<db::Status> renombrarValor(const QString &viejo, const QString &nuevo);
     const std::optional<QString> &avisoRenombre() const { return m_avisoRenombre; }
     void cerrarAvisoRenombre();
+
+    // The add field: a name the catalogue has (letter case aside) is selected, a new one added;
+    // the field is emptied either way. Nothing for a member or a blank name.
+    void agregarValor();
+    void agregarAlCatalogo(const QString &valor);
+    // The rename dialog: armed with the value's name in the field; "Renombrar" renames as typed.
+    void armarRenombre(const QString &valor);
+    db::Async<db::Status> renombrarArmado();
+    void cerrarRenombre();
+    // The confirmations' destructive buttons.
+    void quitarConfirmado();
+    void borrarPuestoConfirmado();
+    // Saves the position editor's data: a new document, or the stored one edited in place (a
+    // position deleted meanwhile is not brought back: the write is refused as missing). The name
+    // trimmed; a blank one writes nothing. Closes the editor.
+    db::Async<db::Status> guardarPuesto(const std::optional<PuestoEmpresa> &original, const DatosPuesto &d);
+    void cerrarEditorPuesto();
+    // The item editor's save: a branch with its shifts, an area or department with its keys;
+    // none when saved (the editor closes), else the failure's text (the editor stays open).
+    QCoro::Task<std::optional<QString>> guardarValor(ItemCatalogoEmp guardado, ItemCatalogoEmp item,
+                                                     std::optional<QList<TurnoEmp>> turnos);
+    void cerrarEditorValor();
 
 signals:
     void cambio();
