@@ -1,19 +1,24 @@
 #include "company/vistas/MarcoModuloEmp.h"
 
+#include "kit/TaNoDisponible.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaGrafemas.h"
+#include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 #include "theme/TaSegmentos.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,6 +41,102 @@ protected:
 };
 
 } // namespace
+
+TituloModuloEmp::TituloModuloEmp(const QString &titulo, const QString &prefijo, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(prefijo + QStringLiteral(".barra"));
+    m_fila = new QHBoxLayout(this);
+    m_fila->setContentsMargins(12, 8, 12, 8);
+    m_fila->setSpacing(6);
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(0);
+    auto *etiqueta = new QLabel(titulo, this);
+    taEstilo(etiqueta, TaEstilo::titulo3);
+    titulos->addWidget(etiqueta);
+    m_subtitulo = new QLabel(this);
+    m_subtitulo->setObjectName(prefijo + QStringLiteral(".subtitulo"));
+    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
+    titulos->addWidget(m_subtitulo);
+    m_fila->addLayout(titulos);
+    m_fila->addStretch(1);
+}
+
+QLineEdit *TituloModuloEmp::agregarBusqueda(const QString &id, const QString &texto, int maxAncho, const QString &accesible)
+{
+    auto *b = new QLineEdit(this);
+    b->setObjectName(id);
+    b->setPlaceholderText(texto);
+    b->setAccessibleName(accesible.isEmpty() ? texto : accesible);
+    b->setClearButtonEnabled(true);
+    b->setMaximumWidth(maxAncho);
+    m_fila->addWidget(b, 1);
+    return b;
+}
+
+QToolButton *TituloModuloEmp::agregarBoton(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda)
+{
+    auto *b = new QToolButton(this);
+    b->setObjectName(id);
+    b->setAccessibleName(texto);
+    b->setText(texto);
+    if (!ayuda.isEmpty())
+        b->setToolTip(ayuda);
+    b->setProperty("simbolo", simbolo);
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    m_fila->addWidget(b);
+    m_botones.append(b);
+    return b;
+}
+
+QToolButton *TituloModuloEmp::boton(const QString &id) const
+{
+    for (QToolButton *b : m_botones)
+        if (b->objectName() == id)
+            return b;
+    return nullptr;
+}
+
+void TituloModuloEmp::pintarBotones(const QToolButton *resaltado, const QColor &color)
+{
+    const QColor marca = color.isValid() ? color : TaColor::marca().actual();
+    for (QToolButton *t : m_botones)
+        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), t == resaltado ? marca : TaColor::etiqueta().actual(), 18));
+}
+
+QFrame *lineaTituloEmp(QWidget *parent)
+{
+    auto *linea = new QFrame(parent);
+    linea->setFrameShape(QFrame::HLine);
+    return linea;
+}
+
+DetalleModuloEmp::DetalleModuloEmp(const QString &titulo, const QString &simbolo, const QString &descripcion, QWidget *parent)
+    : QStackedWidget(parent)
+{
+    m_marcador = new TaNoDisponible(titulo, simbolo, descripcion, this);
+    addWidget(m_marcador);
+}
+
+void DetalleModuloEmp::mostrar(QWidget *vista)
+{
+    QWidget *antes = m_vista;
+    if (vista == antes)
+        return;
+    // The one shown leaves first (the placeholder shows meanwhile), so the focus it held moves on.
+    if (antes) {
+        removeWidget(antes);
+        antes->deleteLater();
+    }
+    m_vista = vista;
+    if (vista) {
+        addWidget(vista);
+        setCurrentWidget(vista);
+    } else {
+        setCurrentWidget(m_marcador);
+    }
+}
 
 BarraModuloEmp::BarraModuloEmp(QWidget *parent) : QWidget(parent)
 {

@@ -1,5 +1,10 @@
 #pragma once
 // The frames every company module puts its content in:
+//  - TituloModuloEmp: the module's title bar: its title over a live subtitle, then its search and
+//    its buttons (each a symbol, its name read by assistive tools), drawn in the appearance of the
+//    moment; lineaTituloEmp, the line under it;
+//  - DetalleModuloEmp: the detail column: a placeholder until something is chosen, then the
+//    chosen thing's view (the one it replaces is deleted later);
 //  - BarraModuloEmp: the module's top bar (its filters or tabs) over a divider;
 //  - PestanasEmp: a module's tabs: a segmented control (at most three options, each title under
 //    12 characters; at most `maxAncho` wide) or else a menu at its natural width;
@@ -9,7 +14,9 @@
 //  - errorTrabajoEmp: "No se pudo cargar", the message and, when given, "Reintentar";
 //  - seccionEmp: a list's section header, its title in capitals.
 // None of them reads a store. GUI thread only.
+#include <QPointer>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <functional>
@@ -18,9 +25,57 @@
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class QFrame;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QToolButton;
 class QVBoxLayout;
 class TaCabeceraSeccion;
 class TaErrorFila;
+class TaNoDisponible;
+
+class TituloModuloEmp : public QWidget {
+    Q_OBJECT
+public:
+    // `prefijo` names the bar "<prefijo>.barra" and its subtitle "<prefijo>.subtitulo".
+    TituloModuloEmp(const QString &titulo, const QString &prefijo, QWidget *parent = nullptr);
+    QLabel *subtitulo() const { return m_subtitulo; }
+    // The bar's row: what is added goes to the right of what is there.
+    QHBoxLayout *fila() const { return m_fila; }
+    // The search field ("texto" as its placeholder, `accesible` its name when given).
+    QLineEdit *agregarBusqueda(const QString &id, const QString &texto, int maxAncho, const QString &accesible = {});
+    // A button showing only its symbol (`ayuda`, when given, as its tooltip).
+    QToolButton *agregarBoton(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda = {});
+    const QList<QToolButton *> &botones() const { return m_botones; }
+    QToolButton *boton(const QString &id) const;
+    // Draws each button's symbol (its "simbolo") in the appearance of the moment, `resaltado` in
+    // `color` (the brand colour when not given).
+    void pintarBotones(const QToolButton *resaltado = nullptr, const QColor &color = {});
+
+private:
+    QLabel *m_subtitulo = nullptr;
+    QHBoxLayout *m_fila = nullptr;
+    QList<QToolButton *> m_botones;
+};
+
+QFrame *lineaTituloEmp(QWidget *parent);
+
+class DetalleModuloEmp : public QStackedWidget {
+    Q_OBJECT
+public:
+    DetalleModuloEmp(const QString &titulo, const QString &simbolo, const QString &descripcion, QWidget *parent = nullptr);
+    TaNoDisponible *marcador() const { return m_marcador; }
+    // The view shown (null while the placeholder shows).
+    QWidget *vista() const { return m_vista; }
+    template <class T> T *vistaComo() const { return qobject_cast<T *>(m_vista.data()); }
+    // Shows `vista` (a child of this) in place of the one shown, or the placeholder for null.
+    void mostrar(QWidget *vista);
+
+private:
+    TaNoDisponible *m_marcador = nullptr;
+    QPointer<QWidget> m_vista;
+};
 
 class BarraModuloEmp : public QWidget {
     Q_OBJECT

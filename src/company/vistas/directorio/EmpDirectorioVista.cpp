@@ -38,19 +38,6 @@
 
 namespace {
 
-QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(id);
-    b->setAccessibleName(texto);
-    b->setText(texto);
-    b->setProperty("simbolo", simbolo);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 QSet<QString> uidsDe(const QModelIndexList &indices)
 {
     QSet<QString> r;
@@ -73,52 +60,28 @@ EmpDirectorioVista::EmpDirectorioVista(ZiRoridirModelo &modelo, QWidget *parent)
     v->setSpacing(0);
 
     // Title bar: title and count, search, invite, filter, more.
-    auto *barra = new QWidget(this);
-    barra->setObjectName(QStringLiteral("emp.dir.barra"));
-    auto *b = new QHBoxLayout(barra);
-    b->setContentsMargins(12, 8, 12, 8);
-    b->setSpacing(6);
-    auto *titulos = new QVBoxLayout;
-    titulos->setSpacing(0);
-    auto *titulo = new QLabel(QStringLiteral("Directorio"), barra);
-    taEstilo(titulo, TaEstilo::titulo3);
-    titulos->addWidget(titulo);
-    m_subtitulo = new QLabel(barra);
-    m_subtitulo->setObjectName(QStringLiteral("emp.dir.subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
-    titulos->addWidget(m_subtitulo);
-    b->addLayout(titulos);
-    b->addStretch(1);
-    m_busqueda = new QLineEdit(barra);
-    m_busqueda->setObjectName(QStringLiteral("emp.dir.buscar"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"));
-    m_busqueda->setAccessibleName(QStringLiteral("Buscar en el directorio"));
-    m_busqueda->setClearButtonEnabled(true);
+    m_barra = new TituloModuloEmp(QStringLiteral("Directorio"), QStringLiteral("emp.dir"), this);
+    m_subtitulo = m_barra->subtitulo();
+    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.dir.buscar"), QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"), 300,
+                                          QStringLiteral("Buscar en el directorio"));
     m_busqueda->setMinimumWidth(200);
-    m_busqueda->setMaximumWidth(300);
-    b->addWidget(m_busqueda, 1);
-    QToolButton *invitar = botonBarra(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"),
-                                      QStringLiteral("person.badge.plus"), barra);
-    invitar->setToolTip(QStringLiteral("Invitar a alguien a la empresa"));
-    QToolButton *filtro = botonBarra(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"),
-                                     QStringLiteral("line.3.horizontal.decrease.circle"), barra);
+    QToolButton *invitar = m_barra->agregarBoton(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"), QStringLiteral("person.badge.plus"),
+                                                 QStringLiteral("Invitar a alguien a la empresa"));
+    QToolButton *filtro = m_barra->agregarBoton(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"),
+                                                QStringLiteral("line.3.horizontal.decrease.circle"));
     filtro->setPopupMode(QToolButton::InstantPopup);
     auto *menuFiltro = new QMenu(filtro);
     connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
     m_menus->filtros(*menuFiltro);
     filtro->setMenu(menuFiltro);
-    QToolButton *mas = botonBarra(QStringLiteral("emp.dir.mas"), QStringLiteral("Ordenar, exportar y más"),
-                                  QStringLiteral("ellipsis.circle"), barra);
-    mas->setToolTip(QStringLiteral("Ordenar, exportar y más acciones del directorio"));
+    QToolButton *mas = m_barra->agregarBoton(QStringLiteral("emp.dir.mas"), QStringLiteral("Ordenar, exportar y más"), QStringLiteral("ellipsis.circle"),
+                                             QStringLiteral("Ordenar, exportar y más acciones del directorio"));
     mas->setPopupMode(QToolButton::InstantPopup);
     auto *menuMas = new QMenu(mas);
     connect(menuMas, &QMenu::aboutToShow, this, [this, menuMas] { m_menus->mas(*menuMas); });
     m_menus->mas(*menuMas);
     mas->setMenu(menuMas);
-    m_botones = {invitar, filtro, mas};
-    for (QToolButton *t : m_botones)
-        b->addWidget(t);
-    v->addWidget(barra);
+    v->addWidget(m_barra);
 
     // Module bar: the view switcher and the active filter's chip.
     auto *modulo = new BarraModuloEmp(this);
@@ -147,10 +110,7 @@ EmpDirectorioVista::EmpDirectorioVista(ZiRoridirModelo &modelo, QWidget *parent)
     m_modeloLista = new ModeloListaDirectorio(this);
     m_lista->setModel(m_modeloLista);
     m_lista->setItemDelegate(new DelegadoMiembroDir(m_lista));
-    m_detalle = new QStackedWidget(this);
-    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona a alguien del directorio"), QStringLiteral("person.crop.circle"),
-                                    QString(), m_detalle);
-    m_detalle->addWidget(m_marcador);
+    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del directorio"), QStringLiteral("person.crop.circle"), QString(), this);
     m_vacio = new TaNoDisponible(QStringLiteral("Sin personas"), QStringLiteral("person.2"), QString(), this);
     m_paginaVacio = new QWidget(m_contenido);
     auto *pv = new QVBoxLayout(m_paginaVacio);
@@ -280,13 +240,11 @@ bool EmpDirectorioVista::puedoInvitar() const
     return !TaAutorizacion::compartida().bloqueo(TaPermiso::invitarPersonas) || soyAdmin();
 }
 
-QToolButton *EmpDirectorioVista::boton(const QString &id) const
-{
-    for (QToolButton *b : m_botones)
-        if (b->objectName() == id)
-            return b;
-    return nullptr;
-}
+QToolButton *EmpDirectorioVista::boton(const QString &id) const { return m_barra->boton(id); }
+
+DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
+
+TaNoDisponible *EmpDirectorioVista::marcador() const { return m_detalle->marcador(); }
 
 QWidget *EmpDirectorioVista::contenidoActual() const
 {
@@ -361,10 +319,7 @@ void EmpDirectorioVista::refrescarBarra()
     filtro->setToolTip(filtrado ? QStringLiteral("Filtro activo: ") + FiltrosDirectorio::titulo(m_vista.rapido)
                                 : QStringLiteral("Filtrar: sin puesto, sin jefe, administradores, en línea…"));
     boton(QStringLiteral("emp.dir.invitar"))->setVisible(puedoInvitar());
-    for (QToolButton *t : m_botones) {
-        const QColor color = t == filtro && filtrado ? FiltrosDirectorio::color(m_vista.rapido).actual() : TaColor::etiqueta().actual();
-        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
-    }
+    m_barra->pintarBotones(filtrado ? filtro : nullptr, FiltrosDirectorio::color(m_vista.rapido).actual());
     delete m_chip;
     m_chip = nullptr;
     if (filtrado) {
@@ -434,18 +389,15 @@ void EmpDirectorioVista::refrescarDetalle()
 {
     const std::optional<MiembroDirectorioEmp> sel = m_vista.personaSel();
     if (!sel) {
-        if (m_ficha) {
-            m_detalle->removeWidget(m_ficha);
-            m_ficha->deleteLater();
-            m_ficha = nullptr;
+        if (ficha()) {
+            m_detalle->mostrar(nullptr);
             m_fichaDe.clear();
         }
         if (m_vista.seleccion.size() < 2)
-            m_marcador->fijar(QStringLiteral("Selecciona a alguien del directorio"), QString());
+            marcador()->fijar(QStringLiteral("Selecciona a alguien del directorio"), QString());
         else
-            m_marcador->fijar(QStringLiteral("%1 personas seleccionadas").arg(m_vista.seleccion.size()),
+            marcador()->fijar(QStringLiteral("%1 personas seleccionadas").arg(m_vista.seleccion.size()),
                               QStringLiteral("Clic derecho para copiar o compartir la selección; deja UNA sola para ver su ficha."));
-        m_detalle->setCurrentWidget(m_marcador);
         return;
     }
     // The card is built again only when what it shows changed.
@@ -455,12 +407,8 @@ void EmpDirectorioVista::refrescarDetalle()
     const QList<MiembroDirectorioEmp> reportes = dir.reportesDe(m.id);
     const QString nombreEmpresa = m_modelo.empresa().info().nombre;
     QStringList firma{m.id, QString::number(dir.revision()), nombreEmpresa, soyAdmin() ? "a" : "m"};
-    if (m_ficha && m_fichaDe == firma.join(QLatin1Char('|')))
+    if (ficha() && m_fichaDe == firma.join(QLatin1Char('|')))
         return;
-    if (m_ficha) {
-        m_detalle->removeWidget(m_ficha);
-        m_ficha->deleteLater();
-    }
     AccionesMiembro acc;
     acc.onEditarMio = [this] { editarMiPerfil(); };
     acc.onAsignarPuesto = [this, m] { asignarPuesto(m); };
@@ -469,11 +417,9 @@ void EmpDirectorioVista::refrescarDetalle()
     acc.onCambiarRol = [this, m] { cambiarRol(m); };
     acc.onBaja = [this, m] { pedirBaja(m); };
     acc.onIr = [this](const QString &uid) { fijarSeleccion({uid}); };
-    m_ficha = new DetalleMiembroView(m, m.id == m_vista.miUid(), soyAdmin(), nombreEmpresa, jefe, reportes,
-                                     m_modelo.catalogo().por(m.puestoId), std::move(acc), m_detalle);
+    m_detalle->mostrar(new DetalleMiembroView(m, m.id == m_vista.miUid(), soyAdmin(), nombreEmpresa, jefe, reportes,
+                                              m_modelo.catalogo().por(m.puestoId), std::move(acc), m_detalle));
     m_fichaDe = firma.join(QLatin1Char('|'));
-    m_detalle->addWidget(m_ficha);
-    m_detalle->setCurrentWidget(m_ficha);
 }
 
 void EmpDirectorioVista::cablearComandos()

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class DetalleMiembroView;
+class DetalleModuloEmp;
 class MenusDirectorio;
 class ModeloListaDirectorio;
 class ModeloTablaDirectorio;
@@ -28,6 +29,7 @@ class QToolButton;
 class PestanasEmp;
 class TaComandosArea;
 class TaNoDisponible;
+class TituloModuloEmp;
 class ZiRoridirModelo;
 
 class EmpDirectorioVista : public QWidget {
@@ -71,8 +73,8 @@ public:
     ModeloTablaDirectorio *modeloTabla() const { return m_modeloTabla; }
     QStackedWidget *contenido() const { return m_contenido; }
     QWidget *contenidoActual() const;
-    DetalleMiembroView *ficha() const { return m_ficha; }
-    TaNoDisponible *marcador() const { return m_marcador; }
+    DetalleMiembroView *ficha() const;   // null while the placeholder shows
+    TaNoDisponible *marcador() const;
     TaNoDisponible *vacio() const { return m_vacio; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QDialog *hoja() const { return m_hoja; }
@@ -94,7 +96,7 @@ private:
     TaComandosArea *m_comandos = nullptr;
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
-    QList<QToolButton *> m_botones;
+    TituloModuloEmp *m_barra = nullptr;
     PestanasEmp *m_pestanas = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;
@@ -108,9 +110,7 @@ private:
     ModeloListaDirectorio *m_modeloLista = nullptr;
     QTableView *m_tabla = nullptr;
     ModeloTablaDirectorio *m_modeloTabla = nullptr;
-    QStackedWidget *m_detalle = nullptr;
-    TaNoDisponible *m_marcador = nullptr;
-    DetalleMiembroView *m_ficha = nullptr;
+    DetalleModuloEmp *m_detalle = nullptr;
     QString m_fichaDe;
     QPointer<QMessageBox> m_confirmacion;
     QPointer<QDialog> m_hoja;

@@ -96,26 +96,11 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *barra = new QWidget(this);
-    auto *b = new QHBoxLayout(barra);
-    b->setContentsMargins(12, 8, 12, 8);
-    auto *titulos = new QVBoxLayout;
-    titulos->setSpacing(0);
-    auto *titulo = new QLabel(QStringLiteral("Organigrama"), barra);
-    taEstilo(titulo, TaEstilo::titulo3);
-    titulos->addWidget(titulo);
-    m_subtitulo = new QLabel(barra);
-    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
-    titulos->addWidget(m_subtitulo);
-    b->addLayout(titulos);
-    b->addStretch(1);
-    m_busqueda = new QLineEdit(barra);
-    m_busqueda->setObjectName(QStringLiteral("emp.org.buscar"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar en el organigrama"));
-    m_busqueda->setAccessibleName(QStringLiteral("Buscar en el organigrama"));
-    m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->setMaximumWidth(260);
-    b->addWidget(m_busqueda, 1);
+    auto *titulo = new TituloModuloEmp(QStringLiteral("Organigrama"), QStringLiteral("emp.org"), this);
+    QWidget *barra = titulo;
+    QHBoxLayout *b = titulo->fila();
+    m_subtitulo = titulo->subtitulo();
+    m_busqueda = titulo->agregarBusqueda(QStringLiteral("emp.org.buscar"), QStringLiteral("Buscar en el organigrama"), 260);
     // "Jerarquía" / "Por área".
     auto *grupo = new QButtonGroup(barra);
     auto *segmentos = new QWidget(barra);
@@ -160,7 +145,7 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     esquema->setToolTip(QStringLiteral("Ver el organigrama como una lista sangrada"));
     b->addWidget(esquema);
     m_botones << mas << asignar << esquema;
-    v->addWidget(barra);
+    v->addWidget(titulo);
 
     // The board with what floats over it; the outline; the loading, error and empty states.
     m_paginas = new QStackedWidget(this);
@@ -236,10 +221,7 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     m_vacio = new TaNoDisponible(QStringLiteral("Sin personas todavía"), QStringLiteral("person.3"),
                                  QStringLiteral("Invita a tu equipo para ver la estructura."), m_paginas);
     m_paginas->addWidget(m_vacio);
-    m_detalle = new QStackedWidget(this);
-    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"),
-                                    QString(), m_detalle);
-    m_detalle->addWidget(m_marcador);
+    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"), QString(), this);
     m_detalle->setMaximumWidth(400);   // the board takes the rest
     v->addWidget(new EmpMaestroDetalle(m_paginas, m_detalle, this), 1);
 
@@ -269,6 +251,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     connect(&m_zi.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
     reconstruir();
 }
+
+DetalleMiembroView *EmpOrganigramaVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
 
 QToolButton *EmpOrganigramaVista::boton(const QString &nombre) const
 {
@@ -401,13 +385,8 @@ void EmpOrganigramaVista::mostrarFicha()
 {
     const DirectorioEmpresaStore &dir = m_zi.directorio();
     const std::optional<MiembroDirectorioEmp> m = dir.por(m_seleccion);
-    if (m_ficha) {
-        m_detalle->removeWidget(m_ficha);
-        m_ficha->deleteLater();
-        m_ficha = nullptr;
-    }
     if (!m) {
-        m_detalle->setCurrentWidget(m_marcador);
+        m_detalle->mostrar(nullptr);
         return;
     }
     AccionesMiembro acc;
@@ -418,11 +397,9 @@ void EmpOrganigramaVista::mostrarFicha()
             abrirHoja(h);
     };
     // The administrator's changes go through the person's menu on the board.
-    m_ficha = new DetalleMiembroView(*m, m->id == m_zi.miUid(), false, m_zi.empresa().info().nombre,
-                                     m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
-                                     m_zi.catalogo().por(m->puestoId), std::move(acc), m_detalle);
-    m_detalle->addWidget(m_ficha);
-    m_detalle->setCurrentWidget(m_ficha);
+    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_zi.miUid(), false, m_zi.empresa().info().nombre,
+                                              m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
+                                              m_zi.catalogo().por(m->puestoId), std::move(acc), m_detalle));
 }
 
 void EmpOrganigramaVista::abrirHoja(QDialog *h)

@@ -19,6 +19,7 @@
 #include <memory>
 
 class DetalleMiembroView;
+class DetalleModuloEmp;
 class LienzoOrg;
 class QDialog;
 class QLabel;
@@ -42,7 +43,7 @@ public:
     ChipAvisoOrg *aviso() const { return m_aviso; }
     QLabel *subtitulo() const { return m_subtitulo; }
     QLineEdit *busqueda() const { return m_busqueda; }
-    DetalleMiembroView *ficha() const { return m_ficha; }
+    DetalleMiembroView *ficha() const;   // null while the placeholder shows
     LienzoOrg *lienzo() const { return m_lienzo; }
     PanelResultadosOrg *resultados() const { return m_resultados; }
     QToolButton *boton(const QString &nombre) const;   // by object name
@@ -92,11 +93,9 @@ private:
     QList<QToolButton *> m_botones;
     QTreeView *m_arbol = nullptr;
     QStandardItemModel *m_modelo = nullptr;
-    QStackedWidget *m_detalle = nullptr;
-    TaNoDisponible *m_marcador = nullptr;
+    DetalleModuloEmp *m_detalle = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
-    DetalleMiembroView *m_ficha = nullptr;
     QPointer<QDialog> m_hoja;
     QString m_seleccion;
     int m_vista = 0;

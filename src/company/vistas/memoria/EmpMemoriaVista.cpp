@@ -36,22 +36,6 @@
 
 using Orden = EmpMemoriaModulo::Orden;
 
-namespace {
-QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(id);
-    b->setAccessibleName(texto);
-    b->setText(texto);
-    b->setProperty("simbolo", simbolo);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
-} // namespace
-
 EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent,
                                  ZiRoridirModelo::FabricaHojaActividad hojaActividad)
     : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas))
@@ -64,63 +48,38 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *barra = new QWidget(this);
-    auto *b = new QHBoxLayout(barra);
-    b->setContentsMargins(12, 8, 12, 8);
-    b->setSpacing(6);
-    auto *titulos = new QVBoxLayout;
-    titulos->setSpacing(0);
-    auto *titulo = new QLabel(c ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), barra);
-    taEstilo(titulo, TaEstilo::titulo3);
-    titulos->addWidget(titulo);
-    m_subtitulo = new QLabel(barra);
-    m_subtitulo->setObjectName(QStringLiteral("emp.mem.subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
-    titulos->addWidget(m_subtitulo);
-    b->addLayout(titulos);
-    b->addStretch(1);
-    m_busqueda = new QLineEdit(barra);
-    m_busqueda->setObjectName(QStringLiteral("emp.mem.buscar"));
-    m_busqueda->setPlaceholderText(c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"));
-    m_busqueda->setAccessibleName(m_busqueda->placeholderText());
-    m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->setMaximumWidth(260);
-    b->addWidget(m_busqueda, 1);
+    m_barra = new TituloModuloEmp(c ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"), this);
+    m_subtitulo = m_barra->subtitulo();
+    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.mem.buscar"),
+                                          c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"), 260);
     const QString etFiltro = c ? QStringLiteral("Filtrar y ordenar") : QStringLiteral("Ordenar");
-    QToolButton *filtro = botonBarra(QStringLiteral("emp.mem.filtro"), etFiltro, QStringLiteral("line.3.horizontal.decrease.circle"), barra);
-    filtro->setToolTip(etFiltro);
+    QToolButton *filtro =
+        m_barra->agregarBoton(QStringLiteral("emp.mem.filtro"), etFiltro, QStringLiteral("line.3.horizontal.decrease.circle"), etFiltro);
     filtro->setPopupMode(QToolButton::InstantPopup);
     m_menuFiltro = new QMenu(filtro);
     connect(m_menuFiltro, &QMenu::aboutToShow, this, &EmpMemoriaVista::llenarMenuFiltro);
     filtro->setMenu(m_menuFiltro);
-    QToolButton *editar = botonBarra(QStringLiteral("emp.mem.editar"), QStringLiteral("Editar el registro"), QStringLiteral("pencil"), barra);
-    editar->setToolTip(QStringLiteral("Editar el registro abierto"));
-    QToolButton *eliminar = botonBarra(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"), barra);
-    QToolButton *nuevo = botonBarra(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
-                                    QStringLiteral("plus"), barra);
-    nuevo->setToolTip(c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
-    QToolButton *actividad = botonBarra(QStringLiteral("emp.mem.actividad"), QStringLiteral("Actividad"),
-                                        QStringLiteral("clock.arrow.circlepath"), barra);
-    actividad->setToolTip(c ? QStringLiteral("Actividad: lo que ha pasado en tus compromisos")
-                            : QStringLiteral("Actividad: lo que ha pasado en tus decisiones"));
+    QToolButton *actividad = m_barra->agregarBoton(QStringLiteral("emp.mem.actividad"), QStringLiteral("Actividad"),
+                                                   QStringLiteral("clock.arrow.circlepath"),
+                                                   c ? QStringLiteral("Actividad: lo que ha pasado en tus compromisos")
+                                                     : QStringLiteral("Actividad: lo que ha pasado en tus decisiones"));
     if (!m_fabricaActividad) {
         actividad->setEnabled(false);
         actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
     }
-    m_botones = {filtro, actividad, editar, eliminar, nuevo};
-    for (QToolButton *t : m_botones)
-        b->addWidget(t);
-    v->addWidget(barra);
-    auto *linea = new QFrame(this);
-    linea->setFrameShape(QFrame::HLine);
-    v->addWidget(linea);
+    QToolButton *editar = m_barra->agregarBoton(QStringLiteral("emp.mem.editar"), QStringLiteral("Editar el registro"), QStringLiteral("pencil"),
+                                                QStringLiteral("Editar el registro abierto"));
+    QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"));
+    QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
+                                               QStringLiteral("plus"),
+                                               c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
+    v->addWidget(m_barra);
+    v->addWidget(lineaTituloEmp(this));
     m_columna = new ColumnaMemoria(*m_modulo, this);
-    m_pilaDetalle = new QStackedWidget(this);
-    m_marcador = c ? new TaNoDisponible(QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
-                                        QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."), m_pilaDetalle)
-                   : new TaNoDisponible(QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
-                                        QStringLiteral("Aquí vive lo que se decidió y por qué."), m_pilaDetalle);
-    m_pilaDetalle->addWidget(m_marcador);
+    m_pilaDetalle = c ? new DetalleModuloEmp(QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
+                                             QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."), this)
+                      : new DetalleModuloEmp(QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
+                                             QStringLiteral("Aquí vive lo que se decidió y por qué."), this);
     v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
 
     EmpMemoriaModulo *m = m_modulo;
@@ -180,17 +139,15 @@ EmpMemoriaVista::~EmpMemoriaVista()
     delete m_cumplir;
     delete m_confirmacion;
     delete m_aviso;
-    delete m_detalle;
+    delete m_pilaDetalle->vista();
     m_actividad->stop();
 }
 
-QToolButton *EmpMemoriaVista::boton(const QString &id) const
-{
-    for (QToolButton *b : m_botones)
-        if (b->objectName() == id)
-            return b;
-    return nullptr;
-}
+QToolButton *EmpMemoriaVista::boton(const QString &id) const { return m_barra->boton(id); }
+
+DetalleRegistroView *EmpMemoriaVista::detalle() const { return m_pilaDetalle->vistaComo<DetalleRegistroView>(); }
+
+TaNoDisponible *EmpMemoriaVista::marcador() const { return m_pilaDetalle->marcador(); }
 
 void EmpMemoriaVista::llenarMenuFiltro()
 {
@@ -253,10 +210,7 @@ void EmpMemoriaVista::refrescarBarra()
     QToolButton *filtro = boton(QStringLiteral("emp.mem.filtro"));
     filtro->setProperty("simbolo", m->hayFiltroMem() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                                      : QStringLiteral("line.3.horizontal.decrease.circle"));
-    for (QToolButton *t : m_botones) {
-        const QColor color = t == filtro && m->hayFiltroMem() ? TaColor::marca().actual() : TaColor::etiqueta().actual();
-        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
-    }
+    m_barra->pintarBotones(m->hayFiltroMem() ? filtro : nullptr);
     boton(QStringLiteral("emp.mem.editar"))->setEnabled(m->registroSel().has_value());
     const bool borrable = m->borrableSel().has_value();
     QToolButton *eliminar = boton(QStringLiteral("emp.mem.eliminar"));
@@ -270,16 +224,12 @@ void EmpMemoriaVista::refrescarDetalle()
 {
     EmpMemoriaModulo *m = m_modulo;
     const std::optional<RegistroMemoria> r = m->registroSel();
-    if (r && m_detalle && m_detalle->registro() == *r)
+    const DetalleRegistroView *antes = detalle();
+    if (r && antes && antes->registro() == *r)
         return;
-    const QString escrito = r && m_detalle && m_detalle->registro().id() == r->id() ? m_detalle->comentar()->campo()->text() : QString();
-    if (m_detalle) {
-        m_pilaDetalle->removeWidget(m_detalle);
-        m_detalle->deleteLater();
-        m_detalle = nullptr;
-    }
+    const QString escrito = r && antes && antes->registro().id() == r->id() ? antes->comentar()->campo()->text() : QString();
     if (!r) {
-        m_pilaDetalle->setCurrentWidget(m_marcador);
+        m_pilaDetalle->mostrar(nullptr);
         return;
     }
     const DirectorioEmpresaStore &dir = m->directorio();
@@ -317,7 +267,7 @@ void EmpMemoriaVista::refrescarDetalle()
             });
         }
     }
-    m_detalle = new DetalleRegistroView(
+    auto *vista = new DetalleRegistroView(
         e, m_db, *m_actividad, m_cola,
         [m, reg](const QString &estado) {
             if (estado == QLatin1String("Cumplido"))
@@ -328,9 +278,8 @@ void EmpMemoriaVista::refrescarDetalle()
         [base, reg, empresa](const AdjuntoTarea &a) { empQuitarAdjuntoRegistro(*base, empresa, reg, a.url); },
         m_pilaDetalle);
     // What was being typed in the comment box stays when the record changes under it.
-    m_detalle->comentar()->campo()->setText(escrito);
-    m_pilaDetalle->addWidget(m_detalle);
-    m_pilaDetalle->setCurrentWidget(m_detalle);
+    vista->comentar()->campo()->setText(escrito);
+    m_pilaDetalle->mostrar(vista);
 }
 
 void EmpMemoriaVista::refrescarHojas()

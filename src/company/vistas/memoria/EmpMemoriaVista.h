@@ -27,7 +27,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMessageBox;
-class QStackedWidget;
+class DetalleModuloEmp;
+class TituloModuloEmp;
 class QToolButton;
 class TaComandosArea;
 class TaNoDisponible;
@@ -48,8 +49,8 @@ public:
     QLineEdit *busqueda() const { return m_busqueda; }
     QToolButton *boton(const QString &id) const;
     QMenu *menuFiltro() const { return m_menuFiltro; }
-    DetalleRegistroView *detalle() const { return m_detalle; }
-    TaNoDisponible *marcador() const { return m_marcador; }
+    DetalleRegistroView *detalle() const;   // null while the placeholder shows
+    TaNoDisponible *marcador() const;
     EditorMemoriaSheet *editor() const { return m_editor; }
     CumplirCompromisoSheet *cumplir() const { return m_cumplir; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
@@ -77,11 +78,9 @@ private:
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QMenu *m_menuFiltro = nullptr;
-    QList<QToolButton *> m_botones;
+    TituloModuloEmp *m_barra = nullptr;
     ColumnaMemoria *m_columna = nullptr;
-    QStackedWidget *m_pilaDetalle = nullptr;
-    TaNoDisponible *m_marcador = nullptr;
-    DetalleRegistroView *m_detalle = nullptr;
+    DetalleModuloEmp *m_pilaDetalle = nullptr;
     // The shown record's uploads: they outlive a detail built anew when the record changes.
     class ColaAdjuntosEmp *m_cola = nullptr;
     QString m_colaDe;

@@ -38,12 +38,11 @@ TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA
 
 // ---- model -------------------------------------------------------------------------------
 
-ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent) : QAbstractListModel(parent), m_modulo(modulo)
+ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
+    : ModeloFilasEmp([](const RegistroMemoria &r) { return r.id(); }, parent), m_modulo(modulo)
 {
     refrescar();
 }
-
-int ModeloRegistros::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
 
 QVariant ModeloRegistros::data(const QModelIndex &i, int rol) const
 {
@@ -57,36 +56,7 @@ QVariant ModeloRegistros::data(const QModelIndex &i, int rol) const
     return {};
 }
 
-const RegistroMemoria *ModeloRegistros::registro(int fila) const
-{
-    return fila >= 0 && fila < m_filas.size() ? &m_filas.at(fila) : nullptr;
-}
-
-int ModeloRegistros::filaDe(const QString &id) const
-{
-    for (int i = 0; i < m_filas.size(); ++i)
-        if (m_filas.at(i).id() == id)
-            return i;
-    return -1;
-}
-
-void ModeloRegistros::refrescar()
-{
-    const QList<RegistroMemoria> &nuevas = m_modulo.registros();
-    bool mismas = nuevas.size() == m_filas.size();
-    for (qsizetype i = 0; mismas && i < nuevas.size(); ++i)
-        mismas = nuevas.at(i).id() == m_filas.at(i).id();
-    if (mismas) {
-        if (nuevas != m_filas) {
-            m_filas = nuevas;
-            emit dataChanged(index(0), index(int(m_filas.size()) - 1));
-        }
-        return;
-    }
-    beginResetModel();
-    m_filas = nuevas;
-    endResetModel();
-}
+void ModeloRegistros::refrescar() { tomar(m_modulo.registros()); }
 
 // ---- delegate -----------------------------------------------------------------------------
 
@@ -214,10 +184,8 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent) : QWid
     m_filaChips->setSpacing(6);
     barra->contenido()->addWidget(fila);
     v->addWidget(barra);
-    m_pila = new QStackedWidget(this);
+    m_pila = new PilaListaEmp(6, false, this);
     v->addWidget(m_pila, 1);
-    m_esqueleto = new EmpEsqueletoLista(6, false, m_pila);
-    m_pila->addWidget(m_esqueleto);
     m_cajaVacio = new QWidget(m_pila);
     auto *cv = new QVBoxLayout(m_cajaVacio);
     m_vacio = new TaNoDisponible(QString(), QString(), QString(), m_cajaVacio);
@@ -234,19 +202,13 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent) : QWid
     m_lista->setMouseTracking(true);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_modelo = new ModeloRegistros(m_modulo, this);
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new FilaRegistroDelegado(m_modulo, m_lista));
     m_lista->installEventFilter(this);
     m_pila->addWidget(m_lista);
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaMemoria::seleccionAlModulo);
-    connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (QMenu *m = menuEn(p)) {
-            m->setAttribute(Qt::WA_DeleteOnClose);
-            m->popup(m_lista->viewport()->mapToGlobal(p));
-        }
-    });
+    menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
     connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
     connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);
     refrescar();
@@ -350,24 +312,11 @@ void ColumnaMemoria::refrescarChips()
 void ColumnaMemoria::refrescar()
 {
     refrescarChips();
-    const MemoriaStore &s = m_modulo.memoria();
+    MemoriaStore *s = &m_modulo.memoria();
     m_modelo->refrescar();
     seleccionDelModulo();
-    if (s.cargando()) {
-        m_pila->setCurrentWidget(m_esqueleto);
+    if (m_pila->cargaOError(s->cargando(), s->error(), [s] { s->reintentar(); }))
         return;
-    }
-    if (!s.error().isEmpty()) {
-        if (!m_error || m_errorVisto != s.error()) {
-            delete m_error;
-            MemoriaStore *store = &m_modulo.memoria();
-            m_error = errorTrabajoEmp(s.error(), [store] { store->reintentar(); }, m_pila);
-            m_errorVisto = s.error();
-            m_pila->addWidget(m_error);
-        }
-        m_pila->setCurrentWidget(m_error);
-        return;
-    }
     if (m_modulo.registros().isEmpty()) {
         const TextosMemoria::Vacio v = TextosMemoria::vacio(m_modulo.tipo(), m_modulo.rol(), m_modulo.filtrado());
         m_vacio->fijar(v.titulo, v.descripcion);
@@ -383,9 +332,7 @@ void ColumnaMemoria::seleccionAlModulo()
 {
     if (m_sincronizando)
         return;
-    QSet<QString> ids;
-    for (const QModelIndex &i : m_lista->selectionModel()->selectedIndexes())
-        ids.insert(i.data(ModeloRegistros::RolId).toString());
+    QSet<QString> ids = idsSeleccionadosEmp(*m_lista, ModeloRegistros::RolId);
     for (const QString &id : m_modulo.seleccion())
         if (m_modelo->filaDe(id) < 0)
             ids.insert(id);
@@ -396,11 +343,6 @@ void ColumnaMemoria::seleccionAlModulo()
 void ColumnaMemoria::seleccionDelModulo()
 {
     m_sincronizando = true;
-    QItemSelection s;
-    for (const QString &id : m_modulo.seleccion())
-        if (const int f = m_modelo->filaDe(id); f >= 0)
-            s.select(m_modelo->index(f), m_modelo->index(f));
-    m_lista->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    seleccionarFilasEmp(*m_lista, m_modulo.seleccion(), [this](const QString &id) { return m_modelo->filaDe(id); });
     m_sincronizando = false;
-    m_lista->viewport()->update();
 }

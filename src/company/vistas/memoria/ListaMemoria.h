@@ -8,8 +8,8 @@
 // right-click menu of one record is the module's record menu; beside the rows, the new record.
 // Supr asks to delete. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/vistas/FilasModuloEmp.h"
 
-#include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -22,20 +22,18 @@ class QStackedWidget;
 class TaNoDisponible;
 class TaPastilla;
 
-class ModeloRegistros : public QAbstractListModel {
+class ModeloRegistros : public ModeloFilasEmp<RegistroMemoria> {
     Q_OBJECT
 public:
     enum Rol { RolId = Qt::UserRole + 1 };
     explicit ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &i, int rol) const override;
-    const RegistroMemoria *registro(int fila) const;
-    int filaDe(const QString &id) const;
+    const RegistroMemoria *registro(int f) const { return fila(f); }
+    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
     void refrescar();
 
 private:
     EmpMemoriaModulo &m_modulo;
-    QList<RegistroMemoria> m_filas;
 };
 
 class FilaRegistroDelegado : public QStyledItemDelegate {
@@ -77,10 +75,7 @@ private:
     QList<TaPastilla *> m_chipsRol;
     TaPastilla *m_chipEstado = nullptr;
     QString m_chipsVistos;
-    QStackedWidget *m_pila = nullptr;
-    QWidget *m_esqueleto = nullptr;
-    QWidget *m_error = nullptr;
-    QString m_errorVisto;
+    PilaListaEmp *m_pila = nullptr;
     QWidget *m_cajaVacio = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QPushButton *m_verTodos = nullptr;

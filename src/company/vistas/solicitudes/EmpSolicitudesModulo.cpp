@@ -5,10 +5,10 @@
 #include "company/EmpSolicitudesEstado.h"
 #include "company/SolicitudesStore.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "kit/TaNoDisponible.h"
 #include "company/vistas/solicitudes/DetalleSolicitudView.h"
 #include "company/vistas/solicitudes/HojasSolicitud.h"
 #include "company/vistas/solicitudes/ListaSolicitudes.h"
-#include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -26,25 +26,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
-QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda, QWidget *padre)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(id);
-    b->setAccessibleName(texto);
-    b->setText(texto);
-    b->setToolTip(ayuda);
-    b->setProperty("simbolo", simbolo);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-
 template <class T> void cerrar(T *&hoja)
 {
     if (!hoja)
@@ -72,38 +57,18 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *paren
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *barra = new QWidget(this);
-    barra->setObjectName(QStringLiteral("emp.sol.barra"));
-    auto *b = new QHBoxLayout(barra);
-    b->setContentsMargins(12, 8, 12, 8);
-    b->setSpacing(6);
-    auto *titulos = new QVBoxLayout;
-    titulos->setSpacing(0);
-    auto *titulo = new QLabel(QStringLiteral("Solicitudes"), barra);
-    taEstilo(titulo, TaEstilo::titulo3);
-    titulos->addWidget(titulo);
-    m_subtitulo = new QLabel(barra);
-    m_subtitulo->setObjectName(QStringLiteral("emp.sol.subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
-    titulos->addWidget(m_subtitulo);
-    b->addLayout(titulos);
-    b->addStretch(1);
-    m_busqueda = new QLineEdit(barra);
-    m_busqueda->setObjectName(QStringLiteral("emp.sol.buscar"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar solicitud"));
-    m_busqueda->setAccessibleName(QStringLiteral("Buscar solicitud"));
-    m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->setMaximumWidth(240);
-    b->addWidget(m_busqueda, 1);
-    m_alcance = new QComboBox(barra);
+    m_barra = new TituloModuloEmp(QStringLiteral("Solicitudes"), QStringLiteral("emp.sol"), this);
+    m_subtitulo = m_barra->subtitulo();
+    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.sol.buscar"), QStringLiteral("Buscar solicitud"), 240);
+    m_alcance = new QComboBox(m_barra);
     m_alcance->setObjectName(QStringLiteral("emp.sol.alcance"));
     m_alcance->setAccessibleName(QStringLiteral("Ver"));
     m_alcance->setToolTip(QStringLiteral("Ver: solicitadas, recibidas, observadas, delegadas o del equipo"));
     m_alcance->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    b->addWidget(m_alcance);
+    m_barra->fila()->addWidget(m_alcance);
 
-    QToolButton *filtro = botonBarra(QStringLiteral("emp.sol.filtro"), QStringLiteral("Filtrar por tipo o prioridad"),
-                                     QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("Filtrar por tipo o prioridad"), barra);
+    QToolButton *filtro = m_barra->agregarBoton(QStringLiteral("emp.sol.filtro"), QStringLiteral("Filtrar por tipo o prioridad"),
+                                                QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("Filtrar por tipo o prioridad"));
     filtro->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(filtro);
     EmpSolicitudesEstado *e = m_estado;
@@ -139,27 +104,20 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *paren
         QObject::connect(limpiar, &QAction::triggered, menu, [e] { e->limpiarFiltros(); });
     });
     filtro->setMenu(menu);
-    QToolButton *actividad = botonBarra(QStringLiteral("emp.sol.actividad"), QStringLiteral("Actividad"), QStringLiteral("clock.arrow.circlepath"),
-                                        QStringLiteral("Actividad: lo que ha pasado en tus solicitudes"), barra);
+    QToolButton *actividad = m_barra->agregarBoton(QStringLiteral("emp.sol.actividad"), QStringLiteral("Actividad"),
+                                                   QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Actividad: lo que ha pasado en tus solicitudes"));
     if (!area.fabricaHojaActividad()) {
         actividad->setEnabled(false);
         actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
     }
-    QToolButton *nueva = botonBarra(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), QStringLiteral("plus"),
-                                    QStringLiteral("Nueva solicitud"), barra);
-    m_botones = {filtro, actividad, nueva};
-    for (QToolButton *t : m_botones)
-        b->addWidget(t);
-    v->addWidget(barra);
-    auto *linea = new QFrame(this);
-    linea->setFrameShape(QFrame::HLine);
-    v->addWidget(linea);
+    QToolButton *nueva = m_barra->agregarBoton(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), QStringLiteral("plus"),
+                                               QStringLiteral("Nueva solicitud"));
+    v->addWidget(m_barra);
+    v->addWidget(lineaTituloEmp(this));
 
     m_columna = new ColumnaSolicitudes(*m_estado, this);
-    m_detalle = new QStackedWidget(this);
-    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona una solicitud"), QStringLiteral("tray.full"),
-                                    QStringLiteral("RH, Compras, TI… todo lo que el equipo pide y su seguimiento."), m_detalle);
-    m_detalle->addWidget(m_marcador);
+    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona una solicitud"), QStringLiteral("tray.full"),
+                                     QStringLiteral("RH, Compras, TI… todo lo que el equipo pide y su seguimiento."), this);
     v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
 
     connect(m_busqueda, &QLineEdit::textChanged, e, &EmpSolicitudesEstado::setBusqueda);
@@ -193,13 +151,11 @@ EmpSolicitudesModulo::~EmpSolicitudesModulo()
     m_estado->alQuitarPantalla();
 }
 
-QToolButton *EmpSolicitudesModulo::boton(const QString &id) const
-{
-    for (QToolButton *b : m_botones)
-        if (b->objectName() == id)
-            return b;
-    return nullptr;
-}
+QToolButton *EmpSolicitudesModulo::boton(const QString &id) const { return m_barra->boton(id); }
+
+QWidget *EmpSolicitudesModulo::marcador() const { return m_detalle->marcador(); }
+
+DetalleSolicitudView *EmpSolicitudesModulo::detalle() const { return m_detalle->vistaComo<DetalleSolicitudView>(); }
 
 void EmpSolicitudesModulo::cablearComandos()
 {
@@ -241,10 +197,7 @@ void EmpSolicitudesModulo::refrescarBarra()
     const bool activo = m_estado->hayFiltro();
     filtro->setProperty("simbolo", activo ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                           : QStringLiteral("line.3.horizontal.decrease.circle"));
-    for (QToolButton *t : m_botones) {
-        const QColor color = t == filtro && activo ? TaColor::marca().actual() : TaColor::etiqueta().actual();
-        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
-    }
+    m_barra->pintarBotones(activo ? filtro : nullptr);
 }
 
 void EmpSolicitudesModulo::refrescarDetalle()
@@ -256,17 +209,12 @@ void EmpSolicitudesModulo::refrescarDetalle()
     const QString visto = sel ? sel->id + QLatin1Char('|') + QString::number(decide) + QLatin1Char('|') +
                                     QString::number(m_area.directorio().revision())
                               : QString();
-    if (visto == m_detalleVisto && sel.has_value() == (m_vistaDetalle != nullptr) &&
-        (!sel || m_vistaDetalle->solicitud() == *sel))
+    const DetalleSolicitudView *antes = detalle();
+    if (visto == m_detalleVisto && sel.has_value() == (antes != nullptr) && (!sel || antes->solicitud() == *sel))
         return;
     m_detalleVisto = visto;
-    if (m_vistaDetalle) {
-        m_detalle->removeWidget(m_vistaDetalle);
-        m_vistaDetalle->deleteLater();
-        m_vistaDetalle = nullptr;
-    }
     if (!sel) {
-        m_detalle->setCurrentWidget(m_marcador);
+        m_detalle->mostrar(nullptr);
         return;
     }
     const SolicitudEmpresa s = *sel;
@@ -289,10 +237,8 @@ void EmpSolicitudesModulo::refrescarDetalle()
     acciones.onConfirmarCierre = [e, s] { e->confirmarCierre(s); };
     acciones.onCancelar = [e, s] { e->setCancelando(s); };
     acciones.onComentar = [e, s](const QString &t) { e->comentar(s, t); };
-    m_vistaDetalle = new DetalleSolicitudView(s, s.solicitanteUid == m_estado->entradas().miUid, decide, destinatarios, observadores,
-                                              dir.por(s.solicitanteUid), *m_actividad, &dir, std::move(acciones), m_detalle);
-    m_detalle->addWidget(m_vistaDetalle);
-    m_detalle->setCurrentWidget(m_vistaDetalle);
+    m_detalle->mostrar(new DetalleSolicitudView(s, s.solicitanteUid == m_estado->entradas().miUid, decide, destinatarios, observadores,
+                                                dir.por(s.solicitanteUid), *m_actividad, &dir, std::move(acciones), m_detalle));
 }
 
 void EmpSolicitudesModulo::refrescarHojas()

@@ -22,7 +22,8 @@ class QDialog;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
-class QStackedWidget;
+class DetalleModuloEmp;
+class TituloModuloEmp;
 class QToolButton;
 class TaComandosArea;
 
@@ -34,8 +35,8 @@ public:
 
     EmpSolicitudesEstado &estado() const { return *m_estado; }
     ColumnaSolicitudes *columna() const { return m_columna; }
-    DetalleSolicitudView *detalle() const { return m_vistaDetalle; }   // null while the placeholder shows
-    QWidget *marcador() const { return m_marcador; }
+    DetalleSolicitudView *detalle() const;   // null while the placeholder shows
+    QWidget *marcador() const;
     QLabel *subtitulo() const { return m_subtitulo; }
     QLineEdit *busqueda() const { return m_busqueda; }
     QComboBox *alcance() const { return m_alcance; }
@@ -62,11 +63,9 @@ private:
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QComboBox *m_alcance = nullptr;
-    QList<QToolButton *> m_botones;
+    TituloModuloEmp *m_barra = nullptr;
     ColumnaSolicitudes *m_columna = nullptr;
-    QStackedWidget *m_detalle = nullptr;
-    QWidget *m_marcador = nullptr;
-    DetalleSolicitudView *m_vistaDetalle = nullptr;
+    DetalleModuloEmp *m_detalle = nullptr;
     QString m_detalleVisto;
     QDialog *m_nueva = nullptr;
     QDialog *m_resolver = nullptr;

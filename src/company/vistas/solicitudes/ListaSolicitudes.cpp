@@ -61,12 +61,10 @@ QString descripcionVacio(AlcanceSolicitud a)
 // ---- model -------------------------------------------------------------------------------
 
 ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
-    : QAbstractListModel(parent), m_estado(estado)
+    : ModeloFilasEmp([](const SolicitudEmpresa &s) { return s.id; }, parent), m_estado(estado)
 {
     refrescar();
 }
-
-int ModeloSolicitudesEmp::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
 
 QVariant ModeloSolicitudesEmp::data(const QModelIndex &i, int rol) const
 {
@@ -82,36 +80,7 @@ QVariant ModeloSolicitudesEmp::data(const QModelIndex &i, int rol) const
     }
 }
 
-const SolicitudEmpresa *ModeloSolicitudesEmp::solicitud(int fila) const
-{
-    return fila >= 0 && fila < m_filas.size() ? &m_filas.at(fila) : nullptr;
-}
-
-int ModeloSolicitudesEmp::filaDe(const QString &id) const
-{
-    for (int i = 0; i < m_filas.size(); ++i)
-        if (m_filas.at(i).id == id)
-            return i;
-    return -1;
-}
-
-void ModeloSolicitudesEmp::refrescar()
-{
-    const QList<SolicitudEmpresa> &nuevas = m_estado.solicitudes();
-    bool mismas = nuevas.size() == m_filas.size();
-    for (qsizetype i = 0; mismas && i < nuevas.size(); ++i)
-        mismas = nuevas.at(i).id == m_filas.at(i).id;
-    if (mismas) {
-        if (nuevas == m_filas)
-            return;
-        m_filas = nuevas;
-        emit dataChanged(index(0), index(int(m_filas.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    m_filas = nuevas;
-    endResetModel();
-}
+void ModeloSolicitudesEmp::refrescar() { tomar(m_estado.solicitudes()); }
 
 // ---- row layout ----------------------------------------------------------------------------
 
@@ -261,10 +230,8 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_pila = new QStackedWidget(this);
+    m_pila = new PilaListaEmp(6, false, this);
     v->addWidget(m_pila, 1);
-    m_esqueleto = new EmpEsqueletoLista(6, false, m_pila);
-    m_pila->addWidget(m_esqueleto);
 
     // Bar, banner, and the empty state or the list.
     m_cuerpo = new QWidget(m_pila);
@@ -318,7 +285,6 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     m_lista->setMouseTracking(true);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_modelo = new ModeloSolicitudesEmp(m_estado, this);
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new FilaSolicitudDelegado(m_estado, m_lista));
@@ -329,12 +295,7 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [e](const QString &v) { e->setCubeta(v.toInt()); });
     connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaSolicitudes::seleccionAlModulo);
-    connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (QMenu *m = menuEn(p)) {
-            m->setAttribute(Qt::WA_DeleteOnClose);
-            m->popup(m_lista->viewport()->mapToGlobal(p));
-        }
-    });
+    menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
     connect(&m_estado, &EmpSolicitudesEstado::cambio, this, &ColumnaSolicitudes::refrescar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     refrescar();
@@ -405,24 +366,12 @@ QMenu *ColumnaSolicitudes::menuEn(const QPoint &punto)
 
 void ColumnaSolicitudes::refrescar()
 {
-    const SolicitudesStore &store = m_estado.store();
+    SolicitudesStore &store = m_estado.store();
     m_modelo->refrescar();
     seleccionDelModulo();
-    if (store.cargando()) {
-        m_pila->setCurrentWidget(m_esqueleto);
+    SolicitudesStore *s = &store;
+    if (m_pila->cargaOError(store.cargando(), store.error(), [s] { s->reintentar(); }))
         return;
-    }
-    if (!store.error().isEmpty()) {
-        if (!m_error || m_errorVisto != store.error()) {
-            delete m_error;
-            SolicitudesStore *s = &m_estado.store();
-            m_error = errorTrabajoEmp(store.error(), [s] { s->reintentar(); }, m_pila);
-            m_errorVisto = store.error();
-            m_pila->addWidget(m_error);
-        }
-        m_pila->setCurrentWidget(m_error);
-        return;
-    }
     m_pila->setCurrentWidget(m_cuerpo);
     m_pestanas->setSeleccion(QString::number(m_estado.cubeta()));
     const int alcance = int(m_estado.alcance());
@@ -452,9 +401,7 @@ void ColumnaSolicitudes::seleccionAlModulo()
 {
     if (m_sincronizando)
         return;
-    QSet<QString> ids;
-    for (const QModelIndex &i : m_lista->selectionModel()->selectedIndexes())
-        ids.insert(i.data(ModeloSolicitudesEmp::RolId).toString());
+    QSet<QString> ids = idsSeleccionadosEmp(*m_lista, ModeloSolicitudesEmp::RolId);
     // A request the list does not show (opened from the activity feed) stays selected until a row is.
     if (ids.isEmpty())
         for (const QString &id : m_estado.seleccion())
@@ -467,11 +414,6 @@ void ColumnaSolicitudes::seleccionAlModulo()
 void ColumnaSolicitudes::seleccionDelModulo()
 {
     m_sincronizando = true;
-    QItemSelection s;
-    for (const QString &id : m_estado.seleccion())
-        if (const int f = m_modelo->filaDe(id); f >= 0)
-            s.select(m_modelo->index(f), m_modelo->index(f));
-    m_lista->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    seleccionarFilasEmp(*m_lista, m_estado.seleccion(), [this](const QString &id) { return m_modelo->filaDe(id); });
     m_sincronizando = false;
-    m_lista->viewport()->update();
 }

@@ -9,8 +9,8 @@
 // viewer may take, "Copiar título"); beside the rows "Nueva solicitud…"; several rows none. The
 // swipe buttons of the original are the same entries of that menu. GUI thread only.
 #include "company/AccionesSolicitudEmp.h"
+#include "company/vistas/FilasModuloEmp.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -24,21 +24,18 @@ class QPushButton;
 class QStackedWidget;
 class TaNoDisponible;
 
-class ModeloSolicitudesEmp : public QAbstractListModel {
+class ModeloSolicitudesEmp : public ModeloFilasEmp<SolicitudEmpresa> {
     Q_OBJECT
 public:
     enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
     explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &i, int rol) const override;
-    const SolicitudEmpresa *solicitud(int fila) const;
-    int filaDe(const QString &id) const;
+    const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
     // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
     void refrescar();
 
 private:
     EmpSolicitudesEstado &m_estado;
-    QList<SolicitudEmpresa> m_filas;
 };
 
 // The painted row's parts for one width (tests read them).
@@ -107,10 +104,7 @@ private:
     QWidget *m_chip = nullptr;
     int m_chipVisto = -1;
     QPushButton *m_banner = nullptr;
-    QStackedWidget *m_pila = nullptr;
-    QWidget *m_esqueleto = nullptr;
-    QWidget *m_error = nullptr;
-    QString m_errorVisto;
+    PilaListaEmp *m_pila = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QListView *m_lista = nullptr;
     ModeloSolicitudesEmp *m_modelo = nullptr;

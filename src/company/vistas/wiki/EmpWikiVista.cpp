@@ -1,9 +1,9 @@
 #include "company/vistas/wiki/EmpWikiVista.h"
 
-#include "kit/TaNoDisponible.h"
 #include "company/EmpWikiModulo.h"
 #include "company/TextosWiki.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "kit/TaNoDisponible.h"
 #include "company/vistas/wiki/DetalleArticuloView.h"
 #include "company/vistas/wiki/EditarArticuloSheet.h"
 #include "company/vistas/wiki/HistorialWikiSheet.h"
@@ -11,37 +11,17 @@
 #include "company/vistas/wiki/MenusWiki.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaApariencia.h"
-#include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
-#include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
-#include "theme/TaIconos.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-QToolButton *botonBarra(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
-{
-    auto *b = new QToolButton(padre);
-    b->setObjectName(id);
-    b->setAccessibleName(texto);
-    b->setText(texto);
-    b->setProperty("simbolo", simbolo);
-    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    return b;
-}
-} // namespace
 
 EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidget *parent)
     : QWidget(parent), m_modulo(modulo), m_subidas(std::move(subidas))
@@ -54,57 +34,28 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    auto *barra = new QWidget(this);
-    barra->setObjectName(QStringLiteral("emp.wiki.barra"));
-    auto *b = new QHBoxLayout(barra);
-    b->setContentsMargins(12, 8, 12, 8);
-    b->setSpacing(6);
-    auto *titulos = new QVBoxLayout;
-    titulos->setSpacing(0);
-    auto *titulo = new QLabel(QStringLiteral("Wiki"), barra);
-    taEstilo(titulo, TaEstilo::titulo3);
-    titulos->addWidget(titulo);
-    m_subtitulo = new QLabel(barra);
-    m_subtitulo->setObjectName(QStringLiteral("emp.wiki.subtitulo"));
-    taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
-    titulos->addWidget(m_subtitulo);
-    b->addLayout(titulos);
-    b->addStretch(1);
-    m_busqueda = new QLineEdit(barra);
-    m_busqueda->setObjectName(QStringLiteral("emp.wiki.buscar"));
-    m_busqueda->setPlaceholderText(QStringLiteral("Buscar en la wiki"));
-    m_busqueda->setAccessibleName(QStringLiteral("Buscar en la wiki"));
-    m_busqueda->setClearButtonEnabled(true);
-    m_busqueda->setMaximumWidth(260);
-    b->addWidget(m_busqueda, 1);
-
-    QToolButton *filtro = botonBarra(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"),
-                                     QStringLiteral("line.3.horizontal.decrease.circle"), barra);
-    filtro->setToolTip(QStringLiteral("Filtrar y ordenar"));
+    m_barra = new TituloModuloEmp(QStringLiteral("Wiki"), QStringLiteral("emp.wiki"), this);
+    m_subtitulo = m_barra->subtitulo();
+    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.wiki.buscar"), QStringLiteral("Buscar en la wiki"), 260);
+    QToolButton *filtro = m_barra->agregarBoton(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"),
+                                                QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("Filtrar y ordenar"));
     filtro->setPopupMode(QToolButton::InstantPopup);
     auto *menuFiltro = new QMenu(filtro);
     connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
     m_menus->filtros(*menuFiltro);
     filtro->setMenu(menuFiltro);
-    QToolButton *editar = botonBarra(QStringLiteral("emp.wiki.editar"), QStringLiteral("Editar el artículo"), QStringLiteral("pencil"), barra);
-    editar->setToolTip(QStringLiteral("Editar el artículo abierto"));
-    QToolButton *versiones = botonBarra(QStringLiteral("emp.wiki.versiones"), QStringLiteral("Historial de versiones"),
-                                        QStringLiteral("clock.arrow.circlepath"), barra);
-    QToolButton *eliminar = botonBarra(QStringLiteral("emp.wiki.eliminar"), QStringLiteral("Eliminar el artículo"), QStringLiteral("trash"), barra);
-    QToolButton *nuevo = botonBarra(QStringLiteral("emp.wiki.nuevo"), QStringLiteral("Nuevo artículo"), QStringLiteral("square.and.pencil"), barra);
-    nuevo->setToolTip(QStringLiteral("Nuevo artículo"));
-    m_botones = {filtro, editar, versiones, eliminar, nuevo};
-    for (QToolButton *t : m_botones)
-        b->addWidget(t);
-    v->addWidget(barra);
-    auto *linea = new QFrame(this);
-    linea->setFrameShape(QFrame::HLine);
-    v->addWidget(linea);
+    QToolButton *editar = m_barra->agregarBoton(QStringLiteral("emp.wiki.editar"), QStringLiteral("Editar el artículo"), QStringLiteral("pencil"),
+                                                QStringLiteral("Editar el artículo abierto"));
+    QToolButton *versiones = m_barra->agregarBoton(QStringLiteral("emp.wiki.versiones"), QStringLiteral("Historial de versiones"),
+                                                   QStringLiteral("clock.arrow.circlepath"));
+    QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.wiki.eliminar"), QStringLiteral("Eliminar el artículo"), QStringLiteral("trash"));
+    QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.wiki.nuevo"), QStringLiteral("Nuevo artículo"), QStringLiteral("square.and.pencil"),
+                                               QStringLiteral("Nuevo artículo"));
+    v->addWidget(m_barra);
+    v->addWidget(lineaTituloEmp(this));
 
     m_columna = new ColumnaWiki(*m_modulo, *m_menus, this);
-    m_detalle = new QStackedWidget(this);
-    m_marcador = new TaNoDisponible(QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString(), m_detalle);
-    m_detalle->addWidget(m_marcador);
+    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString(), this);
     v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
 
     EmpWikiModulo *m = m_modulo;
@@ -169,15 +120,11 @@ void EmpWikiVista::refrescarAviso()
     caja->open();
 }
 
-QToolButton *EmpWikiVista::boton(const QString &id) const
-{
-    for (QToolButton *b : m_botones)
-        if (b->objectName() == id)
-            return b;
-    return nullptr;
-}
+QToolButton *EmpWikiVista::boton(const QString &id) const { return m_barra->boton(id); }
 
-DetalleArticuloView *EmpWikiVista::detalle() const { return m_vistaDetalle; }
+QWidget *EmpWikiVista::marcador() const { return m_detalle->marcador(); }
+
+DetalleArticuloView *EmpWikiVista::detalle() const { return m_detalle->vistaComo<DetalleArticuloView>(); }
 
 void EmpWikiVista::cablearComandos()
 {
@@ -208,10 +155,7 @@ void EmpWikiVista::refrescarBarra()
     filtro->setProperty("simbolo", m_modulo->filtroActivo() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                                             : QStringLiteral("line.3.horizontal.decrease.circle"));
     // Drawn in the appearance of the moment (the bar follows a switch to dark).
-    for (QToolButton *t : m_botones) {
-        const QColor color = t == filtro && m_modulo->filtroActivo() ? TaColor::marca().actual() : TaColor::etiqueta().actual();
-        t->setIcon(TaIconos::icono(t->property("simbolo").toString(), color, 18));
-    }
+    m_barra->pintarBotones(m_modulo->filtroActivo() ? filtro : nullptr);
     boton(QStringLiteral("emp.wiki.editar"))->setEnabled(sel.has_value());
     QToolButton *versiones = boton(QStringLiteral("emp.wiki.versiones"));
     versiones->setEnabled(sel && !sel->versiones.isEmpty());
@@ -225,20 +169,9 @@ void EmpWikiVista::refrescarBarra()
 void EmpWikiVista::refrescarDetalle()
 {
     const std::optional<ArticuloWiki> sel = m_modulo->articuloSel();
-    if (sel && m_vistaDetalle && m_vistaDetalle->articulo() == *sel)
+    if (const DetalleArticuloView *d = detalle(); sel && d && d->articulo() == *sel)
         return;
-    if (m_vistaDetalle) {
-        m_detalle->removeWidget(m_vistaDetalle);
-        m_vistaDetalle->deleteLater();
-        m_vistaDetalle = nullptr;
-    }
-    if (!sel) {
-        m_detalle->setCurrentWidget(m_marcador);
-        return;
-    }
-    m_vistaDetalle = new DetalleArticuloView(*sel, &m_modulo->directorio(), m_detalle);
-    m_detalle->addWidget(m_vistaDetalle);
-    m_detalle->setCurrentWidget(m_vistaDetalle);
+    m_detalle->mostrar(sel ? new DetalleArticuloView(*sel, &m_modulo->directorio(), m_detalle) : nullptr);
 }
 
 void EmpWikiVista::refrescarHojas()

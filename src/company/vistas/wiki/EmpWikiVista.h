@@ -12,6 +12,7 @@
 
 class ColumnaWiki;
 class DetalleArticuloView;
+class DetalleModuloEmp;
 class EditarArticuloSheet;
 class EmpWikiModulo;
 class HistorialWikiSheet;
@@ -19,10 +20,10 @@ class MenusWiki;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
-class QStackedWidget;
 class QToolButton;
 class TaComandosArea;
 class TaSubidaMedios;
+class TituloModuloEmp;
 
 class EmpWikiVista : public QWidget {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
     QLineEdit *busqueda() const { return m_busqueda; }
     QToolButton *boton(const QString &id) const;   // "emp.wiki.filtro", ".editar", ...
     DetalleArticuloView *detalle() const;          // null while the placeholder shows
-    QWidget *marcador() const { return m_marcador; }
+    QWidget *marcador() const;
     EditarArticuloSheet *editor() const { return m_editor; }
     HistorialWikiSheet *historial() const { return m_historial; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
@@ -56,13 +57,11 @@ private:
     FabricaSubidas m_subidas;
     MenusWiki *m_menus = nullptr;
     TaComandosArea *m_comandos = nullptr;
+    TituloModuloEmp *m_barra = nullptr;
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
-    QList<QToolButton *> m_botones;
     ColumnaWiki *m_columna = nullptr;
-    QStackedWidget *m_detalle = nullptr;
-    QWidget *m_marcador = nullptr;
-    DetalleArticuloView *m_vistaDetalle = nullptr;
+    DetalleModuloEmp *m_detalle = nullptr;
     EditarArticuloSheet *m_editor = nullptr;
     bool m_editorNuevo = false;
     HistorialWikiSheet *m_historial = nullptr;

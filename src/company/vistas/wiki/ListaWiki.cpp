@@ -35,7 +35,7 @@ constexpr qreal kHueco = 9.12;
 constexpr qreal kMargen = 10;
 constexpr qreal kMarca = 12;
 
-QString clave(const ArticuloWiki &a) { return a.id; }
+QString idArticulo(const ArticuloWiki &a) { return a.id; }
 
 TaColor grisSecundario() { return TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)); }
 TaColor naranjaWiki() { return TaColor(QColor(0xFF, 0x92, 0x30), QColor(0xFF, 0x8D, 0x28)); }
@@ -43,12 +43,11 @@ TaColor naranjaWiki() { return TaColor(QColor(0xFF, 0x92, 0x30), QColor(0xFF, 0x
 
 // ---- model -------------------------------------------------------------------------------
 
-ModeloArticulosWiki::ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent) : QAbstractListModel(parent), m_modulo(modulo)
+ModeloArticulosWiki::ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent)
+    : ModeloFilasEmp(idArticulo, parent), m_modulo(modulo)
 {
     refrescar();
 }
-
-int ModeloArticulosWiki::rowCount(const QModelIndex &padre) const { return padre.isValid() ? 0 : int(m_filas.size()); }
 
 QVariant ModeloArticulosWiki::data(const QModelIndex &i, int rol) const
 {
@@ -64,36 +63,7 @@ QVariant ModeloArticulosWiki::data(const QModelIndex &i, int rol) const
     }
 }
 
-const ArticuloWiki *ModeloArticulosWiki::articulo(int fila) const
-{
-    return fila >= 0 && fila < m_filas.size() ? &m_filas.at(fila) : nullptr;
-}
-
-int ModeloArticulosWiki::filaDe(const QString &id) const
-{
-    for (int i = 0; i < m_filas.size(); ++i)
-        if (m_filas.at(i).id == id)
-            return i;
-    return -1;
-}
-
-void ModeloArticulosWiki::refrescar()
-{
-    const QList<ArticuloWiki> &nuevas = m_modulo.articulos();
-    bool mismas = nuevas.size() == m_filas.size();
-    for (qsizetype i = 0; mismas && i < nuevas.size(); ++i)
-        mismas = clave(nuevas.at(i)) == clave(m_filas.at(i));
-    if (mismas) {
-        if (nuevas == m_filas)
-            return;
-        m_filas = nuevas;
-        emit dataChanged(index(0), index(int(m_filas.size()) - 1));
-        return;
-    }
-    beginResetModel();
-    m_filas = nuevas;
-    endResetModel();
-}
+void ModeloArticulosWiki::refrescar() { tomar(m_modulo.articulos()); }
 
 // ---- row layout -----------------------------------------------------------------------------
 
@@ -255,10 +225,8 @@ ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *paren
     m_filaChips->setSpacing(6);
     m_barra->contenido()->addWidget(fila);
     v->addWidget(m_barra);
-    m_pila = new QStackedWidget(this);
+    m_pila = new PilaListaEmp(6, false, this);
     v->addWidget(m_pila, 1);
-    m_esqueleto = new EmpEsqueletoLista(6, false, m_pila);
-    m_pila->addWidget(m_esqueleto);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("book.closed"), QString(), m_pila);
     m_pila->addWidget(m_vacio);
 
@@ -269,19 +237,13 @@ ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *paren
     m_lista->setMouseTracking(true);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_modelo = new ModeloArticulosWiki(m_modulo, this);
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new FilaArticuloDelegado(m_modulo, m_lista));
     m_pila->addWidget(m_lista);
 
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaWiki::seleccionAlModulo);
-    connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        if (QMenu *m = menuEn(p)) {
-            m->setAttribute(Qt::WA_DeleteOnClose);
-            m->popup(m_lista->viewport()->mapToGlobal(p));
-        }
-    });
+    menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
     m_lista->installEventFilter(this);
     connect(&m_modulo, &EmpWikiModulo::cambio, this, &ColumnaWiki::refrescar);
     connect(&m_modulo, &EmpWikiModulo::seleccionCambio, this, &ColumnaWiki::seleccionDelModulo);
@@ -367,24 +329,11 @@ void ColumnaWiki::refrescarChips()
 void ColumnaWiki::refrescar()
 {
     refrescarChips();
-    const WikiStore &w = m_modulo.wiki();
+    WikiStore *w = &m_modulo.wiki();
     m_modelo->refrescar();
     seleccionDelModulo();
-    if (w.cargando()) {
-        m_pila->setCurrentWidget(m_esqueleto);
+    if (m_pila->cargaOError(w->cargando(), w->error(), [w] { w->reintentar(); }))
         return;
-    }
-    if (!w.error().isEmpty()) {
-        if (!m_error || m_errorVisto != w.error()) {
-            delete m_error;
-            WikiStore *store = &m_modulo.wiki();
-            m_error = errorTrabajoEmp(w.error(), [store] { store->reintentar(); }, m_pila);
-            m_errorVisto = w.error();
-            m_pila->addWidget(m_error);
-        }
-        m_pila->setCurrentWidget(m_error);
-        return;
-    }
     if (m_modulo.articulos().isEmpty()) {
         if (!m_modulo.filtroActivo() && m_modulo.busqueda().isEmpty())
             m_vacio->fijar(QStringLiteral("Wiki vacía"), QStringLiteral("Documenta un proceso o política con el botón ✎."));
@@ -400,9 +349,7 @@ void ColumnaWiki::seleccionAlModulo()
 {
     if (m_sincronizando)
         return;
-    QSet<QString> ids;
-    for (const QModelIndex &i : m_lista->selectionModel()->selectedIndexes())
-        ids.insert(i.data(ModeloArticulosWiki::RolId).toString());
+    QSet<QString> ids = idsSeleccionadosEmp(*m_lista, ModeloArticulosWiki::RolId);
     // Ids the list does not show now (a filter hides them) stay selected.
     for (const QString &id : m_modulo.seleccion())
         if (m_modelo->filaDe(id) < 0)
@@ -414,11 +361,6 @@ void ColumnaWiki::seleccionAlModulo()
 void ColumnaWiki::seleccionDelModulo()
 {
     m_sincronizando = true;
-    QItemSelection s;
-    for (const QString &id : m_modulo.seleccion())
-        if (const int f = m_modelo->filaDe(id); f >= 0)
-            s.select(m_modelo->index(f), m_modelo->index(f));
-    m_lista->selectionModel()->select(s, QItemSelectionModel::ClearAndSelect);
+    seleccionarFilasEmp(*m_lista, m_modulo.seleccion(), [this](const QString &id) { return m_modelo->filaDe(id); });
     m_sincronizando = false;
-    m_lista->viewport()->update();
 }

@@ -8,8 +8,8 @@
 // may. GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
+#include "company/vistas/FilasModuloEmp.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -24,21 +24,18 @@ class QHBoxLayout;
 class BarraModuloEmp;
 class TaNoDisponible;
 
-class ModeloArticulosWiki : public QAbstractListModel {
+class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
     Q_OBJECT
 public:
     enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
     explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
-    int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &i, int rol) const override;
-    const ArticuloWiki *articulo(int fila) const;
+    const ArticuloWiki *articulo(int f) const { return fila(f); }
     // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
     void refrescar();
-    int filaDe(const QString &id) const;
 
 private:
     EmpWikiModulo &m_modulo;
-    QList<ArticuloWiki> m_filas;
 };
 
 // The painted row's parts for one width (tests read them).
@@ -101,10 +98,7 @@ private:
     MenusWiki &m_menus;
     BarraModuloEmp *m_barra = nullptr;
     QHBoxLayout *m_filaChips = nullptr;
-    QStackedWidget *m_pila = nullptr;
-    QWidget *m_esqueleto = nullptr;
-    QWidget *m_error = nullptr;
-    QString m_errorVisto;
+    PilaListaEmp *m_pila = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QListView *m_lista = nullptr;
     ModeloArticulosWiki *m_modelo = nullptr;

@@ -1,0 +1,81 @@
+#pragma once
+// What every company module's list column shares:
+//  - ModeloFilasEmp<T>: a list model over the module's rows, each known by its id; given the
+//    module's list again it changes the rows in place when the ids are the same and in the same
+//    order (nothing at all when nothing changed), else lays them anew;
+//  - PilaListaEmp: the column's stack with the loading skeleton and the store's error ("No se pudo
+//    cargar" with "Reintentar"), built again only when the error's text changes;
+//  - idsSeleccionadosEmp / seleccionarFilasEmp: the selection between a list and its module;
+//  - menuContextualEmp: a list's right-click menu, built for the point and deleted on close.
+// None of them reads a store. GUI thread only.
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+#include <QStackedWidget>
+#include <QString>
+
+#include <functional>
+
+class QListView;
+class QMenu;
+
+template <class T> class ModeloFilasEmp : public QAbstractListModel {
+public:
+    using IdDe = QString (*)(const T &);
+    ModeloFilasEmp(IdDe idDe, QObject *parent) : QAbstractListModel(parent), m_idDe(idDe) {}
+
+    int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_filas.size()); }
+    const T *fila(int f) const { return f >= 0 && f < m_filas.size() ? &m_filas.at(f) : nullptr; }
+    int filaDe(const QString &id) const
+    {
+        for (int i = 0; i < m_filas.size(); ++i)
+            if (m_idDe(m_filas.at(i)) == id)
+                return i;
+        return -1;
+    }
+
+protected:
+    void tomar(const QList<T> &nuevas)
+    {
+        bool mismas = nuevas.size() == m_filas.size();
+        for (qsizetype i = 0; mismas && i < nuevas.size(); ++i)
+            mismas = m_idDe(nuevas.at(i)) == m_idDe(m_filas.at(i));
+        if (mismas) {
+            if (nuevas == m_filas)
+                return;
+            m_filas = nuevas;
+            emit this->dataChanged(this->index(0), this->index(int(m_filas.size()) - 1));
+            return;
+        }
+        this->beginResetModel();
+        m_filas = nuevas;
+        this->endResetModel();
+    }
+
+private:
+    IdDe m_idDe;
+    QList<T> m_filas;
+};
+
+class PilaListaEmp : public QStackedWidget {
+    Q_OBJECT
+public:
+    // The skeleton of `filas` rows (with an avatar disc when `conAvatar`) goes first.
+    PilaListaEmp(int filas, bool conAvatar, QWidget *parent = nullptr);
+    // Shows the skeleton while `cargando`, else the error with its "Reintentar" while `error` is not
+    // empty; says whether it showed either (the column then shows nothing else).
+    bool cargaOError(bool cargando, const QString &error, std::function<void()> reintentar);
+
+private:
+    QWidget *m_esqueleto = nullptr;
+    QWidget *m_error = nullptr;
+    QString m_errorVisto;
+};
+
+// The ids (role `rolId`) of the rows selected in `lista`.
+QSet<QString> idsSeleccionadosEmp(const QListView &lista, int rolId);
+// Selects in `lista` exactly the rows of `ids` it shows (`filaDe` gives -1 for one it does not),
+// and repaints it.
+void seleccionarFilasEmp(QListView &lista, const QSet<QString> &ids, const std::function<int(const QString &)> &filaDe);
+// A right click on `lista` pops the menu `menuEn` builds for the point (none when it gives null).
+void menuContextualEmp(QListView &lista, std::function<QMenu *(const QPoint &)> menuEn);
