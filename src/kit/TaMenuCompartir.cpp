@@ -1,7 +1,11 @@
 #include "kit/TaMenuCompartir.h"
 
+#include "media/TaAbrirFuera.h"
 #include "media/TaArchivoCompartido.h"
+#include "media/TaCacheVisor.h"
 #include "media/TaCarpetaDialogo.h"
+#include "media/TaFiltroURL.h"
+#include "media/TaVentanaVisor.h"
 #include "platform/base/HilosFondo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
@@ -11,6 +15,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFutureWatcher>
+#include <QImageReader>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QUrl>
 #include <QtConcurrent>
@@ -34,6 +40,93 @@ QMessageBox *avisar(QWidget *dueno, const QString &titulo, const QString &detall
     return aviso;
 }
 
+// The stored file `c` names, when the filter accepts it.
+std::optional<QUrl> remotaDe(const TaCompartible &c)
+{
+    return c.remota.isEmpty() ? std::nullopt : TaFiltroURL::archivo(c.remota);
+}
+
+// The picture in the file at `ruta`, when it is one of a size worth copying (any thread).
+QImage imagenDe(const QString &ruta)
+{
+    QImageReader lector(ruta);
+    lector.setAutoTransform(true);
+    const QSize tam = lector.size();
+    if (!lector.canRead() || !tam.isValid() || qint64(tam.width()) * tam.height() > 64ll * 1024 * 1024)
+        return {};
+    return lector.read();
+}
+
+// Entry `id` for the stored file `remota` (see TaMenuCompartir::hacer).
+void hacerRemoto(const QString &id, const TaCompartible &c, const QUrl &remota, QWidget *dueno,
+                 const std::function<void(QMessageBox *)> &guardarAviso,
+                 const std::function<void(TaDescargaCompartida *)> &guardarDescarga,
+                 const std::function<void(QFileDialog *)> &guardarDialogo)
+{
+    const QString nombre = TaCacheVisor::nombreVisible(c.asunto, remota);
+    QPointer<QWidget> sobre(dueno);
+    // The local copy, fetched with its sheet when it is not on disk yet, then `luego`.
+    const auto obtener = [remota, nombre, mime = c.mime, sobre, guardarDescarga](std::function<void(const QString &)> luego) {
+        if (sobre)
+            guardarDescarga(TaDescargaCompartida::obtener(remota, nombre, mime, sobre, std::move(luego)));
+    };
+    if (id == QStringLiteral("guardar")) {
+        // Where first: nothing is fetched for a dialog the user cancels.
+        auto *dlg = new QFileDialog(dueno, QStringLiteral("Guardar como"), TaFiltroURL::nombreEnDisco(nombre));
+        dlg->setObjectName(QStringLiteral("guardarCompartido"));
+        dlg->setAcceptMode(QFileDialog::AcceptSave);
+        TaCarpetaDialogo::preparar(dlg, TaClaseArchivo::documentos);
+        dlg->selectFile(TaFiltroURL::nombreEnDisco(nombre));
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        guardarDialogo(dlg);
+        const QString titulo = c.avisoGuardar;
+        QObject::connect(dlg, &QFileDialog::fileSelected, dlg, [obtener, titulo, sobre, guardarAviso](const QString &destino) {
+            if (destino.isEmpty())
+                return;
+            obtener([destino, titulo, sobre, guardarAviso](const QString &ruta) {
+                // Copied off the GUI thread through a temporary file: an earlier file stays whole on failure.
+                auto *vigia = new QFutureWatcher<bool>(qApp);
+                QObject::connect(vigia, &QFutureWatcherBase::finished, qApp, [vigia, titulo, sobre, guardarAviso] {
+                    vigia->deleteLater();
+                    if (!vigia->result() && sobre)
+                        guardarAviso(avisar(sobre, titulo, QStringLiteral("Elige otra carpeta o revisa que haya espacio libre.")));
+                });
+                vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, destino] { return TaVentanaVisor::guardarCopia(ruta, destino); }));
+            });
+        });
+        dlg->open();
+    } else if (id == QStringLiteral("abrir")) {
+        obtener([sobre, guardarAviso](const QString &ruta) {
+            if (!sobre)
+                return;
+            TaAbrirFuera::abrir(ruta, sobre, {}, [sobre, guardarAviso](const QUrl &u) {
+                const bool abierto = TaMenuCompartir::abridor()(u);
+                if (!abierto && sobre)
+                    guardarAviso(avisar(sobre, QStringLiteral("No se abrió el archivo"),
+                                        QStringLiteral("Este equipo no tiene una aplicación que abra este tipo de archivo.")));
+                return abierto;
+            });
+        });
+    } else if (id == QStringLiteral("copiar")) {
+        // The file itself, as a file manager copies one, and the picture when it is one.
+        obtener([](const QString &ruta) {
+            auto *vigia = new QFutureWatcher<QImage>(qApp);
+            QObject::connect(vigia, &QFutureWatcherBase::finished, qApp, [vigia, ruta] {
+                vigia->deleteLater();
+                const QUrl archivo = QUrl::fromLocalFile(ruta);
+                auto *datos = new QMimeData;
+                datos->setUrls({archivo});
+                datos->setData(QStringLiteral("x-special/gnome-copied-files"),
+                               QByteArray("copy\n") + archivo.toEncoded());
+                if (const QImage imagen = vigia->result(); !imagen.isNull())
+                    datos->setImageData(imagen);
+                QApplication::clipboard()->setMimeData(datos);
+            });
+            vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta] { return imagenDe(ruta); }));
+        });
+    }
+}
+
 } // namespace
 
 TaMenuCompartir::TaMenuCompartir(std::function<TaCompartible()> que, QWidget *dueno, QWidget *padre)
@@ -52,12 +145,19 @@ std::function<bool(const QUrl &)> &TaMenuCompartir::abridor()
     return abrir;
 }
 
+bool TaMenuCompartir::compartible(const TaCompartible &c)
+{
+    return c.remota.isEmpty() || remotaDe(c).has_value();
+}
+
 QList<TaMenuCompartir::Entrada> TaMenuCompartir::entradas(const TaCompartible &c)
 {
+    if (!compartible(c))
+        return {};
     QList<Entrada> r{{QStringLiteral("guardar"), QStringLiteral("Guardar como…"), QStringLiteral("square.and.arrow.down")},
                      {QStringLiteral("abrir"), QStringLiteral("Abrir con la aplicación predeterminada"), QStringLiteral("arrow.up.forward.app")},
                      {QStringLiteral("copiar"), QStringLiteral("Copiar"), QStringLiteral("doc.on.doc")}};
-    if (c.correo)
+    if (c.correo && c.remota.isEmpty())
         r.append({QStringLiteral("correo"), QStringLiteral("Enviar por correo"), QStringLiteral("envelope")});
     return r;
 }
@@ -84,6 +184,19 @@ void TaMenuCompartir::hacer(const QString &id, const TaCompartible &c, QWidget *
         if (observa)
             observa->m_aviso = aviso;
     };
+    if (!c.remota.isEmpty()) {
+        if (const std::optional<QUrl> remota = remotaDe(c))
+            hacerRemoto(id, c, *remota, dueno, guardarAviso,
+                        [observa](TaDescargaCompartida *d) {
+                            if (observa)
+                                observa->m_descarga = d;
+                        },
+                        [observa](QFileDialog *dlg) {
+                            if (observa)
+                                observa->m_dialogo = dlg;
+                        });
+        return;
+    }
     if (id == QStringLiteral("guardar")) {
         const QString nombre = TaArchivoCompartido::nombreArchivo(c.asunto) + QLatin1Char('.') + c.extension;
         auto *dlg = new QFileDialog(dueno, QStringLiteral("Guardar como"), nombre);

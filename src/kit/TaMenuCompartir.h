@@ -8,7 +8,12 @@
 //  - "Enviar por correo": a new mail with the subject and the text (percent-encoded); with no
 //    mailer, the text is copied and that is said.
 // What is shared is asked for when an entry is chosen, so a file is written only then, never
-// when the menu is built. A failure is said in a notice. GUI thread only.
+// when the menu is built. A file of the app's storage (`remota`) is fetched only then too, with
+// its progress, "Cancelar" and its failure on a sheet (TaDescargaCompartida), and then saved where
+// the user chooses, handed to its program when that is safe (TaAbrirFuera), or copied as a file.
+// A failure is said in a notice. GUI thread only.
+#include "kit/TaDescargaCompartida.h"
+
 #include <QByteArray>
 #include <QFileDialog>
 #include <QImage>
@@ -29,7 +34,12 @@ struct TaCompartible {
     QString extension = QStringLiteral("txt");
     QByteArray bytes;    // the file's content when it is not the text (a CSV, a contact card)
     QImage imagen;       // a picture: "Copiar" copies it
-    bool correo = true;  // offers "Enviar por correo"
+    bool correo = true;  // offers "Enviar por correo" (never for a stored file: a mail cannot carry it)
+    // A stored file of the app (an attachment URL TaFiltroURL::archivo accepts): what is shared
+    // is that file, fetched when an entry is chosen; `asunto` is its name (none: the URL's) and
+    // `mime` its type when known. A URL the filter refuses offers nothing.
+    QString remota;
+    QString mime;
     // The notices, in the words of what is shared.
     QString avisoGuardar = QStringLiteral("No se pudo guardar el archivo");
     QString copiadoParaCorreo = QStringLiteral("El texto quedó copiado: pégalo en un correo nuevo.");
@@ -48,8 +58,11 @@ public:
         QString texto;
         QString simbolo;
     };
-    // The entries offered for `c`, in order.
+    // The entries offered for `c`, in order (none for a stored file the filter refuses).
     static QList<Entrada> entradas(const TaCompartible &c);
+    // Whether `c` can be shared at all: anything but a refused stored file. Menus add their
+    // "Compartir…" only then.
+    static bool compartible(const TaCompartible &c);
     // Does what entry `id` says with `c`, its dialogs and notices over `dueno` (menus built from
     // their own entry tables call it; `menu`, when given, keeps them for its accessors).
     static void hacer(const QString &id, const TaCompartible &c, QWidget *dueno, TaMenuCompartir *menu = nullptr);
@@ -57,6 +70,8 @@ public:
     // The open save dialog and the notice on screen (tests); null when there is none.
     QFileDialog *dialogoGuardar() const { return m_dialogo; }
     QMessageBox *aviso() const { return m_aviso; }
+    // The sheet fetching a stored file (tests); null when none is on screen.
+    TaDescargaCompartida *descarga() const { return m_descarga; }
 
     // What hands a mail or a file to the desktop (QDesktopServices::openUrl; tests replace it).
     static std::function<bool(const QUrl &)> &abridor();
@@ -68,4 +83,5 @@ private:
     QPointer<QWidget> m_dueno;
     QPointer<QFileDialog> m_dialogo;
     QPointer<QMessageBox> m_aviso;
+    QPointer<TaDescargaCompartida> m_descarga;
 };

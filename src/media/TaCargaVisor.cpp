@@ -91,7 +91,17 @@ void TaCargaVisor::empezar()
         if (!taVolcarTrozo(*m_respuesta, *m_archivo, m_recibidos, kBytesMaximos)) {
             m_demasiado = true;
             m_respuesta->abort();
+            return;
         }
+        // The network's progress signal is held back for its first tenth of a second and then
+        // only follows new data: the size announced and what came are taken here too, so a
+        // download that stalls still says how far it got.
+        if (m_total < 0) {
+            const QVariant largo = m_respuesta->header(QNetworkRequest::ContentLengthHeader);
+            if (largo.isValid())
+                m_total = largo.toLongLong();
+        }
+        emit cambio();
     });
     connect(m_respuesta, &QNetworkReply::downloadProgress, this, [this](qint64, qint64 total) {
         m_total = total;

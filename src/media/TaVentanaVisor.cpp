@@ -1,4 +1,5 @@
 #include "media/TaVentanaVisor.h"
+#include "media/TaAbrirFuera.h"
 #include "media/TaCarpetaDialogo.h"
 
 #include "media/TaAvisoAperturaBloqueada.h"
@@ -31,7 +32,6 @@
 #include <QMimeDatabase>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -638,44 +638,12 @@ void TaVentanaVisor::abrirFuera()
     const QString ruta = m_carga->ruta();
     if (ruta.isEmpty())
         return;
-    auto *vigia = new QFutureWatcher<QPair<QByteArray, QString>>(this);
-    connect(vigia, &QFutureWatcher<QPair<QByteArray, QString>>::finished, this, [this, vigia, ruta] {
-        vigia->deleteLater();
-        const auto [cabecera, mime] = vigia->result();
-        // The program the desktop would use, asked without waiting; none when it cannot say.
-        auto *consulta = new QProcess(this);
-        connect(consulta, &QProcess::finished, this, [this, consulta, ruta, cabecera] {
-            consulta->deleteLater();
-            decidirApertura(ruta, cabecera, QString::fromUtf8(consulta->readAllStandardOutput()).trimmed());
-        });
-        connect(consulta, &QProcess::errorOccurred, this, [this, consulta, ruta, cabecera](QProcess::ProcessError e) {
-            if (e != QProcess::FailedToStart)
-                return;
-            consulta->deleteLater();
-            decidirApertura(ruta, cabecera, QString());
-        });
-        consulta->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    TaAbrirFuera::abrir(ruta, this, [this, ruta](bool abierto) {
+        if (abierto)
+            emit abiertoFuera(ruta);
+        else
+            emit aperturaRechazada(ruta);
     });
-    vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta] {
-        static const QMimeDatabase bd;
-        return qMakePair(leerCabecera(ruta), bd.mimeTypeForFile(ruta).name());
-    }));
-}
-
-void TaVentanaVisor::decidirApertura(const QString &ruta, const QByteArray &cabecera, const QString &manejador)
-{
-    if (TaFiltroURL::abrirFueraEsSeguro(QFileInfo(ruta).fileName(), manejador, cabecera)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ruta));
-        emit abiertoFuera(ruta);
-        return;
-    }
-    TaAvisoAperturaBloqueada::mostrar(
-        QStringLiteral("Tandelo no abre este tipo de archivo"),
-        QStringLiteral("«") + QFileInfo(ruta).fileName()
-            + QStringLiteral("» es un programa, un instalador o un acceso directo. Si confías en quien lo mandó, "
-                             "guárdalo y ábrelo tú desde tu gestor de archivos."),
-        this);
-    emit aperturaRechazada(ruta);
 }
 
 void TaVentanaVisor::pedirDestinoCopia()

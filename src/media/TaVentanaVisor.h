@@ -96,7 +96,6 @@ private:
     QWidget *paginaSinVista();
     QWidget *reproductor(bool conVideo);
     void colorear();
-    void decidirApertura(const QString &ruta, const QByteArray &cabecera, const QString &manejador);
 
     TaCargaVisor *m_carga;
     Tipo m_tipo = Tipo::SinVista;

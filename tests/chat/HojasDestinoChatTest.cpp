@@ -13,7 +13,9 @@
 #include "chat/info/HojaDocumentosChat.h"
 #include "chat/info/HojaEncuestasChat.h"
 #include "chat/info/HojaUbicacionesChat.h"
+#include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
+#include "support/AlmacenDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/EntornoTema.h"
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QMimeData>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -340,10 +343,13 @@ TEST(HojaGaleriaChat, ClicsMenuYVideo)
     EXPECT_EQ(j->estado(), TaJugador::Estado::EnPausa);
     // The menus: a video "Reproducir", a photo "Abrir"; a tile whose URL does not parse only goes to the message.
     QMenu *m = h.menuDe(1);
-    EXPECT_EQ(textos(m), QStringList({"Reproducir", "—", "Ir al mensaje"}));
+    EXPECT_EQ(textos(m), QStringList({"Reproducir", "Compartir…", "—", "Ir al mensaje"}));
+    delete m;
+    m = h.menuDe(3);
+    EXPECT_EQ(textos(m), QStringList({"—", "Ir al mensaje"}));
     delete m;
     m = h.menuDe(0);
-    EXPECT_EQ(textos(m), QStringList({"Abrir", "—", "Ir al mensaje"}));
+    EXPECT_EQ(textos(m), QStringList({"Abrir", "Compartir…", "—", "Ir al mensaje"}));
     m->findChild<QAction *>("irAlMensaje")->trigger();
     delete m;
     ASSERT_EQ(irA.size(), 1);
@@ -536,4 +542,51 @@ TEST(HojaDestinoChat, EscapeCierraCadaHoja)
         EXPECT_FALSE(h->isVisible()) << cual.toStdString();
         EXPECT_EQ(cerrada, 1) << cual.toStdString();
     }
+}
+
+// "Compartir…" of a document and of a photo shares the stored file itself: fetched when an entry is
+// chosen, then handed to its program or copied; a file of another server is not offered.
+TEST(HojasDestinoChat, CompartirUnDocumentoOUnaFotoComoArchivo)
+{
+    AlmacenDePrueba almacen;
+    std::function<bool(const QUrl &)> antes = TaMenuCompartir::abridor();
+    QList<QUrl> abiertas;
+    TaMenuCompartir::abridor() = [&](const QUrl &u) {
+        abiertas << u;
+        return true;
+    };
+    HojaDocumentosChat docs(nullptr, {});
+    docs.show();
+    const QByteArray url = almacen.url(QStringLiteral("informe.pdf")).toUtf8();
+    docs.fijarMensajes({doc("a", "Informe anual.pdf", 5009, 10, url.constData()), doc("b", "otro.pdf", 10, 5, "https://x/a")});
+    QMenu *m = docs.menuDe(0);
+    EXPECT_EQ(textos(m), QStringList({"Abrir", "Compartir…", "Copiar nombre"}));
+    auto *compartir = qobject_cast<TaMenuCompartir *>(m->actions().at(1)->menu());
+    ASSERT_TRUE(compartir);
+    emit compartir->aboutToShow();
+    EXPECT_EQ(textos(compartir),
+              QStringList({"Guardar como…", "Abrir con la aplicación predeterminada", "Copiar"}));
+    QApplication::processEvents();
+    EXPECT_TRUE(almacen.pedidos.isEmpty());   // nothing fetched for a menu
+    compartir->findChild<QAction *>("compartir:abrir")->trigger();
+    ASSERT_TRUE(esperarQue([&] { return abiertas.size() == 1; }));
+    EXPECT_EQ(QFileInfo(abiertas[0].toLocalFile()).fileName(), "Informe anual.pdf");
+    EXPECT_TRUE(abiertas[0].toLocalFile().startsWith(TaCacheVisor::raiz()));
+    delete m;
+    m = docs.menuDe(1);
+    EXPECT_EQ(textos(m), QStringList({"Abrir", "Copiar nombre"}));   // another server's file
+    delete m;
+
+    HojaGaleriaChat galeria(QStringLiteral("Fotos y videos"), {});
+    galeria.show();
+    galeria.fijarMensajes({media("f1", "imagen", almacen.url(QStringLiteral("foto.png")))});
+    m = galeria.menuDe(0);
+    compartir = qobject_cast<TaMenuCompartir *>(m->actions().at(1)->menu());
+    ASSERT_TRUE(compartir);
+    QApplication::clipboard()->clear();
+    compartir->findChild<QAction *>("compartir:copiar")->trigger();
+    ASSERT_TRUE(esperarQue([&] { return QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasImage(); }));
+    EXPECT_EQ(qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).size(), QSize(30, 20));
+    delete m;
+    TaMenuCompartir::abridor() = antes;
 }

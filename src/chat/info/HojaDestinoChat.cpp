@@ -1,5 +1,6 @@
 #include "chat/info/HojaDestinoChat.h"
 
+#include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaBloquesMedia.h"
 #include "media/TaFiltroURL.h"
@@ -224,4 +225,18 @@ void HojaDestinoChat::agregarIrAlMensaje(QMenu *menu, const std::function<void(c
         onIr(m);
         accept();
     });
+}
+
+TaMenuCompartir *HojaDestinoChat::agregarCompartir(QMenu *menu, const QString &url, const QString &nombre)
+{
+    TaCompartible c;
+    c.asunto = nombre;
+    c.remota = url;
+    if (!TaMenuCompartir::compartible(c))
+        return nullptr;
+    auto *compartir = new TaMenuCompartir([c] { return c; }, this, menu);
+    compartir->setTitle(QStringLiteral("Compartir…"));
+    compartir->setIcon(TaIconos::icono(QStringLiteral("square.and.arrow.up"), TaColor::etiqueta().actual()));
+    menu->addMenu(compartir);
+    return compartir;
 }

@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+class TaMenuCompartir;
 class TaNoDisponible;
 
 // "Autor · 5 mar 2026 10:00": the message's `autorNombre`, else the directory's public name of
@@ -81,6 +82,10 @@ protected:
     QMenu *nuevoMenu(const QString &objeto);
     // "Ir al mensaje" (when the host gives `onIr`): calls it with `m`, then closes the sheet.
     void agregarIrAlMensaje(QMenu *menu, const std::function<void(const Mensaje &)> &onIr, const Mensaje &m, bool separado);
+    // "Compartir…": the app's share menu for the stored file `url` named `nombre` (none: the URL's
+    // own), fetched only when one of its entries is chosen; nothing when the file filter refuses
+    // the URL. Its dialogs open over this sheet.
+    TaMenuCompartir *agregarCompartir(QMenu *menu, const QString &url, const QString &nombre);
 
 private:
     QLabel *m_titulo;

@@ -283,6 +283,8 @@ QMenu *HojaDocumentosChat::menuDe(int fila)
     abrir->setObjectName(QStringLiteral("abrir"));
     abrir->setEnabled(!copia.url.isEmpty());
     connect(abrir, &QAction::triggered, this, [copia] { TaVisorArchivos::abrir(copia.url, copia.nombreArchivo); });
+    if (!copia.url.isEmpty() && QUrl(copia.url).isValid())
+        agregarCompartir(menu, copia.url, copia.nombreArchivo);
     QAction *copiar = menu->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), TaColor::etiqueta().actual()),
                                       QStringLiteral("Copiar nombre"));
     copiar->setObjectName(QStringLiteral("copiarNombre"));

@@ -2,8 +2,8 @@
 // The files shared in a chat ("Documentos"): one painted row each (a tile by the file's kind, its
 // name cut in the middle, its size and who sent it when, an open button), sorted by "Nombre",
 // "Tamaño" or "Fecha" (newest first; every opening starts there). A double click, the row's open
-// button or "Abrir" opens the file in the viewer; the menu copies the name and goes to the
-// message; a row drags out as its file. The list is the conversation's loaded "archivo" messages
+// button or "Abrir" opens the file in the viewer; the menu shares the file, copies the name and
+// goes to the message; a row drags out as its file. The list is the conversation's loaded "archivo" messages
 // (HojaChat.h), handed again whenever they change. GUI thread only.
 #include "chat/TiposChat.h"
 #include "chat/info/HojaDestinoChat.h"
@@ -35,7 +35,8 @@ public:
     QListView *lista() const { return m_lista; }
     QButtonGroup *selectorOrden() const { return m_selector; }
     QStringList ids() const;
-    // The row's menu: "Abrir", "Copiar nombre", then "Ir al mensaje" (with `onIr`).
+    // The row's menu: "Abrir", "Compartir…" (a stored file), "Copiar nombre", then "Ir al mensaje"
+    // (with `onIr`).
     QMenu *menuDe(int fila);
     // Opens the row's file (the viewer refuses an empty or foreign URL with its alert).
     void abrir(int fila);

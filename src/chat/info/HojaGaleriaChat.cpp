@@ -218,6 +218,7 @@ QMenu *HojaGaleriaChat::menuDe(int fila)
             copia.esVideo ? QStringLiteral("Reproducir") : QStringLiteral("Abrir"));
         a->setObjectName(QStringLiteral("abrir"));
         connect(a, &QAction::triggered, this, [this, fila] { activar(fila); });
+        agregarCompartir(menu, copia.url, QString());
     }
     agregarIrAlMensaje(menu, m_onIr, copia.mensaje, true);
     return menu;

@@ -4,7 +4,8 @@
 // thumbnails, fetched and decoded off the GUI thread by the shared image pipeline and painted by
 // the view's delegate (TaPintorImagenes); a video tile shows its poster and a play mark. A click
 // on a photo opens it in the viewer (the gallery stays), on a video plays it in `VisorVideoSheet`
-// over the gallery; the menu also goes to the message; a tile drags out as its file. The count is
+// over the gallery; the menu also shares the file and goes to the message; a tile drags out as
+// its file. The count is
 // always shown ("0" too); "Cerrar" and Escape close it. GUI thread only.
 #include "chat/info/HojaDestinoChat.h"
 #include "chat/info/VisorVideoSheet.h"
@@ -61,7 +62,8 @@ public:
     QStringList ids() const;
     // What a click on tile `fila` does: opens the photo, or plays the video over the gallery.
     void activar(int fila);
-    // "Abrir" / "Reproducir" (when the URL is valid), then "Ir al mensaje" (with `onIr`).
+    // "Abrir" / "Reproducir" and "Compartir…" (when the URL is valid; the share menu only for a
+    // stored file), then "Ir al mensaje" (with `onIr`).
     QMenu *menuDe(int fila);
     VisorVideoSheet *visor() const { return m_visor; }
     // Opening a photo (tests replace it): the viewer window.
