@@ -1,5 +1,7 @@
 #include "kit/HojaReportar.h"
 
+#include "kit/TaAvisoBreve.h"
+
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
@@ -185,6 +187,9 @@ HojaReportar::HojaReportar(ContenidoReporte contenido, std::function<void()> onL
         botonPrincipal()->setEnabled(false);   // one report per opening
         if (m_contenido.enviar)
             m_contenido.enviar(motivo(), m_notas->toPlainText());
+        // The sheet closes at once; a word over the window says the report went out.
+        TaAvisoBreve::mostrar(parentWidget() ? parentWidget() : this, QStringLiteral("checkmark.circle.fill"),
+                              QStringLiteral("Reporte enviado"), QStringLiteral("Lo revisaremos en menos de 24 horas. Gracias por avisar."));
         accept();
     });
     taHoja(this, TaHoja::grande);

@@ -2,7 +2,8 @@
 // Reporting a chat message to the company's administrators, and the report document every
 // reporting feature writes (empresas/{e}/reportes/{id}, read only by the company's admins).
 // The sheet shows the message, one of six reasons and an optional note; "Enviar" adds the
-// document (not awaited) and closes; "Cancelar" and Escape close without writing. Both call
+// document (not awaited), closes, and says "Reporte enviado" over the window for a few seconds
+// (TaAvisoBreve); "Cancelar" and Escape close without writing. Both call
 // `onListo` after closing. GUI thread only.
 #include "kit/HojaMensajeBase.h"
 #include "model/Mensaje.h"

@@ -27,6 +27,7 @@
 
 #include "kit/TaNoDisponible.h"
 #include "kit/HojaReportar.h"
+#include "kit/TaAvisoBreve.h"
 #include "feed/muro/HojasMuro.h"
 #include "kit/TaSeparador.h"
 #include "model/FechasChat.h"
@@ -1047,18 +1048,20 @@ TEST_F(PantallaMuro, UnaSolaHojaDeReporte)
         const char *nombre;
         std::function<QDialog *()> abrir;
         QString cabecera, contenido, pie;
+        bool enviar;   // else "Cancelar"
     };
     const Caso casos[] = {
         {"mensaje", [&] { return new HojaReportar(m, DatosReporte{}, nullptr, nullptr, {}, b.ventana.get()); },
-         QStringLiteral("Mensaje de Ana Ruiz"), QStringLiteral("Compra aquí"), pieMensaje},
+         QStringLiteral("Mensaje de Ana Ruiz"), QStringLiteral("Compra aquí"), pieMensaje, true},
         {"publicación", [&] { return HojasMuro::reportar(*b.modelo, *conTexto, b.ventana.get()); },
-         QStringLiteral("Publicación de Ana Ruiz"), QStringLiteral("Oferta: gana dinero rápido"), piePost},
+         QStringLiteral("Publicación de Ana Ruiz"), QStringLiteral("Oferta: gana dinero rápido"), piePost, true},
         {"foto sin texto", [&] { return HojasMuro::reportar(*b.modelo, soloFoto, b.ventana.get()); },
-         QStringLiteral("Publicación de Ana Ruiz"), QString(), piePost},
+         QStringLiteral("Publicación de Ana Ruiz"), QString(), piePost, false},
         {"historia", [&] { return HojasMuro::reportarHistoria(*b.modelo, historia, b.ventana.get()); },
-         QStringLiteral("Historia de Ana Ruiz"), QStringLiteral("Sorteo falso"), pieHistoria},
+         QStringLiteral("Historia de Ana Ruiz"), QStringLiteral("Sorteo falso"), pieHistoria, true},
     };
     for (const Caso &c : casos) {
+        qDeleteAll(b.ventana->findChildren<TaAvisoBreve *>());
         QPointer<QDialog> h = c.abrir();
         h->show();
         girar(20);
@@ -1084,6 +1087,26 @@ TEST_F(PantallaMuro, UnaSolaHojaDeReporte)
             auto r = resultado(dbAna->collection("empresas/e1/reportes").get());
             EXPECT_EQ(*r->documents().front().data().get("motivo"), db::Value("spam"));
             EXPECT_EQ(*r->documents().front().data().get("tipo"), db::Value("publicacion"));
+        }
+        // Sending says so over the window for a few seconds; cancelling says nothing.
+        if (h && QString::fromUtf8(c.nombre) != QStringLiteral("publicación"))
+            QTest::mouseClick(c.enviar ? hoja->botonPrincipal() : hoja->botonCancelar(), Qt::LeftButton);
+        girar(20);
+        EXPECT_FALSE(h && h->isVisible()) << c.nombre;
+        const QList<TaAvisoBreve *> avisos = b.ventana->findChildren<TaAvisoBreve *>();
+        ASSERT_EQ(avisos.size(), c.enviar ? 1 : 0) << c.nombre;
+        if (c.enviar) {
+            EXPECT_EQ(avisos[0]->titulo(), QStringLiteral("Reporte enviado")) << c.nombre;
+            EXPECT_EQ(avisos[0]->detalle(), QStringLiteral("Lo revisaremos en menos de 24 horas. Gracias por avisar.")) << c.nombre;
+            EXPECT_TRUE(avisos[0]->isVisible()) << c.nombre;
+            EXPECT_LE(std::abs(avisos[0]->geometry().center().x() - b.ventana->width() / 2), 1) << c.nombre;
+            if (QString::fromUtf8(c.nombre) == QStringLiteral("historia"))
+                for (bool oscuro : {false, true}) {
+                    TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+                    girar(20);
+                    capturarPng(b.ventana.get(), oscuro ? "reporte_enviado_oscuro" : "reporte_enviado_claro");
+                }
+            TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
         }
         if (h)
             delete h.data();

@@ -1,0 +1,35 @@
+#pragma once
+// A short word that something was done, over the top of a window for a few seconds ("Reporte
+// enviado"): a rounded floating card with a symbol, a title and a line of detail, which a click
+// or its time removes. It blocks nothing and takes no focus; screen readers are told of it as an
+// alert. A second notice over the same window replaces the first. GUI thread only.
+#include <QFrame>
+
+class QLabel;
+
+class TaAvisoBreve : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr int kMilisegundos = 4000;
+
+    // Shows the notice over `ventana` (the window of the widget given); null when there is none.
+    static TaAvisoBreve *mostrar(QWidget *sobre, const QString &simbolo, const QString &titulo, const QString &detalle,
+                                 int ms = kMilisegundos);
+
+    QString titulo() const;
+    QString detalle() const;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void mousePressEvent(QMouseEvent *evento) override;
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    TaAvisoBreve(QWidget *ventana, const QString &simbolo, const QString &titulo, const QString &detalle);
+    void colocar();
+
+    QString m_simbolo;
+    QLabel *m_icono;
+    QLabel *m_titulo;
+    QLabel *m_detalle;
+};
