@@ -16,6 +16,7 @@
 #include "chat/hojas/HojasAcciones.h"
 #include "model/HilosStore.h"
 #include "support/CapturaPng.h"
+#include "theme/EntornoTema.h"
 #include "support/ImagenesDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -38,6 +39,18 @@
 #include <tuple>
 
 namespace {
+
+// The capture as it was (light), and the same view in the dark appearance beside it.
+void capturarClaroYOscuro(QWidget *w, const char *nombre)
+{
+    capturarPng(w, QString::fromUtf8(nombre));
+    {
+        ConApariencia oscuro(true);
+        QApplication::processEvents();
+        capturarPng(w, QString::fromUtf8(nombre) + QStringLiteral("_oscuro"));
+    }
+    QApplication::processEvents();
+}
 
 HiloSheet::Partes partesDe(Sesion &s, const QString &nombre)
 {
@@ -181,7 +194,7 @@ TEST_F(Hilos, DosPersonasEnUnHilo)
     columna.panel()->campoBusqueda()->setText("general");
     EXPECT_EQ(columna.lista().size(), 1);   // the column also searches the chat's title
     columna.panel()->campoBusqueda()->clear();
-    capturarPng(&columna, "chat_hilos_columna");
+    capturarClaroYOscuro(&columna, "chat_hilos_columna");
 
     // Reopened from the row's menu entry: back under "Abiertos" with the green count of 1.
     alternarResueltoDe(*sb.db, "e1", columna.lista().first());
@@ -201,7 +214,7 @@ TEST_F(Hilos, DosPersonasEnUnHilo)
     EXPECT_TRUE(global.lista().isEmpty());   // a leading space is searched as typed
     global.panel()->campoBusqueda()->setText("contrato");
     ASSERT_EQ(global.lista().size(), 1);
-    capturarPng(&global, "chat_hilos_global");
+    capturarClaroYOscuro(&global, "chat_hilos_global");
 
     // Opening it (a click on the row) marks Bea's replies seen: her badge goes.
     QListView *lista = global.panel()->lista();
@@ -310,7 +323,7 @@ TEST_F(Hilos, LosArchivosSoltadosVanAlHilo)
     EXPECT_TRUE(entra.isAccepted());
     EXPECT_TRUE(h.soltar()->encima());
     QTest::qWait(350);   // the highlight fades in
-    capturarPng(&h, "chat_hilo_soltar");
+    capturarClaroYOscuro(&h, "chat_hilo_soltar");
     QDropEvent suelta(QPointF(40, 40), Qt::CopyAction, datos, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&h, &suelta);
     EXPECT_FALSE(h.soltar()->encima());
@@ -697,6 +710,6 @@ TEST_F(Hilos, UnHiloAbiertoSigueAlHiloGuardado)
         return v && v->integerValue() == 3;
     }));
     EXPECT_EQ(hilosBea.totalNoVistos(), 0);
-    capturarPng(&columna, "chat_hilos_en_vivo_columna");
-    capturarPng(global.abierto(), "chat_hilos_en_vivo_hilo");
+    capturarClaroYOscuro(&columna, "chat_hilos_en_vivo_columna");
+    capturarClaroYOscuro(global.abierto(), "chat_hilos_en_vivo_hilo");
 }

@@ -19,6 +19,7 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -778,4 +779,61 @@ TEST(HojaListaMensajes, VaciaDiceQueNoHayNadaAqui)
         if (c.fijados)
             capturarPng(h.get(), "hoja-fijados-vacia");
     }
+}
+
+// The pinned list as the chat draws it: its title and count over the rows, each the author's
+// initial, the name, the text in up to four lines and the day and time.
+TEST(HojaListaMensajes, TituloConteoYFilasDeHastaCuatroLineas)
+{
+    QList<Mensaje> lista;
+    Mensaje corto;
+    corto.id = QStringLiteral("m1");
+    corto.texto = QStringLiteral("Reunión el lunes");
+    corto.autorNombre = QStringLiteral("Bea");
+    corto.ts = QDateTime(QDate(2026, 3, 5), QTime(10, 0));
+    Mensaje largo;
+    largo.id = QStringLiteral("m2");
+    largo.texto = QStringLiteral("Recuerden traer el informe de ventas del trimestre con las cifras revisadas. ").repeated(8);
+    largo.autorUid = QStringLiteral("u9");
+    lista << corto << largo;
+    HojaListaMensajes::Partes partes;
+    partes.nombre = QStringLiteral("hojaFijados");
+    partes.titulo = QStringLiteral("Mensajes fijados");
+    partes.vacio = QStringLiteral("Todavía no hay nada aquí.");
+    partes.simbolo = QStringLiteral("pin.fill");
+    partes.fuente = [&] { return lista; };
+    HojaListaMensajes h(partes);
+    h.resize(560, 480);
+    h.show();
+    QApplication::processEvents();
+    const auto *titulo = h.findChild<QLabel *>(QStringLiteral("titulo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_TRUE(titulo->isVisible());
+    EXPECT_EQ(titulo->text(), QStringLiteral("Mensajes fijados"));
+    EXPECT_EQ(h.conteo()->text(), QStringLiteral("2"));
+    const QModelIndex a = h.lista()->model()->index(0, 0);
+    const QModelIndex b = h.lista()->model()->index(1, 0);
+    const QLocale l;
+    EXPECT_EQ(a.data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Bea, Reunión el lunes, ") + l.toString(QDate(2026, 3, 5), QStringLiteral("d MMM")) + QLatin1Char(' ')
+                  + l.toString(QTime(10, 0), l.timeFormat(QLocale::ShortFormat)));
+    EXPECT_EQ(b.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Sin nombre, ") + largo.texto);   // no time: none said
+    // The long text takes more room, but never more than four lines.
+    const int altoCorto = h.lista()->visualRect(a).height();
+    const int altoLargo = h.lista()->visualRect(b).height();
+    const double linea = QFontMetricsF(TaPintura::fuente(13)).lineSpacing();
+    EXPECT_GT(altoLargo, altoCorto + 2 * linea - 14) << altoCorto << " " << altoLargo;
+    EXPECT_LE(altoLargo, altoCorto + 3 * linea + 1) << altoCorto << " " << altoLargo;
+    // Fewer, and the count follows.
+    lista.removeLast();
+    h.releer();
+    EXPECT_EQ(h.conteo()->text(), QStringLiteral("1"));
+    lista << largo;
+    h.releer();
+    for (bool oscuro : {false, true}) {
+        TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
+        QApplication::processEvents();
+        capturarPng(&h, oscuro ? "hoja-lista-fijados-oscuro" : "hoja-lista-fijados-claro");
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }

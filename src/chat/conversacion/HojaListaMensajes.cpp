@@ -2,10 +2,13 @@
 
 #include "kit/TaNoDisponible.h"
 
-#include "model/FechasChat.h"
+#include "model/FuncionesComunes.h"
 #include "model/MessageStore.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 
@@ -22,54 +25,111 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kRolAutor = Qt::UserRole + 1;
 constexpr int kRolHora = Qt::UserRole + 2;
-constexpr int kAltoFila = 52;
+constexpr int kRolSemilla = Qt::UserRole + 3;
+constexpr int kLadoAvatar = 28;
+constexpr int kMargen = 8;     // around the row's content, inside its rounded box
+constexpr int kLineas = 4;     // the text's most lines
 
-// Author and time on the first line, the text under them; all worked out when the list is read.
+QFont fuenteAutor() { return TaPintura::fuente(10, QFont::DemiBold); }
+QFont fuenteTexto() { return TaPintura::fuente(13, QFont::Normal); }
+QFont fuenteHora() { return TaPintura::fuente(10, QFont::Normal); }
+
+// The author's colour, as the bubbles colour names: the name (else the uid) picks one of six.
+QColor colorAutor(const QString &semilla, bool oscuro)
+{
+    const quint32 argb = kTaPaletaUid[size_t(unsigned(taHashEstable(semilla)) % 6u)];
+    return TaColor::textoBadge(TaColor::deArgb(argb)).resolver(oscuro);
+}
+
+// The avatar on the left; the author over the text (at most four lines) and the time under it.
 class DelegadoListaMensajes : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &op, const QModelIndex &) const override
+    explicit DelegadoListaMensajes(QListView *lista) : QStyledItemDelegate(lista), m_lista(lista) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &i) const override
     {
-        return {op.rect.width(), kAltoFila};
+        const int ancho = m_lista->viewport()->width();
+        const QRectF texto = cajaTexto(QRectF(0, 0, ancho, 0));
+        const QFontMetricsF mt(fuenteTexto());
+        const double alto = std::min(mt.boundingRect(QRectF(0, 0, texto.width(), 1e6), Qt::TextWordWrap,
+                                                     i.data(Qt::DisplayRole).toString()).height(),
+                                     mt.lineSpacing() * kLineas);
+        const double hora = i.data(kRolHora).toString().isEmpty() ? 0 : QFontMetricsF(fuenteHora()).height() + 2;
+        const double contenido = QFontMetricsF(fuenteAutor()).height() + 2 + std::max(alto, mt.lineSpacing()) + hora;
+        return {ancho, int(std::ceil(std::max<double>(kLadoAvatar, contenido) + 2 * kMargen + 4))};
     }
+
     void paint(QPainter *p, const QStyleOptionViewItem &op, const QModelIndex &i) const override
     {
         const bool oscuro = TaApariencia::compartida().oscuro();
-        const bool elegida = op.state.testFlag(QStyle::State_Selected);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(op.rect).adjusted(6, 2, -6, -2);
-        if (elegida) {
-            p->setPen(Qt::NoPen);
-            p->setBrush(TaColor::marca().resolver(oscuro));
-            p->drawRoundedRect(r, 8, 8);
+        const QRectF caja = QRectF(op.rect).adjusted(6, 2, -6, -2);
+        if (op.state.testFlag(QStyle::State_Selected))
+            p->fillPath(TaPintura::redondeado(caja, 8), TaColor::tinte(TaColor::marca()).resolver(oscuro));
+        else if (op.state.testFlag(QStyle::State_MouseOver))
+            p->fillPath(TaPintura::redondeado(caja, 8), QColor::fromRgba(TaColor::etiqueta().resolver(oscuro).rgba() & 0x0FFFFFFF));
+        TaDatosAvatar avatar;
+        avatar.semilla = i.data(kRolSemilla).toString();
+        const QString autor = i.data(kRolAutor).toString();
+        avatar.iniciales = autor.left(1).toUpper();
+        avatar.lado = kLadoAvatar;
+        TaAvatarCirculo::pintarRespaldo(*p, QRectF(caja.left() + kMargen, caja.top() + kMargen, kLadoAvatar, kLadoAvatar), avatar);
+        const QRectF texto = cajaTexto(QRectF(op.rect));
+        double y = caja.top() + kMargen;
+        const QFontMetricsF ma(fuenteAutor());
+        p->setFont(fuenteAutor());
+        p->setPen(colorAutor(avatar.semilla, oscuro));
+        p->drawText(QRectF(texto.left(), y, texto.width(), ma.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    ma.elidedText(autor, Qt::ElideRight, texto.width()));
+        y += ma.height() + 2;
+        const QFontMetricsF mt(fuenteTexto());
+        const QString cuerpo = i.data(Qt::DisplayRole).toString();
+        const double alto = std::min(mt.boundingRect(QRectF(0, 0, texto.width(), 1e6), Qt::TextWordWrap, cuerpo).height(),
+                                     mt.lineSpacing() * kLineas);
+        p->setFont(fuenteTexto());
+        p->setPen(TaColor::etiqueta().resolver(oscuro));
+        p->save();
+        p->setClipRect(QRectF(texto.left(), y, texto.width(), alto + 1));
+        p->drawText(QRectF(texto.left(), y, texto.width(), alto + mt.lineSpacing()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                    cuerpo);
+        p->restore();
+        y += std::max(alto, mt.lineSpacing()) + 2;
+        if (const QString hora = i.data(kRolHora).toString(); !hora.isEmpty()) {
+            p->setFont(fuenteHora());
+            p->setPen(TaColor::deArgb(oscuro ? 0xFF78787C : 0xFF86868A).resolver(oscuro));
+            p->drawText(QRectF(texto.left(), y, texto.width(), QFontMetricsF(fuenteHora()).height()), Qt::AlignLeft | Qt::AlignVCenter,
+                        hora);
         }
-        const QColor tinta = elegida ? QColor(Qt::white) : TaColor::etiqueta().resolver(oscuro);
-        const QColor tinta2 = elegida ? QColor(255, 255, 255, 200) : TaColor::etiqueta2().resolver(oscuro);
-        QFont negrita = op.font;
-        negrita.setBold(true);
-        const QFontMetrics mn(negrita);
-        const QRectF linea1(r.left() + 10, r.top() + 5, r.width() - 20, mn.height());
-        const QString hora = i.data(kRolHora).toString();
-        p->setFont(op.font);
-        p->setPen(tinta2);
-        p->drawText(linea1, Qt::AlignRight | Qt::AlignVCenter, hora);
-        p->setFont(negrita);
-        p->setPen(tinta);
-        const int anchoAutor = int(linea1.width()) - op.fontMetrics.horizontalAdvance(hora) - 8;
-        p->drawText(linea1, Qt::AlignLeft | Qt::AlignVCenter, mn.elidedText(i.data(kRolAutor).toString(), Qt::ElideRight, anchoAutor));
-        p->setFont(op.font);
-        p->setPen(tinta2);
-        const QRectF linea2(linea1.left(), linea1.bottom() + 2, linea1.width(), op.fontMetrics.height());
-        p->drawText(linea2, Qt::AlignLeft | Qt::AlignVCenter,
-                    op.fontMetrics.elidedText(i.data(Qt::DisplayRole).toString(), Qt::ElideRight, int(linea2.width())));
         p->restore();
     }
+
+private:
+    // Where the author, the text and the time go in a row of `fila`.
+    static QRectF cajaTexto(const QRectF &fila)
+    {
+        const double izquierda = fila.left() + 6 + kMargen + kLadoAvatar + 10;
+        return QRectF(izquierda, fila.top(), std::max(40.0, fila.right() - 6 - kMargen - izquierda), fila.height());
+    }
+
+    QListView *m_lista;
 };
+
+// "5 mar 10:00": the day, the month's short name and the time, in the user's locale and zone.
+QString horaFila(const std::optional<QDateTime> &ts)
+{
+    if (!ts)
+        return {};
+    const QLocale l;
+    const QDateTime t = ts->toLocalTime();
+    return l.toString(t.date(), QStringLiteral("d MMM")) + QLatin1Char(' ') + l.toString(t.time(), l.timeFormat(QLocale::ShortFormat));
+}
 
 } // namespace
 
@@ -78,12 +138,26 @@ HojaListaMensajes::HojaListaMensajes(Partes partes, QWidget *parent) : QDialog(p
     setObjectName(m_p.nombre);
     setWindowTitle(m_p.titulo);
     auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(18, 16, 18, 14);
+    col->setSpacing(8);
+    // The title and, under it, how many messages the list holds.
+    auto *titulo = new QLabel(m_p.titulo, this);
+    titulo->setObjectName(QStringLiteral("titulo"));
+    taEstilo(titulo, TaEstilo::titulo3);
+    col->addWidget(titulo);
+    m_conteo = new QLabel(this);
+    m_conteo->setObjectName(QStringLiteral("conteo"));
+    taEstilo(m_conteo, TaEstilo::leyenda2, TaColor::etiqueta2());
+    col->addWidget(m_conteo);
     m_modelo = new QStandardItemModel(this);
     m_lista = new QListView(this);
     m_lista->setObjectName(QStringLiteral("mensajes"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(new DelegadoListaMensajes(m_lista));
-    m_lista->setUniformItemSizes(true);
+    m_lista->setUniformItemSizes(false);
+    m_lista->setMouseTracking(true);
+    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_lista->setResizeMode(QListView::Adjust);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setFrameShape(QFrame::NoFrame);
@@ -167,11 +241,17 @@ void HojaListaMensajes::releer()
     for (const Mensaje &m : m_mensajes) {
         auto *item = new QStandardItem(m_p.texto ? m_p.texto(m) : m.resumen());
         item->setData(m.autorNombre.isEmpty() ? QStringLiteral("Sin nombre") : m.autorNombre, kRolAutor);
-        item->setData(fmtHoraLista(m.ts), kRolHora);
+        item->setData(m.autorNombre.isEmpty() ? m.autorUid : m.autorNombre, kRolSemilla);
+        item->setData(horaFila(m.ts), kRolHora);
+        QStringList dicho{item->data(kRolAutor).toString(), item->text()};
+        if (m.ts)
+            dicho << horaFila(m.ts);
+        item->setData(dicho.join(QStringLiteral(", ")), Qt::AccessibleTextRole);
         m_modelo->appendRow(item);
         m_ids << m.id;
     }
     const bool hay = !m_mensajes.isEmpty();
+    m_conteo->setText(QString::number(m_mensajes.size()));
     m_lista->setVisible(hay);
     m_vacio->setVisible(!hay);
     if (!antes || !elegir(antes->id))

@@ -1,6 +1,7 @@
 #pragma once
-// A sheet listing some messages of the conversation (pinned, important, a file group, links):
-// one painted row each (author, time, the message's one-line summary or its links). "Ir al
+// A sheet listing some messages of the conversation (pinned, important): its title and how many
+// there are, then one painted row each (the author's initial on a disc, the name in the author's
+// colour, the text in at most four lines, the day and time). "Ir al
 // mensaje" (or a double click) brings the message forward in the conversation and leaves the
 // sheet open; the optional remove action ("Quitar de fijados"…) acts on the selected message and
 // the sheet stays open. The list is read again from its source whenever `releer()` runs (the
@@ -46,6 +47,8 @@ public:
     QPushButton *botonIr() const { return m_ir; }
     QPushButton *botonQuitar() const { return m_quitar; }
     TaNoDisponible *vacio() const { return m_vacio; }
+    // The number under the title.
+    QLabel *conteo() const { return m_conteo; }
     // A row's context menu: "Ir al mensaje" (with `onIr`), "Copiar" (the text, or the summary of a
     // message without one), and the remove action (with `onQuitar`).
     class QMenu *menuDe(int fila);
@@ -63,4 +66,5 @@ private:
     TaNoDisponible *m_vacio = nullptr;
     QPushButton *m_ir = nullptr;
     QPushButton *m_quitar = nullptr;
+    QLabel *m_conteo = nullptr;
 };
