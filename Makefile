@@ -5,7 +5,7 @@ PRESET   ?= release
 BUILD    := build/$(PRESET)
 JOBS     ?= $(shell nproc)
 
-.PHONY: all deps configure build programas run escritorio test bench clean
+.PHONY: all deps configure build programas run escritorio test bench fuzz clean
 
 all: build
 
@@ -46,6 +46,17 @@ bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target benches
 	@$(CURDIR)/scripts/con-postgres bash -c 'set -e; for b in $$(find $(BUILD)/bench -type f -perm -u+x -name "bench_*" | sort); do \
 	  echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen "$$b" "$$@"; done' bench $(BENCH_ARGS)
+
+# The fuzz targets (docs/fuzz.md): clang with libFuzzer, ASan and UBSan, in build/fuzz; each runs
+# FUZZ_SEGUNDOS seconds on its corpus, FUZZ_JOBS at once (CI gives one per core).
+FUZZ_SEGUNDOS ?= 30
+FUZZ_JOBS     ?= 3
+CCACHE        := $(shell command -v ccache 2>/dev/null)
+fuzz: deps
+	cmake --preset fuzz -DTANDELO_FUZZ_SEGUNDOS=$(FUZZ_SEGUNDOS) \
+	  $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
+	cd build/fuzz && ctest -L fuzz --output-on-failure -j $(FUZZ_JOBS)
 
 clean:
 	rm -rf build

@@ -274,7 +274,7 @@ json Funciones::buscarGente(const Contexto &c)
         std::string estado = "libre";
         std::optional<std::string> etiqueta;
         json acciones = json::array();
-        const bool mia = std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == id; });
+        const bool mia = std::any_of(mias.begin(), mias.end(), [&buscada = id](const auto &e) { return e.first == buscada; });
         if (*contexto == Pantalla::unirseEmpresa) {
             if (mia) {
                 estado = "miembro";

@@ -301,7 +301,10 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     const AVCodec *h264 = avcodec_find_encoder_by_name("libx264");
     if (!h264)
         h264 = avcodec_find_encoder(AV_CODEC_ID_H264);
-    const auto [ancho, alto] = tamanoLigero(decV->width, decV->height, opciones.ladoMax);
+    // Named, not a structured binding: the frame lambda below captures them (clang 14 cannot).
+    const std::pair<int, int> tamano = tamanoLigero(decV->width, decV->height, opciones.ladoMax);
+    const int ancho = tamano.first;
+    const int alto = tamano.second;
     bool ligero = h264 && !larga && decV->width > 0 && decV->height > 0
                   && avformat_alloc_output_context2(&s.fmt, nullptr, "mp4", destino.c_str()) >= 0;
     if (ligero) {
