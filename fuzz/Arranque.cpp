@@ -3,7 +3,7 @@
 #include "service/ProcesoCopias.h"
 
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -34,9 +34,9 @@ void arrancar(int *argc, char ***argv)
     // libFuzzer's own flags are no business of Qt's: the application sees only the program.
     static int n = 1;
     static char *args[] = {(*argv)[0], nullptr};
-    static QGuiApplication app(n, args);
-    QGuiApplication::setOrganizationName(QStringLiteral("Tandelo"));
-    QGuiApplication::setApplicationName(QStringLiteral("TandeloFuzz"));
+    static QApplication app(n, args);   // the theme and the layouts want the widgets' application
+    QApplication::setOrganizationName(QStringLiteral("Tandelo"));
+    QApplication::setApplicationName(QStringLiteral("TandeloFuzz"));
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
 }
 

@@ -20,7 +20,7 @@
 #include <optional>
 
 class DirectorioStore;
-class TaDirectorio;
+struct TaDirectorio;
 
 namespace db {
 class Database;

@@ -2,7 +2,7 @@
 // or to make it allocate gigabytes. The decoding runs in a child process with bounded memory;
 // the service goes on whatever the file does to it.
 #include "AlmacenPrueba.h"
-#include "MediosHostiles.h"
+#include "support/MediosHostiles.h"
 #include "service/CopiasDerivadas.h"
 #include "support/ImagenesDePrueba.h"
 #include "support/VideoDePrueba.h"

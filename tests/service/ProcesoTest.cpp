@@ -1,7 +1,7 @@
 // `tandelo-servicio` run as it ships: the address line, real accounts and tokens, two
 // channels seeing each other's writes, and the clear refusals at start-up.
 #include "Ayudas.h"
-#include "MediosHostiles.h"
+#include "support/MediosHostiles.h"
 #include "RedPrueba.h"
 #include "support/ImagenesDePrueba.h"
 
