@@ -2,6 +2,7 @@
 
 #include "settings/AjustesAvatar.h"
 #include "settings/AjustesAyudas.h"
+#include "settings/AjustesFotoWeb.h"
 #include "settings/AjustesImagenRemota.h"
 #include "settings/AjustesRecorteAvatar.h"
 #include "settings/AjustesStore.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkAccessManager>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -196,7 +198,7 @@ bool AjustesHojaFoto::subiendo() const
 
 bool AjustesHojaFoto::puedeGuardar() const
 {
-    if (subiendo() || m_preparando || m_cortando)
+    if (subiendo() || m_preparando || m_cortando || m_comprobando)
         return false;
     if (m_previa)
         return true;
@@ -259,7 +261,7 @@ void AjustesHojaFoto::refrescar()
     botonCancelar()->setEnabled(!enVuelo);
     setOcupada(enVuelo);
     m_principal->setText(m_previa ? u("Subir y guardar") : u("Guardar dirección"));
-    m_principal->setTrabajando(enVuelo || m_cortando);
+    m_principal->setTrabajando(enVuelo || m_cortando || m_comprobando);
     m_principal->setEnabled(puedeGuardar());
 }
 
@@ -358,12 +360,45 @@ void AjustesHojaFoto::principal()
         subirRecorte();
         return;
     }
-    if (ajustesEsUrlWeb(m_campoUrl->text())) {
-        if (m_store)
-            m_store->setFotoUrl(m_campoUrl->text());
-        m_pausaUrl.stop();
-        accept();
-    }
+    if (ajustesEsUrlWeb(m_campoUrl->text()))
+        guardarDireccion();
+}
+
+void AjustesHojaFoto::guardarDireccion()
+{
+    // Fetched once as every colleague's app will fetch it; stored as typed only when it is a
+    // picture within the caps. A refusal keeps the field, the sheet and the saved photo.
+    ponerError(QString());
+    m_comprobando = true;
+    refrescar();
+    if (!m_red)
+        m_red = new QNetworkAccessManager(this);
+    [](QPointer<AjustesHojaFoto> yo, QString texto) -> QCoro::Task<> {
+        const AjustesFotoWeb::Fallo f =
+            co_await AjustesFotoWeb::comprobar(*yo->m_red, QUrl(texto.trimmed()), yo->m_topeMsWeb, yo->m_topeBytesWeb);
+        if (!yo)
+            co_return;
+        yo->m_comprobando = false;
+        if (yo->m_campoUrl->text() != texto || yo->m_previa || yo->m_preparando) {
+            yo->refrescar();   // the field or the road changed meanwhile: nothing to store
+            co_return;
+        }
+        if (f != AjustesFotoWeb::Fallo::ninguno) {
+            yo->ponerError(AjustesFotoWeb::mensaje(f, yo->m_topeMsWeb, yo->m_topeBytesWeb));
+            yo->refrescar();
+            co_return;
+        }
+        if (yo->m_store)
+            yo->m_store->setFotoUrl(texto);
+        yo->m_pausaUrl.stop();
+        yo->accept();
+    }(QPointer<AjustesHojaFoto>(this), m_campoUrl->text());
+}
+
+void AjustesHojaFoto::setTopesWeb(int ms, qint64 bytes)
+{
+    m_topeMsWeb = ms;
+    m_topeBytesWeb = bytes;
 }
 
 void AjustesHojaFoto::subirRecorte()

@@ -6,10 +6,12 @@
 // framed square (600 pixels, quality 0.95), writes it to a temporary file, uploads it to the
 // company's avatar path (empresas/{e}/avatares/{uid}.jpg), forgets the old and new addresses in the
 // image caches and saves the download address as the profile photo; the temporary file is removed
-// when the upload ends, whatever its end. "Guardar dirección" saves a web address unchanged; "Quitar
-// foto" goes back to the initials. The last opened file wins. GUI thread only.
+// when the upload ends, whatever its end. "Guardar dirección" saves a web address unchanged once
+// it has been fetched as a picture within the caps of AjustesFotoWeb (otherwise the sheet says
+// why and keeps everything as it was); "Quitar foto" goes back to the initials. The last opened file wins. GUI thread only.
 #include "gate/PuertaHoja.h"
 #include "settings/AjustesFotoLocal.h"
+#include "settings/AjustesFotoWeb.h"
 
 #include <QImage>
 #include <QPointer>
@@ -25,6 +27,7 @@ class AjustesStore;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
+class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
@@ -52,6 +55,10 @@ public:
 
     QString detalleCabecera() const;
     bool preparando() const { return m_preparando; }
+    // A web address being fetched before it is stored.
+    bool comprobando() const { return m_comprobando; }
+    // The caps of that fetch (AjustesFotoWeb's by default; tests shorten them).
+    void setTopesWeb(int ms, qint64 bytes);
     bool enmarcando() const { return m_previa.has_value(); }
     bool subiendo() const;
     bool puedeGuardar() const;
@@ -84,6 +91,7 @@ private:
     void alEscribirUrl(const QString &texto);
     void elegirArchivo();
     void subirRecorte();
+    void guardarDireccion();
     void reiniciarSubida();
 
     QPointer<AjustesStore> m_store;
@@ -95,6 +103,10 @@ private:
     QRectF m_cuadro{0, 0, 1, 1};
     bool m_preparando = false;
     bool m_cortando = false;
+    bool m_comprobando = false;
+    int m_topeMsWeb = AjustesFotoWeb::kMsMaximos;
+    qint64 m_topeBytesWeb = AjustesFotoWeb::kBytesMaximos;
+    QNetworkAccessManager *m_red = nullptr;
     QString m_error;
     QString m_urlPrevia;
     QString m_temporal;

@@ -11,6 +11,7 @@
 
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
+#include "ServidorHttpFalso.h"
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 #include "support/ServicioDePrueba.h"
@@ -105,14 +106,88 @@ TEST_F(HojaFoto, UnaDireccionWebSeGuardaTalCual)
     EXPECT_FALSE(hoja.soltar({QUrl::fromLocalFile(escribir(QStringLiteral("acta.txt"), "texto"))}));
     EXPECT_FALSE(hoja.soltar({}));
 
-    hoja.campoUrl()->setText(QStringLiteral(" https://fotos.example/ana.jpg "));
+    // Saved as typed once it has been fetched as a picture (the spaces trimmed by the store).
+    ServidorHttpFalso web;
+    web.cuerpo = pngDeColor(QSize(40, 40), Qt::red);
+    const QString direccion = web.base() + QStringLiteral("/ana.jpg");
+    hoja.campoUrl()->setText(QStringLiteral(" ") + direccion + QStringLiteral(" "));
     QTest::mouseClick(hoja.botonPrincipal(), Qt::LeftButton);
-    EXPECT_FALSE(hoja.isVisible());
+    ASSERT_TRUE(esperarQue([&] { return !hoja.isVisible(); }));
+    EXPECT_EQ(hoja.error(), QString());
     ASSERT_TRUE(esperarQue([&] {
         const auto d = e.leer("empresas/e1/usuarios/" + ana.toStdString());
         const Value *f = d ? d->get(std::string_view("fotoUrl")) : nullptr;
-        return f && f->isString() && f->stringValue() == "https://fotos.example/ana.jpg";
+        return f && f->isString() && f->stringValue() == direccion.toStdString();
     }));
+}
+
+TEST_F(HojaFoto, UnaDireccionQueNoDaUnaFotoNoSeGuardaYDicePorQue)
+{
+    const std::string antes = "https://antes.example/ana.jpg";
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                           Value::map({{"nombre", "Ana Ruiz"}, {"fotoUrl", antes}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().perfil().fotoUrl.toStdString() == antes; }));
+    const auto guardada = [&] {
+        const auto d = e.leer("empresas/e1/usuarios/" + ana.toStdString());
+        const Value *f = d ? d->get(std::string_view("fotoUrl")) : nullptr;
+        return f && f->isString() ? f->stringValue() : std::string();
+    };
+
+    AjustesHojaFoto hoja(modelo->store(), subidas());
+    hoja.setTopesWeb(400, 4096);
+    hoja.show();
+    QTest::mouseClick(hoja.botonUsarUrl(), Qt::LeftButton);
+    ServidorHttpFalso web;
+    struct Caso {
+        const char *nombre;
+        QByteArray cuerpo;
+        int estado;
+        bool callar;
+        const char *error;
+    };
+    const Caso casos[] = {
+        {"/foto.jpg", "<html><body>una página</body></html>", 200, false,
+         "Lo que hay en esa dirección no es una imagen. Copia la dirección de la imagen misma (clic derecho sobre "
+         "ella › «Copiar dirección de imagen»)."},
+        {"/grande.png", QByteArray(8192, 'x'), 200, false,
+         "La imagen de esa dirección es demasiado grande (el máximo es 4 KB). Usa una más ligera o súbela con "
+         "«Elegir imagen…», que la reduce."},
+        {"/lenta.png", pngDeColor(QSize(8, 8), Qt::red), 200, true,
+         "Esa dirección no terminó de responder en 1 segundo. Prueba otra o sube la imagen con «Elegir imagen…»."},
+        {"/falta.png", "no", 404, false,
+         "No se pudo descargar la imagen de esa dirección. Revisa que abra en el navegador o súbela con «Elegir "
+         "imagen…»."},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        web.cuerpo = c.cuerpo;
+        web.estado = c.estado;
+        web.callar = c.callar;
+        const QString direccion = web.base() + QString::fromUtf8(c.nombre);
+        hoja.campoUrl()->setText(direccion);
+        QTest::mouseClick(hoja.botonPrincipal(), Qt::LeftButton);
+        EXPECT_TRUE(hoja.comprobando());
+        EXPECT_FALSE(hoja.botonPrincipal()->isEnabled()) << "no second save while the first is checked";
+        ASSERT_TRUE(esperarQue([&] { return !hoja.comprobando(); }, 5000));
+        EXPECT_EQ(hoja.error(), QString::fromUtf8(c.error));
+        // Nothing lost: the sheet, the typed address and the saved photo stay.
+        EXPECT_TRUE(hoja.isVisible());
+        EXPECT_EQ(hoja.campoUrl()->text(), direccion);
+        EXPECT_TRUE(hoja.botonPrincipal()->isEnabled());
+        EXPECT_EQ(modelo->store().perfil().fotoUrl.toStdString(), antes);
+        EXPECT_EQ(guardada(), antes);
+    }
+    capturarPng(&hoja, QStringLiteral("ajustes-hoja-foto-direccion-rechazada"));
+
+    // The same address once it serves a picture: stored, the error gone.
+    web.callar = false;
+    web.estado = 200;
+    web.cuerpo = pngDeColor(QSize(40, 40), Qt::blue);
+    const QString direccion = web.base() + QStringLiteral("/falta.png");
+    QTest::mouseClick(hoja.botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !hoja.isVisible(); }));
+    EXPECT_EQ(hoja.error(), QString());
+    ASSERT_TRUE(esperarQue([&] { return guardada() == direccion.toStdString(); }));
 }
 
 TEST_F(HojaFoto, UnaFotoLocalSeEncuadraSubeYLaVeSuColega)
