@@ -35,13 +35,13 @@ std::optional<Previa> trabajarPrevia(const QString &archivo)
     if (!dim)
         return std::nullopt;
     const int limite = std::max(1, int(std::lround(std::min<double>(std::max(dim->width(), dim->height()), kLadoPrevia))));
-    const std::optional<QImage> imagen = TaImagenLocal::escalar(archivo, limite);
-    if (!imagen)
+    std::optional<QImage> imagen = TaImagenLocal::escalar(archivo, limite);
+    if (!imagen || imagen->isNull())
         return std::nullopt;
-    const std::optional<QByteArray> png = TaImagenLocal::codificar(*imagen, false, 0);
-    if (!png)
-        return std::nullopt;
-    return Previa{*png, double(imagen->width()), double(imagen->height())};
+    const QImage::Format formato = imagen->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (imagen->format() != formato)
+        imagen = imagen->convertToFormat(formato);
+    return Previa{*imagen, double(imagen->width()), double(imagen->height())};
 }
 
 std::optional<QImage> cuadrar(const QImage &imagen, int lado)

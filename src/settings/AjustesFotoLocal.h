@@ -1,6 +1,7 @@
 #pragma once
 // The image work behind the profile photo: a local picture read upright into a preview the crop
-// view shows (PNG, its longer side at most 1,400 pixels, never enlarged), the framed square cut out
+// view shows (decoded, ready to paint, its longer side at most 1,400 pixels, never enlarged: the
+// GUI thread neither decodes nor converts it), the framed square cut out
 // of the same file at the side and quality asked for (JPEG, never enlarged beyond the pixels the
 // file has; transparent parts white), and the bytes written to a temporary file for the upload.
 //
@@ -19,7 +20,7 @@
 namespace AjustesFotoLocal {
 
 struct Previa {
-    QByteArray png;
+    QImage imagen;      // upright, in a format painted without conversion
     double ancho = 0;   // upright pixels, whole numbers of at least 1
     double alto = 0;
 };

@@ -312,7 +312,7 @@ void AjustesHojaFoto::abrir(const QString &archivo)
         if (!yo || yo->m_origen != archivo)
             co_return;   // another file was opened meanwhile
         yo->m_preparando = false;
-        const QImage imagen = p ? QImage::fromData(p->png, "PNG") : QImage();
+        const QImage imagen = p ? p->imagen : QImage();
         if (imagen.isNull()) {
             yo->m_origen.reset();
             yo->ponerError(QString::fromUtf8("No se pudo abrir «") + QFileInfo(archivo).fileName()

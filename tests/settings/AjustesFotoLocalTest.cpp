@@ -86,12 +86,11 @@ TEST_F(FotoLocal, LaPreviaDerechaYSuTope)
         if (!p)
             continue;
         EXPECT_EQ(QSizeF(p->ancho, p->alto), *c.tamano);
-        const QImage png = QImage::fromData(p->png, "PNG");
-        ASSERT_FALSE(png.isNull());
-        EXPECT_EQ(QSizeF(png.size()), *c.tamano);
+        ASSERT_FALSE(p->imagen.isNull());
+        EXPECT_EQ(QSizeF(p->imagen.size()), *c.tamano);
     }
     // Upright: the stored left half is the top of the preview.
-    const QImage derecha = QImage::fromData(trabajarPrevia(girada())->png, "PNG");
+    const QImage derecha = trabajarPrevia(girada())->imagen;
     EXPECT_TRUE(parecido(derecha.pixel(525, 100), Qt::red));
     EXPECT_TRUE(parecido(derecha.pixel(525, 1300), Qt::blue));
 }

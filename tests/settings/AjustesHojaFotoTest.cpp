@@ -200,9 +200,19 @@ TEST_F(HojaFoto, UnaFotoLocalSeEncuadraSubeYLaVeSuColega)
     AjustesHojaFoto hoja(modelo->store(), subidas());
     hoja.show();
     // What is no picture: refused with its name, back to the choice.
+    // While it is read (seen when the sheet says it changed: the worker may be done before abrir
+    // returns), the file button waits.
+    bool vioPreparando = false, elegirMientras = true;
+    const auto visto = QObject::connect(&hoja, &AjustesHojaFoto::cambio, [&] {
+        if (hoja.preparando() && !vioPreparando) {
+            vioPreparando = true;
+            elegirMientras = hoja.botonElegir()->isEnabled();
+        }
+    });
     hoja.abrir(escribir(QStringLiteral("notas.jpg"), "esto no es una foto"));
-    EXPECT_TRUE(hoja.preparando());
-    EXPECT_FALSE(hoja.botonElegir()->isEnabled());
+    QObject::disconnect(visto);
+    EXPECT_TRUE(vioPreparando);
+    EXPECT_FALSE(elegirMientras);
     ASSERT_TRUE(esperarQue([&] { return !hoja.preparando(); }));
     EXPECT_EQ(hoja.error(), QString::fromUtf8("No se pudo abrir «notas.jpg». Puede estar dañada o en un formato que el sistema no reconoce."));
     EXPECT_FALSE(hoja.enmarcando());

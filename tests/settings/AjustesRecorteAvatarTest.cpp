@@ -49,7 +49,7 @@ AjustesEncuadre encuadre(double ancho, double alto)
 
 AjustesFotoLocal::Previa previa(double ancho, double alto)
 {
-    return {QByteArray(), ancho, alto};
+    return {QImage(), ancho, alto};
 }
 
 // Left half green, right half blue, as the sheet hands it over.
