@@ -202,6 +202,7 @@ void AjustesNovedadesPane::construir(const QList<AjustesVersion> &versiones, con
         col->addLayout(linea);
         QLabel *titulo = etiqueta(v.titulo, TaEstilo::encabezado, AjustesTono::etiqueta(), cabecera, true);
         titulo->setObjectName(QStringLiteral("tituloNovedad"));
+        titulo->setVisible(!v.titulo.isEmpty());   // a version kept without its headline
         col->addWidget(titulo);
         PuertaSeccion *s = m_formulario->agregarSeccion(cabecera);
         s->setObjectName(QStringLiteral("version.") + v.id);

@@ -425,29 +425,77 @@ TEST(AjustesNovedades, OrdenDeMuestra)
     EXPECT_EQ(tres.cambios[1].tipo, AjustesTipoCambio::fix);
 }
 
-TEST(AjustesNovedades, ElPanelMuestraLasNotasDeLaApp)
+TEST(AjustesNovedades, ElCatalogoDeLaAppYSuOrdenDeMuestra)
 {
-    // The notes the app carries, newest first, each with its changes in the written order.
+    // Every published version, as written, built once.
+    const QList<AjustesVersion> &escritas = ajustesNovedadesEscritas();
+    ASSERT_EQ(&escritas, &ajustesNovedadesEscritas());
+    ASSERT_EQ(escritas.size(), 82);
+    EXPECT_EQ(escritas.first().id, QStringLiteral("1.5.10 (285)"));
+    EXPECT_EQ(escritas.first().fecha, QDateTime(QDate(2026, 10, 5), QTime(12, 0)));
+    EXPECT_EQ(escritas.last().id, QStringLiteral("1.0.0 (201)"));
+    EXPECT_EQ(escritas.last().fecha, QDateTime(QDate(2026, 7, 14), QTime(12, 0)));
+    QSet<QString> distintos;
+    QSet<QDate> dias;
+    int mac = 0;
+    for (const AjustesVersion &x : escritas) {
+        distintos.insert(x.id);
+        dias.insert(x.fecha.date());
+        mac += x.id.startsWith(QStringLiteral("Mac ")) ? 1 : 0;
+        EXPECT_TRUE(x.fecha.isValid()) << qPrintable(x.id);
+    }
+    EXPECT_EQ(distintos.size(), 82);
+    EXPECT_EQ(dias.size(), 26);
+    EXPECT_EQ(mac, 21);
+
+    // Shown newest first: by day, then by build when both have one, else as written.
     const QList<AjustesVersion> &notas = ajustesNovedades();
-    ASSERT_EQ(&notas, &ajustesNovedades());   // built once
+    ASSERT_EQ(&notas, &ajustesNovedades());
+    ASSERT_EQ(notas.size(), 82);
     QStringList ids;
-    for (const AjustesVersion &x : notas)
-        ids << x.id;
-    EXPECT_EQ(ids, (QStringList{"1.5.10 (284)", "Mac 1.2.19", "1.2 (238)", "Mac 1.2", "1.0.0 (203)"}));
-    ASSERT_EQ(notas[1].cambios.size(), 4);
-    EXPECT_EQ(notas[1].cambios[0].tipo, AjustesTipoCambio::fix);
-    EXPECT_EQ(notas[1].cambios[1].tipo, AjustesTipoCambio::nuevo);
-    EXPECT_EQ(notas[1].cambios[2].tipo, AjustesTipoCambio::mejora);
-    EXPECT_EQ(notas[1].cambios[3].tipo, AjustesTipoCambio::fix);
-    EXPECT_EQ(notas[4].cambios.size(), 5);
-    EXPECT_EQ(notas[0].fecha, QDateTime(QDate(2026, 10, 5), QTime(12, 0)));
-    // The pane as the detail column builds it: one section per version and the closing note.
+    int movidas = 0;
+    for (qsizetype i = 0; i < notas.size(); ++i) {
+        ids << notas[i].id;
+        movidas += notas[i].id != escritas[i].id ? 1 : 0;
+    }
+    EXPECT_EQ(movidas, 16);
+    EXPECT_EQ(ids.mid(0, 4), (QStringList{"1.5.10 (285)", "Mac 1.2.21", "1.5.10 (284)", "1.5.10 (283)"}));
+    EXPECT_EQ(ids.indexOf(QStringLiteral("Mac 1.2.19")), 7);
+    EXPECT_EQ(ids.value(6), QStringLiteral("1.5.8 (281)"));
+    EXPECT_LT(ids.indexOf(QStringLiteral("Mac 1.2.11")), ids.indexOf(QStringLiteral("1.5.1 (272)")));
+    EXPECT_EQ(ids.indexOf(QStringLiteral("Mac 1.2.7")), 30);
+    EXPECT_EQ(ids.value(29), QStringLiteral("1.4.1 (270)"));
+    const auto seguidas = [&](const QStringList &tramo) {
+        const qsizetype i = ids.indexOf(tramo.first());
+        return i >= 0 && ids.mid(i, tramo.size()) == tramo;
+    };
+    EXPECT_TRUE(seguidas({"1.1 (232-233)", "1.1 (232)", "1.1 (231)"}));
+    EXPECT_TRUE(seguidas({"1.5.1 (272)", "Mac 1.2.10", "Mac 1.2.9", "1.5 (271)", "Mac 1.2.8"}));
+
+    // The changes the app carries keep their written order, kinds mixed.
+    const auto version = [&](const char *id) { return notas.value(ids.indexOf(QString::fromUtf8(id))); };
+    QList<AjustesTipoCambio> tipos;
+    for (const AjustesCambio &c : version("Mac 1.2.19").cambios)
+        tipos << c.tipo;
+    EXPECT_EQ(tipos, (QList<AjustesTipoCambio>{AjustesTipoCambio::fix, AjustesTipoCambio::nuevo, AjustesTipoCambio::mejora,
+                                                AjustesTipoCambio::fix}));
+    EXPECT_EQ(version("1.0.0 (203)").cambios.size(), 5);
+    EXPECT_EQ(version("1.2 (238)").cambios.value(1).tipo, AjustesTipoCambio::seguridad);
+    EXPECT_EQ(version("1.5.10 (284)").titulo, QStringLiteral("Entrar y salir de un chat, sin saltos"));
+    EXPECT_EQ(version("1.5.1 (273)").titulo,
+              QString::fromUtf8("La invitación dice quién te invitó, «Completa tu cuenta» y tu nombre igual en todas tus empresas"));
+
+    // The pane as the detail column builds it: one section per version and the closing note; a
+    // version kept without a headline shows none.
     AjustesNovedadesPane pane;
     const QList<PuertaSeccion *> secciones = pane.formulario()->secciones();
     ASSERT_EQ(secciones.size(), notas.size() + 1);
-    EXPECT_EQ(secciones[0]->findChild<QLabel *>(QStringLiteral("versionNovedad"))->text(), QStringLiteral("Versión 1.5.10 (284)"));
+    EXPECT_EQ(secciones[0]->findChild<QLabel *>(QStringLiteral("versionNovedad"))->text(), QStringLiteral("Versión 1.5.10 (285)"));
     EXPECT_EQ(secciones[0]->findChildren<TaPastilla *>(QStringLiteral("chipActual")).size(), 1);
-    const QList<QWidget *> seguridad = secciones[4]->findChildren<QWidget *>(QStringLiteral("cambio"));
+    EXPECT_TRUE(secciones[0]->findChild<QLabel *>(QStringLiteral("tituloNovedad"))->isHidden());
+    EXPECT_FALSE(secciones[2]->findChild<QLabel *>(QStringLiteral("tituloNovedad"))->isHidden());
+    const QList<QWidget *> seguridad =
+        secciones[ids.indexOf(QStringLiteral("1.0.0 (203)"))]->findChildren<QWidget *>(QStringLiteral("cambio"));
     ASSERT_EQ(seguridad.size(), 5);
     EXPECT_TRUE(seguridad[4]->accessibleName().startsWith(QStringLiteral("Seguridad. Se cerró un hueco")));
     Lienzo l(520, 900);
