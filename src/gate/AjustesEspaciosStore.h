@@ -104,6 +104,8 @@ public:
     ~AjustesEspaciosStore() override;
 
     void start(const QString &uid);   // always restarts, even for the same user
+    // Who the store's calls go through (the join sheet's company search uses it too).
+    const AjustesCanal &canal() const { return m_canal; }
     void stop();
     void reintentar();                // start(uid) again when there is one
 

@@ -298,7 +298,14 @@ void AjustesContenido::showEvent(QShowEvent *e)
 
 void AjustesContenido::abrirUnirse()
 {
-    auto *hoja = new AjustesHojaUnirse(m_modelo.espacios(), this);
+    // "Entrar" on a company already joined switches to it as the workspaces pane does.
+    AjustesHojaUnirse::AlEntrar alEntrar;
+    if (m_modelo.onCambiarEspacio)
+        alEntrar = [m = QPointer<AjustesModelo>(&m_modelo)](const QString &id) {
+            if (m && m->onCambiarEspacio)
+                m->onCambiarEspacio(id);
+        };
+    auto *hoja = new AjustesHojaUnirse(m_modelo.espacios(), m_modelo.empresaId(), std::move(alEntrar), this);
     hoja->setAttribute(Qt::WA_DeleteOnClose);
     connect(hoja, &QDialog::accepted, this, [this] { m_esperaIngreso = true; });
     hoja->open();

@@ -9,7 +9,7 @@
 // The actions themselves (the calls that invite or ask to join) belong to the
 // sheets; this model runs them and keeps the marks. GUI thread only.
 #include "gate/AjustesCallable.h"
-#include "permissions/TaGente.h"
+#include "gate/TaGente.h"
 
 #include <QCoroTask>
 #include <QHash>

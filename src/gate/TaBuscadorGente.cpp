@@ -1,4 +1,4 @@
-#include "permissions/TaBuscadorGente.h"
+#include "gate/TaBuscadorGente.h"
 
 #include "platform/base/Registro.h"
 

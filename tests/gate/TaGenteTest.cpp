@@ -1,6 +1,6 @@
 // The records of the people search: decoding the reply, a row's second line,
 // the words of each action and the request data.
-#include "permissions/TaGente.h"
+#include "gate/TaGente.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "permissions/TaListaGente.h"
+#include "gate/TaListaGente.h"
 
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"

@@ -1,4 +1,4 @@
-#include "permissions/TaGente.h"
+#include "gate/TaGente.h"
 
 #include <QJsonArray>
 

@@ -1,7 +1,7 @@
 // The result list of a search sheet, offscreen: one painted row per result,
 // buttons only for known actions and not while one runs or after it is done,
 // the error under its row, and presses that reach the sheet.
-#include "permissions/TaListaGente.h"
+#include "gate/TaListaGente.h"
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"

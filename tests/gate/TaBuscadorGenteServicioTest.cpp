@@ -1,7 +1,7 @@
 // The people search model against a real embedded service, through the app's
 // cloud-function client: a search typed on the invitation sheet, an invitation
 // that lands, and the refresh that shows the person's new state.
-#include "permissions/TaBuscadorGente.h"
+#include "gate/TaBuscadorGente.h"
 
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"

@@ -1,7 +1,7 @@
 // The people search model with a server of its own whose answers the test
 // releases one by one: the pause while typing, the request counter that drops
 // late answers, and the marks of each result's actions.
-#include "permissions/TaBuscadorGente.h"
+#include "gate/TaBuscadorGente.h"
 
 #include "support/EsperaEventos.h"
 

@@ -5,7 +5,7 @@
 // never a widget per row. Pressing a button, or Return on the current row
 // (its first action), emits `accion`; the sheet runs it through
 // `TaBuscadorGente::ejecutar`. GUI thread only.
-#include "permissions/TaBuscadorGente.h"
+#include "gate/TaBuscadorGente.h"
 
 #include <QAbstractListModel>
 #include <QListView>
