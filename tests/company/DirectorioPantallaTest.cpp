@@ -416,7 +416,9 @@ TEST_F(PantallaDirectorio, ElOrganigramaSigueALosJefes)
     QTest::mouseClick(org->ficha()->boton("emp.ficha.jefe"), Qt::LeftButton);
     EXPECT_EQ(org->seleccion(), beto);
     EXPECT_EQ(org->arbol()->currentIndex().data().toString(), "Beto Gil");
-    EXPECT_FALSE(org->ficha()->boton("emp.ficha.baja")) << "the chart shows; the directory manages";
+    // An administrator manages from the chart's card as from its menu (and the directory's card).
+    ASSERT_TRUE(org->ficha()->boton("emp.ficha.baja"));
+    EXPECT_EQ(org->ficha()->boton("emp.ficha.rol")->text(), "Hacer administrador");
     girar(30);
     capturarPng(org, "organigrama-lineas");
 }

@@ -8,6 +8,7 @@
 #include "company/DisposicionOrg.h"
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
 #include "company/vistas/directorio/ExportarOrg.h"
 #include "company/vistas/directorio/LienzoOrg.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -348,4 +350,33 @@ TEST_F(PantallaOrganigrama, BusquedaMenuVistaYCopias)
     capturarPng(org, "organigrama-oscuro");
     TaApariencia::compartida().fijarPortal(false);
     capturarPng(org, "organigrama-claro");
+}
+
+// The card beside the board offers the administrator what the directory's card does: the role
+// switch writes at once and the card follows; her own card has no role switch.
+TEST_F(PantallaOrganigrama, LaFichaDelTableroCambiaElRolDeOtro)
+{
+    const auto botonDe = [&](const char *nombre) {
+        return org->ficha() ? org->ficha()->findChild<QPushButton *>(QString::fromLatin1(nombre)) : nullptr;
+    };
+    org->seleccionar(QString::fromStdString(s(beto)));
+    ASSERT_TRUE(esperarQue([&] { return botonDe("emp.ficha.rol") != nullptr; }));
+    EXPECT_EQ(botonDe("emp.ficha.rol")->text(), QStringLiteral("Hacer administrador"));
+    EXPECT_NE(botonDe("emp.ficha.puesto"), nullptr);
+    EXPECT_NE(botonDe("emp.ficha.baja"), nullptr);
+    QTest::mouseClick(botonDe("emp.ficha.rol"), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto d = e.leer("empresas/e1/usuarios/" + s(beto));
+        const Value *rol = d ? d->get(std::string_view("rol")) : nullptr;
+        return rol && rol->isString() && rol->stringValue() == "admin";
+    }));
+    ASSERT_TRUE(esperarQue([&] {
+        QPushButton *b = botonDe("emp.ficha.rol");
+        return b && b->text() == QStringLiteral("Quitar administrador");
+    }));
+    capturarPng(org, "organigrama-ficha-administradora");
+    // Her own card: her profile, no role switch or deactivation.
+    org->seleccionar(QString::fromStdString(s(jefa)));
+    ASSERT_TRUE(esperarQue([&] { return botonDe("emp.ficha.rol") == nullptr && botonDe("emp.ficha.puesto") != nullptr; }));
+    EXPECT_EQ(botonDe("emp.ficha.baja"), nullptr);
 }

@@ -82,7 +82,7 @@ QToolButton *botonBarra(const QString &nombre, const QString &texto, const QStri
     auto *b = new QToolButton(padre);
     b->setObjectName(nombre);
     b->setText(texto);
-    b->setIcon(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16));
+    vestirOrg(b, [b, simbolo] { b->setIcon(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16)); });
     b->setToolButtonStyle(texto.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     b->setAutoRaise(true);
     return b;
@@ -198,8 +198,10 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     connect(menuZoom->addAction(QStringLiteral("Ajustar a la ventana")), &QAction::triggered, this, [this] { m_lienzo->ajustar(); });
     m_botonZoom->setMenu(menuZoom);
     lh->addWidget(m_botonZoom);
-    leyenda->setStyleSheet(QStringLiteral("#emp\\.org\\.leyenda { background: %1; border-radius: 12px; }")
-                               .arg(TaColor::superficie().actual().name()));
+    vestirOrg(leyenda, [leyenda] {
+        leyenda->setStyleSheet(QStringLiteral("#emp\\.org\\.leyenda { background: %1; border-radius: 12px; }")
+                                   .arg(TaColor::superficie().actual().name()));
+    });
     const auto zoomTexto = [this](double z) {
         const int pc = int(z * 100);
         m_botonZoom->setText(QString::number(pc) + QLatin1Char('%'));
@@ -396,8 +398,16 @@ void EmpOrganigramaVista::mostrarFicha()
         if (QDialog *h = HojasMiembroEmp::asignarTarea(m_zi, m, this))
             abrirHoja(h);
     };
-    // The administrator's changes go through the person's menu on the board.
-    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_zi.miUid(), false, m_zi.empresa().info().nombre,
+    // An administrator changes the person from the card as from the board's menu: the position and
+    // boss, the profile, the role (at once, no confirmation) and the deactivation.
+    const bool admin = m_zi.soyAdmin();
+    if (admin) {
+        acc.onAsignarPuesto = [this, m = *m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, m, this)); };
+        acc.onEditarAjeno = [this, m = *m] { abrirHoja(HojasMiembroEmp::editarPerfilDe(m_zi, m, this)); };
+        acc.onCambiarRol = [this, m = *m] { cambiarRol(m); };
+        acc.onBaja = [this, m = *m] { pedirBaja(m); };
+    }
+    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_zi.miUid(), admin, m_zi.empresa().info().nombre,
                                               m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
                                               m_zi.catalogo().por(m->puestoId), std::move(acc), m_detalle));
 }
@@ -439,6 +449,13 @@ void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp
     if (!m.email.isEmpty())
         connect(entrada(menu, QStringLiteral("Enviar correo"), QStringLiteral("paperplane")), &QAction::triggered, this,
                 [this, e = m.email] { DetalleMiembroView::abrirURLExterna(QStringLiteral("mailto:") + e, this); });
+}
+
+void EmpOrganigramaVista::cambiarRol(const MiembroDirectorioEmp &m)
+{
+    if (!m_zi.soyAdmin() || m.id == m_zi.miUid())
+        return;
+    m_zi.directorio().cambiarRol(m_zi.empresaId(), m.id, m.rol != QLatin1String("admin"));
 }
 
 void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
@@ -534,7 +551,9 @@ void EmpOrganigramaVista::conImagen(std::function<void(const QImage &)> hacer)
         if (!img.isNull())
             hacer(img);
     });
-    w->setFuture(ExportarOrg::imagen(d, EstiloOrg::resolver(*d, &m_zi.catalogo(), m_lienzo->oscuro())));
+    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_zi.catalogo(), m_lienzo->oscuro());
+    estilo.fotos = m_lienzo->estilo().fotos;   // the photos loaded so far; the others as initials
+    w->setFuture(ExportarOrg::imagen(d, std::move(estilo)));
 }
 
 void EmpOrganigramaVista::colocarSuperposiciones()

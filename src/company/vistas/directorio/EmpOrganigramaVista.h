@@ -76,6 +76,7 @@ private:
     void colocarSuperposiciones();
     void abrirHoja(QDialog *h);
     void pedirBaja(const MiembroDirectorioEmp &m);
+    void cambiarRol(const MiembroDirectorioEmp &m);
     void conImagen(std::function<void(const QImage &)> hacer);
     bool eventFilter(QObject *o, QEvent *e) override;
 

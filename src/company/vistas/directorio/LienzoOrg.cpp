@@ -1,5 +1,7 @@
 #include "company/vistas/directorio/LienzoOrg.h"
 
+#include "media/TaCacheImagenes.h"
+#include "platform/base/HilosFondo.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaMovimiento.h"
@@ -11,6 +13,9 @@
 #include <QScrollBar>
 #include <QVariantAnimation>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
 
 #include <cmath>
 
@@ -36,7 +41,68 @@ LienzoOrg::LienzoOrg(QWidget *parent) : QAbstractScrollArea(parent)
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { irA(v.toPointF()); });
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { refrescarEstilo(); });
     connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, [this] { refrescarEstilo(); });
+    fijarCacheImagenes(&TaCacheImagenes::compartida());
     refrescarEstilo();
+}
+
+void LienzoOrg::fijarCacheImagenes(TaCacheImagenes *cache)
+{
+    if (m_cache)
+        disconnect(m_cache, nullptr, this, nullptr);
+    m_cache = cache;
+    m_pedidas.clear();
+    if (!m_cache)
+        return;
+    connect(m_cache, &TaCacheImagenes::cargada, this, [this](const QUrl &url, const QImage &foto) {
+        const auto it = m_pedidas.constFind(url);
+        if (it != m_pedidas.cend())
+            hacerDisco(*it, foto);
+    });
+    // A photo that cannot be had keeps the initials; a later frame asks again (the cache waits).
+    connect(m_cache, &TaCacheImagenes::fallida, this, [this](const QUrl &url) { m_pedidas.remove(url); });
+}
+
+void LienzoOrg::pedirFotos(const QRectF &zona)
+{
+    if (!m_cache || !m_d)
+        return;
+    for (const QString &texto : PinturaOrg::fotosEn(*m_d, zona)) {
+        if (m_fotos.contains(texto))
+            continue;
+        const QUrl url(texto.trimmed());
+        if (!url.isValid() || url.isEmpty() || m_pedidas.contains(url))
+            continue;
+        m_pedidas.insert(url, texto);
+        const QImage tenida = m_cache->imagen(url);
+        if (!tenida.isNull())
+            hacerDisco(texto, tenida);
+        else
+            m_cache->cargar(url);
+    }
+}
+
+void LienzoOrg::hacerDisco(const QString &texto, const QImage &foto)
+{
+    [](QPointer<LienzoOrg> yo, QString texto, QImage foto) -> QCoro::Task<> {
+        QFuture<QImage> f = QtConcurrent::run(hilosFondo(), [foto] { return PinturaOrg::discoFoto(foto); });
+        co_await f;
+        if (yo)
+            yo->ponerDisco(texto, f.result());
+    }(QPointer<LienzoOrg>(this), texto, foto);
+}
+
+void LienzoOrg::ponerDisco(const QString &texto, const QImage &disco)
+{
+    m_pedidas.remove(QUrl(texto.trimmed()));
+    if (disco.isNull())
+        return;
+    if (m_fotos.size() >= kFotosGuardadas) {
+        m_fotos.clear();
+        m_estilo.fotos.clear();
+    }
+    m_fotos.insert(texto, disco);
+    m_estilo.fotos.insert(texto, disco);
+    viewport()->update();
 }
 
 void LienzoOrg::fijarDisposicion(std::shared_ptr<const DisposicionOrg> d, const CatalogoEmpresaStore *catalogo)
@@ -63,6 +129,7 @@ void LienzoOrg::refrescarEstilo()
     static const DisposicionOrg vacia;
     const DisposicionOrg &d = m_d ? *m_d : vacia;
     m_estilo = EstiloOrg::resolver(d, m_catalogo, TaApariencia::compartida().oscuro());
+    m_estilo.fotos = m_fotos;
     m_trazos = TrazosPintadosOrg::construir(d.trazos, m_estilo.oscuro);
     viewport()->update();
 }
@@ -176,6 +243,7 @@ void LienzoOrg::paintEvent(QPaintEvent *ev)
     PinturaOrg::rejilla(p, tablero.intersected(QRectF(0, 0, m_d->ancho + kExtra, m_d->alto + kExtra)), m_estilo);
     PinturaOrg::trazos(p, m_trazos, tablero);
     PinturaOrg::nodos(p, *m_d, m_estilo, m_marcas, tablero);
+    pedirFotos(tablero);
 }
 
 void LienzoOrg::resizeEvent(QResizeEvent *ev)

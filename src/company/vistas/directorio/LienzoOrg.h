@@ -5,17 +5,24 @@
 // pans it (the open hand over it), the wheel scrolls, Ctrl+wheel and a pinch zoom (0.35 to 2.4),
 // a click on a box selects it, a right click or a long press asks for its menu; the box under the
 // pointer grows. It fits the chart to its size once per new layout geometry (the layout's
-// signature), as soon as it has a size. Hit-testing uses the layout's rectangles. GUI thread.
+// signature), as soon as it has a size. Hit-testing uses the layout's rectangles. The photos of the
+// people in view are asked of the image cache once each (downloaded and decoded off the GUI
+// thread), cut into their discs on a worker thread and kept (at most kFotosGuardadas; past that the
+// discs are made again from the cache as they come into view); until then a box shows the
+// initials. GUI thread.
 #include "company/DisposicionOrg.h"
 #include "company/vistas/directorio/PinturaOrg.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
 
 class CatalogoEmpresaStore;
+class TaCacheImagenes;
 class QVariantAnimation;
 
 class LienzoOrg : public QAbstractScrollArea {
@@ -47,6 +54,11 @@ public:
     // The box index at a viewport point; -1 over empty board.
     int nodoEnVista(const QPoint &p) const;
     QPoint puntoDeVista(const QPointF &tablero) const;
+    // Where the photos come from (the app's shared cache by default; tests give their own).
+    void fijarCacheImagenes(TaCacheImagenes *cache);
+    // Whether the disc of the photo at `url` is ready to paint.
+    bool tieneFoto(const QString &url) const { return m_fotos.contains(url); }
+    static constexpr int kFotosGuardadas = 400;
     bool oscuro() const { return m_estilo.oscuro; }
     const EstiloOrg &estilo() const { return m_estilo; }
 
@@ -73,6 +85,9 @@ private:
     void encajarSiToca();
     void refrescarEstilo();
     void irA(const QPointF &offset);
+    void pedirFotos(const QRectF &zona);
+    void hacerDisco(const QString &texto, const QImage &foto);
+    void ponerDisco(const QString &texto, const QImage &disco);
 
     std::shared_ptr<const DisposicionOrg> m_d;
     const CatalogoEmpresaStore *m_catalogo = nullptr;
@@ -89,4 +104,7 @@ private:
     int m_pulsadoNodo = -1;
     QElapsedTimer m_pulsacion;
     QVariantAnimation *m_anim = nullptr;
+    TaCacheImagenes *m_cache = nullptr;
+    QHash<QString, QImage> m_fotos;     // photo address → its disc
+    QHash<QUrl, QString> m_pedidas;     // asked of the cache or being cut, by the address as stored
 };

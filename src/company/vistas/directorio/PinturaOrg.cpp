@@ -42,11 +42,19 @@ void persona(QPainter &p, const NodoLienzoOrg &n, int i, const EstiloOrg &e, con
     p.setPen(Qt::NoPen);
     p.setBrush(e.superficie);
     p.drawEllipse(disco);
-    TaDatosAvatar a;
-    a.semilla = mi.nombre;
-    a.lado = 56;
-    a.color = TaColor(TaAvatarCirculo::base(a).resolver(e.oscuro));
-    TaAvatarCirculo::pintarRespaldo(p, disco.adjusted(6, 6, -6, -6), a);
+    const QImage foto = mi.fotoUrl.isEmpty() ? QImage() : e.fotos.value(mi.fotoUrl);
+    if (!foto.isNull()) {
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(disco.adjusted(6, 6, -6, -6), foto);
+        p.restore();
+    } else {
+        TaDatosAvatar a;
+        a.semilla = mi.nombre;
+        a.lado = 56;
+        a.color = TaColor(TaAvatarCirculo::base(a).resolver(e.oscuro));
+        TaAvatarCirculo::pintarRespaldo(p, disco.adjusted(6, 6, -6, -6), a);
+    }
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(sel ? e.marca : acento, 3));
     p.drawEllipse(disco.adjusted(1.5, 1.5, -1.5, -1.5));
@@ -232,6 +240,39 @@ void PinturaOrg::trazos(QPainter &p, const TrazosPintadosOrg &t, const QRectF &z
         if (!visibles[i].isEmpty())
             p.strokePath(visibles[i], QPen(t.caminos[i].first, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.restore();
+}
+
+QStringList PinturaOrg::fotosEn(const DisposicionOrg &d, const QRectF &zona)
+{
+    QStringList r;
+    QSet<QString> vistas;
+    for (const NodoLienzoOrg &n : d.nodos) {
+        if (n.esArea() || n.miembro->fotoUrl.isEmpty() || !zona.intersects(n.rect()))
+            continue;
+        if (!vistas.contains(n.miembro->fotoUrl)) {
+            vistas.insert(n.miembro->fotoUrl);
+            r << n.miembro->fotoUrl;
+        }
+    }
+    return r;
+}
+
+QImage PinturaOrg::discoFoto(const QImage &foto)
+{
+    if (foto.isNull())
+        return {};
+    const int m = std::min(foto.width(), foto.height());
+    const QImage cuadro = foto.copy((foto.width() - m) / 2, (foto.height() - m) / 2, m, m)
+                              .scaled(kLadoFoto, kLadoFoto, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage disco(kLadoFoto, kLadoFoto, QImage::Format_ARGB32_Premultiplied);
+    disco.fill(Qt::transparent);
+    QPainter p(&disco);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(cuadro));
+    p.drawEllipse(QRectF(0, 0, kLadoFoto, kLadoFoto));
+    p.end();
+    return disco;
 }
 
 void PinturaOrg::nodos(QPainter &p, const DisposicionOrg &d, const EstiloOrg &e, const MarcasOrg &m, const QRectF &zona)

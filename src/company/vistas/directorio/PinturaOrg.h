@@ -3,7 +3,9 @@
 // grid, the connectors (one path per ink, built once per layout and appearance), and the person
 // and area boxes with their disc, name, position and badges, the selection ring, the dimming of
 // those a search leaves out and the hover growth. Every colour is resolved beforehand on the GUI
-// thread (EstiloOrg::resolver), so the picture can be painted on a worker thread.
+// thread (EstiloOrg::resolver), and the members' photos are ready-made discs (discoFoto, made on a
+// worker thread), so the picture can be painted on a worker thread. A member whose photo is not
+// held shows the initials disc.
 #include "company/DisposicionOrg.h"
 
 #include <QColor>
@@ -13,6 +15,7 @@
 #include <QPainterPath>
 #include <QSet>
 #include <QSize>
+#include <QStringList>
 
 class QPainter;
 class CatalogoEmpresaStore;
@@ -21,6 +24,7 @@ struct EstiloOrg {
     bool oscuro = false;
     QColor lienzo, superficie, etiqueta, etiqueta2, punto, marca, marcaSolida, verde, naranja;
     QHash<int, QColor> acentos;   // per box index
+    QHash<QString, QImage> fotos; // photo address → its disc (discoFoto), those held so far
     // GUI thread: the palette in the given appearance and every box's accent.
     static EstiloOrg resolver(const DisposicionOrg &d, const CatalogoEmpresaStore *catalogo, bool oscuro);
 };
@@ -53,6 +57,12 @@ void rejilla(QPainter &p, const QRectF &zona, const EstiloOrg &e);
 void trazos(QPainter &p, const TrazosPintadosOrg &t);
 // Only the segments that meet `zona`.
 void trazos(QPainter &p, const TrazosPintadosOrg &t, const QRectF &zona);
+// The photo addresses of the people whose boxes meet `zona`, each once, in drawing order.
+QStringList fotosEn(const DisposicionOrg &d, const QRectF &zona);
+// A member's photo as the boxes draw it: the centred square, kLadoFoto pixels, transparent outside
+// the circle (its edge antialiased). Pure: any thread; a null image for a null photo.
+inline constexpr int kLadoFoto = 128;
+QImage discoFoto(const QImage &foto);
 // The boxes that meet `zona`.
 void nodos(QPainter &p, const DisposicionOrg &d, const EstiloOrg &e, const MarcasOrg &m, const QRectF &zona);
 

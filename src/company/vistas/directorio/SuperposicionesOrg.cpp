@@ -1,9 +1,11 @@
 #include "company/vistas/directorio/SuperposicionesOrg.h"
 
+#include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +14,24 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+void vestirOrg(QWidget *dueno, const std::function<void()> &f)
+{
+    f();
+    QObject::connect(&TaApariencia::compartida(), &TaApariencia::cambio, dueno, f);
+    QObject::connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, dueno, f);
+}
+
+namespace {
+
+QString cristal(const char *clase, int radio)
+{
+    return QStringLiteral("%1 { background: %2; border: 0.5px solid %3; border-radius: %4px; }")
+        .arg(QLatin1String(clase), TaColor::superficie().actual().name(), TaColor::separador().actual().name(QColor::HexArgb))
+        .arg(radio);
+}
+
+} // namespace
+
 ChipAvisoOrg::ChipAvisoOrg(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("emp.org.aviso"));
@@ -19,17 +39,19 @@ ChipAvisoOrg::ChipAvisoOrg(QWidget *parent) : QFrame(parent)
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(9, 6, 9, 6);
     h->setSpacing(6);
-    const QColor naranja = TaColor::textoBadge(TaColor::naranja()).actual();
     auto *icono = new QLabel(this);
-    icono->setPixmap(TaIconos::icono(QStringLiteral("info.circle.fill"), naranja, 12).pixmap(12, 12));
     icono->setAlignment(Qt::AlignTop);
     h->addWidget(icono, 0, Qt::AlignTop);
     m_texto = new QLabel(this);
     m_texto->setWordWrap(true);
     taEstilo(m_texto, TaEstilo::leyenda2, TaColor::textoBadge(TaColor::naranja()));
     h->addWidget(m_texto, 1);
-    QColor fondo = TaColor::tinte(TaColor::naranja()).actual();
-    setStyleSheet(QStringLiteral("ChipAvisoOrg { background: %1; border-radius: 10px; }").arg(fondo.name(QColor::HexArgb)));
+    vestirOrg(this, [this, icono] {
+        const QColor naranja = TaColor::textoBadge(TaColor::naranja()).actual();
+        icono->setPixmap(TaIconos::icono(QStringLiteral("info.circle.fill"), naranja, 12).pixmap(12, 12));
+        const QColor fondo = TaColor::tinte(TaColor::naranja()).actual();
+        setStyleSheet(QStringLiteral("ChipAvisoOrg { background: %1; border-radius: 10px; }").arg(fondo.name(QColor::HexArgb)));
+    });
 }
 
 void ChipAvisoOrg::fijar(const QString &texto)
@@ -55,7 +77,6 @@ PanelResultadosOrg::PanelResultadosOrg(QWidget *parent) : QFrame(parent)
     cab->setContentsMargins(9, 6, 9, 6);
     cab->setSpacing(6);
     auto *lupa = new QLabel(this);
-    lupa->setPixmap(TaIconos::icono(QStringLiteral("magnifyingglass"), TaColor::marca().actual(), 12).pixmap(12, 12));
     cab->addWidget(lupa);
     m_cuenta = new QLabel(this);
     taEstilo(m_cuenta, TaEstilo::leyenda2, TaColor::etiqueta2());
@@ -64,7 +85,6 @@ PanelResultadosOrg::PanelResultadosOrg(QWidget *parent) : QFrame(parent)
     m_limpiar->setObjectName(QStringLiteral("emp.org.resultados.limpiar"));
     m_limpiar->setAutoRaise(true);
     m_limpiar->setFixedSize(28, 28);
-    m_limpiar->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), TaColor::etiqueta2().actual(), 16));
     m_limpiar->setToolTip(QStringLiteral("Limpiar la búsqueda (Esc)"));
     m_limpiar->setAccessibleName(QStringLiteral("Limpiar la búsqueda"));
     m_limpiar->setCursor(Qt::PointingHandCursor);
@@ -83,8 +103,11 @@ PanelResultadosOrg::PanelResultadosOrg(QWidget *parent) : QFrame(parent)
     // Esc clears the search only while the panel is on screen (a hidden widget's shortcut is off).
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &PanelResultadosOrg::limpiado, Qt::WindowShortcut);
     connect(m_lista, &QListWidget::itemClicked, this, [this](QListWidgetItem *it) { emit elegido(it->data(Qt::UserRole).toString()); });
-    setStyleSheet(QStringLiteral("PanelResultadosOrg { background: %1; border: 0.5px solid %2; border-radius: 16px; }")
-                      .arg(TaColor::superficie().actual().name(), TaColor::separador().actual().name(QColor::HexArgb)));
+    vestirOrg(this, [this, lupa] {
+        lupa->setPixmap(TaIconos::icono(QStringLiteral("magnifyingglass"), TaColor::marca().actual(), 12).pixmap(12, 12));
+        m_limpiar->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), TaColor::etiqueta2().actual(), 16));
+        setStyleSheet(cristal("PanelResultadosOrg", 16));
+    });
 }
 
 void PanelResultadosOrg::fijar(const QList<MiembroDirectorioEmp> &coincidencias, const QString &seleccion)
@@ -123,13 +146,14 @@ QString PanelResultadosOrg::cuenta() const { return m_cuenta->text(); }
 QToolButton *botonLienzoOrg(const QString &icono, const QString &ayuda, std::function<void()> accion, QWidget *parent)
 {
     auto *b = new QToolButton(parent);
-    b->setIcon(TaIconos::icono(icono, TaColor::etiqueta().actual(), 16));
     b->setToolTip(ayuda);
     b->setAccessibleName(ayuda);
     b->setFixedSize(32, 32);
     b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 0.5px solid %2; border-radius: 16px; }")
-                         .arg(TaColor::superficie().actual().name(), TaColor::separador().actual().name(QColor::HexArgb)));
+    vestirOrg(b, [b, icono] {
+        b->setIcon(TaIconos::icono(icono, TaColor::etiqueta().actual(), 16));
+        b->setStyleSheet(cristal("QToolButton", 16));
+    });
     QObject::connect(b, &QToolButton::clicked, b, std::move(accion));
     return b;
 }

@@ -47,5 +47,10 @@ private:
     QListWidget *m_lista = nullptr;
 };
 
+// Dresses `dueno` with `f` now and again whenever the appearance or the company colour changes: the
+// overlays' surfaces, borders and icons are resolved colours, so a switch to dark would otherwise
+// leave light glass floating over a dark board.
+void vestirOrg(QWidget *dueno, const std::function<void()> &f);
+
 // A round glass button of the board, its tooltip also its spoken name.
 QToolButton *botonLienzoOrg(const QString &icono, const QString &ayuda, std::function<void()> accion, QWidget *parent);
