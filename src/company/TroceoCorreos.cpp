@@ -54,23 +54,53 @@ bool adelantaRojo(const QString &correo)
 
 QStringList correos(const QString &texto)
 {
-    static const QRegularExpression cortes(QStringLiteral("[,;\\n\\r\\x{85}\\x{2028}\\x{2029}]"));
-    static const QRegularExpression angulos(QStringLiteral("<([^<>]*)>"));
+    static const QRegularExpression cortes(QStringLiteral("[,;\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
+    static const QRegularExpression conCorchetes(QStringLiteral("<[^<>]*@[^<>]*>"));
     static const QRegularExpression blancos(QStringLiteral("\\s+"));
-    QStringList r;
-    for (const QString &pieza : texto.split(cortes)) {
-        QStringList tokens;
-        if (pieza.contains(QLatin1Char('<'))) {
-            auto it = angulos.globalMatch(pieza);
-            while (it.hasNext())
-                tokens.append(it.next().captured(1));
-        } else {
-            tokens = pieza.split(blancos);
+    // Once a name-and-address entry appears anywhere, words without "@" are names, not addresses.
+    const bool hayCorchetes = conCorchetes.match(texto).hasMatch();
+    QStringList candidatos;
+    const auto palabrasConArroba = [&](const QString &fuera) {
+        for (const QString &w : fuera.split(blancos, Qt::SkipEmptyParts))
+            if (w.contains(QLatin1Char('@')))
+                candidatos.append(w);
+    };
+    for (const QString &pieza : texto.split(cortes, Qt::SkipEmptyParts)) {
+        if (!pieza.contains(QLatin1Char('<'))) {
+            for (const QString &w : pieza.split(blancos, Qt::SkipEmptyParts))
+                if (!hayCorchetes || w.contains(QLatin1Char('@')))
+                    candidatos.append(w);
+            continue;
         }
-        for (const QString &t : tokens)
-            if (const QString c = limpiar(t); !c.isEmpty())
-                r.append(c);
+        // What stands between < and > is taken whole; outside them only words with "@" count.
+        QString fuera, dentro;
+        bool abierto = false;
+        for (const QChar c : pieza) {
+            if (c == QLatin1Char('<')) {
+                palabrasConArroba(fuera);
+                fuera.clear();
+                if (abierto)
+                    fuera = dentro;
+                abierto = true;
+                dentro.clear();
+            } else if (c == QLatin1Char('>') && abierto) {
+                candidatos.append(dentro);
+                abierto = false;
+                dentro.clear();
+            } else if (abierto) {
+                dentro.append(c);
+            } else {
+                fuera.append(c);
+            }
+        }
+        if (abierto)
+            fuera += QLatin1Char(' ') + dentro;
+        palabrasConArroba(fuera);
     }
+    QStringList r;
+    for (const QString &t : candidatos)
+        if (const QString c = limpiar(t); !c.isEmpty())
+            r.append(c);
     return r;
 }
 

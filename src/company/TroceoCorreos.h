@@ -23,9 +23,12 @@ namespace TroceoCorreos {
 bool esSeparador(QChar c);
 // Malformed: not exactly one "@", nothing before it, or after it no dot, or a dot at either end.
 bool adelantaRojo(const QString &correo);
-// The address tokens of a text, in order: cut at commas, semicolons and line breaks; a piece with
-// "<" gives the addresses between angle brackets, any other is cut at whitespace; each token
-// trimmed of whitespace and straight quotes, lower-cased; empty ones dropped.
+// The address tokens of a text, in order, repeats kept: cut at commas, semicolons and line breaks;
+// in a piece with "<" what stands between angle brackets is taken whole (an unclosed one too) and
+// outside them only the words with "@"; any other piece is cut at whitespace, keeping only the
+// words with "@" once the text holds a bracketed address anywhere ("Ana Ruiz <ana@x.mx>" lines
+// bring no names as red chips); each token trimmed of whitespace and straight quotes,
+// lower-cased; empty ones dropped.
 QStringList correos(const QString &texto);
 
 struct Troceo {

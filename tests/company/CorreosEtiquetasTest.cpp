@@ -1,6 +1,7 @@
 // The invitation's e-mail field state: typing and pasting into chips, the count a send would
 // make, and a reply applied to the chips.
 #include "company/CorreosEtiquetas.h"
+#include "company/TroceoCorreos.h"
 
 #include <QJsonDocument>
 
@@ -27,6 +28,27 @@ void teclear(CorreosEtiquetas &c, const QString &s)
 }
 
 } // namespace
+
+TEST(CorreosEtiquetas, LasDireccionesDeUnTextoPegado)
+{
+    const struct {
+        const char *caso;
+        const char *texto;
+        QStringList esperadas;
+    } casos[] = {
+        {"sin corchetes: todas las palabras", "ana@x.mx beto", {"ana@x.mx", "beto"}},
+        {"una suelta antes de una entre corchetes", "ana@x.mx <Beto@Y.mx>", {"ana@x.mx", "beto@y.mx"}},
+        {"con un corchete en el texto, los nombres no", "Ana Ruiz <ana@x.mx>\nbeto\ncarla@z.mx", {"ana@x.mx", "carla@z.mx"}},
+        {"un corchete sin cerrar", "Ana <ana@x.mx", {"ana@x.mx"}},
+        {"dos en una línea", "Ana <ana@x.mx> y <beto@y.mx> fin", {"ana@x.mx", "beto@y.mx"}},
+        {"un corchete dentro de otro", "<<ana@x.mx>", {"ana@x.mx"}},
+        {"un > suelto", "x > y <ana@x.mx>", {"ana@x.mx"}},
+        {"tabulador vertical y salto de página", "a@x.mx\vb@y.mx\fc@z.mx", {"a@x.mx", "b@y.mx", "c@z.mx"}},
+        {"comillas y repetidas", "'ana@x.mx'; \"ana@x.mx\"", {"ana@x.mx", "ana@x.mx"}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(TroceoCorreos::correos(QString::fromUtf8(c.texto)), c.esperadas) << c.caso;
+}
 
 TEST(CorreosEtiquetas, TeclearPegarYContar)
 {
