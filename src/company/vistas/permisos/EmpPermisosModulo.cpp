@@ -4,9 +4,11 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/vistas/permisos/FilaPermisoEmp.h"
 #include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+#include "theme/TaInterruptor.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,19 +41,23 @@ EmpPermisosModulo::EmpPermisosModulo(QString empresaId, QString miUid, bool soyA
     auto *barra = new QHBoxLayout;
     m_selAmbito = new QComboBox(this);
     m_selAmbito->setObjectName(QStringLiteral("emp.perm.ambito"));
-    m_selAmbito->addItems({QStringLiteral("Toda la empresa"), QStringLiteral("Un puesto"), QStringLiteral("Una persona")});
+    m_selAmbito->addItems({QStringLiteral("Empresa"), QStringLiteral("Puesto"), QStringLiteral("Persona")});
+    m_selAmbito->setToolTip(QStringLiteral("A quién se le aplican los permisos que edites"));
+    m_selAmbito->setAccessibleName(QStringLiteral("Ámbito de los permisos"));
     m_selQuien = new QComboBox(this);
     m_selQuien->setObjectName(QStringLiteral("emp.perm.quien"));
-    m_restablecer = new QPushButton(QStringLiteral("Restablecer"), this);
+    m_selQuien->setMinimumWidth(190);
+    m_restablecer = new QPushButton(this);
     m_restablecer->setObjectName(QStringLiteral("emp.perm.restablecer"));
+    m_restablecer->setIcon(TaIconos::icono(QStringLiteral("arrow.uturn.backward.circle"), palette().color(QPalette::ButtonText), 18));
+    m_restablecer->setAccessibleName(QStringLiteral("Restablecer este ámbito"));
     m_busqueda = new QLineEdit(this);
+    m_busqueda->setObjectName(QStringLiteral("emp.perm.buscar"));
     m_busqueda->setPlaceholderText(QStringLiteral("Buscar una capacidad"));
     m_busqueda->setClearButtonEnabled(true);
-    m_solo = new QCheckBox(QStringLiteral("Solo personalizados"), this);
     barra->addWidget(m_selAmbito);
     barra->addWidget(m_selQuien);
     barra->addWidget(m_busqueda, 1);
-    barra->addWidget(m_solo);
     barra->addWidget(m_restablecer);
     v->addLayout(barra);
 
@@ -61,8 +67,51 @@ EmpPermisosModulo::EmpPermisosModulo(QString empresaId, QString miUid, bool soyA
     auto *lienzo = new QWidget(scroll);
     m_lista = new QVBoxLayout(lienzo);
     m_lista->setContentsMargins(0, 0, 0, 12);
+    m_lista->setSpacing(6.08);
+
+    // The header, kept over the list through every change.
+    auto *encabezado = new QWidget(lienzo);
+    encabezado->setObjectName(QStringLiteral("encabezadoPermisos"));
+    auto *ve = new QVBoxLayout(encabezado);
+    ve->setContentsMargins(12, 6, 12, 6);
+    ve->setSpacing(6);
+    if (!m_soyAdmin) {
+        m_avisoLectura = taEtiqueta(QStringLiteral("Solo un administrador puede cambiar la matriz. Aquí la ves en modo lectura."),
+                                    TaEstilo::leyenda2, TaColor(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70)), encabezado);
+        m_avisoLectura->setObjectName(QStringLiteral("avisoLectura"));
+        m_avisoLectura->setWordWrap(true);
+        ve->addWidget(m_avisoLectura);
+    }
+    m_resolucion = taEtiqueta(QStringLiteral("Resolución: persona → puesto → toda la empresa → de fábrica. Un administrador global siempre puede todo."),
+                              TaEstilo::leyenda2, TaColor(QColor::fromRgba(0xFF78787C), QColor::fromRgba(0xFF86868A)), encabezado);
+    m_resolucion->setObjectName(QStringLiteral("resolucionPermisos"));
+    m_resolucion->setWordWrap(true);
+    ve->addWidget(m_resolucion);
+    auto *filaSolo = new QHBoxLayout;
+    m_solo = new TaInterruptor(encabezado);
+    m_solo->setObjectName(QStringLiteral("soloPersonalizados"));
+    m_solo->setAccessibleName(QStringLiteral("Ver solo lo personalizado"));
+    m_soloEtiqueta = taEtiqueta(QStringLiteral("Ver solo lo personalizado"), TaEstilo::nota, std::nullopt, encabezado);
+    m_soloEtiqueta->setBuddy(m_solo);
+    filaSolo->addWidget(m_solo);
+    filaSolo->addWidget(m_soloEtiqueta);
+    filaSolo->addStretch(1);
+    ve->addLayout(filaSolo);
+    m_lista->addWidget(encabezado);
     scroll->setWidget(lienzo);
     v->addWidget(scroll, 1);
+
+    // Ctrl+N ("Buscar una capacidad") and Ctrl+F put the cursor in the search; nothing to delete.
+    m_comandos = new TaComandosArea(this);
+    m_comandos->tituloNuevo = QStringLiteral("Buscar una capacidad");
+    const auto buscar = [this] {
+        m_busqueda->setFocus(Qt::ShortcutFocusReason);
+        m_busqueda->selectAll();
+    };
+    m_comandos->nuevo = buscar;
+    m_comandos->buscar = buscar;
+    m_comandos->tituloNuevoAlterno.reset();
+    m_comandos->eliminar = {};
 
     connect(m_selAmbito, &QComboBox::currentIndexChanged, this, [this](int i) { setModo(i); });
     connect(m_selQuien, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -75,7 +124,7 @@ EmpPermisosModulo::EmpPermisosModulo(QString empresaId, QString miUid, bool soyA
             setPersona(id);
     });
     connect(m_busqueda, &QLineEdit::textChanged, this, &EmpPermisosModulo::reconstruir);
-    connect(m_solo, &QCheckBox::toggled, this, &EmpPermisosModulo::reconstruir);
+    connect(m_solo, &QAbstractButton::toggled, this, &EmpPermisosModulo::reconstruir);
     connect(m_restablecer, &QPushButton::clicked, this, &EmpPermisosModulo::pedirRestablecer);
     connect(&m_store, &PermisosEmpStore::cambio, this, &EmpPermisosModulo::reconstruir);
     connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, [this] {
@@ -153,17 +202,20 @@ void EmpPermisosModulo::llenarQuien()
     m_llenando = true;
     m_selQuien->clear();
     if (m_modo == 1) {
-        m_selQuien->addItem(QStringLiteral("Elige un puesto"), QString());
+        m_selQuien->addItem(QStringLiteral("Elige un puesto…"), QString());
         for (const PuestoEmpresa &p : m_catalogo.puestos())
             m_selQuien->addItem(p.nombre, p.id);
         m_selQuien->setCurrentIndex(std::max(0, m_selQuien->findData(m_puestoId)));
     } else if (m_modo == 2) {
-        m_selQuien->addItem(QStringLiteral("Elige una persona"), QString());
+        m_selQuien->addItem(QStringLiteral("Elige una persona…"), QString());
         for (const MiembroDirectorioEmp &m : m_directorio.activos())
             m_selQuien->addItem(m.nombreVisible(), m.id);
         m_selQuien->setCurrentIndex(std::max(0, m_selQuien->findData(m_personaUid)));
     }
     m_selQuien->setVisible(m_modo != 0);
+    m_selQuien->setToolTip(m_modo == 1 ? QStringLiteral("Puesto cuyos permisos se están editando")
+                                       : QStringLiteral("Persona cuyos permisos se están editando"));
+    m_selQuien->setAccessibleName(m_modo == 1 ? QStringLiteral("Puesto") : QStringLiteral("Persona"));
     m_llenando = false;
 }
 
@@ -180,11 +232,77 @@ QString EmpPermisosModulo::textoVacio() const
     return m_vacio ? m_vacio->text() : QString();
 }
 
+bool EmpPermisosModulo::escribible() const
+{
+    return m_soyAdmin && !ambitoIncompleto();
+}
+
+bool EmpPermisosModulo::heredadoDe(const PermisoEmp &p) const
+{
+    const auto puestoDe = [this](const QString &uid) {
+        const std::optional<MiembroDirectorioEmp> m = m_directorio.por(uid);
+        return m ? m->puestoId : QString();
+    };
+    return MatrizPermisosEmp::heredado(m_store.config(), ambito(), p, puestoDe);
+}
+
+const QMap<QString, QList<PermisoEmp>> &EmpPermisosModulo::porSeccion()
+{
+    // Filtered again only when the document, the search, the filter or the scope changed.
+    const QString clave = QString::number(m_store.revision()) + QLatin1Char('|') + m_busqueda->text() + QLatin1Char('|') +
+                          (m_solo->isChecked() ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char('|') +
+                          QString::number(m_modo) + QLatin1Char('|') + m_puestoId + QLatin1Char('|') + m_personaUid;
+    if (clave != m_memoClave) {
+        m_memo = MatrizPermisosEmp::filtrar(m_store.config(), ambito(), m_busqueda->text(), m_solo->isChecked());
+        m_memoClave = clave;
+    }
+    return m_memo;
+}
+
 void EmpPermisosModulo::reconstruir()
 {
+    const int n = ambitoIncompleto() ? 0 : ConfigPermisosEmp::cuantasEscritas(m_store.config(), ambito());
     m_subtitulo->setText(subtitulo());
-    m_restablecer->setEnabled(m_soyAdmin && !ambitoIncompleto() &&
-                              ConfigPermisosEmp::cuantasEscritas(m_store.config(), ambito()) > 0);
+    m_selAmbito->setAccessibleDescription(nombreAmbito());
+    m_restablecer->setEnabled(escribible() && n > 0);
+    m_restablecer->setToolTip(n > 0 ? QStringLiteral("Borra las %1 casilla(s) escritas y vuelve a heredar").arg(n)
+                                    : QStringLiteral("Este ámbito no tiene nada que restablecer"));
+    m_solo->setEnabled(n > 0);
+    const QString pistaSolo = n > 0 ? QStringLiteral("Oculta las capacidades que siguen heredando")
+                                    : QStringLiteral("Este ámbito no tiene ninguna casilla escrita");
+    m_solo->setToolTip(pistaSolo);
+    m_soloEtiqueta->setToolTip(pistaSolo);
+    m_soloEtiqueta->setEnabled(n > 0);
+
+    // What the list shows; while it stays the same the rows on screen only take their new values.
+    QString forma = QString::number(int(m_store.cargando())) + QLatin1Char('|') + m_store.error() + QLatin1Char('|') +
+                    m_store.errorGuardado() + QLatin1Char('|') + QString::number(m_modo) + QLatin1Char('|') +
+                    QString::number(int(ambitoIncompleto())) + QLatin1Char('|') + m_puestoId + QLatin1Char('|') +
+                    m_personaUid + QLatin1Char('|') + QString::number(int(m_solo->isChecked())) + QLatin1Char('|') +
+                    m_busqueda->text();
+    QStringList secciones;
+    const QMap<QString, QList<PermisoEmp>> *mapa = nullptr;
+    if (!m_store.cargando() && m_store.error().isEmpty() && !ambitoIncompleto()) {
+        mapa = &porSeccion();
+        secciones = MatrizPermisosEmp::seccionesVisibles(*mapa);
+        for (const QString &sec : secciones)
+            for (const PermisoEmp &p : mapa->value(sec))
+                forma += QLatin1Char('|') + p.clave;
+    }
+    if (m_contenido && forma == m_forma) {
+        const TaConfigPermisos &c = m_store.config();
+        const AmbitoPermisoEmp a = ambito();
+        for (FilaPermisoEmp *f : std::as_const(m_filas))
+            f->actualizar(MatrizPermisosEmp::valor(c, a, f->permiso().clave), heredadoDe(f->permiso()));
+        return;
+    }
+    m_forma = forma;
+    construirFilas(mapa ? *mapa : QMap<QString, QList<PermisoEmp>>(), secciones);
+}
+
+void EmpPermisosModulo::construirFilas(const QMap<QString, QList<PermisoEmp>> &porSeccion, const QStringList &secciones)
+{
+    ++m_construcciones;
     if (m_contenido) {
         m_contenido->hide();
         m_contenido->deleteLater();
@@ -222,8 +340,6 @@ void EmpPermisosModulo::reconstruir()
     } else {
         const AmbitoPermisoEmp a = ambito();
         const TaConfigPermisos &c = m_store.config();
-        const auto porSeccion = MatrizPermisosEmp::filtrar(c, a, m_busqueda->text(), m_solo->isChecked());
-        const QStringList secciones = MatrizPermisosEmp::seccionesVisibles(porSeccion);
         if (secciones.isEmpty()) {
             if (m_solo->isChecked() && m_busqueda->text().isEmpty())
                 vacio(QStringLiteral("Nada personalizado todavía"),
@@ -231,10 +347,6 @@ void EmpPermisosModulo::reconstruir()
             else
                 vacio(QStringLiteral("Sin coincidencias"), QStringLiteral("Prueba con otra palabra."));
         }
-        const auto puestoDe = [this](const QString &uid) {
-            const std::optional<MiembroDirectorioEmp> m = m_directorio.por(uid);
-            return m ? m->puestoId : QString();
-        };
         const bool esBase = a.tipo == AmbitoPermisoEmp::Tipo::base;
         for (const QString &s : secciones) {
             QLabel *cab = taEtiqueta(s, TaEstilo::seccion, colorSeccionPermisoEmp(s), m_contenido);
@@ -242,10 +354,12 @@ void EmpPermisosModulo::reconstruir()
             v->addWidget(cab);
             for (const PermisoEmp &p : porSeccion.value(s)) {
                 const QString clave = p.clave;
-                auto *f = new FilaPermisoEmp(p, MatrizPermisosEmp::valor(c, a, clave),
-                                             MatrizPermisosEmp::heredado(c, a, p, puestoDe), m_soyAdmin, esBase,
+                auto *f = new FilaPermisoEmp(p, MatrizPermisosEmp::valor(c, a, clave), heredadoDe(p), escribible(), esBase,
                                              [this, a, clave](std::optional<bool> valor) {
-                                                 // Rebuilt once the store has applied it (after this click returns).
+                                                 // Tested again as it runs: a row left from another scope,
+                                                 // or a matrix no longer writable, writes nothing.
+                                                 if (!escribible() || !(ambito() == a))
+                                                     return;
                                                  m_store.fijar(m_empresaId, a, clave, valor);
                                              },
                                              m_contenido);
@@ -255,7 +369,7 @@ void EmpPermisosModulo::reconstruir()
         }
     }
     v->addStretch(1);
-    m_lista->addWidget(m_contenido);
+    m_lista->addWidget(m_contenido, 1);
     m_contenido->setVisible(true);
 }
 

@@ -1,26 +1,32 @@
 #pragma once
 // The "Permisos" module: for the whole company, one position or one person, each of the 58 rights
 // by section with its value there (allowed, blocked or inherited) and where an inherited one comes
-// from; the scope pickers, the search ("Buscar una capacidad"), "Solo personalizados", the subtitle
-// counting what the scope customises and "Restablecer" (after its confirmation). Only an
-// administrator changes a value; each change is one write through the permission store, shown at
-// once. The 58 rows are widget rows in a scroll area, rebuilt when the store or the filter changes.
+// from; the bar (the scope "Empresa" / "Puesto" / "Persona", which position or person, the search
+// "Buscar una capacidad", also on Ctrl+N and Ctrl+F, and "Restablecer este ámbito" after its
+// confirmation), the header over the list (the read-only notice, the order of resolution, "Ver solo
+// lo personalizado"), and the subtitle counting what the scope customises. Only an administrator
+// changes a value, by a row's control, its context menu or its keys; each change is one write
+// through the permission store, shown at once. The 58 rows are widget rows in a scroll area: built
+// again when what is listed changes, given their new values in place when only values change.
 // GUI thread only.
 #include "company/PermisosMatrizEmp.h"
+#include "theme/TaInterruptor.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 class CatalogoEmpresaStore;
 class DirectorioEmpresaStore;
 class FilaPermisoEmp;
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMessageBox;
+
 class QPushButton;
 class QVBoxLayout;
+class TaComandosArea;
+
 
 class EmpPermisosModulo : public QWidget {
     Q_OBJECT
@@ -40,7 +46,13 @@ public:
 
     QLabel *etiquetaSubtitulo() const { return m_subtitulo; }
     QLineEdit *busqueda() const { return m_busqueda; }
-    QCheckBox *soloPersonalizados() const { return m_solo; }
+    TaInterruptor *soloPersonalizados() const { return m_solo; }
+    // The header's texts: the read-only notice (non-administrators only) and the order of resolution.
+    QLabel *avisoLectura() const { return m_avisoLectura; }
+    QLabel *resolucion() const { return m_resolucion; }
+    TaComandosArea *comandos() const { return m_comandos; }
+    // How many times the rows were built (not merely given new values).
+    int construcciones() const { return m_construcciones; }
     QComboBox *selectorAmbito() const { return m_selAmbito; }
     QComboBox *selectorQuien() const { return m_selQuien; }
     QPushButton *botonRestablecer() const { return m_restablecer; }
@@ -55,6 +67,11 @@ public:
 private:
     void llenarQuien();
     void reconstruir();
+    void construirFilas(const QMap<QString, QList<PermisoEmp>> &porSeccion, const QStringList &secciones);
+    const QMap<QString, QList<PermisoEmp>> &porSeccion();
+    // The matrix can be changed now: an administrator, with a position or person chosen.
+    bool escribible() const;
+    bool heredadoDe(const PermisoEmp &p) const;
 
     QString m_empresaId;
     QString m_miUid;
@@ -72,10 +89,18 @@ private:
     QComboBox *m_selQuien;
     QPushButton *m_restablecer;
     QLineEdit *m_busqueda;
-    QCheckBox *m_solo;
+    TaInterruptor *m_solo;
+    QLabel *m_soloEtiqueta;
+    QLabel *m_avisoLectura = nullptr;
+    QLabel *m_resolucion;
+    TaComandosArea *m_comandos;
     QVBoxLayout *m_lista;
     QWidget *m_contenido = nullptr;
     QLabel *m_vacio = nullptr;
     QList<FilaPermisoEmp *> m_filas;
     QPointer<QMessageBox> m_confirmacion;
+    QString m_memoClave;
+    QMap<QString, QList<PermisoEmp>> m_memo;
+    QString m_forma;   // what the rows on screen list; the same one only takes new values
+    int m_construcciones = 0;
 };
