@@ -55,7 +55,7 @@ void AjustesPanel::refrescar()
     }
     m_cuerpo = nuevo;
     nuevo->setParent(this);
-    m_capa->addWidget(nuevo, 1);
+    m_capa->insertWidget(m_capa->count() - m_abajo, nuevo, 1);
     nuevo->show();
     if (AjustesFormulario *ahora = formulario(); ahora && desplazado > 0) {
         ahora->widget()->adjustSize();
@@ -67,6 +67,13 @@ void AjustesPanel::ponerArriba(QWidget *w)
 {
     w->setParent(this);
     m_capa->insertWidget(0, w);
+}
+
+void AjustesPanel::ponerAbajo(QWidget *w)
+{
+    w->setParent(this);
+    m_capa->addWidget(w);
+    ++m_abajo;
 }
 
 QWidget *ajustesFilaEtiquetada(AjustesEtiqueta *etiqueta, QWidget *control, QWidget *parent)

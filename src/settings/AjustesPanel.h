@@ -35,6 +35,8 @@ protected:
     void refrescar();
     // A widget kept above the body across rebuilds (a search bar).
     void ponerArriba(QWidget *w);
+    // A widget kept under the body across rebuilds (a save bar): the body ends above it.
+    void ponerAbajo(QWidget *w);
 
 private:
     QVBoxLayout *m_capa;
@@ -42,6 +44,7 @@ private:
     QString m_firma;
     bool m_hecho = false;
     int m_construcciones = 0;
+    int m_abajo = 0;
 };
 
 // A row: `etiqueta` at the leading edge, a flexible space and `control` at the trailing edge.

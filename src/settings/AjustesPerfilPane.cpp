@@ -1,75 +1,48 @@
 #include "settings/AjustesPerfilPane.h"
 
-#include "settings/AjustesAyudas.h"
-#include "settings/AjustesEditorEstado.h"
+#include "settings/AjustesBarraGuardar.h"
+#include "settings/AjustesCabeceraPerfil.h"
 #include "settings/AjustesEstados.h"
-#include "settings/AjustesFormulario.h"
+#include "settings/AjustesHojaFoto.h"
+#include "settings/AjustesHojaHandle.h"
 #include "settings/AjustesModelo.h"
+#include "settings/AjustesPerfilFormulario.h"
 #include "settings/AjustesStore.h"
 
-#include "kit/AjustesPastillaEstado.h"
-#include "theme/TaEstilo.h"
-#include "theme/TaTarjeta.h"
+#include "theme/TaTelefono.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 AjustesPerfilPane::AjustesPerfilPane(AjustesModelo &modelo, QWidget *parent)
     : AjustesPanel(parent)
     , m_modelo(modelo)
+    , m_region(TaTelefono::regionPorOmision())
 {
     setObjectName(QStringLiteral("AjustesPerfilPane"));
-    auto *cabecera = new QWidget(this);
-    cabecera->setObjectName(QStringLiteral("cabeceraPerfil"));
-    auto *fila = new QHBoxLayout(cabecera);
-    fila->setContentsMargins(20, 16, 20, 12);
-    fila->setSpacing(12);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(3);
-    m_nombre = taEtiqueta(QString(), TaEstilo::titulo2, std::nullopt, cabecera);
-    m_nombre->setObjectName(QStringLiteral("nombrePerfil"));
-    m_detalle = taEtiqueta(QString(), TaEstilo::subencabezado, AjustesTono::etiqueta2(), cabecera);
-    m_detalle->setObjectName(QStringLiteral("puestoPerfil"));
-    m_cuenta = taEtiqueta(QString(), TaEstilo::nota, AjustesTono::etiqueta2(), cabecera);
-    m_cuenta->setObjectName(QStringLiteral("cuentaPerfil"));
-    m_pastilla = new AjustesPastillaEstado(std::nullopt, std::nullopt, [this] { abrirEstado(); }, cabecera);
-    m_pastilla->setObjectName(QStringLiteral("pastillaEstado"));
-    textos->addWidget(m_nombre);
-    textos->addWidget(m_detalle);
-    textos->addWidget(m_cuenta);
-    textos->addWidget(m_pastilla, 0, Qt::AlignLeft);
-    fila->addLayout(textos, 1);
-    ponerArriba(cabecera);
+    auto *marco = new QWidget(this);
+    auto *v = new QVBoxLayout(marco);
+    v->setContentsMargins(15.2, 12.16, 15.2, 6.08);
+    m_cabecera = new AjustesCabeceraPerfil(m_modelo.store(),
+                                           {[this](const std::optional<QString> &f) { abrirFoto(f); }, [this] { abrirHandle(); },
+                                            [this] { abrirEstado(); }},
+                                           marco);
+    v->addWidget(m_cabecera);
+    ponerArriba(marco);
+    m_barra = new AjustesBarraGuardar(m_modelo.store(), [this] { return m_telefonoIncompleto; });
+    ponerAbajo(m_barra);
 
-    connect(&m_modelo.store(), &AjustesStore::cambio, this, [this] {
-        refrescarCabecera();
-        refrescar();
-    });
-    refrescarCabecera();
+    connect(&m_modelo.store(), &AjustesStore::cambio, this, [this] { refrescar(); });
     refrescar();
 }
 
-void AjustesPerfilPane::refrescarCabecera()
+AjustesPastillaEstado *AjustesPerfilPane::pastilla() const
 {
-    const AjustesStore &s = m_modelo.store();
-    const AjustesPerfil &p = s.perfil();
-    m_nombre->setText(p.nombre.isEmpty() ? QStringLiteral("Tu perfil") : p.nombre);
-    QStringList detalle;
-    for (const QString &t : {p.puesto, p.area})
-        if (!t.trimmed().isEmpty())
-            detalle << t.trimmed();
-    m_detalle->setText(detalle.join(QStringLiteral(" · ")));
-    m_detalle->setVisible(!detalle.isEmpty());
-    QStringList cuenta;
-    if (!s.miHandle().isEmpty())
-        cuenta << QLatin1Char('@') + s.miHandle();
-    if (!s.correoSesion().isEmpty())
-        cuenta << s.correoSesion();
-    m_cuenta->setText(cuenta.join(QStringLiteral(" · ")));
-    m_cuenta->setVisible(!cuenta.isEmpty());
-    const std::optional<QString> vigente = s.estadoVigente();
-    m_pastilla->fijar(vigente ? std::optional(ajustesEstadoInfo(vigente)) : std::nullopt, p.estadoHasta);
+    return m_cabecera->pastilla();
+}
+
+AjustesPerfilFormulario *AjustesPerfilPane::formularioPerfil() const
+{
+    return qobject_cast<AjustesPerfilFormulario *>(cuerpo());
 }
 
 void AjustesPerfilPane::abrirEstado()
@@ -79,6 +52,28 @@ void AjustesPerfilPane::abrirEstado()
     auto *hoja = new AjustesHojaEstado(m_modelo.store(), this);
     hoja->setAttribute(Qt::WA_DeleteOnClose);
     m_hojaEstado = hoja;
+    hoja->open();
+}
+
+void AjustesPerfilPane::abrirHandle()
+{
+    if (m_hojaHandle)
+        return;
+    auto *hoja = new AjustesHojaHandle(m_modelo.store(), m_modelo.canal(), this);
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    m_hojaHandle = hoja;
+    hoja->open();
+}
+
+void AjustesPerfilPane::abrirFoto(const std::optional<QString> &archivo)
+{
+    if (m_hojaFoto)
+        return;
+    m_fotoSoltada = archivo;   // handed to this opening only
+    auto *hoja = new AjustesHojaFoto(m_modelo.store(), m_modelo.subidas, this, archivo);
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    connect(hoja, &QObject::destroyed, this, [this] { m_fotoSoltada.reset(); });
+    m_hojaFoto = hoja;
     hoja->open();
 }
 
@@ -92,6 +87,8 @@ QString AjustesPerfilPane::firma() const
 QWidget *AjustesPerfilPane::construir()
 {
     AjustesStore &s = m_modelo.store();
+    m_telefonoIncompleto = false;
+    m_barra->refrescar();
     if (s.cargando())
         return new AjustesEsqueleto(6);
     if (!s.perfil().existe) {
@@ -102,11 +99,10 @@ QWidget *AjustesPerfilPane::construir()
         vacio->setObjectName(QStringLiteral("sinPerfil"));
         return vacio;
     }
-    auto *form = new AjustesFormulario;
-    PuertaSeccion *estado = form->agregarSeccion(new AjustesCabeceraSeccion(QStringLiteral("Mi estado")));
-    estado->setObjectName(QStringLiteral("seccionEstado"));
-    auto *editor = new AjustesEditorEstado(s, false, {});
-    editor->setContentsMargins(12, 6, 12, 6);
-    estado->agregarFila(editor);
+    auto *form = new AjustesPerfilFormulario(s, m_region, [this](const QString &r) { m_region = r; }, [this] { abrirHandle(); });
+    connect(form, &AjustesPerfilFormulario::telefonoIncompletoCambiado, this, [this](bool incompleto) {
+        m_telefonoIncompleto = incompleto;
+        m_barra->refrescar();
+    });
     return form;
 }

@@ -1,39 +1,63 @@
 #pragma once
-// The "Perfil" pane: the header card (avatar, name, position and area, @ and e-mail, and the
-// availability status pill, which opens the "Mi estado" sheet), then the loading skeleton, the
-// member's status editor in its "Mi estado" section, or "Sin perfil en esta empresa" with
-// "Reintentar". The pane writes nothing itself: the status goes through the settings store. GUI
+// The "Perfil" pane: the header card (AjustesCabeceraPerfil: avatar, name and chips, position and
+// area, @ and e-mail, the photo and @ menu, the availability status pill), then the loading
+// skeleton, the profile form (AjustesPerfilFormulario) or "Sin perfil en esta empresa" with
+// "Reintentar", and at the bottom the save bar while the draft holds changes. It opens the handle,
+// photo and status sheets (a photo dropped on the avatar is handed to the photo sheet once). The
+// pane writes nothing itself: everything goes through the settings store or the sheets. GUI
 // thread only.
 #include "settings/AjustesEditorEstado.h"
+#include "settings/AjustesHojaFoto.h"
+#include "settings/AjustesHojaHandle.h"
 #include "settings/AjustesPanel.h"
 
 #include <QPointer>
 
+#include <optional>
+
+class AjustesBarraGuardar;
+class AjustesCabeceraPerfil;
+
+
 class AjustesModelo;
 class AjustesPastillaEstado;
-class QLabel;
+class AjustesPerfilFormulario;
 
 class AjustesPerfilPane : public AjustesPanel {
     Q_OBJECT
 public:
     explicit AjustesPerfilPane(AjustesModelo &modelo, QWidget *parent = nullptr);
 
-    AjustesPastillaEstado *pastilla() const { return m_pastilla; }
-    // The status sheet while it is open.
+    AjustesCabeceraPerfil *cabecera() const { return m_cabecera; }
+    AjustesPastillaEstado *pastilla() const;
+    AjustesBarraGuardar *barraGuardar() const { return m_barra; }
+    // The form while the body is one.
+    AjustesPerfilFormulario *formularioPerfil() const;
+    // The sheets while they are open.
     AjustesHojaEstado *hojaEstado() const { return m_hojaEstado; }
+    AjustesHojaHandle *hojaHandle() const { return m_hojaHandle; }
+    AjustesHojaFoto *hojaFoto() const { return m_hojaFoto; }
+    // The file the open photo sheet was handed (none: opened without one).
+    const std::optional<QString> &fotoSoltada() const { return m_fotoSoltada; }
+    const QString &regionTelefono() const { return m_region; }
+    bool telefonoIncompleto() const { return m_telefonoIncompleto; }
+
     void abrirEstado();
+    void abrirHandle();
+    void abrirFoto(const std::optional<QString> &archivo);
 
 protected:
     QString firma() const override;
     QWidget *construir() override;
 
 private:
-    void refrescarCabecera();
-
     AjustesModelo &m_modelo;
-    QLabel *m_nombre;
-    QLabel *m_detalle;
-    QLabel *m_cuenta;
-    AjustesPastillaEstado *m_pastilla;
+    AjustesCabeceraPerfil *m_cabecera;
+    AjustesBarraGuardar *m_barra;
+    QString m_region;   // the phone field's, read once for the pane's life
+    bool m_telefonoIncompleto = false;
+    std::optional<QString> m_fotoSoltada;
     QPointer<AjustesHojaEstado> m_hojaEstado;
+    QPointer<AjustesHojaHandle> m_hojaHandle;
+    QPointer<AjustesHojaFoto> m_hojaFoto;
 };

@@ -56,6 +56,8 @@ public:
 
     const AjustesPerfil &perfil() const { return m_perfil; }
     const AjustesBorrador &borrador() const { return m_borrador; }
+    // The loaded profile as a draft (normalised): what the draft is compared with, the name as saved.
+    const AjustesBorrador &perfilBase() const { return m_perfilBase; }
     void setBorrador(const AjustesBorrador &b);
     const AjustesEmpresaInfo &empresa() const { return m_empresa; }
     const QString &miHandle() const { return m_miHandle; }

@@ -49,3 +49,9 @@ void TaIconoCuadro::paintEvent(QPaintEvent *)
     QPainter p(this);
     pintar(p, QRectF(0, 0, m_lado, m_lado), m_sistema, m_color, m_tono);
 }
+
+void TaIconoCuadro::setColor(const TaColor &color)
+{
+    m_color = color;
+    update();
+}

@@ -16,6 +16,7 @@ public:
 
     QString sistema() const { return m_sistema; }
     const TaColor &color() const { return m_color; }
+    void setColor(const TaColor &color);
     double lado() const { return m_lado; }
     double radio() const { return m_lado * 0.225; }
     double puntosSimbolo() const { return m_lado * 0.5; }

@@ -201,6 +201,10 @@ constexpr Entrada kMapa[] = {
     {"trash", 0xe872},                             // delete
     {"trash.fill", 0xe872},                        // delete
     {"pencil", 0xe3c9},                            // edit
+    {"text.quote", 0xe244},                        // format_quote
+    {"birthday.cake.fill", 0xe7e9},                // cake
+    {"trophy.fill", 0xea23},                       // emoji_events
+    {"arrow.up.forward", 0xf1e1},                  // north_east
     {"pencil.circle", 0xe3c9},                     // edit
     {"doc.on.doc", 0xe14d},                        // content_copy
     {"square.and.arrow.up", 0xe80d},               // share

@@ -1,0 +1,363 @@
+// The profile pane's header, form and save bar. The texts as tables (the company values, the
+// subtitle, the dropped files that open the photo sheet), then on a real embedded service: a member
+// edits her name, phone, birthday and lists and saves them with Ctrl+S, the bar coming and going as
+// the draft differs, refusing a save while the name is refused or the phone incomplete, "Descartar";
+// the header's chips, menu, a picture dropped on the avatar and a click after it.
+#include "settings/AjustesAyudas.h"
+#include "settings/AjustesBarraGuardar.h"
+#include "settings/AjustesCabeceraPerfil.h"
+#include "settings/AjustesDetalle.h"
+#include "settings/AjustesFilas.h"
+#include "settings/AjustesHojaFoto.h"
+#include "settings/AjustesHojaHandle.h"
+#include "settings/AjustesModelo.h"
+#include "settings/AjustesPerfilFormulario.h"
+#include "settings/AjustesPerfilPane.h"
+#include "settings/AjustesStore.h"
+
+#include "support/CapturaPng.h"
+#include "support/ImagenesDePrueba.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBotonGlass.h"
+#include "theme/TaCargandoFila.h"
+#include "theme/TaCampoTelefono.h"
+#include "theme/TaSelectorPais.h"
+#include "theme/TaIconos.h"
+#include "theme/TaInterruptor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateEdit>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+db::Value s(const char *t) { return db::Value(t); }
+
+QStringList entradas(const QMenu &menu)
+{
+    QStringList r;
+    for (QAction *a : menu.actions())
+        r << (a->isSeparator() ? QStringLiteral("-") : a->isEnabled() ? a->text() : QLatin1Char('(') + a->text() + QLatin1Char(')'));
+    return r;
+}
+
+QAction *entrada(const QMenu &menu, const QString &texto)
+{
+    for (QAction *a : menu.actions())
+        if (a->text() == texto)
+            return a;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FormularioPerfil, LosTextosDeLaEmpresaYDelSubtitulo)
+{
+    const struct {
+        const char *texto, *muestra;
+    } valores[] = {
+        {"", "Sin asignar"}, {"   ", "Sin asignar"}, {" \t ", "Sin asignar"}, {"  Cajera ", "  Cajera "}, {"\n", "\n"},
+        {"Ventas", "Ventas"},
+    };
+    for (const auto &c : valores)
+        EXPECT_EQ(AjustesPerfilFormulario::valorEmpresa(QString::fromUtf8(c.texto)), QString::fromUtf8(c.muestra)) << c.texto;
+    EXPECT_EQ(AjustesPerfilFormulario::fechaIngreso(std::nullopt), QStringLiteral("Sin asignar"));
+    EXPECT_EQ(AjustesPerfilFormulario::fechaIngreso(QDateTime(QDate(2025, 3, 3), QTime(12, 0))), QStringLiteral("3 de marzo de 2025"));
+
+    const struct {
+        const char *puesto, *area, *sub;
+    } subtitulos[] = {
+        {"Cajera", "", "Cajera"}, {"Cajera", "Ventas", "Cajera · Ventas"}, {"   ", "Ventas", "Ventas"}, {"", "", ""},
+        {" Cajera", "\t", " Cajera"},
+    };
+    for (const auto &c : subtitulos)
+        EXPECT_EQ(AjustesCabeceraPerfil::textoSubtitulo(QString::fromUtf8(c.puesto), QString::fromUtf8(c.area)), QString::fromUtf8(c.sub));
+
+    // The first local file decides, and only a picture opens the sheet.
+    const struct {
+        QList<QUrl> urls;
+        std::optional<QString> archivo;
+    } soltados[] = {
+        {{QUrl::fromLocalFile("/tmp/yo.jpg")}, QStringLiteral("/tmp/yo.jpg")},
+        {{QUrl::fromLocalFile("/tmp/cv.pdf"), QUrl::fromLocalFile("/tmp/yo.jpg")}, std::nullopt},
+        {{QUrl("https://ejemplo.test/yo.jpg")}, std::nullopt},
+        {{QUrl("https://ejemplo.test/yo.jpg"), QUrl::fromLocalFile("/tmp/yo.png")}, QStringLiteral("/tmp/yo.png")},
+        {{}, std::nullopt},
+    };
+    for (const auto &c : soltados)
+        EXPECT_EQ(AjustesAvatarSoltable::archivoDeImagen(c.urls), c.archivo);
+
+    // Every symbol of the form draws a glyph of the icon font.
+    const QFontMetricsF m(TaIconos::fuente(16));
+    for (const char *simbolo : {"person.fill", "text.quote", "phone.fill", "gift.fill", "birthday.cake.fill", "at",
+                                "wrench.and.screwdriver.fill", "rosette", "trophy.fill", "briefcase.fill", "square.grid.2x2.fill",
+                                "person.3.fill", "mappin.and.ellipse", "chart.bar.fill", "arrow.up.forward", "calendar",
+                                "shield.lefthalf.filled", "checkmark.circle.fill", "lock.fill", "ellipsis.circle.fill"}) {
+        const QString nombre = QString::fromLatin1(simbolo);
+        EXPECT_TRUE(TaIconos::conoce(nombre)) << simbolo;
+        EXPECT_TRUE(m.inFontUcs4(TaIconos::glifo(nombre).toUcs4().value(0))) << simbolo;
+    }
+}
+
+namespace {
+
+struct PerfilEditable : ::testing::Test {
+    EntornoServicio e;
+    QString ana;
+    QString nombreIdentidad = QStringLiteral("Ana Ruiz");
+    QStringList nombresGuardados;
+    std::unique_ptr<AjustesModelo> modelo;
+    std::unique_ptr<AjustesDetalle> detalle;
+
+    void abrir(db::Value ficha, const QString &empresa = QStringLiteral("e1"))
+    {
+        ana = e.entrar("ana@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/" + empresa.toStdString(), db::Value::map({{"nombre", s("Panadería Sur")}})));
+        ASSERT_TRUE(e.escribir("empresas/" + empresa.toStdString() + "/usuarios/" + ana.toStdString(), std::move(ficha)));
+        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        AjustesStore &st = modelo->store();
+        st.nombreIdentidad = [this] { return nombreIdentidad; };
+        st.guardarNombreIdentidad = [this](QString n) -> QCoro::Task<std::optional<QString>> {
+            nombresGuardados << n;
+            nombreIdentidad = n;
+            co_return std::nullopt;
+        };
+        detalle = std::make_unique<AjustesDetalle>(*modelo);
+        detalle->resize(760, 900);
+        modelo->iniciar(empresa, ana, QStringLiteral("Ana Ruiz"));
+        modelo->setPanel(PanelAjustes::perfil);
+        detalle->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(detalle.get()));
+        detalle->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(detalle.get()));
+        ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando(); }));
+        QCoreApplication::processEvents();
+        ruta = "empresas/" + empresa.toStdString() + "/usuarios/" + ana.toStdString();
+    }
+    std::string ruta;
+    AjustesPerfilPane *pane() const { return qobject_cast<AjustesPerfilPane *>(detalle->panelActual()); }
+    db::Value campo(std::string_view k)
+    {
+        auto d = e.leer(ruta);
+        const db::Value *v = d ? d->get(k) : nullptr;
+        return v ? *v : db::Value();
+    }
+    // Typed key by key, accents too (QTest's key clicks take ASCII only).
+    static void teclear(QWidget *w, const QString &t)
+    {
+        for (const QChar c : t) {
+            QKeyEvent pulsa(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &pulsa);
+            QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &suelta);
+        }
+    }
+    static void escribirEn(QLineEdit *l, const QString &t)
+    {
+        l->setFocus();
+        l->selectAll();
+        teclear(l, t);
+    }
+};
+
+db::Value fichaDeAna()
+{
+    return db::Value::map({{"nombre", s("Ana Ruiz")}, {"puesto", s("Cajera")}, {"area", s("   ")}, {"nivel", db::Value(std::int64_t(0))},
+                           {"rol", s("Admin")}, {"activo", db::Value(false)}, {"habilidades", db::Value::array({s("Ventas")})}});
+}
+
+} // namespace
+
+TEST_F(PerfilEditable, EditaNombreTelefonoYCumpleYGuardaConCtrlS)
+{
+    abrir(fichaDeAna());
+    AjustesPerfilPane *p = pane();
+    ASSERT_TRUE(p);
+    AjustesPerfilFormulario *f = p->formularioPerfil();
+    ASSERT_TRUE(f);
+    AjustesBarraGuardar *barra = p->barraGuardar();
+    AjustesStore &st = modelo->store();
+
+    // The company's values as stored, "Sin asignar" for the blank ones.
+    EXPECT_EQ(f->filaEmpresa("Puesto")->valor()->text(), QStringLiteral("Cajera"));
+    EXPECT_EQ(f->filaEmpresa("Área")->valor()->text(), QStringLiteral("Sin asignar"));
+    EXPECT_EQ(f->filaEmpresa("Nivel")->valor()->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->filaEmpresa("Reporta a")->valor()->text(), QStringLiteral("Sin asignar"));
+    EXPECT_EQ(f->filaEmpresa("Rol")->valor()->text(), QStringLiteral("Miembro"));   // "Admin" is not "admin"
+    EXPECT_EQ(f->filaEmpresa("Estatus")->valor()->text(), QStringLiteral("Dado de baja"));
+    EXPECT_EQ(f->filaEmpresa("Estatus")->etiqueta()->cuadro()->color(), AjustesTono::gris());
+    EXPECT_EQ(f->pieEmpresa()->text(), QStringLiteral("Tu puesto, área, sucursal y a quién reportas los asigna tu administrador."));
+    EXPECT_EQ(f->handle()->text(), QStringLiteral("Sin @"));
+    EXPECT_EQ(f->habilidades()->texto(), QStringLiteral("Ventas"));
+    EXPECT_FALSE(f->filaCumple()->isVisibleTo(f));
+
+    // Nothing changed: no bar, and Ctrl+S does nothing.
+    EXPECT_FALSE(barra->isVisible());
+    QTest::keyClick(detalle.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(st.guardando());
+    EXPECT_TRUE(campo("actualizado").isNull());
+
+    // A change brings the bar; the old value typed back takes it away; doubled spaces are no change.
+    escribirEn(f->nombre(), QStringLiteral("Ana María Ruiz"));
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(p->cabecera()->nombre()->text(), QStringLiteral("Ana Ruiz"));   // the header shows what is saved
+    escribirEn(f->nombre(), QStringLiteral("Ana  Ruiz"));
+    EXPECT_FALSE(barra->isVisible());
+
+    // A refused name: its reason under the field and on the disabled save.
+    escribirEn(f->nombre(), QStringLiteral("A"));
+    ASSERT_TRUE(st.avisoNombre());
+    EXPECT_TRUE(f->avisoNombre()->isVisibleTo(f));
+    EXPECT_EQ(f->avisoNombre()->text(), *st.avisoNombre());
+    EXPECT_FALSE(barra->guardar()->isEnabled());
+    EXPECT_EQ(barra->guardar()->toolTip(), *st.avisoNombre());
+    escribirEn(f->nombre(), QStringLiteral("Ana María Ruiz"));
+    EXPECT_FALSE(f->avisoNombre()->isVisibleTo(f));
+    EXPECT_EQ(barra->guardar()->toolTip(), QStringLiteral("Guardar los cambios del perfil (Ctrl+S)"));
+
+    // The phone: half a number disables the save and says why; the whole number allows it.
+    ASSERT_EQ(p->regionTelefono(), QStringLiteral("ES"));
+    escribirEn(f->telefono()->campo(), QStringLiteral("61"));
+    EXPECT_TRUE(p->telefonoIncompleto());
+    EXPECT_TRUE(f->avisoTelefono()->isVisibleTo(f));
+    EXPECT_EQ(f->avisoTelefono()->text(), QStringLiteral("Completa el teléfono o déjalo vacío."));
+    EXPECT_FALSE(barra->guardar()->isEnabled());
+    EXPECT_EQ(barra->guardar()->toolTip(), QStringLiteral("Completa el teléfono o déjalo vacío"));
+    QTest::keyClick(detalle.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(st.guardando());
+    QTest::keyClicks(f->telefono()->campo(), QStringLiteral("2345678"));
+    EXPECT_FALSE(p->telefonoIncompleto());
+    EXPECT_EQ(st.borrador().telefono, QStringLiteral("+34612345678"));
+    EXPECT_TRUE(barra->guardar()->isEnabled());
+
+    // The birthday: the switch shows the day, which cannot lie ahead nor before 1930.
+    QTest::mouseClick(f->tieneCumple(), Qt::LeftButton);
+    EXPECT_TRUE(f->filaCumple()->isVisibleTo(f));
+    EXPECT_EQ(f->cumple()->maximumDate(), QDate::currentDate());
+    EXPECT_EQ(f->cumple()->minimumDate(), QDate(1930, 1, 1));
+    f->cumple()->setDate(QDate(1990, 5, 17));
+    // A list with an empty item and stray spaces stays as typed until the save.
+    f->certificaciones()->setFocus();
+    QTest::keyClicks(f->certificaciones(), QStringLiteral("Scrum,, PMP ,"));
+    QTest::keyClick(f->certificaciones(), Qt::Key_Return);   // no line break in a list
+    EXPECT_EQ(f->certificaciones()->texto(), QStringLiteral("Scrum,, PMP ,"));
+    capturarPng(detalle.get(), QStringLiteral("ajustes-perfil-formulario-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QTest::qWait(20);
+    capturarPng(detalle.get(), QStringLiteral("ajustes-perfil-formulario-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // Ctrl+S: the spinner and both buttons off while it runs, the fields normalised, then written.
+    f->nombre()->setFocus();
+    QTest::keyClick(detalle.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(st.guardando());
+    EXPECT_FALSE(barra->guardar()->isEnabled());
+    EXPECT_FALSE(barra->descartar()->isEnabled());
+    EXPECT_TRUE(barra->indicador()->isVisibleTo(barra));
+    EXPECT_EQ(f->certificaciones()->texto(), QStringLiteral("Scrum, PMP"));
+    QTest::keyClick(detalle.get(), Qt::Key_S, Qt::ControlModifier);   // a second one changes nothing
+    ASSERT_TRUE(esperarQue([&] { return campo("cumpleAnio") == db::Value(std::int64_t(1990)); }));
+    EXPECT_EQ(campo("telefono"), s("+34612345678"));
+    EXPECT_EQ(campo("cumple"), s("05-17"));
+    EXPECT_EQ(campo("certificaciones"), db::Value::array({s("Scrum"), s("PMP")}));
+    EXPECT_EQ(nombresGuardados, QStringList{QStringLiteral("Ana María Ruiz")});
+    ASSERT_TRUE(esperarQue([&] { return !barra->isVisible(); }));   // the saved draft is the profile now
+    EXPECT_EQ(st.aviso(), std::optional<QString>(QStringLiteral("Cambios guardados")));
+    EXPECT_EQ(p->cabecera()->nombre()->text(), QStringLiteral("Ana María Ruiz"));
+
+    // "Descartar" puts the stored values back and takes the bar away.
+    f->bio()->setFocus();
+    QTest::keyClicks(f->bio(), QStringLiteral("Hola"));
+    EXPECT_TRUE(barra->isVisible());
+    QTest::mouseClick(barra->descartar(), Qt::LeftButton, {}, barra->descartar()->rect().center());
+    EXPECT_EQ(f->bio()->texto(), QString());
+    EXPECT_FALSE(barra->isVisible());
+}
+
+TEST_F(PerfilEditable, LaCabeceraSusChipsSuMenuYUnaFotoSoltada)
+{
+    abrir(db::Value::map({{"nombre", s("Ana Ruiz")}, {"puesto", s("Cajera")}, {"rol", s("admin")}}), QStringLiteral("personal_ana"));
+    AjustesPerfilPane *p = pane();
+    ASSERT_TRUE(p);
+    AjustesCabeceraPerfil *c = p->cabecera();
+    EXPECT_EQ(c->chips(), (QStringList{"Administrador", "Espacio personal"}));
+    EXPECT_EQ(c->subtitulo()->text(), QStringLiteral("Cajera"));
+    EXPECT_EQ(c->botonMenu()->toolTip(), QStringLiteral("Foto y @usuario"));
+    std::unique_ptr<QMenu> menu(c->construirMenu(nullptr));
+    EXPECT_EQ(entradas(*menu), (QStringList{"Cambiar foto…", "(Quitar foto)", "-", "Cambiar @usuario…", "(Copiar @usuario)"}));
+
+    // The handle: its row, the menu's copy, the identity line.
+    ASSERT_TRUE(e.escribir("usuariosHandles/" + ana.toStdString(), db::Value::map({{"handle", s("ana.ruiz")}})));
+    modelo->store().recargarHandle();
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().miHandle() == QStringLiteral("ana.ruiz"); }));
+    EXPECT_TRUE(c->identidad()->text().startsWith(QStringLiteral("@ana.ruiz")));
+    EXPECT_EQ(p->formularioPerfil()->handle()->text(), QStringLiteral("@ana.ruiz"));
+    menu.reset(c->construirMenu(nullptr));
+    entrada(*menu, QStringLiteral("Copiar @usuario"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("@ana.ruiz"));
+
+    // A photo: "Quitar foto" empties it at once and writes it.
+    ASSERT_TRUE(e.escribir(ruta, db::Value::map({{"nombre", s("Ana Ruiz")}, {"rol", s("admin")}, {"fotoUrl", s("https://ejemplo.test/a.jpg")}})));
+    ASSERT_TRUE(esperarQue([&] { return !modelo->store().perfil().fotoUrl.isEmpty(); }));
+    menu.reset(c->construirMenu(nullptr));
+    entrada(*menu, QStringLiteral("Quitar foto"))->trigger();
+    EXPECT_TRUE(modelo->store().perfil().fotoUrl.isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return campo("fotoUrl") == s(""); }));
+
+    // A document first in the drop is refused; one picture opens the photo sheet with it, once.
+    QTemporaryDir dir;
+    const QString foto = dir.filePath(QStringLiteral("yo.png")), cv = dir.filePath(QStringLiteral("cv.pdf"));
+    {
+        QFile fo(foto);
+        ASSERT_TRUE(fo.open(QIODevice::WriteOnly));
+        fo.write(pngDeColor(QSize(40, 40), Qt::red));
+    }
+    const auto soltar = [&](const QList<QUrl> &urls) {
+        QMimeData datos;
+        datos.setUrls(urls);
+        AjustesAvatarSoltable *a = c->avatar();
+        QDragEnterEvent entra(a->rect().center(), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(a, &entra);
+        EXPECT_TRUE(a->soltando());
+        EXPECT_TRUE(a->anillo()->isVisibleTo(a));
+        QDropEvent suelta(QPointF(a->rect().center()), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(a, &suelta);
+        EXPECT_FALSE(a->soltando());
+    };
+    soltar({QUrl::fromLocalFile(cv), QUrl::fromLocalFile(foto)});
+    EXPECT_FALSE(p->hojaFoto());
+    soltar({QUrl::fromLocalFile(foto)});
+    ASSERT_TRUE(p->hojaFoto());
+    EXPECT_EQ(p->fotoSoltada(), std::optional<QString>(foto));
+    p->hojaFoto()->close();
+    ASSERT_TRUE(esperarQue([&] { return !p->hojaFoto(); }));
+    EXPECT_FALSE(p->fotoSoltada());
+    QTest::mouseClick(c->avatar(), Qt::LeftButton);
+    ASSERT_TRUE(p->hojaFoto());
+    EXPECT_FALSE(p->fotoSoltada());   // a click hands on no earlier drop
+    p->hojaFoto()->close();
+    ASSERT_TRUE(esperarQue([&] { return !p->hojaFoto(); }));
+
+    // "Cambiar…" in the form and "Cambiar @usuario…" open the handle sheet.
+    QTest::mouseClick(p->formularioPerfil()->cambiarHandle(), Qt::LeftButton);
+    ASSERT_TRUE(p->hojaHandle());
+    p->hojaHandle()->close();
+    ASSERT_TRUE(esperarQue([&] { return !p->hojaHandle(); }));
+    menu.reset(c->construirMenu(nullptr));
+    entrada(*menu, QStringLiteral("Cambiar @usuario…"))->trigger();
+    EXPECT_TRUE(p->hojaHandle());
+    capturarPng(detalle.get(), QStringLiteral("ajustes-perfil-cabecera"));
+}
