@@ -196,6 +196,8 @@ constexpr Entrada kMapa[] = {
     {"speaker.wave.3", 0xe050},                    // volume_up
     // actions and navigation
     {"magnifyingglass", 0xe8b6},                   // search
+    {"plus.magnifyingglass", 0xe8ff},              // zoom_in
+    {"minus.magnifyingglass", 0xe900},             // zoom_out
     {"plus", 0xe145},                              // add
     {"minus", 0xe15b},                             // remove
     {"trash", 0xe872},                             // delete

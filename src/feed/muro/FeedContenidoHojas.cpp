@@ -18,11 +18,11 @@
 #include "feed/muro/ListaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PiezasListaMuro.h"
+#include "feed/muro/VisorFotoMuro.h"
 
 #include "model/FuncionesComunes.h"
 
 #include "kit/TaEsqueletoLista.h"
-#include "media/TaVisorArchivos.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonGlass.h"
 #include "theme/TaColor.h"
@@ -129,11 +129,10 @@ void FeedContenido::atenderHojas()
         return;
     }
     if (m.fotoFeed()) {
-        // The photo opens in the app's viewer window; the request is answered at once.
+        // The photo opens in its viewer window; the request is answered at once.
         const FeedPost p = *m.fotoFeed();
         m.ponerFotoFeed(std::nullopt);
-        TaVisorArchivos::abrir(p.imagenUrl, QStringLiteral("Foto de ") + m.directorio().nombreVisible(p.autorUid, p.autorReal),
-                               QStringLiteral("image/jpeg"), this);
+        FeedVentanaFoto::abrir(FeedVisorFoto::de(p, m.directorio()), this);
     }
 }
 
