@@ -14,6 +14,7 @@
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/HojasMuro.h"
 #include "feed/muro/ListaMuro.h"
+#include "feed/muro/ClimaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PiezasListaMuro.h"
 
@@ -264,6 +265,8 @@ void FeedContenido::construirFlotantes()
         m->setAttribute(Qt::WA_DeleteOnClose);
         m->popup(m_flotante->mapToGlobal(QPoint(0, -m->sizeHint().height())));
     });
+    // The climate bar floats in the same strip, left of the button.
+    m_clima = new FeedClimaBarra(m_modelo, true, this);
     m_aviso = new QFrame(this);
     m_aviso->setObjectName(QStringLiteral("avisoBloqueo"));
     m_aviso->setAutoFillBackground(true);
@@ -388,6 +391,8 @@ void FeedContenido::refrescar()
     ajustarBarra();
     actualizarAccionesCrear();
     m_flotante->setVisible(!cultura);
+    m_clima->setVisible(!cultura);
+    m_clima->refrescar();
 
     // The banner: the store's text first, then the story photo's.
     const std::optional<QString> &error = s.errorAccion() ? s.errorAccion() : m_modelo.historias().errorFoto();
@@ -517,6 +522,10 @@ void FeedContenido::colocarFlotantes()
     const QRect zona = m_pila->geometry();
     m_flotante->move(zona.right() + 1 - kMargenFlotante - m_flotante->width(), zona.bottom() + 1 - kMargenFlotante - m_flotante->height());
     m_flotante->raise();
+    const int altoClima = m_clima->sizeHint().height();
+    m_clima->setGeometry(zona.left() + kMargenFlotante, zona.bottom() + 1 - kPieFlotante / 2 - altoClima / 2,
+                         std::max(0, zona.width() - 3 * kMargenFlotante - kLadoFlotante), altoClima);
+    m_clima->raise();
     if (m_aviso->isVisible())
         m_aviso->move(zona.center().x() - m_aviso->width() / 2, zona.top() + 8);
 }

@@ -41,6 +41,7 @@ class FeedHistoriasBarra;
 class FeedComposerTrigger;
 class ChipFiltroMuro;
 class FeedTarjetaAnimoMuro;
+class FeedClimaBarra;
 class VacioMuro;
 enum class ZonaPost;
 struct FeedBloqueoPendiente;
@@ -76,6 +77,7 @@ public:
     TaBotonGlass *botonFlotante() const { return m_flotante; }
     QListWidget *indiceCultura() const { return m_cultura; }
     FeedTarjetaAnimoMuro *tarjetaAnimo() const { return m_animo; }
+    FeedClimaBarra *climaBarra() const { return m_clima; }
     // The sheet or confirmation open now (tests drive it), null when none.
     QDialog *hojaAbierta() const;
     // The card menu of a post as it opens (tests read and trigger it).
@@ -176,6 +178,7 @@ private:
     FeedComposerTrigger *m_composer = nullptr;
     FeedHistoriasBarra *m_historias = nullptr;
     FeedTarjetaAnimoMuro *m_animo = nullptr;
+    FeedClimaBarra *m_clima = nullptr;
     ChipFiltroMuro *m_chip = nullptr;
     VacioMuro *m_vacio = nullptr;
     int m_limitePedido = -1;     // the page the load-more row asked for by itself
