@@ -9,6 +9,7 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/muro/ConfirmacionesMuro.h"
 #include "feed/muro/CulturaMuro.h"
+#include "feed/muro/TarjetaAnimoMuro.h"
 #include "feed/muro/HojasMuro.h"
 
 #include "PantallaMuro.h"
@@ -487,19 +488,25 @@ TEST_F(PantallaMuro, TarjetaDeAnimoEnElMuro)
     b.modelo->ponerBusqueda(QString());
     girar(30);
     ASSERT_TRUE(tarjeta->isVisible());
-    EXPECT_EQ(tarjeta->cabecera()->detalle(), QStringLiteral("0 respuestas hoy"));
+    ASSERT_TRUE(esperarQue([&] { return tarjeta->linea()->accessibleName() == QStringLiteral("Todavía nadie ha respondido hoy."); }));
+    EXPECT_EQ(tarjeta->estado(), FeedTarjetaAnimoMuro::Estado::pendiente);
 
-    // Answering from the card: the store records it and the header follows; the post stays unselected.
-    QTest::mouseClick(tarjeta->picker()->boton(9), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] {
-        return tarjeta->cabecera()->detalle() == QStringLiteral("Tu ánimo: 💪 Motivado · 1 respuesta hoy");
-    }));
-    EXPECT_TRUE(tarjeta->picker()->boton(9)->isChecked());
-    EXPECT_FALSE(tarjeta->picker()->boton(10)->isChecked());
+    // Answering from the card: the store records it and the card folds to my summary; the post stays unselected.
+    QTest::mouseClick(tarjeta->fila()->celda(9), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta->linea()->accessibleName().startsWith(QStringLiteral("Tu ánimo de hoy: Motivado.")); }));
+    EXPECT_EQ(tarjeta->estado(), FeedTarjetaAnimoMuro::Estado::respondido);
+    EXPECT_FALSE(tarjeta->desplegado());
     EXPECT_FALSE(b.modelo->selId().has_value());
-    // A second answer the same day replaces the first.
-    QTest::mouseClick(tarjeta->picker()->boton(4), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return tarjeta->cabecera()->detalle() == QStringLiteral("Tu ánimo: 😴 Cansado · 1 respuesta hoy"); }));
+    // "Cambiar" unfolds it with my mood marked; a second answer the same day replaces the first.
+    QTest::mouseClick(tarjeta->renglon(), Qt::LeftButton);
+    ASSERT_TRUE(tarjeta->desplegado());
+    EXPECT_TRUE(tarjeta->fila()->celda(9)->actual());
+    EXPECT_FALSE(tarjeta->fila()->celda(10)->actual());
+    QTest::mouseClick(tarjeta->fila()->celda(4), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta->linea()->accessibleName().startsWith(QStringLiteral("Tu ánimo de hoy: Cansado.")); }));
+    EXPECT_TRUE(tarjeta->desplegado());
+    EXPECT_TRUE(tarjeta->fila()->celda(4)->actual());
+    EXPECT_FALSE(tarjeta->fila()->celda(9)->actual());
     EXPECT_FALSE(tarjeta->reintentar()->isVisible());
     capturarPng(b.ventana.get(), "feed_tarjeta_animo_claro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);

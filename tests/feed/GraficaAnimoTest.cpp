@@ -4,6 +4,7 @@
 // culture view's chart following two members' answers live.
 #include "feed/FeedPulsoStore.h"
 #include "feed/muro/CulturaMuro.h"
+#include "feed/muro/TarjetaAnimoMuro.h"
 #include "feed/muro/GraficaAnimo.h"
 
 #include "PantallaMuro.h"
@@ -168,8 +169,8 @@ TEST_F(PantallaMuro, LaGraficaDelAnimoSigueLasRespuestasDelDia)
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->pulso().cargando(); }));
     EXPECT_EQ(tarjetaB->grafica()->accessibleName(), QStringLiteral("Distribución del ánimo del equipo hoy, todavía sin respuestas"));
 
-    QTest::mouseClick(tarjetaA->picker()->boton(8), Qt::LeftButton);
-    QTest::mouseClick(tarjetaB->picker()->boton(3), Qt::LeftButton);
+    QTest::mouseClick(tarjetaA->fila()->celda(8), Qt::LeftButton);
+    QTest::mouseClick(tarjetaB->fila()->celda(3), Qt::LeftButton);
     const QList<qint64> esperada = cuentas({0, 0, 1, 0, 0, 0, 0, 1, 0, 0});
     ASSERT_TRUE(esperarQue([&] {
         return tarjetaA->grafica()->trazo()->distribucion() == esperada
@@ -179,8 +180,11 @@ TEST_F(PantallaMuro, LaGraficaDelAnimoSigueLasRespuestasDelDia)
     FeedTrazoAnimo *t = tarjetaB->grafica()->trazo();
     pasar(t, centroDe(t, 8));
     EXPECT_EQ(tarjetaB->grafica()->textoLectura(), QStringLiteral("😄 Contento · 1 respuesta"));
-    // Ana changes her mind: her earlier answer leaves the chart of both.
-    QTest::mouseClick(tarjetaA->picker()->boton(3), Qt::LeftButton);
+    // Ana changes her mind (her card unfolded): her earlier answer leaves the chart of both.
+    ASSERT_TRUE(esperarQue([&] { return tarjetaA->estado() == FeedTarjetaAnimoMuro::Estado::respondido; }));
+    QTest::mouseClick(tarjetaA->renglon(), Qt::LeftButton);
+    ASSERT_TRUE(tarjetaA->desplegado());
+    QTest::mouseClick(tarjetaA->fila()->celda(3), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] {
         return tarjetaB->grafica()->trazo()->distribucion() == cuentas({0, 0, 2, 0, 0, 0, 0, 0, 0, 0});
     }));
@@ -188,6 +192,8 @@ TEST_F(PantallaMuro, LaGraficaDelAnimoSigueLasRespuestasDelDia)
     capturarPng(b.ventana.get(), "feed_grafica_animo_tarjeta");
 
     // The culture view's mood section carries the same counts, with their labels.
+    QTest::mouseClick(tarjetaB->renglon(), Qt::LeftButton);
+    ASSERT_TRUE(tarjetaB->verEquipo()->isVisibleTo(tarjetaB));
     QTest::mouseClick(tarjetaB->verEquipo(), Qt::LeftButton);
     FeedGraficaAnimo *cultura = nullptr;
     ASSERT_TRUE(esperarQue([&] {

@@ -4,6 +4,7 @@
 // answer and the team's figures.
 #include "feed/FeedPulsoStore.h"
 #include "feed/muro/CulturaMuro.h"
+#include "feed/muro/TarjetaAnimoMuro.h"
 #include "feed/muro/TextosAnimo.h"
 
 #include "PantallaMuro.h"
@@ -83,7 +84,7 @@ TEST_F(PantallaMuro, LaLineaDelAnimoDiceMiRespuestaYLaDelEquipo)
     ASSERT_TRUE(tarjetaA && tarjetaB);
     ASSERT_TRUE(esperarQue([&] { return !b.modelo->pulso().cargando(); }));
     EXPECT_EQ(tarjetaB->linea()->accessibleName(), QStringLiteral("Todavía nadie ha respondido hoy."));
-    QTest::mouseClick(tarjetaA->picker()->boton(8), Qt::LeftButton);
+    QTest::mouseClick(tarjetaA->fila()->celda(8), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] {
         return tarjetaA->linea()->accessibleName()
             == QStringLiteral("Tu ánimo de hoy: Contento. El equipo va al 80 por ciento, contento. 1 persona respondió hoy");

@@ -71,38 +71,6 @@ private:
     QWidget *m_accesorio = nullptr;
 };
 
-// The daily mood card on the wall: the header with today's answers and the way to the team's
-// mood, and the ten moods to answer with (mine marked); the store's failure with "Reintentar".
-class FeedTarjetaAnimoMuro : public QWidget {
-    Q_OBJECT
-public:
-    explicit FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent = nullptr);
-    void refrescar();
-    FeedCabeceraSeccion *cabecera() const { return m_cabecera; }
-    FeedPickerAnimo *picker() const { return m_picker; }
-    FeedGraficaAnimo *grafica() const { return m_grafica; }
-    // My answer and the team's figures in one styled line (its spoken sentence its accessible name).
-    QLabel *linea() const { return m_linea; }
-    QPushButton *verEquipo() const { return m_verEquipo; }
-    QPushButton *reintentar() const { return m_reintentar; }
-    QLabel *error() const { return m_error; }
-    std::function<void()> onReintentar;
-    std::function<void()> onVerEquipo;
-
-protected:
-    void paintEvent(QPaintEvent *evento) override;
-
-private:
-    FeedModelo &m_modelo;
-    FeedCabeceraSeccion *m_cabecera;
-    FeedPickerAnimo *m_picker;
-    FeedGraficaAnimo *m_grafica;
-    QLabel *m_linea;
-    QPushButton *m_verEquipo;
-    QLabel *m_error;
-    QPushButton *m_reintentar;
-};
-
 // Paints the index rows: the symbol in the section's colour, the title and the summary line
 // under it (secondary grey, white with the symbol on the selected row).
 class DelegadoIndiceCultura : public QStyledItemDelegate {

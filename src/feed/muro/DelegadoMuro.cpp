@@ -509,7 +509,7 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
     case FilaMuro::Tipo::historias:
         return QSize(int(ancho), kAltoHistorias);
     case FilaMuro::Tipo::animo:
-        return QSize(int(ancho), kAltoAnimo);
+        return QSize(int(ancho), altoAnimo ? altoAnimo(ancho) : kAltoAnimo);
     case FilaMuro::Tipo::mas:
         return QSize(int(ancho), kAltoMas);
     case FilaMuro::Tipo::chip:

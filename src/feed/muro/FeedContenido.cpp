@@ -11,6 +11,7 @@
 #include "feed/FeedTexto.h"
 #include "feed/muro/CabeceraMuro.h"
 #include "feed/muro/CulturaMuro.h"
+#include "feed/muro/TarjetaAnimoMuro.h"
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/HojasMuro.h"
 #include "feed/muro/ListaMuro.h"

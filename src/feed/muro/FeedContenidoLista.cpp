@@ -19,6 +19,7 @@
 #include "feed/muro/ListaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PiezasListaMuro.h"
+#include "feed/muro/TarjetaAnimoMuro.h"
 
 #include "model/FuncionesComunes.h"
 
@@ -152,6 +153,13 @@ void FeedContenido::construirFilas()
         m_modelo.ponerSeccion(FeedSeccion::cultura);
         m_modelo.ponerSelCultura(FeedCulturaSeccion::animo);
     };
+    // Its row is as tall as the card is now: folded, unfolded, or only the failure.
+    m_delegado->altoAnimo = [this](double ancho) { return m_animo->altoPara(int(ancho)); };
+    connect(m_animo, &FeedTarjetaAnimoMuro::altoCambio, this, [this] {
+        if (const int fila = m_filas->filaDe(QStringLiteral("#animo")); fila >= 0)
+            emit m_delegado->sizeHintChanged(m_filas->index(fila));
+        m_colocar.start();
+    });
     m_chip = new ChipFiltroMuro(m_modelo, m_lista->viewport());
     m_vacio = new VacioMuro(m_modelo, m_lista->viewport());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {

@@ -139,7 +139,9 @@ public:
     static constexpr int kAltoHistorias = 104 + 12;
     // The mood card: its header, the 16-point line of my answer and the day's figures, the moods,
     // then the chart of the day (8 apart, its 13-point readout 2 over its 134-point plot).
+    // Its fixed height, until the card itself answers through `altoAnimo` (folded, unfolded…).
     static constexpr int kAltoAnimo = 104 + 8 + 16 + 8 + 13 + 2 + 134;
+    std::function<int(double ancho)> altoAnimo;
     static constexpr int kAltoMas = 44;
     static constexpr int kAltoChip = 34;
     static constexpr int kAltoVacio = 300;

@@ -1,0 +1,135 @@
+// The wall's daily mood card on a real service: the question with the ten moods, the card folding
+// to my summary once I answered and unfolding to change it, its row on the wall as tall as the
+// card, the marked mood centred, the way to the team's mood and the notice of who may see who
+// answered, as Beto (a member) and Ana (an administrator) see them.
+#include "feed/FeedPulsoStore.h"
+#include "feed/muro/GraficaAnimo.h"
+#include "feed/muro/TarjetaAnimoMuro.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaCargandoFila.h"
+
+#include "PantallaMuro.h"
+#include "support/CapturaPng.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+int altoFila(PantallaMuro::Lado &l)
+{
+    const int fila = l.pantalla->filas()->filaDe(QStringLiteral("#animo"));
+    return l.pantalla->lista()->visualRect(l.pantalla->filas()->index(fila)).height();
+}
+
+} // namespace
+
+TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
+{
+    TaAutorizacion puertaBeto, puertaAna;
+    puertaBeto.iniciar(*dbBeto, QStringLiteral("e1"), beto);
+    puertaAna.iniciar(*dbAna, QStringLiteral("e1"), ana);
+    ASSERT_TRUE(esperarQue([&] { return puertaAna.esAdmin() && puertaBeto.siguiendo(); }));
+    FeedTarjetaAnimoMuro *tb = b.pantalla->tarjetaAnimo();
+    FeedTarjetaAnimoMuro *ta = a.pantalla->tarjetaAnimo();
+    ASSERT_TRUE(ta && tb);
+    tb->fijarPuerta(&puertaBeto);
+    ta->fijarPuerta(&puertaAna);
+    ASSERT_TRUE(esperarQue([&] { return !b.modelo->pulso().cargando() && !a.modelo->pulso().cargando(); }));
+    girar(30);
+
+    // Unanswered: the question, the dot, the ten moods from "Fatal" to "Increíble", the empty day.
+    EXPECT_EQ(tb->estado(), FeedTarjetaAnimoMuro::Estado::pendiente);
+    EXPECT_TRUE(tb->titulo()->isVisible());
+    EXPECT_EQ(tb->titulo()->text(), "¿Cómo te sientes hoy?");
+    EXPECT_FALSE(tb->spinner()->isVisible());
+    EXPECT_EQ(tb->fila(), tb->filaPendiente());
+    for (int v = 1; v < 10; ++v)
+        EXPECT_LT(tb->fila()->celda(v)->x(), tb->fila()->celda(v + 1)->x());
+    EXPECT_EQ(tb->fila()->celda(1)->toolTip(), "Registrar «Fatal» como tu ánimo de hoy");
+    EXPECT_GE(tb->fila()->celda(1)->width(), 64);
+    EXPECT_EQ(tb->linea()->accessibleName(), "Todavía nadie ha respondido hoy.");
+    EXPECT_EQ(tb->grafica()->accessibleName(), "Distribución del ánimo del equipo hoy, todavía sin respuestas");
+    EXPECT_EQ(tb->verEquipo(), tb->verEquipoCompacto());
+    EXPECT_EQ(tb->verEquipo()->accessibleName(), "Ver el equipo");
+    EXPECT_EQ(tb->verEquipo()->toolTip(), "Abre Cultura ▸ Ánimo: la tendencia de los últimos días");
+    EXPECT_EQ(ta->verEquipo()->toolTip(), "Abre Cultura ▸ Ánimo: la tendencia de los últimos días y quién respondió");
+    EXPECT_FALSE(tb->renglon()->isEnabled());   // the team's line is no button
+    const int altoPendiente = altoFila(b);
+    EXPECT_EQ(altoPendiente, tb->height());
+
+    // Beto answers "Bien": the card folds to his summary, its row shrinks with it.
+    QTest::mouseClick(tb->fila()->celda(6), Qt::LeftButton);
+    EXPECT_FALSE(tb->fila()->celda(6)->actual());   // marked only once the store brings it back
+    ASSERT_TRUE(esperarQue([&] { return tb->estado() == FeedTarjetaAnimoMuro::Estado::respondido; }));
+    ASSERT_TRUE(esperarQue([&] { return b.modelo->pulso().promedio().has_value(); }));
+    girar(30);
+    EXPECT_FALSE(tb->desplegado());
+    EXPECT_FALSE(tb->titulo()->isVisible());
+    EXPECT_FALSE(tb->fila()->isVisible());
+    EXPECT_TRUE(tb->renglon()->isEnabled());
+    EXPECT_EQ(tb->accesorioRenglon()->text(), "Cambiar");
+    EXPECT_EQ(tb->renglon()->toolTip(), "Ver y cambiar tu ánimo de hoy");
+    EXPECT_EQ(tb->renglon()->accessibleDescription(), "Contraído");
+    EXPECT_TRUE(tb->renglon()->accessibleName().startsWith("Tu ánimo de hoy: Bien."));
+    EXPECT_FALSE(tb->nota()->isVisible());   // the day has its average
+    const int altoPlegado = altoFila(b);
+    EXPECT_LT(altoPlegado, altoPendiente);
+    EXPECT_EQ(altoPlegado, tb->height());
+
+    // "Cambiar": the moods again with his marked, the full way to the team, and the notice.
+    QTest::mouseClick(tb->renglon(), Qt::LeftButton);
+    girar(30);
+    EXPECT_TRUE(tb->desplegado());
+    EXPECT_EQ(tb->claveAbierta(), beto + QChar(0x00B7) + "e1" + QChar(0x00B7) + tb->claveAbierta().section(QChar(0x00B7), 2));
+    EXPECT_EQ(tb->accesorioRenglon()->text(), "Contraer");
+    EXPECT_EQ(tb->renglon()->accessibleDescription(), "Desplegado");
+    EXPECT_EQ(tb->fila(), tb->filaCambio());
+    EXPECT_TRUE(tb->fila()->isVisible());
+    EXPECT_TRUE(tb->fila()->celda(6)->actual());
+    EXPECT_EQ(tb->fila()->celda(6)->toolTip(), "Tu ánimo de hoy: Bien");
+    EXPECT_TRUE(tb->pista()->isVisible());
+    EXPECT_EQ(tb->verEquipo(), tb->verEquipoCompleto());
+    EXPECT_TRUE(tb->verEquipo()->isVisible());
+    EXPECT_EQ(tb->verEquipo()->accessibleName(), "Ver el ánimo del equipo");
+    EXPECT_TRUE(tb->candado()->isVisible());
+    EXPECT_FALSE(tb->motivoCandado()->text().isEmpty());
+    EXPECT_GT(altoFila(b), altoPlegado);
+    EXPECT_EQ(altoFila(b), tb->height());
+    capturarPng(b.ventana.get(), "feed_tarjeta_animo_desplegada_claro");
+
+    // A choice in the unfolded row: the card stays unfolded and the new mood is centred.
+    QTest::mouseClick(tb->fila()->celda(10), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return tb->fila()->celda(10)->actual(); }));
+    EXPECT_TRUE(tb->desplegado());
+    QScrollBar *barra = tb->fila()->horizontalScrollBar();
+    const int centro = tb->fila()->celda(10)->geometry().center().x() - tb->fila()->viewport()->width() / 2;
+    ASSERT_TRUE(esperarQue([&] { return barra->value() == std::clamp(centro, 0, barra->maximum()); }));
+    EXPECT_GT(barra->maximum(), 0);   // the row is wider than the card: it scrolls
+
+    // Ana, an administrator, answers and unfolds: no notice for her.
+    QTest::mouseClick(ta->fila()->celda(8), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return ta->estado() == FeedTarjetaAnimoMuro::Estado::respondido; }));
+    QTest::mouseClick(ta->renglon(), Qt::LeftButton);
+    girar(30);
+    EXPECT_TRUE(ta->desplegado());
+    EXPECT_FALSE(ta->candado()->isVisible());
+    // Folded again by its summary row.
+    QTest::mouseClick(ta->renglon(), Qt::LeftButton);
+    EXPECT_FALSE(ta->desplegado());
+    EXPECT_FALSE(ta->fila()->isVisible());
+
+    // The unfolded card's team button leads to Cultura ▸ Ánimo.
+    QTest::mouseClick(tb->verEquipo(), Qt::LeftButton);
+    EXPECT_EQ(b.modelo->seccion(), FeedSeccion::cultura);
+    EXPECT_EQ(b.modelo->selCultura(), FeedCulturaSeccion::animo);
+    b.modelo->ponerSeccion(FeedSeccion::muro);
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(b.ventana.get(), "feed_tarjeta_animo_desplegada_oscuro");
+    tb->fijarPuerta(&TaAutorizacion::compartida());
+    ta->fijarPuerta(&TaAutorizacion::compartida());
+}
