@@ -1,5 +1,7 @@
 #include "feed/muro/CulturaMuro.h"
 
+#include "feed/muro/GraficaTendencia.h"
+
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
@@ -40,33 +42,6 @@ TaColor colorDe(FeedCulturaSeccion s)
 
 TaColor gris() { return TaColor::etiqueta2(); }
 
-
-// The bars of the mood trend: one per day, its height the day's percentage.
-class BarrasTendencia : public QWidget {
-public:
-    BarrasTendencia(FeedModelo &m, QWidget *padre) : QWidget(padre), m_modelo(m) { setFixedHeight(64); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const QList<FeedPuntoTendencia> &t = m_modelo.pulso().tendencia();
-        if (t.isEmpty())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double paso = std::min(18.0, double(width()) / t.size());
-        const QColor c = colorDe(FeedCulturaSeccion::tendencia).actual();
-        for (int i = 0; i < t.size(); ++i) {
-            const double alto = std::max(3.0, (height() - 4) * std::clamp(t.at(i).pct, 0, 100) / 100.0);
-            p.setPen(Qt::NoPen);
-            p.setBrush(c);
-            p.drawRoundedRect(QRectF(i * paso + 2, height() - alto, paso - 4, alto), 2, 2);
-        }
-    }
-
-private:
-    FeedModelo &m_modelo;
-};
 
 } // namespace
 
@@ -337,8 +312,8 @@ FeedCulturaView::FeedCulturaView(FeedModelo &m, QWidget *parent) : QWidget(paren
             tv->addWidget(m_grafica);
             break;
         case FeedCulturaSeccion::tendencia:
-            m_barras = new BarrasTendencia(m, t);
-            tv->addWidget(m_barras);
+            m_tendencia = new FeedGraficaTendencia(t);
+            tv->addWidget(m_tendencia);
             break;
         case FeedCulturaSeccion::reconocimientos:
             m_reconocimientos = new QVBoxLayout;
@@ -453,7 +428,7 @@ void FeedCulturaView::refrescar()
     m_picker->refrescar();
     const std::array<qint64, 10> &dist = m.pulso().distribucion();
     m_grafica->setDistribucion(QList<qint64>(dist.begin(), dist.end()));
-    m_barras->update();
+    m_tendencia->setDatos(m_modelo.pulso().tendencia(), m_modelo.pulso().promedioPeriodo());
     // The latest recognitions, each with its way back to the wall.
     const QList<FeedPostPtr> &recon = m.reconocimientosVisibles();
     QString clave;

@@ -120,7 +120,7 @@ private:
     QPushButton *m_reconocer = nullptr;
     FeedPickerAnimo *m_picker = nullptr;
     FeedGraficaAnimo *m_grafica = nullptr;
-    QWidget *m_barras = nullptr;
+    class FeedGraficaTendencia *m_tendencia = nullptr;
     QVBoxLayout *m_reconocimientos = nullptr;
     QString m_claveRecon;
     std::optional<FeedCulturaSeccion> m_vista;   // the section last brought into view
