@@ -332,7 +332,7 @@ TEST_F(PantallaDirectorio, ElPerfilDeOtroLoEditaLaAdministradora)
     auto *hoja = qobject_cast<HojaEditarPerfilAjeno *>(dir->hoja());
     ASSERT_TRUE(hoja);
     EXPECT_EQ(hoja->windowTitle(), "Editar perfil de Carla Ruiz");
-    EXPECT_EQ(hoja->campoHabilidades()->text(), "Excel, Caja");
+    EXPECT_EQ(hoja->campoHabilidades()->toPlainText(), "Excel, Caja");
     hoja->campoNombre()->setText("  Carla   Ruiz Paz ");
     hoja->campoTelefono()->setText(" 555 1234 \n");
     hoja->conIngreso()->setChecked(true);
@@ -556,8 +556,10 @@ TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
          [](const DatosPerfilAjeno &d) { EXPECT_FALSE(d.nombre) << "his name goes through the identity"; }},
         {"un nombre que no vale", false, [](HojaEditarPerfilAjeno &h) { h.campoNombre()->setText("ana@x.mx"); },
          [](const DatosPerfilAjeno &d) { EXPECT_FALSE(d.nombre); }},
-        {"listas con blancos", false, [](HojaEditarPerfilAjeno &h) { h.campoHabilidades()->setText(" Excel ,, SQL "); },
+        {"listas con blancos", false, [](HojaEditarPerfilAjeno &h) { h.campoHabilidades()->setPlainText(" Excel ,, SQL "); },
          [](const DatosPerfilAjeno &d) { EXPECT_EQ(d.habilidades, QStringList({"Excel", "SQL"})); }},
+        {"un logro en dos líneas", false, [](HojaEditarPerfilAjeno &h) { h.campoLogros()->setPlainText("Mejor\ncajero, 2024"); },
+         [](const DatosPerfilAjeno &d) { EXPECT_EQ(d.logros, QStringList({"Mejor\ncajero", "2024"})); }},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
@@ -570,6 +572,11 @@ TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
     h.campoNombre()->setText("ana@x.mx");
     EXPECT_FALSE(h.botonGuardar()->isEnabled());
     EXPECT_EQ(h.error()->text(), "Escribe tu nombre, no un correo.");
+    // Return waits for it too, and does not fall to "Cancelar".
+    h.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h));
+    QTest::keyClick(h.campoNombre(), Qt::Key_Return);
+    EXPECT_TRUE(h.isVisible());
     // His own changed name: the identity's refusal shows and nothing is handed over.
     bool entregado = false;
     HojaEditarPerfilAjeno propia(m, true, [&](const DatosPerfilAjeno &) { entregado = true; }, nullptr,
@@ -579,6 +586,10 @@ TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
     ASSERT_TRUE(esperarQue([&] { return !propia.guardando(); }));
     EXPECT_FALSE(entregado);
     EXPECT_EQ(propia.error()->text(), "Ese nombre no se pudo guardar.");
+    EXPECT_EQ(propia.botonGuardar()->text(), "Guardar");
+    // Typing again removes the identity's message.
+    QTest::keyClicks(propia.campoNombre(), "z");
+    EXPECT_FALSE(propia.error()->isVisible());
 }
 
 #include "DirectorioPantallaTest.moc"

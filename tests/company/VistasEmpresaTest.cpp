@@ -183,7 +183,7 @@ TEST_F(VistasEmpresa, EditarMiPerfilLoVeLaOtraCopia)
     // A good save: the changed name goes to the identity, the rest to the member document.
     hoja.campoNombre()->setText("  Beto   Gil  Ruiz ");
     hoja.campoTelefono()->setText("555 0101");
-    hoja.campoHabilidades()->setText("Hornear, , Amasar ");
+    hoja.campoHabilidades()->setPlainText("Hornear, , Amasar ");
     capturarPng(&hoja, "empresa-editar-perfil");
     QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !hoja.isVisible(); }));

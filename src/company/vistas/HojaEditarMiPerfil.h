@@ -1,9 +1,13 @@
 #pragma once
-// "Editar mi perfil": the signed-in member's own company profile (name, phone, bio, skills,
-// certifications, achievements, birthday). A changed name goes through the identity function
-// ("guardarIdentidad"); the rest into his member document. A refusal is shown inside the sheet,
-// which then stays open; a save that goes through closes it. GUI thread only.
+// "Editar mi perfil": the signed-in member's own company profile (name, phone, bio, birthday,
+// skills, certifications, achievements). A changed name goes through the identity function
+// ("guardarIdentidad"); the rest into his member document. The name rule's refusal follows the
+// field as he types and, for a name he touched, holds "Guardar" back; a save's refusal shows under
+// the name too and the sheet stays open with everything as typed; a save that goes through closes
+// it. What an administrator assigns (position and the rest) and the photo are not edited here,
+// and the sheet says where they are. GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
+#include "company/vistas/CamposPerfilEmp.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -26,34 +30,39 @@ public:
     using GuardarNombre = std::function<QCoro::Task<std::optional<QString>>(QString nombre)>;
     HojaEditarMiPerfil(ZiRoridirModelo &modelo, QWidget *parent = nullptr, GuardarNombre guardarNombre = {});
 
-    // What the form holds now, as the save takes it (the lists split at commas, trimmed).
+    // What the form holds now, as the save takes it (the lists split at commas).
     DatosMiPerfil datos() const;
     bool guardando() const { return m_guardando; }
 
     QLineEdit *campoNombre() const { return m_nombre; }
     QLineEdit *campoTelefono() const { return m_telefono; }
     QPlainTextEdit *campoBio() const { return m_bio; }
-    QLineEdit *campoHabilidades() const { return m_habilidades; }
+    QPlainTextEdit *campoHabilidades() const { return m_habilidades; }
+    QPlainTextEdit *campoCertificaciones() const { return m_certificaciones; }
+    QPlainTextEdit *campoLogros() const { return m_logros; }
     QCheckBox *conCumple() const { return m_conCumple; }
     QDateEdit *campoCumple() const { return m_cumple; }
     QPushButton *botonGuardar() const { return m_guardar; }
+    // Under the name field: the name rule's refusal, else the last save's message.
     QLabel *error() const { return m_error; }
 
-    // The list as typed: split at every ",", each piece trimmed, empty pieces dropped.
-    static QStringList lista(const QString &texto);
+    // The list as typed (listaPerfilEmp).
+    static QStringList lista(const QString &texto) { return listaPerfilEmp(texto); }
 
 private:
     QCoro::Task<void> guardar();
+    void revisarNombre();
 
     ZiRoridirModelo &m_modelo;
     GuardarNombre m_guardarNombre;
-    QString m_nombreOriginal;
+    NombrePerfilEmp m_regla;
+    std::optional<QString> m_errorGuardado;
     QLineEdit *m_nombre = nullptr;
     QLineEdit *m_telefono = nullptr;
     QPlainTextEdit *m_bio = nullptr;
-    QLineEdit *m_habilidades = nullptr;
-    QLineEdit *m_certificaciones = nullptr;
-    QLineEdit *m_logros = nullptr;
+    CampoLineasEmp *m_habilidades = nullptr;
+    CampoLineasEmp *m_certificaciones = nullptr;
+    CampoLineasEmp *m_logros = nullptr;
     QCheckBox *m_conCumple = nullptr;
     QDateEdit *m_cumple = nullptr;
     QLabel *m_error = nullptr;

@@ -1,6 +1,5 @@
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 
-#include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/TaIdentidad.h"
@@ -31,11 +30,6 @@ QCoro::Task<std::optional<QString>> nombrePorIdentidad(QString nombre)
     co_return std::nullopt;
 }
 
-QString limpio(const QString &s)
-{
-    return TaIdentidad::sinBordes(TaIdentidad::juntarEspacios(s));
-}
-
 QString oRaya(const QString &s)
 {
     return s.isEmpty() ? QStringLiteral("—") : s;
@@ -46,7 +40,7 @@ QString oRaya(const QString &s)
 HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro, bool esYo, Guardar onGuardar,
                                              QWidget *parent, GuardarNombre guardarNombre)
     : QDialog(parent), m_miembro(miembro), m_esYo(esYo), m_onGuardar(std::move(onGuardar)),
-      m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidad)
+      m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidad), m_regla{miembro.nombre}
 {
     setObjectName(QStringLiteral("emp.hoja.perfilAjeno"));
     const QString titulo = miembro.nombre.isEmpty() ? QStringLiteral("Editar perfil") : QStringLiteral("Editar perfil de ") + miembro.nombre;
@@ -70,18 +64,16 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     auto *datos = new QFormLayout;
     m_nombre = new QLineEdit(miembro.nombre, cuerpo);
     m_nombre->setAccessibleName(QStringLiteral("Nombre"));
-    datos->addRow(QStringLiteral("Nombre"), m_nombre);
     m_error = new QLabel(cuerpo);
     m_error->setWordWrap(true);
     taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
     m_error->hide();
-    datos->addRow(QString(), m_error);
+    datos->addRow(QStringLiteral("Nombre"), campoConMensajeEmp(m_nombre, m_error, cuerpo));
     m_telefono = new QLineEdit(miembro.telefono, cuerpo);
     m_telefono->setAccessibleName(QStringLiteral("Teléfono"));
     datos->addRow(QStringLiteral("Teléfono"), m_telefono);
-    m_bio = new QPlainTextEdit(miembro.bio, cuerpo);
+    m_bio = new CampoLineasEmp(miembro.bio, QString(), 2, 4, cuerpo);
     m_bio->setAccessibleName(QStringLiteral("Bio"));
-    m_bio->setFixedHeight(m_bio->fontMetrics().lineSpacing() * 3 + 12);
     datos->addRow(QStringLiteral("Bio"), m_bio);
     m_conCumple = new QCheckBox(QStringLiteral("Cumpleaños"), cuerpo);
     m_cumple = new QDateEdit(cuerpo);
@@ -97,12 +89,15 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
 
     c->addWidget(seccionEmp(QStringLiteral("Profesional"), {}, cuerpo));
     auto *prof = new QFormLayout;
-    m_habilidades = new QLineEdit(miembro.habilidades.join(QStringLiteral(", ")), cuerpo);
-    m_certificaciones = new QLineEdit(miembro.certificaciones.join(QStringLiteral(", ")), cuerpo);
-    m_logros = new QLineEdit(miembro.logros.join(QStringLiteral(", ")), cuerpo);
-    prof->addRow(QStringLiteral("Habilidades (coma)"), m_habilidades);
-    prof->addRow(QStringLiteral("Certificaciones (coma)"), m_certificaciones);
-    prof->addRow(QStringLiteral("Logros (coma)"), m_logros);
+    const auto lista = [&](const QStringList &l, const QString &nombre) {
+        auto *campo = new CampoLineasEmp(l.join(QStringLiteral(", ")), QString(), 1, 3, cuerpo);
+        campo->setAccessibleName(nombre);
+        prof->addRow(nombre, campo);
+        return campo;
+    };
+    m_habilidades = lista(miembro.habilidades, QStringLiteral("Habilidades (coma)"));
+    m_certificaciones = lista(miembro.certificaciones, QStringLiteral("Certificaciones (coma)"));
+    m_logros = lista(miembro.logros, QStringLiteral("Logros (coma)"));
     c->addLayout(prof);
 
     c->addWidget(seccionEmp(QStringLiteral("Empresa"), {}, cuerpo));
@@ -135,34 +130,35 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     taEstilo(nota2, TaEstilo::nota, TaColor::etiqueta2());
     v->addWidget(nota2);
     auto *botones = new QDialogButtonBox(this);
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    // Return is the save's alone: while the save waits for a good name it does nothing (it would
+    // otherwise fall to "Cancelar" and close the sheet with what was typed).
+    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setAutoDefault(false);
     m_guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
     m_guardar->setDefault(true);
     v->addWidget(botones);
     connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    connect(m_nombre, &QLineEdit::textChanged, this, &HojaEditarPerfilAjeno::revisarNombre);
+    connect(m_nombre, &QLineEdit::textChanged, this, [this] {
+        m_errorGuardado.reset();
+        revisarNombre();
+    });
     revisarNombre();
 }
 
 QString HojaEditarPerfilAjeno::nombreLimpio() const
 {
-    return limpio(m_nombre->text());
-}
-
-bool HojaEditarPerfilAjeno::nombreTocado() const
-{
-    return nombreLimpio() != limpio(m_miembro.nombre);
+    return TaIdentidad::sinBordes(TaIdentidad::juntarEspacios(m_nombre->text()));
 }
 
 void HojaEditarPerfilAjeno::revisarNombre()
 {
-    const std::optional<QString> motivo = TaIdentidad::motivoDeNombre(m_nombre->text());
-    const bool bloquea = nombreTocado() && motivo.has_value();
-    m_error->setText(motivo ? TaIdentidad::textoDeMotivo(*motivo) : QString());
-    m_error->setVisible(motivo.has_value());
+    const QString mensaje = NombrePerfilEmp::mensaje(m_nombre->text(), m_errorGuardado);
+    const bool bloquea = m_regla.bloquea(m_nombre->text());
+    m_error->setText(mensaje);
+    m_error->setVisible(!mensaje.isEmpty());
     m_guardar->setEnabled(!bloquea && !m_guardando);
-    m_guardar->setToolTip(bloquea ? m_error->text() : QString());
+    m_guardar->setToolTip(bloquea ? mensaje : QString());
+    m_guardar->setText(m_guardando ? QStringLiteral("Guardando…") : QStringLiteral("Guardar"));
 }
 
 DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
@@ -170,9 +166,9 @@ DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
     DatosPerfilAjeno d;
     d.telefono = m_telefono->text();
     d.bio = m_bio->toPlainText();
-    d.habilidades = HojaEditarMiPerfil::lista(m_habilidades->text());
-    d.certificaciones = HojaEditarMiPerfil::lista(m_certificaciones->text());
-    d.logros = HojaEditarMiPerfil::lista(m_logros->text());
+    d.habilidades = listaPerfilEmp(m_habilidades->toPlainText());
+    d.certificaciones = listaPerfilEmp(m_certificaciones->toPlainText());
+    d.logros = listaPerfilEmp(m_logros->toPlainText());
     if (m_conCumple->isChecked())
         d.cumple = m_cumple->date();
     if (m_conIngreso->isChecked())
@@ -186,24 +182,21 @@ DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
 
 QCoro::Task<void> HojaEditarPerfilAjeno::guardar()
 {
-    if (m_guardando)
+    if (m_guardando || m_regla.bloquea(m_nombre->text()))
         co_return;
-    if (m_esYo && nombreTocado()) {
+    if (m_esYo && m_regla.tocado(m_nombre->text())) {
         QPointer<HojaEditarPerfilAjeno> yo(this);
         m_guardando = true;
-        m_guardar->setText(QStringLiteral("Guardando…"));
+        m_errorGuardado.reset();
         revisarNombre();
-        const std::optional<QString> fallo = co_await m_guardarNombre(nombreLimpio());
+        std::optional<QString> fallo = co_await m_guardarNombre(nombreLimpio());
         if (!yo)
             co_return;
         m_guardando = false;
-        m_guardar->setText(QStringLiteral("Guardar"));
+        m_errorGuardado = std::move(fallo);
         revisarNombre();
-        if (fallo) {
-            m_error->setText(*fallo);
-            m_error->show();
+        if (m_errorGuardado)
             co_return;
-        }
     }
     if (m_onGuardar)
         m_onGuardar(datos());

@@ -6,6 +6,7 @@
 // first (and nothing is handed over when it fails), and the map never carries his name.
 // GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
+#include "company/vistas/CamposPerfilEmp.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -34,7 +35,8 @@ public:
     QLineEdit *campoNombre() const { return m_nombre; }
     QLineEdit *campoTelefono() const { return m_telefono; }
     QPlainTextEdit *campoBio() const { return m_bio; }
-    QLineEdit *campoHabilidades() const { return m_habilidades; }
+    QPlainTextEdit *campoHabilidades() const { return m_habilidades; }
+    QPlainTextEdit *campoLogros() const { return m_logros; }
     QCheckBox *conCumple() const { return m_conCumple; }
     QDateEdit *campoCumple() const { return m_cumple; }
     QCheckBox *conIngreso() const { return m_conIngreso; }
@@ -44,7 +46,6 @@ public:
 
 private:
     QString nombreLimpio() const;
-    bool nombreTocado() const;
     void revisarNombre();
     QCoro::Task<void> guardar();
 
@@ -53,12 +54,14 @@ private:
     Guardar m_onGuardar;
     GuardarNombre m_guardarNombre;
     bool m_guardando = false;
+    NombrePerfilEmp m_regla;
+    std::optional<QString> m_errorGuardado;
     QLineEdit *m_nombre = nullptr;
     QLineEdit *m_telefono = nullptr;
     QPlainTextEdit *m_bio = nullptr;
-    QLineEdit *m_habilidades = nullptr;
-    QLineEdit *m_certificaciones = nullptr;
-    QLineEdit *m_logros = nullptr;
+    CampoLineasEmp *m_habilidades = nullptr;
+    CampoLineasEmp *m_certificaciones = nullptr;
+    CampoLineasEmp *m_logros = nullptr;
     QCheckBox *m_conCumple = nullptr;
     QDateEdit *m_cumple = nullptr;
     QCheckBox *m_conIngreso = nullptr;
