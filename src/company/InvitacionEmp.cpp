@@ -21,11 +21,6 @@ QString sinBlancos(const QString &s)
     return s.mid(a, b - a);
 }
 
-QString plural(qsizetype n, const char *uno, const char *varios)
-{
-    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n == 1 ? uno : varios);
-}
-
 } // namespace
 
 QString link(const QString &handle, const QString &codigo, const QString &host)
@@ -57,36 +52,61 @@ QString texto(const QString &empresa, const QString &handle, const QString &codi
 
 Informe informeEnvio(const QJsonObject &respuesta)
 {
-    const QStringList enviados = TroceoCorreos::textos(respuesta.value(QLatin1String("enviados")));
-    const QStringList dentro = TroceoCorreos::textos(respuesta.value(QLatin1String("yaMiembros")));
-    const QStringList fallidos = TroceoCorreos::textos(respuesta.value(QLatin1String("fallidos")));
-    const QStringList invalidos = TroceoCorreos::textos(respuesta.value(QLatin1String("invalidos")));
-    QStringList partes;
-    if (!enviados.isEmpty()) {
-        QString t = enviados.size() == 1 ? QStringLiteral("Se envió 1 invitación") : QStringLiteral("Se enviaron %1 invitaciones").arg(enviados.size());
-        const int dias = respuesta.value(QLatin1String("diasExpira")).toInt();
-        if (dias > 0)
-            t += QStringLiteral(" (caducan en %1 días)").arg(dias);
-        partes << t;
+    const auto cuenta = [&](const char *clave) {
+        const QJsonValue v = respuesta.value(QLatin1String(clave));
+        return v.isArray() ? v.toArray().size() : 0;
+    };
+    // The names as the server gave them: only its texts (one of another kind drops the whole
+    // list of unrecognised entries, and only itself from the members').
+    QStringList invalidos, dentro;
+    if (const QJsonValue v = respuesta.value(QLatin1String("invalidos")); v.isArray()) {
+        for (const QJsonValue &e : v.toArray()) {
+            if (!e.isString()) {
+                invalidos.clear();
+                break;
+            }
+            invalidos << e.toString();
+        }
     }
-    if (!dentro.isEmpty())
-        partes << plural(dentro.size(), "ya es del equipo", "ya son del equipo");
-    if (!fallidos.isEmpty()) {
-        QString t = plural(fallidos.size(), "no salió", "no salieron");
-        const QString motivo = respuesta.value(QLatin1String("motivo")).toString();
-        if (motivo == QLatin1String("sin_remitente"))
-            t += QStringLiteral(": el servicio no tiene correo configurado");
-        else if (motivo == QLatin1String("proveedor"))
-            t += QStringLiteral(": el servidor de correo no respondió");
-        else if (motivo == QLatin1String("correo"))
-            t += QStringLiteral(": la dirección no se puede usar");
-        partes << t;
+    if (const QJsonValue v = respuesta.value(QLatin1String("yaMiembros")); v.isArray())
+        for (const QJsonValue &e : v.toArray())
+            if (e.isString())
+                dentro << e.toString();
+
+    if (respuesta.value(QLatin1String("enviado")).toBool(false) && respuesta.value(QLatin1String("enviado")).isBool()) {
+        const qsizetype enviados = cuenta("enviados"), fallidos = cuenta("fallidos");
+        QString t = enviados == 1 ? QStringLiteral("Invitación enviada.") : QStringLiteral("Se enviaron %1 invitaciones.").arg(enviados);
+        if (fallidos > 0)
+            t += QStringLiteral(" No salieron %1: reintenta con esos.").arg(fallidos);
+        if (dentro.size() == 1)
+            t += QLatin1Char(' ') + dentro.first() + QStringLiteral(" ya estaba en el equipo.");
+        else if (dentro.size() > 1)
+            t += QStringLiteral(" %1 ya estaban en el equipo.").arg(dentro.size());
+        if (const QJsonValue dias = respuesta.value(QLatin1String("caducaDias")); dias.isDouble() && qint64(dias.toDouble()) >= 1)
+            t += QStringLiteral(" El enlace de cada persona caduca en %1 días.").arg(qint64(dias.toDouble()));
+        if (!invalidos.isEmpty())
+            t += QStringLiteral(" No reconocimos: ") + invalidos.join(QStringLiteral(", ")) + QLatin1Char('.');
+        return {t, false};
     }
-    if (!invalidos.isEmpty())
-        partes << plural(invalidos.size(), "no es un correo", "no son correos");
-    if (partes.isEmpty())
-        return {QStringLiteral("No se envió ninguna invitación."), true};
-    return {partes.join(QStringLiteral(" · ")) + QLatin1Char('.'), enviados.isEmpty() && (!fallidos.isEmpty() || !invalidos.isEmpty())};
+    const QString motivo = respuesta.value(QLatin1String("motivo")).toString();
+    if (motivo == QLatin1String("sin_correos"))
+        return {QStringLiteral("No reconocimos ningún correo en lo que pegaste."), false};
+    if (motivo == QLatin1String("limite"))
+        return {QStringLiteral("Llegaste al tope de invitaciones por ahora. Espera un rato y manda las que faltan."), true};
+    if (motivo == QLatin1String("ya_miembros")) {
+        if (dentro.isEmpty())
+            return {QStringLiteral("Esa persona ya está en tu equipo: no hizo falta mandar nada."), false};
+        if (dentro.size() == 1)
+            return {dentro.first() + QStringLiteral(" ya está en tu equipo: no hizo falta mandar nada."), false};
+        return {QStringLiteral("Esas %1 personas ya están en tu equipo: no hizo falta mandar nada. Son ").arg(dentro.size())
+                    + dentro.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                false};
+    }
+    if (motivo == QLatin1String("sin_remitente") || motivo == QLatin1String("remitente_no_verificado"))
+        return {QStringLiteral("Todavía no mandamos correos desde Tandelo. Comparte el enlace de abajo: llega igual por WhatsApp y "
+                               "tú apruebas la entrada."),
+                false};
+    return {QStringLiteral("No se pudo enviar el correo. Reintenta en un momento."), true};
 }
 
 QString textoBotonCorreos(int cuantas, bool enviando)

@@ -22,9 +22,11 @@ struct Informe {
     bool fallo = false;   // shown in red
     friend bool operator==(const Informe &, const Informe &) = default;
 };
-// The report of an "enviarInvitacion" reply: how many went out (and for how long they last),
-// who is already in the team, which did not leave and why, which are no addresses. A failure
-// when nothing went out.
+// The report of an "enviarInvitacion" reply, one paragraph: when it was sent ("enviado"), how
+// many went out, how many did not, who was already in the team, how many days each personal link
+// lasts ("caducaDias") and what was not recognised as an address; otherwise why nothing went out
+// ("motivo": no address, the sending limit, everybody already in, no sender, anything else). A
+// failure (shown in red) for the limit and for an unknown reason.
 Informe informeEnvio(const QJsonObject &respuesta);
 // "Enviando…", "Enviar 1 invitación", "Enviar 3 invitaciones", "Enviar invitaciones".
 QString textoBotonCorreos(int cuantas, bool enviando);

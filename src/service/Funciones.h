@@ -108,7 +108,8 @@ private:
     bool esAdminDe(const std::string &uid, const std::string &empresaId);
     // PERMISSION_DENIED unless `uid` is an administrator of `empresaId` or holds invitarPersonas.
     void exigirQuienInvita(const std::string &uid, const std::string &empresaId);
-    // Counts `cuantas` invitations of `uid`; RESOURCE_EXHAUSTED past kInvitacionesPorCuenta.
+    // Counts `cuantas` invitations of `uid`: false (or RESOURCE_EXHAUSTED) past kInvitacionesPorCuenta.
+    bool quedanInvitaciones(const std::string &uid, int cuantas);
     void contarInvitaciones(const std::string &uid, int cuantas);
     // A branch's shifts in the catalogue document (FuncionesEmpresa.cpp).
     nlohmann::json guardarTurnosSucursal(const Contexto &c);

@@ -54,11 +54,26 @@ void Funciones::exigirQuienInvita(const std::string &uid, const std::string &emp
         throw fallo("PERMISSION_DENIED", "Tu puesto no permite invitar personas a esta empresa.");
 }
 
+bool Funciones::quedanInvitaciones(const std::string &uid, int cuantas)
+{
+    // All or none: a refused batch gives back what it counted, so the invitations that still
+    // fit under the limit can go out in a smaller one.
+    std::vector<qint64> contados;
+    for (int i = 0; i < cuantas; ++i) {
+        const std::vector<qint64> uno = deCuentas(m_cuentas.contarIntentos({{"invitar uid " + uid, kInvitacionesPorCuenta}}));
+        if (uno.empty()) {
+            m_cuentas.devolverIntentos(contados);
+            return false;
+        }
+        contados.insert(contados.end(), uno.begin(), uno.end());
+    }
+    return true;
+}
+
 void Funciones::contarInvitaciones(const std::string &uid, int cuantas)
 {
-    for (int i = 0; i < cuantas; ++i)
-        if (deCuentas(m_cuentas.contarIntentos({{"invitar uid " + uid, kInvitacionesPorCuenta}})).empty())
-            throw fallo("RESOURCE_EXHAUSTED", "Demasiadas invitaciones en poco tiempo. Espera unos minutos e inténtalo de nuevo.");
+    if (!quedanInvitaciones(uid, cuantas))
+        throw fallo("RESOURCE_EXHAUSTED", "Demasiadas invitaciones en poco tiempo. Espera unos minutos e inténtalo de nuevo.");
 }
 
 json Funciones::invitarUsuario(const Contexto &c)
@@ -133,7 +148,10 @@ json Funciones::enviarInvitacion(const Contexto &c)
         }
         porMandar.push_back(correo);
     }
-    contarInvitaciones(uid, int(porMandar.size()));
+    // Past the sending limit nothing goes out, and the reply says so (the sheet keeps every chip).
+    if (!quedanInvitaciones(uid, int(porMandar.size())))
+        return json{{"enviado", false}, {"motivo", "limite"}, {"enviados", json::array()}, {"fallidos", json::array()},
+                    {"invalidos", invalidos}, {"yaMiembros", yaMiembros}};
 
     const Miembro yo = miembroDe(uid);
     const auto cuenta = m_cuentas.usuario(uid);
@@ -183,13 +201,19 @@ json Funciones::enviarInvitacion(const Contexto &c)
         transaccion([&](TransaccionFunciones &t) { t.borrar(ruta); });
         fallidos.push_back({{"correo", correo}, {"motivo", motivo}});
     }
-    json r{{"enviados", enviados},
+    // "enviado": at least one went out; "caducaDias": how long each personal link lasts. When none went out, "motivo" says why: nothing that is an address,
+    // everybody already in the team, or the first failure's reason ("sin_remitente" with no
+    // sender set up, "proveedor", "correo").
+    json r{{"enviado", !enviados.empty()},
+           {"enviados", enviados},
            {"fallidos", fallidos},
            {"invalidos", invalidos},
            {"yaMiembros", yaMiembros},
-           {"diasExpira", kDiasInvitacion}};
+           {"caducaDias", kDiasInvitacion}};
     if (!fallidos.empty())
         r["motivo"] = fallidos.front()["motivo"];
+    else if (enviados.empty())
+        r["motivo"] = yaMiembros.empty() ? "sin_correos" : "ya_miembros";
     return r;
 }
 

@@ -52,13 +52,35 @@ TEST(InvitacionEmp, ElInformeDelEnvioYElBoton)
         const char *respuesta, *texto;
         bool fallo;
     } casos[] = {
-        {R"({"enviados":["a@x.mx","b@x.mx"],"diasExpira":14})", "Se enviaron 2 invitaciones (caducan en 14 días).", false},
-        {R"({"enviados":["a@x.mx"],"yaMiembros":["c@x.mx"],"invalidos":["zz"]})", "Se envió 1 invitación · 1 ya es del equipo · 1 no es un correo.", false},
-        {R"({"fallidos":[{"correo":"a@x.mx","motivo":"sin_remitente"}],"motivo":"sin_remitente"})",
-         "1 no salió: el servicio no tiene correo configurado.", true},
-        {R"({"invalidos":["x","y"]})", "2 no son correos.", true},
-        {R"({"yaMiembros":["c@x.mx","d@x.mx"]})", "2 ya son del equipo.", false},
-        {R"({})", "No se envió ninguna invitación.", true},
+        // Sent: one paragraph, each sentence after the first with its own space.
+        {R"({"enviado":true,"enviados":["a@x.mx"]})", "Invitación enviada.", false},
+        {R"({"enviado":true,"enviados":[]})", "Se enviaron 0 invitaciones.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx","b@x.mx"],"caducaDias":14})",
+         "Se enviaron 2 invitaciones. El enlace de cada persona caduca en 14 días.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"fallidos":[{"correo":"b@x.mx"},"c@x.mx"],"yaMiembros":["Ana Ruiz"],"caducaDias":14,"invalidos":["zz","yy"]})",
+         "Invitación enviada. No salieron 2: reintenta con esos. Ana Ruiz ya estaba en el equipo. El enlace de cada persona "
+         "caduca en 14 días. No reconocimos: zz, yy.",
+         false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"yaMiembros":["c@x.mx","d@x.mx"]})", "Invitación enviada. 2 ya estaban en el equipo.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"yaMiembros":[{"correo":"c@x.mx"}]})", "Invitación enviada.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"caducaDias":0})", "Invitación enviada.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"caducaDias":-3})", "Invitación enviada.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"caducaDias":"14"})", "Invitación enviada.", false},
+        {R"({"enviado":true,"enviados":["a@x.mx"],"invalidos":["zz",3]})", "Invitación enviada.", false},
+        // Not sent: the reason decides.
+        {R"({"enviado":"true","motivo":"sin_correos"})", "No reconocimos ningún correo en lo que pegaste.", false},
+        {R"({"enviado":false,"motivo":"limite"})", "Llegaste al tope de invitaciones por ahora. Espera un rato y manda las que faltan.", true},
+        {R"({"motivo":"ya_miembros"})", "Esa persona ya está en tu equipo: no hizo falta mandar nada.", false},
+        {R"({"motivo":"ya_miembros","yaMiembros":["c@x.mx"]})", "c@x.mx ya está en tu equipo: no hizo falta mandar nada.", false},
+        {R"({"motivo":"ya_miembros","yaMiembros":["a@x.mx","b@x.mx","c@x.mx"]})",
+         "Esas 3 personas ya están en tu equipo: no hizo falta mandar nada. Son a@x.mx, b@x.mx, c@x.mx.", false},
+        {R"({"enviado":false,"motivo":"sin_remitente","fallidos":[{"correo":"a@x.mx","motivo":"sin_remitente"}]})",
+         "Todavía no mandamos correos desde Tandelo. Comparte el enlace de abajo: llega igual por WhatsApp y tú apruebas la entrada.", false},
+        {R"({"motivo":"remitente_no_verificado"})",
+         "Todavía no mandamos correos desde Tandelo. Comparte el enlace de abajo: llega igual por WhatsApp y tú apruebas la entrada.", false},
+        {R"({"enviado":false})", "No se pudo enviar el correo. Reintenta en un momento.", true},
+        {R"({"motivo":"Limite"})", "No se pudo enviar el correo. Reintenta en un momento.", true},
+        {R"({})", "No se pudo enviar el correo. Reintenta en un momento.", true},
     };
     for (const auto &c : casos)
         EXPECT_EQ(informe(c.respuesta), (InvitacionEmp::Informe{QString::fromUtf8(c.texto), c.fallo})) << c.respuesta;

@@ -87,8 +87,8 @@ TEST_F(InvitarEquipo, PorCorreoPorBusquedaYUnCodigoNuevo)
     EXPECT_EQ(hoja.botonEnviar()->text(), QString::fromUtf8("Enviar 1 invitación"));
     capturarPng(&hoja, "invitar-chips");
     QTest::mouseClick(hoja.botonEnviar(), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return !hoja.enviando() && hoja.informe()->text().startsWith("Se"); }, 8000)) << hoja.informe()->text().toStdString();
-    EXPECT_EQ(hoja.informe()->text(), QString::fromUtf8("Se envió 1 invitación (caducan en 14 días)."));
+    ASSERT_TRUE(esperarQue([&] { return !hoja.enviando() && !hoja.informe()->text().isEmpty(); }, 8000)) << hoja.informe()->text().toStdString();
+    EXPECT_EQ(hoja.informe()->text(), QString::fromUtf8("Invitación enviada. El enlace de cada persona caduca en 14 días."));
     ASSERT_EQ(hoja.correos()->chips().size(), 1) << "the sent chip left";
     EXPECT_EQ(hoja.correos()->chips()[0].texto, "no-es-correo");
     EXPECT_EQ(hoja.correos()->chips()[0].estado, EstadoEtiquetaCorreo::invalida);

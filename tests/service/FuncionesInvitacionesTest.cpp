@@ -117,7 +117,7 @@ TEST_P(InvitacionesEnServicio, InvitarPorCorreoYEntrarConElEnlace)
     EXPECT_EQ(r["invalidos"], json({"no-es-correo"}));
     EXPECT_EQ(r["yaMiembros"], json({"beto@acme.mx"}));
     EXPECT_EQ(r["fallidos"], json::array());
-    EXPECT_EQ(r["diasExpira"], 14);
+    EXPECT_EQ(r["caducaDias"], 14);
     const std::string primero = enlaceA("nuevo@x.mx");
     ASSERT_FALSE(primero.empty());
     EXPECT_GE(primero.size(), 43u) << "at least 256 random bits";
@@ -147,6 +147,54 @@ TEST_P(InvitacionesEnServicio, InvitarPorCorreoYEntrarConElEnlace)
     EXPECT_EQ(estado("enviarInvitacion", {{"empresaId", "e1"}, {"correos", muchos}}, jefa),
               "INVALID_ARGUMENT: Son demasiados correos de una vez: manda como mucho 50.");
     EXPECT_TRUE(enlaceA("p0@x.mx").empty());
+}
+
+TEST_P(InvitacionesEnServicio, LaRespuestaDiceSiSalioYPorQueNo)
+{
+    // What the invitation sheet reads to word its report: whether any went out and, when none
+    // did, why.
+    const struct {
+        const char *caso;
+        json correos;
+        bool enviado;
+        json motivo;   // null: none
+    } casos[] = {
+        {"one goes out", {"alguien@x.mx"}, true, nullptr},
+        {"nothing is an address", {"no-es-correo", "  "}, false, "sin_correos"},
+        {"an empty list", json::array(), false, "sin_correos"},
+        {"everybody is already in", {"beto@acme.mx"}, false, "ya_miembros"},
+        {"one in and one new", {"beto@acme.mx", "otro@x.mx"}, true, nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const json r = p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", c.correos}}, jefa);
+        EXPECT_EQ(r["enviado"], c.enviado);
+        EXPECT_EQ(r["caducaDias"], 14);
+        EXPECT_EQ(r.contains("motivo") ? r["motivo"] : json(nullptr), c.motivo);
+    }
+}
+
+TEST_P(InvitacionesEnServicio, PasadoElTopeNoSaleNingunaYLasQueCabenSiguen)
+{
+    const auto lote = [](int desde, int cuantos) {
+        json l = json::array();
+        for (int i = desde; i < desde + cuantos; ++i)
+            l.push_back("tope" + std::to_string(i) + "@x.mx");
+        return l;
+    };
+    EXPECT_EQ(p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", lote(0, 50)}}, jefa)["enviado"], true);
+    // 50 + 11 is past the 60 an account may send: none of the eleven leaves.
+    const json r = p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", lote(50, 11)}}, jefa);
+    EXPECT_EQ(r["enviado"], false);
+    EXPECT_EQ(r["motivo"], "limite");
+    EXPECT_EQ(r["enviados"], json::array());
+    EXPECT_TRUE(enlaceA("tope50@x.mx").empty());
+    // The refused batch did not use up the ten that still fit.
+    const json diez = p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", lote(50, 10)}}, jefa);
+    EXPECT_EQ(diez["enviado"], true);
+    EXPECT_EQ(diez["enviados"].size(), 10u);
+    EXPECT_EQ(p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", lote(60, 1)}}, jefa)["motivo"], "limite");
+    EXPECT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa).substr(0, 18), "RESOURCE_EXHAUSTED");
 }
 
 TEST_P(InvitacionesEnServicio, UnCodigoNuevoYElViejoYaNoEntra)
