@@ -18,6 +18,7 @@
 #include "company/vistas/directorio/HojaAsignarTareaEmp.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "work/TareasStore.h"
+#include "work/kit/PieHojaTrabajo.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "kit/TaNoDisponible.h"
@@ -41,6 +42,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -357,6 +359,41 @@ TEST_F(PantallaDirectorio, ElPerfilDeOtroLoEditaLaAdministradora)
     EXPECT_EQ(store.por(carla)->ingreso->toLocalTime().date(), QDate(2024, 5, 2));
 }
 
+TEST(HojaAsignarTareaEmp, LaGenteQueOfreceElEditor)
+{
+    const auto m = [](const char *id, const char *nombre, const char *foto = "", const char *puesto = "") {
+        MiembroDirectorioEmp r;
+        r.id = QString::fromUtf8(id);
+        r.nombre = QString::fromUtf8(nombre);
+        r.fotoUrl = QString::fromUtf8(foto);
+        r.puesto = QString::fromUtf8(puesto);
+        return r;
+    };
+    const struct {
+        const char *caso;
+        QList<MiembroDirectorioEmp> equipo;
+        QStringList ids;
+    } casos[] = {
+        {"by name, letter case aside", {m("z", "zoe"), m("a", "Ana"), m("b", "beto")}, {"a", "b", "z"}},
+        {"equal names keep their order", {m("2", "Luis"), m("1", "Luis"), m("0", "ana")}, {"0", "2", "1"}},
+        {"a repeated id: the first wins", {m("x", "Xime"), m("x", "Ana"), m("y", "Yola")}, {"x", "y"}},
+        {"an empty id is nobody", {m("", "Nadie"), m("c", "Cris")}, {"c"}},
+    };
+    for (const auto &c : casos) {
+        QStringList ids;
+        for (const Persona &p : HojaAsignarTareaEmp::personasDe(c.equipo))
+            ids << p.id;
+        EXPECT_EQ(ids, c.ids) << c.caso;
+    }
+    const QList<Persona> l = HojaAsignarTareaEmp::personasDe({m("x", "Xime"), m("x", "Otra"), m("f", "Fer", "https://f/a.jpg", "Caja")});
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].fotoUrl, QString("https://f/a.jpg"));
+    EXPECT_EQ(l[0].puesto, QString("Caja"));
+    EXPECT_EQ(l[1].nombre, "Xime") << "the first of a repeated id";
+    EXPECT_FALSE(l[1].fotoUrl.has_value()) << "no photo is none, not an empty text";
+    EXPECT_FALSE(l[1].puesto.has_value());
+}
+
 TEST_F(PantallaDirectorio, UnaTareaDesdeLaFicha)
 {
     clicEn(beto);
@@ -365,12 +402,30 @@ TEST_F(PantallaDirectorio, UnaTareaDesdeLaFicha)
     ASSERT_TRUE(tarea);
     EXPECT_EQ(tarea->text(), "Asignar una tarea a Beto");
     ASSERT_TRUE(tarea->isEnabled());
+    // A space of the company, which the sheet's own store brings to the editor's picker.
+    ASSERT_TRUE(e.escribir("empresas/e1/espacios/s1", Value::map({{"nombre", "Tienda Centro"}, {"tipo", "area"}})));
     QTest::mouseClick(tarea, Qt::LeftButton);
     auto *hoja = qobject_cast<HojaAsignarTareaEmp *>(dir->hoja());
     ASSERT_TRUE(hoja);
+    EXPECT_EQ(hoja->windowTitle(), "Asignar una tarea a Beto");
+    EXPECT_EQ(hoja->borrador().responsables, QStringList({beto})) << "the member is its one responsible";
+    EXPECT_TRUE(hoja->borrador().corresponsables.isEmpty() && hoja->borrador().observadores.isEmpty());
+    EXPECT_EQ(hoja->tareas().ultimaEmpresa(), "e1") << "started before anything can be saved";
+    EXPECT_EQ(hoja->espaciosStore().empresaId(), "e1");
+    ASSERT_TRUE(esperarQue([&] { return hoja->espacios().size() == 1; }));
+    EXPECT_EQ(hoja->espacios()[0].nombre, "Tienda Centro");
+    girar(50);   // the pickers built again with it
+    auto *espacio = hoja->findChild<QComboBox *>("espacioTarea");
+    ASSERT_TRUE(espacio);
+    EXPECT_GE(espacio->findText("Tienda Centro"), 0) << "offered in the space picker";
+    ASSERT_TRUE(hoja->campoTitulo());
     EXPECT_FALSE(hoja->botonAsignar()->isEnabled()) << "nothing to do yet";
     QTest::keyClicks(hoja->campoTitulo(), "Contar la caja");
-    hoja->campoPrioridad()->setCurrentText("Alta");
+    EXPECT_TRUE(hoja->botonAsignar()->isEnabled());
+    auto *alta = hoja->findChild<QAbstractButton *>("prioridad.Alta");
+    ASSERT_TRUE(alta);
+    QTest::mouseClick(alta, Qt::LeftButton);
+    girar(50);
     capturarPng(hoja, "directorio-asignar-tarea");
     QTest::mouseClick(hoja->botonAsignar(), Qt::LeftButton);
     EXPECT_FALSE(hoja->tareaEscrita().isEmpty());
@@ -389,6 +444,57 @@ TEST_F(PantallaDirectorio, UnaTareaDesdeLaFicha)
     ASSERT_TRUE(esperarQue([&] { return dir->ficha() && !dir->ficha()->miembro().activo; }));
     EXPECT_FALSE(dir->ficha()->boton("emp.ficha.tarea")->isEnabled());
     EXPECT_EQ(dir->ficha()->boton("emp.ficha.tarea")->toolTip(), QString::fromUtf8("Está dada de baja: reactívala para poder asignarle trabajo"));
+}
+
+TEST_F(PantallaDirectorio, LaHojaDeTareaSoloSeCierraComoGuardadaSiSeEscribio)
+{
+    const auto tareasDe = [&](const QString &uid) {
+        TareasStore st(*dbJefa);
+        st.start("e1");
+        girar(150);
+        int n = 0;
+        for (const TareaPtr &t : st.tareas())
+            n += t->responsables.contains(uid);
+        return n;
+    };
+    // Cancelling closes the sheet and writes nothing.
+    clicEn(carla);
+    ASSERT_TRUE(dir->ficha());
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.tarea"), Qt::LeftButton);
+    QPointer<HojaAsignarTareaEmp> hoja = qobject_cast<HojaAsignarTareaEmp *>(dir->hoja());
+    ASSERT_TRUE(hoja);
+    QTest::keyClicks(hoja->campoTitulo(), "Inventario");
+    QTest::mouseClick(hoja->pie()->cancelar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return hoja.isNull(); })) << "closed and gone, its stores with it";
+    EXPECT_EQ(tareasDe(carla), 0);
+    // A store that refuses the task keeps the sheet open with what was typed and says so.
+    QTest::mouseClick(dir->ficha()->boton("emp.ficha.tarea"), Qt::LeftButton);
+    hoja = qobject_cast<HojaAsignarTareaEmp *>(dir->hoja());
+    ASSERT_TRUE(hoja);
+    EXPECT_TRUE(hoja->campoTitulo()->text().isEmpty()) << "a fresh sheet, not the cancelled one";
+    EXPECT_EQ(hoja->tareas().ultimaEmpresa(), "e1");
+    QTest::keyClicks(hoja->campoTitulo(), "Inventario");
+    hoja->tareas().stop();   // from here on the store writes nothing
+    QTest::mouseClick(hoja->botonAsignar(), Qt::LeftButton);
+    girar(50);
+    ASSERT_FALSE(hoja.isNull());
+    EXPECT_TRUE(hoja->isVisible()) << "nothing was saved, so the sheet does not close as if it had been";
+    EXPECT_TRUE(hoja->tareaEscrita().isEmpty());
+    auto *error = hoja->findChild<QLabel *>("errorHoja");
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->isVisible());
+    EXPECT_EQ(error->text(), QString::fromUtf8("No se pudo crear la tarea. Revisa el título e inténtalo de nuevo."));
+    EXPECT_EQ(hoja->campoTitulo()->text(), "Inventario");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(hoja, "directorio-asignar-tarea-fallida-oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    EXPECT_EQ(tareasDe(carla), 0);
+    // Started again, the same sheet writes it and closes.
+    hoja->tareas().start("e1");
+    QTest::mouseClick(hoja->botonAsignar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return hoja.isNull(); }));
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(carla) == 1; }));
 }
 
 TEST_F(PantallaDirectorio, ElOrganigramaSigueALosJefes)

@@ -142,6 +142,15 @@ void EditorTareaSheet::mostrarBloqueo(const QString &mensaje)
     a->open();
 }
 
+void EditorTareaSheet::fijarEspaciosYMetas(const QList<Espacio> &espacios, const QList<Meta> &metas)
+{
+    if (espacios == m_e.espacios && metas == m_e.metas)
+        return;
+    m_e.espacios = espacios;
+    m_e.metas = metas;
+    programarReconstruir();
+}
+
 void EditorTareaSheet::actualizarPie()
 {
     habilitar(!m_b.titulo.trimmed().isEmpty());

@@ -67,6 +67,12 @@ public:
     QMessageBox *alerta() const { return m_alerta; }
     const QString &nuevaSub() const { return m_nuevaSub; }
 
+    // The spaces and goals offered, when they arrive after the sheet opened: the pickers are
+    // built again on the next turn (nothing when they are what the sheet has).
+    void fijarEspaciosYMetas(const QList<Espacio> &espacios, const QList<Meta> &metas);
+    const QList<Espacio> &espacios() const { return m_e.espacios; }
+    const QList<Meta> &metas() const { return m_e.metas; }
+
     // The callbacks, when the caller needs the sheet to make them.
     void setGuardar(std::function<void(const BorradorTarea &)> f) { m_e.onGuardar = std::move(f); }
     void setCancelar(std::function<void()> f) { m_e.onCancelar = std::move(f); }
