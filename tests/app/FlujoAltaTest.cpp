@@ -33,6 +33,7 @@
 #include "service/CuentasServicio.h"
 #include "service/FuncionesDocumentos.h"
 #include "service/Servicio.h"
+#include "theme/EntornoTema.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -451,5 +452,6 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
             enElCambio = enElCambio || a->text().contains(QStringLiteral("Panadería Sur"));
     EXPECT_TRUE(enElCambio);
     capturarPng(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
+    capturarOscuro(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
     EXPECT_FALSE(PuertaMacModel::compartida().invitacionInicial().has_value());
 }

@@ -20,6 +20,7 @@
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaComandosArea.h"
+#include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
 
@@ -504,6 +505,7 @@ TEST(Comandos, EdicionActuaSobreElCampoEnFoco)
     edicion->popup(v.mapToGlobal(QPoint(10, 10)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(edicion));
     capturarPng(edicion, QStringLiteral("app_menu_edicion"));
+    capturarOscuro(edicion, QStringLiteral("app_menu_edicion"));
     edicion->hide();
 
     c.accion(QStringLiteral("minimizar"))->trigger();

@@ -21,6 +21,7 @@
 #include "support/ClienteDePrueba.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
+#include "theme/EntornoTema.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -416,8 +417,10 @@ TEST(HojaPerfilContacto, CumpleanosYSinDatos)
             EXPECT_TRUE(t.contains(x)) << c.uid << ": " << x.toStdString() << " in " << t.join(" | ").toStdString();
         for (const QString &x : c.faltan)
             EXPECT_FALSE(t.contains(x)) << c.uid << ": " << x.toStdString();
-        if (QByteArray(c.uid) == "solo-cumple")
+        if (QByteArray(c.uid) == "solo-cumple") {
             capturarPng(&h, "hoja_perfil_solo_cumple");
+            capturarOscuro(&h, QStringLiteral("hoja_perfil_solo_cumple"));
+        }
     }
     QLocale::setDefault(QLocale::system());
 }

@@ -44,12 +44,7 @@ namespace {
 void capturarClaroYOscuro(QWidget *w, const char *nombre)
 {
     capturarPng(w, QString::fromUtf8(nombre));
-    {
-        ConApariencia oscuro(true);
-        QApplication::processEvents();
-        capturarPng(w, QString::fromUtf8(nombre) + QStringLiteral("_oscuro"));
-    }
-    QApplication::processEvents();
+    capturarOscuro(w, QString::fromUtf8(nombre));
 }
 
 HiloSheet::Partes partesDe(Sesion &s, const QString &nombre)

@@ -19,6 +19,7 @@
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "work/TareasStore.h"
+#include "theme/EntornoTema.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,6 +336,7 @@ TEST_F(EntornoHojas, ProgramarSoloParaMasTarde)
     EXPECT_FALSE(h->botonPrincipal()->isEnabled());
     EXPECT_EQ(h->nota()->text(), pasada);
     capturarPng(h, "chat_programar_hora_pasada");
+    capturarOscuro(h, QStringLiteral("chat_programar_hora_pasada"));
     QTest::mouseClick(h->botonPrincipal(), Qt::LeftButton);
     EXPECT_TRUE(h->isVisible());
     // An empty text says so on the button, not in red.
@@ -940,6 +942,7 @@ TEST(HojaNuevaEncuesta, CabecerasPieYTamano)
     QTest::keyClicks(h.camposOpciones()[0], "Lunes");
     QTest::keyClicks(h.camposOpciones()[1], "Martes");
     capturarPng(&h, "chat_hoja_nueva_encuesta");
+    capturarOscuro(&h, QStringLiteral("chat_hoja_nueva_encuesta"));
     QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
     EXPECT_EQ(publicada, (QStringList{"Cuando quedamos?", "Lunes", "Martes"}));
 }
@@ -968,6 +971,7 @@ TEST(HojaProgramar, CabecerasYTitulos)
     EXPECT_EQ(h.maximumSize(), QSize(780, 760));
     QTest::keyClicks(h.campoTexto(), "Recordad la demo");
     capturarPng(&h, "chat_hoja_programar");
+    capturarOscuro(&h, QStringLiteral("chat_hoja_programar"));
     QTest::mouseClick(h.botonPrincipal(), Qt::LeftButton);
     ASSERT_EQ(dado.size(), 2);
     EXPECT_EQ(dado.first(), QStringLiteral("Recordad la demo"));
@@ -1017,6 +1021,7 @@ TEST(HojaConvertirTextos, CadaClaseConSuTituloPreguntaFechaYPie)
             EXPECT_TRUE(h.campoFecha()->isVisible());
         }
         capturarPng(&h, (QStringLiteral("hoja_convertir_") + QString::fromUtf8(c.clase)).toUtf8().constData());
+        capturarOscuro(&h, (QStringLiteral("hoja_convertir_") + QString::fromUtf8(c.clase)));
         if (h.selectorResponsable()) // a person without a name reads as the app shows her
             EXPECT_EQ(h.selectorResponsable()->itemText(1), QStringLiteral("@rita"));
         // Only spaces and tabs: nothing to create.

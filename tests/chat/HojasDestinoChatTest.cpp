@@ -530,8 +530,10 @@ TEST(HojaDestinoChat, EscapeCierraCadaHoja)
         h->resize(640, 600);
         h->open();
         ASSERT_TRUE(h->isVisible()) << cual.toStdString();
-        if (cual == QLatin1String("Documentos"))
+        if (cual == QLatin1String("Documentos")) {
             capturarPng(h.get(), "chat_info_documentos_escape");
+            capturarOscuro(h.get(), QStringLiteral("chat_info_documentos_escape"));
+        }
         int cerrada = 0;
         QObject::connect(h.get(), &QDialog::finished, h.get(), [&] { ++cerrada; });
         // Once with the focus on the sheet's own control, as a click leaves it there.

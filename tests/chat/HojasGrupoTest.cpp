@@ -20,6 +20,7 @@
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaPintura.h"
+#include "theme/EntornoTema.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -776,8 +777,10 @@ TEST(HojaListaMensajes, VaciaDiceQueNoHayNadaAqui)
         EXPECT_TRUE(vacio->isVisible()) << c.titulo;
         EXPECT_EQ(vacio->titulo(), QString::fromUtf8(c.titulo));
         EXPECT_EQ(vacio->descripcion(), QStringLiteral("Todavía no hay nada aquí."));
-        if (c.fijados)
+        if (c.fijados) {
             capturarPng(h.get(), "hoja-fijados-vacia");
+            capturarOscuro(h.get(), QStringLiteral("hoja-fijados-vacia"));
+        }
     }
 }
 

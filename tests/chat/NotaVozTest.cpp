@@ -19,6 +19,7 @@
 #include "support/RelojFalso.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/EntornoTema.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,7 @@ TEST_F(Voz, GrabarYEnviarUnaNotaDeVoz)
     EXPECT_FALSE(compositor->botonVoz()->isVisible());
     EXPECT_FALSE(compositor->botonEnviar()->isVisible());
     capturarPng(sa.vista.get(), "conversacion_grabando");
+    capturarOscuro(sa.vista.get(), QStringLiteral("conversacion_grabando"));
     EXPECT_EQ(conexion()->grabador()->fase(), TaGrabadorVoz::Fase::grabando);
     EXPECT_FALSE(barra->botonEnviar()->activo());   // under one second
     // The meter follows the samples.

@@ -4,6 +4,7 @@
 
 #include "support/CapturaPng.h"
 #include "support/ControlesRecortados.h"
+#include "theme/EntornoTema.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -39,8 +40,10 @@ TEST_F(PantallaMuro, AlAnchoMinimoNingunControlSeRecorta)
             EXPECT_EQ(b->toolButtonStyle() == Qt::ToolButtonTextBesideIcon, c.conEtiquetas) << c.ancho << " " << b->text().toStdString();
             EXPECT_EQ(b->accessibleName(), b->text()) << c.ancho;   // spoken by its label either way
         }
-        if (c.ancho == 280 && c.filtro == FeedFiltro::todo)
+        if (c.ancho == 280 && c.filtro == FeedFiltro::todo) {
             capturarPng(a.ventana.get(), QStringLiteral("muro_ancho_minimo"));
+            capturarOscuro(a.ventana.get(), QStringLiteral("muro_ancho_minimo"));
+        }
     }
     // The culture section at the same width: nothing cut either.
     a.modelo->ponerFiltro(FeedFiltro::todo);

@@ -11,6 +11,7 @@
 #include "platform/storage/Storage.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
+#include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
 
@@ -306,6 +307,7 @@ TEST_F(Adjuntos, LaFilaDelArchivoSubiendoDiceYOfrece)
     }
     EXPECT_EQ(filas[0]->findChild<QProgressBar *>(QStringLiteral("progresoArchivo"))->value(), 420);
     capturarPng(&caja, "feed_filas_archivo_subiendo");
+    capturarOscuro(&caja, QStringLiteral("feed_filas_archivo_subiendo"));
     QTest::mouseClick(filas[3]->findChild<QToolButton *>(QStringLiteral("quitarArchivo")), Qt::LeftButton);
     EXPECT_EQ(llamadas, (QStringList{QStringLiteral("reintentar 1"), QStringLiteral("quitar 3")}));
     sube->cancelar();

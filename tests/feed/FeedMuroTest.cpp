@@ -35,6 +35,7 @@
 #include "theme/TaBotonGlass.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaMenuPopover.h"
+#include "theme/EntornoTema.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -880,6 +881,7 @@ TEST_F(PantallaMuro, TuHistoriaSeLeeUnaVezEnLaBarra)
     barraAna->update();
     girar(30);
     capturarPng(barraAna, "feed_barra_historias_autora");
+    capturarOscuro(barraAna, QStringLiteral("feed_barra_historias_autora"));
 
     // A click on the painted "Añadir" starts a new story; one on her ring opens hers.
     QTest::mouseClick(barraAna->viewport(), Qt::LeftButton, {}, barraAna->visualRect(barraAna->model()->index(0, 0)).center());
@@ -933,6 +935,7 @@ TEST_F(PantallaMuro, ElMasFlotanteNoTapaNingunaTarjeta)
     const QRect r = lista->visualRect(b.pantalla->filas()->index(ultima));
     EXPECT_LE(lista->viewport()->mapTo(b.pantalla, r.bottomLeft()).y(), mas->geometry().top());
     capturarPng(b.ventana.get(), "feed_mas_flotante_al_final");
+    capturarOscuro(b.ventana.get(), QStringLiteral("feed_mas_flotante_al_final"));
 
     // The button still opens the create menu.
     QTest::mouseClick(mas, Qt::LeftButton);
@@ -1005,8 +1008,10 @@ TEST_F(PantallaMuro, LaHojaDeHistoriasTieneSuCabecera)
         EXPECT_EQ(texto->text(), QStringLiteral("Primera"));
         QTest::keyClick(visor, Qt::Key_Right);
         EXPECT_EQ(texto->text(), QStringLiteral("Segunda"));
-        if (!conEsc)
+        if (!conEsc) {
             capturarPng(visor, "feed_hoja_historias");
+            capturarOscuro(visor, QStringLiteral("feed_hoja_historias"));
+        }
         QTest::keyClick(visor, Qt::Key_Left);
         EXPECT_EQ(texto->text(), QStringLiteral("Primera"));
         if (conEsc)

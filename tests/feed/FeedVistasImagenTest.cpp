@@ -8,6 +8,7 @@
 #include "media/TaCacheImagenes.h"
 #include "media/TaTuberiaImagen.h"
 #include "support/CapturaPng.h"
+#include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,7 @@ TEST_F(EntornoMuro, AvataresApilados)
     v.resize(v.sizeHint());
     const QImage img = v.grab().toImage();
     capturarPng(&v, QStringLiteral("feed-avatares-apilados"));
+    capturarOscuro(&v, QStringLiteral("feed-avatares-apilados"));
     // Each disc in its name's colour; the second drawn over the first; a white ring at the edge.
     const QColor colorAna = QColor::fromRgba(feedColorInt(QStringLiteral("Ana Ruiz")) | 0xFF000000u);
     const QColor colorBeto = QColor::fromRgba(feedColorInt(QStringLiteral("Beto Gil")) | 0xFF000000u);

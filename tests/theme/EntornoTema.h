@@ -5,6 +5,9 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaMovimiento.h"
 
+#include "support/CapturaPng.h"
+
+#include <QApplication>
 #include <QPalette>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -53,4 +56,18 @@ inline void fondoVentana(QWidget *w)
     QPalette p = w->palette();
     p.setColor(QPalette::Window, TaApariencia::compartida().oscuro() ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xf2, 0xf2, 0xf7));
     w->setPalette(p);
+}
+
+// The view grabbed again in the dark appearance, as "<nombre>_oscuro", and the appearance put back
+// as it was: beside a light capture, so both can be looked at.
+inline QString capturarOscuro(QWidget *w, const QString &nombre)
+{
+    auto &apariencia = TaApariencia::compartida();
+    const TaApariencia::Modo antes = apariencia.modo();
+    apariencia.setModo(TaApariencia::Modo::Oscuro);
+    QApplication::processEvents();
+    const QString ruta = capturarPng(w, nombre + QStringLiteral("_oscuro"));
+    apariencia.setModo(antes);
+    QApplication::processEvents();
+    return ruta;
 }

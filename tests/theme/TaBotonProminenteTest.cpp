@@ -74,6 +74,7 @@ TEST(TaBotonProminente, ElSimboloVaDelanteDelTexto)
     EXPECT_GT(d2, d1 + 6);   // the label moved right to make room
     EXPECT_LE(std::abs((i2 + d2) - (i1 + d1)), 4);   // centred as one
     capturarPng(&conSimbolo, QStringLiteral("boton_prominente_simbolo"));
+    capturarOscuro(&conSimbolo, QStringLiteral("boton_prominente_simbolo"));
 }
 
 TEST(TaInterruptor, CambiaAlPulsarYSeVe)

@@ -463,7 +463,9 @@ TEST(TaGrafico, LasBarrasVerticalesPuedenIrEnDegradado)
         }
         EXPECT_TRUE(cerca(muestra(2, true), verde)) << c.caso;
         EXPECT_TRUE(cerca(muestra(2, false), verde)) << c.caso;
-        if (c.degradado)
+        if (c.degradado) {
             capturarPng(&g, QStringLiteral("grafico_barras_degradado"));
+            capturarOscuro(&g, QStringLiteral("grafico_barras_degradado"));
+        }
     }
 }

@@ -10,6 +10,7 @@
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 #include "model/Documentos.h"
+#include "theme/EntornoTema.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -242,6 +243,7 @@ TEST_F(Pantalla, EditoresDeMetaEspacioYHabito)
     EXPECT_EQ(modelo->habitoSel(), propio.id);
     EXPECT_EQ(modelo->habitos().personales().size() + modelo->habitos().empresa().size(), 2);
     capturarPng(ventana.get(), "trabajo_habito_nuevo_seleccionado");
+    capturarOscuro(ventana.get(), QStringLiteral("trabajo_habito_nuevo_seleccionado"));
 }
 
 TEST_F(Pantalla, SinEmpresaNoSeCierraComoSiGuardara)

@@ -5,6 +5,7 @@
 
 #include "support/CapturaPng.h"
 #include "support/ControlesRecortados.h"
+#include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
 
@@ -25,4 +26,5 @@ TEST_F(Pantalla, AlAnchoMinimoNingunControlSeRecorta)
     modelo->setPestana(PestanaTrabajo::tareas);
     girar(50);
     capturarPng(ventana.get(), QStringLiteral("trabajo_ancho_minimo"));
+    capturarOscuro(ventana.get(), QStringLiteral("trabajo_ancho_minimo"));
 }

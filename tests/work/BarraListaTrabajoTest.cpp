@@ -12,6 +12,7 @@
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
 #include "theme/TaPintura.h"
+#include "theme/EntornoTema.h"
 
 #include <QCalendarWidget>
 #include <QMenu>
@@ -188,8 +189,10 @@ TEST_F(Pantalla, SeccionesConSimbolosYTitulosDeAyuda)
         EXPECT_EQ(int(modelo->pestana()), i) << casos[i].titulo;
         EXPECT_EQ(seccion->accessibleDescription(), titulo);
         EXPECT_TRUE(b->isChecked());
-        if (i == 0)
+        if (i == 0) {
             capturarPng(seccion, "trabajo_secciones_simbolos");
+            capturarOscuro(seccion, QStringLiteral("trabajo_secciones_simbolos"));
+        }
     }
 }
 

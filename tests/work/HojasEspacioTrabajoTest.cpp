@@ -15,6 +15,7 @@
 #include "theme/TaInterruptor.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/EntornoTema.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -107,6 +108,7 @@ TEST_F(Apariencia, EditoresDeHitoYRiesgo)
     ASSERT_TRUE(QTest::qWaitFor([&] { return hito.findChild<QDateEdit *>(QStringLiteral("fechaHito")) != nullptr; }));
     hito.findChild<QDateEdit *>(QStringLiteral("fechaHito"))->setDate(QDate(2026, 7, 1));
     capturarPng(&hito, "editor_hito_con_fecha");
+    capturarOscuro(&hito, QStringLiteral("editor_hito_con_fecha"));
     const QTime abierta = hito.fecha().time();
     hito.pie()->aceptar()->click();
     // On, then off again: no date.

@@ -273,6 +273,7 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
     EXPECT_EQ(menu->index(0, 0).data(ModeloGente::rolIniciales).toString(), inicialesDeNombre(QStringLiteral("Persona 2")));
     EXPECT_EQ(menu->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("Persona 0"));
     capturarPng(s.selector(), "kit_selector_personas_menu_yo");
+    capturarOscuro(s.selector(), QStringLiteral("kit_selector_personas_menu_yo"));
     // The locked person's row shows the lock at its trailing end; the others show nothing there.
     {
         QListView *lista = s.selector()->lista();
@@ -297,6 +298,7 @@ TEST(KitPersonasVista, SelectorConCandadoQuitarYSoloLectura)
                 EXPECT_EQ(tinta, 0) << i;
         }
         capturarPng(s.menu() ? static_cast<QWidget *>(s.menu()) : lista, QStringLiteral("kit_selector_personas_candado"));
+        capturarOscuro(s.menu() ? static_cast<QWidget *>(s.menu()) : lista, QStringLiteral("kit_selector_personas_candado"));
         // A click on the locked row adds nobody: the lock goes to the caller.
         const QRect r3 = lista->visualRect(s.selector()->modelo()->index(2));
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, r3.center());
@@ -629,6 +631,7 @@ TEST(KitAdjuntosVista, NotaDeVozEnElColorDeLaEmpresa)
         if (color) {
             EXPECT_NE(centro(nota), TaColor::marcaSolida(std::nullopt).actual());
             EXPECT_FALSE(capturarPng(&nota, QStringLiteral("trabajo-nota-voz-empresa")).isEmpty());
+            capturarOscuro(&nota, QStringLiteral("trabajo-nota-voz-empresa"));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
+#include "theme/EntornoTema.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -269,6 +270,7 @@ TEST(KitTrabajo, ChipEncogibleSeEstrechaEnUnaFilaAngosta)
         img.setDevicePixelRatio(1);
         EXPECT_NE(img.pixelColor(c->width() - 4, c->height() / 2), fila.palette().window().color());
         capturarPng(&fila, QStringLiteral("trabajo-chip-encogible"));
+        capturarOscuro(&fila, QStringLiteral("trabajo-chip-encogible"));
         // Widened again, it takes its full width.
         fila.resize(ideal + 40, 30);
         QApplication::processEvents();
@@ -365,6 +367,7 @@ TEST(KitTrabajo, AvataresApiladosConFoto)
     EXPECT_TRUE(esDiscoDe(muestra(despues, 1), QStringLiteral("Luis Gil")));
     EXPECT_TRUE(esDiscoDe(muestra(despues, 2), eva.nombre));
     EXPECT_FALSE(capturarPng(&vista, QStringLiteral("trabajo-avatares-foto")).isEmpty());
+    capturarOscuro(&vista, QStringLiteral("trabajo-avatares-foto"));
     TaCacheImagenes::compartida().olvidar(QUrl(conFoto));
 }
 

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include "theme/TaComandosArea.h"
 #include "work/FechasTrabajo.h"
+#include "theme/EntornoTema.h"
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -845,6 +846,7 @@ TEST_F(Pantalla, CabeceraCuentaLasAbiertasDeLaLista)
         EXPECT_EQ(modelo->subtituloNativo(), c.subtitulo);
         if (c.vista == 0 && c.dias == 0) {
             capturarPng(ventana.get(), "pantalla_trabajo_cabecera_cuenta_la_lista");
+            capturarOscuro(ventana.get(), QStringLiteral("pantalla_trabajo_cabecera_cuenta_la_lista"));
             EXPECT_NE(pantalla->panelTareas()->findChild<QWidget *>(QStringLiteral("chip.he")), nullptr);
         }
     }
