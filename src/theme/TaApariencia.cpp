@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QStyle>
+#include <QWidget>
 
 namespace {
 
@@ -26,6 +27,22 @@ QVariant desenvolver(QVariant v)
     while (v.metaType() == QMetaType::fromType<QDBusVariant>())
         v = qvariant_cast<QDBusVariant>(v).variant();
     return v;
+}
+
+void renovarHojasDeEstilo()
+{
+    // A widget with a style sheet keeps the palette its sheet worked out from the application's
+    // when it was polished, and Qt does not work it out again when the application's changes: a
+    // list with "background: transparent" kept a light scroll bar, and black text for what it
+    // holds, on the dark canvas. Setting the same sheet again works it out from the new palette.
+    const QWidgetList todos = QApplication::allWidgets();
+    for (QWidget *w : todos) {
+        const QString hoja = w->styleSheet();
+        if (hoja.isEmpty())
+            continue;
+        w->setStyleSheet(QString());
+        w->setStyleSheet(hoja);
+    }
 }
 
 } // namespace
@@ -154,6 +171,7 @@ void TaApariencia::reevaluar()
         return;
     m_oscuro = oscuro;
     qCDebug(lcTheme) << "apariencia" << (oscuro ? "oscura" : "clara");
+    renovarHojasDeEstilo();
     emit cambio(oscuro);
 }
 
