@@ -3,6 +3,7 @@
 #include "service/DerivacionContadores.h"
 #include "service/DerivacionEspacios.h"
 #include "service/DerivacionHilos.h"
+#include "service/DerivacionJornadas.h"
 #include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
 #include "service/EntregaProgramados.h"
@@ -21,6 +22,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionContadoresTrabajo());
     lista.push_back(derivacionMuro());
     lista.push_back(derivacionEspacios());
+    lista.push_back(derivacionJornadas());
     lista.push_back(chat::derivacionAdministradores());
     lista.push_back(chat::derivacionCarpetas());
     lista.push_back(derivacionProgramados());

@@ -100,7 +100,8 @@ const std::vector<ReglaAcceso> kTabla = {
      true, {}, {}, &empresa::escribeEmpresa, nullptr, nullptr, "editarInfoEmpresa aprobarIngresos"},
     {"empresas/{e}/config/permisos", Condicion::Miembro, Condicion::Admin, "los permisos: solo administradores"},
     {"empresas/{e}/config/catalogos", Condicion::Miembro, Condicion::AdminODerecho,
-     "áreas, departamentos y sucursales: quien gestiona los catálogos", false, {}, {}, &empresa::soloAcotado,
+     "áreas, departamentos y sucursales: quien gestiona los catálogos; los turnos de una sucursal, solo por "
+     "guardarTurnosSucursal", false, {}, {}, &empresa::escribeCatalogos,
      nullptr, nullptr, "gestionarCatalogos"},
     {"empresas/{e}/config/**", Condicion::Miembro, Condicion::Admin, "la configuración: solo administradores"},
     {"empresas/{e}/puestos/{p}", Condicion::Miembro, Condicion::AdminODerecho, "los puestos: quien gestiona los puestos",

@@ -312,11 +312,15 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
         for (std::string_view c : cambiados(antes, despues))
             if (en(c, {"prefsNotif", "fondoChat", "fondoChatFoto"}))
                 return false;
+    // The workday in force is the service's to work out (DerivacionJornadas.cpp): nobody writes it.
+    for (std::string_view c : cambiados(antes, despues))
+        if (c == "jornada")
+            return false;
     if (!admin) {
         for (std::string_view c : cambiados(antes, despues)) {
             bool vale = false;
             if (en(c, {"puestoId", "puesto", "area", "departamento", "sucursal", "nivel", "reportaA", "reportaATambien",
-                       "turnoId", "jornada"}))
+                       "turnoId"}))
                 vale = puede(quien, e, "asignarPuestos", leer);
             else if (c == "activo")
                 vale = puede(quien, e, "darDeBaja", leer);
@@ -341,6 +345,16 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
 bool soloAcotado(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &)
 {
+    return acotado(antes, despues);
+}
+
+bool escribeCatalogos(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+                      const Reglas::Lector &)
+{
+    // A branch's shifts go through "guardarTurnosSucursal", which checks and normalises them.
+    for (std::string_view c : cambiados(antes, despues))
+        if (c == "turnosSucursales")
+            return false;
     return acotado(antes, despues);
 }
 

@@ -47,6 +47,9 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
 // public mirror).
 bool soloAcotado(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &leer);
+// The catalogue document: bounded, and its "turnosSucursales" never written by a client.
+bool escribeCatalogos(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
+                      const Reglas::Lector &leer);
 
 // A commitment: created in one's own name (`creadorUid`) with "crearMemoria"; `creadorUid`,
 // `origen`, `chatId` and `ts` never change; its responsible people (`responsables`,

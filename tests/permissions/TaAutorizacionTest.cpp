@@ -27,7 +27,7 @@ struct ConEstadoGlobal {
     }
 };
 
-// Ana, member of e1 with position p1; e2 where she is administrator.
+// Ana, member of e1 with position p1 at the branch Centro; e2 where she is administrator.
 struct EmpresaDeAna : EntornoServicio {
     QString ana;
     EmpresaDeAna()
@@ -38,11 +38,14 @@ struct EmpresaDeAna : EntornoServicio {
         EXPECT_TRUE(escribir("empresas/e1", Value::map({{"nombre", "Acme"},
                                                         {"colorPrimario", "#336699"},
                                                         {"horario", Value::map({{"inicio", "09:00"}, {"fin", "18:00"}})}})));
+        // Her own workday (the service works it out) is her branch's hours, not the company's.
+        EXPECT_TRUE(escribir("empresas/e1/config/catalogos",
+                             Value::map({{"sucursales", Value::array({"Centro"})},
+                                         {"sucursalesRico", Value::array({Value::map(
+                                                                {{"nombre", "Centro"},
+                                                                 {"horario", Value::map({{"inicio", "08:00"}, {"fin", "15:00"}})}})})}})));
         EXPECT_TRUE(escribir("empresas/e1/usuarios/" + a,
-                             Value::map({{"nombre", "Ana"},
-                                         {"rol", "member"},
-                                         {"puestoId", "p1"},
-                                         {"jornada", Value::map({{"inicio", "08:00"}, {"fin", "15:00"}})}})));
+                             Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"puestoId", "p1"}, {"sucursal", "Centro"}})));
         EXPECT_TRUE(escribir("empresas/e1/config/permisos",
                              Value::map({{"base", Value::map({{"crearGrupos", false}})},
                                          {"puestos", Value::map({{"p1", Value::map({{"hilos", false}})}})}})));
@@ -82,13 +85,15 @@ TEST(TaAutorizacion, SigueLosDocumentosDeLaEmpresa)
     EXPECT_EQ(puerta.bloqueo(TaPermiso::crearGrupos), std::nullopt);
     EXPECT_EQ(puerta.bloqueo(TaPermiso::editarInfoEmpresa), std::nullopt);
     EXPECT_FALSE(puerta.resuelto(TaPermiso::crearGrupos));   // the configuration still says no
-    EXPECT_TRUE(esperarQue([&] { return !TaJornadaActual::tengoJornada(); }));
+    // Out of her branch, her own workday is the company's hours.
+    EXPECT_TRUE(esperarQue([&] { return TaJornadaActual::miJornada() && TaJornadaActual::miJornada()->fin == "18:00"; }));
 
-    // The company document goes: no colour, no company workday.
+    // The company document goes: no colour, no company workday, and none of her own.
     db::Batch borrar;
     borrar.mutations.push_back(db::Mutation::deleteDocument(db::Path::parse("empresas/e1").value()));
     ASSERT_TRUE(s.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(borrar)).ok());
     EXPECT_TRUE(esperarQue([&] { return !puerta.colorMarca() && !TaJornadaActual::jornada(); }));
+    EXPECT_TRUE(esperarQue([&] { return !TaJornadaActual::tengoJornada(); }));
     // "color" serves when there is no "colorPrimario"...
     EXPECT_TRUE(s.escribir("empresas/e1", Value::map({{"nombre", "Acme"}, {"color", "#112233"}})));
     EXPECT_TRUE(esperarQue([&] { return puerta.colorMarca() == 0xFF112233u; }));

@@ -276,6 +276,10 @@ TEST(Reglas, CamposQueSoloCambiaUnAdministrador)
         {"la admin asciende", "jefa", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), true},
         {"la admin asigna puesto", "jefa", "empresas/e1/usuarios/ana", &ana, conPuesto, true},
         {"la admin renombra", "jefa", "empresas/e1/usuarios/ana", &ana, con({{"nombre", "Ana M."}, {"iniciales", "AM"}}), true},
+        // The workday in force is the service's alone.
+        {"la admin fija una jornada", "jefa", "empresas/e1/usuarios/ana", &ana,
+         con({{"jornada", db::Value::map({{"inicio", "08:00"}, {"fin", "14:00"}})}}), false},
+        {"el servidor la calcula", "*", "empresas/e1/usuarios/ana", &ana, con({{"jornada", db::Value::map({{"fin", "14:00"}})}}), true},
         {"el servidor", "*", "empresas/e1/usuarios/ana", &ana, con({{"rol", "admin"}}), true},
         // Deleting is the row's business; other rows reserve no field.
         {"borrar", "ana", "empresas/e1/usuarios/ana", &ana, db::Value(), true},
