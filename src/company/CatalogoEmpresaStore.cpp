@@ -121,13 +121,19 @@ void CatalogoEmpresaStore::agregarACatalogo(const QString &empresaId, const QStr
     ItemCatalogoEmp nuevo = item;
     nuevo.nombre = item.nombre.trimmed();
     const auto it = std::find_if(lista.begin(), lista.end(), [&](const ItemCatalogoEmp &i) { return i.nombre.trimmed() == nuevo.nombre; });
-    if (it != lista.end()) {
-        if (!nuevo.horario)
-            nuevo.horario = it->horario;
-        *it = nuevo;
-    } else {
-        lista.append(nuevo);
+    if (it == lista.end()) {
+        // A new value joins both lists where they stand in the service, so two added one after
+        // the other (before the first comes back) are both kept.
+        const std::string c = campo.toStdString();
+        m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos"))
+            .set({{db::FieldPath::field(c), db::FieldValue::arrayUnion({db::Value(nuevo.nombre.toStdString())})},
+                  {db::FieldPath::field(c + "Rico"), db::FieldValue::arrayUnion({nuevo.aMapa()})}},
+                 true);
+        return;
     }
+    if (!nuevo.horario)
+        nuevo.horario = it->horario;
+    *it = nuevo;
     const db::Value datos = datosCatalogo(campo, lista);
     db::FieldInputs f;
     for (const auto &[k, v] : datos.mapValue())

@@ -46,7 +46,8 @@ public:
     int puestosConTurno(const QString &turnoId) const;
     // Whether another value of the catalogue already has that name (letter case aside).
     bool nombreOcupado(const QString &campo, const QString &nombre, const QString &original) const;
-    // Adds a value (or replaces the one of the same name) and writes the catalogue.
+    // Adds a value (or replaces the one of the same name) and writes the catalogue; a new name is
+    // joined to the stored lists, so values added one after the other are all kept.
     void agregarACatalogo(const QString &empresaId, const QString &campo, const ItemCatalogoEmp &item);
     void quitarDeCatalogo(const QString &empresaId, const QString &campo, const QString &valor);
     // Renames a value (every item named `viejo` exactly); nothing for an empty or unchanged name.

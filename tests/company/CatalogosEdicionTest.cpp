@@ -323,3 +323,16 @@ TEST_F(GuardarEnServicio, ElColorDeUnAreaSeGuardaOSuFalloSeDice)
     EXPECT_TRUE(beto.editandoValor.has_value()) << "a failed save keeps the editor open";
     EXPECT_EQ(cat->catalogos().rico("areas").value(0).colorClave, "rojo");
 }
+
+TEST_F(GuardarEnServicio, DosValoresAgregadosSeguidosSeQuedanAmbos)
+{
+    arrancar(dbJefa, true, 1);
+    mod->setPestana(PestanaCatalogo::areas);
+    // The second goes before the first comes back from the service.
+    for (const char *v : {"Ventas", "Logística", "Compras"}) {
+        mod->nuevoValor = QString::fromUtf8(v);
+        mod->agregarValor();
+    }
+    ASSERT_TRUE(esperarQue([&] { return cat->catalogos().areas.size() == 4; })) << cat->catalogos().areas.join(", ").toStdString();
+    EXPECT_EQ(cat->catalogos().areas, (QStringList{"Caja", "Ventas", "Logística", "Compras"}));
+}
