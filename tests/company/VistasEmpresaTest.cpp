@@ -8,6 +8,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/vistas/catalogo/EmpCatalogosVista.h"
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
@@ -108,6 +109,9 @@ TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
     EXPECT_EQ(detalleJefa->construidos(), antes) << "the same section again builds nothing";
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::decisiones));
     EXPECT_EQ(detalleJefa->modulo()->objectName(), "emp.modulo.decisiones") << "the decisions register is built";
+    QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::catalogos));
+    EXPECT_TRUE(qobject_cast<EmpCatalogosVista *>(detalleJefa->modulo())) << "the catalogue screen, not a placeholder";
+    QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, centroDe(*barraJefa, SeccionEmpresa::decisiones));
     // The group heading is no row to choose.
     QTest::mouseClick(barraJefa->lista()->viewport(), Qt::LeftButton, {}, barraJefa->lista()->visualRect(barraJefa->filas()->index(0)).center());
     EXPECT_EQ(deJefa.seccion(), SeccionEmpresa::decisiones);

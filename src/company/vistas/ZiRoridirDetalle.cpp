@@ -5,6 +5,7 @@
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpResumenModulo.h"
+#include "company/vistas/catalogo/EmpCatalogosVista.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
 #include "company/vistas/reportes/EmpReportesModulo.h"
@@ -53,6 +54,8 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         ZiRoridirModelo &m = m_modelo;
         return new EmpPermisosModulo(m.empresaId(), m.miUid(), m.soyAdmin(), m.permisos(), m.directorio(), m.catalogo(), this);
     }
+    if (s == SeccionEmpresa::catalogos)
+        return new EmpCatalogosVista(m_modelo, this);
     if (s == SeccionEmpresa::ficha)
         return new EmpFichaModulo(m_modelo, this);
     if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {

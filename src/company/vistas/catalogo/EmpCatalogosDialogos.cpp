@@ -1,0 +1,209 @@
+// The catalogue screen's dialogs and sheets: each is open while its module field holds a value,
+// closes when the field is set back, and carries out what it confirms.
+#include "company/vistas/catalogo/EmpCatalogosVista.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpCatalogosModulo.h"
+#include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
+#include "company/vistas/catalogo/EditorPuestoSheet.h"
+#include "theme/TaEstilo.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Closes and drops a dialog whose field was set back.
+template <typename T>
+void cerrar(T *&dialogo)
+{
+    if (!dialogo)
+        return;
+    T *d = std::exchange(dialogo, nullptr);
+    d->hide();
+    d->deleteLater();
+}
+
+QStringList unidas(const QStringList &a, const QStringList &b)
+{
+    QStringList r = a;
+    r.append(b);
+    return r;
+}
+
+} // namespace
+
+void EmpCatalogosVista::refrescarDialogos()
+{
+    EmpCatalogosModulo *m = m_modulo;
+    const PestanaCatalogo tab = m->pestana();
+
+    // The rename dialog.
+    if (!m->renombrando)
+        cerrar(m_renombre);
+    else if (!m_renombre) {
+        auto *d = new QDialog(this);
+        d->setObjectName(QStringLiteral("emp.cat.renombrar"));
+        d->setWindowTitle(QStringLiteral("Renombrar ") + PestanasCatalogo::sustantivo(tab));
+        auto *v = new QVBoxLayout(d);
+        auto *titulo = new QLabel(d->windowTitle(), d);
+        taEstilo(titulo, TaEstilo::encabezado);
+        v->addWidget(titulo);
+        auto *mensaje = new QLabel(QStringLiteral("Se actualiza el catálogo Y el perfil de quien lo tenga asignado."), d);
+        mensaje->setWordWrap(true);
+        taEstilo(mensaje, TaEstilo::leyenda1, TaColor::etiqueta2());
+        v->addWidget(mensaje);
+        m_campoRenombre = new QLineEdit(m->nuevoValor, d);
+        m_campoRenombre->setObjectName(QStringLiteral("emp.cat.renombrar.campo"));
+        m_campoRenombre->setPlaceholderText(QStringLiteral("Nuevo nombre"));
+        m_campoRenombre->selectAll();
+        v->addWidget(m_campoRenombre);
+        auto *botones = new QHBoxLayout;
+        botones->addStretch(1);
+        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
+        cancelar->setObjectName(QStringLiteral("emp.cat.renombrar.cancelar"));
+        auto *renombrar = new QPushButton(QStringLiteral("Renombrar"), d);
+        renombrar->setObjectName(QStringLiteral("emp.cat.renombrar.si"));
+        renombrar->setDefault(true);
+        botones->addWidget(cancelar);
+        botones->addWidget(renombrar);
+        v->addLayout(botones);
+        connect(m_campoRenombre, &QLineEdit::textEdited, m, [m](const QString &t) { m->nuevoValor = t; });
+        connect(renombrar, &QPushButton::clicked, m, [m] { m->renombrarArmado(); });
+        connect(cancelar, &QPushButton::clicked, m, &EmpCatalogosModulo::cerrarRenombre);
+        connect(d, &QDialog::rejected, m, [m] {
+            if (m->renombrando)
+                m->cerrarRenombre();
+        });
+        m_renombre = d;
+        d->setWindowModality(Qt::WindowModal);
+        d->open();
+    }
+
+    // The rename's notice.
+    if (!m->avisoRenombre())
+        cerrar(m_aviso);
+    else if (!m_aviso) {
+        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("No se renombró"), QStringLiteral("No se renombró"),
+                                     QMessageBox::NoButton, this);
+        caja->setObjectName(QStringLiteral("emp.cat.aviso"));
+        caja->setInformativeText(*m->avisoRenombre());
+        QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
+        caja->setEscapeButton(ok);
+        connect(caja, &QMessageBox::finished, m, &EmpCatalogosModulo::cerrarAvisoRenombre);
+        m_aviso = caja;
+        caja->setWindowModality(Qt::WindowModal);
+        caja->open();
+    }
+
+    // The confirmations: removing a value, deleting a position.
+    const bool quiere = m->confirmarBorrarValor || m->confirmarBorrarPuesto;
+    if (!quiere) {
+        cerrar(m_confirmacion);
+        return;
+    }
+    if (m_confirmacion)
+        return;
+    const bool puesto = m->confirmarBorrarPuesto.has_value() && !m->confirmarBorrarValor;
+    QString titulo, mensaje;
+    if (puesto) {
+        const PuestoEmpresa &p = *m->confirmarBorrarPuesto;
+        titulo = QStringLiteral("¿Eliminar el puesto “") + p.nombre + QStringLiteral("”?");
+        mensaje = QStringLiteral("Quien ya lo tenga asignado conserva sus datos; solo desaparece del catálogo (")
+                  + QString::number(m->cuantosPuesto(p)) + QStringLiteral(" persona(s)).");
+    } else {
+        const QString &v = *m->confirmarBorrarValor;
+        titulo = QStringLiteral("¿Quitar “") + v + QStringLiteral("” del catálogo?");
+        mensaje = QStringLiteral("Quien ya lo tenga conserva el dato en su perfil (") + QString::number(m->cuantos(v))
+                  + QStringLiteral(" persona(s)); solo deja de ofrecerse al crear puestos.");
+    }
+    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
+    caja->setObjectName(QStringLiteral("emp.cat.confirmar"));
+    caja->setInformativeText(mensaje);
+    QPushButton *si = caja->addButton(puesto ? QStringLiteral("Eliminar") : QStringLiteral("Quitar del catálogo"), QMessageBox::DestructiveRole);
+    si->setObjectName(QStringLiteral("emp.cat.confirmar.si"));
+    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    caja->setDefaultButton(no);
+    caja->setEscapeButton(no);
+    m_confirmacion = caja;
+    m_confirmaPuesto = puesto;
+    connect(caja, &QMessageBox::finished, this, [this, caja, si, m, puesto] {
+        if (m_confirmacion != caja)
+            return;
+        m_confirmacion = nullptr;
+        caja->deleteLater();
+        if (caja->clickedButton() == si) {
+            if (puesto)
+                m->borrarPuestoConfirmado();
+            else
+                m->quitarConfirmado();
+            return;
+        }
+        if (puesto)
+            m->confirmarBorrarPuesto.reset();
+        else
+            m->confirmarBorrarValor.reset();
+        m->avisar();
+    });
+    caja->setWindowModality(Qt::WindowModal);
+    caja->open();
+}
+
+void EmpCatalogosVista::refrescarHojas()
+{
+    EmpCatalogosModulo *m = m_modulo;
+
+    // The position editor, for a new position or the one being edited.
+    if (!m->nuevoPuesto && !m->editandoPuesto)
+        cerrar(m_editorPuesto);
+    else if (!m_editorPuesto) {
+        const std::optional<PuestoEmpresa> original = m->nuevoPuesto ? std::nullopt : m->editandoPuesto;
+        const CatalogosEmpresa &c = m->catalogo().catalogos();
+        const QMap<QString, QStringList> perfiles = m->directorio().valoresPorCampo();
+        auto *hoja = new EditorPuestoSheet(
+            original, unidas(c.areas, perfiles.value(QStringLiteral("area"))),
+            unidas(c.departamentos, perfiles.value(QStringLiteral("departamento"))),
+            unidas(c.sucursales, perfiles.value(QStringLiteral("sucursal"))), c,
+            original ? m->catalogo().turnoDePuesto(original->id) : QString(),
+            [m, original](const DatosPuesto &d) { m->guardarPuesto(original, d); }, [m] { m->cerrarEditorPuesto(); }, this);
+        hoja->setObjectName(QStringLiteral("emp.cat.editorPuesto"));
+        connect(hoja, &QDialog::rejected, m, [m] {
+            if (m->nuevoPuesto || m->editandoPuesto)
+                m->cerrarEditorPuesto();
+        });
+        m_editorPuesto = hoja;
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    }
+
+    // The item editor of an area, a department or a branch.
+    if (!m->editandoValor)
+        cerrar(m_editorValor);
+    else if (!m_editorValor) {
+        const ItemCatalogoEmp guardado = *m->editandoValor;
+        const PestanaCatalogo tab = m->pestana();
+        const std::optional<QList<TurnoEmp>> turnos =
+            tab == PestanaCatalogo::sucursales ? std::optional(m->catalogo().catalogos().turnos(guardado.nombre)) : std::nullopt;
+        CatalogoEmpresaStore *cat = &m->catalogo();
+        auto *hoja = new EditorItemCatalogoSheet(
+            m->empresaId(), guardado, PestanasCatalogo::campo(tab), PestanasCatalogo::sustantivo(tab), turnos,
+            [m, nombre = guardado.nombre](const QString &turno) { return m->personasEnTurno(nombre, turno); },
+            [cat](const QString &turno) { return cat->puestosConTurno(turno); },
+            [m, guardado](ItemCatalogoEmp item, std::optional<QList<TurnoEmp>> t) { return m->guardarValor(guardado, item, t); },
+            [m] { m->cerrarEditorValor(); }, this);
+        hoja->setObjectName(QStringLiteral("emp.cat.editorValor"));
+        connect(hoja, &QDialog::rejected, m, [m] {
+            if (m->editandoValor)
+                m->cerrarEditorValor();
+        });
+        m_editorValor = hoja;
+        hoja->setWindowModality(Qt::WindowModal);
+        hoja->open();
+    }
+}

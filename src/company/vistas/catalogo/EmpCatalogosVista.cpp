@@ -1,0 +1,470 @@
+#include "company/vistas/catalogo/EmpCatalogosVista.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpCatalogosModulo.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/CompartirArchivoEmp.h"
+#include "company/vistas/FilasModuloEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/catalogo/DetalleCatalogo.h"
+#include "company/vistas/catalogo/DetallePuestoView.h"
+#include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
+#include "company/vistas/catalogo/EditorPuestoSheet.h"
+#include "company/vistas/catalogo/ListasCatalogo.h"
+#include "kit/TaNoDisponible.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
+#include "theme/TaErrorFila.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSoloAdmin = QStringLiteral("Solo un administrador puede editar el catálogo");
+
+PestanaCatalogo pestanaDe(const QString &v)
+{
+    if (v == u"areas")
+        return PestanaCatalogo::areas;
+    if (v == u"departamentos")
+        return PestanaCatalogo::departamentos;
+    if (v == u"sucursales")
+        return PestanaCatalogo::sucursales;
+    return PestanaCatalogo::puestos;
+}
+
+QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo, bool destructiva = false)
+{
+    QAction *a = menu.addAction(TaIconos::icono(simbolo, (destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()), texto);
+    a->setObjectName(QStringLiteral("emp.cat.menu.") + texto);
+    return a;
+}
+
+} // namespace
+
+EmpCatalogosVista::EmpCatalogosVista(ZiRoridirModelo &area, QWidget *parent) : QWidget(parent), m_area(area)
+{
+    setObjectName(QStringLiteral("emp.modulo.catalogos"));
+    m_modulo = new EmpCatalogosModulo(area.empresaId(), area.soyAdmin(), area.db(), area.catalogo(), area.directorio(), this);
+    m_comandos = new TaComandosArea(this);
+    EmpCatalogosModulo *m = m_modulo;
+
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+
+    // The title bar: "Catálogos" and its count, the search, copy or share, create.
+    m_barra = new TituloModuloEmp(QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), this);
+    m_subtitulo = m_barra->subtitulo();
+    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.cat.buscar"), QStringLiteral("Buscar en puestos"), 280);
+    m_busqueda->setMinimumWidth(180);
+    m_copiar = m_barra->agregarBoton(QStringLiteral("emp.cat.copiar"), QStringLiteral("Copiar o compartir el catálogo"),
+                                     QStringLiteral("ellipsis.circle"), QStringLiteral("Copiar o compartir la lista visible"));
+    m_copiar->setPopupMode(QToolButton::InstantPopup);
+    auto *menuCopiar = new QMenu(m_copiar);
+    QAction *copiarTodo = entrada(*menuCopiar, QStringLiteral("Copiar catálogo"), QStringLiteral("doc.on.doc"));
+    connect(copiarTodo, &QAction::triggered, this, [this, m] { copiar(m->catalogoTexto()); });
+    m_menuCopiar = menuCopiar;
+    m_copiar->setMenu(menuCopiar);
+    m_nuevo = new QPushButton(m_barra);
+    m_nuevo->setObjectName(QStringLiteral("emp.cat.nuevo"));
+    m_nuevo->setCursor(Qt::PointingHandCursor);
+    m_nuevo->setIcon(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()));
+    m_nuevo->setEnabled(m->soyAdmin());
+    connect(m_nuevo, &QPushButton::clicked, this, [m] {
+        if (!m->soyAdmin())
+            return;
+        if (m->pestana() == PestanaCatalogo::puestos)
+            m->nuevoPuesto = true;
+        else
+            m->agregandoValor = true;
+        m->avisar();
+    });
+    m_barra->fila()->addWidget(m_nuevo);
+    m_barra->pintarBotones();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { m_barra->pintarBotones(); });
+    v->addWidget(m_barra);
+    v->addWidget(lineaTituloEmp(this));
+
+    // The list column: the tabs over the list, beside the detail.
+    auto *maestro = new QWidget(this);
+    auto *mv = new QVBoxLayout(maestro);
+    mv->setContentsMargins(0, 0, 0, 0);
+    mv->setSpacing(0);
+    auto *modulo = new BarraModuloEmp(maestro);
+    m_pestanas = new PestanasEmp(QStringLiteral("Catálogo"),
+                                 {{QStringLiteral("puestos"), QStringLiteral("Puestos")},
+                                  {QStringLiteral("areas"), QStringLiteral("Áreas")},
+                                  {QStringLiteral("departamentos"), QStringLiteral("Departamentos")},
+                                  {QStringLiteral("sucursales"), QStringLiteral("Sucursales")}},
+                                 QStringLiteral("puestos"), QStringLiteral("Puestos · Áreas · Departamentos · Sucursales"), 320, modulo);
+    modulo->contenido()->addWidget(m_pestanas);
+    mv->addWidget(modulo);
+    m_columna = new PilaListaEmp(6, false, maestro);
+    m_paginaLista = new QWidget(m_columna);
+    auto *pl = new QVBoxLayout(m_paginaLista);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->setSpacing(0);
+    m_pilaLista = new QStackedWidget(m_paginaLista);
+    m_lista = new QListView(m_pilaLista);
+    m_lista->setObjectName(QStringLiteral("emp.cat.lista"));
+    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_lista->setMouseTracking(true);
+    m_lista->setFrameShape(QFrame::NoFrame);
+    m_modeloLista = new ModeloListaCatalogo(this);
+    m_lista->setModel(m_modeloLista);
+    m_lista->setItemDelegate(new DelegadoFilaCatalogo(m_lista));
+    m_pilaLista->addWidget(m_lista);
+    m_vacio = new TaNoDisponible(QString(), QStringLiteral("briefcase"), QString(), m_pilaLista);
+    m_pilaLista->addWidget(m_vacio);
+    pl->addWidget(m_pilaLista, 1);
+    m_barraAgregar = new QWidget(m_paginaLista);
+    auto *separador = new QFrame(m_paginaLista);
+    separador->setFrameShape(QFrame::HLine);
+    pl->addWidget(separador);
+    auto *ba = new QHBoxLayout(m_barraAgregar);
+    ba->setContentsMargins(10, 10, 10, 10);
+    ba->setSpacing(8);
+    m_campoValor = new QLineEdit(m_barraAgregar);
+    m_campoValor->setObjectName(QStringLiteral("emp.cat.nuevoValor"));
+    ba->addWidget(m_campoValor, 1);
+    m_agregar = new QPushButton(QStringLiteral("Agregar"), m_barraAgregar);
+    m_agregar->setObjectName(QStringLiteral("emp.cat.agregar"));
+    m_agregar->setCursor(Qt::PointingHandCursor);
+    ba->addWidget(m_agregar);
+    if (!m->soyAdmin())
+        m_barraAgregar->setToolTip(kSoloAdmin);
+    pl->addWidget(m_barraAgregar);
+    m_columna->addWidget(m_paginaLista);
+    mv->addWidget(m_columna, 1);
+
+    m_detalle = new DetalleModuloEmp(QString(), QStringLiteral("briefcase"), QString(), this);
+    m_detalle->setObjectName(QStringLiteral("emp.cat.detalle"));
+    v->addWidget(new EmpMaestroDetalle(maestro, m_detalle, this), 1);
+
+    // Wiring.
+    connect(m_busqueda, &QLineEdit::textChanged, m, &EmpCatalogosModulo::setBusqueda);
+    connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [m](const QString &valor) { m->setPestana(pestanaDe(valor)); });
+    connect(m_campoValor, &QLineEdit::textEdited, this, [m](const QString &t) { m->nuevoValor = t; m->avisar(); });
+    connect(m_campoValor, &QLineEdit::returnPressed, m, &EmpCatalogosModulo::agregarValor);
+    connect(m_agregar, &QPushButton::clicked, m, &EmpCatalogosModulo::agregarValor);
+    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &EmpCatalogosVista::seleccionDeLaLista);
+    menuContextualEmp(*m_lista, [this](const QPoint &p) -> QMenu * {
+        const QModelIndex i = m_lista->indexAt(p);
+        QList<QString> claves;
+        if (i.isValid()) {
+            const QString clave = i.data(ModeloListaCatalogo::RolClave).toString();
+            const QSet<QString> &sel = m_modulo->seleccion();
+            claves = sel.contains(clave) ? sel.values() : QList<QString>{clave};
+        }
+        auto *menu = new QMenu(this);
+        if (llenarMenu(*menu, claves))
+            return menu;
+        delete menu;
+        return nullptr;
+    });
+    m_lista->installEventFilter(this);
+    connect(m, &EmpCatalogosModulo::cambio, this, &EmpCatalogosVista::refrescar);
+    m->cablearComandos(*m_comandos);
+    refrescar();
+}
+
+EmpCatalogosVista::~EmpCatalogosVista()
+{
+    // The dialogs are windows of their own: they go with the screen.
+    delete m_confirmacion;
+    delete m_renombre;
+    delete m_aviso;
+    delete m_editorPuesto;
+    delete m_editorValor;
+}
+
+void EmpCatalogosVista::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    m_modulo->cablearComandos(*m_comandos);
+}
+
+bool EmpCatalogosVista::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // The Delete key on the list: the area's delete command (for an administrator, the one
+    // selected position or catalogue value asks for confirmation).
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(evento)->key();
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace) {
+            if (m_comandos->eliminar)
+                m_comandos->eliminar();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+QString EmpCatalogosVista::contenido() const
+{
+    if (m_columna->currentWidget() != m_paginaLista)
+        return m_modulo->catalogo().cargando() ? QStringLiteral("cargando") : QStringLiteral("error");
+    return m_pilaLista->currentWidget() == m_vacio ? QStringLiteral("vacio") : QStringLiteral("lista");
+}
+
+DetallePuestoView *EmpCatalogosVista::detallePuesto() const { return m_detalle->vistaComo<DetallePuestoView>(); }
+
+DetalleValorCatalogo *EmpCatalogosVista::detalleValor() const { return m_detalle->vistaComo<DetalleValorCatalogo>(); }
+
+TaNoDisponible *EmpCatalogosVista::marcador() const { return m_detalle->marcador(); }
+
+void EmpCatalogosVista::rehacerCompartir()
+{
+    // The file goes by the tab shown ("Catálogo Sucursales.csv").
+    delete m_compartir;
+    EmpCatalogosModulo *m = m_modulo;
+    const QString titulo = PestanasCatalogo::titulo(m->pestana());
+    m_compartir = new CompartirArchivoEmp(QStringLiteral("Catálogo ") + titulo, QStringLiteral("csv"), QStringLiteral("Catálogo · ") + titulo,
+                                          QStringLiteral("Compartir como archivo…"), QStringLiteral("tablecells"),
+                                          [m] { return m->catalogoTexto(); }, this);
+    m_compartir->hide();
+    QMenu *sub = m_compartir->menuCompartir();
+    sub->setObjectName(QStringLiteral("emp.cat.compartir"));
+    sub->setTitle(QStringLiteral("Compartir como archivo…"));
+    sub->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual()));
+    m_menuCopiar->addMenu(sub);
+}
+
+void EmpCatalogosVista::copiar(const QString &texto)
+{
+    QGuiApplication::clipboard()->clear();
+    QGuiApplication::clipboard()->setText(texto);
+}
+
+void EmpCatalogosVista::seleccionDeLaLista()
+{
+    if (m_refrescando)
+        return;
+    m_modulo->setSeleccion(idsSeleccionadosEmp(*m_lista, ModeloListaCatalogo::RolClave));
+    m_modulo->cablearComandos(*m_comandos);
+}
+
+void EmpCatalogosVista::refrescar()
+{
+    EmpCatalogosModulo *m = m_modulo;
+    const PestanaCatalogo tab = m->pestana();
+    if (int(tab) != m_pestanaVista) {
+        // A new tab: no search, no selection (the module cleared them), the commands and texts follow.
+        const bool primera = m_pestanaVista < 0;
+        m_pestanaVista = int(tab);
+        if (!primera)
+            m->cablearComandos(*m_comandos);
+        m_busqueda->blockSignals(true);
+        m_busqueda->setText(m->busqueda());
+        m_busqueda->blockSignals(false);
+        m_pestanas->setSeleccion(PestanasCatalogo::campo(tab));
+        m_busqueda->setPlaceholderText(QStringLiteral("Buscar en ") + PestanasCatalogo::titulo(tab).toLower());
+        m_busqueda->setAccessibleName(m_busqueda->placeholderText());
+        m_nuevo->setText(m_comandos->tituloNuevo);
+        m_nuevo->setToolTip(m->soyAdmin() ? m_comandos->tituloNuevo : kSoloAdmin);
+        m_campoValor->setPlaceholderText(QStringLiteral("Nueva ") + PestanasCatalogo::sustantivo(tab));
+        rehacerCompartir();
+    }
+    m_subtitulo->setText(m->subtitulo());
+    if (m_campoValor->text() != m->nuevoValor)
+        m_campoValor->setText(m->nuevoValor);
+    m_agregar->setEnabled(m->soyAdmin() && !m->nuevoValor.trimmed().isEmpty());
+    refrescarLista();
+    refrescarDetalle();
+    if (m->buscando) {
+        m->buscando = false;
+        m_busqueda->setFocus(Qt::ShortcutFocusReason);
+        m_busqueda->selectAll();
+    }
+    if (m->agregandoValor) {
+        m->agregandoValor = false;
+        m_campoValor->setFocus(Qt::ShortcutFocusReason);
+    }
+    refrescarDialogos();
+    refrescarHojas();
+}
+
+void EmpCatalogosVista::refrescarLista()
+{
+    EmpCatalogosModulo *m = m_modulo;
+    CatalogoEmpresaStore *s = &m->catalogo();
+    if (m_columna->cargaOError(s->cargando(), s->error(), [s] { s->reintentar(); }))
+        return;
+    m_columna->setCurrentWidget(m_paginaLista);
+    const bool puestos = m->pestana() == PestanaCatalogo::puestos;
+    m_barraAgregar->setVisible(!puestos);
+    m_refrescando = true;
+    m_modeloLista->fijar(puestos ? ModeloListaCatalogo::filasPuestos(*m) : ModeloListaCatalogo::filasValores(*m));
+    // The list shows the module's selection.
+    seleccionarFilasEmp(*m_lista, m->seleccion(), [this](const QString &id) { return m_modeloLista->filaDe(id); });
+    m_refrescando = false;
+    if (m_modeloLista->rowCount() > 0) {
+        m_pilaLista->setCurrentWidget(m_lista);
+        return;
+    }
+    if (puestos)
+        m_vacio->fijar(QStringLiteral("Sin puestos en el catálogo"),
+                       QStringLiteral("Los puestos son la ÚNICA vía de fijar área, departamento y nivel: créalos aquí y luego asígnalos "
+                                      "desde el Directorio."));
+    else if (m->busqueda().isEmpty())
+        m_vacio->fijar(QStringLiteral("Sin ") + PestanasCatalogo::titulo(m->pestana()).toLower(),
+                       QStringLiteral("Agrega el primer valor abajo para poder usarlo en los puestos."));
+    else
+        m_vacio->fijar(QStringLiteral("Nada coincide"), QStringLiteral("Nada coincide con “") + m->busqueda() + QStringLiteral("”."));
+    m_pilaLista->setCurrentWidget(m_vacio);
+}
+
+void EmpCatalogosVista::refrescarDetalle()
+{
+    EmpCatalogosModulo *m = m_modulo;
+    const PestanaCatalogo tab = m->pestana();
+    QString clave;
+    std::function<QWidget *()> construir;
+    if (tab == PestanaCatalogo::puestos) {
+        if (const auto p = m->puestoSel()) {
+            const QList<MiembroDirectorioEmp> gente = m->gentePuesto(*p);
+            QString firma;
+            for (const MiembroDirectorioEmp &g : gente)
+                firma += g.id + g.nombre + g.puesto + g.fotoUrl;
+            clave = QStringLiteral("p|") + QString::number(m->catalogo().revision()) + u'|' + p->id + u'|' + firma;
+            construir = [this, m, p = *p, gente] {
+                return new DetallePuestoView(
+                    p, gente, m->soyAdmin(),
+                    [m, p] {
+                        m->editandoPuesto = p;
+                        m->avisar();
+                    },
+                    [m, p] {
+                        m->confirmarBorrarPuesto = p;
+                        m->avisar();
+                    },
+                    m_detalle);
+            };
+        }
+    } else if (const auto v = m->valorSel()) {
+        clave = QStringLiteral("v|") + QString::number(int(tab)) + u'|' + QString::number(m->catalogo().revision()) + u'|'
+                + QString::number(m->directorio().revision()) + u'|' + *v;
+        construir = [this, m, v = *v] { return new DetalleValorCatalogo(*m, v, m_detalle); };
+    }
+    if (m_detalleVisto == clave)
+        return;
+    m_detalleVisto = clave;
+    if (!construir) {
+        if (tab == PestanaCatalogo::puestos)
+            marcador()->fijar(QStringLiteral("Selecciona un puesto"),
+                              QStringLiteral("Cada puesto define nivel, área, departamento y sucursal: al asignarlo, esos datos se copian al "
+                                             "perfil."));
+        else
+            marcador()->fijar(QStringLiteral("Selecciona un valor"),
+                              QStringLiteral("Áreas, departamentos y sucursales alimentan los puestos y los perfiles."));
+        m_detalle->mostrar(nullptr);
+        return;
+    }
+    m_detalle->mostrar(construir());
+}
+
+bool EmpCatalogosVista::llenarMenu(QMenu &menu, const QList<QString> &claves)
+{
+    EmpCatalogosModulo *m = m_modulo;
+    const bool puestos = m->pestana() == PestanaCatalogo::puestos;
+    if (claves.isEmpty()) {
+        if (!m->soyAdmin())
+            return false;
+        const QString texto = puestos ? QStringLiteral("Nuevo puesto…")
+                                      : QStringLiteral("Nueva ") + PestanasCatalogo::sustantivo(m->pestana()) + QStringLiteral("…");
+        connect(entrada(menu, texto, QStringLiteral("plus")), &QAction::triggered, this, [m, puestos] {
+            if (puestos)
+                m->nuevoPuesto = true;
+            else
+                m->agregandoValor = true;
+            m->avisar();
+        });
+        return true;
+    }
+    if (claves.size() != 1)
+        return false;
+    if (puestos) {
+        for (const PuestoEmpresa &p : m->puestos())
+            if (p.id == claves.front()) {
+                menuPuesto(menu, p);
+                return true;
+            }
+        return false;
+    }
+    for (const ItemCatalogoEmp &i : m->items())
+        if (i.nombre == claves.front()) {
+            menuValor(menu, i);
+            return true;
+        }
+    return false;
+}
+
+void EmpCatalogosVista::menuPuesto(QMenu &menu, const PuestoEmpresa &p)
+{
+    EmpCatalogosModulo *m = m_modulo;
+    QAction *editar = entrada(menu, QStringLiteral("Editar puesto"), QStringLiteral("pencil"));
+    editar->setEnabled(m->soyAdmin());
+    connect(editar, &QAction::triggered, this, [m, p] {
+        m->editandoPuesto = p;
+        m->avisar();
+    });
+    connect(entrada(menu, QStringLiteral("Copiar nombre"), QStringLiteral("doc.on.doc")), &QAction::triggered, this,
+            [this, n = p.nombre] { copiar(n); });
+    if (!m->soyAdmin())
+        return;
+    menu.addSeparator();
+    connect(entrada(menu, QStringLiteral("Eliminar"), QStringLiteral("trash"), true), &QAction::triggered, this, [m, p] {
+        m->confirmarBorrarPuesto = p;
+        m->avisar();
+    });
+}
+
+void EmpCatalogosVista::menuValor(QMenu &menu, const ItemCatalogoEmp &i)
+{
+    EmpCatalogosModulo *m = m_modulo;
+    const QString n = i.nombre;
+    connect(entrada(menu, QStringLiteral("Copiar"), QStringLiteral("doc.on.doc")), &QAction::triggered, this, [this, n] { copiar(n); });
+    if (!m->soyAdmin())
+        return;
+    const bool sucursal = m->pestana() == PestanaCatalogo::sucursales;
+    const bool enCatalogo = m->enCatalogo(n);
+    connect(entrada(menu, sucursal ? QStringLiteral("Turnos, color e icono…") : QStringLiteral("Color e icono…"),
+                    sucursal ? QStringLiteral("clock") : QStringLiteral("paintpalette")),
+            &QAction::triggered, this, [m, i] {
+                m->editandoValor = i;
+                m->avisar();
+            });
+    connect(entrada(menu, QStringLiteral("Renombrar…"), QStringLiteral("pencil")), &QAction::triggered, this,
+            [m, n] { m->armarRenombre(n); });
+    if (!enCatalogo)
+        connect(entrada(menu, QStringLiteral("Añadir al catálogo"), QStringLiteral("plus.circle")), &QAction::triggered, this,
+                [m, n] { m->agregarAlCatalogo(n); });
+    menu.addSeparator();
+    QAction *quitar = entrada(menu, QStringLiteral("Quitar del catálogo"), QStringLiteral("trash"), true);
+    quitar->setEnabled(enCatalogo);
+    connect(quitar, &QAction::triggered, this, [m, n] {
+        m->confirmarBorrarValor = n;
+        m->avisar();
+    });
+}

@@ -1,0 +1,126 @@
+#pragma once
+// "Catálogos" (Mi Empresa › Áreas y sucursales): the company's positions, areas, departments and
+// branches. The bar (the title and "3 puestos", "Buscar en …", the copy and share menu, the create
+// button), the tabs "Puestos", "Áreas", "Departamentos", "Sucursales", the list column (the loading
+// rows, the store's error with "Reintentar", the positions or the values with their add field)
+// beside the detail of the one thing selected; the menus of a row and of empty space, the Delete
+// key; the position and item editors, the rename dialog and its notice, and the confirmations that
+// remove a value or delete a position. Administrators edit, everybody else reads and copies. The
+// module's fields say which dialog is open; this screen shows them and carries out what they
+// confirm. GUI thread only.
+#include <QWidget>
+
+#include <optional>
+
+class CompartirArchivoEmp;
+class DetalleModuloEmp;
+class DetalleValorCatalogo;
+class DetallePuestoView;
+class EditorItemCatalogoSheet;
+class EditorPuestoSheet;
+class EmpCatalogosModulo;
+class ModeloListaCatalogo;
+class PestanasEmp;
+class PilaListaEmp;
+class TituloModuloEmp;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QMessageBox;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class TaComandosArea;
+class TaNoDisponible;
+class ZiRoridirModelo;
+struct ItemCatalogoEmp;
+struct PuestoEmpresa;
+
+class EmpCatalogosVista : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmpCatalogosVista(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    ~EmpCatalogosVista() override;
+
+    EmpCatalogosModulo &modulo() const { return *m_modulo; }
+    QLabel *subtitulo() const { return m_subtitulo; }
+    QLineEdit *busqueda() const { return m_busqueda; }
+    QToolButton *botonCopiar() const { return m_copiar; }
+    // The share-as-file button of the tab shown (its menu is the copy menu's second entry).
+    CompartirArchivoEmp *compartir() const { return m_compartir; }
+    QPushButton *botonNuevo() const { return m_nuevo; }
+    PestanasEmp *pestanas() const { return m_pestanas; }
+    QListView *lista() const { return m_lista; }
+    ModeloListaCatalogo *modeloLista() const { return m_modeloLista; }
+    QLineEdit *campoValor() const { return m_campoValor; }
+    QPushButton *botonAgregar() const { return m_agregar; }
+    TaNoDisponible *vacio() const { return m_vacio; }
+    // What the list column shows: "cargando", "error", "lista" or "vacio".
+    QString contenido() const;
+    // The detail shown: a position's, a value's, or none (the placeholder).
+    DetallePuestoView *detallePuesto() const;
+    DetalleValorCatalogo *detalleValor() const;
+    TaNoDisponible *marcador() const;
+
+    // The menus: of the row or selection (`claves` the rows it applies to; empty for empty space).
+    // False when no menu opens.
+    bool llenarMenu(QMenu &menu, const QList<QString> &claves);
+
+    // The open dialogs and sheets (null when closed).
+    QMessageBox *confirmacion() const { return m_confirmacion; }
+    QDialog *dialogoRenombre() const { return m_renombre; }
+    QLineEdit *campoRenombre() const { return m_campoRenombre; }
+    QMessageBox *avisoRenombre() const { return m_aviso; }
+    EditorPuestoSheet *editorPuesto() const { return m_editorPuesto; }
+    EditorItemCatalogoSheet *editorValor() const { return m_editorValor; }
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void refrescar();
+    void refrescarLista();
+    void refrescarDetalle();
+    void refrescarDialogos();
+    void refrescarHojas();
+    void seleccionDeLaLista();
+    void copiar(const QString &texto);
+    void rehacerCompartir();
+    void menuPuesto(QMenu &menu, const PuestoEmpresa &p);
+    void menuValor(QMenu &menu, const ItemCatalogoEmp &i);
+
+    ZiRoridirModelo &m_area;
+    TituloModuloEmp *m_barra = nullptr;
+    EmpCatalogosModulo *m_modulo = nullptr;
+    TaComandosArea *m_comandos = nullptr;
+    QLabel *m_subtitulo = nullptr;
+    QLineEdit *m_busqueda = nullptr;
+    QToolButton *m_copiar = nullptr;
+    QMenu *m_menuCopiar = nullptr;
+    CompartirArchivoEmp *m_compartir = nullptr;
+    QPushButton *m_nuevo = nullptr;
+    PestanasEmp *m_pestanas = nullptr;
+    PilaListaEmp *m_columna = nullptr;
+    QWidget *m_paginaLista = nullptr;
+    QStackedWidget *m_pilaLista = nullptr;
+    QListView *m_lista = nullptr;
+    ModeloListaCatalogo *m_modeloLista = nullptr;
+    TaNoDisponible *m_vacio = nullptr;
+    QWidget *m_barraAgregar = nullptr;
+    QLineEdit *m_campoValor = nullptr;
+    QPushButton *m_agregar = nullptr;
+    DetalleModuloEmp *m_detalle = nullptr;
+    std::optional<QString> m_detalleVisto;
+    QMessageBox *m_confirmacion = nullptr;
+    bool m_confirmaPuesto = false;
+    QDialog *m_renombre = nullptr;
+    QLineEdit *m_campoRenombre = nullptr;
+    QMessageBox *m_aviso = nullptr;
+    EditorPuestoSheet *m_editorPuesto = nullptr;
+    EditorItemCatalogoSheet *m_editorValor = nullptr;
+    int m_pestanaVista = -1;
+    bool m_refrescando = false;
+};

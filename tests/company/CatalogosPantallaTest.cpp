@@ -1,0 +1,320 @@
+// The catalogue screen on a real embedded service, driven by clicks: the positions list, its menus,
+// the Delete key and the position editor; the values of a tab, the add field, a profile-only value
+// added to the catalogue, the rename dialog and its notice, the removal; a branch's detail and its
+// editor; and what a member may do (read and copy). Captured light and dark.
+#include "EntornoEmpresa.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpCatalogosModulo.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/CompartirArchivoEmp.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/catalogo/DetalleCatalogo.h"
+#include "company/vistas/catalogo/DetallePuestoView.h"
+#include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
+#include "company/vistas/catalogo/EditorPuestoSheet.h"
+#include "company/vistas/catalogo/EmpCatalogosVista.h"
+#include "company/vistas/catalogo/ListasCatalogo.h"
+#include "kit/TaNoDisponible.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaBotonProminente.h"
+
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using db::Value;
+
+namespace {
+
+struct PantallaCatalogos : EntornoEmpresa {
+    std::unique_ptr<ZiRoridirModelo> area;
+    void arrancar(db::Database *db, const QString &uid)
+    {
+        ASSERT_TRUE(e.escribir("empresas/e1/config/catalogos",
+                               Value::map({{"areas", Value::array({"Ventas"})},
+                                           {"sucursales", Value::array({"Centro"})},
+                                           {"turnosSucursales",
+                                            Value::map({{"Centro", Value::map({{"extra", Value::array({Value::map(
+                                                                                  {{"id", "t_tarde"}, {"nombre", "Tarde"},
+                                                                                   {"inicio", "14:00"}, {"fin", "22:00"}})})}})}})}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto),
+                               Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"puestoId", "p1"}, {"area", "Caja"},
+                                           {"sucursal", "Centro"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/puestos/p2", Value::map({{"nombre", "Gerente"}, {"nivel", 1}, {"area", "Ventas"}})));
+        area = std::make_unique<ZiRoridirModelo>(*db);
+        area->iniciar("e1", uid, "Yo");
+        ASSERT_TRUE(esperarQue([&] {
+            return area->catalogo().puestos().size() == 2 && !area->catalogo().cargando() && area->directorio().miembros().size() == 2;
+        }));
+    }
+    static void clic(QWidget *w)
+    {
+        ASSERT_TRUE(w);
+        QTest::mouseClick(w, Qt::LeftButton);
+    }
+    static void pestana(EmpCatalogosVista &v, int i)
+    {
+        auto *combo = qobject_cast<QComboBox *>(v.pestanas()->control());
+        ASSERT_TRUE(combo) << "four tabs are a menu";
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    static void clicEnFila(EmpCatalogosVista &v, const QString &clave)
+    {
+        const int f = v.modeloLista()->filaDe(clave);
+        ASSERT_GE(f, 0) << clave.toStdString();
+        const QRect r = v.lista()->visualRect(v.modeloLista()->index(f));
+        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    static QStringList entradas(QMenu &m)
+    {
+        QStringList r;
+        for (QAction *a : m.actions())
+            r.append(a->isSeparator() ? QStringLiteral("—") : a->text() + (a->isEnabled() ? "" : " (off)"));
+        return r;
+    }
+    static QAction *accion(QMenu &m, const QString &texto)
+    {
+        for (QAction *a : m.actions())
+            if (a->text() == texto)
+                return a;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
+{
+    arrancar(dbJefa, jefa);
+    EmpCatalogosVista v(*area);
+    v.resize(1000, 680);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_EQ(v.subtitulo()->text(), "2 puestos");
+    EXPECT_EQ(v.busqueda()->placeholderText(), "Buscar en puestos");
+    EXPECT_EQ(v.botonNuevo()->text(), "Nuevo puesto");
+    EXPECT_TRUE(v.botonNuevo()->isEnabled());
+    ASSERT_EQ(v.contenido(), "lista");
+    const auto filas = v.modeloLista()->filas();
+    ASSERT_EQ(filas.size(), 2);
+    EXPECT_EQ(filas.at(0).nombre, "Gerente") << "level 1 first";
+    EXPECT_TRUE(filas.at(0).vacante);
+    EXPECT_EQ(filas.at(0).linea, "Ventas");
+    EXPECT_EQ(filas.at(1).nombre, "Cajero");
+    EXPECT_EQ(filas.at(1).personas, 1);
+    EXPECT_FALSE(filas.at(1).vacante);
+    EXPECT_EQ(filas.at(1).ayudaPersonas, "1 persona(s) con este puesto");
+    EXPECT_EQ(filas.at(1).icono, "briefcase.fill") << "no icon key: the briefcase";
+    EXPECT_EQ(v.marcador()->titulo(), "Selecciona un puesto");
+
+    // A click selects: the position's detail, with who holds it.
+    clicEnFila(v, "p1");
+    ASSERT_TRUE(v.detallePuesto());
+    EXPECT_EQ(v.detallePuesto()->nombre()->text(), "Cajero");
+    QTest::qWait(20);   // the new detail laid out
+    capturarPng(&v, QStringLiteral("emp_catalogos_puestos-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QTest::qWait(20);
+    capturarPng(&v, QStringLiteral("emp_catalogos_puestos-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // The row's menu, empty space's, two rows'.
+    QMenu menu;
+    ASSERT_TRUE(v.llenarMenu(menu, {"p1"}));
+    EXPECT_EQ(entradas(menu), (QStringList{"Editar puesto", "Copiar nombre", "—", "Eliminar"}));
+    QGuiApplication::clipboard()->setText("antes");
+    accion(menu, "Copiar nombre")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Cajero");
+    QMenu vacio;
+    ASSERT_TRUE(v.llenarMenu(vacio, {}));
+    EXPECT_EQ(entradas(vacio), QStringList{"Nuevo puesto…"});
+    QMenu dos;
+    EXPECT_FALSE(v.llenarMenu(dos, {"p1", "p2"}));
+
+    // "Editar" in the detail opens the editor on that position; "Cancelar" closes it, writing nothing.
+    clic(v.detallePuesto()->editar());
+    ASSERT_TRUE(v.editorPuesto());
+    EXPECT_EQ(v.editorPuesto()->titulo()->text(), "Editar puesto");
+    clic(v.editorPuesto()->botonCancelar());
+    EXPECT_FALSE(v.editorPuesto());
+    EXPECT_FALSE(v.modulo().editandoPuesto.has_value());
+
+    // "Nuevo puesto": the editor, a name, "Guardar": written, closed, listed.
+    clic(v.botonNuevo());
+    ASSERT_TRUE(v.editorPuesto());
+    EXPECT_EQ(v.editorPuesto()->titulo()->text(), "Nuevo puesto");
+    v.editorPuesto()->nombre()->setText("  Vigilante ");
+    clic(v.editorPuesto()->botonGuardar());
+    EXPECT_FALSE(v.editorPuesto()) << "the sheet closes on saving";
+    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filas().size() == 3; }));
+    EXPECT_EQ(v.subtitulo()->text(), "3 puestos");
+
+    // The Delete key with Gerente selected asks first, then deletes it and clears the selection.
+    clicEnFila(v, "p2");
+    v.lista()->setFocus();
+    QTest::keyClick(v.lista(), Qt::Key_Delete);
+    ASSERT_TRUE(v.confirmacion());
+    EXPECT_EQ(v.confirmacion()->text(), "¿Eliminar el puesto “Gerente”?");
+    EXPECT_EQ(v.confirmacion()->informativeText(),
+              "Quien ya lo tenga asignado conserva sus datos; solo desaparece del catálogo (0 persona(s)).");
+    clic(v.confirmacion()->findChild<QPushButton *>("emp.cat.confirmar.si"));
+    EXPECT_TRUE(v.modulo().seleccion().isEmpty());
+    EXPECT_EQ(v.marcador()->titulo(), "Selecciona un puesto");
+    ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/puestos/p2"); }));
+    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("p2") < 0; }));
+
+    // The search hides, and the empty state says so.
+    v.busqueda()->setText("zzz");
+    EXPECT_EQ(v.contenido(), "vacio");
+    EXPECT_EQ(v.vacio()->titulo(), "Sin puestos en el catálogo");
+    EXPECT_EQ(v.subtitulo()->text(), "2 puestos") << "the stored positions";
+}
+
+TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)
+{
+    arrancar(dbJefa, jefa);
+    EmpCatalogosVista v(*area);
+    v.resize(1000, 680);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.busqueda()->setText("algo");
+    pestana(v, 1);
+    EXPECT_TRUE(v.busqueda()->text().isEmpty()) << "a new tab clears the search";
+    EXPECT_EQ(v.busqueda()->placeholderText(), "Buscar en áreas");
+    EXPECT_EQ(v.botonNuevo()->text(), "Nueva área");
+    EXPECT_EQ(v.campoValor()->placeholderText(), "Nueva área");
+    EXPECT_EQ(v.subtitulo()->text(), "2 áreas");
+    EXPECT_EQ(v.compartir()->nombreArchivo(), "Catálogo Áreas.csv");
+    ASSERT_EQ(v.modeloLista()->filas().size(), 2);
+    EXPECT_EQ(v.modeloLista()->filas().at(0).nombre, "Caja");
+    EXPECT_EQ(v.modeloLista()->filas().at(0).linea, "Solo en perfiles · no está en el catálogo");
+
+    // The create button focuses the add field; a new name typed and Return adds it.
+    clic(v.botonNuevo());
+    EXPECT_TRUE(v.campoValor()->hasFocus());
+    EXPECT_FALSE(v.botonAgregar()->isEnabled()) << "nothing typed";
+    QTest::keyClicks(v.campoValor(), "Logistica");
+    EXPECT_TRUE(v.botonAgregar()->isEnabled());
+    QTest::keyClick(v.campoValor(), Qt::Key_Return);
+    EXPECT_TRUE(v.campoValor()->text().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return area->catalogo().catalogos().areas.contains("Logistica"); }));
+    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("Logistica") >= 0; }));
+
+    // The profile-only value: its detail warns, "Quitar" is off; "Añadirlo al catálogo" adds it.
+    clicEnFila(v, "Caja");
+    ASSERT_TRUE(v.detalleValor());
+    EXPECT_EQ(v.detalleValor()->secciones(), (QStringList{"Personas (1)", "Puestos que lo usan"}));
+    ASSERT_TRUE(v.detalleValor()->boton("Quitar"));
+    EXPECT_FALSE(v.detalleValor()->boton("Quitar")->isEnabled());
+    clic(v.detalleValor()->boton("Añadirlo al catálogo"));
+    ASSERT_TRUE(esperarQue([&] { return v.detalleValor() && !v.detalleValor()->boton("Añadirlo al catálogo"); }));
+    EXPECT_TRUE(v.detalleValor()->boton("Quitar")->isEnabled());
+    EXPECT_TRUE(v.modeloLista()->filas().at(0).linea.isEmpty());
+
+    // Rename: the dialog starts with the name; the profile follows.
+    clic(v.detalleValor()->boton("Renombrar"));
+    ASSERT_TRUE(v.dialogoRenombre());
+    EXPECT_EQ(v.dialogoRenombre()->windowTitle(), "Renombrar área");
+    EXPECT_EQ(v.campoRenombre()->text(), "Caja");
+    v.campoRenombre()->clear();
+    QTest::keyClicks(v.campoRenombre(), "Cajas");
+    clic(v.dialogoRenombre()->findChild<QPushButton *>("emp.cat.renombrar.si"));
+    EXPECT_FALSE(v.dialogoRenombre());
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/usuarios/" + s(beto), "area") == Value("Cajas"); }));
+    ASSERT_TRUE(esperarQue([&] { return v.detalleValor() && v.detalleValor()->valor() == "Cajas"; }));
+
+    // A taken name: nothing renamed, the notice says why.
+    clic(v.detalleValor()->boton("Renombrar"));
+    ASSERT_TRUE(v.dialogoRenombre());
+    v.campoRenombre()->clear();
+    QTest::keyClicks(v.campoRenombre(), "ventas");
+    clic(v.dialogoRenombre()->findChild<QPushButton *>("emp.cat.renombrar.si"));
+    ASSERT_TRUE(esperarQue([&] { return v.avisoRenombre() != nullptr; }));
+    EXPECT_EQ(v.avisoRenombre()->text(), "No se renombró");
+    EXPECT_EQ(v.avisoRenombre()->informativeText(), "Ya existe «ventas» en áreas. Elige otro nombre.");
+    v.avisoRenombre()->reject();
+    ASSERT_TRUE(esperarQue([&] { return !v.avisoRenombre(); }));
+    EXPECT_EQ(campo("empresas/e1/usuarios/" + s(beto), "area"), Value("Cajas"));
+
+    // Removing it: the count, then out of the catalogue, and still listed as a profile's value.
+    clic(v.detalleValor()->boton("Quitar"));
+    ASSERT_TRUE(v.confirmacion());
+    EXPECT_EQ(v.confirmacion()->text(), "¿Quitar “Cajas” del catálogo?");
+    EXPECT_EQ(v.confirmacion()->informativeText(),
+              "Quien ya lo tenga conserva el dato en su perfil (1 persona(s)); solo deja de ofrecerse al crear puestos.");
+    clic(v.confirmacion()->findChild<QPushButton *>("emp.cat.confirmar.si"));
+    EXPECT_EQ(v.marcador()->titulo(), "Selecciona un valor");
+    ASSERT_TRUE(esperarQue([&] { return !area->catalogo().catalogos().areas.contains("Cajas"); }));
+    ASSERT_TRUE(esperarQue([&] {
+        const int f = v.modeloLista()->filaDe("Cajas");
+        return f >= 0 && v.modeloLista()->filas().at(f).linea == "Solo en perfiles · no está en el catálogo";
+    }));
+
+    // A branch: its shifts, where it is, people and positions; its editor with the shifts.
+    pestana(v, 3);
+    clicEnFila(v, "Centro");
+    ASSERT_TRUE(v.detalleValor());
+    EXPECT_EQ(v.detalleValor()->secciones(), (QStringList{"Turnos", "Dónde está", "Personas (1)", "Puestos que lo usan"}));
+    EXPECT_EQ(v.modeloLista()->filas().at(v.modeloLista()->filaDe("Centro")).linea, "2 turnos");
+    EXPECT_EQ(v.modeloLista()->filas().at(v.modeloLista()->filaDe("Centro")).icono, "mappin.and.ellipse") << "a branch's own symbol";
+    ASSERT_TRUE(v.detalleValor()->boton("Editar turnos…"));
+    capturarPng(&v, QStringLiteral("emp_catalogos_sucursal-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QTest::qWait(20);
+    capturarPng(&v, QStringLiteral("emp_catalogos_sucursal-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    clic(v.detalleValor()->boton("Turnos, color e icono"));
+    ASSERT_TRUE(v.editorValor());
+    EXPECT_TRUE(v.editorValor()->esSucursal());
+    EXPECT_EQ(v.editorValor()->turnos().lista().size(), 2);
+    clic(v.editorValor()->botonCancelar());
+    EXPECT_FALSE(v.editorValor());
+}
+
+TEST_F(PantallaCatalogos, UnMiembroLeeYCopia)
+{
+    arrancar(dbBeto, beto);
+    EmpCatalogosVista v(*area);
+    v.resize(1000, 680);
+    v.show();
+    EXPECT_FALSE(v.botonNuevo()->isEnabled());
+    EXPECT_EQ(v.botonNuevo()->toolTip(), "Solo un administrador puede editar el catálogo");
+    QMenu menu;
+    ASSERT_TRUE(v.llenarMenu(menu, {"p1"}));
+    EXPECT_EQ(entradas(menu), (QStringList{"Editar puesto (off)", "Copiar nombre"}));
+    QMenu vacio;
+    EXPECT_FALSE(v.llenarMenu(vacio, {}));
+    clicEnFila(v, "p1");
+    v.lista()->setFocus();
+    QTest::keyClick(v.lista(), Qt::Key_Delete);
+    EXPECT_FALSE(v.confirmacion()) << "the Delete key does nothing for a member";
+    ASSERT_TRUE(v.detallePuesto());
+    EXPECT_FALSE(v.detallePuesto()->editar());
+
+    pestana(v, 1);
+    QMenu valor;
+    ASSERT_TRUE(v.llenarMenu(valor, {"Ventas"}));
+    EXPECT_EQ(entradas(valor), QStringList{"Copiar"});
+    QTest::keyClicks(v.campoValor(), "Nueva");
+    EXPECT_FALSE(v.botonAgregar()->isEnabled());
+    clicEnFila(v, "Caja");
+    ASSERT_TRUE(v.detalleValor());
+    EXPECT_FALSE(v.detalleValor()->boton("Renombrar"));
+    ASSERT_TRUE(v.detalleValor()->boton("Añadirlo al catálogo"));
+    EXPECT_FALSE(v.detalleValor()->boton("Añadirlo al catálogo")->isEnabled());
+}
