@@ -1,0 +1,189 @@
+// The catalogue from end to end on a real embedded service, an administrator's screen and a
+// member's own copy: areas and a branch added, the branch given a second shift through its
+// editor, a position tied to that shift, the member placed in it seeing his workday change live,
+// the branch renamed with every profile and position following, and a colliding name refused.
+#include "EntornoEmpresa.h"
+
+#include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/EmpCatalogosModulo.h"
+#include "company/ZiRoridirModelo.h"
+#include "company/vistas/catalogo/DetalleCatalogo.h"
+#include "company/vistas/catalogo/DetallePuestoView.h"
+#include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
+#include "company/vistas/catalogo/EditorPuestoSheet.h"
+#include "company/vistas/catalogo/EmpCatalogosVista.h"
+#include "company/vistas/catalogo/ListasCatalogo.h"
+#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/MarcoModuloEmp.h"
+#include "theme/TaBotonProminente.h"
+
+#include "support/EsperaEventos.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using db::Value;
+
+namespace {
+
+void clic(QWidget *w)
+{
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+void pestana(EmpCatalogosVista &v, int i)
+{
+    auto *combo = qobject_cast<QComboBox *>(v.pestanas()->control());
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+void seleccionar(EmpCatalogosVista &v, const QString &clave)
+{
+    const int f = v.modeloLista()->filaDe(clave);
+    ASSERT_GE(f, 0) << clave.toStdString();
+    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, v.lista()->visualRect(v.modeloLista()->index(f)).center());
+}
+
+void agregar(EmpCatalogosVista &v, const char *nombre)
+{
+    v.campoValor()->setFocus();
+    QTest::keyClicks(v.campoValor(), nombre);
+    QTest::keyClick(v.campoValor(), Qt::Key_Return);
+}
+
+void renombrar(EmpCatalogosVista &v, const char *nuevo)
+{
+    ASSERT_TRUE(v.detalleValor());
+    clic(v.detalleValor()->boton("Renombrar"));
+    ASSERT_TRUE(v.campoRenombre());
+    // As typed (the test's key clicks are ASCII only).
+    v.campoRenombre()->setText(QString::fromUtf8(nuevo));
+    emit v.campoRenombre()->textEdited(v.campoRenombre()->text());
+    clic(v.dialogoRenombre()->findChild<QPushButton *>("emp.cat.renombrar.si"));
+}
+
+} // namespace
+
+TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoYBetoVeSuJornada)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"},
+                                                      {"horario", Value::map({{"inicio", "09:00"}, {"fin", "18:00"},
+                                                                              {"dias", Value::array({1, 2, 3, 4, 5})}})}})));
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.fijarCanal({e.auth, e.callable});
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return !deJefa.catalogo().cargando() && deJefa.directorio().miembros().size() == 2; }));
+    const auto jornadaDeBeto = [&]() -> std::optional<TaJornadaPersona> {
+        for (const MiembroDirectorioEmp &m : deBeto.directorio().miembros())
+            if (m.id == beto)
+                return m.jornada;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(esperarQue([&] { return jornadaDeBeto().has_value(); }));
+    EXPECT_EQ(jornadaDeBeto()->origen, "empresa") << "before any branch: the company's hours";
+
+    EmpCatalogosVista v(deJefa);
+    v.resize(1000, 680);
+    v.show();
+
+    // Two areas and two branches, typed into the add field.
+    pestana(v, 1);
+    agregar(v, "Ventas");
+    agregar(v, "Caja");
+    pestana(v, 3);
+    agregar(v, "Centro");
+    agregar(v, "Norte");
+    ASSERT_TRUE(esperarQue([&] {
+        const CatalogosEmpresa &c = deJefa.catalogo().catalogos();
+        return c.areas.size() == 2 && c.sucursales.size() == 2;
+    }));
+
+    // Centro gets a second shift through its editor, saved through the service's function.
+    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("Centro") >= 0; }));
+    seleccionar(v, "Centro");
+    ASSERT_TRUE(v.detalleValor());
+    clic(v.detalleValor()->boton("Poner horario o turnos…"));
+    ASSERT_TRUE(v.editorValor());
+    ASSERT_TRUE(v.editorValor()->seccionTurnos());
+    auto *propio = v.editorValor()->findChild<QAbstractButton *>("horarioPropio");
+    ASSERT_TRUE(propio);
+    clic(propio);   // "Tiene horario propio", then a second shift
+    ASSERT_TRUE(esperarQue([&] { return v.editorValor()->seccionTurnos()->agregar()->isEnabled(); }));
+    clic(v.editorValor()->seccionTurnos()->agregar());
+    ASSERT_EQ(v.editorValor()->turnos().lista().size(), 2);
+    clic(v.editorValor()->botonGuardar());
+    ASSERT_TRUE(esperarQue([&] { return !v.editorValor(); }, 10000)) << "saved: the sheet closes";
+    ASSERT_TRUE(esperarQue([&] { return deJefa.catalogo().catalogos().cuantosTurnos("Centro") == 2; }));
+    const QString segundo = deJefa.catalogo().catalogos().turnos("Centro").at(1).id;
+    EXPECT_TRUE(segundo.startsWith("t_"));
+
+    // A position on Centro's second shift.
+    pestana(v, 0);
+    clic(v.botonNuevo());
+    EditorPuestoSheet *hoja = v.editorPuesto();
+    ASSERT_TRUE(hoja);
+    hoja->nombre()->setText("Cajero de tarde");
+    hoja->area()->setCurrentIndex(hoja->area()->findText("Caja"));
+    const int centro = hoja->sucursal()->findText("Centro");
+    ASSERT_GE(centro, 0);
+    hoja->sucursal()->setCurrentIndex(centro);
+    emit hoja->sucursal()->activated(centro);
+    ASSERT_TRUE(hoja->turno()->isVisibleTo(hoja)) << "a branch with two shifts offers them";
+    const int t = hoja->turno()->findData(segundo);
+    ASSERT_GE(t, 0);
+    hoja->turno()->setCurrentIndex(t);
+    emit hoja->turno()->activated(t);
+    clic(hoja->botonGuardar());
+    QString puestoId;
+    ASSERT_TRUE(esperarQue([&] {
+        for (const PuestoEmpresa &p : deJefa.catalogo().puestos())
+            if (p.nombre == "Cajero de tarde")
+                puestoId = p.id;
+        return !puestoId.isEmpty();
+    }));
+    EXPECT_EQ(deJefa.catalogo().turnoDePuesto(puestoId), segundo);
+
+    // Placed in it (as the directory's assign sheet writes), Beto's own copy shows the shift's hours.
+    dbJefa->document("empresas/e1/usuarios/" + s(beto))
+        .set({{db::FieldPath::field("puestoId"), puestoId.toStdString()},
+              {db::FieldPath::field("puesto"), "Cajero de tarde"},
+              {db::FieldPath::field("sucursal"), "Centro"}},
+             true);
+    ASSERT_TRUE(esperarQue([&] {
+        const auto j = jornadaDeBeto();
+        return j && j->origen == "puesto" && j->turnoId == segundo;
+    })) << "his workday follows the position's shift";
+    EXPECT_EQ(jornadaDeBeto()->sucursal, "Centro");
+    ASSERT_TRUE(jornadaDeBeto()->horario.has_value());
+    EXPECT_EQ(jornadaDeBeto()->horario->inicio, deJefa.catalogo().catalogos().turnos("Centro").at(1).inicio);
+
+    // Renaming the branch: his profile, the position and his workday follow.
+    pestana(v, 3);
+    seleccionar(v, "Centro");
+    renombrar(v, "Centro Histórico");
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/usuarios/" + s(beto), "sucursal") == Value("Centro Histórico"); }, 10000));
+    EXPECT_EQ(campo("empresas/e1/puestos/" + puestoId.toStdString(), "sucursal"), Value("Centro Histórico"));
+    ASSERT_TRUE(esperarQue([&] {
+        const auto j = jornadaDeBeto();
+        return j && j->sucursal == "Centro Histórico" && j->turnoId == segundo;
+    }, 10000)) << "the shifts moved with the name";
+
+    // A name another branch has is refused, with its notice; nothing moves.
+    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("Centro Histórico") >= 0; }));
+    seleccionar(v, "Centro Histórico");
+    renombrar(v, "norte");
+    ASSERT_TRUE(esperarQue([&] { return v.avisoRenombre() != nullptr; }));
+    EXPECT_EQ(v.avisoRenombre()->informativeText(), "Ya existe «norte» en sucursales. Elige otro nombre.");
+    EXPECT_EQ(campo("empresas/e1/usuarios/" + s(beto), "sucursal"), Value("Centro Histórico"));
+}
