@@ -300,6 +300,25 @@ void CatalogoEmpresaStore::renombrarEnCatalogo(const QString &empresaId, const Q
     m_db.document(ruta).set(entradas(datos), true);
 }
 
+QCoro::Task<std::optional<QString>> CatalogoEmpresaStore::renombrarValor(QString empresaId, QString campo, QString viejo,
+                                                                         QString nuevo)
+{
+    static const QString kSinConexion = QStringLiteral("No se renombró. Revisa tu conexión.");
+    const QJsonObject datos{{QStringLiteral("empresaId"), empresaId},
+                            {QStringLiteral("campo"), campo},
+                            {QStringLiteral("viejo"), viejo},
+                            {QStringLiteral("nuevo"), nuevo}};
+    const AjustesResultado<QJsonObject> r = co_await ajustesCallable(m_canal, QStringLiteral("renombrarValorCatalogo"), datos);
+    if (const auto *f = std::get_if<AjustesFallo>(&r)) {
+        if (f->clase == AjustesFallo::Clase::callable) {
+            const QString texto = f->callable.descripcion();
+            co_return texto.startsWith(QLatin1String("El servidor respondió")) ? kSinConexion : texto;
+        }
+        co_return kSinConexion;
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::variant<std::optional<QList<TurnoEmp>>, QString>>
 CatalogoEmpresaStore::guardarSucursal(QString empresaId, QString original, ItemCatalogoEmp item, QList<TurnoEmp> turnos)
 {

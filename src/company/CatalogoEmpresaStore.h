@@ -54,6 +54,11 @@ public:
     // A branch with stored shifts moves them to its new name afterwards (written and waited for,
     // then the shifts function with the old name); a failure there is only logged.
     void renombrarEnCatalogo(const QString &empresaId, const QString &campo, const QString &viejo, const QString &nuevo);
+    // Renames a value everywhere at once through the function "renombrarValorCatalogo": the
+    // catalogue's entry (and a branch's shifts), every member profile and every position holding
+    // `viejo` exactly, in one transaction of the service. None when it went through; else the
+    // sentence to show (a name taken, a right missing, no connection), and nothing was written.
+    QCoro::Task<std::optional<QString>> renombrarValor(QString empresaId, QString campo, QString viejo, QString nuevo);
     // Saves one branch from its editor: `original` its name before (empty for a new one), `item`
     // its name, colour and icon, `turnos` every shift, the main one first. Refuses a name another
     // branch has; writes the branch list when it changed (waiting at most kTope for the service

@@ -311,42 +311,30 @@ db::Async<db::Status> EmpCatalogosModulo::renombrarValor(const QString &viejo, c
         return resuelto(db::Status(db::Error(db::Code::AlreadyExists, rechazo->toStdString())));
     }
 
-    // Every profile and position first, as batches of at most the service's cap.
-    const QString campoPerfil = this->campoPerfil();
-    const db::FieldInputs cambioCampo{{db::FieldPath::field(campoPerfil.toStdString()), n.toStdString()}};
-    std::vector<db::WriteBatch> lotes;
-    const auto anotar = [&](const std::string &ruta) {
-        if (lotes.empty() || int(lotes.back().size()) >= kEscriturasPorLote)
-            lotes.push_back(m_db.batch());
-        lotes.back().set(m_db.document(ruta), cambioCampo, true);
-    };
-    for (const MiembroDirectorioEmp &m : m_directorio.miembros())
-        if (PestanasCatalogo::valorDe(m, m_pestana) == viejo && escuchasEmpresa::idValido(m.id))
-            anotar(escuchasEmpresa::ruta(m_empresaId, "/usuarios/") + m.id.toStdString());
-    for (const PuestoEmpresa &p : m_catalogo.puestos())
-        if (PestanasCatalogo::valorDe(p, m_pestana) == viejo && escuchasEmpresa::idValido(p.id))
-            anotar(escuchasEmpresa::ruta(m_empresaId, "/puestos/") + p.id.toStdString());
-
-    m_catalogo.renombrarEnCatalogo(m_empresaId, PestanasCatalogo::campo(m_pestana), viejo, n);
+    // The catalogue, every profile and every position in one transaction of the service: a
+    // failure leaves them all as they were, and says why in the notice.
     if (m_seleccion.contains(viejo)) {
         m_seleccion = {n};
         emit cambio();
     }
-    if (lotes.empty())
-        return resuelto(db::Status());
-
-    // The batches one after the other: a refused one stops the rest.
     auto [resultado, resolver] = db::Async<db::Status>::make();
-    [](std::vector<db::WriteBatch> lotes, db::Async<db::Status>::Resolver resolver) -> QCoro::Task<> {
-        for (db::WriteBatch &lote : lotes) {
-            const db::Status s = co_await lote.commit();
-            if (!s.ok()) {
-                resolver.resolve(s);
-                co_return;
-            }
+    QPointer<EmpCatalogosModulo> yo(this);
+    [](QPointer<EmpCatalogosModulo> yo, QCoro::Task<std::optional<QString>> llamada, QString viejo, QString n,
+       db::Async<db::Status>::Resolver resolver) -> QCoro::Task<> {
+        const std::optional<QString> fallo = co_await std::move(llamada);
+        if (!fallo) {
+            resolver.resolve(db::Status());
+            co_return;
         }
-        resolver.resolve(db::Status());
-    }(std::move(lotes), resolver);
+        if (yo) {
+            if (yo->m_seleccion.contains(n))
+                yo->m_seleccion = {viejo};
+            yo->m_avisoRenombre = *fallo;
+            emit yo->cambio();
+        }
+        resolver.resolve(db::Status(db::Error(db::Code::Aborted, fallo->toStdString())));
+    }(yo, m_catalogo.renombrarValor(m_empresaId, PestanasCatalogo::campo(m_pestana), viejo, n),
+      viejo, n, resolver);
     return resultado;
 }
 

@@ -64,9 +64,6 @@ struct ConteosCatalogo {
 class EmpCatalogosModulo : public QObject {
     Q_OBJECT
 public:
-    // A client batch holds at most this many writes (the service's cap).
-    static constexpr int kEscriturasPorLote = 500;
-
     EmpCatalogosModulo(QString empresaId, bool soyAdmin, db::Database &db, CatalogoEmpresaStore &catalogo,
                        DirectorioEmpresaStore &directorio, QObject *parent = nullptr);
 
@@ -142,10 +139,11 @@ public:
     // The text of the refusal when the name is taken in the tab's catalogue; none otherwise.
     std::optional<QString> rechazoRenombre(const QString &viejo, const QString &nuevo) const;
     // Renames a value of the tab shown in the catalogue, in every member profile (active or not)
-    // and in every position that holds it exactly. Profiles and positions go in one batch (in
-    // batches of kEscriturasPorLote where there are more), so a refused write leaves nobody with
-    // the new name while others keep the old. An empty or unchanged name does nothing; a taken one
-    // sets avisoRenombre after a moment and writes nothing. The selected value follows its name.
+    // and in every position that holds it exactly, all in one transaction of the service
+    // (CatalogoEmpresaStore::renombrarValor), so a failure leaves nobody with the new name while
+    // others keep the old, and its sentence shows in avisoRenombre. An empty or unchanged name does
+    // nothing; a taken one sets avisoRenombre after a moment and writes nothing. The selected value
+    // follows its name (back again when the rename fails).
     db::Async<db::Status> renombrarValor(const QString &viejo, const QString &nuevo);
     const std::optional<QString> &avisoRenombre() const { return m_avisoRenombre; }
     void cerrarAvisoRenombre();

@@ -75,6 +75,7 @@ Funciones::Funciones(Cuentas &cuentas, DocumentosFunciones &documentos, Correo &
         {QStringLiteral("enviarInvitacion"), &Funciones::enviarInvitacion},
         {QStringLiteral("regenerarCodigoInvitacion"), &Funciones::regenerarCodigoInvitacion},
         {QStringLiteral("guardarTurnosSucursal"), &Funciones::guardarTurnosSucursal},
+        {QStringLiteral("renombrarValorCatalogo"), &Funciones::renombrarValorCatalogo},
         {QStringLiteral("correoTieneCuenta"), &Funciones::correoTieneCuenta},
         {QStringLiteral("enviarCodigoCorreo"), &Funciones::enviarCodigoCorreo},
         {QStringLiteral("verificarCodigoCorreo"), &Funciones::verificarCodigoCorreo},

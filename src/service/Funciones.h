@@ -113,6 +113,8 @@ private:
     void contarInvitaciones(const std::string &uid, int cuantas);
     // A branch's shifts in the catalogue document (FuncionesEmpresa.cpp).
     nlohmann::json guardarTurnosSucursal(const Contexto &c);
+    // A catalogue value renamed in the catalogue, every profile and every position at once.
+    nlohmann::json renombrarValorCatalogo(const Contexto &c);
     // Whether `uid` holds management right `permiso` in company `empresaId`, as the access rules
     // resolve it (administrators always).
     bool puedeEnEmpresa(const std::string &uid, const std::string &empresaId, std::string_view permiso);

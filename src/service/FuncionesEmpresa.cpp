@@ -1,5 +1,5 @@
-// guardarTurnosSucursal, and the management rights the company functions check: the same
-// resolution of config/permisos the access rules use (ReglasEmpresa.h).
+// guardarTurnosSucursal, renombrarValorCatalogo, and the management rights the company functions
+// check: the same resolution of config/permisos the access rules use (ReglasEmpresa.h).
 #include "service/Funciones.h"
 #include "service/FuncionesValores.h"
 #include "service/ReglasEmpresa.h"
@@ -79,6 +79,40 @@ db::Value diasValor(const std::vector<std::int64_t> &dias)
 json turnoJson(const Turno &t)
 {
     return {{"id", t.id}, {"nombre", t.nombre}, {"inicio", t.inicio}, {"fin", t.fin}, {"dias", t.dias}};
+}
+
+// The profile and position field a catalogue field names; empty for any other field.
+std::string campoPerfilDe(const std::string &campo)
+{
+    if (campo == "areas")
+        return "area";
+    if (campo == "departamentos")
+        return "departamento";
+    if (campo == "sucursales")
+        return "sucursal";
+    return {};
+}
+
+// A text member of the request as sent (not trimmed): values are matched by their exact text.
+std::string textoExacto(const json &datos, const char *clave)
+{
+    auto it = datos.find(clave);
+    return it != datos.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+QString recortadoQ(const db::Value &v)
+{
+    return v.isString() ? QString::fromStdString(v.stringValue()).trimmed() : QString();
+}
+
+// The name a plain or rich catalogue entry holds, trimmed.
+QString nombreEntrada(const db::Value &e)
+{
+    if (e.isMap()) {
+        const db::Value *n = e.get(std::string_view("nombre"));
+        return n ? recortadoQ(*n) : QString();
+    }
+    return recortadoQ(e);
 }
 
 } // namespace
@@ -202,6 +236,111 @@ json Funciones::guardarTurnosSucursal(const Contexto &c)
     for (const Turno &x : extra)
         r.push_back(turnoJson(x));
     return {{"turnos", r}};
+}
+
+// {empresaId, campo, viejo, nuevo} → {perfiles, puestos}: an area, department or branch renamed
+// in the catalogue (plain and rich lists, a branch's shifts), in every member profile and in
+// every position that holds the old name exactly, in one transaction: a failure leaves every
+// document as it was. A new name the catalogue already holds (letter case and edge spaces aside,
+// the value's own entry skipped) is refused with ALREADY_EXISTS and nothing is written.
+json Funciones::renombrarValorCatalogo(const Contexto &c)
+{
+    const std::string uid = c.exigirUid();
+    const std::string empresaId = idDe(c.datos, "empresaId");
+    const std::string campo = texto(c.datos, "campo");
+    const std::string perfil = campoPerfilDe(campo);
+    const std::string viejo = textoExacto(c.datos, "viejo");
+    const QString nuevoQ = QString::fromStdString(textoExacto(c.datos, "nuevo")).trimmed();
+    const std::string nuevo = nuevoQ.toStdString();
+    if (empresaId.empty() || perfil.empty() || viejo.empty() || nuevo.empty())
+        throw fallo("INVALID_ARGUMENT", "Falta el valor que quieres renombrar o su nombre nuevo.");
+    if (QString::fromStdString(viejo).size() > int(kNombreSucursal) || nuevoQ.size() > int(kNombreSucursal))
+        throw fallo("INVALID_ARGUMENT", "Ese nombre es demasiado largo.");
+    if (!puedeEnEmpresa(uid, empresaId, "gestionarCatalogos"))
+        throw fallo("PERMISSION_DENIED", "Tu puesto no puede gestionar los catálogos. Pídeselo a un administrador.");
+    if (nuevo == viejo)
+        return {{"perfiles", 0}, {"puestos", 0}};
+
+    const QString viejoRecortado = QString::fromStdString(viejo).trimmed();
+    const std::string rutaCatalogo = "empresas/" + empresaId + "/config/catalogos";
+    const std::string rico = campo + "Rico";
+    std::size_t perfiles = 0, puestos = 0;
+    transaccion([&](TransaccionFunciones &t) {
+        const std::optional<db::Document> doc = t.leer(rutaCatalogo);
+        const db::Value campos = doc ? doc->fields() : db::Value::map({});
+        // The collision: any other entry of the field's lists with the new name.
+        for (const char *lista : {campo.c_str(), rico.c_str()}) {
+            const db::Value *l = campos.get(std::string_view(lista));
+            if (!l || !l->isArray())
+                continue;
+            for (const db::Value &e : l->arrayValue()) {
+                const QString n = nombreEntrada(e);
+                if (n != viejoRecortado && n.compare(nuevoQ, Qt::CaseInsensitive) == 0) {
+                    const char *titulo = campo == "areas" ? "áreas" : campo == "departamentos" ? "departamentos" : "sucursales";
+                    throw fallo("ALREADY_EXISTS", "Ya existe «" + nuevo + "» en " + titulo + ". Elige otro nombre.");
+                }
+            }
+        }
+
+        // Whoever holds it: each read joins the transaction, so a profile or position changed
+        // meanwhile makes it start again rather than be overwritten.
+        const auto quienes = [&](const char *coleccion) {
+            const auto ruta = db::Path::parse("empresas/" + empresaId + "/" + coleccion);
+            if (!ruta)
+                throw fallo("INVALID_ARGUMENT", "Falta un dato válido.");
+            std::vector<db::Document> r =
+                consultar(db::Query(*ruta).where(db::FieldPath{perfil}, db::Operator::Equal, db::Value(viejo)));
+            for (const db::Document &d : r) {
+                t.tx.reads.push_back(db::ReadVersion{d.path(), d.updateTime()});
+                t.fusionar(d.path().toString(), db::Value::map({{perfil, nuevo}}));
+            }
+            return r.size();
+        };
+        perfiles = quienes("usuarios");
+        puestos = quienes("puestos");
+        if (perfiles > 0 && !puedeEnEmpresa(uid, empresaId, "asignarPuestos"))
+            throw fallo("PERMISSION_DENIED", "Tu puesto no puede cambiar el área ni la sucursal de otras personas.");
+        if (puestos > 0 && !puedeEnEmpresa(uid, empresaId, "gestionarPuestos"))
+            throw fallo("PERMISSION_DENIED", "Tu puesto no puede gestionar los puestos. Pídeselo a un administrador.");
+
+        // The catalogue: the entries of the old name (trimmed) take the new one; a branch's shifts
+        // move to it.
+        bool cambia = false;
+        db::MapEntries todo;
+        if (campos.isMap())
+            for (const auto &[k, v] : campos.mapValue()) {
+                if ((k == campo || k == rico) && v.isArray()) {
+                    std::vector<db::Value> items = v.arrayValue();
+                    for (db::Value &e : items) {
+                        if (nombreEntrada(e) != viejoRecortado)
+                            continue;
+                        cambia = true;
+                        if (!e.isMap()) {
+                            e = db::Value(nuevo);
+                            continue;
+                        }
+                        db::MapEntries m;
+                        for (const auto &[ek, ev] : e.mapValue())
+                            m.emplace_back(ek, ek == "nombre" ? db::Value(nuevo) : ev);
+                        e = db::Value(std::move(m));
+                    }
+                    todo.emplace_back(k, db::Value(std::move(items)));
+                } else if (k == "turnosSucursales" && campo == "sucursales" && v.isMap()) {
+                    db::MapEntries mapa;
+                    for (const auto &[sk, sv] : v.mapValue()) {
+                        const bool es = QString::fromStdString(sk).trimmed() == viejoRecortado;
+                        cambia = cambia || es;
+                        mapa.emplace_back(es ? nuevo : sk, sv);
+                    }
+                    todo.emplace_back(k, db::Value(std::move(mapa)));
+                } else {
+                    todo.emplace_back(k, v);
+                }
+            }
+        if (cambia)
+            t.poner(rutaCatalogo, db::Value(std::move(todo)));
+    });
+    return {{"perfiles", perfiles}, {"puestos", puestos}};
 }
 
 } // namespace service

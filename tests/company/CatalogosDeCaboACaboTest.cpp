@@ -1,7 +1,8 @@
 // The catalogue from end to end on a real embedded service, an administrator's screen and a
 // member's own copy: areas and a branch added, the branch given a second shift through its
 // editor, a position tied to that shift, the member placed in it seeing his workday change live,
-// the branch renamed with every profile and position following, and a colliding name refused.
+// the branch renamed with every profile and position following, a colliding name refused, and one
+// right blocked for his position from the permission matrix's row menu, which he then loses.
 #include "EntornoEmpresa.h"
 
 #include "company/CatalogoEmpresaStore.h"
@@ -16,12 +17,19 @@
 #include "company/vistas/catalogo/ListasCatalogo.h"
 #include "company/vistas/catalogo/TurnosSucursalMac.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/permisos/EmpPermisosModulo.h"
+#include "company/vistas/permisos/FilaPermisoEmp.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaBotonProminente.h"
 
 #include "support/EsperaEventos.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoroTask>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDialog>
 #include <QLineEdit>
 #include <QListView>
@@ -74,7 +82,7 @@ void renombrar(EmpCatalogosVista &v, const char *nuevo)
 
 } // namespace
 
-TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoYBetoVeSuJornada)
+TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYPierdeUnDerecho)
 {
     ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"},
                                                       {"horario", Value::map({{"inicio", "09:00"}, {"fin", "18:00"},
@@ -186,4 +194,48 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoYBetoVeSuJornada)
     ASSERT_TRUE(esperarQue([&] { return v.avisoRenombre() != nullptr; }));
     EXPECT_EQ(v.avisoRenombre()->informativeText(), "Ya existe «norte» en sucursales. Elige otro nombre.");
     EXPECT_EQ(campo("empresas/e1/usuarios/" + s(beto), "sucursal"), Value("Centro Histórico"));
+    v.avisoRenombre()->accept();
+
+    // His gate lets him write wiki articles, and the service takes one.
+    TaAutorizacion puerta;
+    puerta.iniciar(*dbBeto, "e1", beto);
+    ASSERT_TRUE(esperarQue([&] { return puerta.miPuestoId() == puestoId; }));
+    EXPECT_TRUE(puerta.resuelto(TaPermiso::crearWiki));
+    const auto articulo = [&](const char *id) {
+        return QCoro::waitFor(dbBeto->document(std::string("empresas/e1/wiki/") + id)
+                                  .set(Value::map({{"titulo", "Cierre de caja"}, {"autorUid", s(beto)}})));
+    };
+    EXPECT_TRUE(articulo("a1").ok());
+
+    // The administrator blocks "crearWiki" for his position from the row's context menu.
+    EmpPermisosModulo matriz("e1", jefa, true, deJefa.permisos(), deJefa.directorio(), deJefa.catalogo());
+    matriz.resize(860, 720);
+    matriz.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&matriz));
+    matriz.selectorAmbito()->setCurrentIndex(1);
+    const int cual = matriz.selectorQuien()->findData(puestoId);
+    ASSERT_GE(cual, 0) << "the new position is offered";
+    matriz.selectorQuien()->setCurrentIndex(cual);
+    FilaPermisoEmp *wiki = matriz.fila("crearWiki");
+    ASSERT_TRUE(wiki);
+    QContextMenuEvent derecho(QContextMenuEvent::Mouse, QPoint(20, 10), wiki->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(wiki, &derecho);
+    ASSERT_TRUE(wiki->menuAbierto());
+    QAction *bloquear = nullptr;
+    for (QAction *a : wiki->menuAbierto()->actions())
+        if (a->text() == "Bloquear")
+            bloquear = a;
+    ASSERT_TRUE(bloquear && bloquear->isEnabled());
+    bloquear->trigger();
+    wiki->menuAbierto()->close();
+    ASSERT_TRUE(esperarQue([&] {
+        return campo("empresas/e1/config/permisos", ("puestos." + puestoId.toStdString() + ".crearWiki").c_str()) == Value(false);
+    }));
+    // He loses it: his gate says so, and the service refuses his next article.
+    ASSERT_TRUE(esperarQue([&] { return !puerta.resuelto(TaPermiso::crearWiki); }));
+    EXPECT_TRUE(puerta.bloqueo(TaPermiso::crearWiki).has_value());
+    const db::Status otro = articulo("a2");
+    ASSERT_FALSE(otro.ok());
+    EXPECT_EQ(otro.error().code(), db::Code::PermissionDenied);
+    EXPECT_FALSE(e.leer("empresas/e1/wiki/a2").has_value());
 }

@@ -246,6 +246,7 @@ TEST_F(RenombrarEnServicio, ElValorCambiaEnElCatalogoLosPerfilesYLosPuestos)
     poblar();
     CatalogoEmpresaStore cat(*dbJefa);
     DirectorioEmpresaStore dir(*dbJefa);
+    cat.fijarCanal({e.auth, e.callable});
     cat.start("e1");
     dir.start("e1");
     ASSERT_TRUE(esperarQue([&] { return cat.puestos().size() == 2 && dir.miembros().size() == 5 && cat.catalogos().sucursales.size() == 3; }));
@@ -287,33 +288,40 @@ TEST_F(RenombrarEnServicio, ElValorCambiaEnElCatalogoLosPerfilesYLosPuestos)
     EXPECT_EQ(sucursal("puestos/p2"), Value("Centro"));
 }
 
-TEST_F(RenombrarEnServicio, UnLoteRechazadoNoDejaNombresMezclados)
+TEST_F(RenombrarEnServicio, UnRenombreRechazadoNoDejaNombresMezclados)
 {
     poblar();
-    // Beto may place other people (asignarPuestos) but not edit positions: his rename is refused
-    // whole, the dropped member's profile (which he may write) with the position (which he may not).
+    // Beto may manage the catalogue and place people (asignarPuestos) but not edit positions: his
+    // rename is refused whole, the profiles (which he may change) with the position (which he may
+    // not), and the notice says why.
     ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto),
                            Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"puestoId", "p1"}, {"sucursal", "Centro"}})));
     ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
-                           Value::map({{"puestos", Value::map({{"p1", Value::map({{"asignarPuestos", true}})}})}})));
+                           Value::map({{"puestos", Value::map({{"p1", Value::map({{"asignarPuestos", true}, {"gestionarCatalogos", true}})}})}})));
     CatalogoEmpresaStore cat(*dbBeto);
     DirectorioEmpresaStore dir(*dbBeto);
+    cat.fijarCanal({&otra.plataforma->auth(), &otra.plataforma->callable()});
     cat.start("e1");
     dir.start("e1");
     ASSERT_TRUE(esperarQue([&] { return cat.puestos().size() == 2 && dir.miembros().size() == 5; }));
     EmpCatalogosModulo mod("e1", false, *dbBeto, cat, dir);
     mod.setPestana(PestanaCatalogo::sucursales);
+    mod.setSeleccion({"Norte"});
     auto r = mod.renombrarValor("Norte", "Boreal");
     ASSERT_TRUE(esperarQue([&] { return r.isReady(); }));
-    EXPECT_EQ(r.result().error().code(), db::Code::PermissionDenied);
+    EXPECT_FALSE(r.result().ok());
+    EXPECT_EQ(mod.avisoRenombre().value_or(""), "Tu puesto no puede gestionar los puestos. Pídeselo a un administrador.");
+    EXPECT_EQ(mod.seleccion(), QSet<QString>{"Norte"}) << "the selection goes back to the name that stayed";
     EXPECT_EQ(sucursal("usuarios/u3"), Value("Norte"));
     EXPECT_EQ(sucursal("puestos/p1"), Value("Norte"));
+    EXPECT_EQ(campo("empresas/e1/config/catalogos", "sucursales"), Value::array({"Norte", "SUR", "Centro"}));
 
-    // The administrator's own rename of 600 members and a position goes through in two batches.
+    // The administrator's own rename of 600 members and a position goes through at once.
     for (int i = 0; i < 600; ++i)
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/m" + std::to_string(i), Value::map({{"nombre", "M"}, {"sucursal", "Centro"}})));
     CatalogoEmpresaStore catJefa(*dbJefa);
     DirectorioEmpresaStore dirJefa(*dbJefa);
+    catJefa.fijarCanal({e.auth, e.callable});
     catJefa.start("e1");
     dirJefa.start("e1");
     ASSERT_TRUE(esperarQue([&] { return catJefa.puestos().size() == 2 && dirJefa.miembros().size() == 605; }));
@@ -325,4 +333,5 @@ TEST_F(RenombrarEnServicio, UnLoteRechazadoNoDejaNombresMezclados)
     EXPECT_EQ(sucursal("usuarios/m0"), Value("Matriz"));
     EXPECT_EQ(sucursal("usuarios/m599"), Value("Matriz"));
     EXPECT_EQ(sucursal("puestos/p2"), Value("Matriz"));
+    EXPECT_EQ(campo("empresas/e1/config/catalogos", "sucursales"), Value::array({"Norte", "SUR", "Matriz"}));
 }

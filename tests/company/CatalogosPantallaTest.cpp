@@ -56,6 +56,8 @@ struct PantallaCatalogos : EntornoEmpresa {
                                            {"sucursal", "Centro"}})));
         ASSERT_TRUE(e.escribir("empresas/e1/puestos/p2", Value::map({{"nombre", "Gerente"}, {"nivel", 1}, {"area", "Ventas"}})));
         area = std::make_unique<ZiRoridirModelo>(*db);
+        area->fijarCanal(db == dbJefa ? AjustesCanal{e.auth, e.callable}
+                                      : AjustesCanal{&otra.plataforma->auth(), &otra.plataforma->callable()});
         area->iniciar("e1", uid, "Yo");
         ASSERT_TRUE(esperarQue([&] {
             return area->catalogo().puestos().size() == 2 && !area->catalogo().cargando() && area->directorio().miembros().size() == 2;
