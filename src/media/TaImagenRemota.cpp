@@ -156,6 +156,10 @@ void TaImagenRemota::paintEvent(QPaintEvent *)
             const qreal lado = qMin(destino.width(), destino.height());
             circulo.addEllipse(QRectF((destino.width() - lado) / 2.0, (destino.height() - lado) / 2.0, lado, lado));
             p.setClipPath(circulo);
+        } else if (m_opciones.radio > 0) {
+            QPainterPath redondeado;
+            redondeado.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(destino)), m_opciones.radio * escala, m_opciones.radio * escala);
+            p.setClipPath(redondeado);
         }
         p.drawImage(QPointF((destino.width() - escalada.width()) / 2.0, (destino.height() - escalada.height()) / 2.0),
                     escalada);

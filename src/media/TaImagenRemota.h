@@ -33,6 +33,7 @@ public:
         Modo modo = Modo::Llenar;
         std::optional<QSize> tamano;                 // without it, the layout decides
         bool circular = false;                       // clipped to the inscribed circle
+        double radio = 0;                            // else corners rounded to this radius (points)
         bool efimera = false;                        // shown but not kept in the cache (view-once media)
         std::function<void(QSize)> alCargar;         // receives the loaded picture's size
         bool porCaja = false;                        // through the image pipeline, sized to the view

@@ -1,5 +1,6 @@
 #include "company/vistas/EmpFilaAdjunto.h"
 
+#include "company/vistas/MiniaturaAdjuntoEmp.h"
 #include "kit/TaMenuCompartir.h"
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "media/TaVisorArchivos.h"
@@ -46,6 +47,7 @@ EmpFilaAdjunto::EmpFilaAdjunto(const AdjuntoEmp &adjunto, std::function<void()> 
 {
     setObjectName(QStringLiteral("empFilaAdjunto"));
     auto *h = new QHBoxLayout(this);
+    m_fila = h;
     h->setContentsMargins(0, 2, 0, 2);
     h->setSpacing(9);
     m_icono = new QLabel(this);
@@ -93,6 +95,15 @@ EmpFilaAdjunto::EmpFilaAdjunto(const AdjuntoEmp &adjunto, std::function<void()> 
     pintarIconos();
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpFilaAdjunto::pintarIconos);
     elidir();
+}
+
+void EmpFilaAdjunto::mostrarMiniatura(TaCacheImagenes *cache, TaTuberiaImagen *tuberia)
+{
+    if (m_miniatura || !MiniaturaAdjuntoEmp::conMiniatura(m_adjunto))
+        return;
+    m_miniatura = new MiniaturaAdjuntoEmp(m_adjunto, this, cache, tuberia);
+    m_fila->replaceWidget(m_icono, m_miniatura);
+    m_icono->hide();
 }
 
 void EmpFilaAdjunto::pintarIconos()

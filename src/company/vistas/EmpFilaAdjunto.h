@@ -12,9 +12,13 @@
 
 #include <functional>
 
+class MiniaturaAdjuntoEmp;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
+class TaCacheImagenes;
+class TaTuberiaImagen;
 
 class EmpFilaAdjunto : public QWidget {
     Q_OBJECT
@@ -32,6 +36,10 @@ public:
     // Offers "Compartir" (the one share menu, with the address) first in the menu, for an address
     // that reads as a URL.
     void setConCompartir(bool con) { m_conCompartir = con; }
+    // A picture whose address parses shows as its thumbnail (MiniaturaAdjuntoEmp) in place of the
+    // kind's symbol; any other attachment keeps the symbol.
+    void mostrarMiniatura(TaCacheImagenes *cache = nullptr, TaTuberiaImagen *tuberia = nullptr);
+    MiniaturaAdjuntoEmp *miniatura() const { return m_miniatura; }   // null without one
     void abrir();
 
     // Where files and links go (the file viewer and the link filter; tests replace them).
@@ -49,7 +57,9 @@ private:
     void elidir();
     AdjuntoEmp m_adjunto;
     std::function<void()> m_onQuitar;
+    QHBoxLayout *m_fila = nullptr;
     QLabel *m_icono = nullptr;
+    MiniaturaAdjuntoEmp *m_miniatura = nullptr;
     QLabel *m_nombre = nullptr;
     QLabel *m_subtitulo = nullptr;
     QToolButton *m_abrir = nullptr;

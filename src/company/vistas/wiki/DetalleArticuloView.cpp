@@ -109,6 +109,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
         for (const AdjuntoEmp &a : articulo.adjuntos) {
             auto *fila = new EmpFilaAdjunto(a, {}, seccion);
             fila->setConCompartir(true);
+            fila->mostrarMiniatura();
             fila->setToolTip(QStringLiteral("Abrir \u201c") + a.nombre + QStringLiteral("\u201d"));
             m_adjuntos.append(fila);
             sv->addWidget(fila);
