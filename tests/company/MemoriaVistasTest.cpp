@@ -1,18 +1,23 @@
 // The registers' views offscreen over stores fed by hand: their texts and colours, the reminder
 // editor, the record editor, the list's chips, empty states and menus, the detail's follow-up,
 // and the screen's bar, confirmation and refusal.
+#include "support/AlmacenDePrueba.h"
 #include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpMemoriaModulo.h"
 #include "company/MemoriaStore.h"
 #include "company/TextosMemoria.h"
+#include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/vistas/memoria/DetalleRegistroView.h"
 #include "company/vistas/memoria/EditorMemoriaSheet.h"
 #include "company/vistas/memoria/EditorRecordatoriosEmp.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
 #include "company/vistas/memoria/ListaMemoria.h"
+#include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
@@ -21,11 +26,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -382,4 +390,94 @@ TEST(SimbolosMemoria, TodosTienenGlifo)
                           "plus.circle.fill", "person.crop.circle.badge.plus", "arrow.uturn.backward.circle.fill",
                           "paperclip.circle.fill", "text.bubble.fill", "repeat", "calendar.badge.clock"})
         EXPECT_TRUE(TaIconos::conoce(s)) << s;
+}
+
+// "Compartir" on a record's attachment hands the stored file itself to the app's share menu: offered
+// only for a file of the app's storage, nothing fetched while menus are built, and the file
+// fetched into this user's private folder under its own name when an entry is chosen.
+TEST(AdjuntosRegistro, CompartirDaElArchivoGuardadoYSoloDelAlmacen)
+{
+    AlmacenDePrueba almacen;
+    std::function<bool(const QUrl &)> antes = TaMenuCompartir::abridor();
+    QList<QUrl> abiertas;
+    TaMenuCompartir::abridor() = [&](const QUrl &u) {
+        abiertas << u;
+        return true;
+    };
+    const auto adjunto = [](const QString &url, const QString &tipo, const QString &nombre) {
+        AdjuntoTarea a;
+        a.url = url;
+        a.tipo = tipo;
+        a.nombre = nombre;
+        return a;
+    };
+    const QList<AdjuntoTarea> adjuntos{
+        adjunto(almacen.url("informe.pdf"), "archivo", "Acta de cierre.pdf"),
+        adjunto(almacen.url("foto.png"), "foto", ""),
+        adjunto("https://otro.example.com/a.pdf", "archivo", "ajeno.pdf"),
+        adjunto("no es un enlace", "archivo", "roto"),
+        adjunto("", "voz", ""),
+    };
+    int quitados = 0;
+    AdjuntosRegistroEmp seccion(adjuntos, "e1", nullptr, [&](const AdjuntoTarea &) { ++quitados; });
+    seccion.resize(420, seccion.sizeHint().height());
+    seccion.show();
+    ASSERT_EQ(seccion.filas().size(), adjuntos.size());
+    const QStringList conCompartir{"Compartir", "Abrir", "Copiar enlace", "-", "Quitar"};
+    const QStringList sinCompartir{"Abrir", "Copiar enlace", "-", "Quitar"};
+    const struct {
+        const char *caso;
+        QStringList menu;
+    } casos[] = {
+        {"a file of the app's storage", conCompartir},
+        {"a picture of the app's storage, with no name", conCompartir},
+        {"another server's file", sinCompartir},
+        {"an address that does not parse", sinCompartir},
+        {"no address", sinCompartir},
+    };
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        SCOPED_TRACE(casos[i].caso);
+        QMenu *m = seccion.filas().at(i)->menu();
+        EXPECT_EQ(textos(*m), casos[i].menu);
+        if (auto *compartir = qobject_cast<TaMenuCompartir *>(m->actions().at(0)->menu())) {
+            emit compartir->aboutToShow();
+            EXPECT_EQ(textos(*compartir), QStringList({"Guardar como…", "Abrir con la aplicación predeterminada", "Copiar"}))
+                << "a stored file is not mailed";
+        }
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(almacen.pedidos.isEmpty()) << "nothing fetched for a menu";
+    EXPECT_EQ(quitados, 0);
+
+    QMenu *m = seccion.filas().at(0)->menu();
+    m->popup(seccion.mapToGlobal(QPoint(40, 10)));
+    girar(30);
+    capturarPng(m, "memoria_adjunto_menu_compartir");
+    m->hide();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    m = seccion.filas().at(0)->menu();
+    m->popup(seccion.mapToGlobal(QPoint(40, 10)));
+    girar(30);
+    capturarPng(m, "memoria_adjunto_menu_compartir_oscuro");
+    m->hide();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    auto *compartir = qobject_cast<TaMenuCompartir *>(m->actions().at(0)->menu());
+    ASSERT_TRUE(compartir);
+    compartir->findChild<QAction *>("compartir:abrir")->trigger();
+    ASSERT_TRUE(esperarQue([&] { return abiertas.size() == 1; }));
+    const QString local = abiertas.at(0).toLocalFile();
+    EXPECT_EQ(QFileInfo(local).fileName(), "Acta de cierre.pdf");
+    EXPECT_TRUE(local.startsWith(TaCacheVisor::raiz())) << local.toStdString();
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), almacen.objetos.value("informe.pdf"));
+    EXPECT_EQ(almacen.pedidos, QStringList({"informe.pdf"}));
+
+    compartir = qobject_cast<TaMenuCompartir *>(seccion.filas().at(1)->menu()->actions().at(0)->menu());
+    ASSERT_TRUE(compartir);
+    QApplication::clipboard()->clear();
+    compartir->findChild<QAction *>("compartir:copiar")->trigger();
+    ASSERT_TRUE(esperarQue([&] { return QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasImage(); }));
+    EXPECT_EQ(qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).size(), QSize(30, 20));
+    TaMenuCompartir::abridor() = antes;
 }

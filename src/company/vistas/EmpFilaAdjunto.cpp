@@ -141,13 +141,7 @@ QMenu *EmpFilaAdjunto::menu()
     delete m_menu;
     m_menu = new QMenu(this);
     const QColor c = TaColor::etiqueta().actual();
-    if (m_conCompartir && QUrl(m_adjunto.url.trimmed(), QUrl::StrictMode).isValid() && !m_adjunto.url.trimmed().isEmpty()) {
-        const AdjuntoEmp a = m_adjunto;
-        auto *compartir = new TaMenuCompartir([a] { return TaCompartible{a.nombre, a.url.trimmed()}; }, this, m_menu);
-        compartir->setTitle(QStringLiteral("Compartir"));
-        compartir->setIcon(TaIconos::icono(QStringLiteral("square.and.arrow.up"), c));
-        m_menu->addMenu(compartir);
-    }
+    agregarCompartir(m_menu);
     m_menu->addAction(TaIconos::icono(esEnlace(m_adjunto) ? QStringLiteral("arrow.up.right.square") : QStringLiteral("eye"), c),
                       QStringLiteral("Abrir"), this, &EmpFilaAdjunto::abrir);
     m_menu->addAction(TaIconos::icono(QStringLiteral("link"), c), QStringLiteral("Copiar enlace"), this, &EmpFilaAdjunto::copiar);
@@ -157,6 +151,28 @@ QMenu *EmpFilaAdjunto::menu()
                           &EmpFilaAdjunto::quitar);
     }
     return m_menu;
+}
+
+void EmpFilaAdjunto::agregarCompartir(QMenu *menu)
+{
+    const QString url = m_adjunto.url.trimmed();
+    TaCompartible que;
+    if (m_compartirArchivo) {
+        que.asunto = m_adjunto.nombre;
+        que.remota = url;
+        que.correo = false;
+        if (url.isEmpty() || !TaMenuCompartir::compartible(que))
+            que = {};
+    }
+    if (que.remota.isEmpty()) {
+        if (!m_conCompartir || url.isEmpty() || !QUrl(url, QUrl::StrictMode).isValid())
+            return;
+        que = TaCompartible{m_adjunto.nombre, url};
+    }
+    auto *compartir = new TaMenuCompartir([que] { return que; }, this, menu);
+    compartir->setTitle(QStringLiteral("Compartir"));
+    compartir->setIcon(TaIconos::icono(QStringLiteral("square.and.arrow.up"), TaColor::etiqueta().actual()));
+    menu->addMenu(compartir);
 }
 
 void EmpFilaAdjunto::contextMenuEvent(QContextMenuEvent *evento)

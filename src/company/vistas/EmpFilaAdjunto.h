@@ -36,6 +36,10 @@ public:
     // Offers "Compartir" (the one share menu, with the address) first in the menu, for an address
     // that reads as a URL.
     void setConCompartir(bool con) { m_conCompartir = con; }
+    // Offers "Compartir" first in the menu with the stored file itself, for an address of the
+    // app's storage: the one share menu, which fetches the file into this user's private folder
+    // only when one of its entries is chosen. Any other address gets no such entry.
+    void setCompartirArchivo(bool con) { m_compartirArchivo = con; }
     // A picture whose address parses shows as its thumbnail (MiniaturaAdjuntoEmp) in place of the
     // kind's symbol; any other attachment keeps the symbol.
     void mostrarMiniatura(TaCacheImagenes *cache = nullptr, TaTuberiaImagen *tuberia = nullptr);
@@ -53,6 +57,7 @@ protected:
 private:
     void quitar();
     void copiar();
+    void agregarCompartir(QMenu *menu);
     void pintarIconos();
     void elidir();
     AdjuntoEmp m_adjunto;
@@ -66,4 +71,5 @@ private:
     QToolButton *m_quitar = nullptr;
     QMenu *m_menu = nullptr;
     bool m_conCompartir = false;
+    bool m_compartirArchivo = false;
 };

@@ -70,6 +70,7 @@ AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString e
         if (m_onQuitar)
             quitar = [this, a] { pedirQuitar(a); };
         auto *f = new EmpFilaAdjunto(fila, quitar, this);
+        f->setCompartirArchivo(true);
         m_filas.append(f);
         v->addWidget(f);
     }

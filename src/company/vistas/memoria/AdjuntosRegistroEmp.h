@@ -1,7 +1,8 @@
 #pragma once
 // The attachments of a commitment or decision in its detail: one row per file (open in the app's
-// viewer, copy its link, remove after "¿Quitar este adjunto?"), the upload's progress row, the
-// notice of refused files, and "Añadir adjuntos…" with the whole section as a drop target. Files
+// viewer, "Compartir" the stored file itself through the app's share menu, copy its link, remove
+// after "¿Quitar este adjunto?"), the upload's progress row, the notice of refused files, and
+// "Añadir adjuntos…" with the whole section as a drop target. Files
 // go up one at a time through the kit's queue, which the caller owns (so a detail built anew when
 // the record changes goes on with the same uploads) and whose finished files it adds to the
 // record. Writes nothing itself. GUI thread only.
