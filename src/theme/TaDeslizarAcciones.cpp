@@ -9,12 +9,16 @@
 #include "theme/TaValorAnimado.h"
 #include "theme/TaVigiaArbol.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
+#include <QTimer>
 #include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -429,4 +433,67 @@ QMenu *taMenuAccionesDeslizar(const QList<TaAccionDeslizar> &acciones, const QSt
         menu->addAction(TaIconos::icono(a.sistema, (a.destructiva ? TaColor::rojo() : a.color).actual()), a.titulo, menu, a.accion);
     menu->popup(vista->mapToGlobal(QPoint(fila.right() - menu->sizeHint().width(), fila.top())));
     return menu;
+}
+
+// --- TaDeslizarFilasVista ---------------------------------------------------
+
+TaDeslizarFilasVista::TaDeslizarFilasVista(QAbstractItemView &vista, Acciones acciones, QString nombreMenu)
+    : QObject(&vista)
+    , m_vista(vista)
+    , m_acciones(std::move(acciones))
+    , m_nombreMenu(std::move(nombreMenu))
+{
+    vista.viewport()->installEventFilter(this);
+}
+
+QMenu *TaDeslizarFilasVista::menu() const
+{
+    return m_menu;
+}
+
+bool TaDeslizarFilasVista::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto != m_vista.viewport() || evento->type() != QEvent::Wheel)
+        return QObject::eventFilter(objeto, evento);
+    auto *w = static_cast<QWheelEvent *>(evento);
+    // A new gesture: its start, or the first movement after a pause.
+    if (w->phase() == Qt::ScrollBegin || !m_ultimo.isValid() || m_ultimo.elapsed() > kPausaMs) {
+        m_acumulado = 0;
+        m_hecho = false;
+    }
+    m_ultimo.restart();
+    if (w->phase() == Qt::ScrollEnd)
+        m_ultimo.invalidate();
+    // Touchpads give points; a plain wheel's notch (120 eighths of a degree) counts 60.
+    const QPointF d = !w->pixelDelta().isNull() ? QPointF(w->pixelDelta()) : QPointF(w->angleDelta()) / 2.0;
+    if (!(std::abs(d.x()) > std::abs(d.y()) && d.x() != 0))
+        return false;
+    const QModelIndex i = m_vista.indexAt(w->position().toPoint());
+    if (!i.isValid() || !(i.flags() & Qt::ItemIsSelectable))
+        return false;
+    if (QPersistentModelIndex(i) != m_fila) {
+        m_fila = i;
+        m_acumulado = 0;
+        m_hecho = false;
+    }
+    if (m_hecho)
+        return true;
+    m_acumulado += d.x();
+    if (std::abs(m_acumulado) < kUmbral)
+        return true;
+    m_hecho = true;
+    const bool inicio = m_acumulado > 0;
+    const QList<TaAccionDeslizar> l = m_acciones ? m_acciones(i, inicio) : QList<TaAccionDeslizar>();
+    if (l.isEmpty())
+        return true;
+    if (inicio) {
+        // After the wheel's delivery: the action may rebuild the list this event is in.
+        if (l.first().accion)
+            QTimer::singleShot(0, this, l.first().accion);
+        return true;
+    }
+    if (m_menu)
+        m_menu->close();
+    m_menu = taMenuAccionesDeslizar(l, m_nombreMenu, m_vista.viewport(), m_vista.visualRect(i), &m_vista);
+    return true;
 }

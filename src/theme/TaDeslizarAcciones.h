@@ -9,7 +9,9 @@
 #include "theme/TaColor.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +19,7 @@
 #include <functional>
 #include <optional>
 
+class QAbstractItemView;
 class QMenu;
 class QPainter;
 class QWheelEvent;
@@ -149,3 +152,36 @@ private:
 // `vista`). GUI thread only.
 QMenu *taMenuAccionesDeslizar(const QList<TaAccionDeslizar> &acciones, const QString &nombre, QWidget *vista,
                               const QRect &fila, QWidget *padre);
+
+// The swipes of an item view whose painted rows do not slide: a sideways two-finger scroll over a
+// row, once it has gone kUmbral points, runs the row's first leading action when it went right (a
+// full swipe) and opens the row's trailing actions as a menu beside it when it went left
+// (taMenuAccionesDeslizar, named `nombreMenu`). One action per gesture: the row acts again only
+// after the scroll ended or paused kPausaMs, or the pointer met another row. Sideways scrolls over
+// a row are taken; any other wheel reaches the view. Installed on the view's viewport, owned by
+// the view. GUI thread only.
+class TaDeslizarFilasVista : public QObject {
+    Q_OBJECT
+public:
+    static constexpr double kUmbral = 118;
+    static constexpr int kPausaMs = 250;
+    // The actions of a row's leading (`inicio`) or trailing side, in the order offered.
+    using Acciones = std::function<QList<TaAccionDeslizar>(const QModelIndex &fila, bool inicio)>;
+
+    TaDeslizarFilasVista(QAbstractItemView &vista, Acciones acciones, QString nombreMenu);
+    // The trailing actions' menu open now (null when none).
+    QMenu *menu() const;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    QAbstractItemView &m_vista;
+    Acciones m_acciones;
+    QString m_nombreMenu;
+    QPointer<QMenu> m_menu;
+    QPersistentModelIndex m_fila;
+    double m_acumulado = 0;
+    bool m_hecho = false;
+    QElapsedTimer m_ultimo;
+};

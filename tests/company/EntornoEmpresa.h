@@ -1,8 +1,11 @@
 #pragma once
 // Two members of company e1 ("Norte") on one real embedded service, each with the app's own
 // clients: Jefa (an administrator) and Beto (a member with position p1). Writes as the service
-// for fixtures, reads back.
+// for fixtures, reads back; grabs a window part in both appearances.
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,17 @@ struct EntornoEmpresa : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/e1/puestos/p1", db::Value::map({{"nombre", "Cajero"}, {"nivel", 3}})));
     }
     static std::string s(const QString &q) { return q.toStdString(); }
+    // `w` grabbed as `nombre` in the light appearance and as `nombre`_oscuro in the dark one, the
+    // light one restored afterwards.
+    static void capturarClaroYOscuro(QWidget *w, const QString &nombre)
+    {
+        capturarPng(w, nombre);
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+        girar(30);
+        capturarPng(w, nombre + QStringLiteral("_oscuro"));
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        girar(30);
+    }
     db::Value campo(const std::string &ruta, const char *k)
     {
         auto d = e.leer(ruta);

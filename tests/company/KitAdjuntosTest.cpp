@@ -26,7 +26,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +179,100 @@ TEST(KitAdjuntos, FilaDeAdjuntoEnlaceArchivoYQuitar)
     ab = abOriginal;
     ae = aeOriginal;
     EXPECT_NO_FATAL_FAILURE(ae("   "));
+}
+
+// The whole row as its caller makes it open: on a click (the pointing hand, the highlight under the
+// pointer, and a drag that carries the address when it reads as a URL, and opens nothing), on a
+// double click, or only through its button.
+TEST(KitAdjuntos, LaFilaEnteraAbreOSeArrastra)
+{
+    QStringList abiertos;
+    QList<QList<QUrl>> arrastrados;
+    auto &ab = EmpFilaAdjunto::abridorArchivo();
+    auto &ae = EmpFilaAdjunto::abridorEnlace();
+    auto &ar = EmpFilaAdjunto::arrastrar();
+    const auto abOriginal = ab;
+    const auto aeOriginal = ae;
+    const auto arOriginal = ar;
+    ab = [&](const QString &url, const QString &) { abiertos << url; };
+    ae = [&](const QString &url) { abiertos << url; };
+    ar = [&](EmpFilaAdjunto &, QMimeData *d) {
+        arrastrados << d->urls();
+        delete d;
+    };
+    using P = EmpFilaAdjunto::Pulsacion;
+    const struct {
+        P pulsacion;
+        const char *tipo, *url;
+        int alClic, alDobleClic;   // openings a click, then a double click, make
+        bool arrastra;
+        const char *caso;
+    } casos[] = {
+        {P::clic, "enlace", "https://norte.mx/menu", 1, 0, true, "a link opens on a click and drags its address"},
+        {P::clic, "archivo", "https://a/o/informe.pdf", 1, 0, true, "a file the same"},
+        {P::clic, "archivo", "no es un enlace", 1, 0, false, "an address that does not parse opens (to be refused) but is not dragged"},
+        {P::dobleClic, "archivo", "https://a/o/informe.pdf", 0, 1, false, "a double click opens it, a click does not"},
+        {P::boton, "archivo", "https://a/o/informe.pdf", 0, 0, false, "only its button opens it"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        abiertos.clear();
+        arrastrados.clear();
+        QWidget ventana;
+        ventana.resize(380, 60);
+        auto *v = new QVBoxLayout(&ventana);
+        auto *fila = new EmpFilaAdjunto(AdjuntoEmp{"i1", c.tipo, c.url, QString::fromUtf8("Menú"), 0, {}, {}, {}});
+        fila->setPulsacion(c.pulsacion);
+        v->addWidget(fila);
+        ventana.show();
+        QApplication::processEvents();
+        EXPECT_EQ(fila->cursor().shape() == Qt::PointingHandCursor, c.pulsacion == P::clic);
+        // On the name: the label passes the pointer to its row.
+        QLabel *nombre = nullptr;
+        for (QLabel *l : fila->findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8("Menú"))
+                nombre = l;
+        ASSERT_TRUE(nombre);
+        QTest::mouseClick(nombre, Qt::LeftButton, {}, nombre->rect().center());
+        EXPECT_EQ(abiertos.size(), c.alClic);
+        abiertos.clear();
+        // A double click as the window system delivers it: a click, then the second press as a
+        // double click, and its release (QTest's own double click sends only the middle event).
+        QTest::mouseClick(nombre, Qt::LeftButton, {}, nombre->rect().center());
+        QTest::mouseDClick(nombre, Qt::LeftButton, {}, nombre->rect().center());
+        QTest::mouseRelease(nombre, Qt::LeftButton, {}, nombre->rect().center());
+        EXPECT_EQ(abiertos.size(), c.alDobleClic + (c.pulsacion == P::clic ? 1 : 0)) << "a double click on a clickable row opens once";
+        abiertos.clear();
+
+        // A drag: pressed, moved past the drag distance, let go.
+        const QPoint desde = fila->rect().center(), hasta = desde + QPoint(QApplication::startDragDistance() + 12, 4);
+        QMouseEvent pulsar(QEvent::MouseButtonPress, desde, fila->mapToGlobal(desde), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fila, &pulsar);
+        QMouseEvent mover(QEvent::MouseMove, hasta, fila->mapToGlobal(hasta), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(fila, &mover);
+        QMouseEvent soltar(QEvent::MouseButtonRelease, hasta, fila->mapToGlobal(hasta), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(fila, &soltar);
+        EXPECT_TRUE(abiertos.isEmpty()) << "a drag opens nothing";
+        if (c.arrastra) {
+            ASSERT_EQ(arrastrados.size(), 1);
+            EXPECT_EQ(arrastrados[0], QList<QUrl>({QUrl(QString::fromLatin1(c.url))}));
+        } else {
+            EXPECT_TRUE(arrastrados.isEmpty());
+        }
+
+        // The highlight follows the pointer on a clickable row only.
+        QEnterEvent entrar(QPointF(5, 5), fila->mapToGlobal(QPointF(5, 5)), fila->mapToGlobal(QPointF(5, 5)));
+        QApplication::sendEvent(fila, &entrar);
+        EXPECT_EQ(fila->resaltada(), c.pulsacion == P::clic);
+        if (c.pulsacion == P::clic && c.arrastra && QString::fromLatin1(c.tipo) == "enlace")
+            capturarPng(&ventana, "empresa-kit-adjunto-resaltado");
+        QEvent salir(QEvent::Leave);
+        QApplication::sendEvent(fila, &salir);
+        EXPECT_FALSE(fila->resaltada());
+    }
+    ab = abOriginal;
+    ae = aeOriginal;
+    ar = arOriginal;
 }
 
 TEST(KitAdjuntos, RotuloDeProgreso)

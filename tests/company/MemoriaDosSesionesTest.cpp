@@ -102,6 +102,7 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     hoja->vence()->setDate(vence);
     accion(hoja->recordatorios()->menu(), QString::fromUtf8("1 día antes, 9:00"))->trigger();
     ASSERT_EQ(hoja->recordatorios()->recordatorios().size(), 1);
+    capturarClaroYOscuro(hoja, "memoria_editor");
     QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
 
     // He sees it live, under "Soy responsable".
@@ -146,6 +147,7 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     ASSERT_TRUE(cumplir->evidencia()->text().startsWith("http")) << cumplir->evidencia()->text().toStdString();
     const QString enlace = cumplir->evidencia()->text();
     QTest::keyClicks(cumplir->nota(), "Enviado por correo");
+    capturarClaroYOscuro(cumplir, "memoria_cumplir");
     QTest::mouseClick(cumplir->botonCumplido(), Qt::LeftButton);
     EXPECT_EQ(suyo->cumplir(), nullptr);
 
@@ -165,8 +167,8 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
         return log.contains("Lo mando hoy") && log.contains("Enviado por correo");
     })) << suya->detalle()->textosActividad().join(" | ").toStdString();
     EXPECT_EQ(suya->subtitulo()->text(), QString::fromUtf8("0 pendientes · 0 vencidos"));
-    capturarPng(suya, "memoria_administradora");
-    capturarPng(suyo, "memoria_responsable");
+    capturarClaroYOscuro(suya, "memoria_administradora");
+    capturarClaroYOscuro(suyo, "memoria_responsable");
 
     // A decision, recorded by her, reaches him.
     deJefa.setSeccion(SeccionEmpresa::decisiones);
@@ -186,7 +188,7 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     clicFila(*veEl, 0);
     ASSERT_TRUE(veEl->detalle());
     EXPECT_TRUE(veEl->detalle()->textos().contains(QString::fromUtf8("# Justificación")));
-    capturarPng(veEl, "memoria_decision");
+    capturarClaroYOscuro(veEl, "memoria_decision");
 }
 
 // A comment the service refuses (the writer is no member of the company) is not lost: its text

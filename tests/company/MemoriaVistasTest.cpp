@@ -3,6 +3,7 @@
 // and the screen's bar, confirmation and refusal.
 #include "support/AlmacenDePrueba.h"
 #include "support/CapturaPng.h"
+#include "support/DeslizarDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
@@ -30,8 +31,10 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -40,6 +43,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +387,141 @@ TEST_F(PantallaMemoria, BarraDetalleYBorradoNegado)
     EXPECT_FALSE(vista->boton("emp.mem.editar")->isEnabled());
 }
 
+// The marks after a record's title say what they are under the pointer; beside them, nothing.
+TEST_F(PantallaMemoria, LasMarcasDeLaFilaSeExplican)
+{
+    RegistroMemoria ambas = reg("a", "Con todo");
+    ambas.evidencia = "https://norte.mx/acta";
+    ambas.chatId = "c1";
+    RegistroMemoria chat = reg("b", "Solo chat");
+    chat.chatId = "c2";
+    RegistroMemoria nada = reg("c", "Sin marcas");
+    mem.aplicar(Tipo::compromiso, {ambas, chat, nada});
+    mem.aplicar(Tipo::decision, {});
+    crear();
+    QListView *l = vista->columna()->lista();
+    QWidget *vp = l->viewport();
+    auto *delegado = static_cast<FilaRegistroDelegado *>(l->itemDelegate());
+    const auto ayuda = [&](const QPointF &p) {
+        // A hidden tip lingers a moment with its text: the next one is read once it is gone.
+        QToolTip::hideText();
+        EXPECT_TRUE(esperarQue([] { return !QToolTip::isVisible(); }, 2000));
+        QHelpEvent h(QEvent::ToolTip, p.toPoint(), vp->mapToGlobal(p.toPoint()));
+        QCoreApplication::sendEvent(vp, &h);
+        return QToolTip::text();
+    };
+    const struct {
+        const char *doc;
+        QStringList ayudas;
+    } casos[] = {
+        {"a", {"Tiene evidencia adjunta", QString::fromUtf8("Nació en un chat")}},
+        {"b", {QString::fromUtf8("Nació en un chat")}},
+        {"c", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.doc);
+        int f = -1;
+        for (int i = 0; i < vista->columna()->modelo()->rowCount(); ++i)
+            if (vista->columna()->modelo()->registro(i)->docId == QLatin1String(c.doc))
+                f = i;
+        ASSERT_GE(f, 0);
+        const QModelIndex i = vista->columna()->modelo()->index(f);
+        const QRect r = l->visualRect(i);
+        const QList<FilaRegistroDelegado::Marca> marcas = delegado->marcas(i, r);
+        QStringList dichas;
+        for (const auto &m : marcas) {
+            EXPECT_TRUE(QRectF(r).contains(m.rect));
+            dichas << ayuda(m.rect.center());
+        }
+        EXPECT_EQ(dichas, c.ayudas);
+        EXPECT_EQ(ayuda(QPointF(r.right() - 120, r.bottom() - 4)), "") << "beside the marks";
+    }
+}
+
+// The swipes of a record's row: to the right "Cumplido" (or "Reabrir") for one who answers for the
+// commitment, then "Editar"; to the left "Eliminar" for one who may, then "Copiar" (its title).
+TEST_F(PantallaMemoria, DeslizarUnaFila)
+{
+    RegistroMemoria mio = reg("a", "Mío");
+    mio.responsables = {"yo"};
+    RegistroMemoria hecho = reg("b", "Hecho", "Cumplido");
+    hecho.responsables = {"yo"};
+    RegistroMemoria ajeno = reg("c", "Ajeno");
+    ajeno.responsables = {"ana"};
+    RegistroMemoria decidida = reg("d", QString::fromUtf8("Abrir los sábados"), "", Tipo::decision);
+    mem.aplicar(Tipo::compromiso, {mio, hecho, ajeno});
+    mem.aplicar(Tipo::decision, {decidida});
+    crear();
+    auto *col = vista->columna();
+    const auto titulos = [](const QList<TaAccionDeslizar> &l) {
+        QStringList r;
+        for (const TaAccionDeslizar &a : l)
+            r << a.titulo + (a.destructiva ? "!" : "");
+        return r;
+    };
+    const struct {
+        const RegistroMemoria &r;
+        bool inicio;
+        QStringList acciones;
+    } lados[] = {
+        {mio, true, {"Cumplido", "Editar"}},
+        {hecho, true, {"Reabrir", "Editar"}},
+        {ajeno, true, {"Editar"}},
+        {decidida, true, {"Editar"}},
+        {mio, false, {"Eliminar!", "Copiar"}},
+        {ajeno, false, {"Copiar"}},
+    };
+    for (const auto &l : lados)
+        EXPECT_EQ(titulos(col->deslizar(l.r, l.inicio)), l.acciones) << l.r.titulo.toStdString() << (l.inicio ? " leading" : " trailing");
+
+    // Through the painted rows.
+    const auto fila = [&](const char *doc) {
+        for (int f = 0; f < col->modelo()->rowCount(); ++f)
+            if (col->modelo()->registro(f)->docId == QLatin1String(doc))
+                return f;
+        return -1;
+    };
+    QListView *lista = col->lista();
+    deslizarFila(*lista, fila("a"), 150);
+    ASSERT_TRUE(vista->cumplir()) << "the fulfil sheet opens";
+    EXPECT_EQ(m().cumpliendo()->docId, "a");
+    m().cerrarHojas();
+    QApplication::processEvents();
+    deslizarFila(*lista, fila("c"), 150);
+    ASSERT_TRUE(vista->editor());
+    EXPECT_EQ(m().editando()->docId, "c");
+    m().cerrarHojas();
+    QApplication::processEvents();
+    deslizarFila(*lista, fila("c"), 100);
+    EXPECT_FALSE(vista->editor()) << "a short slide does nothing";
+    EXPECT_FALSE(col->deslizamientos()->menu());
+
+    deslizarFila(*lista, fila("a"), -150);
+    QPointer<QMenu> menu = col->deslizamientos()->menu();   // an entry's trigger closes and deletes it
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(textos(*menu), QStringList({"Eliminar", "Copiar"}));
+    QApplication::clipboard()->setText("otra cosa");
+    accion(*menu, "Copiar")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("Mío"));
+    accion(*menu, "Eliminar")->trigger();
+    ASSERT_TRUE(vista->confirmacion());
+    EXPECT_EQ(m().confirmarBorrado()->docId, "a");
+    m().cerrarHojas();
+    if (menu)
+        menu->close();
+    QApplication::processEvents();
+    deslizarFila(*lista, fila("c"), -150);
+    ASSERT_TRUE(col->deslizamientos()->menu());
+    EXPECT_EQ(textos(*col->deslizamientos()->menu()), QStringList({"Copiar"})) << "no Eliminar for one who may not";
+    col->deslizamientos()->menu()->close();
+
+    crear(Tipo::decision);
+    ASSERT_EQ(vista->columna()->modelo()->rowCount(), 1);
+    deslizarFila(*vista->columna()->lista(), 0, 150);
+    ASSERT_TRUE(vista->editor());
+    EXPECT_EQ(m().editando()->docId, "d");
+}
+
 TEST(SimbolosMemoria, TodosTienenGlifo)
 {
     for (const char *s : {"hand.raised.fill", "hand.raised", "flag.fill", "flag", "checkmark.seal.fill", "bubble.left", "clock",
@@ -448,6 +587,21 @@ TEST(AdjuntosRegistro, CompartirDaElArchivoGuardadoYSoloDelAlmacen)
     QApplication::processEvents();
     EXPECT_TRUE(almacen.pedidos.isEmpty()) << "nothing fetched for a menu";
     EXPECT_EQ(quitados, 0);
+
+    // A double click anywhere on a row opens it in the viewer; a single click does not.
+    {
+        QStringList vistos;
+        auto &ab = EmpFilaAdjunto::abridorArchivo();
+        const auto original = ab;
+        ab = [&](const QString &url, const QString &nombre) { vistos << url + "|" + nombre; };
+        EmpFilaAdjunto *fila = seccion.filas().at(0);
+        const QPoint centro(fila->width() / 2, fila->height() / 2);
+        QTest::mouseClick(fila, Qt::LeftButton, {}, centro);
+        EXPECT_TRUE(vistos.isEmpty());
+        QTest::mouseDClick(fila, Qt::LeftButton, {}, centro);
+        ab = original;
+        EXPECT_EQ(vistos, QStringList({almacen.url("informe.pdf") + "|Acta de cierre.pdf"}));
+    }
 
     QMenu *m = seccion.filas().at(0)->menu();
     m->popup(seccion.mapToGlobal(QPoint(40, 10)));

@@ -108,6 +108,7 @@ TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
     ASSERT_TRUE(esperarQue([&] { return hoja->cola().adjuntos().size() == 2 && !hoja->cola().trabajando(); }, 15000));
     EXPECT_TRUE(hoja->botonGuardar()->isEnabled());
     EXPECT_EQ(hoja->aviso()->text(), "");
+    capturarClaroYOscuro(hoja, "wiki_editor_articulo");
     QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
 
     // He sees it live, whole.
@@ -166,6 +167,7 @@ TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
     ASSERT_TRUE(historial);
     ASSERT_EQ(historial->lista()->count(), 2);
     historial->lista()->setCurrentRow(1);   // the oldest
+    capturarClaroYOscuro(historial, "wiki_historial_restaurar");
     QTest::mouseClick(historial->botonRestaurar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return suya->editor() != nullptr; }));
     EXPECT_EQ(suya->historial(), nullptr);
@@ -173,6 +175,7 @@ TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
     ASSERT_TRUE(hoja->banner());
     EXPECT_EQ(hoja->contenido(), QString::fromUtf8("# Primer dia\n• Firmar el contrato"));
     EXPECT_EQ(hoja->cola().adjuntos().size(), 2) << "its attachments stay";
+    capturarClaroYOscuro(hoja, "wiki_editor_restaurando");
     QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] {
         const auto a = suyo->modulo().por(recibido.id);
@@ -185,8 +188,8 @@ TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
     clicFila(*suyo, 0);
     ASSERT_TRUE(suyo->detalle());
     EXPECT_EQ(suyo->detalle()->adjuntos().size(), 2);
-    capturarPng(suyo, "wiki_miembro_busca");
-    capturarPng(suya, "wiki_administradora");
+    capturarClaroYOscuro(suyo, "wiki_miembro_busca");
+    capturarClaroYOscuro(suya, "wiki_administradora");
     suyo->busqueda()->setText("Precios");
     EXPECT_TRUE(titulos(*suyo).isEmpty());
 }

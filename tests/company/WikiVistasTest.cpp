@@ -2,6 +2,7 @@
 // the selection, the menus and what their entries do, the detail, the editor, the history and the
 // delete confirmation, all driven by clicks on the painted widgets.
 #include "support/CapturaPng.h"
+#include "support/DeslizarDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
@@ -38,6 +39,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -279,6 +281,67 @@ TEST_F(PantallaWiki, MenusDeArticuloYCopiar)
     EXPECT_EQ(vista->confirmacion()->informativeText(), "Se borra para toda la empresa. No se puede deshacer.");
 }
 
+// A row slid sideways: to the right it opens in the editor, to the left its trailing actions open
+// beside it ("Eliminar" only for its author or an administrator, then "Copiar", its content as
+// stored); a short slide does nothing.
+TEST_F(PantallaWiki, DeslizarUnaFila)
+{
+    wiki.aplicar(tres(), {});
+    const QStringList ambas = {"Eliminar", "Copiar"}, copiar = {"Copiar"};
+    for (const bool admin : {false, true}) {
+        SCOPED_TRACE(admin ? "administrator" : "member");
+        crear(admin);
+        auto *col = vista->columna();
+        const struct {
+            const char *id;
+            double dx;
+            bool edita;
+            QStringList menu;
+        } casos[] = {
+            {"a1", 150, true, {}},
+            {"a3", 150, true, {}},
+            {"a1", -150, false, ambas},
+            {"a3", -150, false, admin ? ambas : copiar},
+            {"a1", 90, false, {}},
+            {"a1", -90, false, {}},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(c.id) + " " + std::to_string(int(c.dx)));
+            const int fila = col->modelo()->filaDe(c.id);
+            ASSERT_GE(fila, 0);
+            deslizarFila(*lista(), fila, c.dx);
+            EXPECT_EQ(vista->editor() != nullptr, c.edita);
+            if (c.edita) {
+                ASSERT_TRUE(m().editando());
+                EXPECT_EQ(m().editando()->id, c.id);
+                m().cancelar();
+                QApplication::processEvents();
+            }
+            // An entry's trigger closes the menu, which deletes itself.
+            QPointer<QMenu> menu = col->deslizar()->menu();
+            ASSERT_EQ(menu != nullptr, !c.menu.isEmpty());
+            if (!menu)
+                continue;
+            EXPECT_EQ(textos(*menu), c.menu);
+            if (QString::fromLatin1(c.id) == "a3") {
+                QApplication::clipboard()->setText("otra cosa");
+                accion(*menu, "Copiar")->trigger();
+                EXPECT_EQ(QApplication::clipboard()->text(), "Abrir la caja");
+            } else {
+                capturarPng(menu, "wiki_deslizar_acciones");
+                accion(*menu, "Eliminar")->trigger();
+                ASSERT_TRUE(vista->confirmacion());
+                EXPECT_EQ(vista->confirmacion()->text(), QString::fromUtf8("¿Eliminar “Horario de verano”?"));
+                m().cerrarConfirmacion();
+                QApplication::processEvents();
+            }
+            if (menu)
+                menu->close();
+            QApplication::processEvents();
+        }
+    }
+}
+
 TEST_F(PantallaWiki, BorrarDesdeLaConfirmacion)
 {
     wiki.aplicar(tres(), {});
@@ -330,6 +393,18 @@ TEST_F(PantallaWiki, DetalleDelArticulo)
     EXPECT_EQ(conTodo.textosVersiones().at(0), QString::fromUtf8("Horario medio\nSin nombre")) << "newest first; no name, no date";
     EXPECT_TRUE(conTodo.textosVersiones().at(1).startsWith(QString::fromUtf8("Horario viejo\nAna · ")));
     capturarPng(&conTodo, "wiki_detalle");
+    // The whole row opens it: a click on it, outside its button, hands the link to the link filter.
+    {
+        QStringList enlaces;
+        auto &ae = EmpFilaAdjunto::abridorEnlace();
+        const auto original = ae;
+        ae = [&](const QString &url) { enlaces << url; };
+        EmpFilaAdjunto *fila = conTodo.adjuntos().front();
+        EXPECT_EQ(fila->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(fila, Qt::LeftButton, {}, QPoint(fila->width() / 2, fila->height() / 2));
+        ae = original;
+        EXPECT_EQ(enlaces, QStringList({"https://ejemplo.test/x"}));
+    }
     // A link's menu offers the one share menu first; its "Copiar" copies the address.
     QMenu *menu = conTodo.adjuntos().front()->menu();
     ASSERT_EQ(menu->actions().front()->text(), "Compartir");

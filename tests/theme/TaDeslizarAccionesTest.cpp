@@ -2,6 +2,7 @@
 #include "theme/TaDeslizarAcciones.h"
 #include "theme/TaMemoriaColor.h"
 #include "support/CapturaPng.h"
+#include "support/DeslizarDePrueba.h"
 #include "EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,11 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -260,4 +264,88 @@ TEST(TaDeslizarAcciones, AccionesAccesiblesYRepetidas)
     TaDeslizarAcciones repetidas(new QWidget, {a}, {a}, 8);
     EXPECT_EQ(repetidas.rielIzquierdo().size(), 1);
     EXPECT_EQ(repetidas.rielDerecho().size(), 0);
+}
+
+// The swipes of a painted list's rows: far enough right the row's first leading action runs, far
+// enough left its trailing actions open beside it, once per gesture; a row that is not selectable,
+// a short slide and a vertical scroll do nothing of the kind.
+TEST(TaDeslizarFilasVista, UnaAccionPorGestoSegunElLado)
+{
+    QListWidget lista;
+    for (int i = 0; i < 40; ++i)
+        lista.addItem(QStringLiteral("Fila %1").arg(i));
+    lista.item(1)->setFlags(Qt::ItemIsEnabled);   // a header, not a row
+    lista.resize(320, 300);
+    lista.show();
+    QApplication::processEvents();
+    QStringList hechas;
+    auto *deslizar = new TaDeslizarFilasVista(
+        lista,
+        [&](const QModelIndex &i, bool inicio) {
+            const QString n = i.data().toString();
+            QList<TaAccionDeslizar> l;
+            if (inicio) {
+                l.append({u("Hecha"), u("checkmark"), TaColor::verde(), false, [&, n] { hechas << n + u(" hecha"); }});
+                l.append({u("Fijar"), u("pin.fill"), TaColor::naranja(), false, [&, n] { hechas << n + u(" fijada"); }});
+            } else if (n != QLatin1String("Fila 2")) {
+                l.append({u("Eliminar"), u("trash"), TaColor::rojo(), true, [&, n] { hechas << n + u(" eliminada"); }});
+                l.append({u("Copiar"), u("doc.on.doc"), TaColor::gris(), false, [&, n] { hechas << n + u(" copiada"); }});
+            }
+            return l;
+        },
+        u("accionesFinalesPrueba"));
+
+    const struct {
+        int fila;
+        double dx;
+        const char *hecha;     // the leading action run, or none
+        bool menu;             // the trailing menu opened
+        const char *caso;
+    } casos[] = {
+        {0, 120, "Fila 0 hecha", false, "past the threshold to the right: the first leading action only"},
+        {0, 111, nullptr, false, "short of it: nothing"},
+        {0, -120, nullptr, true, "to the left: the trailing actions, none run"},
+        {2, -300, nullptr, false, "no trailing actions: no menu"},
+        {1, 300, nullptr, false, "a row that is not selectable"},
+        {3, 900, "Fila 3 hecha", false, "a long gesture still runs it once"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        hechas.clear();
+        if (deslizar->menu())
+            deslizar->menu()->close();
+        QApplication::processEvents();
+        deslizarFila(lista, c.fila, c.dx);
+        EXPECT_EQ(hechas, c.hecha ? QStringList{u(c.hecha)} : QStringList());
+        ASSERT_EQ(deslizar->menu() != nullptr, c.menu);
+        if (c.menu) {
+            EXPECT_EQ(deslizar->menu()->objectName(), u("accionesFinalesPrueba"));
+            QStringList titulos;
+            for (QAction *a : deslizar->menu()->actions())
+                titulos << a->text();
+            EXPECT_EQ(titulos, QStringList({u("Eliminar"), u("Copiar")}));
+            deslizar->menu()->actions().at(1)->trigger();
+            EXPECT_EQ(hechas, QStringList{u("Fila 0 copiada")});
+        }
+    }
+
+    // Two rows in one gesture: each acts once; the same row again after a pause acts again.
+    hechas.clear();
+    deslizarFila(lista, 4, 150, 3, true, false);
+    deslizarFila(lista, 5, 150, 3, false, false);
+    deslizarFila(lista, 5, 150, 3, false, false);
+    EXPECT_EQ(hechas, QStringList({u("Fila 4 hecha"), u("Fila 5 hecha")}));
+    QTest::qWait(TaDeslizarFilasVista::kPausaMs + 60);
+    deslizarFila(lista, 5, 150, 3, false, false);
+    EXPECT_EQ(hechas.size(), 3);
+
+    // A vertical scroll reaches the list.
+    hechas.clear();
+    const int antes = lista.verticalScrollBar()->value();
+    const QPointF centro = QRectF(lista.visualRect(lista.model()->index(3, 0))).center();
+    QWheelEvent abajo(centro, lista.viewport()->mapToGlobal(centro), QPoint(0, -60), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(lista.viewport(), &abajo);
+    EXPECT_GT(lista.verticalScrollBar()->value(), antes);
+    EXPECT_TRUE(hechas.isEmpty());
 }

@@ -8,13 +8,18 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -203,4 +208,120 @@ void EmpFilaAdjunto::copiar()
     QClipboard *c = QApplication::clipboard();
     c->clear();
     c->setText(m_adjunto.url);
+}
+
+std::function<void(EmpFilaAdjunto &, QMimeData *)> &EmpFilaAdjunto::arrastrar()
+{
+    static std::function<void(EmpFilaAdjunto &, QMimeData *)> f = [](EmpFilaAdjunto &fila, QMimeData *datos) {
+        auto *drag = new QDrag(&fila);
+        drag->setMimeData(datos);
+        drag->setPixmap(fila.grab());
+        drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    };
+    return f;
+}
+
+void EmpFilaAdjunto::setPulsacion(Pulsacion p)
+{
+    m_pulsacion = p;
+    if (p == Pulsacion::clic) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+        m_resaltada = false;
+    }
+    update();
+}
+
+QMimeData *EmpFilaAdjunto::datosArrastre() const
+{
+    const QString t = m_adjunto.url.trimmed();
+    const QUrl u(t, QUrl::StrictMode);
+    if (t.isEmpty() || !u.isValid() || u.scheme().isEmpty())
+        return nullptr;
+    auto *d = new QMimeData;
+    d->setUrls({u});
+    d->setText(t);
+    return d;
+}
+
+void EmpFilaAdjunto::mousePressEvent(QMouseEvent *evento)
+{
+    if (m_pulsacion == Pulsacion::clic && evento->button() == Qt::LeftButton) {
+        m_pulsada = evento->position().toPoint();
+        evento->accept();
+        return;
+    }
+    QWidget::mousePressEvent(evento);
+}
+
+void EmpFilaAdjunto::mouseMoveEvent(QMouseEvent *evento)
+{
+    if (!m_pulsada || !(evento->buttons() & Qt::LeftButton)) {
+        QWidget::mouseMoveEvent(evento);
+        return;
+    }
+    if ((evento->position().toPoint() - *m_pulsada).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pulsada.reset();   // a drag, not a click
+    if (QMimeData *d = datosArrastre(); d && arrastrar())
+        arrastrar()(*this, d);
+    else
+        delete d;
+}
+
+void EmpFilaAdjunto::mouseReleaseEvent(QMouseEvent *evento)
+{
+    if (m_pulsacion != Pulsacion::clic || evento->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(evento);
+        return;
+    }
+    const bool clic = m_pulsada && rect().contains(evento->position().toPoint());
+    m_pulsada.reset();
+    evento->accept();
+    if (clic)
+        abrir();
+}
+
+void EmpFilaAdjunto::mouseDoubleClickEvent(QMouseEvent *evento)
+{
+    if (m_pulsacion == Pulsacion::dobleClic && evento->button() == Qt::LeftButton) {
+        evento->accept();
+        abrir();
+        return;
+    }
+    if (m_pulsacion == Pulsacion::clic) {
+        evento->accept();   // the second press of a double click is no second opening
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(evento);
+}
+
+void EmpFilaAdjunto::enterEvent(QEnterEvent *evento)
+{
+    QWidget::enterEvent(evento);
+    if (m_pulsacion == Pulsacion::clic) {
+        m_resaltada = true;
+        update();
+    }
+}
+
+void EmpFilaAdjunto::leaveEvent(QEvent *evento)
+{
+    QWidget::leaveEvent(evento);
+    m_resaltada = false;
+    update();
+}
+
+void EmpFilaAdjunto::paintEvent(QPaintEvent *evento)
+{
+    QWidget::paintEvent(evento);
+    if (!m_resaltada)
+        return;
+    // The row under the pointer: a light fill behind it, corners of 10.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(TaColor::relleno().actual());
+    p.drawPath(TaPintura::redondeado(QRectF(rect()), 10));
 }

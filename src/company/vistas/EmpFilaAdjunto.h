@@ -5,17 +5,22 @@
 // context menu: "Abrir", "Copiar enlace" and, with removal, "Quitar". A link ("enlace", exactly)
 // opens through the link filter (web pages and the system schemes; anything else is refused with
 // its alert); every other kind goes to the app's file viewer, which refuses what is not one of the
-// app's stored files. Removal asks nothing here: it is the caller's. GUI thread only.
+// app's stored files. Removal asks nothing here: it is the caller's. Where the caller says so, the
+// whole row opens it too: on a click (the pointing hand and a highlight under the pointer; dragged,
+// the row carries its address when it reads as a URL, and nothing else) or on a double click.
+// GUI thread only.
 #include "company/AdjuntoEmp.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class MiniaturaAdjuntoEmp;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QToolButton;
 class TaCacheImagenes;
 class TaTuberiaImagen;
@@ -46,6 +51,18 @@ public:
     MiniaturaAdjuntoEmp *miniatura() const { return m_miniatura; }   // null without one
     void abrir();
 
+    // How the row itself opens the attachment besides its button: not at all, on a click anywhere
+    // on it (and dragged, it carries its address), or on a double click anywhere on it.
+    enum class Pulsacion { boton, clic, dobleClic };
+    void setPulsacion(Pulsacion p);
+    Pulsacion pulsacion() const { return m_pulsacion; }
+    bool resaltada() const { return m_resaltada; }
+    // What a drag of the row carries: the address as a URL and as text when it reads as a URL;
+    // null otherwise (the row is then not dragged). The caller owns it.
+    QMimeData *datosArrastre() const;
+    // Runs the drag of `datos` from `fila` (the platform's; tests replace it). Takes `datos`.
+    static std::function<void(EmpFilaAdjunto &fila, QMimeData *datos)> &arrastrar();
+
     // Where files and links go (the file viewer and the link filter; tests replace them).
     static std::function<void(const QString &url, const QString &nombre)> &abridorArchivo();
     static std::function<void(const QString &url)> &abridorEnlace();
@@ -53,6 +70,13 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
+    void mousePressEvent(QMouseEvent *evento) override;
+    void mouseMoveEvent(QMouseEvent *evento) override;
+    void mouseReleaseEvent(QMouseEvent *evento) override;
+    void mouseDoubleClickEvent(QMouseEvent *evento) override;
+    void enterEvent(QEnterEvent *evento) override;
+    void leaveEvent(QEvent *evento) override;
+    void paintEvent(QPaintEvent *evento) override;
 
 private:
     void quitar();
@@ -72,4 +96,7 @@ private:
     QMenu *m_menu = nullptr;
     bool m_conCompartir = false;
     bool m_compartirArchivo = false;
+    Pulsacion m_pulsacion = Pulsacion::boton;
+    bool m_resaltada = false;
+    std::optional<QPoint> m_pulsada;   // where the left button went down on the row, while it is held
 };

@@ -71,6 +71,7 @@ AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString e
             quitar = [this, a] { pedirQuitar(a); };
         auto *f = new EmpFilaAdjunto(fila, quitar, this);
         f->setCompartirArchivo(true);
+        f->setPulsacion(EmpFilaAdjunto::Pulsacion::dobleClic);
         m_filas.append(f);
         v->addWidget(f);
     }

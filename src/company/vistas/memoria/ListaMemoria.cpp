@@ -18,12 +18,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 using Rol = EmpMemoriaModulo::Rol;
@@ -75,6 +77,67 @@ QSize FilaRegistroDelegado::sizeHint(const QStyleOptionViewItem &o, const QModel
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, alto) + 6 + 12)));
 }
 
+namespace {
+// Where a row's state pill, title and marks go in its rectangle: painting and the marks' help
+// read the same.
+struct DisposicionTituloRegistro {
+    QRectF estado;   // a commitment's state pill (empty for a decision)
+    qreal x = 0, ancho = 0;   // the text column
+    QRectF titulo;
+    QString textoTitulo;
+    QList<FilaRegistroDelegado::Marca> marcas;
+};
+
+DisposicionTituloRegistro disponerTitulo(const RegistroMemoria &r, const QRect &rect, const QDate &hoy)
+{
+    DisposicionTituloRegistro d;
+    const QRectF dentro = QRectF(rect).adjusted(10, 6, -10, -6);
+    qreal derecha = dentro.right();
+    if (r.tipo == RegistroMemoria::Tipo::compromiso) {
+        const QSizeF t = TaPastilla::medir(TextosMemoria::estadoMostrado(r, hoy), std::nullopt);
+        d.estado = QRectF(derecha - t.width(), dentro.top() + 2, t.width(), t.height());
+        derecha = d.estado.left() - 6;
+    }
+    d.x = dentro.left() + kIcono + 9.12;
+    d.ancho = std::max<qreal>(0, derecha - d.x);
+    const QFontMetricsF mt(taFuente(TaEstilo::cuerpo));
+    QList<std::pair<QString, QString>> marcas;
+    if (!r.evidencia.isEmpty())
+        marcas.append({QStringLiteral("paperclip"), QStringLiteral("Tiene evidencia adjunta")});
+    if (!r.chatId.isEmpty())
+        marcas.append({QStringLiteral("bubble.left"), QStringLiteral("Nació en un chat")});
+    d.textoTitulo = mt.elidedText(r.titulo, Qt::ElideRight, std::max<qreal>(0, d.ancho - marcas.size() * 15));
+    d.titulo = QRectF(d.x, dentro.top(), mt.horizontalAdvance(d.textoTitulo) + 1, mt.height());
+    qreal xm = d.titulo.right() + 5;
+    for (const auto &[simbolo, ayuda] : marcas) {
+        d.marcas.append({simbolo, ayuda, QRectF(xm, dentro.top(), 12, mt.height())});
+        xm += 15;
+    }
+    return d;
+}
+} // namespace
+
+QList<FilaRegistroDelegado::Marca> FilaRegistroDelegado::marcas(const QModelIndex &i, const QRect &r) const
+{
+    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
+    const RegistroMemoria *reg = m ? m->registro(i.row()) : nullptr;
+    return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).marcas : QList<Marca>();
+}
+
+bool FilaRegistroDelegado::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i)
+{
+    if (e->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(e, vista, o, i);
+    for (const Marca &m : marcas(i, o.rect))
+        if (m.rect.adjusted(-2, -2, 2, 2).contains(e->pos())) {
+            QToolTip::showText(e->globalPos(), m.ayuda, vista);
+            return true;
+        }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+}
+
 void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
 {
     const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
@@ -97,7 +160,6 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     const QRectF dentro = QRectF(o.rect).adjusted(10, 6, -10, -6);
     TaIconoCuadro::pintar(*p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(*r),
                           TextosMemoria::colorFila(*r, hoy), TaIconoCuadroTono::tinte);
-    qreal derecha = dentro.right();
     const bool compromiso = r->tipo == RegistroMemoria::Tipo::compromiso;
     const QColor solida = TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(oscuro);
     const auto capsula = [&](const QRectF &rc, const QString &texto) {
@@ -110,40 +172,27 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
         p->setPen(solida);
         p->drawText(rc, Qt::AlignCenter, texto);
     };
+    const DisposicionTituloRegistro d = disponerTitulo(*r, o.rect, hoy);
     if (compromiso) {
         const QString estado = TextosMemoria::estadoMostrado(*r, hoy);
-        const QSizeF t = TaPastilla::medir(estado, std::nullopt);
-        const QRectF pill(derecha - t.width(), dentro.top() + 2, t.width(), t.height());
         if (sel)
-            capsula(pill, estado);
+            capsula(d.estado, estado);
         else
-            TaPastilla::pintar(*p, pill, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
-        derecha = pill.left() - 6;
+            TaPastilla::pintar(*p, d.estado, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
     }
-    const qreal x = dentro.left() + kIcono + 9.12;
-    const qreal ancho = std::max<qreal>(0, derecha - x);
+    const qreal x = d.x;
+    const qreal ancho = d.ancho;
     const QFont ft = taFuente(TaEstilo::cuerpo);
     const QFontMetricsF mt(ft);
     const bool cerrado = r->estado == QLatin1String("Cumplido") || r->estado == QLatin1String("Cancelado");
-    QStringList marcas;
-    if (!r->evidencia.isEmpty())
-        marcas.append(QStringLiteral("paperclip"));
-    if (!r->chatId.isEmpty())
-        marcas.append(QStringLiteral("bubble.left"));
-    const qreal anchoMarcas = marcas.size() * 15;
-    const QString titulo = mt.elidedText(r->titulo, Qt::ElideRight, std::max<qreal>(0, ancho - anchoMarcas));
     p->setFont(ft);
     p->setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
-    qreal y = dentro.top();
-    const QRectF rt(x, y, mt.horizontalAdvance(titulo) + 1, mt.height());
-    p->drawText(rt, Qt::AlignLeft | Qt::AlignVCenter, titulo);
+    qreal y = d.titulo.top();
+    p->drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.textoTitulo);
     p->setFont(TaIconos::fuente(10));
     p->setPen(secundario);
-    qreal xm = rt.right() + 5;
-    for (const QString &s : marcas) {
-        p->drawText(QRectF(xm, y, 12, mt.height()), Qt::AlignCenter, TaIconos::glifo(s));
-        xm += 15;
-    }
+    for (const FilaRegistroDelegado::Marca &mc : d.marcas)
+        p->drawText(mc.rect, Qt::AlignCenter, TaIconos::glifo(mc.simbolo));
     y += mt.height() + 3;
     const QFont fl = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(fl);
@@ -209,6 +258,13 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent) : QWid
     m_pila->addWidget(m_lista);
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaMemoria::seleccionAlModulo);
     menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
+    m_deslizar = new TaDeslizarFilasVista(
+        *m_lista,
+        [this](const QModelIndex &i, bool inicio) {
+            const int f = m_modelo->filaDe(i.data(ModeloRegistros::RolId).toString());
+            return f >= 0 ? deslizar(*m_modelo->registro(f), inicio) : QList<TaAccionDeslizar>();
+        },
+        QStringLiteral("emp.mem.accionesFinales"));
     connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
     connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);
     refrescar();
@@ -252,6 +308,33 @@ void ColumnaMemoria::menuRegistro(QMenu &menu, const RegistroMemoria &r)
         connect(menu.addAction(TaIconos::icono("trash", TaColor::rojo().actual(), 16), QStringLiteral("Eliminar")),
                 &QAction::triggered, this, [m, r] { m->pedirBorrar(r); });
     }
+}
+
+QList<TaAccionDeslizar> ColumnaMemoria::deslizar(const RegistroMemoria &r, bool inicio)
+{
+    EmpMemoriaModulo *m = &m_modulo;
+    QList<TaAccionDeslizar> l;
+    if (inicio) {
+        if (r.tipo == RegistroMemoria::Tipo::compromiso && EmpMemoriaModulo::responde(r, m->miUid())) {
+            if (r.estado != QLatin1String("Cumplido"))
+                l.append({QStringLiteral("Cumplido"), QStringLiteral("checkmark.seal.fill"),
+                          TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cumplido")), false, [m, r] { m->cumplir(r); }});
+            else
+                l.append({QStringLiteral("Reabrir"), QStringLiteral("arrow.uturn.backward"),
+                          TextosMemoria::colorEstadoCompromiso(QStringLiteral("Pendiente")), false, [m, r] { m->reabrir(r); }});
+        }
+        l.append({QStringLiteral("Editar"), QStringLiteral("pencil"), TaColor::marca(), false, [m, r] { m->editar(r); }});
+        return l;
+    }
+    if (r.puedoBorrar(m->miUid(), m->soyAdmin()))
+        l.append({QStringLiteral("Eliminar"), QStringLiteral("trash"), TextosMemoria::colorEstadoCompromiso(QStringLiteral("Vencido")),
+                  true, [m, r] { m->pedirBorrar(r); }});
+    l.append({QStringLiteral("Copiar"), QStringLiteral("doc.on.doc"), TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cancelado")),
+              false, [t = r.titulo] {
+                  QApplication::clipboard()->clear();
+                  QApplication::clipboard()->setText(t);
+              }});
+    return l;
 }
 
 QMenu *ColumnaMemoria::menuEn(const QPoint &punto)

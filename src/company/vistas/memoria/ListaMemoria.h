@@ -6,9 +6,12 @@
 // the title with its evidence and chat marks, the responsible person, age and role, the due chip
 // and a commitment's state pill; white on the selection) or the empty state that says why. The
 // right-click menu of one record is the module's record menu; beside the rows, the new record.
-// Supr asks to delete. GUI thread only.
+// Supr asks to delete. A sideways two-finger scroll over a row is its swipe: to the right it runs
+// the first of "Cumplido" or "Reabrir" (for one who answers for the commitment) and "Editar"; to
+// the left "Eliminar" (for one who may) and "Copiar" (its title) open beside it. GUI thread only.
 #include "company/RegistrosEmpresa.h"
 #include "company/vistas/FilasModuloEmp.h"
+#include "theme/TaDeslizarAcciones.h"
 
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -42,6 +45,15 @@ public:
     FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
+    // The marks after the title (evidence, born in a chat), with their help, where they are painted
+    // in the row's rectangle `r`; the help shows under the pointer.
+    struct Marca {
+        QString simbolo;
+        QString ayuda;
+        QRectF rect;
+    };
+    QList<Marca> marcas(const QModelIndex &i, const QRect &r) const;
+    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
 
 private:
     EmpMemoriaModulo &m_modulo;
@@ -61,6 +73,9 @@ public:
     // The record menu (edit, fulfil or reopen, copy the title, delete) into `menu`.
     void menuRegistro(QMenu &menu, const RegistroMemoria &r);
     QMenu *menuEn(const QPoint &puntoEnLista);
+    // The swipe actions of a record's leading (`inicio`) or trailing side, and the rows' swipes.
+    QList<TaAccionDeslizar> deslizar(const RegistroMemoria &r, bool inicio);
+    TaDeslizarFilasVista *deslizamientos() const { return m_deslizar; }
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -81,5 +96,6 @@ private:
     QPushButton *m_verTodos = nullptr;
     QListView *m_lista = nullptr;
     ModeloRegistros *m_modelo = nullptr;
+    TaDeslizarFilasVista *m_deslizar = nullptr;
     bool m_sincronizando = false;
 };

@@ -110,6 +110,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
             auto *fila = new EmpFilaAdjunto(a, {}, seccion);
             fila->setConCompartir(true);
             fila->mostrarMiniatura();
+            fila->setPulsacion(EmpFilaAdjunto::Pulsacion::clic);
             fila->setToolTip(QStringLiteral("Abrir \u201c") + a.nombre + QStringLiteral("\u201d"));
             m_adjuntos.append(fila);
             sv->addWidget(fila);

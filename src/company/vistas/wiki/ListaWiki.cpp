@@ -244,6 +244,13 @@ ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *paren
 
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaWiki::seleccionAlModulo);
     menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
+    m_deslizar = new TaDeslizarFilasVista(
+        *m_lista,
+        [this](const QModelIndex &i, bool inicio) {
+            const std::optional<ArticuloWiki> a = m_modulo.por(i.data(ModeloArticulosWiki::RolId).toString());
+            return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
+        },
+        QStringLiteral("emp.wiki.accionesFinales"));
     m_lista->installEventFilter(this);
     connect(&m_modulo, &EmpWikiModulo::cambio, this, &ColumnaWiki::refrescar);
     connect(&m_modulo, &EmpWikiModulo::seleccionCambio, this, &ColumnaWiki::seleccionDelModulo);

@@ -5,7 +5,8 @@
 // (type tile, title with its marks and "Nueva", metadata, preview; white on the selection). The
 // right-click menu of one article is the module's article menu; beside the rows it offers "Nuevo
 // artículo…"; several rows get none. Delete asks to delete the selected article when the user
-// may. GUI thread only.
+// may. A sideways two-finger scroll over a row is its swipe (MenusWiki::deslizar: a full one to
+// the right edits it, to the left its trailing actions open beside it). GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/vistas/FilasModuloEmp.h"
@@ -22,6 +23,7 @@ class QListView;
 class QStackedWidget;
 class QHBoxLayout;
 class BarraModuloEmp;
+class TaDeslizarFilasVista;
 class TaNoDisponible;
 
 class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
@@ -85,6 +87,8 @@ public:
     TaNoDisponible *vacio() const { return m_vacio; }
     // The context menu for a point of the list (null when empty).
     class QMenu *menuEn(const QPoint &puntoEnLista);
+    // The swipes of the rows (the trailing actions' menu, open or not).
+    TaDeslizarFilasVista *deslizar() const { return m_deslizar; }
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -102,6 +106,7 @@ private:
     TaNoDisponible *m_vacio = nullptr;
     QListView *m_lista = nullptr;
     ModeloArticulosWiki *m_modelo = nullptr;
+    TaDeslizarFilasVista *m_deslizar = nullptr;
     bool m_sincronizando = false;
     QString m_chipsVistos;
 };

@@ -60,6 +60,23 @@ void MenusWiki::articulo(QMenu &menu, const ArticuloWiki &a)
     }
 }
 
+QList<TaAccionDeslizar> MenusWiki::deslizar(const ArticuloWiki &a, bool inicio)
+{
+    EmpWikiModulo *m = &m_modulo;
+    QList<TaAccionDeslizar> l;
+    if (inicio) {
+        l.append({QStringLiteral("Editar"), QStringLiteral("pencil"), TaColor::marca(), false, [m, a] { m->editar(a); }});
+        if (!a.versiones.isEmpty())
+            l.append({QStringLiteral("Versiones"), QStringLiteral("clock.arrow.circlepath"), TaColor::morado(), false,
+                      [m, a] { m->verVersiones(a); }});
+        return l;
+    }
+    if (m->puedeBorrar(a))
+        l.append({QStringLiteral("Eliminar"), QStringLiteral("trash"), TaColor::rojo(), true, [m, a] { m->pedirBorrar(a); }});
+    l.append({QStringLiteral("Copiar"), QStringLiteral("doc.on.clipboard"), TaColor::gris(), false, [t = a.contenido] { copiar(t); }});
+    return l;
+}
+
 void MenusWiki::fuera(QMenu &menu)
 {
     menu.clear();

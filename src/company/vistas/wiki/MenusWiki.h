@@ -3,8 +3,11 @@
 // "Copiar contenido" and, for its author or an administrator, "Eliminar" after a separator), the
 // one beside the rows ("Nuevo artículo…"), and the filter and sort menu of the bar (type, who may
 // see it, order, "Limpiar filtros"). Each entry only changes the module's state or puts a text on
-// the clipboard, exactly as stored (markup included). GUI thread only.
+// the clipboard, exactly as stored (markup included). The swipes of a row: "Editar" and, with
+// versions, "Versiones" at its leading side; "Eliminar" for its author or an administrator and
+// "Copiar" (its content) at its trailing side. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "theme/TaDeslizarAcciones.h"
 
 #include <QObject>
 
@@ -20,6 +23,7 @@ public:
     void articulo(QMenu &menu, const ArticuloWiki &a);
     void fuera(QMenu &menu);
     void filtros(QMenu &menu);
+    QList<TaAccionDeslizar> deslizar(const ArticuloWiki &a, bool inicio);
     // The clipboard's text replaced by `texto`.
     static void copiar(const QString &texto);
 
