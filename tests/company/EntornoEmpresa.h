@@ -3,9 +3,8 @@
 // clients: Jefa (an administrator) and Beto (a member with position p1). Writes as the service
 // for fixtures, reads back; grabs a window part in both appearances.
 #include "support/CapturaPng.h"
-#include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
-#include "theme/TaApariencia.h"
+#include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +28,11 @@ struct EntornoEmpresa : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/e1/puestos/p1", db::Value::map({{"nombre", "Cajero"}, {"nivel", 3}})));
     }
     static std::string s(const QString &q) { return q.toStdString(); }
-    // `w` grabbed as `nombre` in the light appearance and as `nombre`_oscuro in the dark one, the
-    // light one restored afterwards.
+    // `w` grabbed as `nombre` in the light appearance and as `nombre`_oscuro in the dark one.
     static void capturarClaroYOscuro(QWidget *w, const QString &nombre)
     {
         capturarPng(w, nombre);
-        TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
-        girar(30);
-        capturarPng(w, nombre + QStringLiteral("_oscuro"));
-        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
-        girar(30);
+        capturarOscuro(w, nombre);
     }
     db::Value campo(const std::string &ruta, const char *k)
     {
