@@ -290,14 +290,25 @@ TEST_F(EntornoHojas, ProgramarRecortaVaciaElComposerYSeCancela)
     EXPECT_EQ(*p.get("chatTitulo"), Value("General"));
     EXPECT_EQ(p.get("enviarEn")->timestampValue().toMillis(), cuando.toMSecsSinceEpoch());
 
-    // The sheet lists it live, and cancels it.
+    // The sheet lists it live under its heading, and cancels it; "Cancelar programado" waits for
+    // a row and says so. With nothing left the heading and the list go: the form alone.
     auto *h2 = qobject_cast<HojaProgramar *>(hojas->abrir("programar", Mensaje{}));
+    h2->show();
     ASSERT_TRUE(esperarQue([&] { return h2->lista()->model()->rowCount() == 1; }));
+    EXPECT_TRUE(h2->seccionProgramados()->isVisible());
     EXPECT_TRUE(h2->lista()->model()->index(0, 0).data().toString().contains(QStringLiteral("Cada semana")));
     EXPECT_FALSE(h2->botonPrincipal()->isEnabled());
-    h2->lista()->setCurrentIndex(h2->lista()->model()->index(0, 0));
+    EXPECT_FALSE(h2->botonCancelarProgramado()->isEnabled());
+    EXPECT_EQ(h2->botonCancelarProgramado()->toolTip(), QStringLiteral("Elige en la lista el mensaje que ya no quieres enviar"));
+    QListView *lista = h2->lista();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(0, 0)).center());
+    ASSERT_TRUE(h2->botonCancelarProgramado()->isEnabled());
+    EXPECT_EQ(h2->botonCancelarProgramado()->toolTip(), QStringLiteral("No se enviará el mensaje programado elegido"));
+    capturarPng(h2, QStringLiteral("chat_hoja_programar_con_lista"));
     QTest::mouseClick(h2->botonCancelarProgramado(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return consultar(col).empty() && h2->lista()->model()->rowCount() == 0; }));
+    EXPECT_FALSE(h2->seccionProgramados()->isVisible());
+    EXPECT_FALSE(h2->botonCancelarProgramado()->isEnabled());
 }
 
 // "Programar" is for a later time only: a time that is not after now disables it and says why in
@@ -964,6 +975,10 @@ TEST(HojaProgramar, CabecerasYTitulos)
             textos << l->text();
     for (const char *t : {"Mensaje", "Cuándo", "Enviar el", "Repetir"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t << " in " << textos.join(" | ").toStdString();
+    // Nothing scheduled: no empty list under the form.
+    EXPECT_FALSE(textos.contains(QStringLiteral("Programados en este chat")));
+    EXPECT_FALSE(h.lista()->isVisible());
+    EXPECT_FALSE(h.botonCancelarProgramado()->isVisible());
     EXPECT_EQ(h.campoTexto()->placeholderText(), QStringLiteral("¿Qué quieres enviar?"));
     EXPECT_EQ(h.selectorFrecuencia()->accessibleName(), QStringLiteral("Repetir"));
     EXPECT_EQ(h.campoFecha()->accessibleName(), QStringLiteral("Enviar el"));

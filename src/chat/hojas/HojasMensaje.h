@@ -201,6 +201,9 @@ public:
     QPlainTextEdit *campoTexto() const { return m_texto; }
     QDateTimeEdit *campoFecha() const { return m_fecha; }
     QComboBox *selectorFrecuencia() const { return m_frecuencia; }
+    // My scheduled messages of the chat, under "Programados en este chat": shown only while there
+    // is one, so an empty sheet is the form alone.
+    QWidget *seccionProgramados() const { return m_seccion; }
     QListView *lista() const { return m_lista; }
     QPushButton *botonCancelarProgramado() const { return m_quitar; }
     QLabel *nota() const { return m_nota; }
@@ -210,6 +213,7 @@ public:
 private:
     void mostrar();
     void revisar();
+    void elegirProgramado(bool hay);   // "Cancelar programado" on, or off with what it waits for
     const ProgramadosStore *m_programados;
     Reloj &m_reloj;
     QPlainTextEdit *m_texto;
@@ -217,6 +221,7 @@ private:
     QComboBox *m_frecuencia;
     QLabel *m_nota;
     QListView *m_lista;
+    QWidget *m_seccion;
     QStandardItemModel *m_modelo;
     QPushButton *m_quitar;
     quint64 m_turno = 0; // the latest wake-up at the chosen time

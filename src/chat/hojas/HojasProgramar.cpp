@@ -107,23 +107,30 @@ HojaProgramar::HojaProgramar(const QString &texto, const QDateTime &propuesta, c
     m_nota = taNotaRoja(this);
     m_nota->setObjectName(QStringLiteral("notaProgramar"));
     cuerpo()->addWidget(m_nota);
-    auto *cabecera = new QLabel(QStringLiteral("Programados en este chat"), this);
+    // The messages already scheduled here, below the form; hidden while there are none (the
+    // spacer after it keeps the form at the top then).
+    m_seccion = new QWidget(this);
+    m_seccion->setObjectName(QStringLiteral("seccionProgramados"));
+    auto *seccion = new QVBoxLayout(m_seccion);
+    seccion->setContentsMargins(0, 0, 0, 0);
+    auto *cabecera = new QLabel(QStringLiteral("Programados en este chat"), m_seccion);
     taEstilo(cabecera, TaEstilo::nota);
-    cuerpo()->addWidget(cabecera);
+    seccion->addWidget(cabecera);
     m_modelo = new QStandardItemModel(this);
-    m_lista = listaDe(this, m_modelo, QStringLiteral("programados"));
-    cuerpo()->addWidget(m_lista, 1);
-    m_quitar = new QPushButton(QStringLiteral("Cancelar programado"), this);
+    m_lista = listaDe(m_seccion, m_modelo, QStringLiteral("programados"));
+    m_lista->setAccessibleName(cabecera->text());
+    seccion->addWidget(m_lista, 1);
+    m_quitar = new QPushButton(QStringLiteral("Cancelar programado"), m_seccion);
     m_quitar->setObjectName(QStringLiteral("cancelarProgramado"));
-    m_quitar->setToolTip(QStringLiteral("No se enviará el mensaje programado elegido"));
     m_quitar->setAutoDefault(false);
-    m_quitar->setEnabled(false);
-    cuerpo()->addWidget(m_quitar, 0, Qt::AlignLeft);
+    seccion->addWidget(m_quitar, 0, Qt::AlignLeft);
+    cuerpo()->addWidget(m_seccion, 1);
+    cuerpo()->addStretch(0);
+    const auto elegido = [this](const QModelIndex &i) { elegirProgramado(i.isValid()); };
     connect(m_texto, &QPlainTextEdit::textChanged, this, &HojaProgramar::revisar);
     connect(m_fecha, &QDateTimeEdit::dateTimeChanged, this, &HojaProgramar::revisar);
     revisar();
-    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &i) { m_quitar->setEnabled(i.isValid()); });
+    connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, elegido);
     connect(m_quitar, &QPushButton::clicked, this, [this, cancelar = std::move(onCancelarProgramado)] {
         const QModelIndex i = m_lista->currentIndex();
         if (i.isValid() && cancelar)
@@ -163,10 +170,18 @@ void HojaProgramar::revisar()
         });
 }
 
+void HojaProgramar::elegirProgramado(bool hay)
+{
+    m_quitar->setEnabled(hay);
+    m_quitar->setToolTip(hay ? QStringLiteral("No se enviará el mensaje programado elegido")
+                             : QStringLiteral("Elige en la lista el mensaje que ya no quieres enviar"));
+}
+
 void HojaProgramar::mostrar()
 {
     m_modelo->clear();
-    m_quitar->setEnabled(false);
+    elegirProgramado(false);
+    m_seccion->setVisible(m_programados && !m_programados->items().isEmpty());
     if (!m_programados)
         return;
     for (const Programado &p : m_programados->items()) {
