@@ -1,6 +1,7 @@
 // The post detail's comments: a post of 1,000 loaded comments opened, from its comments handed to
-// a list just made to the first painted frame of the detail's column (aim: under 16 ms), and
-// that column scrolled a step at a time with every frame painted (aim: 60 frames a second).
+// a list just made to the first painted frame of the detail's column (aim: under 16 ms), then on
+// until the idle turns after that frame measured every row (a few milliseconds of rows each), and that column scrolled a step at a time with every frame painted (aim: 60 frames a
+// second).
 #include "feed/muro/ComentariosPost.h"
 
 #include "theme/TaColor.h"
@@ -97,6 +98,27 @@ void BM_MilComentariosHastaElPrimerCuadro(benchmark::State &state)
 }
 BENCHMARK(BM_MilComentariosHastaElPrimerCuadro)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+void BM_MilComentariosMedidosDelTodo(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<Columna>();
+        state.ResumeTiming();
+        c->filas.fijar(milComentarios());
+        c->vista->medir();
+        c->cuerpo->layout()->activate();
+        c->area.viewport()->repaint();
+        while (c->delegado->filasEstimadas() > 0)
+            QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        state.counters["disposiciones"] = c->delegado->disposicionesCalculadas();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MilComentariosMedidosDelTodo)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_DesplazarMilComentarios(benchmark::State &state)
 {
     Columna c;
@@ -104,6 +126,11 @@ void BM_DesplazarMilComentarios(benchmark::State &state)
     c.vista->medir();
     c.cuerpo->layout()->activate();
     QCoreApplication::processEvents();
+    // Scrolled once every row is measured (the idle turns after the first frame).
+    while (c.delegado->filasEstimadas() > 0)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    c.cuerpo->layout()->activate();
     QScrollBar *barra = c.area.verticalScrollBar();
     std::vector<qint64> tiempos;
     tiempos.reserve(600);

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,6 +138,43 @@ DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario 
     return d;
 }
 
+double altoEstimado(const FeedComentario &c, double ancho)
+{
+    // The fonts' measures, taken again only when the fonts change (the text size setting).
+    struct Medidas {
+        QFont nombre, texto, pie;
+        double altoNombre = 0, lineaTexto = 0, caracter = 0, altoPie = 0;
+    };
+    static Medidas m;
+    const QFont nombre = TrazadoTarjeta::fuente(TaEstilo::nota, QFont::Bold), texto = TrazadoTarjeta::fuente(TaEstilo::nota),
+                pie = TrazadoTarjeta::fuente(TaEstilo::leyenda1, QFont::DemiBold);
+    if (m.altoNombre == 0 || m.nombre != nombre || m.texto != texto || m.pie != pie) {
+        m.nombre = nombre;
+        m.texto = texto;
+        m.pie = pie;
+        m.altoNombre = QFontMetricsF(nombre).height();
+        const QFontMetricsF ft(texto);
+        m.lineaTexto = ft.lineSpacing();
+        m.caracter = std::max(1.0, ft.averageCharWidth());
+        m.altoPie = QFontMetricsF(pie).height();
+    }
+    // The text column as disenar gives it: the heart's box (its count's digits) and the emoji button.
+    const double anchoCorazon = 2 * FeedAccionIcono::kRelleno + 17 + (c.likes.isEmpty() ? 0 : FeedAccionIcono::kEspacio + 7);
+    const double columna = std::max(60.0, std::max(0.0, ancho - 24 - 2 - anchoCorazon) - 10 - (kAvatar + 10));
+    const int porLinea = std::max(1, int(columna / m.caracter));
+    qsizetype lineas = 0, parrafo = 0;
+    for (const QChar ch : QStringView(c.texto).left(65536)) {
+        if (ch == QLatin1Char('\n')) {
+            lineas += std::max<qsizetype>(1, (parrafo + porLinea - 1) / porLinea);
+            parrafo = 0;
+        } else
+            ++parrafo;
+    }
+    lineas += std::max<qsizetype>(1, (parrafo + porLinea - 1) / porLinea);
+    const double y = 5 + m.altoNombre + 3 + double(lineas) * m.lineaTexto + 3 + m.altoPie;
+    return std::ceil(std::max(y, 5 + FeedAccionIcono::kAlto) + 5);
+}
+
 } // namespace DisenoComentario
 
 // ---------------------------------------------------------------------------------------------
@@ -219,7 +258,126 @@ DelegadoComentariosPost::DelegadoComentariosPost(ModeloComentariosPost &filas, Q
     connect(&filas, &QAbstractItemModel::rowsRemoved, this, [this] {
         for (auto it = m_cache.begin(); it != m_cache.end();)
             it = m_filas.filaDe(it.key()) < 0 ? m_cache.erase(it) : std::next(it);
+        for (auto it = m_altos.begin(); it != m_altos.end();)
+            it = m_filas.filaDe(it.key()) < 0 ? m_altos.erase(it) : std::next(it);
     });
+    m_resto.setSingleShot(true);
+    m_resto.setInterval(0);
+    connect(&m_resto, &QTimer::timeout, this, &DelegadoComentariosPost::medirResto);
+    m_remedir.setSingleShot(true);
+    m_remedir.setInterval(0);
+    connect(&m_remedir, &QTimer::timeout, this, [this] {
+        if (auto *v = qobject_cast<VistaComentariosPost *>(m_vista))
+            v->medir();
+    });
+}
+
+namespace {
+// A list of up to this many rows is measured whole at once; a longer one, its first rows as far as
+// this height (more than a screen: the rows the first frame shows), the rest in idle turns.
+constexpr qsizetype kFilasMedidasSiempre = 120;
+constexpr double kAltoMedidoYa = 2400;
+constexpr qint64 kMsPorTurno = 4;
+} // namespace
+
+std::optional<double> DelegadoComentariosPost::altoMedido(const FeedComentarioPtr &c, double ancho, quint64 contexto) const
+{
+    const auto it = m_altos.constFind(c->id);
+    if (it == m_altos.cend() || it->comentario != c || it->contexto != contexto)
+        return std::nullopt;
+    for (int i = 0; i < 2; ++i)
+        if (it->ancho[i] == ancho)
+            return it->alto[i];
+    return std::nullopt;
+}
+
+void DelegadoComentariosPost::guardarAlto(const FeedComentarioPtr &c, double ancho, quint64 contexto, double alto) const
+{
+    Alto &a = m_altos[c->id];
+    if (a.comentario != c || a.contexto != contexto)
+        a = Alto{c, contexto, {-1, -1}, {0, 0}};
+    // The newest two widths: the list's own and the one its scroll area tries with a scroll bar.
+    const int i = a.ancho[0] == ancho ? 0 : a.ancho[1] == ancho ? 1 : (a.ancho[0] < 0 ? 0 : 1);
+    if (i == 1 && a.ancho[1] != ancho && a.ancho[1] >= 0) {
+        a.ancho[0] = a.ancho[1];
+        a.alto[0] = a.alto[1];
+    }
+    a.ancho[i] = ancho;
+    a.alto[i] = alto;
+}
+
+double DelegadoComentariosPost::altoExacto(const FeedComentarioPtr &c, double ancho, quint64 contexto) const
+{
+    if (const std::optional<double> a = altoMedido(c, ancho, contexto))
+        return *a;
+    // The width the rows are painted at keeps its layouts; another one (a probe) only its heights.
+    if (ancho == anchoFilas())
+        return diseno(c, ancho).alto;
+    ContextoFilaComentario x = m_contexto();
+    const double alto = DisenoComentario::disenar(*c, x, ancho).alto;
+    ++m_calculadas;
+    guardarAlto(c, ancho, contexto, alto);
+    return alto;
+}
+
+double DelegadoComentariosPost::anchoFilas() const { return std::max(120, m_vista ? m_vista->viewport()->width() : 0); }
+
+double DelegadoComentariosPost::altoLista(double ancho) const
+{
+    const QList<FeedComentarioPtr> &filas = m_filas.comentarios();
+    const quint64 clave = claveContexto(m_contexto());
+    const bool todas = filas.size() <= kFilasMedidasSiempre;
+    double alto = 0;
+    bool estimadas = false;
+    for (const FeedComentarioPtr &c : filas) {
+        if (const std::optional<double> a = altoMedido(c, ancho, clave))
+            alto += *a;
+        else if (todas || alto < kAltoMedidoYa)
+            alto += altoExacto(c, ancho, clave);
+        else {
+            alto += DisenoComentario::altoEstimado(*c, ancho);
+            estimadas = true;
+        }
+    }
+    if (estimadas && !m_resto.isActive())
+        m_resto.start();
+    return alto;
+}
+
+int DelegadoComentariosPost::filasEstimadas() const
+{
+    const double ancho = anchoFilas();
+    const quint64 clave = claveContexto(m_contexto());
+    int n = 0;
+    for (const FeedComentarioPtr &c : m_filas.comentarios())
+        n += altoMedido(c, ancho, clave) ? 0 : 1;
+    return n;
+}
+
+void DelegadoComentariosPost::medirResto()
+{
+    // A few milliseconds of rows per idle turn, at the width the list has now.
+    if (!m_vista || !m_vista->isVisible())
+        return;
+    QElapsedTimer reloj;
+    reloj.start();
+    const double ancho = anchoFilas();
+    const quint64 clave = claveContexto(m_contexto());
+    for (const FeedComentarioPtr &c : m_filas.comentarios()) {
+        if (altoMedido(c, ancho, clave))
+            continue;
+        if (reloj.elapsed() >= kMsPorTurno) {
+            m_resto.start();
+            return;
+        }
+        diseno(c, ancho);
+        m_restoMedido = true;
+    }
+    // All measured: the list takes their sum, the rows their places (once: measuring again asks
+    // the heights at the scroll area's other width, which are guessed and need no turn).
+    if (std::exchange(m_restoMedido, false))
+        if (auto *v = qobject_cast<VistaComentariosPost *>(m_vista))
+            v->medir();
 }
 
 quint64 DelegadoComentariosPost::claveContexto(const ContextoFilaComentario &x) const
@@ -241,11 +399,16 @@ const DisenoTarjetaPost &DelegadoComentariosPost::diseno(const FeedComentarioPtr
         g.contexto = clave;
         g.d = DisenoComentario::disenar(*c, x, ancho);
         ++m_calculadas;
+        guardarAlto(c, ancho, clave, g.d.alto);
     }
     return g.d;
 }
 
-void DelegadoComentariosPost::olvidar() { m_cache.clear(); }
+void DelegadoComentariosPost::olvidar()
+{
+    m_cache.clear();
+    m_altos.clear();
+}
 
 void DelegadoComentariosPost::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
@@ -253,6 +416,9 @@ void DelegadoComentariosPost::paint(QPainter *p, const QStyleOptionViewItem &opc
     if (!c)
         return;
     const DisenoTarjetaPost &d = diseno(c, opcion.rect.width());
+    // A guessed row reached the screen before its idle turn: the list takes its real height next.
+    if (std::abs(d.alto - opcion.rect.height()) >= 1 && !m_remedir.isActive())
+        m_remedir.start();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     if (c->id == m_encima) {
@@ -271,7 +437,10 @@ QSize DelegadoComentariosPost::sizeHint(const QStyleOptionViewItem &opcion, cons
     if (!c)
         return {};
     const int ancho = m_vista ? m_vista->viewport()->width() : opcion.rect.width();
-    return QSize(ancho, int(diseno(c, std::max(120, ancho)).alto));
+    const double a = std::max(120, ancho);
+    // The measure the list's height was summed from: laid out, or still guessed.
+    const std::optional<double> medido = altoMedido(c, a, claveContexto(m_contexto()));
+    return QSize(ancho, int(medido ? *medido : DisenoComentario::altoEstimado(*c, a)));
 }
 
 void DelegadoComentariosPost::ponerEncima(const QString &id)
@@ -378,10 +547,7 @@ int VistaComentariosPost::heightForWidth(int ancho) const
     auto *m = qobject_cast<ModeloComentariosPost *>(model());
     if (!d || !m)
         return 0;
-    double alto = 0;
-    for (const FeedComentarioPtr &c : m->comentarios())
-        alto += d->diseno(c, std::max(120, ancho)).alto;
-    return int(std::ceil(alto));
+    return int(std::ceil(d->altoLista(std::max(120, ancho))));
 }
 
 QSize VistaComentariosPost::sizeHint() const

@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <optional>
 
 class FeedMiembrosStore;
 
@@ -30,6 +33,9 @@ inline constexpr double kAvatar = 28;
 // and the reactions summary, the heart and the emoji button (zones: `comentar` is "Responder",
 // `reaccionar` the heart, `emojis` the emoji button, `autor` the meta line's help).
 DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario &x, double ancho);
+// The row's height at `ancho` guessed without laying it out (its text's lines from the font's
+// average character width): what a row far from view takes until it is measured.
+double altoEstimado(const FeedComentario &c, double ancho);
 } // namespace DisenoComentario
 
 class ModeloComentariosPost : public QAbstractListModel {
@@ -62,6 +68,12 @@ public:
                    const QModelIndex &indice) override;
     // The layout of a row at `ancho` now (kept while its comment, width, pointer and context stay).
     const DisenoTarjetaPost &diseno(const FeedComentarioPtr &c, double ancho) const;
+    // The height of all the rows at `ancho`. A long list lays out only its first rows (a few
+    // screens) at once and guesses the others' heights; those are measured in idle turns after
+    // the frame, and the list is measured again once they all are.
+    double altoLista(double ancho) const;
+    // Rows whose height at the list's width is still a guess.
+    int filasEstimadas() const;
     // Forgets the kept layouts (appearance, directory or rights changed).
     void olvidar();
     // Layouts computed afresh (tests, benchmarks).
@@ -83,13 +95,30 @@ private:
         quint64 contexto = 0;
         DisenoTarjetaPost d;
     };
+    // A row's measured heights at the last two widths asked for.
+    struct Alto {
+        FeedComentarioPtr comentario;
+        quint64 contexto = 0;
+        double ancho[2] = {-1, -1};
+        double alto[2] = {0, 0};
+    };
     quint64 claveContexto(const ContextoFilaComentario &x) const;
+    // The measured height of `c` at `ancho` under `contexto`, if it is known.
+    std::optional<double> altoMedido(const FeedComentarioPtr &c, double ancho, quint64 contexto) const;
+    void guardarAlto(const FeedComentarioPtr &c, double ancho, quint64 contexto, double alto) const;
+    double altoExacto(const FeedComentarioPtr &c, double ancho, quint64 contexto) const;
+    double anchoFilas() const;
+    void medirResto();
     void ponerEncima(const QString &id);
     ModeloComentariosPost &m_filas;
     QListView *m_vista;
     std::function<ContextoFilaComentario()> m_contexto;
     mutable QHash<QString, Guardado> m_cache;
+    mutable QHash<QString, Alto> m_altos;
+    mutable QTimer m_resto;     // measures the guessed rows in idle turns
+    mutable QTimer m_remedir;   // a row painted at another height than its measure
     mutable int m_calculadas = 0;
+    bool m_restoMedido = false;
     QString m_encima;
     QString m_pulsada;   // comment id + zone pressed; released on the same one
 };
