@@ -13,6 +13,10 @@
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 #include "theme/TaCargandoFila.h"
+#include "theme/TaMenuFila.h"
+#include "theme/TaMenuPopover.h"
+#include "theme/TaMovimiento.h"
+#include "support/EsperaEventos.h"
 
 #include "kit/HojaReportar.h"
 #include "chat/hojas/HojasMensaje.h"
@@ -74,6 +78,36 @@ struct DetallePost : PantallaMuro {
         QTest::mouseMove(lista->viewport(), en);
         QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, en);
         return true;
+    }
+    // The painted row of comment `id` (list viewport coordinates), scrolled into view.
+    QRect filaDe(Lado &l, const QString &id)
+    {
+        const int fila = tarjeta(l)->filas()->filaDe(id);
+        if (fila < 0)
+            return {};
+        vista(l)->desplazable()->ensureWidgetVisible(tarjeta(l)->lista());
+        return tarjeta(l)->lista()->visualRect(tarjeta(l)->filas()->index(fila));
+    }
+    // Presses on the row's middle, slides it by `dx` in steps and lets go, as a drag does.
+    void arrastrarFila(Lado &l, const QString &id, int dx)
+    {
+        QWidget *vp = tarjeta(l)->lista()->viewport();
+        const QPoint inicio = filaDe(l, id).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, inicio);
+        for (int paso = 1; paso <= 8; ++paso) {
+            const QPoint p = inicio + QPoint(dx * paso / 8, 0);
+            QMouseEvent mov(QEvent::MouseMove, p, vp->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(vp, &mov);
+        }
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, inicio + QPoint(dx, 0));
+        girar(TaMovimiento::kPulsadoMs + 120);
+    }
+    static QStringList idsDe(const QList<BotonDeslizarPost> &botones)
+    {
+        QStringList r;
+        for (const BotonDeslizarPost &b : botones)
+            r << b.id;
+        return r;
     }
     static QStringList textosDe(QMenu *m)
     {
@@ -247,6 +281,98 @@ TEST_F(DetallePost, ElMenuDeLaFilaSegunQuienLoAbreYSusHojas)
     EXPECT_TRUE(composer(a)->campo()->text().isEmpty());
     EXPECT_TRUE(composer(a)->elegidos().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return !coms(a)->cargando() && tarjeta(a)->estado() == QStringLiteral("vacio"); }));
+}
+
+TEST_F(DetallePost, LaFilaSeDeslizaSobreSusAccionesYUnaPulsacionLargaAbreSuMenu)
+{
+    escribirComentario("cb", beto, QStringLiteral("de Beto"), 1767000200);
+    escribirComentario("ca", ana, QStringLiteral("de Ana"), 1767000300);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 2 && tarjeta(b)->filas()->rowCount() == 2; }));
+    TaMovimiento::compartido().setEleccion(true);
+
+    // Each edge's buttons for who slides the row.
+    const struct {
+        const char *caso;
+        Lado *lado;
+        QString id;
+        QStringList iniciales, finales;
+    } casos[] = {
+        {"Ana, administradora, en el de Beto", &a, QStringLiteral("cb"), {"responder"}, {"eliminar", "reportar"}},
+        {"Ana en el suyo", &a, QStringLiteral("ca"), {"responder"}, {"editar", "eliminar"}},
+        {"Beto en el de Ana", &b, QStringLiteral("ca"), {"responder"}, {"reportar"}},
+    };
+    for (const auto &x : casos) {
+        EXPECT_EQ(idsDe(tarjeta(*x.lado)->delegado()->botones(x.id, true)), x.iniciales) << x.caso;
+        EXPECT_EQ(idsDe(tarjeta(*x.lado)->delegado()->botones(x.id, false)), x.finales) << x.caso;
+    }
+
+    // Beto slides Ana's row to the left: it rests open over "Reportar", whose click opens the sheet.
+    DeslizarMuro &gb = tarjeta(b)->delegado()->deslizar();
+    arrastrarFila(b, QStringLiteral("ca"), -70);
+    ASSERT_EQ(gb.abierta(), QStringLiteral("ca"));
+    EXPECT_EQ(gb.desplazamiento(QStringLiteral("ca")), -DeslizarPost::kAnchoBoton);
+    capturarPng(b.ventana.get(), "feed_detalle_comentario_deslizado");
+    QRect r = filaDe(b, QStringLiteral("ca"));
+    QTest::mouseClick(tarjeta(b)->lista()->viewport(), Qt::LeftButton, {},
+                      QPoint(r.right() - int(DeslizarPost::kAnchoBoton / 2), r.center().y()));
+    EXPECT_TRUE(gb.abierta().isEmpty());
+    auto *reporte = qobject_cast<HojaReportar *>(vista(b)->hojaAbierta());
+    ASSERT_TRUE(reporte);
+    EXPECT_EQ(reporte->objectName(), QStringLiteral("hojaReportarComentario"));
+    reporte->reject();
+    girar(30);
+
+    // A long swipe to the right replies: the composer reads "@Ana ", and the row springs back.
+    arrastrarFila(b, QStringLiteral("ca"), 440);
+    EXPECT_TRUE(gb.abierta().isEmpty());
+    EXPECT_EQ(gb.desplazamiento(QStringLiteral("ca")), 0);
+    EXPECT_EQ(composer(b)->campo()->text(), QStringLiteral("@Ana "));
+    EXPECT_TRUE(composer(b)->elegidos().contains(ana));
+
+    // Ana opens her own row's trailing edge: "Editar" at the edge, then "Eliminar", which deletes it.
+    DeslizarMuro &ga = tarjeta(a)->delegado()->deslizar();
+    arrastrarFila(a, QStringLiteral("ca"), -2 * int(DeslizarPost::kAnchoBoton));
+    ASSERT_EQ(ga.abierta(), QStringLiteral("ca"));
+    r = filaDe(a, QStringLiteral("ca"));
+    QTest::mouseClick(tarjeta(a)->lista()->viewport(), Qt::LeftButton, {},
+                      QPoint(r.right() - int(1.5 * DeslizarPost::kAnchoBoton), r.center().y()));
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(b)->filas()->filaDe(QStringLiteral("ca")) < 0; }));
+
+    // A press held on Beto's row opens its menu as a popover; letting go then clicks nothing.
+    QWidget *vp = tarjeta(a)->lista()->viewport();
+    r = filaDe(a, QStringLiteral("cb"));
+    const ZonaTarjeta *responder = tarjeta(a)->delegado()->diseno(tarjeta(a)->filas()->comentario(0), r.width()).zona(ZonaPost::comentar);
+    ASSERT_TRUE(responder);
+    const QPoint sobreResponder = (responder->rect.center() + r.topLeft()).toPoint();
+    composer(a)->vaciar();
+    QTest::mousePress(vp, Qt::LeftButton, {}, sobreResponder);
+    TaMenuPopover *pop = nullptr;
+    ASSERT_TRUE(esperarQue([&] { return (pop = a.ventana->findChild<TaMenuPopover *>(QStringLiteral("popoverComentario"))); }, 1500));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, sobreResponder);
+    EXPECT_TRUE(composer(a)->campo()->text().isEmpty());
+    QStringList filas;
+    for (TaMenuFila *f : pop->filas())
+        if (!f->accion()->isSeparator())
+            filas << f->accion()->text();
+    for (const QString &t : {QStringLiteral("Sin reacción"), QStringLiteral("Responder"), QStringLiteral("Copiar"), QStringLiteral("Eliminar"),
+                             QStringLiteral("Reportar comentario"), QStringLiteral("Bloquear a Beto Gil")})
+        EXPECT_TRUE(filas.contains(t)) << t.toStdString() << " en " << filas.join(QStringLiteral(", ")).toStdString();
+    capturarPng(a.ventana.get(), "feed_detalle_comentario_popover");
+    // Its "Responder" answers Beto.
+    for (TaMenuFila *f : pop->filas())
+        if (f->accion()->text() == QStringLiteral("Responder")) {
+            QTest::mouseClick(f, Qt::LeftButton);
+            break;
+        }
+    ASSERT_TRUE(esperarQue([&] { return composer(a)->campo()->text() == QStringLiteral("@Beto "); }));
+    // A short press is still a click: "Responder" on the painted row answers at once, no popover.
+    composer(a)->vaciar();
+    girar(30);
+    ASSERT_TRUE(clicEnFila(a, QStringLiteral("cb"), ZonaPost::comentar));
+    EXPECT_EQ(composer(a)->campo()->text(), QStringLiteral("@Beto "));
+    girar(400);
+    EXPECT_FALSE(a.ventana->findChild<TaMenuPopover *>(QStringLiteral("popoverComentario")));
+    TaMovimiento::compartido().setEleccion(false);
 }
 
 TEST_F(DetallePost, ElAvisoDeAudienciaDiceCuantosYQuienes)

@@ -264,6 +264,37 @@ DelegadoComentariosPost::DelegadoComentariosPost(ModeloComentariosPost &filas, Q
     m_resto.setSingleShot(true);
     m_resto.setInterval(0);
     connect(&m_resto, &QTimer::timeout, this, &DelegadoComentariosPost::medirResto);
+    // The swipe: the row under a point (the whole row slides) and its edge's buttons.
+    m_deslizar = new DeslizarMuro(
+        [this](QPointF punto) -> std::optional<DeslizarMuro::Fila> {
+            const QModelIndex i = m_vista ? m_vista->indexAt(punto.toPoint()) : QModelIndex();
+            const FeedComentarioPtr c = i.isValid() ? m_filas.comentario(i.row()) : nullptr;
+            if (!c)
+                return std::nullopt;
+            return DeslizarMuro::Fila{c->id, QRectF(m_vista->visualRect(i))};
+        },
+        [this](const QString &id, bool iniciales) { return botones(id, iniciales); }, this);
+    connect(m_deslizar, &DeslizarMuro::accion, this, &DelegadoComentariosPost::accionDeslizar);
+    connect(m_deslizar, &DeslizarMuro::empezo, this, [this] {
+        // A sideways drag is no press of the row: no long press, no zone click.
+        m_largo.stop();
+        m_pulsada.clear();
+    });
+    connect(m_deslizar, &DeslizarMuro::movida, this, [this](const QString &id) {
+        const int fila = m_filas.filaDe(id);
+        if (m_vista && fila >= 0)
+            m_vista->viewport()->update(m_vista->visualRect(m_filas.index(fila)));
+    });
+    m_largo.setSingleShot(true);
+    m_largo.setInterval(350);
+    connect(&m_largo, &QTimer::timeout, this, [this] {
+        const int fila = m_filas.filaDe(m_sostenida);
+        // The menu takes the press: its release neither clicks nor slides.
+        m_deslizar->soltarRetenida();
+        m_pulsada.clear();
+        if (fila >= 0 && m_vista)
+            emit pulsacionLarga(m_sostenida, m_vista->visualRect(m_filas.index(fila)));
+    });
     m_remedir.setSingleShot(true);
     m_remedir.setInterval(0);
     connect(&m_remedir, &QTimer::timeout, this, [this] {
@@ -421,9 +452,16 @@ void DelegadoComentariosPost::paint(QPainter *p, const QStyleOptionViewItem &opc
         m_remedir.start();
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    if (c->id == m_encima) {
+    const double dx = m_deslizar->desplazamiento(c->id);
+    if (dx != 0) {
+        // Slid: its edge's buttons in the room it leaves, the row itself on the card's surface.
+        p->setClipRect(opcion.rect);
+        DeslizarPost::pintar(*p, QRectF(opcion.rect), 10, dx, botones(c->id, dx > 0));
+        p->translate(dx, 0);
+    }
+    if (c->id == m_encima || dx != 0) {
         p->setPen(Qt::NoPen);
-        p->setBrush(TrazadoTarjeta::agrupado());
+        p->setBrush(c->id == m_encima ? TrazadoTarjeta::agrupado() : TaColor::superficie().actual());
         p->drawPath(TaPintura::redondeado(QRectF(opcion.rect), 10));
     }
     p->translate(opcion.rect.topLeft());
@@ -457,6 +495,36 @@ void DelegadoComentariosPost::ponerEncima(const QString &id)
 
 bool DelegadoComentariosPost::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (m_vista && objeto == m_vista->viewport() && !m_deslizar->reenviando()) {
+        // The swipe first; a press it holds back still starts the long press.
+        const bool tomado = m_deslizar->filtrar(m_vista->viewport(), evento);
+        const bool retenida = evento->type() == QEvent::MouseButtonPress && m_deslizar->reteniendo();
+        switch (evento->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *raton = static_cast<QMouseEvent *>(evento);
+            const QModelIndex i = m_vista->indexAt(raton->position().toPoint());
+            const FeedComentarioPtr c = i.isValid() ? m_filas.comentario(i.row()) : nullptr;
+            if (raton->button() == Qt::LeftButton && c && (!tomado || retenida)) {
+                m_sostenida = c->id;
+                m_puntoPulsado = raton->position();
+                m_largo.start();
+            }
+            break;
+        }
+        case QEvent::MouseMove:
+            if (m_largo.isActive() && (static_cast<QMouseEvent *>(evento)->position() - m_puntoPulsado).manhattanLength() > 6)
+                m_largo.stop();
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::Leave:
+            m_largo.stop();
+            break;
+        default:
+            break;
+        }
+        if (tomado)
+            return true;
+    }
     if (m_vista && objeto == m_vista->viewport()) {
         if (evento->type() == QEvent::Leave) {
             ponerEncima(QString());

@@ -3,8 +3,11 @@
 // once per (comment, its revision, width, pointer over it) as the wall's cards are (the same
 // strokes and zones, painted by the card's painter), and a list view that takes the height of all
 // its rows (the detail's column scrolls, not the list). A click on a row's zone, its menu on a
-// secondary click and its tooltips come from the laid-out zones. GUI thread only.
+// secondary click and its tooltips come from the laid-out zones; a row slides sideways over its
+// swipe buttons as the wall's cards do (DeslizarMuro), and a long press asks for its menu.
+// GUI thread only.
 #include "feed/FeedComentariosDetalle.h"
+#include "feed/muro/DeslizarMuro.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 
 #include <QAbstractListModel>
@@ -76,6 +79,13 @@ public:
     int filasEstimadas() const;
     // Forgets the kept layouts (appearance, directory or rights changed).
     void olvidar();
+    // The buttons a row's edge uncovers (`iniciales`: the leading one), given by the list's owner.
+    void fijarBotones(DeslizarMuro::Botones botones) { m_botones = std::move(botones); }
+    QList<BotonDeslizarPost> botones(const QString &comentarioId, bool iniciales) const
+    {
+        return m_botones ? m_botones(comentarioId, iniciales) : QList<BotonDeslizarPost>{};
+    }
+    DeslizarMuro &deslizar() const { return *m_deslizar; }
     // Layouts computed afresh (tests, benchmarks).
     int disposicionesCalculadas() const { return m_calculadas; }
     const QString &encima() const { return m_encima; }
@@ -83,6 +93,10 @@ public:
 signals:
     // A click on a zone of a row; `global` is where (menus open there).
     void accion(const QString &comentarioId, ZonaPost zona, QPoint global);
+    // A swipe button clicked, or the leading edge's first run by a full swipe.
+    void accionDeslizar(const QString &comentarioId, const QString &botonId);
+    // A row held pressed: its menu, over the row `fila` (viewport coordinates).
+    void pulsacionLarga(const QString &comentarioId, QRect fila);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -121,6 +135,11 @@ private:
     bool m_restoMedido = false;
     QString m_encima;
     QString m_pulsada;   // comment id + zone pressed; released on the same one
+    DeslizarMuro::Botones m_botones;
+    DeslizarMuro *m_deslizar = nullptr;
+    QTimer m_largo;      // a press held this long opens the row's menu
+    QString m_sostenida; // the row pressed while m_largo runs
+    QPointF m_puntoPulsado;
 };
 
 // The list view: no scroll bars of its own, as tall as its rows; the wheel scrolls the column.

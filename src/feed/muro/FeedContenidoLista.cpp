@@ -33,7 +33,6 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
-#include "theme/TaMenuPopover.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
@@ -237,31 +236,8 @@ void FeedContenido::conectarLista()
         m_modelo.store().reaccionar(*p, p->likes.contains(m_modelo.miUid()) ? p->likes.value(m_modelo.miUid()) : DisenoPost::corazon());
     });
     connect(m_delegado, &DelegadoMuro::pulsacionLarga, this, [this](const QString &id, QRect fila) {
-        QMenu *menu = menuDe(id, this);
-        if (!menu)
-            return;
-        // The popover's rows: the menu's entries, a submenu's entries after it.
-        QList<QAction *> acciones;
-        for (QAction *a : menu->actions()) {
-            if (a->menu()) {
-                for (QAction *b : a->menu()->actions())
-                    if (!b->isSeparator())
-                        acciones << b;
-                continue;
-            }
-            acciones << a;
-        }
-        auto *ancla = new QWidget(m_lista->viewport());
-        ancla->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ancla->setGeometry(fila);
-        ancla->show();
-        auto *pop = new TaMenuPopover(acciones, ancla);
-        pop->setObjectName(QStringLiteral("popoverPublicacion"));
-        connect(pop, &TaMenuPopover::cerrado, this, [ancla, menu] {
-            ancla->deleteLater();
-            menu->deleteLater();
-        });
-        pop->abrir();
+        if (QMenu *menu = menuDe(id, this))
+            MenuPost::popover(menu, m_lista->viewport(), fila, QStringLiteral("popoverPublicacion"));
     });
     connect(m_delegado, &DelegadoMuro::cargarMas, this, [this] { m_modelo.store().cargarMas(); });
     connect(m_delegado, &DelegadoMuro::accionDeslizar, this, &FeedContenido::deslizar);

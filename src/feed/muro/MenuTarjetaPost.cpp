@@ -7,6 +7,7 @@
 #include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMenuPopover.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -185,6 +186,33 @@ QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::fu
         }
     }
     return menu;
+}
+
+TaMenuPopover *popover(QMenu *menu, QWidget *lienzo, const QRect &fila, const QString &nombre)
+{
+    // The popover's rows: the menu's entries, a submenu's entries after it.
+    QList<QAction *> acciones;
+    for (QAction *a : menu->actions()) {
+        if (a->menu()) {
+            for (QAction *b : a->menu()->actions())
+                if (!b->isSeparator())
+                    acciones << b;
+            continue;
+        }
+        acciones << a;
+    }
+    auto *ancla = new QWidget(lienzo);
+    ancla->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ancla->setGeometry(fila);
+    ancla->show();
+    auto *pop = new TaMenuPopover(acciones, ancla);
+    pop->setObjectName(nombre);
+    QObject::connect(pop, &TaMenuPopover::cerrado, ancla, [ancla, menu] {
+        ancla->deleteLater();
+        menu->deleteLater();
+    });
+    pop->abrir();
+    return pop;
 }
 
 } // namespace MenuPost

@@ -44,6 +44,8 @@ struct ContextoMenuPost {
     QString autorNombreReal;   // for the block entry ("esta persona" when empty)
 };
 
+class TaMenuPopover;
+
 namespace MenuPost {
 QList<EntradaMenuPost> entradas(const FeedPost &post, const ContextoMenuPost &c);
 // The name a block request carries: the directory's full name, else the copy's public form
@@ -59,4 +61,8 @@ QString textoParaCopiar(const FeedPost &post);
 void compartirFuera(const QString &texto, const QString &como, QWidget *padre);
 // The menu of `entradas` under `padre`; choosing an entry calls `alElegir` with its id.
 QMenu *construir(const QList<EntradaMenuPost> &entradas, QWidget *padre, std::function<void(const QString &)> alElegir);
+// What a long press on a painted row opens: `menu`'s entries (a submenu's entries in its place)
+// as a popover under the row `fila` of `lienzo` (viewport coordinates), named `nombre`. The menu
+// is deleted with the popover once it closes.
+TaMenuPopover *popover(QMenu *menu, QWidget *lienzo, const QRect &fila, const QString &nombre);
 } // namespace MenuPost

@@ -16,6 +16,7 @@
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
@@ -49,6 +50,16 @@ EntradaMenuPost selectorReaccion(const AccionComentario &a, const QString &mia)
         sub.hijos << x;
     }
     return sub;
+}
+
+// A swipe button's colour, deepened for its white symbol and title: "Responder" and "Eliminar" in
+// the brand's colour, "Editar" orange, "Reportar" purple.
+TaColor colorDeslizar(const QString &id)
+{
+    const TaColor base = id == QStringLiteral("editar")     ? TaColor::naranja()
+                         : id == QStringLiteral("reportar") ? TaColor::morado()
+                                                            : TaColor::marca();
+    return taProfundizaParaBlanco(base, 4.5);
 }
 
 } // namespace
@@ -139,6 +150,27 @@ TarjetaComentariosPost::TarjetaComentariosPost(FeedModelo &modelo, FeedComentari
     v->addWidget(m_estados);
 
     connect(m_delegado, &DelegadoComentariosPost::accion, this, &TarjetaComentariosPost::actuar);
+    // The swipe buttons are the row's own swipe actions; a button runs what its menu entry does.
+    m_delegado->fijarBotones([this](const QString &id, bool iniciales) {
+        QList<BotonDeslizarPost> r;
+        const FeedComentarioPtr c = m_filas->comentario(m_filas->filaDe(id));
+        if (!c)
+            return r;
+        const ContextoComentario x = contextoDe(*c);
+        for (const AccionComentario &a : iniciales ? feedDeslizarComentarioIzquierda(*c, x) : feedDeslizarComentarioDerecha(*c, x))
+            r.append({a.id, a.titulo, a.simbolo, colorDeslizar(a.id), a.activa, {}});
+        return r;
+    });
+    connect(m_delegado, &DelegadoComentariosPost::accionDeslizar, this, [this](const QString &id, const QString &boton) {
+        const FeedComentarioPtr c = m_filas->comentario(m_filas->filaDe(id));
+        if (c && onAccion)
+            onAccion(*c, boton);
+    });
+    // A long press: the row's menu as a popover under it.
+    connect(m_delegado, &DelegadoComentariosPost::pulsacionLarga, this, [this](const QString &id, QRect fila) {
+        if (QMenu *m = menuDe(id, this))
+            MenuPost::popover(m, m_lista->viewport(), fila, QStringLiteral("popoverComentario"));
+    });
     connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &p) {
         const QModelIndex i = m_lista->indexAt(p);
         if (!i.isValid())
