@@ -30,6 +30,7 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
         if (muro)
             muro->actuar(id, zona, indice, donde);
     });
+    detalle->fijarMenu([muro](const QString &id, QWidget *padre) { return muro ? muro->menuDe(id, padre, true) : nullptr; });
     m_pantalla.contenido = contenido;
     m_pantalla.detalle = detalle;
     m_pantalla.modelo = this;

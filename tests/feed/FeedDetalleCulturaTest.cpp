@@ -424,8 +424,9 @@ TEST_F(PantallaMuro, LaTarjetaDelDetalleComentaYMuestraLasConfirmaciones)
 
     QTest::mouseClick(t, Qt::LeftButton, {}, centro(ZonaPost::comentar));
     EXPECT_TRUE(esperarQue([&] { return a.detalle->campoComentario()->hasFocus(); }));
-    QTest::mouseMove(t, centro(ZonaPost::verComentarios));
-    EXPECT_EQ(t->cursor().shape(), Qt::ArrowCursor);
+    // The comments are listed under the card: it has no line that would open the post again.
+    EXPECT_FALSE(t->diseno().zona(ZonaPost::verComentarios));
+    EXPECT_FALSE(t->diseno().zona(ZonaPost::verMas));
     QTest::mouseMove(t, centro(ZonaPost::reaccionar));
     EXPECT_EQ(t->cursor().shape(), Qt::PointingHandCursor);
 

@@ -419,7 +419,15 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     QTest::mouseClick(b.detalle->botonEnviar(), Qt::LeftButton);
     EXPECT_TRUE(b.detalle->campoComentario()->text().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return campo(post(fondo.toStdString()), "comentarios") == Value(std::int64_t(1)); }));
-    ASSERT_TRUE(esperarQue([&] { return b.detalle->tarjeta()->diseno().textos.contains(QStringLiteral("Ver 1 comentario")); }));
+    // The detail's card counts it on its comment button (its comments are listed under it).
+    ASSERT_TRUE(esperarQue([&] {
+        const DisenoTarjetaPost &d = b.detalle->tarjeta()->diseno();
+        const ZonaTarjeta *z = d.zona(ZonaPost::comentar);
+        for (const TrazoTarjeta &t : d.trazos)
+            if (z && t.tipo == TrazoTarjeta::Tipo::texto && t.texto.layout && z->rect.contains(t.rect.center()))
+                return t.texto.layout->texto() == QStringLiteral("1");
+        return false;
+    }));
     ASSERT_TRUE(esperarQue([&] {
         const int fila = a.pantalla->filas()->filaDe(fondo);
         if (fila < 0)

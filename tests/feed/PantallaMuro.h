@@ -42,6 +42,7 @@ struct PantallaMuro : EntornoMuro {
         l.detalle = new FeedDetalle(*l.modelo, l.ventana.get());
         FeedContenido *muro = l.pantalla;
         l.detalle->fijarAcciones([muro](const QString &id, ZonaPost z, int i, QPoint p) { muro->actuar(id, z, i, p); });
+        l.detalle->fijarMenu([muro](const QString &id, QWidget *padre) { return muro->menuDe(id, padre, true); });
         l.pantalla->setMinimumWidth(560);
         h->addWidget(l.pantalla, 3);
         h->addWidget(l.detalle, 2);

@@ -57,7 +57,7 @@ void Constructor::cabecera()
     }
     // Author row.
     const QString nombre = nombreVisible();
-    const double lado = 34;
+    const double lado = c.enLista ? 34 : 44;
     const QRectF rAvatar(izq, y, lado, lado);
     avatar(rAvatar, datosAvatar(post.autorUid, nombre, post.iniciales, post.colorAvatar(), lado));
     const QRectF rMenu(x0 + w - 16 - 28, y + (lado - 28) / 2, 28, 28);
@@ -115,10 +115,15 @@ void Constructor::cabecera()
         zona(ZonaPost::audiencia, r, QStringLiteral("Ver quién puede verla"));
         y += r.height();
     }
-    // A photo's title under the author row.
-    if (post.conFoto() && !post.titulo.isEmpty()) {
+    // A photo's title under the author row; in the post detail every post's, in full.
+    if ((post.conFoto() || !c.enLista) && !post.titulo.isEmpty()) {
         y += 8;
-        const Texto t = disponer(acotar(post.titulo, 400), fuente(TaEstilo::encabezado), ancho, 3);
+        QFont f = fuente(TaEstilo::encabezado);
+        if (!c.enLista) {
+            f = TaPintura::fuente(15, QFont::DemiBold);
+            f.setLetterSpacing(QFont::AbsoluteSpacing, -0.23);
+        }
+        const Texto t = disponer(acotar(post.titulo, 400), f, ancho, c.enLista ? 3 : 0);
         texto(t, QPointF(izq, y), etiqueta(sel), post.titulo);
         y += t.tamano.height();
     }

@@ -193,7 +193,7 @@ void Constructor::caption()
             zona(ZonaPost::verMas, r.adjusted(-2, -2, 2, 2), QStringLiteral("Abrir la publicación completa"));
             y += tv.tamano.height();
         }
-    } else if (!post.titulo.isEmpty() && !post.conFoto()) {
+    } else if (!post.titulo.isEmpty() && !post.conFoto() && c.enLista) {
         y += 4;
         const Texto t = disponer(acotar(post.titulo, 400), fuente(TaEstilo::subencabezado, QFont::Bold), ancho, 3);
         texto(t, QPointF(izq, y), etiqueta(sel), post.titulo);

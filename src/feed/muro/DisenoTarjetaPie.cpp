@@ -84,7 +84,8 @@ void Constructor::acciones()
     comentar.tinta = tinta;
     comentar.tintaActiva = rojo;
     comentar.tintaConteo = sel ? QColor(Qt::white) : grisPar;
-    comentar.conteo = std::max<qint64>(0, post.comentarios);
+    // The post detail counts the comments it holds when the post's own count lags behind.
+    comentar.conteo = std::max<qint64>({0, post.comentarios, c.cargados});
     comentar.ayuda = QStringLiteral("Comentar");
     boton(ZonaPost::comentar, comentar, true);
     FeedAccionIcono compartir;
@@ -111,7 +112,7 @@ void Constructor::resumen()
 {
     const double izq = x0 + 16;
     if (post.likes.isEmpty()) {
-        if (post.comentarios < 1)
+        if (post.comentarios < 1 && c.cargados < 1)
             return;
         y += 2;
         const Texto t = disponer(QStringLiteral("Sé el primero en reaccionar"), fuente(TaEstilo::nota, QFont::DemiBold), w - 32);
@@ -124,13 +125,25 @@ void Constructor::resumen()
     const double aw = apilados(uids, 3, 20, QPointF(izq, y), sel ? QColor(255, 255, 255, 200) : TaColor::superficie().actual());
     const QString linea = c.directorio ? feedTextoLesGusta(post.likes, *c.directorio) : QString();
     const Texto t = disponer(linea, fuente(TaEstilo::nota), w - 32 - aw - 8);
-    const QRectF r = texto(t, QPointF(izq + aw + 8, y + (20 - t.tamano.height()) / 2), etiqueta(sel), linea);
+    QRectF r = texto(t, QPointF(izq + aw + 8, y + (20 - t.tamano.height()) / 2), etiqueta(sel), linea);
+    if (!c.enLista) {
+        // The post detail adds the emojis used and how many reacted.
+        const QString emojis = feedResumenReacciones(post.likes);
+        const double x = r.right() + 8;
+        const Texto te = disponer(emojis, fuente(TaEstilo::nota), std::max(20.0, x0 + w - 16 - x));
+        r = r.united(texto(te, QPointF(x, y + (20 - te.tamano.height()) / 2), gris(sel), emojis));
+    }
     zona(ZonaPost::resumen, QRectF(izq, y, r.right() - izq, 20), QStringLiteral("Ver quién reaccionó"));
     y += 20;
 }
 
 void Constructor::comentarios()
 {
+    // The post detail lists its comments under the card: the card closes with its 12 points.
+    if (!c.enLista) {
+        y += 12;
+        return;
+    }
     const double izq = x0 + 16, ancho = w - 32;
     y += 4;
     const qint64 n = post.comentarios;

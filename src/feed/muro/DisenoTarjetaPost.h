@@ -88,6 +88,7 @@ struct ContextoTarjeta {
     const FeedFelicitacionesStore *felicitaciones = nullptr;
     const FeedStore *store = nullptr;          // photo upload progress and retry
     QList<std::shared_ptr<const FeedComentario>> ultimos;   // last comments, newest last
+    int cargados = 0;                          // comments the post detail holds loaded
     bool enLista = true;
     bool seleccionado = false;
     bool oscuro = false;

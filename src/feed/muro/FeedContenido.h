@@ -80,8 +80,9 @@ public:
     FeedClimaBarra *climaBarra() const { return m_clima; }
     // The sheet or confirmation open now (tests drive it), null when none.
     QDialog *hojaAbierta() const;
-    // The card menu of a post as it opens (tests read and trigger it).
-    QMenu *menuDe(const QString &postId, QWidget *padre);
+    // The card menu of a post as it opens (tests read and trigger it); `detalle`: the post
+    // detail's own list (MenuPost, ContextoMenuPost::detalle).
+    QMenu *menuDe(const QString &postId, QWidget *padre, bool detalle = false);
     // What a click on a zone of a card does.
     void actuar(const QString &postId, ZonaPost zona, int indice, QPoint global);
     // A swipe button's action on a post ("eliminar", "guardar", "reaccionar", "compartir").

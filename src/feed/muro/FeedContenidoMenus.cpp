@@ -268,7 +268,7 @@ void FeedContenido::compartirFuera(const FeedPost &p, const QString &como, bool 
     MenuPost::compartirFuera(texto, como, this);
 }
 
-QMenu *FeedContenido::menuDe(const QString &postId, QWidget *padre)
+QMenu *FeedContenido::menuDe(const QString &postId, QWidget *padre, bool detalle)
 {
     const FeedPostPtr p = post(postId);
     if (!p)
@@ -279,6 +279,7 @@ QMenu *FeedContenido::menuDe(const QString &postId, QWidget *padre)
     c.puedeReintentarFoto = m_modelo.store().puedeReintentarFoto(p->id);
     c.autorBloqueado = !p->autorUid.isEmpty() && m_modelo.bloqueos().bloqueados().contains(p->autorUid);
     c.autorNombreReal = MenuPost::autorNombreReal(*p, m_modelo.directorio());
+    c.detalle = detalle;
     QPointer<FeedContenido> yo(this);
     return MenuPost::construir(MenuPost::entradas(*p, c), padre, [yo, postId](const QString &id) {
         if (yo)

@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -84,6 +85,7 @@ void TarjetaLibrePost::rehacer()
     c.store = &m_modelo.store();
     c.enLista = false;
     c.seleccionado = true;
+    c.cargados = m_cargados;
     c.oscuro = TaApariencia::compartida().oscuro();
     c.marca = TaColor::marca().actual();
     c.marcaSolida = TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual();
@@ -107,6 +109,32 @@ void TarjetaLibrePost::fijarComentarios(QList<std::shared_ptr<const FeedComentar
         return;
     m_comentarios = std::move(c);
     rehacer();
+}
+
+void TarjetaLibrePost::fijarCargados(int n)
+{
+    if (n == m_cargados)
+        return;
+    m_cargados = n;
+    if (m_post)
+        rehacer();
+}
+
+void TarjetaLibrePost::abrirMenu(QPoint global)
+{
+    if (!m_post || !onMenu)
+        return;
+    if (QMenu *m = onMenu(m_post->id, this)) {
+        m->setAttribute(Qt::WA_DeleteOnClose);
+        m->popup(global);
+    }
+}
+
+void TarjetaLibrePost::contextMenuEvent(QContextMenuEvent *evento)
+{
+    // The photo's secondary click, like the rest of the card's, opens the post's menu.
+    if (m_post && m_d.tarjeta.contains(evento->pos()))
+        abrirMenu(evento->globalPos());
 }
 
 // Room under the card for its shadow.
@@ -167,6 +195,12 @@ void TarjetaLibrePost::mouseReleaseEvent(QMouseEvent *evento)
         // The post is open already: "Comentar" goes to the field under the card.
         emit pideComentar();
         return;
+    case ZonaPost::menu:
+        if (onMenu) {
+            abrirMenu(mapToGlobal(z->rect.bottomLeft().toPoint()));
+            return;
+        }
+        break;
     case ZonaPost::verConfirmaciones: {
         auto *p = new FeedConfirmacionesPopover(m_modelo, m_post->id, this);
         p->move(mapToGlobal(z->rect.bottomLeft().toPoint()) + QPoint(0, 4));
@@ -523,6 +557,11 @@ QLineEdit *FeedDetalle::campoComentario() const { return m_detallePost->composer
 QPushButton *FeedDetalle::botonEnviar() const { return m_detallePost->composer()->botonEnviar(); }
 
 FeedComentariosStore &FeedDetalle::comentarios() const { return m_detallePost->store(); }
+
+void FeedDetalle::fijarMenu(std::function<QMenu *(const QString &, QWidget *)> f)
+{
+    tarjeta()->onMenu = std::move(f);
+}
 
 void FeedDetalle::fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f)
 {

@@ -36,6 +36,12 @@ public:
     const FeedPostPtr &post() const { return m_post; }
     const DisenoTarjetaPost &diseno() const { return m_d; }
     std::function<void(const QString &postId, ZonaPost zona, int indice, QPoint global)> onZona;
+    // The post's menu (the detail's own list), opened by its "…" and by a secondary click on the
+    // card or its photo; none: "…" goes through `onZona`.
+    std::function<QMenu *(const QString &postId, QWidget *padre)> onMenu;
+    // How many comments the detail holds loaded: the comment button counts at least these, and
+    // with no reaction they ask for the first one.
+    void fijarCargados(int n);
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
@@ -55,11 +61,14 @@ protected:
     void mousePressEvent(QMouseEvent *evento) override;
     void mouseReleaseEvent(QMouseEvent *evento) override;
     void mouseMoveEvent(QMouseEvent *evento) override;
+    void contextMenuEvent(QContextMenuEvent *evento) override;
     bool event(QEvent *evento) override;
 
 private:
+    void abrirMenu(QPoint global);
     FeedModelo &m_modelo;
     FeedPostPtr m_post;
+    int m_cargados = 0;
     DisenoTarjetaPost m_d;
     int m_ancho = -1;
     const ZonaTarjeta *m_pulsada = nullptr;
@@ -102,6 +111,8 @@ public:
     QMenu *menuFueraAhora();
     // What a click on a part of the card does (the wall screen's own actions).
     void fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f);
+    // The post's menu the card opens (the wall screen's, in the detail's own order).
+    void fijarMenu(std::function<QMenu *(const QString &, QWidget *)> f);
     // The permission gate read for the team's mood (the app's shared one unless told).
     void fijarPuerta(TaAutorizacion &puerta);
 

@@ -66,6 +66,8 @@ FeedDetallePost::FeedDetallePost(FeedModelo &modelo, QWidget *parent) : QWidget(
         if (m_composer->campo()->isEnabled())
             m_composer->campo()->setFocus(Qt::OtherFocusReason);
     });
+    // The card counts the comments loaded here (the post's own count may lag behind).
+    connect(m_coms, &FeedComentariosStore::cambio, this, [this] { m_tarjeta->fijarCargados(int(m_coms->comentarios().size())); });
     connect(&modelo, &FeedModelo::cambio, this, [this] {
         m_composer->refrescar();
         m_tarjetaComentarios->refrescar();

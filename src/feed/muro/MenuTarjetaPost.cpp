@@ -54,16 +54,94 @@ EntradaMenuPost submenu(const QString &texto, const QString &simbolo, QList<Entr
     return e;
 }
 
+// The entries the wall's card and the post detail share: the same texts, symbols and ids.
+EntradaMenuPost entradaGuardar(const FeedPost &post, const ContextoMenuPost &c)
+{
+    return accion(QStringLiteral("guardar"), post.guardados.contains(c.miUid) ? QStringLiteral("Quitar de guardados") : QStringLiteral("Guardar"),
+                  QStringLiteral("bookmark"));
+}
+
+EntradaMenuPost entradaFijar(const FeedPost &post)
+{
+    return accion(QStringLiteral("fijar"), post.fijada ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar en el muro"),
+                  QStringLiteral("pin"));
+}
+
+EntradaMenuPost entradaFuera()
+{
+    // No share control on this desktop: the app's share menu, over the link (or the text).
+    QList<EntradaMenuPost> fuera;
+    for (const TaMenuCompartir::Entrada &e : TaMenuCompartir::entradas(TaCompartible{}))
+        fuera << accion(QStringLiteral("fuera:") + e.id, e.texto, e.simbolo);
+    return submenu(QStringLiteral("Compartir fuera de Tandelo…"), QStringLiteral("square.and.arrow.up"), fuera);
+}
+
+EntradaMenuPost entradaFoto()
+{
+    return submenu(QStringLiteral("Foto"), QString(),
+                   {accion(QStringLiteral("foto:ver"), QStringLiteral("Ver a pantalla completa"), QStringLiteral("arrow.up.left.and.arrow.down.right")),
+                    accion(QStringLiteral("foto:archivo"), QStringLiteral("Compartir la foto…"), QStringLiteral("square.and.arrow.up")),
+                    accion(QStringLiteral("foto:copiar"), QStringLiteral("Copiar enlace de la foto"), QStringLiteral("link")),
+                    accion(QStringLiteral("foto:navegador"), QStringLiteral("Abrir en el navegador"), QStringLiteral("safari"))});
+}
+
+// Edit (mine, after a divider), delete (mine or a moderator's; `separarEliminar`: after a
+// divider of its own when not mine), and the report and block group after a divider.
+void entradasFinales(QList<EntradaMenuPost> &r, const FeedPost &post, const ContextoMenuPost &c, bool separarEliminar)
+{
+    const bool propio = post.autorUid == c.miUid;
+    if (propio) {
+        r << separador();
+        r << accion(QStringLiteral("editar"), QStringLiteral("Editar"), QStringLiteral("pencil"));
+    }
+    if (propio || c.permisos.puedo(FeedPermiso::moderarMuro)) {
+        if (!propio && separarEliminar)
+            r << separador();
+        r << accion(QStringLiteral("eliminar"), propio ? QStringLiteral("Eliminar") : QStringLiteral("Eliminar (moderación)"),
+                    QStringLiteral("trash"), true, true);
+    }
+    if (!propio && !post.autorUid.isEmpty()) {
+        r << separador();
+        r << accion(QStringLiteral("reportar"), QStringLiteral("Reportar"), QStringLiteral("flag"), true, true);
+        const QString n = feedRotuloPersona(c.autorNombreReal);
+        r << accion(QStringLiteral("bloquear"),
+                    (c.autorBloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a ")) + n,
+                    QStringLiteral("hand.raised"), true, true);
+    }
+}
+
+bool tieneFoto(const FeedPost &post)
+{
+    const QUrl foto = post.imagenUrl.isEmpty() ? QUrl() : QUrl(post.imagenUrl);
+    return foto.isValid() && !foto.isEmpty();
+}
+
+// The post detail's own list: no reaction, no "open" (the bar and the blocks do those); pin
+// first, the photo's submenu last.
+QList<EntradaMenuPost> entradasDetalle(const FeedPost &post, const ContextoMenuPost &c)
+{
+    QList<EntradaMenuPost> r;
+    if (c.permisos.puedo(FeedPermiso::moderarMuro))
+        r << entradaFijar(post);
+    r << entradaGuardar(post, c);
+    r << accion(QStringLiteral("compartirChat"), QStringLiteral("Compartir en un chat"), QStringLiteral("paperplane"));
+    r << entradaFuera();
+    r << accion(QStringLiteral("copiar"), QStringLiteral("Copiar texto"), QStringLiteral("doc.on.doc"));
+    entradasFinales(r, post, c, false);
+    if (tieneFoto(post))
+        r << entradaFoto();
+    return r;
+}
+
 } // namespace
 
 QList<EntradaMenuPost> entradas(const FeedPost &post, const ContextoMenuPost &c)
 {
+    if (c.detalle)
+        return entradasDetalle(post, c);
     QList<EntradaMenuPost> r;
-    const bool propio = post.autorUid == c.miUid;
     const bool reacciono = post.likes.contains(c.miUid);
     const bool puedeReaccionar = c.permisos.puedo(FeedPermiso::comentarMuro);
-    const QUrl foto = post.imagenUrl.isEmpty() ? QUrl() : QUrl(post.imagenUrl);
-    const bool hayFoto = foto.isValid() && !foto.isEmpty();
 
     r << accion(QStringLiteral("reaccion"), reacciono ? QStringLiteral("Quitar reacción") : QStringLiteral("Reaccionar"),
                 QStringLiteral("heart"), puedeReaccionar);
@@ -81,47 +159,18 @@ QList<EntradaMenuPost> entradas(const FeedPost &post, const ContextoMenuPost &c)
     r << accion(QStringLiteral("abrir"), QStringLiteral("Ver publicación y comentarios"), QStringLiteral("text.bubble"));
     if (post.falloSubida && c.puedeReintentarFoto)
         r << accion(QStringLiteral("reintentar"), QStringLiteral("Reintentar la subida de la foto"), QStringLiteral("arrow.clockwise"));
-    r << accion(QStringLiteral("guardar"),
-                post.guardados.contains(c.miUid) ? QStringLiteral("Quitar de guardados") : QStringLiteral("Guardar"),
-                QStringLiteral("bookmark"));
+    r << entradaGuardar(post, c);
     if (c.permisos.puedo(FeedPermiso::moderarMuro))
-        r << accion(QStringLiteral("fijar"), post.fijada ? QStringLiteral("Quitar de fijados") : QStringLiteral("Fijar en el muro"),
-                    QStringLiteral("pin"));
+        r << entradaFijar(post);
     r << accion(QStringLiteral("compartirChat"), QStringLiteral("Compartir en un chat"), QStringLiteral("paperplane"));
-    // No share control on this desktop: the app's share menu, over the link (or the text).
-    QList<EntradaMenuPost> fuera;
-    for (const TaMenuCompartir::Entrada &e : TaMenuCompartir::entradas(TaCompartible{}))
-        fuera << accion(QStringLiteral("fuera:") + e.id, e.texto, e.simbolo);
-    r << submenu(QStringLiteral("Compartir fuera de Tandelo…"), QStringLiteral("square.and.arrow.up"), fuera);
+    r << entradaFuera();
     if (post.esComunicado && !post.lecturas.contains(c.miUid))
         r << accion(QStringLiteral("confirmar"), QStringLiteral("Confirmar lectura"), QStringLiteral("checkmark.seal"));
     r << separador();
     r << accion(QStringLiteral("copiar"), QStringLiteral("Copiar texto"), QStringLiteral("doc.on.doc"));
-    if (hayFoto)
-        r << submenu(QStringLiteral("Foto"), QString(),
-                     {accion(QStringLiteral("foto:ver"), QStringLiteral("Ver a pantalla completa"),
-                             QStringLiteral("arrow.up.left.and.arrow.down.right")),
-                      accion(QStringLiteral("foto:archivo"), QStringLiteral("Compartir la foto…"), QStringLiteral("square.and.arrow.up")),
-                      accion(QStringLiteral("foto:copiar"), QStringLiteral("Copiar enlace de la foto"), QStringLiteral("link")),
-                      accion(QStringLiteral("foto:navegador"), QStringLiteral("Abrir en el navegador"), QStringLiteral("safari"))});
-    if (propio) {
-        r << separador();
-        r << accion(QStringLiteral("editar"), QStringLiteral("Editar"), QStringLiteral("pencil"));
-    }
-    if (propio || c.permisos.puedo(FeedPermiso::moderarMuro)) {
-        if (!propio)
-            r << separador();
-        r << accion(QStringLiteral("eliminar"), propio ? QStringLiteral("Eliminar") : QStringLiteral("Eliminar (moderación)"),
-                    QStringLiteral("trash"), true, true);
-    }
-    if (!propio && !post.autorUid.isEmpty()) {
-        r << separador();
-        r << accion(QStringLiteral("reportar"), QStringLiteral("Reportar"), QStringLiteral("flag"), true, true);
-        const QString n = feedRotuloPersona(c.autorNombreReal);
-        r << accion(QStringLiteral("bloquear"),
-                    (c.autorBloqueado ? QStringLiteral("Desbloquear a ") : QStringLiteral("Bloquear a ")) + n,
-                    QStringLiteral("hand.raised"), true, true);
-    }
+    if (tieneFoto(post))
+        r << entradaFoto();
+    entradasFinales(r, post, c, true);
     return r;
 }
 

@@ -42,6 +42,9 @@ struct ContextoMenuPost {
     bool puedeReintentarFoto = false;
     bool autorBloqueado = false;
     QString autorNombreReal;   // for the block entry ("esta persona" when empty)
+    // The post detail's own list: pin, save, share in a chat and outside, copy, edit, delete,
+    // report and block, the photo's submenu last; no reaction, "open", retry or confirm entry.
+    bool detalle = false;
 };
 
 class TaMenuPopover;
