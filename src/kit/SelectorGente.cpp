@@ -190,6 +190,11 @@ bool ModeloGente::setData(const QModelIndex &indice, const QVariant &valor, int 
 
 DelegadoGente::DelegadoGente(ReglasGente reglas, QObject *parent) : QStyledItemDelegate(parent), m_reglas(reglas) {}
 
+bool DelegadoGente::editorEvent(QEvent *, QAbstractItemModel *, const QStyleOptionViewItem &, const QModelIndex &)
+{
+    return false;
+}
+
 QSize DelegadoGente::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     // Two lines of text or the avatar, with room around.

@@ -93,6 +93,11 @@ public:
     explicit DelegadoGente(ReglasGente reglas, QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const override;
+    // Takes no event: the row's mark is painted, not a check box, and whoever holds the list
+    // switches the person on its click (the base delegate would switch a checkable row on a
+    // click on its leading edge as well, so that such a click switched it twice, to no effect).
+    bool editorEvent(QEvent *evento, QAbstractItemModel *modelo, const QStyleOptionViewItem &opcion,
+                     const QModelIndex &indice) override;
     // The rounded wash behind a selected row (fainter under the pointer); the sheets' other
     // lists of people and chats paint their rows on it too.
     static void pintarFondo(QPainter *p, const QStyleOptionViewItem &opcion);

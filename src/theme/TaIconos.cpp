@@ -345,6 +345,7 @@ constexpr Entrada kMapa[] = {
     {"list.number", 0xe242},                       // format_list_numbered
     {"textformat", 0xe165},                        // text_format
     {"photo.badge.exclamationmark", 0xe3ad},       // broken_image
+    {"photo.badge.plus", 0xe43e},                  // add_photo_alternate
     // The feed's wall and its cards.
     {"heart", 0xe87e},                             // favorite_border
     {"tray.and.arrow.down", 0xe168},               // move_to_inbox

@@ -4,14 +4,17 @@
 #include "feed/FeedStore.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/HojasMuro.h"
+#include "kit/SelectorGente.h"
 
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,12 +33,21 @@ struct ComposerMuro : PantallaMuro {
     }
     static QPushButton *publicar(QDialog *h) { return h->findChild<QPushButton *>(QStringLiteral("principal")); }
     static QString pista(QDialog *h) { return h->findChild<QLabel *>(QStringLiteral("pistaComposer"))->text(); }
+    // Ticks the member's row on the painted "Audiencia" tab, as a click does.
     static void marcar(QDialog *h, const QString &uid)
     {
-        QListWidget *gente = h->findChild<QListWidget *>(QStringLiteral("gente"));
-        for (int i = 0; i < gente->count(); ++i)
-            if (gente->item(i)->data(Qt::UserRole).toString() == uid)
-                gente->item(i)->setCheckState(Qt::Checked);
+        h->findChild<QTabWidget *>(QStringLiteral("pestanasComposer"))->setCurrentIndex(2);
+        QListView *gente = h->findChild<QListView *>(QStringLiteral("gente"));
+        for (int i = 0; i < gente->model()->rowCount(); ++i) {
+            const QModelIndex x = gente->model()->index(i, 0);
+            if (x.data(ModeloGente::rolUid).toString() == uid)
+                QTest::mouseClick(gente->viewport(), Qt::LeftButton, {}, gente->visualRect(x).center());
+        }
+    }
+    static QAbstractButton *paraPersonas(QDialog *h)
+    {
+        h->findChild<QTabWidget *>(QStringLiteral("pestanasComposer"))->setCurrentIndex(2);
+        return h->findChild<QAbstractButton *>(QStringLiteral("paraPersonas"));
     }
     // The confirmation the sheet opened, once it shows.
     static QMessageBox *confirmacion(QDialog *h)
@@ -78,7 +90,7 @@ TEST_F(ComposerMuro, PestanasPistaYPublicarSegunElBorrador)
         {"vacío", [] {}, false, "La verá toda la empresa."},
         {"espacios y un tabulador", [&] { QTest::keyClicks(texto, QStringLiteral("  \t")); }, false, "La verá toda la empresa."},
         {"un texto", [&] { QTest::keyClicks(texto, QStringLiteral("Cena el viernes")); }, true, "La verá toda la empresa."},
-        {"personas sin nadie", [&] { QTest::mouseClick(h->findChild<QRadioButton *>(QStringLiteral("paraPersonas")), Qt::LeftButton); },
+        {"personas sin nadie", [&] { QTest::mouseClick(paraPersonas(h), Qt::LeftButton); },
          true, "La verá toda la empresa."},
         {"una persona", [&] { marcar(h, beto); }, true, "Solo la verán 1 persona."},
     };
@@ -90,6 +102,7 @@ TEST_F(ComposerMuro, PestanasPistaYPublicarSegunElBorrador)
     pestanas->setCurrentIndex(2);
     capturarPng(h, "feed_composer_audiencia");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
     capturarPng(h, "feed_composer_audiencia_oscuro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 
@@ -112,11 +125,11 @@ TEST_F(ComposerMuro, CerrarUnBorradorConAlgoPreguntaAntes)
     EXPECT_FALSE(v && v->findChild<QMessageBox *>(QStringLiteral("confirmarDescartar")));
     ASSERT_TRUE(esperarQue([&] { return !a.modelo->creando() && !a.pantalla->hojaAbierta(); }));
 
-    // A title typed: Escape asks; "Seguir editando" keeps it, "Descartar" closes and writes nothing.
+    // A text typed: Escape asks; "Seguir editando" keeps it, "Descartar" closes and writes nothing.
     QDialog *h = abrirComposer(a);
     ASSERT_TRUE(h);
     QPointer<QDialog> vivo(h);
-    QTest::keyClicks(h->findChild<QLineEdit *>(QStringLiteral("titulo")), QStringLiteral("Borrador"));
+    QTest::keyClicks(h->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("Borrador"));
     QTest::keyClick(h, Qt::Key_Escape);
     QMessageBox *c = confirmacion(h);
     ASSERT_TRUE(c);
@@ -126,7 +139,7 @@ TEST_F(ComposerMuro, CerrarUnBorradorConAlgoPreguntaAntes)
     girar(50);
     ASSERT_TRUE(vivo);
     EXPECT_TRUE(h->isVisible());
-    EXPECT_EQ(h->findChild<QLineEdit *>(QStringLiteral("titulo"))->text(), QStringLiteral("Borrador"));
+    EXPECT_EQ(h->findChild<QPlainTextEdit *>(QStringLiteral("texto"))->toPlainText(), QStringLiteral("Borrador"));
     h->reject();
     c = confirmacion(h);
     ASSERT_TRUE(c);
@@ -140,9 +153,15 @@ TEST_F(ComposerMuro, UnaPublicacionRechazadaVuelveAlBorradorConElMotivo)
 {
     QDialog *h = abrirComposer(b);
     ASSERT_TRUE(h);
+    // A pasted photo, whose title then takes text.
+    QImage roja(48, 36, QImage::Format_RGB32);
+    roja.fill(Qt::red);
+    QApplication::clipboard()->setImage(roja);
+    QTest::mouseClick(h->findChild<QPushButton *>(QStringLiteral("pegarFoto")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return h->findChild<QLineEdit *>(QStringLiteral("titulo"))->isVisible(); }));
     QTest::keyClicks(h->findChild<QLineEdit *>(QStringLiteral("titulo")), QStringLiteral("Para Ana"));
     QTest::keyClicks(h->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("Te dejo el informe"));
-    QTest::mouseClick(h->findChild<QRadioButton *>(QStringLiteral("paraPersonas")), Qt::LeftButton);
+    QTest::mouseClick(paraPersonas(h), Qt::LeftButton);
     marcar(h, ana);
     // His right to post is taken away while he writes: the service refuses the post.
     ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
@@ -157,11 +176,13 @@ TEST_F(ComposerMuro, UnaPublicacionRechazadaVuelveAlBorradorConElMotivo)
         return otra && otra != primera.data() && otra->isVisible();
     }));
     EXPECT_EQ(otra->findChild<QLineEdit *>(QStringLiteral("titulo"))->text(), QStringLiteral("Para Ana"));
+    EXPECT_EQ(otra->findChild<QLabel *>(QStringLiteral("nombreFoto"))->text(), QStringLiteral("Imagen pegada"));
     EXPECT_EQ(otra->findChild<QPlainTextEdit *>(QStringLiteral("texto"))->toPlainText(), QStringLiteral("Te dejo el informe"));
-    EXPECT_TRUE(otra->findChild<QRadioButton *>(QStringLiteral("paraPersonas"))->isChecked());
-    QListWidget *gente = otra->findChild<QListWidget *>(QStringLiteral("gente"));
-    ASSERT_EQ(gente->count(), 1);
-    EXPECT_EQ(gente->item(0)->checkState(), Qt::Checked);
+    EXPECT_TRUE(otra->findChild<QAbstractButton *>(QStringLiteral("paraPersonas"))->isChecked());
+    QListView *gente = otra->findChild<QListView *>(QStringLiteral("gente"));
+    ASSERT_EQ(gente->model()->rowCount(), 1);
+    EXPECT_TRUE(gente->model()->index(0, 0).data(ModeloGente::rolElegido).toBool());
+    EXPECT_EQ(pista(otra), QStringLiteral("Solo la verán 1 persona."));
     EXPECT_EQ(otra->findChild<QLabel *>(QStringLiteral("avisoPublicar"))->text(), FeedStore::kFalloPublicar);
     EXPECT_EQ(b.modelo->store().errorAccion(), FeedStore::kFalloPublicar);
     capturarPng(otra, "feed_composer_rechazada");

@@ -20,6 +20,9 @@
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/FeedContenido.h"
 #include "feed/muro/FeedDetalle.h"
+#include "feed/muro/FormAudienciaComposer.h"
+#include "feed/muro/ZonaArchivosComposer.h"
+#include "feed/muro/ZonaFotoComposer.h"
 
 #include "kit/HojaReportar.h"
 #include "model/FechasChat.h"
@@ -31,7 +34,10 @@
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QShortcut>
 #include <QMessageBox>
 #include <QMenu>
 #include <QCollator>
@@ -39,6 +45,7 @@
 #include <QCoroTask>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,9 +87,16 @@ public:
         m_pestanas = new QTabWidget(this);
         m_pestanas->setObjectName(QStringLiteral("pestanasComposer"));
         m_pestanas->setMinimumHeight(360);
-        auto *paginaContenido = new QWidget(m_pestanas);
+        // The content tab scrolls: the text, the photo and a list of files outgrow a small sheet.
+        auto *desplazaContenido = new QScrollArea(m_pestanas);
+        desplazaContenido->setObjectName(QStringLiteral("desplazaContenido"));
+        desplazaContenido->setWidgetResizable(true);
+        desplazaContenido->setFrameShape(QFrame::NoFrame);
+        desplazaContenido->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *paginaContenido = new QWidget(desplazaContenido);
         auto *contenido = new QVBoxLayout(paginaContenido);
         contenido->setContentsMargins(12, 12, 12, 12);
+        desplazaContenido->setWidget(paginaContenido);
         auto *desplazaEstilo = new QScrollArea(m_pestanas);
         desplazaEstilo->setWidgetResizable(true);
         desplazaEstilo->setFrameShape(QFrame::NoFrame);
@@ -94,7 +108,7 @@ public:
         auto *audiencia = new QVBoxLayout(paginaAudiencia);
         audiencia->setContentsMargins(12, 12, 12, 12);
         const QColor tinta = TaColor::etiqueta().actual();
-        m_pestanas->addTab(paginaContenido, TaIconos::icono(QStringLiteral("square.and.pencil"), tinta, 16), QStringLiteral("Contenido"));
+        m_pestanas->addTab(desplazaContenido, TaIconos::icono(QStringLiteral("square.and.pencil"), tinta, 16), QStringLiteral("Contenido"));
         m_pestanas->addTab(desplazaEstilo, TaIconos::icono(QStringLiteral("paintpalette.fill"), tinta, 16), QStringLiteral("Estilo"));
         m_pestanas->addTab(paginaAudiencia, TaIconos::icono(QStringLiteral("person.2"), tinta, 16), QStringLiteral("Audiencia"));
         cuerpo()->addWidget(m_pestanas, 1);
@@ -109,6 +123,11 @@ public:
         m_adjuntos = new FeedAdjuntosMuro(piezas.subidas, piezas.borrar, this);
         m_adjuntos->fijarAutor(m.miUid());
         const bool comunicados = m.permisos().puedo(FeedPermiso::publicarComunicados);
+        // Type and title as labelled rows; the title takes text only with a photo (the wall shows
+        // a title over a photo), and a title typed meanwhile stays in the draft.
+        auto *filas = new QFormLayout;
+        filas->setContentsMargins(0, 0, 0, 0);
+        filas->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_tipo = new QComboBox(this);
         m_tipo->setObjectName(QStringLiteral("tipo"));
         for (const FeedTipoPost &t : kFeedTiposPost) {
@@ -116,56 +135,47 @@ public:
                 continue;
             m_tipo->addItem(QString::fromUtf8(t.emoji) + QStringLiteral("  ") + QString::fromUtf8(t.label), QString::fromUtf8(t.id));
         }
-        caja->addWidget(m_tipo);
-        m_titulo = new QLineEdit(this);
+        filas->addRow(QStringLiteral("Tipo"), m_tipo);
+        m_filaTitulo = new QStackedWidget(this);
+        auto *notaTitulo = taEtiqueta(QStringLiteral("Se activa al adjuntar una foto"), TaEstilo::cuerpo, taDinamico(0xFF9C9CA2, 0xFF6C6C70), m_filaTitulo);
+        notaTitulo->setObjectName(QStringLiteral("notaTitulo"));
+        notaTitulo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_filaTitulo->addWidget(notaTitulo);
+        m_titulo = new QLineEdit(m_filaTitulo);
         m_titulo->setObjectName(QStringLiteral("titulo"));
         m_titulo->setPlaceholderText(QStringLiteral("Título (opcional)"));
         m_titulo->setMaxLength(300);
-        caja->addWidget(m_titulo);
-        m_texto = campoTexto(this, QStringLiteral("¿Qué quieres contarle a tu equipo?"), kTopeTexto);
+        m_filaTitulo->addWidget(m_titulo);
+        m_filaTitulo->setFixedHeight(m_titulo->sizeHint().height());
+        filas->addRow(QStringLiteral("Título"), m_filaTitulo);
+        caja->addLayout(filas);
+        m_texto = campoTexto(this, QStringLiteral("¿Qué quieres compartir?"), kTopeTexto);
         m_texto->setObjectName(QStringLiteral("texto"));
-        caja->addWidget(m_texto, 1);
+        m_texto->setAccessibleName(QStringLiteral("¿Qué quieres compartir?"));
+        // Five lines at least, ten at most; it scrolls beyond.
+        {
+            const int linea = m_texto->fontMetrics().lineSpacing();
+            const int marco = int(m_texto->document()->documentMargin() * 2) + m_texto->frameWidth() * 2 + 4;
+            m_texto->setMinimumHeight(linea * 5 + marco);
+            m_texto->setMaximumHeight(linea * 10 + marco);
+        }
+        caja->addWidget(m_texto);
 
         // Photo and files.
-        auto *filaMedios = new QHBoxLayout;
-        m_botonFoto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16),
-                                      QStringLiteral("Foto…"), this);
-        m_botonFoto->setObjectName(QStringLiteral("elegirFoto"));
-        m_botonFoto->setAutoDefault(false);
-        m_quitarFoto = new QPushButton(QStringLiteral("Quitar la foto"), this);
-        m_quitarFoto->setObjectName(QStringLiteral("quitarFoto"));
-        m_quitarFoto->setAutoDefault(false);
-        m_botonArchivos = new QPushButton(TaIconos::icono(QStringLiteral("paperclip"), TaColor::marca().actual(), 16),
-                                          QStringLiteral("Adjuntar archivos…"), this);
-        m_botonArchivos->setObjectName(QStringLiteral("adjuntar"));
-        m_botonArchivos->setAutoDefault(false);
-        filaMedios->addWidget(m_botonFoto);
-        filaMedios->addWidget(m_quitarFoto);
-        filaMedios->addWidget(m_botonArchivos);
-        filaMedios->addStretch(1);
-        caja->addLayout(filaMedios);
-        m_vistaFoto = new QLabel(this);
-        m_vistaFoto->setObjectName(QStringLiteral("vistaFoto"));
-        m_vistaFoto->setFixedHeight(120);
-        m_vistaFoto->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        caja->addWidget(m_vistaFoto);
-        m_archivos = new QWidget(this);
-        m_archivos->setObjectName(QStringLiteral("archivos"));
-        m_filasArchivos = new QVBoxLayout(m_archivos);
-        m_filasArchivos->setContentsMargins(0, 0, 0, 0);
-        m_filasArchivos->setSpacing(4);
-        caja->addWidget(m_archivos);
-        m_avisoArchivos = new QLabel(this);
-        m_avisoArchivos->setObjectName(QStringLiteral("avisoArchivos"));
-        m_avisoArchivos->setWordWrap(true);
-        taEstilo(m_avisoArchivos, TaEstilo::nota, TaColor::rojo());
-        m_avisoArchivos->hide();
-        caja->addWidget(m_avisoArchivos);
-        m_aviso = new QLabel(this);
-        m_aviso->setObjectName(QStringLiteral("avisoFoto"));
-        m_aviso->setWordWrap(true);
-        taEstilo(m_aviso, TaEstilo::nota, TaColor::rojo());
-        caja->addWidget(m_aviso);
+        caja->addWidget(tituloSeccion(QStringLiteral("Foto"), paginaContenido));
+        m_zonaFoto = new ZonaFotoComposer(this);
+        caja->addWidget(m_zonaFoto);
+        caja->addWidget(tituloSeccion(QStringLiteral("Archivos"), paginaContenido));
+        m_zonaArchivos = new ZonaArchivosComposer(m_adjuntos, [this] { return m_m.empresaId(); }, this);
+        m_zonaArchivos->onElegir = [this] { elegirArchivos(); };
+        caja->addWidget(m_zonaArchivos);
+        auto *notaFormato = taEtiqueta(QStringLiteral("Puedes dar formato con los marcadores de Tandelo: *negrita*, _cursiva_, __subrayado__, "
+                                                      "~tachado~ y `código`. En el muro se ve el formato, no los símbolos."),
+                                       TaEstilo::leyenda1, taDinamico(0xFF9C9CA2, 0xFF6C6C70), paginaContenido);
+        notaFormato->setObjectName(QStringLiteral("notaFormato"));
+        notaFormato->setWordWrap(true);
+        caja->addWidget(notaFormato);
+        caja->addStretch(1);
 
         // Backdrop (text posts without photo or files), font, colour and alignment.
         auto *filaFondo = new QHBoxLayout;
@@ -231,28 +241,9 @@ public:
         estilo->addWidget(m_vistaPrevia);
         estilo->addStretch(1);
         // Audience.
-        auto *filaAudiencia = new QHBoxLayout;
-        m_todos = new QRadioButton(QStringLiteral("Para todos"), this);
-        m_todos->setObjectName(QStringLiteral("paraTodos"));
-        m_personas = new QRadioButton(QStringLiteral("Solo para algunas personas"), this);
-        m_personas->setObjectName(QStringLiteral("paraPersonas"));
-        m_todos->setChecked(true);
-        filaAudiencia->addWidget(m_todos);
-        filaAudiencia->addWidget(m_personas);
-        filaAudiencia->addStretch(1);
-        audiencia->addLayout(filaAudiencia);
-        m_gente = new QListWidget(this);
-        m_gente->setObjectName(QStringLiteral("gente"));
-        for (const FeedMiembro &x : otrosMiembros(m)) {
-            auto *it = new QListWidgetItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, m_gente);
-            it->setData(Qt::UserRole, x.id);
-            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-            it->setCheckState(Qt::Unchecked);
-        }
-        m_gente->setVisible(false);
-        audiencia->addWidget(m_gente);
-
-        audiencia->addStretch(1);
+        m_audiencia = new FormAudienciaComposer(otrosMiembros(m), paginaAudiencia);
+        m_audiencia->onCambio = [this] { actualizar(); };
+        audiencia->addWidget(m_audiencia, 1);
         // The footer's hint: what holds "Publicar" back, or who will see the post.
         m_pista = new QLabel(this);
         m_pista->setObjectName(QStringLiteral("pistaComposer"));
@@ -265,27 +256,12 @@ public:
         connect(m_fondos, &QButtonGroup::idClicked, this, [this] { actualizar(); });
         for (QComboBox *c : {m_tipo, m_fuente, m_color, m_alineacion})
             connect(c, &QComboBox::currentIndexChanged, this, [this] { actualizar(); });
-        connect(m_personas, &QRadioButton::toggled, this, [this](bool b) {
-            m_gente->setVisible(b);
-            actualizar();
-        });
-        connect(m_gente, &QListWidget::itemChanged, this, [this] { actualizar(); });
-        connect(m_botonFoto, &QPushButton::clicked, this, [this] { elegirFoto(); });
-        connect(m_quitarFoto, &QPushButton::clicked, this, [this] {
-            m_foto.reset();
-            actualizar();
-        });
-        connect(m_botonArchivos, &QPushButton::clicked, this, [this] {
-            auto *d = new QFileDialog(this, QStringLiteral("Adjuntar archivos"));
-            d->setFileMode(QFileDialog::ExistingFiles);
-            d->setAttribute(Qt::WA_DeleteOnClose);
-            TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
-            connect(d, &QFileDialog::filesSelected, this, [this](const QStringList &l) {
-                if (!l.isEmpty())
-                    m_adjuntos->agregar(l, m_m.empresaId());
-            });
-            d->open();
-        });
+        m_zonaFoto->onElegir = [this] { elegirFoto(); };
+        m_zonaFoto->onPegar = [this] { pegarFoto(); };
+        m_zonaFoto->onQuitar = [this] { quitarFoto(); };
+        m_zonaFoto->onSoltar = [this](const QList<QUrl> &urls) { soltarFotos(urls); };
+        auto *atajoPegar = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), this);
+        connect(atajoPegar, &QShortcut::activated, this, [this] { pegarFoto(); });
         connect(m_adjuntos, &FeedAdjuntosMuro::cambio, this, [this] { actualizar(); });
         connect(botonPrincipal(), &QPushButton::clicked, this, [this] { publicar(); });
         // A post the service refused comes back as it was written, with the reason.
@@ -299,12 +275,44 @@ public:
 
     ~HojaComposer() override
     {
-        // Closed without publishing: uploaded files go, and the photo handed in is forgotten.
+        // Closed without publishing: uploaded files go, and so does the photo's scratch copy (a
+        // picture picked in place is never touched). A published photo is the wall's to upload.
         m_adjuntos->descartarSiNoSePublico();
+        if (!m_publicada && m_foto)
+            feedBorrarTemporal(m_foto->archivo);
     }
 
 protected:
 private:
+    static QLabel *tituloSeccion(const QString &texto, QWidget *padre)
+    {
+        auto *t = new QLabel(texto, padre);
+        taEstilo(t, TaEstilo::seccion, TaColor::etiqueta2());
+        return t;
+    }
+
+    // Any files, several at once; each starts uploading as it is added.
+    void elegirArchivos()
+    {
+        auto *d = new QFileDialog(this, QStringLiteral("Adjuntar archivos"));
+        d->setFileMode(QFileDialog::ExistingFiles);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
+        connect(d, &QFileDialog::filesSelected, this, [this](const QStringList &l) {
+            if (l.isEmpty())
+                return;
+            QStringList legibles;
+            for (const QString &f : l)
+                if (QFileInfo(f).isReadable())
+                    legibles << f;
+            if (legibles.isEmpty())
+                m_adjuntos->ponerAviso(QStringLiteral("No se pudieron abrir los archivos elegidos."));
+            else
+                m_adjuntos->agregar(legibles, m_m.empresaId());
+        });
+        d->open();
+    }
+
     void elegirFoto()
     {
         auto *d = new QFileDialog(this, QStringLiteral("Elegir una foto"), QString(),
@@ -322,34 +330,87 @@ private:
             return;
         const QString nombre = QFileInfo(archivo).fileName();
         if (!feedEsImagen(archivo)) {
-            m_aviso->setText(QStringLiteral("«") + nombre + QStringLiteral("» no es una imagen."));
+            avisarFoto(QStringLiteral("«") + nombre + QStringLiteral("» no es una imagen."));
             return;
         }
+        leerFoto(archivo, QStringLiteral("No se pudo leer «") + nombre + QStringLiteral("». Puede estar dañada."));
+    }
+
+    // Copies the picture into the scratch folder off the GUI thread; it becomes the photo, or the
+    // notice says `siFalla`.
+    void leerFoto(const QString &archivo, const QString &siFalla)
+    {
         QPointer<HojaComposer> yo(this);
-        [](QPointer<HojaComposer> yo, QString archivo, QString nombre) -> QCoro::Task<void> {
+        [](QPointer<HojaComposer> yo, QString archivo, QString siFalla) -> QCoro::Task<void> {
             const std::optional<FeedImagenElegida> img = co_await feedImagenDeArchivo(archivo);
             if (!yo)
                 co_return;
-            if (!img)
-                yo->m_aviso->setText(QStringLiteral("No se pudo leer «") + nombre + QStringLiteral("». Puede estar dañada."));
-            else {
-                yo->m_aviso->clear();
-                yo->m_foto = *img;
-            }
-            yo->actualizar();
-        }(yo, archivo, nombre);
+            if (img)
+                yo->ponerFoto(*img);
+            else
+                yo->avisarFoto(siFalla);
+        }(yo, archivo, siFalla);
+    }
+
+    // Of the files dropped, the first picture (the rest are not tried).
+    void soltarFotos(const QList<QUrl> &urls)
+    {
+        for (const QUrl &u : urls) {
+            const QString archivo = u.toLocalFile();
+            if (archivo.isEmpty() || !feedEsImagen(archivo))
+                continue;
+            leerFoto(archivo, QStringLiteral("No se pudo leer «") + u.fileName() + QStringLiteral("»."));
+            return;
+        }
+        avisarFoto(QStringLiteral("Eso no es una imagen. Arrastra un JPG, PNG o HEIC."));
+    }
+
+    // The clipboard's first picture file, else its pixels ("Imagen pegada").
+    void pegarFoto()
+    {
+        QPointer<HojaComposer> yo(this);
+        [](QPointer<HojaComposer> yo) -> QCoro::Task<void> {
+            const std::optional<FeedImagenElegida> img = co_await feedImagenDelPortapapeles(QApplication::clipboard()->mimeData());
+            if (!yo)
+                co_return;
+            if (img)
+                yo->ponerFoto(*img);
+            else
+                yo->avisarFoto(QStringLiteral("En el portapapeles no hay ninguna imagen."));
+        }(yo);
+    }
+
+    // A new photo: the previous scratch copy goes (unless it is the same file), the notice too.
+    void ponerFoto(const FeedImagenElegida &img)
+    {
+        if (m_foto && m_foto->archivo != img.archivo)
+            feedBorrarTemporal(m_foto->archivo);
+        m_foto = img;
+        m_avisoFoto.clear();
+        actualizar();
+    }
+
+    void quitarFoto()
+    {
+        if (m_foto)
+            feedBorrarTemporal(m_foto->archivo);
+        m_foto.reset();
+        m_avisoFoto.clear();
+        actualizar();
+    }
+
+    void avisarFoto(const QString &aviso)
+    {
+        m_avisoFoto = aviso;
+        actualizar();
     }
 
     void actualizar()
     {
         const bool conFoto = m_foto.has_value();
         const bool conArchivos = !m_adjuntos->archivos().isEmpty();
-        m_quitarFoto->setVisible(conFoto);
-        if (conFoto && !m_foto->vista.isNull())
-            m_vistaFoto->setPixmap(QPixmap::fromImage(m_foto->vista.scaledToHeight(120, Qt::SmoothTransformation)));
-        else
-            m_vistaFoto->clear();
-        m_vistaFoto->setVisible(conFoto);
+        m_zonaFoto->mostrar(m_foto, m_avisoFoto);
+        m_filaTitulo->setCurrentIndex(conFoto ? 1 : 0);
         // A backdrop only for text posts without photo or files.
         const bool fondoPosible = !conFoto && !conArchivos;
         for (QAbstractButton *b : m_fondos->buttons()) {
@@ -370,37 +431,6 @@ private:
             combo->setEnabled(conFondo);
             combo->setToolTip(conFondo ? ayuda : sinFondo);
         }
-        // One row per file, kept while its file stays (a click under way is not lost to a refresh).
-        QList<FeedFilaArchivoSubiendo *> filas = m_archivos->findChildren<FeedFilaArchivoSubiendo *>(Qt::FindDirectChildrenOnly);
-        for (FeedFilaArchivoSubiendo *f : filas)
-            if (!m_adjuntos->archivos().contains(f->archivo())) {
-                m_filasArchivos->removeWidget(f);
-                f->deleteLater();
-            }
-        for (int i = 0; i < m_adjuntos->archivos().size(); ++i) {
-            const std::shared_ptr<FeedArchivoMuro> a = m_adjuntos->archivos().at(i);
-            auto it = std::find_if(filas.begin(), filas.end(), [&](FeedFilaArchivoSubiendo *f) { return f->archivo() == a; });
-            if (it != filas.end()) {
-                (*it)->refrescar();
-                continue;
-            }
-            const std::weak_ptr<FeedArchivoMuro> debil = a;
-            auto *fila = new FeedFilaArchivoSubiendo(
-                a,
-                [this, debil] {
-                    if (const auto x = debil.lock(); x && x->puedeReintentar())
-                        x->subir(m_m.empresaId());
-                },
-                [this, debil] {
-                    if (const auto x = debil.lock())
-                        m_adjuntos->quitar(x);
-                },
-                m_archivos);
-            m_filasArchivos->insertWidget(i, fila);
-        }
-        m_archivos->setVisible(conArchivos);
-        m_avisoArchivos->setText(m_adjuntos->aviso().value_or(QString()));
-        m_avisoArchivos->setVisible(m_adjuntos->aviso().has_value());
         const EstadoComposer e = estado();
         ponerVistaPrevia();
         botonPrincipal()->setEnabled(feedPuedePublicarYa(e));
@@ -421,12 +451,7 @@ private:
         for (const auto &[combo, valor] : combos)
             if (const int i = combo->findData(valor); i >= 0)
                 combo->setCurrentIndex(i);
-        if (d.audienciaTipo == QStringLiteral("personas")) {
-            m_personas->setChecked(true);
-            for (int i = 0; i < m_gente->count(); ++i)
-                if (d.audienciaUids.contains(m_gente->item(i)->data(Qt::UserRole).toString()))
-                    m_gente->item(i)->setCheckState(Qt::Checked);
-        }
+        m_audiencia->restaurar(d.audienciaTipo == QStringLiteral("personas"), d.audienciaUids);
         m_foto = d.imagen;
         m_adjuntos->restaurar(b.archivos);
         m_avisoPublicar->setText(b.motivo);
@@ -466,9 +491,8 @@ private:
             e.archivoConError = e.archivoConError || a->error().has_value();
             e.archivosPendientes = e.archivosPendientes || !a->hecho();
         }
-        e.dirigida = m_personas->isChecked();
-        for (int i = 0; i < m_gente->count(); ++i)
-            e.elegidos += m_gente->item(i)->checkState() == Qt::Checked ? 1 : 0;
+        e.dirigida = m_audiencia->dirigida();
+        e.elegidos = int(m_audiencia->seleccion().size());
         return e;
     }
 
@@ -482,13 +506,10 @@ private:
         d.fuente = m_fuente->currentData().toLongLong();
         d.colorTexto = m_color->currentData().toLongLong();
         d.alineacion = m_alineacion->currentData().toLongLong();
-        if (m_personas->isChecked()) {
-            for (int i = 0; i < m_gente->count(); ++i)
-                if (m_gente->item(i)->checkState() == Qt::Checked)
-                    d.audienciaUids << m_gente->item(i)->data(Qt::UserRole).toString();
-            if (!d.audienciaUids.isEmpty())
-                d.audienciaTipo = QStringLiteral("personas");
-        }
+        // Chosen people with nobody ticked is everybody.
+        d.audienciaUids = m_audiencia->seleccion();
+        if (!d.audienciaUids.isEmpty())
+            d.audienciaTipo = QStringLiteral("personas");
         d.imagen = m_foto;
         d.adjuntos = m_adjuntos->tomarParaPublicar();
         m_publicada = true;
@@ -526,23 +547,17 @@ private:
     FeedAdjuntosMuro *m_adjuntos = nullptr;
     QComboBox *m_tipo = nullptr;
     QLineEdit *m_titulo = nullptr;
+    QStackedWidget *m_filaTitulo = nullptr;
     QPlainTextEdit *m_texto = nullptr;
     QButtonGroup *m_fondos = nullptr;
     QComboBox *m_fuente = nullptr;
     QComboBox *m_color = nullptr;
     QComboBox *m_alineacion = nullptr;
-    QPushButton *m_botonFoto = nullptr;
-    QPushButton *m_quitarFoto = nullptr;
-    QPushButton *m_botonArchivos = nullptr;
-    QLabel *m_vistaFoto = nullptr;
-    QWidget *m_archivos = nullptr;
-    QVBoxLayout *m_filasArchivos = nullptr;
-    QLabel *m_avisoArchivos = nullptr;
-    QLabel *m_aviso = nullptr;
-    QRadioButton *m_todos = nullptr;
-    QRadioButton *m_personas = nullptr;
+    ZonaArchivosComposer *m_zonaArchivos = nullptr;
+    ZonaFotoComposer *m_zonaFoto = nullptr;
+    QString m_avisoFoto;
+    FormAudienciaComposer *m_audiencia = nullptr;
     QLabel *m_notaFondo = nullptr;
-    QListWidget *m_gente = nullptr;
     std::optional<FeedImagenElegida> m_foto;
     QTabWidget *m_pestanas = nullptr;
     QLabel *m_pista = nullptr;
