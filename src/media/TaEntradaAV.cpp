@@ -1,10 +1,14 @@
 #include "media/TaEntradaAV.h"
 
 #include "media/TaCarpetaPrivada.h"
+#include "platform/av/EntradaArchivo.h"
 
 #include <QFile>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -12,9 +16,16 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+namespace {
+
+constexpr auto kPlazoSondeo = std::chrono::seconds(5);
+constexpr std::int64_t kMaxPixeles = 100'000'000;
+
+} // namespace
+
 void CierreFormatoAV::operator()(AVFormatContext *formato) const
 {
-    avformat_close_input(&formato);
+    av::EntradaArchivo::cerrar(formato);
 }
 
 TaEntradaAV::~TaEntradaAV()
@@ -22,7 +33,7 @@ TaEntradaAV::~TaEntradaAV()
     av_frame_free(&cuadro);
     av_packet_free(&paquete);
     avcodec_free_context(&codec);
-    avformat_close_input(&formato);
+    CierreFormatoAV{}(std::exchange(formato, nullptr));
 }
 
 AVStream *TaEntradaAV::flujo() const
@@ -72,6 +83,7 @@ std::unique_ptr<TaEntradaAV> TaEntradaAV::abrir(const QString &ruta, AVMediaType
     if (admite && !admite(*e->codec))
         return nullptr;
     e->codec->thread_count = 1;
+    e->codec->max_pixels = kMaxPixeles;   // a larger frame is refused before its buffers are allocated
     // Lets the decoder place the samples it drops at the start and end (encoder delay, padding).
     e->codec->pkt_timebase = e->flujo()->time_base;
     if (avcodec_open2(e->codec, decodificador, nullptr) < 0)
@@ -83,13 +95,13 @@ FormatoAV TaEntradaAV::abrirContenedor(const QString &ruta)
 {
     if (!TaCarpetaPrivada::esArchivoNormal(ruta))
         return nullptr;
-    AVFormatContext *crudo = nullptr;
-    if (avformat_open_input(&crudo, QFile::encodeName(ruta).constData(), nullptr, nullptr) < 0)
-        return nullptr;   // FFmpeg frees what it had on failure
-    FormatoAV formato(crudo);
-    if (avformat_find_stream_info(formato.get(), nullptr) < 0)
+    // Another member's bytes, as the service reads them: this file only, plain containers only,
+    // within a deadline. Probing decodes a few frames, none larger than a picture may be.
+    auto entrada = std::make_unique<av::EntradaArchivo>();
+    if (!entrada->abrir(QFile::encodeName(ruta).toStdString(), av::kContenedoresApp, kPlazoSondeo).empty()
+        || !entrada->sondear(kMaxPixeles).empty())
         return nullptr;
-    return formato;
+    return FormatoAV(av::EntradaArchivo::soltar(entrada.release()));
 }
 
 double TaEntradaAV::giro(const AVStream *flujo)

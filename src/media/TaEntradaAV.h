@@ -51,7 +51,8 @@ struct TaEntradaAV {
     static std::unique_ptr<TaEntradaAV> abrir(const QString &ruta, AVMediaType tipo,
                                               const std::function<bool(const AVCodecContext &)> &admite = {});
     // The container of the regular file `ruta` (no links) with its streams probed, no decoder
-    // opened. Null when FFmpeg reads no media in it.
+    // opened: read as av::EntradaArchivo reads a member's bytes (plain containers only, probed
+    // within a deadline). Null when FFmpeg reads no media in it.
     static FormatoAV abrirContenedor(const QString &ruta);
     // Degrees (clockwise) a stream's pictures turn to show upright: its display matrix, else its
     // "rotate" tag; 0 when it says nothing.

@@ -226,6 +226,10 @@ TEST(TaAlmacenamiento, MedidasDeSonidosYVideos)
     ASSERT_TRUE(escribirVideo(ruta("vuelta.mp4").toStdString(), 320, 240, 1, false, 180));
     escribir(dir, "falso.mp4", "esto no es un vídeo");
     escribir(dir, "falso.m4a", QByteArray(4096, 'x'));
+    // A "video" and a "voice note" that are a concatenation script and a playlist naming a file
+    // beside them: read, they would play the receiver's own file.
+    escribir(dir, "lista.mp4", "ffconcat version 1.0\nfile 'tres.ogg'\n");
+    escribir(dir, "lista.m4a", "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\ntres.ogg\n#EXT-X-ENDLIST\n");
     ASSERT_TRUE(QFile::link(ruta("tres.ogg"), ruta("enlace.ogg")));
     using T = TipoMedio;
     using D = TaAlmacenamiento::DatosIniciales;
@@ -242,6 +246,8 @@ TEST(TaAlmacenamiento, MedidasDeSonidosYVideos)
         {"vuelta.mp4", T::video, true, 1, 4.0 / 3.0, {T::video, 4.0 / 3.0, 1}},
         {"falso.mp4", T::video, false, {}, {}, {T::archivo, {}, {}}},
         {"falso.m4a", T::audio, false, {}, {}, {T::archivo, {}, {}}},
+        {"lista.mp4", T::video, false, {}, {}, {T::archivo, {}, {}}},
+        {"lista.m4a", T::audio, false, {}, {}, {T::archivo, {}, {}}},
         {"enlace.ogg", T::audio, true, 3, {}, {T::audio, {}, 3}},
         // Pictures and plain files are not read.
         {"falso.mp4", T::imagen, false, {}, {}, {T::imagen, {}, {}}},

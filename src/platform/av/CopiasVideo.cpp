@@ -3,13 +3,12 @@
 // 1280×720 (either way round, never enlarged) and encoded as H.264, the first audio stream
 // as AAC, into an MP4 whose index comes first (fast start).
 //
-// The bytes are someone else's: they are read through a reader of this one file (never a
-// path FFmpeg opens itself), only plain containers are accepted (no playlists, concatenations
-// or image sequences, whose demuxers open other files), and any file a demuxer tries to open
-// besides is refused. Frames above `maxPixeles` are never allocated (the decoders' own cap),
+// The bytes are someone else's: they are read as EntradaArchivo reads them (this one file's bytes,
+// plain containers only, within a deadline to probe). Frames above `maxPixeles` are never allocated (the decoders' own cap),
 // and each frame is scaled from its own format and size, never the header's.
 #include "platform/av/CopiasVideo.h"
 
+#include "platform/av/EntradaArchivo.h"
 #include "platform/av/SalidaAudio.h"
 #include "platform/db/AutoId.h"
 
@@ -32,10 +31,6 @@ extern "C" {
 #include <memory>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace av {
 
 namespace {
@@ -45,6 +40,8 @@ namespace fs = std::filesystem;
 constexpr int kLadoLargo = 1280;
 constexpr int kLadoCorto = 720;
 constexpr auto kTiempoMaximo = std::chrono::minutes(20);
+// Opening and probing read a few megabytes at most: a header that keeps them longer is damaged.
+constexpr auto kPlazoSondeo = std::chrono::seconds(20);
 
 struct LiberaCodec { void operator()(AVCodecContext *c) const { avcodec_free_context(&c); } };
 struct LiberaFrame { void operator()(AVFrame *f) const { av_frame_free(&f); } };
@@ -54,84 +51,6 @@ struct LiberaSws { void operator()(SwsContext *s) const { sws_freeContext(s); } 
 using Codec = std::unique_ptr<AVCodecContext, LiberaCodec>;
 using Frame = std::unique_ptr<AVFrame, LiberaFrame>;
 using Paquete = std::unique_ptr<AVPacket, LiberaPaquete>;
-
-std::string textoError(int e)
-{
-    char b[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(e, b, sizeof b);
-    return b;
-}
-
-// The demuxers accepted: containers that hold their streams themselves.
-constexpr const char *kContenedores = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,mpegts,ogg,mxf,mp3,aac,flac,wav";
-
-// The file being read, as FFmpeg's input: its bytes only, through our own reader.
-class Entrada {
-public:
-    ~Entrada()
-    {
-        avformat_close_input(&m_fmt);
-        if (m_pb) {
-            av_freep(&m_pb->buffer);
-            avio_context_free(&m_pb);
-        }
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    // Empty on success, else why not.
-    std::string abrir(const fs::path &archivo)
-    {
-        m_fd = ::open(archivo.c_str(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
-            return std::string("no se pudo abrir: ") + std::strerror(errno);
-        constexpr int kBloque = 64 * 1024;
-        auto *bufer = static_cast<unsigned char *>(av_malloc(kBloque));
-        m_pb = bufer ? avio_alloc_context(bufer, kBloque, 0, this, &Entrada::leer, nullptr, &Entrada::buscar) : nullptr;
-        if (!m_pb) {
-            av_free(bufer);
-            return "sin memoria";
-        }
-        m_fmt = avformat_alloc_context();
-        if (!m_fmt)
-            return "sin memoria";
-        m_fmt->pb = m_pb;
-        m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-        m_fmt->io_open = &Entrada::rechazar;
-        m_fmt->format_whitelist = av_strdup(kContenedores);
-        m_fmt->protocol_whitelist = av_strdup("none");
-        if (int r = avformat_open_input(&m_fmt, "", nullptr, nullptr); r < 0) // frees m_fmt on failure
-            return "no se pudo abrir: " + textoError(r);
-        return {};
-    }
-    AVFormatContext *get() const { return m_fmt; }
-    AVFormatContext *operator->() const { return m_fmt; }
-
-private:
-    static int leer(void *yo, uint8_t *bufer, int n)
-    {
-        const ssize_t r = ::read(static_cast<Entrada *>(yo)->m_fd, bufer, size_t(n));
-        return r > 0 ? int(r) : r == 0 ? AVERROR_EOF : AVERROR(errno);
-    }
-    static int64_t buscar(void *yo, int64_t donde, int desde)
-    {
-        const int fd = static_cast<Entrada *>(yo)->m_fd;
-        if (desde == AVSEEK_SIZE) {
-            struct stat st {};
-            return ::fstat(fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
-        }
-        const off_t r = ::lseek(fd, off_t(donde), desde & ~AVSEEK_FORCE);
-        return r < 0 ? AVERROR(errno) : int64_t(r);
-    }
-    // Whatever a demuxer names (a playlist's segments, a reference): never opened.
-    static int rechazar(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
-    {
-        return AVERROR(EPERM);
-    }
-
-    int m_fd = -1;
-    AVIOContext *m_pb = nullptr;
-    AVFormatContext *m_fmt = nullptr;
-};
 
 Codec abrirDecodificador(AVStream *st, int hilos, qint64 maxPixeles)
 {
@@ -257,20 +176,12 @@ std::vector<Copia> deVideo(const fs::path &archivo, const fs::path &carpetaTempo
     const auto inicio = std::chrono::steady_clock::now();
     av_log_set_level(AV_LOG_ERROR); // the encoders' statistics are no news for the service log
 
-    Entrada entrada;
-    if (std::string e = entrada.abrir(archivo); !e.empty()) {
+    EntradaArchivo entrada;
+    std::string e = entrada.abrir(archivo, kContenedoresServicio, kPlazoSondeo);
+    if (e.empty())
+        e = entrada.sondear(opciones.maxPixeles);   // probing decodes a few frames: with the same cap
+    if (!e.empty()) {
         porque = e;
-        return {};
-    }
-    // Probing decodes a few frames too: with the same cap on their size.
-    std::vector<AVDictionary *> sondeo(entrada->nb_streams, nullptr);
-    for (AVDictionary *&d : sondeo)
-        av_dict_set_int(&d, "max_pixels", opciones.maxPixeles, 0);
-    const int leido = avformat_find_stream_info(entrada.get(), sondeo.data());
-    for (AVDictionary *&d : sondeo)
-        av_dict_free(&d);
-    if (leido < 0) {
-        porque = "no se pudo leer el formato";
         return {};
     }
     bool grande = false;
