@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -145,8 +146,14 @@ std::vector<Copia> deImagen(const std::filesystem::path &archivo, qint64 maxPixe
     const QSize tam = lector.size();
     if (!lector.canRead() || lector.format() == "svg" || lector.format() == "svgz")
         return {};
-    if (tam.isValid() && qint64(tam.width()) * tam.height() > maxPixeles)
+    // A picture without pixels (a header of 0 × 514 over a frame of 65535 × 40912) is no
+    // picture: decoding it costs seconds of work for nothing to show.
+    if (tam.isValid() && (tam.isEmpty() || qint64(tam.width()) * tam.height() > maxPixeles))
         return {};
+    // Eight bytes a pixel, so a 16-bit picture within the pixel cap still decodes; never above
+    // the reader's own limit (0 is none).
+    const qint64 limite = ((maxPixeles * 8) >> 20) + 1;
+    lector.setAllocationLimit(int(lector.allocationLimit() > 0 ? std::min<qint64>(limite, lector.allocationLimit()) : std::min<qint64>(limite, INT_MAX)));
     QImage imagen = lector.read();
     if (imagen.isNull())
         return {};

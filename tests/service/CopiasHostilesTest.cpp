@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 
@@ -165,6 +166,32 @@ TEST(CopiasHostiles, LosFotogramasEnormesNoSeDecodificanYElPosterNoPasaPorSuTama
             }
         fs::remove_all(carpeta);
     }
+}
+
+// A picture that says it has no pixels (a GIF whose screen is 0 × 514) over a frame of
+// 65535 × 40912: nothing to show, so nothing is decoded, and the answer is at once.
+TEST(CopiasHostiles, UnaImagenSinPixelesNoSeDecodifica)
+{
+    QTemporaryDir dir;
+    const QByteArray gif("GIF89a"
+                         "\x00\x00\x02\x02\x00\x00\x00"                     // screen 0 × 514, no palette
+                         "\x2c\x00\x00\x00\x00\xff\xff\xd0\x9f\x00"      // a frame of 65535 × 40912
+                         "\x02",                                              // its code size, then nothing
+                         24);
+    const QString archivo = dir.filePath("vacia.gif");
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(gif) == gif.size());
+    f.close();
+    const auto inicio = std::chrono::steady_clock::now();
+    EXPECT_TRUE(derivadas::deImagen(archivo.toStdString()).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(500));
+
+    // A picture with pixels still gives its copies.
+    const QString buena = dir.filePath("buena.png");
+    QImage imagen(QSize(40, 30), QImage::Format_RGB32);
+    imagen.fill(Qt::darkCyan);
+    ASSERT_TRUE(imagen.save(buena));
+    EXPECT_FALSE(derivadas::deImagen(buena.toStdString()).empty());
 }
 
 // The child process: what it gives back, and how it ends when the work goes wrong.
