@@ -56,7 +56,9 @@ FeedPost postDe(int kind, int n)
     p.autor = p.autorReal = QStringLiteral("Ana Ruiz");
     p.autorUid = QStringLiteral("ana");
     p.puesto = QStringLiteral("Equipo Norte");
-    p.ts = QDateTime::currentDateTimeUtc(); // as the store gives it
+    // As the store gives it: the stored time, the same each time the post is mapped again.
+    static const QDateTime ahora = QDateTime::currentDateTimeUtc();
+    p.ts = ahora.addSecs(-60 * (n % 100000));
     p.contenido = QStringLiteral("Buenos días, equipo: hoy abrimos a las siete y el horno nuevo ya funciona. Pedido número %1.").arg(n);
     p.likes = {{QStringLiteral("beto"), QString::fromUtf8("👍")}};
     p.comentarios = 3;
@@ -471,7 +473,7 @@ void BM_PaginaDe25HastaElPrimerCuadro(benchmark::State &state)
     state.counters["filas"] = double(m.filas->rowCount());
     state.counters["msPorPagina"] = vueltas ? double(ns) / 1e6 / double(vueltas) : 0;
 }
-BENCHMARK(BM_PaginaDe25HastaElPrimerCuadro)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PaginaDe25HastaElPrimerCuadro)->Arg(1)->Arg(3)->Arg(28)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

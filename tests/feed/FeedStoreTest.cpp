@@ -104,6 +104,35 @@ TEST_F(Muro, VeinticincoPorPaginaYCargarMasAgrandaLaVentana)
     EXPECT_EQ(deBeto->limite(), 25);
 }
 
+// A wider window is a new listener whose first delivery maps every post again: the posts already
+// shown keep their records, so nothing worked out from them (a card's layout) is done twice.
+TEST_F(Muro, CargarMasConservaLosPostsQueYaTenia)
+{
+    for (int i = 0; i < 30; ++i)
+        ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 25; }));
+    const QList<FeedPostPtr> antes = deBeto->posts();
+
+    deBeto->cargarMas();
+    ASSERT_TRUE(esperarQue([&] { return !deBeto->cargandoMas() && deBeto->posts().size() == 30; }));
+    for (const FeedPostPtr &p : antes) {
+        const FeedPostPtr ahora = deBeto->porId(p->id);
+        ASSERT_NE(ahora, nullptr) << p->id.toStdString();
+        EXPECT_EQ(ahora.get(), p.get()) << p->id.toStdString();
+    }
+
+    // A post that changed is taken anew.
+    ASSERT_TRUE(e.escribir(post("p120"), Value::map({{"ts", Value(db::Timestamp{1020, 0})},
+                                                      {"autorUid", Value(ana.toStdString())},
+                                                      {"contenido", Value("editado")}})));
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = deBeto->porId(QStringLiteral("p120"));
+        return p && p->contenido == QStringLiteral("editado");
+    }));
+    EXPECT_NE(deBeto->porId(QStringLiteral("p120")).get(), antes.at(9).get());
+    EXPECT_EQ(antes.at(9)->id, QStringLiteral("p120"));
+}
+
 TEST_F(Muro, UnaPaginaJustaDiceQueHayMasYUnaMenosQueNo)
 {
     for (int i = 0; i < 25; ++i)
