@@ -239,6 +239,10 @@ void BM_ListaTareas2000UnaCambia(benchmark::State &state)
     store.aplicar(0, gen, todas);
     store.aplicar(1, gen, TareasStore::Entrega{{}, true, {}});
     store.aplicar(2, gen, TareasStore::Entrega{{}, true, {}});
+    // Every section open, as a user who unfolded them all: a closed one shows its first three.
+    for (const SeccionTareas &s : modelo.derivados().secciones)
+        if (!modelo.seccionesAbiertas().contains(s.id))
+            modelo.alternarSeccion(s.id);
     ListaTareasTrabajo filas(modelo);
     filas.refrescar();
     int senales = 0;
