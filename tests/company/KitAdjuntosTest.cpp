@@ -24,6 +24,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLabel>
@@ -76,14 +79,30 @@ TEST(KitAdjuntos, BotonAdjuntarAyudaActivoYEleccion)
     ASSERT_TRUE(esperarQue([&] { return !sinAyuda->abriendo(); }));
     EXPECT_TRUE(llamadas.isEmpty()) << "cancelling calls nothing";
 
+    // Three real files typed into the chooser and "Abrir" pressed, as a person picks them.
+    QTemporaryDir carpeta;
+    ASSERT_TRUE(carpeta.isValid());
+    QList<QUrl> tres;
+    for (const char *n : {"b.txt", "a.pdf", "c.png"}) {
+        QFile f(carpeta.filePath(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        tres.append(QUrl::fromLocalFile(carpeta.filePath(n)));
+    }
     QTest::mouseClick(sinAyuda, Qt::LeftButton);
     ASSERT_TRUE(sinAyuda->abriendo());
-    emit sinAyuda->dialogo()->urlsSelected({});
-    EXPECT_TRUE(llamadas.isEmpty()) << "choosing nothing calls nothing";
-    const QList<QUrl> tres{QUrl::fromLocalFile("/tmp/a"), QUrl::fromLocalFile("/tmp/b"), QUrl::fromLocalFile("/tmp/c")};
-    emit sinAyuda->dialogo()->urlsSelected(tres);
-    static_cast<QDialog *>(sinAyuda->dialogo())->done(QDialog::Accepted);
-    ASSERT_EQ(llamadas.size(), 1);
+    QFileDialog *d = sinAyuda->dialogo();
+    d->setDirectory(carpeta.path());
+    auto *nombre = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(nombre) << "the widget dialog";
+    nombre->setText(QStringLiteral("\"b.txt\" \"a.pdf\" \"c.png\""));
+    QPushButton *abrir = nullptr;
+    for (auto *caja : d->findChildren<QDialogButtonBox *>())
+        if (QPushButton *b = caja->button(QDialogButtonBox::Open))
+            abrir = b;
+    ASSERT_TRUE(abrir);
+    QTest::mouseClick(abrir, Qt::LeftButton);
+    ASSERT_EQ(llamadas.size(), 1) << "the chosen files reach the button's caller";
     EXPECT_EQ(llamadas[0], tres) << "the three files in one call, in the chooser's order";
     EXPECT_TRUE(esperarQue([&] { return !sinAyuda->abriendo(); }));
 }

@@ -32,8 +32,12 @@ void EmpBotonAdjuntar::abrir()
     TaCarpetaDialogo::preparar(d, TaClaseArchivo::documentos);
     taHojaDeVentana(d);
     m_dialogo = d;
-    // `urlsSelected` comes once, on accepting, with every chosen file in the chooser's order.
-    connect(d, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+    // `filesSelected` comes once, on accepting, with every chosen file in the chooser's order, from
+    // the widget dialog and from a native one alike (the widget dialog emits no `urlsSelected`).
+    connect(d, &QFileDialog::filesSelected, this, [this](const QStringList &rutas) {
+        QList<QUrl> urls;
+        for (const QString &r : rutas)
+            urls.append(QUrl::fromLocalFile(r));
         if (!urls.isEmpty() && m_onElegir) {
             const auto elegir = m_onElegir;   // the button may go with what it starts
             elegir(urls);
