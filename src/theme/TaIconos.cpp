@@ -38,6 +38,7 @@ constexpr Entrada kMapa[] = {
     {"minus.circle.fill", 0xe15c},                 // remove_circle
     {"arrow.up.right.square", 0xe89e},             // open_in_new
     {"shield.fill", 0xe8e8},                       // verified_user
+    {"shield.slash.fill", 0xe9d4},                 // remove_moderator
     {"person.crop.circle.badge.questionmark", 0xe7fd}, // person
     {"person.crop.circle.badge.minus", 0xe14b},    // block
     {"paperclip", 0xe226},                         // attach_file
@@ -217,6 +218,7 @@ constexpr Entrada kMapa[] = {
     {"ellipsis.circle", 0xe5d3},                   // more_horiz
     {"chevron.down", 0xe5cf},                      // expand_more
     {"chevron.up", 0xe5ce},                        // expand_less
+    {"chevron.up.chevron.down", 0xe5d7},           // unfold_more
     {"chevron.left", 0xe5cb},                      // chevron_left
     {"chevron.right", 0xe5cc},                     // chevron_right
     {"arrow.left", 0xe5c4},                        // arrow_back

@@ -21,6 +21,7 @@ public:
                QWidget *parent = nullptr);
 
     QString texto() const { return m_texto; }
+    const std::optional<QString> &icono() const { return m_icono; }
     TaPastillaTono tono() const { return m_tono; }
     bool esBoton() const { return bool(m_accion); }
 

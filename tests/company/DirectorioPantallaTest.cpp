@@ -26,6 +26,7 @@
 #include "support/EsperaEventos.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 
 #include <QAbstractButton>
@@ -324,6 +325,29 @@ TEST_F(PantallaDirectorio, MenusDeNadieUnoYVarios)
     dir->menus()->porSeleccion(ninguno, {"ido"});
     EXPECT_EQ(textos(ninguno).first(), "Copiar 0 contactos");
     EXPECT_FALSE(accion(ninguno, "Copiar sus correos")->isEnabled());
+}
+
+TEST_F(PantallaDirectorio, CadaSimboloDeLaFichaTieneSuGlifo)
+{
+    // Jefa: an administrator with a level, her pills the level's and the role's.
+    clicEn(jefa);
+    ASSERT_TRUE(dir->ficha());
+    QStringList pastillas;
+    for (const TaPastilla *p : dir->ficha()->findChildren<TaPastilla *>()) {
+        pastillas << p->texto();
+        if (p->icono())
+            EXPECT_TRUE(TaIconos::conoce(*p->icono())) << p->texto().toStdString() << ": " << p->icono()->toStdString();
+    }
+    EXPECT_TRUE(pastillas.contains("N1") && pastillas.contains("Administrador")) << pastillas.join(", ").toStdString();
+    // The role and deactivation buttons, whichever way they point.
+    for (const bool admin : {false, true})
+        for (const bool activo : {false, true}) {
+            MiembroDirectorioEmp m;
+            m.rol = admin ? "admin" : "member";
+            m.activo = activo;
+            EXPECT_TRUE(TaIconos::conoce(DetalleMiembroView::etiquetaAdmin(m).second)) << DetalleMiembroView::etiquetaAdmin(m).first.toStdString();
+            EXPECT_TRUE(TaIconos::conoce(DetalleMiembroView::etiquetaBaja(m).second)) << DetalleMiembroView::etiquetaBaja(m).first.toStdString();
+        }
 }
 
 TEST_F(PantallaDirectorio, ElPerfilDeOtroLoEditaLaAdministradora)
