@@ -352,6 +352,41 @@ TEST_F(PantallaOrganigrama, BusquedaMenuVistaYCopias)
     capturarPng(org, "organigrama-claro");
 }
 
+// The member's card comes in beside the board, 380 wide, only while somebody is selected: with
+// nobody, the board has the whole width. A click on a box opens it; its close button closes it
+// and clears the selection.
+TEST_F(PantallaOrganigrama, ElPanelDelPerfilSoloConAlguienElegido)
+{
+    EXPECT_FALSE(org->panelPerfil()->isVisible()) << "nobody selected: no panel";
+    const int anchoSolo = org->lienzo()->width();
+    EXPECT_GT(anchoSolo, org->width() - 40) << "the board takes the width";
+    // A click on Beto's box.
+    org->lienzo()->fijarZoom(1.0);
+    const NodoLienzoOrg &caja = org->disposicion().nodos[org->disposicion().indiceDe(QString::fromStdString(s(beto)))];
+    org->lienzo()->centrarEn(caja.rect().center());
+    girar(30);
+    QTest::mouseClick(org->lienzo()->viewport(), Qt::LeftButton, {}, org->lienzo()->puntoDeVista(caja.rect().center()));
+    EXPECT_EQ(org->seleccion(), QString::fromStdString(s(beto)));
+    ASSERT_TRUE(org->panelPerfil()->isVisible());
+    EXPECT_EQ(org->panelPerfil()->width(), 380);
+    ASSERT_TRUE(org->ficha());
+    EXPECT_EQ(org->ficha()->miembro().id, QString::fromStdString(s(beto)));
+    girar(30);
+    EXPECT_LT(org->lienzo()->width(), anchoSolo - 370) << "the board makes room for it";
+    EXPECT_LE(org->ficha()->widget()->width(), org->ficha()->viewport()->width()) << "the card fits the panel, nothing cut at its right";
+    EXPECT_LE(org->ficha()->widget()->minimumSizeHint().width(), org->ficha()->viewport()->width());
+    EXPECT_EQ(org->cerrarPerfil()->toolTip(), "Cerrar el perfil");
+    capturarPng(org, "organigrama-panel-perfil");
+    QTest::mouseClick(org->cerrarPerfil(), Qt::LeftButton);
+    EXPECT_TRUE(org->seleccion().isEmpty());
+    EXPECT_FALSE(org->panelPerfil()->isVisible());
+    girar(30);
+    EXPECT_EQ(org->lienzo()->width(), anchoSolo);
+    // A selection that no longer resolves shows no panel either.
+    org->seleccionar("quien-no-esta");
+    EXPECT_FALSE(org->panelPerfil()->isVisible());
+}
+
 // The card beside the board offers the administrator what the directory's card does: the role
 // switch writes at once and the card follows; her own card has no role switch.
 TEST_F(PantallaOrganigrama, LaFichaDelTableroCambiaElRolDeOtro)

@@ -1,4 +1,5 @@
 #include "company/vistas/directorio/DetalleMiembroView.h"
+#include "work/kit/FlujoTrabajo.h"
 
 #include "company/DirectorioVistaEmp.h"
 #include "company/ExportarEmpresa.h"
@@ -224,8 +225,10 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
 
     // Quick actions.
     seccion(QStringLiteral("Acciones rápidas"));
-    auto *rapidas = new QHBoxLayout;
-    rapidas->setSpacing(6);
+    // The quick actions wrap onto a second line in a narrow column (the org chart's side panel).
+    auto *filaRapidas = new QWidget(cuerpo);
+    filaRapidas->setObjectName(QStringLiteral("emp.ficha.rapidas"));
+    auto *rapidas = new FlujoTrabajo(6, 6, filaRapidas);
     QPushButton *correo = botonFicha(QStringLiteral("emp.ficha.correo"), QStringLiteral("Enviar correo"), QStringLiteral("envelope.fill"), cuerpo);
     correo->setEnabled(!m.email.isEmpty());
     correo->setToolTip(m.email.isEmpty() ? QStringLiteral("No tiene correo registrado") : QStringLiteral("Escribirle a ") + m.nombre);
@@ -250,8 +253,7 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
     copiar->setToolTip(QStringLiteral("Copiar nombre, puesto, correo y teléfono como texto"));
     for (QPushButton *b : {correo, llamar, compartir, copiar})
         rapidas->addWidget(b);
-    rapidas->addStretch(1);
-    v->addLayout(rapidas);
+    v->addWidget(filaRapidas);
     const QString mail = QStringLiteral("mailto:") + m.email;
     connect(correo, &QPushButton::clicked, this, [this, mail] { abrirURLExterna(mail, this); });
     const QString tel = TextosDirectorio::enlaceTelefono(m.telefono);

@@ -16,6 +16,7 @@
 #include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
+#include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
@@ -25,6 +26,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFutureWatcher>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -223,9 +225,50 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     m_vacio = new TaNoDisponible(QStringLiteral("Sin personas todavía"), QStringLiteral("person.3"),
                                  QStringLiteral("Invita a tu equipo para ver la estructura."), m_paginas);
     m_paginas->addWidget(m_vacio);
-    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"), QString(), this);
-    m_detalle->setMaximumWidth(400);   // the board takes the rest
-    v->addWidget(new EmpMaestroDetalle(m_paginas, m_detalle, this), 1);
+    // The board takes the width; the selected member's card comes in beside it, 380 wide, and
+    // only while somebody is selected (nothing to pick from otherwise).
+    auto *cuerpo = new QHBoxLayout;
+    cuerpo->setContentsMargins(0, 0, 0, 0);
+    cuerpo->setSpacing(0);
+    cuerpo->addWidget(m_paginas, 1);
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("emp.org.panel"));
+    m_panel->setFixedWidth(380);
+    auto *pv = new QVBoxLayout(m_panel);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+    auto *cabPanel = new QHBoxLayout;
+    cabPanel->setContentsMargins(12, 6, 12, 6);
+    cabPanel->addWidget(seccionEmp(QStringLiteral("Perfil"), QString(), m_panel), 1);
+    m_cerrarPerfil = new QToolButton(m_panel);
+    m_cerrarPerfil->setObjectName(QStringLiteral("emp.org.cerrarPerfil"));
+    m_cerrarPerfil->setAutoRaise(true);
+    m_cerrarPerfil->setFixedSize(28, 28);
+    m_cerrarPerfil->setIconSize(QSize(20, 20));
+    m_cerrarPerfil->setCursor(Qt::PointingHandCursor);
+    m_cerrarPerfil->setToolTip(QStringLiteral("Cerrar el perfil"));
+    m_cerrarPerfil->setAccessibleName(QStringLiteral("Cerrar el perfil"));
+    vestirOrg(m_cerrarPerfil, [b = m_cerrarPerfil] {
+        const TaColor tinta(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70));
+        b->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), tinta.actual(), 20));
+    });
+    connect(m_cerrarPerfil, &QToolButton::clicked, this, [this] { seleccionar(QString()); });
+    cabPanel->addWidget(m_cerrarPerfil, 0, Qt::AlignVCenter);
+    pv->addLayout(cabPanel);
+    auto *raya = new QFrame(m_panel);
+    raya->setFrameShape(QFrame::HLine);
+    raya->setFrameShadow(QFrame::Plain);
+    pv->addWidget(raya);
+    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"), QString(), m_panel);
+    pv->addWidget(m_detalle, 1);
+    m_divisor = new QFrame(this);
+    m_divisor->setFrameShape(QFrame::VLine);
+    m_divisor->setFrameShadow(QFrame::Plain);
+    cuerpo->addWidget(m_divisor);
+    cuerpo->addWidget(m_panel);
+    m_panel->hide();
+    m_divisor->hide();
+    v->addLayout(cuerpo, 1);
 
     connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_paginaTablero); reconstruir(); });
     connect(m_arbol->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
@@ -342,8 +385,10 @@ void EmpOrganigramaVista::refrescarMarcas()
 void EmpOrganigramaVista::seleccionar(const QString &uid)
 {
     m_seleccion = uid;
-    const QModelIndex i = buscarUid(m_modelo, {}, uid);
-    if (i.isValid() && m_arbol->currentIndex() != i) {
+    const QModelIndex i = uid.isEmpty() ? QModelIndex() : buscarUid(m_modelo, {}, uid);
+    if (uid.isEmpty())
+        m_arbol->setCurrentIndex(QModelIndex());
+    else if (i.isValid() && m_arbol->currentIndex() != i) {
         m_arbol->setCurrentIndex(i);
         m_arbol->scrollTo(i);
     }
@@ -387,6 +432,8 @@ void EmpOrganigramaVista::mostrarFicha()
 {
     const DirectorioEmpresaStore &dir = m_zi.directorio();
     const std::optional<MiembroDirectorioEmp> m = dir.por(m_seleccion);
+    m_panel->setVisible(m.has_value());
+    m_divisor->setVisible(m.has_value());
     if (!m) {
         m_detalle->mostrar(nullptr);
         return;

@@ -20,6 +20,7 @@
 
 class DetalleMiembroView;
 class DetalleModuloEmp;
+class QFrame;
 class LienzoOrg;
 class QDialog;
 class QLabel;
@@ -44,6 +45,9 @@ public:
     QLabel *subtitulo() const { return m_subtitulo; }
     QLineEdit *busqueda() const { return m_busqueda; }
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
+    // The side panel with the selected member's card (shown only while one is) and its close button.
+    QWidget *panelPerfil() const { return m_panel; }
+    QToolButton *cerrarPerfil() const { return m_cerrarPerfil; }
     LienzoOrg *lienzo() const { return m_lienzo; }
     PanelResultadosOrg *resultados() const { return m_resultados; }
     QToolButton *boton(const QString &nombre) const;   // by object name
@@ -95,6 +99,9 @@ private:
     QTreeView *m_arbol = nullptr;
     QStandardItemModel *m_modelo = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
+    QWidget *m_panel = nullptr;
+    QFrame *m_divisor = nullptr;
+    QToolButton *m_cerrarPerfil = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
     QPointer<QDialog> m_hoja;
