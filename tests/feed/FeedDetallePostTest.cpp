@@ -377,8 +377,8 @@ TEST_F(DetallePost, LaFilaSeDeslizaSobreSusAccionesYUnaPulsacionLargaAbreSuMenu)
 
 TEST_F(DetallePost, ElAvisoDeAudienciaDiceCuantosYQuienes)
 {
-    // A post for everyone shows no notice; one for Beto alone, "Solo la ven 1 persona".
-    EXPECT_FALSE(vista(a)->tarjeta()->diseno().textos.contains(QStringLiteral("Solo la ven 1 persona")));
+    // A post for everyone shows no notice; one for Beto alone, "Solo la ve 1 persona".
+    EXPECT_FALSE(vista(a)->tarjeta()->diseno().textos.contains(QStringLiteral("Solo la ve 1 persona")));
     ASSERT_TRUE(e.escribir(post("dir"), Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
                                                     {"contenido", Value("Solo para Beto")},
                                                     {"ts", Value(db::Timestamp{1767000900, 0})},
@@ -388,7 +388,7 @@ TEST_F(DetallePost, ElAvisoDeAudienciaDiceCuantosYQuienes)
     a.modelo->ponerSelId(QStringLiteral("dir"));
     TarjetaLibrePost *t = vista(a)->tarjeta();
     ASSERT_TRUE(esperarQue([&] { return t->post() && t->post()->id == QStringLiteral("dir"); }));
-    EXPECT_TRUE(t->diseno().textos.contains(QStringLiteral("Solo la ven 1 persona")));
+    EXPECT_TRUE(t->diseno().textos.contains(QStringLiteral("Solo la ve 1 persona")));
     // The column gives the taller card its whole height.
     EXPECT_TRUE(esperarQue([&] { return t->height() >= t->heightForWidth(t->width()); })) << t->height() << " " << t->heightForWidth(t->width());
     // The chip under the author row (the marker by the name keeps its tooltip).

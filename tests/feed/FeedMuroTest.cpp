@@ -32,6 +32,7 @@
 #include "kit/TaSeparador.h"
 #include "model/FechasChat.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaEstilo.h"
 #include "theme/TaBotonGlass.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaMenuPopover.h"
@@ -131,6 +132,47 @@ TEST(TarjetaPost, ReglasDelTextoYDelFondo)
     p.tipoReconocimiento = QStringLiteral("Innovación");
     p.editada = false;
     EXPECT_EQ(DisenoPost::subtituloAutor(p, QDateTime::currentDateTime()), QString::fromUtf8("💡 Innovación · ahora"));
+
+    // In a narrow card the job title gives way and the time after it stays whole; with no room
+    // for a few letters of the title, the time alone.
+    {
+        FeedPost q = unPost(QStringLiteral("q"), [](FeedPost &x) {
+            x.puesto = QStringLiteral("Equipo Panadería Sol");
+            x.ts = QDateTime::currentDateTime();
+        });
+        const QFont f = taFuente(TaEstilo::nota);
+        const QFontMetricsF fm(f);
+        const QString entero = DisenoPost::subtituloAutor(q, {});
+        const QString hora = entero.section(QStringLiteral(" · "), 1);
+        ASSERT_FALSE(hora.isEmpty());
+        const double todo = fm.horizontalAdvance(entero), soloHora = fm.horizontalAdvance(hora);
+        const struct {
+            const char *caso;
+            double ancho;
+            bool titulo;    // something of the title is left
+            bool cortado;   // ...and cut
+        } casos[] = {
+            {"sobra sitio", todo + 10, true, false},
+            {"justo", todo, true, false},
+            {"algo menos", todo - 30, true, true},
+            {"solo la hora y poco más", soloHora + 12, false, false},
+            {"menos que la hora", soloHora - 20, false, false},
+        };
+        for (const auto &c : casos) {
+            SCOPED_TRACE(c.caso);
+            const QString t = DisenoPost::subtituloAutor(q, {}, f, c.ancho);
+            EXPECT_TRUE(t.endsWith(hora)) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral(" · ")), c.titulo) << t.toStdString();
+            EXPECT_EQ(t.contains(QStringLiteral("…")), c.cortado) << t.toStdString();
+            if (c.titulo)
+                EXPECT_LE(fm.horizontalAdvance(t), c.ancho + 0.5) << t.toStdString();
+        }
+        // Nothing before the time: the line as it is, laid out (and cut) by the card.
+        q.puesto.clear();
+        EXPECT_EQ(DisenoPost::subtituloAutor(q, {}, f, 10), hora);
+    }
+    EXPECT_EQ(DisenoPost::soloLaVen(1), QStringLiteral("Solo la ve 1 persona"));
+    EXPECT_EQ(DisenoPost::soloLaVen(3), QStringLiteral("Solo la ven 3 personas"));
 
     // A preview that is no picture, or is far too long to be one, is no preview.
     EXPECT_TRUE(DisenoPost::previa(QStringLiteral("no-es-base64!")).isNull());

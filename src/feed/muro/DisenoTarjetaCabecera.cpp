@@ -76,7 +76,7 @@ void Constructor::cabecera()
     const double anchoMarcas = marcas.size() * (13 + 5);
     const QFont fNombre = fuente(TaEstilo::subencabezado, QFont::Bold);
     const Texto tNombre = disponer(nombre, fNombre, std::max(20.0, tancho - anchoMarcas));
-    const Texto tSub = disponer(DisenoPost::subtituloAutor(post, {}), nota, tancho);
+    const Texto tSub = disponer(DisenoPost::subtituloAutor(post, {}, nota, tancho), nota, tancho);
     const double altoTextos = tNombre.tamano.height() + 1 + tSub.tamano.height();
     double ty = y + (lado - altoTextos) / 2;
     const QColor cNombre = sel ? QColor(Qt::white)
@@ -90,10 +90,7 @@ void Constructor::cabecera()
         if (marcas[i].first == QStringLiteral("bookmark.fill"))
             zona(ZonaPost::guardadaMarca, r, QStringLiteral("La guardaste"), true, -1, false);
         else
-            zona(ZonaPost::audiencia, r,
-                 (post.audienciaUids.size() == 1 ? QStringLiteral("Solo la ve ") : QStringLiteral("Solo la ven "))
-                     + taConteo(post.audienciaUids.size(), QStringLiteral("persona"), QStringLiteral("personas")),
-                 true, -1, false);
+            zona(ZonaPost::audiencia, r, DisenoPost::soloLaVen(post.audienciaUids.size()), true, -1, false);
         mx += 18;
     }
     ty += tNombre.tamano.height() + 1;
@@ -103,8 +100,7 @@ void Constructor::cabecera()
     // says how many see it and, clicked, who they are.
     if (!c.enLista && post.audienciaTipo == QStringLiteral("personas")) {
         y += 8;
-        const int n = int(post.audienciaUids.size());
-        const QString rotulo = QStringLiteral("Solo la ven %1 persona%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
+        const QString rotulo = DisenoPost::soloLaVen(post.audienciaUids.size());
         const TaColor morado = taDinamico(0xFFDB34F2, 0xFFCB30E0);
         const QColor tinta = TaColor::textoBadge(morado).actual();
         const Texto t = disponer(rotulo, fuente(TaEstilo::leyenda1, QFont::DemiBold), ancho - 40);

@@ -9,6 +9,7 @@
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -17,6 +18,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -123,19 +125,51 @@ bool textoLargo(const QString &contenido)
     return contenido.count(QLatin1Char('\n')) > 7;
 }
 
+namespace {
+
+// The author line's head (recognition type or job title, maybe empty) and the rest after it.
+std::pair<QString, QString> partesSubtitulo(const FeedPost &post)
+{
+    QString cabeza;
+    if (post.esReconocimiento) {
+        const FeedTipoRecon &r = feedReconInfo(post.tipoReconocimiento);
+        cabeza = QString::fromUtf8(r.emoji) + QStringLiteral(" ") + QString::fromUtf8(r.label);
+    } else
+        cabeza = post.puesto;
+    QString resto = post.ts ? fechaDePost(*post.ts) : QStringLiteral("ahora");
+    if (post.editada)
+        resto += QStringLiteral(" · editado");
+    return {cabeza, resto};
+}
+
+} // namespace
+
 QString subtituloAutor(const FeedPost &post, const QDateTime &ahora)
 {
     Q_UNUSED(ahora);
-    QStringList partes;
-    if (post.esReconocimiento) {
-        const FeedTipoRecon &r = feedReconInfo(post.tipoReconocimiento);
-        partes << QString::fromUtf8(r.emoji) + QStringLiteral(" ") + QString::fromUtf8(r.label);
-    } else if (!post.puesto.isEmpty())
-        partes << post.puesto;
-    partes << (post.ts ? fechaDePost(*post.ts) : QStringLiteral("ahora"));
-    if (post.editada)
-        partes << QStringLiteral("editado");
-    return partes.join(QStringLiteral(" · "));
+    const auto [cabeza, resto] = partesSubtitulo(post);
+    return cabeza.isEmpty() ? resto : cabeza + QStringLiteral(" · ") + resto;
+}
+
+QString subtituloAutor(const FeedPost &post, const QDateTime &ahora, const QFont &fuente, double ancho)
+{
+    const QString entero = subtituloAutor(post, ahora);
+    const QFontMetricsF fm(fuente);
+    const auto [cabeza, resto] = partesSubtitulo(post);
+    if (cabeza.isEmpty() || fm.horizontalAdvance(entero) <= ancho)
+        return entero;
+    const QString cola = QStringLiteral(" · ") + resto;
+    const double libre = ancho - fm.horizontalAdvance(cola);
+    // Fewer than three letters and the ellipsis say nothing of the title: the time alone then.
+    if (libre < fm.horizontalAdvance(cabeza.left(3) + QStringLiteral("…")))
+        return resto;
+    return fm.elidedText(cabeza, Qt::ElideRight, libre) + cola;
+}
+
+QString soloLaVen(qsizetype personas)
+{
+    return (personas == 1 ? QStringLiteral("Solo la ve ") : QStringLiteral("Solo la ven "))
+        + taConteo(personas, QStringLiteral("persona"), QStringLiteral("personas"));
 }
 
 QString paraNombre(const FeedPost &post, const FeedMiembrosStore &dir)

@@ -124,6 +124,12 @@ QString corazon();
 bool textoLargo(const QString &contenido);
 // " · "-joined: recognition type or job title, relative time ("ahora" without one), "editado".
 QString subtituloAutor(const FeedPost &post, const QDateTime &ahora);
+// The same within `ancho` in `fuente`: what is cut is the job title (or recognition), never the
+// time after it, which keeps its room whole ("Equipo Panadería… · Hoy a las 9:41"); with no
+// room for a few letters of the title the line is the time alone.
+QString subtituloAutor(const FeedPost &post, const QDateTime &ahora, const QFont &fuente, double ancho);
+// The audience of a post addressed to chosen people: "Solo la ve 1 persona", "Solo la ven 3 personas".
+QString soloLaVen(qsizetype personas);
 // The styled caption: trimmed text, cut to kTopeTexto in the list.
 bool muestraTexto(const FeedPost &post);
 // The name of the recognised person (directory, copy, "El equipo", "Sin nombre").
