@@ -164,10 +164,7 @@ void FeedMiembrosStore::publicar()
     for (const QString &id : std::as_const(m_ordenDocs))
         if (const auto it = m_docs.constFind(id); it != m_docs.cend() && it->has_value())
             lista.append(**it);
-    QCollator orden;
-    orden.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(lista.begin(), lista.end(),
-                     [&](const FeedMiembro &a, const FeedMiembro &b) { return orden.compare(a.nombre, b.nombre) < 0; });
+    feedOrdenarPorNombre(lista, [](const FeedMiembro &x) -> const QString & { return x.nombre; });
     QHash<QString, qsizetype> porUid;
     QList<FeedMiembro> unicos;
     unicos.reserve(lista.size());

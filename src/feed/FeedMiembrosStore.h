@@ -9,6 +9,7 @@
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -46,6 +48,22 @@ struct FeedMiembro {
     // None for an inactive member ("activo" false).
     static std::optional<FeedMiembro> mapear(const QString &docId, const db::Value &datos);
 };
+
+// The feed's one order of people by name (who congratulated, reacted, may see, confirmed or saw a
+// story, and the directory itself): the locale's comparison, letter case ignored, digits compared
+// as characters ("Ana 10" before "Ana 2"); names that compare equal keep the order they came in,
+// nothing else breaks the tie. `nombre` gives an entry's name.
+template <class Lista, class Nombre>
+void feedOrdenarPorNombre(Lista &lista, Nombre nombre)
+{
+    if (lista.size() < 2)
+        return;
+    QCollator orden;
+    orden.setCaseSensitivity(Qt::CaseInsensitive);
+    orden.setNumericMode(false);
+    std::stable_sort(lista.begin(), lista.end(),
+                     [&](const auto &a, const auto &b) { return orden.compare(nombre(a), nombre(b)) < 0; });
+}
 
 struct FeedCelebracion {
     QString id;       // also the key of its congratulations

@@ -21,9 +21,7 @@ namespace {
 
 void ordenarPorNombre(QList<std::pair<QString, QString>> &l)
 {
-    QCollator c;
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(l.begin(), l.end(), [&c](const auto &a, const auto &b) { return c.compare(a.second, b.second) < 0; });
+    feedOrdenarPorNombre(l, [](const auto &x) -> const QString & { return x.second; });
 }
 
 QListWidgetItem *cabecera(const QString &texto, QListWidget *lista)

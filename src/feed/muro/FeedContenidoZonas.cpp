@@ -122,9 +122,7 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
         QList<std::pair<QString, QString>> filas;
         for (auto it = p.likes.cbegin(); it != p.likes.cend(); ++it)
             filas.append({it.value(), m_modelo.directorio().nombre(it.key())});
-        QCollator col;
-        col.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(filas.begin(), filas.end(), [&col](const auto &a, const auto &b) { return col.compare(a.second, b.second) < 0; });
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
         popupPersonas(QStringLiteral("Reacciones"), filas, global);
         break;
     }
@@ -156,9 +154,7 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
             const FeedMiembro *x = m_modelo.directorio().miembro(it.key());
             filas.append({QString(), x ? x->nombre : it.value()});
         }
-        QCollator col;
-        col.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(filas.begin(), filas.end(), [&col](const auto &a, const auto &b) { return col.compare(a.second, b.second) < 0; });
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
         popupPersonas(QStringLiteral("Felicitaron"), filas, global);
         break;
     }
@@ -170,9 +166,7 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
         QList<std::pair<QString, QString>> filas;
         for (const QString &uid : p.audienciaUids)
             filas.append({QString(), m_modelo.directorio().nombre(uid)});
-        QCollator col;
-        col.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(filas.begin(), filas.end(), [&col](const auto &a, const auto &b) { return col.compare(a.second, b.second) < 0; });
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
         popupPersonas(QStringLiteral("Audiencia"), filas, global);
         break;
     }

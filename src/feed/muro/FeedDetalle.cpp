@@ -14,6 +14,7 @@
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/CarrilMuro.h"
 #include "feed/muro/ComposerComentarioPost.h"
 #include "feed/muro/CulturaMuro.h"
 #include "feed/muro/FeedDetallePost.h"
@@ -21,7 +22,6 @@
 #include "feed/muro/PintorTarjetaPost.h"
 
 #include "kit/TaMenuCompartir.h"
-#include "kit/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
@@ -301,7 +301,7 @@ void ponerBoton(QToolButton *b, const QString &texto, const QString &simbolo, bo
 
 FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     : QWidget(parent), m_modelo(modelo), m_puerta(&TaAutorizacion::compartida()),
-      m_vista(new TaNoDisponible(QString(), QStringLiteral("text.bubble"), QString(), this))
+      m_vista(new FeedCarrilLateral(modelo, this))
 {
     setObjectName(QStringLiteral("feedDetalle"));
     taLienzo(this);
@@ -571,16 +571,10 @@ void FeedDetalle::fijarAcciones(std::function<void(const QString &, ZonaPost, in
 void FeedDetalle::refrescar()
 {
     refrescarBarra();
-    QString titulo, detalle;
     FeedPostPtr post;
     const bool cultura = m_modelo.seccion() == FeedSeccion::cultura;
-    if (!cultura) {
+    if (!cultura)
         post = m_modelo.seleccionado();
-        titulo = QStringLiteral("Muro");
-        detalle = QStringLiteral("Elige una publicación para verla aquí.");
-    }
-    if (m_vista->titulo() != titulo || m_vista->descripcion() != detalle)
-        m_vista->fijar(titulo, detalle);
     m_cultura->setVisible(cultura);
     m_vista->setVisible(!cultura && !post);
     // The selected post's full view, its comments listened to while it shows.

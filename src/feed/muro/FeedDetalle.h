@@ -3,8 +3,8 @@
 // the selected post as a free-standing card (the wall's own layout and painter, not a list row:
 // its text in full, the 2-point brand ring of the selection) whose parts act as the wall's cards
 // do (through `onZona`, which the area wires to the wall screen), with its comments and the
-// comment composer (FeedDetallePost), the culture view in the culture section, or the invitation
-// to choose a post. GUI thread only.
+// comment composer (FeedDetallePost), the culture view in the culture section, or the wall's
+// side rail (FeedCarrilLateral) while no post is chosen. GUI thread only.
 #include <QPointer>
 #include <QWidget>
 
@@ -21,7 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class TaNoDisponible;
+class FeedCarrilLateral;
 class TaAutorizacion;
 class FeedCulturaView;
 class QMenu;
@@ -86,13 +86,15 @@ QString feedTextoCompartir(FeedModelo &m);
 // The detail column: a bar with the window's title and subtitle and its four items (wall: save,
 // share in a chat, share outside, the post menu; culture: recognise, the employee of the month,
 // share the culture summary, the culture menu), and under it the selected post, the culture view
-// or the invitation to choose a post. While it shows, today's answers of the whole team are
+// or the wall's side rail. While it shows, today's answers of the whole team are
 // listened to exactly when the permission gate lets me see the team's mood.
 class FeedDetalle : public QWidget {
     Q_OBJECT
 public:
     explicit FeedDetalle(FeedModelo &modelo, QWidget *parent = nullptr);
-    TaNoDisponible *vista() const { return m_vista; }
+    // The wall's side rail, shown while no post is chosen (the hint, today's celebrations, the
+    // shortcuts).
+    FeedCarrilLateral *vista() const { return m_vista; }
     TarjetaLibrePost *tarjeta() const;
     // The selected post's full view: its card, its comments and the comment composer.
     FeedDetallePost *detallePost() const { return m_detallePost; }
@@ -136,7 +138,7 @@ private:
     QToolButton *m_compartir;
     QToolButton *m_fuera;
     QToolButton *m_mas;
-    TaNoDisponible *m_vista;
+    FeedCarrilLateral *m_vista;
     FeedDetallePost *m_detallePost;
     FeedCulturaView *m_cultura;
 };

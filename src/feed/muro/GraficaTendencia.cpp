@@ -27,7 +27,7 @@ TaColor fondoBurbuja() { return taDinamico(0xFF2C2C2E, 0xFFFFFFFF); }
 constexpr double kAlto = 180;
 // Room over the plot for the bubble (its row, its insets and its 6 points off the rule).
 constexpr double kSobre = 30;
-constexpr double kMsDia = 86400000.0;
+constexpr double kMargenX = 5;
 
 QFont fuente() { return taFuente(TaEstilo::nota); }
 QFont fuenteNegrita()
@@ -175,7 +175,8 @@ QRectF FeedGraficaTendencia::trazado() const
     const QFontMetricsF fm(fuente());
     const double derecha = fm.horizontalAdvance(QStringLiteral("100")) + 6;
     const double abajo = fm.height() + 4;
-    QRectF r = QRectF(rect()).adjusted(0, kSobre, -derecha, -abajo);
+    // A dot's half on either side, so the first and last days are drawn whole.
+    QRectF r = QRectF(rect()).adjusted(kMargenX, kSobre, -derecha - kMargenX, -abajo);
     if (r.width() < 1)
         r.setWidth(1);
     if (r.height() < 1)
@@ -322,7 +323,7 @@ void FeedGraficaTendencia::pintar(QPainter &p)
     p.setPen(Qt::NoPen);
     const int sel = indiceSeleccionado();
     for (int i = 0; i < m_datos.size(); ++i) {
-        const double lado = std::sqrt(28.0);
+        const double lado = std::sqrt(28.0);   // symbol areas of 28 and 90
         p.setBrush(feedColorPctTendencia(m_datos.at(i).pct).actual());
         p.drawEllipse(QRectF(ps.at(i) - QPointF(lado / 2, lado / 2), QSizeF(lado, lado)));
     }

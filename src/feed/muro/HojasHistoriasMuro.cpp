@@ -371,9 +371,7 @@ private:
         QList<std::pair<QString, QString>> filas;
         for (const QString &uid : m_actual->vistas)
             filas.append({uid, m_m.directorio().nombre(uid)});
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(filas.begin(), filas.end(), [&c](const auto &a, const auto &b) { return c.compare(a.second, b.second) < 0; });
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
         if (filas.isEmpty())
             menu->addAction(QStringLiteral("Nadie la ha visto todavía."))->setEnabled(false);
         for (const auto &[uid, nombre] : filas) {
