@@ -106,6 +106,12 @@ FeedChatsStore::~FeedChatsStore()
     m_listener.remove();
 }
 
+void FeedChatsStore::stop()
+{
+    ++m_generacion;
+    m_listener.remove();
+}
+
 void FeedChatsStore::start(const QString &empresaId, const QString &miUid, bool soyAdmin)
 {
     ++m_generacion;

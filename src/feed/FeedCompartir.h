@@ -43,6 +43,10 @@ public:
     ~FeedChatsStore() override;
 
     void start(const QString &empresaId, const QString &miUid, bool soyAdmin);
+    // Removes the listener: no delivery reaches the store after it. The list, the loading state
+    // and the error stay as they were.
+    void stop();
+    bool escuchando() const { return m_listener.active(); }
 
     const QList<FeedChatDestino> &chats() const { return m_chats; }
     bool cargando() const { return m_cargando; }

@@ -131,7 +131,8 @@ HojaReportar::HojaReportar(const Mensaje &m, DatosReporte datos, db::Database *b
 }
 
 HojaReportar::HojaReportar(ContenidoReporte contenido, std::function<void()> onListo, QWidget *parent)
-    : HojaMensajeBase(contenido.objeto, contenido.titulo, QStringLiteral("Enviar"), parent),
+    : HojaMensajeBase(contenido.objeto, contenido.titulo, contenido.boton.isEmpty() ? QStringLiteral("Enviar") : contenido.boton,
+                      parent),
       m_contenido(std::move(contenido)), m_onListo(std::move(onListo))
 {
     auto *cabecera = new QLabel(m_contenido.cabecera, this);
@@ -165,6 +166,25 @@ HojaReportar::HojaReportar(ContenidoReporte contenido, std::function<void()> onL
         m_motivos->addButton(b);
         cuerpo()->addWidget(b);
     }
+    m_detalle = new QLabel(this);
+    m_detalle->setObjectName(QStringLiteral("detalleMotivo"));
+    m_detalle->setTextFormat(Qt::PlainText);
+    m_detalle->setWordWrap(true);
+    taEstilo(m_detalle, TaEstilo::nota, taDinamico(0xFF9C9CA2, 0xFF6C6C70));
+    cuerpo()->addWidget(m_detalle);
+    auto explicar = [this] {
+        const QString id = motivo();
+        QString detalle;
+        for (const MotivoReporte &r : kMotivosReporte())
+            if (r.id == id) {
+                detalle = r.detalle;
+                break;
+            }
+        m_detalle->setText(detalle);
+        m_detalle->setVisible(!detalle.isEmpty());
+    };
+    connect(m_motivos, &QButtonGroup::buttonToggled, this, explicar);
+    explicar();
     m_notas = new QPlainTextEdit(this);
     m_notas->setObjectName(QStringLiteral("notas"));
     m_notas->setPlaceholderText(QStringLiteral("Cuéntanos qué pasa (opcional)"));

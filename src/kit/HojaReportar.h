@@ -49,6 +49,7 @@ struct ContenidoReporte {
     QString texto;      // what is reported, verbatim, four lines at most; not shown when empty
     QString pie;        // under the note: when reports are looked at, where to block
     std::function<void(const QString &motivo, const QString &notas)> enviar;   // the note as typed
+    QString boton;      // the send button's label; "Enviar" when empty
 };
 
 class HojaReportar : public HojaMensajeBase {
@@ -61,6 +62,8 @@ public:
     void elegirMotivo(const QString &id);
     QPlainTextEdit *campoNotas() const { return m_notas; }
     QButtonGroup *motivos() const { return m_motivos; }
+    // The chosen reason's one-line explanation, under the reasons.
+    class QLabel *detalleMotivo() const { return m_detalle; }
 
 protected:
     void done(int r) override;
@@ -70,5 +73,6 @@ private:
     std::function<void()> m_onListo;
     QButtonGroup *m_motivos;
     QPlainTextEdit *m_notas;
+    class QLabel *m_detalle;
     bool m_listo = false;
 };

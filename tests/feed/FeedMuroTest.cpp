@@ -51,6 +51,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -501,11 +502,19 @@ TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)
     a.modelo->ponerReconociendo(true);
     QDialog *recon = hoja<QDialog>(a);
     ASSERT_TRUE(recon);
-    auto *persona = recon->findChild<QComboBox *>(QStringLiteral("persona"));
-    ASSERT_TRUE(persona);
-    persona->setCurrentIndex(persona->findData(beto));
+    // She may name the employee of the month: the crown is offered, and clicked it names Beto too.
+    auto *personas = recon->findChild<QListWidget *>(QStringLiteral("personas"));
+    ASSERT_TRUE(personas);
+    ASSERT_EQ(personas->count(), 1);   // everybody but her
+    ASSERT_EQ(personas->item(0)->data(Qt::UserRole).toString(), beto);
+    QTest::mouseClick(personas->viewport(), Qt::LeftButton, {}, personas->visualItemRect(personas->item(0)).center());
+    auto *corona = recon->findChild<QAbstractButton *>(QStringLiteral("tipoEmpleadoMes"));
+    ASSERT_TRUE(corona);
+    QTest::mouseClick(corona, Qt::LeftButton);
     QTest::keyClicks(recon->findChild<QPlainTextEdit *>(QStringLiteral("mensaje")), QStringLiteral("Gracias por cubrirme"));
     QTest::mouseClick(recon->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return b.modelo->directorio().empleadoDelMes() && b.modelo->directorio().empleadoDelMes()->id == beto; }));
+    EXPECT_EQ(b.modelo->directorio().empleadoDelMes()->razonEmpleado, QStringLiteral("Gracias por cubrirme"));
     ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Gracias por cubrirme")).isEmpty(); }));
     const QString recId = idDe(b, QStringLiteral("Gracias por cubrirme"));
     ASSERT_TRUE(esperarQue([&] { return b.pantalla->filas()->filaDe(recId) >= 0 && a.pantalla->filas()->filaDe(recId) >= 0; }));
@@ -1166,4 +1175,76 @@ TEST_F(PantallaMuro, UnaSolaHojaDeReporte)
         if (h)
             delete h.data();
     }
+}
+
+// The feed's report sheets say what and whose in their header ("Reportar publicación de Ana
+// Ruiz", "Reportar historia de Ana Ruiz"), under it when reports are looked at, and each chosen
+// reason's explanation under the reasons; "Enviar reporte" files the reason's id as it stands
+// ("contenido sexual", with its blank), and the administrator reads it.
+TEST_F(PantallaMuro, ElReporteDelFeedDiceQueDeQuienYPorQue)
+{
+    ASSERT_TRUE(e.escribir(post("r1"), Value::map({{"autorUid", Value(ana.toStdString())}, {"autor", Value("Ana Ruiz")},
+                                                   {"contenido", Value("Fotos de la fiesta")},
+                                                   {"ts", Value(db::Timestamp{1700000000, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Fotos de la fiesta")).isEmpty(); }));
+    const FeedPostPtr p = b.modelo->store().posts().first();
+    FeedHistoria historia;
+    historia.id = QStringLiteral("h1");
+    historia.autorUid = ana;
+    historia.autorReal = QStringLiteral("Ana Ruiz");
+    {
+        QPointer<QDialog> h = HojasMuro::reportarHistoria(*b.modelo, historia, b.ventana.get());
+        auto *cab = h->findChild<FeedCabeceraHoja *>();
+        ASSERT_TRUE(cab);
+        EXPECT_EQ(cab->titulo()->text(), QStringLiteral("Reportar historia de Ana Ruiz"));
+        EXPECT_EQ(cab->icono(), QStringLiteral("flag.fill"));
+        delete h.data();
+    }
+    QPointer<QDialog> h = HojasMuro::reportar(*b.modelo, *p, b.ventana.get());
+    h->show();
+    girar(20);
+    auto *hoja = qobject_cast<HojaReportar *>(h);
+    ASSERT_TRUE(hoja);
+    auto *cab = hoja->findChild<FeedCabeceraHoja *>();
+    ASSERT_TRUE(cab);
+    EXPECT_EQ(cab->titulo()->text(), QStringLiteral("Reportar publicación de Ana Ruiz"));
+    EXPECT_EQ(cab->icono(), QStringLiteral("flag.fill"));
+    EXPECT_EQ(cab->subtitulo()->text(), QStringLiteral("Revisamos los reportes en menos de 24 horas."));
+    EXPECT_TRUE(cab->subtitulo()->isVisible());
+    EXPECT_FALSE(hoja->findChild<QLabel *>(QStringLiteral("titulo"))->isVisible());
+    EXPECT_EQ(hoja->botonPrincipal()->text(), QStringLiteral("Enviar reporte"));
+    EXPECT_TRUE(hoja->botonPrincipal()->isEnabled());
+    // Each reason explains itself under the list as it is clicked.
+    const struct {
+        const char *id, *detalle;
+    } motivos[] = {
+        {"otro", "Cuéntanos qué pasa en las notas."},
+        {"odio", "Discriminación por raza, género, religión u orientación."},
+        {"contenido sexual", "Desnudez o material sexual explícito."},
+    };
+    EXPECT_EQ(hoja->detalleMotivo()->text(), QStringLiteral("Publicidad, estafas o mensajes repetidos."));
+    for (const auto &m : motivos) {
+        auto *r = hoja->findChild<QRadioButton *>(QStringLiteral("motivo.") + QString::fromUtf8(m.id));
+        ASSERT_TRUE(r) << m.id;
+        QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+        EXPECT_EQ(hoja->motivo(), QString::fromUtf8(m.id));
+        EXPECT_EQ(hoja->detalleMotivo()->text(), QString::fromUtf8(m.detalle)) << m.id;
+        EXPECT_TRUE(hoja->detalleMotivo()->isVisible()) << m.id;
+    }
+    capturarPng(hoja, "feed_reportar_motivo_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(20);
+    capturarPng(hoja, "feed_reportar_motivo_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QTest::keyClick(hoja, Qt::Key_Return);
+    EXPECT_TRUE(esperarQue([&] { return !h || !h->isVisible(); }));
+    ASSERT_TRUE(esperarQue([&] {
+        auto r = resultado(dbAna->collection("empresas/e1/reportes").get());
+        return r.ok() && r->size() == 1;
+    }));
+    auto r = resultado(dbAna->collection("empresas/e1/reportes").get());
+    EXPECT_EQ(*r->documents().front().data().get("motivo"), db::Value("contenido sexual"));
+    EXPECT_EQ(*r->documents().front().data().get("tipo"), db::Value("publicacion"));
+    if (h)
+        delete h.data();
 }

@@ -9,6 +9,7 @@
 #include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedStore.h"
 #include "feed/muro/FeedContenido.h"
+#include "feed/muro/CarrilMuro.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/ListaMuro.h"
 

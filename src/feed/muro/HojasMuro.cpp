@@ -19,6 +19,9 @@
 #include "feed/FeedVistasImagen.h"
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/FeedContenido.h"
+#include "feed/muro/HojaCompartirMuro.h"
+#include "feed/muro/HojaEditarMuro.h"
+#include "feed/muro/HojaReconocerMuro.h"
 
 #include "kit/HojaReportar.h"
 #include "model/FechasChat.h"
@@ -114,7 +117,10 @@ QString simboloHoja(const QString &objeto)
         {QStringLiteral("hojaReconocer"), QStringLiteral("rosette")},
         {QStringLiteral("hojaNombrarEmpleado"), QStringLiteral("crown.fill")},
         {QStringLiteral("hojaEditarPublicacion"), QStringLiteral("pencil")},
-        {QStringLiteral("hojaReportarPublicacion"), QStringLiteral("flag")},
+        {QStringLiteral("hojaEditarComentario"), QStringLiteral("pencil")},
+        {QStringLiteral("hojaReportarPublicacion"), QStringLiteral("flag.fill")},
+        {QStringLiteral("hojaReportarComentario"), QStringLiteral("flag.fill")},
+        {QStringLiteral("hojaReportarHistoria"), QStringLiteral("flag.fill")},
         {QStringLiteral("hojaCompartirPublicacion"), QStringLiteral("paperplane.fill")},
         {QStringLiteral("hojaNuevaHistoria"), QStringLiteral("circle.dashed.inset.filled")},
     };
@@ -144,39 +150,13 @@ void alReconocer(FeedModelo &m, const QString &uid, const QString &nombreReal, c
 
 QDialog *reconocer(FeedModelo &m, QWidget *padre)
 {
-    auto *h = new HojaMuro(QStringLiteral("hojaReconocer"), QStringLiteral("Reconocer a un compañero"),
-                                  QStringLiteral("Reconocer"), padre);
     const bool puedeNombrar = m.permisos().puedo(FeedPermiso::nombrarEmpleadoMes);
-    auto *persona = new QComboBox(h);
-    persona->setObjectName(QStringLiteral("persona"));
-    persona->addItem(QStringLiteral("Elige a un compañero…"), QString());
-    for (const FeedMiembro &x : otrosMiembros(m))
-        persona->addItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, x.id);
-    auto *tipo = new QComboBox(h);
-    tipo->setObjectName(QStringLiteral("tipoReconocimiento"));
-    for (const FeedTipoRecon &t : kFeedTiposRecon) {
-        if (QString::fromUtf8(t.id) == QStringLiteral("EmpleadoMes") && !puedeNombrar)
-            continue;
-        tipo->addItem(QString::fromUtf8(t.emoji) + QStringLiteral("  ") + QString::fromUtf8(t.label), QString::fromUtf8(t.id));
-    }
-    auto *mensaje = campoTexto(h, QStringLiteral("¿Por qué lo reconoces? (opcional)"), kTopeTexto);
-    mensaje->setObjectName(QStringLiteral("mensaje"));
-    h->caja()->addWidget(persona);
-    h->caja()->addWidget(tipo);
-    h->caja()->addWidget(mensaje, 1);
-    QObject::connect(persona, &QComboBox::currentIndexChanged, h,
-                     [h, persona] { h->botonPrincipal()->setEnabled(!persona->currentData().toString().isEmpty()); });
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, persona, tipo, mensaje, puedeNombrar] {
-        const QString uid = persona->currentData().toString();
-        const FeedMiembro *x = m.directorio().miembro(uid);
-        if (uid.isEmpty())
-            return;
-        alReconocer(m, uid, x ? x->nombreReal : QString(), tipo->currentData().toString(), mensaje->toPlainText().trimmed(),
-                    puedeNombrar);
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    return h;
+    return new FeedReconocerSheet(
+        otrosMiembros(m), puedeNombrar, m.mesActual(),
+        [&m, puedeNombrar](const FeedMiembro &x, const QString &tipo, const QString &mensaje) {
+            alReconocer(m, x.id, x.nombreReal, tipo, mensaje.trimmed(), puedeNombrar);
+        },
+        padre);
 }
 
 QDialog *nombrarEmpleado(FeedModelo &m, QWidget *padre)
@@ -214,31 +194,16 @@ QDialog *nombrarEmpleado(FeedModelo &m, QWidget *padre)
 
 QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre)
 {
-    auto *h = new HojaMuro(QStringLiteral("hojaEditarPublicacion"), QStringLiteral("Editar publicación"),
-                                  QStringLiteral("Guardar"), padre);
-    auto *cuerpo = h->caja();
-    QLineEdit *titulo = nullptr;
-    if (p.conFoto()) {
-        titulo = new QLineEdit(m.tituloEditFeed(), h);
-        titulo->setObjectName(QStringLiteral("titulo"));
-        titulo->setPlaceholderText(QStringLiteral("Título"));
-        titulo->setMaxLength(300);
-        cuerpo->addWidget(titulo);
-        QObject::connect(titulo, &QLineEdit::textChanged, h, [&m](const QString &t) { m.ponerTituloEditFeed(t); });
-    }
-    auto *texto = campoTexto(h, QString(), kTopeTexto);
-    texto->setObjectName(QStringLiteral("texto"));
-    texto->setPlainText(m.textoEditFeed());
-    cuerpo->addWidget(texto, 1);
-    h->botonPrincipal()->setEnabled(true);
-    QObject::connect(texto, &QPlainTextEdit::textChanged, h, [&m, texto] { m.ponerTextoEditFeed(texto->toPlainText()); });
+    // The model keeps the working copies; saving writes them, cancelling leaves the post as it was.
     const FeedPost post = p;
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, post] {
+    FeedEditarSheet::Enlaces e;
+    e.onTexto = [&m](const QString &t) { m.ponerTextoEditFeed(t); };
+    e.onSubtitulo = [&m](const QString &t) { m.ponerTituloEditFeed(t); };
+    e.onGuardar = [&m, post] {
         m.store().editar(post, m.textoEditFeed(), post.conFoto() ? std::optional<QString>(m.tituloEditFeed()) : std::nullopt);
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    return h;
+    };
+    return new FeedEditarSheet(QStringLiteral("hojaEditarPublicacion"), QStringLiteral("Editar publicación"), m.textoEditFeed(),
+                               m.tituloEditFeed(), p.conFoto(), std::move(e), padre);
 }
 
 namespace {
@@ -249,6 +214,21 @@ QString pieReporte(const QString &donde)
 {
     return QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el "
                           "menú de ") + donde + QLatin1Char('.');
+}
+
+// The report sheet of a post, a comment or a story: "Reportar publicación de Ana Ruiz" on the
+// feed's header, with when reports are looked at under it, and "Enviar reporte".
+QDialog *hojaReporteFeed(ContenidoReporte c, const QString &que, const QString &nombre, QWidget *padre)
+{
+    c.titulo = QStringLiteral("Reportar ") + que + QStringLiteral(" de ") + nombre;
+    c.boton = QStringLiteral("Enviar reporte");
+    auto *h = new HojaReportar(std::move(c), {}, padre);
+    ponerCabeceraFeed(h, h->windowTitle());
+    if (auto *cab = h->findChild<FeedCabeceraHoja *>()) {
+        cab->subtitulo()->setText(QStringLiteral("Revisamos los reportes en menos de 24 horas."));
+        cab->subtitulo()->show();
+    }
+    return h;
 }
 
 } // namespace
@@ -265,28 +245,23 @@ QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
     c.enviar = [&m, post](const QString &motivo, const QString &notas) {
         m.store().reportar(post, motivo, notas.trimmed(), m.miNombre());
     };
-    return new HojaReportar(std::move(c), {}, padre);
+    return hojaReporteFeed(std::move(c), QStringLiteral("publicación"),
+                           feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal)), padre);
 }
 
 QDialog *editarComentario(FeedComentariosStore &coms, const FeedComentario &c, QWidget *padre)
 {
-    auto *h = new HojaMuro(QStringLiteral("hojaEditarComentario"), QStringLiteral("Editar comentario"), QStringLiteral("Guardar"), padre);
-    auto *texto = campoTexto(h, QString(), kTopeTexto);
-    texto->setObjectName(QStringLiteral("texto"));
-    texto->setPlainText(c.texto);
-    h->caja()->addWidget(texto, 1);
-    auto activar = [h, texto] { h->botonPrincipal()->setEnabled(!texto->toPlainText().trimmed().isEmpty()); };
-    activar();
-    QObject::connect(texto, &QPlainTextEdit::textChanged, h, activar);
     QPointer<FeedComentariosStore> store(&coms);
     const FeedComentario comentario = c;
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [store, h, texto, comentario] {
+    auto texto = std::make_shared<QString>(c.texto);
+    FeedEditarSheet::Enlaces e;
+    e.onTexto = [texto](const QString &t) { *texto = t; };
+    e.onGuardar = [store, comentario, texto] {
         if (store)
-            store->editar(comentario, texto->toPlainText());
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    return h;
+            store->editar(comentario, *texto);
+    };
+    return new FeedEditarSheet(QStringLiteral("hojaEditarComentario"), QStringLiteral("Editar comentario"), c.texto, QString(),
+                               false, std::move(e), padre);
 }
 
 QDialog *reportarComentario(FeedModelo &m, FeedComentariosStore &coms, const FeedComentario &c, QWidget *padre)
@@ -304,7 +279,8 @@ QDialog *reportarComentario(FeedModelo &m, FeedComentariosStore &coms, const Fee
         if (store)
             store->reportar(comentario, motivo, notas.trimmed(), m.miUid(), m.miNombre());
     };
-    return new HojaReportar(std::move(r), {}, padre);
+    return hojaReporteFeed(std::move(r), QStringLiteral("comentario"),
+                           feedRotuloPersona(m.directorio().nombreReal(c.autorUid, c.autorReal)), padre);
 }
 
 QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre)
@@ -319,7 +295,8 @@ QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre)
     c.enviar = [&m, historia](const QString &motivo, const QString &notas) {
         m.historias().reportar(historia, motivo, notas.trimmed(), m.miUid(), m.miNombre());
     };
-    return new HojaReportar(std::move(c), {}, padre);
+    return hojaReporteFeed(std::move(c), QStringLiteral("historia"),
+                           feedRotuloPersona(m.directorio().nombreReal(h.autorUid, h.autorReal)), padre);
 }
 
 QMessageBox *confirmarBloqueo(FeedModelo &m, const FeedBloqueoPendiente &b, QWidget *padre)
@@ -348,56 +325,14 @@ QMessageBox *confirmarBloqueo(FeedModelo &m, const FeedBloqueoPendiente &b, QWid
 
 QDialog *compartir(FeedModelo &m, const FeedPost &p, QWidget *padre)
 {
-    auto *h = new HojaMuro(QStringLiteral("hojaCompartirPublicacion"), QStringLiteral("Compartir en un chat"),
-                                  QStringLiteral("Enviar"), padre);
-    auto *cuerpo = h->caja();
     const FeedMiembro *yo = m.directorio().miembro(m.miUid());
-    auto *chats = new FeedChatsStore(m.db(), h);
-    chats->start(m.empresaId(), m.miUid(), yo && yo->rol == QStringLiteral("admin"));
-    auto *buscar = new FeedCampoBusqueda(QStringLiteral("Buscar chats"), true, h);
-    buscar->setObjectName(QStringLiteral("buscarChats"));
-    h->caja()->addWidget(buscar);
-    auto *lista = new QListWidget(h);
-    lista->setObjectName(QStringLiteral("chats"));
-    h->caja()->addWidget(lista, 1);
-    QObject::connect(buscar, &QLineEdit::textChanged, lista, [lista](const QString &t) {
-        const QString q = t.trimmed();
-        for (int i = 0; i < lista->count(); ++i)
-            lista->item(i)->setHidden(!q.isEmpty() && !lista->item(i)->text().contains(q, Qt::CaseInsensitive));
-    });
-    auto *estado = new QLabel(h);
-    taEstilo(estado, TaEstilo::nota, TaColor::etiqueta2());
-    cuerpo->addWidget(estado);
-    auto llenar = [&m, chats, lista, estado, buscar] {
-        const QString actual = lista->currentItem() ? lista->currentItem()->data(Qt::UserRole).toString() : QString();
-        lista->clear();
-        for (const FeedChatDestino &c : chats->chats()) {
-            auto *it = new QListWidgetItem(TaIconos::icono(c.simbolo, TaColor::etiqueta2().actual(), 16),
-                                           c.tituloVisible(m.directorio()), lista);
-            it->setData(Qt::UserRole, c.id);
-            const QString q = buscar->text().trimmed();
-            it->setHidden(!q.isEmpty() && !it->text().contains(q, Qt::CaseInsensitive));
-            if (c.id == actual)
-                lista->setCurrentItem(it);
-        }
-        estado->setText(chats->error() ? *chats->error()
-                        : chats->cargando() ? QStringLiteral("Cargando chats…")
-                        : chats->chats().isEmpty() ? QStringLiteral("No tienes chats donde compartirla.")
-                                                   : QString());
-    };
-    QObject::connect(chats, &FeedChatsStore::cambio, h, llenar);
-    llenar();
-    QObject::connect(lista, &QListWidget::currentItemChanged, h,
-                     [h](QListWidgetItem *it) { h->botonPrincipal()->setEnabled(it != nullptr); });
     const FeedPost post = p;
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, lista, post] {
-        if (!lista->currentItem())
-            return;
-        m.store().compartir(post, lista->currentItem()->data(Qt::UserRole).toString(), m.miUid(), m.miNombre());
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    return h;
+    return new FeedCompartirSheet(m.db(), m.empresaId(), m.miUid(), yo && yo->rol == QStringLiteral("admin"), p,
+                                  m.directorio(),
+                                  [&m, post](const QString &chatId) {
+                                      m.store().compartir(post, chatId, m.miUid(), m.miNombre());
+                                  },
+                                  padre);
 }
 
 } // namespace HojasMuro
