@@ -24,7 +24,8 @@ TaNoDisponible::TaNoDisponible(const QString &titulo, const QString &simbolo, co
     c->setContentsMargins(24, 24, 24, 24);
     c->setSpacing(8);
     c->addStretch(1);
-    c->addWidget(new TaSimbolo(simbolo, 40, TaColor::etiqueta3(), this), 0, Qt::AlignHCenter);
+    m_simbolo = new TaSimbolo(simbolo, 40, TaColor::etiqueta3(), this);
+    c->addWidget(m_simbolo, 0, Qt::AlignHCenter);
     c->addSpacing(4);
     m_titulo = new QLabel(titulo, this);
     m_titulo->setObjectName(QStringLiteral("titulo"));
@@ -67,3 +68,12 @@ void TaNoDisponible::fijar(const QString &titulo, const QString &descripcion)
     m_descripcion->setText(descripcion);
     setAccessibleName(titulo);
 }
+
+void TaNoDisponible::fijar(const QString &titulo, const QString &descripcion, const QString &simbolo)
+{
+    fijar(titulo, descripcion);
+    if (m_simbolo)
+        m_simbolo->setNombre(simbolo);
+}
+
+QString TaNoDisponible::simbolo() const { return m_simbolo ? m_simbolo->nombre() : QString(); }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QLabel;
+class TaSimbolo;
 
 class TaNoDisponible : public QWidget {
     Q_OBJECT
@@ -16,10 +17,14 @@ public:
     QString descripcion() const;
     bool esEspera() const { return m_espera; }
     void fijar(const QString &titulo, const QString &descripcion);
+    // The same, with the symbol above them replaced by `simbolo`.
+    void fijar(const QString &titulo, const QString &descripcion, const QString &simbolo);
+    QString simbolo() const;
 
 private:
     explicit TaNoDisponible(QWidget *parent);
 
+    TaSimbolo *m_simbolo = nullptr;
     QLabel *m_titulo = nullptr;
     QLabel *m_descripcion = nullptr;
     bool m_espera = false;

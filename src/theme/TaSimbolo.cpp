@@ -26,6 +26,14 @@ void TaSimbolo::setColor(const TaColor &color)
     update();
 }
 
+void TaSimbolo::setNombre(const QString &nombre)
+{
+    if (nombre == m_nombre)
+        return;
+    m_nombre = nombre;
+    update();
+}
+
 void TaSimbolo::setLatiendo(bool latiendo)
 {
     if (latiendo == m_latiendo)

@@ -16,6 +16,7 @@ public:
     QString nombre() const { return m_nombre; }
     TaColor color() const { return m_color; }
     void setColor(const TaColor &color);
+    void setNombre(const QString &nombre);
 
     void setLatiendo(bool latiendo);
     bool latiendo() const { return m_latiendo; }

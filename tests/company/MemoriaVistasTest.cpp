@@ -287,10 +287,14 @@ TEST_F(PantallaMemoria, ListaChipsVaciosYMenus)
     mem.aplicar(Tipo::compromiso, {});
     mem.aplicar(Tipo::decision, {});
     auto *col = vista->columna();
+    // Each empty state with its own symbol above it (the raised hand, then the person).
     EXPECT_EQ(col->vacio()->titulo(), QString::fromUtf8("Sin compromisos aún"));
+    EXPECT_EQ(col->vacio()->simbolo(), "hand.raised.fill");
+    capturarPng(col, "memoria_vacio");
     EXPECT_FALSE(col->botonVerTodos()->isVisible());
     col->chipsRol().at(1)->click();
     EXPECT_EQ(col->vacio()->titulo(), "No tienes compromisos a tu cargo");
+    EXPECT_EQ(col->vacio()->simbolo(), "person");
     ASSERT_TRUE(col->botonVerTodos()->isVisible());
     QTest::mouseClick(col->botonVerTodos(), Qt::LeftButton);
     EXPECT_EQ(m().rol(), Rol::todos);
@@ -323,6 +327,7 @@ TEST_F(PantallaMemoria, ListaChipsVaciosYMenus)
     ASSERT_TRUE(col->chipEstado());
     EXPECT_EQ(col->chipEstado()->texto(), "Vencidos");
     EXPECT_EQ(col->vacio()->titulo(), "Sin resultados");
+    EXPECT_EQ(col->vacio()->simbolo(), "magnifyingglass");
     col->chipEstado()->click();
     EXPECT_EQ(m().filtroEstado(), "Todos");
     EXPECT_FALSE(col->chipEstado());

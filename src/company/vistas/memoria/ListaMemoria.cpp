@@ -402,7 +402,7 @@ void ColumnaMemoria::refrescar()
         return;
     if (m_modulo.registros().isEmpty()) {
         const TextosMemoria::Vacio v = TextosMemoria::vacio(m_modulo.tipo(), m_modulo.rol(), m_modulo.filtrado());
-        m_vacio->fijar(v.titulo, v.descripcion);
+        m_vacio->fijar(v.titulo, v.descripcion, v.simbolo);
         m_verTodos->setText(v.boton);
         m_verTodos->setVisible(!v.boton.isEmpty());
         m_pila->setCurrentWidget(m_cajaVacio);
