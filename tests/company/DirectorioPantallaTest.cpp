@@ -439,6 +439,14 @@ TEST_F(PantallaDirectorio, UnaTareaDesdeLaFicha)
     ASSERT_TRUE(esperarQue([&] { return hoja->espacios().size() == 1; }));
     EXPECT_EQ(hoja->espacios()[0].nombre, "Tienda Centro");
     girar(50);   // the pickers built again with it
+    EXPECT_EQ(hoja->windowTitle(), "Asignar una tarea a Beto") << "kept when the sheet is built again";
+    auto *cabecera = hoja->findChild<CabeceraHojaTrabajo *>();
+    ASSERT_TRUE(cabecera);
+    QStringList textosCabecera;
+    for (const QLabel *l : cabecera->findChildren<QLabel *>())
+        textosCabecera << l->text();
+    EXPECT_TRUE(textosCabecera.contains("Asignar una tarea a Beto")) << "the sheet says whom the task is for: "
+                                                                     << textosCabecera.join(" | ").toStdString();
     auto *espacio = hoja->findChild<QComboBox *>("espacioTarea");
     ASSERT_TRUE(espacio);
     EXPECT_GE(espacio->findText("Tienda Centro"), 0) << "offered in the space picker";

@@ -158,7 +158,7 @@ void EditorTareaSheet::actualizarPie()
 
 MarcoEditorTrabajo::DatosCabecera EditorTareaSheet::cabecera() const
 {
-    return {m_e.esNueva ? QStringLiteral("Nueva tarea") : QStringLiteral("Editar tarea"),
+    return {m_e.titulo ? *m_e.titulo : m_e.esNueva ? QStringLiteral("Nueva tarea") : QStringLiteral("Editar tarea"),
             m_e.esNueva ? QStringLiteral("Se guarda en Trabajo y le llega a sus responsables")
                         : QStringLiteral("Los cambios se ven al instante en el equipo"),
             iconoTipoTarea(m_b.tipo, m_e.tiposPropios), acento()};

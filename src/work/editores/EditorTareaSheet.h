@@ -44,6 +44,9 @@ struct EntradasEditorTarea {
     QHash<QString, TipoTareaEmpresa> tiposPropios;
     QString miUid;
     bool responsablesEditables = true;
+    // The header's (and window's) title in place of "Nueva tarea" / "Editar tarea", when the
+    // caller names whom the task is for.
+    std::optional<QString> titulo;
     // The permission answers as they are now (asked on every build and at save).
     std::function<TaReglasPermisos()> reglas;
     std::function<void(const BorradorTarea &)> onGuardar;

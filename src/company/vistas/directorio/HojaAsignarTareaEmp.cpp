@@ -13,10 +13,17 @@
 
 namespace {
 
-EntradasEditorTarea entradas(const QList<MiembroDirectorioEmp> &equipo)
+QString tituloPara(const MiembroDirectorioEmp &persona, const QString &miUid)
+{
+    return persona.id == miUid ? QStringLiteral("Crear una tarea para mí")
+                               : QStringLiteral("Asignar una tarea a ") + DetalleMiembroView::nombreCorto(persona.nombre);
+}
+
+EntradasEditorTarea entradas(const QList<MiembroDirectorioEmp> &equipo, const QString &titulo)
 {
     EntradasEditorTarea e;
     e.esNueva = true;
+    e.titulo = titulo;
     e.personas = HojaAsignarTareaEmp::personasDe(equipo);
     // Nobody is the viewer here: the signed-in person is listed by name, never as "Yo".
     e.miUid = QString();
@@ -58,13 +65,11 @@ QList<Persona> HojaAsignarTareaEmp::personasDe(const QList<MiembroDirectorioEmp>
 HojaAsignarTareaEmp::HojaAsignarTareaEmp(db::Database &db, const QString &empresaId, const QString &miUid,
                                          const QString &miNombre, const MiembroDirectorioEmp &persona,
                                          const QList<MiembroDirectorioEmp> &equipo, QWidget *parent)
-    : EditorTareaSheet(entradas(equipo), borradorPara(persona.id), BorradorTarea(), parent),
+    : EditorTareaSheet(entradas(equipo, tituloPara(persona, miUid)), borradorPara(persona.id), BorradorTarea(), parent),
       m_tareas(std::make_unique<TareasStore>(db)), m_espacios(std::make_unique<EspaciosStore>(db)),
       m_metas(std::make_unique<MetasStore>(db)), m_miUid(miUid), m_miNombre(miNombre)
 {
     setObjectName(QStringLiteral("emp.hoja.tarea"));
-    setWindowTitle(persona.id == miUid ? QStringLiteral("Crear una tarea para mí")
-                                       : QStringLiteral("Asignar una tarea a ") + DetalleMiembroView::nombreCorto(persona.nombre));
     for (const Persona &p : personasDe(equipo))
         m_mapa.insert(p.id, p);
     const auto listas = [this] { fijarEspaciosYMetas(m_espacios->espacios(), m_metas->metas()); };
