@@ -76,11 +76,12 @@ TEST_F(Columna, CadaPestanaSinSeleccionMuestraSuMarcador)
         const char *marcador;
         const char *simbolo;
         const char *titulo;
+        const char *sinEditar;   // why "Editar" is off
     } casos[] = {
-        {PestanaTrabajo::tareas, "Selecciona una tarea", "checklist", "Tareas"},
-        {PestanaTrabajo::espacios, "Selecciona un espacio", "square.grid.2x2", "Espacios"},
-        {PestanaTrabajo::metas, "Selecciona una meta", "target", "Metas"},
-        {PestanaTrabajo::habitos, "Selecciona un hábito", "repeat.circle", "Hábitos"},
+        {PestanaTrabajo::tareas, "Selecciona una tarea", "checklist", "Tareas", "Elige una tarea para editarla"},
+        {PestanaTrabajo::espacios, "Selecciona un espacio", "square.grid.2x2", "Espacios", "Elige un espacio para editarlo"},
+        {PestanaTrabajo::metas, "Selecciona una meta", "target", "Metas", "Elige una meta para editarla"},
+        {PestanaTrabajo::habitos, "Selecciona un hábito", "repeat.circle", "Hábitos", "Elige un hábito para editarlo"},
     };
     for (const Caso &c : casos) {
         m->setPestana(c.pestana);
@@ -92,7 +93,7 @@ TEST_F(Columna, CadaPestanaSinSeleccionMuestraSuMarcador)
         EXPECT_EQ(subtituloDetalle(*m), QString());
         EXPECT_FALSE(haySeleccionDetalle(*m)) << c.titulo;
         EXPECT_FALSE(botonEditarDetalle(*m).habilitado);
-        EXPECT_EQ(botonEditarDetalle(*m).ayuda, QStringLiteral("El reporte no se edita"));
+        EXPECT_EQ(botonEditarDetalle(*m).ayuda, QString::fromUtf8(c.sinEditar));
         EXPECT_TRUE(menuMasDetalle(*m, {}).isEmpty());
     }
     // The summary never shows a placeholder; its subtitle follows the section in focus.
@@ -104,6 +105,8 @@ TEST_F(Columna, CadaPestanaSinSeleccionMuestraSuMarcador)
     EXPECT_EQ(subtituloDetalle(*m), QStringLiteral("Completadas por día"));
     EXPECT_TRUE(botonPrincipalDetalle(*m).habilitado);
     EXPECT_TRUE(haySeleccionDetalle(*m));
+    EXPECT_FALSE(botonEditarDetalle(*m).habilitado);
+    EXPECT_EQ(botonEditarDetalle(*m).ayuda, QStringLiteral("El reporte no se edita"));
 }
 
 TEST_F(Columna, SeleccionTituloEIdentidad)
@@ -125,6 +128,8 @@ TEST_F(Columna, SeleccionTituloEIdentidad)
     EXPECT_EQ(subtituloDetalle(*m), QString());
     EXPECT_FALSE(botonPrincipalDetalle(*m).habilitado);
     EXPECT_FALSE(botonEditarDetalle(*m).habilitado);
+    EXPECT_EQ(botonEditarDetalle(*m).ayuda,
+              QStringLiteral("Una lista automática no se edita: conviértela en meta desde «Más acciones»"));
     EXPECT_TRUE(botonMasDetalle(*m).habilitado);
     EXPECT_EQ(textos(menuMasDetalle(*m, {})), QStringList{"Convertir en meta"});
     m->setMetaSel(QStringLiteral("nada"));
@@ -170,6 +175,7 @@ TEST_F(Columna, EditarYAccionesDeOtrasPestanas)
     // main button still asks for a new task there.
     m->setEspacioSel(QStringLiteral("s2"));
     EXPECT_FALSE(puedeEditarDetalle(*m));
+    EXPECT_EQ(botonEditarDetalle(*m).ayuda, QStringLiteral("Solo los administradores del espacio pueden editarlo"));
     EXPECT_EQ(textos(menuMasDetalle(*m, {})), QStringList{"Integrantes"});
     m->setHoja(std::nullopt);
     accionPrincipalDetalle(*m);

@@ -64,6 +64,11 @@ TEST_F(DetalleVista, CerrarReabrirFavoritaPosponerDuplicarYEliminar)
     EXPECT_EQ(vacio->titulo(), QStringLiteral("Selecciona una tarea"));
     EXPECT_FALSE(col.botonPrincipal()->isEnabled());
     EXPECT_FALSE(col.botonMas()->isEnabled());
+    // "Editar" says what it waits for, and a click on it opens nothing.
+    EXPECT_FALSE(col.botonEditar()->isEnabled());
+    EXPECT_EQ(col.botonEditar()->toolTip(), QStringLiteral("Elige una tarea para editarla"));
+    QTest::mouseClick(col.botonEditar(), Qt::LeftButton);
+    EXPECT_FALSE(modelo->hoja().has_value());
     QTest::keyClick(&col, Qt::Key_D, Qt::ControlModifier);
     EXPECT_FALSE(store->tarea("t1")->hecha);
 
@@ -75,6 +80,8 @@ TEST_F(DetalleVista, CerrarReabrirFavoritaPosponerDuplicarYEliminar)
     EXPECT_EQ(titulos, QStringList{"Preparar el informe"});
     QWidget *vistaTarea = col.cuerpo();
     EXPECT_EQ(col.botonPrincipal()->toolTip(), QStringLiteral("Marcar hecha (Ctrl+D)"));
+    EXPECT_TRUE(col.botonEditar()->isEnabled());
+    EXPECT_EQ(col.botonEditar()->toolTip(), QStringLiteral("Editar (Ctrl+E, o doble clic en la fila)"));
 
     // The main button closes the task on the service; Ctrl+D reopens it.
     QTest::mouseClick(col.botonPrincipal(), Qt::LeftButton);
@@ -177,6 +184,8 @@ TEST_F(DetalleVista, ElResumenOfreceCompartirYCopiarElReporte)
     const ResumenDatos &d = modelo->resumenDatos();
     const QString informe = d.texto();
     ASSERT_TRUE(col.botonMas()->isEnabled());
+    EXPECT_FALSE(col.botonEditar()->isEnabled());
+    EXPECT_EQ(col.botonEditar()->toolTip(), QStringLiteral("El reporte no se edita"));
     QMenu *menu = col.menuMas();
     QStringList textos;
     for (const QAction *a : menu->actions())

@@ -233,11 +233,38 @@ void accionPrincipalDetalle(TrabajoModelo &m)
     }
 }
 
+namespace {
+
+// Why "Editar" is off on the tab shown: nothing chosen, a record this user may not edit, or the
+// summary, which is no record.
+QString motivoSinEditar(TrabajoModelo &m)
+{
+    switch (m.pestana()) {
+    case PestanaTrabajo::tareas:
+        return QStringLiteral("Elige una tarea para editarla");
+    case PestanaTrabajo::espacios:
+        return m.espacioActual() ? QStringLiteral("Solo los administradores del espacio pueden editarlo")
+                                 : QStringLiteral("Elige un espacio para editarlo");
+    case PestanaTrabajo::metas:
+        return vistaDetalle(m).tipo == VistaDetalle::Tipo::metaAuto
+            ? QStringLiteral("Una lista automática no se edita: conviértela en meta desde «Más acciones»")
+            : QStringLiteral("Elige una meta para editarla");
+    case PestanaTrabajo::habitos:
+        return m.habitoActual() ? QStringLiteral("Solo quien creó este hábito de equipo puede editarlo")
+                                : QStringLiteral("Elige un hábito para editarlo");
+    case PestanaTrabajo::resumen:
+        break;
+    }
+    return QStringLiteral("El reporte no se edita");
+}
+
+} // namespace
+
 BotonDetalle botonEditarDetalle(TrabajoModelo &m)
 {
     const bool puede = puedeEditarDetalle(m);
     return {QStringLiteral("Editar"), QStringLiteral("pencil"),
-            puede ? QStringLiteral("Editar (Ctrl+E, o doble clic en la fila)") : QStringLiteral("El reporte no se edita"),
+            puede ? QStringLiteral("Editar (Ctrl+E, o doble clic en la fila)") : motivoSinEditar(m),
             QStringLiteral("Editar"), true, puede};
 }
 
