@@ -1,6 +1,7 @@
 #include "service/Motor.h"
 #include "service/SellosChats.h"
 #include "service/SellosEmpresa.h"
+#include "service/SellosMuro.h"
 
 #include "service/Reglas.h"
 #include "service/ReglasTrabajo.h"
@@ -446,6 +447,8 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     empresa::sellar(quien, *cambios, lector, hora);
     // And into tasks and activity entries: who made and who assigned, the entries' time and name.
     trabajo::sellar(quien, *cambios, lector, hora);
+    // And a story's day: it expires a day after its commit, whatever the app's clock says.
+    muro::sellar(quien, *cambios, lector, hora);
     // Fields some documents reserve for administrators: judged on each document's state
     // before and after the whole batch.
     for (const db::DocumentUpdate &u : *cambios) {

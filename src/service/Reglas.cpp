@@ -229,8 +229,9 @@ const std::vector<ReglaAcceso> kTabla = {
      &muro::escribeFelicitacion, nullptr, &muro::borraFelicitacion},
     {"empresas/{e}/historias/{h}", Condicion::Miembro, Condicion::Miembro,
      "las historias: de su autor, con derecho a publicarlas, por un día; los demás, solo su marca de vista; borrarla, "
-     "su autor o quien modera",
-     false, {}, {}, &muro::escribeHistoria, nullptr, &muro::borraHistoria},
+     "su autor o quien modera; caducada, no la lee nadie",
+     false, {}, {}, &muro::escribeHistoria, &muro::leeHistoria, &muro::borraHistoria, nullptr,
+     &muro::filtraHistorias, &muro::vigente},
     {"empresas/{e}/**", Condicion::Miembro, Condicion::Miembro, "los datos de una empresa, solo para sus miembros"},
     {"empresasPublicas/{e}", Condicion::Autenticado, Condicion::AdminODerecho,
      "la ficha pública de una empresa la publica quien edita su información", false, {}, {}, &empresa::soloAcotado,

@@ -483,7 +483,9 @@ bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const d
     const std::string_view autor = texto(antes, "autorUid");
     const bool esAutor = !autor.empty() && autor == quien.uid;
     for (std::string_view c : cambiados(antes, despues)) {
-        if (c == "autorUid")
+        // Who wrote it and how long it lives are set once: nobody, its author included, keeps a
+        // story on the bar past its day.
+        if (c == "autorUid" || c == "expira")
             return false;
         if (c == "vistas") {
             // Each one's own, true (marcasPropias); a seen mark is set, never withdrawn.
@@ -494,6 +496,36 @@ bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const d
         }
     }
     return true;
+}
+
+namespace {
+
+bool caducada(const db::Value *historia)
+{
+    const db::Value *expira = campo(historia, "expira");
+    if (!expira || !expira->isTimestamp())
+        return false;
+    const auto ahora = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    return expira->timestampValue().toMillis() <= ahora;
+}
+
+} // namespace
+
+bool leeHistoria(const Identidad &, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
+{
+    return !caducada(doc);
+}
+
+bool filtraHistorias(const db::Query &, const Identidad &)
+{
+    return true;
+}
+
+bool vigente(const db::Value &historia)
+{
+    return !caducada(&historia);
 }
 
 bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)

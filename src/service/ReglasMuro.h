@@ -64,10 +64,17 @@ bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &vars, con
 // Deleted only by an administrator.
 bool borraFelicitacion(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 // A story (historias/{id}): created in one's own name, with publicarHistorias, with an expiry at
-// most a day and a few minutes ahead; its author changes it; anybody else only his own seen
+// most a day and a few minutes ahead (the service stamps it a day after the commit: SellosMuro.h);
+// its author changes it, but never its author or its expiry; anybody else only his own seen
 // mark (true).
 bool escribeHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                      const Reglas::Lector &leer);
+// An expired story (its `expira` passed) is nobody's to read: single reads are refused and
+// queries and listens leave it out, one by one (filtraHistorias), until the service deletes it
+// (CaducidadHistorias.h). An unexpired one every member reads (vigente).
+bool leeHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+bool filtraHistorias(const db::Query &consulta, const Identidad &quien);
+bool vigente(const db::Value &historia);
 // Deleted by its author or whoever moderates the wall.
 bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 

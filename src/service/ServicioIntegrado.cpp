@@ -1,6 +1,7 @@
 #include "service/ServicioIntegrado.h"
 
 #include "platform/base/Registro.h"
+#include "service/CaducidadHistorias.h"
 #include "service/CuentasServicio.h"
 #include "service/EntregaProgramados.h"
 #include "service/Servicio.h"
@@ -39,6 +40,9 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
     // Past-due scheduled messages go out now; later ones at their time.
     s->m_entrega = std::make_unique<EntregaProgramados>(*s->m_servicio);
     s->m_entrega->arrancar();
+    // Stories past their day go, with their photos, now and then at each one's expiry.
+    s->m_caducidad = std::make_unique<CaducidadHistorias>(*s->m_servicio, &s->m_cuentas->almacen());
+    s->m_caducidad->arrancar();
     return s;
 }
 
@@ -53,9 +57,10 @@ QFuture<ServicioIntegrado::Arranque> ServicioIntegrado::iniciarAparte(OpcionesSe
 
 ServicioIntegrado::~ServicioIntegrado()
 {
-    // Deliveries stop first (they use the service), then the endpoint, so no request reaches
+    // Deliveries and the stories' expiry stop first (they use the service), then the endpoint, so no request reaches
     // the accounts while they go.
     m_entrega.reset();
+    m_caducidad.reset();
     if (m_servicio)
         m_servicio->detener();
 }

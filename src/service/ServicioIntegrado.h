@@ -26,6 +26,7 @@ namespace service {
 class Servicio;
 class CuentasServicio;
 class EntregaProgramados;
+class CaducidadHistorias;
 
 class ServicioIntegrado {
 public:
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<Servicio> m_servicio;
     std::unique_ptr<CuentasServicio> m_cuentas;
     std::unique_ptr<EntregaProgramados> m_entrega;   // scheduled messages, on a thread of its own
+    std::unique_ptr<CaducidadHistorias> m_caducidad;  // expired stories deleted, on a thread of its own
 };
 
 } // namespace service
