@@ -215,23 +215,37 @@ db::FieldInputs FeedHistoriasStore::camposNuevos(const QString &texto, qint64 bg
             {FieldPath::field("bg"), Value(bg)}};
 }
 
-void FeedHistoriasStore::crearTexto(const QString &texto, qint64 bg, const QString &autorUid, const QString &autorNombre)
+namespace {
+
+const QString kSinEmpresa = QStringLiteral("No se pudo publicar la historia: el muro todavía no ha abierto tu empresa. "
+                                           "Vuelve a intentarlo en un momento.");
+
+} // namespace
+
+std::optional<QString> FeedHistoriasStore::crearTexto(const QString &texto, qint64 bg, const QString &autorUid,
+                                                      const QString &autorNombre)
 {
+    if (!m_col)
+        return kSinEmpresa;
     const QString t = texto.trimmed();
-    if (!m_col || t.isEmpty())
-        return;
+    if (t.isEmpty())
+        return std::nullopt;
     m_col->document().set(camposNuevos(t, bg, autorUid, autorNombre, QStringLiteral("texto")));
+    return std::nullopt;
 }
 
-void FeedHistoriasStore::crearImagen(const FeedImagenElegida &imagen, const QString &texto, const QString &autorUid,
-                                     const QString &autorNombre)
+std::optional<QString> FeedHistoriasStore::crearImagen(const FeedImagenElegida &imagen, const QString &texto,
+                                                       const QString &autorUid, const QString &autorNombre)
 {
-    if (!m_col || m_empresaId.isEmpty() || m_subiendoFoto)
-        return;
+    if (!m_col || m_empresaId.isEmpty())
+        return kSinEmpresa;
+    if (m_subiendoFoto)
+        return QStringLiteral("Ya se está subiendo otra historia. Espera a que termine para publicar esta.");
     m_subiendoFoto = true;
     m_errorFoto.reset();
     emit cambio();
     subirFoto(imagen, camposNuevos(texto.trimmed(), 0, autorUid, autorNombre, QStringLiteral("imagen")));
+    return std::nullopt;
 }
 
 void FeedHistoriasStore::cancelarFoto()

@@ -74,9 +74,12 @@ public:
     void start(const QString &empresaId, const QString &miUid);
     void stop();
 
-    void crearTexto(const QString &texto, qint64 bg, const QString &autorUid, const QString &autorNombre);
-    void crearImagen(const FeedImagenElegida &imagen, const QString &texto, const QString &autorUid,
-                     const QString &autorNombre);
+    // Each answers why it did not start (none when it did, and for a text that is blank once
+    // trimmed, which writes nothing): the wall not open on a company yet, another photo story
+    // still uploading. The photo story's end is told by subiendoFoto and errorFoto.
+    std::optional<QString> crearTexto(const QString &texto, qint64 bg, const QString &autorUid, const QString &autorNombre);
+    std::optional<QString> crearImagen(const FeedImagenElegida &imagen, const QString &texto, const QString &autorUid,
+                                       const QString &autorNombre);
     void cancelarFoto();
     void marcarVista(const FeedHistoria &h);
     void eliminar(const QString &id);

@@ -43,6 +43,7 @@ constexpr Entrada kMapa[] = {
     {"person.crop.circle.badge.minus", 0xe14b},    // block
     {"paperclip", 0xe226},                         // attach_file
     {"photo", 0xe3f4},                             // image
+    {"photo.badge.plus", 0xe43e},                  // add_photo_alternate
     {"video", 0xe04b},                             // videocam
     {"mic", 0xe029},                               // mic
     {"mic.fill", 0xe029},                          // mic

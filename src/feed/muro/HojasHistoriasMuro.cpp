@@ -1,5 +1,6 @@
 // The new-story sheet and the stories viewer.
 #include "feed/muro/HojasMuro.h"
+#include "feed/muro/HojaNuevaHistoria.h"
 #include "feed/muro/MarcoHojasMuro.h"
 #include <QVBoxLayout>
 #include <QHash>
@@ -57,100 +58,14 @@ namespace HojasMuro {
 
 QDialog *nuevaHistoria(FeedModelo &m, QWidget *padre)
 {
-    auto *h = new HojaMuro(QStringLiteral("hojaNuevaHistoria"), QStringLiteral("Nueva historia"),
-                                  QStringLiteral("Publicar"), padre);
-    auto *cuerpo = h->caja();
-    auto *texto = campoTexto(h, QStringLiteral("Escribe algo (dura 24 horas)"), kTopeHistoria);
-    texto->setObjectName(QStringLiteral("texto"));
-    cuerpo->addWidget(texto, 1);
-    auto *fila = new QHBoxLayout;
-    auto *colores = new QButtonGroup(h);
-    for (int i = 0; i < int(kColoresHistoria.size()); ++i) {
-        auto *b = new Muestra(taQColor(kColoresHistoria[i]), QColor(), h);
-        b->setObjectName(QStringLiteral("color%1").arg(i));
-        colores->addButton(b, i);
-        fila->addWidget(b);
-        if (i == 0)
-            b->setChecked(true);
-    }
-    fila->addStretch(1);
-    auto *foto = new QPushButton(TaIconos::icono(QStringLiteral("photo"), TaColor::marca().actual(), 16), QStringLiteral("Foto…"), h);
-    foto->setObjectName(QStringLiteral("elegirFoto"));
-    foto->setAutoDefault(false);
-    fila->addWidget(foto);
-    cuerpo->addLayout(fila);
-    auto *aviso = new QLabel(h);
-    aviso->setObjectName(QStringLiteral("aviso"));
-    aviso->setWordWrap(true);
-    taEstilo(aviso, TaEstilo::nota, TaColor::rojo());
-    cuerpo->addWidget(aviso);
-    auto elegida = std::make_shared<std::optional<FeedImagenElegida>>();
-    auto publicando = std::make_shared<bool>(false);
-    auto actualizar = [h, texto, elegida, foto, publicando, &m] {
-        h->botonPrincipal()->setEnabled(!*publicando && !m.historias().subiendoFoto()
-                                        && (!texto->toPlainText().trimmed().isEmpty() || elegida->has_value()));
-        foto->setText(elegida->has_value() ? (*elegida)->nombre : QStringLiteral("Foto…"));
-    };
-    QObject::connect(texto, &QPlainTextEdit::textChanged, h, actualizar);
-    const auto fotoElegida = [h, elegida, aviso, actualizar](const QString &archivo) {
-        if (archivo.isEmpty())
-            return;
-        const QString nombre = QFileInfo(archivo).fileName();
-        if (!feedEsImagen(archivo)) {
-            aviso->setText(QStringLiteral("«") + nombre + QStringLiteral("» no es una imagen."));
-            return;
-        }
-        QPointer<QDialog> hp(h);
-        [](QPointer<QDialog> hp, QString archivo, QString nombre, std::shared_ptr<std::optional<FeedImagenElegida>> elegida,
-           QLabel *aviso, std::function<void()> actualizar) -> QCoro::Task<void> {
-            const std::optional<FeedImagenElegida> img = co_await feedImagenDeArchivo(archivo);
-            if (!hp)
-                co_return;
-            if (!img)
-                aviso->setText(QStringLiteral("No se pudo leer «") + nombre + QStringLiteral("». Puede estar dañada."));
-            else {
-                aviso->clear();
-                *elegida = img;
-            }
-            actualizar();
-        }(hp, archivo, nombre, elegida, aviso, actualizar);
-    };
-    QObject::connect(foto, &QPushButton::clicked, h, [h, fotoElegida] {
-        auto *d = new QFileDialog(h, QStringLiteral("Elegir una foto"), QString(),
-                                  QStringLiteral("Imágenes (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"));
-        d->setFileMode(QFileDialog::ExistingFile);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        TaCarpetaDialogo::preparar(d, TaClaseArchivo::imagenes);
-        QObject::connect(d, &QFileDialog::fileSelected, h, fotoElegida);
-        d->open();
-    });
-    // A photo story closes the sheet once its upload ended well; a failure keeps it open.
-    QObject::connect(&m.historias(), &FeedHistoriasStore::cambio, h, [&m, h, publicando, aviso, actualizar] {
-        if (*publicando && !m.historias().subiendoFoto()) {
-            *publicando = false;
-            if (m.historias().errorFoto())
-                aviso->setText(*m.historias().errorFoto());
-            else
-                h->accept();
-        }
-        actualizar();
-    });
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, texto, colores, elegida, publicando, actualizar] {
-        const QString t = texto->toPlainText().trimmed();
-        if (elegida->has_value()) {
-            *publicando = true;
-            m.historias().crearImagen(**elegida, t, m.miUid(), m.miNombre());
-            actualizar();
-            return;
-        }
-        if (t.isEmpty())
-            return;
-        m.historias().crearTexto(t, qint64(kColoresHistoria[std::max(0, colores->checkedId())]), m.miUid(), m.miNombre());
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    actualizar();
-    return h;
+    FeedModelo *mp = &m;
+    return new FeedNuevaHistoriaHoja(
+        m.historias(),
+        [mp](const QString &texto, qint64 bg) { return mp->historias().crearTexto(texto, bg, mp->miUid(), mp->miNombre()); },
+        [mp](const FeedImagenElegida &foto, const QString &texto) {
+            return mp->historias().crearImagen(foto, texto, mp->miUid(), mp->miNombre());
+        },
+        padre);
 }
 
 namespace {

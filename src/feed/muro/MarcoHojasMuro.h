@@ -21,9 +21,6 @@ namespace HojasMuro {
 inline constexpr int kTopeTexto = 65536;   // what the service stores of a post's text
 inline constexpr int kTopeHistoria = 4096;
 
-// The six background colours of a text story (ARGB).
-inline constexpr std::array<quint32, 6> kColoresHistoria = {0xFF1F7AE0, 0xFF7B2FF7, 0xFFFF5F6D, 0xFF11998E, 0xFFEE0979, 0xFF232526};
-
 // A plain text field prompted `marcador`, cut at `tope` characters as the service bounds it.
 QPlainTextEdit *campoTexto(QWidget *padre, const QString &marcador, int tope);
 // The company's members but me.
