@@ -288,7 +288,7 @@ void FeedMiembrosStore::nombrarEmpleadoDelMes(const QString &uid, const QString 
         b.set(col.document(uid), {{FieldPath::field("empleadoDelMes"), Value(mes)}, {FieldPath::field("razonEmpleado"), Value(razon)}},
               true);
         (void)co_await b.commit();
-    }(&m_db, *m_col, mes, uid.toStdString(), razon.toStdString());
+    }(&m_db, *m_col, mes, uid.toStdString(), razon.left(kFeedTopeRazonEmpleado).toStdString());
 }
 
 void FeedMiembrosStore::quitarEmpleadoDelMes()

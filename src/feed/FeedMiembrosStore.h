@@ -74,6 +74,9 @@ struct FeedCelebracion {
     friend bool operator==(const FeedCelebracion &, const FeedCelebracion &) = default;
 };
 
+// The longest reason the service keeps with the employee of the month (longer ones are cut).
+inline constexpr int kFeedTopeRazonEmpleado = 2000;
+
 class FeedMiembrosStore : public QObject {
     Q_OBJECT
 public:

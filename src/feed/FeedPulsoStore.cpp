@@ -179,13 +179,16 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
                        .limit(90)
                        .addSnapshotListener([enCola](const db::Result<db::QuerySnapshot> &r) {
                            std::vector<std::pair<QString, db::Value>> dias;
+                           const QString error = r.ok() ? QString() : QString::fromStdString(r.error().message());
                            if (r.ok())
                                for (const db::DocumentSnapshot &d : r->documents())
                                    dias.emplace_back(qtexto(std::string(d.id())), d.data());
-                           enCola([dias = std::move(dias), ok = r.ok()](FeedPulsoStore &s) {
+                           enCola([dias = std::move(dias), ok = r.ok(), error](FeedPulsoStore &s) {
                                if (ok) {
                                    s.recalcularTendencia(dias);
                                } else {
+                                   // The trend's section says the history failed.
+                                   s.m_error = error;
                                    s.m_tendencia.clear();
                                    s.m_promedioPeriodo.reset();
                                }

@@ -153,7 +153,8 @@ void TaAutorizacion::detener()
     m_lPerfil.remove();
     m_db = nullptr;
     fijarSeguimiento({}, {});
-    bool cambiado = false;
+    bool cambiado = cargado();
+    m_llegoPermisos = m_llegoPerfil = false;
     if (m_reglas.config != TaConfigPermisos{}) {
         m_reglas.config = {};
         emit configCambio();
@@ -189,9 +190,14 @@ void TaAutorizacion::aplicarPermisos(quint64 generacion, const db::Value *datos)
 {
     if (generacion != m_generacion)
         return;
+    const bool antes = cargado();
+    m_llegoPermisos = true;
     TaConfigPermisos nueva = TaConfigPermisos::desde(datos);
-    if (nueva == m_reglas.config)
+    if (nueva == m_reglas.config) {
+        if (cargado() != antes)
+            emit cambio();
         return;
+    }
     m_reglas.config = std::move(nueva);
     emit configCambio();
     emit cambio();
@@ -206,7 +212,8 @@ void TaAutorizacion::aplicarPerfil(quint64 generacion, const db::Value *datos)
     const bool admin = LectorCampos::texto(campos.get(std::string_view("rol"))).value_or(QStringLiteral("member"))
                        == QLatin1String("admin");
     const QString puesto = LectorCampos::texto(campos.get(std::string_view("puestoId"))).value_or(QString());
-    bool cambiado = false;
+    bool cambiado = !m_llegoPerfil && m_llegoPermisos;
+    m_llegoPerfil = true;
     if (admin != m_reglas.esAdmin) {
         m_reglas.esAdmin = admin;
         emit esAdminCambio();

@@ -81,6 +81,9 @@ public:
     // The company colour, as the theme keeps it.
     std::optional<quint32> colorMarca() const;
     bool siguiendo() const { return !m_empresaId.isEmpty(); }
+    // True once the company's permission configuration and my member document have both
+    // arrived for the company followed (a failed read counts as arrived); false until then.
+    bool cargado() const { return m_llegoPermisos && m_llegoPerfil; }
 
     // The documents the gate reads; none when an id is empty or could change
     // the path (a "/" inside), so no "empresas//…" path is ever built.
@@ -119,4 +122,6 @@ private:
     db::ListenerRegistration m_lPermisos;
     db::ListenerRegistration m_lEmpresa;
     db::ListenerRegistration m_lPerfil;
+    bool m_llegoPermisos = false;
+    bool m_llegoPerfil = false;
 };

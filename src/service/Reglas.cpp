@@ -86,10 +86,10 @@ const std::vector<ReglaAcceso> kTabla = {
     // and @ (copied from the account by the server) only an administrator changes.
     {"empresas/{e}/usuarios/{uid}", Condicion::Miembro, Condicion::PropioOAdminODerecho,
      "la ficha de cada miembro la edita él (o quien puede editar perfiles ajenos); el puesto, quien asigna puestos; "
-     "la baja, quien da de baja; el rol, solo un administrador; el empleado del mes propio, quien tiene ese derecho; altas "
-     "y bajas solo por el servidor",
+     "la baja, quien da de baja; el rol, solo un administrador; el empleado del mes y su razón, juntos, quien tiene ese "
+     "derecho; altas y bajas solo por el servidor",
      true, {}, {}, &empresa::escribeFicha, nullptr, nullptr,
-     "editarPerfilesAjenos asignarPuestos darDeBaja"},
+     "editarPerfilesAjenos asignarPuestos darDeBaja nombrarEmpleadoMes"},
 
     // The company document and its configuration. Creating and deleting a company is the
     // server's; its card, its join switch and its catalogues are opened by the management rights

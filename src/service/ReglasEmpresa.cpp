@@ -329,7 +329,7 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
             else if (en(c, {"nombre", "iniciales"}))
                 vale = !propia && puede(quien, e, "editarPerfilesAjenos", leer);
             else if (en(c, {"empleadoDelMes", "razonEmpleado"}))
-                vale = propia;   // and the feed's right, below; another's card is an administrator's
+                vale = true;   // whoever holds the feed's right, on anybody's card (below)
             else
                 vale = propia || puede(quien, e, "editarPerfilesAjenos", leer);
             if (!vale)

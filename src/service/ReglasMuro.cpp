@@ -424,6 +424,26 @@ bool soloCamposPropios(const db::Value *antes, const db::Value &despues)
     return true;
 }
 
+namespace {
+
+// The employee of the month and its reason go together: both gone, or a month key ("2026-12")
+// with a reason of at most 2,000 characters (empty allowed).
+bool empleadoJunto(const db::Value &despues)
+{
+    const db::Value *mes = campo(&despues, "empleadoDelMes");
+    const db::Value *razon = campo(&despues, "razonEmpleado");
+    if (!mes)
+        return !razon;
+    if (!mes->isString() || !razon || !razon->isString())
+        return false;
+    const std::string &k = mes->stringValue();
+    const bool clave = k.size() == 7 && k[4] == '-' &&
+                       std::all_of(k.begin(), k.end(), [i = 0](char c) mutable { return i++ == 4 || (c >= '0' && c <= '9'); });
+    return clave && QString::fromStdString(razon->stringValue()).size() <= 2000;
+}
+
+} // namespace
+
 bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                   const Reglas::Lector &leer)
 {
@@ -434,7 +454,7 @@ bool fichaMiembro(const Identidad &quien, const VariablesRegla &vars, const db::
         return false;
     if (!cambia(antes, despues, "empleadoDelMes") && !cambia(antes, despues, "razonEmpleado"))
         return true;
-    return puede(quien, variable(vars, "e"), "nombrarEmpleadoMes", leer);
+    return puede(quien, variable(vars, "e"), "nombrarEmpleadoMes", leer) && empleadoJunto(despues);
 }
 
 bool escribeFelicitacion(const Identidad &quien, const VariablesRegla &, const db::Value *antes,

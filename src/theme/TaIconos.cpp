@@ -229,6 +229,7 @@ constexpr Entrada kMapa[] = {
     {"arrow.up", 0xe5d8},                          // arrow_upward
     {"line.3.horizontal.decrease", 0xe152},        // filter_list
     {"newspaper", 0xe86d},                         // chrome_reader_mode
+    {"newspaper.fill", 0xe86d},                    // chrome_reader_mode
     {"briefcase", 0xe8f9},                         // work
     {"building.2", 0xe0af},                        // business
     {"megaphone.fill", 0xe85a},                    // announcement
@@ -347,6 +348,7 @@ constexpr Entrada kMapa[] = {
     {"list.bullet", 0xe241},                       // format_list_bulleted
     {"list.number", 0xe242},                       // format_list_numbered
     {"textformat", 0xe165},                        // text_format
+    {"textformat.abc", 0xe053},                    // sort_by_alpha
     {"photo.badge.exclamationmark", 0xe3ad},       // broken_image
     {"photo.badge.plus", 0xe43e},                  // add_photo_alternate
     // The feed's wall and its cards.

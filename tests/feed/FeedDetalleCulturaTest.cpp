@@ -11,6 +11,8 @@
 #include "feed/muro/CulturaMuro.h"
 #include "feed/muro/TarjetaAnimoMuro.h"
 #include "feed/muro/HojasMuro.h"
+#include "feed/muro/SeccionesCultura.h"
+#include "feed/muro/HojaNombrarEmpleado.h"
 
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
@@ -223,9 +225,10 @@ TEST_F(PantallaMuro, IndiceYResumenDeCulturaEnVivo)
     // The culture view shows the same live: the employee's card names him and his reason.
     FeedCulturaView *vista = b.detalle->cultura();
     ASSERT_TRUE(vista->isVisible());
-    EXPECT_TRUE(vista->cuerpo(FeedCulturaSeccion::empleado)->text().contains(QStringLiteral("Beto Gil")));
-    EXPECT_TRUE(vista->cuerpo(FeedCulturaSeccion::empleado)->text().contains(QStringLiteral("Por todo")));
-    EXPECT_FALSE(vista->botonEmpleado()->isEnabled());   // Beto may not name anyone
+    ASSERT_EQ(vista->empleado()->estado(), FeedSeccionEmpleado::Estado::tarjeta);
+    EXPECT_EQ(vista->empleado()->tarjeta()->nombre()->text(), QStringLiteral("Beto Gil"));
+    EXPECT_EQ(vista->empleado()->tarjeta()->razon()->text(), QStringLiteral("\u201CPor todo\u201D"));
+    EXPECT_EQ(vista->empleado()->menu(), nullptr);   // Beto may not name anyone
     // Choosing a row brings its section to the top of the view.
     b.ventana->resize(980, 520);
     girar(50);
@@ -234,7 +237,7 @@ TEST_F(PantallaMuro, IndiceYResumenDeCulturaEnVivo)
     EXPECT_EQ(m.selCultura(), FeedCulturaSeccion::reconocimientos);
     QScrollBar *barra = vista->desplazable()->verticalScrollBar();
     ASSERT_TRUE(esperarQue([&] { return barra->value() > 0 && barra->value() == std::min(barra->maximum(),
-                                             vista->seccion(FeedCulturaSeccion::reconocimientos)->y() - 16); }));
+                                             vista->seccion(FeedCulturaSeccion::reconocimientos)->mapTo(vista->desplazable()->widget(), QPoint()).y()); }));
     capturarPng(b.ventana.get(), "feed_cultura_claro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     girar(50);
@@ -358,22 +361,21 @@ TEST_F(PantallaMuro, BarraDeLaColumnaDeDetalleYSusMenus)
     ASSERT_TRUE(esperarQue([&] { return a.pantalla->hojaAbierta() != nullptr; }));
     QDialog *hoja = a.pantalla->hojaAbierta();
     EXPECT_EQ(hoja->objectName(), QStringLiteral("hojaNombrarEmpleado"));
-    // The feed's sheet header: the symbol on the brand tile, the title, no subtitle; the frame's
-    // plain title gives way to it.
+    // The feed's sheet header: the symbol on the brand tile, the title and what naming does.
     auto *cabecera = hoja->findChild<FeedCabeceraHoja *>();
     ASSERT_TRUE(cabecera);
     EXPECT_EQ(cabecera->icono(), QStringLiteral("crown.fill"));
-    EXPECT_EQ(cabecera->titulo()->text(), QStringLiteral("Empleado de ") + a.modelo->mesActual());
-    EXPECT_FALSE(cabecera->subtitulo()->isVisible());
-    EXPECT_FALSE(hoja->findChild<QLabel *>(QStringLiteral("titulo"), Qt::FindDirectChildrenOnly)->isVisible());
+    EXPECT_EQ(cabecera->titulo()->text(), QStringLiteral("Empleado del mes"));
+    EXPECT_EQ(cabecera->subtitulo()->text(), QStringLiteral("Solo puede haber uno por mes: al nombrar a alguien se retira al anterior."));
+    auto *sheet = qobject_cast<FeedNombrarEmpleadoSheet *>(hoja);
+    ASSERT_TRUE(sheet);
     capturarPng(hoja, "feed_hoja_empleado");
-    auto *persona = hoja->findChild<QComboBox *>(QStringLiteral("persona"));
-    ASSERT_TRUE(persona);
-    persona->setCurrentIndex(persona->findData(beto));
-    QPushButton *nombrar = nullptr;
-    for (QPushButton *x : hoja->findChildren<QPushButton *>())
-        if (x->text() == QStringLiteral("Nombrar"))
-            nombrar = x;
+    // Beto's painted row, clicked.
+    const int fila = sheet->filas()->filaDe(beto);
+    ASSERT_GE(fila, 0);
+    QTest::mouseClick(sheet->lista()->viewport(), Qt::LeftButton, {},
+                      sheet->lista()->visualRect(sheet->filas()->index(fila)).center());
+    QPushButton *nombrar = sheet->nombrar();
     ASSERT_TRUE(nombrar && nombrar->isEnabled());
     QTest::mouseClick(nombrar, Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return b.modelo->directorio().empleadoDelMes() && b.modelo->directorio().empleadoDelMes()->id == beto; }));

@@ -122,10 +122,26 @@ TEST_F(ReglasMuro, ElEmpleadoDelMesLoNombraQuienTieneEseDerecho)
     EXPECT_EQ(actualizar(dbAna, fichaBeto, {{mes, Value("2026-12")}, {FieldPath::field("razonEmpleado"), Value("Por todo")}}),
               db::Code::Ok);
     darPermiso(beto, "nombrarEmpleadoMes");
-    EXPECT_EQ(actualizar(dbBeto, fichaBeto, {{mes, Value("2026-11")}}), db::Code::Ok);
+    const FieldPath razon = FieldPath::field("razonEmpleado");
+    EXPECT_EQ(actualizar(dbBeto, fichaBeto, {{mes, Value("2026-11")}, {razon, Value("")}}), db::Code::Ok);
     EXPECT_EQ(campo(fichaBeto, "empleadoDelMes"), Value("2026-11"));
-    // Another member's card stays his or an administrator's.
-    EXPECT_EQ(actualizar(dbBeto, fichaAna, {{mes, Value("2026-10")}}), db::Code::PermissionDenied);
+    // With the right he names anybody (not only himself): the month and its reason together.
+    EXPECT_EQ(actualizar(dbBeto, fichaAna, {{mes, Value("2026-10")}, {razon, Value("Por la entrega")}}), db::Code::Ok);
+    EXPECT_EQ(campo(fichaAna, "razonEmpleado"), Value("Por la entrega"));
+    const struct {
+        const char *caso;
+        db::FieldInputs campos;
+    } rechazados[] = {
+        {"el mes sin su razón", {{mes, Value("2026-09")}, {razon, FieldValue::deleteField()}}},
+        {"la razón sin su mes", {{mes, FieldValue::deleteField()}, {razon, Value("x")}}},
+        {"un mes que no es clave", {{mes, Value("diciembre")}, {razon, Value("x")}}},
+        {"un mes que no es texto", {{mes, Value(202612)}, {razon, Value("x")}}},
+        {"una razón enorme", {{mes, Value("2026-09")}, {razon, Value(std::string(2001, 'a'))}}},
+    };
+    for (const auto &r : rechazados)
+        EXPECT_EQ(actualizar(dbBeto, fichaAna, r.campos), db::Code::PermissionDenied) << r.caso;
+    // Removing both is the other way the two go together.
+    EXPECT_EQ(actualizar(dbBeto, fichaAna, {{mes, FieldValue::deleteField()}, {razon, FieldValue::deleteField()}}), db::Code::Ok);
     // His own card without touching those fields needs no right.
     EXPECT_EQ(actualizar(dbBeto, fichaBeto, {{FieldPath::field("fotoUrl"), Value("y")}}), db::Code::Ok);
 }

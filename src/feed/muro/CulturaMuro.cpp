@@ -1,13 +1,16 @@
 #include "feed/muro/CulturaMuro.h"
 
-#include "feed/muro/GraficaTendencia.h"
-
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
 #include "feed/muro/GraficaAnimo.h"
+#include "feed/muro/AnimoCultura.h"
+#include "feed/muro/EquipoCultura.h"
+#include "feed/muro/HojaAnimar.h"
+#include "feed/muro/ReconocimientosCultura.h"
+#include "feed/muro/SeccionesCultura.h"
 #include "feed/muro/TextosAnimo.h"
 
 #include "model/FuncionesComunes.h"
@@ -17,6 +20,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaHoja.h"
 #include "theme/TaTarjeta.h"
 
 #include <QHBoxLayout>
@@ -273,190 +277,73 @@ FeedCulturaView::FeedCulturaView(FeedModelo &m, QWidget *parent) : QWidget(paren
     m_desplazable->setFrameShape(QFrame::NoFrame);
     m_desplazable->setWidgetResizable(true);
     m_desplazable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // One column of at most 860 points, padding included, on the leading side.
     auto *cuerpo = new QWidget(m_desplazable);
-    auto *c = new QVBoxLayout(cuerpo);
-    c->setContentsMargins(16, 16, 16, 16);
-    c->setSpacing(12);
+    auto *h = new QHBoxLayout(cuerpo);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    m_columna = new QWidget(cuerpo);
+    m_columna->setObjectName(QStringLiteral("columnaCultura"));
+    m_columna->setMaximumWidth(860);
+    h->addWidget(m_columna, 1);
+    h->addStretch(0);
+    auto *c = new QVBoxLayout(m_columna);
+    c->setContentsMargins(20, 20, 20, 20);
+    c->setSpacing(20);
+    m_empleado = new FeedSeccionEmpleado(m, m_columna);
+    m_celebraciones = new FeedSeccionCelebraciones(m, m_columna);
+    m_animo = new FeedSeccionAnimo(m, m_columna);
+    m_equipo = new FeedSeccionEquipo(m, m_columna);
+    m_tendencia = new FeedSeccionTendencia(m, m_columna);
+    m_reconocimientos = new FeedSeccionReconocimientos(m, m_columna);
+    m_tarjetas = {m_empleado, m_celebraciones, m_animo, m_equipo, m_tendencia, m_reconocimientos};
     for (FeedCulturaSeccion s : kFeedCulturaSecciones) {
-        TaOpcionesTarjeta op;
-        op.relleno = 14;
-        op.borde = true;
-        auto *t = new TaTarjeta(op, cuerpo);
-        t->setObjectName(QStringLiteral("cultura.") + QString::number(int(s)));
-        auto *tv = new QVBoxLayout(t);
-        tv->setSpacing(8);
-        auto *cab = new FeedCabeceraSeccion(feedTituloCultura(s), feedSimboloCultura(s), feedColorCultura(s), t);
-        cab->setObjectName(QStringLiteral("cabeceraCultura"));
-        tv->addWidget(cab);
-        m_cabeceras.at(size_t(s)) = cab;
-        auto *cuerpoTexto = new QLabel(t);
-        cuerpoTexto->setObjectName(QStringLiteral("cuerpoCultura"));
-        cuerpoTexto->setWordWrap(true);
-        cuerpoTexto->setTextFormat(Qt::PlainText);
-        taEstilo(cuerpoTexto, TaEstilo::cuerpo);
-        tv->addWidget(cuerpoTexto);
-        m_tarjetas.at(size_t(s)) = t;
-        m_cuerpos.at(size_t(s)) = cuerpoTexto;
-        switch (s) {
-        case FeedCulturaSeccion::empleado:
-            m_nombrar = new QPushButton(t);
-            m_nombrar->setObjectName(QStringLiteral("nombrarEmpleado"));
-            m_nombrar->setCursor(Qt::PointingHandCursor);
-            connect(m_nombrar, &QPushButton::clicked, this, [this] { m_modelo.ponerNombrandoEmpleado(true); });
-            tv->addWidget(m_nombrar, 0, Qt::AlignLeft);
-            break;
-        case FeedCulturaSeccion::animo:
-            m_picker = new FeedPickerAnimo(m, t);
-            tv->addWidget(m_picker);
-            m_grafica = new FeedGraficaAnimo(110, true, true, t);
-            tv->addWidget(m_grafica);
-            break;
-        case FeedCulturaSeccion::tendencia:
-            m_tendencia = new FeedGraficaTendencia(t);
-            tv->addWidget(m_tendencia);
-            break;
-        case FeedCulturaSeccion::reconocimientos:
-            m_reconocimientos = new QVBoxLayout;
-            m_reconocimientos->setSpacing(2);
-            tv->addLayout(m_reconocimientos);
-            m_reconocer = new QPushButton(QStringLiteral("Reconocer a un compañero"), t);
-            m_reconocer->setObjectName(QStringLiteral("reconocerCultura"));
-            m_reconocer->setCursor(Qt::PointingHandCursor);
-            connect(m_reconocer, &QPushButton::clicked, this, [this] { m_modelo.ponerReconociendo(true); });
-            tv->addWidget(m_reconocer, 0, Qt::AlignLeft);
-            break;
-        default:
-            break;
-        }
-        c->addWidget(t);
+        QWidget *seccion = m_tarjetas.at(size_t(s));
+        seccion->setProperty("seccionCultura", int(s));
+        c->addWidget(seccion);
     }
     c->addStretch(1);
     m_desplazable->setWidget(cuerpo);
     m_desplazable->viewport()->setAutoFillBackground(false);
     cuerpo->setAutoFillBackground(false);
     v->addWidget(m_desplazable);
+    connect(m_equipo, &FeedSeccionEquipo::animarA, this, &FeedCulturaView::animar);
     connect(&m, &FeedModelo::cambio, this, &FeedCulturaView::refrescar);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
-        m_claves = {};
-        refrescar();
-    });
     refrescar();
 }
 
-QString FeedCulturaView::textoDe(FeedCulturaSeccion s) const
+FeedAnimarSheet *FeedCulturaView::hojaAnimar() const { return m_hojaAnimar; }
+
+void FeedCulturaView::fijarPuerta(TaAutorizacion &puerta) { m_equipo->fijarPuerta(puerta); }
+
+void FeedCulturaView::animar(const FeedAnimo &a)
 {
-    FeedModelo &m = m_modelo;
-    // What others wrote stays bounded: at most a dozen lines per list.
-    constexpr int kFilas = 12;
-    switch (s) {
-    case FeedCulturaSeccion::empleado: {
-        const std::optional<FeedMiembro> &e = m.directorio().empleadoDelMes();
-        if (!e)
-            return QStringLiteral("Nadie ha sido nombrado empleado de ") + m.mesActual() + QLatin1Char('.');
-        return e->razonEmpleado.trimmed().isEmpty() ? QStringLiteral("👑 ") + e->nombre
-                                                    : QStringLiteral("👑 ") + e->nombre + QStringLiteral("\n") + e->razonEmpleado.left(600);
-    }
-    case FeedCulturaSeccion::celebraciones: {
-        const QList<FeedCelebracion> &c = m.directorio().celebracionesHoy();
-        if (c.isEmpty())
-            return QStringLiteral("Hoy no hay cumpleaños ni aniversarios.");
-        QStringList l;
-        for (const FeedCelebracion &x : c.mid(0, kFilas))
-            l << (x.tipo == QStringLiteral("cumple") ? QStringLiteral("🎂 ") : QStringLiteral("🎉 ")) + x.nombre
-                     + (x.motivo.isEmpty() ? QString() : QStringLiteral(" · ") + x.motivo);
-        if (c.size() > kFilas)
-            l << QStringLiteral("Y %1 más…").arg(c.size() - kFilas);
-        return l.join(QLatin1Char('\n'));
-    }
-    case FeedCulturaSeccion::animo: {
-        const std::optional<int> p = m.pulso().promedio();
-        if (!p)
-            return QStringLiteral("Nadie ha respondido hoy todavía.");
-        const FeedMood &e = feedMoodDe(*p);
-        return QString::fromUtf8(e.emoji) + QLatin1Char(' ') + QString::fromUtf8(e.etiqueta) + QStringLiteral(" · ")
-             + taConteo(m.pulso().respuestas(), QStringLiteral("respuesta"), QStringLiteral("respuestas"));
-    }
-    case FeedCulturaSeccion::equipo: {
-        if (!m.pulso().detalle())
-            return QStringLiteral("Tu puesto no puede ver el ánimo de cada persona. Pídeselo a un administrador.");
-        const QList<FeedAnimo> equipo = m.pulso().equipoHoy(m.directorio());
-        if (equipo.isEmpty())
-            return QStringLiteral("Nadie ha respondido hoy todavía.");
-        QStringList l;
-        for (const FeedAnimo &a : equipo.mid(0, kFilas))
-            l << QString::fromUtf8(feedMoodDe(a.v10).emoji) + QLatin1Char(' ') + a.nombre.left(80);
-        if (equipo.size() > kFilas)
-            l << QStringLiteral("Y %1 más…").arg(equipo.size() - kFilas);
-        return l.join(QLatin1Char('\n'));
-    }
-    case FeedCulturaSeccion::tendencia: {
-        const QList<FeedPuntoTendencia> &t = m.pulso().tendencia();
-        if (t.isEmpty())
-            return QStringLiteral("Aún no hay días con respuestas.");
-        const std::optional<int> p = m.pulso().promedioPeriodo();
-        return p ? QStringLiteral("Felicidad media del periodo: %1 %").arg(*p) : QStringLiteral("Los últimos días con respuestas.");
-    }
-    case FeedCulturaSeccion::reconocimientos:
-        return m.reconocimientosVisibles().isEmpty() ? QStringLiteral("Aún no hay reconocimientos.") : QString();
-    }
-    return {};
+    if (a.uid.isEmpty() || a.uid == m_modelo.miUid() || m_hojaAnimar)
+        return;
+    const FeedMood &paso = feedMoodDeValor(a.v10);
+    QPointer<FeedCulturaView> yo(this);
+    const FeedAnimo animo = a;
+    auto *hoja = new FeedAnimarSheet(a.nombre, QString::fromUtf8(paso.emoji), QString::fromUtf8(paso.etiqueta),
+                                     [yo, animo](const QString &texto) {
+                                         if (yo)
+                                             yo->m_modelo.enviarAnimo(animo, texto);
+                                     },
+                                     this);
+    taHojaDeVentana(hoja);
+    m_hojaAnimar = hoja;
+    hoja->open();
 }
 
 void FeedCulturaView::refrescar()
 {
-    FeedModelo &m = m_modelo;
-    for (FeedCulturaSeccion s : kFeedCulturaSecciones) {
-        const QString detalle = feedDetalleCultura(s, m);
-        const QString texto = textoDe(s);
-        const QString clave = detalle + QChar(0x1F) + texto;
-        if (clave == m_claves.at(size_t(s)))
-            continue;
-        m_claves.at(size_t(s)) = clave;
-        m_cabeceras.at(size_t(s))->fijarDetalle(detalle);
-        m_cuerpos.at(size_t(s))->setText(texto);
-        m_cuerpos.at(size_t(s))->setVisible(!texto.isEmpty());
-    }
-    const bool puedeNombrar = m.permisos().puedo(FeedPermiso::nombrarEmpleadoMes);
-    m_nombrar->setText(m.directorio().empleadoDelMes() ? QStringLiteral("Cambiar empleado del mes…") : QStringLiteral("Nombrar empleado del mes…"));
-    m_nombrar->setEnabled(puedeNombrar);
-    m_nombrar->setToolTip(puedeNombrar ? QStringLiteral("Nombrar al empleado de ") + m.mesActual()
-                                       : QStringLiteral("Solo Dirección puede nombrar al empleado del mes"));
-    const bool puedeReconocer = m.permisos().puedo(FeedPermiso::reconocer);
-    m_reconocer->setEnabled(puedeReconocer);
-    m_reconocer->setToolTip(puedeReconocer ? QStringLiteral("Reconocer a un compañero (Ctrl+Shift+R)")
-                                           : QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador."));
-    m_picker->refrescar();
-    const std::array<qint64, 10> &dist = m.pulso().distribucion();
-    m_grafica->setDistribucion(QList<qint64>(dist.begin(), dist.end()));
-    m_tendencia->setDatos(m_modelo.pulso().tendencia(), m_modelo.pulso().promedioPeriodo());
-    // The latest recognitions, each with its way back to the wall.
-    const QList<FeedPostPtr> &recon = m.reconocimientosVisibles();
-    QString clave;
-    for (const FeedPostPtr &p : recon.mid(0, 5))
-        clave += p->id + QLatin1Char('|') + p->titulo + QLatin1Char('|') + p->paraNombre + QLatin1Char('\n');
-    if (clave != m_claveRecon) {
-        m_claveRecon = clave;
-        while (QLayoutItem *it = m_reconocimientos->takeAt(0)) {
-            delete it->widget();
-            delete it;
-        }
-        for (const FeedPostPtr &p : recon.mid(0, 5)) {
-            const QString nombre = p->paraNombre.isEmpty() ? m.directorio().nombre(p->paraUid) : p->paraNombre;
-            auto *b = new QPushButton(QStringLiteral("🎖 ") + nombre.left(80)
-                                          + (p->titulo.isEmpty() ? QString() : QStringLiteral(" · ") + p->titulo.left(80)),
-                                      m_tarjetas.at(size_t(FeedCulturaSeccion::reconocimientos)));
-            b->setObjectName(QStringLiteral("verEnMuro"));
-            b->setFlat(true);
-            b->setCursor(Qt::PointingHandCursor);
-            b->setToolTip(QStringLiteral("Ver en el muro"));
-            b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; }"));
-            const FeedPost copia = *p;
-            connect(b, &QPushButton::clicked, this, [this, copia] { m_modelo.verEnMuro(copia); });
-            m_reconocimientos->addWidget(b);
-        }
-    }
-    if (m.selCultura() != m_vista) {
-        m_vista = m.selCultura();
+    m_empleado->refrescar();
+    m_celebraciones->refrescar();
+    m_animo->refrescar();
+    m_equipo->refrescar();
+    m_tendencia->refrescar();
+    m_reconocimientos->refrescar();
+    if (m_modelo.selCultura() != m_vista) {
+        m_vista = m_modelo.selCultura();
         if (m_vista) {
             const FeedCulturaSeccion s = *m_vista;
             QTimer::singleShot(60, this, [this, s] { irA(s); });
@@ -469,7 +356,8 @@ void FeedCulturaView::irA(FeedCulturaSeccion s)
     if (m_vista != s)
         return;
     QScrollBar *barra = m_desplazable->verticalScrollBar();
-    const int destino = std::clamp(m_tarjetas.at(size_t(s))->y() - 16, 0, barra->maximum());
+    // The section's top edge at the top of the visible area.
+    const int destino = std::clamp(m_tarjetas.at(size_t(s))->mapTo(m_desplazable->widget(), QPoint()).y(), 0, barra->maximum());
     if (m_animacion)
         m_animacion->stop();
     const int ms = TaMovimiento::compartido().duracion(260);

@@ -13,9 +13,17 @@
 #include <array>
 #include <functional>
 
+class FeedAnimarSheet;
 class FeedModelo;
-class FeedGraficaAnimo;
 class FeedPickerAnimo;
+class FeedSeccionAnimo;
+class FeedSeccionCelebraciones;
+class FeedSeccionEmpleado;
+class FeedSeccionEquipo;
+class FeedSeccionReconocimientos;
+class FeedSeccionTendencia;
+class TaAutorizacion;
+struct FeedAnimo;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -95,34 +103,44 @@ private:
     std::array<QPushButton *, 10> m_botones{};
 };
 
-// The culture view: one card per section with its live content; brought to the chosen section
-// (FeedModelo::selCultura) 60 ms after it changes, eased out over 0.26 s (at once under reduced motion).
+// The culture view: one column (at most 860 points, padded 20, on the leading side) of the six
+// sections in their order, each live from the feed's stores; the chosen section
+// (FeedModelo::selCultura) is brought to the top 60 ms after it changes (a second change within
+// that time wins), eased out over 0.26 s (at once under reduced motion). A colleague picked in the
+// team's list gets the encouragement sheet, sent as a direct message by the feed model.
 class FeedCulturaView : public QWidget {
     Q_OBJECT
 public:
     explicit FeedCulturaView(FeedModelo &m, QWidget *parent = nullptr);
     void refrescar();
+    // The permission gate the team's list asks (the detail column's).
+    void fijarPuerta(TaAutorizacion &puerta);
     QWidget *seccion(FeedCulturaSeccion s) const { return m_tarjetas.at(size_t(s)); }
-    QLabel *cuerpo(FeedCulturaSeccion s) const { return m_cuerpos.at(size_t(s)); }
-    QPushButton *botonEmpleado() const { return m_nombrar; }
+    FeedSeccionEmpleado *empleado() const { return m_empleado; }
+    FeedSeccionCelebraciones *celebraciones() const { return m_celebraciones; }
+    FeedSeccionAnimo *animo() const { return m_animo; }
+    FeedSeccionEquipo *equipo() const { return m_equipo; }
+    FeedSeccionTendencia *tendencia() const { return m_tendencia; }
+    FeedSeccionReconocimientos *reconocimientos() const { return m_reconocimientos; }
     QScrollArea *desplazable() const { return m_desplazable; }
+    QWidget *columna() const { return m_columna; }
+    // Opens the encouragement sheet for a colleague's answer (none for my own).
+    void animar(const FeedAnimo &a);
+    FeedAnimarSheet *hojaAnimar() const;
 
 private:
     void irA(FeedCulturaSeccion s);
-    QString textoDe(FeedCulturaSeccion s) const;
     FeedModelo &m_modelo;
     QScrollArea *m_desplazable;
     std::array<QWidget *, 6> m_tarjetas{};
-    std::array<FeedCabeceraSeccion *, 6> m_cabeceras{};
-    std::array<QLabel *, 6> m_cuerpos{};
-    std::array<QString, 6> m_claves;
-    QPushButton *m_nombrar = nullptr;
-    QPushButton *m_reconocer = nullptr;
-    FeedPickerAnimo *m_picker = nullptr;
-    FeedGraficaAnimo *m_grafica = nullptr;
-    class FeedGraficaTendencia *m_tendencia = nullptr;
-    QVBoxLayout *m_reconocimientos = nullptr;
-    QString m_claveRecon;
+    QWidget *m_columna = nullptr;
+    FeedSeccionEmpleado *m_empleado = nullptr;
+    FeedSeccionCelebraciones *m_celebraciones = nullptr;
+    FeedSeccionAnimo *m_animo = nullptr;
+    FeedSeccionEquipo *m_equipo = nullptr;
+    FeedSeccionTendencia *m_tendencia = nullptr;
+    FeedSeccionReconocimientos *m_reconocimientos = nullptr;
+    QPointer<FeedAnimarSheet> m_hojaAnimar;
     std::optional<FeedCulturaSeccion> m_vista;   // the section last brought into view
     QPointer<QVariantAnimation> m_animacion;
 };

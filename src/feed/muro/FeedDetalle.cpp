@@ -384,6 +384,7 @@ void FeedDetalle::fijarPuerta(TaAutorizacion &puerta)
         disconnect(m_puerta, nullptr, this, nullptr);
     m_puerta = &puerta;
     connect(m_puerta, &TaAutorizacion::cambio, this, &FeedDetalle::actualizarClima);
+    m_cultura->fijarPuerta(puerta);
     actualizarClima();
 }
 

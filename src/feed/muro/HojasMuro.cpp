@@ -1,4 +1,5 @@
 #include "feed/muro/HojasMuro.h"
+#include "feed/muro/HojaNombrarEmpleado.h"
 #include "feed/muro/MarcoHojasMuro.h"
 #include <QVBoxLayout>
 #include <QHash>
@@ -161,35 +162,10 @@ QDialog *reconocer(FeedModelo &m, QWidget *padre)
 
 QDialog *nombrarEmpleado(FeedModelo &m, QWidget *padre)
 {
-    const std::optional<FeedMiembro> &actual = m.directorio().empleadoDelMes();
-    auto *h = new HojaMuro(QStringLiteral("hojaNombrarEmpleado"),
-                           QStringLiteral("Empleado de ") + m.mesActual(), QStringLiteral("Nombrar"), padre);
-    auto *persona = new QComboBox(h);
-    persona->setObjectName(QStringLiteral("persona"));
-    persona->addItem(QStringLiteral("Elige a un compañero…"), QString());
-    for (const FeedMiembro &x : m.directorio().miembros()) {
-        persona->addItem(x.puesto.isEmpty() ? x.nombre : x.nombre + QStringLiteral(" · ") + x.puesto, x.id);
-        if (actual && actual->id == x.id)
-            persona->setCurrentIndex(persona->count() - 1);
-    }
-    auto *razon = campoTexto(h, QStringLiteral("¿Por qué? (opcional)"), 1000);
-    razon->setObjectName(QStringLiteral("razon"));
-    if (actual)
-        razon->setPlainText(actual->razonEmpleado);
-    h->caja()->addWidget(persona);
-    h->caja()->addWidget(razon, 1);
-    h->botonPrincipal()->setEnabled(!persona->currentData().toString().isEmpty());
-    QObject::connect(persona, &QComboBox::currentIndexChanged, h,
-                     [h, persona] { h->botonPrincipal()->setEnabled(!persona->currentData().toString().isEmpty()); });
-    QObject::connect(h->botonPrincipal(), &QPushButton::clicked, h, [&m, h, persona, razon] {
-        const QString uid = persona->currentData().toString();
-        if (uid.isEmpty() || !m.permisos().puedo(FeedPermiso::nombrarEmpleadoMes))
-            return;
-        m.directorio().nombrarEmpleadoDelMes(uid, razon->toPlainText().trimmed());
-        h->accept();
-    });
-    taHoja(h, TaHoja::mediana);
-    return h;
+    // The whole directory, in its order; the store takes the title from whoever held it.
+    return new FeedNombrarEmpleadoSheet(m.directorio().miembros(), [&m](const FeedMiembro &x, const QString &razon) {
+        m.directorio().nombrarEmpleadoDelMes(x.id, razon);
+    }, padre);
 }
 
 QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre)

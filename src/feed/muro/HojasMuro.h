@@ -71,7 +71,8 @@ namespace HojasMuro {
 QDialog *nuevaPublicacion(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre);
 // FeedStore::reconocer, and the employee of the month when the type says so and the member may.
 QDialog *reconocer(FeedModelo &m, QWidget *padre);
-// Names the employee of this month (FeedMiembrosStore::nombrarEmpleadoDelMes), the current one chosen.
+// The naming sheet (FeedNombrarEmpleadoSheet) over the whole directory; naming writes through
+// FeedMiembrosStore::nombrarEmpleadoDelMes.
 QDialog *nombrarEmpleado(FeedModelo &m, QWidget *padre);
 // The edit of a post (FeedModelo::textoEditFeed / tituloEditFeed); the second field only for photos.
 QDialog *editar(FeedModelo &m, const FeedPost &p, QWidget *padre);

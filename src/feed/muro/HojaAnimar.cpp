@@ -1,0 +1,185 @@
+#include "feed/muro/HojaAnimar.h"
+
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+const std::array<const char *, 5> kFeedEmojisAnimo = {"\U0001F44F", "\U0001F4AA", "\u2764\uFE0F", "\U0001F64C", "\U0001F60A"};
+
+namespace {
+
+// A gesture: the emoji at 26 points on a 46-point disc of the grouped fill, ringed in the
+// separator colour; the disc is the button.
+class BotonGesto : public QPushButton {
+public:
+    BotonGesto(const QString &emoji, QWidget *parent) : QPushButton(emoji, parent)
+    {
+        setFixedSize(46, 46);
+        setCursor(Qt::PointingHandCursor);
+        setAutoDefault(false);
+        setFocusPolicy(Qt::TabFocus);
+        setFont(TaPintura::fuente(26));
+        setMask(QRegion(rect(), QRegion::Ellipse));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect());
+        p.setPen(Qt::NoPen);
+        QColor fondo = TaColor::superficie2().actual();
+        if (isDown())
+            fondo = fondo.darker(110);
+        p.setBrush(fondo);
+        p.drawEllipse(r);
+        p.setPen(QPen(TaColor::separador().actual(), 0.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r.adjusted(0.25, 0.25, -0.25, -0.25));
+        p.setFont(font());
+        p.setPen(TaColor::etiqueta().actual());
+        p.drawText(r, Qt::AlignCenter, text());
+    }
+};
+
+bool esEspacio(QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar(0x2028) && c != QChar(0x2029) && c != QChar(0x85); }
+
+} // namespace
+
+QString feedLineaHojaAnimar(const QString &etiqueta)
+{
+    return QStringLiteral("Hoy se siente ") + etiqueta.toLower() + QStringLiteral(" · un gesto rápido o un mensaje");
+}
+
+bool feedAnimarHabilitado(const QString &texto)
+{
+    return std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return !esEspacio(c); });
+}
+
+QString feedAnimarTexto(const QString &texto) { return texto.trimmed(); }
+
+FeedAnimarSheet::FeedAnimarSheet(const QString &nombre, const QString &emoji, const QString &etiqueta,
+                                 std::function<void(const QString &)> onEnviar, QWidget *parent)
+    : QDialog(parent), m_onEnviar(std::move(onEnviar))
+{
+    setObjectName(QStringLiteral("hojaAnimar"));
+    setWindowTitle(QStringLiteral("Enviar ánimo"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(20, 20, 20, 20);
+    v->setSpacing(14);
+    v->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto *cab = new QHBoxLayout;
+    cab->setSpacing(12);
+    auto *cara = new QLabel(emoji, this);
+    cara->setObjectName(QStringLiteral("caraAnimar"));
+    cara->setFont(TaPintura::fuente(34));
+    cab->addWidget(cara);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    m_nombre = taEtiqueta(nombre, TaEstilo::titulo3, std::nullopt, this);
+    m_nombre->setObjectName(QStringLiteral("nombreAnimar"));
+    m_linea = taEtiqueta(feedLineaHojaAnimar(etiqueta), TaEstilo::nota, TaColor::etiqueta2(), this);
+    m_linea->setObjectName(QStringLiteral("lineaAnimar"));
+    textos->addWidget(m_nombre);
+    textos->addWidget(m_linea);
+    cab->addLayout(textos);
+    cab->addStretch(1);
+    v->addLayout(cab);
+
+    auto *gestos = new QHBoxLayout;
+    gestos->setSpacing(10);
+    for (size_t i = 0; i < kFeedEmojisAnimo.size(); ++i) {
+        const QString g = QString::fromUtf8(kFeedEmojisAnimo.at(i));
+        auto *b = new BotonGesto(g, this);
+        b->setObjectName(g);
+        b->setToolTip(QStringLiteral("Enviar ") + g + QStringLiteral(" a ") + nombre);
+        b->setAccessibleName(b->toolTip());
+        connect(b, &QPushButton::clicked, this, [this, g] {
+            // Only the gesture goes, whatever the message holds.
+            if (m_onEnviar)
+                m_onEnviar(g);
+            accept();
+        });
+        m_gestos.at(i) = b;
+        gestos->addWidget(b);
+    }
+    gestos->addStretch(1);
+    v->addLayout(gestos);
+
+    m_campo = new QPlainTextEdit(this);
+    m_campo->setObjectName(QStringLiteral("mensajeAnimar"));
+    m_campo->setPlaceholderText(QStringLiteral("Enviar mensaje…"));
+    m_campo->setFixedWidth(380);
+    m_campo->setTabChangesFocus(true);
+    m_campo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_campo->installEventFilter(this);
+    v->addWidget(m_campo);
+
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_cancelar->setObjectName(QStringLiteral("cancelar"));
+    m_cancelar->setAutoDefault(false);
+    connect(m_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    m_enviar = new QPushButton(QStringLiteral("Enviar"), this);
+    m_enviar->setObjectName(QStringLiteral("enviar"));
+    m_enviar->setDefault(true);
+    m_enviar->setEnabled(false);
+    connect(m_enviar, &QPushButton::clicked, this, &FeedAnimarSheet::mandar);
+    botones->addWidget(m_cancelar);
+    botones->addWidget(m_enviar);
+    v->addLayout(botones);
+
+    connect(m_campo, &QPlainTextEdit::textChanged, this, [this] {
+        m_enviar->setEnabled(feedAnimarHabilitado(m_campo->toPlainText()));
+        ajustarAlto();
+    });
+    ajustarAlto();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, qOverload<>(&QWidget::update));
+}
+
+void FeedAnimarSheet::ajustarAlto()
+{
+    // From one line to four, then it scrolls.
+    const QFontMetricsF fm(m_campo->font());
+    const int lineas = std::clamp(int(m_campo->document()->lineCount()), 1, 4);
+    const double margen = m_campo->document()->documentMargin() * 2 + m_campo->frameWidth() * 2 + 2;
+    m_campo->setFixedHeight(int(std::ceil(lineas * fm.lineSpacing() + margen)));
+}
+
+void FeedAnimarSheet::mandar()
+{
+    const QString t = feedAnimarTexto(m_campo->toPlainText());
+    if (t.isEmpty())
+        return;   // only line breaks: nothing goes and the sheet stays
+    if (m_onEnviar)
+        m_onEnviar(t);
+    accept();
+}
+
+bool FeedAnimarSheet::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // Return in the field sends (Shift+Return starts a new line).
+    if (objeto == m_campo && evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
+            mandar();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
