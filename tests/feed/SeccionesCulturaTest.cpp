@@ -5,6 +5,8 @@
 #include "feed/FechasFeed.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedMiembrosStore.h"
+#include "feed/FeedVistasImagen.h"
+#include "feed/muro/CarrilMuro.h"
 #include "feed/muro/CulturaMuro.h"
 #include "feed/muro/SeccionesCultura.h"
 
@@ -154,7 +156,6 @@ TEST_F(PantallaMuro, ElEmpleadoDelMesSeNombraSeFelicitaYSeQuita)
         EXPECT_EQ(t->antiguedad()->text(), feedAntiguedad(QDateTime(QDate::currentDate().addYears(-3), QTime(12, 0)), QDateTime::currentDateTime()));
         EXPECT_EQ(t->razon()->text(), QStringLiteral("\u201CPor sacar la entrega a tiempo\u201D"));
         EXPECT_EQ(taArgb(t->avatar()->colorDisco()), taArgb(FeedTarjetaEmpleado::paradas()[2]));
-        EXPECT_EQ(t->felicitar()->clave(), QStringLiteral("emp-") + feedMesClave(QDateTime::currentDateTime()));
     }
     sa->llenarMenu(&menu);
     EXPECT_EQ(textos(&menu), (QStringList{QStringLiteral("Cambiar…"), QStringLiteral("Quitar empleado del mes")}));
@@ -168,18 +169,19 @@ TEST_F(PantallaMuro, ElEmpleadoDelMesSeNombraSeFelicitaYSeQuita)
     EXPECT_EQ(deAna->boton()->toolTip(), QStringLiteral("Felicitar a esta persona"));
     EXPECT_TRUE(deAna->quienes()->isHidden());
     QTest::mouseClick(deAna->boton(), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return !deBeto->quienes()->isHidden() && deAna->boton()->text() == QStringLiteral("Felicitado"); }));
-    EXPECT_EQ(deBeto->quienes()->text(), QStringLiteral("1"));
-    EXPECT_EQ(deAna->boton()->toolTip(), QStringLiteral("Quitar mi felicitación"));
-    EXPECT_EQ(campo("empresas/e1/felicitaciones/" + deAna->clave().toStdString(), "tipo"), Value("empleado"));
-    emit deBeto->quienes()->menu()->aboutToShow();
-    EXPECT_EQ(textos(deBeto->quienes()->menu()), QStringList{QStringLiteral("Ana Ruiz")});
+    ASSERT_TRUE(esperarQue([&] { return !deBeto->quienes()->isHidden() && deAna->boton()->text() == QStringLiteral("✓ Felicitado"); }));
+    EXPECT_EQ(deBeto->quienes()->uids(), QStringList{ana});
+    EXPECT_TRUE(deAna->boton()->toolTip().startsWith(QStringLiteral("Quitar tu felicitación")));
+    // Keyed by the month: "emp-" and its key.
+    const std::string clave = "empresas/e1/felicitaciones/emp-" + feedMesClave(QDateTime::currentDateTime()).toStdString();
+    EXPECT_EQ(campo(clave, "tipo"), Value("empleado"));
+    EXPECT_EQ(campo(clave, "targetUid"), Value(beto.toStdString()));
     capturarPng(a.ventana.get(), "feed_cultura_empleado_claro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
     girar(50);
     capturarPng(a.ventana.get(), "feed_cultura_empleado_oscuro");
     QTest::mouseClick(deAna->boton(), Qt::LeftButton);
-    ASSERT_TRUE(esperarQue([&] { return deBeto->quienes()->isHidden() && deAna->boton()->text() == QStringLiteral("Felicitar"); }));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->quienes()->isHidden() && deAna->boton()->text() == QStringLiteral("🎉 Felicitar"); }));
 
     // Removed from the menu: both back to the empty card, no confirmation.
     sa->llenarMenu(&menu);
@@ -213,7 +215,6 @@ TEST_F(PantallaMuro, HoyCelebramosCumpleYAniversarioConSusFelicitaciones)
         EXPECT_EQ(filas[i]->nombre()->text(), QString::fromUtf8(esperadas[i].nombre)) << i;
         EXPECT_EQ(filas[i]->motivo()->text(), QString::fromUtf8(esperadas[i].motivo)) << i;
         EXPECT_EQ(filas[i]->felicitar()->boton()->isEnabled(), !esperadas[i].propia) << i;
-        EXPECT_EQ(filas[i]->felicitar()->clave(), filas[i]->id()) << i;
         // The disc's colour is the name's, whatever the uid.
         EXPECT_EQ(filas[i]->avatar()->colorDisco(), taQColor(feedColorInt(QString::fromUtf8(esperadas[i].nombre)))) << i;
     }

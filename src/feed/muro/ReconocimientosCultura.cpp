@@ -4,6 +4,7 @@
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
+#include "feed/muro/CarrilMuro.h"
 #include "feed/muro/CulturaMuro.h"
 #include "feed/muro/SeccionesCultura.h"
 
@@ -113,8 +114,8 @@ FeedTarjetaReconocimiento::FeedTarjetaReconocimiento(FeedModelo &m, const FeedPo
                          TaColor::etiqueta2(), this);
     m_autor->setObjectName(QStringLiteral("autorReconocimiento"));
     v->addWidget(m_autor);
-    m_felicitar = new FeedBotonFelicitar(m, std::nullopt, this);
-    m_felicitar->fijar(FeedFelicitacionesStore::claveReconocimiento(p.id), QStringLiteral("reconocimiento"), p.paraUid);
+    m_felicitar = feedBotonFelicitar(m, FeedFelicitacionesStore::claveReconocimiento(p.id), QStringLiteral("reconocimiento"), p.paraUid,
+                                     std::nullopt, this);
     m_felicitar->setContentsMargins(0, 4, 0, 0);
     v->addWidget(m_felicitar);
     h->addLayout(v, 1);

@@ -7,6 +7,7 @@
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPost.h"
 #include "feed/FeedVistasImagen.h"
+#include "feed/muro/CarrilMuro.h"
 #include "feed/muro/CulturaMuro.h"
 
 #include "media/TaCacheImagenes.h"
@@ -145,97 +146,18 @@ void FeedAvatarAro::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------------------------------------
 
-FeedBotonFelicitar::FeedBotonFelicitar(FeedModelo &m, std::optional<TaColor> sobreColor, QWidget *parent)
-    : QWidget(parent), m_modelo(m), m_sobre(std::move(sobreColor))
+FeedBotonFelicitar *feedBotonFelicitar(FeedModelo &m, const QString &clave, const QString &tipo, const QString &uid,
+                                       std::optional<TaColor> sobreColor, QWidget *parent)
 {
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
-    m_boton = new QPushButton(this);
-    m_boton->setObjectName(QStringLiteral("felicitar"));
-    m_boton->setAutoDefault(false);
-    m_boton->setFont(TaPintura::fuente(11, QFont::DemiBold));
-    connect(m_boton, &QPushButton::clicked, this, [this] {
-        if (m_target.isEmpty() || m_target == m_modelo.miUid())
-            return;
-        m_modelo.felicitaciones().alternarFelicitacion(m_key, m_tipo, m_target, m_modelo.miUid(), m_modelo.miNombre());
-    });
-    h->addWidget(m_boton);
-    m_quienes = new QToolButton(this);
-    m_quienes->setObjectName(QStringLiteral("quienesFelicitaron"));
-    m_quienes->setToolTip(QStringLiteral("Ver quién felicitó"));
-    m_quienes->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_quienes->setAutoRaise(true);
-    m_quienes->setCursor(Qt::PointingHandCursor);
-    m_quienes->setPopupMode(QToolButton::InstantPopup);
-    m_quienes->setMenu(new QMenu(m_quienes));
-    connect(m_quienes->menu(), &QMenu::aboutToShow, this, [this] {
-        QMenu *menu = m_quienes->menu();
-        menu->clear();
-        QStringList nombres = m_modelo.felicitaciones().quienes(m_key).values();
-        QCollator orden;
-        orden.setCaseSensitivity(Qt::CaseInsensitive);
-        std::sort(nombres.begin(), nombres.end(), [&orden](const QString &a, const QString &b) { return orden.compare(a, b) < 0; });
-        for (const QString &n : nombres)
-            menu->addAction(n.left(80))->setEnabled(false);
-    });
-    h->addWidget(m_quienes);
-    h->addStretch(1);
-    connect(&m.felicitaciones(), &FeedFelicitacionesStore::cambio, this, &FeedBotonFelicitar::refrescar);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
-        m_estilo = -1;
-        refrescar();
-    });
-}
-
-void FeedBotonFelicitar::fijar(const QString &key, const QString &tipo, const QString &targetUid)
-{
-    m_key = key;
-    m_tipo = tipo;
-    m_target = targetUid;
-    refrescar();
-}
-
-void FeedBotonFelicitar::refrescar()
-{
-    const FeedFelicitacionesStore::Nombres quienes = m_modelo.felicitaciones().quienes(m_key);
-    const bool mia = quienes.contains(m_modelo.miUid());
-    const bool propia = m_target.isEmpty() || m_target == m_modelo.miUid();
-    m_boton->setText(mia ? QStringLiteral("Felicitado") : QStringLiteral("Felicitar"));
-    m_boton->setEnabled(!propia);
-    m_boton->setCursor(propia ? Qt::ArrowCursor : Qt::PointingHandCursor);
-    m_boton->setToolTip(propia ? QStringLiteral("No puedes felicitarte a ti mismo")
-                               : (mia ? QStringLiteral("Quitar mi felicitación") : QStringLiteral("Felicitar a esta persona")));
-    m_boton->setAccessibleName(m_boton->toolTip());
-    m_quienes->setText(QString::number(quienes.size()));
-    m_quienes->setAccessibleName(QStringLiteral("Ver quién felicitó: ") + taConteo(quienes.size(), QStringLiteral("persona"), QStringLiteral("personas")));
-    m_quienes->setVisible(!quienes.isEmpty());
-    pintarEstilo(mia);
-}
-
-void FeedBotonFelicitar::pintarEstilo(bool felicitado)
-{
-    const int estilo = felicitado ? 1 : 0;
-    if (estilo == m_estilo)
-        return;
-    m_estilo = estilo;
-    QColor fondo, tinta;
-    if (m_sobre) {
-        // On a coloured fill: a white veil, or white with the fill's ink once given.
-        fondo = felicitado ? QColor(Qt::white) : blanco(0.24);
-        tinta = felicitado ? taProfundizaParaBlanco(*m_sobre, 4.5).actual() : QColor(Qt::white);
-    } else {
-        fondo = felicitado ? taProfundizaParaBlanco(colorCelebracion(), 4.5).actual() : TaColor::tinte(colorCelebracion()).actual();
-        tinta = felicitado ? QColor(Qt::white) : TaColor::tintaSobreSuperficie(colorCelebracion(), 4.5).actual();
+    auto *b = new FeedBotonFelicitar(m, clave, tipo, uid, parent);
+    QObject::connect(&m.felicitaciones(), &FeedFelicitacionesStore::cambio, b, &FeedBotonFelicitar::refrescar);
+    if (sobreColor) {
+        b->boton()->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 12px; "
+                                                 "padding: 4px 12px; font-weight: 600; }"
+                                                 "QPushButton:disabled { color: %2; }")
+                                      .arg(blanco(0.24).name(QColor::HexArgb), blanco(0.6).name(QColor::HexArgb)));
     }
-    m_boton->setIcon(TaIconos::icono(felicitado ? QStringLiteral("party.popper.fill") : QStringLiteral("party.popper"), tinta, 14));
-    m_boton->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 12px; padding: 4px 12px; }"
-                                          "QPushButton:disabled { color: %3; }")
-                               .arg(fondo.name(QColor::HexArgb), tinta.name(QColor::HexArgb),
-                                    QColor::fromRgbF(tinta.redF(), tinta.greenF(), tinta.blueF(), 0.55f).name(QColor::HexArgb)));
-    const QColor ink = m_sobre ? QColor(Qt::white) : TaColor::etiqueta2().actual();
-    m_quienes->setIcon(TaIconos::icono(QStringLiteral("person.2.fill"), ink, 14));
-    m_quienes->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(ink.name()));
+    return b;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,9 +191,7 @@ FeedTarjetaEmpleado::FeedTarjetaEmpleado(FeedModelo &m, QWidget *parent) : QWidg
     m_razon->setContentsMargins(0, 2, 0, 0);
     m_razon->setTextInteractionFlags(Qt::TextSelectableByMouse);
     v->addWidget(m_razon);
-    m_felicitar = new FeedBotonFelicitar(m, TaColor::deArgb(kOroMedio), this);
-    m_felicitar->setContentsMargins(0, 4, 0, 0);
-    v->addWidget(m_felicitar);
+    m_textos = v;
     h->addLayout(v, 1);
 }
 
@@ -289,7 +209,15 @@ void FeedTarjetaEmpleado::fijar(const FeedMiembro &e)
     const QString razon = e.razonEmpleado.left(600);
     m_razon->setText(razon.isEmpty() ? QString() : QStringLiteral("\u201C") + razon + QStringLiteral("\u201D"));
     m_razon->setVisible(!razon.isEmpty());
-    m_felicitar->fijar(FeedFelicitacionesStore::claveEmpleado(feedMesClave(m_modelo.reloj().ahora())), QStringLiteral("empleado"), e.id);
+    // The button follows one occasion: a new month or another employee makes a new one.
+    const QString clave = FeedFelicitacionesStore::claveEmpleado(feedMesClave(m_modelo.reloj().ahora()));
+    if (!m_felicitar || m_claveFelicitar != clave + QLatin1Char('|') + e.id) {
+        delete m_felicitar;
+        m_claveFelicitar = clave + QLatin1Char('|') + e.id;
+        m_felicitar = feedBotonFelicitar(m_modelo, clave, QStringLiteral("empleado"), e.id, TaColor::deArgb(kOroMedio), this);
+        m_felicitar->setContentsMargins(0, 4, 0, 0);
+        m_textos->addWidget(m_felicitar);
+    }
     setAccessibleName(QStringLiteral("Empleado del mes: ") + e.nombre);
 }
 
@@ -428,8 +356,7 @@ FeedFilaCelebracion::FeedFilaCelebracion(FeedModelo &m, const FeedCelebracion &c
     v->addWidget(m_nombre);
     v->addWidget(m_motivo);
     h->addLayout(v, 1);
-    m_felicitar = new FeedBotonFelicitar(m, std::nullopt, this);
-    m_felicitar->fijar(c.id, c.tipo, c.uid);
+    m_felicitar = feedBotonFelicitar(m, c.id, c.tipo, c.uid, std::nullopt, this);
     h->addWidget(m_felicitar, 0);
     setAccessibleName(c.nombre + QStringLiteral(", ") + c.motivo);
 }

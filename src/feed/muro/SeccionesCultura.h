@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class FeedBotonFelicitar;
 class FeedCabeceraSeccion;
 class FeedModelo;
 class QLabel;
@@ -57,29 +58,10 @@ private:
     QColor m_color;
 };
 
-// The congratulate button of one occasion (a birthday, an anniversary, the employee of the
-// month): my congratulation given or withdrawn through the congratulations store, disabled for
-// my own occasion; beside it, once somebody congratulated, how many, and a click lists who.
-class FeedBotonFelicitar : public QWidget {
-    Q_OBJECT
-public:
-    // `sobreColor`: the fill it sits on, for white ink on a veil of it; none for its own colours.
-    FeedBotonFelicitar(FeedModelo &m, std::optional<TaColor> sobreColor, QWidget *parent = nullptr);
-    void fijar(const QString &key, const QString &tipo, const QString &targetUid);
-    void refrescar();
-    QPushButton *boton() const { return m_boton; }
-    QToolButton *quienes() const { return m_quienes; }
-    const QString &clave() const { return m_key; }
-
-private:
-    void pintarEstilo(bool felicitado);
-    FeedModelo &m_modelo;
-    std::optional<TaColor> m_sobre;
-    QString m_key, m_tipo, m_target;
-    QPushButton *m_boton;
-    QToolButton *m_quienes;
-    int m_estilo = -1;
-};
+// The wall's congratulate button of an occasion, following the congratulations store; on a
+// coloured fill (`sobreColor`, the gold card) its button is a white veil with white text.
+FeedBotonFelicitar *feedBotonFelicitar(FeedModelo &m, const QString &clave, const QString &tipo, const QString &uid,
+                                       std::optional<TaColor> sobreColor, QWidget *parent);
 
 // The employee of the month's gold card: the avatar ringed in white, "👑  EMPLEADO DEL MES", the
 // name, job title and area, seniority, the reason in quotation marks and the congratulate button.
@@ -104,7 +86,9 @@ private:
     FeedModelo &m_modelo;
     FeedAvatarAro *m_avatar;
     QLabel *m_nombre, *m_puesto, *m_antiguedad, *m_razon;
-    FeedBotonFelicitar *m_felicitar;
+    QVBoxLayout *m_textos;
+    FeedBotonFelicitar *m_felicitar = nullptr;
+    QString m_claveFelicitar;
 };
 
 // The first section: its header (the month's name, and for those who may, the menu to name,
