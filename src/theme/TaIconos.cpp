@@ -119,6 +119,8 @@ constexpr Entrada kMapa[] = {
     {"slider.horizontal.3", 0xe429},               // tune
     {"stop.fill", 0xe047},                         // stop
     {"text.alignleft", 0xe236},                    // format_align_left
+    {"text.aligncenter", 0xe234},                  // format_align_center
+    {"text.alignright", 0xe237},                   // format_align_right
     {"text.badge.plus", 0xe03b},                   // playlist_add
     {"square.grid.2x2", 0xe871},                   // dashboard
     {"target", 0xe8e1},                            // track_changes

@@ -3,6 +3,7 @@
 // post the service refuses coming back to the composer as it was written.
 #include "feed/FeedStore.h"
 #include "feed/muro/FeedDetalle.h"
+#include "feed/muro/FormEstiloComposer.h"
 #include "feed/muro/HojasMuro.h"
 #include "kit/SelectorGente.h"
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 
 using db::Value;
@@ -197,25 +199,90 @@ TEST_F(ComposerMuro, LaVistaPreviaSigueAlEstilo)
 {
     QDialog *h = abrirComposer(a);
     ASSERT_TRUE(h);
-    auto *previa = h->findChild<TarjetaLibrePost *>(QStringLiteral("vistaPreviaEstilo"));
+    auto *previa = h->findChild<PreviaFondoComposer *>(QStringLiteral("vistaPreviaEstilo"));
     ASSERT_TRUE(previa);
     const auto conBloque = [&] {
         const auto &t = previa->diseno().trazos;
         return std::any_of(t.begin(), t.end(), [](const TrazoTarjeta &x) { return x.tipo == TrazoTarjeta::Tipo::bloque; });
     };
-    QTest::keyClicks(h->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("¡Abrimos el lunes!"));
+    // A new draft is on the first backdrop, in "Titular", white and centred; an empty text shows
+    // what the block will look like.
     ASSERT_TRUE(previa->post());
+    EXPECT_EQ(previa->post()->contenido, QStringLiteral("Así se verá tu publicación"));
+    EXPECT_EQ(previa->post()->fondo, 1);
+    EXPECT_EQ(previa->post()->textoFuente, 0);
+    EXPECT_EQ(previa->post()->textoColor, 0xFFFFFFFF);
+    EXPECT_EQ(previa->post()->textoAlign, 2);
+    EXPECT_TRUE(conBloque());
+    QTest::keyClicks(h->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("¡Abrimos el lunes!"));
     EXPECT_EQ(previa->post()->contenido, QStringLiteral("¡Abrimos el lunes!"));
-    EXPECT_EQ(previa->post()->fondo, 0);
-    EXPECT_FALSE(conBloque());
     auto *pestanas = h->findChild<QTabWidget *>(QStringLiteral("pestanasComposer"));
     pestanas->setCurrentIndex(1);
-    QTest::mouseClick(h->findChild<QAbstractButton *>(QStringLiteral("fondo3")), Qt::LeftButton);
-    auto *alineacion = h->findChild<QComboBox *>(QStringLiteral("alineacion"));
-    alineacion->setCurrentIndex(alineacion->findData(0));
-    EXPECT_EQ(previa->post()->fondo, 3);
-    EXPECT_EQ(previa->post()->textoAlign, 0);
+    const auto clic = [&](const char *id, QPoint en = {-1, -1}) {
+        auto *b = h->findChild<QAbstractButton *>(QString::fromLatin1(id));
+        EXPECT_TRUE(b && b->isVisible()) << id;
+        if (b)
+            QTest::mouseClick(b, Qt::LeftButton, {}, en.x() < 0 ? b->rect().center() : en);
+    };
+    // Each painted choice writes its value; the chosen one clicked again stays chosen; a click on
+    // a round swatch's corner, outside its circle, chooses nothing.
+    const struct {
+        const char *paso;
+        const char *id;
+        QPoint en;
+        qint64 fondo, fuente, color, alineacion;
+    } pasos[] = {
+        {"Atardecer", "fondo3", {-1, -1}, 3, 0, 0xFFFFFFFF, 2},
+        {"Atardecer otra vez", "fondo3", {-1, -1}, 3, 0, 0xFFFFFFFF, 2},
+        {"la esquina de Cian", "fondo6", {1, 1}, 3, 0, 0xFFFFFFFF, 2},
+        {"Georgia", "fuente2", {-1, -1}, 3, 2, 0xFFFFFFFF, 2},
+        {"Amarillo", "color2", {-1, -1}, 3, 2, 0xFFFFCC00, 2},
+        {"Amarillo otra vez", "color2", {-1, -1}, 3, 2, 0xFFFFCC00, 2},
+        {"a la izquierda", "alineacion0", {-1, -1}, 3, 2, 0xFFFFCC00, 0},
+        {"a la derecha", "alineacion1", {-1, -1}, 3, 2, 0xFFFFCC00, 1},
+    };
+    for (const auto &p : pasos) {
+        clic(p.id, p.en);
+        EXPECT_EQ(previa->post()->fondo, p.fondo) << p.paso;
+        EXPECT_EQ(previa->post()->textoFuente, p.fuente) << p.paso;
+        EXPECT_EQ(previa->post()->textoColor, p.color) << p.paso;
+        EXPECT_EQ(previa->post()->textoAlign, p.alineacion) << p.paso;
+    }
+    EXPECT_TRUE(h->findChild<QAbstractButton *>(QStringLiteral("color2"))->isChecked());
+    EXPECT_FALSE(h->findChild<QAbstractButton *>(QStringLiteral("color0"))->isChecked());
     EXPECT_TRUE(conBloque());
     EXPECT_TRUE(previa->testAttribute(Qt::WA_TransparentForMouseEvents));   // a picture, not a card to click
     capturarPng(h, "feed_composer_estilo_previa");
+    {
+        QWidget *segmentos = h->findChild<QWidget *>(QStringLiteral("alineacion"));
+        for (QWidget *w = segmentos; w; w = w->parentWidget())
+            if (auto *sa = qobject_cast<QScrollArea *>(w)) {
+                sa->ensureWidgetVisible(segmentos);
+                break;
+            }
+        girar(30);
+        capturarPng(h, "feed_composer_estilo_alineacion");
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(50);
+    capturarPng(h, "feed_composer_estilo_previa_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // Published as chosen.
+    QTest::mouseClick(publicar(h), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("¡Abrimos el lunes!")).isEmpty(); }));
+    const std::string id = idDe(b, QStringLiteral("¡Abrimos el lunes!")).toStdString();
+    EXPECT_EQ(campo(post(id), "fondo"), Value(std::int64_t(3)));
+    EXPECT_EQ(campo(post(id), "textoFuente"), Value(std::int64_t(2)));
+    EXPECT_EQ(campo(post(id), "textoColor"), Value(std::int64_t(0xFFFFCC00)));
+    EXPECT_EQ(campo(post(id), "textoAlign"), Value(std::int64_t(1)));
+}
+
+TEST(FormEstiloComposer, LosNombresDeLosColores)
+{
+    const std::pair<qint64, const char *> casos[] = {{0xFFFFFFFF, "Blanco"}, {0xFF000000, "Negro"}, {0xFFFFCC00, "Amarillo"},
+                                                     {0xFF34C759, "Verde"},  {0xFF32ADE6, "Azul"},  {0xFFAF52DE, "Morado"},
+                                                     {0xFFFF2D55, "Rosa"},   {0xFF123456, "Rosa"}};
+    for (const auto &[argb, nombre] : casos)
+        EXPECT_EQ(FormEstiloComposer::nombreColor(argb), QString::fromUtf8(nombre)) << std::hex << argb;
 }

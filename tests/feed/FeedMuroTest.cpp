@@ -342,40 +342,32 @@ TEST(MenuPost, EntradasSegunLosPermisos)
 }
 
 
-// The composer's look of a text post: the text colours by their names, the font, colour and
-// alignment disabled with the reason until a backdrop is chosen, and the note that a post with a
-// photo has no backdrop (the swatches then say so).
-TEST_F(PantallaMuro, ElEstiloDelComposerDiceSusNombresYPorQueEstaApagado)
+// The composer's look of a text post: the backdrops and text colours say their names, and the
+// note says that a photo wins over the backdrop; with a photo the choices stay on, and the wall
+// stores no backdrop for it.
+TEST_F(PantallaMuro, ElEstiloDelComposerDiceSusNombresYQueLaFotoManda)
 {
     a.modelo->ponerCreando(true);
     QDialog *composer = hoja<QDialog>(a);
     ASSERT_TRUE(composer);
-    auto *color = composer->findChild<QComboBox *>(QStringLiteral("colorTexto"));
-    ASSERT_TRUE(color);
     QStringList nombres;
-    for (int i = 0; i < color->count(); ++i)
-        nombres << color->itemText(i);
+    for (int i = 0; i < 7; ++i)
+        nombres << composer->findChild<QAbstractButton *>(QStringLiteral("color%1").arg(i))->toolTip();
     EXPECT_EQ(nombres, (QStringList{"Blanco", "Negro", "Amarillo", "Verde", "Azul", "Morado", "Rosa"}));
+    EXPECT_EQ(composer->findChild<QAbstractButton *>(QStringLiteral("fondo3"))->toolTip(), QString::fromUtf8(kFeedNombresFondo[2]));
+    EXPECT_EQ(composer->findChild<QAbstractButton *>(QStringLiteral("fuente5"))->toolTip(), QStringLiteral("Marcador"));
     const QString nota = QStringLiteral("El fondo solo se aplica a publicaciones de SOLO TEXTO: si adjuntas una foto, "
                                         "manda la foto (igual que en el móvil).");
     auto *notaFondo = composer->findChild<QLabel *>(QStringLiteral("notaFondo"));
     ASSERT_TRUE(notaFondo);
     EXPECT_EQ(notaFondo->text(), nota);
+    composer->findChild<QTabWidget *>(QStringLiteral("pestanasComposer"))->setCurrentIndex(1);
     capturarPng(composer, "feed_composer_estilo");
-    for (const char *n : {"fuente", "colorTexto", "alineacion"}) {
-        auto *c = composer->findChild<QComboBox *>(QString::fromLatin1(n));
-        EXPECT_FALSE(c->isEnabled()) << n;
-        EXPECT_EQ(c->toolTip(), QStringLiteral("Elige un fondo para cambiar la letra, el color y la alineación")) << n;
-    }
-    QTest::mouseClick(composer->findChild<QAbstractButton *>(QStringLiteral("fondo3")), Qt::LeftButton);
-    EXPECT_TRUE(color->isEnabled());
-    EXPECT_EQ(color->toolTip(), QStringLiteral("Color del texto"));
-    EXPECT_EQ(composer->findChild<QAbstractButton *>(QStringLiteral("fondo3"))->toolTip(), QString::fromUtf8(kFeedNombresFondo[2]));
     const QPointer<QDialog> primero(composer);
     composer->reject();
     ASSERT_TRUE(esperarQue([&] { return !primero && !a.pantalla->hojaAbierta(); }));
 
-    // With a photo: no backdrop, and the swatches and the text's look give the note as the reason.
+    // With a photo: the choices stay on; the post is stored without a backdrop.
     FeedImagenElegida foto;
     foto.id = QUuid::createUuid();
     foto.ancho = foto.alto = 40;
@@ -387,10 +379,13 @@ TEST_F(PantallaMuro, ElEstiloDelComposerDiceSusNombresYPorQueEstaApagado)
     QDialog *conFoto = nullptr;
     ASSERT_TRUE(esperarQue([&] { return (conFoto = hoja<QDialog>(a)) != nullptr; }));
     auto *fondo3 = conFoto->findChild<QAbstractButton *>(QStringLiteral("fondo3"));
-    EXPECT_FALSE(fondo3->isEnabled());
-    EXPECT_EQ(fondo3->toolTip(), nota);
-    EXPECT_EQ(conFoto->findChild<QComboBox *>(QStringLiteral("fuente"))->toolTip(), nota);
-    conFoto->reject();
+    EXPECT_TRUE(fondo3->isEnabled());
+    QTest::keyClicks(conFoto->findChild<QPlainTextEdit *>(QStringLiteral("texto")), QStringLiteral("La obra hoy"));
+    QTest::mouseClick(fondo3, Qt::LeftButton, {}, fondo3->rect().center());
+    EXPECT_TRUE(fondo3->isChecked());
+    QTest::mouseClick(conFoto->findChild<QPushButton *>(QStringLiteral("principal")), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("La obra hoy")).isEmpty(); }));
+    EXPECT_EQ(campo(post(idDe(b, QStringLiteral("La obra hoy")).toStdString()), "fondo"), Value(std::int64_t(0)));
 }
 
 TEST_F(PantallaMuro, DosMiembrosSeVenYActuanDesdeLasTarjetas)

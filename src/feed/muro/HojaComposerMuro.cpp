@@ -21,6 +21,7 @@
 #include "feed/muro/FeedContenido.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/FormAudienciaComposer.h"
+#include "feed/muro/FormEstiloComposer.h"
 #include "feed/muro/ZonaArchivosComposer.h"
 #include "feed/muro/ZonaFotoComposer.h"
 
@@ -67,10 +68,6 @@ namespace HojasMuro {
 
 namespace {
 
-// Why a post with a photo or files has no backdrop (and its text no look of its own).
-const QString kNotaFondo = QStringLiteral("El fondo solo se aplica a publicaciones de SOLO TEXTO: si adjuntas una foto, "
-                                          "manda la foto (igual que en el móvil).");
-
 class HojaComposer : public HojaMensajeBase {
 public:
     HojaComposer(FeedModelo &m, const PiezasMuro &piezas, QWidget *padre)
@@ -100,10 +97,9 @@ public:
         auto *desplazaEstilo = new QScrollArea(m_pestanas);
         desplazaEstilo->setWidgetResizable(true);
         desplazaEstilo->setFrameShape(QFrame::NoFrame);
-        auto *paginaEstilo = new QWidget(desplazaEstilo);
-        auto *estilo = new QVBoxLayout(paginaEstilo);
-        estilo->setContentsMargins(12, 12, 12, 12);
-        desplazaEstilo->setWidget(paginaEstilo);
+        desplazaEstilo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_estilo = new FormEstiloComposer(m, desplazaEstilo);
+        desplazaEstilo->setWidget(m_estilo);
         auto *paginaAudiencia = new QWidget(m_pestanas);
         auto *audiencia = new QVBoxLayout(paginaAudiencia);
         audiencia->setContentsMargins(12, 12, 12, 12);
@@ -177,69 +173,6 @@ public:
         caja->addWidget(notaFormato);
         caja->addStretch(1);
 
-        // Backdrop (text posts without photo or files), font, colour and alignment.
-        auto *filaFondo = new QHBoxLayout;
-        filaFondo->setSpacing(4);
-        auto *lf = new QLabel(QStringLiteral("Fondo"), this);
-        taEstilo(lf, TaEstilo::nota, TaColor::etiqueta2());
-        filaFondo->addWidget(lf);
-        m_fondos = new QButtonGroup(this);
-        m_fondos->setExclusive(true);
-        auto *ninguno = new Muestra(QColor(), QColor(), this);
-        ninguno->setObjectName(QStringLiteral("fondo0"));
-        ninguno->setToolTip(QStringLiteral("Sin fondo"));
-        ninguno->setChecked(true);
-        m_fondos->addButton(ninguno, 0);
-        filaFondo->addWidget(ninguno);
-        for (int i = 0; i < int(kFeedFondos.size()); ++i) {
-            auto *b = new Muestra(taQColor(kFeedFondos[i][0]), taQColor(kFeedFondos[i][1]), this);
-            b->setObjectName(QStringLiteral("fondo%1").arg(i + 1));
-            b->setToolTip(QString::fromUtf8(kFeedNombresFondo[i]));
-            m_fondos->addButton(b, i + 1);
-            filaFondo->addWidget(b);
-        }
-        filaFondo->addStretch(1);
-        estilo->addLayout(filaFondo);
-        auto *filaEstilo = new QHBoxLayout;
-        m_fuente = new QComboBox(this);
-        m_fuente->setObjectName(QStringLiteral("fuente"));
-        for (const FeedFuentePost &f : kFeedFuentesPost)
-            m_fuente->addItem(QString::fromUtf8(f.nombre), f.id);
-        m_color = new QComboBox(this);
-        m_color->setObjectName(QStringLiteral("colorTexto"));
-        const QStringList nombresColor = {QStringLiteral("Blanco"), QStringLiteral("Negro"), QStringLiteral("Amarillo"),
-                                          QStringLiteral("Verde"), QStringLiteral("Azul"), QStringLiteral("Morado"),
-                                          QStringLiteral("Rosa")};
-        for (int i = 0; i < int(kFeedColoresTexto.size()); ++i) {
-            QPixmap px(14, 14);
-            px.fill(taQColor(kFeedColoresTexto[i]));
-            m_color->addItem(QIcon(px), nombresColor.value(i), qint64(kFeedColoresTexto[i]));
-        }
-        m_alineacion = new QComboBox(this);
-        m_alineacion->setObjectName(QStringLiteral("alineacion"));
-        m_alineacion->addItem(QStringLiteral("Centrado"), 2);
-        m_alineacion->addItem(QStringLiteral("Izquierda"), 0);
-        m_alineacion->addItem(QStringLiteral("Derecha"), 1);
-        filaEstilo->addWidget(m_fuente);
-        filaEstilo->addWidget(m_color);
-        filaEstilo->addWidget(m_alineacion);
-        filaEstilo->addStretch(1);
-        estilo->addLayout(filaEstilo);
-        m_notaFondo = new QLabel(kNotaFondo, this);
-        m_notaFondo->setObjectName(QStringLiteral("notaFondo"));
-        m_notaFondo->setWordWrap(true);
-        taEstilo(m_notaFondo, TaEstilo::nota, TaColor::etiqueta2());
-        estilo->addWidget(m_notaFondo);
-
-        // The post as it will look, live: the wall's own card (it takes no clicks).
-        auto *tituloPrevia = new QLabel(QStringLiteral("Vista previa"), paginaEstilo);
-        taEstilo(tituloPrevia, TaEstilo::seccion, TaColor::etiqueta2());
-        estilo->addWidget(tituloPrevia);
-        m_vistaPrevia = new TarjetaLibrePost(m, paginaEstilo);
-        m_vistaPrevia->setObjectName(QStringLiteral("vistaPreviaEstilo"));
-        m_vistaPrevia->setAttribute(Qt::WA_TransparentForMouseEvents);
-        estilo->addWidget(m_vistaPrevia);
-        estilo->addStretch(1);
         // Audience.
         m_audiencia = new FormAudienciaComposer(otrosMiembros(m), paginaAudiencia);
         m_audiencia->onCambio = [this] { actualizar(); };
@@ -253,9 +186,8 @@ public:
 
         connect(m_texto, &QPlainTextEdit::textChanged, this, [this] { actualizar(); });
         connect(m_titulo, &QLineEdit::textChanged, this, [this] { actualizar(); });
-        connect(m_fondos, &QButtonGroup::idClicked, this, [this] { actualizar(); });
-        for (QComboBox *c : {m_tipo, m_fuente, m_color, m_alineacion})
-            connect(c, &QComboBox::currentIndexChanged, this, [this] { actualizar(); });
+        m_estilo->onCambio = [this] { actualizar(); };
+        connect(m_tipo, &QComboBox::currentIndexChanged, this, [this] { actualizar(); });
         m_zonaFoto->onElegir = [this] { elegirFoto(); };
         m_zonaFoto->onPegar = [this] { pegarFoto(); };
         m_zonaFoto->onQuitar = [this] { quitarFoto(); };
@@ -408,29 +340,8 @@ private:
     void actualizar()
     {
         const bool conFoto = m_foto.has_value();
-        const bool conArchivos = !m_adjuntos->archivos().isEmpty();
         m_zonaFoto->mostrar(m_foto, m_avisoFoto);
         m_filaTitulo->setCurrentIndex(conFoto ? 1 : 0);
-        // A backdrop only for text posts without photo or files.
-        const bool fondoPosible = !conFoto && !conArchivos;
-        for (QAbstractButton *b : m_fondos->buttons()) {
-            b->setEnabled(fondoPosible);
-            const int id = m_fondos->id(b);
-            b->setToolTip(!fondoPosible ? kNotaFondo
-                          : id == 0     ? QStringLiteral("Sin fondo")
-                                        : QString::fromUtf8(kFeedNombresFondo[std::size_t(id - 1)]));
-        }
-        const bool conFondo = fondoPosible && m_fondos->checkedId() > 0;
-        // The text's look applies to a backdrop only: disabled with the reason without one.
-        const QString sinFondo = fondoPosible ? QStringLiteral("Elige un fondo para cambiar la letra, el color y la alineación")
-                                              : kNotaFondo;
-        const std::pair<QComboBox *, QString> estilos[] = {{m_fuente, QStringLiteral("Tipografía")},
-                                                           {m_color, QStringLiteral("Color del texto")},
-                                                           {m_alineacion, QStringLiteral("Alineación")}};
-        for (const auto &[combo, ayuda] : estilos) {
-            combo->setEnabled(conFondo);
-            combo->setToolTip(conFondo ? ayuda : sinFondo);
-        }
         const EstadoComposer e = estado();
         ponerVistaPrevia();
         botonPrincipal()->setEnabled(feedPuedePublicarYa(e));
@@ -445,12 +356,7 @@ private:
             m_tipo->setCurrentIndex(i);
         m_titulo->setText(d.titulo);
         m_texto->setPlainText(d.texto);
-        if (QAbstractButton *f = m_fondos->button(int(d.fondo)))
-            f->setChecked(true);
-        const std::pair<QComboBox *, qint64> combos[] = {{m_fuente, d.fuente}, {m_color, d.colorTexto}, {m_alineacion, d.alineacion}};
-        for (const auto &[combo, valor] : combos)
-            if (const int i = combo->findData(valor); i >= 0)
-                combo->setCurrentIndex(i);
+        m_estilo->fijar(d.fondo, d.fuente, d.colorTexto, d.alineacion);
         m_audiencia->restaurar(d.audienciaTipo == QStringLiteral("personas"), d.audienciaUids);
         m_foto = d.imagen;
         m_adjuntos->restaurar(b.archivos);
@@ -458,24 +364,11 @@ private:
         m_avisoPublicar->show();
     }
 
-    // The preview: the draft as a post of mine, on its backdrop when it has one.
+    // The preview: the draft's text on its backdrop, whatever is attached (a photo would win on
+    // the wall, as the tab's note says).
     void ponerVistaPrevia()
     {
-        FeedPost p;
-        p.id = QStringLiteral("#vistaPrevia");
-        p.autorUid = m_m.miUid();
-        p.autor = p.autorReal = m_m.miNombre();
-        p.tipo = m_tipo->currentData().toString();
-        p.contenido = m_texto->toPlainText().trimmed();
-        p.titulo = m_foto ? m_titulo->text().trimmed() : QString();
-        p.fondo = !m_foto && m_adjuntos->archivos().isEmpty() && m_fondos->checkedId() > 0 ? m_fondos->checkedId() : 0;
-        p.textoFuente = m_fuente->currentData().toLongLong();
-        p.textoColor = m_color->currentData().toLongLong();
-        p.textoAlign = m_alineacion->currentData().toLongLong();
-        if (!m_vistaPrevia->post() || !(*m_vistaPrevia->post() == p))
-            m_vistaPrevia->fijar(std::make_shared<const FeedPost>(std::move(p)));
-        // The whole card, at the height its layout takes (the tab scrolls when it is taller).
-        m_vistaPrevia->setFixedHeight(m_vistaPrevia->heightForWidth(m_vistaPrevia->width()));
+        m_estilo->mostrarPrevia(m_texto->toPlainText(), m_tipo->currentData().toString(), m_m.miUid(), m_m.miNombre());
     }
 
     // What the composer's rules read of the sheet now.
@@ -502,10 +395,11 @@ private:
         d.tipo = m_tipo->currentData().toString();
         d.titulo = m_titulo->text();
         d.texto = m_texto->toPlainText();
-        d.fondo = m_fondos->checkedId() > 0 && !m_foto && m_adjuntos->archivos().isEmpty() ? m_fondos->checkedId() : 0;
-        d.fuente = m_fuente->currentData().toLongLong();
-        d.colorTexto = m_color->currentData().toLongLong();
-        d.alineacion = m_alineacion->currentData().toLongLong();
+        // The wall stores no backdrop for a post with a photo or files.
+        d.fondo = m_foto || !m_adjuntos->archivos().isEmpty() ? 0 : m_estilo->fondo();
+        d.fuente = m_estilo->fuente();
+        d.colorTexto = m_estilo->colorTexto();
+        d.alineacion = m_estilo->alineacion();
         // Chosen people with nobody ticked is everybody.
         d.audienciaUids = m_audiencia->seleccion();
         if (!d.audienciaUids.isEmpty())
@@ -549,20 +443,15 @@ private:
     QLineEdit *m_titulo = nullptr;
     QStackedWidget *m_filaTitulo = nullptr;
     QPlainTextEdit *m_texto = nullptr;
-    QButtonGroup *m_fondos = nullptr;
-    QComboBox *m_fuente = nullptr;
-    QComboBox *m_color = nullptr;
-    QComboBox *m_alineacion = nullptr;
     ZonaArchivosComposer *m_zonaArchivos = nullptr;
     ZonaFotoComposer *m_zonaFoto = nullptr;
     QString m_avisoFoto;
     FormAudienciaComposer *m_audiencia = nullptr;
-    QLabel *m_notaFondo = nullptr;
+    FormEstiloComposer *m_estilo = nullptr;
     std::optional<FeedImagenElegida> m_foto;
     QTabWidget *m_pestanas = nullptr;
     QLabel *m_pista = nullptr;
     QLabel *m_avisoPublicar = nullptr;
-    TarjetaLibrePost *m_vistaPrevia = nullptr;
     bool m_publicada = false;
     bool m_descartando = false;
 };
