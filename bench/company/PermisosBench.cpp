@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QPixmap>
 
+#include <memory>
+#include <QLayout>
+
 namespace {
 
 db::Value documento()
@@ -32,11 +35,14 @@ void BM_MatrizPrimeraPintura(benchmark::State &state)
     permisos.aplicar(documento(), {});
     int filas = 0;
     for (auto _ : state) {
-        EmpPermisosModulo m("e1", "u1", true, permisos, dir, cat);
-        m.resize(900, 720);
-        QPixmap p = m.grab();
-        filas = int(m.filas().size());
+        auto m = std::make_unique<EmpPermisosModulo>("e1", "u1", true, permisos, dir, cat);
+        m->resize(900, 720);
+        QPixmap p = m->grab();
+        filas = int(m->filas().size());
         benchmark::DoNotOptimize(p.width());
+        state.PauseTiming();   // closing the screen is no part of its first paint
+        m.reset();
+        state.ResumeTiming();
     }
     state.counters["filas"] = filas;
 }
@@ -65,6 +71,7 @@ void BM_MatrizUnCambioHastaLaEscritura(benchmark::State &state)
     state.counters["construcciones"] = m.construcciones();
 }
 BENCHMARK(BM_MatrizUnCambioHastaLaEscritura)->Unit(benchmark::kMicrosecond);
+
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaEstilo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +110,64 @@ TEST(MatrizPermisos, BuscarYSoloPersonalizados)
     EXPECT_EQ(cuenta(solo), 1);
     EXPECT_EQ(solo.value(QStringLiteral("Comunicación")).first().clave, QStringLiteral("enviarAdjuntos"));
     EXPECT_TRUE(MatrizPermisosEmp::filtrar(c, AmbitoPermisoEmp::puesto("p1"), {}, true).isEmpty());
+}
+
+TEST(MatrizPermisos, LaFilaPartePorPalabrasYSusSegmentosMidenLoMismo)
+{
+    // Each row measures and paints its own texts: the description wraps at spaces inside its column,
+    // the row grows by a line for each one it takes, and the three segments are as wide as each
+    // other, each text whole in its segment, the chosen one's bold too.
+    struct Caso {
+        const char *clave;
+        ValorPermisoEmp valor;
+        bool esBase;
+        int ancho;
+        int lineas;
+    };
+    const Caso casos[] = {
+        {"generarResumen", ValorPermisoEmp::hereda, true, 900, 1},
+        {"generarResumen", ValorPermisoEmp::hereda, true, 560, 2},
+        {"generarResumen", ValorPermisoEmp::hereda, false, 420, 3},
+        {"enviarAdjuntos", ValorPermisoEmp::no, false, 900, 1},
+        {"enviarAdjuntos", ValorPermisoEmp::si, false, 470, 2},
+        {"vaciarChats", ValorPermisoEmp::hereda, false, 380, 3},
+    };
+    const QFontMetricsF nota(taFuente(TaEstilo::nota));
+    QFont negrita = taFuente(TaEstilo::nota);
+    negrita.setWeight(QFont::DemiBold);
+    const QFontMetricsF fuerte(negrita);
+    for (const Caso &k : casos) {
+        const PermisoEmp p = permiso(k.clave);
+        FilaPermisoEmp fila(p, k.valor, true, true, k.esBase, [](std::optional<bool>) {});
+        fila.resize(k.ancho, fila.heightForWidth(k.ancho));
+        fila.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fila));
+        const QString donde = QStringLiteral("%1 a %2").arg(QLatin1String(k.clave)).arg(k.ancho);
+        const QStringList lineas = fila.lineasDescripcion();
+        EXPECT_EQ(lineas.size(), k.lineas) << donde.toStdString() << " " << lineas.join('|').toStdString();
+        EXPECT_EQ(lineas.join(QLatin1Char(' ')), p.descripcion.simplified()) << donde.toStdString();
+        for (const QString &l : lineas)
+            EXPECT_LE(nota.horizontalAdvance(l), fila.anchoColumnaTextos()) << donde.toStdString() << " " << l.toStdString();
+        // A line more, the line's height more; the row never shorter than its square and control.
+        const int unaLinea = fila.heightForWidth(900);
+        EXPECT_NEAR(fila.height() - unaLinea, (k.lineas - 1) * nota.lineSpacing(), 1.0) << donde.toStdString();
+        EXPECT_GE(unaLinea, 6 + 30 + 6);
+
+        const QList<QPushButton *> segmentos = {fila.segmento(ValorPermisoEmp::hereda), fila.segmento(ValorPermisoEmp::si),
+                                                fila.segmento(ValorPermisoEmp::no)};
+        for (QPushButton *b : segmentos) {
+            EXPECT_NEAR(b->width(), segmentos[0]->width(), 1) << donde.toStdString() << " " << b->text().toStdString();
+            EXPECT_LE(fuerte.horizontalAdvance(b->text()) + 8, b->width()) << b->text().toStdString();
+            EXPECT_EQ(b->isChecked(), b == fila.segmento(k.valor));
+            // Inside the row, at its right edge, centred on it.
+            const QRect r(b->mapTo(&fila, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(fila.rect().contains(r)) << donde.toStdString();
+            EXPECT_NEAR(r.center().y(), fila.height() / 2, 1) << donde.toStdString();
+        }
+        EXPECT_EQ(segmentos[2]->mapTo(&fila, QPoint(segmentos[2]->width(), 0)).x(), k.ancho - 12) << donde.toStdString();
+        if (k.ancho == 420)
+            capturarPng(&fila, QStringLiteral("permisos-fila-estrecha"));
+    }
 }
 
 TEST(MatrizPermisos, LaFilaSoloAvisaUnCambio)

@@ -1,26 +1,36 @@
 #include "company/vistas/permisos/FilaPermisoEmp.h"
 
+#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaIconos.h"
-#include "theme/TaSegmentos.h"
+#include "theme/TaMemoriaColor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr ValorPermisoEmp kOrden[] = {ValorPermisoEmp::hereda, ValorPermisoEmp::si, ValorPermisoEmp::no};
+// The row's measures: its margins, the square, the gaps, the control and its segments.
+constexpr int kMargenX = 12;
+constexpr int kMargenY = 6;
+constexpr int kCuadro = 30;
+constexpr int kHueco = 9;
+constexpr int kControl = 190;
+constexpr int kAltoControl = 26;
+constexpr int kEntreLineas = 2;
+constexpr int kMinTextos = 120;
 
 TaColor grisEstado()
 {
@@ -30,6 +40,97 @@ TaColor grisDescripcion()
 {
     return TaColor(QColor::fromRgba(0xFF9C9CA2), QColor::fromRgba(0xFF6C6C70));
 }
+
+// The fonts, built once: 58 rows ask for them on every paint and measure.
+const QFont &fuenteTitulo()
+{
+    static const QFont f = taFuente(TaEstilo::encabezado);
+    return f;
+}
+const QFont &fuenteNota()
+{
+    static const QFont f = taFuente(TaEstilo::nota);
+    return f;
+}
+const QFont &fuenteSegmento(bool elegido)
+{
+    static const QFont normal = taFuente(TaEstilo::nota);
+    static const QFont fuerte = [] {
+        QFont f = taFuente(TaEstilo::nota);
+        f.setWeight(QFont::DemiBold);
+        return f;
+    }();
+    return elegido ? fuerte : normal;
+}
+
+// The advances of a text, character by character, without shaping it.
+double anchoSinFormar(const QString &t, const QFontMetricsF &m)
+{
+    double x = 0;
+    for (const QChar c : t)
+        x += m.horizontalAdvance(c);
+    return x;
+}
+
+// The text as it fits in `ancho`: itself, shaped for the ellipsis only when it does not fit.
+QString cabe(const QString &t, const QFontMetricsF &m, double ancho)
+{
+    return anchoSinFormar(t, m) <= ancho ? t : m.elidedText(t, Qt::ElideRight, ancho);
+}
+
+// The control's track: a soft rounded fill under the three segments.
+class PistaSegmentos : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(TaColor::relleno().actual());
+        p.drawRoundedRect(QRectF(rect()), 7, 7);
+    }
+};
+
+// One segment: a checkable button painted on the track (no style sheet: the matrix has 174), the
+// chosen one a capsule of the brand's colour deepened for white text, the others the label's ink.
+class SegmentoPermiso : public QPushButton {
+public:
+    SegmentoPermiso(const QString &texto, QWidget *padre) : QPushButton(texto, padre)
+    {
+        setCheckable(true);
+        setFocusPolicy(Qt::NoFocus);   // the row takes the keys; Tab goes from row to row
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override { return {kControl / 3, kAltoControl}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(2, 2, -2, -2);
+        if (!isEnabled())
+            p.setOpacity(0.55);
+        QColor tinta = TaColor::etiqueta().actual();
+        if (isChecked()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(taProfundizaParaBlanco(TaColor::marca(), 4.5).actual());
+            p.drawRoundedRect(r, 5, 5);
+            tinta = Qt::white;
+        } else if (isEnabled() && (underMouse() || isDown())) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(TaColor::tinte(TaColor::marca()).actual());
+            p.drawRoundedRect(r, 5, 5);
+        }
+        p.setFont(fuenteSegmento(isChecked()));
+        p.setPen(tinta);
+        p.drawText(r, Qt::AlignCenter, cabe(text(), QFontMetricsF(p.font()), r.width() - 4));
+    }
+};
 } // namespace
 
 FilaPermisoEmp::FilaPermisoEmp(PermisoEmp permiso, ValorPermisoEmp valor, bool heredado, bool editable, bool esBase,
@@ -45,47 +146,33 @@ FilaPermisoEmp::FilaPermisoEmp(PermisoEmp permiso, ValorPermisoEmp valor, bool h
     setObjectName(QStringLiteral("permiso-") + m_permiso.clave);
     setToolTip(m_permiso.descripcion);
     setFocusPolicy(Qt::StrongFocus);   // the keys and the menu key act on the focused row
-    auto *fila = new QHBoxLayout(this);
-    fila->setContentsMargins(12, 6, 12, 6);
-    fila->setSpacing(9);
-    const TaColor color = colorSeccionPermisoEmp(m_permiso.seccion);
-    fila->addWidget(new TaIconoCuadro(m_permiso.icono, color, 30, TaIconoCuadroTono::solido, this), 0, Qt::AlignTop);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(2);
-    QLabel *titulo = taEtiqueta(m_permiso.etiqueta, TaEstilo::encabezado, TaColor::etiqueta(), this);
-    QLabel *descripcion = taEtiqueta(m_permiso.descripcion, TaEstilo::nota, grisDescripcion(), this);
-    descripcion->setWordWrap(true);
-    m_estado = taEtiqueta(QString(), TaEstilo::nota, std::nullopt, this);
-    m_estado->setObjectName(QStringLiteral("estadoPermiso"));
-    textos->addWidget(titulo);
-    textos->addWidget(descripcion);
-    textos->addWidget(m_estado);
-    fila->addLayout(textos, 1);
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
 
-    auto *control = new QWidget(this);
-    control->setFixedWidth(190);
-    control->setAccessibleName(QStringLiteral("Permiso de ") + m_permiso.etiqueta);
-    auto *h = new QHBoxLayout(control);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    m_control = new PistaSegmentos(this);
+    m_control->setFixedSize(kControl, kAltoControl);
+    m_control->setAccessibleName(QStringLiteral("Permiso de ") + m_permiso.etiqueta);
     m_grupo = new QButtonGroup(this);
     m_grupo->setExclusive(true);
     const QStringList textosSeg = MatrizPermisosEmp::segmentos(esBase);
     for (int i = 0; i < 3; ++i) {
-        auto *b = new QPushButton(textosSeg[i], control);
-        b->setCheckable(true);
+        auto *b = new SegmentoPermiso(textosSeg[i], m_control);
         b->setEnabled(editable);
         b->setCursor(editable ? Qt::PointingHandCursor : Qt::ArrowCursor);
         b->setObjectName(QStringLiteral("segmento%1").arg(i));
+        b->setGeometry(i * kControl / 3, 0, (i + 1) * kControl / 3 - i * kControl / 3, kAltoControl);
         m_grupo->addButton(b, i);
-        h->addWidget(b, 1);
         m_segmentos << b;
     }
-    taSegmentosDeMarca(m_grupo);
     connect(m_grupo, &QButtonGroup::idClicked, this, [this](int i) { elegir(kOrden[i]); });
-    fila->addWidget(control, 0, Qt::AlignVCenter);
-    if (m_editable)
-        setAccessibleDescription(QStringLiteral("P permite, B bloquea, H hereda"));
+    // The painted texts and track take the other appearance's colours.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        update();
+        m_control->update();
+    });
+    setAccessibleDescription(m_editable ? m_permiso.descripcion + QStringLiteral(". P permite, B bloquea, H hereda")
+                                        : m_permiso.descripcion);
     actualizar(m_valor, m_heredado);
 }
 
@@ -96,17 +183,96 @@ void FilaPermisoEmp::actualizar(ValorPermisoEmp valor, bool heredado)
     for (int i = 0; i < 3; ++i)
         if (kOrden[i] == m_valor && !m_segmentos[i]->isChecked())
             m_segmentos[i]->setChecked(true);
-    const bool explicito = m_valor != ValorPermisoEmp::hereda;
     const QString linea = lineaEstado();
-    if (m_estado->text() != linea)
-        m_estado->setText(linea);
-    if (m_explicitoPintado != explicito) {
-        m_explicitoPintado = explicito;
-        taEstilo(m_estado, TaEstilo::nota, explicito ? colorSeccionPermisoEmp(m_permiso.seccion) : grisEstado());
+    if (m_linea != linea) {
+        m_linea = linea;
+        update();
     }
     const QString nombre = m_permiso.etiqueta + QStringLiteral(". ") + linea;
     if (accessibleName() != nombre)
         setAccessibleName(nombre);
+}
+
+TaColor FilaPermisoEmp::colorEstado() const
+{
+    return m_valor != ValorPermisoEmp::hereda ? colorSeccionPermisoEmp(m_permiso.seccion) : grisEstado();
+}
+
+int FilaPermisoEmp::anchoTextos(int ancho) const
+{
+    return std::max(kMinTextos, ancho - 2 * kMargenX - kCuadro - 2 * kHueco - kControl);
+}
+
+const QList<std::pair<int, int>> &FilaPermisoEmp::cortesDescripcion(int anchoTexto) const
+{
+    if (!m_palabras) {
+        // Measured by the font's advances, character by character (kept by the font engine): no
+        // shaping for the 58 sentences, a little wider than the shaped text, so a line never
+        // runs past its column.
+        QList<Palabra> palabras;
+        const QString &t = m_permiso.descripcion;
+        const QFontMetricsF m(fuenteNota());
+        double x = 0;   // the same sums as anchoSinFormar
+        for (int i = 0; i < t.size();) {
+            while (i < t.size() && t.at(i).isSpace())
+                x += m.horizontalAdvance(t.at(i++));
+            const int inicio = i;
+            const double x0 = x;
+            while (i < t.size() && !t.at(i).isSpace())
+                x += m.horizontalAdvance(t.at(i++));
+            if (i > inicio)
+                palabras.append({inicio, i, x0, x});
+        }
+        m_palabras = std::move(palabras);
+    }
+    if (anchoTexto != m_anchoLineas) {
+        m_anchoLineas = anchoTexto;
+        m_lineas.clear();
+        const QList<Palabra> &ps = *m_palabras;
+        for (int i = 0; i < ps.size();) {
+            int j = i + 1;   // a word wider than the column still takes a line of its own
+            while (j < ps.size() && ps[j].x1 - ps[i].x0 <= anchoTexto)
+                ++j;
+            m_lineas.append({ps[i].inicio, ps[j - 1].fin - ps[i].inicio});
+            i = j;
+        }
+    }
+    return m_lineas;
+}
+
+QStringList FilaPermisoEmp::lineasDescripcion() const
+{
+    QStringList r;
+    for (const auto &[inicio, largo] : cortesDescripcion(anchoTextos(width())))
+        r << m_permiso.descripcion.mid(inicio, largo);
+    return r;
+}
+
+int FilaPermisoEmp::heightForWidth(int ancho) const
+{
+    const double titulo = QFontMetricsF(fuenteTitulo()).lineSpacing();
+    const double nota = QFontMetricsF(fuenteNota()).lineSpacing();
+    const double descripcion = double(cortesDescripcion(anchoTextos(ancho)).size()) * nota;
+    const double textos = titulo + kEntreLineas + descripcion + kEntreLineas + nota;
+    return 2 * kMargenY + std::max({double(kCuadro), double(kAltoControl), std::ceil(textos)});
+}
+
+QSize FilaPermisoEmp::sizeHint() const
+{
+    const int ancho = 2 * kMargenX + kCuadro + 2 * kHueco + kControl + 320;
+    return {ancho, heightForWidth(ancho)};
+}
+
+QSize FilaPermisoEmp::minimumSizeHint() const
+{
+    const int ancho = 2 * kMargenX + kCuadro + 2 * kHueco + kControl + kMinTextos;
+    return {ancho, heightForWidth(ancho)};
+}
+
+void FilaPermisoEmp::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    m_control->move(width() - kMargenX - kControl, (height() - kAltoControl) / 2);
 }
 
 QString FilaPermisoEmp::lineaEstado() const
@@ -228,13 +394,34 @@ void FilaPermisoEmp::keyPressEvent(QKeyEvent *evento)
 
 void FilaPermisoEmp::paintEvent(QPaintEvent *)
 {
-    if (!hasFocus())
-        return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(TaColor::marca().actual(), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    TaIconoCuadro::pintar(p, QRectF(kMargenX, kMargenY, kCuadro, kCuadro), m_permiso.icono,
+                          colorSeccionPermisoEmp(m_permiso.seccion), TaIconoCuadroTono::solido);
+    const int x = kMargenX + kCuadro + kHueco;
+    const int ancho = anchoTextos(width());
+    const QFontMetricsF mTitulo(fuenteTitulo());
+    const QFontMetricsF mNota(fuenteNota());
+    double y = kMargenY;
+    p.setFont(fuenteTitulo());
+    p.setPen(TaColor::etiqueta().actual());
+    p.drawText(QPointF(x, y + mTitulo.ascent()), cabe(m_permiso.etiqueta, mTitulo, ancho));
+    y += mTitulo.lineSpacing() + kEntreLineas;
+    p.setFont(fuenteNota());
+    p.setPen(grisDescripcion().actual());
+    for (const auto &[inicio, largo] : cortesDescripcion(ancho)) {
+        p.drawText(QPointF(x, y + mNota.ascent()), cabe(m_permiso.descripcion.mid(inicio, largo), mNota, ancho));
+        y += mNota.lineSpacing();
+    }
+    y += kEntreLineas;
+    p.setPen(colorEstado().actual());
+    p.drawText(QPointF(x, y + mNota.ascent()), cabe(m_linea, mNota, ancho));
+    if (hasFocus()) {
+        p.setPen(QPen(TaColor::marca().actual(), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
 }
 
 void FilaPermisoEmp::focusInEvent(QFocusEvent *evento)

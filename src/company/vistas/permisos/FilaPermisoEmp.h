@@ -5,8 +5,11 @@
 // "Bloquear", "Heredar" or "Volver a fábrica") or a key on the focused row (P allows, B blocks, H,
 // Supr or Retroceso inherits) calls `onFijar` once (none inherits, true allows, false blocks); the
 // menu's "Copiar la descripción" (also Ctrl+C) puts "label: sentence" on the clipboard. The matrix
-// gives the row its new value in place (`actualizar`). GUI thread only.
+// gives the row its new value in place (`actualizar`). The row paints its square, texts and the
+// control's track itself (the description laid out once and wrapped again only when the width
+// changes): the matrix builds 58 of them at once. GUI thread only.
 #include "company/PermisosMatrizEmp.h"
+#include "theme/TaColor.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -16,8 +19,6 @@
 #include <optional>
 
 class QButtonGroup;
-class QLabel;
-
 class QPushButton;
 
 class FilaPermisoEmp : public QWidget {
@@ -30,7 +31,11 @@ public:
     ValorPermisoEmp valor() const { return m_valor; }
     bool heredado() const { return m_heredado; }
     QString lineaEstado() const;
-    QLabel *estado() const { return m_estado; }
+    // The colour the status line is painted in: the section's while the value is written, else grey.
+    TaColor colorEstado() const;
+    // The description's lines as the row paints them at its width, and the width they must fit in.
+    QStringList lineasDescripcion() const;
+    int anchoColumnaTextos() const { return anchoTextos(width()); }
     // The segment of a value.
     QPushButton *segmento(ValorPermisoEmp v) const;
     // What a choice of a segment does.
@@ -43,23 +48,44 @@ public:
     QMenu *menuAbierto() const { return m_menu; }
     void copiarDescripcion() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+
 protected:
     void contextMenuEvent(QContextMenuEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
     void paintEvent(QPaintEvent *evento) override;
     void focusInEvent(QFocusEvent *evento) override;
     void focusOutEvent(QFocusEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    // The width of the text column in a row `ancho` wide, and the description's lines there
+    // (start and length of each), broken at spaces.
+    int anchoTextos(int ancho) const;
+    const QList<std::pair<int, int>> &cortesDescripcion(int anchoTexto) const;
     PermisoEmp m_permiso;
     ValorPermisoEmp m_valor;
     bool m_heredado;
     bool m_editable;
     bool m_esBase;
     std::function<void(std::optional<bool>)> m_onFijar;
-    QLabel *m_estado;
+    QString m_linea;
+    QWidget *m_control;
     QButtonGroup *m_grupo;
     QList<QPushButton *> m_segmentos;
     QPointer<QMenu> m_menu;
-    std::optional<bool> m_explicitoPintado;
+    // The description shaped once, as the x where each of its words starts and ends; its lines are
+    // broken again from those, by arithmetic, when the text column's width changes.
+    struct Palabra {
+        int inicio;
+        int fin;
+        double x0;
+        double x1;
+    };
+    mutable std::optional<QList<Palabra>> m_palabras;
+    mutable int m_anchoLineas = -1;
+    mutable QList<std::pair<int, int>> m_lineas;
 };
