@@ -114,6 +114,15 @@ constexpr std::string_view kMarcasPosteriores[] = {"editado", "eliminado", "fija
 constexpr std::string_view kCamposDeHilo[] = {"hilo", "hiloUltimoTexto", "hiloUltimoAutor", "hiloUltimoTs",
                                               "hiloParticipantes"};
 
+// Kinds of message that carry a sent file: the company's "enviarAdjuntos" right decides them.
+constexpr std::string_view kTiposConArchivo[] = {"imagen", "galeria", "video", "archivo"};
+
+bool llevaArchivo(const db::Value *mensaje)
+{
+    const std::string_view tipo = texto(mensaje, "tipo");
+    return std::find(std::begin(kTiposConArchivo), std::end(kTiposConArchivo), tipo) != std::end(kTiposConArchivo);
+}
+
 // Whether a field holds nothing: missing, null, or an empty text, list or map.
 bool vacio(const db::Value *v)
 {
@@ -235,6 +244,12 @@ bool escribeMensaje(const Identidad &quien, const VariablesRegla &vars, const db
         return false;
     if (!std::all_of(std::begin(kMapasPorPersona), std::end(kMapasPorPersona),
                      [&](std::string_view c) { return soloEntradaPropia(antes, despues, c, quien.uid); }))
+        return false;
+    // A photo, video or file is sent only while the company lets its sender send attachments
+    // (an administrator may take the right away from a position or a person).
+    const std::string_view empresa = variable(vars, "e");
+    if (!empresa.empty() && llevaArchivo(&despues) && (!antes || cambia(antes, despues, "tipo")) &&
+        !muro::puede(quien, empresa, "enviarAdjuntos", leer))
         return false;
     if (!antes) {
         // Every field naming the sender is the caller.

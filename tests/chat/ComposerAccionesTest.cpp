@@ -9,6 +9,7 @@
 #include "chat/conversacion/SeleccionConversacion.h"
 #include "media/TaCarpetaDialogo.h"
 #include "model/ChatDocStore.h"
+#include "permissions/TaAutorizacion.h"
 #include "permissions/TaReglasPermisos.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
@@ -634,6 +635,52 @@ TEST_F(EntornoVista, MenuAdjuntarYAviso)
     ASSERT_TRUE(sa.abrir("canal"));
     ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); }));
     EXPECT_TRUE(v.entradasAdjuntar().isEmpty());
+}
+
+// The company takes attachments away from Ana while her chat is open: the attach menu loses its
+// photo and document entries at once (the button stays for polls, scheduling and voice notes), a
+// dropped file is refused with the reason and nothing goes; given back, they return.
+TEST_F(EntornoVista, SinPermisoDeAdjuntosElMenuLosPierdeEnVivo)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*e.db, "e1", ana);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    const QStringList todas = {"Foto o video…", "Documento…", "Nueva encuesta", "Programar mensaje", "Nota de voz…"};
+    ASSERT_TRUE(esperarQue([&] { return puerta.siguiendo() && v.entradasAdjuntar() == todas; }));
+    const auto ponerAna = [&](db::Value valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          db::Value::map({{"personas", db::Value::map({{s(ana), db::Value::map({{"enviarAdjuntos", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerAna(db::Value(false)));
+    ASSERT_TRUE(esperarQue([&] { return v.entradasAdjuntar() == QStringList({"Nueva encuesta", "Programar mensaje", "Nota de voz…"}); }));
+    QMenu *menu = v.compositor()->menuAdjuntar();
+    emit menu->aboutToShow();
+    QStringList titulos;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            titulos << a->text();
+    EXPECT_EQ(titulos, v.entradasAdjuntar());
+    EXPECT_FALSE(menu->actions().first()->isSeparator());
+    EXPECT_TRUE(v.compositor()->botonAdjuntar()->isVisible());
+    QSignalSpy archivos(&v, &ChatDetailView::archivosParaEnviar);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    v.adjuntar({dir.filePath("nota.txt")});
+    EXPECT_EQ(archivos.size(), 0);
+    ASSERT_TRUE(v.avisoAdjunto().has_value());
+    EXPECT_EQ(*v.avisoAdjunto(), TaBloqueo::puesto(TaPermiso::enviarAdjuntos).mensaje());
+    QTest::mouseClick(v.bandaAvisoAdjunto(), Qt::LeftButton);
+
+    ASSERT_TRUE(ponerAna(db::Value(true)));
+    ASSERT_TRUE(esperarQue([&] { return v.entradasAdjuntar() == todas; }));
+    v.adjuntar({dir.filePath("nota.txt")});
+    EXPECT_EQ(archivos.size(), 1);
 }
 
 TEST_F(EntornoVista, SeleccionDesdeElMenuDeOpciones)

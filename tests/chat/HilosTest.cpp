@@ -15,6 +15,7 @@
 #include "chat/hilos/ReglasHilos.h"
 #include "chat/hojas/HojasAcciones.h"
 #include "model/HilosStore.h"
+#include "permissions/TaReglasPermisos.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
 #include "support/ImagenesDePrueba.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QButtonGroup>
@@ -333,6 +335,26 @@ TEST_F(Hilos, LosArchivosSoltadosVanAlHilo)
     HiloSheet c(p, HiloRef{enCanal, "canal", "Anuncios"}, false);
     c.show();
     EXPECT_FALSE(c.soltar()->activo());
+
+    // Without the right to send attachments the thread takes no file, by drop or by call, and its
+    // attach menu keeps only the poll and the voice note.
+    TaReglasPermisos sinAdjuntos;
+    sinAdjuntos.config.base.insert(TaPermisos::clave(TaPermiso::enviarAdjuntos), false);
+    HiloSheet::Partes q = p;
+    q.reglas = &sinAdjuntos;
+    HiloSheet b(q, HiloRef{padre(ana), "c1", "General"}, true);
+    b.show();
+    EXPECT_FALSE(b.soltar()->activo());
+    ASSERT_TRUE(b.bloqueoAdjuntos().has_value());
+    b.adjuntar({ruta});
+    EXPECT_EQ(cola.envios(QStringLiteral("c1"), QStringLiteral("m000")).size(), 1);
+    emit b.compositor()->menuAdjuntar()->aboutToShow();
+    QStringList titulos;
+    for (QAction *a : b.compositor()->menuAdjuntar()->actions())
+        if (!a->isSeparator())
+            titulos << a->text();
+    EXPECT_EQ(titulos, QStringList({"Nueva encuesta", "Nota de voz…"}));
+    EXPECT_FALSE(b.compositor()->menuAdjuntar()->actions().first()->isSeparator());
 }
 
 TEST(FilaHilo, LaPastillaDelChatCabeEnLaFila)

@@ -981,3 +981,68 @@ TEST_P(ChatsEnServicio, LasMarcasDeEscribirSonDeCadaUno)
     EXPECT_FALSE(campo(g1, "escribiendo.beto"));
     EXPECT_FALSE(campo(g1 + "/escribiendo/beto", "ts"));
 }
+
+// Photos, videos and files go only while the sender may send attachments: the administrator
+// takes the right from one person and gives it back, and the service follows at once; a text,
+// a voice note or a poll is never asked; another member's lifting of his own block is refused.
+TEST_P(ChatsEnServicio, UnAdjuntoSoloSiLaEmpresaLoPermite)
+{
+    const std::string g1 = "empresas/e1/chats/g1/mensajes/";
+    const std::string permisos = "empresas/e1/config/permisos";
+    const auto codigo = [](const auto &r) { return r.ok() ? 0 : int(r.error().code()); };
+    const int denegado = int(db::Code::PermissionDenied);
+    const auto enviar = [&](const Identidad &quien, const std::string &id, Value campos) {
+        return codigo((*e)->confirmarAhora(quien, lote({fijar(g1 + id, std::move(campos))})));
+    };
+    const auto de = [](const char *uid, Campos campos) {
+        Value v = mapa(campos);
+        return con(v, {{"autorUid", uid}});
+    };
+    const auto bloquear = [&](const Identidad &quien, Value valor) {
+        return codigo((*e)->confirmarAhora(
+            quien, lote({db::Mutation::merge(P(permisos),
+                                             Value::map({{"personas", Value::map({{"beto", Value::map({{"enviarAdjuntos", valor}})}})}}))})));
+    };
+    ASSERT_EQ(enviar(kBeto, "t0", de("beto", {{"texto", "voy"}})), 0);
+    ASSERT_EQ(bloquear(kJefa, Value(false)), 0);
+    struct Caso {
+        const char *caso;
+        int obtenido;
+        int esperado;
+    } casos[] = {
+        {"Beto manda una foto", enviar(kBeto, "b1", de("beto", {{"tipo", "imagen"}, {"url", "https://x/f.jpg"}})), denegado},
+        {"Beto manda una galería", enviar(kBeto, "b2", de("beto", {{"tipo", "galeria"}})), denegado},
+        {"Beto manda un video", enviar(kBeto, "b3", de("beto", {{"tipo", "video"}})), denegado},
+        {"Beto manda un archivo", enviar(kBeto, "b4", de("beto", {{"tipo", "archivo"}, {"nombre", "a.pdf"}})), denegado},
+        {"Beto vuelve su texto una foto",
+         codigo((*e)->confirmarAhora(kBeto, lote({db::Mutation::merge(P(g1 + "t0"), Value::map({{"tipo", "imagen"}}))}))),
+         denegado},
+        {"Beto se quita el bloqueo", bloquear(kBeto, Value(true)), denegado},
+        {"Beto escribe un texto", enviar(kBeto, "b5", de("beto", {{"texto", "sin foto"}})), 0},
+        {"Beto manda una nota de voz", enviar(kBeto, "b6", de("beto", {{"tipo", "audio"}, {"duracion", 3}})), 0},
+        {"Beto crea una encuesta",
+         enviar(kBeto, "b7", de("beto", {{"tipo", "encuesta"}, {"pregunta", "¿?"}, {"opciones", Value::array({"a", "b"})}})),
+         0},
+        {"Ana manda una foto", enviar(kAna, "a1", de("ana", {{"tipo", "imagen"}})), 0},
+        {"la administradora manda un archivo", enviar(kJefa, "j1", de("jefa", {{"tipo", "archivo"}})), 0},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(c.obtenido, c.esperado) << c.caso;
+    EXPECT_FALSE(campo(g1 + "b1", "tipo"));
+    EXPECT_EQ(campo(g1 + "t0", "tipo"), nullptr);
+    EXPECT_EQ(*campo(permisos, "personas.beto.enviarAdjuntos"), Value(false));
+    // "Heredar" clears the person's value: the company's default lets him again.
+    ASSERT_EQ(codigo((*e)->confirmarAhora(
+                  kJefa, lote({*db::Mutation::update(P(permisos), db::FieldInputs{{db::FieldPath{"personas", "beto", "enviarAdjuntos"},
+                                                                                   db::FieldValue::deleteField()}})}))),
+              0);
+    EXPECT_EQ(enviar(kBeto, "b8", de("beto", {{"tipo", "imagen"}})), 0);
+    // A block on his position counts the same.
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({db::Mutation::merge(P("empresas/e1/usuarios/beto"),
+                                                                           Value::map({{"puestoId", "p1"}}))}))
+                    .ok());
+    ASSERT_EQ(codigo((*e)->confirmarAhora(
+                  kJefa, lote({db::Mutation::merge(P(permisos), Value::map({{"puestos", Value::map({{"p1", Value::map({{"enviarAdjuntos", false}})}})}}))}))),
+              0);
+    EXPECT_EQ(enviar(kBeto, "b9", de("beto", {{"tipo", "archivo"}})), denegado);
+}

@@ -4,6 +4,7 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/HojaChat.h"
 
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaIconos.h"
 
 #include <QMenu>
@@ -14,22 +15,30 @@ struct EntradaAdjuntar {
     const char *titulo;
     const char *simbolo;
     bool separadorAntes;
+    bool esArchivo;   // sends files: only while attachments are allowed
 };
 constexpr EntradaAdjuntar kEntradas[] = {
-    {"Foto o video…", "photo.on.rectangle", false}, {"Documento…", "doc.text", false},
-    {"Nueva encuesta", "chart.bar.fill", true},     {"Programar mensaje", "clock", false},
-    {"Nota de voz…", "mic", true},
+    {"Foto o video…", "photo.on.rectangle", false, true}, {"Documento…", "doc.text", false, true},
+    {"Nueva encuesta", "chart.bar.fill", true, false},     {"Programar mensaje", "clock", false, false},
+    {"Nota de voz…", "mic", true, false},
 };
 } // namespace
+
+std::optional<TaBloqueo> ChatDetailView::bloqueoAdjuntos() const
+{
+    return TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::enviarAdjuntos);
+}
 
 QStringList ChatDetailView::entradasAdjuntar() const
 {
     // Where the user may not write (an admins-only channel) there is nothing to attach.
     if (!puedeEscribir())
         return {};
+    const bool archivos = !bloqueoAdjuntos();
     QStringList r;
     for (const EntradaAdjuntar &e : kEntradas)
-        r << QString::fromUtf8(e.titulo);
+        if (archivos || !e.esArchivo)
+            r << QString::fromUtf8(e.titulo);
     return r;
 }
 
@@ -42,7 +51,7 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
         const QString t = QString::fromUtf8(e.titulo);
         if (!entradas.contains(t))
             continue;
-        if (e.separadorAntes)
+        if (e.separadorAntes && !menu->isEmpty())
             menu->addSeparator();
         QAction *a = menu->addAction(TaIconos::icono(QString::fromLatin1(e.simbolo), tinta), t);
         a->setObjectName(QString::fromLatin1(e.simbolo));

@@ -13,6 +13,7 @@
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
@@ -151,6 +152,9 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     });
     if (m_p.bloqueos)
         connect(m_p.bloqueos, &BloqueosStore::cambio, this, &ChatDetailView::refrescar);
+    // A right given or taken away by an administrator shows in the composer at once.
+    if (!m_p.reglas)
+        connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &ChatDetailView::refrescarPie);
     // Names, job titles and photos of the band come from the directory.
     connect(m_p.dir, &DirectorioStore::personasCambio, this, &ChatDetailView::refrescarCromo);
     connect(m_p.dir, &DirectorioStore::personasCambio, this, &ChatDetailView::refrescar);

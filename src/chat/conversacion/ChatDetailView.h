@@ -217,15 +217,20 @@ public:
     // Shown messages heading a thread with replies the user has not seen (threads, not replies;
     // deleted messages count none): the toolbar's threads item shows it.
     int hilosConNuevas() const;
-    // The labels of the attach menu and of the options menu, as they would show now.
+    // The labels of the attach menu and of the options menu, as they would show now. Photos and
+    // documents only while the permission gate lets the user send attachments; with nothing to
+    // offer, the composer's attach button hides.
     QStringList entradasAdjuntar() const;
+    // Why the user may not send attachments here now (the gate's refusal), if so.
+    std::optional<TaBloqueo> bloqueoAdjuntos() const;
     QStringList entradasOpciones() const;
 
     // --- Actions (the layers' buttons call them; tests too). ---
     void enviar();
     void citar(const Mensaje &m);
     void quitarCita();
-    // Hands dropped or picked files to the upload queue (only when the user may write).
+    // Hands dropped or picked files to the upload queue (only when the user may write; while
+    // attachments are refused, the notice band says why and nothing goes).
     void adjuntar(const QStringList &rutas);
     // Starts recording a voice note for the open chat (the recording bar above the composer).
     void grabarNotaVoz();

@@ -204,6 +204,7 @@ void ChatDetailView::refrescarPie()
     m_textoSoloAdmins->setText(rechazada ? QStringLiteral("Rechazaste esta solicitud de mensaje.")
                                          : QStringLiteral("Solo los administradores pueden publicar en este canal."));
     m_pieComposer->setVisible(!solicitudPendiente && !rechazada && escribe);
+    m_adjuntar->setVisible(!entradasAdjuntar().isEmpty());
     m_compositor->ponerPlaceholder(placeholderComposer());
     m_compositor->ponerCita(m_citando);
     m_compositor->ponerListo(listo());

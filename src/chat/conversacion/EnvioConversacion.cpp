@@ -75,6 +75,11 @@ void ChatDetailView::adjuntar(const QStringList &rutas)
 {
     if (!listo() || rutas.isEmpty() || !puedeEscribir())
         return;
+    // Attachments taken away (the company's or the position's rule, live): say so, send nothing.
+    if (const std::optional<TaBloqueo> b = bloqueoAdjuntos()) {
+        ponerAvisoAdjunto(b->mensaje());
+        return;
+    }
     // A folder cannot be sent as it is: the notice band says so, the other files go.
     QStringList archivos;
     for (const QString &r : rutas) {

@@ -27,6 +27,7 @@
 #include "model/MessageStore.h"
 #include "model/TaIndiceHilos.h"
 #include "platform/cliente/Database.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
@@ -148,6 +149,9 @@ HiloSheet::HiloSheet(Partes partes, HiloRef hilo, bool enColumna, QWidget *paren
             refrescarPie();
             ponerContextoPintor();
         });
+    // A right given or taken away by an administrator shows in the composer at once.
+    if (!m_p.reglas)
+        connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &HiloSheet::refrescarPie);
     if (m_p.cola) {
         connect(m_p.cola, &ColaAdjuntos::enviosCambio, this, &HiloSheet::refrescar);
         connect(m_p.cola, &ColaAdjuntos::avisoCambio, this, &HiloSheet::refrescarAviso);
@@ -529,7 +533,7 @@ void HiloSheet::refrescarPie()
     m_compositor->ponerCita(m_citando);
     m_compositor->ponerGrabando(grabando());
     m_compositor->botonAdjuntar()->setVisible(m_p.cola != nullptr && !grabando());
-    m_soltar->setActivo(escribe && m_p.cola != nullptr);
+    m_soltar->setActivo(escribe && m_p.cola != nullptr && !bloqueoAdjuntos());
     m_compositor->botonAdjuntar()->setToolTip(QStringLiteral("Adjuntar un archivo o crear una encuesta"));
     m_compositor->ponerListo(hayTexto());
     if (QToolButton *voz = m_compositor->botonVoz())

@@ -108,6 +108,8 @@ public:
     std::optional<Chat> chatVivo() const;
     QList<MensajeCompartido> visibles() const;
     bool puedoEscribir() const;
+    // Why the user may not send attachments here now (the gate's refusal), if so.
+    std::optional<TaBloqueo> bloqueoAdjuntos() const;
     bool hayTexto() const;
     bool resuelto() const { return m_resuelto; }
     // "" (the list), "cargando", "error", "vacio".

@@ -26,6 +26,7 @@
 #include "model/LectorCampos.h"
 #include "model/MessageStore.h"
 #include "model/TaIndiceHilos.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -102,7 +103,8 @@ void HiloSheet::quitarCita()
 
 void HiloSheet::adjuntar(const QStringList &rutas)
 {
-    if (!puedoEscribir() || rutas.isEmpty() || m_p.empresaId.isEmpty() || m_p.miUid.isEmpty() || !m_p.cola)
+    if (!puedoEscribir() || rutas.isEmpty() || m_p.empresaId.isEmpty() || m_p.miUid.isEmpty() || !m_p.cola ||
+        bloqueoAdjuntos())
         return;
     const std::optional<Chat> c = chatVivo();
     const DestinoAdjuntoChat destino{m_p.empresaId, m_hilo.chatId, m_p.miUid, m_p.miNombre, c && c->esSolo, m_hilo.padre.id};
@@ -113,24 +115,33 @@ void HiloSheet::adjuntar(const QStringList &rutas)
         quitarCita();
 }
 
+std::optional<TaBloqueo> HiloSheet::bloqueoAdjuntos() const
+{
+    return TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::enviarAdjuntos);
+}
+
 void HiloSheet::llenarMenuAdjuntar(QMenu *menu)
 {
     menu->clear();
     const bool escribe = puedoEscribir();
-    auto *fotos = menu->addAction(TaIconos::icono(QStringLiteral("photo.on.rectangle"), palette().color(QPalette::WindowText)),
-                                  QStringLiteral("Foto o video…"), this, [this] { elegirArchivos(true); });
-    auto *doc = menu->addAction(TaIconos::icono(QStringLiteral("doc"), palette().color(QPalette::WindowText)),
-                                QStringLiteral("Documento…"), this, [this] { elegirArchivos(false); });
-    menu->addSeparator();
-    auto *encuesta = menu->addAction(TaIconos::icono(QStringLiteral("chart.bar"), palette().color(QPalette::WindowText)),
-                                     QStringLiteral("Nueva encuesta"), this, [this] {
-                                         if (m_hojas)
-                                             m_hojas->abrir(QStringLiteral("encuesta"), Mensaje{});
-                                     });
+    QList<QAction *> activas;
+    // Photos and documents only while the permission gate lets the user send attachments.
+    if (!bloqueoAdjuntos()) {
+        activas << menu->addAction(TaIconos::icono(QStringLiteral("photo.on.rectangle"), palette().color(QPalette::WindowText)),
+                                   QStringLiteral("Foto o video…"), this, [this] { elegirArchivos(true); });
+        activas << menu->addAction(TaIconos::icono(QStringLiteral("doc"), palette().color(QPalette::WindowText)),
+                                   QStringLiteral("Documento…"), this, [this] { elegirArchivos(false); });
+        menu->addSeparator();
+    }
+    activas << menu->addAction(TaIconos::icono(QStringLiteral("chart.bar"), palette().color(QPalette::WindowText)),
+                               QStringLiteral("Nueva encuesta"), this, [this] {
+                                   if (m_hojas)
+                                       m_hojas->abrir(QStringLiteral("encuesta"), Mensaje{});
+                               });
     menu->addSeparator();
     auto *voz = menu->addAction(TaIconos::icono(QStringLiteral("mic"), palette().color(QPalette::WindowText)),
                                 QStringLiteral("Nota de voz…"), this, &HiloSheet::grabarNotaVoz);
-    for (QAction *a : {fotos, doc, encuesta})
+    for (QAction *a : activas)
         a->setEnabled(escribe);
     voz->setEnabled(escribe && !grabando());
 }
