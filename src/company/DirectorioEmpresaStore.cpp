@@ -145,6 +145,31 @@ std::pair<QString, QString> MiembroDirectorioEmp::estado() const
     return {QStringLiteral("circle.fill"), online ? QStringLiteral("En línea") : QStringLiteral("Activo")};
 }
 
+std::optional<AjustesEstado> MiembroDirectorioEmp::estadoEnCurso(const QDateTime &ahora) const
+{
+    if (!activo)
+        return std::nullopt;
+    const std::optional<QString> id = ajustesEstadoVigente(estadoTexto, estadoHasta, ahora);
+    if (!id)
+        return std::nullopt;
+    // An id outside the catalogue (another client's) shows nothing rather than a made-up status.
+    const AjustesEstado e = ajustesEstadoInfo(id);
+    if (e.id != *id)
+        return std::nullopt;
+    return e;
+}
+
+QString MiembroDirectorioEmp::textoEstadoEnCurso(const QDateTime &ahora) const
+{
+    const std::optional<AjustesEstado> e = estadoEnCurso(ahora);
+    if (!e)
+        return {};
+    QString t = e->emoji + QLatin1Char(' ') + e->label;
+    if (estadoHasta)
+        t += QLatin1Char(' ') + ajustesTextoHasta(*estadoHasta);
+    return t;
+}
+
 namespace {
 
 // The handles read from the pointers (an empty one: the pointer has none) and the uids being read

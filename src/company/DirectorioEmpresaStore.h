@@ -16,6 +16,7 @@
 
 #include <optional>
 
+#include "gate/AjustesEstado.h"
 #include "gate/TaJornada.h"
 
 namespace db {
@@ -70,6 +71,12 @@ struct MiembroDirectorioEmp {
     QString ubicacion() const;
     // ("circle.fill", "En línea" / "Activo") or ("person.crop.circle.badge.minus", "Dado de baja").
     std::pair<QString, QString> estado() const;
+    // The availability status he shows now ("En reunión" until 11:00...): none for "disponible",
+    // an empty or ended one, and for a member who left.
+    std::optional<AjustesEstado> estadoEnCurso(const QDateTime &ahora) const;
+    // That status as colleagues read it: "📅 En reunión · hasta 11:00", or "📅 En reunión"
+    // without an end; empty without one.
+    QString textoEstadoEnCurso(const QDateTime &ahora) const;
     // The birthday as a date: `cumple` read as month-day (two numbers, 1-12 and 1-31), in the year
     // `cumpleAnio`, or 2000 when there is none; none when `cumple` does not read so.
     std::optional<QDate> cumpleFecha() const;

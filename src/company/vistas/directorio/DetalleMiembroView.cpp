@@ -189,6 +189,12 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
         chips2->addWidget(chipSobreMarca(QStringLiteral("Dado de baja"), QStringLiteral("person.crop.circle.badge.minus"), cab));
     else
         chips2->addWidget(chipSobreMarca(m.online ? QStringLiteral("En línea") : QStringLiteral("Activo"), QStringLiteral("circle.fill"), cab));
+    // The availability status he set, with its end: "📅 En reunión · hasta 11:00".
+    if (const QString estado = m.textoEstadoEnCurso(QDateTime::currentDateTime()); !estado.isEmpty()) {
+        QWidget *chip = chipSobreMarca(estado, std::nullopt, cab);
+        chip->setObjectName(QStringLiteral("emp.ficha.estado"));
+        chips2->addWidget(chip);
+    }
     chips2->addStretch(1);
     col->addLayout(chips2);
     h->addLayout(col, 1);

@@ -1,5 +1,6 @@
 #include "company/vistas/directorio/ListaDirectorio.h"
 
+#include "kit/AjustesPastillaEstado.h"
 #include "media/TaCacheImagenes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
@@ -260,6 +261,12 @@ DelegadoMiembroDir::DelegadoMiembroDir(QObject *parent) : QStyledItemDelegate(pa
     });
 }
 
+QString DelegadoMiembroDir::textoEstado(const MiembroDirectorioEmp &m, const QDateTime &ahora)
+{
+    const std::optional<AjustesEstado> e = m.estadoEnCurso(ahora);
+    return e ? e->emoji + QLatin1Char(' ') + e->label : QString();
+}
+
 QString DelegadoMiembroDir::lineaPuesto(const MiembroDirectorioEmp &m)
 {
     return m.puesto.isEmpty() ? QStringLiteral("Sin puesto asignado") : m.puesto;
@@ -343,6 +350,29 @@ void DelegadoMiembroDir::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         p->setPen(tono);
         p->drawText(pill, Qt::AlignCenter, t);
         derecha = int(pill.left()) - 6;
+    }
+    // The availability status he set ("📅 En reunión"), in its colour, never wider than a third
+    // of the row: the name keeps its room.
+    const QDateTime ahora = QDateTime::currentDateTime();
+    if (const std::optional<AjustesEstado> estado = m.estadoEnCurso(ahora)) {
+        QFont fb = taFuente(TaEstilo::leyenda2);
+        p->setFont(fb);
+        const QFontMetrics mb(fb);
+        const int tope = std::max(0, r.width() / 3 - 14);
+        const QString t = mb.elidedText(textoEstado(m, ahora), Qt::ElideRight, tope);
+        const int w = mb.horizontalAdvance(t) + 14;
+        if (tope > 0 && derecha - w > r.left() + 12 + int(kAvatar) + 40) {
+            const QRectF pill(derecha - w, r.center().y() - 9, w, 18);
+            const QColor tono = sel ? blanco : ajustesTonoEstado(*estado).actual();
+            QColor relleno = tono;
+            relleno.setAlphaF(0.16);
+            QPainterPath pp;
+            pp.addRoundedRect(pill, 9, 9);
+            p->fillPath(pp, relleno);
+            p->setPen(tono);
+            p->drawText(pill, Qt::AlignCenter, t);
+            derecha = int(pill.left()) - 6;
+        }
     }
 
     // Name line: name, level, "Tú", star.

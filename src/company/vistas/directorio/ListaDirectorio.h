@@ -83,4 +83,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
     // The texts a member row shows (tests read what is painted).
     static QString lineaPuesto(const MiembroDirectorioEmp &m);
+    // The availability status pill of the row at `ahora` ("📅 En reunión"), empty without one.
+    static QString textoEstado(const MiembroDirectorioEmp &m, const QDateTime &ahora);
 };
