@@ -145,8 +145,10 @@ void TaBotonGlass::paintEvent(QPaintEvent *)
     QColor vidrio = oscuro ? QColor(58, 58, 62) : QColor(255, 255, 255);
     vidrio.setAlphaF(m_encima ? 0.86f : 0.74f);
     p.fillPath(forma, vidrio);
+    // A fill colour covers the glass, so a light ink on it reads (a save bar's white "Guardar
+    // cambios" on the brand colour); it fades with the button when disabled.
     if (m_tinte)
-        p.fillPath(forma, TaPintura::conOpacidad(m_tinte->actual(), 0.22));
+        p.fillPath(forma, TaPintura::conOpacidad(m_tinte->actual(), !isEnabled() ? 0.4 : m_encima ? 1.0 : 0.9));
     p.setPen(QPen(oscuro ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 26), 1));
     p.drawPath(forma);
     if (lavado() > 0)

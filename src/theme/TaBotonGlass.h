@@ -1,7 +1,8 @@
 #pragma once
 // A floating "glass" button: a translucent panel in one of three shapes,
 // brighter under the pointer, whose ink is the company accent unless given
-// one, with a 12 % wash of the label colour while pressed (faded in 0.18 s,
+// one; given a fill colour, the panel is covered by it (90 %, whole under the
+// pointer, 40 % when disabled), with a 12 % wash of the label colour while pressed (faded in 0.18 s,
 // at once when motion is reduced). It serves the floating round buttons
 // (scroll to the newest message, floating actions, canvas controls, action
 // and save bars). GUI thread only.

@@ -60,6 +60,35 @@ TEST(TaBotonGlass, TamanoMinimoYTinta)
     EXPECT_EQ(conTinta.tinta(), TaColor::rojo().actual());
 }
 
+// A fill colour covers the glass so white ink reads on it; disabled, it fades. It used to be a
+// 22 % tint over white glass: a save bar's white "Guardar cambios" was next to unreadable.
+TEST(TaBotonGlass, ElRellenoCubreElVidrio)
+{
+    ConApariencia claro(false);
+    QWidget fondo;
+    fondo.setAutoFillBackground(true);
+    QPalette pal = fondo.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    fondo.setPalette(pal);
+    auto *b = new TaBotonGlass(TaGlassForma::capsula(), TaColor::deArgb(0xFFFFFFFF), TaColor::azul(), &fondo);
+    b->setText(u("Guardar cambios"));
+    b->resize(b->sizeHint());
+    fondo.resize(b->size());
+    fondo.show();
+    const auto distancia = [](QColor a, QColor c) {
+        return std::abs(a.red() - c.red()) + std::abs(a.green() - c.green()) + std::abs(a.blue() - c.blue());
+    };
+    // A pixel of the fill beside the text, away from the rim.
+    const auto relleno = [&] { return fondo.grab().toImage().pixelColor(6, b->height() / 2); };
+    const QColor azul = TaColor::azul().actual();
+    EXPECT_LT(distancia(relleno(), azul), 90) << relleno().name().toStdString() << " " << azul.name().toStdString();
+    // White ink on it has contrast: the fill is far darker than white.
+    EXPECT_LT(relleno().lightnessF(), 0.75);
+    b->setEnabled(false);
+    EXPECT_GT(relleno().lightnessF(), 0.75);
+    EXPECT_GT(distancia(relleno(), azul), 90);
+}
+
 TEST(TaBotonGlass, LavadoAlPulsar)
 {
     {
@@ -209,7 +238,7 @@ TEST(TaLogo, ImagenPorAparienciaYRespaldo)
     nueva->setSimbolo(u("plus"));
     nueva->setText(u("Nueva tarea"));
     h->addWidget(nueva);
-    auto *guardar = new TaBotonGlass(TaGlassForma::redondeada(8), std::nullopt, TaColor::verde());
+    auto *guardar = new TaBotonGlass(TaGlassForma::redondeada(8), TaColor::deArgb(0xFFFFFFFF), TaColor::verde());
     guardar->setText(u("Guardar"));
     h->addWidget(guardar);
     EXPECT_FALSE(capturarPng(&fila, u("logo_y_botones")).isEmpty());
