@@ -55,6 +55,7 @@ AjustesStore::AjustesStore(db::Database &db, AjustesCanal canal, Reloj &reloj, Q
             co_return e->mensaje.isEmpty() ? QStringLiteral("No se pudo guardar tu nombre. Inténtalo de nuevo.") : e->mensaje;
         co_return std::nullopt;
     };
+    connect(&TaIdentidadModelo::compartido(), &TaIdentidadModelo::cambio, this, &AjustesStore::releerNombreIdentidad);
 }
 
 AjustesStore::~AjustesStore()
@@ -250,6 +251,20 @@ void AjustesStore::adoptarPerfil(const AjustesPerfil &nuevo)
     m_perfilBase = normalizado(fresco);
     if (!conCambios)
         m_borrador = fresco;
+    emit cambio();
+}
+
+void AjustesStore::releerNombreIdentidad()
+{
+    if (!m_docRef || !m_perfil.existe)
+        return;
+    const QString n = nombreDeIdentidad();
+    if (n.isEmpty() || limpiar(n) == m_perfilBase.nombre)
+        return;
+    const bool conCambios = hayCambios();
+    m_perfilBase.nombre = limpiar(n);
+    if (!conCambios)
+        m_borrador.nombre = n;
     emit cambio();
 }
 

@@ -52,6 +52,10 @@ public:
     void start(const QString &empresaId, const QString &uid);
     void stop();
     void reintentar();
+    // The identity's name changed (a saved name comes back after the member document's snapshot):
+    // the saved name becomes the base's, and the draft's when it had no changes. The identity
+    // model's changes call it.
+    void releerNombreIdentidad();
     void recargarHandle();
 
     const AjustesPerfil &perfil() const { return m_perfil; }

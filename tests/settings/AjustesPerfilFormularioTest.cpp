@@ -15,6 +15,7 @@
 #include "settings/AjustesPerfilPane.h"
 #include "settings/AjustesStore.h"
 
+#include "model/TaIdentidadModelo.h"
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 #include "support/ServicioDePrueba.h"
@@ -285,6 +286,50 @@ TEST_F(PerfilEditable, EditaNombreTelefonoYCumpleYGuardaConCtrlS)
     QTest::mouseClick(barra->descartar(), Qt::LeftButton, {}, barra->descartar()->rect().center());
     EXPECT_EQ(f->bio()->texto(), QString());
     EXPECT_FALSE(barra->isVisible());
+}
+
+// The identity service answers the new name after the member document's snapshot came back (as
+// the real one does: it refreshes the session first). The bar used to stay after "Cambios
+// guardados", with the header on the old name, until the pane was opened again.
+TEST_F(PerfilEditable, UnNombreQueLlegaTrasLaFichaCierraLaBarra)
+{
+    abrir(fichaDeAna());
+    AjustesPerfilPane *p = pane();
+    ASSERT_TRUE(p);
+    AjustesPerfilFormulario *f = p->formularioPerfil();
+    AjustesBarraGuardar *barra = p->barraGuardar();
+    AjustesStore &st = modelo->store();
+    st.guardarNombreIdentidad = [this](QString n) -> QCoro::Task<std::optional<QString>> {
+        nombresGuardados << n;
+        co_return std::nullopt;   // saved; the identity model learns it later
+    };
+    escribirEn(f->nombre(), QStringLiteral("Ana María Ruiz"));
+    f->bio()->setFocus();
+    QTest::keyClicks(f->bio(), QStringLiteral("Panadera"));
+    QTest::keyClick(detalle.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(esperarQue([&] { return !st.guardando() && st.perfil().bio == QStringLiteral("Panadera"); }));
+    EXPECT_EQ(st.aviso(), std::optional<QString>(QStringLiteral("Cambios guardados")));
+    EXPECT_EQ(nombresGuardados, QStringList{QStringLiteral("Ana María Ruiz")});
+    // The snapshot alone leaves the old name as the saved one: the bar is still there.
+    EXPECT_TRUE(barra->isVisible());
+    EXPECT_EQ(p->cabecera()->nombre()->text(), QStringLiteral("Ana Ruiz"));
+
+    nombreIdentidad = QStringLiteral("Ana María Ruiz");
+    emit TaIdentidadModelo::compartido().cambio();
+    EXPECT_FALSE(barra->isVisible());
+    EXPECT_FALSE(st.hayCambios());
+    EXPECT_EQ(p->cabecera()->nombre()->text(), QStringLiteral("Ana María Ruiz"));
+    EXPECT_EQ(f->nombre()->text(), QStringLiteral("Ana María Ruiz"));
+
+    // With an edit pending elsewhere, the name moves in the base only; the draft keeps the edit.
+    f->bio()->setFocus();
+    QTest::keyClicks(f->bio(), QStringLiteral(" y cajera"));
+    nombreIdentidad = QStringLiteral("Ana M. Ruiz");
+    emit TaIdentidadModelo::compartido().cambio();
+    EXPECT_EQ(st.perfilBase().nombre, QStringLiteral("Ana M. Ruiz"));
+    EXPECT_EQ(st.borrador().nombre, QStringLiteral("Ana María Ruiz"));
+    EXPECT_EQ(st.borrador().bio, QStringLiteral("Panadera y cajera"));
+    EXPECT_TRUE(barra->isVisible());
 }
 
 TEST_F(PerfilEditable, LaCabeceraSusChipsSuMenuYUnaFotoSoltada)
