@@ -8,6 +8,7 @@
 #include "kit/AjustesPastillaEstado.h"
 #include "kit/TaSeparador.h"
 #include "theme/TaBotonProminente.h"
+#include "theme/TaRuedaConFoco.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
@@ -114,6 +115,7 @@ AjustesEditorEstado::AjustesEditorEstado(AjustesStore &store, bool esHoja, std::
     fila->addStretch(1);
     m_duracion = new QComboBox(this);
     m_duracion->setObjectName(QStringLiteral("duracionEstado"));
+    taRuedaSoloConFoco(m_duracion);   // inline, the profile pane scrolls over it
     m_duracion->setAccessibleName(QStringLiteral("Durante"));
     m_duracion->setToolTip(QStringLiteral("Cuánto dura el estado (máximo hasta el final del día)"));
     fila->addWidget(m_duracion);

@@ -9,6 +9,7 @@
 
 #include "gate/PuertaHoja.h"
 #include "theme/TaCampoTelefono.h"
+#include "theme/TaRuedaConFoco.h"
 #include "theme/TaSelectorPais.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaInterruptor.h"
@@ -138,6 +139,7 @@ AjustesPerfilFormulario::AjustesPerfilFormulario(AjustesStore &store, const QStr
         new AjustesEtiqueta(QStringLiteral("gift.fill"), AjustesTono::rojo(), QStringLiteral("Registrar cumpleaños")), m_tieneCumple));
     m_cumple = new QDateEdit;
     m_cumple->setObjectName(QStringLiteral("campoCumple"));
+    taRuedaSoloConFoco(m_cumple);   // the pane scrolls over it
     m_cumple->setCalendarPopup(true);
     m_cumple->setDisplayFormat(QStringLiteral("d 'de' MMMM 'de' yyyy"));
     m_cumple->setAccessibleName(QStringLiteral("Cumpleaños"));

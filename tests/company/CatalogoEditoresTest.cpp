@@ -11,15 +11,19 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaIconos.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +172,44 @@ TEST(HorarioSucursal, LosDiasEmpiezanEnLunesYCadaEmeEsSuDia)
     filas.salida()->setTime(QTime(8, 0));   // before the start: taken as it is
     EXPECT_EQ(filas.horario().fin, QTime(8, 0));
     EXPECT_EQ(filas.horario().inicio, QTime(9, 0));
+}
+
+// Scrolling the sheet with the wheel over "Entrada" used to move the hour (seen in the real
+// window: 09:00 became 06:00): it scrolls the sheet now, and only a focused field takes the wheel.
+TEST(HorarioSucursal, LaRuedaDesplazaLaHojaSinCambiarLaHora)
+{
+    QScrollArea area;
+    auto *contenido = new QWidget;
+    auto *v = new QVBoxLayout(contenido);
+    TaHorarioBorrador h;
+    h.activo = true;
+    auto *filas = new FilasHorarioMac(h);
+    v->addWidget(filas);
+    v->addSpacing(2000);
+    area.setWidget(contenido);
+    area.resize(400, 300);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QTimeEdit *entrada = filas->entrada();
+    const auto rueda = [&](int pasos) {
+        const QPoint dentro = entrada->rect().center();
+        QWheelEvent e(QPointF(dentro), QPointF(entrada->mapToGlobal(dentro)), QPoint(), QPoint(0, 120 * pasos), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(entrada, &e);
+    };
+    EXPECT_EQ(entrada->focusPolicy(), Qt::StrongFocus);
+    area.setFocus();   // the window gives its first field the focus as it shows
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entrada->hasFocus(); }, 1000));
+    rueda(-3);
+    EXPECT_EQ(filas->horario().inicio, QTime(9, 0));
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(entrada->hasFocus());   // the wheel gives no focus
+    area.verticalScrollBar()->setValue(0);
+    entrada->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrada->hasFocus(); }, 1000));
+    rueda(1);
+    EXPECT_NE(filas->horario().inicio, QTime(9, 0));
+    EXPECT_EQ(area.verticalScrollBar()->value(), 0);
 }
 
 TEST(HorarioSucursal, UnHorarioPropioYLuegoTurnos)

@@ -5,6 +5,7 @@
 #include "company/TurnosBorradorEmp.h"
 #include "company/vistas/catalogo/SelectoresColorIcono.h"
 #include "theme/TaBotonProminente.h"
+#include "theme/TaRuedaConFoco.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -38,6 +39,7 @@ QComboBox *selector(const QString &nombre, const QString &ninguno, const QString
     for (const QString &v : valores)
         c->addItem(v, v);
     c->setCurrentIndex(std::max(0, c->findData(actual)));
+    taRuedaSoloConFoco(c);   // the sheet scrolls over it
     return c;
 }
 
@@ -97,6 +99,7 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
     f->addLayout(m_filaNombre);
     m_nivel = new QSpinBox(form);
     m_nivel->setObjectName(QStringLiteral("nivelPuesto"));
+    taRuedaSoloConFoco(m_nivel);
     // A stored level outside 1 to 10 shows as it is until the first step brings it inside.
     m_nivel->setRange(std::min(1, p.nivel), std::max(10, p.nivel));
     m_nivel->setValue(p.nivel);
@@ -130,6 +133,7 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
                           EditorPuesto::opciones(sucursales, propio(p.sucursal)), p.sucursal, form);
     m_turno = new QComboBox(form);
     m_turno->setObjectName(QStringLiteral("turnoPuesto"));
+    taRuedaSoloConFoco(m_turno);
     m_etiquetaTurno = new QLabel(QStringLiteral("Turno"), form);
     estructura->addRow(QStringLiteral("Área"), m_area);
     estructura->addRow(QStringLiteral("Departamento"), m_departamento);

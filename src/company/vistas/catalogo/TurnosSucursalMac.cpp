@@ -1,6 +1,7 @@
 #include "company/vistas/catalogo/TurnosSucursalMac.h"
 
 #include "theme/TaColor.h"
+#include "theme/TaRuedaConFoco.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaInterruptor.h"
 
@@ -85,6 +86,7 @@ FilasHorarioMac::FilasHorarioMac(const TaHorarioBorrador &horario, QWidget *pare
         auto *e = new QTimeEdit(t, this);
         e->setDisplayFormat(QStringLiteral("HH:mm"));
         e->setObjectName(QString::fromLatin1(nombre));
+        taRuedaSoloConFoco(e);   // the sheet scrolls over these rows
         return e;
     };
     m_entrada = hora(horario.inicio, "entrada");
