@@ -264,7 +264,9 @@ std::optional<EspacioNuevo> EspaciosStore::armarEspacioNuevo(const QString &nomb
         {db::FieldPath::field("ultimoMensaje"),
          texto(esProyecto ? QStringLiteral("🏗️ Proyecto creado") : QStringLiteral("🚀 Espacio creado"))},
         {db::FieldPath::field("ultimoAutorUid"), db::Value(std::string("sistema"))},
-        {db::FieldPath::field("ultimoTs"), db::FieldValue::serverTimestamp()}};
+        {db::FieldPath::field("ultimoTs"), db::FieldValue::serverTimestamp()},
+        // Read by whoever made it: the chat is news to the rest of the company, not to its creator.
+        {campoDeUsuario("leido", miUid), db::FieldValue::serverTimestamp()}};
     r.lote.set(m_db.collection("empresas/" + m_empresaId.toStdString() + "/chats").document("espacio-" + id), chat);
     return r;
 }
@@ -296,7 +298,8 @@ EspaciosStore::armarGrupoDeEspacio(const QString &nombre, const QString &espacio
         {db::FieldPath::field("admins"), db::Value(db::Array{texto(miUid)})},
         {db::FieldPath::field("ultimoMensaje"), texto(QStringLiteral("👥 Grupo creado"))},
         {db::FieldPath::field("ultimoAutorUid"), db::Value(std::string("sistema"))},
-        {db::FieldPath::field("ultimoTs"), db::FieldValue::serverTimestamp()}};
+        {db::FieldPath::field("ultimoTs"), db::FieldValue::serverTimestamp()},
+        {campoDeUsuario("leido", miUid), db::FieldValue::serverTimestamp()}};
     return std::make_pair(ref, std::move(f));
 }
 

@@ -8,6 +8,7 @@
 #include "work/EspaciosStore.h"
 #include "work/TrabajoModelo.h"
 
+#include "model/Chat.h"
 #include "model/Documentos.h"
 #include "support/ServicioDePrueba.h"
 
@@ -90,6 +91,12 @@ TEST_F(EspaciosDosSesiones, UnEspacioNuevoLlegaConSuChat)
     EXPECT_EQ(campo(chat, "abierto"), Value(true));
     EXPECT_EQ(campo(chat, "color"), Value(std::int64_t(0xFF1F7AE0)));
     EXPECT_TRUE(campo(chat, "miembros").isNull());
+    // New to the rest of the company, not to the one who made it: her chat list and her
+    // sidebar's badge do not count it as unread.
+    const std::optional<db::Document> doc = e.leer(chat);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(Chat::mapear(QStringLiteral("espacio-") + s->id, doc->fields(), ana).noLeido());
+    EXPECT_TRUE(Chat::mapear(QStringLiteral("espacio-") + s->id, doc->fields(), beto).noLeido());
 
     // A few milliseconds later, so the two creation times differ and "newest first" has one answer.
     QTest::qWait(5);
@@ -259,6 +266,11 @@ TEST_F(EspaciosDosSesiones, EventosYGruposDeUnEspacio)
     EXPECT_EQ(campo(chat, "admins"), lista({ana.toStdString()}));
     EXPECT_EQ(campo(chat, "ultimoMensaje"), Value("👥 Grupo creado"));
     EXPECT_TRUE(campo(chat, "miembros").isNull());
+    ASSERT_TRUE(esperarQue([&] { return e.leer(chat).has_value(); }));
+    const std::optional<db::Document> doc = e.leer(chat);
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(Chat::mapear(*g, doc->fields(), ana).noLeido());   // read by its creator
+    EXPECT_TRUE(Chat::mapear(*g, doc->fields(), beto).noLeido());
     girar(200);
     EXPECT_FALSE(e.leer("empresas/e1/chats/" + suelto->toStdString()).has_value());
     m.detener();
