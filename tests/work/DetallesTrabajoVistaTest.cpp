@@ -321,6 +321,13 @@ TEST_F(Detalles, EspacioMetricasGruposYEscriturasDeSusFilas)
 
     EXPECT_EQ(texto(u("nombreEspacio")), u("Lanzamiento"));
     EXPECT_EQ(texto(u("conteoEspacio")), u("2 abiertas · 2 hechas"));
+    // The description takes the row's spare room: a short one is one line against the trailing
+    // edge, not a narrow column of a word or two a line.
+    auto *descripcion = qobject_cast<QLabel *>(hijo(u("descripcionEspacio")));
+    ASSERT_NE(descripcion, nullptr);
+    esperarQue([&] { return descripcion->width() > 200; });
+    EXPECT_GE(descripcion->width(), QFontMetrics(descripcion->font()).horizontalAdvance(descripcion->text()));
+    EXPECT_LT(descripcion->height(), 2 * QFontMetrics(descripcion->font()).lineSpacing()) << descripcion->height();
     const struct { const char *etiqueta; QString valor; } metricas[] = {
         {"Avance", QLocale().toString(50) + u(" %")}, {"Tareas", u("4")}, {"Abiertas", u("2")},
         {"Hechas", u("2")}, {"Vencidas", u("1")}};

@@ -149,6 +149,11 @@ QWidget *DetalleEspacioView::grupoInformacion()
         d->setWordWrap(true);
         d->setAlignment(Qt::AlignRight | Qt::AlignTop);
         d->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // The row's spare room is the text's: a wrapping label asks only for a word or two.
+        QSizePolicy politica = d->sizePolicy();
+        politica.setHorizontalStretch(1);
+        politica.setHorizontalPolicy(QSizePolicy::Expanding);
+        d->setSizePolicy(politica);
         g->agregar(new FilaTrabajo(QStringLiteral("text.alignleft"), TaColor::amarillo(), QStringLiteral("Descripción"),
                                    std::nullopt, 96, d));
     }
