@@ -18,8 +18,8 @@ void taSegmentosDeMarca(QButtonGroup *grupo)
             return;
         const QString fondo = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual().name();
         for (QAbstractButton *b : g->buttons())
-            b->setStyleSheet(QStringLiteral("QPushButton:checked{background:%1;color:white;border:none;border-radius:5px;"
-                                            "padding:3px;font-weight:600;}")
+            b->setStyleSheet(QStringLiteral("QPushButton:checked,QToolButton:checked{background:%1;color:white;border:none;"
+                                            "border-radius:5px;padding:3px;font-weight:600;}")
                                  .arg(fondo));
     };
     estilar();

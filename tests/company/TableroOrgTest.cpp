@@ -16,6 +16,8 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaMemoriaColor.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -347,6 +349,16 @@ TEST_F(PantallaOrganigrama, BusquedaMenuVistaYCopias)
     EXPECT_EQ(org->seleccion(), jefa);
     TaApariencia::compartida().fijarPortal(true);
     girar(20);
+    // The chosen view is the brand's solid segment in the dark too, the other one is not.
+    {
+        const QColor marca = taProfundizaParaBlanco(TaColor::marca(), 4.5).actual();
+        const auto fondoDe = [&](const char *nombre) {
+            QToolButton *b = org->boton(QString::fromLatin1(nombre));
+            return b->grab().toImage().pixelColor(b->width() / 2, 2).name().toStdString();
+        };
+        EXPECT_EQ(fondoDe("emp.org.vista.jerarquia"), marca.name().toStdString());
+        EXPECT_NE(fondoDe("emp.org.vista.area"), marca.name().toStdString());
+    }
     capturarPng(org, "organigrama-oscuro");
     TaApariencia::compartida().fijarPortal(false);
     capturarPng(org, "organigrama-claro");
@@ -410,8 +422,15 @@ TEST_F(PantallaOrganigrama, LaFichaDelTableroCambiaElRolDeOtro)
         return b && b->text() == QStringLiteral("Quitar administrador");
     }));
     capturarPng(org, "organigrama-ficha-administradora");
+    // Where the photo is changed: by each person, in his own settings (not in a phone app).
+    const auto notaFoto = [&] {
+        QLabel *l = org->ficha() ? org->ficha()->findChild<QLabel *>(QStringLiteral("emp.ficha.notaFoto")) : nullptr;
+        return l ? l->text() : QString();
+    };
+    EXPECT_EQ(notaFoto(), QString::fromUtf8("La foto de perfil la cambia cada persona en Ajustes › Cuenta."));
     // Her own card: her profile, no role switch or deactivation.
     org->seleccionar(QString::fromStdString(s(jefa)));
     ASSERT_TRUE(esperarQue([&] { return botonDe("emp.ficha.rol") == nullptr && botonDe("emp.ficha.puesto") != nullptr; }));
     EXPECT_EQ(botonDe("emp.ficha.baja"), nullptr);
+    EXPECT_EQ(notaFoto(), QString::fromUtf8("Tu foto de perfil se cambia en Ajustes › Cuenta › Foto de perfil."));
 }

@@ -425,7 +425,12 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
             if (m.activo)
                 baja->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(TaColor::rojo().actual().name()));
         }
-        auto *nota = new QLabel(QStringLiteral("La foto de perfil se cambia desde la app del teléfono."), cuerpo);
+        // Nobody changes another's photo: each person does it in his own settings.
+        auto *nota = new QLabel(esYo ? QStringLiteral("Tu foto de perfil se cambia en Ajustes › Cuenta › Foto de perfil.")
+                                     : QStringLiteral("La foto de perfil la cambia cada persona en Ajustes › Cuenta."),
+                                cuerpo);
+        nota->setObjectName(QStringLiteral("emp.ficha.notaFoto"));
+        nota->setWordWrap(true);
         taEstilo(nota, TaEstilo::leyenda2, TaColor::etiqueta2());
         v->addWidget(nota);
     }

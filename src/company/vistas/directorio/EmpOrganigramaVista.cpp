@@ -21,6 +21,7 @@
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaSegmentos.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -119,10 +120,12 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
         s->setCheckable(true);
         s->setChecked(i == 0);
         s->setToolTip(QStringLiteral("Cómo se agrupa el organigrama"));
+        s->setCursor(Qt::PointingHandCursor);
         grupo->addButton(s, i);
         sh->addWidget(s);
         m_botones << s;
     }
+    taSegmentosDeMarca(grupo);   // the chosen view reads at a glance, in the dark too
     connect(grupo, &QButtonGroup::idClicked, this, &EmpOrganigramaVista::fijarVista);
     b->addWidget(segmentos);
     QToolButton *mas = botonBarra(QStringLiteral("emp.org.mas"), QString(), QStringLiteral("ellipsis.circle"), barra);
