@@ -6,6 +6,7 @@
 #include "support/DeslizarDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "theme/EntornoTema.h"
 
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpMemoriaModulo.h"
@@ -13,6 +14,7 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
+#include "company/vistas/memoria/CumplirCompromisoSheet.h"
 #include "company/vistas/memoria/DetalleRegistroView.h"
 #include "company/vistas/memoria/EditorMemoriaSheet.h"
 #include "company/vistas/memoria/EditorRecordatoriosEmp.h"
@@ -31,6 +33,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
@@ -525,6 +528,46 @@ TEST_F(PantallaMemoria, DeslizarUnaFila)
     deslizarFila(*vista->columna()->lista(), 0, 150);
     ASSERT_TRUE(vista->editor());
     EXPECT_EQ(m().editando()->docId, "d");
+}
+
+// The fulfil sheet at the size it opens with: the form has its frame and everything in it shows
+// whole, above the buttons; the note grows from two lines to four; both texts go as typed.
+TEST(CumplirCompromiso, SeVeEnteraYEntregaLoEscrito)
+{
+    RegistroMemoria r;
+    r.docId = "a";
+    r.titulo = QString::fromUtf8("Enviar el contrato a Bea");
+    QStringList entregas;
+    int cancelados = 0;
+    CumplirCompromisoSheet hoja(r, "e1", nullptr, [&](const QString &n, const QString &e) { entregas << n + "|" + e; },
+                                [&] { ++cancelados; });
+    hoja.show();
+    QApplication::processEvents();
+    const QRect pista(hoja.pista()->mapTo(&hoja, QPoint(0, 0)), hoja.pista()->size());
+    EXPECT_TRUE(hoja.rect().contains(pista)) << "the hint inside the sheet";
+    EXPECT_GE(hoja.pista()->height(), hoja.pista()->heightForWidth(hoja.pista()->width())) << "the hint's lines all shown";
+    EXPECT_LE(pista.bottom(), hoja.botonCumplido()->mapTo(&hoja, QPoint(0, 0)).y()) << "above the buttons";
+    EXPECT_GE(hoja.forma()->height(), 200);
+    EXPECT_GE(hoja.forma()->width(), 380);
+    const int linea = QFontMetrics(hoja.nota()->font()).lineSpacing();
+    const int dos = hoja.nota()->height();
+    EXPECT_GE(dos, linea * 2);
+    EXPECT_LT(dos, linea * 3 + 4);
+    capturarPng(&hoja, "memoria_cumplir_sola");
+    capturarOscuro(&hoja, "memoria_cumplir_sola");
+
+    QTest::keyClicks(hoja.nota(), "  uno");
+    for (const char *l : {"dos", "tres", "cuatro", "cinco", "seis"}) {
+        QTest::keyClick(hoja.nota(), Qt::Key_Return);
+        QTest::keyClicks(hoja.nota(), l);
+    }
+    QApplication::processEvents();
+    EXPECT_GE(hoja.nota()->height(), linea * 4) << "four lines";
+    EXPECT_LT(hoja.nota()->height(), linea * 5 + 4) << "and no more";
+    QTest::keyClicks(hoja.evidencia(), "no es un enlace ");
+    QTest::mouseClick(hoja.botonCumplido(), Qt::LeftButton);
+    EXPECT_EQ(entregas, QStringList({"  uno\ndos\ntres\ncuatro\ncinco\nseis|no es un enlace "}));
+    EXPECT_EQ(cancelados, 0);
 }
 
 TEST(SimbolosMemoria, TodosTienenGlifo)

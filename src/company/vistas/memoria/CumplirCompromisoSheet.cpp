@@ -9,6 +9,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, QString empresaId,
                                                std::shared_ptr<TaSubidaMedios> subida,
@@ -41,37 +45,52 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
     titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     taEstilo(titulo, TaEstilo::titulo3);
     v->addWidget(titulo);
-    m_nota = new QPlainTextEdit(this);
+    // The form (note, evidence, upload, hint) has the sheet's smallest frame; the headings and the
+    // buttons sit outside it, so the hint is never cut by them.
+    m_forma = new QWidget(this);
+    auto *f = new QVBoxLayout(m_forma);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setSpacing(8);
+    m_nota = new QPlainTextEdit(m_forma);
     m_nota->setObjectName(QStringLiteral("emp.mem.cumplir.nota"));
     m_nota->setPlaceholderText(QStringLiteral("Nota (opcional)"));
     m_nota->setTabChangesFocus(true);
-    m_nota->setFixedHeight(QFontMetrics(m_nota->font()).lineSpacing() * 2 + 14);
-    v->addWidget(m_nota);
-    m_evidencia = new QLineEdit(this);
+    m_nota->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_nota->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ajustarNota();
+    connect(m_nota->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { ajustarNota(); });
+    f->addWidget(m_nota);
+    m_evidencia = new QLineEdit(m_forma);
     m_evidencia->setObjectName(QStringLiteral("emp.mem.cumplir.evidencia"));
     m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace que lo respalde"));
-    v->addWidget(m_evidencia);
+    f->addWidget(m_evidencia);
     QPointer<CumplirCompromisoSheet> yo(this);
     m_progreso = new EmpProgresoSubida(m_subida.get(), [yo] {
         if (yo && !yo->m_intentado.isEmpty())
             yo->subirEvidencia(yo->m_intentado);
-    }, this);
-    v->addWidget(m_progreso);
+    }, m_forma);
+    f->addWidget(m_progreso);
     m_subir = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false,
                                    m_subida != nullptr, QStringLiteral("Sube la foto o el documento que prueba el compromiso"),
                                    [yo](const QList<QUrl> &urls) {
                                        if (yo && !urls.isEmpty())
                                            yo->subirEvidencia(urls.front().toLocalFile());
                                    },
-                                   this);
+                                   m_forma);
     auto *hs = new QHBoxLayout;
     hs->addWidget(m_subir);
     hs->addStretch(1);
-    v->addLayout(hs);
-    auto *pista = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo (también arrastrándolo aquí): en los dos casos queda en el seguimiento."), this);
-    pista->setWordWrap(true);
-    taEstilo(pista, TaEstilo::leyenda1, TaColor::etiqueta2());
-    v->addWidget(pista);
+    f->addLayout(hs);
+    m_pista = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo (también arrastrándolo aquí): en los dos casos queda en el seguimiento."), m_forma);
+    m_pista->setWordWrap(true);
+    taEstilo(m_pista, TaEstilo::leyenda1, TaColor::etiqueta2());
+    f->addWidget(m_pista);
+    f->addStretch(1);
+    const TaMarcoHoja marco = taMarcoHoja(TaHoja::compacta);
+    m_forma->setMinimumSize(marco.minimo);
+    m_forma->setMaximumSize(marco.maximo);
+    v->addWidget(m_forma, 1);
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -97,7 +116,20 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
     if (m_subida)
         connect(m_subida.get(), &TaSubidaMedios::cambio, this, &CumplirCompromisoSheet::refrescar);
     refrescar();
-    taHoja(this, TaHoja::compacta);
+    setSizeGripEnabled(true);
+    // The form at its ideal size, with what lies outside it.
+    const int fuera = sizeHint().height() - std::max(m_forma->sizeHint().height(), m_forma->minimumHeight());
+    const QMargins m = v->contentsMargins();
+    resize(QSize(marco.ideal.width() + m.left() + m.right(), fuera + marco.ideal.height()).expandedTo(minimumSizeHint()));
+}
+
+void CumplirCompromisoSheet::ajustarNota()
+{
+    // From two lines to four as it is written; past four it scrolls.
+    const QFontMetrics fm(m_nota->font());
+    const int lineas = std::clamp(int(std::ceil(m_nota->document()->documentLayout()->documentSize().height())), 2, 4);
+    const int margen = int(m_nota->document()->documentMargin() * 2) + m_nota->frameWidth() * 2 + 4;
+    m_nota->setFixedHeight(fm.lineSpacing() * lineas + margen);
 }
 
 bool CumplirCompromisoSheet::subiendo() const

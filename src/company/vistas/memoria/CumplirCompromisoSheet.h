@@ -12,6 +12,7 @@
 
 class EmpBotonAdjuntar;
 class EmpProgresoSubida;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -27,6 +28,8 @@ public:
     QLineEdit *evidencia() const { return m_evidencia; }
     QPushButton *botonCumplido() const { return m_cumplido; }
     EmpBotonAdjuntar *botonSubir() const { return m_subir; }
+    QWidget *forma() const { return m_forma; }
+    QLabel *pista() const { return m_pista; }
     bool subiendo() const;
     void subirEvidencia(const QString &ruta);
 
@@ -36,12 +39,15 @@ protected:
 
 private:
     void refrescar();
+    void ajustarNota();
     QString m_empresaId;
     std::shared_ptr<TaSubidaMedios> m_subida;
     std::function<void(const QString &, const QString &)> m_onCumplir;
     std::function<void()> m_onCancelar;
     QString m_intentado;
     bool m_enCurso = false;
+    QWidget *m_forma = nullptr;
+    QLabel *m_pista = nullptr;
     QPlainTextEdit *m_nota = nullptr;
     QLineEdit *m_evidencia = nullptr;
     EmpProgresoSubida *m_progreso = nullptr;
