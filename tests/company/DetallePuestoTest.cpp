@@ -105,4 +105,24 @@ TEST(DetallePuesto, LaAdministradoraEditaOElimina)
     QTest::qWait(20);
     capturarPng(&d, QStringLiteral("detalle-puesto-oscuro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+
+    // In a narrow column the buttons keep their icons only, their words as tooltips, and still
+    // call back; nothing overflows sideways. Wide again, the words come back.
+    EXPECT_FALSE(d.botonesCompactos());
+    EXPECT_EQ(d.editar()->text(), QStringLiteral("Editar"));
+    d.resize(340, 640);
+    QTest::qWait(20);
+    EXPECT_TRUE(d.botonesCompactos());
+    EXPECT_EQ(d.editar()->text(), QString());
+    EXPECT_EQ(d.editar()->toolTip(), QStringLiteral("Editar"));
+    EXPECT_EQ(d.eliminar()->toolTip(), QStringLiteral("Eliminar"));
+    EXPECT_LE(d.widget()->width(), d.viewport()->width());
+    EXPECT_LE(d.eliminar()->geometry().right(), d.viewport()->width());
+    QTest::mouseClick(d.editar(), Qt::LeftButton);
+    EXPECT_EQ(editar, 2);
+    capturarPng(&d, QStringLiteral("detalle-puesto-estrecho"));
+    d.resize(560, 640);
+    QTest::qWait(20);
+    EXPECT_FALSE(d.botonesCompactos());
+    EXPECT_EQ(d.eliminar()->text(), QStringLiteral("Eliminar"));
 }

@@ -88,6 +88,8 @@ DetallePuestoView::DetallePuestoView(const PuestoEmpresa &puesto, const QList<Mi
         });
         cab->addWidget(m_editar, 0, Qt::AlignTop);
         cab->addWidget(m_eliminar, 0, Qt::AlignTop);
+        // Margins, tile, room for a short name and both buttons with their words.
+        m_anchoConTexto = 16 + 56 + 12 + 120 + 12 + m_editar->sizeHint().width() + 12 + m_eliminar->sizeHint().width() + 16;
     }
     v->addLayout(cab);
 
@@ -143,6 +145,8 @@ DetallePuestoView::DetallePuestoView(const PuestoEmpresa &puesto, const QList<Mi
     }
     v->addStretch(1);
     setWidget(cuerpo);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ajustarBotones();
 }
 
 QString DetallePuestoView::valor(const QString &titulo) const
@@ -151,4 +155,24 @@ QString DetallePuestoView::valor(const QString &titulo) const
         if (t == titulo)
             return l->text();
     return {};
+}
+
+void DetallePuestoView::resizeEvent(QResizeEvent *evento)
+{
+    QScrollArea::resizeEvent(evento);
+    ajustarBotones();
+}
+
+void DetallePuestoView::ajustarBotones()
+{
+    if (!m_editar)
+        return;
+    const bool compactos = viewport()->width() < m_anchoConTexto;
+    if (compactos == m_compactos)   // built with the words
+        return;
+    m_compactos = compactos;
+    for (QPushButton *b : {m_editar, m_eliminar}) {
+        b->setText(compactos ? QString() : b->accessibleName());
+        b->setToolTip(compactos ? b->accessibleName() : QString());
+    }
 }

@@ -5,7 +5,9 @@
 // "Responsabilidades (N)" and "Actividades (N)" when it has any, and "Quién lo tiene (N)" with a row
 // per holder in the order given, or "Nadie tiene este puesto asignado.". An administrator also gets
 // "Editar" and "Eliminar", which only call back: the catalogue module opens the editor or asks for
-// the deletion. Built again from its inputs when they change. GUI thread only.
+// the deletion; in a column too narrow for their words beside the name they show their icons alone
+// (the word as tooltip), so nothing is cut and nothing scrolls sideways. Built again from its
+// inputs when they change. GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
 
@@ -34,8 +36,15 @@ public:
     // Null for a viewer who is not an administrator.
     QPushButton *editar() const { return m_editar; }
     QPushButton *eliminar() const { return m_eliminar; }
+    // Whether the two buttons show their icons alone now.
+    bool botonesCompactos() const { return m_compactos; }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    void ajustarBotones();
+
     TaIconoCuadro *m_icono = nullptr;
     QLabel *m_nombre = nullptr;
     QStringList m_pildoras;
@@ -43,4 +52,6 @@ private:
     QList<QPair<QString, QLabel *>> m_valores;
     QPushButton *m_editar = nullptr;
     QPushButton *m_eliminar = nullptr;
+    bool m_compactos = false;
+    int m_anchoConTexto = 0;   // what the header needs with the buttons' words
 };
