@@ -10,6 +10,7 @@
 #include "platform/cliente/Snapshots.h"
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QPointer>
 
 #include <algorithm>
@@ -337,10 +338,19 @@ const QList<FeedAnimo> &FeedPulsoStore::equipoOrdenado(const FeedMiembrosStore &
         return m_cache;
     QList<FeedAnimo> lista = equipoHoy(dir);
     if (orden == FeedOrdenEquipo::nombre) {
+        // One sort key per name, made once, instead of the collator's work at every comparison.
         QCollator c;
         c.setCaseSensitivity(Qt::CaseInsensitive);
-        std::stable_sort(lista.begin(), lista.end(),
-                         [&](const FeedAnimo &x, const FeedAnimo &y) { return c.compare(x.nombre, y.nombre) < 0; });
+        std::vector<std::pair<QCollatorSortKey, qsizetype>> claves;
+        claves.reserve(size_t(lista.size()));
+        for (qsizetype i = 0; i < lista.size(); ++i)
+            claves.emplace_back(c.sortKey(lista.at(i).nombre), i);
+        std::stable_sort(claves.begin(), claves.end(), [](const auto &x, const auto &y) { return x.first.compare(y.first) < 0; });
+        QList<FeedAnimo> ordenada;
+        ordenada.reserve(lista.size());
+        for (const auto &[clave, i] : claves)
+            ordenada.append(std::move(lista[i]));
+        lista = std::move(ordenada);
     }
     m_cacheClave = clave;
     m_cache = std::move(lista);

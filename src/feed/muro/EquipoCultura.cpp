@@ -33,6 +33,9 @@
 
 namespace {
 
+// Rows out of place beyond which the list is given anew.
+constexpr qsizetype kCambiosSueltos = 16;
+
 QFont fuenteNombre() { return TaPintura::fuente(11, QFont::DemiBold, 0.06); }
 QFont fuenteCara() { return TaPintura::fuente(17); }
 QFont fuenteInsignia() { return TaPintura::fuente(10, QFont::DemiBold, 0.12); }
@@ -97,6 +100,20 @@ void FeedModeloEquipo::fijar(const QList<FeedAnimo> &lista, const std::function<
     nuevas.reserve(lista.size());
     for (const FeedAnimo &a : lista)
         nuevas.append(Fila{a, foto ? foto(a.uid) : QString()});
+    // A first list or a new order of many rows is one reset: a thousand moves or inserts, each
+    // signalled to the view, cost many times the reset's single layout.
+    qsizetype fuera = std::abs(nuevas.size() - m_filas.size());
+    for (qsizetype i = 0; i < std::min(nuevas.size(), m_filas.size()) && fuera <= kCambiosSueltos; ++i)
+        if (nuevas.at(i).animo.id != m_filas.at(i).animo.id)
+            ++fuera;
+    if (m_filas.isEmpty() || fuera > kCambiosSueltos) {
+        if (m_filas == nuevas)
+            return;
+        beginResetModel();
+        m_filas = std::move(nuevas);
+        endResetModel();
+        return;
+    }
     // Rows gone first (from the end), then row by row: in place, moved up from below, or new.
     QSet<QString> ids;
     for (const Fila &f : nuevas)
