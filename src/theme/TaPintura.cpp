@@ -2,7 +2,13 @@
 
 #include "theme/TaIconos.h"
 
+#include <QCache>
+#include <QFontMetricsF>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QPixmap>
+
+#include <cmath>
 
 namespace TaPintura {
 
@@ -57,6 +63,49 @@ double ladoSimbolo(double puntos)
     // The icon font fills its em box; a symbol set at n points reads about
     // as large as capitals of n points with a little more weight.
     return puntos * 1.2;
+}
+
+QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor &color, double dpr)
+{
+    // GUI thread only, as every painter of the views is.
+    static QCache<QString, QPixmap> memo(512);
+    const QString clave = texto + QChar(0x1F) + fuente.key() + QChar(0x1F) + color.name(QColor::HexArgb) + QChar(0x1F) +
+                          QString::number(dpr);
+    if (const QPixmap *hecha = memo.object(clave))
+        return *hecha;
+    const QFontMetricsF fm(fuente);
+    const QSizeF lado(std::max(1.0, std::ceil(fm.horizontalAdvance(texto))), std::max(1.0, std::ceil(fm.height())));
+    auto *nueva = new QPixmap((lado * dpr).toSize());
+    nueva->setDevicePixelRatio(dpr);
+    nueva->fill(Qt::transparent);
+    QPainter q(nueva);
+    q.setFont(fuente);
+    q.setPen(color);
+    q.drawText(QRectF(QPointF(0, 0), lado), Qt::AlignLeft | Qt::AlignTop, texto);
+    q.end();
+    const QPixmap r = *nueva;
+    memo.insert(clave, nueva);
+    return r;
+}
+
+void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QFont &fuente)
+{
+    if (texto.isEmpty())
+        return;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QPixmap imagen = imagenTextoCorto(texto, fuente, p.pen().color(), dpr);
+    const QSizeF s = imagen.deviceIndependentSize();
+    double x = r.left(), y = r.top();
+    if (alineacion & Qt::AlignHCenter)
+        x = r.left() + (r.width() - s.width()) / 2;
+    else if (alineacion & Qt::AlignRight)
+        x = r.right() - s.width();
+    if (alineacion & Qt::AlignVCenter)
+        y = r.top() + (r.height() - s.height()) / 2;
+    else if (alineacion & Qt::AlignBottom)
+        y = r.bottom() - s.height();
+    // On whole device pixels, as text is placed.
+    p.drawPixmap(QPointF(std::round(x * dpr) / dpr, std::round(y * dpr) / dpr), imagen);
 }
 
 void simbolo(QPainter &p, const QRectF &r, const QString &nombre, double puntos, const QColor &color)

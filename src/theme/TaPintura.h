@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLinearGradient>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -34,6 +35,15 @@ QLinearGradient gradiente(const QColor &color, const QRectF &r);
 double ladoSimbolo(double puntos);
 // Draws the symbol `simbolo` centred in `r` at the size of `puntos`, in `color`.
 void simbolo(QPainter &p, const QRectF &r, const QString &simbolo, double puntos, const QColor &color);
+
+// Draws a short one-line `texto` (a label, an emoji) in `fuente` and the pen's colour, placed in
+// `r` by `alineacion`, from a picture made once per text, font, colour and pixel ratio (the last
+// 512 kept). Shaping a text costs more than drawing a picture, and measuring or drawing a colour
+// emoji makes the font engine decode its PNG each time: views repainted on every change (the mood
+// card, the climate bar, their charts) draw their fixed words and emoji this way.
+void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QFont &fuente);
+// The same picture, for a label that shows it (a pixmap at the pixel ratio `dpr`).
+QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor &color, double dpr);
 
 // `color` with its alpha multiplied by `opacidad`.
 QColor conOpacidad(QColor color, double opacidad);

@@ -108,7 +108,8 @@ TEST_F(PantallaMuro, LaBarraDelClimaSigueElDiaYRegistraDesdeSuMenu)
     ASSERT_TRUE(esperarQue([&] { return barraB->estado() == FeedClimaBarra::Estado::promedio; }));
     EXPECT_EQ(barraB->lineaEquipo()->text(), "Ánimo del equipo · Bien");
     EXPECT_EQ(barraB->lineaRespuestas()->text(), "1 respuesta hoy");
-    EXPECT_EQ(barraB->emoji()->text(), "🙂");
+    EXPECT_EQ(barraB->emoji()->accessibleName(), "🙂");
+    EXPECT_FALSE(barraB->emoji()->pixmap().isNull());
     EXPECT_FALSE(barraB->avatares()->isVisible());   // Beto may not see who answered
 
     // Beto answers "Increíble": the average moves for both, Ana sees both avatars by uid.

@@ -10,6 +10,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -166,7 +167,14 @@ void FeedClimaBarra::refrescar()
     const FeedPulsoStore &p = m_modelo.pulso();
     const Estado estado = p.cargando() ? Estado::cargando : p.promedio() ? Estado::promedio : Estado::nadie;
     const bool bloqueado = !m_puerta || m_puerta->bloqueo(TaPermiso::verClimaEquipo).has_value();
-    const QStringList quienes = estado == Estado::promedio ? feedQuienesClima(p.animos(), bloqueado) : QStringList();
+    // Who answered is sorted again only when today's answers or the right to see them change.
+    // (A list shared with the store's is its very answers: any change of them detaches it.)
+    if (!m_animosVistos.isSharedWith(p.animos()) || bloqueado != m_bloqueadoVisto) {
+        m_animosVistos = p.animos();
+        m_bloqueadoVisto = bloqueado;
+        m_quienes = feedQuienesClima(m_animosVistos, bloqueado);
+    }
+    const QStringList quienes = estado == Estado::promedio ? m_quienes : QStringList();
     const QColor marca = TaColor::marca().actual();
     const QColor tinta = TaColor::marcaSolida(m_puerta && m_puerta->colorMarca() ? std::optional<qint64>(*m_puerta->colorMarca())
                                                                                   : std::nullopt)
@@ -187,7 +195,13 @@ void FeedClimaBarra::refrescar()
     m_zonaNadie->setVisible(estado == Estado::nadie);
     if (estado == Estado::promedio) {
         const int v = *p.promedio();
-        ponerTexto(m_emoji, QString::fromUtf8(feedMoodDe(v).emoji));
+        // The emoji as a picture made once: a colour glyph laid out again at every repaint costs
+        // the decoding of its PNG.
+        const QString emoji = QString::fromUtf8(feedMoodDe(v).emoji);
+        if (m_emoji->accessibleName() != emoji) {
+            m_emoji->setAccessibleName(emoji);
+            m_emoji->setPixmap(TaPintura::imagenTextoCorto(emoji, m_emoji->font(), TaColor::etiqueta().actual(), devicePixelRatioF()));
+        }
         ponerTexto(m_lineaEquipo, feedTextoClimaEquipo(v));
         ponerTexto(m_lineaRespuestas, feedTextoRespuestasHoy(p.respuestas()));
         m_avatares->fijar(quienes, 4, 20, aro());
@@ -197,10 +211,15 @@ void FeedClimaBarra::refrescar()
         m_sol->setPixmap(TaIconos::icono(QStringLiteral("sun.max.fill"), sol().actual(), 17).pixmap(17, 17));
     m_capsula->setAccessibleName(feedTextoCapsulaClima(p.mio()));
     m_capsula->setIcon(p.mio() ? QIcon() : TaIconos::icono(QStringLiteral("face.smiling"), tinta, 12));
-    m_capsula->setStyleSheet(QStringLiteral("QToolButton#climaCapsula { color: %1; background: %2; border: none;"
-                                            " border-radius: 11px; padding: 5px 12px; }"
-                                            " QToolButton#climaCapsula::menu-indicator { image: none; width: 0; }")
-                                 .arg(tinta.name(), TaColor::tinte(TaColor::marca()).actual().name(QColor::HexArgb)));
+    const QString estilo = QStringLiteral("QToolButton#climaCapsula { color: %1; background: %2; border: none;"
+                                          " border-radius: 11px; padding: 5px 12px; }"
+                                          " QToolButton#climaCapsula::menu-indicator { image: none; width: 0; }")
+                               .arg(tinta.name(), TaColor::tinte(TaColor::marca()).actual().name(QColor::HexArgb));
+    // Setting a style sheet polishes the button again, even the same one.
+    if (estilo != m_estiloCapsula) {
+        m_estiloCapsula = estilo;
+        m_capsula->setStyleSheet(estilo);
+    }
     ajustarCapsula();
     update();
 }
@@ -212,16 +231,23 @@ void FeedClimaBarra::ajustarCapsula()
     const QString entero = m_capsula->accessibleName();
     const std::optional<int> mio = m_modelo.pulso().mio();
     const QString corto = mio ? QString::fromUtf8(feedMoodDe(*mio).emoji) : QString();
-    QToolButton medida;
-    medida.setFont(m_capsula->font());
-    medida.setStyleSheet(m_capsula->styleSheet());
-    medida.setObjectName(m_capsula->objectName());
-    medida.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    medida.setIcon(m_capsula->icon());
-    medida.setText(entero);
+    // Measured on a button of its own, once per text, icon and style.
+    const QString clave = entero + QChar(0x1F) + QString::number(int(m_capsula->icon().isNull())) + QChar(0x1F) +
+                          m_capsula->styleSheet() + QChar(0x1F) + m_capsula->font().key();
+    if (clave != m_claveMedida) {
+        QToolButton medida;
+        medida.setFont(m_capsula->font());
+        medida.setStyleSheet(m_capsula->styleSheet());
+        medida.setObjectName(m_capsula->objectName());
+        medida.setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        medida.setIcon(m_capsula->icon());
+        medida.setText(entero);
+        m_anchoEntero = medida.sizeHint().width();
+        m_claveMedida = clave;
+    }
     const QMargins m = layout()->contentsMargins();
     const int libre = width() - m.left() - m.right() - layout()->spacing() - 150;
-    m_compacta = width() > 0 && medida.sizeHint().width() > libre;
+    m_compacta = width() > 0 && m_anchoEntero > libre;
     const QString texto = m_compacta ? corto : entero;
     m_capsula->setToolButtonStyle(m_compacta && !mio ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
     if (m_capsula->text() != texto)

@@ -85,5 +85,11 @@ private:
     QMenu *m_menu = nullptr;
     QString m_firma;   // what was last shown
     bool m_compacta = false;
+    QString m_estiloCapsula;           // the capsule's style sheet as last set
+    QString m_claveMedida;             // what the capsule's full width was measured for
+    int m_anchoEntero = 0;
+    QList<FeedAnimo> m_animosVistos;   // today's answers the avatars were taken from
+    QStringList m_quienes;
+    bool m_bloqueadoVisto = true;
     int m_cambios = 0;
 };

@@ -6,6 +6,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -207,8 +208,8 @@ void FeedTrazoAnimo::pintar(QPainter &p)
     p.setPen(TaColor::etiqueta().actual());
     const double paso = t.width() / 10;
     for (int i = 0; i < 10; ++i)
-        p.drawText(QRectF(t.left() + paso * i, t.bottom() + kInset + 2, paso, QFontMetricsF(fe).height()),
-                   Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kFeedMoods.at(size_t(i)).emoji));
+        TaPintura::textoCorto(p, QRectF(t.left() + paso * i, t.bottom() + kInset + 2, paso, QFontMetricsF(fe).height()),
+                         Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kFeedMoods.at(size_t(i)).emoji), fe);
 }
 
 // ---------------------------------------------------------------------------------------------

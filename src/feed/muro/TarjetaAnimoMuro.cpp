@@ -10,6 +10,7 @@
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaPintura.h"
 #include "theme/TaIconos.h"
 
 #include <QHBoxLayout>
@@ -95,6 +96,77 @@ QPushButton *botonEquipo(bool compacto, QWidget *padre)
 
 } // namespace
 
+// --- the line of runs ---------------------------------------------------------------------------
+
+namespace {
+
+bool esParteDeEmoji(QChar c) { return c.isSurrogate() || c.unicode() == 0xFE0F || c.unicode() == 0x200D; }
+
+// The run's text cut where emoji (characters beyond the basic plane, with their joiners and
+// variation selectors) begin and end.
+QStringList trozos(const QString &t)
+{
+    QStringList r;
+    qsizetype i = 0;
+    while (i < t.size()) {
+        const bool emoji = esParteDeEmoji(t.at(i));
+        qsizetype j = i + 1;
+        while (j < t.size() && esParteDeEmoji(t.at(j)) == emoji)
+            ++j;
+        r << t.mid(i, j - i);
+        i = j;
+    }
+    return r;
+}
+
+QFont fuenteTramo(const QFont &base, const FeedTramoAnimo &t)
+{
+    QFont f = base;
+    f.setPointSizeF(t.puntos * 0.75);
+    f.setWeight(t.peso);
+    return f;
+}
+
+} // namespace
+
+FeedLineaTramos::FeedLineaTramos(QWidget *parent) : QLabel(parent) { setTextFormat(Qt::RichText); }
+
+void FeedLineaTramos::fijarTramos(const QList<FeedTramoAnimo> &tramos)
+{
+    if (tramos == m_tramos)
+        return;
+    m_tramos = tramos;
+    // The label's own text is never laid out: this widget paints it.
+    setText(feedHtmlTramos(tramos));
+    update();
+}
+
+void FeedLineaTramos::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    double asc = 0, desc = 0;
+    for (const FeedTramoAnimo &t : std::as_const(m_tramos)) {
+        const QFontMetricsF fm(fuenteTramo(font(), t));
+        asc = std::max(asc, fm.ascent());
+        desc = std::max(desc, fm.descent());
+    }
+    const double base = (height() - (asc + desc)) / 2 + asc;
+    const double dpr = devicePixelRatioF();
+    double x = contentsRect().left();
+    for (const FeedTramoAnimo &t : std::as_const(m_tramos)) {
+        const QFont f = fuenteTramo(font(), t);
+        const QFontMetricsF fm(f);
+        const QColor c = t.color.actual();
+        for (const QString &trozo : trozos(t.texto)) {
+            if (x >= width())
+                return;
+            const QPixmap imagen = TaPintura::imagenTextoCorto(trozo, f, c, dpr);
+            p.drawPixmap(QPointF(std::round(x * dpr) / dpr, std::round((base - fm.ascent()) * dpr) / dpr), imagen);
+            x += imagen.deviceIndependentSize().width();
+        }
+    }
+}
+
 // --- a cell -------------------------------------------------------------------------------------
 
 FeedCeldaAnimo::FeedCeldaAnimo(int valor, QWidget *parent) : QAbstractButton(parent), m_valor(valor)
@@ -142,21 +214,26 @@ void FeedCeldaAnimo::paintEvent(QPaintEvent *)
     QFont fe = taFuente(TaEstilo::titulo3);
     p.setFont(fe);
     p.setPen(TaColor::etiqueta().actual());
-    p.drawText(circulo, Qt::AlignCenter, QString::fromUtf8(m.emoji));
-    QFont fl = taFuente(TaEstilo::nota);
-    if (actual())
-        fl.setWeight(QFont::DemiBold);
+    TaPintura::textoCorto(p, circulo, Qt::AlignCenter, QString::fromUtf8(m.emoji), fe);
     const QRectF texto(2, circulo.bottom() + 3, width() - 4, 14);
-    // Shrinks to 80 % before it is cut.
-    const QString etiqueta = QString::fromUtf8(m.etiqueta);
-    QFontMetricsF fm(fl);
-    if (fm.horizontalAdvance(etiqueta) > texto.width()) {
-        fl.setPointSizeF(fl.pointSizeF() * std::max(0.8, texto.width() / fm.horizontalAdvance(etiqueta)));
-        fm = QFontMetricsF(fl);
+    // Shrinks to 80 % before it is cut; fitted once per width and weight.
+    const QString clave = QString::number(width()) + (actual() ? u'b' : u'n');
+    if (clave != m_claveEtiqueta) {
+        QFont fl = taFuente(TaEstilo::nota);
+        if (actual())
+            fl.setWeight(QFont::DemiBold);
+        const QString etiqueta = QString::fromUtf8(m.etiqueta);
+        QFontMetricsF fm(fl);
+        if (fm.horizontalAdvance(etiqueta) > texto.width()) {
+            fl.setPointSizeF(fl.pointSizeF() * std::max(0.8, texto.width() / fm.horizontalAdvance(etiqueta)));
+            fm = QFontMetricsF(fl);
+        }
+        m_claveEtiqueta = clave;
+        m_fuenteEtiqueta = fl;
+        m_etiquetaCabe = fm.elidedText(etiqueta, Qt::ElideRight, texto.width());
     }
-    p.setFont(fl);
     p.setPen((actual() ? TaColor::etiqueta() : gris()).actual());
-    p.drawText(texto, Qt::AlignHCenter | Qt::AlignTop, fm.elidedText(etiqueta, Qt::ElideRight, texto.width()));
+    TaPintura::textoCorto(p, texto, Qt::AlignHCenter | Qt::AlignTop, m_etiquetaCabe, m_fuenteEtiqueta);
     if (hasFocus()) {
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(TaColor::marca().actual(), 2));
@@ -325,9 +402,8 @@ FeedTarjetaAnimoMuro::FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent)
     auto *hr = new QHBoxLayout(m_renglon);
     hr->setContentsMargins(kLado, 0, kLado, 0);
     hr->setSpacing(kHueco);
-    m_linea = new QLabel(m_renglon);
+    m_linea = new FeedLineaTramos(m_renglon);
     m_linea->setObjectName(QStringLiteral("lineaAnimo"));
-    m_linea->setTextFormat(Qt::RichText);
     m_linea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     m_linea->setFixedHeight(16);
     m_linea->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -467,7 +543,10 @@ void FeedTarjetaAnimoMuro::refrescar()
 
     m_spinner->setVisible(pendiente && p.cargando());
     m_punto->setVisible(pendiente && !p.cargando());
-    m_punto->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(TaColor::marca().actual().name()));
+    // A style sheet set again polishes the widget again, even the same one.
+    const QString estiloPunto = QStringLiteral("background: %1; border-radius: 4px;").arg(TaColor::marca().actual().name());
+    if (m_punto->styleSheet() != estiloPunto)
+        m_punto->setStyleSheet(estiloPunto);
 
     const FeedCifrasAnimo cifras{p.promedio(), p.felicidadHoy(), p.respuestas()};
     m_renglon->setEnabled(respondido);
@@ -475,7 +554,7 @@ void FeedTarjetaAnimoMuro::refrescar()
     m_filaLinea->setVisible(respondido);
     if (respondido) {
         const int mio = *p.mio();
-        m_linea->setText(feedHtmlTramos(feedRenglonAnimo(mio, cifras)));
+        m_linea->fijarTramos(feedRenglonAnimo(mio, cifras));
         m_linea->setAccessibleName(feedVozRenglonAnimo(mio, cifras));
         m_renglon->setAccessibleName(feedVozRenglonAnimo(mio, cifras));
         m_renglon->setAccessibleDescription(abierto ? QStringLiteral("Desplegado") : QStringLiteral("Contraído"));
@@ -486,14 +565,14 @@ void FeedTarjetaAnimoMuro::refrescar()
                                                TaColor::marca().actual(), 10)
                                    .pixmap(10, 10));
     } else if (cifras.promedio) {
-        m_linea->setText(feedHtmlTramos(feedLineaEquipoAnimo(*cifras.promedio, cifras)));
+        m_linea->fijarTramos(feedLineaEquipoAnimo(*cifras.promedio, cifras));
         m_linea->setAccessibleName(feedVozEquipoAnimo(*cifras.promedio, cifras));
         m_renglon->setAccessibleName(m_linea->accessibleName());
         m_renglon->setToolTip(QString());
     } else {
         // Said once the day is known to be empty; while it loads the line keeps its place, blank.
         const QString nadie = p.cargando() ? QString() : QStringLiteral("Todavía nadie ha respondido hoy.");
-        m_linea->setText(feedHtmlTramos({{nadie, 10, QFont::Normal, gris()}}));
+        m_linea->fijarTramos({{nadie, 10, QFont::Normal, gris()}});
         m_linea->setAccessibleName(nadie);
         m_renglon->setAccessibleName(nadie);
         m_renglon->setToolTip(QString());
@@ -526,10 +605,24 @@ void FeedTarjetaAnimoMuro::refrescar()
 
 void FeedTarjetaAnimoMuro::paintEvent(QPaintEvent *)
 {
+    // The rounded surface, antialiased over the card's whole size, is painted once per size and
+    // colours and then copied.
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(m_marco->geometry());
-    p.setPen(QPen(TaColor::separador().actual(), 0.5));
-    p.setBrush(TaColor::superficie().actual());
-    p.drawRoundedRect(r.adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
+    const QColor borde = TaColor::separador().actual(), fondo = TaColor::superficie().actual();
+    const double dpr = devicePixelRatioF();
+    const QString clave = QString::number(r.width()) + u'x' + QString::number(r.height()) + u'|' + borde.name(QColor::HexArgb) +
+                          fondo.name(QColor::HexArgb) + u'|' + QString::number(dpr);
+    if (clave != m_claveFondo) {
+        m_claveFondo = clave;
+        m_fondo = QPixmap((r.size() * dpr).toSize().expandedTo({1, 1}));
+        m_fondo.setDevicePixelRatio(dpr);
+        m_fondo.fill(Qt::transparent);
+        QPainter q(&m_fondo);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setPen(QPen(borde, 0.5));
+        q.setBrush(fondo);
+        q.drawRoundedRect(QRectF(QPointF(0, 0), r.size()).adjusted(0.25, 0.25, -0.25, -0.25), 16, 16);
+    }
+    p.drawPixmap(r.topLeft(), m_fondo);
 }

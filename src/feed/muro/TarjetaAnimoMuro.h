@@ -7,7 +7,11 @@
 // chart. A failure to load the day shows only its notice with "Reintentar". The card keeps one
 // thing of its own, the day (and user and company) it was unfolded on, so a new day folds it.
 // Everything else is read from the feed model on each refresh. GUI thread only.
+#include "feed/muro/TextosAnimo.h"
+
 #include <QAbstractButton>
+#include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
@@ -24,6 +28,26 @@ class QTimer;
 class QVBoxLayout;
 class TaAutorizacion;
 class TaIndicadorCarga;
+
+// A line of styled runs (TextosAnimo.h) painted from pictures made once per run's words and per
+// emoji (TaPintura::textoCorto), clipped at the width the row gives it: laying out the same
+// emoji again at each repaint cost the decoding of its picture. Its text stays the runs' HTML, as
+// a rich label's would be.
+class FeedLineaTramos : public QLabel {
+    Q_OBJECT
+public:
+    explicit FeedLineaTramos(QWidget *parent = nullptr);
+    void fijarTramos(const QList<FeedTramoAnimo> &tramos);
+    const QList<FeedTramoAnimo> &tramos() const { return m_tramos; }
+    QSize sizeHint() const override { return {0, height()}; }
+    QSize minimumSizeHint() const override { return {0, height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override;
+
+private:
+    QList<FeedTramoAnimo> m_tramos;
+};
 
 // One mood of the row: its emoji in a 36-point circle (tinted and ringed in its colour when it is
 // my answer) over its label; a click records it.
@@ -42,6 +66,9 @@ protected:
 
 private:
     int m_valor;
+    // The label as last fitted: its font and text for a width and weight.
+    QString m_claveEtiqueta, m_etiquetaCabe;
+    QFont m_fuenteEtiqueta;
 };
 
 // The ten cells side by side, scrolling sideways under a fade that hints at more; a marked value is
@@ -95,7 +122,7 @@ public:
     TaIndicadorCarga *spinner() const { return m_spinner; }
     // The line of the day's figures (unanswered) or my summary (answered); its spoken sentence is
     // its accessible name.
-    QLabel *linea() const { return m_linea; }
+    FeedLineaTramos *linea() const { return m_linea; }
     QAbstractButton *renglon() const { return m_renglon; }
     QLabel *accesorioRenglon() const { return m_accesorio; }
     QLabel *nota() const { return m_nota; }
@@ -124,6 +151,8 @@ private:
     Estado m_estado = Estado::pendiente;
     std::optional<QString> m_abierto;
     int m_altoVisto = -1;
+    QPixmap m_fondo;        // the card's rounded surface as last painted
+    QString m_claveFondo;   // for which size, colours and pixel ratio
     QWidget *m_marco = nullptr;
     // error
     QWidget *m_bloqueError = nullptr;
@@ -138,7 +167,7 @@ private:
     FeedFilaAnimo *m_filaPendiente = nullptr;
     // answered
     QAbstractButton *m_renglon = nullptr;
-    QLabel *m_linea = nullptr;
+    FeedLineaTramos *m_linea = nullptr;
     QWidget *m_filaLinea = nullptr;
     QLabel *m_accesorio = nullptr;
     QLabel *m_nota = nullptr;
