@@ -361,3 +361,22 @@ TEST_F(PantallaMuro, LaTendenciaDelClimaConSuDetallePorDia)
     QTest::mouseClick(s->detallePorDia(), Qt::LeftButton);
     EXPECT_FALSE(s->dias()->isVisible());
 }
+
+// An encouragement is a direct message like any other: a colleague of a higher level whose
+// privacy lets nobody below him write first gets none; once he allows it, the same call arrives.
+TEST_F(PantallaMuro, ElAnimoRespetaLaPrivacidadDelCompanero)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                           Value::map({{"nombre", Value("Ana Ruiz")}, {"rol", Value("admin")}, {"nivel", Value(std::int64_t(5))}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + beto.toStdString(),
+                           Value::map({{"nombre", Value("Beto Gil")}, {"rol", Value("miembro")}, {"nivel", Value(std::int64_t(1))}})));
+    ASSERT_TRUE(e.escribir("privacidad/" + beto.toStdString(), Value::map({{"nivelMenor", Value("bloquear")}})));
+    const FeedAnimo suyo{beto + QStringLiteral("_hoy"), beto, QStringLiteral("Beto Gil"), QString(), 3, QStringLiteral("Beto Gil")};
+    const std::string dm = "empresas/e1/chats/dm_" + std::min(ana, beto).toStdString() + "_" + std::max(ana, beto).toStdString();
+    a.modelo->enviarAnimo(suyo, QStringLiteral("¡Ánimo!"));
+    girar(600);
+    EXPECT_FALSE(e.leer(dm).has_value()) << "no chat, not even a request";
+    ASSERT_TRUE(e.escribir("privacidad/" + beto.toStdString(), Value::map({{"nivelMenor", Value("todos")}})));
+    a.modelo->enviarAnimo(suyo, QStringLiteral("¡Ánimo!"));
+    ASSERT_TRUE(esperarQue([&] { return campo(dm, "ultimoMensaje") == Value("¡Ánimo!"); }));
+}

@@ -220,3 +220,27 @@ TEST(TaAutorizacion, RutasDeLosDocumentos)
         EXPECT_EQ(TaAutorizacion::rutaEmpresa(c.empresa), c.empresaDoc) << n;
     }
 }
+
+// "Loaded" waits for both the permission configuration and my member document, missing ones
+// included (e2 has no configuration), and starts again with another company or a stop.
+TEST(TaAutorizacion, CargadoConSusDosDocumentos)
+{
+    ConEstadoGlobal global;
+    EmpresaDeAna s;
+    TaAutorizacion puerta;
+    EXPECT_FALSE(puerta.cargado());
+    QSignalSpy cambios(&puerta, &TaAutorizacion::cambio);
+    puerta.iniciar(*s.db, "e1", s.ana);
+    EXPECT_FALSE(puerta.cargado());   // nothing arrived yet
+    ASSERT_TRUE(esperarQue([&] { return puerta.cargado(); }));
+    EXPECT_EQ(puerta.miPuestoId(), "p1");
+    EXPECT_FALSE(puerta.config().base.isEmpty());
+    puerta.iniciar(*s.db, "e2", s.ana);
+    EXPECT_FALSE(puerta.cargado());
+    cambios.clear();
+    ASSERT_TRUE(esperarQue([&] { return puerta.cargado(); }));
+    EXPECT_GE(cambios.count(), 1);   // the views asking the gate hear it
+    EXPECT_TRUE(puerta.esAdmin());
+    puerta.detener();
+    EXPECT_FALSE(puerta.cargado());
+}
