@@ -28,6 +28,17 @@ QString titulo(PestanaCatalogo p)
     return QStringLiteral("Sucursales");
 }
 
+QString simbolo(PestanaCatalogo p)
+{
+    switch (p) {
+    case PestanaCatalogo::puestos: return QStringLiteral("briefcase");
+    case PestanaCatalogo::areas: return QStringLiteral("square.grid.2x2.fill");
+    case PestanaCatalogo::departamentos: return QStringLiteral("building.2.fill");
+    case PestanaCatalogo::sucursales: break;
+    }
+    return QStringLiteral("mappin.and.ellipse");
+}
+
 QString sustantivo(PestanaCatalogo p)
 {
     switch (p) {

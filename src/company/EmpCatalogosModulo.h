@@ -37,6 +37,9 @@ namespace PestanasCatalogo {
 QString titulo(PestanaCatalogo p);
 // "puesto", "área", "departamento", "sucursal".
 QString sustantivo(PestanaCatalogo p);
+// The tab's symbol in its empty states: "briefcase", "square.grid.2x2.fill", "building.2.fill",
+// "mappin.and.ellipse".
+QString simbolo(PestanaCatalogo p);
 // The catalogue field ("puestos", "areas", …).
 QString campo(PestanaCatalogo p);
 // The member profile field of a value tab: "area", "departamento", else "sucursal".

@@ -21,6 +21,7 @@
 #include "theme/TaBotonProminente.h"
 
 #include "support/CapturaPng.h"
+#include "theme/TaSimbolo.h"
 #include "support/EsperaEventos.h"
 
 #include <QApplication>
@@ -185,6 +186,43 @@ TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
     EXPECT_EQ(v.contenido(), "vacio");
     EXPECT_EQ(v.vacio()->titulo(), "Sin puestos en el catálogo");
     EXPECT_EQ(v.subtitulo()->text(), "2 puestos") << "the stored positions";
+}
+
+TEST_F(PantallaCatalogos, LoVacioSigueALaPestana)
+{
+    arrancar(dbJefa, jefa);
+    EmpCatalogosVista v(*area);
+    v.resize(1000, 680);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    // With nothing chosen, the detail and a search without matches speak of the tab shown, also
+    // after another tab said the same about its own (the detail used to keep the positions' text).
+    const struct {
+        int pestana;
+        const char *detalle, *simbolo, *vacio;
+    } casos[] = {
+        {1, "Selecciona un valor", "square.grid.2x2.fill", "Nada coincide"},
+        {2, "Selecciona un valor", "building.2.fill", "Nada coincide"},
+        {0, "Selecciona un puesto", "briefcase", "Sin puestos en el catálogo"},
+        {3, "Selecciona un valor", "mappin.and.ellipse", "Nada coincide"},
+    };
+    for (const auto &c : casos) {
+        pestana(v, c.pestana);
+        EXPECT_EQ(v.marcador()->titulo(), c.detalle) << c.pestana;
+        EXPECT_EQ(v.marcador()->simbolo(), c.simbolo) << c.pestana;
+        const auto *glifo = v.marcador()->findChild<TaSimbolo *>();
+        ASSERT_TRUE(glifo);
+        EXPECT_TRUE(glifo->isVisible()) << "the new symbol is drawn, tab " << c.pestana;
+        v.busqueda()->setText("zzz");
+        EXPECT_EQ(v.contenido(), "vacio") << c.pestana;
+        EXPECT_EQ(v.vacio()->titulo(), c.vacio) << c.pestana;
+        EXPECT_EQ(v.vacio()->simbolo(), c.simbolo) << c.pestana;
+    }
+    capturarPng(&v, QStringLiteral("emp_catalogos_vacio_sucursales-claro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    QTest::qWait(20);
+    capturarPng(&v, QStringLiteral("emp_catalogos_vacio_sucursales-oscuro"));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 }
 
 TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)

@@ -323,15 +323,18 @@ void EmpCatalogosVista::refrescarLista()
         m_pilaLista->setCurrentWidget(m_lista);
         return;
     }
+    const QString simbolo = PestanasCatalogo::simbolo(m->pestana());
     if (puestos)
         m_vacio->fijar(QStringLiteral("Sin puestos en el catálogo"),
                        QStringLiteral("Los puestos son la ÚNICA vía de fijar área, departamento y nivel: créalos aquí y luego asígnalos "
-                                      "desde el Directorio."));
+                                      "desde el Directorio."),
+                       simbolo);
     else if (m->busqueda().isEmpty())
         m_vacio->fijar(QStringLiteral("Sin ") + PestanasCatalogo::titulo(m->pestana()).toLower(),
-                       QStringLiteral("Agrega el primer valor abajo para poder usarlo en los puestos."));
+                       QStringLiteral("Agrega el primer valor abajo para poder usarlo en los puestos."), simbolo);
     else
-        m_vacio->fijar(QStringLiteral("Nada coincide"), QStringLiteral("Nada coincide con “") + m->busqueda() + QStringLiteral("”."));
+        m_vacio->fijar(QStringLiteral("Nada coincide"), QStringLiteral("Nada coincide con “") + m->busqueda() + QStringLiteral("”."),
+                       simbolo);
     m_pilaLista->setCurrentWidget(m_vacio);
 }
 
@@ -367,17 +370,22 @@ void EmpCatalogosVista::refrescarDetalle()
                 + QString::number(m->directorio().revision()) + u'|' + *v;
         construir = [this, m, v = *v] { return new DetalleValorCatalogo(*m, v, m_detalle); };
     }
+    // Nothing to show still differs by tab: its title and symbol.
+    if (clave.isEmpty())
+        clave = QStringLiteral("nada|") + QString::number(int(tab));
     if (m_detalleVisto == clave)
         return;
     m_detalleVisto = clave;
     if (!construir) {
+        const QString simbolo = PestanasCatalogo::simbolo(tab);
         if (tab == PestanaCatalogo::puestos)
             marcador()->fijar(QStringLiteral("Selecciona un puesto"),
                               QStringLiteral("Cada puesto define nivel, área, departamento y sucursal: al asignarlo, esos datos se copian al "
-                                             "perfil."));
+                                             "perfil."),
+                              simbolo);
         else
             marcador()->fijar(QStringLiteral("Selecciona un valor"),
-                              QStringLiteral("Áreas, departamentos y sucursales alimentan los puestos y los perfiles."));
+                              QStringLiteral("Áreas, departamentos y sucursales alimentan los puestos y los perfiles."), simbolo);
         m_detalle->mostrar(nullptr);
         return;
     }
