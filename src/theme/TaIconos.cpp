@@ -92,6 +92,7 @@ constexpr Entrada kMapa[] = {
     {"flag.checkered", 0xe153},                    // flag
     {"ruler", 0xe41c},                             // straighten
     {"paintpalette.fill", 0xe40a},                 // palette
+    {"paintpalette", 0xe40a},                      // palette
     {"questionmark", 0xe8fd},                      // help_outline
     {"star", 0xe83a},                              // star_border
     {"star.fill", 0xe838},                         // star
@@ -389,6 +390,7 @@ constexpr Entrada kMapa[] = {
     {"doc.richtext.fill", 0xe415},                 // picture_as_pdf
     {"doc.plaintext.fill", 0xe873},                // description
     {"tablecells.fill", 0xe265},                   // table_chart
+    {"tablecells", 0xe265},                        // table_chart
     {"rectangle.fill.on.rectangle.fill", 0xe41b},  // slideshow
     {"doc.zipper", 0xe149},                        // archive
 };

@@ -24,6 +24,25 @@ TEST(TaIconos, NombresDeLasVistasTienenGlifo)
     }
 }
 
+TEST(TaIconos, NombresDeLasPantallasDeEmpresaTienenGlifo)
+{
+    // Names the catalogue, reports, permissions, requests, join-request and register screens ask
+    // for: one without a glyph draws the fallback "?" on its button.
+    const char *nombres[] = {"arrow.uturn.backward", "arrow.uturn.backward.circle", "briefcase", "bubble.left",
+                             "building.2.fill", "checkmark", "checkmark.circle", "checkmark.shield", "circle.fill", "clock",
+                             "clock.arrow.circlepath", "clock.badge.checkmark", "doc.on.doc", "ellipsis.circle", "envelope",
+                             "exclamationmark.circle", "exclamationmark.circle.fill", "exclamationmark.triangle.fill",
+                             "flag.fill", "info.circle.fill", "line.3.horizontal.decrease.circle",
+                             "line.3.horizontal.decrease.circle.fill", "link", "lock.fill", "mappin.and.ellipse", "paintpalette",
+                             "pencil", "person.crop.circle.badge.checkmark", "plus", "plus.circle", "square.grid.2x2.fill",
+                             "tablecells", "trash", "tray.full", "xmark", "xmark.circle"};
+    for (const char *n : nombres) {
+        const QString s = QString::fromLatin1(n);
+        EXPECT_TRUE(TaIconos::conoce(s)) << n;
+        EXPECT_NE(TaIconos::glifo(s), TaIconos::glifoRespaldo()) << n;
+    }
+}
+
 TEST(TaIconos, NombreDesconocidoDaRespaldoVisible)
 {
     EXPECT_FALSE(TaIconos::conoce(QStringLiteral("no.existe.nunca")));
@@ -109,6 +128,9 @@ TEST(TaIconos, CadaSimboloEsElIconoQueNombra)
         {"clock.badge.checkmark", "schedule"},
         {"person.crop.circle.badge.xmark", "person_remove"},
         {"camera.viewfinder", "camera"},
+        // The catalogue's colour and icon buttons and its export menu.
+        {"paintpalette", "palette"},
+        {"tablecells", "table_chart"},
     };
     for (const auto &c : casos) {
         const quint32 esperado = glifoDe(QString::fromLatin1(c.material));
