@@ -29,7 +29,7 @@ TEST(TaIconos, NombresDeLasPantallasDeEmpresaTienenGlifo)
     // Names the catalogue, reports, permissions, requests, join-request and register screens ask
     // for: one without a glyph draws the fallback "?" on its button.
     const char *nombres[] = {"arrow.uturn.backward", "arrow.uturn.backward.circle", "briefcase", "bubble.left",
-                             "building.2.fill", "checkmark", "checkmark.circle", "checkmark.shield", "circle.fill", "clock",
+                             "building.2.fill", "checkmark", "chevron.up.chevron.down", "checkmark.circle", "checkmark.shield", "circle.fill", "clock",
                              "clock.arrow.circlepath", "clock.badge.checkmark", "doc.on.doc", "ellipsis.circle", "envelope",
                              "exclamationmark.circle", "exclamationmark.circle.fill", "exclamationmark.triangle.fill",
                              "flag.fill", "info.circle.fill", "line.3.horizontal.decrease.circle",
@@ -131,6 +131,8 @@ TEST(TaIconos, CadaSimboloEsElIconoQueNombra)
         // The catalogue's colour and icon buttons and its export menu.
         {"paintpalette", "palette"},
         {"tablecells", "table_chart"},
+        // The level chip of a member's card.
+        {"chevron.up.chevron.down", "unfold_more"},
     };
     for (const auto &c : casos) {
         const quint32 esperado = glifoDe(QString::fromLatin1(c.material));
