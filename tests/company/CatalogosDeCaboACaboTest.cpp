@@ -2,7 +2,8 @@
 // member's own copy: areas and a branch added, the branch given a second shift through its
 // editor, a position tied to that shift, the member placed in it seeing his workday change live,
 // the branch renamed with every profile and position following, a colliding name refused, and one
-// right blocked for his position from the permission matrix's row menu, which he then loses.
+// right blocked for his position from the permission matrix's row menu, which he then loses: his
+// wiki no longer offers a new article, with the reason, and the service refuses one.
 #include "EntornoEmpresa.h"
 
 #include "company/CatalogoEmpresaStore.h"
@@ -19,9 +20,14 @@
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/permisos/FilaPermisoEmp.h"
+#include "company/vistas/wiki/EmpWikiVista.h"
+#include "company/vistas/wiki/MenusWiki.h"
+#include "company/EmpWikiModulo.h"
+#include "theme/TaComandosArea.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaBotonProminente.h"
 
+#include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
 #include <QAbstractButton>
@@ -36,6 +42,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 using db::Value;
 
@@ -196,9 +203,12 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     EXPECT_EQ(campo("empresas/e1/usuarios/" + s(beto), "sucursal"), Value("Centro Histórico"));
     v.avisoRenombre()->accept();
 
-    // His gate lets him write wiki articles, and the service takes one.
-    TaAutorizacion puerta;
+    // His gate lets him write wiki articles, and the service takes one; his wiki offers it.
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
     puerta.iniciar(*dbBeto, "e1", beto);
+    struct Detener {
+        ~Detener() { TaAutorizacion::compartida().detener(); }
+    } detener;
     ASSERT_TRUE(esperarQue([&] { return puerta.miPuestoId() == puestoId; }));
     EXPECT_TRUE(puerta.resuelto(TaPermiso::crearWiki));
     const auto articulo = [&](const char *id) {
@@ -206,6 +216,13 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
                                   .set(Value::map({{"titulo", "Cierre de caja"}, {"autorUid", s(beto)}})));
     };
     EXPECT_TRUE(articulo("a1").ok());
+    EmpWikiVista wikiBeto(new EmpWikiModulo("e1", beto, "Beto", false, deBeto.wiki(), deBeto.directorio(), deBeto.catalogo()), {});
+    wikiBeto.resize(900, 600);
+    wikiBeto.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wikiBeto));
+    QToolButton *nuevoArticulo = wikiBeto.boton("emp.wiki.nuevo");
+    ASSERT_TRUE(nuevoArticulo);
+    EXPECT_TRUE(nuevoArticulo->isEnabled());
 
     // The administrator blocks "crearWiki" for his position from the row's context menu.
     EmpPermisosModulo matriz("e1", jefa, true, deJefa.permisos(), deJefa.directorio(), deJefa.catalogo());
@@ -233,7 +250,21 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     }));
     // He loses it: his gate says so, and the service refuses his next article.
     ASSERT_TRUE(esperarQue([&] { return !puerta.resuelto(TaPermiso::crearWiki); }));
-    EXPECT_TRUE(puerta.bloqueo(TaPermiso::crearWiki).has_value());
+    ASSERT_TRUE(puerta.bloqueo(TaPermiso::crearWiki).has_value());
+    // His wiki says so where he would start one: the button, the menu beside the rows, the command.
+    ASSERT_TRUE(esperarQue([&] { return !nuevoArticulo->isEnabled(); }));
+    EXPECT_EQ(nuevoArticulo->toolTip(), puerta.bloqueo(TaPermiso::crearWiki)->mensaje());
+    EXPECT_FALSE(nuevoArticulo->toolTip().isEmpty());
+    QMenu fuera;
+    wikiBeto.menus()->fuera(fuera);
+    ASSERT_EQ(fuera.actions().size(), 1);
+    EXPECT_FALSE(fuera.actions().front()->isEnabled());
+    EXPECT_EQ(fuera.actions().front()->toolTip(), nuevoArticulo->toolTip());
+    QTest::mouseClick(nuevoArticulo, Qt::LeftButton);
+    wikiBeto.comandos()->nuevo();
+    QTest::qWait(50);
+    EXPECT_FALSE(wikiBeto.editor()) << "no editor for an article he may not write";
+    capturarPng(&wikiBeto, QStringLiteral("emp_wiki_sin_derecho"));
     const db::Status otro = articulo("a2");
     ASSERT_FALSE(otro.ok());
     EXPECT_EQ(otro.error().code(), db::Code::PermissionDenied);

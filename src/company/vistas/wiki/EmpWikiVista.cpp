@@ -10,6 +10,7 @@
 #include "company/vistas/wiki/ListaWiki.h"
 #include "company/vistas/wiki/MenusWiki.h"
 #include "media/TaSubidaMedios.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaHoja.h"
@@ -72,7 +73,15 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
         if (const auto a = m->borrableSel())
             m->pedirBorrar(*a);
     });
-    connect(nuevo, &QToolButton::clicked, m, &EmpWikiModulo::nuevo);
+    connect(nuevo, &QToolButton::clicked, m, [m] {
+        if (!bloqueoNuevoArticuloWiki(*m))
+            m->nuevo();
+    });
+    // A right given or taken away while the wiki is on screen.
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
+        cablearComandos();
+        refrescarBarra();
+    });
     connect(m, &EmpWikiModulo::cambio, this, [this] {
         refrescarBarra();
         refrescarDetalle();
@@ -130,7 +139,10 @@ void EmpWikiVista::cablearComandos()
 {
     EmpWikiModulo *m = m_modulo;
     m_comandos->tituloNuevo = QStringLiteral("Nuevo artículo");
-    m_comandos->nuevo = [m] { m->nuevo(); };
+    m_comandos->nuevo = [m] {
+        if (!bloqueoNuevoArticuloWiki(*m))
+            m->nuevo();
+    };
     m_comandos->tituloNuevoAlterno.reset();
     QPointer<QLineEdit> busqueda(m_busqueda);
     m_comandos->buscar = [busqueda] {
@@ -157,6 +169,10 @@ void EmpWikiVista::refrescarBarra()
     // Drawn in the appearance of the moment (the bar follows a switch to dark).
     m_barra->pintarBotones(m_modulo->filtroActivo() ? filtro : nullptr);
     boton(QStringLiteral("emp.wiki.editar"))->setEnabled(sel.has_value());
+    QToolButton *nuevo = boton(QStringLiteral("emp.wiki.nuevo"));
+    const std::optional<QString> sinNuevo = bloqueoNuevoArticuloWiki(*m_modulo);
+    nuevo->setEnabled(!sinNuevo);
+    nuevo->setToolTip(sinNuevo.value_or(QStringLiteral("Nuevo artículo")));
     QToolButton *versiones = boton(QStringLiteral("emp.wiki.versiones"));
     versiones->setEnabled(sel && !sel->versiones.isEmpty());
     versiones->setToolTip(sel ? TextosWiki::tituloVersiones(sel->versiones.size()) : QStringLiteral("Historial de versiones"));

@@ -2,6 +2,7 @@
 
 #include "company/EmpWikiModulo.h"
 #include "company/TextosWiki.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 
@@ -77,12 +78,27 @@ QList<TaAccionDeslizar> MenusWiki::deslizar(const ArticuloWiki &a, bool inicio)
     return l;
 }
 
+std::optional<QString> bloqueoNuevoArticuloWiki(const EmpWikiModulo &m)
+{
+    if (m.soyAdmin())
+        return std::nullopt;
+    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearWiki))
+        return b->mensaje();
+    return std::nullopt;
+}
+
 void MenusWiki::fuera(QMenu &menu)
 {
     menu.clear();
     EmpWikiModulo *m = &m_modulo;
-    connect(menu.addAction(icono("square.and.pencil"), QStringLiteral("Nuevo artículo…")), &QAction::triggered, this,
-            [m] { m->nuevo(); });
+    QAction *nuevo = menu.addAction(icono("square.and.pencil"), QStringLiteral("Nuevo artículo…"));
+    if (const std::optional<QString> b = bloqueoNuevoArticuloWiki(*m)) {
+        nuevo->setEnabled(false);
+        nuevo->setToolTip(*b);
+        menu.setToolTipsVisible(true);
+        return;
+    }
+    connect(nuevo, &QAction::triggered, this, [m] { m->nuevo(); });
 }
 
 void MenusWiki::filtros(QMenu &menu)

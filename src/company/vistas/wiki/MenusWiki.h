@@ -11,9 +11,15 @@
 
 #include <QObject>
 
+#include <optional>
+
 class EmpWikiModulo;
 class QMenu;
 class QWidget;
+
+// Why the user may not write a new article: none for an administrator or while his rights allow
+// "crearWiki"; else the sentence of the block (his position's, a person's or the company's).
+std::optional<QString> bloqueoNuevoArticuloWiki(const EmpWikiModulo &m);
 
 class MenusWiki : public QObject {
     Q_OBJECT
