@@ -187,7 +187,8 @@ QString AjustesCuentaPane::firma() const
 {
     const AjustesStore &s = m_modelo.store();
     QStringList f;
-    f << QString::number(int(s.cargando())) << correo() << s.miHandle() << m_modelo.miUid() << s.empresaId() << s.empresa().nombre
+    f << QString::number(int(s.cargando())) << correo() << s.miHandle() << m_modelo.miUid() << s.perfil().fotoUrl << s.perfil().nombre
+      << s.empresaId() << s.empresa().nombre
       << s.empresa().fotoUrl << s.empresa().handle << QString::number(int(m_vinculos.cargado())) << m_vinculos.telefonos();
     if (AjustesCuentasPuerto *p = m_modelo.cuentas) {
         f << p->uidActual();

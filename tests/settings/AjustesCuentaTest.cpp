@@ -3,6 +3,7 @@
 // workspace's identity, the saved accounts (switch, its three outcomes, forget, add another, the
 // warm-up), signing out and deleting after their questions; and the copyable row alone.
 #include "settings/AjustesAyudas.h"
+#include "settings/AjustesAvatar.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesHojaHandle.h"
@@ -211,6 +212,29 @@ TEST_F(PanelCuenta, CuentaEspacioYTelefonos)
     QTest::mouseClick(hijo<AjustesFilaAccion>("cambiarContrasena"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return modelo->store().aviso().has_value() || modelo->store().errorMsg().has_value(); }));
     EXPECT_EQ(modelo->store().aviso().value_or(""), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
+}
+
+// The photo row's disc follows the saved photo and name while the pane is shown (a new photo
+// saved from its sheet, or from another device).
+TEST_F(PanelCuenta, LaFotoDeLaFilaSigueALaGuardada)
+{
+    mostrar();
+    const auto disco = [&]() -> const AjustesAvatar * {
+        for (const AjustesAvatar *a : pane->cuerpo()->findChildren<AjustesAvatar *>())
+            if (a->datos().lado == 28)
+                return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(disco());
+    EXPECT_TRUE(disco()->datos().fotoUrl.isEmpty());
+    const QString nueva = QStringLiteral("https://fotos.ejemplo.test/ana-nueva.jpg");
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                           Value::map({{"nombre", "Ana Gómez"}, {"email", "ana.trabajo@norte.test"}, {"fotoUrl", nueva.toStdString()}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().perfil().fotoUrl == nueva; }));
+    girar(30);
+    ASSERT_TRUE(disco());
+    EXPECT_EQ(disco()->datos().fotoUrl, nueva) << "the row shows the photo just saved";
+    EXPECT_EQ(disco()->datos().nombre, QStringLiteral("Ana Gómez"));
 }
 
 TEST_F(PanelCuenta, SinCorreoSeAgregaPorCodigo)
