@@ -42,6 +42,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimeEdit>
@@ -393,6 +395,40 @@ TEST_F(PantallaMemoria, BarraDetalleYBorradoNegado)
     EXPECT_EQ(m().seleccion().size(), 2);
     EXPECT_EQ(vista->detalle(), nullptr);
     EXPECT_FALSE(vista->boton("emp.mem.editar")->isEnabled());
+}
+
+// A long evidence link is cut to the detail's width: the column never scrolls sideways, and the
+// link opens whole.
+TEST_F(PantallaMemoria, UnaEvidenciaLargaNoEnsanchaElDetalle)
+{
+    RegistroMemoria largo = reg("a", "Con acuse");
+    largo.responsables = {"yo"};
+    largo.evidencia = "https://norte.example/acuses/" + QString(300, QLatin1Char('x')) + "?token=abc";
+    mem.aplicar(Tipo::compromiso, {largo});
+    mem.aplicar(Tipo::decision, {});
+    crear();
+    vista->resize(700, 640);   // a narrow window: the detail column is about 360 wide
+    clicFila(0);
+    ASSERT_TRUE(vista->detalle());
+    girar(30);
+    auto *scroll = vista->detalle()->findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << "nothing wider than the column";
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    auto *b = vista->detalle()->findChild<QPushButton *>("emp.mem.detalle.evidencia");
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->text().contains(QString::fromUtf8("…")));
+    EXPECT_TRUE(b->text().startsWith("https://norte.example/"));
+    EXPECT_LE(b->mapTo(scroll->viewport(), QPoint(b->width(), 0)).x(), scroll->viewport()->width());
+    EXPECT_EQ(b->toolTip(), largo.evidencia);
+    capturarPng(vista->detalle(), "memoria_detalle_evidencia_larga");
+    QStringList abiertos;
+    auto &ae = EmpFilaAdjunto::abridorEnlace();
+    const auto original = ae;
+    ae = [&](const QString &url) { abiertos << url; };
+    QTest::mouseClick(b, Qt::LeftButton);
+    ae = original;
+    EXPECT_EQ(abiertos, QStringList({largo.evidencia}));
 }
 
 // The marks after a record's title say what they are under the pointer; beside them, nothing.

@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *texto(const QString &t, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
@@ -71,6 +73,36 @@ QWidget *plegable(const QString &titulo, const QList<QWidget *> &filas, QWidget 
     return caja;
 }
 
+
+// A link as a borderless button that takes the width it is given and no more: its address cut in
+// the middle to fit (the whole of it in its tooltip), so a long one never widens the column.
+class BotonEnlaceRecortado : public QPushButton {
+public:
+    BotonEnlaceRecortado(const QString &enlace, QWidget *parent) : QPushButton(parent), m_enlace(enlace)
+    {
+        setToolTip(enlace);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        recortar();
+    }
+    QString enlace() const { return m_enlace; }
+    QSize sizeHint() const override
+    {
+        const QSize h = QPushButton::sizeHint();
+        return {std::min(h.width(), fontMetrics().horizontalAdvance(m_enlace) + 24), h.height()};
+    }
+    QSize minimumSizeHint() const override { return {48, QPushButton::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QPushButton::resizeEvent(e);
+        recortar();
+    }
+
+private:
+    void recortar() { setText(fontMetrics().elidedText(m_enlace, Qt::ElideMiddle, std::max(0, width() - 16))); }
+    QString m_enlace;
+};
 } // namespace
 
 DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad, ColaAdjuntosEmp *cola,
@@ -200,10 +232,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     if (!r.evidencia.isEmpty()) {
         v->addWidget(seccion(QStringLiteral("Evidencia"), c));
         if (r.evidencia.toLower().startsWith(QLatin1String("http"))) {
-            // A long link is cut in its middle; the whole address is its tooltip.
-            const QString corto = r.evidencia.size() > 64 ? r.evidencia.left(40) + QStringLiteral("…") + r.evidencia.right(20) : r.evidencia;
-            auto *b = new QPushButton(corto, lienzo);
-            b->setToolTip(r.evidencia);
+            auto *b = new BotonEnlaceRecortado(r.evidencia, lienzo);
             b->setObjectName(QStringLiteral("emp.mem.detalle.evidencia"));
             b->setFlat(true);
             b->setCursor(Qt::PointingHandCursor);
