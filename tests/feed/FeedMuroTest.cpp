@@ -687,6 +687,12 @@ TEST_F(PantallaMuro, LaHistoriaSeReportaSeBloqueaYSuAutoraLaBorra)
         if (!x->isSeparator())
             quienes << x->text();
     EXPECT_EQ(quienes, QStringList{"Beto Gil"});
+    // Each viewer with his avatar, drawn in colour though the entry does nothing.
+    for (QAction *x : vistas->menu()->actions())
+        if (!x->isSeparator() && x->text() == "Beto Gil")
+            EXPECT_FALSE(x->icon().pixmap(24, 24, QIcon::Disabled).isNull());
+    vistas->menu()->adjustSize();
+    capturarPng(vistas->menu(), "feed_historia_la_vieron");
     capturarPng(suyo, "feed_historia_propia");
     QTest::mouseClick(suyo->findChild<QPushButton *>(QStringLiteral("eliminarHistoria")), Qt::LeftButton);
     auto *borrar = suyo->findChild<QMessageBox *>(QStringLiteral("confirmarBorradoHistoria"));

@@ -490,10 +490,25 @@ void FeedHistoriasVisor::llenarVistas(QMenu *menu)
     feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
     if (filas.isEmpty())
         menu->addAction(QStringLiteral("Nadie la ha visto todavía."))->setEnabled(false);
+    const qreal dpr = menu->devicePixelRatioF();
     for (const auto &[uid, nombre] : filas) {
-        QAction *a = menu->addAction(nombre);
+        // Each viewer with his 24-point avatar: the photo, else the initials on his name's colour.
+        QPixmap avatar(QSize(24, 24) * dpr);
+        avatar.setDevicePixelRatio(dpr);
+        avatar.fill(Qt::transparent);
+        {
+            QPainter p(&avatar);
+            p.setRenderHint(QPainter::Antialiasing);
+            TaAvatarCirculo::pintar(p, QRectF(0, 0, 24, 24),
+                                    feedDatosAvatar(nombre, feedIniciales(nombre), feedColorInt(nombre), 24, m_m.directorio().foto(uid)),
+                                    TaCacheImagenes::compartida());
+        }
+        // A name, nothing to do: the entry is off, its avatar kept in colour.
+        QIcon icono(avatar);
+        icono.addPixmap(avatar, QIcon::Disabled);
+        QAction *a = menu->addAction(icono, nombre);
         a->setData(uid);
-        a->setEnabled(false);   // a name, nothing to do
+        a->setEnabled(false);
     }
 }
 
