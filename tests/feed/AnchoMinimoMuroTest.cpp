@@ -6,6 +6,7 @@
 #include "support/ControlesRecortados.h"
 #include "theme/EntornoTema.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -52,7 +53,12 @@ TEST_F(PantallaMuro, AlAnchoMinimoNingunControlSeRecorta)
     a.ventana->resize(700, 700);
     girar(50);
     EXPECT_EQ(controlesRecortados(a.ventana.get()), QStringList());
+    // The header's subtitle, under the title and the search, is read whole.
+    ASSERT_EQ(a.modelo->subtitulo(), QStringLiteral("Reconocimientos, celebraciones y ánimo"));
+    EXPECT_EQ(a.pantalla->subtitulo()->text(), a.modelo->subtitulo());
+    EXPECT_TRUE(a.pantalla->subtitulo()->toolTip().isEmpty());
     capturarPng(a.ventana.get(), QStringLiteral("cultura_ancho_minimo"));
+    capturarOscuro(a.ventana.get(), QStringLiteral("cultura_ancho_minimo"));
     a.modelo->ponerSeccion(FeedSeccion::muro);
 
     // A click on the narrow filter button still opens its menu.

@@ -163,11 +163,18 @@ TEST_F(PantallaMuro, ElSubtituloLargoNoEmpujaLaBusqueda)
     auto *busqueda = p->findChild<QWidget *>(QStringLiteral("buscarFeed"));
     ASSERT_TRUE(busqueda);
     EXPECT_LE(busqueda->mapTo(p, QPoint(busqueda->width(), 0)).x(), p->width() - 12) << busqueda->geometry().right();
+    // The subtitle sits under the title and the search, so a narrow column still reads it whole.
+    EXPECT_EQ(p->subtitulo()->text(), completo);
+    EXPECT_EQ(p->subtitulo()->toolTip(), QString());
+    EXPECT_GE(p->subtitulo()->mapTo(p, QPoint(0, 0)).y(), busqueda->mapTo(p, QPoint(0, busqueda->height())).y() - 2);
+    EXPECT_LE(p->subtitulo()->mapTo(p, QPoint(p->subtitulo()->width(), 0)).x(), p->width() - 12);
+    capturarPng(b.ventana.get(), "feed_cultura_estrecha");
+    // Narrower than any window gives it: cut with "…", whole in its tooltip, never past the column.
+    p->setFixedWidth(160);
+    girar(30);
     EXPECT_TRUE(p->subtitulo()->text().endsWith(QStringLiteral("…"))) << p->subtitulo()->text().toStdString();
     EXPECT_LE(p->subtitulo()->fontMetrics().horizontalAdvance(p->subtitulo()->text()), p->subtitulo()->width());
-    EXPECT_LE(p->subtitulo()->mapTo(p, QPoint(p->subtitulo()->width(), 0)).x(), busqueda->mapTo(p, QPoint(0, 0)).x());
     EXPECT_EQ(p->subtitulo()->toolTip(), completo);
-    capturarPng(b.ventana.get(), "feed_cultura_estrecha");
     p->setMinimumWidth(0);
     p->setMaximumWidth(QWIDGETSIZE_MAX);
     p->setFixedWidth(700);

@@ -50,6 +50,7 @@
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QGraphicsOpacityEffect>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,11 +129,13 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
 
 void FeedContenido::construirCabecera(QVBoxLayout *v)
 {
-    // Title, subtitle and search.
-    auto *cab = new QHBoxLayout;
+    // Title and search on one line, the subtitle under both: beside a search of 200 points the
+    // column left the subtitle some 70, and "Reconocimientos, celebraciones y ánimo" read
+    // "Reconocimiento…".
+    auto *cab = new QGridLayout;
     cab->setContentsMargins(16, 0, 12, 0);
-    auto *titulos = new QVBoxLayout;
-    titulos->setSpacing(0);
+    cab->setHorizontalSpacing(8);
+    cab->setVerticalSpacing(0);
     m_titulo = new QLabel(QStringLiteral("Feed"), this);
     m_titulo->setObjectName(QStringLiteral("tituloFeed"));
     taEstilo(m_titulo, TaEstilo::titulo2);
@@ -143,9 +146,9 @@ void FeedContenido::construirCabecera(QVBoxLayout *v)
     // instead of widening the header past the column and pushing the search out of it.
     m_subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_subtitulo->installEventFilter(this);
-    titulos->addWidget(m_titulo);
-    titulos->addWidget(m_subtitulo);
-    cab->addLayout(titulos, 1);
+    cab->addWidget(m_titulo, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    cab->addWidget(m_subtitulo, 1, 0, 1, 2);
+    cab->setColumnStretch(0, 1);
     m_busqueda = new FeedCampoBusqueda(QStringLiteral("Buscar en el feed"), false, this);
     m_busqueda->setObjectName(QStringLiteral("buscarFeed"));
     m_busqueda->setMinimumWidth(200);
@@ -155,7 +158,7 @@ void FeedContenido::construirCabecera(QVBoxLayout *v)
     m_completador->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     m_completador->setCaseSensitivity(Qt::CaseInsensitive);
     m_completador->setWidget(m_busqueda);
-    cab->addWidget(m_busqueda);
+    cab->addWidget(m_busqueda, 0, 1, Qt::AlignVCenter);
     v->addLayout(cab);
 
     // Toolbar: section, filter and sort, create.
