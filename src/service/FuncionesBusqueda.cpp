@@ -13,8 +13,11 @@
 #include "platform/db/Query.h"
 
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace service {
 
@@ -30,6 +33,41 @@ constexpr std::size_t kLargoMaximo = 100;
 constexpr int kFichasLeidas = 500;
 
 const char *const kPersonal = "personal_";
+constexpr int kLargoMaximoCodigo = 32;
+
+// What the text of a join search reads as when it is no name: a join link ("tandelo://unirse?…",
+// or a web address whose path starts with "/unirse") or an invitation code (groups of letters and
+// digits joined by hyphens, "XUSN-DPFS"), which the join sheet takes with "Unirme" instead of
+// looking for it. None for anything else.
+std::optional<json> sugerenciaDeUnion(const std::string &original)
+{
+    const QString t = QString::fromStdString(original).trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    const QUrl u(t, QUrl::StrictMode);
+    if (u.isValid() && !u.scheme().isEmpty()) {
+        const QString esquema = u.scheme().toLower();
+        const QString camino = u.path(QUrl::FullyDecoded).toLower();
+        const bool propia = esquema == u"tandelo" && (u.host().toLower() == u"unirse" || camino.startsWith(u"/unirse"));
+        const bool web = (esquema == u"https" || esquema == u"http") && !u.host().isEmpty() && camino.startsWith(u"/unirse");
+        if (propia || web)
+            return json{{"tipo", "enlace"}, {"valor", t.toStdString()}};
+        return std::nullopt;
+    }
+    if (t.size() > kLargoMaximoCodigo)
+        return std::nullopt;
+    const QStringList grupos = t.split(u'-');
+    if (grupos.size() < 2)
+        return std::nullopt;
+    for (const QString &g : grupos) {
+        if (g.size() < 2)
+            return std::nullopt;
+        for (const QChar ch : g)
+            if (ch.unicode() > 0x7F || !ch.isLetterOrNumber())
+                return std::nullopt;
+    }
+    return json{{"tipo", "codigo"}, {"valor", t.toUpper().toStdString()}};
+}
 
 enum class Pantalla { global, invitarEquipo, nuevaConexion, unirseEmpresa };
 
@@ -210,6 +248,8 @@ json Funciones::buscarGente(const Contexto &c)
             }
         }
     }
+    if (*contexto == Pantalla::unirseEmpresa && !sugerencia)
+        sugerencia = sugerenciaDeUnion(original);
     if (empresas) {
         const auto fichas = consultar(db::Query(*db::Path::parse("empresasPublicas")).limit(kFichasLeidas));
         for (const db::Document &d : fichas) {

@@ -145,6 +145,50 @@ TEST(FuncionesBusqueda, CadaPantallaEncuentraLoSuyo)
     }
 }
 
+// The join screen is told when its text is an invitation code or a join link rather than a name,
+// so the sheet says to press "Unirme" instead of "Sin resultados"; other screens, names and a
+// company's @ are never taken for one.
+TEST(FuncionesBusqueda, UnirseReconoceCodigosYEnlaces)
+{
+    Vecindario v;
+    const struct {
+        const char *q;
+        const char *contexto;
+        const char *tipo;   // "" for no suggestion
+        const char *valor;
+    } casos[] = {
+        {"XUSN-DPFS", "unirseEmpresa", "codigo", "XUSN-DPFS"},
+        {"  xusn-dpfs ", "unirseEmpresa", "codigo", "XUSN-DPFS"},
+        {"AB-CD-EF", "unirseEmpresa", "codigo", "AB-CD-EF"},
+        {"tandelo://unirse?codigo=XUSN-DPFS", "unirseEmpresa", "enlace", "tandelo://unirse?codigo=XUSN-DPFS"},
+        {"https://tandelo.app/unirse?inv=abc123", "unirseEmpresa", "enlace", "https://tandelo.app/unirse?inv=abc123"},
+        {"https://ejemplo.test/otra?codigo=XUSN-DPFS", "unirseEmpresa", "", ""},
+        {"javascript:alert(1)", "unirseEmpresa", "", ""},
+        {"XUSN", "unirseEmpresa", "", ""},
+        {"XUSN-", "unirseEmpresa", "", ""},
+        {"-DPFS", "unirseEmpresa", "", ""},
+        {"XU SN-DPFS", "unirseEmpresa", "", ""},
+        {"ÑAÑA-DPFS", "unirseEmpresa", "", ""},
+        {"AAAAAAAAAAAAAAAA-BBBBBBBBBBBBBBBBB", "unirseEmpresa", "", ""},
+        {"panaderia", "unirseEmpresa", "", ""},
+        {"XUSN-DPFS", "global", "", ""},
+    };
+    for (const auto &c : casos) {
+        const json r = v.ok("buscarGente", {{"q", c.q}, {"contexto", c.contexto}}, v.ana);
+        if (!*c.tipo) {
+            EXPECT_FALSE(r.contains("sugerencia")) << c.q << " " << c.contexto;
+            continue;
+        }
+        ASSERT_TRUE(r.contains("sugerencia")) << c.q;
+        EXPECT_EQ(r["sugerencia"]["tipo"], c.tipo) << c.q;
+        EXPECT_EQ(r["sugerencia"]["valor"], c.valor) << c.q;
+        EXPECT_TRUE(r["resultados"].empty()) << c.q;
+    }
+    // A company found by the text keeps its row: no suggestion then.
+    const json conFilas = v.ok("buscarGente", {{"q", "bebidas"}, {"contexto", "unirseEmpresa"}}, v.ana);
+    EXPECT_FALSE(conFilas.contains("sugerencia"));
+}
+
 TEST(FuncionesBusqueda, PermisosDeQuienBusca)
 {
     Vecindario v;
