@@ -34,6 +34,17 @@ TEST_F(PantallaMuro, AlAnchoMinimoNingunControlSeRecorta)
         a.ventana->resize(c.ancho + 420, 700);
         girar(50);
         EXPECT_EQ(controlesRecortados(a.ventana.get()), QStringList()) << c.ancho << " " << int(c.filtro);
+        // The mood card's title is read whole: on one line where it fits, else wrapped and as
+        // tall as its lines.
+        for (const char *nombre : {"tituloAnimo"}) {
+            auto *l = a.pantalla->findChild<QLabel *>(QString::fromLatin1(nombre));
+            ASSERT_TRUE(l) << nombre;
+            if (!l->isVisibleTo(a.ventana.get()))
+                continue;
+            const bool cabe = QFontMetrics(l->font()).horizontalAdvance(l->text()) <= l->contentsRect().width();
+            EXPECT_TRUE(cabe || (l->wordWrap() && l->height() >= l->heightForWidth(l->width())))
+                << nombre << " " << c.ancho << ": " << l->width() << " × " << l->height();
+        }
         QToolButton *filtro = a.pantalla->findChild<QToolButton *>(QStringLiteral("feed.lista.filtro"));
         QToolButton *crear = a.pantalla->botonCrear();
         ASSERT_TRUE(filtro && crear);

@@ -13,6 +13,7 @@
 #include "theme/TaPintura.h"
 #include "theme/TaIconos.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -23,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -379,8 +381,13 @@ FeedTarjetaAnimoMuro::FeedTarjetaAnimoMuro(FeedModelo &m, QWidget *parent)
     hc->setSpacing(kHueco);
     m_titulo = taEtiqueta(QStringLiteral("¿Cómo te sientes hoy?"), TaEstilo::encabezado, TaColor::etiqueta(), m_cabecera);
     m_titulo->setToolTip(QStringLiteral("Tu ánimo lo ve tu equipo. Quién puso qué solo lo ve quien tenga el permiso."));
-    m_titulo->setMinimumWidth(1);   // on a narrow wall the title gives way, never the button
-    hc->addWidget(m_titulo);
+    // On a narrow wall the title gives way, never the button: it takes the spare room up to its
+    // one line and wraps onto a second below that, where it was cut ("¿Cómo te sientes h").
+    m_titulo->setObjectName(QStringLiteral("tituloAnimo"));
+    m_titulo->setWordWrap(true);
+    m_titulo->setMinimumWidth(1);
+    m_titulo->setMaximumWidth(int(std::ceil(QFontMetricsF(m_titulo->font()).horizontalAdvance(m_titulo->text()))) + 2);
+    hc->addWidget(m_titulo, 1000);
     m_spinner = new TaIndicadorCarga(m_cabecera);
     hc->addWidget(m_spinner);
     m_punto = new QWidget(m_cabecera);
