@@ -56,6 +56,25 @@ AjustesStore::AjustesStore(db::Database &db, AjustesCanal canal, Reloj &reloj, Q
         co_return std::nullopt;
     };
     connect(&TaIdentidadModelo::compartido(), &TaIdentidadModelo::cambio, this, &AjustesStore::releerNombreIdentidad);
+    connect(this, &AjustesStore::cambio, this, &AjustesStore::programarFinEstado);
+}
+
+void AjustesStore::programarFinEstado()
+{
+    if (m_perfil.estadoHasta == m_finProgramado)
+        return;
+    m_finProgramado = m_perfil.estadoHasta;
+    const quint64 gen = ++m_generacionFin;
+    if (!m_finProgramado)
+        return;
+    const qint64 ms = m_reloj.ahora().msecsTo(*m_finProgramado);
+    if (ms < 0)
+        return;
+    // Still in effect at its end: it counts as none just after.
+    m_reloj.programar(ms + 1, this, [this, gen] {
+        if (gen == m_generacionFin)
+            emit cambio();
+    });
 }
 
 AjustesStore::~AjustesStore()

@@ -154,6 +154,11 @@ private:
     bool m_corriendo = false;
     QString m_correoSesion;
     quint64 m_generacion = 0;
+    // The end of the status in effect, once it comes: the store announces a change then, so
+    // "En reunión · hasta 11:00" leaves the header at 11:00 and not at the next write.
+    void programarFinEstado();
+    std::optional<QDateTime> m_finProgramado;
+    quint64 m_generacionFin = 0;
 
     QMap<QString, bool> m_prefsPendientes;
     QMap<QString, bool> m_prefsAntes;

@@ -2,6 +2,7 @@
 // end an apply takes, the grid following the stored status, what is disabled while "Disponible" is
 // chosen, the duration menu late at night, the writes of apply and remove, and the sheet closing
 // after each of them.
+#include "settings/AjustesCabeceraPerfil.h"
 #include "settings/AjustesEditorEstado.h"
 #include "settings/AjustesStore.h"
 
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +152,38 @@ TEST_F(EditorEstado, LaRejillaSigueAlEstadoGuardadoYUnEstadoTerminadoNoCuenta)
     AjustesEditorEstado tarde(*store, false, {}, nullptr, reloj);
     EXPECT_EQ(tarde.estadoSel(), QStringLiteral("disponible"));
     EXPECT_FALSE(tarde.quitar()->isEnabled());
+}
+
+// A status ends on its own: at its end the store says so, and the header's pill drops it and the
+// inline editor's "Quitar estado" turns off then, not at the next write (the pill kept "En comida ·
+// hasta 10:30" all afternoon).
+TEST_F(EditorEstado, UnEstadoQueTerminaSaleASuHora)
+{
+    AjustesEditorEstado ed(*store, false, {}, nullptr, reloj);
+    AjustesCabeceraPerfil cabecera(*store, {});
+    const AjustesPastillaEstado &pastilla = *cabecera.pastilla();
+    store->aplicarEstado(QStringLiteral("comida"), el5A(10, 30));
+    ASSERT_TRUE(esperarQue([&] { return campo("estado") == s("comida"); }));
+    EXPECT_EQ(store->estadoVigente(), std::optional<QString>(QStringLiteral("comida")));
+    EXPECT_EQ(ed.estadoSel(), QStringLiteral("comida"));
+    QSignalSpy cambios(store.get(), &AjustesStore::cambio);
+    reloj.avanzar(29 * 60 * 1000);   // 10:29: still on
+    EXPECT_EQ(cambios.size(), 0);
+    EXPECT_TRUE(pastilla.estado().has_value());
+    reloj.avanzar(2 * 60 * 1000);    // 10:31
+    EXPECT_EQ(cambios.size(), 1);
+    EXPECT_FALSE(store->estadoVigente().has_value());
+    EXPECT_FALSE(pastilla.estado().has_value());
+    EXPECT_FALSE(ed.quitar()->isEnabled());   // nothing in effect to remove
+    EXPECT_EQ(ed.estadoSel(), QStringLiteral("comida"));   // the choice follows the stored id, which stays
+    // Removed before its end, nothing is announced at the old end.
+    store->aplicarEstado(QStringLiteral("reunion"), el5A(11, 30));
+    ASSERT_TRUE(esperarQue([&] { return campo("estado") == s("reunion"); }));
+    store->quitarEstado();
+    ASSERT_TRUE(esperarQue([&] { return campo("estado") == s("disponible"); }));
+    cambios.clear();
+    reloj.avanzar(60 * 60 * 1000);
+    EXPECT_EQ(cambios.size(), 0);
 }
 
 TEST_F(EditorEstado, TardeEnLaNocheSoloQuedaElFinalDelDia)
