@@ -33,7 +33,8 @@ db::Timestamp sello(const QDateTime &t)
 
 quint32 FeedHistoria::colorAvatar() const
 {
-    return color != 0 ? quint32(color) : feedColorInt(autor);
+    // Opaque whatever the author wrote: a stored colour without its alpha would draw no disc.
+    return color != 0 ? 0xFF000000u | quint32(color) : feedColorInt(autor);
 }
 
 FeedHistoria feedMapearHistoria(const QString &id, const db::Value &datos)

@@ -124,7 +124,8 @@ quint32 feedColorInt(const QString &s)
 
 quint32 FeedPost::colorAvatar() const
 {
-    return color != 0 ? quint32(color) : feedColorInt(autor);
+    // Opaque whatever the author wrote: a stored colour without its alpha would draw no disc.
+    return color != 0 ? 0xFF000000u | quint32(color) : feedColorInt(autor);
 }
 
 QString FeedPost::resumen() const

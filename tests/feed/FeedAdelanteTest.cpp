@@ -201,6 +201,63 @@ TEST(TarjetasAdelantadas, UnCambioLasRehaceYLasLejanasSeSueltan)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 
+TEST(TarjetasAdelantadas, LasLejanasSueltanSuDisenoYGuardanSuAlto)
+{
+    // A wall scrolled deep keeps only the layouts near what shows: each card far off keeps its
+    // height (the list is measured again without laying anything out), and a card scrolled back
+    // to is laid out again to the same height and the same pixels.
+    EntornoServicio e;
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    const QList<FilaMuro> filas = filasDe(200);
+    Muro a(*e.db, filas, true);
+    QList<int> altos;
+    for (int i = 0; i < a.filas.rowCount(); ++i)
+        altos << a.vista.visualRect(a.filas.index(i)).height();
+    const QImage arriba = a.pantalla();
+    a.vista.scrollToBottom();
+    a.vista.viewport()->repaint();
+    ASSERT_TRUE(esperarQue([&] { return a.delegado->disenosGuardados() < 60; })) << a.delegado->disenosGuardados();
+    EXPECT_GT(a.delegado->disenosGuardados(), 0) << "the cards near the end keep theirs";
+
+    const int calculadas = a.delegado->disposicionesCalculadas();
+    a.vista.doItemsLayout();
+    EXPECT_EQ(a.delegado->disposicionesCalculadas(), calculadas) << "a relayout of the list lays out no card";
+    for (int i = 0; i < a.filas.rowCount(); ++i)
+        ASSERT_EQ(a.vista.visualRect(a.filas.index(i)).height(), altos.at(i)) << "row " << i;
+
+    a.vista.scrollToTop();
+    EXPECT_EQ(a.pantalla(), arriba);
+    EXPECT_GT(a.delegado->disposicionesCalculadas(), calculadas) << "the top cards were laid out again";
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST(TarjetasAdelantadas, LaListaQueSeOcultaSueltaSusCartasYVuelveIgual)
+{
+    // The wall left for another area: no card keeps its picture or layout, the rows keep their
+    // heights, and shown again it paints what it painted.
+    EntornoServicio e;
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    Muro a(*e.db, filasDe(30), true);
+    const QString primera = a.filas.filas().first().id;
+    ASSERT_TRUE(esperarQue([&] { return a.preparadas(a.debajo()); }));
+    const QImage antes = a.pantalla();
+    const int alto = a.vista.visualRect(a.filas.index(3)).height();
+    ASSERT_GT(a.delegado->disenosGuardados(), 0);
+
+    a.vista.hide();
+    EXPECT_EQ(a.delegado->disenosGuardados(), 0);
+    EXPECT_FALSE(a.delegado->preparada(primera));
+    const int calculadas = a.delegado->disposicionesCalculadas();
+    a.vista.doItemsLayout();
+    EXPECT_EQ(a.delegado->disposicionesCalculadas(), calculadas);
+    EXPECT_EQ(a.vista.visualRect(a.filas.index(3)).height(), alto);
+
+    a.vista.show();
+    EXPECT_EQ(a.pantalla(), antes);
+    EXPECT_TRUE(a.delegado->preparada(primera));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
 TEST(VistaMuro, LaBarraQueLlegaVuelveADisponerLasFilas)
 {
     // The scroll bar the first layout brings narrows the list; a caption that takes a line more at

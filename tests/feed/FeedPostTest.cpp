@@ -193,6 +193,24 @@ TEST(FeedPostAyudas, NombresInicialesYColores)
     EXPECT_EQ(feedFuente(42).id, 0);
 }
 
+TEST(FeedPostAyudas, ElColorDelAvatarSiempreSePinta)
+{
+    // The stored colour is the author's to write: one without its alpha (or a small number)
+    // still draws a disc, and none at all is the name's.
+    const struct {
+        qint64 guardado;
+        quint32 pintado;
+    } casos[] = {{0, feedColorInt(QStringLiteral("Ana Ruiz"))},
+                 {0xFF2BAE66, 0xFF2BAE66u},
+                 {0x002BAE66, 0xFF2BAE66u},
+                 {3, 0xFF000003u}};
+    for (const auto &c : casos) {
+        FeedPost p = feedMapearPost(QStringLiteral("p1"), db::Value::map({{"autor", "Ana Ruiz"}, {"color", c.guardado}}));
+        EXPECT_EQ(p.colorAvatar(), c.pintado) << c.guardado;
+        EXPECT_EQ(qAlpha(p.colorAvatar()), 255) << c.guardado;
+    }
+}
+
 TEST(FeedPostAyudas, FondoYResumen)
 {
     FeedPost p;

@@ -69,8 +69,6 @@
 #include <QStackedWidget>
 #include <QScopedValueRollback>
 #include <QTimer>
-
-#include <malloc.h>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,43 +84,12 @@ QWidget *banda(QWidget *padre, const char *nombre)
     return w;
 }
 
-// glibc keeps the last few blocks freed of each small size (up to 1,032 bytes, seven of each) in
-// a cache of the thread's, counted as in use: malloc_trim cannot give back their pages. After a
-// conversation is let go those are its last blocks, scattered over hundreds of otherwise free pages.
-// Taking them out (drained) while the cache is refilled with blocks made now, which glibc cuts side
-// by side from one free block or from holes on pages in use anyway, lets the drained ones be freed
-// into the heap and their pages go back.
-void vaciarCacheDelHilo()
-{
-#ifdef __GLIBC__
-    constexpr int kTamanos = 64, kPorTamano = 7;
-    const auto tamano = [](int k) { return std::size_t(24 + 16 * k); };
-    // Kept where the compiler cannot drop the allocations as unused (GUI thread only).
-    static std::array<void *, kTamanos * kPorTamano> viejos, nuevos;
-    for (int k = 0; k < kTamanos; ++k)
-        for (int i = 0; i < kPorTamano; ++i)
-            viejos[k * kPorTamano + i] = std::malloc(tamano(k));
-    for (int k = 0; k < kTamanos; ++k)
-        for (int i = 0; i < kPorTamano; ++i)
-            nuevos[k * kPorTamano + i] = std::malloc(tamano(k));
-    for (void *p : nuevos)
-        std::free(p);
-    for (void *p : viejos)
-        std::free(p);
-#endif
-}
-
 // The pages of freed memory go back to the system (glibc keeps them in its heaps otherwise);
 // `conCache`: the thread's cache of small blocks too (after a conversation is let go: its blocks
 // would stay there; while one is open, the cache's blocks sit on its pages in use anyway).
 void devolverAlSistema(bool conCache)
 {
-    QElapsedTimer t;
-    t.start();
-    if (conCache)
-        vaciarCacheDelHilo();
-    malloc_trim(0);
-    qCDebug(lcChat) << "memoria devuelta en" << t.nsecsElapsed() / 1000 << "µs";
+    qCDebug(lcChat) << "memoria devuelta en" << MemoriaSistema::devolver(conCache) << "µs";
 }
 } // namespace
 

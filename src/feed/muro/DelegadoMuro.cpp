@@ -213,7 +213,7 @@ quint64 DelegadoMuro::claveContexto(const FeedPost &post) const
     return quint64(h);
 }
 
-const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho, bool seleccionado) const
+DelegadoMuro::Guardado &DelegadoMuro::guardado(const FilaMuro &fila, double ancho, bool seleccionado) const
 {
     Guardado &g = m_cache[fila.id];
     const quint64 clave = fila.post ? claveContexto(*fila.post) : 0;
@@ -225,10 +225,45 @@ const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho
         g.contexto = clave;
         g.d = fila.post ? DisenoPost::disenar(*fila.post, contexto(seleccionado, fila.id, fila.post->comentarios), ancho)
                         : DisenoTarjetaPost{};
+        g.alto = g.d.alto;
+        g.conDiseno = true;
         g.imagen = QImage();
         g.clavePintura = 0;
     }
+    return g;
+}
+
+const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho, bool seleccionado) const
+{
+    Guardado &g = guardado(fila, ancho, seleccionado);
+    if (!g.conDiseno) {
+        // Dropped while the card was far off: laid out again for the same key, so the same height.
+        ++m_calculadas;
+        g.d = fila.post ? DisenoPost::disenar(*fila.post, contexto(seleccionado, fila.id, fila.post->comentarios), ancho)
+                        : DisenoTarjetaPost{};
+        g.conDiseno = true;
+    }
     return g.d;
+}
+
+void DelegadoMuro::soltar(Guardado &g)
+{
+    g.imagen = QImage();
+    g.clavePintura = 0;
+    g.d = DisenoTarjetaPost{};
+    g.conDiseno = false;
+}
+
+void DelegadoMuro::soltarCartas() const
+{
+    for (Guardado &g : m_cache)
+        soltar(g);
+    m_visiblesAntes = {-1, -1};
+}
+
+int DelegadoMuro::disenosGuardados() const
+{
+    return int(std::count_if(m_cache.cbegin(), m_cache.cend(), [](const Guardado &g) { return g.conDiseno; }));
 }
 
 QImage DelegadoMuro::fotoDe(const QString &url) const
@@ -317,7 +352,8 @@ void DelegadoMuro::adelantar() const
     const int primera = arriba.isValid() ? arriba.row() : 0;
     const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
     const int alto = vp.height();
-    // Kept pictures far from what shows are dropped (each is the card's pixels, up to a megabyte).
+    // Kept pictures and layouts far from what shows are dropped (a picture is the card's pixels,
+    // up to a megabyte; a layout its shaped texts): what stays is each card's height.
     if (m_visiblesAntes != std::pair{primera, ultima}) {
         m_visiblesAntes = {primera, ultima};
         QSet<QString> cerca;
@@ -327,10 +363,8 @@ void DelegadoMuro::adelantar() const
              i < filas.size() && m_vista->visualRect(m_filas.index(i)).top() <= vp.bottom() + 3 * alto; ++i)
             cerca.insert(filas.at(i).id);
         for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
-            if (!it->imagen.isNull() && !cerca.contains(it.key())) {
-                it->imagen = QImage();
-                it->clavePintura = 0;
-            }
+            if (!cerca.contains(it.key()))
+                soltar(*it);
     }
     const qreal ratio = m_vista->viewport()->devicePixelRatioF();
     QItemSelectionModel *seleccion = m_vista->selectionModel();
@@ -520,5 +554,6 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
         break;
     }
     const bool sel = m_vista && m_vista->selectionModel() && m_vista->selectionModel()->isSelected(indice);
-    return QSize(int(ancho), int(std::ceil(diseno(f, ancho, sel).alto)));
+    // The height alone: a card far off keeps it after its layout was dropped.
+    return QSize(int(ancho), int(std::ceil(guardado(f, ancho, sel).alto)));
 }

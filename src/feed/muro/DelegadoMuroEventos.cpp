@@ -1,6 +1,7 @@
 // The wall delegate's pointer: the zone under it (its wash, the pointing hand, the tooltip), the
 // press that sinks a card, the long press, clicks and double clicks on a card's zones.
 #include "feed/muro/ListaMuro.h"
+#include "platform/base/MemoriaSistema.h"
 
 #include "feed/muro/FeedAccionIcono.h"
 
@@ -117,6 +118,13 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     switch (evento->type()) {
     case QEvent::Paint:
         pintarLienzo(static_cast<QPaintEvent *>(evento)->region());
+        return false;
+    case QEvent::Hide:
+        // The wall is left (another area, another view of the feed): its cards' pictures and
+        // layouts go, their heights stay (the list is measured without them), and the pages
+        // freed go back to the system. The cards that show next are made again for their frame.
+        soltarCartas();
+        MemoriaSistema::devolver(true);
         return false;
     case QEvent::HoverEnter:
     case QEvent::HoverMove:

@@ -152,6 +152,8 @@ public:
     // Layouts computed and cards painted afresh (tests, benchmarks).
     int disposicionesCalculadas() const { return m_calculadas; }
     int tarjetasPintadas() const { return m_pintadas; }
+    // Cards whose layout is kept now (those far from what shows keep only their height).
+    int disenosGuardados() const;
     // The geometry of the wall's rows as the view lays them out.
     double anchoVista() const;
     // The cards' swipe actions.
@@ -198,10 +200,14 @@ private:
         double ancho = 0;
         bool sel = false;
         quint64 contexto = 0;
+        double alto = 0;                      // the card's height for the key above
+        bool conDiseno = false;               // d holds the layout (dropped for cards far off)
         DisenoTarjetaPost d;
         QImage imagen;                        // the card's rectangle, opaque
         quint64 clavePintura = 0;
     };
+    // The row's kept entry for its key, its height known (laid out when the key changed).
+    Guardado &guardado(const FilaMuro &fila, double ancho, bool seleccionado) const;
     QList<BotonDeslizarPost> botonesDeslizar(const QString &id, bool iniciales) const;
     // The photo as held now (asked for once per address; its arrival repaints the cards).
     QImage fotoDe(const QString &url) const;
@@ -210,6 +216,9 @@ private:
     // The row's kept picture for a paint now (laid out and painted again when its key changed).
     Guardado &preparar(const FilaMuro &fila, double ancho, bool seleccionado, qreal ratio) const;
     void adelantar() const;
+    static void soltar(Guardado &g);
+    // Drops every card's kept picture and layout, keeping its height.
+    void soltarCartas() const;
     void hundir(const QString &id);
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;

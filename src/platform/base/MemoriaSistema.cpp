@@ -1,7 +1,55 @@
 #include "platform/base/MemoriaSistema.h"
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// glibc keeps the last few blocks freed of each small size (up to 1,032 bytes, seven of each) in
+// a cache of the thread's, counted as in use: malloc_trim cannot give back their pages. After a
+// screen's data is let go those are its last blocks, scattered over hundreds of otherwise free
+// pages. Taking them out (drained) while the cache is refilled with blocks made now, which glibc
+// cuts side by side from one free block or from holes on pages in use anyway, lets the drained
+// ones be freed into the heap and their pages go back.
+void vaciarCacheDelHilo()
+{
+#ifdef __GLIBC__
+    constexpr int kTamanos = 64, kPorTamano = 7;
+    const auto tamano = [](int k) { return std::size_t(24 + 16 * k); };
+    // Kept where the compiler cannot drop the allocations as unused (one thread at a time).
+    static thread_local std::array<void *, kTamanos * kPorTamano> viejos, nuevos;
+    for (int k = 0; k < kTamanos; ++k)
+        for (int i = 0; i < kPorTamano; ++i)
+            viejos[k * kPorTamano + i] = std::malloc(tamano(k));
+    for (int k = 0; k < kTamanos; ++k)
+        for (int i = 0; i < kPorTamano; ++i)
+            nuevos[k * kPorTamano + i] = std::malloc(tamano(k));
+    for (void *p : nuevos)
+        std::free(p);
+    for (void *p : viejos)
+        std::free(p);
+#endif
+}
+
+} // namespace
+
+long long MemoriaSistema::devolver(bool conCache)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    if (conCache)
+        vaciarCacheDelHilo();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
+}
 
 std::optional<double> MemoriaSistema::disponible()
 {

@@ -11,4 +11,9 @@ std::optional<double> disponible();
 // Memory is short: less than a tenth of it available.
 bool escasa();
 
+// Gives the pages of freed memory back to the system (glibc keeps them in its heaps otherwise);
+// `conCache`: the calling thread's cache of small blocks too (after a screen's data is let go its
+// blocks would stay there, scattered over otherwise free pages). Microseconds it took.
+long long devolver(bool conCache);
+
 } // namespace MemoriaSistema

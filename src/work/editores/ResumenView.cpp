@@ -318,7 +318,7 @@ QWidget *ResumenView::tarjetaCumplimiento(const ResumenDatos &d)
     auto *h = new QHBoxLayout(fondo);
     h->setContentsMargins(16, 16, 16, 16);
     h->setSpacing(16);
-    const TaColor blanco(QColor(Qt::white));
+    const TaColor blanco{QColor(Qt::white)};
     h->addWidget(new AnilloTrabajo(d.cumplimiento, blanco, 96, 10, porcentaje(d.cumplimiento), std::nullopt, blanco));
     auto *col = new QVBoxLayout;
     col->setSpacing(6);
