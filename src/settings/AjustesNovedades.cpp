@@ -217,7 +217,12 @@ void AjustesNovedadesPane::construir(const QList<AjustesVersion> &versiones, con
             h->addWidget(cuadro, 0, Qt::AlignTop);
             QLabel *texto = etiqueta(cambio.texto, TaEstilo::llamada, AjustesTono::etiqueta(), fila, true);
             texto->setObjectName(QStringLiteral("textoCambio"));
-            texto->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            // Its height follows its width (the lines it wraps to here), its text starts at the
+            // top, level with the square.
+            QSizePolicy politica(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            politica.setHeightForWidth(true);
+            texto->setSizePolicy(politica);
+            texto->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             h->addWidget(texto, 1, Qt::AlignTop);
             // Read as one: "Arreglo. El texto…".
             fila->setAccessibleName(ajustesEtiquetaCambio(cambio.tipo) + QStringLiteral(". ") + cambio.texto);

@@ -501,6 +501,29 @@ TEST(AjustesNovedades, ElCatalogoDeLaAppYSuOrdenDeMuestra)
     Lienzo l(520, 900);
     l.poner(new AjustesNovedadesPane)->setMinimumHeight(860);
     capturarPng(&l.ventana, QStringLiteral("ajustes-novedades-app"));
+
+    // At the width of the settings' detail column each change's text starts level with its
+    // square and its row is as tall as its lines, not as the lines of a narrower column.
+    for (const int ancho : {520, 900}) {
+        Lienzo ancha(ancho, 900);
+        auto *p = ancha.poner(new AjustesNovedadesPane);
+        girar(30);
+        const QList<QWidget *> filas = p->findChildren<QWidget *>(QStringLiteral("cambio"));
+        ASSERT_FALSE(filas.isEmpty());
+        int revisadas = 0;
+        for (QWidget *f : filas) {
+            if (!f->isVisible())
+                continue;
+            auto *texto = f->findChild<QLabel *>(QStringLiteral("textoCambio"));
+            auto *cuadro = f->findChild<AjustesIconoCuadro *>();
+            ASSERT_TRUE(texto && cuadro);
+            const int lineas = texto->heightForWidth(texto->width());
+            EXPECT_LE(std::abs(texto->geometry().top() - cuadro->geometry().top()), 3) << ancho << ": " << texto->text().toStdString();
+            EXPECT_LE(f->height(), std::max(lineas, cuadro->height()) + 14 + 2) << ancho << ": " << texto->text().toStdString();
+            ++revisadas;
+        }
+        EXPECT_GT(revisadas, 10) << ancho;
+    }
 }
 
 TEST(AjustesNovedades, SeccionesFechasChipYNotaFinal)
