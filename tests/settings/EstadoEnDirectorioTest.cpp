@@ -143,6 +143,18 @@ TEST_F(EstadoEnDirectorio, EnReunionSeVeEnElDirectorioDeSuCompanera)
     }
     EXPECT_EQ(campo(beto, "estado"), Value("reunion"));
 
+    // A card open when his status ends drops its chip then, though nothing else about him changes.
+    {
+        MiembroDirectorioEmp pronto = suyo;
+        pronto.estadoHasta = QDateTime::currentDateTime().addMSecs(700);
+        DetalleMiembroView tarjeta(pronto, false, false, QStringLiteral("Norte"), std::nullopt, {}, std::nullopt, {});
+        tarjeta.show();
+        auto *chipPronto = tarjeta.findChild<TaPastilla *>(QStringLiteral("emp.ficha.estado"));
+        ASSERT_TRUE(chipPronto);
+        EXPECT_TRUE(chipPronto->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !chipPronto->isVisible(); }, 3000));
+    }
+
     // Beto removes it: gone from Ana's directory.
     ASSERT_TRUE(editor.quitar()->isEnabled());
     QTest::mouseClick(editor.quitar(), Qt::LeftButton);

@@ -26,8 +26,12 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -194,6 +198,11 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
         QWidget *chip = chipSobreMarca(estado, std::nullopt, cab);
         chip->setObjectName(QStringLiteral("emp.ficha.estado"));
         chips2->addWidget(chip);
+        // It leaves at its end, though nothing else about him changes.
+        if (m.estadoHasta) {
+            const qint64 ms = QDateTime::currentDateTime().msecsTo(*m.estadoHasta);
+            QTimer::singleShot(std::clamp<qint64>(ms + 1, 0, std::numeric_limits<int>::max()), chip, [chip] { chip->hide(); });
+        }
     }
     chips2->addStretch(1);
     col->addLayout(chips2);

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <QPainterPath>
 
@@ -259,6 +260,15 @@ DelegadoMiembroDir::DelegadoMiembroDir(QObject *parent) : QStyledItemDelegate(pa
         if (auto *w = qobject_cast<QWidget *>(this->parent()))
             w->update();
     });
+    // The status pills are read at paint time: the rows on screen are painted again once a
+    // minute, so a status leaves its row at its end.
+    auto *minuto = new QTimer(this);
+    minuto->setInterval(60'000);
+    connect(minuto, &QTimer::timeout, this, [this] {
+        if (auto *v = qobject_cast<QAbstractItemView *>(this->parent()))
+            v->viewport()->update();
+    });
+    minuto->start();
 }
 
 QString DelegadoMiembroDir::textoEstado(const MiembroDirectorioEmp &m, const QDateTime &ahora)
