@@ -397,12 +397,13 @@ TEST_F(PantallaMemoria, BarraDetalleYBorradoNegado)
     EXPECT_FALSE(vista->boton("emp.mem.editar")->isEnabled());
 }
 
-// A long evidence link is cut to the detail's width: the column never scrolls sideways, and the
-// link opens whole.
+// A long evidence link is cut to the detail's width, and neither a title of one long word nor a
+// long stored name widens it: the column never scrolls sideways, and the link opens whole.
 TEST_F(PantallaMemoria, UnaEvidenciaLargaNoEnsanchaElDetalle)
 {
-    RegistroMemoria largo = reg("a", "Con acuse");
+    RegistroMemoria largo = reg("a", "Con acuse" + QString(200, QLatin1Char('w')));
     largo.responsables = {"yo"};
+    largo.responsable = QString(200, QLatin1Char('n'));
     largo.evidencia = "https://norte.example/acuses/" + QString(300, QLatin1Char('x')) + "?token=abc";
     mem.aplicar(Tipo::compromiso, {largo});
     mem.aplicar(Tipo::decision, {});

@@ -39,6 +39,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QScrollArea>
 #include <QPointer>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -372,6 +373,33 @@ TEST_F(PantallaWiki, BorrarDesdeLaConfirmacion)
     QApplication::processEvents();
     EXPECT_FALSE(m().confirmarBorrado());
     EXPECT_EQ(m().seleccion(), QSet<QString>({"a1"}));
+}
+
+// What another member wrote never widens the detail: a title of one long word, a long link in the
+// content, a long attachment name and a long version title all fit a narrow column.
+TEST_F(PantallaWiki, LoLargoCabeEnElDetalle)
+{
+    const QString largo(240, QLatin1Char('w'));
+    const auto s = [](const QString &q) { return q.toStdString(); };
+    const Value versiones = Value::array({Value::map({{"titulo", s(largo)}, {"contenido", ""}, {"tipo", "aviso"},
+                                                      {"porNombre", s(largo)}, {"porUid", "ana"}})});
+    const ArticuloWiki a = articulo(
+        "l1", Value::map({{"titulo", s(largo)}, {"contenido", s("# " + largo + "\nVer https://norte.example/" + largo)},
+                          {"tipo", "aviso"}, {"autorUid", "ana"}, {"autor", s(largo)}, {"versiones", versiones},
+                          {"adjuntos", Value::array({Value::map({{"tipo", "archivo"}, {"url", "https://a.test/o/x.pdf"},
+                                                                 {"nombre", s(largo + ".pdf")}})})}}));
+    DetalleArticuloView d(a, &dir);
+    d.resize(360, 600);
+    d.show();
+    QApplication::processEvents();
+    QTest::mouseClick(d.botonVersiones(), Qt::LeftButton);
+    girar(30);
+    auto *scroll = d.findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << "the content no wider than the column";
+    EXPECT_LE(d.titulo()->width(), d.width()) << "the title";
+    EXPECT_LE(d.sizeHint().width(), 600);
+    capturarPng(&d, "wiki_detalle_largo");
 }
 
 TEST_F(PantallaWiki, DetalleDelArticulo)

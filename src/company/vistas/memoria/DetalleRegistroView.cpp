@@ -34,11 +34,14 @@
 
 namespace {
 
+// A text of the record as written: it wraps to the column and never asks for more width than the
+// column has (a word longer than the column is cut at its edge rather than widening the detail).
 QLabel *texto(const QString &t, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
 {
     auto *l = new QLabel(t, padre);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(l, estilo, color);
     return l;
 }
@@ -311,7 +314,6 @@ QLabel *DetalleRegistroView::fila(QVBoxLayout *cuerpo, const QString &etiqueta, 
     taEstilo(et, TaEstilo::cuerpo, TaColor::etiqueta2());
     h->addWidget(et);
     auto *va = texto(valor, TaEstilo::cuerpo, this);
-    va->setWordWrap(false);
     va->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(va, 1);
     cuerpo->addLayout(h);

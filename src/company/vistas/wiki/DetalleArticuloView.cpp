@@ -25,10 +25,14 @@ std::optional<MiembroDirectorioEmp> ficha(const DirectorioEmpresaStore *d, const
     return d ? d->por(uid) : std::nullopt;
 }
 
+// A text of the article as written: it wraps to the column and never asks for more width than the
+// column has (a word longer than the column is cut at its edge rather than widening the detail).
 QLabel *etiqueta(const QString &texto, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
 {
     auto *l = new QLabel(texto, padre);
     l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(l, estilo, color);
     return l;
 }
