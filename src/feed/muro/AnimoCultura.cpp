@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QToolTip>
@@ -94,6 +95,31 @@ FeedTextosDiaTendencia feedTextosDiaTendencia(const FeedDiaTendencia &d)
 {
     return {feedFechaTendencia(d.dia), QString::number(d.pct) + QLatin1Char('%'),
             QString::number(d.n) + (d.n == 1 ? QStringLiteral(" respuesta") : QStringLiteral(" respuestas"))};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void feedPintarEmoji(QPainter &p, const QRectF &r, const QString &emoji, double puntos)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString clave = QStringLiteral("feedEmoji|%1|%2|%3").arg(emoji).arg(puntos).arg(dpr);
+    QPixmap pm;
+    if (!QPixmapCache::find(clave, &pm)) {
+        const QFont f = TaPintura::fuente(puntos);
+        const QFontMetricsF fm(f);
+        const QSizeF lado(std::ceil(fm.horizontalAdvance(emoji)) + 2, std::ceil(fm.height()) + 2);
+        pm = QPixmap((lado * dpr).toSize());
+        pm.setDevicePixelRatio(dpr);
+        pm.fill(Qt::transparent);
+        QPainter q(&pm);
+        q.setFont(f);
+        q.setPen(Qt::black);
+        q.drawText(QRectF(QPointF(0, 0), lado), Qt::AlignCenter, emoji);
+        q.end();
+        QPixmapCache::insert(clave, pm);
+    }
+    const QSizeF s = pm.deviceIndependentSize();
+    p.drawPixmap(QPointF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2), pm);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,9 +208,7 @@ void FeedRejillaAnimo::paintEvent(QPaintEvent *)
         const QFontMetricsF mt(fe);
         const double alto = me.height() + 2 + mt.height();
         const double y = r.center().y() - alto / 2;
-        p.setFont(emoji);
-        p.setPen(TaColor::etiqueta().actual());
-        p.drawText(QRectF(r.left(), y, r.width(), me.height()), Qt::AlignCenter, QString::fromUtf8(mood.emoji));
+        feedPintarEmoji(p, QRectF(r.left(), y, r.width(), me.height()), QString::fromUtf8(mood.emoji), 20);
         p.setFont(fe);
         p.setPen(sel ? solida : TaColor::etiqueta2().actual());
         p.drawText(QRectF(r.left() + 4, y + me.height() + 2, r.width() - 8, mt.height()), Qt::AlignCenter,

@@ -16,6 +16,7 @@ class FeedGraficaAnimo;
 class FeedGraficaTendencia;
 class FeedModelo;
 class QLabel;
+class QPainter;
 class QStackedWidget;
 class QToolButton;
 class TaErrorFila;
@@ -56,6 +57,10 @@ struct FeedTextosDiaTendencia {
 FeedTextosDiaTendencia feedTextosDiaTendencia(const FeedDiaTendencia &d);
 
 // --- views -----------------------------------------------------------------------------------
+
+// A mood face drawn once per size and pixel ratio and kept (colour emoji are compressed
+// pictures: decoding them at every paint was most of a frame). Centred in `r`.
+void feedPintarEmoji(QPainter &p, const QRectF &r, const QString &emoji, double puntos);
 
 // The ten moods as painted cells, as many to a row as fit (each at least 72 points wide), from
 // "Fatal" to "Increíble". Mine is marked in the brand's tint and ring; a click records the mood.

@@ -390,6 +390,7 @@ void FeedCabeceraSeccion::fijarDetalle(const QString &detalle)
     if (detalle == m_detalle)
         return;
     m_detalle = detalle;
+    m_anchoDetalle = -1;
     setAccessibleName(detalle.isEmpty() ? m_titulo : m_titulo + QStringLiteral(", ") + detalle);
     ponerAyuda();
     update();
@@ -404,7 +405,9 @@ FeedCabeceraSeccion::Reparto FeedCabeceraSeccion::repartir() const
     QFont ft = taFuente(TaEstilo::subencabezado);
     ft.setWeight(QFont::Bold);
     // The title keeps its room; the detail gives way first.
-    r.anchoTitulo = std::min(QFontMetricsF(ft).horizontalAdvance(m_titulo), libre);
+    if (m_anchoTitulo < 0)
+        m_anchoTitulo = QFontMetricsF(ft).horizontalAdvance(m_titulo);
+    r.anchoTitulo = std::min(m_anchoTitulo, libre);
     r.xDetalle = r.x + r.anchoTitulo + 8;
     r.libreDetalle = std::max(0.0, derecha - r.xDetalle);
     return r;
@@ -414,7 +417,10 @@ QString FeedCabeceraSeccion::detalleMostrado() const
 {
     if (m_detalle.isEmpty())
         return {};
-    return QFontMetricsF(taFuente(TaEstilo::nota)).horizontalAdvance(m_detalle) <= repartir().libreDetalle ? m_detalle : QString();
+    // Measured once per text: an emoji's advance is read from its compressed picture.
+    if (m_anchoDetalle < 0)
+        m_anchoDetalle = QFontMetricsF(taFuente(TaEstilo::nota)).horizontalAdvance(m_detalle);
+    return m_anchoDetalle <= repartir().libreDetalle ? m_detalle : QString();
 }
 
 void FeedCabeceraSeccion::ponerAyuda()

@@ -75,6 +75,7 @@ private:
     Reparto repartir() const;
     void ponerAyuda();
     QString m_titulo, m_icono, m_detalle;
+    mutable double m_anchoTitulo = -1, m_anchoDetalle = -1;   // measured once per text
     std::array<quint32, 2> m_color;
     QWidget *m_accesorio = nullptr;
 };

@@ -214,8 +214,7 @@ void FeedDelegadoAnimo::paint(QPainter *p, const QStyleOptionViewItem &opcion, c
     p->setPen(TaColor::etiqueta().actual());
     p->drawText(d.textoNombre, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetricsF(fn).elidedText(d.nombre, Qt::ElideRight, d.textoNombre.width()));
-    p->setFont(fuenteCara());
-    p->drawText(d.cara, Qt::AlignCenter, d.emoji);
+    feedPintarEmoji(*p, d.cara, d.emoji, 17);
     const TaColor color = TaColor::animo(d.valor);
     p->setPen(Qt::NoPen);
     p->setBrush(TaColor::tinte(color).actual());
