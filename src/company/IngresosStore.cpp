@@ -34,6 +34,8 @@ void IngresosStore::start(const QString &empresaId)
     stop();
     m_cargando = true;
     m_error.clear();
+    m_codigo.clear();
+    m_empresaLeida = false;
     m_ultimaEmpresa = empresaId;
     if (!escuchasEmpresa::idValido(empresaId))
         return;
@@ -66,8 +68,10 @@ void IngresosStore::aplicarEmpresa(const std::optional<db::Value> &datos)
     const db::Value *d = datos ? &*datos : nullptr;
     const bool requiere = d && LectorCampos::booleano(d->get(std::string_view("requiereAprobacion"))).value_or(false);
     const QString codigo = d ? LectorCampos::texto(d->get(std::string_view("codigoInvitacion"))).value_or(QString()) : QString();
-    if (requiere == m_requiereAprobacion && codigo == m_codigo)
+    const bool leida = d != nullptr;
+    if (requiere == m_requiereAprobacion && codigo == m_codigo && leida == m_empresaLeida)
         return;
+    m_empresaLeida = leida;
     m_requiereAprobacion = requiere;
     m_codigo = codigo;
     emit cambio();

@@ -31,6 +31,9 @@ public:
     QList<IngresoEmpresa> rechazadas() const;
     bool requiereAprobacion() const { return m_requiereAprobacion; }
     const QString &codigo() const { return m_codigo; }
+    // Whether the company document has been read since the last start (only then does an empty
+    // code mean the company has none).
+    bool empresaLeida() const { return m_empresaLeida; }
     bool cargando() const { return m_cargando; }
     bool procesando() const { return m_procesando; }
     const QString &error() const { return m_error; }
@@ -56,6 +59,7 @@ private:
     QList<IngresoEmpresa> m_solicitudes;
     bool m_requiereAprobacion = false;
     QString m_codigo;
+    bool m_empresaLeida = false;
     bool m_cargando = true;
     bool m_procesando = false;
     QString m_error;

@@ -67,6 +67,42 @@ struct InvitarEquipo : ::testing::Test {
 
 } // namespace
 
+// A company without a code gets its first one when an administrator opens the sheet; one that has
+// a code keeps it (nothing is asked before the company document has been read).
+TEST_F(InvitarEquipo, UnaEmpresaSinCodigoRecibeElPrimero)
+{
+    const auto codigoGuardado = [&] {
+        const auto d = e.leer("empresas/e1");
+        const Value *c = d ? d->get(std::string_view("codigoInvitacion")) : nullptr;
+        return c && c->isString() ? QString::fromStdString(c->stringValue()) : QString();
+    };
+    {
+        ZiRoridirModelo modelo(*e.db);
+        modelo.fijarCanal({e.auth, e.callable});
+        modelo.iniciar("e1", jefa, "Jefa");
+        HojaInvitarEquipo hoja(modelo);
+        hoja.show();
+        ASSERT_TRUE(esperarQue([&] { return modelo.soyAdmin() && modelo.ingresos().empresaLeida(); }));
+        girar(200);
+        EXPECT_EQ(codigoGuardado(), "VIEJ-0001") << "a company with a code keeps it";
+        EXPECT_EQ(hoja.codigo()->text(), "VIEJ-0001");
+    }
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}})));
+    ZiRoridirModelo modelo(*e.db);
+    modelo.fijarCanal({e.auth, e.callable});
+    modelo.iniciar("e1", jefa, "Jefa");
+    HojaInvitarEquipo hoja(modelo);
+    hoja.show();
+    ASSERT_TRUE(esperarQue([&] { return !codigoGuardado().isEmpty(); }, 8000)) << hoja.error()->text().toStdString();
+    ASSERT_TRUE(esperarQue([&] { return hoja.codigo()->text() == codigoGuardado(); }));
+    EXPECT_NE(hoja.codigo()->text(), QString::fromUtf8("—"));
+    EXPECT_TRUE(hoja.mensaje().contains("codigo=" + codigoGuardado())) << hoja.mensaje().toStdString();
+    const QString primero = codigoGuardado();
+    girar(200);
+    EXPECT_EQ(codigoGuardado(), primero) << "asked once";
+    EXPECT_FALSE(hoja.error()->isVisible());
+}
+
 TEST_F(InvitarEquipo, PorCorreoPorBusquedaYUnCodigoNuevo)
 {
     ZiRoridirModelo modelo(*e.db);

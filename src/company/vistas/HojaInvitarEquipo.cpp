@@ -284,7 +284,7 @@ void HojaInvitarEquipo::invitarA(const QString &handle, const QString &clave)
     }
 }
 
-QCoro::Task<void> HojaInvitarEquipo::regenerar()
+QCoro::Task<void> HojaInvitarEquipo::regenerar(QString prefijo)
 {
     if (!m_modelo.soyAdmin() || m_regenerando)
         co_return;
@@ -301,7 +301,7 @@ QCoro::Task<void> HojaInvitarEquipo::regenerar()
     const QJsonObject *valor = std::get_if<QJsonObject>(&r);
     const QString codigo = valor ? valor->value(QLatin1String("codigo")).toString() : QString();
     if (codigo.isEmpty()) {
-        m_error->setText(QStringLiteral("No se pudo regenerar: ")
+        m_error->setText(prefijo
                          + (valor ? QStringLiteral("El servidor no devolvió el código.")
                                   : ajustesMensajeError(std::get<AjustesFallo>(r), QStringLiteral("Inténtalo otra vez."))));
         m_error->show();
@@ -330,6 +330,12 @@ QString HojaInvitarEquipo::comandoDe(const QString &codigo)
 void HojaInvitarEquipo::actualizar()
 {
     const QString codigo = m_modelo.ingresos().codigo();
+    // A company read without any code gets its first one, once, when an administrator opens the
+    // sheet (nothing is replaced: the company document said it had none).
+    if (codigo.isEmpty() && m_modelo.ingresos().empresaLeida() && m_modelo.soyAdmin() && !m_pidioPrimerCodigo) {
+        m_pidioPrimerCodigo = true;
+        regenerar(QStringLiteral("No se pudo leer la invitación: "));
+    }
     m_codigo->setText(codigo.isEmpty() ? QStringLiteral("—") : codigo);
     m_enlace->setText(enlaceDe(codigo));
     m_comando->setText(comandoDe(codigo));

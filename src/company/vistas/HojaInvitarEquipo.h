@@ -55,7 +55,8 @@ private:
     void actualizarCorreos();
     void invitarA(const QString &handle, const QString &clave);
     QCoro::Task<void> enviarCorreos();
-    QCoro::Task<void> regenerar();
+    // Asks the service for a new code; a failure is shown after `prefijo`.
+    QCoro::Task<void> regenerar(QString prefijo = QStringLiteral("No se pudo regenerar: "));
     ZiRoridirModelo &m_modelo;
     QLabel *m_codigo = nullptr;
     QLabel *m_enlace = nullptr;
@@ -74,4 +75,5 @@ private:
     QLabel *m_error = nullptr;
     bool m_enviando = false;
     bool m_regenerando = false;
+    bool m_pidioPrimerCodigo = false;
 };
