@@ -13,6 +13,7 @@
 #include "company/MemoriaStore.h"
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
 #include "company/vistas/memoria/DetalleRegistroView.h"
@@ -48,6 +49,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QToolTip>
 
 #include <gtest/gtest.h>
@@ -430,6 +432,30 @@ TEST_F(PantallaMemoria, UnaEvidenciaLargaNoEnsanchaElDetalle)
     QTest::mouseClick(b, Qt::LeftButton);
     ae = original;
     EXPECT_EQ(abiertos, QStringList({largo.evidencia}));
+}
+
+// An activity entry another member wrote (a long name, a comment of one long word) fits a narrow
+// column.
+TEST(ActividadRegistro, UnaEntradaLargaCabeEnLaColumna)
+{
+    ActividadEmp a;
+    a.id = "x";
+    a.nombre = QString(200, QLatin1Char('n'));
+    a.tipo = "comentado";
+    a.nota = "Mira https://norte.example/" + QString(400, QLatin1Char('x'));
+    a.ts = QDateTime::currentDateTime();
+    QWidget columna;
+    auto *v = new QVBoxLayout(&columna);
+    auto *fila = new FilaActividadEmp(a, nullptr);
+    v->addWidget(fila);
+    v->addStretch(1);
+    columna.resize(320, 300);
+    columna.show();
+    QApplication::processEvents();
+    EXPECT_LE(columna.minimumSizeHint().width(), 320);
+    EXPECT_LE(fila->width(), 320);
+    EXPECT_TRUE(fila->texto().endsWith(a.nota)) << "what it says is kept whole";
+    capturarPng(&columna, "memoria_actividad_larga");
 }
 
 // The marks after a record's title say what they are under the pointer; beside them, nothing.

@@ -90,14 +90,18 @@ FilaActividadEmp::FilaActividadEmp(const ActividadEmp &a, const DirectorioEmpres
     const QString nombre = nombreVisibleEmp(a.nombre, ficha ? ficha->nombre : QString(), ficha ? ficha->handle : QString(),
                                             QStringLiteral("Sin nombre"));
     m_texto = nombre + QLatin1Char(' ') + verboActividad(a.tipo);
+    // What members wrote wraps to the column and never asks for more width than it has.
     auto *quien = new QLabel(m_texto, this);
     quien->setTextFormat(Qt::PlainText);
+    quien->setWordWrap(true);
+    quien->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(quien, TaEstilo::llamada);
     col->addWidget(quien);
     if (!a.nota.isEmpty()) {
         auto *nota = new QLabel(a.nota, this);
         nota->setTextFormat(Qt::PlainText);
         nota->setWordWrap(true);
+        nota->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
         col->addWidget(nota);
         m_texto += QLatin1Char('\n') + a.nota;
