@@ -490,16 +490,23 @@ QIcon icono(const QString &simbolo, const QColor &color, int lado)
         return it->second;
     if (memo.size() >= 512)
         memo.clear();
-    QPixmap pm(QSize(lado, lado) * escala);
-    pm.setDevicePixelRatio(escala);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setPen(color);
-    p.setFont(fuente(lado, true));
-    p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, glifo(simbolo));
-    p.end();
-    const QIcon r(pm);
+    const auto dibujar = [&](const QColor &tinta) {
+        QPixmap pm(QSize(lado, lado) * escala);
+        pm.setDevicePixelRatio(escala);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(tinta);
+        p.setFont(fuente(lado, true));
+        p.drawText(QRectF(0, 0, lado, lado), Qt::AlignCenter, glifo(simbolo));
+        return pm;
+    };
+    QIcon r(dibujar(color));
+    // A disabled button or entry draws its symbol faded, so it reads as unavailable (the style's
+    // own grey version of a one-colour glyph looked the same as the enabled one).
+    QColor apagado = color;
+    apagado.setAlphaF(color.alphaF() * 0.35);
+    r.addPixmap(dibujar(apagado), QIcon::Disabled);
     memo.emplace(clave, r);
     return r;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -69,6 +71,25 @@ TEST(TaIconos, LaFuenteDibujaLosGlifos)
 }
 
 // An icon asked for again is the one drawn before; another colour, side or symbol is drawn anew.
+TEST(TaIconos, DeshabilitadoSeVeApagado)
+{
+    // The strongest alpha of the glyph, enabled and disabled: a disabled button's symbol fades.
+    const auto alfaMax = [](const QPixmap &pm) {
+        const QImage im = pm.toImage();
+        int m = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                m = std::max(m, im.pixelColor(x, y).alpha());
+        return m;
+    };
+    const QIcon i = TaIconos::icono(QStringLiteral("square.and.pencil"), Qt::black, 18);
+    const int activo = alfaMax(i.pixmap(18, 18, QIcon::Normal));
+    const int apagado = alfaMax(i.pixmap(18, 18, QIcon::Disabled));
+    EXPECT_GT(activo, 240);
+    EXPECT_GT(apagado, 40) << "still drawn";
+    EXPECT_LT(apagado, 120) << "but faded";
+}
+
 TEST(TaIconos, IconoRepetidoEsElMismoDibujo)
 {
     const QIcon a = TaIconos::icono(QStringLiteral("checkmark"), Qt::red, 20);
