@@ -12,6 +12,9 @@
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 
+#include "theme/TaMenuPopover.h"
+#include "theme/TaPulsacionLarga.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -195,6 +198,13 @@ TEST_F(PantallaMuro, LosReconocimientosEnLaCulturaConSusAcciones)
     sa->menuReconocimiento(&menuA, post);
     EXPECT_EQ(textos(&menuA), (QStringList{u8("Ver en el Muro"), u8("Copiar mensaje"), u8("Eliminar (admin)"), u8("Reportar")}));
     EXPECT_EQ(titulos(sa->accionesReconocimiento(post)), (QStringList{u8("Eliminar"), u8("Reportar")}));
+    // A hold on the card (or its accessibility action) opens the same entries in a popover.
+    auto *pulsar = sa->filas().first()->contenido()->findChild<TaPulsacionLarga *>();
+    ASSERT_TRUE(pulsar);
+    pulsar->abrir();
+    ASSERT_TRUE(pulsar->abierto());
+    EXPECT_EQ(pulsar->popover()->filas().size(), 4);
+    pulsar->popover()->close();
     // Each entry does what it says.
     QApplication::clipboard()->setText(QStringLiteral("antes"));
     entrada(&menuA, u8("Copiar mensaje"))->trigger();

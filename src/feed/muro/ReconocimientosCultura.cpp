@@ -12,7 +12,9 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMenuFila.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPulsacionLarga.h"
 #include "theme/TaSimbolo.h"
 #include "theme/TaTarjeta.h"
 
@@ -22,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,36 +33,18 @@ namespace {
 TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
 TaColor magenta() { return taDinamico(0xFFDB34F2, 0xFFCB30E0); }
 
-// A row's card: the recognition's card inside the culture card, with the row's menu on a
-// secondary click.
-class TarjetaFila : public TaTarjeta {
-public:
-    TarjetaFila(std::function<void(QMenu *)> llenar, QWidget *parent)
-        : TaTarjeta(opciones(), parent), m_llenar(std::move(llenar))
-    {
-        setAccessibleDescription(QStringLiteral("Opciones del reconocimiento"));
-    }
-    static TaOpcionesTarjeta opciones()
-    {
-        TaOpcionesTarjeta op;
-        op.radio = 16;
-        op.relleno = 12.16;
-        op.borde = true;
-        return op;
-    }
-
-protected:
-    void contextMenuEvent(QContextMenuEvent *evento) override
-    {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("menuReconocimiento"));
-        m_llenar(&menu);
-        menu.exec(evento->globalPos());
-    }
-
-private:
-    std::function<void(QMenu *)> m_llenar;
-};
+// A row's card: the recognition's card inside the culture card, pressable: its menu opens with
+// a hold, a secondary click or the accessibility action "Opciones del reconocimiento".
+TaTarjeta *tarjetaFila(std::function<QList<QAction *>()> acciones, QWidget *parent)
+{
+    TaOpcionesTarjeta op;
+    op.radio = 16;
+    op.relleno = 12.16;
+    op.borde = true;
+    auto *t = new TaTarjeta(op, parent);
+    TaPulsacionLarga::aplicar(t, 0.35, 16, QStringLiteral("Opciones del reconocimiento"), std::move(acciones));
+    return t;
+}
 
 } // namespace
 
@@ -202,30 +187,49 @@ QList<TaAccionDeslizar> FeedSeccionReconocimientos::accionesReconocimiento(const
     return l;
 }
 
-void FeedSeccionReconocimientos::menuReconocimiento(QMenu *menu, const FeedPost &p)
+QList<QAction *> FeedSeccionReconocimientos::accionesMenu(const FeedPost &p)
 {
     FeedModelo &m = m_modelo;
     const QColor tinta = TaColor::etiqueta().actual();
-    const FeedDerechosReconocimiento d = feedDerechosReconocimiento(p, m.miUid(), m.permisos().puedo(FeedPermiso::moderarMuro));
-    connect(menu->addAction(TaIconos::icono(QStringLiteral("newspaper"), tinta), QStringLiteral("Ver en el Muro")), &QAction::triggered,
-            menu, [&m, p] { m.verEnMuro(p); });
-    connect(menu->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar mensaje")), &QAction::triggered,
-            menu, [texto = p.contenido] {
-                // The text as stored, marks included; whatever the clipboard held goes.
-                QClipboard *c = QApplication::clipboard();
-                c->clear();
-                c->setText(texto);
-            });
     const QColor rojo = TaColor::rojo().actual();
+    const FeedDerechosReconocimiento d = feedDerechosReconocimiento(p, m.miUid(), m.permisos().puedo(FeedPermiso::moderarMuro));
+    QList<QAction *> l;
+    const auto accion = [&l](const QIcon &icono, const QString &texto, std::function<void()> f) {
+        auto *a = new QAction(icono, texto);
+        QObject::connect(a, &QAction::triggered, a, std::move(f));
+        l.append(a);
+    };
+    const auto separador = [&l] {
+        auto *a = new QAction;
+        a->setSeparator(true);
+        l.append(a);
+    };
+    accion(TaIconos::icono(QStringLiteral("newspaper"), tinta), QStringLiteral("Ver en el Muro"), [&m, p] { m.verEnMuro(p); });
+    accion(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar mensaje"), [texto = p.contenido] {
+        // The text as stored, marks included; whatever the clipboard held goes.
+        QClipboard *c = QApplication::clipboard();
+        c->clear();
+        c->setText(texto);
+    });
     if (d.eliminar) {
-        menu->addSeparator();
-        connect(menu->addAction(TaIconos::icono(QStringLiteral("trash"), rojo), d.propia ? QStringLiteral("Eliminar") : QStringLiteral("Eliminar (admin)")),
-                &QAction::triggered, menu, [&m, p] { m.ponerBorrando(p); });
+        separador();
+        accion(TaIconos::icono(QStringLiteral("trash"), rojo), d.propia ? QStringLiteral("Eliminar") : QStringLiteral("Eliminar (admin)"),
+               [&m, p] { m.ponerBorrando(p); });
+        TaMenuFila::marcarDestructiva(l.last());
     }
     if (d.reportar) {
-        menu->addSeparator();
-        connect(menu->addAction(TaIconos::icono(QStringLiteral("flag"), rojo), QStringLiteral("Reportar")), &QAction::triggered, menu,
-                [&m, p] { m.ponerReportandoLista(p); });
+        separador();
+        accion(TaIconos::icono(QStringLiteral("flag"), rojo), QStringLiteral("Reportar"), [&m, p] { m.ponerReportandoLista(p); });
+        TaMenuFila::marcarDestructiva(l.last());
+    }
+    return l;
+}
+
+void FeedSeccionReconocimientos::menuReconocimiento(QMenu *menu, const FeedPost &p)
+{
+    for (QAction *a : accionesMenu(p)) {
+        a->setParent(menu);
+        menu->addAction(a);
     }
 }
 
@@ -262,7 +266,8 @@ void FeedSeccionReconocimientos::refrescar()
         delete it;
     }
     for (const FeedPost &p : m_posts) {
-        auto *tarjeta = new TarjetaFila([this, p](QMenu *menu) { menuReconocimiento(menu, p); }, nullptr);
+        QPointer<FeedSeccionReconocimientos> yo(this);
+        TaTarjeta *tarjeta = tarjetaFila([yo, p] { return yo ? yo->accionesMenu(p) : QList<QAction *>(); }, nullptr);
         auto *tv = new QVBoxLayout(tarjeta);
         tv->setContentsMargins(0, 0, 0, 0);
         tv->addWidget(new FeedTarjetaReconocimiento(m, p, tarjeta));

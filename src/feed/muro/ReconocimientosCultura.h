@@ -13,6 +13,7 @@
 class FeedBotonFelicitar;
 class FeedCabeceraSeccion;
 class FeedModelo;
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -63,6 +64,8 @@ public:
     // The row's menu: "Ver en el Muro", "Copiar mensaje", then "Eliminar"/"Eliminar (admin)" and
     // "Reportar" where they apply.
     void menuReconocimiento(QMenu *menu, const FeedPost &p);
+    // The same entries, without a parent (the row's hold, secondary click and accessibility action).
+    QList<QAction *> accionesMenu(const FeedPost &p);
 
 private:
     FeedModelo &m_modelo;
