@@ -77,6 +77,44 @@ TEST(TextosAnimo, RenglonLineaYVoz)
 
 // On the wall: the empty day says so; my answer turns the line into my summary row, and the
 // other member, who has not answered, reads the team's figures.
+// The painted line: each run's words and emoji apart, in order; at a narrower width the words
+// that do not fit end in "…", and an emoji that does not fit is given up whole for "…".
+TEST(TextosAnimo, LaLineaPintadaCortaConPuntos)
+{
+    const QList<FeedTramoAnimo> tramos = feedRenglonAnimo(6, FeedCifrasAnimo{8, 80, 5});
+    FeedLineaTramos l;
+    l.fijarTramos(tramos);
+    EXPECT_EQ(l.text(), feedHtmlTramos(tramos));
+    auto textos = [&] {
+        QStringList r;
+        for (const FeedLineaTramos::Pieza &p : l.piezas())
+            r << p.texto;
+        return r;
+    };
+    l.resize(2000, 16);
+    const QStringList enteras = textos();
+    EXPECT_EQ(enteras.join(QString()), feedTextoTramos(tramos));
+    EXPECT_EQ(enteras.first(), QStringLiteral("🙂"));
+    EXPECT_TRUE(enteras.contains(QStringLiteral("😄")));
+    // Left to right, never overlapping.
+    const QList<FeedLineaTramos::Pieza> piezas = l.piezas();
+    for (qsizetype i = 1; i < piezas.size(); ++i)
+        EXPECT_GT(piezas[i].x, piezas[i - 1].x);
+    // Narrower than the whole line: what is shown is a beginning of it, ending in "…".
+    for (int ancho : {60, 120, 160, 200}) {
+        SCOPED_TRACE(ancho);
+        l.resize(ancho, 16);
+        const QStringList cortas = textos();
+        ASSERT_FALSE(cortas.isEmpty());
+        EXPECT_TRUE(cortas.last().endsWith(QStringLiteral("…")));
+        QString sinPuntos = cortas.join(QString());
+        sinPuntos.chop(1);
+        EXPECT_TRUE(feedTextoTramos(tramos).startsWith(sinPuntos)) << sinPuntos.toStdString();
+        const FeedLineaTramos::Pieza ultima = l.piezas().last();
+        EXPECT_LE(ultima.x + QFontMetricsF(ultima.fuente).horizontalAdvance(ultima.texto), ancho + 0.5);
+    }
+}
+
 TEST_F(PantallaMuro, LaLineaDelAnimoDiceMiRespuestaYLaDelEquipo)
 {
     FeedTarjetaAnimoMuro *tarjetaA = a.pantalla->tarjetaAnimo();

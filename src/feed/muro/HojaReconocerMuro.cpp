@@ -318,6 +318,10 @@ FeedReconocerSheet::FeedReconocerSheet(QList<FeedMiembro> miembros, bool puedeNo
     connect(botonPrincipal(), &QPushButton::clicked, this, &FeedReconocerSheet::publicar);
     elegirTipo(m_tipo);
     taHoja(this, TaHoja::grande);
+    // As tall as its two columns ask, within the class's bounds: the ideal height left a third
+    // of the sheet empty under them.
+    const TaMarcoHoja marco = taMarcoHoja(TaHoja::grande);
+    resize(width(), std::clamp(layout()->minimumSize().height(), marco.minimo.height(), marco.ideal.height()));
 }
 
 QStringList FeedReconocerSheet::filtrados() const

@@ -143,6 +143,35 @@ void FeedLineaTramos::fijarTramos(const QList<FeedTramoAnimo> &tramos)
     update();
 }
 
+QList<FeedLineaTramos::Pieza> FeedLineaTramos::piezas() const
+{
+    QList<Pieza> r;
+    const double dpr = devicePixelRatioF();
+    const double fin = contentsRect().right() + 1;
+    double x = contentsRect().left();
+    for (const FeedTramoAnimo &t : std::as_const(m_tramos)) {
+        const QFont f = fuenteTramo(font(), t);
+        const QFontMetricsF fm(f);
+        for (const QString &trozo : trozos(t.texto)) {
+            const double ancho = TaPintura::imagenTextoCorto(trozo, f, t.color.actual(), dpr).deviceIndependentSize().width();
+            if (x + ancho > fin) {
+                // What does not fit ends in "…": words cut where they leave room for it, an emoji
+                // given up whole.
+                const QString puntos = QStringLiteral("…");
+                const QString cabe = esParteDeEmoji(trozo.at(0)) ? puntos : fm.elidedText(trozo, Qt::ElideRight, fin - x);
+                if (cabe.endsWith(puntos)) {
+                    if (x + fm.horizontalAdvance(cabe) <= fin)
+                        r.append({cabe, f, t.color, x});
+                    return r;
+                }
+            }
+            r.append({trozo, f, t.color, x});
+            x += ancho;
+        }
+    }
+    return r;
+}
+
 void FeedLineaTramos::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -154,18 +183,9 @@ void FeedLineaTramos::paintEvent(QPaintEvent *)
     }
     const double base = (height() - (asc + desc)) / 2 + asc;
     const double dpr = devicePixelRatioF();
-    double x = contentsRect().left();
-    for (const FeedTramoAnimo &t : std::as_const(m_tramos)) {
-        const QFont f = fuenteTramo(font(), t);
-        const QFontMetricsF fm(f);
-        const QColor c = t.color.actual();
-        for (const QString &trozo : trozos(t.texto)) {
-            if (x >= width())
-                return;
-            const QPixmap imagen = TaPintura::imagenTextoCorto(trozo, f, c, dpr);
-            p.drawPixmap(QPointF(std::round(x * dpr) / dpr, std::round((base - fm.ascent()) * dpr) / dpr), imagen);
-            x += imagen.deviceIndependentSize().width();
-        }
+    for (const Pieza &pz : piezas()) {
+        const double y = std::round((base - QFontMetricsF(pz.fuente).ascent()) * dpr) / dpr;
+        p.drawPixmap(QPointF(std::round(pz.x * dpr) / dpr, y), TaPintura::imagenTextoCorto(pz.texto, pz.fuente, pz.color.actual(), dpr));
     }
 }
 

@@ -8,6 +8,7 @@
 // thing of its own, the day (and user and company) it was unfolded on, so a new day folds it.
 // Everything else is read from the feed model on each refresh. GUI thread only.
 #include "feed/muro/TextosAnimo.h"
+#include "theme/TaColor.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -39,6 +40,15 @@ public:
     explicit FeedLineaTramos(QWidget *parent = nullptr);
     void fijarTramos(const QList<FeedTramoAnimo> &tramos);
     const QList<FeedTramoAnimo> &tramos() const { return m_tramos; }
+    // What is painted at the present width, left to right: each run's words and emoji apart,
+    // and where the line runs out a last piece cut to end in "…" (an emoji is not cut).
+    struct Pieza {
+        QString texto;
+        QFont fuente;
+        TaColor color;
+        double x;
+    };
+    QList<Pieza> piezas() const;
     QSize sizeHint() const override { return {0, height()}; }
     QSize minimumSizeHint() const override { return {0, height()}; }
 
