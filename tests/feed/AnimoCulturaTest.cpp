@@ -161,6 +161,10 @@ TEST(CulturaAnimo, LaHojaDeAnimo)
         hoja.campo()->setPlainText(QStringLiteral("¡Tú puedes!"));
         EXPECT_EQ(hoja.gesto(1)->toolTip(), u8("Enviar 💪 a Beto Gil"));
         capturarPng(&hoja, "feed_hoja_animar_claro");
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+        girar(30);
+        capturarPng(&hoja, "feed_hoja_animar_oscuro");
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
         QTest::mouseClick(hoja.gesto(2), Qt::LeftButton);
         EXPECT_FALSE(hoja.isVisible());
         EXPECT_EQ(enviados, QStringList{u8("❤️")});

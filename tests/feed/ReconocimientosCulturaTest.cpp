@@ -104,6 +104,10 @@ TEST(HojaNombrar, EligeBuscaYNombra)
     EXPECT_TRUE(hoja.isVisible());
     EXPECT_EQ(hoja.filas()->rowCount(), 4);
     capturarPng(&hoja, "feed_hoja_nombrar_claro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(30);
+    capturarPng(&hoja, "feed_hoja_nombrar_oscuro");
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
     // Beto, clicked on his painted row; then a search that hides him keeps him chosen.
     QTest::mouseClick(hoja.lista()->viewport(), Qt::LeftButton, {}, hoja.lista()->visualRect(hoja.filas()->index(1)).center());
     EXPECT_EQ(hoja.seleccion(), QStringLiteral("b"));

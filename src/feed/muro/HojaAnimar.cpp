@@ -30,7 +30,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setAutoDefault(false);
         setFocusPolicy(Qt::TabFocus);
-        setFont(TaPintura::fuente(26));
+        // The colour emoji font first: the interface font has a plain heart of its own, which
+        // would win over the heart's emoji form.
+        QFont f = TaPintura::fuente(26);
+        f.setFamilies({QStringLiteral("Noto Color Emoji"), taFamiliaInterfaz()});
+        setFont(f);
         setMask(QRegion(rect(), QRegion::Ellipse));
     }
 
