@@ -89,7 +89,8 @@ QString AjustesAdminPane::firma() const
     const std::optional<bool> hay = s.hayAdmin();
     return QString::number(int(s.cargando())) + (hay ? QString::number(int(*hay)) : QStringLiteral("?")) + QLatin1Char('|') + s.perfil().rol +
            QLatin1Char('|') + s.empresaId() + QLatin1Char('|') + s.empresa().nombre + QLatin1Char('|') + s.empresa().fotoUrl + QLatin1Char('|') +
-           s.empresa().handle + QLatin1Char('|') + QString::number(s.empresa().totalUsuarios) + QLatin1Char('|') +
+           s.empresa().handle + QLatin1Char('|') + QString::number(int(s.empresa().requiereAprobacion)) + QLatin1Char('|') +
+           QString::number(s.empresa().totalUsuarios) + QLatin1Char('|') +
            QString::number(m_reportes->cuantosNuevos()) + QString::number(int(bool(m_modelo.abrirEmpresa)));
 }
 
@@ -216,8 +217,10 @@ QWidget *AjustesAdminPane::construir()
                                       personal ? QStringLiteral("Espacio personal") : QStringLiteral("Empresa"), 1);
     tipo->setObjectName(QStringLiteral("filaTipo"));
     emp->agregarFila(tipo);
-    emp->agregarFila(new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso"), std::nullopt,
-                                          QStringLiteral("Un administrador aprueba las solicitudes"), 1));
+    auto *ingreso = new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso"), std::nullopt,
+                                         ajustesTextoIngreso(s.empresa().requiereAprobacion), 2);
+    ingreso->setObjectName(QStringLiteral("filaIngreso"));
+    emp->agregarFila(ingreso);
     emp->agregarFila(new AjustesFilaCopiable(QStringLiteral("number"), AjustesTono::gris(), QStringLiteral("ID de empresa"), s.empresaId(), true));
     return form;
 }

@@ -148,3 +148,9 @@ AjustesFondo ajustesFondoPor(const std::optional<QString> &clave)
 {
     return ajustesFondoPor(clave, TaMarcaEmpresa::compartida().colorMarca().has_value());
 }
+
+QString ajustesTextoIngreso(bool requiereAprobacion)
+{
+    return requiereAprobacion ? QStringLiteral("Un administrador aprueba las solicitudes (con @ o código)")
+                              : QStringLiteral("Código: al momento · @: lo aprueba un administrador");
+}

@@ -44,6 +44,9 @@ QString ajustesIniciales(const QString &nombre);
 int ajustesEntradasIniciales();
 // A web address the app may load: http or https (any case) with a host, after trimming.
 bool ajustesEsUrlWeb(const QString &texto);
+// How people enter the company: asking by its @ always waits for an administrator; its code
+// waits too only when the company approves every entry (`requiereAprobacion`).
+QString ajustesTextoIngreso(bool requiereAprobacion);
 
 // A chat background preset.
 struct AjustesFondo {

@@ -79,7 +79,8 @@ QString AjustesEspaciosPane::firma() const
     QStringList f;
     f << bool01(es.invitacionesCargando()) << bool01(es.cargando()) << es.errorCarga().value_or(QStringLiteral("-"))
       << es.enCurso().value_or(QStringLiteral("-")) << bool01(bool(m_modelo.onCambiarEspacio)) << st.empresaId()
-      << st.empresa().nombre << st.empresa().fotoUrl << st.empresa().handle << bool01(cuentaPendientes(c));
+      << st.empresa().nombre << st.empresa().fotoUrl << st.empresa().handle << bool01(st.empresa().requiereAprobacion)
+      << bool01(cuentaPendientes(c));
     for (const AjustesInvitacion &i : es.invitaciones())
         f << i.id << i.empresaNombre << i.empresaHandle << i.empresaFoto << i.deNombre;
     f << QStringLiteral("|");
@@ -220,8 +221,10 @@ QWidget *AjustesEspaciosPane::construir()
         h->addWidget(arroba);
     }
     unir->agregarFila(ajustesFilaEtiquetada(new AjustesEtiqueta(QStringLiteral("building.2.fill"), AjustesTono::morado(), QStringLiteral("Empresa actual")), actual));
-    unir->agregarFila(new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso a esta empresa"),
-                                           std::nullopt, QStringLiteral("Un administrador aprueba las solicitudes (con @ o código)"), 2));
+    auto *ingreso = new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso a esta empresa"),
+                                         std::nullopt, ajustesTextoIngreso(st.empresa().requiereAprobacion), 2);
+    ingreso->setObjectName(QStringLiteral("filaIngreso"));
+    unir->agregarFila(ingreso);
     auto *pies = new QVBoxLayout;
     pies->setSpacing(6);
     unir->pie()->addLayout(pies);

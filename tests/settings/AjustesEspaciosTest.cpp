@@ -217,6 +217,24 @@ TEST_F(PanelEspacios, MuestraInvitacionesEspaciosYEntraConUnClic)
     EXPECT_FALSE(notaBarra);
 }
 
+// The admission row says how people enter this company: with its code at once unless it approves
+// every entry, and by its @ always after an administrator's approval.
+TEST_F(PanelEspacios, ElIngresoDiceComoSeEntraAEstaEmpresa)
+{
+    mostrar();
+    const auto ingreso = [&] {
+        for (auto *f : filas<AjustesFilaValor>(pane.get()))
+            if (f->objectName() == QLatin1String("filaIngreso") && f->isVisible())
+                return f->valor()->textoCompleto();
+        return QString();
+    };
+    EXPECT_EQ(ingreso(), QStringLiteral("Código: al momento · @: lo aprueba un administrador"));
+    ASSERT_TRUE(e.escribir("empresas/acme", Value::map({{"nombre", "Acme"}, {"handle", "acme"}, {"requiereAprobacion", true}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().empresa().requiereAprobacion; }));
+    ASSERT_TRUE(esperarQue([&] { return ingreso() == QStringLiteral("Un administrador aprueba las solicitudes (con @ o código)"); }))
+        << ingreso().toStdString();
+}
+
 TEST_F(PanelEspacios, SinCambioDeEspacioNadieEntraYLaNotaLoExplica)
 {
     mostrar();
