@@ -218,6 +218,13 @@ TEST(EditorMemoria, NuevoYEdicionSinPermiso)
     EXPECT_EQ(nuevo.selectorEstado()->currentText(), "Pendiente");
     EXPECT_FALSE(nuevo.conVence()->isChecked());
     nuevo.show();
+    QApplication::processEvents();
+    // The form, not the whole sheet, has the commitment's frame: at least 460 by 380 inside it.
+    auto *forma = nuevo.findChild<QScrollArea *>();
+    ASSERT_TRUE(forma);
+    EXPECT_GE(forma->width(), 460);
+    EXPECT_GE(forma->height(), 380);
+    EXPECT_LE(forma->geometry().bottom(), nuevo.botonGuardar()->geometry().top()) << "the buttons below the form";
     EXPECT_FALSE(nuevo.vence()->isVisible()) << "no date picker while off";
     QTest::mouseClick(nuevo.conVence(), Qt::LeftButton);
     EXPECT_TRUE(nuevo.vence()->isVisible());

@@ -18,6 +18,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const QString kSoloCreador = QStringLiteral("Solo quien creó el compromiso o un administrador puede cambiar al responsable.");
 
@@ -160,7 +162,15 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
             m_onGuardar(datos());
     });
     refrescar();
-    taHoja(this, c ? TaHoja::mediana : TaHoja::chica);
+    // The form has the sheet's frame (the third size for a commitment, the second for a decision);
+    // the heading and the buttons lie outside it.
+    const TaMarcoHoja marco = taMarcoHoja(c ? TaHoja::mediana : TaHoja::chica);
+    scroll->setMinimumSize(marco.minimo);
+    scroll->setMaximumSize(marco.maximo);
+    setSizeGripEnabled(true);
+    const int fuera = sizeHint().height() - std::max(scroll->sizeHint().height(), scroll->minimumHeight());
+    const QMargins m = v->contentsMargins();
+    resize(QSize(marco.ideal.width() + m.left() + m.right(), fuera + marco.ideal.height()).expandedTo(minimumSizeHint()));
 }
 
 QString EditorMemoriaSheet::tituloHoja() const
