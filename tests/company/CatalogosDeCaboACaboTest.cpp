@@ -3,7 +3,8 @@
 // editor, a position tied to that shift, the member placed in it seeing his workday change live,
 // the branch renamed with every profile and position following, a colliding name refused, and one
 // right blocked for his position from the permission matrix's row menu, which he then loses: his
-// wiki no longer offers a new article, with the reason, and the service refuses one.
+// wiki no longer offers a new article, with the reason, and the service refuses one; and a report
+// on him closed as «Acción tomada» and his reported wall post deleted from the reports inbox.
 #include "EntornoEmpresa.h"
 
 #include "company/CatalogoEmpresaStore.h"
@@ -20,11 +21,14 @@
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/permisos/FilaPermisoEmp.h"
+#include "company/vistas/reportes/EmpReportesModulo.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/wiki/MenusWiki.h"
 #include "company/EmpWikiModulo.h"
+#include "company/ReportesStore.h"
 #include "theme/TaComandosArea.h"
 #include "permissions/TaAutorizacion.h"
+#include "platform/db/Timestamp.h"
 #include "theme/TaBotonProminente.h"
 
 #include "support/CapturaPng.h"
@@ -37,6 +41,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -269,4 +274,61 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     ASSERT_FALSE(otro.ok());
     EXPECT_EQ(otro.error().code(), db::Code::PermissionDenied);
     EXPECT_FALSE(e.leer("empresas/e1/wiki/a2").has_value());
+
+    // A wall post of his, reported, and a report on him: the administrator marks the second
+    // «Acción tomada» and deletes the post from the first; the reports stay as the evidence.
+    ASSERT_TRUE(QCoro::waitFor(dbBeto->document("empresas/e1/muro/post1")
+                                   .set(Value::map({{"autorUid", s(beto)}, {"autorNombre", "Beto"}, {"texto", "Que no vuelva"}})))
+                    .ok());
+    const auto reporte = [&](const char *id, const char *tipo, const char *contenido) {
+        db::MapEntries d{{"tipo", Value(tipo)}, {"motivo", Value("acoso")}, {"estado", Value("nuevo")},
+                         {"reportadoUid", Value(s(beto))}, {"reportanteUid", Value("otra")},
+                         {"textoContenido", Value("Que no vuelva")}, {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}};
+        if (*contenido) {
+            d.emplace_back("contenidoId", Value(contenido));
+            d.emplace_back("contenidoPath", Value(std::string("empresas/e1/muro/") + contenido));
+        }
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/reportes/") + id, Value(std::move(d))));
+    };
+    reporte("r1", "publicacion", "post1");
+    reporte("r2", "usuario", "");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 2; }));
+    EmpReportesModulo bandeja(deJefa);
+    bandeja.resize(900, 640);
+    bandeja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bandeja));
+    EXPECT_EQ(bandeja.subtitulo()->text(), "2 por revisar");
+    const auto entrada = [&](const char *id, const char *texto) -> QAction * {
+        QWidget *t = bandeja.tarjeta(id);
+        auto *tomar = t ? t->findChild<QToolButton *>("emp.rep.tomarAccion") : nullptr;
+        if (!tomar || !tomar->isEnabled())
+            return nullptr;
+        for (QAction *a : tomar->menu()->actions())
+            if (a->text() == QString::fromUtf8(texto))
+                return a;
+        return nullptr;
+    };
+    QAction *tomada = entrada("r2", "Marcar «Acción tomada»");
+    ASSERT_TRUE(tomada);
+    tomada->trigger();
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/reportes/r2", "estado") == Value("accion_tomada"); }));
+    EXPECT_EQ(campo("empresas/e1/reportes/r2", "resueltoPor"), Value(s(jefa)));
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Reporte marcado como «Acción tomada»."; }));
+
+    QAction *borrar = entrada("r1", "Borrar el contenido");
+    ASSERT_TRUE(borrar);
+    borrar->trigger();
+    ASSERT_TRUE(bandeja.confirmacion());
+    EXPECT_EQ(bandeja.confirmacion()->text(), "¿Borrar publicación del muro?");
+    EXPECT_TRUE(bandeja.confirmacion()->informativeText().contains("empresas/e1/muro/post1"));
+    clic(bandeja.confirmacion()->findChild<QPushButton *>("emp.rep.confirmar.si"));
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Contenido eliminado y reporte cerrado."; }));
+    EXPECT_FALSE(e.leer("empresas/e1/muro/post1")) << "gone for everybody";
+    auto suyo = dbBeto->document("empresas/e1/muro/post1").get();
+    ASSERT_TRUE(esperarQue([&] { return suyo.isReady(); }));
+    EXPECT_TRUE(!suyo.result().ok() || !suyo.result().value().exists()) << "his own read finds nothing";
+    EXPECT_EQ(campo("empresas/e1/reportes/r1", "estado"), Value("accion_tomada"));
+    ASSERT_TRUE(esperarQue([&] { return bandeja.contenido() == "vacio"; }));
+    EXPECT_EQ(bandeja.subtitulo()->text(), "Sin reportes pendientes");
+    capturarPng(&bandeja, QStringLiteral("emp_reportes_de_cabo_a_cabo"));
 }
