@@ -231,8 +231,6 @@ void FeedPulsoStore::recalcularTendencia(const std::vector<std::pair<QString, db
             continue;
         puntos.append({dia, redondear(doble(m.get("promedio")).value_or(0.0) / 10.0 * 100.0), *n});
     }
-    if (puntos.size() > 21)
-        puntos = puntos.mid(puntos.size() - 21);
     m_tendencia = puntos;
     if (puntos.isEmpty()) {
         m_promedioPeriodo.reset();

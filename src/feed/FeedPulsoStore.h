@@ -1,7 +1,8 @@
 #pragma once
 // The daily mood pulse of one company: my answer of today, the day's result (answers, rounded
-// average, ten buckets, happiness percentage) kept by the service in pulsoDia/{day}, a trend of
-// up to 21 recent days, and, on demand, today's answers of the whole team. GUI thread only.
+// average, ten buckets, happiness percentage) kept by the service in pulsoDia/{day}, the trend of
+// the days with answers among the last 44, and, on demand, today's answers of the whole team.
+// GUI thread only.
 #include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 

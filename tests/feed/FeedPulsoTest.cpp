@@ -71,8 +71,10 @@ TEST_F(PulsoSuelto, Tendencia)
         dias.emplace_back(QString::asprintf("2026-03-%02d", i), Value::map({{"n", Value(1)}, {"promedio", Value(7.0)}}));
     dias.emplace_back(QStringLiteral("2026-03-31"), Value::map({{"n", Value(0)}, {"promedio", Value(1.0)}}));
     store.recalcularTendencia(dias);
-    ASSERT_EQ(store.tendencia().size(), 21);
-    EXPECT_EQ(store.tendencia().first().fecha, QStringLiteral("2026-03-10"));
+    // Every day of the window that had answers, oldest first; the day without any is left out.
+    ASSERT_EQ(store.tendencia().size(), 30);
+    EXPECT_EQ(store.tendencia().first().fecha, QStringLiteral("2026-03-01"));
+    EXPECT_EQ(store.tendencia().last().fecha, QStringLiteral("2026-03-30"));
     EXPECT_EQ(store.promedioPeriodo(), 70);
     store.recalcularTendencia({{QStringLiteral("a"), Value::map({{"n", Value(2)}, {"promedio", Value(7.0)}})},
                                {QStringLiteral("b"), Value::map({{"n", Value(2)}, {"promedio", Value(7.5)}})},
