@@ -31,6 +31,7 @@ struct EntornoEmpresa : ::testing::Test {
     // `w` grabbed as `nombre` in the light appearance and as `nombre`_oscuro in the dark one.
     static void capturarClaroYOscuro(QWidget *w, const QString &nombre)
     {
+        QApplication::processEvents();   // the layout a change just asked for, before the grab
         capturarPng(w, nombre);
         capturarOscuro(w, nombre);
     }
