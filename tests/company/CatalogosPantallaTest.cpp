@@ -34,6 +34,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWheelEvent>
+#include <QGuiApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -223,6 +225,90 @@ TEST_F(PantallaCatalogos, LoVacioSigueALaPestana)
     QTest::qWait(20);
     capturarPng(&v, QStringLiteral("emp_catalogos_vacio_sucursales-oscuro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
+
+namespace {
+QStringList titulos(const QList<TaAccionDeslizar> &l)
+{
+    QStringList r;
+    for (const TaAccionDeslizar &a : l)
+        r.append(a.titulo + (a.destructiva ? " (!)" : ""));
+    return r;
+}
+// A sideways two-finger scroll of `dx` points over the row of `clave`, as the touchpad sends it.
+void deslizarFila(EmpCatalogosVista &v, const QString &clave, double dx)
+{
+    const QPoint p = v.lista()->visualRect(v.modeloLista()->index(v.modeloLista()->filaDe(clave))).center();
+    for (const Qt::ScrollPhase fase : {Qt::ScrollBegin, Qt::ScrollUpdate, Qt::ScrollEnd}) {
+        const QPoint d(fase == Qt::ScrollUpdate ? int(dx) : 0, 0);
+        QWheelEvent e(p, v.lista()->viewport()->mapToGlobal(p), d, d * 2, Qt::NoButton, Qt::NoModifier, fase, false);
+        QApplication::sendEvent(v.lista()->viewport(), &e);
+    }
+    QTest::qWait(10);
+}
+} // namespace
+
+TEST_F(PantallaCatalogos, LasFilasSeDeslizan)
+{
+    arrancar(dbJefa, jefa);
+    EmpCatalogosVista v(*area);
+    v.resize(1000, 680);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_EQ(titulos(v.deslizar("p1", true)), QStringList{"Editar"});
+    EXPECT_EQ(titulos(v.deslizar("p1", false)), (QStringList{"Eliminar (!)", "Copiar"}));
+
+    // A full swipe to the right opens the position's editor; to the left, the trailing menu.
+    deslizarFila(v, "p1", 200);
+    ASSERT_TRUE(esperarQue([&] { return v.editorPuesto() != nullptr; }));
+    EXPECT_EQ(v.editorPuesto()->nombre()->text(), "Cajero");
+    v.editorPuesto()->reject();
+    ASSERT_TRUE(esperarQue([&] { return v.editorPuesto() == nullptr; }));
+    deslizarFila(v, "p2", -200);
+    ASSERT_TRUE(v.menuDeslizar());
+    QStringList menu;
+    for (QAction *a : v.menuDeslizar()->actions())
+        menu.append(a->text());
+    EXPECT_EQ(menu, (QStringList{"Eliminar", "Copiar"}));
+    for (QAction *a : v.menuDeslizar()->actions())
+        if (a->text() == "Copiar")
+            a->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Gerente");
+    v.menuDeslizar()->close();
+
+    // Areas: one in the catalogue, one only in a profile.
+    pestana(v, 1);
+    EXPECT_EQ(titulos(v.deslizar("Ventas", true)), (QStringList{"Color e icono", "Renombrar"}));
+    EXPECT_EQ(titulos(v.deslizar("Ventas", false)), (QStringList{"Quitar (!)", "Copiar"}));
+    EXPECT_EQ(titulos(v.deslizar("Caja", false)), (QStringList{"Al catálogo", "Copiar"}));
+    deslizarFila(v, "Ventas", 200);
+    ASSERT_TRUE(esperarQue([&] { return v.editorValor() != nullptr; })) << "the item editor";
+    v.editorValor()->reject();
+    ASSERT_TRUE(esperarQue([&] { return v.editorValor() == nullptr; }));
+    for (const TaAccionDeslizar &a : v.deslizar("Caja", false))
+        if (a.titulo == "Al catálogo")
+            a.accion();
+    ASSERT_TRUE(esperarQue([&] { return area->catalogo().catalogos().areas.contains("Caja"); }));
+    pestana(v, 3);
+    EXPECT_EQ(titulos(v.deslizar("Centro", true)), (QStringList{"Turnos, color e icono", "Renombrar"}));
+}
+
+TEST_F(PantallaCatalogos, UnMiembroSoloDeslizaParaCopiar)
+{
+    arrancar(dbBeto, beto);
+    EmpCatalogosVista v(*area);
+    v.resize(1000, 680);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    EXPECT_TRUE(v.deslizar("p1", true).isEmpty()) << "no editor for him";
+    EXPECT_EQ(titulos(v.deslizar("p1", false)), QStringList{"Copiar"});
+    deslizarFila(v, "p1", 200);
+    QTest::qWait(30);
+    EXPECT_FALSE(v.editorPuesto());
+    pestana(v, 1);
+    EXPECT_TRUE(v.deslizar("Ventas", true).isEmpty());
+    EXPECT_EQ(titulos(v.deslizar("Ventas", false)), QStringList{"Copiar"});
+    EXPECT_EQ(titulos(v.deslizar("Caja", false)), QStringList{"Copiar"});
 }
 
 TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)

@@ -185,6 +185,9 @@ EmpCatalogosVista::EmpCatalogosVista(ZiRoridirModelo &area, QWidget *parent) : Q
         return nullptr;
     });
     m_lista->installEventFilter(this);
+    m_deslizar = new TaDeslizarFilasVista(
+        *m_lista, [this](const QModelIndex &i, bool inicio) { return deslizar(i.data(ModeloListaCatalogo::RolClave).toString(), inicio); },
+        QStringLiteral("emp.cat.accionesFinales"));
     connect(m, &EmpCatalogosModulo::cambio, this, &EmpCatalogosVista::refrescar);
     m->cablearComandos(*m_comandos);
     refrescar();
@@ -426,6 +429,69 @@ bool EmpCatalogosVista::llenarMenu(QMenu &menu, const QList<QString> &claves)
             return true;
         }
     return false;
+}
+
+QMenu *EmpCatalogosVista::menuDeslizar() const { return m_deslizar ? m_deslizar->menu() : nullptr; }
+
+QList<TaAccionDeslizar> EmpCatalogosVista::deslizar(const QString &clave, bool inicio)
+{
+    EmpCatalogosModulo *m = m_modulo;
+    QList<TaAccionDeslizar> l;
+    const TaAccionDeslizar copiarla{QStringLiteral("Copiar"), QStringLiteral("doc.on.doc"), TaColor::gris(), false, {}};
+    if (m->pestana() == PestanaCatalogo::puestos) {
+        for (const PuestoEmpresa &p : m->puestos()) {
+            if (p.id != clave)
+                continue;
+            if (inicio) {
+                // "Editar" is the administrator's: for anyone else the swipe does nothing.
+                if (m->soyAdmin())
+                    l.append({QStringLiteral("Editar"), QStringLiteral("pencil"), TaColor::marca(), false, [m, p] {
+                                  m->editandoPuesto = p;
+                                  m->avisar();
+                              }});
+                return l;
+            }
+            if (m->soyAdmin())
+                l.append({QStringLiteral("Eliminar"), QStringLiteral("trash"), TaColor::rojo(), true, [m, p] {
+                              m->confirmarBorrarPuesto = p;
+                              m->avisar();
+                          }});
+            l.append(copiarla);
+            l.back().accion = [this, n = p.nombre] { copiar(n); };
+            return l;
+        }
+        return l;
+    }
+    for (const ItemCatalogoEmp &i : m->items()) {
+        if (i.nombre != clave)
+            continue;
+        const QString n = i.nombre;
+        const bool enCatalogo = m->enCatalogo(n);
+        if (inicio) {
+            if (!m->soyAdmin())
+                return l;
+            const bool sucursal = m->pestana() == PestanaCatalogo::sucursales;
+            l.append({sucursal ? QStringLiteral("Turnos, color e icono") : QStringLiteral("Color e icono"),
+                      sucursal ? QStringLiteral("clock") : QStringLiteral("paintpalette"), TaColor::marca(), false, [m, i] {
+                          m->editandoValor = i;
+                          m->avisar();
+                      }});
+            l.append({QStringLiteral("Renombrar"), QStringLiteral("pencil"), TaColor::cian(), false, [m, n] { m->armarRenombre(n); }});
+            return l;
+        }
+        if (m->soyAdmin() && enCatalogo)
+            l.append({QStringLiteral("Quitar"), QStringLiteral("trash"), TaColor::rojo(), true, [m, n] {
+                          m->confirmarBorrarValor = n;
+                          m->avisar();
+                      }});
+        if (m->soyAdmin() && !enCatalogo)
+            l.append({QStringLiteral("Al catálogo"), QStringLiteral("plus.circle"), TaColor::verde(), false,
+                      [m, n] { m->agregarAlCatalogo(n); }});
+        l.append(copiarla);
+        l.back().accion = [this, n] { copiar(n); };
+        return l;
+    }
+    return l;
 }
 
 void EmpCatalogosVista::menuPuesto(QMenu &menu, const PuestoEmpresa &p)

@@ -8,6 +8,8 @@
 // remove a value or delete a position. Administrators edit, everybody else reads and copies. The
 // module's fields say which dialog is open; this screen shows them and carries out what they
 // confirm. GUI thread only.
+#include "theme/TaDeslizarAcciones.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -67,6 +69,10 @@ public:
     // The menus: of the row or selection (`claves` the rows it applies to; empty for empty space).
     // False when no menu opens.
     bool llenarMenu(QMenu &menu, const QList<QString> &claves);
+    // A row's swipe actions (`clave` its position id or value name): a sideways two-finger scroll
+    // to the right runs the first leading one, to the left opens the trailing ones as a menu.
+    QList<TaAccionDeslizar> deslizar(const QString &clave, bool inicio);
+    QMenu *menuDeslizar() const;
 
     // The open dialogs and sheets (null when closed).
     QMessageBox *confirmacion() const { return m_confirmacion; }
@@ -107,6 +113,7 @@ private:
     QWidget *m_paginaLista = nullptr;
     QStackedWidget *m_pilaLista = nullptr;
     QListView *m_lista = nullptr;
+    TaDeslizarFilasVista *m_deslizar = nullptr;
     ModeloListaCatalogo *m_modeloLista = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QWidget *m_barraAgregar = nullptr;
