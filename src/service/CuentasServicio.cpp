@@ -265,7 +265,17 @@ RespuestaHttp CuentasServicio::manejarCuentas(const PeticionHttp &p)
         if (cuerpo.contains("fotoUrl") && cuerpo["fotoUrl"].is_string())
             foto = cuerpo["fotoUrl"].get<std::string>();
         auto u = c.actualizarPerfil(id->uid, nombre, foto);
-        return u.ok() ? RespuestaHttp::json(200, aJson(u.valor)) : errorCuenta(u);
+        if (!u.ok())
+            return errorCuenta(u);
+        // The member documents of the person's companies follow the account's name.
+        if (nombre) {
+            try {
+                m_estado->funciones->copiarIdentidadAMiembros(id->uid, true);
+            } catch (const FalloFuncion &f) {
+                return errorCuenta(ErrorCuenta::noDisponible, f.error.mensaje.toStdString());
+            }
+        }
+        return RespuestaHttp::json(200, aJson(u.valor));
     }
     if (r == "/cuentas/contrasena" && p.metodo == "POST")
         return deSesion(c.cambiarContrasena(token, campo(cuerpo, "nueva")));

@@ -72,6 +72,13 @@ public:
     // that already exists. Store failures raise UNAVAILABLE (FalloFuncion).
     std::vector<std::string> tomarAdministraciones(const std::string &uid);
 
+    // Copies the account's public name of `uid` (and `handle`, when given) into his member
+    // document in each of his companies, where the directories, the wall and the @-mentions
+    // read it. Whoever changes an account's name calls it (guardarIdentidad, the account's
+    // profile route, the name a sign-up fills in), so a member document made before the
+    // name was set follows it. Store failures raise UNAVAILABLE (FalloFuncion).
+    void copiarIdentidadAMiembros(const std::string &uid, bool nombre, const std::optional<std::string> &handle = {});
+
     // Wrong company codes (unirseAEmpresa) one account, and one address group
     // (ServidorHttp::grupoDe), may try within the accounts' wrong-password window.
     static constexpr int kCodigosPorCuenta = 10;

@@ -192,26 +192,32 @@ json Funciones::guardarIdentidadCon(const Contexto &c, bool sellar)
     if (nombre)
         deCuentas(m_cuentas.actualizarPerfil(uid, nombre, std::nullopt));
 
-    // The member documents of the person's companies carry the name and handle
-    // the directories show.
-    const std::string nombreFinal = reglas::nombrePublico(m_cuentas.usuario(uid)->nombre);
-    const std::string handleFinal = handle ? *handle : handleDe(uid);
-    if (nombre || handle) {
-        const auto empresas = empresasDe(leer("membresias/" + uid));
-        transaccion([&](TransaccionFunciones &t) {
-            for (const auto &[id, nombreEmpresa] : empresas) {
-                if (!t.leer("empresas/" + id + "/usuarios/" + uid))
-                    continue;
-                db::MapEntries campos;
-                if (nombre)
-                    campos.emplace_back("nombre", nombreFinal);
-                if (handle)
-                    campos.emplace_back("handle", handleFinal);
-                t.fusionar("empresas/" + id + "/usuarios/" + uid, db::Value(std::move(campos)));
-            }
-        });
-    }
-    return {{"nombre", nombreFinal}, {"handle", handleFinal}};
+    if (nombre || handle)
+        copiarIdentidadAMiembros(uid, nombre.has_value(), handle);
+    return {{"nombre", reglas::nombrePublico(m_cuentas.usuario(uid)->nombre)}, {"handle", handle ? *handle : handleDe(uid)}};
+}
+
+void Funciones::copiarIdentidadAMiembros(const std::string &uid, bool nombre, const std::optional<std::string> &handle)
+{
+    if (!nombre && !handle)
+        return;
+    const auto u = m_cuentas.usuario(uid);
+    if (!u)
+        return;
+    const std::string nombrePublico = reglas::nombrePublico(u->nombre);
+    transaccion([&](TransaccionFunciones &t) {
+        for (const auto &[id, nombreEmpresa] : empresasDe(t.leer("membresias/" + uid))) {
+            const std::string ruta = "empresas/" + id + "/usuarios/" + uid;
+            if (!t.leer(ruta))
+                continue;
+            db::MapEntries campos;
+            if (nombre)
+                campos.emplace_back("nombre", nombrePublico);
+            if (handle)
+                campos.emplace_back("handle", *handle);
+            t.fusionar(ruta, db::Value(std::move(campos)));
+        }
+    });
 }
 
 json Funciones::handleDisponible(const Contexto &c)

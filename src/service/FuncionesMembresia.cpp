@@ -85,8 +85,10 @@ json Funciones::crearEspacioPersonal(const Contexto &c)
     // A name or handle given at sign-up fills what the account still lacks.
     if (c.datos.contains("nombre") && c.datos["nombre"].is_string()) {
         const std::string nombre = c.datos["nombre"].get<std::string>();
-        if (!reglas::motivoDeNombre(nombre) && reglas::motivoDeNombre(u->nombre))
+        if (!reglas::motivoDeNombre(nombre) && reglas::motivoDeNombre(u->nombre)) {
             deCuentas(m_cuentas.actualizarPerfil(uid, reglas::nombreLimpio(nombre), std::nullopt));
+            copiarIdentidadAMiembros(uid, true); // a company she administers may already list her
+        }
     }
     if (auto h = reglas::normalizarHandle(texto(c.datos, "handlePreferido")); h && handleDe(uid).empty())
         tomarHandle(uid, *h); // a taken handle is asked for again at account completion
