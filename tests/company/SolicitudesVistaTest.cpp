@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using db::Value;
 
@@ -303,6 +304,74 @@ TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
     EXPECT_TRUE(v.estado().seleccion().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/solicitudes/s1"); }));
     ASSERT_TRUE(esperarQue([&] { return v.detalle() == nullptr; }));
+}
+
+// The rows' swipes: the requester's own open request offers only "Cancelar"; the one who decides
+// gets "Realizada" and "En proceso" to the right (a full swipe marks it done), "Rechazar" and
+// "Observadores" to the left, and "En proceso" writes the state with its note.
+TEST_F(SolicitudesVista, LasFilasSeDeslizan)
+{
+    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(e.escribir("empresas/e1/solicitudes/s1",
+                           Value::map({{"titulo", "Monitor extra"}, {"tipo", "Equipo / herramienta"}, {"estado", "Nueva"},
+                                       {"solicitanteUid", s(beto)}, {"destinatarios", Value::array({s(jefa)})},
+                                       {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && deBeto.solicitudes().solicitudes().size() == 1; }));
+    const auto titulos = [](const QList<TaAccionDeslizar> &l) {
+        QStringList r;
+        for (const TaAccionDeslizar &a : l)
+            r.append(a.titulo);
+        return r;
+    };
+    EmpSolicitudesModulo vb(deBeto);
+    vb.resize(1000, 600);
+    vb.show();
+    ASSERT_EQ(vb.columna()->modelo()->rowCount(), 1);
+    EXPECT_TRUE(vb.columna()->deslizar("s1", true).isEmpty()) << "he does not decide his own";
+    EXPECT_EQ(titulos(vb.columna()->deslizar("s1", false)), QStringList{"Cancelar"});
+
+    EmpSolicitudesModulo vj(deJefa);
+    vj.resize(1000, 600);
+    vj.show();
+    verAlcance(vj, "Recibidas");
+    ASSERT_TRUE(esperarQue([&] { return vj.columna()->modelo()->filaDe("s1") >= 0; }));
+    EXPECT_EQ(titulos(vj.columna()->deslizar("s1", true)), (QStringList{"Realizada", "En proceso"}));
+    EXPECT_EQ(titulos(vj.columna()->deslizar("s1", false)), (QStringList{"Rechazar", "Observadores"}));
+
+    // A sideways scroll over the row: to the left the trailing menu, whose "Observadores" opens
+    // its sheet; to the right "Realizada" asks for the closing note.
+    QListView *l = vj.columna()->lista();
+    const QPoint p = l->visualRect(vj.columna()->modelo()->index(vj.columna()->modelo()->filaDe("s1"))).center();
+    const auto deslizar = [&](int dx) {
+        for (const Qt::ScrollPhase fase : {Qt::ScrollBegin, Qt::ScrollUpdate, Qt::ScrollEnd}) {
+            const QPoint d(fase == Qt::ScrollUpdate ? dx : 0, 0);
+            QWheelEvent ev(p, l->viewport()->mapToGlobal(p), d, d * 2, Qt::NoButton, Qt::NoModifier, fase, false);
+            QApplication::sendEvent(l->viewport(), &ev);
+        }
+        QTest::qWait(10);
+    };
+    deslizar(-200);
+    ASSERT_TRUE(vj.columna()->menuDeslizar());
+    QAction *obs = nullptr;
+    for (QAction *a : vj.columna()->menuDeslizar()->actions())
+        if (a->text() == "Observadores")
+            obs = a;
+    ASSERT_TRUE(obs);
+    obs->trigger();
+    vj.columna()->menuDeslizar()->close();
+    ASSERT_TRUE(esperarQue([&] { return vj.estado().sumandoObs().has_value(); }));
+    EXPECT_EQ(vj.estado().sumandoObs()->id, "s1");
+    vj.estado().setSumandoObs(std::nullopt);
+    deslizar(200);
+    ASSERT_TRUE(esperarQue([&] { return vj.estado().resolviendo().has_value(); })) << "a full swipe: \"Realizada\"";
+    vj.estado().setResolviendo(std::nullopt);
+
+    for (const TaAccionDeslizar &a : vj.columna()->deslizar("s1", true))
+        if (a.titulo == "En proceso")
+            a.accion();
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/solicitudes/s1", "estado") == Value("En revisión"); }));
 }
 
 // "Actividad" opens the sheet the window shell hands over; opening an entry from it selects the

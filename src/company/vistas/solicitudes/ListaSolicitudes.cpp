@@ -9,6 +9,7 @@
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaDeslizarAcciones.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconoCuadro.h"
@@ -296,6 +297,9 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaSolicitudes::seleccionAlModulo);
     menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
+    m_deslizar = new TaDeslizarFilasVista(
+        *m_lista, [this](const QModelIndex &i, bool inicio) { return deslizar(i.data(ModeloSolicitudesEmp::RolId).toString(), inicio); },
+        QStringLiteral("emp.sol.accionesFinales"));
     connect(&m_estado, &EmpSolicitudesEstado::cambio, this, &ColumnaSolicitudes::refrescar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     refrescar();
@@ -319,23 +323,44 @@ void ColumnaSolicitudes::menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado
         QAction *accion = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()),
                                          a.titulo);
         accion->setObjectName(QStringLiteral("emp.sol.menu.") + a.titulo);
-        QObject::connect(accion, &QAction::triggered, &menu, [e, s, a] {
-            switch (a.accion) {
-            case AccionSolicitud::enProceso: e->ponerEnProceso(s); break;
-            case AccionSolicitud::realizada: e->setResolviendo(s); break;
-            case AccionSolicitud::rechazar: e->setRechazando(s); break;
-            case AccionSolicitud::observadores: e->setSumandoObs(s); break;
-            case AccionSolicitud::cancelar: e->setCancelando(s); break;
-            case AccionSolicitud::confirmarCierre: e->confirmarCierre(s); break;
-            case AccionSolicitud::copiarTitulo:
-                QApplication::clipboard()->clear();
-                QApplication::clipboard()->setText(s.titulo);
-                break;
-            case AccionSolicitud::separador: break;
-            }
-        });
+        QObject::connect(accion, &QAction::triggered, &menu, [e, s, a] { ejecutar(*e, s, a.accion); });
     }
 }
+
+void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudEmpresa &s, AccionSolicitud a)
+{
+    EmpSolicitudesEstado *e = &estado;
+    switch (a) {
+    case AccionSolicitud::enProceso: e->ponerEnProceso(s); break;
+    case AccionSolicitud::realizada: e->setResolviendo(s); break;
+    case AccionSolicitud::rechazar: e->setRechazando(s); break;
+    case AccionSolicitud::observadores: e->setSumandoObs(s); break;
+    case AccionSolicitud::cancelar: e->setCancelando(s); break;
+    case AccionSolicitud::confirmarCierre: e->confirmarCierre(s); break;
+    case AccionSolicitud::copiarTitulo:
+        QApplication::clipboard()->clear();
+        QApplication::clipboard()->setText(s.titulo);
+        break;
+    case AccionSolicitud::separador: break;
+    }
+}
+
+QList<TaAccionDeslizar> ColumnaSolicitudes::deslizar(const QString &id, bool inicio)
+{
+    QList<TaAccionDeslizar> l;
+    const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id));
+    if (!s)
+        return l;
+    const QString &yo = m_estado.entradas().miUid;
+    const bool decide = m_estado.puedeAprobar();
+    EmpSolicitudesEstado *e = &m_estado;
+    for (const EntradaAccionSolicitud &a : inicio ? AccionesSolicitudEmp::izquierda(*s, yo, decide)
+                                                  : AccionesSolicitudEmp::derecha(*s, yo, decide))
+        l.append({a.titulo, a.icono, a.color, a.destructiva, [e, s = *s, a = a.accion] { ejecutar(*e, s, a); }});
+    return l;
+}
+
+QMenu *ColumnaSolicitudes::menuDeslizar() const { return m_deslizar ? m_deslizar->menu() : nullptr; }
 
 QMenu *ColumnaSolicitudes::menuEn(const QPoint &punto)
 {

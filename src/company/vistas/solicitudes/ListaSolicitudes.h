@@ -10,6 +10,7 @@
 // swipe buttons of the original are the same entries of that menu. GUI thread only.
 #include "company/AccionesSolicitudEmp.h"
 #include "company/vistas/FilasModuloEmp.h"
+#include "theme/TaDeslizarAcciones.h"
 
 #include <QDateTime>
 #include <QStyledItemDelegate>
@@ -91,6 +92,12 @@ public:
     QMenu *menuEn(const QPoint &puntoEnLista);
     // One request's menu, as the list and the detail's callers build it.
     static void menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s);
+    // One entry of a request's menu, swipe or detail carried out.
+    static void ejecutar(EmpSolicitudesEstado &estado, const SolicitudEmpresa &s, AccionSolicitud a);
+    // A row's swipe actions (AccionesSolicitudEmp::izquierda / derecha): a sideways two-finger
+    // scroll to the right runs the first leading one, to the left opens the trailing ones as a menu.
+    QList<TaAccionDeslizar> deslizar(const QString &id, bool inicio);
+    QMenu *menuDeslizar() const;
 
 private:
     void refrescar();
@@ -107,6 +114,7 @@ private:
     PilaListaEmp *m_pila = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QListView *m_lista = nullptr;
+    TaDeslizarFilasVista *m_deslizar = nullptr;
     ModeloSolicitudesEmp *m_modelo = nullptr;
     QWidget *m_cuerpo = nullptr;
     bool m_sincronizando = false;
