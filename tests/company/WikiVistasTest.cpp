@@ -635,6 +635,19 @@ TEST_F(PantallaWiki, HistorialEligeYRestaura)
     EXPECT_EQ(restaurada->titulo, "Horario viejo");
     QTest::mouseClick(hoja.botonCerrar(), Qt::LeftButton);
     EXPECT_EQ(cerrado, 1);
+    // The chosen row is drawn on the company colour, the other on the list's own background.
+    {
+        const QImage img = hoja.lista()->viewport()->grab().toImage();
+        const QRect elegida = hoja.lista()->visualRect(hoja.lista()->model()->index(1, 0));
+        const QRect otra = hoja.lista()->visualRect(hoja.lista()->model()->index(0, 0));
+        const QColor marca = TaColor::marca().actual();
+        const auto cerca = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 12;
+        };
+        const qreal dpr = img.devicePixelRatio();
+        EXPECT_TRUE(cerca(img.pixelColor(QPoint(8, elegida.center().y()) * dpr), marca));
+        EXPECT_FALSE(cerca(img.pixelColor(QPoint(8, otra.center().y()) * dpr), marca));
+    }
     capturarPng(&hoja, "wiki_historial");
 
     ArticuloWiki sin = a;

@@ -6,20 +6,63 @@
 #include "company/vistas/EmpTextoFormateado.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaHoja.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 const QString kNotaSin = QStringLiteral("Las versiones se guardan solas al editar (últimas 20).");
 const QString kNotaCon = QStringLiteral("Se cargará en el editor para que la revises y guardes.");
 TaColor grisSecundario() { return TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)); }
+
+// A version's row: its title on one line, and under it, smaller and grey, who saved it and when
+// (white on the selection, a rounded fill of the company colour).
+class FilaVersionDelegado : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kRolSegunda = Qt::UserRole + 1;
+    static constexpr int kRolTitulo = Qt::UserRole + 2;
+
+    QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &) const override
+    {
+        const int alto = QFontMetrics(taFuente(TaEstilo::cuerpo)).height() + 2 + QFontMetrics(taFuente(TaEstilo::leyenda1)).height();
+        return {o.rect.width(), alto + 12};
+    }
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+    {
+        const bool oscuro = TaApariencia::compartida().oscuro();
+        const bool sel = o.state & QStyle::State_Selected;
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRectF fondo = QRectF(o.rect).adjusted(4, 1, -4, -1);
+        if (sel || (o.state & QStyle::State_MouseOver)) {
+            p->setPen(Qt::NoPen);
+            p->setBrush(sel ? TaColor::marca().resolver(oscuro) : (oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20)));
+            p->drawRoundedRect(fondo, 8, 8);
+        }
+        const QRect dentro = o.rect.adjusted(12, 6, -12, -6);
+        const QFont f1 = taFuente(TaEstilo::cuerpo), f2 = taFuente(TaEstilo::leyenda1);
+        const QFontMetrics m1(f1), m2(f2);
+        p->setFont(f1);
+        p->setPen(sel ? QColor(Qt::white) : TaColor::etiqueta().resolver(oscuro));
+        p->drawText(QRect(dentro.left(), dentro.top(), dentro.width(), m1.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    m1.elidedText(i.data(kRolTitulo).toString(), Qt::ElideRight, dentro.width()));
+        p->setFont(f2);
+        p->setPen(sel ? QColor(Qt::white) : grisSecundario().resolver(oscuro));
+        p->drawText(QRect(dentro.left(), dentro.top() + m1.height() + 2, dentro.width(), m2.height()),
+                    Qt::AlignLeft | Qt::AlignVCenter, m2.elidedText(i.data(kRolSegunda).toString(), Qt::ElideRight, dentro.width()));
+        p->restore();
+    }
+};
 } // namespace
 
 HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
@@ -43,6 +86,8 @@ HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const Direc
     m_lista->setFixedWidth(240);
     m_lista->setTextElideMode(Qt::ElideRight);
     m_lista->setWordWrap(false);
+    m_lista->setItemDelegate(new FilaVersionDelegado(m_lista));
+    m_lista->setMouseTracking(true);
     for (const VersionWiki &ver : articulo.versiones) {
         const std::optional<MiembroDirectorioEmp> ficha = directorio ? directorio->por(ver.porUid) : std::nullopt;
         QString segunda = TextosWiki::nombrePersona(ver.porNombre, ficha, QStringLiteral("Sin nombre"));
@@ -50,6 +95,8 @@ HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const Direc
             segunda += QStringLiteral(" · ") + TextosWiki::fechaDia(*ver.ts);
         auto *item = new QListWidgetItem(ver.titulo + QLatin1Char('\n') + segunda, m_lista);
         item->setData(Qt::UserRole, ver.id);
+        item->setData(FilaVersionDelegado::kRolTitulo, ver.titulo);
+        item->setData(FilaVersionDelegado::kRolSegunda, segunda);
         item->setToolTip(ver.titulo);
     }
     fila->addWidget(m_lista);
