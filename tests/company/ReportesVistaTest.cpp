@@ -11,6 +11,7 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 #include "platform/db/Timestamp.h"
+#include "theme/TaDeslizarAcciones.h"
 
 #include "EntornoEmpresa.h"
 #include "support/CapturaPng.h"
@@ -137,6 +138,38 @@ TEST_F(BandejaEnMemoria, LoQueOfreceCadaReporte)
     QGuiApplication::clipboard()->setText("antes");
     admin.ejecutar(AccionReporte::copiar, rep("r", Value::map({{"reportadoUid", "beto"}, {"reportadoNombre", "Otro nombre"}})));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Beto Gil") << "no text: the reported person, by the directory";
+}
+
+TEST_F(EntornoEmpresa, ReportesVista_UnReporteNuevoSeDesliza)
+{
+    for (const char *id : {"r1", "r2"})
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/reportes/") + id,
+                               Value::map({{"tipo", "usuario"}, {"motivo", "spam"}, {"estado", "nuevo"}, {"reportadoUid", s(beto)},
+                                           {"reportanteUid", "otra"}, {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
+    ZiRoridirModelo deJefa(*dbJefa);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 2; }));
+    EmpReportesModulo v(deJefa);
+    v.resize(900, 640);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    TaDeslizarAcciones *d = v.deslizar("r2");
+    ASSERT_TRUE(d) << "a new report slides for an administrator";
+    ASSERT_EQ(d->rielIzquierdo().size(), 1);
+    ASSERT_EQ(d->rielDerecho().size(), 1);
+    EXPECT_EQ(d->rielIzquierdo().front()->accionDeslizar().titulo, "Revisado");
+    EXPECT_EQ(d->rielDerecho().front()->accionDeslizar().titulo, "Descartar");
+    EXPECT_TRUE(v.tarjeta("r2")) << "the card inside it";
+    capturarPng(&v, QStringLiteral("emp_reportes_deslizables"));
+
+    // "Descartar" from the slide closes it; under "Todos" its card no longer slides.
+    d->rielDerecho().front()->accionDeslizar().accion();
+    ASSERT_TRUE(esperarQue([&] { return campo("empresas/e1/reportes/r2", "estado") == Value("descartado"); }));
+    EXPECT_EQ(campo("empresas/e1/reportes/r2", "resueltoPor"), Value(s(jefa)));
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Reporte descartado."; }));
+    v.estado().setFiltro(FiltroReportes::todos);
+    ASSERT_TRUE(esperarQue([&] { return v.tarjeta("r2") && !v.deslizar("r2"); }));
+    EXPECT_TRUE(v.deslizar("r1")) << "the other is still new";
 }
 
 TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)

@@ -10,6 +10,7 @@
 #include "model/FuncionesComunes.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaDeslizarAcciones.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconoCuadro.h"
@@ -183,6 +184,11 @@ QWidget *EmpReportesModulo::tarjeta(const QString &id) const
     return m_lista->findChild<QWidget *>(QStringLiteral("emp.rep.tarjeta.") + id);
 }
 
+TaDeslizarAcciones *EmpReportesModulo::deslizar(const QString &id) const
+{
+    return m_lista->findChild<TaDeslizarAcciones *>(QStringLiteral("emp.rep.deslizar.") + id);
+}
+
 QWidget *EmpReportesModulo::construirTarjeta(const ReporteEmpresa &r)
 {
     EmpReportesEstado *e = m_estado;
@@ -320,8 +326,22 @@ void EmpReportesModulo::refrescar()
             delete it->widget();
             delete it;
         }
-        for (const ReporteEmpresa &r : lista)
-            m_tarjetas->addWidget(construirTarjeta(r));
+        EmpReportesEstado *e = m_estado;
+        for (const ReporteEmpresa &r : lista) {
+            QWidget *t = construirTarjeta(r);
+            // A new report slides for an administrator: "Revisado" on the left, "Descartar" on the right.
+            if (e->soyAdmin() && r.estado == QLatin1String("nuevo")) {
+                auto *d = new TaDeslizarAcciones(
+                    t, {{QStringLiteral("Revisado"), QStringLiteral("checkmark.circle"), TaColor::verde(), false,
+                         [e, r] { e->ejecutar(AccionReporte::revisado, r); }}},
+                    {{QStringLiteral("Descartar"), QStringLiteral("xmark.circle"), TaColor::gris(), false,
+                      [e, r] { e->ejecutar(AccionReporte::descartar, r); }}},
+                    16, m_lista);
+                d->setObjectName(QStringLiteral("emp.rep.deslizar.") + r.id);
+                t = d;
+            }
+            m_tarjetas->addWidget(t);
+        }
         m_tarjetas->addStretch(1);
     }
     m_pila->setCurrentWidget(m_pila->widget(3));

@@ -17,6 +17,7 @@ class QMessageBox;
 class QStackedWidget;
 class QVBoxLayout;
 class TaComandosArea;
+class TaDeslizarAcciones;
 class ZiRoridirModelo;
 class PestanasEmp;
 struct ReporteEmpresa;
@@ -38,6 +39,8 @@ public:
     QString tituloVacio() const;
     // The cards shown, by report id.
     QWidget *tarjeta(const QString &id) const;
+    // A new report's slide, an administrator's only (null otherwise).
+    TaDeslizarAcciones *deslizar(const QString &id) const;
     QMessageBox *confirmacion() const { return m_confirmacion; }
 
 private:
