@@ -130,6 +130,43 @@ TEST(PintorTarjeta, LasPiezasGuardadasDanLosPixelesDeDibujarloTodo)
     }
 }
 
+TEST(PintorTarjeta, ElChipDelTipoSeLeeEnLaTarjetaElegida)
+{
+    // The type chip is the type's colour on its wash, and white on a white wash on the chosen
+    // card (filled with the brand's blue, against which the blue label vanished). A type this app
+    // does not know ("general") is a plain post: no chip.
+    ContextoTarjeta c;
+    c.miUid = c.permisos.miUid = QStringLiteral("yo");
+    c.marca = c.marcaSolida = QColor(0x1F7AE0);
+    const auto chip = [](const DisenoTarjetaPost &d) -> const TrazoTarjeta * {
+        for (const TrazoTarjeta &t : d.trazos)
+            if (t.tipo == TrazoTarjeta::Tipo::texto && t.texto.layout && t.texto.layout->texto().contains(QStringLiteral("NOTICIA")))
+                return &t;
+        return nullptr;
+    };
+    const auto textos = [](const DisenoTarjetaPost &d) { return d.textos.join(QLatin1Char('|')); };
+    FeedPost noticia = postDe(QStringLiteral("texto"));
+    noticia.tipo = QStringLiteral("noticia");
+    for (const bool sel : {false, true}) {
+        SCOPED_TRACE(sel ? "elegida" : "sin elegir");
+        ContextoTarjeta cc = c;
+        cc.seleccionado = sel;
+        const DisenoTarjetaPost d = DisenoPost::disenar(noticia, cc, 600);
+        const TrazoTarjeta *t = chip(d);
+        ASSERT_TRUE(t) << textos(d).toStdString();
+        ASSERT_TRUE(textos(d).contains(QStringLiteral("NOTICIA"))) << "the chip is among the card's texts";
+        if (sel)
+            EXPECT_EQ(t->color, QColor(Qt::white));
+        else
+            EXPECT_NE(t->color, QColor(Qt::white));
+        FeedPost general = noticia;
+        general.tipo = QStringLiteral("general");
+        const DisenoTarjetaPost g = DisenoPost::disenar(general, cc, 600);
+        EXPECT_FALSE(textos(g).contains(QString::fromUtf8("PUBLICACIÓN"))) << textos(g).toStdString();
+        EXPECT_FALSE(textos(g).contains(QStringLiteral("NOTICIA")));
+    }
+}
+
 TEST(PintorTarjeta, UnCartelQuedaAlineadoEnSuFondo)
 {
     // A backdrop post's white text at each alignment, on one line and wrapped over several with a

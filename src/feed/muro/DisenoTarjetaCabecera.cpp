@@ -43,16 +43,17 @@ void Constructor::cabecera()
              true, -1, false);
         y += r.height() + 8;
     }
-    if (post.tipo != QStringLiteral("normal") && !post.esReconocimiento) {
-        // The type chip: emoji and label on the type colour's wash.
-        const FeedTipoPost &tipo = feedTipoInfo(post.tipo);
+    // The type chip: emoji and label on the type colour's wash (white on a white wash on the
+    // selected card, whose fill is the brand's). A type this app does not know reads as normal.
+    const FeedTipoPost &tipo = feedTipoInfo(post.tipo);
+    if (qstrcmp(tipo.id, "normal") != 0 && !post.esReconocimiento) {
         const TaColor color = TaColor::deArgb(tipo.argb);
         const QString rotulo = QString::fromUtf8(tipo.emoji) + QStringLiteral("  ") + QString::fromUtf8(tipo.label).toUpper();
         QFont f = fuente(TaEstilo::nota, QFont::DemiBold);
         const Texto t = disponer(rotulo, f, ancho - 16);
         const QRectF chip(izq, y, t.tamano.width() + 16, t.tamano.height() + 6);
-        relleno(chip, TaColor::tinte(color).actual(), -1);
-        texto(t, QPointF(izq + 8, y + 3), TaColor::textoBadge(color).actual(), rotulo);
+        relleno(chip, sel ? QColor(255, 255, 255, 46) : TaColor::tinte(color).actual(), -1);
+        texto(t, QPointF(izq + 8, y + 3), sel ? QColor(Qt::white) : TaColor::textoBadge(color).actual(), rotulo);
         y += chip.height() + 8;
     }
     // Author row.
