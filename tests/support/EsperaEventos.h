@@ -7,8 +7,10 @@
 
 #include <functional>
 
-// Runs the event loop until `cond` holds; false when `ms` pass first.
-inline bool esperarQue(const std::function<bool()> &cond, int ms = 5000)
+// Runs the event loop until `cond` holds; false when `ms` pass first. The default is generous: a
+// wait ends as soon as the condition holds, and on a machine running the whole suite at once a
+// write reaching a listener through the service has been seen to take over five seconds.
+inline bool esperarQue(const std::function<bool()> &cond, int ms = 15000)
 {
     QElapsedTimer t;
     t.start();
