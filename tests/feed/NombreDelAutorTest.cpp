@@ -1,6 +1,6 @@
 // The wall names a member by the name on her card, which follows her account: a card made before
 // she had a name (her @ stands in for it, and she cannot be mentioned) takes the name she sets
-// later, and the other members' walls show it without being opened again.
+// later, and the other members' walls show it, her initials too, without being opened again.
 #include "PantallaMuro.h"
 
 #include "support/CapturaPng.h"
@@ -15,7 +15,7 @@ using db::Value;
 
 // What Beto's wall shows of a card: its spoken name and the author zone's tooltip.
 struct AutorPintado {
-    QString accesible, ayuda;
+    QString accesible, ayuda, iniciales;   // the initials of the card's first avatar (the author's)
 };
 
 AutorPintado autorDe(PantallaMuro::Lado &l, const QString &id)
@@ -27,7 +27,13 @@ AutorPintado autorDe(PantallaMuro::Lado &l, const QString &id)
     const QRect r = l.pantalla->lista()->visualRect(l.pantalla->filas()->index(fila));
     const DisenoTarjetaPost &d = l.pantalla->delegado()->diseno(l.pantalla->filas()->filas().at(fila), r.width(), false);
     const ZonaTarjeta *z = d.zona(ZonaPost::autor);
-    return {d.accesible, z ? z->ayuda : QString()};
+    QString iniciales;
+    for (const TrazoTarjeta &t : d.trazos)
+        if (t.tipo == TrazoTarjeta::Tipo::avatar) {
+            iniciales = t.avatar.iniciales;
+            break;
+        }
+    return {d.accesible, z ? z->ayuda : QString(), iniciales};
 }
 
 } // namespace
@@ -52,6 +58,7 @@ TEST_F(PantallaMuro, ElNombreQueLaAutoraPoneDespuesLlegaAlMuroDeLosDemas)
     ASSERT_TRUE(esperarQue([&] { return dir.nombre(ana) == QStringLiteral("@ana.ruiz"); }));
     EXPECT_FALSE(dir.nombresMencionables().contains(QStringLiteral("ana")));
     EXPECT_EQ(autorDe(b, id).accesible, QStringLiteral("Publicación de @ana.ruiz"));
+    EXPECT_EQ(autorDe(b, id).iniciales, QStringLiteral("?")) << "no name, no initials";
 
     // She sets her name through the account, as sign-up does.
     const auth::AuthResult<auth::User> hecho = QCoro::waitFor(e.auth->updateProfile(std::string("Ana Ruiz"), std::nullopt));
@@ -62,6 +69,8 @@ TEST_F(PantallaMuro, ElNombreQueLaAutoraPoneDespuesLlegaAlMuroDeLosDemas)
     ASSERT_TRUE(esperarQue([&] { return autorDe(b, id).accesible == QStringLiteral("Publicación de Ana Ruiz"); }))
         << autorDe(b, id).accesible.toStdString();
     EXPECT_TRUE(autorDe(b, id).ayuda.contains(QStringLiteral("Ana Ruiz"))) << autorDe(b, id).ayuda.toStdString();
+    // The post stored no initials when she wrote it: her avatar takes them from her name now.
+    EXPECT_EQ(autorDe(b, id).iniciales, QStringLiteral("AR"));
     for (const bool oscuro : {false, true}) {
         TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
         girar(30);

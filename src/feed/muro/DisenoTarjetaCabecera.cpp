@@ -60,7 +60,13 @@ void Constructor::cabecera()
     const QString nombre = nombreVisible();
     const double lado = c.enLista ? 34 : 44;
     const QRectF rAvatar(izq, y, lado, lado);
-    avatar(rAvatar, datosAvatar(post.autorUid, nombre, post.iniciales, post.colorAvatar(), lado));
+    // A post written before its author had a name stored the initials of none (the question
+    // mark): her name in the directory gives them now.
+    const bool sinIniciales = post.iniciales.isEmpty() || post.iniciales == feedIniciales(QString());
+    const QString iniciales = sinIniciales && c.directorio
+        ? feedIniciales(c.directorio->nombreReal(post.autorUid, post.autorReal))
+        : post.iniciales;
+    avatar(rAvatar, datosAvatar(post.autorUid, nombre, iniciales, post.colorAvatar(), lado));
     const QRectF rMenu(x0 + w - 16 - 28, y + (lado - 28) / 2, 28, 28);
     simbolo(rMenu, QStringLiteral("ellipsis"), 14, gris(sel));
     zona(ZonaPost::menu, rMenu, QStringLiteral("Más opciones"));
