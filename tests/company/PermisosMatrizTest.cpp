@@ -21,6 +21,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QMenu>
+#include <QWheelEvent>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,70 @@ TEST(MatrizPermisos, LaFilaSoloAvisaUnCambio)
     EXPECT_FALSE(ajena.segmento(ValorPermisoEmp::no)->isEnabled());
     EXPECT_EQ(ajena.lineaEstado(), QStringLiteral("De fábrica: todo el equipo"));
     EXPECT_EQ(ajena.toolTip(), permiso("crearGrupos").descripcion);
+}
+
+TEST(MatrizPermisos, LaFilaSeDesliza)
+{
+    std::vector<std::optional<bool>> fijados;
+    FilaPermisoEmp fila(permiso("vaciarChats"), ValorPermisoEmp::no, false, true, false,
+                        [&](std::optional<bool> v) { fijados.push_back(v); });
+    fila.resize(700, fila.heightForWidth(700));
+    fila.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fila));
+    const auto titulos = [](const QList<TaAccionDeslizar> &l) {
+        QStringList r;
+        for (const TaAccionDeslizar &a : l)
+            r.append(a.titulo);
+        return r;
+    };
+    // Blocked now: "Permitir" to the right, only "Heredar" left of the values it could take.
+    EXPECT_EQ(titulos(fila.accionesDeslizar(true)), QStringList{"Permitir"});
+    EXPECT_EQ(titulos(fila.accionesDeslizar(false)), QStringList{"Heredar"});
+    const auto deslizar = [&](int dx) {
+        const QPointF p(fila.width() / 2.0, fila.height() / 2.0);
+        for (const Qt::ScrollPhase fase : {Qt::ScrollBegin, Qt::ScrollUpdate, Qt::ScrollEnd}) {
+            const QPoint d(fase == Qt::ScrollUpdate ? dx : 0, 0);
+            QWheelEvent e(p, fila.mapToGlobal(p), d, d * 2, Qt::NoButton, Qt::NoModifier, fase, false);
+            QApplication::sendEvent(&fila, &e);
+        }
+        QTest::qWait(10);
+    };
+    deslizar(200);   // a full swipe allows it
+    EXPECT_EQ(fijados, (std::vector<std::optional<bool>>{true}));
+    fila.actualizar(ValorPermisoEmp::si, false);
+    EXPECT_EQ(titulos(fila.accionesDeslizar(false)), (QStringList{"Bloquear", "Heredar"}));
+    deslizar(-200);   // to the left: the menu beside the row
+    ASSERT_TRUE(fila.menuDeslizar());
+    QStringList menu;
+    for (QAction *a : fila.menuDeslizar()->actions())
+        menu.append(a->text());
+    EXPECT_EQ(menu, (QStringList{"Bloquear", "Heredar"}));
+    fila.menuDeslizar()->actions().front()->trigger();
+    fila.menuDeslizar()->close();
+    EXPECT_EQ(fijados, (std::vector<std::optional<bool>>{true, false}));
+    // An up-and-down scroll is not a swipe: it goes on to the matrix.
+    const QPointF p(10, 10);
+    QWheelEvent vertical(p, fila.mapToGlobal(p), QPoint(0, -40), QPoint(0, -80), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&fila, &vertical);
+    EXPECT_FALSE(vertical.isAccepted());
+
+    // The company's row clears to "Fábrica"; a read-only row offers nothing and writes nothing.
+    FilaPermisoEmp base(permiso("crearGrupos"), ValorPermisoEmp::no, false, true, true, [](std::optional<bool>) {});
+    EXPECT_EQ(titulos(base.accionesDeslizar(false)), QStringList{"Fábrica"});
+    FilaPermisoEmp ajena(permiso("crearGrupos"), ValorPermisoEmp::hereda, true, false, true,
+                         [&](std::optional<bool> v) { fijados.push_back(v); });
+    EXPECT_TRUE(ajena.accionesDeslizar(true).isEmpty());
+    EXPECT_TRUE(ajena.accionesDeslizar(false).isEmpty());
+    ajena.resize(700, 80);
+    ajena.show();
+    const QPointF q(350, 40);
+    for (const Qt::ScrollPhase fase : {Qt::ScrollBegin, Qt::ScrollUpdate, Qt::ScrollEnd}) {
+        const QPoint d(fase == Qt::ScrollUpdate ? 200 : 0, 0);
+        QWheelEvent e(q, ajena.mapToGlobal(q), d, d * 2, Qt::NoButton, Qt::NoModifier, fase, false);
+        QApplication::sendEvent(&ajena, &e);
+    }
+    QTest::qWait(10);
+    EXPECT_EQ(fijados.size(), 2u);
 }
 
 struct MatrizEnServicio : EntornoEmpresa {};

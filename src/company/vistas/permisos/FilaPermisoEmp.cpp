@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -293,6 +295,65 @@ void FilaPermisoEmp::elegir(ValorPermisoEmp v)
     if (v == m_valor || !m_onFijar)
         return;
     m_onFijar(v == ValorPermisoEmp::hereda ? std::nullopt : std::optional<bool>(v == ValorPermisoEmp::si));
+}
+
+QList<TaAccionDeslizar> FilaPermisoEmp::accionesDeslizar(bool inicio)
+{
+    QList<TaAccionDeslizar> l;
+    if (!m_editable)
+        return l;
+    QPointer<FilaPermisoEmp> yo(this);
+    const auto poner = [&](ValorPermisoEmp v, const QString &titulo, const char *simbolo, const TaColor &color) {
+        if (v != m_valor)
+            l.append({titulo, QString::fromLatin1(simbolo), color, false, [yo, v] {
+                          if (yo)
+                              yo->elegir(v);
+                      }});
+    };
+    if (inicio) {
+        poner(ValorPermisoEmp::si, QStringLiteral("Permitir"), "checkmark", TaColor::verde());
+        return l;
+    }
+    poner(ValorPermisoEmp::no, QStringLiteral("Bloquear"), "xmark", TaColor::rojo());
+    poner(ValorPermisoEmp::hereda, m_esBase ? QStringLiteral("Fábrica") : QStringLiteral("Heredar"), "arrow.uturn.backward",
+          TaColor::gris());
+    return l;
+}
+
+void FilaPermisoEmp::wheelEvent(QWheelEvent *w)
+{
+    // A new gesture: its start, or the first movement after a pause (as the lists' swipes).
+    if (w->phase() == Qt::ScrollBegin || !m_ultimoDeslizar.isValid() || m_ultimoDeslizar.elapsed() > TaDeslizarFilasVista::kPausaMs) {
+        m_deslizado = 0;
+        m_deslizarHecho = false;
+    }
+    m_ultimoDeslizar.restart();
+    if (w->phase() == Qt::ScrollEnd)
+        m_ultimoDeslizar.invalidate();
+    const QPointF d = !w->pixelDelta().isNull() ? QPointF(w->pixelDelta()) : QPointF(w->angleDelta()) / 2.0;
+    if (!m_editable || !(std::abs(d.x()) > std::abs(d.y()) && d.x() != 0)) {
+        w->ignore();   // the matrix scrolls
+        return;
+    }
+    w->accept();
+    if (m_deslizarHecho)
+        return;
+    m_deslizado += d.x();
+    if (std::abs(m_deslizado) < TaDeslizarFilasVista::kUmbral)
+        return;
+    m_deslizarHecho = true;
+    const bool inicio = m_deslizado > 0;
+    const QList<TaAccionDeslizar> l = accionesDeslizar(inicio);
+    if (l.isEmpty())
+        return;
+    if (inicio) {
+        // After the wheel's delivery: the write may rebuild the matrix this row is in.
+        QTimer::singleShot(0, this, l.first().accion);
+        return;
+    }
+    if (m_menuDeslizar)
+        m_menuDeslizar->close();
+    m_menuDeslizar = taMenuAccionesDeslizar(l, QStringLiteral("emp.perm.accionesFinales"), this, rect(), this);
 }
 
 QMenu *FilaPermisoEmp::construirMenu(QWidget *padre) const

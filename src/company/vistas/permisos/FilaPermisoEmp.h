@@ -10,7 +10,9 @@
 // changes): the matrix builds 58 of them at once. GUI thread only.
 #include "company/PermisosMatrizEmp.h"
 #include "theme/TaColor.h"
+#include "theme/TaDeslizarAcciones.h"
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -46,6 +48,11 @@ public:
     // The row's context menu, built afresh (owned by `padre`); `menuAbierto` is the one on screen.
     QMenu *construirMenu(QWidget *padre) const;
     QMenu *menuAbierto() const { return m_menu; }
+    // The swipe's actions of an editable row, each a value other than the current one: to the
+    // right "Permitir" (a sideways two-finger scroll that far runs it), to the left "Bloquear" and
+    // "Heredar" (the company's "Fábrica"), opened as a menu beside the row. None for a read-only row.
+    QList<TaAccionDeslizar> accionesDeslizar(bool inicio);
+    QMenu *menuDeslizar() const { return m_menuDeslizar; }
     void copiarDescripcion() const;
 
     QSize sizeHint() const override;
@@ -55,6 +62,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *evento) override;
+    void wheelEvent(QWheelEvent *evento) override;
     void keyPressEvent(QKeyEvent *evento) override;
     void paintEvent(QPaintEvent *evento) override;
     void focusInEvent(QFocusEvent *evento) override;
@@ -77,6 +85,11 @@ private:
     QButtonGroup *m_grupo;
     QList<QPushButton *> m_segmentos;
     QPointer<QMenu> m_menu;
+    // The sideways scroll of the gesture under way, and whether it already acted.
+    QPointer<QMenu> m_menuDeslizar;
+    double m_deslizado = 0;
+    bool m_deslizarHecho = false;
+    QElapsedTimer m_ultimoDeslizar;
     // The description shaped once, as the x where each of its words starts and ends; its lines are
     // broken again from those, by arithmetic, when the text column's width changes.
     struct Palabra {
