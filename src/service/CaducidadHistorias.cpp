@@ -13,8 +13,6 @@ namespace service {
 namespace {
 
 constexpr int kPorPasada = 200;
-// Even without a wake-up, look again after this long (a clock change, a missed event).
-constexpr auto kEsperaMaxima = std::chrono::seconds(60);
 
 std::string textoDe(const db::Document &d, std::string_view campo)
 {
@@ -34,7 +32,9 @@ bool esHistoria(const db::Path &p)
 
 } // namespace
 
-CaducidadHistorias::CaducidadHistorias(Servicio &servicio, Almacen *almacen) : m_servicio(servicio), m_almacen(almacen)
+CaducidadHistorias::CaducidadHistorias(Servicio &servicio, Almacen *almacen)
+    : m_servicio(servicio), m_almacen(almacen),
+      m_pasadas(servicio, "historias", [this](const QDateTime &ahora) { return caducarVencidas(ahora); })
 {
 }
 
@@ -45,49 +45,12 @@ CaducidadHistorias::~CaducidadHistorias()
 
 void CaducidadHistorias::arrancar()
 {
-    if (m_hilo.joinable())
-        return;
-    m_parar = false;
-    m_hilo = std::thread([this] { bucle(); });
-    // A new story may expire before the one the thread waits for; the callback runs on the
-    // store thread and only signals.
-    m_escucha = std::make_unique<Escucha>(m_servicio.escuchar(
-        Identidad::delServidor(), db::Query::collectionGroup("historias"), [this](const EventoEscucha &) {
-            std::lock_guard l(m_mutex);
-            m_despertar = true;
-            m_cv.notify_one();
-        }));
+    m_pasadas.arrancar();
 }
 
 void CaducidadHistorias::detener()
 {
-    m_escucha.reset();
-    {
-        std::lock_guard l(m_mutex);
-        m_parar = true;
-        m_cv.notify_one();
-    }
-    if (m_hilo.joinable())
-        m_hilo.join();
-}
-
-void CaducidadHistorias::bucle()
-{
-    std::unique_lock l(m_mutex);
-    while (!m_parar) {
-        m_despertar = false;
-        l.unlock();
-        const std::optional<QDateTime> proxima = caducarVencidas(QDateTime::currentDateTimeUtc());
-        l.lock();
-        if (m_parar)
-            break;
-        auto hasta = std::chrono::steady_clock::now() + kEsperaMaxima;
-        if (proxima) {
-            const qint64 ms = std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(*proxima));
-            hasta = std::min(hasta, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 5));
-        }
-        m_cv.wait_until(l, hasta, [this] { return m_parar || m_despertar; });
-    }
+    m_pasadas.detener();
 }
 
 std::string CaducidadHistorias::rutaDeFoto(const std::string &url)

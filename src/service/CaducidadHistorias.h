@@ -12,20 +12,17 @@
 // Runs on a thread of its own, woken by a listen on every "historias" collection and by the
 // next expiry. Times are the service machine's clock.
 #include "platform/db/Document.h"
+#include "service/PasadasAlVencer.h"
 
 #include <QDateTime>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace service {
 
 class Almacen;
-class Escucha;
 class Servicio;
 
 class CaducidadHistorias {
@@ -46,17 +43,11 @@ public:
     static std::string rutaDeFoto(const std::string &url);
 
 private:
-    void bucle();
     void borrarFoto(const db::Document &historia);
 
     Servicio &m_servicio;
     Almacen *m_almacen;
-    std::unique_ptr<Escucha> m_escucha;
-    std::thread m_hilo;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_despertar = false;
-    bool m_parar = false;
+    PasadasAlVencer m_pasadas;   // last: its thread stops before the rest goes
 };
 
 } // namespace service

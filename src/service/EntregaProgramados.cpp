@@ -12,8 +12,6 @@ namespace service {
 namespace {
 
 constexpr int kPorPasada = 100;
-// Even without a wake-up, look again after this long (a clock change, a missed event).
-constexpr auto kEsperaMaxima = std::chrono::seconds(60);
 
 std::string textoDe(const db::Document &d, std::string_view campo)
 {
@@ -62,7 +60,8 @@ Derivador derivacionProgramados()
             }};
 }
 
-EntregaProgramados::EntregaProgramados(Servicio &servicio) : m_servicio(servicio)
+EntregaProgramados::EntregaProgramados(Servicio &servicio)
+    : m_servicio(servicio), m_pasadas(servicio, "programados", [this](const QDateTime &ahora) { return entregarVencidos(ahora); })
 {
 }
 
@@ -73,49 +72,12 @@ EntregaProgramados::~EntregaProgramados()
 
 void EntregaProgramados::arrancar()
 {
-    if (m_hilo.joinable())
-        return;
-    m_parar = false;
-    m_hilo = std::thread([this] { bucle(); });
-    // Every change to a schedule wakes the thread up; the callback runs on the store thread
-    // and only signals.
-    m_escucha = std::make_unique<Escucha>(m_servicio.escuchar(
-        Identidad::delServidor(), db::Query::collectionGroup("programados"), [this](const EventoEscucha &) {
-            std::lock_guard l(m_mutex);
-            m_despertar = true;
-            m_cv.notify_one();
-        }));
+    m_pasadas.arrancar();
 }
 
 void EntregaProgramados::detener()
 {
-    m_escucha.reset();
-    {
-        std::lock_guard l(m_mutex);
-        m_parar = true;
-        m_cv.notify_one();
-    }
-    if (m_hilo.joinable())
-        m_hilo.join();
-}
-
-void EntregaProgramados::bucle()
-{
-    std::unique_lock l(m_mutex);
-    while (!m_parar) {
-        m_despertar = false;
-        l.unlock();
-        const std::optional<QDateTime> proxima = entregarVencidos(QDateTime::currentDateTimeUtc());
-        l.lock();
-        if (m_parar)
-            break;
-        auto hasta = std::chrono::steady_clock::now() + kEsperaMaxima;
-        if (proxima) {
-            const qint64 ms = std::max<qint64>(0, QDateTime::currentDateTimeUtc().msecsTo(*proxima));
-            hasta = std::min(hasta, std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 5));
-        }
-        m_cv.wait_until(l, hasta, [this] { return m_parar || m_despertar; });
-    }
+    m_pasadas.detener();
 }
 
 std::optional<QDateTime> EntregaProgramados::siguienteVez(const QString &frecuencia, const QDateTime &desde,

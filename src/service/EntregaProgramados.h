@@ -21,20 +21,17 @@
 // "La hora de envío ya pasó. Elige una hora futura."), as is one without a time
 // (derivacionProgramados). A past time was sent at once, as if never scheduled.
 #include "platform/db/Document.h"
+#include "service/PasadasAlVencer.h"
 #include "service/Derivaciones.h"
 
 #include <QDateTime>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace service {
 
 class Servicio;
-class Escucha;
 
 // The refusal of a member's schedule for a time that is not later than the commit.
 Derivador derivacionProgramados();
@@ -59,15 +56,9 @@ public:
 private:
     // Delivers one schedule; false when it must be looked at again (a conflict).
     bool entregar(const db::Document &programado, const QDateTime &ahora);
-    void bucle();
 
     Servicio &m_servicio;
-    std::unique_ptr<Escucha> m_escucha;
-    std::thread m_hilo;
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_despertar = false;
-    bool m_parar = false;
+    PasadasAlVencer m_pasadas;   // last: its thread stops before the rest goes
 };
 
 } // namespace service
