@@ -65,16 +65,24 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
     stop();
     m_empresaId = empresaId;
     m_miUid = miUid;
-    if (!mismo)
-        m_limite = kPagina;
     m_cargando = true;
     m_error.reset();
-    m_posts.clear();
-    m_guardados.clear();
-    m_reconocimientos.clear();
-    m_porId.clear();
-    m_noConfirmados = 0;
     m_yaMarcadas.clear();
+    // The same wall started again (its area shown again) keeps what it shows until the new
+    // listeners' first answers replace it, keeping the records that did not change: emptied
+    // meanwhile, the wall lost its rows, and with them the scroll position and the current row,
+    // whenever another answer came before the wall's.
+    if (!mismo) {
+        m_limite = kPagina;
+        m_posts.clear();
+        m_guardados.clear();
+        m_reconocimientos.clear();
+        m_porId.clear();
+        m_noConfirmados = 0;
+    }
+    // What is worked out from the lists (the model's filtered wall) is keyed by this version:
+    // another company's wall emptied here must not be read from that as the last one's posts.
+    ++m_version;
     emit cambio();
     if (empresaId.isEmpty())
         return;

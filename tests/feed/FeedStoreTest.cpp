@@ -1,6 +1,7 @@
 // The wall store against a real service with two members: what one writes reaches the other's
 // wall live, newest first, a page at a time; saved posts, the index, announcements to confirm,
 // and the actions on a post.
+#include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
 
 #include "EntornoMuro.h"
@@ -131,6 +132,39 @@ TEST_F(Muro, CargarMasConservaLosPostsQueYaTenia)
     }));
     EXPECT_NE(deBeto->porId(QStringLiteral("p120")).get(), antes.at(9).get());
     EXPECT_EQ(antes.at(9)->id, QStringLiteral("p120"));
+}
+
+// Started again (its area shown again), the same wall keeps what it shows, and its records,
+// until the new listener answers; another company's start empties it at once, and the model's
+// filtered wall follows at once (it is keyed by the store's version).
+TEST_F(Muro, EmpezarOtraVezElMismoMuroConservaLoQueMuestra)
+{
+    for (int i = 0; i < 30; ++i)
+        ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    FeedModelo modelo(*dbBeto);
+    FeedStore &s = modelo.store();
+    modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
+    ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.posts().size() == 25; }));
+    s.cargarMas();
+    ASSERT_TRUE(esperarQue([&] { return !s.cargandoMas() && s.posts().size() == 30; }));
+    const QList<FeedPostPtr> antes = s.posts();
+    ASSERT_EQ(modelo.filtrados(), antes);
+
+    modelo.detener();
+    modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
+    EXPECT_TRUE(s.cargando());
+    EXPECT_EQ(s.posts(), antes);
+    EXPECT_EQ(modelo.filtrados(), antes);
+    EXPECT_EQ(s.porId(QStringLiteral("p105")), antes.at(24));
+    ASSERT_TRUE(esperarQue([&] { return !s.cargando(); }));
+    EXPECT_EQ(s.posts(), antes) << "the first answer keeps the records that did not change";
+    EXPECT_EQ(s.limite(), 50);
+
+    modelo.iniciar(QStringLiteral("e2"), beto, QStringLiteral("Beto Gil"));
+    EXPECT_TRUE(s.posts().isEmpty());
+    EXPECT_FALSE(s.porId(QStringLiteral("p105")));
+    EXPECT_TRUE(modelo.filtrados().isEmpty()) << "nothing of the other company's wall";
+    EXPECT_EQ(s.limite(), 25);
 }
 
 TEST_F(Muro, UnaPaginaJustaDiceQueHayMasYUnaMenosQueNo)

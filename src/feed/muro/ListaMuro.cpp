@@ -263,6 +263,78 @@ void VistaMuro::verticalScrollbarValueChanged(int valor)
     // What QAbstractItemView does there, without tracking the row under the pointer.
     if (model() && verticalScrollBar()->maximum() == valor && model()->canFetchMore(rootIndex()))
         model()->fetchMore(rootIndex());
+    // A move of the layout's own (a range clamped, the place put back) is no new place.
+    if (!m_colocando)
+        leerAnclas();
+}
+
+void VistaMuro::leerAnclas()
+{
+    m_anclas.clear();
+    if (!model())
+        return;
+    const bool antes = std::exchange(m_colocando, true);
+    executeDelayedItemsLayout();
+    m_colocando = antes;
+    const QRect vp = viewport()->rect();
+    const QModelIndex primera = indexAt(QPoint(vp.center().x(), vp.top()));
+    const int filas = model()->rowCount(rootIndex());
+    for (int i = primera.isValid() ? primera.row() : 0; i < filas && m_anclas.size() < 8; ++i) {
+        const QModelIndex indice = model()->index(i, 0, rootIndex());
+        const QRect r = visualRect(indice);
+        if (r.top() > vp.bottom())
+            break;
+        if (r.bottom() >= vp.top())
+            m_anclas.append({indice.data(ListaMuroModelo::rolId).toString(), r.top()});
+    }
+}
+
+void VistaMuro::volverAlAncla()
+{
+    auto *filas = qobject_cast<ListaMuroModelo *>(model());
+    if (!filas || m_anclas.isEmpty())
+        return;
+    // The first of the rows that were on screen that is still there (the others went meanwhile).
+    for (const Ancla &a : std::as_const(m_anclas)) {
+        const int fila = filas->filaDe(a.id);
+        if (fila < 0)
+            continue;
+        const QModelIndex indice = filas->index(fila);
+        const int diferencia = visualRect(indice).top() - a.arriba;
+        if (diferencia != 0) {
+            const bool antes = std::exchange(m_colocando, true);
+            verticalScrollBar()->setValue(verticalScrollBar()->value() + diferencia);
+            m_colocando = antes;
+        }
+        // Back in place: the rows on screen now are the place. Not reached (the range too
+        // short for now): the place is kept for the next layout.
+        if (visualRect(indice).top() == a.arriba)
+            leerAnclas();
+        return;
+    }
+}
+
+void VistaMuro::doItemsLayout()
+{
+    const bool antes = std::exchange(m_colocando, true);
+    QListView::doItemsLayout();
+    m_colocando = antes;
+    if (!antes)
+        volverAlAncla();
+}
+
+void VistaMuro::updateGeometries()
+{
+    const bool antes = std::exchange(m_colocando, true);
+    QListView::updateGeometries();
+    m_colocando = antes;
+}
+
+void VistaMuro::reset()
+{
+    // Other rows altogether (the first fill, another company): no place to keep.
+    m_anclas.clear();
+    QListView::reset();
 }
 
 void VistaMuro::resizeEvent(QResizeEvent *evento)

@@ -111,13 +111,34 @@ private:
 // The wall's list view. A scroll does not look for the row under a pointer that stayed still: the
 // cards show no hover state of their row (the delegate follows the pointer's moves itself), and
 // the list would paint both whole cards again on every step of a scroll.
+//
+// The rows on screen hold their place: each layout of the rows (posts in or out above, a card
+// taller or shorter, the width) puts the first row that was on screen back where it was, so
+// what the user reads does not move, and a range that shrank for a while (the rows gone and
+// back) does not leave the list at its top. The place is where the user, or a scroll asked for
+// (a post shown, a row made current), last left it.
 class VistaMuro : public QListView {
 public:
     using QListView::QListView;
 
+    void doItemsLayout() override;
+    void reset() override;
+
 protected:
     void verticalScrollbarValueChanged(int valor) override;
     void resizeEvent(QResizeEvent *evento) override;
+    void updateGeometries() override;
+
+private:
+    struct Ancla {
+        QString id;
+        int arriba = 0;   // its row's top in the viewport
+    };
+    // The rows on screen now, top first.
+    void leerAnclas();
+    void volverAlAncla();
+    QList<Ancla> m_anclas;
+    bool m_colocando = false;
 };
 
 class DelegadoMuro : public QStyledItemDelegate {
