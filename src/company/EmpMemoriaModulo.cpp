@@ -4,6 +4,7 @@
 #include "company/MemoriaStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransactionContext.h"
+#include "model/FuncionesComunes.h"
 
 #include <algorithm>
 
@@ -276,9 +277,10 @@ bool EmpMemoriaModulo::abrirDesdeActividad(const QString &docId)
 QString EmpMemoriaModulo::subtitulo() const
 {
     if (!compromisos())
-        return QString::number(m_memoria.decisiones().size()) + QStringLiteral(" decisiones");
+        return taConteo(m_memoria.decisiones().size(), QString::fromUtf8("decisión"), QStringLiteral("decisiones"));
     const Contadores c = contadores();
-    return QString::number(c.pend) + QStringLiteral(" pendientes · ") + QString::number(c.venc) + QStringLiteral(" vencidos");
+    return taConteo(c.pend, QStringLiteral("pendiente"), QStringLiteral("pendientes")) + QString::fromUtf8(" · ")
+        + taConteo(c.venc, QStringLiteral("vencido"), QStringLiteral("vencidos"));
 }
 
 void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)

@@ -119,7 +119,7 @@ public:
     // Shows that record of this register: the filters that hide it are lifted, the search
     // cleared, only it selected. False, changing nothing, when it is not loaded.
     bool abrirDesdeActividad(const QString &docId);
-    // "3 pendientes · 1 vencidos", "12 decisiones".
+    // "3 pendientes · 1 vencido", "1 decisión" (each count agrees with its word).
     QString subtitulo() const;
 
     // ---- the module's writes ------------------------------------------------------------------

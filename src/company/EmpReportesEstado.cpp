@@ -1,5 +1,7 @@
 #include "company/EmpReportesEstado.h"
 
+#include "model/FuncionesComunes.h"
+
 #include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
 
@@ -28,8 +30,11 @@ QString conCuenta(qsizetype n, const char *cola)
 } // namespace
 QString subtitulo(qsizetype n) { return conCuenta(n, " por revisar"); }
 QString tituloEstado(qsizetype n) { return conCuenta(n, " sin revisar"); }
-QString etiquetaEstado(qsizetype n) { return conCuenta(n, " reportes sin revisar"); }
-QString ayudaEstado(qsizetype n) { return conCuenta(n, " reporte(s) sin revisar"); }
+QString etiquetaEstado(qsizetype n)
+{
+    return n == 0 ? conCuenta(n, "") : taConteo(n, QStringLiteral("reporte sin revisar"), QStringLiteral("reportes sin revisar"));
+}
+QString ayudaEstado(qsizetype n) { return etiquetaEstado(n); }
 } // namespace TextosReportesEmp
 
 namespace {

@@ -3,6 +3,7 @@
 #include "company/ActividadEmpresa.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/SolicitudesStore.h"
+#include "model/FuncionesComunes.h"
 
 #include <QTimeZone>
 
@@ -285,11 +286,10 @@ std::optional<SolicitudEmpresa> EmpSolicitudesEstado::solicitudSel() const
 QString EmpSolicitudesEstado::subtitulo()
 {
     const ConteosSolicitudes &c = conteos();
-    return QStringLiteral("%1 · %2 pendientes · %3 en proceso · %4 realizadas")
-        .arg(AlcancesSolicitud::texto(m_alcance))
-        .arg(c.pendientes)
+    return QStringLiteral("%1 · %2 · %3 en proceso · %4")
+        .arg(AlcancesSolicitud::texto(m_alcance), taConteo(c.pendientes, QStringLiteral("pendiente"), QStringLiteral("pendientes")))
         .arg(c.enProceso)
-        .arg(c.realizadas);
+        .arg(taConteo(c.realizadas, QStringLiteral("realizada"), QStringLiteral("realizadas")));
 }
 
 std::array<int, 3> EmpSolicitudesEstado::recalculos() const

@@ -1,6 +1,7 @@
 #include "company/IngresosEmpTextos.h"
 
 #include "company/TiempoRelativoEmp.h"
+#include "model/FuncionesComunes.h"
 
 #include <QUrl>
 
@@ -21,12 +22,13 @@ QString porAprobar(qsizetype n)
 
 QString etiquetaEstado(qsizetype n)
 {
-    return n == 0 ? QStringLiteral("Sin solicitudes pendientes") : QStringLiteral("%1 solicitudes por aprobar").arg(n);
+    return n == 0 ? QStringLiteral("Sin solicitudes pendientes")
+                  : taConteo(n, QStringLiteral("solicitud por aprobar"), QStringLiteral("solicitudes por aprobar"));
 }
 
 QString ayudaEstado(qsizetype n)
 {
-    return n == 0 ? QStringLiteral("Sin solicitudes pendientes") : QStringLiteral("%1 solicitud(es) por aprobar").arg(n);
+    return etiquetaEstado(n);
 }
 
 QString ayudaReabrir(bool soyAdmin)

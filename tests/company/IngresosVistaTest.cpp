@@ -49,8 +49,12 @@ TEST(TextosIngresoEmp, LineaDeFechaYCuentas)
     EXPECT_EQ(TextosIngresoEmp::porAprobar(0), "0 por aprobar");
     EXPECT_EQ(TextosIngresoEmp::etiquetaEstado(0), "Sin solicitudes pendientes");
     EXPECT_EQ(TextosIngresoEmp::ayudaEstado(0), "Sin solicitudes pendientes");
-    EXPECT_EQ(TextosIngresoEmp::etiquetaEstado(3), "3 solicitudes por aprobar");
-    EXPECT_EQ(TextosIngresoEmp::ayudaEstado(3), "3 solicitud(es) por aprobar");
+    // Each count agrees with its word.
+    for (const auto &[n, texto] : {std::pair{0, "Sin solicitudes pendientes"}, std::pair{1, "1 solicitud por aprobar"},
+                                   std::pair{2, "2 solicitudes por aprobar"}}) {
+        EXPECT_EQ(TextosIngresoEmp::etiquetaEstado(n), texto);
+        EXPECT_EQ(TextosIngresoEmp::ayudaEstado(n), texto);
+    }
     EXPECT_EQ(TextosIngresoEmp::tituloRechazo("Ana"), "¿Rechazar a Ana?");
     EXPECT_EQ(TextosIngresoEmp::enlaceCorreo("ana+x y@ejemplo.test"), "mailto:ana%2Bx%20y@ejemplo.test");
 }

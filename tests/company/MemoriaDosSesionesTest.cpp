@@ -184,7 +184,7 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     QTest::keyClicks(hoja->campoJustificacion(), "Piden los clientes");
     QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return titulos(*veEl) == QStringList({"Abrir los domingos"}); }));
-    EXPECT_EQ(veEl->subtitulo()->text(), "1 decisiones");
+    EXPECT_EQ(veEl->subtitulo()->text(), QString::fromUtf8("1 decisión"));
     clicFila(*veEl, 0);
     ASSERT_TRUE(veEl->detalle());
     EXPECT_TRUE(veEl->detalle()->textos().contains(QString::fromUtf8("# Justificación")));

@@ -177,10 +177,10 @@ TEST_F(ModuloMemoria, MemoSeleccionYPoda)
     EXPECT_FALSE(m->registroSel());
     m->setSeleccion({"compromiso_a"});
     EXPECT_TRUE(m->borrableSel()) << "its responsible person";
-    EXPECT_EQ(m->subtitulo(), QString::fromUtf8("1 pendientes · 1 vencidos"));
+    EXPECT_EQ(m->subtitulo(), QString::fromUtf8("1 pendiente · 1 vencido"));
     EXPECT_EQ(m->nombreResponsable(*m->registroSel()), "Guardado") << "not in the directory: the stored name";
     EmpMemoriaModulo dec(Tipo::decision, "e1", "yo", "Yo", false, mem, dir);
-    EXPECT_EQ(dec.subtitulo(), "1 decisiones");
+    EXPECT_EQ(dec.subtitulo(), QString::fromUtf8("1 decisión"));
     EXPECT_FALSE(dec.hayFiltroMem());
 }
 

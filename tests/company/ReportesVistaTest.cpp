@@ -83,8 +83,11 @@ TEST_F(BandejaEnMemoria, PestanasBusquedaYCuentas)
     EXPECT_EQ(EstadoReporteEmp::color("Nuevo"), EstadoReporteEmp::color("descartado")) << "outside the four: grey";
     EXPECT_EQ(TextosReportesEmp::subtitulo(0), "Sin reportes pendientes");
     EXPECT_EQ(TextosReportesEmp::subtitulo(3), "3 por revisar");
-    EXPECT_EQ(TextosReportesEmp::ayudaEstado(2), "2 reporte(s) sin revisar");
-    EXPECT_EQ(TextosReportesEmp::etiquetaEstado(2), "2 reportes sin revisar");
+    for (const auto &[n, texto] : {std::pair{0, "Sin reportes pendientes"}, std::pair{1, "1 reporte sin revisar"},
+                                   std::pair{2, "2 reportes sin revisar"}}) {
+        EXPECT_EQ(TextosReportesEmp::ayudaEstado(n), texto);
+        EXPECT_EQ(TextosReportesEmp::etiquetaEstado(n), texto);
+    }
 }
 
 TEST_F(BandejaEnMemoria, LoQueOfreceCadaReporte)
@@ -189,7 +192,7 @@ TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
     v.resize(900, 640);
     v.show();
     EXPECT_EQ(v.subtitulo()->text(), "1 por revisar");
-    EXPECT_EQ(v.estadoBarra()->toolTip(), "1 reporte(s) sin revisar");
+    EXPECT_EQ(v.estadoBarra()->toolTip(), "1 reporte sin revisar");
     ASSERT_EQ(v.contenido(), "lista");
     QWidget *t = v.tarjeta("r1");
     ASSERT_TRUE(t);

@@ -121,6 +121,7 @@ TEST_F(Modulo, DelEquipoRetiradoVuelveASolicitadasYLimpiaLaSeleccion)
     m->setSeleccion({"a"});
     ASSERT_TRUE(m->solicitudSel());
     EXPECT_EQ(m->conteos().pendientes, 2);
+    EXPECT_TRUE(m->subtitulo().contains(QStringLiteral(" · 2 pendientes · "))) << m->subtitulo().toStdString();
 
     // The right is gone: the legs start again without the whole company's.
     store.prepararPatas(BandejaSolicitudesPlan::patas("yo", false));
