@@ -14,6 +14,7 @@
 #include "feed/muro/DisenoTarjetaPost.h"
 #include "feed/muro/FeedContenido.h"
 #include "feed/muro/ComentariosPost.h"
+#include "feed/muro/CarrilMuro.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/ListaMuro.h"
 #include "model/BloqueosStore.h"
