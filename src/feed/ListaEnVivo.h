@@ -48,10 +48,6 @@ bool aplicarEntrega(QList<std::shared_ptr<const T>> &lista, const EntregaLista<T
         return it != antes.constEnd() && **it == *nuevo ? *it : nuevo;
     };
     for (const auto &c : e.cambios) {
-        if (e.primera && c.valor) {
-            lista.insert(std::clamp<qsizetype>(c.nuevo, 0, lista.size()), elMismo(c.valor));
-            continue;
-        }
         const bool viejoValido = c.viejo >= 0 && c.viejo < lista.size() && lista[c.viejo]->id == c.id;
         if (!c.valor) {
             if (viejoValido)
@@ -68,7 +64,7 @@ bool aplicarEntrega(QList<std::shared_ptr<const T>> &lista, const EntregaLista<T
         } else if (c.viejo >= 0) {
             quitarPorId(c.id);
         }
-        lista.insert(std::clamp<qsizetype>(c.nuevo, 0, lista.size()), c.valor);
+        lista.insert(std::clamp<qsizetype>(c.nuevo, 0, lista.size()), elMismo(c.valor));
         cambio = true;
     }
     return cambio;

@@ -64,3 +64,20 @@ TEST(ListaEnVivo, LosCambiosDespuesDeLaPrimeraSiguenSusIndices)
     EXPECT_FALSE(aplicarEntrega(lista, igual));
     EXPECT_EQ(lista[1].get(), b.get());
 }
+
+TEST(ListaEnVivo, UnaPrimeraEntregaQueTambienCambiaNoDuplica)
+{
+    // A listener's first delivery can carry more than additions: a post written here shows at
+    // once (pending), and its confirmed version comes as a change of the same row in that same
+    // delivery. The row is replaced, never listed twice.
+    QList<FilaPtr> lista;
+    const FilaPtr antes = fila("a", 1);
+    lista.append(antes);
+    EntregaLista<Fila> e = primera({fila("p", 1), fila("a", 1)});
+    e.cambios.push_back({QStringLiteral("p"), fila("p", 2), 0, 0});    // "p" confirmed
+    e.cambios.push_back({QStringLiteral("a"), nullptr, 1, -1});        // "a" gone again
+    EXPECT_TRUE(aplicarEntrega(lista, e));
+    ASSERT_EQ(lista.size(), 1);
+    EXPECT_EQ(lista[0]->id, QStringLiteral("p"));
+    EXPECT_EQ(lista[0]->valor, 2);
+}
