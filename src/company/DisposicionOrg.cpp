@@ -15,17 +15,6 @@ namespace {
 
 using namespace Org;
 
-QString sinEspaciosNiTabs(const QString &t)
-{
-    qsizetype i = 0, j = t.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (i < j && blanco(t.at(i)))
-        ++i;
-    while (j > i && blanco(t.at(j - 1)))
-        --j;
-    return t.mid(i, j - i);
-}
-
 TaColor dePaleta(const QString &t) { return TaColor::deArgb(kTaPaletaUid[size_t(taHashEstable(t)) % kTaPaletaUid.size()]); }
 
 // Everyone's place in chart order, sorted once: sorting siblings by it is the same stable sort
@@ -129,12 +118,12 @@ TaColor acentoAreaOrg(const QString &area, const CatalogoEmpresaStore *catalogo)
 
 TaColor acentoOrg(const MiembroDirectorioEmp &m, const CatalogoEmpresaStore *catalogo)
 {
-    if (const QString a = sinEspaciosNiTabs(m.area); !a.isEmpty())
+    if (const QString a = taSinBlancosNiTabs(m.area); !a.isEmpty())
         return acentoAreaOrg(a, catalogo);
     if (catalogo)
         if (const std::optional<PuestoEmpresa> p = catalogo->por(m.puestoId))
             return colorCatalogoDeClave(p->colorClave.isEmpty() ? colorFallbackPorNombreEmp(p->nombre) : p->colorClave);
-    const QString puesto = sinEspaciosNiTabs(m.puesto);
+    const QString puesto = taSinBlancosNiTabs(m.puesto);
     return dePaleta(puesto.isEmpty() ? m.nombre : puesto);
 }
 
@@ -172,7 +161,7 @@ DisposicionOrg calcularDisposicionOrg(const QList<MiembroDirectorioEmp> &miembro
         QHash<QString, QList<int>> grupos;
         QStringList nombres;
         for (int i = 0; i < activos.size(); ++i) {
-            QString g = sinEspaciosNiTabs(activos[i]->area);
+            QString g = taSinBlancosNiTabs(activos[i]->area);
             if (g.isEmpty())
                 g = QStringLiteral("Sin área");
             auto it = grupos.find(g);

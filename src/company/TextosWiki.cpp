@@ -1,5 +1,7 @@
 #include "company/TextosWiki.h"
 
+#include "model/FuncionesComunes.h"
+
 #include "company/TextoFormateadoEmp.h"
 #include "theme/TaFechaIcu.h"
 
@@ -10,16 +12,6 @@ namespace TextosWiki {
 namespace {
 const QString kSep = QStringLiteral(" \u00b7 ");
 
-// Spaces and tabs only (the editor's title rule; line breaks count as text there).
-QString sinEspaciosNiTabs(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && (s[i] == u' ' || s[i] == u'\t'))
-        ++i;
-    while (j > i && (s[j - 1] == u' ' || s[j - 1] == u'\t'))
-        --j;
-    return s.mid(i, j - i);
-}
 } // namespace
 
 QString nombrePersona(const QString &copia, const std::optional<MiembroDirectorioEmp> &ficha, const QString &siNada)
@@ -123,7 +115,7 @@ QStringList valoresAGuardar(const QSet<QString> &valores)
     return r;
 }
 
-bool puedeGuardar(const QString &titulo, bool subiendo) { return !subiendo && !sinEspaciosNiTabs(titulo).isEmpty(); }
+bool puedeGuardar(const QString &titulo, bool subiendo) { return !subiendo && !taSinBlancosNiTabs(titulo).isEmpty(); }
 
 QString avisoPendiente(bool subiendo, int enCola, bool *naranja)
 {

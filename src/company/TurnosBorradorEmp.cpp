@@ -59,17 +59,6 @@ QString clave(const QString &nombre)
 
 } // namespace
 
-QString taSinBlancosNiTabs(const QString &s)
-{
-    auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype i = 0, j = s.size();
-    while (i < j && blanco(s.at(i)))
-        ++i;
-    while (j > i && blanco(s.at(j - 1)))
-        --j;
-    return s.mid(i, j - i);
-}
-
 void TaHorarioBorrador::ponerDia(int dia, bool on)
 {
     dias.removeAll(dia);

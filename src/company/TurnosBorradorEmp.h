@@ -84,5 +84,3 @@ QString aviso(const TaTurnoBorrador &turno, const TaTurnosBorrador &turnos, int 
 std::optional<QString> pieAgregar(const TaTurnosBorrador &turnos);
 } // namespace TextosTurnos
 
-// A text trimmed of blanks and tabs at both ends (not line breaks).
-QString taSinBlancosNiTabs(const QString &s);

@@ -89,6 +89,17 @@ QString taPlural(qint64 n, const QString &singular, const QString &plural)
     return n == 1 ? singular : plural;
 }
 
+QString taSinBlancosNiTabs(const QString &s)
+{
+    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype i = 0, j = s.size();
+    while (i < j && blanco(s.at(i)))
+        ++i;
+    while (j > i && blanco(s.at(j - 1)))
+        --j;
+    return s.mid(i, j - i);
+}
+
 QString taConteo(qint64 n, const QString &singular, const QString &plural)
 {
     return QString::number(n) + QLatin1Char(' ') + taPlural(n, singular, plural);

@@ -22,6 +22,10 @@ QString taConteo(qint64 n, const QString &singular, const QString &plural);
 // The word alone, in agreement with `n` ("abierta" for 1, "abiertas" otherwise).
 QString taPlural(qint64 n, const QString &singular, const QString &plural);
 
+// A text trimmed of blanks and tabs at both ends, not of line breaks (which count as text in
+// the fields that use it).
+QString taSinBlancosNiTabs(const QString &s);
+
 // A text folded for comparing words as people read them: case and
 // diacritics ignored ("Él", "el" and "EL" fold alike), under the user's locale.
 QString taPlegar(const QString &texto);

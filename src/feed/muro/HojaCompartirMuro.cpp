@@ -1,5 +1,7 @@
 #include "feed/muro/HojaCompartirMuro.h"
 
+#include "model/FuncionesComunes.h"
+
 #include "feed/FeedMiembrosStore.h"
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/HojasMuro.h"
@@ -29,18 +31,6 @@ constexpr int kRolId = Qt::UserRole;
 const QString kSinNombre = QStringLiteral("Sin nombre");
 
 TaColor gris() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
-
-// The text of a search, trimmed of spaces and tabs only (a line break is part of it).
-QString recortada(const QString &s)
-{
-    auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype a = 0, b = s.size();
-    while (a < b && blanco(s.at(a)))
-        ++a;
-    while (b > a && blanco(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
-}
 
 QFont fuente(int puntos, QFont::Weight peso, double espaciado)
 {
@@ -76,7 +66,7 @@ const QStringList &feedSeccionesCompartir()
 QList<FeedChatDestino> feedFiltrarDestinos(const QList<FeedChatDestino> &chats, const FeedMiembrosStore &dir,
                                            const QString &busca)
 {
-    const QString q = recortada(busca);
+    const QString q = taSinBlancosNiTabs(busca);
     QList<std::pair<QString, const FeedChatDestino *>> conTitulo;
     conTitulo.reserve(chats.size());
     for (const FeedChatDestino &c : chats) {

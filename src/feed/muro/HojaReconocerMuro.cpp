@@ -1,5 +1,7 @@
 #include "feed/muro/HojaReconocerMuro.h"
 
+#include "model/FuncionesComunes.h"
+
 #include "feed/muro/FeedCampoBusqueda.h"
 #include "feed/muro/HojasMuro.h"
 
@@ -90,23 +92,11 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {200, 38}; }
 };
 
-// The text of a search, trimmed of spaces and tabs only (a line break is part of it).
-QString recortada(const QString &s)
-{
-    auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype a = 0, b = s.size();
-    while (a < b && blanco(s.at(a)))
-        ++a;
-    while (b > a && blanco(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
-}
-
 } // namespace
 
 bool feedReconocerCoincide(const FeedMiembro &m, const QString &busca)
 {
-    const QString q = recortada(busca);
+    const QString q = taSinBlancosNiTabs(busca);
     if (q.isEmpty())
         return true;
     return m.nombre.contains(q, Qt::CaseInsensitive) || m.puesto.contains(q, Qt::CaseInsensitive) ||
@@ -344,7 +334,7 @@ void FeedReconocerSheet::filtrar()
         m_lista->item(i)->setHidden(!sale);
         visibles += sale;
     }
-    const bool sinNadie = visibles == 0 && !recortada(busca).isEmpty();
+    const bool sinNadie = visibles == 0 && !taSinBlancosNiTabs(busca).isEmpty();
     if (sinNadie)
         m_tituloSinResultados->setText(QStringLiteral("Sin resultados para «%1»").arg(busca));
     m_pilaGente->setCurrentWidget(sinNadie ? m_sinResultados : static_cast<QWidget *>(m_lista));

@@ -1,5 +1,7 @@
 #include "company/vistas/catalogo/EditorPuestoSheet.h"
 
+#include "model/FuncionesComunes.h"
+
 #include "company/ColoresEmpresa.h"
 #include "company/SelectorTurnoPuesto.h"
 #include "company/TurnosBorradorEmp.h"

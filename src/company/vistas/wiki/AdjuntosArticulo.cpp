@@ -1,5 +1,7 @@
 #include "company/vistas/wiki/AdjuntosArticulo.h"
 
+#include "model/FuncionesComunes.h"
+
 #include "company/ColaAdjuntosEmp.h"
 #include "company/vistas/EmpEditorAdjuntos.h"
 #include "theme/TaApariencia.h"
@@ -20,15 +22,6 @@ namespace {
 TaColor grisSecundario() { return TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)); }
 TaColor grisTerciario() { return TaColor(QColor(0x78, 0x78, 0x7C), QColor(0x86, 0x86, 0x8A)); }
 
-QString sinEspaciosNiTabs(const QString &s)
-{
-    qsizetype i = 0, j = s.size();
-    while (i < j && (s[i] == u' ' || s[i] == u'\t'))
-        ++i;
-    while (j > i && (s[j - 1] == u' ' || s[j - 1] == u'\t'))
-        --j;
-    return s.mid(i, j - i);
-}
 } // namespace
 
 AdjuntoEmp AdjuntosArticulo::enlace(const QString &url, const QString &nombre)
@@ -83,17 +76,17 @@ AdjuntosArticulo::AdjuntosArticulo(ColaAdjuntosEmp &cola, QWidget *parent) : QWi
     v->addWidget(nota);
 
     connect(m_url, &QLineEdit::textChanged, this,
-            [this](const QString &t) { m_agregar->setEnabled(!sinEspaciosNiTabs(t).isEmpty()); });
+            [this](const QString &t) { m_agregar->setEnabled(!taSinBlancosNiTabs(t).isEmpty()); });
     connect(m_agregar, &QPushButton::clicked, this, &AdjuntosArticulo::agregarEnlace);
     fijarSoltando(false);
 }
 
 void AdjuntosArticulo::agregarEnlace()
 {
-    const QString url = sinEspaciosNiTabs(m_url->text());
+    const QString url = taSinBlancosNiTabs(m_url->text());
     if (url.isEmpty())
         return;
-    const QString nombre = sinEspaciosNiTabs(m_nombre->text());
+    const QString nombre = taSinBlancosNiTabs(m_nombre->text());
     m_cola.agregarAdjunto(enlace(url, nombre.isEmpty() ? url : nombre));
     m_url->clear();
     m_nombre->clear();
