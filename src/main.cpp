@@ -3,6 +3,7 @@
 #include "app/TaEnlacesLocales.h"
 #include "app/TaInsignia.h"
 #include "app/TaMedidorArranque.h"
+#include "app/TaMedidorCuadros.h"
 #include "app/TandeloApp.h"
 #include "app/VentanaPrincipal.h"
 #include "gate/PuertaMacModel.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -76,6 +78,7 @@ int main(int argc, char *argv[])
     for (const QString &enlace : enlaces)
         PuertaMacModel::compartida().recibirURL(QUrl(enlace));
     TaMedidorArranque medidor(&ventana, &conexion);
+    const std::unique_ptr<TaMedidorCuadros> cuadros = TaMedidorCuadros::desdeEntorno();   // scripts/medir-cuadros
     ventana.show();
     const int r = app.exec();
     g_conexionAlSalir = nullptr;
