@@ -314,6 +314,10 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
         if (m_poniendo || !i.isValid() || !m_modelo->chatEn(i.row()))
             return;
         m_seleccion = i.data(ListaChatsModelo::IdRol).toString();
+        // Chosen before the conversation opens: the opening paints its frame at once, and the row
+        // is drawn chosen in it (the view would select it only after this signal).
+        if (!m_lista->selectionModel()->isSelected(i))
+            m_lista->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
         emit chatElegido(*m_seleccion);
     });
     connect(m_lista, &QListView::clicked, this, &ChatsColumna::elegirEncabezado);

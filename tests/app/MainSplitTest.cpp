@@ -5,6 +5,7 @@
 #include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "app/MainSplit.h"
+#include "app/TaMedidorCuadros.h"
 #include "model/BloqueosStore.h"
 #include "model/HilosStore.h"
 #include "app/SidebarView.h"
@@ -32,6 +33,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -430,6 +433,51 @@ bool ultimoEs(const ChatDetailView &c, const QString &texto)
     return !l.isEmpty() && l.last().texto == texto;
 }
 } // namespace
+
+// A switch between chats already seen is one frame: the conversation, its header's title, tag and
+// avatar and the chosen row of the list are all in the frame the click paints, and no later frame
+// changes a pixel. (The header's title and avatar and the list's chosen row came one and two frames
+// late: the avatar shown on the layout's later turn, the title's new width on its posted request,
+// the row chosen only after the conversation had painted.)
+TEST_F(VentanaVista, CambiarDeChatEsUnSoloCuadro)
+{
+    abrir();
+    const std::string u = ana.toStdString();
+    for (const char *id : {"c1", "c2"})
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(e.escribir(std::string("empresas/A/chats/") + id + "/mensajes/m" + std::to_string(i),
+                                   Value::map({{"texto", std::string(id) + " dice " + std::to_string(i)},
+                                               {"autorUid", i % 2 ? Value(u) : Value("u2")},
+                                               {"autorNombre", i % 2 ? "Ana Pérez" : "Beto Ruiz"},
+                                               {"ts", ts(QDateTime::currentSecsSinceEpoch() - 600 + i)}})));
+    // Both seen once, their messages in.
+    for (const char *titulo : {"Diseño", "Ventas"}) {
+        elegirChat(*v, titulo);
+        ASSERT_TRUE(esperarQue([&] { return v->conversacion()->visibles().size() == 3; })) << titulo;
+        girar(300);
+    }
+    TaMedidorCuadros medidor({});
+    medidor.setPixeles(true);
+    medidor.setQuietudMs(400);
+    for (const char *titulo : {"Diseño", "Ventas", "Diseño"}) {
+        QJsonObject m;
+        auto c = QObject::connect(&medidor, &TaMedidorCuadros::medido, &medidor, [&](const QJsonObject &x) { m = x; });
+        elegirChat(*v, titulo);
+        ASSERT_TRUE(esperarQue([&] { return !m.isEmpty(); }, 5000)) << titulo;
+        QObject::disconnect(c);
+        EXPECT_EQ(v->conversacion()->titulo()->text(), QString::fromUtf8(titulo));
+        EXPECT_EQ(v->chats()->lista()->selectionModel()->selectedIndexes().value(0).row(),
+                  filaDeChat(*v, QString::fromUtf8(titulo)).row());
+        const QJsonArray cuadros = m.value("cuadros").toArray();
+        ASSERT_FALSE(cuadros.isEmpty()) << titulo;
+        EXPECT_TRUE(m.value("quieta").toBool()) << titulo;
+        EXPECT_DOUBLE_EQ(m.value("estable").toDouble(-1), m.value("primero").toDouble(-2)) << titulo << ": a later frame changed what is seen";
+        for (qsizetype i = 1; i < cuadros.size(); ++i)
+            EXPECT_FALSE(cuadros[i].toObject().value("cambio").toBool())
+                << titulo << ": frame " << i << " at " << cuadros[i].toObject().value("inicio").toDouble() << " ms, painted "
+                << QJsonDocument(cuadros[i].toObject().value("clases").toObject()).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
 
 // Two copies of the app, each its own window on one service: what one writes in the open
 // conversation shows live in the other's, both ways; leaving a chat keeps its draft.

@@ -280,8 +280,11 @@ void ChatDetailView::refrescarCromo()
     if (clave != m_claveAvatar) {
         m_claveAvatar = clave;
         qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        if (!c.id.isEmpty())
-            m_avatar->layout()->addWidget(new TaAvatarCirculo(datos, m_avatar));
+        if (!c.id.isEmpty()) {
+            auto *avatar = new TaAvatarCirculo(datos, m_avatar);
+            m_avatar->layout()->addWidget(avatar);
+            avatar->show();   // now, not on the layout's later turn: the same frame as the title
+        }
     }
     m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());
     m_tagTipo->ponerChat(c);
@@ -291,6 +294,11 @@ void ChatDetailView::refrescarCromo()
     const QString guardado = c.titulo.trimmed().isEmpty() ? t : c.titulo;
     m_botonIdentidad->setToolTip(c.id.isEmpty() ? QString() : QStringLiteral("Información de %1 (Ctrl+Alt+I)").arg(guardado));
     m_botonIdentidad->setAccessibleName(c.id.isEmpty() ? QString() : QStringLiteral("Información de %1").arg(guardado));
+    // The title, tag and subtitle take their new widths before the next frame, not one frame later
+    // when the layout's posted request comes round.
+    if (QLayout *banda = m_botonIdentidad->parentWidget()->layout())
+        banda->activate();
+    m_botonIdentidad->layout()->activate();
     refrescarInfoYHilos();
     // Typing marks age out after a few seconds without any change: look again in a second.
     if (listo() && m_doc && !m_doc->escribiendo().isEmpty() && !m_revisarEscribiendo) {
