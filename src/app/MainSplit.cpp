@@ -60,6 +60,23 @@ const QString kDescripcionArea = QStringLiteral("Esta sección todavía no está
 
 } // namespace
 
+MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
+{
+    if (const auto it = m_pantallas.constFind(s); it != m_pantallas.cend())
+        return *it;
+    PantallaArea p;
+    if (s != Seccion::chats && m_fabricas.area)
+        p = m_fabricas.area(s, this);
+    if (!p.contenido || !p.detalle || !p.modelo)
+        p = PantallaArea{};   // asked once: an area without screens keeps the placeholder
+    if (p.contenido) {
+        m_contenido->addWidget(p.contenido);
+        m_detalle->addWidget(p.detalle);
+    }
+    m_pantallas.insert(s, p);
+    return p;
+}
+
 QList<int> MainSplit::anchosIniciales(int total)
 {
     return {kBarraIdeal, kContenidoIdeal, std::max(0, total - kBarraIdeal - kContenidoIdeal)};
@@ -131,17 +148,8 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_detalle->addWidget(m_esperaDetalle);
     m_detalleVista = new TaNoDisponible(QString(), QStringLiteral("bubble.left.and.bubble.right"), QString(), m_detalle);
     m_detalle->addWidget(m_detalleVista);
-    if (m_fabricas.area) {
-        for (Seccion s : {Seccion::feed, Seccion::trabajo, Seccion::empresa, Seccion::ajustes}) {
-            const PantallaArea p = m_fabricas.area(s, this);
-            if (!p.contenido || !p.detalle || !p.modelo)
-                continue;
-            m_contenido->addWidget(p.contenido);
-            m_detalle->addWidget(p.detalle);
-            m_pantallas.insert(s, p);
-            m_modelo->fijarArea(s, p.modelo);
-        }
-    }
+    // The other areas' screens are made when first needed (pantallaDe).
+    m_modelo->pedirArea = [this](Seccion s) { return pantallaDe(s).modelo; };
 
     connect(m_modelo, &MainSplitModelo::cambio, this, &MainSplit::repintar);
     connect(m_barra, &SidebarView::destinoElegido, m_modelo, &MainSplitModelo::setDestinoBarra);
@@ -440,7 +448,7 @@ void MainSplit::repintar()
                 m_detalleVista->fijar(QStringLiteral("Selecciona un hilo"),
                                       QStringLiteral("Elige un hilo de la lista para verlo aquí."));
         }
-    } else if (const PantallaArea p = m_pantallas.value(m_modelo->seccion()); p.contenido) {
+    } else if (const PantallaArea p = pantallaDe(m_modelo->seccion()); p.contenido) {
         m_contenido->setCurrentWidget(p.contenido);
         detalle = p.detalle;
     } else {

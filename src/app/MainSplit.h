@@ -64,8 +64,10 @@ public:
     struct Fabricas {
         std::function<QWidget *(QWidget *padre)> preparando;
         std::function<QWidget *(QWidget *padre)> sinEspacio;
-        // Asked once per area when the window is made; an area it gives nothing for shows the
-        // placeholder.
+        // Asked once per area, the first time the area is shown (or something is opened in
+        // it), not when the window is made: the first frame shows the chat list, and the other
+        // areas' screens cost a third of the window's making. An area it gives nothing for
+        // shows the placeholder.
         std::function<PantallaArea(Seccion s, QWidget *padre)> area;
     };
 
@@ -98,7 +100,10 @@ public:
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
     // The screens of an area, empty when it has none.
-    PantallaArea pantallaDe(Seccion s) const { return m_pantallas.value(s); }
+    // The screens of area `s`, made now if they were not.
+    PantallaArea pantallaDe(Seccion s);
+    // Whether the screens of area `s` have been made.
+    bool areaHecha(Seccion s) const { return m_pantallas.value(s).contenido != nullptr; }
     // What stands in the content and detail columns now.
     QWidget *contenidoActual() const;
     QWidget *detalleActual() const;

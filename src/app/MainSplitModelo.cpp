@@ -56,6 +56,18 @@ void MainSplitModelo::fijarArea(Seccion s, TaModeloArea *modelo)
         m_areas.remove(s);
 }
 
+TaModeloArea *MainSplitModelo::area(Seccion s)
+{
+    if (TaModeloArea *m = m_areas.value(s))
+        return m;
+    if (s == Seccion::chats || !pedirArea)
+        return nullptr;
+    TaModeloArea *m = pedirArea(s);
+    if (m)
+        m_areas.insert(s, m);
+    return m;
+}
+
 QString MainSplitModelo::empresaId() const
 {
     return m_p.ws->activo() ? m_p.ws->activo()->id : QString();
@@ -355,7 +367,7 @@ void MainSplitModelo::abrirPublicacion(const QString &postId)
     m_modoChats = ModoColumnaChats::chats();
     m_seccion = Seccion::feed;
     revisar();   // the area starts (or keeps) the company's feed first
-    if (TaModeloArea *m = m_areas.value(Seccion::feed))
+    if (TaModeloArea *m = area(Seccion::feed))
         m->abrirPublicacion(postId);
 }
 
@@ -367,7 +379,7 @@ void MainSplitModelo::abrirSeccionEmpresa(const QString &seccionId)
     m_modoChats = ModoColumnaChats::chats();
     m_seccion = Seccion::empresa;
     revisar();   // the area starts (or keeps) the company's stores first
-    if (TaModeloArea *m = m_areas.value(Seccion::empresa))
+    if (TaModeloArea *m = area(Seccion::empresa))
         m->abrirSeccion(seccionId);
 }
 
@@ -437,7 +449,7 @@ void MainSplitModelo::arrancarArea()
     const QString uid = miUid();
     if (e.isEmpty() || uid.isEmpty())
         return;
-    TaModeloArea *m = m_areas.value(m_seccion);
+    TaModeloArea *m = area(m_seccion);
     if (!m)
         return;
     QPointer<MainSplitModelo> yo(this);
@@ -518,14 +530,14 @@ void MainSplitModelo::repasarMiNombre()
         return;
     if (m_seccion != Seccion::ajustes && m_seccion != Seccion::empresa)
         return;
-    if (TaModeloArea *m = m_areas.value(m_seccion))
+    if (TaModeloArea *m = area(m_seccion))
         m->iniciar(e, uid, miNombre());
 }
 
 void MainSplitModelo::sellarLoQueSeVe()
 {
     // Only an area whose screen is there shows its items: until then its badge stays.
-    if (!m_ventanaActiva || !m_p.numeros || !m_areas.value(m_seccion))
+    if (!m_ventanaActiva || !m_p.numeros || !area(m_seccion))
         return;
     if (m_seccion == Seccion::feed)
         m_p.numeros->sellarVisto(QStringLiteral("feed"), empresaId());

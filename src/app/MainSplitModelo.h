@@ -80,6 +80,10 @@ public:
     std::function<void(const QString &uid, const QString &empresaId)> alCambiarEmpresa;
     // An area's model (not owned; null: the area has none yet).
     void fijarArea(Seccion s, TaModeloArea *modelo);
+    // Asked for the model of an area the first time that area is the one on screen (or one is
+    // opened in it), when fijarArea has not given it: the window makes an area's screens only
+    // then. Null, or giving null: the area has none.
+    std::function<TaModeloArea *(Seccion s)> pedirArea;
 
     // The window is on screen: runs what runs when it is shown, then follows every change.
     void mostrar();
@@ -152,6 +156,8 @@ private:
     QCoro::Task<> cambiarEspacio(QString id);
     template <class T>
     void poner(T &campo, const T &valor);
+    // The model of area `s`, asked for (pedirArea) when there is none yet.
+    TaModeloArea *area(Seccion s);
 
     Partes m_p;
     std::optional<TaUsuarioSesion> m_usuario;

@@ -372,3 +372,50 @@ TEST_F(Ventana, ChatSeleccionadoSegunLaLista)
     v.escribir("empresas/A/chats/c1", db::Value::map({{"titulo", "Uno"}, {"miembros", db::Value(db::Array{db::Value("u1")})}}));
     EXPECT_TRUE(esperarQue([&] { return m.chatSel().has_value(); }));
 }
+
+// Areas the window makes on demand (pedirArea): asked for only when one is on screen or something
+// opens in it, once; leaving the window stops only those that were made.
+TEST_F(Ventana, LasAreasSePidenCuandoSeMuestran)
+{
+    for (Seccion s : {Seccion::feed, Seccion::trabajo, Seccion::empresa, Seccion::ajustes})
+        m.fijarArea(s, nullptr);
+    QList<Seccion> pedidas;
+    const QMap<Seccion, AreaQueAnota *> areas{
+        {Seccion::feed, &v.feed}, {Seccion::trabajo, &v.trabajo}, {Seccion::empresa, &v.empresa}, {Seccion::ajustes, &v.ajustes}};
+    m.pedirArea = [&](Seccion s) -> TaModeloArea * {
+        pedidas << s;
+        return areas.value(s);
+    };
+    ASSERT_TRUE(v.mostrar());
+    m.setChatSelId(QStringLiteral("c1"));
+    EXPECT_TRUE(pedidas.isEmpty()) << "asked for while the chats show";
+
+    const struct {
+        Seccion a;
+        QList<Seccion> pedidas;   // all the asks so far
+        QStringList feed, trabajo;
+    } pasos[] = {
+        {Seccion::feed, {Seccion::feed}, {"iniciar A u1 Ana"}, {}},
+        {Seccion::trabajo, {Seccion::feed, Seccion::trabajo}, {"detener"}, {"iniciar A u1 Ana"}},
+        {Seccion::feed, {Seccion::feed, Seccion::trabajo}, {"iniciar A u1 Ana"}, {}},
+        {Seccion::chats, {Seccion::feed, Seccion::trabajo}, {"detener"}, {}},
+    };
+    for (const auto &p : pasos) {
+        v.limpiarLlamadas();
+        m.setDestinoBarra(DestinoBarra::area(p.a));
+        EXPECT_EQ(pedidas, p.pedidas) << textoSeccion(p.a).toStdString();
+        EXPECT_EQ(v.feed.llamadas, p.feed) << textoSeccion(p.a).toStdString();
+        EXPECT_EQ(v.trabajo.llamadas, p.trabajo) << textoSeccion(p.a).toStdString();
+    }
+    // Opening a section of the company area asks for it, then starts it and opens the section.
+    v.limpiarLlamadas();
+    m.abrirSeccionEmpresa(QStringLiteral("reportes"));
+    EXPECT_EQ(pedidas.count(Seccion::empresa), 1);
+    EXPECT_EQ(v.empresa.llamadas, (QStringList{"iniciar A u1 Ana", "abrirSeccion reportes"}));
+    // Leaving: the company area (on screen) stops; settings, never made, are not asked for.
+    v.limpiarLlamadas();
+    m.irse();
+    EXPECT_EQ(v.empresa.llamadas, QStringList{"detener"});
+    EXPECT_FALSE(pedidas.contains(Seccion::ajustes));
+    EXPECT_TRUE(v.ajustes.llamadas.isEmpty());
+}

@@ -48,6 +48,8 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include <QTest>
 
+#include <map>
+
 using db::Value;
 
 namespace {
@@ -106,9 +108,9 @@ struct VentanaVista : ::testing::Test {
         auth.reset();
     }
 
-    void abrir(QSize tam = {1180, 720})
+    void abrir(QSize tam = {1180, 720}, MainSplit::Fabricas fabricas = {})
     {
-        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, MainSplit::Fabricas{}, [this] { salio = true; });
+        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, std::move(fabricas), [this] { salio = true; });
         v->resize(tam);
         v->show();
         ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split(); }));
@@ -268,6 +270,90 @@ TEST_F(VentanaVista, CadaAreaEnSusColumnas)
     ASSERT_NE(volver, nullptr);
     QTest::mouseClick(volver, Qt::LeftButton);
     EXPECT_EQ(v->contenidoActual(), v->chats());
+}
+
+// The other areas' screens are made when first shown, not with the window: the list's first frame
+// does not pay for them. Each is asked for once; an area the factory has nothing for keeps the
+// placeholder.
+TEST_F(VentanaVista, LasAreasSeHacenAlMostrarlasUnaVez)
+{
+    QMap<Seccion, int> pedidas;
+    std::map<Seccion, AreaQueAnota> modelos;
+    MainSplit::Fabricas f;
+    f.area = [&](Seccion s, QWidget *padre) -> MainSplit::PantallaArea {
+        ++pedidas[s];
+        if (s == Seccion::trabajo)
+            return {};   // nothing for this one
+        auto *contenido = new QLabel(QStringLiteral("contenido %1").arg(int(s)), padre);
+        auto *detalle = new QLabel(QStringLiteral("detalle %1").arg(int(s)), padre);
+        return {contenido, detalle, &modelos[s]};
+    };
+    abrir({1180, 720}, std::move(f));
+    EXPECT_TRUE(pedidas.isEmpty()) << "made with the window";
+    for (Seccion s : {Seccion::feed, Seccion::trabajo, Seccion::empresa, Seccion::ajustes})
+        EXPECT_FALSE(v->areaHecha(s));
+    EXPECT_EQ(v->contenidoActual(), v->chats());
+
+    const struct {
+        Seccion s;
+        bool conPantalla;
+        const char *titulo;
+    } casos[] = {{Seccion::feed, true, "Feed"}, {Seccion::trabajo, false, "Trabajo"},
+                 {Seccion::empresa, true, "Mi Empresa"}, {Seccion::ajustes, true, "Ajustes"}};
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        for (const auto &c : casos) {
+            QListView *areas = v->barra()->lista();
+            const QModelIndex fila = areas->model()->index(int(todasSecciones().indexOf(c.s)), 0);
+            QTest::mouseClick(areas->viewport(), Qt::LeftButton, {}, areas->visualRect(fila).center());
+            ASSERT_EQ(v->modelo().seccion(), c.s) << c.titulo;
+            EXPECT_EQ(pedidas.value(c.s), 1) << c.titulo << " vuelta " << vuelta;
+            EXPECT_EQ(v->areaHecha(c.s), c.conPantalla) << c.titulo;
+            if (c.conPantalla) {
+                auto *contenido = qobject_cast<QLabel *>(v->contenidoActual());
+                ASSERT_NE(contenido, nullptr) << c.titulo;
+                EXPECT_EQ(contenido->text(), QStringLiteral("contenido %1").arg(int(c.s)));
+                EXPECT_TRUE(contenido->isVisible());
+                EXPECT_EQ(qobject_cast<QLabel *>(v->detalleActual())->text(), QStringLiteral("detalle %1").arg(int(c.s)));
+                // Started for the active company once made, as an area made with the window was.
+                EXPECT_TRUE(modelos[c.s].llamadas.contains("iniciar A " + ana + " Ana Pérez")) << c.titulo;
+            } else {
+                ASSERT_NE(contenido(), nullptr) << c.titulo;
+                EXPECT_EQ(contenido()->titulo(), QString::fromUtf8(c.titulo));
+            }
+            // Not made again: the area's columns are the same widgets each time.
+            if (c.conPantalla)
+                EXPECT_EQ(v->pantallaDe(c.s).contenido, v->contenidoActual());
+        }
+        v->comandos()->irA(Seccion::chats);
+        EXPECT_EQ(v->contenidoActual(), v->chats());
+    }
+    // Leaving the feed stopped it; the work area, never made, was never started.
+    EXPECT_TRUE(modelos[Seccion::feed].llamadas.contains(QStringLiteral("detener")));
+    EXPECT_EQ(modelos.count(Seccion::trabajo), 0u);
+    v.reset();   // before the area models it holds
+}
+
+// A post opened from a chat makes the feed when it was not made yet, and opens the post in it.
+TEST_F(VentanaVista, UnaPublicacionAbiertaHaceElFeed)
+{
+    int pedidas = 0;
+    AreaQueAnota feed;
+    MainSplit::Fabricas f;
+    f.area = [&](Seccion s, QWidget *padre) -> MainSplit::PantallaArea {
+        if (s != Seccion::feed)
+            return {};
+        ++pedidas;
+        return {new QLabel(QStringLiteral("muro"), padre), new QLabel(QStringLiteral("tarjeta"), padre), &feed};
+    };
+    abrir({1180, 720}, std::move(f));
+    ASSERT_EQ(pedidas, 0);
+    v->modelo().abrirPublicacion(QStringLiteral("p7"));
+    EXPECT_EQ(pedidas, 1);
+    EXPECT_EQ(v->modelo().seccion(), Seccion::feed);
+    ASSERT_NE(qobject_cast<QLabel *>(v->contenidoActual()), nullptr);
+    EXPECT_EQ(qobject_cast<QLabel *>(v->contenidoActual())->text(), QStringLiteral("muro"));
+    EXPECT_EQ(feed.llamadas, (QStringList{"iniciar A " + ana + " Ana Pérez", QStringLiteral("abrirPublicacion p7")}));
+    v.reset();   // before the area model it holds
 }
 
 TEST_F(VentanaVista, MenuDeCuentaCambiaDeEmpresaYCierraSesion)
