@@ -11,8 +11,11 @@
 #include "feed/FeedPermisosStore.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
+#include "feed/FeedTexto.h"
 #include "model/FuncionesComunes.h"
 #include "platform/base/HilosFondo.h"
+#include "platform/base/MemoriaSistema.h"
+#include "platform/cliente/Database.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -31,6 +34,9 @@ FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
     connect(m_historias.get(), &FeedHistoriasStore::cambio, this, &FeedModelo::cambio);
     connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, &FeedModelo::cambio);
     connect(m_permisos.get(), &FeedPermisosStore::cambio, this, &FeedModelo::cambio);
+    m_soltar.setSingleShot(true);
+    m_soltar.setInterval(m_esperaSoltar);
+    connect(&m_soltar, &QTimer::timeout, this, &FeedModelo::soltar);
     // Scratch pictures left by publications that never finished, on the worker pool.
     (void)QtConcurrent::run(hilosFondo(), [] { feedBarrerTemporales(); });
 }
@@ -57,6 +63,7 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
         m_selHistoria.reset();
         m_selCultura.reset();
     }
+    m_soltar.stop();
     m_store->start(empresaId, miUid);
     m_pulso->start(empresaId, miUid);
     m_directorio->start(empresaId);
@@ -76,6 +83,35 @@ void FeedModelo::detener()
     m_historias->stop();
     m_bloqueos->stop();
     m_permisos->stop();
+    if (!m_empresaId.isEmpty())
+        m_soltar.start();
+}
+
+void FeedModelo::fijarEsperaSoltar(int ms)
+{
+    m_esperaSoltar = ms;
+    m_soltar.setInterval(ms);
+}
+
+void FeedModelo::soltar()
+{
+    m_soltar.stop();
+    if (m_store->iniciado())
+        return;
+    m_store->recortar(kPostsTrasSoltar);
+    if (m_selId && !m_store->porId(*m_selId)) {
+        m_selId.reset();
+        emit cambio();
+    }
+    // Read again from the stores when asked (each holds its own copies of the posts).
+    m_claveFiltrados = QStringLiteral("-");
+    m_cacheFiltrados = {};
+    m_claveRecon = QStringLiteral("-");
+    m_cacheRecon = {};
+    FeedTextoCache::vaciar();
+    emit soltado();
+    m_db.soltarDocumentosSinEscucha();
+    MemoriaSistema::devolver(true);
 }
 
 QString FeedModelo::mesActual() const { return feedMesActual(m_reloj.ahora()); }

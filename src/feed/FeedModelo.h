@@ -12,6 +12,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -44,8 +45,22 @@ public:
     // Records the company and user and (re)starts every store; another company clears the
     // selection.
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    // Stops every store; what they hold stays for a quick return (the wall where it was left)
+    // until the feed has been stopped `esperaSoltar()`, when soltar() runs.
     void detener();
     void reintentar();
+
+    // A feed stopped this long lets go of what nobody sees (soltar).
+    static constexpr int kSoltarTrasMs = 30'000;
+    // The newest posts the wall keeps then, which its return shows at once.
+    static constexpr int kPostsTrasSoltar = 25;
+    int esperaSoltar() const { return m_esperaSoltar; }
+    void fijarEsperaSoltar(int ms);   // tests
+    // Stopped only: the wall keeps its newest kPostsTrasSoltar posts and asks for as many when
+    // started again (the selection goes when its post does), the memos of what was shown go,
+    // the screens let go of theirs (soltado), then the client lets go of the documents no
+    // listener holds and the freed pages go back to the system.
+    void soltar();
 
     db::Database &db() const { return m_db; }
     Reloj &reloj() const { return m_reloj; }
@@ -119,6 +134,9 @@ public:
 
 signals:
     void cambio();
+    // The feed let go of what nobody sees (soltar): a screen drops what it keeps for posts that
+    // are no longer there and goes back to the wall's top.
+    void soltado();
 
 private:
     template <class T>
@@ -132,6 +150,8 @@ private:
 
     db::Database &m_db;
     Reloj &m_reloj;
+    QTimer m_soltar;
+    int m_esperaSoltar = kSoltarTrasMs;
     std::unique_ptr<FeedStore> m_store;
     std::unique_ptr<FeedPulsoStore> m_pulso;
     std::unique_ptr<FeedMiembrosStore> m_directorio;

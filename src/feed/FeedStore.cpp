@@ -287,6 +287,24 @@ void FeedStore::cargarMas()
     emit cambio();
 }
 
+void FeedStore::recortar(int cuantos)
+{
+    if (iniciado())
+        return;
+    cuantos = std::max(kPagina, (cuantos + kPagina - 1) / kPagina * kPagina);
+    if (m_posts.size() <= cuantos && m_limite <= cuantos)
+        return;
+    m_limite = std::min(m_limite, cuantos);
+    if (m_posts.size() > cuantos) {
+        m_posts.resize(cuantos);
+        m_posts.squeeze();
+        recontar();
+        reindexar();
+    }
+    ++m_version;
+    emit cambio();
+}
+
 void FeedStore::ponerErrorAccion(std::optional<QString> t)
 {
     if (t == m_errorAccion)

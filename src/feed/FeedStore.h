@@ -67,6 +67,10 @@ public:
     void start(const QString &empresaId, const QString &miUid);
     void stop();
     void cargarMas();
+    // Stopped only (a running listener would bring them back): keeps the newest `cuantos` posts
+    // of the window (whole pages, one at least) and asks for as many when started again, for a
+    // wall left a while whose return starts at its top. The saved posts stay.
+    void recortar(int cuantos);
 
     const QList<FeedPostPtr> &posts() const { return m_posts; }
     const QList<FeedPostPtr> &guardados() const { return m_guardados; }

@@ -189,6 +189,13 @@ TaMotorFormato::TaTextoRico texto(const FeedTextoPedido &pedido)
     return *m.mapa.insert(clave, construir(pedido));
 }
 
+void vaciar()
+{
+    Memo &m = memo();
+    m.mapa = {};
+    m.cola = {};
+}
+
 int tamano()
 {
     return int(memo().mapa.size());

@@ -41,6 +41,8 @@ inline constexpr int kTope = 500;
 // The styled text of a request, from the memo or built and added (the oldest leaves past 500);
 // a copy (shared data), so a later request never invalidates it.
 TaMotorFormato::TaTextoRico texto(const FeedTextoPedido &pedido);
+// Empties the memo (the feed left a while: what it showed is not coming back soon).
+void vaciar();
 // For tests: entries held, texts built so far.
 int tamano();
 int construidos();

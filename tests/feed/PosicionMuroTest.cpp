@@ -275,4 +275,66 @@ TEST_F(PosicionMuro, UnaPaginaYUnaEdicionConElMuroTrasLaCulturaNoLoMueven)
     EXPECT_EQ(lugar(), antes);
 }
 
+// Left past the feed's wait, the wall keeps its newest page and nothing else: back, it shows
+// that page at its top at once (no placeholder, no empty list), the service's answer changes
+// nothing, no page is asked for by itself, and the wheel pages on from there.
+TEST_F(PosicionMuro, DejadoUnRatoVuelveArribaConSusPostsMasNuevosAlInstante)
+{
+    modelo->fijarEsperaSoltar(300);
+    clicEn(QStringLiteral("p1127"));
+    ASSERT_TRUE(cargarConLaRueda(100));
+    ponerArriba(QStringLiteral("p1050"), 37);
+    const int conTodas = muro->delegado()->cartasGuardadas();
+    ASSERT_GE(conTodas, 100);
+
+    irAOtraArea();
+    girar(100);
+    EXPECT_EQ(modelo->store().posts().size(), 100) << "not yet: a short absence keeps everything";
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 3000));
+    EXPECT_EQ(modelo->store().limite(), FeedModelo::kPostsTrasSoltar);
+    EXPECT_EQ(modelo->filtrados().size(), FeedModelo::kPostsTrasSoltar);
+    EXPECT_EQ(modelo->selId(), QStringLiteral("p1127")) << "its post is among the newest kept";
+    int postsEnFilas = 0;
+    for (const FilaMuro &f : filas()->filas())
+        postsEnFilas += f.tipo == FilaMuro::Tipo::post;
+    EXPECT_EQ(postsEnFilas, FeedModelo::kPostsTrasSoltar);
+    EXPECT_LE(muro->delegado()->cartasGuardadas(), filas()->rowCount()) << "the cards of the posts that went go too";
+    EXPECT_EQ(muro->delegado()->disenosGuardados(), 0);
+
+    volverAlFeed();
+    // The frame it comes back in: the list with the newest post first, at the top.
+    EXPECT_EQ(muro->pila()->currentWidget(), lista());
+    EXPECT_EQ(lista()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(lugar().id.toStdString(), "p1129");
+    ventana->repaint();
+    EXPECT_EQ(lugar().id.toStdString(), "p1129");
+    capturarPng(ventana.get(), "muro_soltado_vuelta");
+    ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando(); }));
+    girar(300);
+    EXPECT_EQ(modelo->store().posts().size(), FeedModelo::kPostsTrasSoltar);
+    EXPECT_TRUE(modelo->store().hayMas());
+    EXPECT_FALSE(modelo->store().cargandoMas()) << "no page asked for while its row is off screen";
+    EXPECT_EQ(lugar().id.toStdString(), "p1129");
+    EXPECT_EQ(modelo->selId(), QStringLiteral("p1127"));
+
+    ASSERT_TRUE(cargarConLaRueda(75));
+    EXPECT_EQ(modelo->store().posts().last()->id.toStdString(), "p1055");
+}
+
+// The post open in the detail column goes with the posts past the newest page: nothing stays
+// selected that the wall no longer holds.
+TEST_F(PosicionMuro, DejadoUnRatoSueltaLaSeleccionQueYaNoTiene)
+{
+    modelo->fijarEsperaSoltar(200);
+    ASSERT_TRUE(cargarConLaRueda(50));
+    clicEn(QStringLiteral("p1090"));
+    ASSERT_EQ(modelo->selId(), QStringLiteral("p1090"));
+    irAOtraArea();
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 3000));
+    EXPECT_FALSE(modelo->selId());
+    volverAlFeed();
+    EXPECT_EQ(lugar().id.toStdString(), "p1129");
+    EXPECT_TRUE(lista()->selectionModel()->selectedIndexes().isEmpty());
+}
+
 } // namespace

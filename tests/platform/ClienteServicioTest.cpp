@@ -547,6 +547,56 @@ TEST_P(ClienteServicio, UnaLecturaSueltaNoGuardaSusDocumentosEnMemoria)
     EXPECT_TRUE(fuera->metadata().isFromCache);
 }
 
+// Listeners removed leave their documents parsed, for a listener attached again soon; asked to,
+// the client lets go of those no listener holds and no pending write touches. They read back
+// whole from the cache, pending changes laid over them, and a new listener gets them at once.
+TEST_P(ClienteServicio, SoltarLosDocumentosSinEscuchaDejaLosEscuchadosYLosPendientes)
+{
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 20; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(10 + i)).value(),
+                                            Value::map({{"n", i}, {"texto", "mensaje " + std::to_string(i)}}))});
+    auto a = cliente("ana");
+    EXPECT_EQ(a->soltarDocumentosSinEscucha(), 0u) << "nothing held yet";
+    Grabadora ultimos, todos;
+    GrabadoraDoc uno;
+    auto r1 = a->collection(kMensajes).orderBy(FieldPath{"n"}).limitToLast(5).addSnapshotListener(ultimos.listener());
+    auto r2 = a->document(std::string(kMensajes) + "/m10").addSnapshotListener(uno.listener());
+    auto r3 = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(todos.listener());
+    ASSERT_TRUE(esperarQue([&] {
+        return !ultimos.snaps.empty() && !ultimos.ultima().metadata().isFromCache && !uno.snaps.empty()
+            && !todos.snaps.empty() && !todos.ultima().metadata().isFromCache && ids(todos.ultima()).size() == 20;
+    }));
+    const std::size_t conTodos = a->documentsInMemory();
+    ASSERT_GE(conTodos, 20u);
+    EXPECT_EQ(a->soltarDocumentosSinEscucha(), 0u) << "every one is held";
+    EXPECT_EQ(a->documentsInMemory(), conTodos);
+
+    r3.remove();
+    EXPECT_EQ(a->documentsInMemory(), conTodos) << "kept parsed until asked";
+    // A write that stays pending (the service is gone) on a document no listener holds.
+    pararServicio();
+    ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+    (void)a->document(std::string(kMensajes) + "/m12").update({{FieldPath{"texto"}, Value("cambiado")}});
+    girar(50);
+    // m25…m29, m10 and the pending m12 stay.
+    EXPECT_EQ(a->soltarDocumentosSinEscucha(), conTodos - 7);
+    EXPECT_EQ(a->documentsInMemory(), 7u);
+    EXPECT_EQ(a->soltarDocumentosSinEscucha(), 0u);
+
+    // A listener of all of them again: from the cache at once, whole, m12 as changed here.
+    Grabadora otraVez;
+    auto r4 = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(otraVez.listener());
+    ASSERT_TRUE(esperarQue([&] { return !otraVez.snaps.empty() && ids(otraVez.ultima()).size() == 20; }));
+    const QuerySnapshot &s = otraVez.ultima();
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const DocumentSnapshot &d = s.documents()[i];
+        const Value texto = d.get(std::string_view("texto"));
+        EXPECT_EQ(texto, Value(i == 2 ? std::string("cambiado") : "mensaje " + std::to_string(i))) << ids(s)[i];
+    }
+    EXPECT_EQ(a->documentsInMemory(), 20u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
 
 // Through the in-process transport, where the test can cut the connection between the moment

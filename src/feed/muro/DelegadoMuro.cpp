@@ -167,6 +167,18 @@ void DelegadoMuro::olvidar()
     m_cache.clear();
 }
 
+void DelegadoMuro::soloFilas()
+{
+    QSet<QString> ids;
+    ids.reserve(m_filas.filas().size());
+    for (const FilaMuro &f : m_filas.filas())
+        ids.insert(f.id);
+    m_cache.removeIf([&](const auto &par) { return !ids.contains(par.key()); });
+    m_cache.squeeze();
+    m_pedidas = {};
+    soltarCartas();
+}
+
 double DelegadoMuro::anchoVista() const
 {
     return m_vista ? std::max(200, m_vista->viewport()->width()) : 600;

@@ -207,14 +207,34 @@ int alineacionFondo(qint64 codigo)
     }
 }
 
+namespace {
+
+// The previews kept, refusals too (a null picture): a card is laid out again at every width.
+struct MemoPrevias {
+    QHash<QString, QImage> memo;
+    QList<QString> orden;
+};
+
+MemoPrevias &memoPrevias()
+{
+    static MemoPrevias m;
+    return m;
+}
+
+} // namespace
+
+void olvidarPrevias()
+{
+    memoPrevias() = {};
+}
+
 QImage previa(const QString &base64)
 {
     // A preview is a thumbnail of about 32 pixels; anything much longer is no preview.
     if (base64.isEmpty() || base64.size() > 16384)
         return {};
-    // Kept, refusals too (a null picture): a card is laid out again at every width.
-    static QHash<QString, QImage> memo;
-    static QList<QString> orden;
+    QHash<QString, QImage> &memo = memoPrevias().memo;
+    QList<QString> &orden = memoPrevias().orden;
     if (auto it = memo.constFind(base64); it != memo.constEnd())
         return *it;
     const auto guardar = [&](const QImage &img) {

@@ -141,6 +141,8 @@ int alineacionFondo(qint64 codigo);
 // The blurred preview of a post's Base64 preview (none when empty, too long or no image);
 // decoded once per text (300 kept).
 QImage previa(const QString &base64);
+// Empties the previews kept (the feed left a while).
+void olvidarPrevias();
 
 DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double ancho);
 } // namespace DisenoPost

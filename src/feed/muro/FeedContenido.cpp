@@ -18,6 +18,7 @@
 #include "feed/muro/ClimaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
 #include "feed/muro/PiezasListaMuro.h"
+#include "feed/muro/PintorTarjetaPost.h"
 
 #include "model/FuncionesComunes.h"
 
@@ -31,10 +32,12 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaMemoTextos.h"
 #include "theme/TaMenuPopover.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -124,6 +127,24 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
             m_modelo.ponerCreando(true);
     });
     connect(&modelo, &FeedModelo::cambio, this, &FeedContenido::refrescar);
+    // Left a while, the wall keeps its newest posts: its return starts at its top, and what the
+    // screen kept for the posts that went goes too.
+    connect(&modelo, &FeedModelo::soltado, this, [this] {
+        m_filas->refrescar();
+        QSet<QString> ids;
+        for (const FilaMuro &f : m_filas->filas())
+            if (f.tipo == FilaMuro::Tipo::post)
+                ids.insert(f.id);
+        m_ultimos->soloDe(ids);
+        m_delegado->soloFilas();
+        DisenoPost::olvidarPrevias();
+        // The pictures of the cards' lines and frames and the shapes of their words, most of
+        // what the wall painted (the work list and the chats draw theirs again as they show).
+        PintorPost::olvidarPiezas();
+        TaTextoDispuesto::olvidarPiezas();
+        TaMemoTextos::olvidarTextos();
+        m_lista->scrollToTop();
+    });
     refrescar();
 }
 

@@ -213,6 +213,13 @@ void UltimosComentarios::fijarEmpresa(const QString &empresaId)
     m_pendientes.clear();
 }
 
+void UltimosComentarios::soloDe(const QSet<QString> &postIds)
+{
+    m_entradas.removeIf([&](const auto &par) { return !postIds.contains(par.key()); });
+    m_entradas.squeeze();
+    m_pendientes.removeIf([&](const auto &par) { return !postIds.contains(par.key()); });
+}
+
 QList<std::shared_ptr<const FeedComentario>> UltimosComentarios::de(const QString &postId, qint64 comentarios)
 {
     if (comentarios < 1 || m_empresaId.isEmpty())

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -84,6 +85,8 @@ class UltimosComentarios : public QObject {
 public:
     UltimosComentarios(db::Database &db, QObject *parent = nullptr);
     void fijarEmpresa(const QString &empresaId);
+    // Keeps what is known of these posts only (the wall cut back after being left).
+    void soloDe(const QSet<QString> &postIds);
     // What is known for the post now (possibly for an older count); asks for the count's own.
     QList<std::shared_ptr<const FeedComentario>> de(const QString &postId, qint64 comentarios);
     // How many queries ran (tests).
@@ -170,6 +173,11 @@ public:
     static QRectF botonMas(const QRectF &fila);
     // Forgets every kept layout (appearance, brand colour, rights changed).
     void olvidar();
+    // Forgets the cards of posts no longer among the rows, heights too, and the photos asked for
+    // (the wall cut back after being left); the other cards keep their heights.
+    void soloFilas();
+    // Cards kept, with their layout or their height alone (tests).
+    int cartasGuardadas() const { return int(m_cache.size()); }
     // Layouts computed and cards painted afresh (tests, benchmarks).
     int disposicionesCalculadas() const { return m_calculadas; }
     int tarjetasPintadas() const { return m_pintadas; }

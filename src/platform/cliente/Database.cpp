@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace db {
@@ -182,6 +183,24 @@ void Database::soltarRemotos(const std::vector<Path> &paths)
         if (!escuchado)
             m_remotos.erase(p);
     }
+}
+
+std::size_t Database::soltarDocumentosSinEscucha()
+{
+    std::unordered_set<Path> escuchados;
+    for (const auto &[id, e] : m_escuchas) {
+        if (e->esConsulta)
+            escuchados.insert(e->miembros.begin(), e->miembros.end());
+        else
+            escuchados.insert(e->documento);
+    }
+    const std::size_t antes = m_remotos.size();
+    for (auto it = m_remotos.begin(); it != m_remotos.end();)
+        it = escuchados.count(it->first) || pendiente(it->first) ? std::next(it) : m_remotos.erase(it);
+    const std::size_t soltados = antes - m_remotos.size();
+    if (soltados)
+        m_remotos.rehash(0);   // the buckets of what went too
+    return soltados;
 }
 
 bool Database::pendiente(const Path &path) const

@@ -79,6 +79,11 @@ public:
     // Documents of the service held parsed in memory besides the cache: those listened to,
     // pending or read while listened (a one-off read of others keeps none; lets tests see it).
     std::size_t documentsInMemory() const { return m_remotos.size(); }
+    // Lets go of the parsed documents that no listener holds and no pending write touches (those
+    // of listeners removed since): they stay in the cache and are read from it again when asked
+    // for. For an area left a while; a listener attached again soon finds them parsed otherwise.
+    // How many went.
+    std::size_t soltarDocumentosSinEscucha();
 
     // The operations behind the references.
     Async<Result<DocumentSnapshot>> getDocument(const Path &path, Source source);

@@ -1,0 +1,267 @@
+// What the wall costs in memory and what it gives back once left: the wall screen as the window
+// holds it (one page of a stack of areas, its model started when the feed shows and stopped when
+// another area does) on an in-memory service with 1,000 posts as the seeding script writes them.
+// The process's own heap (RssAnon) and the bytes malloc hands out before the feed is shown, once
+// the wall was scrolled through 875 posts (the load-more row asking for each page as it shows),
+// 1 s after leaving it for another area, and `kEsperaSalidoMs` after (past the time the feed lets
+// go of what nobody sees). Aim: back within 10 % of "before" by then. Then the feed is shown
+// again: how many posts the wall shows in the frame it comes back in (none would be an empty
+// flash) and the posts and documents the stores and the client hold there.
+// Argument 0: the feed never lets go once left (as it was before FeedModelo::soltar), 1: as now.
+// MEMORIA_PARAR=antes|lleno|salido|esperado ends the process at that point (exit: everything
+// stays alive), so two runs under heaptrack compare with heaptrack_print --diff.
+#include "feed/FeedModelo.h"
+#include "feed/FeedStore.h"
+#include "feed/muro/FeedContenido.h"
+#include "feed/muro/ListaMuro.h"
+
+#include "platform/cliente/Database.h"
+#include "platform/cliente/References.h"
+#include "platform/cliente/TransporteMemoria.h"
+
+#include "EjecutarBench.h"
+#include "TextosBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace {
+
+constexpr int kPosts = 1000;
+constexpr int kRecorridos = 875;
+// Past FeedModelo::kSoltarTrasMs, as the real window was measured (40 s after leaving).
+constexpr int kEsperaSalidoMs = 40'000;
+
+void girar(int ms)
+{
+    QEventLoop bucle;
+    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
+bool esperar(const std::function<bool()> &cond, int ms = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+long estadoProcesoKiB(const std::string &campo)
+{
+    std::ifstream f("/proc/self/status");
+    std::string linea;
+    while (std::getline(f, linea))
+        if (linea.rfind(campo + ":", 0) == 0)
+            return std::stol(linea.substr(campo.size() + 1));
+    return -1;
+}
+
+double rssAnonMiB() { return double(estadoProcesoKiB("RssAnon")) / 1024.0; }
+double enUsoMiB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+void pararSi(const char *punto)
+{
+    if (qEnvironmentVariable("MEMORIA_PARAR") == QLatin1String(punto))
+        std::exit(0);
+}
+
+struct Ventana {
+    db::ServidorMemoria servidor;
+    // The client's cache on disk, as the app keeps it (LevelDB).
+    QTemporaryDir carpeta;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor),
+                      db::DatabaseSettings{carpeta.filePath(QStringLiteral("cache")).toStdString()}};
+    FeedModelo modelo{base};
+    QWidget ventana;
+    QStackedWidget *areas = nullptr;
+    FeedContenido *muro = nullptr;
+    QLabel *otraArea = nullptr;
+
+    Ventana()
+    {
+        llenar();
+        auto *h = new QHBoxLayout(&ventana);
+        h->setContentsMargins(0, 0, 0, 0);
+        areas = new QStackedWidget(&ventana);
+        otraArea = new QLabel(QStringLiteral("Chats"), areas);
+        muro = new FeedContenido(modelo, PiezasMuro{}, areas);
+        areas->addWidget(otraArea);
+        areas->addWidget(muro);
+        h->addWidget(areas);
+        ventana.resize(760, 900);
+        ventana.show();
+        girar(200);
+    }
+
+    void escribir(db::WriteBatch &lote)
+    {
+        const db::Async<db::Status> a = lote.commit();
+        if (!esperar([&] { return a.isReady(); }) || !a.result().ok())
+            qFatal("no se pudo escribir");
+    }
+
+    // Five people, 1,000 posts oldest first: one to five sentences each, a title on every third,
+    // an announcement every tenth (as scripts/sembrar-chats writes them).
+    void llenar()
+    {
+        const char *const nombres[] = {"Ana Sembrada", "Beto Gil", "Carla Sanz", "Dani Mora", "Eva Rey"};
+        {
+            db::WriteBatch lote = base.batch();
+            lote.set(base.document("empresas/e1"), db::Value::map({{"nombre", db::Value("Sembrada")}}));
+            for (int i = 0; i < 5; ++i)
+                lote.set(base.document("empresas/e1/usuarios/u" + std::to_string(i)),
+                         db::Value::map({{"nombre", db::Value(nombres[i])}, {"rol", db::Value(i ? "miembro" : "admin")}}));
+            escribir(lote);
+        }
+        Textos textos;
+        QRandomGenerator azar(7);
+        const int frases[] = {1, 1, 2, 3, 5};
+        for (int desde = 0; desde < kPosts; desde += 100) {
+            db::WriteBatch lote = base.batch();
+            for (int k = desde; k < desde + 100; ++k) {
+                QString texto;
+                for (int s = frases[azar.bounded(5)]; s > 0; --s)
+                    texto += (texto.isEmpty() ? QString() : QStringLiteral(" ")) + textos.mensaje();
+                const int autor = k % 5;
+                db::MapEntries d{
+                    {"autor", db::Value(nombres[autor])},
+                    {"autorUid", db::Value("u" + std::to_string(autor))},
+                    {"iniciales", db::Value(QString::fromUtf8(nombres[autor]).left(1).toStdString())},
+                    {"contenido", db::Value(texto.toStdString())},
+                    {"titulo", db::Value(k % 3 == 0 ? textos.palabra().toStdString() : std::string())},
+                    {"tipo", db::Value("general")},
+                    {"esComunicado", db::Value(k % 10 == 0)},
+                    {"comentarios", db::Value(0)},
+                    {"ts", db::Value(db::Timestamp{1'700'000'000 + k * 60, 0})},
+                };
+                char id[32];
+                std::snprintf(id, sizeof id, "sembrado-%04d", k);
+                lote.set(base.document(std::string("empresas/e1/muro/") + id), db::Value(std::move(d)));
+            }
+            escribir(lote);
+        }
+    }
+
+    void mostrarFeed()
+    {
+        modelo.iniciar(QStringLiteral("e1"), QStringLiteral("u0"), QStringLiteral("Ana Sembrada"));
+        areas->setCurrentWidget(muro);
+    }
+    void irAOtraArea()
+    {
+        modelo.detener();
+        areas->setCurrentWidget(otraArea);
+    }
+    int postsEnFilas() const
+    {
+        int n = 0;
+        for (const FilaMuro &f : muro->filas()->filas())
+            n += f.tipo == FilaMuro::Tipo::post;
+        return n;
+    }
+    // Screen by screen down the wall, each painted, until `n` posts are loaded.
+    bool recorrer(int n)
+    {
+        QListView *lista = muro->lista();
+        QScrollBar *b = lista->verticalScrollBar();
+        return esperar(
+            [&] {
+                if (modelo.store().posts().size() >= n && !modelo.store().cargandoMas())
+                    return true;
+                b->setValue(b->value() + lista->viewport()->height());
+                lista->viewport()->repaint();
+                girar(5);
+                return false;
+            },
+            120000);
+    }
+};
+
+} // namespace
+
+static void BM_MemoriaMuro(benchmark::State &estado)
+{
+    Ventana v;
+    if (estado.range(0) == 0)
+        v.modelo.fijarEsperaSoltar(std::numeric_limits<int>::max());
+    for (auto _ : estado) {
+        const double rss0 = rssAnonMiB(), uso0 = enUsoMiB();
+        pararSi("antes");
+
+        v.mostrarFeed();
+        if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }))
+            estado.SkipWithError("el muro no llegó");
+        if (!v.recorrer(kRecorridos))
+            estado.SkipWithError("no se cargaron las páginas");
+        girar(300);
+        const double rss1 = rssAnonMiB(), uso1 = enUsoMiB();
+        const int recorridos = v.postsEnFilas();
+        const double docs1 = double(v.base.documentsInMemory());
+        pararSi("lleno");
+
+        v.irAOtraArea();
+        girar(1000);
+        const double rss2 = rssAnonMiB(), uso2 = enUsoMiB();
+        pararSi("salido");
+        girar(kEsperaSalidoMs - 1000);
+        const double rss3 = rssAnonMiB(), uso3 = enUsoMiB();
+        const double posts3 = double(v.modelo.store().posts().size());
+        const double docs3 = double(v.base.documentsInMemory());
+        pararSi("esperado");
+
+        // Back: the frame it comes back in shows the wall's posts.
+        QElapsedTimer t;
+        t.start();
+        v.mostrarFeed();
+        v.ventana.repaint();
+        const double msVuelta = double(t.nsecsElapsed()) / 1e6;
+        const int alVolver = v.postsEnFilas();
+        const bool conLista = v.muro->pila()->currentWidget() == v.muro->lista();
+
+        estado.counters["rss_antes"] = rss0;
+        estado.counters["rss_lleno"] = rss1;
+        estado.counters["rss_salido"] = rss2;
+        estado.counters["rss_esperado"] = rss3;
+        estado.counters["uso_antes"] = uso0;
+        estado.counters["uso_lleno"] = uso1;
+        estado.counters["uso_salido"] = uso2;
+        estado.counters["uso_esperado"] = uso3;
+        estado.counters["posts_recorridos"] = recorridos;
+        estado.counters["docs_lleno"] = docs1;
+        estado.counters["posts_esperado"] = posts3;
+        estado.counters["docs_esperado"] = docs3;
+        estado.counters["posts_al_volver"] = conLista ? alVolver : 0;
+        estado.counters["ms_vuelta"] = msVuelta;
+        estado.counters["esperado_sobre_antes_pct"] = (rss3 - rss0) * 100.0 / rss0;
+    }
+}
+BENCHMARK(BM_MemoriaMuro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }
