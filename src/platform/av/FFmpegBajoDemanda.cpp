@@ -32,43 +32,13 @@ extern "C" {
 #include <libswresample/version.h>
 }
 
-#include <dlfcn.h>
+#include "platform/base/BibliotecaBajoDemanda.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace av {
 
-namespace {
-
 #define TA_SONAME(nombre, mayor) "lib" nombre ".so." AV_STRINGIFY(mayor)
-
-void *abrir(BibliotecaFFmpeg b)
-{
-    void *h = ::dlopen(nombreBiblioteca(b), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        // What the loader would have said at exec, had the library been linked.
-        const char *error = ::dlerror();
-        std::fprintf(stderr, "tandelo: no se pudo abrir %s: %s\n", nombreBiblioteca(b), error ? error : "?");
-        std::abort();
-    }
-    return h;
-}
-
-void *manejador(BibliotecaFFmpeg b)
-{
-    // One static per library: its first use opens it, once, even from several threads.
-    switch (b) {
-    case BibliotecaFFmpeg::avutil: { static void *h = abrir(b); return h; }
-    case BibliotecaFFmpeg::avcodec: { static void *h = abrir(b); return h; }
-    case BibliotecaFFmpeg::avformat: { static void *h = abrir(b); return h; }
-    case BibliotecaFFmpeg::swscale: { static void *h = abrir(b); return h; }
-    case BibliotecaFFmpeg::swresample: { static void *h = abrir(b); return h; }
-    }
-    std::abort();
-}
-
-} // namespace
 
 const char *nombreBiblioteca(BibliotecaFFmpeg b)
 {
@@ -82,36 +52,30 @@ const char *nombreBiblioteca(BibliotecaFFmpeg b)
     return "";
 }
 
-bool bibliotecaCargada(BibliotecaFFmpeg b)
+bool bibliotecaCargada(BibliotecaFFmpeg b) { return taBibliotecaCargada(nombreBiblioteca(b)); }
+
+namespace {
+
+void *manejadorDe(BibliotecaFFmpeg b)
 {
-    void *h = ::dlopen(nombreBiblioteca(b), RTLD_NOW | RTLD_NOLOAD);
-    if (h)
-        ::dlclose(h);   // only the reference RTLD_NOLOAD took
-    return h != nullptr;
+    // One static per library: its first use opens it, once, even from several threads.
+    switch (b) {
+    case BibliotecaFFmpeg::avutil: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
+    case BibliotecaFFmpeg::avcodec: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
+    case BibliotecaFFmpeg::avformat: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
+    case BibliotecaFFmpeg::swscale: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
+    case BibliotecaFFmpeg::swresample: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
+    }
+    std::abort();
 }
 
-void *simboloFFmpeg(BibliotecaFFmpeg b, const char *simbolo)
-{
-    // Looked up in that library (and the ones it needs), never in this program.
-    void *f = ::dlsym(manejador(b), simbolo);
-    if (!f) {
-        std::fprintf(stderr, "tandelo: %s no tiene %s\n", nombreBiblioteca(b), simbolo);
-        std::abort();
-    }
-    return f;
-}
+} // namespace
 
 } // namespace av
 
-// Each function: looked up on its first call, then called through the pointer kept.
 #define TA_FFMPEG(biblioteca, tipo, nombre, parametros, argumentos)                                         \
-    extern "C" tipo nombre parametros                                                                      \
-    {                                                                                                       \
-        using Funcion = tipo(*) parametros;                                                                 \
-        static const Funcion f =                                                                            \
-            reinterpret_cast<Funcion>(av::simboloFFmpeg(av::BibliotecaFFmpeg::biblioteca, #nombre));        \
-        return f argumentos;                                                                                \
-    }
+    TA_FUNCION_BAJO_DEMANDA(av::manejadorDe(av::BibliotecaFFmpeg::biblioteca),                               \
+                            av::nombreBiblioteca(av::BibliotecaFFmpeg::biblioteca), tipo, nombre, parametros, argumentos)
 
 // libavutil
 TA_FFMPEG(avutil, AVAudioFifo *, av_audio_fifo_alloc, (enum AVSampleFormat sample_fmt, int channels, int nb_samples), (sample_fmt, channels, nb_samples))

@@ -4,10 +4,11 @@
 // 55 ms and 14 MiB of a start that paints no video; most launches never encode or read one.
 //
 // The tree calls FFmpeg as usual (its headers, its functions): FFmpegBajoDemanda.cpp defines
-// each function it calls, and the first call to a function opens that function's library
-// (dlopen, with the libraries it needs) and looks the function up there, once, thread-safe. A
-// function the tree starts to call needs its line there, or the link fails. A library that
-// cannot be opened ends the process with the loader's reason, as it would have at exec.
+// each function it calls (platform/base/BibliotecaBajoDemanda.h), and the first call to a
+// function opens that function's library (with the libraries it needs) and looks the function up
+// there, once, thread-safe. A function the tree starts to call needs its line there, or the link
+// fails. A library that cannot be opened ends the process with the loader's reason, as it would
+// have at exec.
 namespace av {
 
 enum class BibliotecaFFmpeg { avutil, avcodec, avformat, swscale, swresample };
@@ -17,7 +18,5 @@ enum class BibliotecaFFmpeg { avutil, avcodec, avformat, swscale, swresample };
 const char *nombreBiblioteca(BibliotecaFFmpeg b);
 // Whether this process has opened that library already (counting one a dependency brought).
 bool bibliotecaCargada(BibliotecaFFmpeg b);
-// The address of `simbolo` in library `b`, opening it first when needed. Never null.
-void *simboloFFmpeg(BibliotecaFFmpeg b, const char *simbolo);
 
 } // namespace av
