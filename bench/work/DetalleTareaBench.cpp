@@ -2,16 +2,20 @@
 // first painted frame (built, laid out and painted offscreen), and a new version of the same task
 // shown in place (every section rebuilt, the fields and the timer kept). The task's activity log
 // as a timeline of its 40 entries (a quarter with evidence): built, measured and painted, and
-// painted again as it stands.
+// painted again as it stands. And the detail as the window opens it: from a click on a row of the
+// task list (1,000 tasks) to the last frame that paints the detail column.
 #include <QApplication>
 
 #include "EjecutarBench.h"
+#include "VentanaTrabajo.h"
 
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/LineaTiempoActividad.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <valgrind/callgrind.h>
 
 namespace {
 
@@ -142,6 +146,66 @@ void BM_BitacoraCuarentaRepinta(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BitacoraCuarentaRepinta)->Unit(benchmark::kMillisecond);
+
+// A click on a task of the list, in the window beside the detail column, up to the last frame
+// that paints the column (each switch watched for 300 ms of the event loop). The first tasks of
+// the list (up to eight) in turn, so every click opens another task. Reported: the time to that last frame; counters
+// `primer_ms` (the end of the first frame that painted the column), `cuadros` (frames that
+// painted it), `cabecera` and `barra` (paints of the header band and of the detail's scroll
+// bar), `clic_ms` (the click's own handling). Under callgrind (--instr-atstart=no) only the
+// clicks and what follows them are counted.
+void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    static Ventana *v = nullptr;
+    if (!v) {
+        v = new Ventana;   // one window for the run, never torn down
+        v->abrir();
+    }
+    if (!esperar([] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
+        const std::string motivo = QStringLiteral("la lista no se llenó: %1 tareas, %2 filas")
+                                       .arg(v->modelo->tareas().tareas().size())
+                                       .arg(v->pantalla->filas()->rowCount())
+                                       .toStdString();
+        state.SkipWithError(motivo.c_str());
+        return;
+    }
+    girar(300);
+    double primer = 0, cuadros = 0, cabecera = 0, barra = 0, clic = 0;
+    int n = 0, k = 0, enLista = 0;
+    while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
+        ++enLista;
+    for (auto _ : state) {
+        const int fila = v->filaDeTarea(k++ % enLista);
+        girar(30);
+        Cuadros obs(v->ventana.get(), v->detalle);
+        const RelojPared::time_point t0 = RelojPared::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        v->clic(fila);
+        clic += std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
+        girar(RUNNING_ON_VALGRIND ? 6000 : 300);   // under valgrind everything runs some 50 times slower
+        CALLGRIND_STOP_INSTRUMENTATION;
+        const double ultimo = obs.ultimo(t0);
+        if (ultimo < 0) {
+            state.SkipWithError("la columna no se pintó");
+            break;
+        }
+        state.SetIterationTime(ultimo / 1000.0);
+        primer += obs.primero(t0);
+        cuadros += obs.pintados();
+        cabecera += obs.cabecera;
+        barra += obs.barra;
+        ++n;
+    }
+    if (n) {
+        state.counters["primer_ms"] = primer / n;
+        state.counters["cuadros"] = cuadros / n;
+        state.counters["cabecera"] = cabecera / n;
+        state.counters["barra"] = barra / n;
+        state.counters["clic_ms"] = clic / n;
+    }
+}
+BENCHMARK(BM_DetalleDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
 } // namespace
 

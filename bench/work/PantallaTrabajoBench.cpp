@@ -1,10 +1,16 @@
 // The work area's main screen with 2,000 tasks of one user: the task list's flat rows rebuilt
 // after one task changes, in the day's sections and in the completed history (filtered task by
-// task); and a switch of tab (tasks to spaces and back) until the screen's first painted frame.
+// task); a switch of tab (tasks to spaces and back) until the screen's first painted frame; and
+// Trabajo's first show in a window with the company's data already in the client's cache, until
+// its last frame.
 #include "EjecutarBench.h"
+#include "VentanaTrabajo.h"
 
+#include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
+#include "work/pantalla/TiraDias.h"
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "platform/cliente/Database.h"
@@ -114,6 +120,89 @@ void BM_CambioDePestanaPrimerCuadro(benchmark::State &state)
     state.counters["filas"] = pantalla.filas()->rowCount();
 }
 BENCHMARK(BM_CambioDePestanaPrimerCuadro)->Unit(benchmark::kMillisecond);
+
+// What the task list and the day strip showed when they were painted: paints of the list with no
+// rows, of the strip without today's counts.
+class Vistos : public QObject {
+public:
+    explicit Vistos(TrabajoContenido &p) : m_p(p)
+    {
+        p.lista()->viewport()->installEventFilter(this);
+        p.panelTareas()->tira()->vista()->viewport()->installEventFilter(this);
+    }
+    int listaVacia = 0;
+    int tiraSinConteos = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint)
+            return false;
+        if (o == m_p.lista()->viewport() && m_p.filas()->rowCount() == 0)
+            ++listaVacia;
+        if (o == m_p.panelTareas()->tira()->vista()->viewport()) {
+            const ModeloTiraDias *m = m_p.panelTareas()->tira()->modelo();
+            const int hoy = m->filaDe(claveDia(QDateTime::currentDateTime()));
+            if (hoy < 0 || !m->datos(hoy).conteo)
+                ++tiraSinConteos;
+        }
+        return false;
+    }
+
+private:
+    TrabajoContenido &m_p;
+};
+
+// Trabajo shown for the first time in a window (its model started, its two columns made and
+// shown) with the company's 1,000 tasks, spaces, goals and habits already in the client's cache
+// (listened to once before), up to the last frame that paints the main screen, watched for 400
+// ms. Counters: `primer_ms` (the end of the first frame), `cuadros` (frames that painted the
+// screen), `esqueleto` (paints of the placeholder rows), `lista_vacia` and `tira_sin_conteos`
+// (paints of the list with no rows, of the strip without today's counts).
+void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    Ventana v;
+    v.abrir();
+    if (!esperar([&] { return v.cargado(); })) {
+        state.SkipWithError("las tareas no llegaron");
+        return;
+    }
+    girar(300);
+    v.cerrar();   // the cache keeps what the listeners last had
+    double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0;
+    int n = 0;
+    for (auto _ : state) {
+        girar(30);
+        const RelojPared::time_point t0 = RelojPared::now();
+        v.construir();
+        Cuadros obs(v.ventana.get(), v.pantalla);
+        Vistos vistos(*v.pantalla);
+        v.ventana->show();
+        girar(400);
+        const double ultimo = obs.ultimo(t0);
+        if (ultimo < 0 || !v.cargado()) {
+            state.SkipWithError("la pantalla no se pintó con las tareas");
+            break;
+        }
+        state.SetIterationTime(ultimo / 1000.0);
+        primer += obs.primero(t0);
+        cuadros += obs.pintados();
+        esqueleto += obs.esqueleto;
+        vacia += vistos.listaVacia;
+        sinConteos += vistos.tiraSinConteos;
+        ++n;
+        v.cerrar();
+    }
+    if (n) {
+        state.counters["primer_ms"] = primer / n;
+        state.counters["cuadros"] = cuadros / n;
+        state.counters["esqueleto"] = esqueleto / n;
+        state.counters["lista_vacia"] = vacia / n;
+        state.counters["tira_sin_conteos"] = sinConteos / n;
+    }
+}
+BENCHMARK(BM_TrabajoPrimeraVezConCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "platform/cliente/Database.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -143,6 +144,16 @@ void TareasStore::start(const QString &empresaId)
                     Qt::QueuedConnection);
             }));
     }
+}
+
+void TareasStore::entregarPendientes()
+{
+    m_db.entregarPendientes();
+}
+
+void TareasStore::aplicarPendientes()
+{
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void TareasStore::aplicar(int tramo, quint64 generacion, Entrega e)

@@ -128,6 +128,13 @@ public:
     TareaPtr tarea(const QString &id) const;
     // The activity log of a task of the current start (none before a start).
     std::optional<db::CollectionReference> actividadDe(const QString &tareaId) const;
+    // Hands out now what the client's cache answered to listeners just attached (a task's log
+    // opened with the detail, this store's own queries on a start), for a screen that shows it
+    // in the frame it opens in; the store's own lists are applied on the next turn, or at once
+    // by `aplicarPendientes`.
+    void entregarPendientes();
+    // Applies the deliveries already handed to this store and queued for the next turn.
+    void aplicarPendientes();
 
     const QString &sesionUid() const { return m_sesionUid; }
     const QString &sesionNombre() const { return m_sesionNombre; }

@@ -5,6 +5,7 @@
 #include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSet>
 
@@ -88,6 +89,12 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_animo->start(empresaId);
     m_dir->start(empresaId);
     m_agenda->start(empresaId);
+    // What the client's cache holds for these queries (the company shown before, in this run or
+    // the last) is applied now: the screens' first frame shows the tasks and the day strip's
+    // counts, not placeholder rows that the answers replace on the next turns.
+    m_tareas->entregarPendientes();
+    m_tareas->aplicarPendientes();
+    QCoreApplication::sendPostedEvents(m_dir.get(), QEvent::MetaCall);
 }
 
 void TrabajoModelo::detener()

@@ -97,7 +97,7 @@ struct DetalleDosSesiones : DosPersonasTrabajo {
         pb = std::make_unique<Puesto>(*otra.db, beto, QStringLiteral("Beto Ruiz"));
         ASSERT_TRUE(esperarQue([&] { return pb->modelo->tareas().tarea("t1") && pb->modelo->dir().personas().size() == 2; }));
         pb->modelo->setTareaSel(QStringLiteral("t1"));
-        // The sections under the first screen come on the next turn of the loop.
+        // The detail comes with every section, those under the first screen too.
         ASSERT_TRUE(esperarQue([&] { return pb->detalle() && pb->detalle()->grupo(QStringLiteral("COMENTARIOS")); }));
     }
     void TearDown() override
@@ -406,9 +406,11 @@ TEST_F(DetalleDosSesiones, EstadoTituloYCandados)
     DetalleTareaView propia(guardada(), e);
     propia.resize(700, 1200);
     propia.show();
-    // The sections under the first screen come on the next turn of the loop.
-    EXPECT_FALSE(propia.grupo(QStringLiteral("SUBTAREAS")));
+    // Every section is there with the view, those under the first screen too: its first frame
+    // is complete, nothing comes on a later turn to grow the column.
     EXPECT_TRUE(propia.grupo(QStringLiteral("PERSONAS")));
+    EXPECT_TRUE(propia.grupo(QStringLiteral("SUBTAREAS")));
+    EXPECT_TRUE(propia.grupo(QStringLiteral("COMENTARIOS")));
     girar(20);
     EXPECT_TRUE(propia.grupo(QStringLiteral("SUBTAREAS")));
     EXPECT_FALSE(propia.botonBarra(QStringLiteral("Subtarea")));

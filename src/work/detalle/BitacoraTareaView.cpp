@@ -2,6 +2,7 @@
 
 #include "work/TareasStore.h"
 #include "work/detalle/LineaTiempoActividad.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 
 #include "theme/TaCargandoFila.h"
 #include "theme/TaErrorFila.h"
@@ -38,7 +39,7 @@ void BitacoraTareaView::poner(const QString &estado, QWidget *w)
 {
     if (m_aviso && m_aviso != w) {
         m_caja->removeWidget(m_aviso);
-        m_aviso->deleteLater();
+        retirarWidget(m_aviso);
         m_aviso = nullptr;
     }
     if (w && w != m_linea) {
@@ -82,6 +83,9 @@ void BitacoraTareaView::refrescar()
         f.setPointSizeF(11 * 0.75);   // 11 points of the design (taFuente's scale)
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.06);
         vacio->setFont(f);
+        // As tall as the loading row it replaces: a log found empty once the detail is shown
+        // does not shorten the column (its scroll bar and everything under it would move).
+        vacio->setMinimumHeight(TaCargandoFila(QStringLiteral("Cargando la actividad…")).sizeHint().height());
         poner(QStringLiteral("vacio"), vacio);
     }
 }

@@ -7,6 +7,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
+#include "work/kit/EtiquetaMedida.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
@@ -177,11 +178,13 @@ QWidget *DetalleTareaView::construirCabecera()
         editor->addWidget(cancelar);
         col->addLayout(editor);
     } else {
-        auto *titulo = taEtiqueta(acotado(t.titulo, 500), TaEstilo::titulo2, std::nullopt, contenido);
+        // Selectable, and painted once when the detail shows (EtiquetaSeleccionable).
+        auto *titulo = new EtiquetaSeleccionable(acotado(t.titulo, 500), contenido);
+        titulo->setTextFormat(Qt::PlainText);
+        taEstilo(titulo, TaEstilo::titulo2);
         titulo->setObjectName(QStringLiteral("tituloTarea"));
         titulo->setWordWrap(true);
         cederAnchoDesbordado(titulo, true);
-        titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
         titulo->setToolTip(QStringLiteral("Doble clic para editar el título"));
         if (hecha) {
             QFont f = titulo->font();

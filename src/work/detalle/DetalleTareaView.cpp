@@ -8,6 +8,7 @@
 #include "work/detalle/BitacoraTareaView.h"
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 
 #include "theme/TaApariencia.h"
 #include "theme/TaEstilo.h"
@@ -132,8 +133,12 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
                 QMetaObject::invokeMethod(yo, [yo] { if (yo) yo->reconstruir(); }, Qt::QueuedConnection);
         };
     }
-    if (m_e.store)
+    if (m_e.store) {
         m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
+        // The log as the client's cache holds it (a task opened before) is in the first frame,
+        // not a loading row replaced a turn later.
+        m_e.store->entregarPendientes();
+    }
 
     m_velo = new VeloSoltar(this);
     // The focus period is saved when the application quits with the detail open, too.
@@ -215,18 +220,38 @@ bool mismaSeccion(int seccion, const Tarea &a, const Tarea &b)
     return false;   // the focus card: always drawn again
 }
 
+// Equal in everything the detail shows. The seen marks and the log's stamp on the task are
+// nowhere in it, and they change on their own: opening the detail writes the user's seen mark,
+// whose answer from the service comes back as a new version of the task a moment after the
+// detail's first frame (and rebuilt the header, the strip and the focus card under the reader).
+bool mismoAspecto(const Tarea &a, const Tarea &b)
+{
+    if (a.vistoPor == b.vistoPor && a.ultimaActividadTs == b.ultimaActividadTs && a.ultimaActividadUid == b.ultimaActividadUid)
+        return a == b;
+    Tarea x = a;
+    x.vistoPor = b.vistoPor;
+    x.ultimaActividadTs = b.ultimaActividadTs;
+    x.ultimaActividadUid = b.ultimaActividadUid;
+    return x == b;
+}
+
 } // namespace
 
 void DetalleTareaView::reconstruir(bool desdeVersion)
 {
-    ++m_reconstrucciones;
-    setUpdatesEnabled(false);
     const QDate hoy = m_reloj.ahora().date();
     // What the sections were built from; anything else changed (the directory, the people, the
     // types, the day) builds every section again.
     const bool mismasEntradas = m_armada && m_e.dir == m_dirArmada && m_e.personas == m_personasArmada &&
                                 m_e.tiposPropios == m_tiposArmados && m_e.espacios == m_espaciosArmados &&
                                 hoy == m_diaArmado && m_e.miUid == m_uidArmado;
+    // A version that changes nothing shown leaves every widget as it is (nothing is painted again).
+    if (desdeVersion && mismasEntradas && mismoAspecto(*m_armada, m_tarea)) {
+        m_armada = m_tarea;
+        return;
+    }
+    ++m_reconstrucciones;
+    setUpdatesEnabled(false);
     constexpr int kSecciones = 11;
     std::array<bool, kSecciones> reusar{};
     for (int i = 0; i < kSecciones; ++i) {
@@ -255,8 +280,7 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
         if (!w)
             continue;
         m_pila->removeWidget(w);
-        w->hide();
-        w->deleteLater();
+        retirarWidget(w);
     }
     m_botonesBarra.clear();
 
@@ -283,19 +307,8 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     m_grupos.clear();
     for (int i = 0; i < kSecciones; ++i) {
         QPointer<QWidget> &slot = m_slots[size_t(i)];
-        // The first time, the sections under the first screen come on the next turn of the loop:
-        // the detail's first frame does not wait for them.
-        if (m_primeraVez && i >= kSeccionesPrimeras) {
-            if (slot)
-                slot->deleteLater();
-            slot = nullptr;
-            continue;
-        }
         if (!reusar[size_t(i)]) {
-            if (slot) {
-                slot->hide();
-                slot->deleteLater();
-            }
+            retirarWidget(slot);
             slot = construir[size_t(i)]();
         }
         if (!slot)
@@ -332,44 +345,6 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     if (conFoco && conFoco->isVisible())
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();
-    refrescarReloj();
-    if (m_primeraVez) {
-        m_primeraVez = false;
-        QPointer<DetalleTareaView> yo(this);
-        QTimer::singleShot(0, this, [yo] {
-            if (yo)
-                yo->completarSecciones();
-        });
-    }
-}
-
-void DetalleTareaView::completarSecciones()
-{
-    auto *columna = static_cast<QVBoxLayout *>(m_panel->columna()->layout());
-    int posicion = 0;
-    for (int i = 0; i < int(m_slots.size()); ++i) {
-        QPointer<QWidget> &slot = m_slots[size_t(i)];
-        if (!slot) {
-            switch (i) {
-            case 4: slot = tarjetaEnfoque(); break;
-            case 5: slot = grupoSubtareas(); break;
-            case 6: slot = grupoRecordatorios(); break;
-            case 7: slot = grupoAdjuntos(); break;
-            case 8: slot = grupoRegistro(); break;
-            case 9: slot = grupoActividad(); break;
-            case 10: slot = grupoComentarios(); break;
-            default: break;
-            }
-            if (!slot)
-                continue;
-            if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data()))
-                m_grupos.insert(grupo->objectName().mid(6), grupo);
-            columna->insertWidget(posicion, slot);
-            if (isVisible())
-                slot->show();
-        }
-        ++posicion;
-    }
     refrescarReloj();
 }
 

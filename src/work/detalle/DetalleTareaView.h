@@ -127,8 +127,6 @@ private:
     // Builds the header, the strip and the sections; `desdeVersion`: called for a new version of
     // the task (sections whose fields did not change stay).
     void reconstruir(bool desdeVersion = false);
-    // Builds the sections the first build left for the next turn (those under the first screen).
-    void completarSecciones();
     void guardarAlSalir();
     void bloqueo(const QString &mensaje);
     std::optional<QString> bloqueoDe(const QString &gesto) const;
@@ -198,8 +196,6 @@ private:
     QPointer<QWidget> m_chipAcumulado;
     BitacoraTareaView *m_bitacora = nullptr;   // kept across versions of the task
     std::array<QPointer<QWidget>, 11> m_slots;  // the column's sections, in order
-    static constexpr int kSeccionesPrimeras = 4; // built with the view; the rest on the next turn
-    bool m_primeraVez = true;
     std::optional<Tarea> m_armada;              // the task they were built from, and the rest
     QHash<QString, Persona> m_dirArmada;
     QList<Persona> m_personasArmada;

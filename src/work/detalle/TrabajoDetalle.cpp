@@ -8,6 +8,7 @@
 #include "work/editores/HojaEntregaTarea.h"
 #include "work/editores/ResumenView.h"
 #include "work/kit/PieHojaTrabajo.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
 #include "theme/TaApariencia.h"
@@ -35,8 +36,15 @@ namespace {
 
 void pintarBoton(QToolButton *b, const BotonDetalle &d)
 {
-    b->setIcon(TaIconos::icono(d.simbolo, TaColor::marca().actual(), 18));
-    b->setText(d.texto);
+    // A refresh that changes nothing leaves the button unpainted (setIcon repaints it always).
+    const QColor tinta = TaColor::marca().actual();
+    const QString clave = d.simbolo + QLatin1Char('|') + tinta.name(QColor::HexArgb);
+    if (b->property("iconoPuesto").toString() != clave) {
+        b->setProperty("iconoPuesto", clave);
+        b->setIcon(TaIconos::icono(d.simbolo, tinta, 18));
+    }
+    if (b->text() != d.texto)
+        b->setText(d.texto);
     b->setToolTip(d.ayuda);
     b->setAccessibleName(d.accesible);
     b->setEnabled(d.habilitado);
@@ -180,8 +188,8 @@ void TrabajoDetalle::ponerCuerpo()
 {
     if (m_cuerpo) {
         m_capas->removeWidget(m_cuerpo);
-        m_cuerpo->hide();   // out of the frame now: it is not painted under the new view
-        m_cuerpo->deleteLater();
+        // Out of the frame now: it is not painted under the new view, nor its deletion after it.
+        retirarWidget(m_cuerpo);
         m_cuerpo = nullptr;
     }
     QWidget *w = m_fabrica ? m_fabrica(m_modelo, m_vista, this) : nullptr;
@@ -189,6 +197,10 @@ void TrabajoDetalle::ponerCuerpo()
     m_cuerpo->setObjectName(QStringLiteral("cuerpoDetalle"));
     m_capas->addWidget(m_cuerpo);
     m_cuerpo->show();
+    // Laid out before its first frame: the layouts the new view posted would otherwise run after
+    // that frame and move what it painted (the header band, the column and its scroll bar).
+    if (isVisible())
+        asentarAntesDelCuadro();
 }
 
 QMenu *TrabajoDetalle::menuMas()

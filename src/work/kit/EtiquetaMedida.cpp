@@ -32,3 +32,16 @@ void EtiquetaMedida::changeEvent(QEvent *e)
         m_altos.clear();
     QLabel::changeEvent(e);
 }
+
+EtiquetaSeleccionable::EtiquetaSeleccionable(const QString &texto, QWidget *parent) : EtiquetaMedida(texto, parent)
+{
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+void EtiquetaSeleccionable::resizeEvent(QResizeEvent *e)
+{
+    EtiquetaMedida::resizeEvent(e);
+    // QLabel marked its text to be laid out at the next paint; a measure lays it out now, at the
+    // new size (the repaint that asks for joins the frame about to show it).
+    (void)QLabel::heightForWidth(width());
+}

@@ -38,3 +38,17 @@ private:
     mutable int m_preguntas = 0;
     mutable int m_medidas = 0;
 };
+
+// An EtiquetaMedida the mouse can select text in, painted once when it shows. Qt lays such a
+// label's text out (its text control's document) at its first paint after each resize, and that
+// layout asks for the label to be painted again: every selectable label was painted in two
+// frames, its parent under it each time (the task detail's header band under its title). Here
+// the text is laid out when the label is resized, while the layouts run before the frame that
+// shows it. GUI thread only.
+class EtiquetaSeleccionable : public EtiquetaMedida {
+public:
+    explicit EtiquetaSeleccionable(const QString &texto, QWidget *parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+};

@@ -1,5 +1,7 @@
 #include "work/kit/FilasTrabajo.h"
 
+#include "work/kit/EtiquetaMedida.h"
+
 #include "theme/TaLienzo.h"
 
 #include "work/kit/DisposicionKit.h"
@@ -184,11 +186,10 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     if (estiraContenido == 0)
         h->addStretch(1);
     if (valor) {
-        m_valor = new QLabel(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
+        m_valor = new EtiquetaSeleccionable(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
         m_valor->setObjectName(QStringLiteral("valorFila"));
         taEstilo(m_valor, TaEstilo::subencabezado, TaColor::etiqueta2());
         m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
         cederAnchoDesbordado(m_valor, false);
         h->addWidget(m_valor);
     }

@@ -143,6 +143,7 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
 
     m_pila = new QStackedWidget(this);
     m_esqueleto = new EsqueletoListaTrabajo(6, m_pila);
+    m_esqueleto->setObjectName(QStringLiteral("esqueletoTareas"));
     m_pila->addWidget(m_esqueleto);
     m_error = new TaErrorPanel(QString(), QStringLiteral("No se pudieron cargar las tareas"),
                                [this] { m_modelo.tareas().start(m_modelo.empresaId()); }, m_pila);

@@ -1,0 +1,17 @@
+#pragma once
+// The frame that first shows widgets just built and shown, painted complete: what they posted
+// for later (their layouts, and the repaint each widget asks for as it is shown) would run after
+// that frame, move what it painted and paint it again in the next one (the task detail's header
+// band, its column and its scroll bar were painted four times over 170 ms). GUI thread only.
+
+// Runs now the layouts that wait for the event loop (and those that running them posts: a
+// height-for-width that changes asks for another pass) and the repaints queued by showing
+// widgets, so they join the next frame.
+void asentarAntesDelCuadro();
+
+class QWidget;
+// Takes a widget out of a shown window for good: hidden and out of the widget tree at once,
+// deleted on the next turn. Deleting a hidden child still marks its old place to be painted:
+// the view a selection replaced, deleted a turn later, had the new one painted again, whole, a
+// frame after its first.
+void retirarWidget(QWidget *w);

@@ -1,0 +1,238 @@
+// What the first frame of the work area shows: Trabajo shown with its tasks in the client's cache
+// paints its list and the day strip's counts at once (never the placeholder rows), and a task's
+// detail opened from the list is complete in its first frame and is not painted again when the
+// echo of its own "seen" mark comes back.
+#include "PantallaTrabajo.h"
+
+#include "work/FechasTrabajo.h"
+#include "work/detalle/DetalleTareaView.h"
+#include "work/kit/FilasTrabajo.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
+#include "work/pantalla/TiraDias.h"
+
+#include "model/Documentos.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+namespace {
+
+db::Value texto(const QString &s) { return db::Value(s.toStdString()); }
+db::Value instante(const QDateTime &d) { return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch())); }
+
+// A task of `uid` due today at 9:00, with a description, subtasks and comments.
+db::Value tareaDeHoy(const QString &uid, const QString &titulo)
+{
+    db::Array subtareas, comentarios;
+    for (int i = 0; i < 8; ++i)
+        subtareas.push_back(doc::mapa({{"id", texto(QStringLiteral("s%1").arg(i))},
+                                       {"texto", texto(QStringLiteral("Paso %1").arg(i))},
+                                       {"hecha", db::Value(i % 3 == 0)}}));
+    for (int i = 0; i < 3; ++i)
+        comentarios.push_back(doc::mapa({{"uid", texto(uid)}, {"nombre", "Ana"},
+                                         {"texto", texto(QStringLiteral("Comentario %1").arg(i))},
+                                         {"ts", instante(QDateTime::currentDateTime().addSecs(-600 * (i + 1)))}}));
+    return doc::mapa({{"titulo", texto(titulo)},
+                      {"descripcion", "Las **cifras** del trimestre.\nRevisar con finanzas."},
+                      {"estado", "Pendiente"},
+                      {"hecha", db::Value(false)},
+                      {"venceTs", instante(TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime()))},
+                      {"ts", instante(QDateTime::currentDateTime())},
+                      {"creadorUid", texto(uid)},
+                      {"responsables", db::Value(db::Array{texto(uid)})},
+                      {"subtareas", db::Value(std::move(subtareas))},
+                      {"comentarios", db::Value(std::move(comentarios))}});
+}
+
+// Paints of the header band and of the detail's scroll bars under `raiz`; `alPintar` runs before
+// each paint of a widget named `nombre` there.
+class Pinturas : public QObject {
+public:
+    explicit Pinturas(QWidget *raiz) : m_raiz(raiz) { qApp->installEventFilter(this); }
+    ~Pinturas() override { qApp->removeEventFilter(this); }
+    int cabecera = 0;
+    int barra = 0;
+    QString nombre;
+    std::function<void(QWidget *)> alPintar;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Paint || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (w != m_raiz && !m_raiz->isAncestorOf(w))
+            return false;
+        if (w->objectName() == QLatin1String("cabeceraBanda"))
+            ++cabecera;
+        if (qobject_cast<QScrollBar *>(w))
+            for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
+                if (p->objectName() == QLatin1String("panelDetalleTarea")) {
+                    ++barra;
+                    break;
+                }
+        if (alPintar && w->objectName() == nombre)
+            alPintar(w);
+        return false;
+    }
+
+private:
+    QWidget *m_raiz;
+};
+
+} // namespace
+
+// The detail of a task opened with a click on its row: in the first frame that paints it every
+// section is there (none comes on a later turn to grow the column and its scroll bar), and the
+// header band is painted once, though opening writes the user's "seen" mark and its echo and the
+// service's answer come back as two new versions of the task.
+TEST_F(Pantalla, AbrirElDetallePintaLaCabeceraUnaVez)
+{
+    ASSERT_TRUE(crear("d1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("d1")) >= 0; }));
+    ventana->resize(1180, 860);   // the window's size in use, taller than the detail's least height
+    QTest::qWait(50);
+    const QRect r = filaRect(QStringLiteral("d1"));
+    ASSERT_TRUE(r.isValid());
+
+    Pinturas pinturas(detalle);
+    pinturas.nombre = QStringLiteral("cabeceraBanda");
+    int pinturasDetalle = 0;
+    QStringList faltabanAlPintar;
+    pinturas.alPintar = [&](QWidget *) {
+        if (pinturasDetalle++)
+            return;
+        auto *d = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
+        if (!d) {
+            faltabanAlPintar << QStringLiteral("el detalle");
+            return;
+        }
+        for (const char *g : {"ESTADO", "PROGRAMACIÓN", "PERSONAS", "SUBTAREAS", "RECORDATORIOS", "ACTIVIDAD", "COMENTARIOS"})
+            if (!d->grupo(QString::fromUtf8(g)))
+                faltabanAlPintar << QString::fromUtf8(g);
+    };
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(modelo->tareaSel(), QStringLiteral("d1"));
+    // The mark reached the service and its answer came back to the store.
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = modelo->tareas().tarea(QStringLiteral("d1"));
+        return t && t->vistoPor.contains(ana) && e.db->pendingWriteCount() == 0;
+    }));
+    QTest::qWait(200);
+
+    auto *d = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
+    ASSERT_TRUE(d);
+    EXPECT_GE(pinturasDetalle, 1);
+    EXPECT_EQ(faltabanAlPintar, QStringList()) << "secciones que faltaban en el primer cuadro";
+    EXPECT_EQ(pinturas.cabecera, 1);
+    EXPECT_LE(pinturas.barra, 1);
+    EXPECT_EQ(d->reconstrucciones(), 1);
+    // What the view shows is still the task's: its title and its comments.
+    EXPECT_EQ(d->cabecera()->findChild<QLabel *>(QStringLiteral("tituloTarea"))->text(), QStringLiteral("Revisar el presupuesto"));
+    ASSERT_TRUE(d->grupo(QStringLiteral("COMENTARIOS")));
+    EXPECT_EQ(d->grupo(QStringLiteral("COMENTARIOS"))->findChildren<QWidget *>(QStringLiteral("comentario")).size(), 3);
+}
+
+// Trabajo shown with the user's tasks in the client's cache (its queries listened to before, by
+// the fixture's store): the first paint of the task list has its rows and the first paint of the
+// day strip today's counts; the placeholder rows are never painted.
+TEST_F(EntornoTareas, TrabajoConDatosEnCacheSinFilasDeEspera)
+{
+    ASSERT_TRUE(crear("h1", tareaDeHoy(ana, QStringLiteral("Llamar al proveedor"))));
+    ASSERT_TRUE(crear("h2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
+    QTest::qWait(50);
+
+    auto modelo = std::make_unique<TrabajoModelo>(*e.db);
+    auto ventana = std::make_unique<QWidget>();
+    auto *h = new QHBoxLayout(ventana.get());
+    modelo->iniciar("e1", ana, "Ana");
+    auto *pantalla = new TrabajoContenido(*modelo, ventana.get());
+    h->addWidget(pantalla);
+    ventana->resize(420, 760);
+
+    QWidget *esqueleto = pantalla->findChild<QWidget *>(QStringLiteral("esqueletoTareas"));
+    ASSERT_TRUE(esqueleto);
+    struct Vistos : QObject {
+        TrabajoContenido *p = nullptr;
+        QWidget *esqueleto = nullptr;
+        int pinturasEsqueleto = 0;
+        std::optional<int> filasAlPintar;
+        std::optional<ConteoDiaProductividad> hoyAlPintar;
+        bool tiraPintada = false;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() != QEvent::Paint)
+                return false;
+            if (o == esqueleto)
+                ++pinturasEsqueleto;
+            if (o == p->lista()->viewport() && !filasAlPintar)
+                filasAlPintar = p->filas()->rowCount();
+            if (o == p->panelTareas()->tira()->vista()->viewport() && !tiraPintada) {
+                tiraPintada = true;
+                const ModeloTiraDias *m = p->panelTareas()->tira()->modelo();
+                const int hoy = m->filaDe(claveDia(QDateTime::currentDateTime()));
+                if (hoy >= 0)
+                    hoyAlPintar = m->datos(hoy).conteo;
+            }
+            return false;
+        }
+    } vistos;
+    vistos.p = pantalla;
+    vistos.esqueleto = esqueleto;
+    esqueleto->installEventFilter(&vistos);
+    pantalla->lista()->viewport()->installEventFilter(&vistos);
+    pantalla->panelTareas()->tira()->vista()->viewport()->installEventFilter(&vistos);
+    ventana->show();
+    ASSERT_TRUE(esperarQue([&] { return vistos.filasAlPintar && vistos.tiraPintada; }));
+    QTest::qWait(100);
+
+    EXPECT_EQ(vistos.pinturasEsqueleto, 0);
+    EXPECT_GE(vistos.filasAlPintar.value_or(0), 2);   // the day's header and its tasks
+    ASSERT_TRUE(vistos.hoyAlPintar.has_value());
+    EXPECT_EQ(vistos.hoyAlPintar->pendientes, 2);
+    EXPECT_GE(pantalla->filas()->filaDe(QStringLiteral("h1")), 0);
+    ventana.reset();
+}
+
+// A new version of the shown task rebuilds the detail only when it changes something the detail
+// shows: the seen marks and the log's stamp (written by opening the detail and by every logged
+// action, and coming back from the service a moment later) leave every widget as it is.
+TEST(DetalleTareaVersiones, SoloLoQueSeMuestraReconstruye)
+{
+    Tarea base;
+    base.id = QStringLiteral("t1");
+    base.titulo = QStringLiteral("Revisar el presupuesto");
+    base.creadorUid = QStringLiteral("u1");
+    base.responsables = {QStringLiteral("u1")};
+    base.venceTs = TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime());
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const struct {
+        const char *caso;
+        std::function<void(Tarea &)> cambiar;
+        bool reconstruye;
+    } casos[] = {
+        {"la marca de visto del usuario", [&](Tarea &t) { t.vistoPor.insert(QStringLiteral("u1"), ahora); }, false},
+        {"la marca de visto de otro", [&](Tarea &t) { t.vistoPor.insert(QStringLiteral("u2"), ahora); }, false},
+        {"el sello de la bitácora", [&](Tarea &t) { t.ultimaActividadTs = ahora; t.ultimaActividadUid = QStringLiteral("u2"); }, false},
+        {"nada", [](Tarea &) {}, false},
+        {"el título", [](Tarea &t) { t.titulo = QStringLiteral("Otro título"); }, true},
+        {"el estado", [](Tarea &t) { t.estado = QStringLiteral("En progreso"); }, true},
+        {"la favorita", [](Tarea &t) { t.favorito = true; }, true},
+        {"una subtarea", [](Tarea &t) { t.subtareas.append({QStringLiteral("s1"), QStringLiteral("Paso"), false, {}, std::nullopt, std::nullopt}); }, true},
+        {"la visita y el título a la vez", [&](Tarea &t) { t.vistoPor.insert(QStringLiteral("u1"), ahora); t.titulo = QStringLiteral("Nuevo"); }, true},
+    };
+    for (const auto &c : casos) {
+        EntradasDetalleTarea e;
+        e.miUid = QStringLiteral("u1");
+        DetalleTareaView v(base, e);
+        v.resize(700, 900);
+        const int antes = v.reconstrucciones();
+        QWidget *cabecera = v.cabecera();
+        Tarea nueva = base;
+        c.cambiar(nueva);
+        v.fijar(nueva, e);
+        EXPECT_EQ(v.reconstrucciones() > antes, c.reconstruye) << c.caso;
+        EXPECT_EQ(v.cabecera() != cabecera, c.reconstruye) << c.caso;
+        EXPECT_EQ(v.tarea(), nueva) << c.caso;   // the actions act on the newest version either way
+    }
+}
