@@ -199,6 +199,7 @@ void MainSplit::fijarAlmacen(storage::Storage &almacen, auth::Auth *auth)
 
 MainSplit::~MainSplit()
 {
+    m_modelo->pedirArea = nullptr;   // no area is made while the window goes
     m_modelo->irse();
     disconnect(m_modelo, nullptr, this, nullptr);
     // The columns and the model go before the stores they read.
