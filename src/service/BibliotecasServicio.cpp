@@ -93,6 +93,11 @@ TA_BAJO_DEMANDA(curl, const char *, curl_easy_strerror, (CURLcode a0), (a0))
 TA_BAJO_DEMANDA(curl, struct curl_slist *, curl_slist_append, (struct curl_slist *list, const char *data), (list, data))
 TA_BAJO_DEMANDA(curl, void, curl_slist_free_all, (struct curl_slist *list), (list))
 
+// va_start after an enum parameter, as libcurl's own definitions do: the enum is passed as an int.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // libcurl's two variadic functions take one value after the option: its type follows from the
 // option's number, as libcurl itself reads it (a long below CURLOPTTYPE_OBJECTPOINT, a curl_off_t
 // from CURLOPTTYPE_OFF_T to CURLOPTTYPE_BLOB, a pointer otherwise; a pointer for every info).
