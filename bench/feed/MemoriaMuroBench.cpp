@@ -7,7 +7,8 @@
 // go of what nobody sees). Aim: back within 10 % of "before" by then. Then the feed is shown
 // again: how many posts the wall shows in the frame it comes back in (none would be an empty
 // flash) and the posts and documents the stores and the client hold there.
-// Argument 0: the feed never lets go once left (as it was before FeedModelo::soltar), 1: as now.
+// Argument 0: the feed never lets go once left (as it was before FeedModelo::soltar), 1: as now,
+// 2: as now, the feed shown and left without scrolling (what showing it costs at all).
 // MEMORIA_PARAR=antes|lleno|salido|esperado ends the process at that point (exit: everything
 // stays alive), so two runs under heaptrack compare with heaptrack_print --diff.
 #include "feed/FeedModelo.h"
@@ -218,7 +219,7 @@ static void BM_MemoriaMuro(benchmark::State &estado)
         v.mostrarFeed();
         if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }))
             estado.SkipWithError("el muro no llegó");
-        if (!v.recorrer(kRecorridos))
+        if (estado.range(0) != 2 && !v.recorrer(kRecorridos))
             estado.SkipWithError("no se cargaron las páginas");
         girar(300);
         const double rss1 = rssAnonMiB(), uso1 = enUsoMiB();
@@ -262,6 +263,6 @@ static void BM_MemoriaMuro(benchmark::State &estado)
         estado.counters["esperado_sobre_antes_pct"] = (rss3 - rss0) * 100.0 / rss0;
     }
 }
-BENCHMARK(BM_MemoriaMuro)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoriaMuro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }
