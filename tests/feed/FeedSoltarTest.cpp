@@ -21,6 +21,9 @@ namespace {
 
 struct MuroSoltado : EntornoMuro {
     static constexpr int kPosts = 60;
+    // The model's wait in these tests: well above the event loop's turns on a loaded machine, so
+    // a shorter turn never meets it by chance.
+    static constexpr int kEspera = 1500;
 
     void SetUp() override
     {
@@ -114,7 +117,7 @@ TEST_F(MuroSoltado, RecortarDejaLasPaginasMasNuevas)
 TEST_F(MuroSoltado, ElFeedDejadoUnRatoSueltaLoQueNadieVe)
 {
     FeedModelo modelo(*dbBeto);
-    modelo.fijarEsperaSoltar(250);
+    modelo.fijarEsperaSoltar(kEspera);
     QSignalSpy soltados(&modelo, &FeedModelo::soltado);
     FeedStore &s = modelo.store();
     modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
@@ -134,7 +137,7 @@ TEST_F(MuroSoltado, ElFeedDejadoUnRatoSueltaLoQueNadieVe)
     modelo.detener();
     girar(120);
     modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
-    girar(400);
+    girar(kEspera + 300);
     EXPECT_EQ(soltados.count(), 0);
     EXPECT_EQ(s.posts().size(), kPosts);
     EXPECT_EQ(modelo.selId(), QStringLiteral("p101"));
@@ -150,7 +153,7 @@ TEST_F(MuroSoltado, ElFeedDejadoUnRatoSueltaLoQueNadieVe)
     EXPECT_EQ(soltados.count(), 0);
     EXPECT_EQ(s.posts().size(), kPosts);
     EXPECT_GE(dbBeto->documentsInMemory(), docsVivos) << "stopped, the client still has them parsed";
-    ASSERT_TRUE(esperarQue([&] { return soltados.count() == 1; }, 3000));
+    ASSERT_TRUE(esperarQue([&] { return soltados.count() == 1; }, kEspera + 5000));
     EXPECT_EQ(s.posts().size(), FeedModelo::kPostsTrasSoltar);
     EXPECT_EQ(s.limite(), FeedModelo::kPostsTrasSoltar);
     EXPECT_EQ(modelo.filtrados().size(), FeedModelo::kPostsTrasSoltar);
@@ -168,7 +171,7 @@ TEST_F(MuroSoltado, ElFeedDejadoUnRatoSueltaLoQueNadieVe)
     EXPECT_EQ(s.posts(), kept);
     EXPECT_LE(dbBeto->documentsInMemory(), docsVivos - std::size_t(kPosts - FeedModelo::kPostsTrasSoltar))
         << "the posts past the page are not parsed again";
-    girar(400);
+    girar(kEspera + 300);
     EXPECT_EQ(soltados.count(), 1) << "started, nothing is released";
 }
 

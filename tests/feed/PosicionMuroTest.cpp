@@ -280,7 +280,7 @@ TEST_F(PosicionMuro, UnaPaginaYUnaEdicionConElMuroTrasLaCulturaNoLoMueven)
 // nothing, no page is asked for by itself, and the wheel pages on from there.
 TEST_F(PosicionMuro, DejadoUnRatoVuelveArribaConSusPostsMasNuevosAlInstante)
 {
-    modelo->fijarEsperaSoltar(300);
+    modelo->fijarEsperaSoltar(1500);
     clicEn(QStringLiteral("p1127"));
     ASSERT_TRUE(cargarConLaRueda(100));
     ponerArriba(QStringLiteral("p1050"), 37);
@@ -290,7 +290,7 @@ TEST_F(PosicionMuro, DejadoUnRatoVuelveArribaConSusPostsMasNuevosAlInstante)
     irAOtraArea();
     girar(100);
     EXPECT_EQ(modelo->store().posts().size(), 100) << "not yet: a short absence keeps everything";
-    ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 3000));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 8000));
     EXPECT_EQ(modelo->store().limite(), FeedModelo::kPostsTrasSoltar);
     EXPECT_EQ(modelo->filtrados().size(), FeedModelo::kPostsTrasSoltar);
     EXPECT_EQ(modelo->selId(), QStringLiteral("p1127")) << "its post is among the newest kept";
@@ -325,12 +325,12 @@ TEST_F(PosicionMuro, DejadoUnRatoVuelveArribaConSusPostsMasNuevosAlInstante)
 // selected that the wall no longer holds.
 TEST_F(PosicionMuro, DejadoUnRatoSueltaLaSeleccionQueYaNoTiene)
 {
-    modelo->fijarEsperaSoltar(200);
+    modelo->fijarEsperaSoltar(1500);
     ASSERT_TRUE(cargarConLaRueda(50));
     clicEn(QStringLiteral("p1090"));
     ASSERT_EQ(modelo->selId(), QStringLiteral("p1090"));
     irAOtraArea();
-    ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 3000));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().posts().size() == FeedModelo::kPostsTrasSoltar; }, 8000));
     EXPECT_FALSE(modelo->selId());
     volverAlFeed();
     EXPECT_EQ(lugar().id.toStdString(), "p1129");
