@@ -149,11 +149,11 @@ BENCHMARK(BM_BitacoraCuarentaRepinta)->Unit(benchmark::kMillisecond);
 
 // A click on a task of the list, in the window beside the detail column, up to the last frame
 // that paints the column (each switch watched for 300 ms of the event loop). The first tasks of
-// the list (up to eight) in turn, so every click opens another task. Reported: the time to that last frame; counters
-// `primer_ms` (the end of the first frame that painted the column), `cuadros` (frames that
-// painted it), `cabecera` and `barra` (paints of the header band and of the detail's scroll
-// bar), `clic_ms` (the click's own handling). Under callgrind (--instr-atstart=no) only the
-// clicks and what follows them are counted.
+// the list (up to eight) in turn, so every click opens another task. Reported: the time to that
+// last frame; counters `primer_ms` (the end of the first frame that painted the column),
+// `cuadros` (frames that painted it), `cabecera` and `barra` (paints of the header band and of
+// the detail's scroll bar), `clic_ms` (the click's own handling). Under callgrind
+// (--instr-atstart=no) only the clicks and what follows them are counted.
 void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 {
     using namespace ventana_trabajo;

@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <valgrind/callgrind.h>
+
 namespace {
 
 struct Mesa {
@@ -158,7 +160,9 @@ private:
 // (listened to once before), up to the last frame that paints the main screen, watched for 400
 // ms. Counters: `primer_ms` (the end of the first frame), `cuadros` (frames that painted the
 // screen), `esqueleto` (paints of the placeholder rows), `lista_vacia` and `tira_sin_conteos`
-// (paints of the list with no rows, of the strip without today's counts).
+// (paints of the list with no rows, of the strip without today's counts), `mapeos` (task
+// documents read into records). Under callgrind
+// (--instr-atstart=no) only the shows are counted.
 void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
 {
     using namespace ventana_trabajo;
@@ -170,16 +174,18 @@ void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
     }
     girar(300);
     v.cerrar();   // the cache keeps what the listeners last had
-    double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0;
+    double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0, mapeos = 0;
     int n = 0;
     for (auto _ : state) {
         girar(30);
         const RelojPared::time_point t0 = RelojPared::now();
+        CALLGRIND_START_INSTRUMENTATION;
         v.construir();
         Cuadros obs(v.ventana.get(), v.pantalla);
         Vistos vistos(*v.pantalla);
         v.ventana->show();
-        girar(400);
+        girar(RUNNING_ON_VALGRIND ? 8000 : 400);   // under valgrind everything runs some 50 times slower
+        CALLGRIND_STOP_INSTRUMENTATION;
         const double ultimo = obs.ultimo(t0);
         if (ultimo < 0 || !v.cargado()) {
             state.SkipWithError("la pantalla no se pintó con las tareas");
@@ -189,6 +195,7 @@ void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
         primer += obs.primero(t0);
         cuadros += obs.pintados();
         esqueleto += obs.esqueleto;
+        mapeos += v.modelo->tareas().mapeos();
         vacia += vistos.listaVacia;
         sinConteos += vistos.tiraSinConteos;
         ++n;
@@ -200,6 +207,7 @@ void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
         state.counters["esqueleto"] = esqueleto / n;
         state.counters["lista_vacia"] = vacia / n;
         state.counters["tira_sin_conteos"] = sinConteos / n;
+        state.counters["mapeos"] = mapeos / n;
     }
 }
 BENCHMARK(BM_TrabajoPrimeraVezConCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);

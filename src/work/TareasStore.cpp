@@ -88,6 +88,7 @@ void TareasStore::stop()
     m_tramos.clear();
     m_col.reset();
     m_fusion.clear();
+    m_mapeadas.clear();
     ponerTareas({});
     ponerError(std::nullopt);
 }
@@ -129,7 +130,7 @@ void TareasStore::start(const QString &empresaId)
                         if (c.type == db::DocumentChange::Type::Removed)
                             e.cambios.emplace_back(id, nullptr);
                         else
-                            e.cambios.emplace_back(id, std::make_shared<const Tarea>(mapearTarea(id, c.document.fields())));
+                            e.cambios.emplace_back(id, yo->mapeada(id, c.document));
                     }
                 } else {
                     e.error = QString::fromStdString(r.error().message());
@@ -144,6 +145,18 @@ void TareasStore::start(const QString &empresaId)
                     Qt::QueuedConnection);
             }));
     }
+}
+
+TareaPtr TareasStore::mapeada(const QString &id, const db::Document &documento)
+{
+    // The same document (one shared version, pending writes included) maps to the same record.
+    const auto it = m_mapeadas.constFind(id);
+    if (it != m_mapeadas.constEnd() && &it->documento.fields() == &documento.fields())
+        return it->tarea;
+    ++m_mapeos;
+    auto t = std::make_shared<const Tarea>(mapearTarea(id, documento.fields()));
+    m_mapeadas.insert(id, Mapeada{documento, t});
+    return t;
 }
 
 void TareasStore::entregarPendientes()

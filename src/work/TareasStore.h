@@ -135,6 +135,9 @@ public:
     void entregarPendientes();
     // Applies the deliveries already handed to this store and queued for the next turn.
     void aplicarPendientes();
+    // Documents mapped into records since the store was made (a version two queries deliver is
+    // mapped once).
+    int mapeos() const { return m_mapeos; }
 
     const QString &sesionUid() const { return m_sesionUid; }
     const QString &sesionNombre() const { return m_sesionNombre; }
@@ -291,6 +294,16 @@ private:
     qint64 m_revision = 0;
     bool m_cargando = true;
     std::optional<QString> m_errorMsg;
+    // The record mapped from each task's last document version seen, kept with that version:
+    // an open task due in the window is in two of the three queries, and both deliver the same
+    // version (the same document) to be mapped.
+    struct Mapeada {
+        db::Document documento;
+        TareaPtr tarea;
+    };
+    TareaPtr mapeada(const QString &id, const db::Document &documento);
+    QHash<QString, Mapeada> m_mapeadas;
+    int m_mapeos = 0;
     std::vector<db::ListenerRegistration> m_listeners;
     std::vector<std::optional<Tramo>> m_tramos;
     std::optional<db::CollectionReference> m_col;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 using namespace doc;
 
 namespace {
@@ -238,4 +240,50 @@ TEST(TareasStore, VentanaDeTareasContraElServicio)
     ASSERT_TRUE(e.escribir("empresas/e1/tareas/abierta-vieja", mapa({{"hecha", false}, {"titulo", "renombrada"}})));
     ASSERT_TRUE(esperarQue([&] { return s.tarea("abierta-vieja") && s.tarea("abierta-vieja")->titulo == "renombrada"; }));
     EXPECT_EQ(s.revision(), r + 1);
+}
+
+// An open task due in the window is in two of the store's three queries. Answered from the
+// client's cache (the queries listened to before, as when the work area is shown again or after a
+// restart), the version both deliver is read into a record once; any new version (from the
+// service or written here) is read again, so the record always follows its document.
+TEST(TareasStore, UnaVersionEnDosConsultasSeLeeUnaVez)
+{
+    EntornoServicio e;
+    const QString yo = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(yo.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+    const qint64 dia = 24LL * 3600 * 1000;
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/en-dos", mapa({{"hecha", false}, {"titulo", "a"}, {"venceTs", ts(kT0 + dia)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/en-una", mapa({{"hecha", false}, {"titulo", "b"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/cerrada", mapa({{"hecha", true}, {"titulo", "c"}, {"completadaTs", ts(kT0 - dia)}})));
+    {
+        TareasStore antes(*e.db, reloj);   // fills the client's cache with the three queries
+        antes.start(QStringLiteral("e1"));
+        ASSERT_TRUE(esperarQue([&] { return !antes.cargando() && antes.tareas().size() == 3; }));
+        QTest::qWait(50);
+    }
+    TareasStore s(*e.db, reloj);
+    s.start(QStringLiteral("e1"));
+    s.entregarPendientes();
+    s.aplicarPendientes();
+    ASSERT_FALSE(s.cargando());   // the cache answered within the start
+    ASSERT_EQ(s.tareas().size(), 3);
+    EXPECT_EQ(s.mapeos(), 3);
+    EXPECT_EQ(s.tarea("en-dos")->titulo, QStringLiteral("a"));
+
+    // A new version from the service: read again and shown.
+    int mapeos = s.mapeos();
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/en-dos", mapa({{"hecha", false}, {"titulo", "a2"}, {"venceTs", ts(kT0 + dia)}})));
+    ASSERT_TRUE(esperarQue([&] { return s.tarea("en-dos") && s.tarea("en-dos")->titulo == "a2"; }));
+    EXPECT_GT(s.mapeos(), mapeos);
+
+    // One written here (shown pending, then acknowledged): the record follows it too.
+    mapeos = s.mapeos();
+    s.cambiarTitulo(*s.tarea("en-dos"), QStringLiteral("a3"), yo, QStringLiteral("Ana"));
+    ASSERT_TRUE(esperarQue([&] { return s.tarea("en-dos") && s.tarea("en-dos")->titulo == "a3"; }));
+    QTest::qWait(100);
+    EXPECT_GT(s.mapeos(), mapeos);
+    EXPECT_EQ(s.tarea("en-dos")->titulo, QStringLiteral("a3"));
+    EXPECT_EQ(s.tarea("en-una")->titulo, QStringLiteral("b"));
 }

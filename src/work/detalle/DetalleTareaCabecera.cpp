@@ -61,6 +61,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override
     {
+        if (const auto it = m_altos.constFind(ancho); it != m_altos.constEnd())
+            return *it;
         disponer(ancho);
         return int(std::ceil(m_alto));
     }
@@ -116,15 +118,24 @@ private:
         return true;
     }
     int visibles() const { return m_plegada ? std::min(3, m_capa->lineCount()) : m_capa->lineCount(); }
+    // Laid out at one width at a time; the text is shaped once (a new width only breaks its lines
+    // again) and the heights of the widths asked are kept: the column's layouts ask the height at
+    // a few widths over and over while the detail settles, and each answer laid the text out anew.
     void disponer(int ancho) const
     {
         if (m_capa && ancho == m_ancho)
             return;
-        m_capa = std::make_unique<QTextLayout>();
-        m_rico.disponer(*m_capa, taFuente(TaEstilo::cuerpo), std::max(40, ancho));
+        if (!m_capa) {
+            m_capa = std::make_unique<QTextLayout>();
+            m_capa->setCacheEnabled(true);
+            m_rico.disponer(*m_capa, taFuente(TaEstilo::cuerpo), std::max(40, ancho));
+        } else {
+            TaMotorFormato::envolver(*m_capa, std::max(40, ancho));
+        }
         m_ancho = ancho;
         const int n = visibles();
         m_alto = n > 0 ? m_capa->lineAt(n - 1).y() + m_capa->lineAt(n - 1).height() : 0;
+        m_altos.insert(ancho, int(std::ceil(m_alto)));
     }
     TaMotorFormato::TaTextoRico m_rico;
     bool m_plegada;
@@ -133,6 +144,7 @@ private:
     mutable std::unique_ptr<QTextLayout> m_capa;
     mutable int m_ancho = -1;
     mutable double m_alto = 0;
+    mutable QHash<int, int> m_altos;
 };
 
 QWidget *DetalleTareaView::construirCabecera()

@@ -165,7 +165,8 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     h->setContentsMargins(9, 6, 9, 6);
     h->setSpacing(9);
     h->addWidget(new IconoTrabajo(icono, color, 24, this));
-    m_etiqueta = new QLabel(titulo, this);
+    // Heights kept per width: a wrapping label is asked them over and over as the page settles.
+    m_etiqueta = new EtiquetaMedida(titulo, this);
     m_etiqueta->setObjectName(QStringLiteral("etiquetaFila"));
     taEstilo(m_etiqueta, TaEstilo::cuerpo);
     // A label that fits in its guide never wraps (and lays out without measuring paragraphs).
@@ -446,7 +447,9 @@ GrupoTrabajo::GrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent) : QW
     m_filasLayout->setSpacing(0);
     v->addWidget(m_tarjeta);
     if (datos.pie) {
-        auto *pie = new QLabel(*datos.pie, this);
+        // Measured once per width (a word-wrapped QLabel shapes its text again at every height the
+        // page's layouts ask: the task detail's four notes were half of what opening it cost).
+        auto *pie = new EtiquetaMedida(*datos.pie, this);
         pie->setObjectName(QStringLiteral("pieGrupo"));
         pie->setWordWrap(true);
         pie->setContentsMargins(2, 0, 2, 0);
