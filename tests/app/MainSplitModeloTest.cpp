@@ -312,6 +312,48 @@ TEST_F(Ventana, NumerosDelArea)
     EXPECT_TRUE(m.numerosArea().isEmpty());
 }
 
+// The sidebar's unread chats: the counters' own, plus the list's unread chats they do not hold,
+// never the one on screen; each change of the chats or of the counters is taken at once.
+TEST_F(Ventana, NoLeidosSiguenALosChatsALosContadoresYALaPantalla)
+{
+    ASSERT_TRUE(v.mostrar());
+    const auto chat = [&](const char *id, int sinLeer) {
+        v.escribir(std::string("empresas/A/chats/") + id,
+                   db::Value::map({{"titulo", id},
+                                   {"miembros", db::Value(db::Array{db::Value("u1"), db::Value("u2")})},
+                                   {"esGrupo", true},
+                                   {"noLeidos", db::Value::map({{"u1", sinLeer}})}}));
+    };
+    chat("c1", 2);
+    chat("c2", 1);
+    chat("c3", 0);
+    ASSERT_TRUE(esperarQue([&] { return v.store.chats().size() == 3; }));
+    TaCuentasVentana cuentas;
+    cuentas.listo = true;
+    cuentas.c1 = true;
+    cuentas.noLeidos = 1;
+    cuentas.rutasNoLeidas = {QStringLiteral("empresas/A/chats/c2")};
+    v.numeros.poner("A", cuentas);
+    EXPECT_EQ(m.noLeidos(), 2) << "c2 from the counters, c1 from the list";
+    m.setChatSelId(QStringLiteral("c1"));
+    EXPECT_EQ(m.noLeidos(), 1) << "the chat on screen is being read";
+    m.setChatSelId(QStringLiteral("c3"));
+    EXPECT_EQ(m.noLeidos(), 2);
+    m.setChatSelId(QStringLiteral("c1"));
+    EXPECT_EQ(m.noLeidos(), 1);
+
+    chat("c3", 4);   // new messages in a chat that is not on screen
+    EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == 2; })) << m.noLeidos();
+    cuentas.noLeidos = 2;
+    cuentas.rutasNoLeidas.insert(QStringLiteral("empresas/A/chats/c3"));
+    v.numeros.poner("A", cuentas);
+    EXPECT_EQ(m.noLeidos(), 2) << "c3 now counted by the counters, once";
+    m.setChatSelId(std::nullopt);
+    EXPECT_EQ(m.noLeidos(), 3) << "c1 is no longer on screen";
+    chat("c1", 0);   // read on another device
+    EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == 2; })) << m.noLeidos();
+}
+
 TEST_F(Ventana, SellosDeLoQueSeVe)
 {
     m.setVentanaActiva(false);
