@@ -13,6 +13,9 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::arrancar(argc, argv);
+    // Poppler's part is a module the app opens at the first PDF it reads: opened here, before the
+    // fuzzing starts, its code's counters are among those the fuzzer follows.
+    (void)TaEnlacesPdf::leer(fuzz::carpetaPropia() + QStringLiteral("/ninguno.pdf"));
     return 0;
 }
 
