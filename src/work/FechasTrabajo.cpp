@@ -70,6 +70,22 @@ QString claveDia(const QDateTime &fecha)
     return claveDia(fecha, TaCalendarioTrabajo::compartido().copia());
 }
 
+QString ClavesDia::clave(const QDateTime &fecha)
+{
+    const qint64 ms = fecha.toMSecsSinceEpoch();
+    const auto it = m_dias.upperBound(ms);
+    // (A QMap iterator points at the value: the day's end and its key.)
+    if (fecha.isValid() && it != m_dias.begin() && ms < std::prev(it)->first)
+        return std::prev(it)->second;
+    ++m_conversiones;
+    const QString k = claveDia(fecha, m_cal);
+    const QDateTime inicio = TaCalendarioTrabajo::inicioDelDia(fecha, m_cal);
+    const QDateTime fin = inicio.isValid() ? TaCalendarioTrabajo::inicioDelDia(inicio.addSecs(36 * 3600), m_cal) : QDateTime();
+    if (inicio.isValid() && fin.isValid() && inicio.toMSecsSinceEpoch() <= ms && ms < fin.toMSecsSinceEpoch())
+        m_dias.insert(inicio.toMSecsSinceEpoch(), {fin.toMSecsSinceEpoch(), k});
+    return k;
+}
+
 qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta, const TaCalendarioTrabajo::Cal &cal)
 {
     return diaDe(desde, cal).daysTo(diaDe(hasta, cal));

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,24 @@ int construccionesLocaleTrabajo();
 // "%04d-%02d-%02d" of the date's day in the work calendar.
 QString claveDia(const QDateTime &fecha, const TaCalendarioTrabajo::Cal &cal);
 QString claveDia(const QDateTime &fecha);
+
+// The day keys of many instants in one calendar, for a pass over a list: an instant inside a day
+// already met takes that day's key without another conversion to the calendar's zone (one
+// conversion per task was most of such a pass with thousands of tasks). The same keys as
+// claveDia. Not shared between threads.
+class ClavesDia {
+public:
+    explicit ClavesDia(TaCalendarioTrabajo::Cal cal) : m_cal(std::move(cal)) {}
+    QString clave(const QDateTime &fecha);
+    const TaCalendarioTrabajo::Cal &calendario() const { return m_cal; }
+    // Conversions made (the days met, and instants no day could be kept for).
+    int conversiones() const { return m_conversiones; }
+
+private:
+    TaCalendarioTrabajo::Cal m_cal;
+    QMap<qint64, std::pair<qint64, QString>> m_dias;   // start of a day (ms) -> its end, its key
+    int m_conversiones = 0;
+};
 
 // Whole days from the start of `desde`'s day to the start of `hasta`'s day, in the calendar.
 qint64 diasEntre(const QDateTime &desde, const QDateTime &hasta, const TaCalendarioTrabajo::Cal &cal);

@@ -18,7 +18,8 @@ QHash<QString, ConteoDiaProductividad> conteosPorDiaProductividad(const QList<Ta
     QHash<QString, ConteoDiaProductividad> r;
     if (miUid.isEmpty())
         return r;
-    const TaCalendarioTrabajo::Cal cal = TaCalendarioTrabajo::compartido().copia();
+    // Due dates fall on a few days: each day's key is converted once.
+    ClavesDia dias(TaCalendarioTrabajo::compartido().copia());
     for (const TareaPtr &p : tareas) {
         const Tarea &t = *p;
         if (!t.venceTs || asignadaPendienteAMi(t, miUid))
@@ -28,7 +29,7 @@ QHash<QString, ConteoDiaProductividad> conteosPorDiaProductividad(const QList<Ta
         const bool hecha = t.terminada();
         if (t.estado == QLatin1String("Cancelada") && !hecha)
             continue;
-        ConteoDiaProductividad &c = r[claveDia(*t.venceTs, cal)];
+        ConteoDiaProductividad &c = r[dias.clave(*t.venceTs)];
         ++(hecha ? c.hechas : c.pendientes);
     }
     return r;

@@ -93,19 +93,8 @@ const QList<TrabajoModelo::GrupoCompletadas> &TrabajoModelo::completadas()
         GrupoCompletadas sinCierre{QStringLiteral("sinCierre"), std::nullopt, QStringLiteral("Sin fecha de cierre"), {}};
         // The day key of a closing time: one inside a day already met takes that day's key without
         // another conversion to the calendar's zone (the pass's cost with thousands of tasks).
-        QMap<qint64, std::pair<qint64, QString>> dias;   // start of a day (ms) -> its end, its key
-        const auto claveDe = [&](const QDateTime &ts) {
-            const qint64 ms = ts.toMSecsSinceEpoch();
-            auto it = dias.upperBound(ms);
-            if (it != dias.begin() && ms < std::prev(it)->first)
-                return std::prev(it)->second;
-            const QString k = claveDia(ts, cal);
-            const QDateTime inicio = TaCalendarioTrabajo::inicioDelDia(ts, cal);
-            const QDateTime fin = inicio.isValid() ? TaCalendarioTrabajo::inicioDelDia(inicio.addSecs(36 * 3600), cal) : QDateTime();
-            if (inicio.isValid() && fin.isValid() && inicio.toMSecsSinceEpoch() <= ms && ms < fin.toMSecsSinceEpoch())
-                dias.insert(inicio.toMSecsSinceEpoch(), {fin.toMSecsSinceEpoch(), k});
-            return k;
-        };
+        ClavesDia dias(cal);
+        const auto claveDe = [&](const QDateTime &ts) { return dias.clave(ts); };
         for (const TareaPtr &t : m_tareas->tareas()) {
             if (!t->terminada() || asignadaPendienteAMi(*t, clave.miUid) || rolDeTarea(*t, clave.miUid) != VistaTareas::paraTi)
                 continue;

@@ -25,6 +25,31 @@ TEST(FechasTrabajo, ClaveDiaSegunLaZonaDelCalendario)
     EXPECT_EQ(claveDia(QDateTime(QDate(987, 1, 9), QTime(12, 0), Qt::UTC), calEn("UTC")), QStringLiteral("0987-01-09"));
 }
 
+// The kept days give the keys claveDia gives, at the edges of days and across the changes of
+// the clock (a 23- and a 25-hour day), in the order a list hands its instants over, and convert
+// once per day met.
+TEST(FechasTrabajo, ClavesDiaComoClaveDia)
+{
+    for (const char *zona : {"Europe/Madrid", "America/Mexico_City", "UTC", "Pacific/Kiritimati"}) {
+        const TaCalendarioTrabajo::Cal cal = calEn(zona);
+        const QTimeZone z(zona);
+        QList<QDateTime> instantes;
+        // Around Madrid's changes of 2026 (29 March, 25 October) and ordinary days, each day's
+        // first and last millisecond, noon, and back and forth between days.
+        for (const QDate d : {QDate(2026, 3, 28), QDate(2026, 3, 29), QDate(2026, 3, 30), QDate(2026, 10, 24),
+                              QDate(2026, 10, 25), QDate(2026, 10, 26), QDate(2026, 3, 29)}) {
+            const QDateTime inicio = d.startOfDay(z);
+            instantes << inicio << inicio.addMSecs(-1) << QDateTime(d, QTime(12, 0), z) << d.endOfDay(z)
+                      << d.endOfDay(z).addMSecs(1) << QDateTime(d, QTime(2, 30), z) << QDateTime(d, QTime(3, 30), z);
+        }
+        instantes << QDateTime() << QDateTime(QDate(2026, 3, 29), QTime(12, 0), z);
+        ClavesDia claves(cal);
+        for (const QDateTime &t : instantes)
+            EXPECT_EQ(claves.clave(t), claveDia(t, cal)) << zona << " " << qPrintable(t.toString(Qt::ISODateWithMs));
+        EXPECT_LT(claves.conversiones(), instantes.size()) << zona;
+    }
+}
+
 TEST(FechasTrabajo, EtiquetaDeVencimiento)
 {
     const QDateTime ahora = QDateTime(QDate(2026, 3, 5), QTime(10, 0)).toUTC();
