@@ -6,13 +6,18 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/TextoDetalle.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/TiraDias.h"
 
 #include "model/Documentos.h"
+#include "theme/TaEstilo.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
 #include <QScrollBar>
 
 namespace {
@@ -234,5 +239,61 @@ TEST(DetalleTareaVersiones, SoloLoQueSeMuestraReconstruye)
         EXPECT_EQ(v.reconstrucciones() > antes, c.reconstruye) << c.caso;
         EXPECT_EQ(v.cabecera() != cabecera, c.reconstruye) << c.caso;
         EXPECT_EQ(v.tarea(), nueva) << c.caso;   // the actions act on the newest version either way
+    }
+}
+
+// A subtask's or comment's text (TextoDetalle) answers the heights and paints the pixels of its
+// text wrapped at each width, whether it fits on one line (laid out once for every width it fits)
+// or not: short, long, with a line feed, right to left, empty; at widths around its own.
+TEST(TextoDetalleAnchos, AltosYPixelesComoElTextoEnvuelto)
+{
+    const QFont fuente = taFuente(TaEstilo::cuerpo);
+    const QString casos[] = {
+        QStringLiteral("Paso 3 de la tarea"),
+        QStringLiteral("Comentario largo sobre las cifras del trimestre que no cabe en una línea estrecha de la columna"),
+        QStringLiteral("Primera línea\nSegunda línea"),
+        QString::fromUtf8("مراجعة الأرقام مع قسم المالية"),
+        QString(),
+    };
+    // The text wrapped at a width as the view always did: its height and its picture.
+    const auto envuelto = [&](const QString &texto, int ancho, QImage *img) {
+        QString t = texto;
+        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout capa(t, fuente);
+        QTextOption o;
+        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        capa.setTextOption(o);
+        capa.beginLayout();
+        double y = 0;
+        for (QTextLine l = capa.createLine(); l.isValid(); l = capa.createLine()) {
+            l.setLineWidth(ancho);
+            l.setPosition(QPointF(0, y));
+            y += l.height();
+        }
+        capa.endLayout();
+        const int alto = std::max(int(std::ceil(QFontMetricsF(fuente).lineSpacing())), int(std::ceil(y)));
+        if (img) {
+            *img = QImage(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+            img->fill(Qt::white);
+            QPainter p(img);
+            p.setPen(TaColor::etiqueta().actual());
+            capa.draw(&p, QPointF(0, 0));
+        }
+        return alto;
+    };
+    for (const QString &texto : casos) {
+        TextoDetalle v(texto, fuente, TaColor::etiqueta(), false);
+        const int natural = int(std::ceil(QFontMetricsF(fuente).horizontalAdvance(texto)));
+        // Asked in the order a column's layouts ask: wide, narrow, wide again.
+        for (int ancho : {700, 120, natural + 1, std::max(21, natural - 10), 700, 60}) {
+            QImage esperada;
+            const int alto = envuelto(texto, ancho, &esperada);
+            EXPECT_EQ(v.heightForWidth(ancho), alto) << qPrintable(texto) << " a " << ancho;
+            v.resize(ancho, alto);
+            QImage pintada(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+            pintada.fill(Qt::white);
+            v.render(&pintada, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(pintada, esperada) << qPrintable(texto) << " a " << ancho;
+        }
     }
 }

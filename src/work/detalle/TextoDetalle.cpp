@@ -21,8 +21,6 @@ TextoDetalle::~TextoDetalle() = default;
 void TextoDetalle::disponer(int ancho) const
 {
     ancho = std::max(ancho, 20);
-    if (m_capa && m_anchoCapa == ancho)
-        return;
     if (!m_capa) {
         // Line feeds break lines as the Unicode line separator does.
         QString t = m_texto;
@@ -32,7 +30,41 @@ void TextoDetalle::disponer(int ancho) const
         o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         m_capa->setTextOption(o);
         m_capa->setCacheEnabled(true);
+        // Laid out first as one line as long as it goes: a text that fits at a width is that same
+        // line at every width it fits (most subtasks and comments), with no layout per width the
+        // column's layouts ask about (each laid the text out, and shaped it, again). A
+        // right-to-left line would sit at the end of so long a line: those are laid out per width.
+        if (!t.isRightToLeft()) {
+            m_capa->beginLayout();
+            QTextLine l = m_capa->createLine();
+            if (l.isValid()) {
+                l.setLineWidth(kSinLimite);
+                const bool una = !m_capa->createLine().isValid();
+                m_capa->endLayout();
+                if (una) {
+                    m_natural = int(std::ceil(m_capa->lineAt(0).naturalTextWidth()));
+                    m_altoLinea = std::max(m_linea, int(std::ceil(m_capa->lineAt(0).height())));
+                    m_anchoCapa = kSinLimite;
+                }
+            } else {
+                m_capa->endLayout();
+            }
+        }
     }
+    if (m_natural >= 0 && ancho >= m_natural) {
+        if (m_anchoCapa != kSinLimite) {   // wrapped at a narrower width meanwhile
+            m_capa->beginLayout();
+            QTextLine l = m_capa->createLine();
+            if (l.isValid())
+                l.setLineWidth(kSinLimite);
+            m_capa->endLayout();
+            m_anchoCapa = kSinLimite;
+        }
+        m_altos.insert(ancho, m_altoLinea);
+        return;
+    }
+    if (m_anchoCapa == ancho)
+        return;
     m_capa->beginLayout();
     double y = 0;
     for (QTextLine l = m_capa->createLine(); l.isValid(); l = m_capa->createLine()) {

@@ -31,7 +31,10 @@ private:
     QFont m_fuente;
     TaColor m_color;
     int m_linea = 16;
+    static constexpr int kSinLimite = 1000000;
     mutable std::unique_ptr<QTextLayout> m_capa;
     mutable int m_anchoCapa = -1;
+    mutable int m_natural = -1;    // its width as one line, when it is one line left to right
+    mutable int m_altoLinea = 0;
     mutable QHash<int, int> m_altos;
 };
