@@ -4,6 +4,8 @@
 #include "work/kit/EtiquetaMedida.h"
 
 #include <QFont>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <functional>
 
@@ -56,5 +58,44 @@ TEST(EtiquetaMedida, UnCambioQueMueveLaAlturaMideDeNuevo)
         c.cambiar(l);
         EXPECT_EQ(e.heightForWidth(300), l.heightForWidth(300)) << c.nombre;
         EXPECT_EQ(e.medidas(), 2) << c.nombre;
+    }
+}
+
+// A label the mouse can select text in is painted once when its window shows and settles, made
+// selectable by its maker (the details' names) or born so, wrapping or not: QLabel laid its text
+// out at the first paint and asked for another, so each was painted twice, its parent under it.
+TEST(EtiquetaMedida, SeleccionableSePintaUnaVez)
+{
+    const struct {
+        const char *caso;
+        bool nace;   // EtiquetaSeleccionable
+        bool envuelve;
+    } casos[] = {{"hecha seleccionable, envuelve", false, true},
+                 {"hecha seleccionable, una línea", false, false},
+                 {"nace seleccionable, envuelve", true, true},
+                 {"nace seleccionable, una línea", true, false}};
+    for (const auto &c : casos) {
+        QWidget ventana;
+        auto *v = new QVBoxLayout(&ventana);
+        const QString texto = QStringLiteral("Preparar el informe trimestral de ventas con las cifras de marzo");
+        EtiquetaMedida *l = c.nace ? new EtiquetaSeleccionable(texto, &ventana) : new EtiquetaMedida(texto, &ventana);
+        if (!c.nace)
+            l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        l->setWordWrap(c.envuelve);
+        v->addWidget(l);
+        struct Cuenta : QObject {
+            int n = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } pinturas;
+        l->installEventFilter(&pinturas);
+        ventana.resize(300, 200);
+        ventana.show();
+        QTest::qWait(150);
+        EXPECT_EQ(pinturas.n, 1) << c.caso;
+        EXPECT_EQ(l->text(), texto) << c.caso;
     }
 }

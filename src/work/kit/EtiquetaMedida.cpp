@@ -33,15 +33,18 @@ void EtiquetaMedida::changeEvent(QEvent *e)
     QLabel::changeEvent(e);
 }
 
+void EtiquetaMedida::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    // A selectable label's text (its text control's document) is marked by QLabel to be laid out
+    // at the next paint, and that layout asks for another paint: a measure lays it out now, at
+    // the new size, and the repaint it asks for joins the frame about to show it. A plain label
+    // has nothing to lay out here.
+    if (textInteractionFlags() & ~Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse))
+        (void)QLabel::heightForWidth(width());
+}
+
 EtiquetaSeleccionable::EtiquetaSeleccionable(const QString &texto, QWidget *parent) : EtiquetaMedida(texto, parent)
 {
     setTextInteractionFlags(Qt::TextSelectableByMouse);
-}
-
-void EtiquetaSeleccionable::resizeEvent(QResizeEvent *e)
-{
-    EtiquetaMedida::resizeEvent(e);
-    // QLabel marked its text to be laid out at the next paint; a measure lays it out now, at the
-    // new size (the repaint that asks for joins the frame about to show it).
-    (void)QLabel::heightForWidth(width());
 }

@@ -19,6 +19,8 @@ public:
 
 protected:
     void changeEvent(QEvent *e) override;
+    // Selectable (by its maker or born so, EtiquetaSeleccionable): painted once when it shows.
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     static constexpr qsizetype kAnchosGuardados = 8;
@@ -42,13 +44,10 @@ private:
 // An EtiquetaMedida the mouse can select text in, painted once when it shows. Qt lays such a
 // label's text out (its text control's document) at its first paint after each resize, and that
 // layout asks for the label to be painted again: every selectable label was painted in two
-// frames, its parent under it each time (the task detail's header band under its title). Here
-// the text is laid out when the label is resized, while the layouts run before the frame that
-// shows it. GUI thread only.
+// frames, its parent under it each time (the task detail's header band under its title, the
+// details' names). EtiquetaMedida lays a selectable text out when it is resized, while the layouts
+// run before the frame that shows it; this one is born selectable. GUI thread only.
 class EtiquetaSeleccionable : public EtiquetaMedida {
 public:
     explicit EtiquetaSeleccionable(const QString &texto, QWidget *parent = nullptr);
-
-protected:
-    void resizeEvent(QResizeEvent *e) override;
 };
