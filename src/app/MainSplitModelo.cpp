@@ -1,4 +1,5 @@
 #include "app/MainSplitModelo.h"
+#include "platform/base/MemoriaSistema.h"
 
 #include "chat/ColaAdjuntos.h"
 #include "chat/ResumenLista.h"
@@ -21,6 +22,14 @@ MainSplitModelo::MainSplitModelo(Partes partes, std::optional<TaUsuarioSesion> u
     : QObject(parent), m_p(partes), m_usuario(std::move(usuario))
 {
     Q_ASSERT(m_p.ws && m_p.store && m_p.dir && m_p.adjuntos && m_p.puerta && m_p.identidad);
+    devolverMemoria = [] { MemoriaSistema::devolver(true); };
+    m_devolver = new QTimer(this);
+    m_devolver->setSingleShot(true);
+    m_devolver->setInterval(kDevolverTrasSalirMs);
+    connect(m_devolver, &QTimer::timeout, this, [this] {
+        if (devolverMemoria)
+            devolverMemoria();
+    });
     connect(m_p.ws, &WorkspaceModel::cambio, this, &MainSplitModelo::revisar);
     connect(m_p.store, &ChatStore::cambio, this, &MainSplitModelo::revisar);
     connect(m_p.dir, &DirectorioStore::personasCambio, this, &MainSplitModelo::revisar);
@@ -509,6 +518,7 @@ QCoro::Task<> MainSplitModelo::cambiarEspacio(QString id)
 
 void MainSplitModelo::soltarArea(DestinoBarra destino)
 {
+    m_devolver->start();
     switch (destino.seccion) {
     case Seccion::chats:
     case Seccion::trabajo:   // the work model keeps its listeners

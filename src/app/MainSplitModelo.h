@@ -24,6 +24,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -76,6 +77,11 @@ public:
     // The user's own presence for the company now active (the window's `PresenciaPropia`).
     std::function<void(const QString &uid, const QString &empresaId)> arrancarPresencia;
     std::function<void(const QString &uid)> alVentanaLista;
+    // An area left: once the switch has settled (kDevolverTrasSalirMs, again from the last switch),
+    // the memory its screen and stores let go goes back to the system (glibc keeps the freed pages
+    // in its heap otherwise: leaving the company area kept some 7 MiB). Tests count the calls.
+    static constexpr int kDevolverTrasSalirMs = 2000;
+    std::function<void()> devolverMemoria;
     // The active company changed (the permission gate follows it).
     std::function<void(const QString &uid, const QString &empresaId)> alCambiarEmpresa;
     // An area's model (not owned; null: the area has none yet).
@@ -167,6 +173,7 @@ private:
 
     Seccion m_seccion = Seccion::chats;
     std::optional<QString> m_chatSelId;
+    QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
     std::optional<PuertaMacAviso> m_aviso;
     ModoColumnaChats m_modoChats;

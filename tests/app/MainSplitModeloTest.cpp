@@ -83,6 +83,28 @@ TEST_F(Ventana, CambiarDeAreaArrancaYSuelta)
     EXPECT_EQ(m.chatSelId(), QStringLiteral("c9"));
 }
 
+// An area left gives its memory back once the switch has settled: once for a burst of switches,
+// never while nothing is left.
+TEST_F(Ventana, UnAreaDejadaDevuelveSuMemoria)
+{
+    ASSERT_TRUE(v.mostrar());
+    int devueltas = 0;
+    m.devolverMemoria = [&] { ++devueltas; };
+    girar(MainSplitModelo::kDevolverTrasSalirMs + 300);
+    EXPECT_EQ(devueltas, 0) << "nothing was left";
+    m.setDestinoBarra(DestinoBarra::area(Seccion::empresa));
+    m.setDestinoBarra(DestinoBarra::area(Seccion::chats));
+    girar(MainSplitModelo::kDevolverTrasSalirMs / 2);
+    m.setDestinoBarra(DestinoBarra::area(Seccion::trabajo));
+    girar(MainSplitModelo::kDevolverTrasSalirMs / 2 + 200);
+    EXPECT_EQ(devueltas, 0) << "the last switch restarts the wait";
+    ASSERT_TRUE(esperarQue([&] { return devueltas == 1; }, MainSplitModelo::kDevolverTrasSalirMs + 2000));
+    girar(MainSplitModelo::kDevolverTrasSalirMs + 300);
+    EXPECT_EQ(devueltas, 1);
+    m.setDestinoBarra(DestinoBarra::area(Seccion::chats));
+    EXPECT_TRUE(esperarQue([&] { return devueltas == 2; }, MainSplitModelo::kDevolverTrasSalirMs + 2000));
+}
+
 // A shared post's card in a conversation opens the feed with that post: the feed starts first,
 // then is told the post; the thread shown is left.
 TEST_F(Ventana, UnaPublicacionCompartidaAbreElFeed)
