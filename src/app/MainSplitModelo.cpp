@@ -325,19 +325,25 @@ int MainSplitModelo::noLeidos() const
     // The counters hold the chats whose members the service lists; a channel or a space's chat
     // the whole company reads is unread in the chat list only. Each unread chat once, the one on
     // screen aside (it is being read).
-    int r = c.noLeidos;
     if (m_p.store->empresaId() != empresaId())
-        return r;
-    const std::optional<QString> enPantalla = rutaEnPantalla();
+        return c.noLeidos;
     const QString uid = miUid();
-    for (const Chat &chat : m_p.store->chats()) {
-        if (chat.archivado || !miembroDeLista(chat, uid) || !pendienteLista(chat))
-            continue;
-        const std::optional<QString> ruta = taRutaChat(empresaId(), chat.id);
-        if (ruta && ruta != enPantalla && !c.rutasNoLeidas.contains(*ruta))
-            ++r;
+    const MemoNoLeidos *memo = m_memoNoLeidos ? &*m_memoNoLeidos : nullptr;
+    if (!memo || memo->revision != m_p.store->revision() || memo->empresa != empresaId() || memo->uid != uid
+        || memo->rutasContadas != c.rutasNoLeidas) {
+        MemoNoLeidos nuevo{m_p.store->revision(), empresaId(), uid, c.rutasNoLeidas, {}};
+        for (const Chat &chat : m_p.store->chats()) {
+            if (chat.archivado || !miembroDeLista(chat, uid) || !pendienteLista(chat))
+                continue;
+            const std::optional<QString> ruta = taRutaChat(empresaId(), chat.id);
+            if (ruta && !c.rutasNoLeidas.contains(*ruta))
+                nuevo.rutas.insert(*ruta);
+        }
+        m_memoNoLeidos = std::move(nuevo);
+        memo = &*m_memoNoLeidos;
     }
-    return r;
+    const std::optional<QString> enPantalla = rutaEnPantalla();
+    return c.noLeidos + int(memo->rutas.size()) - (enPantalla && memo->rutas.contains(*enPantalla) ? 1 : 0);
 }
 
 QMap<Seccion, int> MainSplitModelo::numerosArea() const { return taNumerosArea(cuentas()); }

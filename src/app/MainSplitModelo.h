@@ -173,6 +173,16 @@ private:
 
     Seccion m_seccion = Seccion::chats;
     std::optional<QString> m_chatSelId;
+    // The routes of the list's unread chats the counters leave out (noLeidos), for one revision of
+    // the chat list and one set of the counters' routes: the window asks several times a switch.
+    struct MemoNoLeidos {
+        quint64 revision = 0;
+        QString empresa;
+        QString uid;
+        QSet<QString> rutasContadas;   // the counters' routes it was worked out against
+        QSet<QString> rutas;
+    };
+    mutable std::optional<MemoNoLeidos> m_memoNoLeidos;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
     std::optional<PuertaMacAviso> m_aviso;

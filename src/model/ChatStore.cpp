@@ -320,5 +320,6 @@ void ChatStore::recomponer()
     }
     if (!cambiado)
         return;
+    ++m_revision;
     emit cambio();
 }

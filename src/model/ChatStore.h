@@ -56,6 +56,9 @@ public:
     void stop();
 
     const QList<ChatCompartido> &chats() const { return m_chats; }
+    // Goes up by one each time `chats` changes, and only then: what is worked out from the list
+    // keys on it.
+    quint64 revision() const { return m_revision; }
     bool cargando() const { return m_cargando; }
     const std::optional<QString> &error() const { return m_error; }
     const QString &empresaId() const { return m_empresaId; }
@@ -143,6 +146,7 @@ private:
     db::Database &m_db;
     Reloj &m_reloj;
     QList<ChatCompartido> m_chats;
+    quint64 m_revision = 0;
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::array<Pata, kPatas> m_patas;
