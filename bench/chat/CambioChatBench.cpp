@@ -102,6 +102,13 @@ Ventana &ventana()
     return *v;
 }
 
+// The same window over a client whose cache is a folder, as the app's is.
+Ventana &ventanaCacheEnDisco()
+{
+    static Ventana *v = new Ventana(true);
+    return *v;
+}
+
 void girar(int ms)
 {
     QEventLoop bucle;
@@ -231,6 +238,23 @@ static void BM_CambioChatVuelta(benchmark::State &estado)
     informar(estado, t);
 }
 BENCHMARK(BM_CambioChatVuelta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same over the cache in a folder: listening again to a chat's messages reads what the cache
+// holds of them from the disk store, unless the client still remembers it.
+static void BM_CambioChatVueltaCacheEnDisco(benchmark::State &estado)
+{
+    Ventana &v = ventanaCacheEnDisco();
+    Totales t;
+    int k = 0;
+    for (auto _ : estado) {
+        if (!cambiar(estado, v, 1 + (k++ % 2), t)) {
+            estado.SkipWithError("la conversación no quedó al final");
+            break;
+        }
+    }
+    informar(estado, t);
+}
+BENCHMARK(BM_CambioChatVueltaCacheEnDisco)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Chat 0 (2,000 messages) opened, scrolled back 100 screens one at a time (older pages come in at
 // the top), left still for the list to let its row images go, then a switch to chat 1 or 2 in turn

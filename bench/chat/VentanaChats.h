@@ -24,6 +24,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <fstream>
@@ -78,14 +79,19 @@ inline std::string textoAzar(std::mt19937 &g)
 
 struct Ventana {
     db::ServidorMemoria servidor;
-    std::unique_ptr<db::Database> base = std::make_unique<db::Database>(std::make_unique<db::TransporteMemoria>(servidor));
+    QTemporaryDir carpeta;   // the client's cache, when on disk
+    std::unique_ptr<db::Database> base;
     std::unique_ptr<ChatStore> store;
     std::unique_ptr<DirectorioStore> dir;
     std::unique_ptr<QWidget> ventana;
     ChatsColumna *chats = nullptr;
     ChatDetailView *conversacion = nullptr;
 
-    Ventana()
+    // The client's cache in memory, or (`cacheEnDisco`) in a folder as the app keeps it.
+    explicit Ventana(bool cacheEnDisco = false)
+        : base(std::make_unique<db::Database>(
+              std::make_unique<db::TransporteMemoria>(servidor),
+              db::DatabaseSettings{cacheEnDisco ? carpeta.filePath(QStringLiteral("main")).toStdString() : std::string()}))
     {
         llenar();
         cachear();

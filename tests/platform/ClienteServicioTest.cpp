@@ -597,6 +597,81 @@ TEST_P(ClienteServicio, SoltarLosDocumentosSinEscuchaDejaLosEscuchadosYLosPendie
     EXPECT_EQ(a->documentsInMemory(), 20u);
 }
 
+// A query listened to again (a chat opened again) first answers with what the cache holds for it,
+// the same as a client started afresh on that cache would: what the listener let go of last, or
+// what another listener of the same query stored after it.
+TEST_P(ClienteServicio, EscucharOtraVezEmpiezaPorLoQueLaCacheGuarda)
+{
+    srv.miembro("e1", "ana");
+    const auto escribir = [&](int i) {
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                            Value::map({{"n", i}}))});
+    };
+    for (int i = 0; i < 5; ++i)
+        escribir(i);
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    using Ids = std::vector<std::string>;
+    const auto ventana = [](Database &db) {
+        return db.collection(kMensajes).orderBy(FieldPath{"n"}).limitToLast(3);
+    };
+    const auto alDia = [](const Grabadora &g, const Ids &esperados) {
+        return !g.snaps.empty() && !g.ultima().metadata().isFromCache && ids(g.ultima()) == esperados;
+    };
+    {
+        auto a = cliente("ana", carpeta);
+        // Two listeners of one query; the first let go while the second still stores its changes.
+        Grabadora g1, g2;
+        auto r1 = ventana(*a).addSnapshotListener(g1.listener());
+        auto r2 = ventana(*a).addSnapshotListener(g2.listener());
+        ASSERT_TRUE(esperarQue([&] { return alDia(g1, {"m2", "m3", "m4"}) && alDia(g2, {"m2", "m3", "m4"}); }));
+        r1.remove();
+        escribir(5);
+        ASSERT_TRUE(esperarQue([&] { return alDia(g2, {"m3", "m4", "m5"}); }));
+        // A third one meanwhile: the cache and the service agree, and so does every answer.
+        Grabadora g2b;
+        auto r2b = ventana(*a).addSnapshotListener(g2b.listener());
+        ASSERT_TRUE(esperarQue([&] { return alDia(g2b, {"m3", "m4", "m5"}); }));
+        for (const QuerySnapshot &s : g2b.snaps)
+            EXPECT_EQ(ids(s), (Ids{"m3", "m4", "m5"})) << (s.metadata().isFromCache ? "from the cache" : "current");
+        r2b.remove();
+        r2.remove();
+
+        // Offline, so that the cache alone answers.
+        pararServicio();
+        ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+        Grabadora g3;
+        auto r3 = ventana(*a).addSnapshotListener(g3.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g3.snaps.empty(); }));
+        EXPECT_TRUE(g3.snaps[0].metadata().isFromCache);
+        EXPECT_EQ(ids(g3.snaps[0]), (Ids{"m3", "m4", "m5"}));
+        r3.remove();
+
+        // Back online after a write nobody here listened to.
+        arrancarServicio([&] { escribir(6); });
+        ASSERT_TRUE(esperarQue([&] { return a->online(); }, 20000));
+        Grabadora g4;
+        auto r4 = ventana(*a).addSnapshotListener(g4.listener());
+        ASSERT_TRUE(esperarQue([&] { return alDia(g4, {"m4", "m5", "m6"}); }, 20000));
+        r4.remove();
+        pararServicio();
+        ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+        Grabadora g5;
+        auto r5 = ventana(*a).addSnapshotListener(g5.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g5.snaps.empty(); }));
+        EXPECT_EQ(ids(g5.snaps[0]), (Ids{"m4", "m5", "m6"}));
+        locales.clear();
+    }
+    // The cache on disk holds the same (read by a client with no service to reach).
+    Database b(std::make_unique<TransporteLocal>(nullptr), DatabaseSettings{carpeta});
+    b.setUser("ana", "uid:ana");
+    Grabadora g;
+    auto reg = ventana(b).addSnapshotListener(g.listener());
+    ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+    EXPECT_TRUE(g.snaps[0].metadata().isFromCache);
+    EXPECT_EQ(ids(g.snaps[0]), (Ids{"m4", "m5", "m6"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
 
 // Through the in-process transport, where the test can cut the connection between the moment

@@ -108,6 +108,9 @@ void Database::setUser(const std::string &uid, const std::string &idToken)
     for (const auto &[p, n] : m_tocados)
         tocadosAntes.push_back(p);
     m_uid = uid;
+    // The listeners' targets are the new user's now: what the cache holds of them is unknown.
+    for (auto &[id, e] : m_escuchas)
+        e->reanudacionGuardada.reset();
     m_tocados.clear();
     for (const Lote &l : m_lotes)
         contarTocados(l, +1);
@@ -198,6 +201,8 @@ std::size_t Database::soltarDocumentosSinEscucha()
     for (auto it = m_remotos.begin(); it != m_remotos.end();)
         it = escuchados.count(it->first) || pendiente(it->first) ? std::next(it) : m_remotos.erase(it);
     const std::size_t soltados = antes - m_remotos.size();
+    m_recordados.clear();
+    m_recordados.shrink_to_fit();
     if (soltados)
         m_remotos.rehash(0);   // the buckets of what went too
     return soltados;

@@ -162,6 +162,19 @@ private:
 
     std::string claveObjetivo(const Escucha &e) const;
     void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio);
+    void recordarObjetivo(Escucha &e);
+
+    // What the disk cache holds of the query targets listened to lately and let go (a chat left):
+    // the resume token and the result's members, as stored. Listening to one of them again (the
+    // chat opened again) starts from here instead of walking the cache's keys for its members.
+    // A target another listener stores meanwhile is forgotten: the cache has it then.
+    struct ObjetivoRecordado {
+        std::string clave;
+        std::string reanudacion;
+        std::set<Path> miembros;
+    };
+    static constexpr std::size_t kObjetivosRecordados = 16;
+    std::deque<ObjetivoRecordado> m_recordados;   // the newest last
 
     std::unique_ptr<Transporte> m_transporte;
     std::unique_ptr<cliente::Almacen> m_almacen;

@@ -17,7 +17,7 @@ namespace db {
 
 std::string Database::claveObjetivo(const Escucha &e) const
 {
-    return m_uid + "/" + e.consulta.canonicalId();
+    return m_uid + "/" + e.idConsulta;
 }
 
 ListenerRegistration Database::listen(const Query &query, ListenOptions options, QueryListener listener)
@@ -27,6 +27,7 @@ ListenerRegistration Database::listen(const Query &query, ListenOptions options,
     e->id = id;
     e->esConsulta = true;
     e->consulta = query;
+    e->idConsulta = query.canonicalId();
     e->opciones = options;
     e->alConsulta = std::move(listener);
     e->vista = std::make_unique<QueryView>(query);
@@ -80,8 +81,18 @@ void Database::cargarDesdeCache(Escucha &e)
     }
     const std::string clave = claveObjetivo(e);
     std::vector<Path> base;
-    if (auto token = m_almacen->leer(std::string(kObjetivo) + clave)) {
+    const auto recordado = std::find_if(m_recordados.begin(), m_recordados.end(),
+                                        [&](const ObjetivoRecordado &r) { return r.clave == clave; });
+    if (recordado != m_recordados.end()) {
+        e.reanudacion = recordado->reanudacion;
+        e.reanudacionGuardada = recordado->reanudacion;
+        e.listo = true;
+        base.assign(std::make_move_iterator(recordado->miembros.begin()),
+                    std::make_move_iterator(recordado->miembros.end()));
+        m_recordados.erase(recordado);
+    } else if (auto token = m_almacen->leer(std::string(kObjetivo) + clave)) {
         e.reanudacion = *token;
+        e.reanudacionGuardada = *token;
         e.listo = true;
         const std::string prefijo = std::string(kMiembro) + clave + '\x01';
         m_almacen->recorrer(prefijo, [&](std::string_view k, std::string_view) {
@@ -143,6 +154,8 @@ void Database::quitar(int id)
         return;
     const bool vivo = !it->second->error;
     const int objetivo = it->second->objetivo;
+    if (vivo && it->second->esConsulta)
+        recordarObjetivo(*it->second);
     m_escuchas.erase(it);
     if (objetivo) {
         m_objetivos.erase(objetivo);
@@ -342,6 +355,30 @@ void Database::persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &
     if (e.actual)
         c.push_back({std::string(kObjetivo) + clave, e.reanudacion});
     m_almacen->escribir(c);
+
+    // The members stored are the listener's now, after a restart or changes applied to both alike;
+    // the token stored is the one written, or the one before.
+    if (e.actual && (reinicio || e.reanudacionGuardada))
+        e.reanudacionGuardada = e.reanudacion;
+    // Another listener of the same target, or a remembered one, no longer knows what is stored.
+    for (auto &[id, otra] : m_escuchas)
+        if (otra.get() != &e && otra->esConsulta && otra->idConsulta == e.idConsulta)
+            otra->reanudacionGuardada.reset();
+    std::erase_if(m_recordados, [&](const ObjetivoRecordado &r) { return r.clave == clave; });
+}
+
+void Database::recordarObjetivo(Escucha &e)
+{
+    if (!e.reanudacionGuardada)
+        return;
+    std::string clave = claveObjetivo(e);
+    for (const auto &[id, otra] : m_escuchas)
+        if (otra.get() != &e && otra->esConsulta && otra->idConsulta == e.idConsulta)
+            return;   // still listened to: that listener's changes go on reaching the cache
+    std::erase_if(m_recordados, [&](const ObjetivoRecordado &r) { return r.clave == clave; });
+    m_recordados.push_back({std::move(clave), std::move(*e.reanudacionGuardada), std::move(e.miembros)});
+    if (m_recordados.size() > kObjetivosRecordados)
+        m_recordados.pop_front();
 }
 
 // ---------------------------------------------------------------- transport events
@@ -372,6 +409,7 @@ void Database::alDesconectar()
                 // Waiting for the service's first answer: show what the cache has instead.
                 const auto base = cacheDeColeccion(e->consulta);
                 e->miembros.insert(base.begin(), base.end());
+                e->reanudacionGuardada.reset();   // members the cache does not list for it
                 std::vector<Path> todos(e->miembros.begin(), e->miembros.end());
                 for (const auto &[p, n] : m_tocados)
                     todos.push_back(p);

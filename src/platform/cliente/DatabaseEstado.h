@@ -38,6 +38,7 @@ struct Database::Escucha {
     int objetivo = 0;                    // the transport's target id of the current listen (0: none)
     bool esConsulta = true;
     Query consulta;
+    std::string idConsulta;              // consulta.canonicalId(), taken once
     Path documento;
     ListenOptions opciones;
     QueryListener alConsulta;
@@ -51,6 +52,9 @@ struct Database::Escucha {
     bool sucio = false;
     bool esperandoReinicio = false;
     std::string reanudacion;
+    // The resume token the disk cache holds for this target, while the members it holds are
+    // `miembros` (none: the cache holds another state, or none).
+    std::optional<std::string> reanudacionGuardada;
     std::vector<DocumentChange> cambios; // since the last delivery
     SnapshotMetadata meta;
     std::set<Path> conPendientes;        // delivered documents that had pending writes
