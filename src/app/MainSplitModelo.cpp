@@ -325,25 +325,34 @@ int MainSplitModelo::noLeidos() const
     // The counters hold the chats whose members the service lists; a channel or a space's chat
     // the whole company reads is unread in the chat list only. Each unread chat once, the one on
     // screen aside (it is being read).
-    if (m_p.store->empresaId() != empresaId())
+    if (m_p.store->empresaId() != empresaId() || empresaId().isEmpty())
         return c.noLeidos;
     const QString uid = miUid();
-    const MemoNoLeidos *memo = m_memoNoLeidos ? &*m_memoNoLeidos : nullptr;
-    if (!memo || memo->revision != m_p.store->revision() || memo->empresa != empresaId() || memo->uid != uid
-        || memo->rutasContadas != c.rutasNoLeidas) {
-        MemoNoLeidos nuevo{m_p.store->revision(), empresaId(), uid, c.rutasNoLeidas, {}};
-        for (const Chat &chat : m_p.store->chats()) {
-            if (chat.archivado || !miembroDeLista(chat, uid) || !pendienteLista(chat))
-                continue;
-            const std::optional<QString> ruta = taRutaChat(empresaId(), chat.id);
-            if (ruta && !c.rutasNoLeidas.contains(*ruta))
-                nuevo.rutas.insert(*ruta);
-        }
+    if (!m_memoNoLeidos || m_memoNoLeidos->empresa != empresaId() || m_memoNoLeidos->uid != uid
+        || m_memoNoLeidos->rutasContadas != c.rutasNoLeidas) {
+        // The counters' routes as this company's chat ids, so the list's chats are looked up by id
+        // instead of each building its route.
+        MemoNoLeidos nuevo{std::nullopt, empresaId(), uid, c.rutasNoLeidas, {}, {}};
+        const QString base = taRutaChat(empresaId(), QStringLiteral("-")).value_or(QString());
+        const QStringView prefijo = QStringView(base).chopped(1);
+        for (const QString &ruta : c.rutasNoLeidas)
+            if (ruta.startsWith(prefijo) && ruta.indexOf(QLatin1Char('/'), prefijo.size()) < 0)
+                nuevo.contados.insert(ruta.mid(prefijo.size()));
         m_memoNoLeidos = std::move(nuevo);
-        memo = &*m_memoNoLeidos;
     }
-    const std::optional<QString> enPantalla = rutaEnPantalla();
-    return c.noLeidos + int(memo->rutas.size()) - (enPantalla && memo->rutas.contains(*enPantalla) ? 1 : 0);
+    MemoNoLeidos &memo = *m_memoNoLeidos;
+    if (memo.revision != m_p.store->revision()) {
+        memo.revision = m_p.store->revision();
+        memo.chats.clear();
+        for (const Chat &chat : m_p.store->chats()) {
+            if (chat.archivado || chat.id.isEmpty() || !pendienteLista(chat) || !miembroDeLista(chat, uid))
+                continue;
+            if (!memo.contados.contains(chat.id))
+                memo.chats.insert(chat.id);
+        }
+    }
+    const bool enPantalla = rutaEnPantalla().has_value() && memo.chats.contains(*m_chatSelId);
+    return c.noLeidos + int(memo.chats.size()) - (enPantalla ? 1 : 0);
 }
 
 QMap<Seccion, int> MainSplitModelo::numerosArea() const { return taNumerosArea(cuentas()); }

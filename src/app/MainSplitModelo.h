@@ -176,11 +176,12 @@ private:
     // The routes of the list's unread chats the counters leave out (noLeidos), for one revision of
     // the chat list and one set of the counters' routes: the window asks several times a switch.
     struct MemoNoLeidos {
-        quint64 revision = 0;
+        std::optional<quint64> revision;   // of the chat list `chats` was counted on
         QString empresa;
         QString uid;
         QSet<QString> rutasContadas;   // the counters' routes it was worked out against
-        QSet<QString> rutas;
+        QSet<QString> contados;        // the ids of this company's chats among them
+        QSet<QString> chats;           // the ids of the unread chats of the list the counters leave out
     };
     mutable std::optional<MemoNoLeidos> m_memoNoLeidos;
     QTimer *m_devolver = nullptr;
