@@ -83,6 +83,27 @@ TEST(Ruta, OrdenPorSegmentos)
     EXPECT_EQ(Path::parse("a/b")->hash(), Path::parse("a").value().child("b")->hash());
 }
 
+TEST(Ruta, OrdenComoElDeSusSegmentos)
+{
+    // Bytes around '/' (0x2F) on both sides, prefixes of a segment and of a path, bytes
+    // past 0x7F (compared unsigned), the same text under a different number of segments.
+    const char *rutas[] = {
+        "a",          "a/b",        "a/b/c",      "a/b/c/d",    "a-b",         "a-b/c",    "a.b",
+        "a0",         "a0/b",       "ab",         "ab/c",       "a/b-c",       "a/b.c",    "a/b0",
+        "a/bc",       "a/b/c-d",    "a/b/cd",     "a/\xc3\xa1", "a/\xc3\xa1/x", "\xc3\xa1", "\x7f",
+        "!",          "!/a",        "a/!",        "a/b/!",      "empresas/e1/tareas/t0001", "empresas/e1/tareas/t0010",
+        "empresas/e1/tareas/t0010/actividad/a1", "empresas/e1/tareas-viejas/t0001", "empresas/e10/tareas/t0001",
+    };
+    const auto porSegmentos = [](const Path &x, const Path &y) { return x.segments() <=> y.segments(); };
+    for (const char *a : rutas)
+        for (const char *b : rutas) {
+            const Path x = *Path::parse(a), y = *Path::parse(b);
+            // Separate parses: no shared storage to short-cut the comparison.
+            EXPECT_EQ(x <=> y, porSegmentos(x, y)) << a << " <=> " << b;
+            EXPECT_EQ(x == y, std::string_view(a) == b) << a << " == " << b;
+        }
+}
+
 TEST(IdAutomatico, VeinteAlfanumericosSinRepetir)
 {
     std::set<std::string> vistos;

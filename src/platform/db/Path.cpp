@@ -166,18 +166,27 @@ bool operator==(const Path &a, const Path &b)
     return a.hash() == b.hash() && a.toString() == b.toString();
 }
 
+// Segment by segment without splitting: up to the first byte where the texts differ the
+// segments are the same, and there the side whose segment ends (at a '/' or at its end) has
+// the shorter segment, or fewer of them; otherwise the two bytes decide, unsigned, as the
+// segments' own comparison would.
 std::strong_ordering operator<=>(const Path &a, const Path &b)
 {
     if (a.m_rep == b.m_rep)
         return std::strong_ordering::equal;
-    const std::size_t na = a.segmentCount(), nb = b.segmentCount();
-    const std::size_t n = std::min(na, nb);
-    for (std::size_t i = 0; i < n; ++i) {
-        const int c = a.segment(i).compare(b.segment(i));
-        if (c != 0)
-            return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    }
-    return na <=> nb;
+    const std::string_view x(a.toString()), y(b.toString());
+    const std::size_t n = std::min(x.size(), y.size());
+    std::size_t k = 0;
+    while (k < n && x[k] == y[k])
+        ++k;
+    if (k == x.size())
+        return k == y.size() ? std::strong_ordering::equal : std::strong_ordering::less;
+    if (k == y.size() || y[k] == '/')
+        return std::strong_ordering::greater;
+    if (x[k] == '/')
+        return std::strong_ordering::less;
+    return static_cast<unsigned char>(x[k]) < static_cast<unsigned char>(y[k]) ? std::strong_ordering::less
+                                                                                : std::strong_ordering::greater;
 }
 
 } // namespace db
