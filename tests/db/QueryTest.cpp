@@ -144,6 +144,37 @@ TEST(ConsultaGrupo, TodasLasColeccionesConEseId)
     EXPECT_EQ(Query(ruta("empresas/e2/chats/c9/mensajes")).count(docs), 2);
 }
 
+TEST(ConsultaLugar, MiraSoloSuColeccion)
+{
+    const Query tareas(ruta("empresas/e1/tareas"));
+    const Query grupo = Query::collectionGroup("tareas");
+    const struct {
+        const char *ruta;
+        bool coleccion;   // looked at by empresas/e1/tareas
+        bool deGrupo;     // by the group "tareas"
+    } casos[] = {
+        {"empresas/e1/tareas/t1", true, true},
+        {"empresas/e2/tareas/t1", false, true},
+        {"empresas/e1/tareas/t1/actividad/a1", false, false},
+        {"empresas/e1/tareas-viejas/t1", false, false},
+        {"empresas/e1/espacios/s1/tareas/t1", false, true},
+        {"tareas/t1", false, true},
+        {"empresas/e1/tareas", false, false},   // a collection, not a document
+        {"empresas/e1", false, false},
+    };
+    for (const auto &c : casos) {
+        const Path p = ruta(c.ruta);
+        EXPECT_EQ(tareas.looksAt(p), c.coleccion) << c.ruta;
+        EXPECT_EQ(grupo.looksAt(p), c.deGrupo) << c.ruta;
+        if (p.isDocument()) {
+            // Nothing elsewhere matches, whatever its fields.
+            const Document d(p, Value::map({}));
+            EXPECT_EQ(tareas.matches(d), c.coleccion) << c.ruta;
+            EXPECT_EQ(grupo.matches(d), c.deGrupo) << c.ruta;
+        }
+    }
+}
+
 TEST(ConsultaValidar, RechazosConMotivo)
 {
     const Query base(ruta("c"));

@@ -171,6 +171,15 @@ TEST(VistaConsulta, AleatoriaContraRecalculo)
             ASSERT_EQ(ids(v.documents()), ids(esperado)) << q.canonicalId() << " ronda " << ronda << " paso " << paso;
             ASSERT_EQ(v.documents(), esperado) << q.canonicalId();
             ASSERT_EQ(v.matchingCount(), static_cast<std::size_t>(Query(q).limit(1000).count(todos())) ) << q.canonicalId();
+            // The window's document at a path, found without its index: the one at its index.
+            for (int id = 0; id < 16; ++id) {
+                const Path p = ruta("m/d" + std::to_string(id));
+                const int i = v.indexOf(p);
+                const Document *d = v.windowDocument(p);
+                ASSERT_EQ(d != nullptr, i >= 0) << q.canonicalId() << " d" << id;
+                if (d)
+                    ASSERT_EQ(*d, v.documents()[std::size_t(i)]) << q.canonicalId() << " d" << id;
+            }
             filas = cs.applyTo(filas);
             ASSERT_EQ(ids(filas), ids(esperado)) << q.canonicalId() << " cambios " << describe(cs);
             ASSERT_EQ(filas, esperado);

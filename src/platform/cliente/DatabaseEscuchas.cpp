@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace db {
@@ -168,10 +169,17 @@ void Database::tocar(const std::vector<Path> &paths)
 {
     if (paths.empty() || m_escuchas.empty())
         return;
+    // Each path once: a restart names the documents it keeps both as old members and as new.
     std::vector<std::pair<Path, std::optional<Document>>> locales;
     locales.reserve(paths.size());
-    for (const Path &p : paths)
-        locales.emplace_back(p, local(p));
+    {
+        std::unordered_set<Path> vistos;
+        vistos.reserve(paths.size());
+        for (const Path &p : paths)
+            if (vistos.insert(p).second)
+                locales.emplace_back(p, local(p));
+    }
+    const std::optional<Document> nada;
     std::vector<DocumentUpdate> updates;
     std::unordered_map<Path, Value> antes;
     for (auto &[id, e] : m_escuchas) {
@@ -187,12 +195,17 @@ void Database::tocar(const std::vector<Path> &paths)
         antes.clear();
         bool enVentana = false;
         for (const auto &[p, d] : locales) {
+            if (!e->consulta.looksAt(p))
+                continue;   // nothing there can be in its result
             const bool relevante = e->miembros.count(p) || pendiente(p);
-            updates.push_back(DocumentUpdate{p, relevante ? d : std::nullopt});
-            if (const int i = e->vista->indexOf(p); i >= 0) {
+            const std::optional<Document> &nuevo = relevante ? d : nada;
+            if (const Document *visto = e->vista->windowDocument(p)) {
                 enVentana = true;
-                antes.emplace(p, e->vista->documents()[std::size_t(i)].fields());
+                if (nuevo && *nuevo == *visto)
+                    continue;   // the view has it as it is
+                antes.emplace(p, visto->fields());
             }
+            updates.push_back(DocumentUpdate{p, nuevo});
         }
         ChangeSet cs = e->vista->apply(updates);
         for (DocumentChange &c : cs.changes) {

@@ -404,19 +404,20 @@ int compareToBound(const std::vector<OrderBy> &order, const Document &doc, const
 
 } // namespace
 
-bool Query::matches(const Document &doc) const
+bool Query::looksAt(const Path &p) const
 {
-    const Path &p = doc.path();
     if (!p.isDocument())
         return false;
-    if (m_collectionGroup) {
-        if (p.collectionId() != m_collectionId)
-            return false;
-    } else {
-        // parent() builds a new path: compare the prefix in place instead.
-        if (p.segmentCount() != m_collection.segmentCount() + 1 || !m_collection.isPrefixOf(p))
-            return false;
-    }
+    if (m_collectionGroup)
+        return p.collectionId() == m_collectionId;
+    // parent() builds a new path: compare the prefix in place instead.
+    return p.segmentCount() == m_collection.segmentCount() + 1 && m_collection.isPrefixOf(p);
+}
+
+bool Query::matches(const Document &doc) const
+{
+    if (!looksAt(doc.path()))
+        return false;
     for (const auto &f : m_filters)
         if (!f.matches(doc))
             return false;

@@ -109,6 +109,9 @@ public:
     const std::optional<Bound> &startBound() const { return m_start; }
     const std::optional<Bound> &endBound() const { return m_end; }
 
+    // Whether a document at `path` sits where the query looks: in its collection, or in any
+    // collection of the group's id. Nothing elsewhere can match.
+    bool looksAt(const Path &path) const;
     // Whether the document belongs to the result before the limit: right collection,
     // every filter, every order field present, within the cursors.
     bool matches(const Document &doc) const;

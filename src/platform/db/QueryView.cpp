@@ -164,6 +164,16 @@ int QueryView::indexOf(const Path &path) const
     return i < 0 ? -1 : m->shownIndex(static_cast<std::size_t>(i), m->window.size());
 }
 
+const Document *QueryView::windowDocument(const Path &path) const
+{
+    const auto it = m->byPath.find(path);
+    if (it == m->byPath.end())
+        return nullptr;
+    if (m->tree.size() <= m->capacity)
+        return &*it->second;   // the window is the whole tree
+    return m->windowIndexOf(*it->second) < 0 ? nullptr : &*it->second;
+}
+
 ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates)
 {
     ChangeSet out;

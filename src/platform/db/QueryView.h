@@ -35,6 +35,9 @@ public:
 
     const std::vector<Document> &documents() const;   // the window, in query order
     int indexOf(const Path &path) const;               // -1 when not in the window
+    // The window's document at `path`, or nullptr; without a limit cutting the result, no
+    // search of the window's order.
+    const Document *windowDocument(const Path &path) const;
     std::size_t matchingCount() const;                 // all matches, before the limit
 
 private:
