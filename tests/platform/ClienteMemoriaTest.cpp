@@ -448,3 +448,74 @@ TEST(ClienteMemoria, EntregarPendientesDaLaRespuestaDeLaCacheEnElActo)
     ASSERT_TRUE(esperarQue([&] { return !g3.snaps.empty(); }));
     EXPECT_EQ(ids(g3.ultima()), (std::vector<std::string>{"m1"}));
 }
+
+// A listen answered from the cache and then by the service: the service's answer names as
+// changes only what differs from what the cache showed, whether the cache's copies are the ones
+// this client last received or were read back from its disk after a restart.
+TEST(ClienteMemoria, LaRespuestaDelServicioSoloCambiaLoQueDifiere)
+{
+    const Timestamp t1{100, 0}, t2{200, 0};
+    const auto poner = [](ServidorMemoria &s, const std::string &id, int n, Timestamp hora) {
+        s.documentos().put(Document(Path::parse("c/" + id).value(), Value::map({{"n", n}}), Timestamp{50, 0}, hora));
+    };
+    const struct {
+        const char *caso;
+        std::function<void(ServidorMemoria &)> mientras;   // what the service does while nobody listens
+        const char *cambios;                              // in the service's answer
+        const char *despues;                              // what it shows: id=n, in order
+    } casos[] = {
+        {"nada", [](ServidorMemoria &) {}, "", "d0=0 d1=10 d2=20"},
+        {"un campo", [&](ServidorMemoria &s) { poner(s, "d1", 15, t2); }, "~d1@1>1", "d0=0 d1=15 d2=20"},
+        {"un campo que reordena", [&](ServidorMemoria &s) { poner(s, "d0", 90, t2); }, "~d0@0>2", "d1=10 d2=20 d0=90"},
+        {"solo la hora del servicio", [&](ServidorMemoria &s) { poner(s, "d2", 20, t2); }, "", "d0=0 d1=10 d2=20"},
+        {"uno borrado", [](ServidorMemoria &s) { s.documentos().erase(Path::parse("c/d1").value()); }, "-d1@1>-1", "d0=0 d2=20"},
+        {"uno nuevo", [&](ServidorMemoria &s) { poner(s, "d3", 30, t2); }, "+d3@-1>3", "d0=0 d1=10 d2=20 d3=30"},
+    };
+    const auto cambios = [](const QuerySnapshot &q) {
+        std::string r;
+        for (const DocumentChange &c : q.documentChanges()) {
+            if (!r.empty())
+                r += ' ';
+            r += c.type == DocumentChange::Type::Added ? "+" : c.type == DocumentChange::Type::Removed ? "-" : "~";
+            r += std::string(c.document.id()) + "@" + std::to_string(c.oldIndex) + ">" + std::to_string(c.newIndex);
+        }
+        return r;
+    };
+    const auto muestra = [](const QuerySnapshot &q) {
+        std::string r;
+        for (const DocumentSnapshot &d : q.documents())
+            r += (r.empty() ? "" : " ") + std::string(d.id()) + "=" + std::to_string(d.get("n").integerValue());
+        return r;
+    };
+    for (const bool reiniciado : {false, true})
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(c.caso) + (reiniciado ? ", tras reiniciar" : ""));
+            QTemporaryDir dir;
+            const std::string carpeta = dir.filePath("cache").toStdString();
+            ServidorMemoria s;
+            for (int i = 0; i < 3; ++i)
+                poner(s, "d" + std::to_string(i), 10 * i, t1);
+            auto cliente = std::make_unique<Cliente>(s, "ana", carpeta);
+            const auto consulta = [&] { return cliente->db->collection("c").orderBy(FieldPath{"n"}); };
+            {
+                Grabadora g;
+                auto r = consulta().addSnapshotListener(g.listener());
+                ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+            }
+            if (reiniciado) {
+                cliente.reset();   // the folder's lock goes with it
+                cliente = std::make_unique<Cliente>(s, "ana", carpeta);
+                ASSERT_TRUE(cliente->db->cacheEnDisco());
+            }
+            c.mientras(s);
+            Grabadora g;
+            auto r = consulta().addSnapshotListener(g.listener());
+            cliente->db->entregarPendientes();   // the cache's answer, before the service's
+            ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; }));
+            ASSERT_EQ(g.snaps.size(), 2u);
+            EXPECT_TRUE(g.snaps[0].metadata().isFromCache);
+            EXPECT_EQ(muestra(g.snaps[0]), "d0=0 d1=10 d2=20");
+            EXPECT_EQ(cambios(g.snaps[1]), c.cambios);
+            EXPECT_EQ(muestra(g.snaps[1]), c.despues);
+        }
+}

@@ -162,6 +162,10 @@ void Database::guardarRemotos(const std::vector<DocumentUpdate> &docs, bool cono
             const Timestamp &nuevo = u.document->updateTime();
             if (nuevo.seconds != 0 && viejo.seconds != 0 && nuevo < viejo)
                 continue;
+            // The copy we hold, sent again (a listen resumed or restarted): the cache has it,
+            // and the listeners' views keep the one they share with us.
+            if (*u.document == *r.doc)
+                continue;
         }
         r.conocido = true;
         r.doc = u.document;
