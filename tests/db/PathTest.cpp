@@ -93,6 +93,9 @@ TEST(Ruta, OrdenComoElDeSusSegmentos)
         "a/bc",       "a/b/c-d",    "a/b/cd",     "a/\xc3\xa1", "a/\xc3\xa1/x", "\xc3\xa1", "\x7f",
         "!",          "!/a",        "a/!",        "a/b/!",      "empresas/e1/tareas/t0001", "empresas/e1/tareas/t0010",
         "empresas/e1/tareas/t0010/actividad/a1", "empresas/e1/tareas-viejas/t0001", "empresas/e10/tareas/t0001",
+        // Differences at, before and after an eight-byte boundary.
+        "abcdefgh", "abcdefgh/x", "abcdefgh-x", "abcdefg/x", "abcdefghijklmnop/q", "abcdefghijklmnop\xc3\xa1",
+        "abcdefghijklmno/q",
     };
     const auto porSegmentos = [](const Path &x, const Path &y) { return x.segments() <=> y.segments(); };
     for (const char *a : rutas)

@@ -1,5 +1,8 @@
 #include "platform/db/Path.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 namespace db {
@@ -174,9 +177,23 @@ std::strong_ordering operator<=>(const Path &a, const Path &b)
 {
     if (a.m_rep == b.m_rep)
         return std::strong_ordering::equal;
-    const std::string_view x(a.toString()), y(b.toString());
+    const auto texto = [](const Path &p) { return p.m_rep ? std::string_view(p.m_rep->text) : std::string_view(); };
+    const std::string_view x = texto(a), y = texto(b);
     const std::size_t n = std::min(x.size(), y.size());
     std::size_t k = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Paths of one collection share a long prefix: eight bytes at a time, the lowest
+        // differing byte of the words being the first differing byte of the texts.
+        for (; k + 8 <= n; k += 8) {
+            std::uint64_t p, q;
+            std::memcpy(&p, x.data() + k, 8);
+            std::memcpy(&q, y.data() + k, 8);
+            if (p != q) {
+                k += static_cast<std::size_t>(std::countr_zero(p ^ q)) / 8;
+                break;
+            }
+        }
+    }
     while (k < n && x[k] == y[k])
         ++k;
     if (k == x.size())
