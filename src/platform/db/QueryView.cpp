@@ -191,9 +191,11 @@ ChangeSet QueryView::reset(std::span<const Document> docs)
 
     auto fresh = std::make_unique<Impl>(m->query);
     if (fresh->valid) {
+        // Documents often come in the query's order (by path, from the cache or a collection):
+        // offered at the end first, each costs one comparison instead of a descent.
         for (const auto &d : docs)
             if (fresh->query.matches(d) && !fresh->byPath.count(d.path()))
-                fresh->byPath.emplace(d.path(), fresh->tree.insert(d).first);
+                fresh->byPath.emplace(d.path(), fresh->tree.insert(fresh->tree.end(), d));
         for (auto it = fresh->tree.begin(); it != fresh->tree.end() && fresh->window.size() < fresh->capacity; ++it)
             fresh->window.push_back(*it);
         if (fresh->reversed)
