@@ -517,5 +517,14 @@ TEST(ClienteMemoria, LaRespuestaDelServicioSoloCambiaLoQueDifiere)
             EXPECT_EQ(muestra(g.snaps[0]), "d0=0 d1=10 d2=20");
             EXPECT_EQ(cambios(g.snaps[1]), c.cambios);
             EXPECT_EQ(muestra(g.snaps[1]), c.despues);
+            // The cache keeps what the service said: offline, the next start shows the same.
+            r.remove();
+            cliente.reset();
+            cliente = std::make_unique<Cliente>(s, "ana", carpeta, false);
+            Grabadora fuera;
+            auto rf = consulta().addSnapshotListener(fuera.listener());
+            ASSERT_TRUE(esperarQue([&] { return !fuera.snaps.empty(); }));
+            EXPECT_TRUE(fuera.ultima().metadata().isFromCache);
+            EXPECT_EQ(muestra(fuera.ultima()), c.despues);
         }
 }

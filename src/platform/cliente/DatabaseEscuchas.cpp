@@ -351,12 +351,19 @@ void Database::persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &
     const std::string prefijo = std::string(kMiembro) + clave + '\x01';
     std::vector<cliente::Almacen::Cambio> c;
     if (reinicio) {
+        // Only the difference: a restart mostly lists the members the cache lists already.
+        std::unordered_set<std::string> guardados;
         m_almacen->recorrer(prefijo, [&](std::string_view k, std::string_view) {
-            c.push_back({std::string(k), std::nullopt});
+            guardados.emplace(k);
             return true;
         });
-        for (const Path &p : e.miembros)
-            c.push_back({prefijo + p.toString(), std::string()});
+        for (const Path &p : e.miembros) {
+            std::string k = prefijo + p.toString();
+            if (!guardados.erase(k))
+                c.push_back({std::move(k), std::string()});
+        }
+        for (const std::string &k : guardados)
+            c.push_back({k, std::nullopt});
     } else {
         for (const DocumentUpdate &u : cambios) {
             if (u.document)
