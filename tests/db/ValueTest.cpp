@@ -148,6 +148,23 @@ TEST(ValorMapa, ClavesOrdenadasYLaUltimaGana)
     EXPECT_EQ(Value(std::map<std::string, Value>{{"x", 1}}), Value::map({{"x", 1}}));
 }
 
+TEST(ValorMapa, CadaClaveSeEncuentraYNingunaOtra)
+{
+    // Keys sharing first bytes or not, an empty key, bytes past 0x7F (ordered unsigned).
+    const char *claves[] = {"", "a", "ab", "abc", "b", "ba", "venceTs", "ventana", "vistoPor", "Z", "\x7f", "\xc3\xa1", "\xc3\xb1", "\xff"};
+    MapEntries e;
+    for (std::size_t i = 0; i < std::size(claves); ++i)
+        e.emplace_back(claves[i], Value(static_cast<int>(i)));
+    const Value m(std::move(e));
+    for (std::size_t i = 0; i < std::size(claves); ++i) {
+        const Value *v = m.get(claves[i]);
+        ASSERT_NE(v, nullptr) << claves[i];
+        EXPECT_EQ(v->integerValue(), static_cast<std::int64_t>(i)) << claves[i];
+    }
+    for (const char *otra : {"aa", "abcd", "bb", "c", "v", "vence", "\xc3", "\xc3\xa2", "\xfe", "z"})
+        EXPECT_EQ(m.get(otra), nullptr) << otra;
+}
+
 TEST(ValorMapa, WithYWithoutNoTocanElOriginal)
 {
     const Value base = Value::map({{"a", 1}, {"leido", Value::map({{"u1", true}})}});

@@ -48,8 +48,13 @@ bool heapType(Type t) { return t == Type::String || t == Type::Array || t == Typ
 template <class Entries>
 auto findKey(Entries &m, std::string_view key)
 {
-    return std::lower_bound(m.begin(), m.end(), key,
-                            [](const std::pair<std::string, Value> &e, std::string_view k) { return std::string_view(e.first) < k; });
+    // Most keys of a map differ from the one looked for in their first byte: that byte decides
+    // without a call to compare the rest.
+    return std::lower_bound(m.begin(), m.end(), key, [](const std::pair<std::string, Value> &e, std::string_view k) {
+        if (!e.first.empty() && !k.empty() && e.first[0] != k[0])
+            return static_cast<unsigned char>(e.first[0]) < static_cast<unsigned char>(k[0]);
+        return std::string_view(e.first) < k;
+    });
 }
 
 // Sorted by key, a repeated key keeping its last value.
