@@ -34,11 +34,32 @@ TEST(Ruta, TextosValidosEInvalidos)
         if (r.ok() && c.valida) {
             EXPECT_EQ(r->segmentCount(), c.segmentos) << c.texto;
             EXPECT_EQ(r->toString(), c.texto) << c.texto;
+            // The same path as the one built from its segments, hash and ends included.
+            const auto otra = Path::fromSegments(r->segments());
+            ASSERT_TRUE(otra.ok()) << c.texto;
+            EXPECT_EQ(*otra, *r) << c.texto;
+            EXPECT_EQ(otra->hash(), r->hash()) << c.texto;
+            EXPECT_EQ(otra->toString(), r->toString()) << c.texto;
         }
         if (!r.ok()) {
             EXPECT_EQ(r.error().code(), Code::InvalidArgument) << c.texto;
         }
     }
+}
+
+TEST(Ruta, DoscientosSegmentosComoMucho)
+{
+    std::string texto = "s";
+    for (int i = 1; i < 200; ++i)
+        texto += "/s" + std::to_string(i);
+    const auto justa = Path::parse(texto);
+    ASSERT_TRUE(justa.ok());
+    EXPECT_EQ(justa->segmentCount(), 200u);
+    EXPECT_EQ(justa->segment(199), "s199");
+    EXPECT_EQ(justa->parent().segmentCount(), 199u);
+    const auto larga = Path::parse(texto + "/x");
+    ASSERT_FALSE(larga.ok());
+    EXPECT_EQ(larga.error().code(), Code::InvalidArgument);
 }
 
 TEST(Ruta, UnHijoInvalidoEsUnErrorNuncaUnaRutaRota)

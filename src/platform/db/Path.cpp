@@ -59,7 +59,8 @@ Result<Path> Path::parse(std::string_view slashed)
 {
     if (slashed.empty())
         return Path();
-    std::vector<std::string> segs;
+    // The text is already the path's: each segment is checked where it lies and its end noted.
+    auto rep = std::make_shared<Rep>();
     std::size_t start = 0;
     while (true) {
         const std::size_t slash = slashed.find('/', start);
@@ -67,14 +68,16 @@ Result<Path> Path::parse(std::string_view slashed)
         if (!isValidId(seg))
             return seg.empty() ? Error(Code::InvalidArgument, "La ruta «" + std::string(slashed.substr(0, 200)) + "» no es válida.")
                                : invalidId(seg);
-        segs.emplace_back(seg);
-        if (segs.size() > kMaxSegments)
+        rep->ends.push_back(static_cast<std::uint32_t>(start + seg.size()));
+        if (rep->ends.size() > kMaxSegments)
             return Error(Code::InvalidArgument, "La ruta es demasiado larga.");
         if (slash == std::string_view::npos)
             break;
         start = slash + 1;
     }
-    return fromSegments(segs);
+    rep->text.assign(slashed);
+    rep->hash = std::hash<std::string>()(rep->text);
+    return Path(std::move(rep));
 }
 
 Result<Path> Path::child(std::string_view id) const
