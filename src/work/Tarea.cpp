@@ -215,15 +215,18 @@ db::Value Subtarea::mapa() const
 
 Subtarea Subtarea::desdeMapa(const db::Value &m, qint64 indice)
 {
+    // Read in one walk of the map: a task brings a handful of these with every version.
+    static constexpr Claves<6> k({"id", "texto", "hecha", "responsableUid", "venceTs", "ts"});
+    const auto c = k.leer(m);
     Subtarea s;
-    s.id = recortarBlancos(textoDe(m, "id").value_or(QString()));
+    s.id = recortarBlancos(LectorCampos::texto(c[k.de("id")]).value_or(QString()));
     if (s.id.isEmpty())
         s.id = QStringLiteral("sub-") + QString::number(indice);
-    s.texto = textoDe(m, "texto").value_or(QString());
-    s.hecha = booleano(m.get("hecha")).value_or(false);
-    s.responsableUid = textoDe(m, "responsableUid").value_or(QString()).trimmed();
-    s.venceTs = fecha(m.get("venceTs"));
-    s.ts = fecha(m.get("ts"));
+    s.texto = LectorCampos::texto(c[k.de("texto")]).value_or(QString());
+    s.hecha = booleano(c[k.de("hecha")]).value_or(false);
+    s.responsableUid = LectorCampos::texto(c[k.de("responsableUid")]).value_or(QString()).trimmed();
+    s.venceTs = fecha(c[k.de("venceTs")]);
+    s.ts = fecha(c[k.de("ts")]);
     return s;
 }
 
@@ -350,15 +353,17 @@ Tarea mapearTarea(const QString &id, const db::Value &entrada)
     }
     if (const db::Array *a = arrayDeMapas(c[k.de("comentarios")])) {
         qint64 p = 0;
+        static constexpr Claves<6> kc({"uid", "nombre", "foto", "texto", "ts", "adjuntos"});
         for (const db::Value &e : *a) {
+            const auto ce = kc.leer(e);
             ComentarioTarea cm;
-            cm.uid = textoDe(e, "uid").value_or(QString());
-            cm.nombre = TaIdentidad::nombrePublico(textoDe(e, "nombre"));
-            cm.foto = textoDe(e, "foto").value_or(QString());
-            cm.texto = textoDe(e, "texto").value_or(QString());
-            cm.ts = fecha(e.get("ts"));
+            cm.uid = LectorCampos::texto(ce[kc.de("uid")]).value_or(QString());
+            cm.nombre = TaIdentidad::nombrePublico(LectorCampos::texto(ce[kc.de("nombre")]));
+            cm.foto = LectorCampos::texto(ce[kc.de("foto")]).value_or(QString());
+            cm.texto = LectorCampos::texto(ce[kc.de("texto")]).value_or(QString());
+            cm.ts = fecha(ce[kc.de("ts")]);
             cm.indice = p++;
-            if (const db::Array *adj = arrayDeMapas(e.get("adjuntos"))) {
+            if (const db::Array *adj = arrayDeMapas(ce[kc.de("adjuntos")])) {
                 qint64 q = 0;
                 for (const db::Value &m : *adj)
                     cm.adjuntos.append(AdjuntoTarea::desdeMapa(m, q++, QString()));
