@@ -63,6 +63,13 @@ QString estadoTareaCanonico(const std::optional<QString> &estado, bool hecha)
 QStringList unicosOrdenados(const QStringList &l)
 {
     QStringList r;
+    if (l.size() <= 8) {
+        // A task's people lists hold one to a few: the ones kept so far are the set.
+        for (const QString &s : l)
+            if (!s.isEmpty() && !r.contains(s))
+                r.append(s);
+        return r;
+    }
     QSet<QString> vistos;
     for (const QString &s : l) {
         if (s.isEmpty() || vistos.contains(s))

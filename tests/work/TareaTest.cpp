@@ -214,6 +214,11 @@ TEST(Tarea, UnicosOrdenados)
 {
     EXPECT_EQ(unicosOrdenados({"b", "", "a", "b", " a", "a"}), (QStringList{"b", "a", " a"}));
     EXPECT_TRUE(unicosOrdenados({}).isEmpty());
+    EXPECT_EQ(unicosOrdenados({"", ""}), QStringList());
+    // Longer lists, on either side of eight entries.
+    EXPECT_EQ(unicosOrdenados({"u1", "u2", "u1", "u3", "", "u4", "u2", "u5"}), (QStringList{"u1", "u2", "u3", "u4", "u5"}));
+    EXPECT_EQ(unicosOrdenados({"u1", "u2", "u1", "u3", "", "u4", "u2", "u5", "u6", "u1", "U1"}),
+              (QStringList{"u1", "u2", "u3", "u4", "u5", "u6", "U1"}));
 }
 
 TEST(Tarea, NombresDeLaRepeticion)
