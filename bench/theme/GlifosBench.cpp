@@ -2,7 +2,7 @@
 // again once the tables are learnt, on a plain surface (the entries put together for that colour)
 // and on a gradient (each covered pixel read from the channels' entries), and drawn the first time
 // (every coverage taken from Qt and every entry learnt from it). The counters give the glyphs per
-// draw written here and by Qt, and the bytes the tables and coverages keep.
+// draw written here and by Qt, and the bytes the coverages and the tables keep.
 #include "theme/TaGlifos.h"
 #include "theme/TaPintura.h"
 
@@ -85,6 +85,8 @@ void BM_GlifosDibujados(benchmark::State &estado)
     estado.SetLabel(nombres[caso]);
     estado.counters["propios"] = double(despues.propios - (caso == 2 ? 0 : antes.propios)) / (caso == 2 ? 1 : n);
     estado.counters["deQt"] = double(despues.deQt - (caso == 2 ? 0 : antes.deQt)) / (caso == 2 ? 1 : n);
+    estado.counters["coberturas"] = double(TaGlifos::memoria().coberturas);
+    estado.counters["tablas"] = double(TaGlifos::memoria().tablas);
 }
 // Fixed counts, so instruction counts (callgrind) divide by them.
 BENCHMARK(BM_GlifosDibujados)->Arg(0)->Arg(1)->Iterations(3000)->Unit(benchmark::kMicrosecond);

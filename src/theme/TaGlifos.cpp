@@ -37,11 +37,30 @@ struct Cobertura {
 
 // What Qt writes into one channel of an opaque pixel for a pen whose channel is fixed: by the
 // pixel's channel and the coverage (Qt blends the channels apart). An entry is its value plus
-// kConocida; 0: not learnt yet.
+// kConocida; 0: not learnt yet. Kept as a page of 256 coverages per value of the pixel's channel,
+// made when the first entry of that value is learnt: text lands mostly on a few surfaces, so a
+// table holds a few of its 256 pages (a whole table was 128 KiB, and a long conversation filled
+// all 24).
+using PaginaCanal = std::array<quint16, 256>;
+PaginaCanal g_paginaVacia{}; // every page not learnt yet points here; never written
 struct Canal {
     quint16 pluma = 0; // the pen's channel and its alpha
     quint64 uso = 0;
-    std::array<quint16, 256 * 256> v{};
+    std::array<quint16 *, 256> paginas;
+    std::vector<std::unique_ptr<PaginaCanal>> propias;
+    Canal() { paginas.fill(g_paginaVacia.data()); }
+    quint16 v(int d, int k) const { return paginas[std::size_t(d)][k]; }
+    // The entry to learn; its page is made with the first entry of its value.
+    quint16 &entrada(int d, int k)
+    {
+        quint16 *&pagina = paginas[std::size_t(d)];
+        if (pagina == g_paginaVacia.data()) {
+            propias.push_back(std::make_unique<PaginaCanal>());
+            pagina = propias.back()->data();
+        }
+        return pagina[k];
+    }
+    std::size_t bytes() const { return sizeof(Canal) + propias.size() * sizeof(PaginaCanal); }
 };
 constexpr quint16 kConocida = 0x100;
 
@@ -67,7 +86,7 @@ struct Fuente {
 
 constexpr int kFuentes = 32;
 constexpr int kCoberturas = 8192; // per font
-constexpr int kCanales = 24;      // in all (128 KiB each)
+constexpr int kCanales = 24;      // in all
 constexpr int kLado = 96;         // a glyph written here is at most this wide and high
 
 std::vector<std::unique_ptr<Fuente>> g_fuentes; // the one used last first
@@ -233,8 +252,7 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
     for (std::size_t w = 0; w < usadas.size(); ++w) {
         for (quint64 falta = usadas[w] & ~l->conocidas[w]; falta; falta &= falta - 1) {
             const int k = int(w) * 64 + std::countr_zero(falta);
-            const quint16 r = rojo.v[qRed(fondo) << 8 | k], g = verde.v[qGreen(fondo) << 8 | k],
-                          b = azul.v[qBlue(fondo) << 8 | k];
+            const quint16 r = rojo.v(qRed(fondo), k), g = verde.v(qGreen(fondo), k), b = azul.v(qBlue(fondo), k);
             if (!(r & g & b & kConocida))
                 return false;
             l->v[std::size_t(k)] = qRgb(r & 0xff, g & 0xff, b & 0xff);
@@ -423,8 +441,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
                     px[x] = pluma;
                     continue;
                 }
-                const quint16 r = rojo->v[qRed(d) << 8 | k], g = verde->v[qGreen(d) << 8 | k],
-                              b = azul->v[qBlue(d) << 8 | k];
+                const quint16 r = rojo->v(qRed(d), k), g = verde->v(qGreen(d), k), b = azul->v(qBlue(d), k);
                 if (!(r & g & b & kConocida) || qAlpha(d) != 255) {
                     sabido = false;
                     break;
@@ -460,7 +477,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
             return;
         }
         const auto aprender = [&f](Canal &canal, int d, int k, int valor) {
-            quint16 &v = canal.v[d << 8 | k];
+            quint16 &v = canal.entrada(d, k);
             if (!(v & kConocida))
                 v = quint16(kConocida | valor);
             else if ((v & 0xff) != valor)
@@ -531,6 +548,19 @@ void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa, const QList<Q
 Cuentas cuentas()
 {
     return g_cuentas;
+}
+
+Memoria memoria()
+{
+    Memoria m;
+    for (const auto &f : g_fuentes) {
+        m.coberturas += sizeof(Fuente) + std::size_t(f->coberturas.capacity()) * (sizeof(quint64) + sizeof(Cobertura));
+        for (const Cobertura &c : std::as_const(f->coberturas))
+            m.coberturas += c.c.capacity();
+        for (const auto &c : f->canales)
+            m.tablas += c->bytes();
+    }
+    return m;
 }
 
 void olvidar()

@@ -21,6 +21,8 @@
 #include <QPointF>
 #include <QtGlobal>
 
+#include <cstddef>
+
 class QGlyphRun;
 class QPainter;
 class QTextLayout;
@@ -45,6 +47,13 @@ struct Cuentas {
     qint64 coberturas = 0;
 };
 Cuentas cuentas();
+// The bytes kept now: the coverages with their fonts (the hash tables' room counted by their
+// capacity), and the channels' tables.
+struct Memoria {
+    std::size_t coberturas = 0;
+    std::size_t tablas = 0;
+};
+Memoria memoria();
 // Forgets every kept coverage and table.
 void olvidar();
 
