@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct Cobertura {
     int w = 0, h = 0;
     std::vector<uchar> c; // w × h
     Coberturas usadas{};
+    friend bool operator==(const Cobertura &, const Cobertura &) = default;
 };
 
 // What Qt writes into one channel of an opaque pixel for a pen whose channel is fixed: by the
@@ -78,7 +80,13 @@ struct Fuente {
     QPainter::RenderHints pistas;
     double escala = 1;   // device pixels a point
     bool soloQt = false; // a table contradicted itself: leave this font to Qt
-    QHash<quint64, Cobertura> coberturas;
+    // By glyph and place within a pixel. Qt renders a glyph at a few places within a pixel, so of a
+    // glyph's 64 × 64 places most give a coverage another gave: each is kept once (`distintas`,
+    // found among the glyph's own) and the places share it. A conversation's text in one font took some
+    // 3,900 places and 180 coverages.
+    QHash<quint64, const Cobertura *> coberturas;
+    std::deque<Cobertura> distintas;
+    QMultiHash<quint32, const Cobertura *> porGlifo;
     std::vector<std::unique_ptr<Canal>> canales;
     std::array<Liso, 8> lisos{};
     int siguienteLiso = 0;
@@ -189,13 +197,22 @@ Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
 const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
 {
     const quint64 clave = (quint64(glifo) << 12) | quint64(fx << 6) | quint64(fy);
-    auto it = f.coberturas.constFind(clave);
-    if (it != f.coberturas.constEnd())
-        return *it;
-    if (f.coberturas.size() >= kCoberturas)
+    if (const Cobertura *c = f.coberturas.value(clave))
+        return *c;
+    if (f.coberturas.size() >= kCoberturas) {
         f.coberturas.clear();
+        f.porGlifo.clear();
+        f.distintas.clear();
+    }
     ++g_cuentas.coberturas;
-    return *f.coberturas.insert(clave, tomar(f, glifo, fx, fy));
+    Cobertura m = tomar(f, glifo, fx, fy);
+    // Among the glyph's own (a few: their places and sizes tell most apart at once).
+    for (auto it = f.porGlifo.constFind(glifo); it != f.porGlifo.cend() && it.key() == glifo; ++it)
+        if (**it == m)
+            return **f.coberturas.insert(clave, *it);
+    f.distintas.push_back(std::move(m));
+    f.porGlifo.insert(glifo, &f.distintas.back());
+    return **f.coberturas.insert(clave, &f.distintas.back());
 }
 
 Canal &canalDe(Fuente &f, quint16 pluma)
@@ -554,9 +571,11 @@ Memoria memoria()
 {
     Memoria m;
     for (const auto &f : g_fuentes) {
-        m.coberturas += sizeof(Fuente) + std::size_t(f->coberturas.capacity()) * (sizeof(quint64) + sizeof(Cobertura));
-        for (const Cobertura &c : std::as_const(f->coberturas))
-            m.coberturas += c.c.capacity();
+        m.coberturas += sizeof(Fuente) + std::size_t(f->coberturas.capacity()) * (sizeof(quint64) + sizeof(void *)) +
+                        std::size_t(f->porGlifo.capacity()) * (sizeof(quint32) + 2 * sizeof(void *));
+        m.distintas += f->distintas.size();
+        for (const Cobertura &c : f->distintas)
+            m.coberturas += sizeof(Cobertura) + c.c.capacity();
         for (const auto &c : f->canales)
             m.tablas += c->bytes();
     }

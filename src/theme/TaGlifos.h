@@ -47,11 +47,12 @@ struct Cuentas {
     qint64 coberturas = 0;
 };
 Cuentas cuentas();
-// The bytes kept now: the coverages with their fonts (the hash tables' room counted by their
-// capacity), and the channels' tables.
+// What is kept now: the bytes of the coverages with their fonts (the hash tables' room counted by
+// their capacity) and of the channels' tables, and how many different coverages those places share.
 struct Memoria {
     std::size_t coberturas = 0;
     std::size_t tablas = 0;
+    std::size_t distintas = 0;
 };
 Memoria memoria();
 // Forgets every kept coverage and table.

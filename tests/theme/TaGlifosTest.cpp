@@ -435,3 +435,24 @@ TEST(TaGlifos, LasTablasGuardanSoloLosValoresQueEncontraron)
     EXPECT_GT(enDegradado, enLiso + 50 * kPagina) << "a gradient from black to white";
     EXPECT_LE(enDegradado, 256 * kPagina + 4096) << "one pen's channel: at most a page per value";
 }
+
+TEST(TaGlifos, UnaCoberturaSeGuardaUnaVezParaLosLugaresQueLaDan)
+{
+    // A text drawn at every 64th of a pixel across one pixel and a few heights: each glyph's
+    // coverage is taken at every place, as Qt renders it there, and kept once for all the places
+    // that give the same one (Qt renders a glyph at a few places within a pixel). The pixels are
+    // Qt's at every place.
+    TaGlifos::olvidar();
+    const QString texto = u("Hola, equipo");
+    for (const double dy : {0.0, 0.25, 0.5})
+        for (int i = 0; i < 64; ++i) {
+            const QList<Caso> casos{{texto, fuente(13), QColor(0x1C, 0x1C, 0x1E), liso(Qt::white), {6 + i / 64.0, 4 + dy}}};
+            ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(160, 30)), "") << i << "/64, " << dy;
+        }
+    const qint64 tomadas = TaGlifos::cuentas().coberturas;
+    const TaGlifos::Memoria m = TaGlifos::memoria();
+    EXPECT_GE(tomadas, 64 * 3 * 8) << "a coverage taken per glyph and place";
+    EXPECT_GT(m.distintas, 0u);
+    EXPECT_LE(m.distintas * 4, std::size_t(tomadas)) << m.distintas << " kept for " << tomadas << " places";
+    EXPECT_GT(TaGlifos::cuentas().propios, TaGlifos::cuentas().deQt);
+}
