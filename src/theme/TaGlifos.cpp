@@ -16,6 +16,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -33,15 +34,35 @@ struct Cobertura {
     int w = 0, h = 0;
     std::vector<uchar> c; // w × h
     Coberturas usadas{};
+    friend bool operator==(const Cobertura &, const Cobertura &) = default;
 };
 
 // What Qt writes into one channel of an opaque pixel for a pen whose channel is fixed: by the
 // pixel's channel and the coverage (Qt blends the channels apart). An entry is its value plus
-// kConocida; 0: not learnt yet.
+// kConocida; 0: not learnt yet. Kept as a page of 256 coverages per value of the pixel's channel,
+// made when the first entry of that value is learnt: text lands mostly on a few surfaces, so a
+// table holds a few of its 256 pages (a whole table was 128 KiB, and a long conversation filled
+// all 24).
+using PaginaCanal = std::array<quint16, 256>;
+PaginaCanal g_paginaVacia{}; // every page not learnt yet points here; never written
 struct Canal {
     quint16 pluma = 0; // the pen's channel and its alpha
     quint64 uso = 0;
-    std::array<quint16, 256 * 256> v{};
+    std::array<quint16 *, 256> paginas;
+    std::vector<std::unique_ptr<PaginaCanal>> propias;
+    Canal() { paginas.fill(g_paginaVacia.data()); }
+    quint16 v(int d, int k) const { return paginas[std::size_t(d)][k]; }
+    // The entry to learn; its page is made with the first entry of its value.
+    quint16 &entrada(int d, int k)
+    {
+        quint16 *&pagina = paginas[std::size_t(d)];
+        if (pagina == g_paginaVacia.data()) {
+            propias.push_back(std::make_unique<PaginaCanal>());
+            pagina = propias.back()->data();
+        }
+        return pagina[k];
+    }
+    std::size_t bytes() const { return sizeof(Canal) + propias.size() * sizeof(PaginaCanal); }
 };
 constexpr quint16 kConocida = 0x100;
 
@@ -59,7 +80,13 @@ struct Fuente {
     QPainter::RenderHints pistas;
     double escala = 1;   // device pixels a point
     bool soloQt = false; // a table contradicted itself: leave this font to Qt
-    QHash<quint64, Cobertura> coberturas;
+    // By glyph and place within a pixel. Qt renders a glyph at a few places within a pixel, so of a
+    // glyph's 64 × 64 places most give a coverage another gave: each is kept once (`distintas`,
+    // found among the glyph's own) and the places share it. A conversation's text in one font took some
+    // 3,900 places and 180 coverages.
+    QHash<quint64, const Cobertura *> coberturas;
+    std::deque<Cobertura> distintas;
+    QMultiHash<quint32, const Cobertura *> porGlifo;
     std::vector<std::unique_ptr<Canal>> canales;
     std::array<Liso, 8> lisos{};
     int siguienteLiso = 0;
@@ -67,7 +94,7 @@ struct Fuente {
 
 constexpr int kFuentes = 32;
 constexpr int kCoberturas = 8192; // per font
-constexpr int kCanales = 24;      // in all (128 KiB each)
+constexpr int kCanales = 24;      // in all
 constexpr int kLado = 96;         // a glyph written here is at most this wide and high
 
 std::vector<std::unique_ptr<Fuente>> g_fuentes; // the one used last first
@@ -170,13 +197,22 @@ Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
 const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
 {
     const quint64 clave = (quint64(glifo) << 12) | quint64(fx << 6) | quint64(fy);
-    auto it = f.coberturas.constFind(clave);
-    if (it != f.coberturas.constEnd())
-        return *it;
-    if (f.coberturas.size() >= kCoberturas)
+    if (const Cobertura *c = f.coberturas.value(clave))
+        return *c;
+    if (f.coberturas.size() >= kCoberturas) {
         f.coberturas.clear();
+        f.porGlifo.clear();
+        f.distintas.clear();
+    }
     ++g_cuentas.coberturas;
-    return *f.coberturas.insert(clave, tomar(f, glifo, fx, fy));
+    Cobertura m = tomar(f, glifo, fx, fy);
+    // Among the glyph's own (a few: their places and sizes tell most apart at once).
+    for (auto it = f.porGlifo.constFind(glifo); it != f.porGlifo.cend() && it.key() == glifo; ++it)
+        if (**it == m)
+            return **f.coberturas.insert(clave, *it);
+    f.distintas.push_back(std::move(m));
+    f.porGlifo.insert(glifo, &f.distintas.back());
+    return **f.coberturas.insert(clave, &f.distintas.back());
 }
 
 Canal &canalDe(Fuente &f, quint16 pluma)
@@ -233,8 +269,7 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
     for (std::size_t w = 0; w < usadas.size(); ++w) {
         for (quint64 falta = usadas[w] & ~l->conocidas[w]; falta; falta &= falta - 1) {
             const int k = int(w) * 64 + std::countr_zero(falta);
-            const quint16 r = rojo.v[qRed(fondo) << 8 | k], g = verde.v[qGreen(fondo) << 8 | k],
-                          b = azul.v[qBlue(fondo) << 8 | k];
+            const quint16 r = rojo.v(qRed(fondo), k), g = verde.v(qGreen(fondo), k), b = azul.v(qBlue(fondo), k);
             if (!(r & g & b & kConocida))
                 return false;
             l->v[std::size_t(k)] = qRgb(r & 0xff, g & 0xff, b & 0xff);
@@ -423,8 +458,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
                     px[x] = pluma;
                     continue;
                 }
-                const quint16 r = rojo->v[qRed(d) << 8 | k], g = verde->v[qGreen(d) << 8 | k],
-                              b = azul->v[qBlue(d) << 8 | k];
+                const quint16 r = rojo->v(qRed(d), k), g = verde->v(qGreen(d), k), b = azul->v(qBlue(d), k);
                 if (!(r & g & b & kConocida) || qAlpha(d) != 255) {
                     sabido = false;
                     break;
@@ -460,7 +494,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
             return;
         }
         const auto aprender = [&f](Canal &canal, int d, int k, int valor) {
-            quint16 &v = canal.v[d << 8 | k];
+            quint16 &v = canal.entrada(d, k);
             if (!(v & kConocida))
                 v = quint16(kConocida | valor);
             else if ((v & 0xff) != valor)
@@ -531,6 +565,21 @@ void dibujar(QPainter &p, QPointF origen, const QTextLayout &capa, const QList<Q
 Cuentas cuentas()
 {
     return g_cuentas;
+}
+
+Memoria memoria()
+{
+    Memoria m;
+    for (const auto &f : g_fuentes) {
+        m.coberturas += sizeof(Fuente) + std::size_t(f->coberturas.capacity()) * (sizeof(quint64) + sizeof(void *)) +
+                        std::size_t(f->porGlifo.capacity()) * (sizeof(quint32) + 2 * sizeof(void *));
+        m.distintas += f->distintas.size();
+        for (const Cobertura &c : f->distintas)
+            m.coberturas += sizeof(Cobertura) + c.c.capacity();
+        for (const auto &c : f->canales)
+            m.tablas += c->bytes();
+    }
+    return m;
 }
 
 void olvidar()

@@ -21,6 +21,8 @@
 #include <QPointF>
 #include <QtGlobal>
 
+#include <cstddef>
+
 class QGlyphRun;
 class QPainter;
 class QTextLayout;
@@ -45,6 +47,14 @@ struct Cuentas {
     qint64 coberturas = 0;
 };
 Cuentas cuentas();
+// What is kept now: the bytes of the coverages with their fonts (the hash tables' room counted by
+// their capacity) and of the channels' tables, and how many different coverages those places share.
+struct Memoria {
+    std::size_t coberturas = 0;
+    std::size_t tablas = 0;
+    std::size_t distintas = 0;
+};
+Memoria memoria();
 // Forgets every kept coverage and table.
 void olvidar();
 

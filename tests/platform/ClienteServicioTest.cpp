@@ -498,6 +498,47 @@ TEST_P(ClienteServicio, LoQueSaleDeUnaVentanaConLimiteSigueEnOtraEscucha)
     EXPECT_TRUE(m1.value().exists());
 }
 
+TEST_P(ClienteServicio, UnaVersionEnLasRespuestasDeDosConsultasEsUnaCopia)
+{
+    // Two listeners whose queries both hold a document: the service sends it in each answer, and
+    // the client keeps the one copy it already held, so both results (and whatever a store reads
+    // from them) share its fields. A new version is a copy of its own, in both.
+    srv.miembro("e1", "ana");
+    for (int i = 0; i < 3; ++i)
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m" + std::to_string(i)).value(),
+                                            Value::map({{"n", i}, {"texto", "hola " + std::to_string(i)}}))});
+    auto a = cliente("ana");
+    Grabadora todos, desdeUno;
+    auto r1 = a->collection(kMensajes).orderBy(FieldPath{"n"}).addSnapshotListener(todos.listener());
+    ASSERT_TRUE(esperarQue([&] { return !todos.snaps.empty() && !todos.ultima().metadata().isFromCache; }));
+    auto r2 = a->collection(kMensajes)
+                  .where(FieldPath{"n"}, Operator::GreaterOrEqual, 1)
+                  .orderBy(FieldPath{"n"})
+                  .addSnapshotListener(desdeUno.listener());
+    ASSERT_TRUE(esperarQue([&] { return !desdeUno.snaps.empty() && !desdeUno.ultima().metadata().isFromCache; }));
+    girar(50);
+    const auto campos = [](const QuerySnapshot &s, std::size_t i) { return &s.documents()[i].document()->fields(); };
+    ASSERT_EQ(ids(todos.ultima()), (std::vector<std::string>{"m0", "m1", "m2"}));
+    ASSERT_EQ(ids(desdeUno.ultima()), (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(campos(todos.ultima(), 1), campos(desdeUno.ultima(), 0));
+    EXPECT_EQ(campos(todos.ultima(), 2), campos(desdeUno.ultima(), 1));
+
+    escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/m2").value(),
+                                        Value::map({{"n", 2}, {"texto", "cambiado"}}))});
+    const auto cambiado = [](const QuerySnapshot &s) {
+        const Value *t = s.documents().back().document()->get("texto");
+        return t && *t == Value("cambiado");
+    };
+    ASSERT_TRUE(esperarQue([&] { return cambiado(todos.ultima()) && cambiado(desdeUno.ultima()); }));
+    girar(50);
+    EXPECT_EQ(campos(todos.ultima(), 2), campos(desdeUno.ultima(), 1));
+    EXPECT_EQ(*todos.ultima().documents()[2].document()->get("texto"), Value("cambiado"));
+    // Read back from the cache, the document is the one the service has.
+    auto m2 = resultado(a->document(std::string(kMensajes) + "/m2").get(Source::Cache));
+    ASSERT_TRUE(m2.ok());
+    EXPECT_EQ(m2.value().document()->fields(), delServicio(std::string(kMensajes) + "/m2")->fields());
+}
+
 // A one-off read (a page of a chat's history) keeps its documents in the cache only: parsed in
 // memory only those a listener holds, so the pages read in a session do not pile up there. They
 // read back the same from the cache, online and offline, and a listener that takes them in later

@@ -405,3 +405,54 @@ TEST(TaGlifos, LaSombraBajoLoQueElTextoTapaNoSeEscribe)
     }
     EXPECT_EQ(x, y);
 }
+
+TEST(TaGlifos, LasTablasGuardanSoloLosValoresQueEncontraron)
+{
+    // A table keeps what Qt wrote for each value of a pixel's channel it met, a page per value:
+    // text on one surface keeps a few pages (a whole table was 128 KiB), text over text and over
+    // a gradient more, and the pixels are Qt's all along.
+    const auto tablas = [](const QList<Caso> &casos) {
+        TaGlifos::olvidar();
+        for (int vuelta = 0; vuelta < 2; ++vuelta)
+            EXPECT_EQ(comparar(casos, QImage::Format_RGB32, QSize(300, 140)), "") << "round " << vuelta;
+        EXPECT_GT(TaGlifos::cuentas().propios, 0);
+        return TaGlifos::memoria().tablas;
+    };
+    QList<Caso> plano, encima, degradado;
+    QLinearGradient g(0, 0, 300, 0);
+    g.setColorAt(0, QColor(0, 0, 0));
+    g.setColorAt(1, QColor(255, 255, 255));
+    for (const char *t : kTextos) {
+        plano.push_back({u(t), fuente(14), Qt::black, liso(Qt::white), {6, 4}});
+        encima.push_back(plano.back());
+        encima.push_back({u(t), fuente(14), Qt::black, {}, {6.5, 4.25}});
+        degradado.push_back({u(t), fuente(14), Qt::black, [g](QPainter &p, const QRect &r) { p.fillRect(r, g); }, {6, 4}});
+    }
+    const std::size_t enLiso = tablas(plano), enEncima = tablas(encima), enDegradado = tablas(degradado);
+    constexpr std::size_t kPagina = 256 * sizeof(quint16);
+    EXPECT_LT(enLiso, 8 * kPagina + 4096) << "black text on white: the white page and a few of the glyphs' edges";
+    EXPECT_GT(enEncima, enLiso + 50 * kPagina) << "text over text meets the grey values of its edges";
+    EXPECT_GT(enDegradado, enLiso + 50 * kPagina) << "a gradient from black to white";
+    EXPECT_LE(enDegradado, 256 * kPagina + 4096) << "one pen's channel: at most a page per value";
+}
+
+TEST(TaGlifos, UnaCoberturaSeGuardaUnaVezParaLosLugaresQueLaDan)
+{
+    // A text drawn at every 64th of a pixel across one pixel and a few heights: each glyph's
+    // coverage is taken at every place, as Qt renders it there, and kept once for all the places
+    // that give the same one (Qt renders a glyph at a few places within a pixel). The pixels are
+    // Qt's at every place.
+    TaGlifos::olvidar();
+    const QString texto = u("Hola, equipo");
+    for (const double dy : {0.0, 0.25, 0.5})
+        for (int i = 0; i < 64; ++i) {
+            const QList<Caso> casos{{texto, fuente(13), QColor(0x1C, 0x1C, 0x1E), liso(Qt::white), {6 + i / 64.0, 4 + dy}}};
+            ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(160, 30)), "") << i << "/64, " << dy;
+        }
+    const qint64 tomadas = TaGlifos::cuentas().coberturas;
+    const TaGlifos::Memoria m = TaGlifos::memoria();
+    EXPECT_GE(tomadas, 64 * 3 * 8) << "a coverage taken per glyph and place";
+    EXPECT_GT(m.distintas, 0u);
+    EXPECT_LE(m.distintas * 4, std::size_t(tomadas)) << m.distintas << " kept for " << tomadas << " places";
+    EXPECT_GT(TaGlifos::cuentas().propios, TaGlifos::cuentas().deQt);
+}

@@ -167,12 +167,24 @@ void Database::guardarRemotos(const std::vector<DocumentUpdate> &docs, bool cono
             if (*u.document == *r.doc)
                 continue;
         }
+        // The same version again (another query's answer): the cache holds it already.
+        if (u.document && r.conocido && r.doc && *r.doc == *u.document)
+            continue;
         r.conocido = true;
         r.doc = u.document;
         cambios.push_back({claveDoc(u.path), u.document ? encodeBinary(*u.document) : std::string()});
     }
     if (!cambios.empty())
         m_almacen->escribir(cambios);
+}
+
+void Database::compartirVersion(DocumentUpdate &u) const
+{
+    if (!u.document)
+        return;
+    const auto it = m_remotos.find(u.path);
+    if (it != m_remotos.end() && it->second.doc && *it->second.doc == *u.document)
+        u.document = it->second.doc;
 }
 
 // The documents of a one-off read that no listener holds stay in the cache only (read again from

@@ -138,6 +138,9 @@ private:
 
     const Remoto &remoto(const Path &path);
     void guardarRemotos(const std::vector<DocumentUpdate> &docs, bool conocidosAunqueFalten);
+    // A document the service sent again as it is held (the same version in another query's answer)
+    // becomes the held copy: the listeners' results and the records read from them share it.
+    void compartirVersion(DocumentUpdate &u) const;
     std::optional<Document> local(const Path &path);
     bool pendiente(const Path &path) const;
     std::vector<Document> locales(const std::vector<Path> &paths);

@@ -462,6 +462,8 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
     if (it == m_escuchas.end() || it->second->error)
         return;
     Escucha &e = *it->second;
+    for (DocumentUpdate &u : cambios.documentos)
+        compartirVersion(u);
     std::vector<Path> afectados;
     if (!e.esConsulta) {
         for (const DocumentUpdate &u : cambios.documentos)
