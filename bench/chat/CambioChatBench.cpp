@@ -224,9 +224,8 @@ static void BM_CambioChatPrimeraVez(benchmark::State &estado)
 BENCHMARK(BM_CambioChatPrimeraVez)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kConMensajes - 2);
 
 // Chats 1 and 2, opened before, in turn.
-static void BM_CambioChatVuelta(benchmark::State &estado)
+static void vueltas(benchmark::State &estado, Ventana &v)
 {
-    Ventana &v = ventana();
     Totales t;
     int k = 0;
     for (auto _ : estado) {
@@ -237,23 +236,13 @@ static void BM_CambioChatVuelta(benchmark::State &estado)
     }
     informar(estado, t);
 }
+
+static void BM_CambioChatVuelta(benchmark::State &estado) { vueltas(estado, ventana()); }
 BENCHMARK(BM_CambioChatVuelta)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The same over the cache in a folder: listening again to a chat's messages reads what the cache
 // holds of them from the disk store, unless the client still remembers it.
-static void BM_CambioChatVueltaCacheEnDisco(benchmark::State &estado)
-{
-    Ventana &v = ventanaCacheEnDisco();
-    Totales t;
-    int k = 0;
-    for (auto _ : estado) {
-        if (!cambiar(estado, v, 1 + (k++ % 2), t)) {
-            estado.SkipWithError("la conversación no quedó al final");
-            break;
-        }
-    }
-    informar(estado, t);
-}
+static void BM_CambioChatVueltaCacheEnDisco(benchmark::State &estado) { vueltas(estado, ventanaCacheEnDisco()); }
 BENCHMARK(BM_CambioChatVueltaCacheEnDisco)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Chat 0 (2,000 messages) opened, scrolled back 100 screens one at a time (older pages come in at

@@ -678,15 +678,17 @@ TEST_P(ClienteServicio, EscucharOtraVezEmpiezaPorLoQueLaCacheGuarda)
         r2b.remove();
         r2.remove();
 
-        // Offline, so that the cache alone answers.
-        pararServicio();
-        ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
-        Grabadora g3;
-        auto r3 = ventana(*a).addSnapshotListener(g3.listener());
-        ASSERT_TRUE(esperarQue([&] { return !g3.snaps.empty(); }));
-        EXPECT_TRUE(g3.snaps[0].metadata().isFromCache);
-        EXPECT_EQ(ids(g3.snaps[0]), (Ids{"m3", "m4", "m5"}));
-        r3.remove();
+        // Listened to again with the service stopped, so that the cache alone answers.
+        const auto sinServicio = [&](const Ids &esperados) {
+            pararServicio();
+            ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
+            Grabadora g;
+            auto r = ventana(*a).addSnapshotListener(g.listener());
+            ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); }));
+            EXPECT_TRUE(g.snaps[0].metadata().isFromCache);
+            EXPECT_EQ(ids(g.snaps[0]), esperados);
+        };
+        sinServicio({"m3", "m4", "m5"});
 
         // Back online after a write nobody here listened to.
         arrancarServicio([&] { escribir(6); });
@@ -695,12 +697,7 @@ TEST_P(ClienteServicio, EscucharOtraVezEmpiezaPorLoQueLaCacheGuarda)
         auto r4 = ventana(*a).addSnapshotListener(g4.listener());
         ASSERT_TRUE(esperarQue([&] { return alDia(g4, {"m4", "m5", "m6"}); }, 20000));
         r4.remove();
-        pararServicio();
-        ASSERT_TRUE(esperarQue([&] { return !a->online(); }));
-        Grabadora g5;
-        auto r5 = ventana(*a).addSnapshotListener(g5.listener());
-        ASSERT_TRUE(esperarQue([&] { return !g5.snaps.empty(); }));
-        EXPECT_EQ(ids(g5.snaps[0]), (Ids{"m4", "m5", "m6"}));
+        sinServicio({"m4", "m5", "m6"});
         locales.clear();
     }
     // The cache on disk holds the same (read by a client with no service to reach).
