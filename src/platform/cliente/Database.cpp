@@ -162,14 +162,11 @@ void Database::guardarRemotos(const std::vector<DocumentUpdate> &docs, bool cono
             const Timestamp &nuevo = u.document->updateTime();
             if (nuevo.seconds != 0 && viejo.seconds != 0 && nuevo < viejo)
                 continue;
-            // The copy we hold, sent again (a listen resumed or restarted): the cache has it,
-            // and the listeners' views keep the one they share with us.
+            // The copy we hold, sent again (a listen resumed or restarted, or another query's
+            // answer): the cache has it, and the listeners' views keep the one they share with us.
             if (*u.document == *r.doc)
                 continue;
         }
-        // The same version again (another query's answer): the cache holds it already.
-        if (u.document && r.conocido && r.doc && *r.doc == *u.document)
-            continue;
         r.conocido = true;
         r.doc = u.document;
         cambios.push_back({claveDoc(u.path), u.document ? encodeBinary(*u.document) : std::string()});
