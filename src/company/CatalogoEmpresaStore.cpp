@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
 
@@ -34,7 +35,8 @@ void CatalogoEmpresaStore::reintentar()
 void CatalogoEmpresaStore::start(const QString &empresaId)
 {
     stop();
-    m_cargando = true;
+    m_faltanPuestos = true;
+    m_faltaCatalogo = true;
     m_error.clear();
     m_ultimaEmpresa = empresaId;
     if (!escuchasEmpresa::idValido(empresaId))
@@ -63,7 +65,7 @@ void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QStr
     for (qsizetype i = 0; i < m_puestos.size(); ++i)
         if (!m_indice.contains(m_puestos[i].id))
             m_indice.insert(m_puestos[i].id, i);
-    m_cargando = false;
+    m_faltanPuestos = false;
     m_error = error;
     ++m_revision;
     emit cambio();
@@ -72,7 +74,8 @@ void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QStr
 void CatalogoEmpresaStore::aplicarCatalogos(const std::optional<db::Value> &datos)
 {
     CatalogosEmpresa nuevos = CatalogosEmpresa::desde(datos ? &*datos : nullptr);
-    if (nuevos == m_catalogos)   // an unchanged document redraws nothing
+    const bool llego = std::exchange(m_faltaCatalogo, false);
+    if (nuevos == m_catalogos && !llego)   // an unchanged document redraws nothing
         return;
     m_catalogos = std::move(nuevos);
     ++m_revision;

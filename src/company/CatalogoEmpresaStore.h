@@ -35,7 +35,9 @@ public:
     // Sorted by level, then name.
     const QList<PuestoEmpresa> &puestos() const { return m_puestos; }
     const CatalogosEmpresa &catalogos() const { return m_catalogos; }
-    bool cargando() const { return m_cargando; }
+    // Until both the positions and the catalogue's document have come (each in an answer of its
+    // own) once the store is started.
+    bool cargando() const { return m_faltanPuestos || m_faltaCatalogo; }
     const QString &error() const { return m_error; }
     qint64 revision() const { return m_revision; }
 
@@ -101,7 +103,8 @@ private:
     QList<PuestoEmpresa> m_puestos;
     QHash<QString, qsizetype> m_indice;
     CatalogosEmpresa m_catalogos;
-    bool m_cargando = true;
+    bool m_faltanPuestos = true;
+    bool m_faltaCatalogo = false;   // a store fed by hand (never started) waits for the positions alone
     QString m_error;
     qint64 m_revision = 0;
     QString m_ultimaEmpresa;

@@ -62,11 +62,8 @@ struct PantallaCatalogos : EntornoEmpresa {
         area->fijarCanal(db == dbJefa ? AjustesCanal{e.auth, e.callable}
                                       : AjustesCanal{&otra.plataforma->auth(), &otra.plataforma->callable()});
         area->iniciar("e1", uid, "Yo");
-        // The positions and the catalogue's document come in separate answers: both before the screen.
         ASSERT_TRUE(esperarQue([&] {
-            return area->catalogo().puestos().size() == 2 && !area->catalogo().cargando()
-                   && area->catalogo().catalogos().areas.contains(QStringLiteral("Ventas"))
-                   && area->directorio().miembros().size() == 2;
+            return area->catalogo().puestos().size() == 2 && !area->catalogo().cargando() && area->directorio().miembros().size() == 2;
         }));
     }
     static void clic(QWidget *w)

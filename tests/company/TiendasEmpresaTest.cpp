@@ -140,6 +140,34 @@ TEST_F(TiendasEmpresa, CadaEntregaDelDirectorioSubeSuRevision)
     ASSERT_TRUE(esperarQue([&] { return d.revision() > antes + 2 && d.por(jefa); }));
 }
 
+TEST_F(TiendasEmpresa, ElCatalogoCargaConLosPuestosYSuDocumento)
+{
+    // The positions and the catalogue's document come in answers of their own: the store has
+    // loaded only once both are in, in either order, a missing document counting as an answer.
+    for (const bool puestosPrimero : {true, false}) {
+        SCOPED_TRACE(puestosPrimero ? "positions first" : "document first");
+        CatalogoEmpresaStore cat(*dbJefa);
+        cat.start("e1");   // its own deliveries come on later turns, after these
+        int cambios = 0;
+        QObject::connect(&cat, &CatalogoEmpresaStore::cambio, [&] { ++cambios; });
+        if (puestosPrimero)
+            cat.aplicarPuestos({}, {});
+        else
+            cat.aplicarCatalogos(std::nullopt);
+        EXPECT_TRUE(cat.cargando());
+        if (puestosPrimero)
+            cat.aplicarCatalogos(std::nullopt);
+        else
+            cat.aplicarPuestos({}, {});
+        EXPECT_FALSE(cat.cargando());
+        EXPECT_EQ(cambios, 2) << "the document, equal to none, still says it has come";
+        cat.start("e1");
+        EXPECT_TRUE(cat.cargando()) << "started again, it waits for both again";
+        ASSERT_TRUE(esperarQue([&] { return !cat.cargando(); }));
+        EXPECT_EQ(cat.puestos().size(), 1);
+    }
+}
+
 TEST_F(TiendasEmpresa, LasSolicitudesDeIngresoYSuInterruptor)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/ingresos/zoe", Value::map({{"nombre", "Zoe"}, {"estado", "pendiente"}})));
