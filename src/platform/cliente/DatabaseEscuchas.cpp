@@ -109,6 +109,7 @@ void Database::cargarDesdeCache(Escucha &e)
     e.miembros.insert(base.begin(), base.end());
     for (const auto &[p, n] : m_tocados)
         base.push_back(p);
+    leerRemotos(base);
     const auto docs = locales(base);
     ChangeSet cs = e.vista->reset(docs);
     e.cambios = std::move(cs.changes);
