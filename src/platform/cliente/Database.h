@@ -169,7 +169,9 @@ private:
     void contarTocados(const Lote &l, int delta);
 
     std::string claveObjetivo(const Escucha &e) const;
-    void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio);
+    // `guardados`: the members the cache lists for the target, when known (else read from it).
+    void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio,
+                           const std::set<Path> *guardados = nullptr);
     void recordarObjetivo(Escucha &e);
 
     // What the disk cache holds of the query targets listened to lately and let go (a chat left):
