@@ -163,10 +163,10 @@ private:
 // (paints of the list with no rows, of the strip without today's counts), `mapeos` (task
 // documents read into records). Under callgrind
 // (--instr-atstart=no) only the shows are counted.
-void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
+void primeraVezConCache(benchmark::State &state, bool enDisco)
 {
     using namespace ventana_trabajo;
-    Ventana v;
+    Ventana v(enDisco);
     v.abrir();
     if (!esperar([&] { return v.cargado(); })) {
         state.SkipWithError("las tareas no llegaron");
@@ -177,6 +177,10 @@ void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
     double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0, mapeos = 0;
     int n = 0;
     for (auto _ : state) {
+        if (enDisco) {
+            v.abrirCliente();
+            girar(30);   // connected, as the app is long before Trabajo is shown
+        }
         girar(30);
         const RelojPared::time_point t0 = RelojPared::now();
         CALLGRIND_START_INSTRUMENTATION;
@@ -210,7 +214,14 @@ void BM_TrabajoPrimeraVezConCache(benchmark::State &state)
         state.counters["mapeos"] = mapeos / n;
     }
 }
+void BM_TrabajoPrimeraVezConCache(benchmark::State &state) { primeraVezConCache(state, false); }
 BENCHMARK(BM_TrabajoPrimeraVezConCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The same as the app goes through when it starts again on a profile kept from a session before:
+// the cache in a folder, read back by a new client (the store's keys not yet in its memory), and
+// the service's answer a resumed one that names the result and sends nothing the cache holds.
+void BM_TrabajoPrimeraVezCacheEnDisco(benchmark::State &state) { primeraVezConCache(state, true); }
+BENCHMARK(BM_TrabajoPrimeraVezCacheEnDisco)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -200,16 +201,30 @@ private:
 // are made now (else by `abrirPantalla`, for a first show).
 struct Ventana {
     db::ServidorMemoria servidor;
+    QTemporaryDir carpeta;   // the client's cache, when on disk
+    bool enDisco = false;
     std::unique_ptr<db::Database> base;
     std::unique_ptr<TrabajoModelo> modelo;
     std::unique_ptr<QWidget> ventana;
     TrabajoContenido *pantalla = nullptr;
     TrabajoDetalle *detalle = nullptr;
 
-    Ventana()
+    // The client's cache in memory, or (`cacheEnDisco`) in a folder as the app keeps it.
+    explicit Ventana(bool cacheEnDisco = false) : enDisco(cacheEnDisco)
     {
         sembrar(servidor);
-        base = std::make_unique<db::Database>(std::make_unique<db::TransporteMemoria>(servidor));
+        abrirCliente();
+    }
+    // A new client, as the app makes one when it starts: over a cache on disk it finds what the
+    // one before stored, and the service resumes its listens from there.
+    void abrirCliente()
+    {
+        base.reset();   // the folder's lock goes with it
+        auto transporte = std::make_unique<db::TransporteMemoria>(servidor);
+        transporte->reanudarEscuchas(enDisco);
+        base = std::make_unique<db::Database>(
+            std::move(transporte),
+            db::DatabaseSettings{enDisco ? carpeta.filePath(QStringLiteral("main")).toStdString() : std::string()});
         base->setUser("p0", "p0");
     }
     // Starts the model and makes the window with its columns; `abrir` shows it too.

@@ -90,6 +90,36 @@ TEST(Codificacion, DocumentoIdaYVuelta)
     EXPECT_EQ(documentFromJson(nlohmann::json::parse(dumpJson(toJson(d)))).value(), d);
 }
 
+// Decoded with the path it is stored under: the same document, taking that path when it is the
+// encoded one (shared, not parsed again), the encoded path otherwise; damaged input fails as
+// without it, and a collection's entry is no document even under a document's path.
+TEST(Codificacion, DocumentoConLaRutaConocida)
+{
+    const Document d(ruta("empresas/e1/tareas/t1"), Value::map({{"titulo", "Hola"}, {"n", 3}}), ts(1, 2), ts(3, 4));
+    const std::string bytes = encodeBinary(d);
+    const struct {
+        const char *nombre;
+        const char *ruta;
+        bool compartida;
+    } casos[] = {
+        {"la misma", "empresas/e1/tareas/t1", true},
+        {"otro documento", "empresas/e1/tareas/t2", false},
+        {"un prefijo", "empresas/e1/tareas/t", false},
+        {"una colección", "empresas/e1/tareas", false},
+    };
+    for (const auto &c : casos) {
+        const Path r = ruta(c.ruta);
+        const Result<Document> leido = decodeBinaryDocument(bytes, r);
+        ASSERT_TRUE(leido.ok()) << c.nombre;
+        EXPECT_EQ(leido.value(), d) << c.nombre;
+        EXPECT_EQ(&leido->path().toString() == &r.toString(), c.compartida) << c.nombre;
+        for (std::size_t n = 0; n < bytes.size(); ++n)
+            EXPECT_FALSE(decodeBinaryDocument(std::string_view(bytes).substr(0, n), r).ok()) << c.nombre << ", " << n;
+    }
+    const Path coleccion = ruta("c");
+    EXPECT_FALSE(decodeBinaryDocument(encodeBinary(Document(coleccion, Value::emptyMap())), coleccion).ok());
+}
+
 TEST(Codificacion, JsonMalformadoDaErrorClaro)
 {
     const std::string hondo(100000, '[');

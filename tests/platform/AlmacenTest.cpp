@@ -4,7 +4,9 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 using db::cliente::Almacen;
@@ -42,6 +44,71 @@ TEST(Almacen, MemoriaYDiscoSeComportanIgual)
     ASSERT_TRUE(d);
     ejercitar(*d, "disco");
     EXPECT_TRUE(d->enDisco());
+}
+
+// Reading many keys in one pass answers as reading each: keys next to each other, far apart (more
+// than the steps taken before seeking), missing before, between and after the stored ones, given
+// twice or out of order, over values written in several batches (the disk store's newer ones in
+// its log, the older ones in its tables once reopened).
+TEST(Almacen, LeerEnOrdenComoLeerCadaClave)
+{
+    const auto clave = [](int i) {
+        char b[16];
+        std::snprintf(b, sizeof b, "d/t/%04d", i);
+        return std::string(b);
+    };
+    const auto llenar = [&](Almacen &a) {
+        std::vector<Almacen::Cambio> lote;
+        for (int i = 0; i < 200; i += 2)
+            lote.push_back({clave(i), "v" + std::to_string(i)});
+        ASSERT_TRUE(a.escribir(lote));
+        ASSERT_TRUE(a.escribir({{clave(7), "siete"}, {clave(10), std::nullopt}, {"d/u/1", "otra"}, {"a", "antes"}}));
+    };
+    const struct {
+        const char *nombre;
+        std::vector<std::string> claves;
+    } casos[] = {
+        {"seguidas", {clave(0), clave(2), clave(4), clave(6), clave(7), clave(8)}},
+        {"lejos unas de otras", {clave(2), clave(60), clave(62), clave(198)}},
+        {"faltan antes, entre y después", {"0", clave(1), clave(3), clave(10), clave(11), clave(199), "d/t/9999", "z"}},
+        {"la primera y la última", {"a", "d/u/1"}},
+        {"repetidas", {clave(4), clave(4), clave(5), clave(5)}},
+        {"desordenadas", {clave(100), clave(4), "d/u/1", clave(6), "a"}},
+        {"ninguna", {}},
+    };
+    const auto comprobar = [&](const Almacen &a, const char *donde) {
+        for (const auto &c : casos) {
+            std::vector<std::optional<std::string>> leidas(c.claves.size());
+            std::vector<int> vistas(c.claves.size(), 0);
+            a.leerEnOrden(c.claves, [&](std::size_t i, std::optional<std::string_view> v) {
+                ASSERT_LT(i, c.claves.size());
+                ++vistas[i];
+                if (v)
+                    leidas[i] = std::string(*v);
+            });
+            for (std::size_t i = 0; i < c.claves.size(); ++i) {
+                EXPECT_EQ(vistas[i], 1) << donde << ", " << c.nombre << ": " << c.claves[i];
+                EXPECT_EQ(leidas[i], a.leer(c.claves[i])) << donde << ", " << c.nombre << ": " << c.claves[i];
+            }
+        }
+    };
+    auto m = Almacen::memoria();
+    llenar(*m);
+    comprobar(*m, "memoria");
+    QTemporaryDir dir;
+    const std::string carpeta = dir.filePath("main").toStdString();
+    {
+        auto d = Almacen::abrirDisco(carpeta);
+        ASSERT_TRUE(d);
+        llenar(*d);
+        comprobar(*d, "disco");
+    }
+    auto d = Almacen::abrirDisco(carpeta);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->escribir({{clave(9), "nueve"}, {clave(60), std::nullopt}}));
+    comprobar(*d, "disco reabierto");
+    EXPECT_EQ(d->leer(clave(7)).value_or(""), "siete");
+    EXPECT_EQ(d->leer(clave(60)), std::nullopt);
 }
 
 TEST(Almacen, CarpetaConLockYCurrentQueCambiaAlAbrir)

@@ -528,3 +528,71 @@ TEST(ClienteMemoria, LaRespuestaDelServicioSoloCambiaLoQueDifiere)
             EXPECT_EQ(muestra(fuera.ultima()), c.despues);
         }
 }
+
+// The in-memory service resumes a query's listen only when asked to and only from its last
+// commit: then it names the result and sends in full what the client does not hold; from an older
+// point, a point it never gave, or when not asked to, it sends the whole result again.
+TEST(TransporteMemoria, ReanudaDesdeSuUltimoCommitSiSeLePide)
+{
+    struct Receptor : Transporte::Receptor {
+        std::vector<CambiosObjetivo> cambios;
+        void alConectar() override {}
+        void alDesconectar() override {}
+        void alRechazarToken() override {}
+        void alCambiar(int, CambiosObjetivo c) override { cambios.push_back(std::move(c)); }
+        void alFallarObjetivo(int, Error) override {}
+    };
+    ServidorMemoria s;
+    {
+        Cliente escritor(s, "ana");
+        for (const char *id : {"a", "b", "c"})
+            ASSERT_TRUE(resultado(escritor.db->document(std::string("col/") + id).set(Value::map({{"n", 1}}))).ok());
+    }
+    const std::string ultimo = std::to_string(s.commits());
+    const auto ruta = [](const char *id) { return Path::parse(std::string("col/") + id).value(); };
+    const auto rutas = [](const std::vector<DocumentUpdate> &us) {
+        std::vector<std::string> r;
+        for (const DocumentUpdate &u : us)
+            r.push_back(u.path.toString());
+        return r;
+    };
+    using Textos = std::vector<std::string>;
+    const struct {
+        const char *nombre;
+        bool reanudar;
+        std::string desde;
+        std::vector<Path> tenidas;
+        bool reanuda;
+        Textos enteros;
+    } casos[] = {
+        {"desde el último commit", true, ultimo, {ruta("a"), ruta("c")}, true, {"col/b"}},
+        {"con todos", true, ultimo, {ruta("a"), ruta("b"), ruta("c")}, true, {}},
+        {"sin ninguno", true, ultimo, {}, true, {"col/a", "col/b", "col/c"}},
+        {"desde uno anterior", true, std::to_string(s.commits() - 1), {ruta("a")}, false, {"col/a", "col/b", "col/c"}},
+        {"desde ninguno", true, "", {}, false, {"col/a", "col/b", "col/c"}},
+        {"sin pedirlo", false, ultimo, {ruta("a")}, false, {"col/a", "col/b", "col/c"}},
+    };
+    for (const auto &c : casos) {
+        TransporteMemoria t(s);
+        t.reanudarEscuchas(c.reanudar);
+        Receptor r;
+        t.iniciar(&r);
+        ASSERT_TRUE(esperarQue([&] { return t.conectado(); })) << c.nombre;
+        Objetivo o;
+        o.consulta = Query(Path::parse("col").value());
+        t.escuchar(1, o, Reanudacion{c.desde, c.tenidas});
+        ASSERT_TRUE(esperarQue([&] { return !r.cambios.empty(); })) << c.nombre;
+        const CambiosObjetivo &cs = r.cambios.front();
+        EXPECT_EQ(cs.reinicio, !c.reanuda) << c.nombre;
+        EXPECT_EQ(cs.rutas.has_value(), c.reanuda) << c.nombre;
+        if (cs.rutas) {
+            Textos todas;
+            for (const Path &p : *cs.rutas)
+                todas.push_back(p.toString());
+            EXPECT_EQ(todas, (Textos{"col/a", "col/b", "col/c"})) << c.nombre;
+        }
+        EXPECT_EQ(rutas(cs.documentos), c.enteros) << c.nombre;
+        EXPECT_TRUE(cs.actual) << c.nombre;
+        EXPECT_EQ(cs.reanudacion, ultimo) << c.nombre;
+    }
+}

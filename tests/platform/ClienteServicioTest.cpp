@@ -710,6 +710,65 @@ TEST_P(ClienteServicio, EscucharOtraVezEmpiezaPorLoQueLaCacheGuarda)
     EXPECT_EQ(ids(g.snaps[0]), (Ids{"m4", "m5", "m6"}));
 }
 
+// A client started again on its cache resumes its listen; what the service changed meanwhile
+// (one change a round, after the rounds before) reaches the listener and the cache's list of the
+// result's members: a client with no service to reach shows the service's result afterwards.
+TEST_P(ClienteServicio, LaRespuestaReanudadaDejaEnLaCacheElResultadoDelServicio)
+{
+    srv.miembro("e1", "ana");
+    const auto poner = [&](const std::string &id, int n) {
+        escribirComoServicio({Mutation::set(Path::parse(std::string(kMensajes) + "/" + id).value(), Value::map({{"n", n}}))});
+    };
+    for (int i = 0; i < 6; ++i)
+        poner("m" + std::to_string(i), i);
+    QTemporaryDir cache;
+    const std::string carpeta = cache.filePath("main").toStdString();
+    using Ids = std::vector<std::string>;
+    const auto consulta = [](Database &db) {
+        return db.collection(kMensajes).where(FieldPath{"n"}, Operator::GreaterOrEqual, Value(2)).orderBy(FieldPath{"n"});
+    };
+    const struct {
+        const char *nombre;
+        std::function<void()> cambio;
+        Ids esperados;
+    } rondas[] = {
+        {"la primera vez", [] {}, {"m2", "m3", "m4", "m5"}},
+        {"nada cambió", [] {}, {"m2", "m3", "m4", "m5"}},
+        {"uno nuevo", [&] { poner("m6", 6); }, {"m2", "m3", "m4", "m5", "m6"}},
+        {"uno borrado",
+         [&] { escribirComoServicio({Mutation::deleteDocument(Path::parse(std::string(kMensajes) + "/m3").value())}); },
+         {"m2", "m4", "m5", "m6"}},
+        {"uno que deja de cumplir el filtro", [&] { poner("m4", 1); }, {"m2", "m5", "m6"}},
+        {"uno que empieza a cumplirlo", [&] { poner("m1", 7); }, {"m2", "m5", "m6", "m1"}},
+        {"uno que cambia de sitio", [&] { poner("m2", 9); }, {"m5", "m6", "m1", "m2"}},
+        {"todos fuera y uno dentro",
+         [&] {
+             for (const char *id : {"m1", "m2", "m5", "m6"})
+                 poner(id, 0);
+             poner("m0", 3);
+         },
+         {"m0"}},
+    };
+    for (const auto &r : rondas) {
+        r.cambio();
+        {
+            auto a = cliente("ana", carpeta);
+            Grabadora g;
+            auto reg = consulta(*a).addSnapshotListener(g.listener());
+            ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; })) << r.nombre;
+            EXPECT_EQ(ids(g.ultima()), r.esperados) << r.nombre;
+            locales.clear();
+        }
+        Database b(std::make_unique<TransporteLocal>(nullptr), DatabaseSettings{carpeta});
+        b.setUser("ana", "uid:ana");
+        Grabadora g;
+        auto reg = consulta(b).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); })) << r.nombre;
+        EXPECT_TRUE(g.snaps[0].metadata().isFromCache) << r.nombre;
+        EXPECT_EQ(ids(g.snaps[0]), r.esperados) << r.nombre << ", sin servicio";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Vias, ClienteServicio, testing::Values(Via::Local, Via::WebSocket), nombreVia);
 
 // Through the in-process transport, where the test can cut the connection between the moment

@@ -43,6 +43,14 @@ public:
                 break;
         }
     }
+    void leerEnOrden(const std::vector<std::string> &claves,
+                     const std::function<void(std::size_t, std::optional<std::string_view>)> &visita) const override
+    {
+        for (std::size_t i = 0; i < claves.size(); ++i) {
+            const auto it = m_datos.find(claves[i]);
+            visita(i, it == m_datos.end() ? std::nullopt : std::optional<std::string_view>(it->second));
+        }
+    }
     bool enDisco() const override { return false; }
 
 private:
@@ -140,6 +148,35 @@ public:
             const auto v = it->value();
             if (!visita(std::string_view(k.data(), k.size()), std::string_view(v.data(), v.size())))
                 break;
+        }
+    }
+    void leerEnOrden(const std::vector<std::string> &claves,
+                     const std::function<void(std::size_t, std::optional<std::string_view>)> &visita) const override
+    {
+        // A few steps forward cost less than a seek; a key far ahead is sought, and so is one
+        // before the last (out of order: the answer stays right, only slower).
+        constexpr int kPasos = 8;
+        std::unique_ptr<leveldb::Iterator> it(m_db->NewIterator(leveldb::ReadOptions()));
+        for (std::size_t i = 0; i < claves.size(); ++i) {
+            const leveldb::Slice k(claves[i].data(), claves[i].size());
+            const bool atras = i == 0 || claves[i] < claves[i - 1];
+            if (atras) {
+                it->Seek(k);
+            } else {
+                // The iterator stands at the first key from the one asked for before: a key
+                // between that one and where it stands is not in the store.
+                int pasos = 0;
+                while (it->Valid() && it->key().compare(k) < 0 && pasos++ < kPasos)
+                    it->Next();
+                if (it->Valid() && it->key().compare(k) < 0)
+                    it->Seek(k);
+            }
+            if (it->Valid() && it->key() == k) {
+                const auto v = it->value();
+                visita(i, std::string_view(v.data(), v.size()));
+            } else {
+                visita(i, std::nullopt);
+            }
         }
     }
     bool enDisco() const override { return true; }

@@ -32,6 +32,11 @@ public:
     // Visits the keys starting with `prefijo` in byte order; the visitor returns false to stop.
     virtual void recorrer(std::string_view prefijo,
                           const std::function<bool(std::string_view clave, std::string_view valor)> &visita) const = 0;
+    // Reads the values of `claves`, given in byte order, in one pass over the store: LevelDB steps
+    // from one key to the next instead of looking each up from the top (as leer does). The visitor
+    // gets each key's index and its value, or none when the key is missing.
+    virtual void leerEnOrden(const std::vector<std::string> &claves,
+                             const std::function<void(std::size_t i, std::optional<std::string_view> valor)> &visita) const = 0;
     virtual bool enDisco() const = 0;
 
     static std::unique_ptr<Almacen> memoria();

@@ -130,23 +130,49 @@ void Database::setUser(const std::string &uid, const std::string &idToken)
 
 // ---------------------------------------------------------------- cache of the service's documents
 
-const Database::Remoto &Database::remoto(const Path &path)
+Database::Remoto Database::remotoDe(const Path &path, std::optional<std::string_view> bytes)
 {
-    auto it = m_remotos.find(path);
-    if (it != m_remotos.end())
-        return it->second;
     Remoto r;
-    if (auto bytes = m_almacen->leer(claveDoc(path))) {
+    if (bytes) {
         r.conocido = true;
         if (!bytes->empty()) {
-            auto d = decodeBinaryDocument(*bytes);
+            auto d = decodeBinaryDocument(*bytes, path);
             if (d.ok())
                 r.doc = std::move(d.value());
             else
                 r.conocido = false;   // unreadable entry: as if never cached
         }
     }
-    return m_remotos.emplace(path, std::move(r)).first->second;
+    return r;
+}
+
+const Database::Remoto &Database::remoto(const Path &path)
+{
+    auto it = m_remotos.find(path);
+    if (it != m_remotos.end())
+        return it->second;
+    const std::optional<std::string> bytes = m_almacen->leer(claveDoc(path));
+    return m_remotos.emplace(path, remotoDe(path, bytes ? std::optional<std::string_view>(*bytes) : std::nullopt)).first->second;
+}
+
+void Database::leerRemotos(const std::vector<Path> &paths)
+{
+    std::vector<std::pair<std::string, const Path *>> faltan;
+    for (const Path &p : paths)
+        if (!m_remotos.count(p))
+            faltan.emplace_back(claveDoc(p), &p);
+    if (faltan.size() < 2)
+        return;   // remoto() reads it as cheaply
+    std::sort(faltan.begin(), faltan.end());
+    faltan.erase(std::unique(faltan.begin(), faltan.end(), [](const auto &a, const auto &b) { return a.first == b.first; }),
+                 faltan.end());
+    std::vector<std::string> claves;
+    claves.reserve(faltan.size());
+    for (auto &f : faltan)
+        claves.push_back(std::move(f.first));
+    m_almacen->leerEnOrden(claves, [&](std::size_t i, std::optional<std::string_view> bytes) {
+        m_remotos.emplace(*faltan[i].second, remotoDe(*faltan[i].second, bytes));
+    });
 }
 
 void Database::guardarRemotos(const std::vector<DocumentUpdate> &docs, bool conocidosAunqueFalten)

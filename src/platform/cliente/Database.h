@@ -136,7 +136,12 @@ private:
     void quitar(int id);
     bool existe(int id) const { return m_escuchas.count(id) != 0; }
 
+    // What the disk cache's entry of document `path` says of it (none: no entry).
+    static Remoto remotoDe(const Path &path, std::optional<std::string_view> bytes);
     const Remoto &remoto(const Path &path);
+    // Reads from the disk cache, in one pass over its keys, the documents of `paths` not read yet:
+    // a listen's members, read one by one, cost a lookup from the top of the store each.
+    void leerRemotos(const std::vector<Path> &paths);
     void guardarRemotos(const std::vector<DocumentUpdate> &docs, bool conocidosAunqueFalten);
     // A document the service sent again as it is held (the same version in another query's answer)
     // becomes the held copy: the listeners' results and the records read from them share it.
@@ -164,7 +169,9 @@ private:
     void contarTocados(const Lote &l, int delta);
 
     std::string claveObjetivo(const Escucha &e) const;
-    void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio);
+    // `guardados`: the members the cache lists for the target, when known (else read from it).
+    void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio,
+                           const std::set<Path> *guardados = nullptr);
     void recordarObjetivo(Escucha &e);
 
     // What the disk cache holds of the query targets listened to lately and let go (a chat left):

@@ -109,6 +109,7 @@ void Database::cargarDesdeCache(Escucha &e)
     e.miembros.insert(base.begin(), base.end());
     for (const auto &[p, n] : m_tocados)
         base.push_back(p);
+    leerRemotos(base);
     const auto docs = locales(base);
     ChangeSet cs = e.vista->reset(docs);
     e.cambios = std::move(cs.changes);
@@ -345,12 +346,27 @@ void Database::entregarDocumento(Escucha &e)
     f(Result<DocumentSnapshot>(DocumentSnapshot(e.documento, std::move(d), md)));
 }
 
-void Database::persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio)
+void Database::persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio,
+                                 const std::set<Path> *guardados)
 {
     const std::string clave = claveObjetivo(e);
     const std::string prefijo = std::string(kMiembro) + clave + '\x01';
     std::vector<cliente::Almacen::Cambio> c;
-    if (reinicio) {
+    if (reinicio && guardados) {
+        // The members the cache lists are known: the difference without walking its keys.
+        auto a = guardados->begin();
+        auto b = e.miembros.begin();
+        while (a != guardados->end() || b != e.miembros.end()) {
+            if (b == e.miembros.end() || (a != guardados->end() && *a < *b)) {
+                c.push_back({prefijo + (a++)->toString(), std::nullopt});
+            } else if (a == guardados->end() || *b < *a) {
+                c.push_back({prefijo + (b++)->toString(), std::string()});
+            } else {
+                ++a;
+                ++b;
+            }
+        }
+    } else if (reinicio) {
         // Only the difference: a restart mostly lists the members the cache lists already.
         std::unordered_set<std::string> guardados;
         m_almacen->recorrer(prefijo, [&](std::string_view k, std::string_view) {
@@ -473,18 +489,21 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
             }
     } else {
         bool reinicio = cambios.reinicio || (e.esperandoReinicio && !cambios.rutas);
+        // The members before the answer: what the cache lists too while it holds their token.
+        std::set<Path> antes;
         if (cambios.rutas) {
             // Resumed: keep what is still listed, drop the rest; changed documents follow.
             std::set<Path> siguen(cambios.rutas->begin(), cambios.rutas->end());
             for (const Path &p : e.miembros)
                 if (!siguen.count(p))
                     afectados.push_back(p);
-            e.miembros = std::move(siguen);
+            antes = std::exchange(e.miembros, std::move(siguen));
             reinicio = true;
         } else if (reinicio) {
             afectados.assign(e.miembros.begin(), e.miembros.end());
-            e.miembros.clear();
+            antes = std::exchange(e.miembros, {});
         }
+        const bool guardadosSabidos = reinicio && e.reanudacionGuardada.has_value();
         std::vector<DocumentUpdate> conDoc;
         std::vector<cliente::Almacen::Cambio> viejos;
         for (const DocumentUpdate &u : cambios.documentos) {
@@ -510,7 +529,7 @@ void Database::alCambiar(int objetivo, CambiosObjetivo cambios)
             e.reanudacion = cambios.reanudacion;
         if (cambios.actual)
             e.actual = true;
-        persistirObjetivo(e, cambios.documentos, reinicio);
+        persistirObjetivo(e, cambios.documentos, reinicio, guardadosSabidos ? &antes : nullptr);
     }
     e.esperandoReinicio = false;
     if (cambios.actual)

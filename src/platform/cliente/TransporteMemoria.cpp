@@ -138,11 +138,14 @@ void TransporteMemoria::confirmar(const Transaction &tx, std::function<void(Resu
     }, [fin] { fin(Error(Code::Unavailable)); });
 }
 
-void TransporteMemoria::escuchar(int objetivo, const Objetivo &que, const Reanudacion &)
+void TransporteMemoria::escuchar(int objetivo, const Objetivo &que, const Reanudacion &reanudacion)
 {
     if (!m_conectado)
         return;
-    luego([this, objetivo, que] {
+    std::optional<std::set<Path>> tenidas;
+    if (m_reanudar && que.consulta && !reanudacion.desde.empty())
+        tenidas.emplace(reanudacion.tenidas.begin(), reanudacion.tenidas.end());
+    luego([this, objetivo, que, desde = reanudacion.desde, tenidas = std::move(tenidas)] {
         ++m_peticiones;
         const Path lugar = que.documento ? *que.documento
                                          : (que.consulta->isCollectionGroup() ? Path() : que.consulta->collection());
@@ -154,14 +157,23 @@ void TransporteMemoria::escuchar(int objetivo, const Objetivo &que, const Reanud
         Escucha &e = m_escuchas[objetivo];
         e.que = que;
         CambiosObjetivo c;
-        c.reinicio = true;
+        const std::string ahora = std::to_string(m_servidor.commits());
+        // Resumed only from the last commit: after another one the client's copies may be older.
+        const bool reanuda = tenidas && desde == ahora;
+        c.reinicio = !reanuda;
         c.actual = true;
-        c.reanudacion = std::to_string(m_servidor.commits());
+        c.reanudacion = ahora;
         if (que.consulta) {
             e.vista = std::make_unique<QueryView>(*que.consulta);
             e.vista->reset(m_servidor.documentos().candidates(*que.consulta));
-            for (const Document &d : e.vista->documents())
-                c.documentos.push_back(DocumentUpdate{d.path(), d});
+            if (reanuda)
+                c.rutas.emplace();
+            for (const Document &d : e.vista->documents()) {
+                if (reanuda)
+                    c.rutas->push_back(d.path());
+                if (!reanuda || !tenidas->count(d.path()))
+                    c.documentos.push_back(DocumentUpdate{d.path(), d});
+            }
         } else {
             c.documentos.push_back(DocumentUpdate{*que.documento, m_servidor.documentos().get(*que.documento)});
         }

@@ -61,6 +61,10 @@ public:
     // Fault injection: the next commit is applied by the service, then the connection drops
     // before its answer arrives (the caller gets Unavailable).
     void perderProximoAcuse() { m_perderAcuse = true; }
+    // A query listen that comes back with the resume point of the last commit (nothing written
+    // since) is answered as the real service answers it: the result's paths, and in full only
+    // the documents the client does not say it holds. Off by default: every listen restarts.
+    void reanudarEscuchas(bool si) { m_reanudar = si; }
 
     void iniciar(Receptor *receptor) override;
     bool conectado() const override { return m_conectado; }
@@ -93,6 +97,7 @@ private:
     std::map<int, Escucha> m_escuchas;
     int m_peticiones = 0;
     bool m_perderAcuse = false;
+    bool m_reanudar = false;
 };
 
 } // namespace db

@@ -260,7 +260,8 @@ std::string encodeBinary(const Document &doc)
     return out;
 }
 
-Result<Document> decodeBinaryDocument(std::string_view bytes)
+namespace {
+Result<Document> decodeDocument(std::string_view bytes, const Path *ruta)
 {
     Reader r(bytes);
     unsigned char magic;
@@ -270,10 +271,23 @@ Result<Document> decodeBinaryDocument(std::string_view bytes)
     if (!r.byte(magic) || magic != kDocumentMagic || !r.bytes(pathText) || !r.timestamp(created) || !r.timestamp(updated) ||
         !r.value(fields, 0) || !r.atEnd() || !fields.isMap())
         return corrupt();
+    if (ruta && ruta->isDocument() && ruta->toString() == pathText)
+        return Document(*ruta, std::move(fields), created, updated);
     auto path = Path::parse(pathText);
     if (!path || !path->isDocument())
         return corrupt();
     return Document(std::move(*path), std::move(fields), created, updated);
+}
+} // namespace
+
+Result<Document> decodeBinaryDocument(std::string_view bytes)
+{
+    return decodeDocument(bytes, nullptr);
+}
+
+Result<Document> decodeBinaryDocument(std::string_view bytes, const Path &ruta)
+{
+    return decodeDocument(bytes, &ruta);
 }
 
 } // namespace db

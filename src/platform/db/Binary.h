@@ -18,5 +18,8 @@ Result<Value> decodeBinaryValue(std::string_view bytes);
 
 std::string encodeBinary(const Document &doc);
 Result<Document> decodeBinaryDocument(std::string_view bytes);
+// The same for an entry stored under the document's path: when the encoded path is `ruta`'s text,
+// the document takes `ruta` (shared, not parsed again).
+Result<Document> decodeBinaryDocument(std::string_view bytes, const Path &ruta);
 
 } // namespace db
