@@ -6,11 +6,16 @@
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "permissions/TaAutorizacion.h"
+#include "platform/base/MemoriaSistema.h"
+#include "platform/cliente/Database.h"
 
 TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
     : QObject(ventana), m_modelo(std::make_unique<TrabajoModelo>(db))
 {
     setObjectName(QStringLiteral("areaTrabajo"));
+    m_soltar.setSingleShot(true);
+    m_soltar.setInterval(kSoltarTrasMs);
+    connect(&m_soltar, &QTimer::timeout, this, &TaAreaTrabajo::soltar);
     enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
     // The chat link the window hands over (onAbrirChat of the area) reaches the model's.
     m_modelo->onAbrirChat = [this](const QString &chatId) {
@@ -39,12 +44,22 @@ TaAreaTrabajo::~TaAreaTrabajo()
 
 void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    m_soltar.stop();
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 
 void TaAreaTrabajo::detener()
 {
+    if (!m_modelo->arrancadoPara().isEmpty())
+        m_soltar.start();
+}
+
+void TaAreaTrabajo::soltar()
+{
     m_modelo->detener();
+    m_modelo->db().soltarDocumentosSinEscucha();
+    MemoriaSistema::devolver(true);
+    emit soltada();
 }
 
 MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
