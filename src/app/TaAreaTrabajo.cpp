@@ -2,12 +2,16 @@
 
 #include "work/PuertaTrabajo.h"
 #include "work/TrabajoModelo.h"
+#include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "permissions/TaAutorizacion.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
     : QObject(ventana), m_modelo(std::make_unique<TrabajoModelo>(db))
@@ -54,8 +58,21 @@ void TaAreaTrabajo::detener()
         m_soltar.start();
 }
 
+bool TaAreaTrabajo::conTextoSinEnviar() const
+{
+    auto *columna = qobject_cast<TrabajoDetalle *>(m_detalle.data());
+    auto *d = columna ? qobject_cast<DetalleTareaView *>(columna->cuerpo()) : nullptr;
+    return d && (!d->campoComentario()->toPlainText().isEmpty() || !d->campoSubtarea()->text().isEmpty());
+}
+
 void TaAreaTrabajo::soltar()
 {
+    // The task's detail is made again when the area comes back: a comment or a subtask being
+    // written would go with it. It waits again instead.
+    if (conTextoSinEnviar()) {
+        m_soltar.start();
+        return;
+    }
     m_modelo->detener();
     m_modelo->db().soltarDocumentosSinEscucha();
     MemoriaSistema::devolver(true);

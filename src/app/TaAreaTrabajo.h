@@ -10,7 +10,8 @@
 // (its stores empty), the database client drops the parsed documents no listener holds and the
 // freed pages go back to the system. Started again, the model reads its queries from the client's
 // cache in the start itself, so the first frame has the tasks, with the tab, the day, the filters
-// and the selection the user left. A start within the wait calls it off.
+// and the selection the user left. A start within the wait calls it off; a comment or a subtask
+// being written in the task's detail makes it wait again (the detail is made anew on the return).
 #include "app/MainSplit.h"
 
 #include <QObject>
@@ -56,6 +57,7 @@ signals:
 
 private:
     void soltar();
+    bool conTextoSinEnviar() const;
 
     std::unique_ptr<TrabajoModelo> m_modelo;
     QTimer m_soltar;

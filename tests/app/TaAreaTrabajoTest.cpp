@@ -21,7 +21,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 
 namespace {
@@ -185,4 +187,40 @@ TEST_F(AreaTrabajoDejada, LaVueltaEstaCompletaEnSuPrimerCuadro)
     EXPECT_EQ(vistos.pinturasEsqueleto, 0);
     EXPECT_EQ(*vistos.filasAlPintar, (QStringList{"t1", "t2"})) << "the search left is applied in the first frame";
     EXPECT_EQ(*vistos.detalleAlPintar, QStringLiteral("Revisar el contrato"));
+}
+
+// A comment or a subtask being written in the task's detail keeps the area from letting go (the
+// detail is made again on the return, without it): it waits again, and lets go once the field is
+// empty.
+TEST_F(AreaTrabajoDejada, UnTextoAMedioEscribirEsperaAntesDeSoltar)
+{
+    ventana->show();
+    ASSERT_TRUE(esperarQue([&] {
+        return qobject_cast<DetalleTareaView *>(static_cast<TrabajoDetalle *>(p.detalle)->cuerpo()) != nullptr;
+    }));
+    auto *d = qobject_cast<DetalleTareaView *>(static_cast<TrabajoDetalle *>(p.detalle)->cuerpo());
+    const struct {
+        const char *caso;
+        std::function<void(const QString &)> escribir;
+    } casos[] = {
+        {"un comentario", [&d](const QString &s) { d->campoComentario()->setPlainText(s); }},
+        {"una subtarea", [&d](const QString &s) { d->campoSubtarea()->setText(s); }},
+    };
+    for (const auto &c : casos) {
+        c.escribir(QStringLiteral("Casi listo"));
+        area->detener();
+        girar(kEspera * 2);
+        EXPECT_TRUE(area->porSoltar()) << c.caso;
+        EXPECT_TRUE(modelo().tareas().iniciado()) << c.caso;
+        EXPECT_EQ(static_cast<TrabajoDetalle *>(p.detalle)->cuerpo(), d) << c.caso;
+        c.escribir(QString());
+        esperarSoltada();
+        EXPECT_FALSE(modelo().tareas().iniciado()) << c.caso;
+        // Back, for the next case: the detail of the same task, made again.
+        area->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
+        ASSERT_TRUE(esperarQue([&] {
+            return qobject_cast<DetalleTareaView *>(static_cast<TrabajoDetalle *>(p.detalle)->cuerpo()) != nullptr;
+        }));
+        d = qobject_cast<DetalleTareaView *>(static_cast<TrabajoDetalle *>(p.detalle)->cuerpo());
+    }
 }
