@@ -9,6 +9,8 @@
 #include "permissions/TaAutorizacion.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
+#include "theme/TaFormaGuardada.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +76,10 @@ void TaAreaTrabajo::soltar()
         return;
     }
     m_modelo->detener();
+    // The pictures of the task rows' cards and the shapes of their words, most of what the list
+    // painted (the shared memos: what is on screen draws its own again as it shows).
+    TaFormaGuardada::olvidar();
+    TaTextoDispuesto::olvidarPiezas();
     m_modelo->db().soltarDocumentosSinEscucha();
     MemoriaSistema::devolver(true);
     emit soltada();

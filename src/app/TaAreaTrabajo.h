@@ -7,8 +7,9 @@
 //
 // Stopped by the window (the area left), the model keeps running kSoltarTrasMs, so a quick look
 // elsewhere comes back to everything as it was; then the area lets go of its data: the model stops
-// (its stores empty), the database client drops the parsed documents no listener holds and the
-// freed pages go back to the system. Started again, the model reads its queries from the client's
+// (its stores empty), the shared memos of kept shapes and laid-out words are emptied (as the feed's
+// release does), the database client drops the parsed documents no listener holds and the freed
+// pages go back to the system. Started again, the model reads its queries from the client's
 // cache in the start itself, so the first frame has the tasks, with the tab, the day, the filters
 // and the selection the user left. A start within the wait calls it off; a comment or a subtask
 // being written in the task's detail makes it wait again (the detail is made anew on the return).

@@ -16,6 +16,7 @@
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "theme/TaFormaGuardada.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -140,11 +142,14 @@ TEST_F(AreaTrabajoDejada, LaVueltaEstaCompletaEnSuPrimerCuadro)
 {
     ventana->show();
     ASSERT_TRUE(esperarQue([&] { return contenido()->filas()->filaDe(QStringLiteral("t2")) >= 0; }));
+    QTest::qWait(100);
     // Another area shows: the window hides the work page and stops the area.
     ventana->hide();
     area->detener();
     esperarSoltada();
     ASSERT_FALSE(modelo().tareas().iniciado());
+    // The kept pictures of the rows went with the data: the return draws them again.
+    const int dibujadasAntes = TaFormaGuardada::dibujadas();
 
     QWidget *esqueleto = contenido()->findChild<QWidget *>(QStringLiteral("esqueletoTareas"));
     ASSERT_TRUE(esqueleto);
@@ -187,6 +192,7 @@ TEST_F(AreaTrabajoDejada, LaVueltaEstaCompletaEnSuPrimerCuadro)
     EXPECT_EQ(vistos.pinturasEsqueleto, 0);
     EXPECT_EQ(*vistos.filasAlPintar, (QStringList{"t1", "t2"})) << "the search left is applied in the first frame";
     EXPECT_EQ(*vistos.detalleAlPintar, QStringLiteral("Revisar el contrato"));
+    EXPECT_GT(TaFormaGuardada::dibujadas(), dibujadasAntes);
 }
 
 // A comment or a subtask being written in the task's detail keeps the area from letting go (the
