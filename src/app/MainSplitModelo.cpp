@@ -485,8 +485,7 @@ void MainSplitModelo::arrancarArea()
         m->iniciar(e, uid, miNombre());
         break;
     case Seccion::trabajo:
-        // Started when its screen is shown (again with each company); its listeners stay when
-        // the area is left.
+        // Started when its screen is shown (again with each company).
         m->onAbrirChat = [yo](const QString &chatId) {
             if (yo)
                 yo->abrirChat(chatId);
@@ -536,9 +535,9 @@ void MainSplitModelo::soltarArea(DestinoBarra destino)
     m_devolver->start();
     switch (destino.seccion) {
     case Seccion::chats:
-    case Seccion::trabajo:   // the work model keeps its listeners
         return;
     case Seccion::feed:
+    case Seccion::trabajo:   // it lets go of its data once left a while (TaAreaTrabajo)
     case Seccion::empresa:
     case Seccion::ajustes:
         if (TaModeloArea *m = m_areas.value(destino.seccion))

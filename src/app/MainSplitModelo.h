@@ -9,7 +9,7 @@
 //    attachment queue emptied, the chat list and the directory restarted, the upload journal
 //    resumed;
 //  - the area: the area model of the area on screen is started (TaModeloArea), the one left is
-//    stopped (the work model is never stopped);
+//    stopped (each area decides how soon it lets go of its data);
 //  - the counters: the chat on screen and the seen stamps of the feed and company areas.
 // Nothing here draws: MainSplit shows it. GUI thread only.
 #include "chat/ModosChats.h"

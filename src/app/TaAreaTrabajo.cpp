@@ -2,15 +2,26 @@
 
 #include "work/PuertaTrabajo.h"
 #include "work/TrabajoModelo.h"
+#include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "permissions/TaAutorizacion.h"
+#include "platform/base/MemoriaSistema.h"
+#include "platform/cliente/Database.h"
+#include "theme/TaFormaGuardada.h"
+#include "theme/TaTextoDispuesto.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
     : QObject(ventana), m_modelo(std::make_unique<TrabajoModelo>(db))
 {
     setObjectName(QStringLiteral("areaTrabajo"));
+    m_soltar.setSingleShot(true);
+    m_soltar.setInterval(kSoltarTrasMs);
+    connect(&m_soltar, &QTimer::timeout, this, &TaAreaTrabajo::soltar);
     enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
     // The chat link the window hands over (onAbrirChat of the area) reaches the model's.
     m_modelo->onAbrirChat = [this](const QString &chatId) {
@@ -39,12 +50,39 @@ TaAreaTrabajo::~TaAreaTrabajo()
 
 void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    m_soltar.stop();
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 
 void TaAreaTrabajo::detener()
 {
+    if (!m_modelo->arrancadoPara().isEmpty())
+        m_soltar.start();
+}
+
+bool TaAreaTrabajo::conTextoSinEnviar() const
+{
+    auto *columna = qobject_cast<TrabajoDetalle *>(m_detalle.data());
+    auto *d = columna ? qobject_cast<DetalleTareaView *>(columna->cuerpo()) : nullptr;
+    return d && (!d->campoComentario()->toPlainText().isEmpty() || !d->campoSubtarea()->text().isEmpty());
+}
+
+void TaAreaTrabajo::soltar()
+{
+    // The task's detail is made again when the area comes back: a comment or a subtask being
+    // written would go with it. It waits again instead.
+    if (conTextoSinEnviar()) {
+        m_soltar.start();
+        return;
+    }
     m_modelo->detener();
+    // The pictures of the task rows' cards and the shapes of their words, most of what the list
+    // painted (the shared memos: what is on screen draws its own again as it shows).
+    TaFormaGuardada::olvidar();
+    TaTextoDispuesto::olvidarPiezas();
+    m_modelo->db().soltarDocumentosSinEscucha();
+    MemoriaSistema::devolver(true);
+    emit soltada();
 }
 
 MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,

@@ -4,10 +4,20 @@
 // work area's main screen (TrabajoContenido) and the detail column (TrabajoDetalle). Made once per window
 // by the window's factory; the object is a child of the window and owns the model, so the
 // columns (deleted first by the window) never outlive it. GUI thread only.
+//
+// Stopped by the window (the area left), the model keeps running kSoltarTrasMs, so a quick look
+// elsewhere comes back to everything as it was; then the area lets go of its data: the model stops
+// (its stores empty), the shared memos of kept shapes and laid-out words are emptied (as the feed's
+// release does), the database client drops the parsed documents no listener holds and the freed
+// pages go back to the system. Started again, the model reads its queries from the client's
+// cache in the start itself, so the first frame has the tasks, with the tab, the day, the filters
+// and the selection the user left. A start within the wait calls it off; a comment or a subtask
+// being written in the task's detail makes it wait again (the detail is made anew on the return).
 #include "app/MainSplit.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -31,13 +41,27 @@ public:
     TrabajoModelo &modelo() { return *m_modelo; }
     MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
+    static constexpr int kSoltarTrasMs = 30'000;
+    int esperaSoltar() const { return m_soltar.interval(); }
+    void fijarEsperaSoltar(int ms) { m_soltar.setInterval(ms); }   // tests
+    // Left and waiting to let go (the model still running).
+    bool porSoltar() const { return m_soltar.isActive(); }
+
     // The window's factory of area screens with the work area in it (others: none yet).
     // `almacen` and `auth`: where the task detail uploads attachments (none: no attaching).
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen = nullptr,
                                             auth::Auth *auth = nullptr);
 
+signals:
+    // The model stopped after the wait and its data went (tests, measurements).
+    void soltada();
+
 private:
+    void soltar();
+    bool conTextoSinEnviar() const;
+
     std::unique_ptr<TrabajoModelo> m_modelo;
+    QTimer m_soltar;
     MainSplit::PantallaArea m_pantalla;
     QPointer<QWidget> m_contenido;
     QPointer<QWidget> m_detalle;

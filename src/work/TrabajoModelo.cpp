@@ -34,6 +34,7 @@ TrabajoModelo::TrabajoModelo(db::Database &db, Reloj &reloj, QObject *parent)
     connect(m_tareas.get(), &TareasStore::tareasCambio, this, &TrabajoModelo::cambio);
     // The lists show a placeholder while loading and the failure: both are the screens' to see.
     connect(m_tareas.get(), &TareasStore::cargandoCambio, this, &TrabajoModelo::cambio);
+    connect(m_tareas.get(), &TareasStore::cargandoCambio, this, &TrabajoModelo::revisarTareaSel);
     connect(m_tareas.get(), &TareasStore::errorCambio, this, &TrabajoModelo::cambio);
     // What the screens read from any store shows through the model's one signal.
     connect(m_habitos.get(), &HabitosStore::cambio, this, &TrabajoModelo::cambio);
@@ -64,11 +65,15 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     if (empresaId.isEmpty() || empresaId == m_arrancadoPara)
         return;
     m_arrancadoPara = empresaId;
-    poner(m_empresaId, empresaId);
-    poner(m_tareaSel, std::optional<QString>());
-    poner(m_espacioSel, std::optional<QString>());
-    poner(m_metaSel, std::optional<QString>());
-    poner(m_habitoSel, std::optional<QString>());
+    // Started again for the company it was stopped on (the area left a while and shown again):
+    // the selections stay with the tab, the day and the filters, as the user left them.
+    if (empresaId != m_empresaId) {
+        poner(m_empresaId, empresaId);
+        poner(m_tareaSel, std::optional<QString>());
+        poner(m_espacioSel, std::optional<QString>());
+        poner(m_metaSel, std::optional<QString>());
+        poner(m_habitoSel, std::optional<QString>());
+    }
     vaciarCaches();
     m_tareas->ponerSesion(miUid, miNombre);
     QPointer<TrabajoModelo> yo(this);
@@ -95,6 +100,19 @@ void TrabajoModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_tareas->entregarPendientes();
     m_tareas->aplicarPendientes();
     QCoreApplication::sendPostedEvents(m_dir.get(), QEvent::MetaCall);
+    m_revisarSel = m_tareaSel.has_value();
+    revisarTareaSel();
+}
+
+void TrabajoModelo::revisarTareaSel()
+{
+    // A task kept selected across a stop that the loaded lists no longer hold was closed or
+    // removed meanwhile: the selection goes once the first answers are in.
+    if (!m_revisarSel || m_tareas->cargando())
+        return;
+    m_revisarSel = false;
+    if (m_tareaSel && !m_tareas->errorMsg() && !m_tareas->tarea(*m_tareaSel))
+        poner(m_tareaSel, std::optional<QString>());
 }
 
 void TrabajoModelo::detener()
@@ -108,6 +126,7 @@ void TrabajoModelo::detener()
     m_dir->stop();
     m_agenda->stop();
     m_arrancadoPara.clear();
+    m_revisarSel = false;
     vaciarCaches();
 }
 

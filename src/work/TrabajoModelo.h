@@ -5,7 +5,8 @@
 // data it reads. GUI thread only.
 //
 // iniciar() starts the stores for a company (again only when the company changes); detener()
-// stops them. A released model stops them too: no listener outlives it.
+// stops them. Started again on the company it was stopped on, the selections are kept (another
+// company clears them). A released model stops them too: no listener outlives it.
 #include "work/AvisosTarea.h"
 #include "work/EspaciosStore.h"
 #include "work/HabitosTrabajo.h"
@@ -296,6 +297,7 @@ private:
     QList<Habito> todosLosHabitos() const;
     QDateTime hoy() const;
     void vaciarCaches();
+    void revisarTareaSel();
     template <class T> void poner(T &campo, const T &valor)
     {
         if (campo == valor)
@@ -323,6 +325,7 @@ private:
     QDateTime m_dia;
     QString m_busqueda;
     bool m_soloPendientes = false;
+    bool m_revisarSel = false;   // a selection kept across a stop, not yet checked against the answers
     bool m_soloFavoritas = false;
     QString m_prioridadFiltro = QStringLiteral("Todas");
     std::optional<QString> m_tareaSel;

@@ -60,8 +60,8 @@ TEST_F(Ventana, CambiarDeAreaArrancaYSuelta)
         {Seccion::feed, {"iniciar A u1 Ana"}, {}, {}, {}},
         // Leaving the feed for the work area stops the feed; the work area gets its link and starts.
         {Seccion::trabajo, {"detener"}, {"iniciar A u1 Ana"}, {}, {}},
-        // Back to the feed: nothing stops (the work model keeps running), the feed starts.
-        {Seccion::feed, {"iniciar A u1 Ana"}, {}, {}, {}},
+        // Back to the feed: the work area is stopped (it lets go of its data later), the feed starts.
+        {Seccion::feed, {"iniciar A u1 Ana"}, {"detener"}, {}, {}},
         {Seccion::empresa, {"detener"}, {}, {"iniciar A u1 Ana"}, {}},
         {Seccion::ajustes, {}, {}, {"detener"}, {"iniciar A u1 Ana"}},
         {Seccion::chats, {}, {}, {}, {"detener"}},
@@ -461,7 +461,7 @@ TEST_F(Ventana, LasAreasSePidenCuandoSeMuestran)
     } pasos[] = {
         {Seccion::feed, {Seccion::feed}, {"iniciar A u1 Ana"}, {}},
         {Seccion::trabajo, {Seccion::feed, Seccion::trabajo}, {"detener"}, {"iniciar A u1 Ana"}},
-        {Seccion::feed, {Seccion::feed, Seccion::trabajo}, {"iniciar A u1 Ana"}, {}},
+        {Seccion::feed, {Seccion::feed, Seccion::trabajo}, {"iniciar A u1 Ana"}, {"detener"}},
         {Seccion::chats, {Seccion::feed, Seccion::trabajo}, {"detener"}, {}},
     };
     for (const auto &p : pasos) {

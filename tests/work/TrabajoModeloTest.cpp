@@ -297,3 +297,48 @@ TEST_F(Modelo, BorradorNuevoYQuienCambiaResponsables)
     EXPECT_TRUE(sinUsuario.puedoCambiarResponsables(std::nullopt));
     EXPECT_TRUE(sinUsuario.borradorNuevo("s1", std::nullopt).responsables.isEmpty());
 }
+
+// Stopped and started again (the area left a while and shown again): on the company it was
+// stopped on, the selections stay with the tab and the search, except a task removed meanwhile;
+// another company clears the selections.
+TEST_F(Modelo, DetenidoYArrancadoDeNuevo)
+{
+    poner("empresas/e1/espacios/a", mapa({{"nombre", "Alfa"}, {"ts", ts(kT0)}}));
+    const struct {
+        const char *caso;
+        const char *empresa;
+        const char *quitada;   // the task removed while stopped
+        const char *tareaSel;  // "": none
+        bool espacioSel;
+    } casos[] = {
+        {"la misma empresa", "e1", nullptr, "t1", true},
+        {"la misma, su tarea quitada", "e1", "t1", "", true},
+        {"la misma, otra tarea quitada", "e1", "t2", "t1", true},
+        {"otra empresa", "e2", nullptr, "", false},
+    };
+    for (const auto &c : casos) {
+        // Both tasks there again (a case before may have removed one).
+        for (const char *id : {"t1", "t2"})
+            poner(std::string("empresas/e1/tareas/") + id,
+                  mapa({{"titulo", "Informe"}, {"hecha", false}, {"creadorUid", "ana"}, {"ts", ts(kT0)}}));
+        TrabajoModelo m(base, reloj);
+        m.iniciar("e1", "ana", "Ana");
+        ASSERT_TRUE(esperarQue([&] { return m.tareas().tareas().size() == 2 && !m.tareas().cargando(); })) << c.caso;
+        m.setPestana(PestanaTrabajo::espacios);
+        m.setBusqueda(QStringLiteral("inf"));
+        m.setTareaSel(QStringLiteral("t1"));
+        m.setEspacioSel(QStringLiteral("a"));
+        m.detener();
+        if (c.quitada) {
+            ASSERT_TRUE(resultado(base.document(std::string("empresas/e1/tareas/") + c.quitada).deleteDocument()).ok())
+                << c.caso;
+        }
+        m.iniciar(c.empresa, "ana", "Ana");
+        ASSERT_TRUE(esperarQue([&] { return !m.tareas().cargando(); })) << c.caso;
+        girar(50);
+        EXPECT_EQ(m.tareaSel().value_or(QString()), QString::fromUtf8(c.tareaSel)) << c.caso;
+        EXPECT_EQ(m.espacioSel().has_value(), c.espacioSel) << c.caso;
+        EXPECT_EQ(m.pestana(), PestanaTrabajo::espacios) << c.caso;
+        EXPECT_EQ(m.busqueda(), QStringLiteral("inf")) << c.caso;
+    }
+}
