@@ -19,6 +19,7 @@ struct Clave {
     QSize minimo;
     int maximoAncho = 0;
     int direccion = 0;
+    bool seleccionable = false;   // measured through its text control's document
     int ancho = -1;   // heightForWidth's width; -1 for the two hints
     friend bool operator==(const Clave &, const Clave &) = default;
 };
@@ -27,7 +28,7 @@ size_t qHash(const Clave &c, size_t semilla = 0)
 {
     return qHashMulti(semilla, c.texto, c.fuente, c.dpi, c.alineacion, c.envuelve, c.margenes.left(), c.margenes.top(),
                       c.margenes.right(), c.margenes.bottom(), c.sangria, c.margen, c.marco, c.minimo.width(),
-                      c.minimo.height(), c.maximoAncho, c.direccion, c.ancho);
+                      c.minimo.height(), c.maximoAncho, c.direccion, c.seleccionable, c.ancho);
 }
 
 // Bounded: a full table starts again (the texts of one screen fit many times over).
@@ -46,13 +47,16 @@ Medidas &medidas()
 }
 
 // A label QLabel measures with a text document (selectable or rich text) lays that document out
-// as it measures: a measure skipped would leave it to the first paint, which asks for another.
-std::optional<Clave> claveDe(const QLabel &l, int ancho)
+// as it measures: a measure skipped would leave it to the first paint, which asks for another,
+// unless the label lays it out itself when resized.
+std::optional<Clave> claveDe(const QLabel &l, bool disponeAlRedimensionar, int ancho)
 {
     const QString texto = l.text();
     if (texto.isEmpty() || l.buddy())
         return std::nullopt;
-    if (l.textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable))
+    const bool seleccionable =
+        l.textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable);
+    if (seleccionable && !disponeAlRedimensionar)
         return std::nullopt;
     if (l.textFormat() == Qt::RichText || l.textFormat() == Qt::MarkdownText ||
         (l.textFormat() == Qt::AutoText && Qt::mightBeRichText(texto)))
@@ -70,6 +74,7 @@ std::optional<Clave> claveDe(const QLabel &l, int ancho)
     c.minimo = l.minimumSize();
     c.maximoAncho = l.maximumWidth();
     c.direccion = int(l.layoutDirection());
+    c.seleccionable = seleccionable;
     c.ancho = ancho;
     return c;
 }
@@ -79,7 +84,7 @@ std::optional<Clave> claveDe(const QLabel &l, int ancho)
 QSize TaEtiquetaTexto::sizeHint() const
 {
     ensurePolished();
-    const auto c = claveDe(*this, -1);
+    const auto c = claveDe(*this, disponeAlRedimensionar(), -1);
     if (!c)
         return QLabel::sizeHint();
     Medidas &m = medidas();
@@ -97,7 +102,7 @@ QSize TaEtiquetaTexto::sizeHint() const
 QSize TaEtiquetaTexto::minimumSizeHint() const
 {
     ensurePolished();
-    const auto c = claveDe(*this, -1);
+    const auto c = claveDe(*this, disponeAlRedimensionar(), -1);
     if (!c)
         return QLabel::minimumSizeHint();
     Medidas &m = medidas();
@@ -109,7 +114,7 @@ QSize TaEtiquetaTexto::minimumSizeHint() const
 
 int TaEtiquetaTexto::heightForWidth(int ancho) const
 {
-    const auto c = claveDe(*this, ancho);
+    const auto c = claveDe(*this, disponeAlRedimensionar(), ancho);
     if (!c)
         return QLabel::heightForWidth(ancho);
     Medidas &m = medidas();

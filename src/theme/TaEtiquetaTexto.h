@@ -8,7 +8,9 @@
 // everything QLabel computes them from: the text, its format and whether it is selectable, the
 // polished font and the screen's resolution, the alignment and wrapping, the margins, the indent,
 // the frame, the least and greatest sizes and the direction. On a miss they are QLabel's own for
-// this label. A label with a picture, a movie or a buddy is QLabel's alone. GUI thread only.
+// this label. A label with a picture, a movie or a buddy, or rich text, is QLabel's alone; so is a
+// selectable one, unless it lays its text out itself when resized (see disponeAlRedimensionar).
+// GUI thread only.
 #include <QLabel>
 
 class TaEtiquetaTexto : public QLabel {
@@ -23,4 +25,11 @@ public:
     static qint64 medidasHechas();
     // Forgets every kept size (tests; a change of fonts the keys would not see).
     static void olvidarMedidas();
+
+protected:
+    // QLabel lays a selectable text (its text control's document) out as it measures it; a measure
+    // taken from the kept ones leaves that to the first paint, which then asks for another paint.
+    // A subclass that lays the text out when it is resized, before the frame that shows it, says
+    // so here, and its sizes are shared too.
+    virtual bool disponeAlRedimensionar() const { return false; }
 };

@@ -148,3 +148,39 @@ TEST(TaEtiquetaTexto, UnaFilaSeDisponeComoConQLabel)
     };
     EXPECT_EQ(fila(true), fila(false));
 }
+
+namespace {
+// A label that lays its selectable text out itself when resized may share a selectable one's sizes.
+struct Dispuesta : TaEtiquetaTexto {
+    bool disponeAlRedimensionar() const override { return true; }
+};
+} // namespace
+
+TEST(TaEtiquetaTexto, SeleccionableQueSeDisponeSolaSeComparte)
+{
+    TaEtiquetaTexto::olvidarMedidas();
+    const Caso casosSeleccionables[] = {
+        {"corta", "Yo", {}},
+        {"envuelta", "Revisar el presupuesto del trimestre con finanzas y ventas", [](QLabel &l) { l.setWordWrap(true); }},
+        {"a la derecha", "20 dic 2026", [](QLabel &l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); }},
+    };
+    for (const Caso &c : casosSeleccionables) {
+        const auto seleccionable = [&](QLabel &l) {
+            if (c.ajustar)
+                c.ajustar(l);
+            l.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        };
+        const Caso s{c.caso, c.texto, seleccionable};
+        const auto qt = hacer<QLabel>(s);
+        const auto plana = hacer<QLabel>(c);
+        const auto primera = hacer<Dispuesta>(s);
+        esperarIgual(*primera, *qt, c.caso);
+        const auto segunda = hacer<Dispuesta>(s);
+        const qint64 antes = TaEtiquetaTexto::medidasHechas();
+        esperarIgual(*segunda, *qt, c.caso);
+        EXPECT_EQ(TaEtiquetaTexto::medidasHechas(), antes) << c.caso;
+        // The same text, not selectable, is measured as QLabel measures that one.
+        const auto noSeleccionable = hacer<Dispuesta>(c);
+        esperarIgual(*noSeleccionable, *plana, c.caso);
+    }
+}

@@ -23,6 +23,8 @@ protected:
     void changeEvent(QEvent *e) override;
     // Selectable (by its maker or born so, EtiquetaSeleccionable): painted once when it shows.
     void resizeEvent(QResizeEvent *e) override;
+    // It does, in resizeEvent: its sizes are shared when selectable too.
+    bool disponeAlRedimensionar() const override { return true; }
 
 private:
     static constexpr qsizetype kAnchosGuardados = 8;
