@@ -3,6 +3,7 @@
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaSimbolo.h"
 
@@ -27,14 +28,14 @@ TaNoDisponible::TaNoDisponible(const QString &titulo, const QString &simbolo, co
     m_simbolo = new TaSimbolo(simbolo, 40, TaColor::etiqueta3(), this);
     c->addWidget(m_simbolo, 0, Qt::AlignHCenter);
     c->addSpacing(4);
-    m_titulo = new QLabel(titulo, this);
+    m_titulo = new TaEtiquetaTexto(titulo, this);
     m_titulo->setObjectName(QStringLiteral("titulo"));
     m_titulo->setTextFormat(Qt::PlainText);
     m_titulo->setAlignment(Qt::AlignCenter);
     m_titulo->setWordWrap(true);
     taEstilo(m_titulo, TaEstilo::titulo3);
     c->addWidget(m_titulo);
-    m_descripcion = new QLabel(descripcion, this);
+    m_descripcion = new TaEtiquetaTexto(descripcion, this);
     m_descripcion->setObjectName(QStringLiteral("descripcion"));
     m_descripcion->setTextFormat(Qt::PlainText);
     m_descripcion->setAlignment(Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "theme/TaCabeceraSeccion.h"
+#include "theme/TaAnchoTexto.h"
 
 #include "theme/TaContador.h"
 #include "theme/TaEstilo.h"
@@ -36,7 +37,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF fm(font());
-        return {int(std::ceil(fm.horizontalAdvance(text()))) + 2, int(std::ceil(fm.height())) + 2};
+        return {int(std::ceil(taAnchoTexto(font(), text()))) + 2, int(std::ceil(fm.height())) + 2};
     }
 
 protected:
@@ -111,12 +112,12 @@ QString TaCabeceraSeccion::accesorioVisible() const
 QSize TaCabeceraSeccion::sizeHint() const
 {
     const QFontMetricsF ft(taFuente(TaEstilo::seccion));
-    double ancho = ft.horizontalAdvance(m_datos.titulo);
+    double ancho = taAnchoTexto(taFuente(TaEstilo::seccion), m_datos.titulo);
     double alto = ft.height();
     if (m_simbolo)
         ancho += m_simbolo->sizeHint().width() + kEspacio;
     if (!m_datos.accesorio.isEmpty())
-        ancho += QFontMetricsF(fuenteAccesorio()).horizontalAdvance(m_datos.accesorio) + kEspacio;
+        ancho += taAnchoTexto(fuenteAccesorio(), m_datos.accesorio) + kEspacio;
     if (!m_contador->isHidden()) {
         ancho += m_contador->sizeHint().width() + kEspacio;
         alto = qMax<double>(alto, m_contador->sizeHint().height());
@@ -157,10 +158,10 @@ void TaCabeceraSeccion::distribuir()
         x += s.width() + kEspacio;
     }
     const double anchoContador = m_contador->isHidden() ? 0 : m_contador->sizeHint().width() + kEspacio;
-    const double natTitulo = QFontMetricsF(taFuente(TaEstilo::seccion)).horizontalAdvance(m_datos.titulo);
+    const double natTitulo = taAnchoTexto(taFuente(TaEstilo::seccion), m_datos.titulo);
     const double natAccesorio = m_datos.accesorio.isEmpty()
         ? 0
-        : QFontMetricsF(fuenteAccesorio()).horizontalAdvance(m_datos.accesorio) + kEspacio;
+        : taAnchoTexto(fuenteAccesorio(), m_datos.accesorio) + kEspacio;
     // The badge never shrinks; then the title is served before the secondary
     // text, which gives way first.
     const double libre = qMax(0.0, fin - x);

@@ -1,4 +1,5 @@
 #include "theme/TaContador.h"
+#include "theme/TaAnchoTexto.h"
 
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaAccesible.h"
@@ -85,7 +86,7 @@ QSizeF TaContador::medir(int n, bool compacto, const TaMedidasContador &m)
     const QFontMetricsF fm(fuenteDe(m));
     const double lado = compacto ? m.ladoCompacto : m.ladoNormal;
     const double aire = compacto ? m.aireCompacto : m.aireNormal;
-    return {qMax(lado, fm.horizontalAdvance(textoCuenta(n, m.tope)) + 2 * aire), qMax(lado, fm.height())};
+    return {qMax(lado, taAnchoTexto(fuenteDe(m), textoCuenta(n, m.tope)) + 2 * aire), qMax(lado, fm.height())};
 }
 
 void TaContador::pintar(QPainter &p, const QRectF &r, int n, TaContadorTono tono, const TaMedidasContador &m)

@@ -1,6 +1,7 @@
 #include "theme/TaEstilo.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaEtiquetaTexto.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -117,7 +118,7 @@ void taEstilo(QPainter &pintor, TaEstilo estilo, std::optional<TaColor> color)
 
 QLabel *taEtiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
 {
-    auto *l = new QLabel(texto, padre);
+    auto *l = new TaEtiquetaTexto(texto, padre);
     l->setTextFormat(Qt::PlainText);
     taEstilo(l, estilo, std::move(color));
     return l;

@@ -1,4 +1,5 @@
 #include "theme/TaPastilla.h"
+#include "theme/TaAnchoTexto.h"
 
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaAccesible.h"
@@ -102,7 +103,7 @@ QFont TaPastilla::fuente() const
 QSizeF TaPastilla::medir(const QString &texto, const std::optional<QString> &icono)
 {
     const QFontMetricsF fm(fuentePastilla());
-    double ancho = fm.horizontalAdvance(texto) + 2 * kAireH;
+    double ancho = taAnchoTexto(fuentePastilla(), texto) + 2 * kAireH;
     if (icono)
         ancho += TaPintura::ladoSimbolo(kPuntos) + kEspacio;
     const double alto = qMax(fm.height(), TaPintura::ladoSimbolo(kPuntos)) + 2 * kAireV;

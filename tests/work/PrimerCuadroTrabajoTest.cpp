@@ -244,7 +244,8 @@ TEST(DetalleTareaVersiones, SoloLoQueSeMuestraReconstruye)
 
 // A subtask's or comment's text (TextoDetalle) answers the heights and paints the pixels of its
 // text wrapped at each width, whether it fits on one line (laid out once for every width it fits)
-// or not: short, long, with a line feed, right to left, empty; at widths around its own.
+// or not: short, long, with a line feed, right to left, empty; at widths around its own; two views
+// of one text at once.
 TEST(TextoDetalleAnchos, AltosYPixelesComoElTextoEnvuelto)
 {
     const QFont fuente = taFuente(TaEstilo::cuerpo);
@@ -282,18 +283,24 @@ TEST(TextoDetalleAnchos, AltosYPixelesComoElTextoEnvuelto)
         return alto;
     };
     for (const QString &texto : casos) {
+        // Two views of one text share its one-line layout: each asked in the order a column's
+        // layouts ask (wide, narrow, wide again), the second in the reverse order meanwhile.
         TextoDetalle v(texto, fuente, TaColor::etiqueta(), false);
+        TextoDetalle otra(texto, fuente, TaColor::etiqueta(), false);
         const int natural = int(std::ceil(QFontMetricsF(fuente).horizontalAdvance(texto)));
-        // Asked in the order a column's layouts ask: wide, narrow, wide again.
-        for (int ancho : {700, 120, natural + 1, std::max(21, natural - 10), 700, 60}) {
+        const int anchos[] = {700, 120, natural + 1, std::max(21, natural - 10), 700, 60};
+        const int n = int(std::size(anchos));
+        for (int i = 0; i < 2 * n; ++i) {
+            TextoDetalle &t = i % 2 ? otra : v;
+            const int ancho = i % 2 ? anchos[n - 1 - i / 2] : anchos[i / 2];
             QImage esperada;
             const int alto = envuelto(texto, ancho, &esperada);
-            EXPECT_EQ(v.heightForWidth(ancho), alto) << qPrintable(texto) << " a " << ancho;
-            v.resize(ancho, alto);
+            EXPECT_EQ(t.heightForWidth(ancho), alto) << qPrintable(texto) << " a " << ancho << " vista " << i % 2;
+            t.resize(ancho, alto);
             QImage pintada(ancho, alto, QImage::Format_ARGB32_Premultiplied);
             pintada.fill(Qt::white);
-            v.render(&pintada, QPoint(), QRegion(), QWidget::RenderFlags());
-            EXPECT_EQ(pintada, esperada) << qPrintable(texto) << " a " << ancho;
+            t.render(&pintada, QPoint(), QRegion(), QWidget::RenderFlags());
+            EXPECT_EQ(pintada, esperada) << qPrintable(texto) << " a " << ancho << " vista " << i % 2;
         }
     }
 }

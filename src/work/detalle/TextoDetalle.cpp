@@ -18,51 +18,99 @@ TextoDetalle::TextoDetalle(const QString &texto, const QFont &fuente, const TaCo
 
 TextoDetalle::~TextoDetalle() = default;
 
+namespace {
+
+QTextLayout *nuevaCapa(const QString &texto, const QFont &fuente)
+{
+    // Line feeds break lines as the Unicode line separator does.
+    QString t = texto;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    auto *capa = new QTextLayout(t, fuente);
+    QTextOption o;
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    capa->setTextOption(o);
+    capa->setCacheEnabled(true);
+    return capa;
+}
+
+// The one-line layouts of the process, by text and font; bounded by their characters.
+struct ClaveLinea {
+    QString texto;
+    QFont fuente;
+    friend bool operator==(const ClaveLinea &, const ClaveLinea &) = default;
+};
+size_t qHash(const ClaveLinea &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente); }
+
+struct LineaComun {
+    std::shared_ptr<const QTextLayout> capa;
+    int natural = 0;
+    int alto = 0;
+};
+
+struct Lineas {
+    QHash<ClaveLinea, LineaComun> porTexto;
+    qsizetype caracteres = 0;
+};
+constexpr qsizetype kCaracteresGuardados = 200000;
+
+Lineas &lineas()
+{
+    static Lineas l;
+    return l;
+}
+
+} // namespace
+
 void TextoDetalle::disponer(int ancho) const
 {
     ancho = std::max(ancho, 20);
-    if (!m_capa) {
-        // Line feeds break lines as the Unicode line separator does.
-        QString t = m_texto;
-        t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        m_capa = std::make_unique<QTextLayout>(t, m_fuente);
-        QTextOption o;
-        o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        m_capa->setTextOption(o);
-        m_capa->setCacheEnabled(true);
+    if (!m_medido) {
+        m_medido = true;
         // Laid out first as one line as long as it goes: a text that fits at a width is that same
         // line at every width it fits (most subtasks and comments), with no layout per width the
         // column's layouts ask about (each laid the text out, and shaped it, again). A
         // right-to-left line would sit at the end of so long a line: those are laid out per width.
-        if (!t.isRightToLeft()) {
-            m_capa->beginLayout();
-            QTextLine l = m_capa->createLine();
-            if (l.isValid()) {
-                l.setLineWidth(kSinLimite);
-                const bool una = !m_capa->createLine().isValid();
-                m_capa->endLayout();
-                if (una) {
-                    m_natural = int(std::ceil(m_capa->lineAt(0).naturalTextWidth()));
-                    m_altoLinea = std::max(m_linea, int(std::ceil(m_capa->lineAt(0).height())));
-                    m_anchoCapa = kSinLimite;
+        Lineas &comunes = lineas();
+        const ClaveLinea clave{m_texto, m_fuente};
+        if (const auto it = comunes.porTexto.constFind(clave); it != comunes.porTexto.cend()) {
+            m_unaLinea = it->capa;
+            m_natural = it->natural;
+            m_altoLinea = it->alto;
+        } else {
+            std::unique_ptr<QTextLayout> capa(nuevaCapa(m_texto, m_fuente));
+            bool una = false;
+            if (!capa->text().isRightToLeft()) {
+                capa->beginLayout();
+                QTextLine l = capa->createLine();
+                if (l.isValid()) {
+                    l.setLineWidth(kSinLimite);
+                    una = !capa->createLine().isValid();
                 }
+                capa->endLayout();
+            }
+            if (una) {
+                m_natural = int(std::ceil(capa->lineAt(0).naturalTextWidth()));
+                m_altoLinea = std::max(m_linea, int(std::ceil(capa->lineAt(0).height())));
+                m_unaLinea = std::move(capa);
+                if (comunes.caracteres + m_texto.size() > kCaracteresGuardados) {
+                    comunes.porTexto.clear();
+                    comunes.caracteres = 0;
+                }
+                comunes.porTexto.insert(clave, {m_unaLinea, m_natural, m_altoLinea});
+                comunes.caracteres += m_texto.size();
             } else {
-                m_capa->endLayout();
+                m_capa = std::move(capa);   // shaped already: wrapped per width below
             }
         }
     }
-    if (m_natural >= 0 && ancho >= m_natural) {
-        if (m_anchoCapa != kSinLimite) {   // wrapped at a narrower width meanwhile
-            m_capa->beginLayout();
-            QTextLine l = m_capa->createLine();
-            if (l.isValid())
-                l.setLineWidth(kSinLimite);
-            m_capa->endLayout();
-            m_anchoCapa = kSinLimite;
-        }
+    if (m_unaLinea && ancho >= m_natural) {
+        m_enUnaLinea = true;
         m_altos.insert(ancho, m_altoLinea);
         return;
     }
+    m_enUnaLinea = false;
+    if (!m_capa)
+        m_capa.reset(nuevaCapa(m_texto, m_fuente));
     if (m_anchoCapa == ancho)
         return;
     m_capa->beginLayout();
@@ -98,5 +146,5 @@ void TextoDetalle::paintEvent(QPaintEvent *)
     disponer(width());
     QPainter p(this);
     p.setPen(m_color.actual());
-    m_capa->draw(&p, QPointF(0, 0));
+    (m_enUnaLinea ? *m_unaLinea : *m_capa).draw(&p, QPointF(0, 0));
 }

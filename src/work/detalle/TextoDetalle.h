@@ -1,7 +1,10 @@
 #pragma once
 // A wrapped text of the task detail (a subtask's, a comment's): shaped once per width and
 // painted, its height per width kept, so laying out a column of many of them does not shape
-// their texts again at every measurement (a word-wrapped label did). Plain text; GUI thread only.
+// their texts again at every measurement (a word-wrapped label did). A text that is one line
+// left to right is laid out once for the process: every detail that shows it again (the same
+// subtasks and comments each time a task is opened) paints that layout. Plain text; GUI thread
+// only.
 #include "theme/TaColor.h"
 
 #include <QFont>
@@ -32,7 +35,10 @@ private:
     TaColor m_color;
     int m_linea = 16;
     static constexpr int kSinLimite = 1000000;
-    mutable std::unique_ptr<QTextLayout> m_capa;
+    mutable std::unique_ptr<QTextLayout> m_capa;   // its own, wrapped at m_anchoCapa
+    mutable std::shared_ptr<const QTextLayout> m_unaLinea;   // the shared one-line layout
+    mutable bool m_enUnaLinea = false;   // painted as that line (the width is wide enough)
+    mutable bool m_medido = false;
     mutable int m_anchoCapa = -1;
     mutable int m_natural = -1;    // its width as one line, when it is one line left to right
     mutable int m_altoLinea = 0;

@@ -18,7 +18,7 @@ int EtiquetaMedida::heightForWidth(int ancho) const
     if (const auto a = m_altos.constFind(ancho); a != m_altos.cend())
         return *a;
     ++m_medidas;
-    const int alto = QLabel::heightForWidth(ancho);
+    const int alto = TaEtiquetaTexto::heightForWidth(ancho);
     if (m_altos.size() >= kAnchosGuardados)
         m_altos.clear();
     m_altos.insert(ancho, alto);
@@ -30,12 +30,12 @@ void EtiquetaMedida::changeEvent(QEvent *e)
     // Another font or style measures anew.
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
         m_altos.clear();
-    QLabel::changeEvent(e);
+    TaEtiquetaTexto::changeEvent(e);
 }
 
 void EtiquetaMedida::resizeEvent(QResizeEvent *e)
 {
-    QLabel::resizeEvent(e);
+    TaEtiquetaTexto::resizeEvent(e);
     // A selectable label's text (its text control's document) is marked by QLabel to be laid out
     // at the next paint, and that layout asks for another paint: a measure lays it out now, at
     // the new size, and the repaint it asks for joins the frame about to show it. A plain label

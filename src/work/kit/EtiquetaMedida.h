@@ -3,14 +3,16 @@
 // every heightForWidth the layouts around ask (a detail's header asks the name at the same few
 // widths over and over while the panel, its scroll bar and the column settle), and a name another
 // member wrote may have 2,000 characters. The heights are kept for the last widths asked while
-// the text, the font, the wrapping and the margins are the same; sizeHint and minimumSizeHint are
-// QLabel's own (it keeps them). Selection and painting are QLabel's. GUI thread only.
-#include <QHash>
-#include <QLabel>
+// the text, the font, the wrapping and the margins are the same; a plain one's sizes are shared
+// with every label of the same text (TaEtiquetaTexto). Selection and painting are QLabel's. GUI
+// thread only.
+#include "theme/TaEtiquetaTexto.h"
 
-class EtiquetaMedida : public QLabel {
+#include <QHash>
+
+class EtiquetaMedida : public TaEtiquetaTexto {
 public:
-    using QLabel::QLabel;
+    using TaEtiquetaTexto::TaEtiquetaTexto;
 
     int heightForWidth(int ancho) const override;
     // The heights asked, and those QLabel laid out (the rest came from the kept ones).
@@ -21,6 +23,8 @@ protected:
     void changeEvent(QEvent *e) override;
     // Selectable (by its maker or born so, EtiquetaSeleccionable): painted once when it shows.
     void resizeEvent(QResizeEvent *e) override;
+    // It does, in resizeEvent: its sizes are shared when selectable too.
+    bool disponeAlRedimensionar() const override { return true; }
 
 private:
     static constexpr qsizetype kAnchosGuardados = 8;

@@ -1,4 +1,5 @@
 #include "work/kit/FilasTrabajo.h"
+#include "theme/TaAnchoTexto.h"
 
 #include "work/kit/EtiquetaMedida.h"
 
@@ -145,9 +146,9 @@ void cederAnchoDesbordado(QLabel *l, bool porPalabra, double maximo)
     if (porPalabra) {
         for (const QString &palabra : l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             if (palabra.size() * m.averageCharWidth() > maximo / 4)   // only long words are measured
-                ancho = std::max(ancho, m.horizontalAdvance(palabra));
+                ancho = std::max(ancho, taAnchoTexto(l->font(), palabra));
     } else if (l->text().size() * m.averageCharWidth() > maximo / 4) {
-        ancho = m.horizontalAdvance(l->text());
+        ancho = taAnchoTexto(l->font(), l->text());
     }
     if (ancho <= maximo)
         return;
@@ -170,7 +171,7 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     m_etiqueta->setObjectName(QStringLiteral("etiquetaFila"));
     taEstilo(m_etiqueta, TaEstilo::cuerpo);
     // A label that fits in its guide never wraps (and lays out without measuring paragraphs).
-    const double natural = QFontMetricsF(m_etiqueta->font()).horizontalAdvance(titulo);
+    const double natural = taAnchoTexto(m_etiqueta->font(), titulo);
     m_etiqueta->setWordWrap(natural > guiaEtiqueta);
     m_etiqueta->setMinimumWidth(int(guiaEtiqueta));
     // At most two lines.
