@@ -31,12 +31,33 @@ size_t qHash(const Clave &c, size_t semilla = 0)
                       c.minimo.height(), c.maximoAncho, c.direccion, c.seleccionable, c.ancho);
 }
 
-// Bounded: a full table starts again (the texts of one screen fit many times over).
+// Bounded by entries and by the characters their keys hold (members write some of these texts):
+// a full table starts again (the texts of one screen fit many times over).
 constexpr qsizetype kGuardadas = 4096;
+constexpr qsizetype kCaracteres = 512 * 1024;
+
+template <class V> struct Tabla {
+    QHash<Clave, V> datos;
+    qsizetype caracteres = 0;
+    void poner(const Clave &c, V v)
+    {
+        if (datos.size() >= kGuardadas || caracteres + c.texto.size() > kCaracteres) {
+            datos.clear();
+            caracteres = 0;
+        }
+        datos.insert(c, std::move(v));   // only asked on a miss
+        caracteres += c.texto.size();
+    }
+    void vaciar()
+    {
+        datos.clear();
+        caracteres = 0;
+    }
+};
 
 struct Medidas {
-    QHash<Clave, std::pair<QSize, QSize>> hints;
-    QHash<Clave, int> altos;
+    Tabla<std::pair<QSize, QSize>> hints;
+    Tabla<int> altos;
     qint64 hechas = 0;
 };
 
@@ -88,14 +109,12 @@ QSize TaEtiquetaTexto::sizeHint() const
     if (!c)
         return QLabel::sizeHint();
     Medidas &m = medidas();
-    if (const auto it = m.hints.constFind(*c); it != m.hints.cend())
+    if (const auto it = m.hints.datos.constFind(*c); it != m.hints.datos.cend())
         return it->first;
     ++m.hechas;
     const QSize minimo = QLabel::minimumSizeHint();
     const QSize sugerido = QLabel::sizeHint();
-    if (m.hints.size() >= kGuardadas)
-        m.hints.clear();
-    m.hints.insert(*c, {sugerido, minimo});
+    m.hints.poner(*c, {sugerido, minimo});
     return sugerido;
 }
 
@@ -106,10 +125,10 @@ QSize TaEtiquetaTexto::minimumSizeHint() const
     if (!c)
         return QLabel::minimumSizeHint();
     Medidas &m = medidas();
-    if (const auto it = m.hints.constFind(*c); it != m.hints.cend())
+    if (const auto it = m.hints.datos.constFind(*c); it != m.hints.datos.cend())
         return it->second;
     (void)TaEtiquetaTexto::sizeHint();
-    return m.hints.value(*c).second;
+    return m.hints.datos.value(*c).second;
 }
 
 int TaEtiquetaTexto::heightForWidth(int ancho) const
@@ -118,13 +137,11 @@ int TaEtiquetaTexto::heightForWidth(int ancho) const
     if (!c)
         return QLabel::heightForWidth(ancho);
     Medidas &m = medidas();
-    if (const auto it = m.altos.constFind(*c); it != m.altos.cend())
+    if (const auto it = m.altos.datos.constFind(*c); it != m.altos.datos.cend())
         return *it;
     ++m.hechas;
     const int alto = QLabel::heightForWidth(ancho);
-    if (m.altos.size() >= kGuardadas)
-        m.altos.clear();
-    m.altos.insert(*c, alto);
+    m.altos.poner(*c, alto);
     return alto;
 }
 
@@ -135,6 +152,6 @@ qint64 TaEtiquetaTexto::medidasHechas()
 
 void TaEtiquetaTexto::olvidarMedidas()
 {
-    medidas().hints.clear();
-    medidas().altos.clear();
+    medidas().hints.vaciar();
+    medidas().altos.vaciar();
 }

@@ -184,3 +184,29 @@ TEST(TaEtiquetaTexto, SeleccionableQueSeDisponeSolaSeComparte)
         esperarIgual(*noSeleccionable, *plana, c.caso);
     }
 }
+
+// Members write some of these texts: what the kept sizes hold is bounded by its characters too, so
+// a few long texts start the table again rather than stay held (each measured right all the same).
+TEST(TaEtiquetaTexto, LoGuardadoTieneTopeDeCaracteres)
+{
+    TaEtiquetaTexto::olvidarMedidas();
+    const Caso corta{"corta", "Estado", {}};
+    const auto primera = hacer<TaEtiquetaTexto>(corta);
+    (void)primera->sizeHint();
+    const qint64 antes = TaEtiquetaTexto::medidasHechas();
+    (void)hacer<TaEtiquetaTexto>(corta)->sizeHint();
+    ASSERT_EQ(TaEtiquetaTexto::medidasHechas(), antes) << "kept";
+
+    // Far fewer texts than the table's entries, but 600,000 characters between them.
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray largo = QByteArray(100000, 'a' + char(i));
+        const auto l = hacer<TaEtiquetaTexto>(Caso{"larga", largo.constData(), {}});
+        const auto qt = hacer<QLabel>(Caso{"larga", largo.constData(), {}});
+        EXPECT_EQ(l->sizeHint(), qt->sizeHint()) << i;
+    }
+    const qint64 tras = TaEtiquetaTexto::medidasHechas();
+    const auto otra = hacer<TaEtiquetaTexto>(corta);
+    const auto qt = hacer<QLabel>(corta);
+    EXPECT_EQ(otra->sizeHint(), qt->sizeHint());
+    EXPECT_GT(TaEtiquetaTexto::medidasHechas(), tras) << "the table started again and measures it anew";
+}
