@@ -2,8 +2,8 @@
 // Qt Multimedia and Qt Pdf behind small interfaces of the app's own: players, the microphone,
 // video surfaces and frames, PDF documents and their view. The real objects are made in a
 // module of their own (media/qt/, tandelo_medios_qt) opened at the first call: linked into
-// the app, the two modules and the sixteen libraries they bring (PulseAudio, the audio codecs,
-// pdfium's JPEG 2000) were loaded and relocated at every start, before a first frame that
+// the app, the two modules and what they bring, seventeen libraries in all (PulseAudio, the
+// audio codecs, OpenJPEG), were loaded and relocated at every start, before a first frame that
 // plays and shows nothing. The module is found where it was built; a program that links its
 // code (the media tests, which use its classes directly) uses that copy instead.
 // GUI thread, unless a function says otherwise.
