@@ -2,16 +2,21 @@
 
 #include "app/RootView.h"
 #include "app/TaComandosApp.h"
+#include "theme/TaEstiloApp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QToolBar>
 
 VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     : QMainWindow(parent)
 {
+    // The bars' extension buttons get their icons once the first frame is on screen.
+    TaEstiloApp::diferirIconosDeExtension(true);
+    qApp->installEventFilter(this);
     setObjectName(QStringLiteral("principal"));
     setWindowTitle(QStringLiteral("Tandelo"));
     setUnifiedTitleAndToolBarOnMac(true);
@@ -39,6 +44,7 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
                                        if (alSalir)
                                            alSalir();
                                    });
+    TaEstiloApp::diferirIconosDeExtension(false);
 }
 
 // The menus go first: closing the pages moves the focus, which they follow.
@@ -50,6 +56,13 @@ VentanaPrincipal::~VentanaPrincipal()
 
 bool VentanaPrincipal::eventFilter(QObject *objeto, QEvent *evento)
 {
+    if (!m_iconosDados && evento->type() == QEvent::Paint && objeto->isWidgetType()
+        && static_cast<QWidget *>(objeto)->window() == this) {
+        // Once this frame is painted and flushed.
+        m_iconosDados = true;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { TaEstiloApp::darIconosDeExtension(this); });
+    }
     if (objeto == m_barra && (evento->type() == QEvent::ActionAdded || evento->type() == QEvent::ActionRemoved)) {
         // Told once the action is on the toolbar's list, or off it.
         m_barra->setVisible(!m_barra->actions().isEmpty());

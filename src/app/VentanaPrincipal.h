@@ -48,6 +48,7 @@ private:
     void guardarMarco();
 
     bool m_mostrada = false;
+    bool m_iconosDados = false;
     TaComandosApp *m_comandos = nullptr;
     QToolBar *m_barra = nullptr;
     RootView *m_raiz = nullptr;

@@ -3,9 +3,11 @@
 // The recorder (TaGrabadorVoz) opens a segment with `empezar`, closes it with `detener` and opens
 // the next only once that close has ended. The real one is Qt Multimedia's
 // (QMediaCaptureSession + QAudioInput + QMediaRecorder for the files, QAudioSource for the
-// samples); tests give one without a microphone. GUI thread only.
-#include <QAudioFormat>
+// samples), made in the media module (TaMediosQt); tests give one without a microphone. GUI
+// thread only.
 #include <QCoroTask>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <functional>
@@ -26,9 +28,8 @@ public:
     // Drops the segment being written at once (the file may be half-written; the caller deletes
     // it).
     virtual void abortar() = 0;
-    // The samples as they arrive (null until started) and their format.
+    // The samples as they arrive (null until started; 16-bit integers).
     virtual QIODevice *muestras() = 0;
-    virtual QAudioFormat formato() const = 0;
     // Seconds written to the running segment as the backend counts them (none when it does not
     // say): the recorder stops a note whose count stands still for more than 1.5 s.
     virtual std::optional<double> grabado() const { return std::nullopt; }
@@ -45,6 +46,16 @@ public:
     // The media backend may write a segment under a name of its own (GStreamer adds ".ogv" to an
     // Ogg file): the file it wrote (`escrito`) is moved to the name the recorder asked for
     // (`pedido`). True when `pedido` holds the segment afterwards. Only a file in the same folder
-    // as `pedido` is moved.
-    static bool ponerEnSuSitio(const QString &escrito, const QString &pedido);
+    // as `pedido` is moved. Inline: the module's engine uses it.
+    static bool ponerEnSuSitio(const QString &escrito, const QString &pedido)
+    {
+        if (pedido.isEmpty())
+            return false;
+        if (escrito.isEmpty() || QFileInfo(escrito) == QFileInfo(pedido))
+            return QFileInfo(pedido).isFile();
+        if (QFileInfo(escrito).absolutePath() != QFileInfo(pedido).absolutePath() || !QFileInfo(escrito).isFile())
+            return QFileInfo(pedido).isFile();
+        QFile::remove(pedido);
+        return QFile::rename(escrito, pedido);
+    }
 };

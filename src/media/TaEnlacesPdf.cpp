@@ -25,12 +25,4 @@ QList<QList<TaEnlacePdf>> leer(const QString &ruta)
     return paginas;
 }
 
-const TaEnlacePdf *enlaceEn(const QList<TaEnlacePdf> &enlaces, const QPointF &punto)
-{
-    for (auto it = enlaces.crbegin(); it != enlaces.crend(); ++it)
-        if (it->zona.contains(punto))
-            return &*it;
-    return nullptr;
-}
-
 } // namespace TaEnlacesPdf

@@ -31,7 +31,14 @@ inline constexpr int kLargoUrl = 4096;         // longer addresses are dropped
 // Links to other files, scripts, commands and other actions are left out.
 QList<QList<TaEnlacePdf>> leer(const QString &ruta);
 
-// The link under `punto` (fractions of the page), the last drawn first; null when none.
-const TaEnlacePdf *enlaceEn(const QList<TaEnlacePdf> &enlaces, const QPointF &punto);
+// The link under `punto` (fractions of the page), the last drawn first; null when none. Inline:
+// the page view, in the media module (TaMediosQt), uses it too.
+inline const TaEnlacePdf *enlaceEn(const QList<TaEnlacePdf> &enlaces, const QPointF &punto)
+{
+    for (auto it = enlaces.crbegin(); it != enlaces.crend(); ++it)
+        if (it->zona.contains(punto))
+            return &*it;
+    return nullptr;
+}
 
 } // namespace TaEnlacesPdf

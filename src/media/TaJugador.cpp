@@ -1,76 +1,42 @@
 #include "media/TaJugador.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include "media/TaMediosQt.h"
 
 TaJugadorQt::TaJugadorQt(bool conVideo, QObject *parent)
     : TaJugador(parent)
-    , m_medios(new QMediaPlayer(this))
+    , m_motor(TaMediosQt::compartido().jugador())
 {
     Q_UNUSED(conVideo) // the video surface is set by the view that shows it
-    m_medios->setAudioOutput(new QAudioOutput(m_medios));
-    connect(m_medios, &QMediaPlayer::playbackStateChanged, this, &TaJugador::estadoCambio);
-    connect(m_medios, &QMediaPlayer::positionChanged, this, &TaJugador::posicionCambio);
-    connect(m_medios, &QMediaPlayer::durationChanged, this, &TaJugador::duracionCambio);
-    connect(m_medios, &QMediaPlayer::mediaStatusChanged, this, [this] {
-        if (m_medios->mediaStatus() == QMediaPlayer::InvalidMedia)
-            m_fallo = true;
-        emit cargaCambio();
-    });
-    connect(m_medios, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError) {
-            m_fallo = true;
-            emit cargaCambio();
-        }
-    });
+    m_motor->alCambiarEstado = [this] { emit estadoCambio(); };
+    m_motor->alCambiarCarga = [this] { emit cargaCambio(); };
+    m_motor->alCambiarPosicion = [this](qint64 ms) { emit posicionCambio(ms); };
+    m_motor->alCambiarDuracion = [this](qint64 ms) { emit duracionCambio(ms); };
 }
 
+// Stopped while this object can still say so; the backend's player then goes, before this
+// object's children (a frame sink, a frame converter), as when it was the first of them, and
+// tells nothing more.
 TaJugadorQt::~TaJugadorQt()
 {
-    m_medios->stop();
+    m_motor->detener();
+    m_motor->alCambiarEstado = nullptr;
+    m_motor->alCambiarCarga = nullptr;
+    m_motor->alCambiarPosicion = nullptr;
+    m_motor->alCambiarDuracion = nullptr;
 }
 
-void TaJugadorQt::fijarFuente(const QUrl &url)
-{
-    m_fallo = false;
-    m_medios->setSource(url);
-}
-
-QUrl TaJugadorQt::fuente() const { return m_medios->source(); }
-void TaJugadorQt::tocar() { m_medios->play(); }
-void TaJugadorQt::pausar() { m_medios->pause(); }
-void TaJugadorQt::detener() { m_medios->stop(); }
-qint64 TaJugadorQt::posicion() const { return m_medios->position(); }
-qint64 TaJugadorQt::duracion() const { return std::max<qint64>(0, m_medios->duration()); }
-void TaJugadorQt::fijarPosicion(qint64 ms) { m_medios->setPosition(ms); }
-double TaJugadorQt::velocidad() const { return m_medios->playbackRate(); }
-void TaJugadorQt::fijarVelocidad(double v) { m_medios->setPlaybackRate(v); }
-
-TaJugador::Estado TaJugadorQt::estado() const
-{
-    switch (m_medios->playbackState()) {
-    case QMediaPlayer::PlayingState: return Estado::Sonando;
-    case QMediaPlayer::PausedState: return Estado::EnPausa;
-    default: return Estado::Parado;
-    }
-}
-
-TaJugador::Carga TaJugadorQt::carga() const
-{
-    if (m_fallo)
-        return Carga::Fallo;
-    switch (m_medios->mediaStatus()) {
-    case QMediaPlayer::NoMedia: return Carga::SinFuente;
-    case QMediaPlayer::LoadingMedia: return Carga::Cargando;
-    case QMediaPlayer::StalledMedia:
-    case QMediaPlayer::BufferingMedia: return Carga::Esperando;
-    case QMediaPlayer::EndOfMedia: return Carga::Fin;
-    case QMediaPlayer::InvalidMedia: return Carga::Fallo;
-    default: return Carga::Lista;
-    }
-}
+void TaJugadorQt::fijarFuente(const QUrl &url) { m_motor->fijarFuente(url); }
+QUrl TaJugadorQt::fuente() const { return m_motor->fuente(); }
+void TaJugadorQt::tocar() { m_motor->tocar(); }
+void TaJugadorQt::pausar() { m_motor->pausar(); }
+void TaJugadorQt::detener() { m_motor->detener(); }
+qint64 TaJugadorQt::posicion() const { return m_motor->posicion(); }
+qint64 TaJugadorQt::duracion() const { return std::max<qint64>(0, m_motor->duracion()); }
+void TaJugadorQt::fijarPosicion(qint64 ms) { m_motor->fijarPosicion(ms); }
+double TaJugadorQt::velocidad() const { return m_motor->velocidad(); }
+void TaJugadorQt::fijarVelocidad(double v) { m_motor->fijarVelocidad(v); }
+TaJugador::Estado TaJugadorQt::estado() const { return m_motor->estado(); }
+TaJugador::Carga TaJugadorQt::carga() const { return m_motor->carga(); }
 
 namespace TaJugadores {
 
@@ -96,7 +62,7 @@ TaJugador *crear(QObject *padre, bool conVideo)
 
 bool hayBackend()
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    return TaMediosQt::compartido().haySalidaDeAudio();
 }
 
 } // namespace TaJugadores

@@ -1,14 +1,16 @@
 #pragma once
 // One media player as the app's players use it, behind a small interface so that the player
 // logic (budgets, pausing, fall-backs, voice notes) does not depend on the media backend:
-// TaJugadorQt wraps QMediaPlayer; tests install a factory of their own (TaJugadores::fijarFabrica)
-// and drive their players by hand. GUI thread only.
+// TaJugadorQt drives the media module's player (QMediaPlayer, TaMediosQt); tests install a
+// factory of their own (TaJugadores::fijarFabrica) and drive their players by hand. GUI thread
+// only.
 #include <QObject>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
-class QMediaPlayer;
+class TaMotorJugador;
 
 class TaJugador : public QObject {
     Q_OBJECT
@@ -33,8 +35,9 @@ public:
     virtual void fijarVelocidad(double v) = 0;
     virtual Estado estado() const = 0;
     virtual Carga carga() const = 0;
-    // The backend's player, for a video surface (null for players without one).
-    virtual QMediaPlayer *medios() { return nullptr; }
+    // The backend's player, for a video surface (TaMediosQt::superficie) or its frames (null for
+    // players without one).
+    virtual TaMotorJugador *motor() { return nullptr; }
 
 signals:
     void estadoCambio();
@@ -61,11 +64,10 @@ public:
     void fijarVelocidad(double v) override;
     Estado estado() const override;
     Carga carga() const override;
-    QMediaPlayer *medios() override { return m_medios; }
+    TaMotorJugador *motor() override { return m_motor.get(); }
 
 private:
-    QMediaPlayer *m_medios;
-    bool m_fallo = false;
+    std::unique_ptr<TaMotorJugador> m_motor;
 };
 
 namespace TaJugadores {
@@ -73,6 +75,6 @@ using Fabrica = std::function<TaJugador *(QObject *padre, bool conVideo)>;
 // Replaces how players are made (tests); an empty factory restores TaJugadorQt.
 void fijarFabrica(Fabrica fabrica);
 TaJugador *crear(QObject *padre, bool conVideo);
-// Whether Qt Multimedia has a backend here (checked without making a player).
+// Whether the media backend has an audio output here (checked without making a player).
 bool hayBackend();
 } // namespace TaJugadores

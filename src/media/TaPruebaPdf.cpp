@@ -1,9 +1,10 @@
 #include "media/TaPruebaPdf.h"
 
+#include "media/TaMediosQt.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QPdfDocument>
 #include <QProcess>
 #include <QTimer>
 
@@ -50,16 +51,8 @@ int probarEnHijo(const char *ruta)
     static char nombre[] = "tandelo-pdf";
     static char *argv[] = {nombre, nullptr};
     QCoreApplication app(argc, argv);
-    QPdfDocument documento;
-    documento.load(QString::fromLocal8Bit(ruta));
-    if (documento.status() != QPdfDocument::Status::Ready)
+    if (!TaMediosQt::compartido().pdfSeDibuja(QString::fromLocal8Bit(ruta), TaPruebaPdf::kPaginas))
         return 3;
-    const int paginas = std::min(documento.pageCount(), TaPruebaPdf::kPaginas);
-    for (int i = 0; i < paginas; ++i) {
-        if (documento.pagePointSize(i).isEmpty())
-            continue;
-        (void)documento.render(i, QSize(48, 48));
-    }
     const ssize_t n = ::write(STDOUT_FILENO, kRespuesta, std::strlen(kRespuesta));
     return n == ssize_t(std::strlen(kRespuesta)) ? 0 : 3;
 }

@@ -3,16 +3,14 @@
 #include "media/TaArchivoVoz.h"
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
-#include "media/TaCuadrosVideo.h"
 #include "media/TaFiltroURL.h"
+#include "media/TaMediosQt.h"
+#include "platform/base/HilosFondo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMediaPlayer>
 #include <QStandardPaths>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <unistd.h>
 
@@ -20,14 +18,8 @@ namespace TaReproductores {
 
 void seguirCuadros(TaJugador *jugador, QSize tope, std::function<void(const QImage &)> alCuadro)
 {
-    QMediaPlayer *medios = jugador ? jugador->medios() : nullptr;
-    if (!medios)
-        return;
-    auto *sumidero = new QVideoSink(jugador);
-    medios->setVideoSink(sumidero);
-    // Frames are converted on a worker, one at a time (TaCuadrosVideo).
-    auto *cuadros = new TaCuadrosVideo(tope, std::move(alCuadro), jugador);
-    QObject::connect(sumidero, &QVideoSink::videoFrameChanged, cuadros, &TaCuadrosVideo::recibir);
+    if (TaMotorJugador *motor = jugador ? jugador->motor() : nullptr)
+        motor->seguirCuadros(jugador, tope, std::move(alCuadro), hilosFondo());
 }
 
 bool fuentePermitida(const QUrl &url, const QStringList &carpetasPropias)
@@ -292,9 +284,9 @@ TaJugador *TaVozEnCurso::jugador()
     return m_jugador;
 }
 
-QMediaPlayer *TaVozEnCurso::reproductor()
+TaMotorJugador *TaVozEnCurso::reproductor()
 {
-    return jugador()->medios();
+    return jugador()->motor();
 }
 
 void TaVozEnCurso::pausarRegistrado(const QString &nueva)

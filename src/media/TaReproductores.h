@@ -32,7 +32,7 @@
 #include <functional>
 #include <optional>
 
-class QMediaPlayer;
+class TaMotorJugador;
 
 
 namespace TaReproductores {
@@ -183,7 +183,7 @@ public:
     // The player, made on first use.
     TaJugador *jugador();
     // The backend's player (null when a test's factory makes the players).
-    QMediaPlayer *reproductor();
+    TaMotorJugador *reproductor();
 
     // The clock's step (tests shorten it).
     void fijarTic(int ms) { m_reloj.setInterval(ms); }

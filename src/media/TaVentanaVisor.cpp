@@ -6,9 +6,9 @@
 #include "media/TaDecodificacion.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaJugador.h"
+#include "media/TaMediosQt.h"
 #include "media/TaPruebaPdf.h"
 #include "media/TaReproductores.h"
-#include "media/TaVistaPdf.h"
 #include "platform/base/HilosFondo.h"
 
 #include <QApplication>
@@ -27,10 +27,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPainter>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QMimeDatabase>
-#include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,7 +42,6 @@
 #include <QThread>
 #include <QToolButton>
 #include <QUrlQuery>
-#include <QVideoWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -404,34 +401,26 @@ void TaVentanaVisor::mostrarPdf(const QString &ruta)
             return;
         }
         QThread *gui = thread();
-        auto *vigia = new QFutureWatcher<QPdfDocument *>(this);
-        connect(vigia, &QFutureWatcher<QPdfDocument *>::finished, this, [this, vigia, ruta] {
+        auto *vigia = new QFutureWatcher<QObject *>(this);
+        connect(vigia, &QFutureWatcher<QObject *>::finished, this, [this, vigia, ruta] {
             vigia->deleteLater();
-            QPdfDocument *documento = vigia->result();
-            if (documento->status() != QPdfDocument::Status::Ready) {
-                delete documento;
+            QObject *documento = vigia->result();
+            if (!documento) {
                 ponerContenido(paginaSinVista());
                 return;
             }
             documento->setParent(this);
-            auto *vista = new TaVistaPdf;
-            vista->setDocument(documento);
+            QWidget *vista = TaMediosQt::compartido().vistaPdf(documento, &TaAvisoAperturaBloqueada::abrirEnlace);
             ponerContenido(vista);
             // The links are read apart, so the pages show before a long document's links are in.
             auto *enlaces = new QFutureWatcher<QList<QList<TaEnlacePdf>>>(vista);
             connect(enlaces, &QFutureWatcher<QList<QList<TaEnlacePdf>>>::finished, vista, [vista, enlaces] {
                 enlaces->deleteLater();
-                vista->fijarEnlaces(enlaces->result());
-                emit vista->enlacesListos();
+                TaMediosQt::compartido().darEnlacesPdf(vista, enlaces->result());
             });
             enlaces->setFuture(QtConcurrent::run(hilosFondo(), [ruta] { return TaEnlacesPdf::leer(ruta); }));
         });
-        vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, gui] {
-            auto *documento = new QPdfDocument;
-            documento->load(ruta);
-            documento->moveToThread(gui);
-            return documento;
-        }));
+        vigia->setFuture(QtConcurrent::run(hilosFondo(), [ruta, gui] { return TaMediosQt::compartido().cargarPdf(ruta, gui); }));
     });
     prueba->probar(ruta);
 }
@@ -581,10 +570,7 @@ QWidget *TaVentanaVisor::reproductor(bool conVideo)
     TaJugador *jugador = TaJugadores::crear(w, conVideo);
     m_reproductor = jugador;
     if (conVideo) {
-        auto *video = new QVideoWidget;
-        if (QMediaPlayer *medios = jugador->medios())
-            medios->setVideoOutput(video);
-        v->addWidget(video, 1);
+        v->addWidget(TaMediosQt::compartido().superficie(jugador->motor(), nullptr), 1);
     } else {
         v->addStretch(1);
         auto *icono = etiqueta(QString(), 30, false);

@@ -3,8 +3,45 @@
 #include "theme/TaApariencia.h"
 
 #include <QStyleOption>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+bool g_diferirIconosExtension = false;
+}
 
 TaEstiloApp::TaEstiloApp() : QProxyStyle() {}
+
+QIcon TaEstiloApp::standardIcon(StandardPixmap icono, const QStyleOption *opcion, const QWidget *widget) const
+{
+    if (g_diferirIconosExtension
+        && (icono == SP_ToolBarHorizontalExtensionButton || icono == SP_ToolBarVerticalExtensionButton))
+        return QIcon();
+    return QProxyStyle::standardIcon(icono, opcion, widget);
+}
+
+void TaEstiloApp::diferirIconosDeExtension(bool diferir)
+{
+    g_diferirIconosExtension = diferir;
+}
+
+void TaEstiloApp::darIconosDeExtension(QWidget *raiz)
+{
+    // Qt's names for them (QMenuBar's and QToolBar's own buttons), and the icon each sets.
+    for (QToolButton *boton : raiz->findChildren<QToolButton *>()) {
+        if (!boton->icon().isNull())
+            continue;
+        const QString nombre = boton->objectName();
+        if (nombre == QLatin1String("qt_menubar_ext_button")) {
+            boton->setIcon(boton->style()->standardIcon(SP_ToolBarHorizontalExtensionButton, nullptr, boton->parentWidget()));
+        } else if (nombre == QLatin1String("qt_toolbar_ext_button")) {
+            const auto *barra = qobject_cast<const QToolBar *>(boton->parentWidget());
+            const bool vertical = barra && barra->orientation() == Qt::Vertical;
+            boton->setIcon(boton->style()->standardIcon(
+                vertical ? SP_ToolBarVerticalExtensionButton : SP_ToolBarHorizontalExtensionButton, nullptr, boton->parentWidget()));
+        }
+    }
+}
 
 QColor TaEstiloApp::ventanaDeAnillos()
 {

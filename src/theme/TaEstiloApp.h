@@ -12,6 +12,17 @@ public:
 
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption *opcion, QPainter *pintor,
                        const QWidget *widget = nullptr) const override;
+    QIcon standardIcon(StandardPixmap icono, const QStyleOption *opcion = nullptr,
+                       const QWidget *widget = nullptr) const override;
+
+    // While on, the extension buttons' standard icons (of the menu bars and toolbars made
+    // meanwhile, their buttons hidden until the bar overflows) come empty: the first image read,
+    // one of Qt's PNGs, made every image format plugin load (jpeg, gif, ico, svg: their
+    // libraries opened and relocated) before the main window's first frame, which shows no such
+    // button. Whoever turns it on gives the buttons their icons afterwards (darIconosDeExtension).
+    static void diferirIconosDeExtension(bool diferir);
+    // Gives the extension buttons under `raiz` that have none the style's icon.
+    static void darIconosDeExtension(QWidget *raiz);
 
     // The window colour the rings are drawn from on the dark canvas (Fusion darkens it by a
     // third for a radio button's ring and by a quarter for a check box's).

@@ -1,32 +1,23 @@
 #include "theme/TaTelefono.h"
 
-#include <QCollator>
+#include "theme/TaMotorTelefono.h"
 
-#include <phonenumbers/asyoutypeformatter.h>
-#include <phonenumbers/phonenumberutil.h>
+#include <QCollator>
+#include <QLibrary>
+
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
-
-using i18n::phonenumbers::AsYouTypeFormatter;
-using i18n::phonenumbers::PhoneNumber;
-using i18n::phonenumbers::PhoneNumberUtil;
 
 namespace {
 
 const QString kRegionRespaldo = QStringLiteral("MX");
 
-// The library's engine, built once with its own numbering-plan data.
-const PhoneNumberUtil &motor()
+// The numbering plans (libphonenumber, in its module).
+const TaMotorTelefono &motor()
 {
-    return *PhoneNumberUtil::GetInstance();
-}
-
-std::string utf8(const QString &s)
-{
-    return s.toStdString();
+    return TaMotorTelefono::compartido();
 }
 
 QString deUtf8(const std::string &s)
@@ -36,27 +27,10 @@ QString deUtf8(const std::string &s)
 
 // A text reads as a number only when it parses and fits its country's
 // numbering plan (any number type): "55" is not yet a Mexican number.
-std::optional<PhoneNumber> analizar(const QString &texto, const QString &region)
+std::optional<TaMotorTelefono::Numero> analizar(const QString &texto, const QString &region,
+                                                TaMotorTelefono::Forma forma)
 {
-    PhoneNumber numero;
-    if (motor().Parse(utf8(texto), utf8(region.toUpper()), &numero) != PhoneNumberUtil::NO_PARSING_ERROR)
-        return std::nullopt;
-    if (!motor().IsValidNumber(numero))
-        return std::nullopt;
-    return numero;
-}
-
-QString formatear(const PhoneNumber &numero, PhoneNumberUtil::PhoneNumberFormat formato)
-{
-    std::string salida;
-    motor().Format(numero, formato, &salida);
-    return deUtf8(salida);
-}
-
-// "ZZ" is the library's word for "no region".
-bool regionConocida(const std::string &codigo)
-{
-    return !codigo.empty() && codigo != "ZZ" && codigo != "001";
+    return motor().leer(texto, region.toUpper(), forma);
 }
 
 QString nombreRegion(const QString &codigo, const QLocale &locale)
@@ -77,6 +51,21 @@ bool dosLetras(const QString &codigo)
 
 } // namespace
 
+const TaMotorTelefono &TaMotorTelefono::compartido()
+{
+    // libphonenumber lives in a module found where it was built (tandelo_telefono): most starts
+    // show no phone number, and the first frame never does.
+    static const TaMotorTelefono *const motor = [] {
+        static QLibrary modulo(QStringLiteral(TANDELO_MODULO_TELEFONO));
+        using Fabrica = const TaMotorTelefono *(*)();
+        const auto f = reinterpret_cast<Fabrica>(modulo.resolve("taMotorTelefono"));
+        if (!f)
+            qFatal("tandelo: no se pudo abrir el módulo de teléfonos: %s", qPrintable(modulo.errorString()));
+        return f();
+    }();
+    return *motor;
+}
+
 namespace TaTelefono {
 
 const QStringList &regionesSms()
@@ -90,7 +79,7 @@ const QStringList &regionesSms()
 
 std::optional<QString> lada(const QString &region)
 {
-    const int codigo = motor().GetCountryCodeForRegion(utf8(region.toUpper()));
+    const int codigo = motor().lada(region.toUpper());
     if (codigo <= 0)
         return std::nullopt;
     return QStringLiteral("+") + QString::number(codigo);
@@ -160,10 +149,10 @@ QString bonito(const QString &texto)
     const QString limpio = texto.trimmed();
     if (!limpio.startsWith(QLatin1Char('+')))
         return limpio;
-    const auto numero = analizar(limpio, kRegionRespaldo);
+    const auto numero = analizar(limpio, kRegionRespaldo, TaMotorTelefono::Forma::Internacional);
     if (!numero)
         return limpio;
-    return formatear(*numero, PhoneNumberUtil::INTERNATIONAL);
+    return numero->texto;
 }
 
 std::optional<TaTelefonoPartes> descomponer(const QString &e164)
@@ -175,19 +164,10 @@ std::optional<TaTelefonoPartes> descomponer(const QString &e164)
     }
     if (!filtrado.startsWith(QLatin1Char('+')) || filtrado.size() < 4)
         return std::nullopt;
-    const auto numero = analizar(filtrado, kRegionRespaldo);
+    const auto numero = analizar(filtrado, kRegionRespaldo, TaMotorTelefono::Forma::Nacional);
     if (!numero)
         return std::nullopt;
-
-    std::string region;
-    motor().GetRegionCodeForNumber(*numero, &region);
-    if (!regionConocida(region)) {
-        region.clear();
-        motor().GetRegionCodeForCountryCode(numero->country_code(), &region);
-        if (!regionConocida(region))
-            region = utf8(kRegionRespaldo);
-    }
-    return TaTelefonoPartes{deUtf8(region), formatear(*numero, PhoneNumberUtil::NATIONAL)};
+    return TaTelefonoPartes{numero->region.isEmpty() ? kRegionRespaldo : numero->region, numero->texto};
 }
 
 QString bandera(const QString &region)
@@ -207,12 +187,7 @@ QString formatoParcial(const QString &texto, const QString &region)
 {
     if (texto.isEmpty())
         return QString();
-    // A fresh formatter per call: it keeps state between digits.
-    std::unique_ptr<AsYouTypeFormatter> formato(motor().GetAsYouTypeFormatter(utf8(region.toUpper())));
-    std::string salida;
-    for (const char32_t c : QStringView(texto).toUcs4())
-        formato->InputDigit(c, &salida);
-    return deUtf8(salida);
+    return motor().mientrasSeEscribe(texto, region.toUpper());
 }
 
 std::optional<QString> e164(const QString &digitos, const QString &region)
@@ -220,18 +195,15 @@ std::optional<QString> e164(const QString &digitos, const QString &region)
     const QString numeros = soloNumeros(digitos);
     if (numeros.isEmpty())
         return std::nullopt;
-    const auto numero = analizar(numeros, region);
+    const auto numero = analizar(numeros, region, TaMotorTelefono::Forma::E164);
     if (!numero)
         return std::nullopt;
-    return formatear(*numero, PhoneNumberUtil::E164);
+    return numero->texto;
 }
 
 QString ejemploMovil(const QString &region)
 {
-    PhoneNumber ejemplo;
-    if (!motor().GetExampleNumberForType(utf8(region.toUpper()), PhoneNumberUtil::MOBILE, &ejemplo))
-        return QString();
-    return formatear(ejemplo, PhoneNumberUtil::NATIONAL);
+    return motor().ejemploMovil(region.toUpper());
 }
 
 QString soloNumeros(const QString &texto)

@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QMenuBar>
+#include <QStyleFactory>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -121,4 +125,34 @@ TEST(TandeloApp, ConfiguraNombresFuenteYDialogosEnEspanol)
     QApplication::setApplicationName(QStringLiteral("otro"));
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("otro"));
     QApplication::setApplicationName(QStringLiteral("Tandelo"));
+}
+
+// With the app's style, the bars' extension buttons (hidden until a bar overflows) get their icons
+// only once the first frame is painted: the first image read loaded every image format plugin
+// before it. Afterwards they are the style's own, as Qt sets them.
+TEST(VentanaPrincipal, IconosDeExtensionTrasElPrimerCuadro)
+{
+    AjustesPropios ajustes;
+    const QString antes = QApplication::style()->name();
+    auto *estilo = new TaEstiloApp;
+    QApplication::setStyle(estilo);
+    {
+        VentanaPrincipal v;
+        QToolButton *menus = v.menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+        ASSERT_NE(menus, nullptr);
+        EXPECT_TRUE(menus->icon().isNull());
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menus->icon().isNull(); }, 5000));
+        const QIcon propio = estilo->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, v.menuBar());
+        for (const QSize lado : {QSize(16, 16), QSize(32, 32)})
+            EXPECT_EQ(menus->icon().pixmap(lado).toImage(), propio.pixmap(lado).toImage()) << lado.width();
+        // Outside the window's construction the style gives them as always.
+        EXPECT_FALSE(estilo->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).isNull());
+        QToolBar otra;
+        QToolButton *extension = otra.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(extension, nullptr);
+        EXPECT_FALSE(extension->icon().isNull());
+    }
+    QApplication::setStyle(QStyleFactory::create(antes));
 }

@@ -3,7 +3,7 @@
 #include "media/TaVentanaVisor.h"
 #include "media/TaVisorArchivos.h"
 #include "media/TaPruebaPdf.h"
-#include "media/TaVistaPdf.h"
+#include "media/qt/TaVistaPdf.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
 #include "media/TaReproductores.h"

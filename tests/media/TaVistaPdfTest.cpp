@@ -1,6 +1,7 @@
+#include "media/TaAvisoAperturaBloqueada.h"
 #include "media/TaEnlacesPdf.h"
 #include "media/TaPruebaPdf.h"
-#include "media/TaVistaPdf.h"
+#include "media/qt/TaVistaPdf.h"
 #include "support/CapturaPng.h"
 #include "support/PdfDePrueba.h"
 
@@ -151,7 +152,7 @@ TEST(VistaPdf, ClicsPasanPorElFiltroYSaltanDePagina)
 
     QWidget ventana;
     ventana.resize(400, 320);
-    auto *vista = new TaVistaPdf(&ventana);
+    auto *vista = new TaVistaPdf(&TaAvisoAperturaBloqueada::abrirEnlace, &ventana);
     vista->setGeometry(0, 0, 400, 320);
     vista->setDocument(&doc);
     vista->fijarEnlaces(TaEnlacesPdf::leer(ruta));

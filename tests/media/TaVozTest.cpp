@@ -4,7 +4,8 @@
 // there is one.
 #include "media/TaArchivoVoz.h"
 #include "media/TaCacheDisco.h"
-#include "media/TaCuadrosVideo.h"
+#include "media/qt/TaCuadrosVideo.h"
+#include "platform/base/HilosFondo.h"
 #include "media/TaOndaVoz.h"
 #include "media/TaReproductores.h"
 #include "media/TaMotorVoz.h"
@@ -535,7 +536,7 @@ TEST(CuadrosVideo, SeConviertenFueraDelHiloYSeSaltanLosQueLleganMientras)
     auto cuadros = std::make_unique<TaCuadrosVideo>(QSize(72, 72), [&](const QImage &imagen) {
         llegadas << imagen;
         hilosLlegada << QThread::currentThread();
-    });
+    }, hilosFondo());
     cuadros->fijarConversion([&](const QVideoFrame &cuadro, QSize tope) {
         {
             QMutexLocker l(&cerrojo);
@@ -952,7 +953,7 @@ TEST(ReproductoresVideo, BackendReal)
     f.write(wav(0, 1));
     f.close();
     std::unique_ptr<TaJugador> j(TaJugadores::crear(nullptr, false));
-    ASSERT_NE(j->medios(), nullptr);
+    ASSERT_NE(j->motor(), nullptr);
     j->fijarFuente(QUrl::fromLocalFile(ruta));
     ASSERT_TRUE(QTest::qWaitFor([&] { return j->carga() == TaJugador::Carga::Lista || j->carga() == TaJugador::Carga::Fallo; }, 10000));
     EXPECT_EQ(j->carga(), TaJugador::Carga::Lista);

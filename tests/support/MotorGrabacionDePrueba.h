@@ -90,7 +90,6 @@ struct MotorGrabacionDePrueba : MotorGrabacion {
         abierto.clear();
     }
     QIODevice *muestras() override { return &fuente; }
-    QAudioFormat formato() const override { return {}; }
     QString extension() const override { return ext; }
     bool hayEntrada() const override { return entrada; }
     std::optional<double> grabado() const override { return tiempo; }

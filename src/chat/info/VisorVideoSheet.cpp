@@ -3,6 +3,7 @@
 #include "kit/TaNoDisponible.h"
 #include "media/TaFiltroURL.h"
 #include "media/TaJugador.h"
+#include "media/TaMediosQt.h"
 #include "media/TaReproductores.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -10,12 +11,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include <climits>
 
@@ -84,10 +83,8 @@ void VisorVideoSheet::construir()
     if (!j)
         return;
     m_jugador = j;
-    auto *video = new QVideoWidget(m_zona);
+    QWidget *video = TaMediosQt::compartido().superficie(j->motor(), m_zona);
     video->setObjectName(QStringLiteral("superficieVideo"));
-    if (QMediaPlayer *medios = j->medios())
-        medios->setVideoOutput(video);
     m_capaVideo->insertWidget(0, video, 1);
     m_paginas->setCurrentIndex(1);
     connect(m_tocar, &QPushButton::clicked, j, [this, j] {

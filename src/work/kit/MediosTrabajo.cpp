@@ -6,6 +6,7 @@
 
 #include "media/TaImagenRemota.h"
 #include "media/TaJugador.h"
+#include "media/TaMediosQt.h"
 #include "media/TaReproductores.h"
 #include "media/TaTuberiaImagen.h"
 #include "theme/TaEstilo.h"
@@ -14,11 +15,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 namespace {
 
@@ -147,9 +146,8 @@ void VideoTrabajo::alternar()
             return;
         }
         m_jugador = TaJugadores::crear(this, true);
-        if (QMediaPlayer *medios = m_jugador->medios()) {
-            auto *video = new QVideoWidget(this);
-            medios->setVideoOutput(video);
+        if (TaMotorJugador *motor = m_jugador->motor()) {
+            QWidget *video = TaMediosQt::compartido().superficie(motor, this);
             video->setGeometry(rect());
             video->show();
             m_boton->raise();

@@ -1,6 +1,4 @@
-#include "media/TaVistaPdf.h"
-
-#include "media/TaAvisoAperturaBloqueada.h"
+#include "media/qt/TaVistaPdf.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -8,8 +6,9 @@
 #include <QScreen>
 #include <QScrollBar>
 
-TaVistaPdf::TaVistaPdf(QWidget *parent)
+TaVistaPdf::TaVistaPdf(AbrirEnlace abrirEnlace, QWidget *parent)
     : QPdfView(parent)
+    , m_abrirEnlace(abrirEnlace)
 {
     setPageMode(QPdfView::PageMode::MultiPage);
     setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -98,7 +97,7 @@ void TaVistaPdf::activar(const TaEnlacePdf &enlace)
         return;
     }
     const QUrl url = enlace.url;
-    const bool salio = TaAvisoAperturaBloqueada::abrirEnlace(url, window());
+    const bool salio = m_abrirEnlace && m_abrirEnlace(url, window());
     emit enlaceWeb(url, salio);
 }
 

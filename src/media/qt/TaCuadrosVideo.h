@@ -1,9 +1,11 @@
 #pragma once
 // The frames of a video playing in a row, made into images off the GUI thread. A backend's
-// frame is converted (and scaled down to at most `tope`) on a worker; while one conversion
+// frame is converted (and scaled down to at most `tope`) on a worker of `hilos` (the app's
+// background pool, hilosFondo()); while one conversion
 // runs, the frames that come are not converted: only the newest waits and goes next, so a
 // slow machine shows fewer frames instead of piling work up. Each image reaches `alCuadro` on
-// the GUI thread, in order, and never after this object is gone. GUI thread only.
+// the GUI thread, in order, and never after this object is gone. GUI thread only. Part of the
+// media module (TaMediosQt).
 #include <QFutureWatcher>
 #include <QImage>
 #include <QObject>
@@ -13,9 +15,12 @@
 #include <functional>
 #include <optional>
 
+class QThreadPool;
+
 class TaCuadrosVideo : public QObject {
 public:
-    TaCuadrosVideo(QSize tope, std::function<void(const QImage &)> alCuadro, QObject *parent = nullptr);
+    TaCuadrosVideo(QSize tope, std::function<void(const QImage &)> alCuadro, QThreadPool *hilos,
+                   QObject *parent = nullptr);
     ~TaCuadrosVideo() override;
 
     // A frame from the backend.
@@ -32,6 +37,7 @@ private:
     void empezar(const QVideoFrame &cuadro);
 
     QSize m_tope;
+    QThreadPool *m_hilos;
     std::function<void(const QImage &)> m_alCuadro;
     Conversion m_conversion = &TaCuadrosVideo::convertir;
     QFutureWatcher<QImage> m_vigia;

@@ -2,9 +2,10 @@
 // The viewer's PDF view: Qt Pdf's page view (pages one under another, fit to the width) with
 // the document's links made clickable. The links come from TaEnlacesPdf (read on a worker
 // thread and handed over with fijarEnlaces); a click is hit-tested against them: a link to a
-// page of the document scrolls to that page, any other goes through the app's link filter
-// (TaAvisoAperturaBloqueada::abrirEnlace), which hands web pages to the browser and refuses
-// anything else with its alert. The pointer becomes a hand over a link. GUI thread only.
+// page of the document scrolls to that page, any other goes through the link filter it is given
+// (the app's TaAvisoAperturaBloqueada::abrirEnlace, which hands web pages to the browser and
+// refuses anything else with its alert). The pointer becomes a hand over a link. GUI thread
+// only. Part of the media module (TaMediosQt).
 #include "media/TaEnlacesPdf.h"
 
 #include <QPdfView>
@@ -12,7 +13,9 @@
 class TaVistaPdf : public QPdfView {
     Q_OBJECT
 public:
-    explicit TaVistaPdf(QWidget *parent = nullptr);
+    // `abrirEnlace(url, ventana)`: true when the link went out.
+    using AbrirEnlace = bool (*)(const QUrl &, QWidget *);
+    explicit TaVistaPdf(AbrirEnlace abrirEnlace, QWidget *parent = nullptr);
     ~TaVistaPdf() override;
 
     void fijarEnlaces(QList<QList<TaEnlacePdf>> enlaces);
@@ -43,6 +46,7 @@ private:
     // Page rectangles in document coordinates (before scrolling).
     QList<QRect> disposicion() const;
 
+    AbrirEnlace m_abrirEnlace;
     QList<QList<TaEnlacePdf>> m_enlaces;
     QPointF m_pulsado;
     int m_paginaPulsada = -1;

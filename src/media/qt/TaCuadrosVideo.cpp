@@ -1,11 +1,12 @@
-#include "media/TaCuadrosVideo.h"
-#include "platform/base/HilosFondo.h"
+#include "media/qt/TaCuadrosVideo.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
-TaCuadrosVideo::TaCuadrosVideo(QSize tope, std::function<void(const QImage &)> alCuadro, QObject *parent)
+TaCuadrosVideo::TaCuadrosVideo(QSize tope, std::function<void(const QImage &)> alCuadro, QThreadPool *hilos,
+                               QObject *parent)
     : QObject(parent)
     , m_tope(tope)
+    , m_hilos(hilos)
     , m_alCuadro(std::move(alCuadro))
 {
     connect(&m_vigia, &QFutureWatcher<QImage>::finished, this, [this] {
@@ -41,7 +42,7 @@ void TaCuadrosVideo::recibir(const QVideoFrame &cuadro)
 void TaCuadrosVideo::empezar(const QVideoFrame &cuadro)
 {
     m_enCurso = true;
-    m_vigia.setFuture(QtConcurrent::run(hilosFondo(), [conversion = m_conversion, cuadro, tope = m_tope] { return conversion(cuadro, tope); }));
+    m_vigia.setFuture(QtConcurrent::run(m_hilos, [conversion = m_conversion, cuadro, tope = m_tope] { return conversion(cuadro, tope); }));
 }
 
 QImage TaCuadrosVideo::convertir(const QVideoFrame &cuadro, QSize tope)

@@ -1,0 +1,28 @@
+// libphonenumber is in a module opened at the first call that needs the numbering plans
+// (TaMotorTelefono::compartido), not in the process from its start. What the plans give is tested
+// in TaTelefonoTest. Each test runs in a process of its own (ctest).
+#include "platform/base/BibliotecaBajoDemanda.h"
+#include "theme/TaTelefono.h"
+
+#include <gtest/gtest.h>
+
+TEST(ModuloTelefono, LosPlanesLleganConLaPrimeraConsulta)
+{
+    // What needs no plan leaves the module closed.
+    EXPECT_EQ(TaTelefono::bandera(QStringLiteral("mx")), QStringLiteral("🇲🇽"));
+    EXPECT_EQ(TaTelefono::soloNumeros(QStringLiteral("+52 (55) 1234")), QStringLiteral("52551234"));
+    EXPECT_EQ(TaTelefono::bonito(QStringLiteral("  55 1234 5678 ")), QStringLiteral("55 1234 5678"));
+    EXPECT_FALSE(taBibliotecaCargada("libphonenumber.so.8")) << "loaded before any plan was needed";
+    EXPECT_FALSE(taBibliotecaCargada("libprotobuf.so.32"));
+
+    EXPECT_EQ(TaTelefono::lada(QStringLiteral("mx")), QStringLiteral("+52"));
+    EXPECT_TRUE(taBibliotecaCargada("libphonenumber.so.8"));
+    // Every kind of answer comes through it.
+    EXPECT_EQ(TaTelefono::bonito(QStringLiteral("+525512345678")), QStringLiteral("+52 55 1234 5678"));
+    EXPECT_EQ(TaTelefono::e164(QStringLiteral("55 1234-5678"), QStringLiteral("mx")), QStringLiteral("+525512345678"));
+    EXPECT_EQ(TaTelefono::descomponer(QStringLiteral("+34 612 345 678")),
+              (TaTelefonoPartes{QStringLiteral("ES"), QStringLiteral("612 34 56 78")}));
+    EXPECT_EQ(TaTelefono::formatoParcial(QStringLiteral("5512345678"), QStringLiteral("MX")), QStringLiteral("55 1234 5678"));
+    EXPECT_FALSE(TaTelefono::ejemploMovil(QStringLiteral("US")).isEmpty());
+    EXPECT_FALSE(TaTelefono::lada(QStringLiteral("ZZ")));
+}
