@@ -80,6 +80,10 @@ public:
     virtual void darEnlacesPdf(QWidget *vista, QList<QList<TaEnlacePdf>> enlaces) = 0;
 
     // The module's, opened at the first call (once, thread-safe). A module that cannot be
-    // opened ends the process with the loader's reason, as a missing library did at exec.
+    // opened is logged with the loader's reason and `ausentes()` stands in: the app goes on,
+    // with every sound, video and PDF failing to load as an unreadable file does.
     static TaMediosQt &compartido();
+    // Media that cannot play: players whose sources fail to load, no audio output nor
+    // microphone, empty video surfaces, no PDF loads.
+    static TaMediosQt &ausentes();
 };

@@ -31,6 +31,9 @@ public:
     virtual QString ejemploMovil(const QString &region) const = 0;
 
     // The module's engine, opened on first use (once, thread-safe). A module that cannot be
-    // opened ends the process with the loader's reason, as a missing library did at exec.
+    // opened is logged with the loader's reason and `ausente()` stands in: the app goes on,
+    // with no number reading as valid.
     static const TaMotorTelefono &compartido();
+    // No numbering plans: no region has a calling code, no number reads, typing stays as typed.
+    static const TaMotorTelefono &ausente();
 };

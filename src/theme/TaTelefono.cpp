@@ -1,6 +1,7 @@
 #include "theme/TaTelefono.h"
 
 #include "theme/TaMotorTelefono.h"
+#include "platform/base/Registro.h"
 
 #include <QCollator>
 #include <QLibrary>
@@ -51,6 +52,25 @@ bool dosLetras(const QString &codigo)
 
 } // namespace
 
+namespace {
+
+// No numbering plans: no number reads as valid, typing is left as typed.
+class MotorTelefonoAusente final : public TaMotorTelefono {
+public:
+    int lada(const QString &) const override { return 0; }
+    std::optional<Numero> leer(const QString &, const QString &, Forma) const override { return std::nullopt; }
+    QString mientrasSeEscribe(const QString &texto, const QString &) const override { return texto; }
+    QString ejemploMovil(const QString &) const override { return {}; }
+};
+
+} // namespace
+
+const TaMotorTelefono &TaMotorTelefono::ausente()
+{
+    static const MotorTelefonoAusente motor;
+    return motor;
+}
+
 const TaMotorTelefono &TaMotorTelefono::compartido()
 {
     // libphonenumber lives in a module found where it was built (tandelo_telefono): most starts
@@ -59,8 +79,10 @@ const TaMotorTelefono &TaMotorTelefono::compartido()
         static QLibrary modulo(QStringLiteral(TANDELO_MODULO_TELEFONO));
         using Fabrica = const TaMotorTelefono *(*)();
         const auto f = reinterpret_cast<Fabrica>(modulo.resolve("taMotorTelefono"));
-        if (!f)
-            qFatal("tandelo: no se pudo abrir el módulo de teléfonos: %s", qPrintable(modulo.errorString()));
+        if (!f) {
+            qCWarning(lcTheme) << "no se pudo abrir el módulo de teléfonos:" << modulo.errorString();
+            return &ausente();
+        }
         return f();
     }();
     return *motor;

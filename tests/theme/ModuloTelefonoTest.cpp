@@ -2,6 +2,7 @@
 // (TaMotorTelefono::compartido), not in the process from its start. What the plans give is tested
 // in TaTelefonoTest. Each test runs in a process of its own (ctest).
 #include "platform/base/BibliotecaBajoDemanda.h"
+#include "theme/TaMotorTelefono.h"
 #include "theme/TaTelefono.h"
 
 #include <gtest/gtest.h>
@@ -25,4 +26,16 @@ TEST(ModuloTelefono, LosPlanesLleganConLaPrimeraConsulta)
     EXPECT_EQ(TaTelefono::formatoParcial(QStringLiteral("5512345678"), QStringLiteral("MX")), QStringLiteral("55 1234 5678"));
     EXPECT_FALSE(TaTelefono::ejemploMovil(QStringLiteral("US")).isEmpty());
     EXPECT_FALSE(TaTelefono::lada(QStringLiteral("ZZ")));
+}
+
+// What stands in for the module when it cannot be opened (a broken install): nothing reads as a
+// number, typing is kept as typed, and nothing fails harder than that.
+TEST(ModuloTelefono, SinElModuloNingunNumeroEsValido)
+{
+    const TaMotorTelefono &m = TaMotorTelefono::ausente();
+    EXPECT_EQ(m.lada(QStringLiteral("MX")), 0);
+    EXPECT_FALSE(m.leer(QStringLiteral("+52 55 1234 5678"), QStringLiteral("MX"), TaMotorTelefono::Forma::E164));
+    EXPECT_EQ(m.mientrasSeEscribe(QStringLiteral("5512"), QStringLiteral("MX")), QStringLiteral("5512"));
+    EXPECT_TRUE(m.ejemploMovil(QStringLiteral("MX")).isEmpty());
+    EXPECT_FALSE(taBibliotecaCargada("libphonenumber.so.8")) << "the stand-in opens nothing";
 }
