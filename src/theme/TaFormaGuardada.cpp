@@ -58,10 +58,13 @@ public:
         pieza.partir();
         if (m_mapa.size() >= m_tope || m_bytes + pieza.bytes() > m_topeBytes)
             recortar();
+        QByteArray propia(clave.constData(), clave.size());
+        if (pieza.ancla)
+            anotarAncla(pieza.ancla.get(), propia);
         m_bytes += pieza.bytes();
         pieza.uso = ++m_reloj;
         ++g_dibujadas;
-        return *m_mapa.insert(QByteArray(clave.constData(), clave.size()), std::move(pieza));
+        return *m_mapa.insert(std::move(propia), std::move(pieza));
     }
     // Seen before (and noted as seen now).
     bool visto(const QByteArray &clave)
@@ -77,10 +80,40 @@ public:
     {
         m_mapa.clear();
         m_vistos.clear();
+        m_deAncla.clear();
         m_bytes = 0;
     }
 
 private:
+    // One text shared by many rows (a card's "Sé el primero en comentar") is kept once per place
+    // whose pixels differ, one picture per row it was drawn in, and a long list scrolled through
+    // would fill the memo with them: an anchor keeps its kPiezasPorAncla most recently used.
+    void anotarAncla(const void *ancla, const QByteArray &clave)
+    {
+        QList<QByteArray> &claves = m_deAncla[ancla];
+        if (claves.size() >= kPiezasPorAncla) {
+            qsizetype menos = 0;
+            auto masViejo = m_mapa.find(claves.at(0));
+            for (qsizetype i = 1; i < claves.size(); ++i)
+                if (const auto it = m_mapa.find(claves.at(i)); it->uso < masViejo->uso) {
+                    menos = i;
+                    masViejo = it;
+                }
+            m_bytes -= masViejo->bytes();
+            m_mapa.erase(masViejo);
+            claves.removeAt(menos);
+        }
+        claves.append(clave);
+    }
+    void olvidarAncla(const QByteArray &clave, const Pieza &pieza)
+    {
+        const auto it = m_deAncla.find(pieza.ancla.get());
+        if (it == m_deAncla.end())
+            return;
+        it->removeOne(clave);
+        if (it->isEmpty())
+            m_deAncla.erase(it);
+    }
     void recortar()
     {
         if (m_mapa.isEmpty())
@@ -93,8 +126,11 @@ private:
         const quint64 corte = usos[usos.size() / 2];
         m_bytes = 0;
         for (auto it = m_mapa.begin(); it != m_mapa.end();) {
-            if (it->uso <= corte)
+            if (it->uso <= corte) {
+                if (it->ancla)
+                    olvidarAncla(it.key(), *it);
                 it = m_mapa.erase(it);
+            }
             else {
                 m_bytes += it->bytes();
                 ++it;
@@ -107,6 +143,7 @@ private:
     quint64 m_reloj = 0;
     QHash<QByteArray, Pieza> m_mapa;
     QSet<QByteArray> m_vistos;
+    QHash<const void *, QList<QByteArray>> m_deAncla;   // the keys kept with each anchor
 };
 
 Piezas &piezas(Memo m)

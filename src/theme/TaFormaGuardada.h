@@ -42,6 +42,8 @@ namespace TaFormaGuardada {
 inline constexpr qsizetype kBytesMaximos = 16 * 1024 * 1024;   // the shapes' memo
 inline constexpr qsizetype kBytesGrandes = 16 * 1024 * 1024;   // the large pictures' memo
 inline constexpr int kBanda = 64;
+// The pictures kept of one anchor (one laid-out text) at places whose pixels differ.
+inline constexpr qsizetype kPiezasPorAncla = 8;
 
 // Pictures drawn so far (each miss of a memo), copies made from kept pictures, and forgetting them
 // all (the appearance changed; benchmarks).
@@ -91,8 +93,9 @@ bool pintar(QPainter &p, const QRectF &r, const Clave &clave, const Dibujo &dibu
 // Paints a text or symbol that `dibujar` draws in `r` from a picture kept with the pixels under it
 // (see above). `siempre`: kept at once; otherwise from the second time its key (without the
 // pixels) comes, so a text shown once costs no more than drawing it. `ancla` is kept alive with the
-// picture (what the key points at, such as a laid-out text). False, drawing nothing, when it was
-// not kept (draw it directly then).
+// picture (what the key points at, such as a laid-out text); of one anchor the kPiezasPorAncla
+// pictures most recently used are kept. False, drawing nothing, when it was not kept (draw it
+// directly then).
 bool pintarSobreLiso(QPainter &p, const Destino &dv, const QRectF &r, double margen, const Clave &clave, bool siempre,
                      std::shared_ptr<const void> ancla, const Dibujo &dibujar);
 

@@ -6,6 +6,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
+#include "platform/base/MemoriaSistema.h"
 #include "platform/base/Registro.h"
 #include "support/CapturaRegistro.h"
 #include "support/CapturaPng.h"
@@ -209,6 +210,34 @@ TEST_F(VistaColocacion, UnaListaQuietaDevuelveSuMemoriaYPintaLoMismo)
     EXPECT_LE(diferencia, 8);
     QTest::qWait(ChatDetailView::kQuietaMs + 200);
     EXPECT_EQ(devoluciones(), 1);   // a paint of a still list trims nothing
+}
+
+// The pages go back with the chat's log off as well (the trim once sat inside the log line, which
+// an off category does not evaluate: no scroll and no switch gave anything back).
+TEST_F(VistaColocacion, DevuelveLaMemoriaSinRegistro)
+{
+    sembrar(90);
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
+    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
+    QTest::qWait(50);
+    QLoggingCategory &categoria = const_cast<QLoggingCategory &>(lcChat());
+    const bool depurando = categoria.isDebugEnabled();
+    categoria.setEnabled(QtDebugMsg, false);
+    const auto restaurar = qScopeGuard([&] { categoria.setEnabled(QtDebugMsg, depurando); });
+
+    const int antes = MemoriaSistema::devoluciones();
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    b->setValue(b->value() - v.lista()->viewport()->height() / 2);
+    v.lista()->viewport()->repaint();
+    ASSERT_TRUE(burbuja->enMovimiento());
+    EXPECT_EQ(MemoriaSistema::devoluciones(), antes);
+    ASSERT_TRUE(esperarQue([&] { return !burbuja->enMovimiento(); }, ChatDetailView::kQuietaMs * 4));
+    EXPECT_EQ(MemoriaSistema::devoluciones(), antes + 1);
+    v.cerrar();
+    EXPECT_TRUE(esperarQue([&] { return MemoriaSistema::devoluciones() == antes + 2; }, ChatDetailView::kDevolverMs * 4));
 }
 
 // Leaving: the rows kept as images go at once, and so do the layouts but for the rows a quick

@@ -182,3 +182,30 @@ TEST(Almacen, OtroProcesoNoObtieneElLock)
     ::waitpid(hijo, &estado, 0);
     EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
 }
+
+// What the cache writes is written out to its files a megabyte at a time: 3 MB of documents (a
+// long wall's windows, a chat's history pages) do not stay in memory in LevelDB's write buffer,
+// and every one of them reads back.
+TEST(Almacen, LoEscritoNoSeQuedaEnMemoria)
+{
+    QTemporaryDir dir;
+    auto a = Almacen::abrirDisco(dir.filePath("main").toStdString());
+    ASSERT_TRUE(a);
+    constexpr int kDocs = 3000;
+    auto clave = [](int i) { return "d/muro/" + std::to_string(100000 + i); };
+    auto valor = [](int i) { return std::string(1000, char('a' + i % 26)) + std::to_string(i); };
+    for (int desde = 0; desde < kDocs; desde += 100) {
+        std::vector<Almacen::Cambio> lote;
+        for (int i = desde; i < desde + 100; ++i)
+            lote.push_back({clave(i), valor(i)});
+        ASSERT_TRUE(a->escribir(lote));
+    }
+    // One buffer being filled and at most one being written out.
+    EXPECT_LT(a->bytesEnMemoria(), std::size_t(2500) * 1024);
+    for (int i = 0; i < kDocs; i += 7)
+        EXPECT_EQ(a->leer(clave(i)).value_or(""), valor(i)) << i;
+    EXPECT_EQ(claves(*a, "d/muro/").size(), std::size_t(kDocs));
+    auto m = Almacen::memoria();
+    ASSERT_TRUE(m->escribir({{"k", "12345"}}));
+    EXPECT_EQ(m->bytesEnMemoria(), 6u);
+}

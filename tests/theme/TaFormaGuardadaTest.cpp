@@ -294,3 +294,74 @@ TEST(TaFormaGuardada, UnRellenoEnPixelesCaeComoElDeQt)
                     EXPECT_EQ(aqui, qt);
                 }
 }
+
+// One laid-out text shared by every card of a list is kept once per place whose pixels differ: of
+// one anchor only the most recently used kPiezasPorAncla pictures stay, whatever the other anchors
+// keep, and those that stay are copied with the pixels of drawing the text directly.
+TEST(TaFormaGuardada, UnTextoCompartidoGuardaSusPiezasMasRecientes)
+{
+    TaFormaGuardada::olvidar();
+    constexpr int kLugares = int(TaFormaGuardada::kPiezasPorAncla) + 4;
+    // Each place on a colour of its own: its text is another picture there.
+    auto fondo = [] {
+        QImage i(120, 30 * (kLugares + 1), QImage::Format_RGB32);
+        for (int n = 0; n <= kLugares; ++n)
+            for (int y = 30 * n; y < 30 * (n + 1); ++y)
+                std::fill_n(reinterpret_cast<QRgb *>(i.scanLine(y)), i.width(), qRgb(250 - 8 * n, 245, 240));
+        return i;
+    };
+    auto lugar = [](int n) { return QRectF(10, 30 * n + 6, 60, 16); };
+    const auto texto = std::make_shared<const int>(1), otro = std::make_shared<const int>(2);
+    int dibujos = 0;
+    // The text at place `n` (`de`: its anchor) on a fresh picture, kept at once; the picture returned.
+    auto pintar = [&](const std::shared_ptr<const int> &de, int n) {
+        QImage i = fondo();
+        QPainter p(&i);
+        p.setPen(Qt::black);
+        const auto dv = TaFormaGuardada::destino(p);
+        EXPECT_TRUE(dv.has_value());
+        TaFormaGuardada::Clave k;
+        k << 't' << quintptr(de.get());
+        EXPECT_TRUE(TaFormaGuardada::pintarSobreLiso(p, *dv, lugar(n), 2, k, true, de, [&](QPainter &q, const QRectF &r) {
+            ++dibujos;
+            q.drawText(r, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Hola"));
+        }));
+        return i;
+    };
+    pintar(otro, 0);
+    for (int n = 0; n < kLugares; ++n)
+        pintar(texto, n);
+    EXPECT_EQ(dibujos, kLugares + 1);
+    // The newest stay (copied, not drawn), the oldest went; the other anchor's picture stays.
+    dibujos = 0;
+    for (int n = kLugares - int(TaFormaGuardada::kPiezasPorAncla); n < kLugares; ++n)
+        pintar(texto, n);
+    pintar(otro, 0);
+    EXPECT_EQ(dibujos, 0);
+    const QImage otraVez = pintar(texto, 0);
+    EXPECT_EQ(dibujos, 1);
+    // Used lately counts, not put in lately: the oldest kept place used again stays when a new
+    // place comes, and the next oldest goes.
+    const int viejo = kLugares - int(TaFormaGuardada::kPiezasPorAncla) + 1;
+    dibujos = 0;
+    pintar(texto, viejo);
+    EXPECT_EQ(dibujos, 0);
+    pintar(texto, 1);
+    EXPECT_EQ(dibujos, 1);
+    pintar(texto, viejo);
+    EXPECT_EQ(dibujos, 1);
+    pintar(texto, viejo + 1);
+    EXPECT_EQ(dibujos, 2);
+    // A copy from the memo gives the pixels of the text drawn directly.
+    QImage directo = fondo();
+    {
+        QPainter q(&directo);
+        q.setPen(Qt::black);
+        q.drawText(lugar(0), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Hola"));
+    }
+    EXPECT_EQ(diferenciaMaxima(directo, otraVez), 0);
+    dibujos = 0;
+    EXPECT_EQ(diferenciaMaxima(directo, pintar(texto, 0)), 0);
+    EXPECT_EQ(dibujos, 0);
+    TaFormaGuardada::olvidar();
+}

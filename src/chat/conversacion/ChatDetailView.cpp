@@ -89,7 +89,9 @@ QWidget *banda(QWidget *padre, const char *nombre)
 // would stay there; while one is open, the cache's blocks sit on its pages in use anyway).
 void devolverAlSistema(bool conCache)
 {
-    qCDebug(lcChat) << "memoria devuelta en" << MemoriaSistema::devolver(conCache) << "µs";
+    // Not inside the log line: with the category off, qCDebug evaluates none of its operands.
+    const long long us = MemoriaSistema::devolver(conCache);
+    qCDebug(lcChat) << "memoria devuelta en" << us << "µs";
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/base/MemoriaSistema.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +39,13 @@ void vaciarCacheDelHilo()
 #endif
 }
 
+std::atomic<int> g_devoluciones{0};
+
 } // namespace
 
 long long MemoriaSistema::devolver(bool conCache)
 {
+    ++g_devoluciones;
     const auto inicio = std::chrono::steady_clock::now();
     if (conCache)
         vaciarCacheDelHilo();
@@ -50,6 +54,8 @@ long long MemoriaSistema::devolver(bool conCache)
 #endif
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio).count();
 }
+
+int MemoriaSistema::devoluciones() { return g_devoluciones; }
 
 std::optional<double> MemoriaSistema::disponible()
 {

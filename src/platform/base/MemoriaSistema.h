@@ -15,5 +15,7 @@ bool escasa();
 // `conCache`: the calling thread's cache of small blocks too (after a screen's data is let go its
 // blocks would stay there, scattered over otherwise free pages). Microseconds it took.
 long long devolver(bool conCache);
+// How many times `devolver` ran in this process (tests).
+int devoluciones();
 
 } // namespace MemoriaSistema

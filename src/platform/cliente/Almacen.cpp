@@ -52,6 +52,13 @@ public:
         }
     }
     bool enDisco() const override { return false; }
+    std::size_t bytesEnMemoria() const override
+    {
+        std::size_t n = 0;
+        for (const auto &[clave, valor] : m_datos)
+            n += clave.size() + valor.size();
+        return n;
+    }
 
 private:
     std::map<std::string, std::string, std::less<>> m_datos;
@@ -180,6 +187,11 @@ public:
         }
     }
     bool enDisco() const override { return true; }
+    std::size_t bytesEnMemoria() const override
+    {
+        std::string v;
+        return m_db->GetProperty("leveldb.approximate-memory-usage", &v) ? std::size_t(std::stoull(v)) : 0;
+    }
 
 private:
     std::unique_ptr<leveldb::DB> m_db;
@@ -199,6 +211,11 @@ std::unique_ptr<Almacen> Almacen::abrirDisco(const std::string &carpeta, std::st
         hacerPrivada(carpeta);
     leveldb::Options op;
     op.create_if_missing = true;
+    // The write buffer stays on the heap until LevelDB writes it to a file: at the default 4 MB,
+    // what a long wall's windows stored (each a query of its own, every member written) stayed in
+    // memory long after the wall let go of it. A full megabyte is written on LevelDB's own thread;
+    // reads look in a few more small files until it merges them.
+    op.write_buffer_size = std::size_t(1) << 20;
     op.env = &entorno;
     leveldb::DB *db = nullptr;
     const auto s = leveldb::DB::Open(op, carpeta, &db);

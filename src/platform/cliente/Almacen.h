@@ -8,6 +8,7 @@
 // Writes are not synced: they survive the process being killed, not a power cut.
 // The folder is private: created 0700 (and made so when it exists), every file in it 0600,
 // whatever the umask (it holds the user's documents and download URLs).
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ public:
     virtual void leerEnOrden(const std::vector<std::string> &claves,
                              const std::function<void(std::size_t i, std::optional<std::string_view> valor)> &visita) const = 0;
     virtual bool enDisco() const = 0;
+    // The bytes the store holds in memory: LevelDB's write buffers and its cache of blocks read,
+    // or the map's keys and values.
+    virtual std::size_t bytesEnMemoria() const = 0;
 
     static std::unique_ptr<Almacen> memoria();
     // Opens or creates the LevelDB store in `carpeta` (created when missing). Null, with the reason
