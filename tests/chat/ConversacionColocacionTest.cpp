@@ -8,7 +8,6 @@
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/base/Registro.h"
-#include "support/CapturaRegistro.h"
 #include "support/CapturaPng.h"
 
 #include <QListView>
@@ -160,9 +159,10 @@ TEST_F(VistaColocacion, LasImagenesDeFilasSoloMientrasSeDesplaza)
     EXPECT_EQ(burbuja->imagenesGuardadas(), 0u);
 }
 
-// A list left still gives back the pages its scroll's row images took (the trim logs how long it
-// took: not before the list stands still, once when it does), and paints the same rows the
-// images showed.
+// A list left still gives back the pages its scroll's row images took (not before the list
+// stands still, once when it does, and again when the chat is closed), with the chat's log off as
+// the app runs (the trim once sat inside the log line, which an off category does not evaluate:
+// no scroll and no switch gave anything back), and paints the same rows the images showed.
 TEST_F(VistaColocacion, UnaListaQuietaDevuelveSuMemoriaYPintaLoMismo)
 {
     sembrar(90);
@@ -176,13 +176,10 @@ TEST_F(VistaColocacion, UnaListaQuietaDevuelveSuMemoriaYPintaLoMismo)
 
     QLoggingCategory &categoria = const_cast<QLoggingCategory &>(lcChat());
     const bool depurando = categoria.isDebugEnabled();
-    categoria.setEnabled(QtDebugMsg, true);
+    categoria.setEnabled(QtDebugMsg, false);
     const auto restaurar = qScopeGuard([&] { categoria.setEnabled(QtDebugMsg, depurando); });
-    CapturaRegistro registro;
-    const auto devoluciones = [&] {
-        const QStringList l = registro.lineas();
-        return std::count_if(l.cbegin(), l.cend(), [](const QString &t) { return t.startsWith(u"memoria devuelta"); });
-    };
+    const int antes = MemoriaSistema::devoluciones();
+    const auto devoluciones = [&] { return MemoriaSistema::devoluciones() - antes; };
 
     QScrollBar *b = v.lista()->verticalScrollBar();
     b->setValue(b->value() - v.lista()->viewport()->height() / 2);
@@ -210,34 +207,9 @@ TEST_F(VistaColocacion, UnaListaQuietaDevuelveSuMemoriaYPintaLoMismo)
     EXPECT_LE(diferencia, 8);
     QTest::qWait(ChatDetailView::kQuietaMs + 200);
     EXPECT_EQ(devoluciones(), 1);   // a paint of a still list trims nothing
-}
 
-// The pages go back with the chat's log off as well (the trim once sat inside the log line, which
-// an off category does not evaluate: no scroll and no switch gave anything back).
-TEST_F(VistaColocacion, DevuelveLaMemoriaSinRegistro)
-{
-    sembrar(90);
-    ChatDetailView &v = *sa.vista;
-    v.show();
-    ASSERT_TRUE(sa.abrir("c1"));
-    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 90; }));
-    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
-    QTest::qWait(50);
-    QLoggingCategory &categoria = const_cast<QLoggingCategory &>(lcChat());
-    const bool depurando = categoria.isDebugEnabled();
-    categoria.setEnabled(QtDebugMsg, false);
-    const auto restaurar = qScopeGuard([&] { categoria.setEnabled(QtDebugMsg, depurando); });
-
-    const int antes = MemoriaSistema::devoluciones();
-    QScrollBar *b = v.lista()->verticalScrollBar();
-    b->setValue(b->value() - v.lista()->viewport()->height() / 2);
-    v.lista()->viewport()->repaint();
-    ASSERT_TRUE(burbuja->enMovimiento());
-    EXPECT_EQ(MemoriaSistema::devoluciones(), antes);
-    ASSERT_TRUE(esperarQue([&] { return !burbuja->enMovimiento(); }, ChatDetailView::kQuietaMs * 4));
-    EXPECT_EQ(MemoriaSistema::devoluciones(), antes + 1);
     v.cerrar();
-    EXPECT_TRUE(esperarQue([&] { return MemoriaSistema::devoluciones() == antes + 2; }, ChatDetailView::kDevolverMs * 4));
+    EXPECT_TRUE(esperarQue([&] { return devoluciones() == 2; }, ChatDetailView::kDevolverMs * 4)) << "and the closed chat's";
 }
 
 // Leaving: the rows kept as images go at once, and so do the layouts but for the rows a quick
