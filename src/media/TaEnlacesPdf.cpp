@@ -1,8 +1,6 @@
 #include "media/TaEnlacesPdf.h"
 
-#include "platform/base/Registro.h"
-
-#include <QLibrary>
+#include "platform/base/BibliotecaBajoDemanda.h"
 
 namespace TaEnlacesPdf {
 
@@ -12,13 +10,8 @@ QList<QList<TaEnlacePdf>> leer(const QString &ruta)
     // most starts read no PDF's links. A module that cannot be opened leaves every PDF without
     // links, as a file poppler cannot read.
     using Lector = void (*)(const QString *, QList<QList<TaEnlacePdf>> *);
-    static const Lector lector = [] {
-        static QLibrary modulo(QStringLiteral(TANDELO_MODULO_ENLACES_PDF));
-        const auto f = reinterpret_cast<Lector>(modulo.resolve("taLeerEnlacesPdf"));
-        if (!f)
-            qCWarning(lcMedia) << "no se pudo abrir el lector de enlaces de PDF:" << modulo.errorString();
-        return f;
-    }();
+    static const auto lector = reinterpret_cast<Lector>(
+        taFuncionDeModulo(TANDELO_MODULO_ENLACES_PDF, "taLeerEnlacesPdf", "el lector de enlaces de PDF"));
     QList<QList<TaEnlacePdf>> paginas;
     if (lector)
         lector(&ruta, &paginas);

@@ -1,9 +1,8 @@
 #include "media/TaMediosQt.h"
 
 #include "media/MotorGrabacion.h"
-#include "platform/base/Registro.h"
+#include "platform/base/BibliotecaBajoDemanda.h"
 
-#include <QLibrary>
 #include <QWidget>
 
 // Defined by the module's code; a program that links it (the media tests) has it already.
@@ -65,14 +64,10 @@ TaMediosQt &TaMediosQt::compartido()
     static TaMediosQt *const medios = [] {
         if (taMediosQt)
             return taMediosQt();
-        static QLibrary modulo(QStringLiteral(TANDELO_MODULO_MEDIOS_QT));
         using Fabrica = TaMediosQt *(*)();
-        const auto f = reinterpret_cast<Fabrica>(modulo.resolve("taMediosQt"));
-        if (!f) {
-            qCWarning(lcMedia) << "no se pudo abrir el módulo de audio, video y PDF:" << modulo.errorString();
-            return &ausentes();
-        }
-        return f();
+        const auto f = reinterpret_cast<Fabrica>(
+            taFuncionDeModulo(TANDELO_MODULO_MEDIOS_QT, "taMediosQt", "el módulo de audio, video y PDF"));
+        return f ? f() : &ausentes();
     }();
     return *medios;
 }

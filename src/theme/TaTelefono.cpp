@@ -1,10 +1,9 @@
 #include "theme/TaTelefono.h"
 
+#include "platform/base/BibliotecaBajoDemanda.h"
 #include "theme/TaMotorTelefono.h"
-#include "platform/base/Registro.h"
 
 #include <QCollator>
-#include <QLibrary>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -76,14 +75,10 @@ const TaMotorTelefono &TaMotorTelefono::compartido()
     // libphonenumber lives in a module found where it was built (tandelo_telefono): most starts
     // show no phone number, and the first frame never does.
     static const TaMotorTelefono *const motor = [] {
-        static QLibrary modulo(QStringLiteral(TANDELO_MODULO_TELEFONO));
         using Fabrica = const TaMotorTelefono *(*)();
-        const auto f = reinterpret_cast<Fabrica>(modulo.resolve("taMotorTelefono"));
-        if (!f) {
-            qCWarning(lcTheme) << "no se pudo abrir el módulo de teléfonos:" << modulo.errorString();
-            return &ausente();
-        }
-        return f();
+        const auto f = reinterpret_cast<Fabrica>(
+            taFuncionDeModulo(TANDELO_MODULO_TELEFONO, "taMotorTelefono", "el módulo de teléfonos"));
+        return f ? f() : &ausente();
     }();
     return *motor;
 }

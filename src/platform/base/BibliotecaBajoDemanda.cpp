@@ -1,5 +1,9 @@
 #include "platform/base/BibliotecaBajoDemanda.h"
 
+#include "platform/base/Registro.h"
+
+#include <QLibrary>
+
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -31,5 +35,14 @@ void *taSimboloDe(void *biblioteca, const char *nombre, const char *simbolo)
         std::fprintf(stderr, "tandelo: %s no tiene %s\n", nombre, simbolo);
         std::abort();
     }
+    return f;
+}
+
+void *taFuncionDeModulo(const char *ruta, const char *simbolo, const char *que)
+{
+    QLibrary modulo(QString::fromUtf8(ruta));   // stays loaded: QLibrary unloads only when asked
+    void *f = reinterpret_cast<void *>(modulo.resolve(simbolo));
+    if (!f)
+        qCWarning(lcBase) << "no se pudo abrir" << que << ":" << modulo.errorString();
     return f;
 }

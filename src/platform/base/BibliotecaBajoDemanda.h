@@ -18,6 +18,11 @@ bool taBibliotecaCargada(const char *nombre);
 // program. Never null: a missing function ends the process.
 void *taSimboloDe(void *biblioteca, const char *nombre, const char *simbolo);
 
+// The function `simbolo` of one of the app's own modules (built beside it and found by `ruta`);
+// null, logged with the loader's reason under `que` ("el módulo de teléfonos"), when the module
+// or the function is missing: the caller goes on without it. Call it once (a static).
+void *taFuncionDeModulo(const char *ruta, const char *simbolo, const char *que);
+
 // Defines the C function `nombre`; `manejador` is an expression giving the library's handle
 // (a function with a static inside, so the library is opened once).
 #define TA_FUNCION_BAJO_DEMANDA(manejador, nombreBiblioteca, tipo, nombre, parametros, argumentos)          \
