@@ -29,6 +29,7 @@
 #include "model/WorkspaceModel.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaTextoDispuesto.h"
 
@@ -132,6 +133,10 @@ void MainSplit::soltarPantallas(Seccion s)
         m_soltarPantallas.value(s)->start();   // an edit in progress: it waits again
         return;
     }
+    // The shared memos of kept shapes and laid-out words held much of what the columns painted
+    // (what is on screen draws its own again as it shows, as when an area lets go of its data).
+    TaFormaGuardada::olvidar();
+    TaTextoDispuesto::olvidarPiezas();
     if (m_modelo->devolverMemoria)
         m_modelo->devolverMemoria();
 }
