@@ -53,7 +53,8 @@ TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
 bool TaAreaFeed::edicionPropia() const
 {
     for (const QWidget *columna : {contenido(), detalle()})
-        for (const ComposerComentarioPost *c : columna->findChildren<ComposerComentarioPost *>())
+        for (const ComposerComentarioPost *c : columna ? columna->findChildren<ComposerComentarioPost *>()
+                                                       : QList<ComposerComentarioPost *>())
             if (!c->campo()->text().isEmpty())
                 return true;
     return false;

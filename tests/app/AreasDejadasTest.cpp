@@ -9,6 +9,8 @@
 #include "app/TaAreaTrabajo.h"
 #include "company/ZiRoridirModelo.h"
 #include "feed/FeedModelo.h"
+#include "feed/FeedStore.h"
+#include "feed/muro/ComposerComentarioPost.h"
 #include "model/AuthModel.h"
 #include "settings/AjustesModelo.h"
 #include "support/ServicioDePrueba.h"
@@ -21,6 +23,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSettings>
@@ -66,6 +69,9 @@ struct AreasDejadas : ::testing::Test {
                                            {"ts", Value(db::Timestamp{1700000000, 0})},
                                            {"creadorUid", Value(u)},
                                            {"responsables", Value(db::Array{Value(u)})}})));
+        ASSERT_TRUE(e.escribir("empresas/A/muro/p1", Value::map({{"autorUid", Value(u)},
+                                                                 {"contenido", "Cerramos el trimestre"},
+                                                                 {"ts", Value(db::Timestamp{1700000000, 0})}})));
         auth = std::make_unique<AuthModel>(*e.auth);
         auth->empezar();
         ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
@@ -207,7 +213,8 @@ TEST_F(AreasDejadas, UnRatoFueraSeBorranYVuelvenComoEstaban)
 }
 
 // An edit in progress keeps the columns past the wait, as long as it lasts: a sheet open over the
-// window (here one of the area's columns opened), or a comment being written in a task's detail.
+// window (here one of the area's columns opened), a comment being written under a post or in a
+// task's detail.
 // Once it is done, the next wait lets them go.
 TEST_F(AreasDejadas, UnaEdicionEnCursoLasGuarda)
 {
@@ -233,8 +240,23 @@ TEST_F(AreasDejadas, UnaEdicionEnCursoLasGuarda)
         auto *d = columna ? qobject_cast<DetalleTareaView *>(columna->cuerpo()) : nullptr;
         return d ? d->campoComentario() : nullptr;
     };
+    const auto composer = [this]() -> QLineEdit * {
+        QWidget *detalle = v->pantallaDe(Seccion::feed).detalle;
+        auto *c = detalle ? detalle->findChild<ComposerComentarioPost *>() : nullptr;
+        return c ? c->campo() : nullptr;
+    };
     const Caso casos[] = {
         {Seccion::feed, "una hoja del feed", abrirHoja(Seccion::feed), cerrarHoja},
+        {Seccion::feed, "un comentario de una publicación",
+         [&] {
+             FeedModelo &m = static_cast<TaAreaFeed *>(area(Seccion::feed))->modelo();
+             ASSERT_TRUE(esperarQue([&] { return m.store().posts().size() == 1; }));
+             m.ponerSelId(QStringLiteral("p1"));
+             ASSERT_TRUE(esperarQue([&] { return composer() && composer()->isVisible(); }));
+             composer()->setFocus();
+             QTest::keyClicks(composer(), QStringLiteral("Buen trabajo"));
+         },
+         [&] { composer()->clear(); }},
         {Seccion::empresa, "una hoja de Mi Empresa", abrirHoja(Seccion::empresa), cerrarHoja},
         {Seccion::ajustes, "una hoja de Ajustes", abrirHoja(Seccion::ajustes), cerrarHoja},
         {Seccion::trabajo, "un comentario de una tarea",
