@@ -159,15 +159,16 @@ const CasoArea kCasos[] = {
 
 // A look elsewhere shorter than the wait keeps the columns (the same widgets come back); left
 // longer they are deleted, the model keeping what the user chose, and the next show makes them
-// again. The first paint of that return (its layouts done, no answer handled) is the first
+// again. The first paint of that return (the layouts posted before it done, nothing else) is the first
 // paint of a return to the kept columns; where the model kept its data while away (the work area
 // waits before it lets go), it is the picture the area had when it was left.
 TEST_F(AreasDejadas, UnRatoFueraSeBorranYVuelvenComoEstaban)
 {
-    // What the first frame paints: the layouts and the views' own zero-time layout passes done,
-    // no answer of the service handled.
+    // What the first frame paints: the layouts posted before it, nothing else (a zero-time timer
+    // may fire after the frame as well as before it).
     const auto primerCuadro = [this] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return columnas();
     };
     for (const CasoArea &c : kCasos) {
