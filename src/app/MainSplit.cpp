@@ -29,8 +29,8 @@
 #include "model/WorkspaceModel.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
-#include "theme/TaFormaGuardada.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaPintura.h"
 #include "theme/TaTextoDispuesto.h"
 
 #include <QAction>
@@ -133,10 +133,9 @@ void MainSplit::soltarPantallas(Seccion s)
         m_soltarPantallas.value(s)->start();   // an edit in progress: it waits again
         return;
     }
-    // The shared memos of kept shapes and laid-out words held much of what the columns painted
-    // (what is on screen draws its own again as it shows, as when an area lets go of its data).
-    TaFormaGuardada::olvidar();
-    TaTextoDispuesto::olvidarPiezas();
+    // The shared painting memos (kept shapes, laid-out words, icons, short texts' pictures) held
+    // much of what the columns painted (what is on screen draws its own again as it shows, as when an area lets go of its data).
+    TaPintura::olvidarMemos();
     if (m_modelo->devolverMemoria)
         m_modelo->devolverMemoria();
 }

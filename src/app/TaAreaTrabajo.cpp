@@ -9,8 +9,7 @@
 #include "permissions/TaAutorizacion.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/TaPintura.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -80,8 +79,7 @@ void TaAreaTrabajo::soltar()
     m_modelo->detener();
     // The pictures of the task rows' cards and the shapes of their words, most of what the list
     // painted (the shared memos: what is on screen draws its own again as it shows).
-    TaFormaGuardada::olvidar();
-    TaTextoDispuesto::olvidarPiezas();
+    TaPintura::olvidarMemos();
     m_modelo->db().soltarDocumentosSinEscucha();
     MemoriaSistema::devolver(true);
     emit soltada();

@@ -14,6 +14,7 @@
 #include "model/AuthModel.h"
 #include "settings/AjustesModelo.h"
 #include "support/ServicioDePrueba.h"
+#include "theme/TaIconos.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -171,6 +172,7 @@ TEST_F(AreasDejadas, UnRatoFueraSeBorranYVuelvenComoEstaban)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return columnas();
     };
+    int conIconos = 0;   // areas that drew icons of their own before they were let go
     for (const CasoArea &c : kCasos) {
         mostrar(c.s);
         TaArea *a = area(c.s);
@@ -192,9 +194,15 @@ TEST_F(AreasDejadas, UnRatoFueraSeBorranYVuelvenComoEstaban)
         EXPECT_EQ(v->detalleActual(), detalle.data()) << c.titulo;
         girar(300);
 
-        // Left longer than the wait.
+        // Left longer than the wait: the columns go, and the icons and shapes the views drew with
+        // them (what the chat list shows draws its own again).
+        const int iconos = TaIconos::iconosGuardados();
         mostrar(Seccion::chats);
         esperarSoltadas(c.s);
+        if (iconos > 0) {
+            EXPECT_LT(TaIconos::iconosGuardados(), iconos) << c.titulo;
+            ++conIconos;
+        }
         EXPECT_FALSE(contenido) << c.titulo;
         EXPECT_FALSE(detalle) << c.titulo;
         EXPECT_FALSE(v->areaHecha(c.s)) << c.titulo;
@@ -213,6 +221,7 @@ TEST_F(AreasDejadas, UnRatoFueraSeBorranYVuelvenComoEstaban)
             EXPECT_TRUE(hechas == dejada) << c.titulo << ": the first paint is not the area as it was left";
         mostrar(Seccion::chats);
     }
+    EXPECT_GE(conIconos, 1);
 }
 
 // An edit in progress keeps the columns past the wait, as long as it lasts: a sheet open over the
