@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -184,7 +185,55 @@ void DetalleTareaView::fijar(const Tarea &t, EntradasDetalleTarea entradas)
     }
     if (t.titulo != antes.titulo && (!m_editandoTitulo || m_campoTitulo->text() == antes.titulo))
         m_campoTitulo->setText(t.titulo);
-    reconstruir(true);
+    reconstruir(Motivo::version);
+}
+
+bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas)
+{
+    if (m_enMarcha || (m_subida && m_subida->subiendo()) || !m_fallidos.isEmpty())
+        return false;
+    // What a view of the last task did as it went: its running focus period is added to it, its
+    // dialogs and menus go (deleted, not answered: their actions were for that task).
+    guardarAlSalir();
+    for (QWidget *w : {static_cast<QWidget *>(m_dialogo.data()), m_selectorFecha.data()})
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
+    m_dialogo = nullptr;
+    m_selectorFecha = nullptr;
+    for (QMenu *m : findChildren<QMenu *>())
+        if (m->isVisible())
+            m->close();
+    if (QWidget *f = focusWidget(); f && f->hasFocus())
+        f->clearFocus();
+    m_velo->hide();
+    m_arrastrando = false;
+
+    m_tarea = t;
+    m_e = std::move(entradas);
+    // The view's own state, as a new view starts it: no title being edited, the description
+    // folded, new subtasks for whoever has the task, and no draft (each text set anew also clears
+    // its undo history).
+    m_editandoTitulo = false;
+    m_descExpandida = false;
+    m_nuevaSubResponsable.clear();
+    m_campoTitulo->setText(t.titulo);
+    m_campoLugar->setText(t.ubicacion);
+    m_campoLugar->setCursorPosition(0);
+    m_campoSub->setText(QString());
+    m_campoComentario->clear();
+    if (m_e.store)
+        m_e.store->marcarVisto(m_tarea.id, m_e.miUid);
+    if (m_e.store) {
+        // The log is the new task's: its own listener, and what the cache holds of it now.
+        if (m_bitacora)
+            retirarWidget(m_bitacora);
+        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
+        m_e.store->entregarPendientes();
+    }
+    reconstruir(Motivo::otraTarea);
+    return true;
 }
 
 namespace {
@@ -237,16 +286,18 @@ bool mismoAspecto(const Tarea &a, const Tarea &b)
 
 } // namespace
 
-void DetalleTareaView::reconstruir(bool desdeVersion)
+void DetalleTareaView::reconstruir(Motivo motivo)
 {
     const QDate hoy = m_reloj.ahora().date();
+    const bool otraTarea = motivo == Motivo::otraTarea;
     // What the sections were built from; anything else changed (the directory, the people, the
     // types, the day) builds every section again.
     const bool mismasEntradas = m_armada && m_e.dir == m_dirArmada && m_e.personas == m_personasArmada &&
                                 m_e.tiposPropios == m_tiposArmados && m_e.espacios == m_espaciosArmados &&
-                                hoy == m_diaArmado && m_e.miUid == m_uidArmado;
+                                hoy == m_diaArmado && m_e.miUid == m_uidArmado &&
+                                m_e.puedeCambiarResponsables == m_cambiaResponsablesArmado;
     // A version that changes nothing shown leaves every widget as it is (nothing is painted again).
-    if (desdeVersion && mismasEntradas && mismoAspecto(*m_armada, m_tarea)) {
+    if (motivo == Motivo::version && mismasEntradas && mismoAspecto(*m_armada, m_tarea)) {
         m_armada = m_tarea;
         return;
     }
@@ -257,8 +308,13 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     for (int i = 0; i < kSecciones; ++i) {
         reusar[size_t(i)] = mismasEntradas && m_slots[size_t(i)] && mismaSeccion(i, *m_armada, m_tarea);
         // Sections that also show the view's own state are drawn again when that state moved.
-        if (!desdeVersion && (i == 5 || i == 7))
+        if (motivo == Motivo::estado && (i == 5 || i == 7))
             reusar[size_t(i)] = false;
+    }
+    if (otraTarea) {
+        // The log is another listener's; the subtasks' composer says for whom new ones are.
+        reusar[9] = false;
+        reusar[5] = reusar[5] && m_nuevaSubResponsable == m_subResponsableArmado;
     }
     QWidget *conFoco = nullptr;
     const auto apartarSi = [&](QWidget *w, bool si) {
@@ -273,8 +329,9 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
         m_bitacora->hide();
         m_bitacora->setParent(this);
     }
+    // Another task is read from its top.
     int desplazamiento = 0;
-    if (m_panel)
+    if (m_panel && !otraTarea)
         desplazamiento = m_panel->verticalScrollBar()->value();
     for (QWidget *w : {m_cabecera, m_barra}) {
         if (!w)
@@ -326,6 +383,8 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     m_espaciosArmados = m_e.espacios;
     m_diaArmado = hoy;
     m_uidArmado = m_e.miUid;
+    m_cambiaResponsablesArmado = m_e.puedeCambiarResponsables;
+    m_subResponsableArmado = m_nuevaSubResponsable;
     // Shown now, not on the layout's next turn: a field that had the focus gets it back at once
     // (typing goes on into it while new versions of the task arrive).
     if (isVisible()) {
@@ -336,13 +395,15 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     m_panel->verticalScrollBar()->setValue(desplazamiento);
     // The new column's height is known once it is laid out: the place in it is restored then
     // too, so a new version of the task does not move what the user was reading.
-    QPointer<PanelTrabajo> panel(m_panel);
-    QTimer::singleShot(0, this, [panel, desplazamiento] {
-        if (panel)
-            panel->verticalScrollBar()->setValue(desplazamiento);
-    });
+    if (!otraTarea) {
+        QPointer<PanelTrabajo> panel(m_panel);
+        QTimer::singleShot(0, this, [panel, desplazamiento] {
+            if (panel)
+                panel->verticalScrollBar()->setValue(desplazamiento);
+        });
+    }
     setUpdatesEnabled(true);
-    if (conFoco && conFoco->isVisible())
+    if (conFoco && conFoco->isVisible() && !otraTarea)
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();
     refrescarReloj();
