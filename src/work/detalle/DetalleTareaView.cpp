@@ -233,6 +233,12 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
         m_e.store->entregarPendientes();
     }
     reconstruir(Motivo::otraTarea);
+    // Laid out before the next frame (what the sections built posted would move it a frame
+    // later), and the hover where the pointer is now.
+    if (isVisible()) {
+        asentarAntesDelCuadro();
+        seguirAlPunteroQuieto(this);
+    }
     return true;
 }
 

@@ -74,7 +74,7 @@ public:
     void fijar(const Tarea &t, EntradasDetalleTarea entradas);
     // Another task in this view: shown as a new view of it would show it (at the top, folded, no
     // draft, no open menu or dialog, its seen mark written; the last task's running focus period
-    // saved to it). False, and nothing changed, while an upload of the last task runs or has
+    // saved to it), laid out before the next frame. False, and nothing changed, while an upload of the last task runs or has
     // failures listed: those belong to it, and the caller builds a new view.
     bool mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas);
     const Tarea &tarea() const { return m_tarea; }

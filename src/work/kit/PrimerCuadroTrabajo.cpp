@@ -1,6 +1,8 @@
 #include "work/kit/PrimerCuadroTrabajo.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QEvent>
 #include <QWidget>
 
@@ -46,4 +48,36 @@ void retirarWidget(QWidget *w)
     w->hide();
     w->setParent(nullptr);
     w->deleteLater();
+}
+
+void seguirAlPunteroQuieto(QWidget *raiz)
+{
+    if (!raiz || !raiz->isVisible())
+        return;
+    const QPoint puntero = QCursor::pos();
+    const auto debajo = [&](QWidget *w) { return w->isVisible() && w->rect().contains(w->mapFromGlobal(puntero)); };
+    // Those that left, innermost first (as Qt sends leaves).
+    QList<QWidget *> todos = raiz->findChildren<QWidget *>();
+    for (auto it = todos.rbegin(); it != todos.rend(); ++it) {
+        QWidget *w = *it;
+        if (w->isWindow() || !w->testAttribute(Qt::WA_UnderMouse) || debajo(w))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, false);
+        QEvent sale(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &sale);
+    }
+    if (!debajo(raiz))
+        return;
+    // Those now under it, outermost first.
+    QList<QWidget *> cadena;
+    for (QWidget *w = raiz->childAt(raiz->mapFromGlobal(puntero)); w && w != raiz; w = w->parentWidget())
+        cadena.prepend(w);
+    for (QWidget *w : cadena) {
+        if (w->isWindow() || w->testAttribute(Qt::WA_UnderMouse))
+            continue;
+        w->setAttribute(Qt::WA_UnderMouse, true);
+        const QPointF local = w->mapFromGlobal(QPointF(puntero));
+        QEnterEvent entra(local, w->window()->mapFromGlobal(QPointF(puntero)), QPointF(puntero));
+        QCoreApplication::sendEvent(w, &entra);
+    }
 }

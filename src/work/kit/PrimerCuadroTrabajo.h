@@ -15,3 +15,8 @@ class QWidget;
 // the view a selection replaced, deleted a turn later, had the new one painted again, whole, a
 // frame after its first.
 void retirarWidget(QWidget *w);
+
+// After widgets kept in a shown window were moved or given other contents (a view reused for
+// another record) under a pointer that did not move: the ones no longer under it leave their
+// hover look, and the ones now under it take it, as they would at the pointer's next move.
+void seguirAlPunteroQuieto(QWidget *raiz);
