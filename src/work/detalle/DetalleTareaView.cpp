@@ -123,8 +123,7 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
     m_campoTitulo->setText(m_tarea.titulo);
     m_campoLugar->setText(m_tarea.ubicacion);
     m_campoLugar->setCursorPosition(0);   // a place longer than the field shows its start
-    if (m_e.store)
-        m_e.store->marcarVisto(m_tarea.id, m_e.miUid);
+    marcarVisto();
     if (m_e.subidas)
         m_subida = m_e.subidas();
     if (m_subida) {
@@ -154,9 +153,33 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
 
 DetalleTareaView::~DetalleTareaView()
 {
+    escribirVisto();
     guardarAlSalir();
     if (m_subida)
         m_subida->alCambiar = nullptr;
+}
+
+void DetalleTareaView::marcarVisto()
+{
+    if (!m_e.store || m_e.miUid.isEmpty())
+        return;
+    // Nothing the mark changes is in the frame that shows the detail (its echo, a new version of
+    // the task, was always handled after it): it is written once that frame is painted.
+    m_vistoPendiente = m_tarea.id;
+    QPointer<DetalleTareaView> yo(this);
+    trasElCuadro(this, [yo] {
+        if (yo)
+            yo->escribirVisto();
+    });
+}
+
+void DetalleTareaView::escribirVisto()
+{
+    if (m_vistoPendiente.isEmpty())
+        return;
+    const QString id = std::exchange(m_vistoPendiente, QString());
+    if (m_e.store)
+        m_e.store->marcarVisto(id, m_e.miUid);
 }
 
 void DetalleTareaView::guardarAlSalir()
@@ -192,6 +215,7 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
 {
     if (m_enMarcha || (m_subida && m_subida->subiendo()) || !m_fallidos.isEmpty())
         return false;
+    escribirVisto();
     // What a view of the last task did as it went: its running focus period is added to it, its
     // dialogs and menus go (deleted, not answered: their actions were for that task).
     guardarAlSalir();
@@ -223,8 +247,7 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
     m_campoLugar->setCursorPosition(0);
     m_campoSub->setText(QString());
     m_campoComentario->clear();
-    if (m_e.store)
-        m_e.store->marcarVisto(m_tarea.id, m_e.miUid);
+    marcarVisto();
     if (m_e.store) {
         // The log is the new task's: its own listener, and what the cache holds of it now.
         if (m_bitacora)

@@ -136,6 +136,10 @@ private:
     enum class Motivo { estado, version, otraTarea };
     void reconstruir(Motivo motivo = Motivo::estado);
     void guardarAlSalir();
+    // The user's seen mark on the task shown, written now or right after the next frame;
+    // `escribirVisto` writes one still waiting (before the view shows another task or goes).
+    void marcarVisto();
+    void escribirVisto();
     void bloqueo(const QString &mensaje);
     std::optional<QString> bloqueoDe(const QString &gesto) const;
     void confirmar(const QString &titulo, const QString &mensaje, const QString &boton, bool destructivo,
@@ -176,6 +180,7 @@ private:
     EntradasDetalleTarea m_e;
     Reloj &m_reloj;
     int m_reconstrucciones = 0;
+    QString m_vistoPendiente;   // the task whose seen mark waits for the frame
 
     // Drafts and state of the view.
     bool m_editandoTitulo = false;

@@ -22,7 +22,41 @@ protected:
     }
 };
 
+// Holds a task until its event comes, after the repaints: it is the context's child, so it and its
+// event go with the context.
+class TareaTrasElCuadro : public QObject {
+public:
+    TareaTrasElCuadro(QObject *contexto, std::function<void()> tarea) : QObject(contexto), m_tarea(std::move(tarea)) {}
+    static QEvent::Type tipo()
+    {
+        static const auto t = QEvent::Type(QEvent::registerEventType());
+        return t;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != tipo())
+            return QObject::event(e);
+        const std::function<void()> tarea = std::move(m_tarea);
+        deleteLater();
+        if (tarea)
+            tarea();
+        return true;
+    }
+
+private:
+    std::function<void()> m_tarea;
+};
+
 } // namespace
+
+void trasElCuadro(QObject *contexto, std::function<void()> tarea)
+{
+    auto *t = new TareaTrasElCuadro(contexto, std::move(tarea));
+    // A window's update request is posted at Qt::LowEventPriority: one step lower comes after it.
+    QCoreApplication::postEvent(t, new QEvent(TareaTrasElCuadro::tipo()), Qt::LowEventPriority - 1);
+}
 
 void asentarAntesDelCuadro()
 {
