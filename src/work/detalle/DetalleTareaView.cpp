@@ -6,6 +6,7 @@
 #include "work/detalle/DetalleTareaView.h"
 
 #include "work/detalle/BitacoraTareaView.h"
+#include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/PrimerCuadroTrabajo.h"
@@ -267,6 +268,15 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
 
 namespace {
 
+// The values the record's rows show (none: the row is not there), and whether it is shown.
+std::array<QString, 4> textosRegistro(const Tarea &t)
+{
+    if (!hayRegistro(t))
+        return {};
+    return {QStringLiteral("sí"), t.tiempoSegundos >= 1 ? tiempoAcumuladoUI(t.tiempoSegundos) : QString(),
+            t.completadaTs && hechaDetalle(t) ? fechaUI(*t.completadaTs, true) : QString(), t.ts ? fechaUI(*t.ts, false) : QString()};
+}
+
 // What each section of the column reads of the task: a section whose fields did not change is
 // kept as it is when a new version arrives (a comment from somebody else rebuilds the comments
 // alone, not the subtasks and the people).
@@ -289,9 +299,7 @@ bool mismaSeccion(int seccion, const Tarea &a, const Tarea &b)
                a.observadores == b.observadores && a.creadorUid == b.creadorUid && a.venceTs == b.venceTs;
     case 6: return a.recordatorios == b.recordatorios && a.venceTs == b.venceTs && a.conHora == b.conHora;
     case 7: return a.adjuntos == b.adjuntos;
-    case 8:
-        return a.tiempoSegundos == b.tiempoSegundos && a.hecha == b.hecha && a.estado == b.estado &&
-               a.completadaTs == b.completadaTs && a.ts == b.ts;
+    case 8: return textosRegistro(a) == textosRegistro(b);
     case 9: return true;   // the activity log follows its own listener
     case 10: return a.comentarios == b.comentarios;
     }
@@ -340,11 +348,18 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         if (motivo == Motivo::estado && (i == 5 || i == 7))
             reusar[size_t(i)] = false;
     }
-    if (otraTarea) {
-        // The log is another listener's; the subtasks' composer says for whom new ones are.
-        reusar[9] = false;
+    // The focus card shows the timer's state (its time is set by refrescarReloj): kept while it
+    // is stopped, as when it was built.
+    const bool enfoqueQuieto = !m_enfoque.activo();
+    const bool puedeEnfocar = puedoEnfocarDetalle(m_tarea, m_enfoque);
+    reusar[4] = mismasEntradas && m_slots[4] && enfoqueQuieto && m_enfoqueQuietoArmado && puedeEnfocar == m_puedeEnfocarArmado;
+    // The log's section holds the task's log: another task's goes into it.
+    if (otraTarea)
         reusar[5] = reusar[5] && m_nuevaSubResponsable == m_subResponsableArmado;
-    }
+    const bool otraBitacora = otraTarea && reusar[9] && m_bitacora && m_bitacora->parentWidget() == this;
+    // The strip: kept when it has the same buttons.
+    const std::vector<BotonBarraDetalle> botones = botonesBarra();
+    const bool mismaBarra = mismasEntradas && m_barra && botones == m_botonesArmados;
     QWidget *conFoco = nullptr;
     const auto apartarSi = [&](QWidget *w, bool si) {
         if (si && apartar(w, this))
@@ -362,18 +377,20 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     int desplazamiento = 0;
     if (m_panel && !otraTarea)
         desplazamiento = m_panel->verticalScrollBar()->value();
-    for (QWidget *w : {m_cabecera, m_barra}) {
+    for (QWidget *w : {m_cabecera, mismaBarra ? nullptr : m_barra}) {
         if (!w)
             continue;
         m_pila->removeWidget(w);
         retirarWidget(w);
     }
-    m_botonesBarra.clear();
 
     m_cabecera = construirCabecera();
     m_pila->insertWidget(0, m_cabecera);
-    construirBarra();
-    m_pila->insertWidget(1, m_barra);
+    if (!mismaBarra) {
+        m_botonesBarra.clear();
+        construirBarra(botones);
+        m_pila->insertWidget(1, m_barra);
+    }
     if (!m_panel) {
         m_panel = new PanelTrabajo(860, this);
         m_panel->setObjectName(QStringLiteral("panelDetalleTarea"));
@@ -399,8 +416,14 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         }
         if (!slot)
             continue;
-        if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data()))
+        if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data())) {
             m_grupos.insert(grupo->objectName().mid(6), grupo);
+            if (i == 9 && otraBitacora) {
+                grupo->agregar(m_bitacora);
+                if (isVisible())
+                    m_bitacora->show();
+            }
+        }
         columna->insertWidget(columna->count() - 1, slot);
         if (isVisible())
             slot->show();
@@ -414,6 +437,9 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     m_uidArmado = m_e.miUid;
     m_cambiaResponsablesArmado = m_e.puedeCambiarResponsables;
     m_subResponsableArmado = m_nuevaSubResponsable;
+    m_enfoqueQuietoArmado = enfoqueQuieto;
+    m_puedeEnfocarArmado = puedeEnfocar;
+    m_botonesArmados = botones;
     // Shown now, not on the layout's next turn: a field that had the focus gets it back at once
     // (typing goes on into it while new versions of the task arrive).
     if (isVisible()) {

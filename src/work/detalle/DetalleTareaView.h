@@ -149,7 +149,8 @@ private:
 
     // Sections (DetalleTareaCabecera.cpp, DetalleTareaGrupos.cpp, DetalleTareaListas.cpp).
     QWidget *construirCabecera();
-    void construirBarra();
+    std::vector<BotonBarraDetalle> botonesBarra() const;
+    void construirBarra(const std::vector<BotonBarraDetalle> &botones);
     QWidget *bloqueAvance();
     QWidget *grupoEstado();
     QWidget *grupoProgramacion();
@@ -218,6 +219,9 @@ private:
     QString m_uidArmado;
     bool m_cambiaResponsablesArmado = false;
     QString m_subResponsableArmado;
+    bool m_enfoqueQuietoArmado = false;
+    bool m_puedeEnfocarArmado = false;
+    std::vector<BotonBarraDetalle> m_botonesArmados;
 
     // Fields that survive a new version of the task (reparented into the new sections).
     QLineEdit *m_campoTitulo = nullptr;
