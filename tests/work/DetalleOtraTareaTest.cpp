@@ -269,3 +269,80 @@ TEST_F(DetalleOtraTarea, UnaSubidaSeQuedaConSuTarea)
     EXPECT_TRUE(v.mostrarOtra(*segunda, e));
     EXPECT_EQ(v.tarea().id, QStringLiteral("b2"));
 }
+
+// The subtasks' rows follow another task as a list's cells do: the rows there are take its
+// subtasks, the rest are added or taken out, a row with a second line (an owner, a date) is built
+// for it; the section looks as a new view's would, and a kept row acts on the subtask it shows.
+TEST_F(DetalleOtraTarea, LasFilasDeSubtareasSirvenAOtraTarea)
+{
+    const auto subtareas = [](int n, const QString &texto, bool conDuenos) {
+        QList<Subtarea> l;
+        for (int i = 0; i < n; ++i) {
+            Subtarea s{QStringLiteral("s%1").arg(i), QStringLiteral("%1 %2").arg(texto).arg(i), i % 3 == 0, {}, std::nullopt, std::nullopt};
+            if (conDuenos && i % 2)
+                s.responsableUid = QStringLiteral("luis");
+            if (conDuenos && i % 4 == 1)
+                s.venceTs = QDateTime(QDate(2026, 3, 9), QTime(9, 0));
+            l.append(s);
+        }
+        return l;
+    };
+    const struct {
+        const char *caso;
+        QList<Subtarea> de, a;
+    } casos[] = {
+        {"menos", subtareas(8, QStringLiteral("Uno"), false), subtareas(3, QStringLiteral("Dos"), false)},
+        {"más", subtareas(3, QStringLiteral("Uno"), false), subtareas(8, QStringLiteral("Dos"), false)},
+        {"de ninguna a tres", {}, subtareas(3, QStringLiteral("Dos"), false)},
+        {"de tres a ninguna", subtareas(3, QStringLiteral("Uno"), false), {}},
+        {"con dueños y fechas después", subtareas(6, QStringLiteral("Uno"), false), subtareas(6, QStringLiteral("Dos"), true)},
+        {"con dueños y fechas antes", subtareas(6, QStringLiteral("Uno"), true), subtareas(5, QStringLiteral("Dos"), false)},
+        {"más de doscientas", subtareas(250, QStringLiteral("Uno"), false), subtareas(4, QStringLiteral("Dos"), false)},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Tarea de = *primera, a = *segunda;
+        de.subtareas = c.de;
+        a.subtareas = c.a;
+        EntradasDetalleTarea e = entradas();
+        e.store = nullptr;   // no writes, no log: only what the section shows
+        DetalleTareaView v(de, e, reloj);
+        v.resize(700, 640);
+        v.show();
+        QTest::qWait(10);
+        ASSERT_TRUE(v.mostrarOtra(a, e));
+        DetalleTareaView nueva(a, e, reloj);
+        nueva.resize(700, 640);
+        nueva.show();
+        QTest::qWait(10);
+        GrupoTrabajo *g = v.grupo(QStringLiteral("SUBTAREAS")), *esperado = nueva.grupo(QStringLiteral("SUBTAREAS"));
+        ASSERT_TRUE(g && esperado);
+        EXPECT_EQ(g->filas(), esperado->filas());
+        EXPECT_EQ(g->separadores(), esperado->separadores());
+        QStringList filas, filasEsperadas;
+        for (int i = 0; i < g->filas(); ++i) {
+            filas << g->fila(i)->objectName();
+            filasEsperadas << esperado->fila(i)->objectName();
+        }
+        EXPECT_EQ(filas, filasEsperadas);
+        // Scrolled to the section, both pictures.
+        v.panel()->ensureWidgetVisible(g, 0, 0);
+        nueva.panel()->ensureWidgetVisible(esperado, 0, 0);
+        QTest::qWait(10);
+        EXPECT_EQ(v.panel()->verticalScrollBar()->value(), nueva.panel()->verticalScrollBar()->value());
+        EXPECT_TRUE(v.grab().toImage() == nueva.grab().toImage()) << "la sección no se ve como en una vista nueva";
+    }
+
+    // A kept row's tick acts on the subtask it now shows.
+    auto v = vista(*primera);
+    ASSERT_TRUE(v->mostrarOtra(*segunda, entradas()));
+    asentar(*v);
+    QWidget *fila = v->grupo(QStringLiteral("SUBTAREAS"))->fila(2);   // after the progress line: the second subtask
+    ASSERT_TRUE(fila);
+    ASSERT_EQ(fila->objectName(), QStringLiteral("subtarea.s1"));
+    const bool antesA = store->tarea(QStringLiteral("a1"))->subtareas.at(1).hecha;
+    const bool antesB = store->tarea(QStringLiteral("b2"))->subtareas.at(1).hecha;
+    QTest::mouseClick(fila->findChild<QAbstractButton *>(QStringLiteral("tickSubtarea")), Qt::LeftButton);
+    EXPECT_TRUE(esperarQue([&] { return store->tarea(QStringLiteral("b2"))->subtareas.at(1).hecha != antesB; }));
+    EXPECT_EQ(store->tarea(QStringLiteral("a1"))->subtareas.at(1).hecha, antesA);
+}

@@ -96,9 +96,47 @@ QString capitalizada(const QString &s)
     return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
 }
 
+// What a state section is made of for a task: its pickers' choices and its accent. A section made
+// of the same shows another version or task by taking its values (ponerEstado).
+QString formaEstado(const Tarea &t, const QHash<QString, TipoTareaEmpresa> &tipos)
+{
+    QStringList ids = idsTipoElegibles(tipos);
+    if (!ids.contains(t.tipoTarea))
+        ids.append(t.tipoTarea);
+    return catalogoCon(estadosTarea(), t.estado).join(QLatin1Char('\n')) + QLatin1Char('\t') +
+           catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad).join(QLatin1Char('\n')) +
+           QLatin1Char('\t') + ids.join(QLatin1Char('\n')) + QLatin1Char('\t') +
+           acentoTareaDetalle(t, tipos).actual().name(QColor::HexArgb);
+}
+
 } // namespace
 
 // State ----------------------------------------------------------------------------------------
+
+bool DetalleTareaView::ponerEstado(QWidget *seccion)
+{
+    const Tarea &t = m_tarea;
+    if (seccion->property("forma").toString() != formaEstado(t, m_e.tiposPropios))
+        return false;
+    auto *estado = seccion->findChild<QComboBox *>(QStringLiteral("selectorEstado"));
+    auto *tipo = seccion->findChild<QComboBox *>(QStringLiteral("selectorTipo"));
+    auto *prioridades = seccion->findChild<QWidget *>(QStringLiteral("selectorPrioridad"));
+    const auto fila = [](QWidget *w) { return w ? qobject_cast<FilaTrabajo *>(w->parentWidget()) : nullptr; };
+    if (!fila(estado) || !fila(tipo) || !fila(prioridades))
+        return false;
+    estado->setCurrentIndex(estado->findData(t.estado));
+    const ColorTrabajo ce = colorEstadoTarea(t.estado);
+    fila(estado)->setIcono(QStringLiteral("circle.dashed"), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)));
+    const QStringList opciones = catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad);
+    for (int i = 0; i < opciones.size(); ++i)
+        if (opciones[i] == t.prioridad)
+            if (auto *b = prioridades->findChild<QToolButton *>(QStringLiteral("prioridad.") + QString::number(i)))
+                b->setChecked(true);
+    fila(prioridades)->setIcono(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad));
+    tipo->setCurrentIndex(tipo->findData(t.tipoTarea));
+    fila(tipo)->setIcono(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios));
+    return true;
+}
 
 QWidget *DetalleTareaView::grupoEstado()
 {
@@ -161,6 +199,7 @@ QWidget *DetalleTareaView::grupoEstado()
     });
     g->agregar(new FilaTrabajo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios),
                                QStringLiteral("Tipo"), std::nullopt, 96, tipo));
+    g->setProperty("forma", formaEstado(t, m_e.tiposPropios));
     return g;
 }
 

@@ -348,14 +348,17 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         if (motivo == Motivo::estado && (i == 5 || i == 7))
             reusar[size_t(i)] = false;
     }
-    // The focus card shows the timer's state (its time is set by refrescarReloj): kept while it
-    // is stopped, as when it was built.
-    const bool enfoqueQuieto = !m_enfoque.activo();
-    const bool puedeEnfocar = puedoEnfocarDetalle(m_tarea, m_enfoque);
-    reusar[4] = mismasEntradas && m_slots[4] && enfoqueQuieto && m_enfoqueQuietoArmado && puedeEnfocar == m_puedeEnfocarArmado;
     // The log's section holds the task's log: another task's goes into it.
     if (otraTarea)
         reusar[5] = reusar[5] && m_nuevaSubResponsable == m_subResponsableArmado;
+    // Another task: sections of the same shape take its values in place, their rows kept, as a
+    // list's cells take another item (a version of the same task builds the sections that changed).
+    const std::array<std::function<bool(QWidget *)>, kSecciones> enSuSitio{
+        [this](QWidget *s) { return ponerEstado(s); }, {}, {}, {}, {},
+        [this](QWidget *s) { return ponerSubtareas(s); }};
+    for (int i = 0; otraTarea && i < kSecciones; ++i)
+        if (!reusar[size_t(i)] && mismasEntradas && m_slots[size_t(i)] && enSuSitio[size_t(i)])
+            reusar[size_t(i)] = enSuSitio[size_t(i)](m_slots[size_t(i)]);
     const bool otraBitacora = otraTarea && reusar[9] && m_bitacora && m_bitacora->parentWidget() == this;
     // The strip: kept when it has the same buttons.
     const std::vector<BotonBarraDetalle> botones = botonesBarra();
@@ -437,8 +440,6 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     m_uidArmado = m_e.miUid;
     m_cambiaResponsablesArmado = m_e.puedeCambiarResponsables;
     m_subResponsableArmado = m_nuevaSubResponsable;
-    m_enfoqueQuietoArmado = enfoqueQuieto;
-    m_puedeEnfocarArmado = puedeEnfocar;
     m_botonesArmados = botones;
     // Shown now, not on the layout's next turn: a field that had the focus gets it back at once
     // (typing goes on into it while new versions of the task arrive).

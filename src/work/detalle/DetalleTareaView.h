@@ -153,6 +153,9 @@ private:
     void construirBarra(const std::vector<BotonBarraDetalle> &botones);
     QWidget *bloqueAvance();
     QWidget *grupoEstado();
+    // A section built for another version or task takes this one's values when it has the same
+    // shape (false: it is built again).
+    bool ponerEstado(QWidget *seccion);
     QWidget *grupoProgramacion();
     QWidget *grupoPersonas();
     QWidget *filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
@@ -162,7 +165,12 @@ private:
     QWidget *grupoContexto();
     QWidget *tarjetaEnfoque();
     QWidget *grupoSubtareas();
-    QWidget *filaSubtarea(const Subtarea &s);
+    QString formaSubtareas() const;
+    bool ponerSubtareas(QWidget *seccion);
+    // The row of the subtask at `indice` of the task; a row of the same shape takes another one.
+    QWidget *filaSubtarea(const Subtarea &s, int indice);
+    bool ponerFilaSubtarea(QWidget *fila, const Subtarea &s, int indice);
+    std::optional<Subtarea> subtareaEn(int indice) const;
     void llenarMenuSubtarea(QMenu *menu, const Subtarea &s);
     void abrirFechaSubtarea(const Subtarea &s);
     QWidget *grupoRecordatorios();
@@ -219,8 +227,6 @@ private:
     QString m_uidArmado;
     bool m_cambiaResponsablesArmado = false;
     QString m_subResponsableArmado;
-    bool m_enfoqueQuietoArmado = false;
-    bool m_puedeEnfocarArmado = false;
     std::vector<BotonBarraDetalle> m_botonesArmados;
 
     // Fields that survive a new version of the task (reparented into the new sections).
