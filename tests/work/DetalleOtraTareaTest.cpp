@@ -326,9 +326,10 @@ TEST_F(DetalleOtraTarea, LasFilasDeSubtareasSirvenAOtraTarea)
         }
         EXPECT_EQ(filas, filasEsperadas);
         // Scrolled to the section, both pictures.
+        QTest::qWait(50);
         v.panel()->ensureWidgetVisible(g, 0, 0);
         nueva.panel()->ensureWidgetVisible(esperado, 0, 0);
-        QTest::qWait(10);
+        QTest::qWait(50);
         EXPECT_EQ(v.panel()->verticalScrollBar()->value(), nueva.panel()->verticalScrollBar()->value());
         EXPECT_TRUE(v.grab().toImage() == nueva.grab().toImage()) << "la sección no se ve como en una vista nueva";
     }

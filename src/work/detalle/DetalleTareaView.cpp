@@ -354,7 +354,7 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     // Another task: sections of the same shape take its values in place, their rows kept, as a
     // list's cells take another item (a version of the same task builds the sections that changed).
     const std::array<std::function<bool(QWidget *)>, kSecciones> enSuSitio{
-        [this](QWidget *s) { return ponerEstado(s); }, {}, {}, {}, {},
+        [this](QWidget *s) { return ponerEstado(s); }, [this](QWidget *s) { return ponerProgramacion(s); }, {}, {}, {},
         [this](QWidget *s) { return ponerSubtareas(s); }};
     for (int i = 0; otraTarea && i < kSecciones; ++i)
         if (!reusar[size_t(i)] && mismasEntradas && m_slots[size_t(i)] && enSuSitio[size_t(i)])

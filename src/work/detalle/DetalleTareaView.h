@@ -153,9 +153,13 @@ private:
     void construirBarra(const std::vector<BotonBarraDetalle> &botones);
     QWidget *bloqueAvance();
     QWidget *grupoEstado();
-    // A section built for another version or task takes this one's values when it has the same
-    // shape (false: it is built again).
+    QWidget *filaEstado(int fila);
+    // A section built for another task takes this one's values when it has the same shape, each
+    // row of another shape built again (false: the section is built again).
     bool ponerEstado(QWidget *seccion);
+    QString formaProgramacion(int fila) const;
+    QWidget *filaProgramacion(int fila);
+    bool ponerProgramacion(QWidget *seccion);
     QWidget *grupoProgramacion();
     QWidget *grupoPersonas();
     QWidget *filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
