@@ -348,7 +348,7 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         if (motivo == Motivo::estado && (i == 5 || i == 7))
             reusar[size_t(i)] = false;
     }
-    // The log's section holds the task's log: another task's goes into it.
+    // The subtasks' composer says for whom new ones are.
     if (otraTarea)
         reusar[5] = reusar[5] && m_nuevaSubResponsable == m_subResponsableArmado;
     // Another task: sections of the same shape take its values in place, their rows kept, as a
@@ -359,6 +359,7 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     for (int i = 0; otraTarea && i < kSecciones; ++i)
         if (!reusar[size_t(i)] && mismasEntradas && m_slots[size_t(i)] && enSuSitio[size_t(i)])
             reusar[size_t(i)] = enSuSitio[size_t(i)](m_slots[size_t(i)]);
+    // The log's section holds the task's log: another task's (made by mostrarOtra) goes into it.
     const bool otraBitacora = otraTarea && reusar[9] && m_bitacora && m_bitacora->parentWidget() == this;
     // The strip: kept when it has the same buttons.
     const std::vector<BotonBarraDetalle> botones = botonesBarra();
