@@ -77,9 +77,16 @@ public:
     // kept for one (left a while ago, or memory is short).
     virtual void fijarConversacion(const QString &id) { (void)id; }
     virtual void soltarConversacion(const QString &id) { (void)id; }
-    // Conversation `id` was left: what is kept for it shrinks to what a quick return shows first
-    // (the rows last on screen).
-    virtual void dejarConversacion(const QString &id) { (void)id; }
+    // Conversation `id` was left: what is kept for it shrinks to what a return shows first, the
+    // rows of keys `vuelta` (its last ones: a conversation opens at its end).
+    virtual void dejarConversacion(const QString &id, const QStringList &vuelta)
+    {
+        (void)id;
+        (void)vuelta;
+    }
+    // What the rows of every conversation share and no kept row uses any more goes (a while
+    // after a conversation was left: the texts its scroll laid out).
+    virtual void soltarSinUso() {}
     // The list is being scrolled, or stands still (a conversation just opened, or left alone a
     // while): a painter may keep rows as images only while they are painted again at new places.
     virtual void fijarEnMovimiento(bool moviendo) { (void)moviendo; }

@@ -83,10 +83,10 @@ TaCabeceraSeccion::TaCabeceraSeccion(const TaDatosCabecera &datos, QWidget *pare
     distribuir();
 }
 
-void TaCabeceraSeccion::setConteo(std::optional<int> conteo)
+void TaCabeceraSeccion::setConteo(std::optional<int> conteo, bool rodar)
 {
     m_datos.conteo = conteo;
-    m_contador->setN(conteo.value_or(0));
+    m_contador->setN(conteo.value_or(0), rodar);
     distribuir();
 }
 

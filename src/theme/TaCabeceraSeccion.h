@@ -31,7 +31,8 @@ public:
     explicit TaCabeceraSeccion(const TaDatosCabecera &datos, QWidget *parent = nullptr);
 
     const TaDatosCabecera &datos() const { return m_datos; }
-    void setConteo(std::optional<int> conteo);
+    // A new count, rolled to (TaContador::setN) unless `rodar` is false.
+    void setConteo(std::optional<int> conteo, bool rodar = true);
 
     // The parts, null when not shown.
     TaSimbolo *simbolo() const { return m_simbolo; }

@@ -103,7 +103,7 @@ void TaContador::pintar(QPainter &p, const QRectF &r, int n, TaContadorTono tono
     p.restore();
 }
 
-void TaContador::setN(int n)
+void TaContador::setN(int n, bool rodar)
 {
     if (n == m_n)
         return;
@@ -113,7 +113,7 @@ void TaContador::setN(int n)
     setAccessibleName(texto());
     updateGeometry();
     setVisible(n >= 1);
-    if (visible && n >= 1 && textoDe(m_anterior) != textoDe(n)) {
+    if (rodar && visible && n >= 1 && textoDe(m_anterior) != textoDe(n)) {
         m_paso->fijar(0);
         m_paso->ir(1, TaMovimiento::kResaltadoMs);
     } else {

@@ -24,8 +24,9 @@ public:
                QWidget *parent = nullptr);
 
     int n() const { return m_n; }
-    // A new count; the digits roll to it unless motion is reduced.
-    void setN(int n);
+    // A new count; the digits roll to it unless motion is reduced, or `rodar` is false (a badge
+    // shown again for another record reads its count at once, as a new one would).
+    void setN(int n, bool rodar = true);
 
     // What the badge reads: "" below 1, the count, or the cap and "+".
     QString texto() const { return textoDe(m_n); }

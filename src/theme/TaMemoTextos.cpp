@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace TaMemoTextos {
 
@@ -16,33 +17,37 @@ namespace {
 int g_sinGuardar = 0;          // SinGuardarTextos alive (GUI thread only)
 std::size_t g_textosEnMemo = 0; // texts the memo holds (both generations)
 
-Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
-                   const QList<QTextLayout::FormatRange> &formatos, bool olvidar)
+// The font itself, not its key: QFont::key() writes the whole description out as text.
+struct Clave {
+    QString texto;
+    QFont fuente;
+    int ancho, lineas;
+    bool operator==(const Clave &) const = default;
+};
+struct Hash {
+    size_t operator()(const Clave &c) const { return qHashMulti(0, c.texto, c.fuente, c.ancho, c.lineas); }
+};
+struct Entrada {
+    QList<QTextLayout::FormatRange> formatos;
+    Texto texto;
+};
+using Memo = std::unordered_map<Clave, Entrada, Hash>;
+struct Generaciones {
+    Memo nueva, vieja;
+};
+
+Generaciones &generaciones()
 {
-    // The font itself, not its key: QFont::key() writes the whole description out as text.
-    struct Clave {
-        QString texto;
-        QFont fuente;
-        int ancho, lineas;
-        bool operator==(const Clave &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Clave &c) const { return qHashMulti(0, c.texto, c.fuente, c.ancho, c.lineas); }
-    };
-    struct Entrada {
-        QList<QTextLayout::FormatRange> formatos;
-        Texto texto;
-    };
-    using Memo = std::unordered_map<Clave, Entrada, Hash>;
     // Never destroyed: its layouts hold fonts, which must not outlive the application's font data.
-    static auto &nueva = *new Memo, &vieja = *new Memo;
+    static auto &g = *new Generaciones;
+    return g;
+}
+
+Texto memoDisponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
+                   const QList<QTextLayout::FormatRange> &formatos)
+{
+    Memo &nueva = generaciones().nueva, &vieja = generaciones().vieja;
     constexpr std::size_t kPorGeneracion = 200;   // a few screens of rows
-    if (olvidar) {
-        nueva.clear();
-        vieja.clear();
-        g_textosEnMemo = 0;
-        return {};
-    }
     const Clave k{texto, fuente, int(std::lround(ancho * 64)), maxLineas};
     if (auto it = nueva.find(k); it != nueva.end() && it->second.formatos == formatos)
         return it->second.texto;
@@ -72,7 +77,7 @@ SinGuardarTextos::~SinGuardarTextos() { --g_sinGuardar; }
 Texto disponer(const QString &texto, const QFont &fuente, double ancho, int maxLineas,
                const QList<QTextLayout::FormatRange> &formatos)
 {
-    return memoDisponer(texto, fuente, ancho, maxLineas, formatos, false);
+    return memoDisponer(texto, fuente, ancho, maxLineas, formatos);
 }
 
 namespace {
@@ -126,8 +131,30 @@ std::size_t textosGuardados()
 
 void olvidarTextos()
 {
-    memoDisponer({}, {}, 0, 0, {}, true);
+    generaciones() = {};
+    g_textosEnMemo = 0;
     memoEtiquetas() = {};
+}
+
+void soltarSinUso()
+{
+    Generaciones &g = generaciones();
+    // A label is in both memos while the texts' still has it: held by the two of them alone, it
+    // is unused as well.
+    std::unordered_set<const TaTextoDispuesto *> enTextos;
+    for (const Memo *m : {&g.nueva, &g.vieja})
+        for (const auto &e : *m)
+            enTextos.insert(e.second.texto.layout.get());
+    MemoEtiquetas &etiquetas = memoEtiquetas();
+    std::erase_if(etiquetas, [&](const auto &e) {
+        return e.second.layout.use_count() <= 1 + long(enTextos.count(e.second.layout.get()));
+    });
+    for (Memo *m : {&g.nueva, &g.vieja}) {
+        std::erase_if(*m, [](const auto &e) { return e.second.texto.layout.use_count() == 1; });
+        m->rehash(0);   // the room of what went, too
+    }
+    etiquetas.rehash(0);
+    g_textosEnMemo = g.nueva.size() + g.vieja.size();
 }
 
 } // namespace TaMemoTextos

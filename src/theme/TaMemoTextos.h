@@ -40,6 +40,9 @@ std::size_t textosGuardados();
 // Forgets the laid-out texts `disponer` keeps (no conversation on screen; benchmarks of layouts
 // from scratch; the shapes of words are TaTextoDispuesto's).
 void olvidarTextos();
+// Forgets the laid-out texts and labels nothing but the memo holds (a conversation left: what its
+// scroll laid out); those a kept row still uses stay, shared as before.
+void soltarSinUso();
 // A short label in the interface font, laid out once and shared (bounded memo).
 Texto etiqueta(const QString &texto, double puntos, QFont::Weight peso, double ancho, int maxLineas = 1,
                bool italica = false);

@@ -372,6 +372,61 @@ TEST(BurbujaPintor, LasFilasMedidasDePasoNoGuardanSusTextos)
     TaPintorBurbuja::olvidarCompartido();
 }
 
+// A conversation left keeps the layouts of the rows a return shows first (the ones handed in, its
+// last), whichever were used last; once it is squeezed, the shared memo holds just the texts those
+// kept layouts use (what a painter that laid out only them holds), and a kept row is not laid out
+// again.
+TEST(BurbujaPintor, AlDejarUnaConversacionQuedaLoQueMuestraUnaVuelta)
+{
+    QList<TaFilaMensaje> filas;
+    for (int i = 0; i < 60; ++i) {
+        Mensaje m = base(QStringLiteral("d%1").arg(i), i % 4 == 0);
+        m.texto = QStringLiteral("Mensaje %1 de una conversación larga, leído al subir").arg(i);
+        m.ts = QDateTime(QDate(2026, 12, 30), QTime(9, i));
+        filas << fila(m);
+    }
+    const QList<TaFilaMensaje> vuelta = filas.mid(50);   // the end: where a return lands
+    QStringList claves;
+    for (const TaFilaMensaje &f : vuelta)
+        claves << f.clave;
+
+    // What laying out the rows of a return alone keeps in the memo.
+    TaPintorBurbuja::olvidarCompartido();
+    std::size_t soloVuelta = 0;
+    {
+        TaPintorBurbuja solo;
+        solo.fijarConversacion(QStringLiteral("c1"));
+        for (const TaFilaMensaje &f : vuelta)
+            solo.medir(f, 420);
+        soloVuelta = TaPiezasBurbuja::textosGuardados();
+    }
+    ASSERT_GT(soloVuelta, 0u);
+
+    TaPintorBurbuja::olvidarCompartido();
+    TaPintorBurbuja pintor;
+    pintor.fijarConversacion(QStringLiteral("c1"));
+    // The end first (the opening), then up through the rest: the rows used last are the first ones.
+    for (qsizetype i = filas.size() - 1; i >= 0; --i)
+        pintor.medir(filas[i], 420);
+    ASSERT_GT(TaPiezasBurbuja::textosGuardados(), soloVuelta);
+    pintor.fijarConversacion(QStringLiteral("c2"));
+    pintor.dejarConversacion(QStringLiteral("c1"), claves);
+    pintor.soltarSinUso();
+    EXPECT_EQ(TaPiezasBurbuja::textosGuardados(), soloVuelta);
+
+    pintor.fijarConversacion(QStringLiteral("c1"));
+    EXPECT_EQ(pintor.disenador().entradas(), int(vuelta.size()));
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        EXPECT_EQ(pintor.medirGuardado(filas[i], 420).has_value(), i >= 50) << "fila " << i;
+    const quint64 construidos = pintor.disenador().construidos();
+    for (const TaFilaMensaje &f : vuelta)
+        pintor.medir(f, 420);
+    EXPECT_EQ(pintor.disenador().construidos(), construidos);
+    pintor.medir(filas.first(), 420);
+    EXPECT_EQ(pintor.disenador().construidos(), construidos + 1);
+    TaPintorBurbuja::olvidarCompartido();
+}
+
 TEST(BurbujaPintor, Muestrario)
 {
     const AlmacenDePrueba almacen(kAlmacen);

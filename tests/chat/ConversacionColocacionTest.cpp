@@ -137,6 +137,45 @@ TEST_F(VistaColocacion, VolverAUnChatNoVuelveADisenarSusFilas)
     EXPECT_EQ(b->value(), b->maximum());
 }
 
+// A chat scrolled up to its first message and left: what the painter keeps for it is the rows at
+// its end, where a return lands, not the ones last on screen; so the return, after the trim and
+// the shared texts let go, shows the chat complete, the same pixels as its first opening, without
+// laying a row out before its first paint.
+TEST_F(VistaColocacion, VolverTrasSubirMuestraElFinalSinDisenarlo)
+{
+    sembrar(80, "c1");   // within what the painter keeps laid out: the end is still there at the top
+    sembrar(60, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 80; }));
+    ASSERT_TRUE(esperarQue([&] { return static_cast<DelegadoMensajes *>(v.lista()->itemDelegate())->estimadas() == 0; }));
+    QTest::qWait(ChatDetailView::kQuietaMs + 200);
+    const QImage alAbrir = v.lista()->viewport()->grab().toImage();
+
+    // Up to the first message, a screen at a time: every row is laid out on the way.
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    while (b->value() > b->minimum()) {
+        b->setValue(b->value() - v.lista()->viewport()->height());
+        v.lista()->viewport()->repaint();
+    }
+    ASSERT_TRUE(sa.abrir("c2"));
+    QTest::qWait(ChatDetailView::kDevolverMs * 2);   // the trim and what the painters share let go
+
+    const quint64 antes = burbuja->disenador().construidos();
+    Pintados pintados(v.lista(), *burbuja, *v.modelo());
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return !pintados.lista.isEmpty(); }));
+    const Pintado &primero = pintados.lista.first();
+    EXPECT_EQ(primero.filas, v.modelo()->rowCount());
+    EXPECT_EQ(primero.construidos, antes);
+    EXPECT_EQ(primero.valor, primero.maximo);
+    QTest::qWait(ChatDetailView::kQuietaMs + 200);
+    const QImage vuelta = v.lista()->viewport()->grab().toImage();
+    capturarPng(v.lista()->viewport(), "conversacion-vuelta-tras-subir");
+    EXPECT_EQ(vuelta, alAbrir);
+}
+
 // An opening keeps no rows as images (each is painted once); scrolling keeps the rows it paints,
 // and a second after the last move they go.
 TEST_F(VistaColocacion, LasImagenesDeFilasSoloMientrasSeDesplaza)

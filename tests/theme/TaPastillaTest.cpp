@@ -1,3 +1,4 @@
+#include "theme/TaCabeceraSeccion.h"
 #include "theme/TaContador.h"
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaMemoriaColor.h"
@@ -114,6 +115,46 @@ TEST(TaContador, CambioAnimadoSalvoMovimientoReducido)
     TaContador c(3, TaContadorTono::alerta, true);
     c.setN(4);
     EXPECT_FALSE(c.animando());
+}
+
+// A count set without its roll (a badge shown again for another record) reads the new count at
+// once and looks as a new badge of that count; a section header's count likewise (counts of one
+// or more: the task detail builds a section whose count appears or goes).
+TEST(TaContador, SinRodarSeVeComoUnoNuevo)
+{
+    ConMovimiento movimiento(false);
+    const struct {
+        int de, a;
+    } casos[] = {{3, 4}, {8, 3}, {9, 10}, {42, 150}, {150, 1}};
+    const auto imagen = [](QWidget &w) {
+        w.adjustSize();
+        return w.grab().toImage();
+    };
+    for (const auto &c : casos) {
+        TaContador x(c.de, TaContadorTono::conteo, true);
+        x.show();
+        x.setN(c.a, false);
+        EXPECT_FALSE(x.animando()) << c.de << " → " << c.a;
+        TaContador nuevo(c.a, TaContadorTono::conteo, true);
+        nuevo.show();
+        EXPECT_EQ(x.texto(), nuevo.texto());
+        EXPECT_TRUE(imagen(x) == imagen(nuevo)) << c.de << " → " << c.a;
+
+        TaDatosCabecera d;
+        d.titulo = u("SUBTAREAS");
+        d.conteo = c.de;
+        TaCabeceraSeccion h(d);
+        h.resize(400, h.sizeHint().height());
+        h.show();
+        h.setConteo(c.a, false);
+        d.conteo = c.a;
+        TaCabeceraSeccion hn(d);
+        hn.resize(400, hn.sizeHint().height());
+        hn.show();
+        QTest::qWait(5);
+        EXPECT_FALSE(h.contador()->animando());
+        EXPECT_TRUE(h.grab().toImage() == hn.grab().toImage()) << c.de << " → " << c.a;
+    }
 }
 
 TEST(TaPastilla, BotonSoloConAccion)

@@ -8,6 +8,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TextoDetalle.h"
 #include "work/kit/FilasTrabajo.h"
+#include "work/pantalla/FilaTareaTrabajo.h"
 #include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/TiraDias.h"
 
@@ -136,6 +137,112 @@ TEST_F(Pantalla, AbrirElDetallePintaLaCabeceraUnaVez)
     EXPECT_EQ(d->cabecera()->findChild<QLabel *>(QStringLiteral("tituloTarea"))->text(), QStringLiteral("Revisar el presupuesto"));
     ASSERT_TRUE(d->grupo(QStringLiteral("COMENTARIOS")));
     EXPECT_EQ(d->grupo(QStringLiteral("COMENTARIOS"))->findChildren<QWidget *>(QStringLiteral("comentario")).size(), 3);
+}
+
+// Another task chosen while a task's detail is shown: the same view shows it, complete in the first
+// frame that paints it (every section there, the header band painted once, the scroll bar at most
+// once), at its top, and nothing is built again when its seen mark's echo comes back.
+TEST_F(Pantalla, OtraTareaEnLaMismaVistaCompletaEnSuPrimerCuadro)
+{
+    ASSERT_TRUE(crear("o1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
+    ASSERT_TRUE(crear("o2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("o2")) >= 0; }));
+    ventana->resize(1180, 860);
+    QTest::qWait(50);
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("o1")).center());
+    ASSERT_EQ(modelo->tareaSel(), QStringLiteral("o1"));
+    QTest::qWait(100);
+    auto *d = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
+    ASSERT_TRUE(d);
+    d->panel()->verticalScrollBar()->setValue(d->panel()->verticalScrollBar()->maximum());
+    ASSERT_GT(d->panel()->verticalScrollBar()->value(), 0);
+    QTest::qWait(50);
+
+    Pinturas pinturas(detalle);
+    pinturas.nombre = QStringLiteral("cabeceraBanda");
+    int pinturasDetalle = 0;
+    QStringList faltabanAlPintar;
+    QString tituloAlPintar;
+    int desplazamientoAlPintar = -1;
+    pinturas.alPintar = [&](QWidget *) {
+        if (pinturasDetalle++)
+            return;
+        auto *v = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
+        for (const char *g : {"ESTADO", "PROGRAMACIÓN", "PERSONAS", "SUBTAREAS", "RECORDATORIOS", "ACTIVIDAD", "COMENTARIOS"})
+            if (!v || !v->grupo(QString::fromUtf8(g)))
+                faltabanAlPintar << QString::fromUtf8(g);
+        if (v) {
+            tituloAlPintar = v->cabecera()->findChild<QLabel *>(QStringLiteral("tituloTarea"))->text();
+            desplazamientoAlPintar = v->panel()->verticalScrollBar()->value();
+        }
+    };
+    const int reconstrucciones = d->reconstrucciones();
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("o2")).center());
+    ASSERT_EQ(modelo->tareaSel(), QStringLiteral("o2"));
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = modelo->tareas().tarea(QStringLiteral("o2"));
+        return t && t->vistoPor.contains(ana) && e.db->pendingWriteCount() == 0;
+    }));
+    QTest::qWait(200);
+
+    EXPECT_EQ(detalle->cuerpo(), d) << "la vista se reutiliza";
+    EXPECT_EQ(d->tarea().id, QStringLiteral("o2"));
+    EXPECT_GE(pinturasDetalle, 1);
+    EXPECT_EQ(faltabanAlPintar, QStringList()) << "secciones que faltaban en el primer cuadro";
+    EXPECT_EQ(tituloAlPintar, QStringLiteral("Enviar la factura"));
+    EXPECT_EQ(desplazamientoAlPintar, 0);
+    EXPECT_EQ(pinturas.cabecera, 1);
+    EXPECT_LE(pinturas.barra, 1);
+    EXPECT_EQ(d->reconstrucciones(), reconstrucciones + 1);
+}
+
+// Opening a task writes the user's seen mark once, after the frame that shows the detail (its echo
+// came after that frame anyway): also when the view shows another task or goes before any frame,
+// and with news on the task (its dot in the list goes with the echo, as it always did).
+TEST_F(EntornoTareas, LaMarcaDeVistoSeEscribeUnaVezTrasElCuadro)
+{
+    const auto conNovedad = [&](const QString &titulo) {
+        db::MapEntries campos = tareaDeHoy(ana, titulo).mapValue();
+        campos.emplace_back("ultimaActividadTs", instante(QDateTime::currentDateTime().addSecs(-60)));
+        campos.emplace_back("ultimaActividadUid", texto(QStringLiteral("luis")));
+        return db::Value(std::move(campos));
+    };
+    EntradasDetalleTarea entradas;
+    entradas.store = store.get();
+    entradas.miUid = ana;
+    const struct {
+        const char *caso;
+        bool novedad;
+        std::function<void(std::unique_ptr<DetalleTareaView> &, const Tarea &otra)> luego;
+        bool otraVista;   // the other task is marked too
+    } casos[] = {
+        {"pintada", false, [](std::unique_ptr<DetalleTareaView> &v, const Tarea &) { v->show(); }, false},
+        {"pintada, con novedad", true, [](std::unique_ptr<DetalleTareaView> &v, const Tarea &) { v->show(); }, false},
+        {"otra tarea antes del cuadro", false,
+         [&](std::unique_ptr<DetalleTareaView> &v, const Tarea &otra) { ASSERT_TRUE(v->mostrarOtra(otra, entradas)); }, true},
+        {"la vista se va antes del cuadro", false, [](std::unique_ptr<DetalleTareaView> &v, const Tarea &) { v.reset(); }, false},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const std::string a = "v" + std::to_string(++n), b = "w" + std::to_string(n);
+        const TareaPtr primera = crear(a, c.novedad ? conNovedad(QStringLiteral("Una")) : tareaDeHoy(ana, QStringLiteral("Una")));
+        const TareaPtr otra = crear(b, tareaDeHoy(ana, QStringLiteral("Otra")));
+        ASSERT_TRUE(primera && otra);
+        ASSERT_EQ(tieneNovedadPara(*primera, ana), c.novedad);
+        auto v = std::make_unique<DetalleTareaView>(*primera, entradas);
+        v->resize(700, 900);
+        c.luego(v, *otra);
+        const auto marcada = [&](const TareaPtr &t) {
+            const TareaPtr ahora = store->tarea(t->id);
+            return ahora && ahora->vistoPor.contains(ana);
+        };
+        EXPECT_TRUE(esperarQue([&] { return marcada(primera) && (!c.otraVista || marcada(otra)); }));
+        QTest::qWait(50);
+        EXPECT_EQ(marcada(otra), c.otraVista);
+        EXPECT_FALSE(tieneNovedadPara(*store->tarea(primera->id), ana));
+        v.reset();
+    }
 }
 
 // Trabajo shown with the user's tasks in the client's cache (its queries listened to before, by

@@ -18,6 +18,7 @@
 #include "theme/TaPintura.h"
 
 #include <QBrush>
+#include <QSet>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QTransform>
@@ -154,31 +155,20 @@ QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEsta
     return disenar(fila, contexto(), ancho, estado, previa).tamano;
 }
 
-void TaDisenador::recortar(const QString &id, int quedan)
+void TaDisenador::recortar(const QString &id, const QStringList &claves)
 {
     auto it = m_conversaciones.find(id);
     if (it == m_conversaciones.end())
         return;
     QHash<Clave, Entrada> &cache = it->second.cache;
-    if (cache.size() <= quedan)
-        return;
-    if (quedan <= 0) {
-        cache = {};
-        return;
-    }
-    QList<quint64> usos;
-    usos.reserve(cache.size());
-    for (const Entrada &e : std::as_const(cache))
-        usos << e.uso;
-    auto corte = usos.end() - quedan;
-    std::nth_element(usos.begin(), corte, usos.end());
-    const quint64 minimo = *corte;
-    QHash<Clave, Entrada> quedanEntradas;
-    quedanEntradas.reserve(quedan);
+    // The rows last on screen may be far from where a return lands (a conversation scrolled up
+    // through its history): what is kept is what that return shows, whatever was used last.
+    const QSet<QString> vuelta(claves.cbegin(), claves.cend());
+    QHash<Clave, Entrada> quedan;
     for (auto e = cache.cbegin(); e != cache.cend(); ++e)
-        if (e->uso >= minimo)
-            quedanEntradas.insert(e.key(), e.value());
-    cache = std::move(quedanEntradas);   // a new table: the room of the old one goes too
+        if (vuelta.contains(e.key().fila))
+            quedan.insert(e.key(), e.value());
+    cache = std::move(quedan);   // a new table: the room of the old one goes too
 }
 
 std::shared_ptr<const TaDisenoBurbuja> TaDisenador::diseno(const TaFilaMensaje &fila, double ancho,

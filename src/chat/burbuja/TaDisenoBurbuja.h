@@ -231,9 +231,9 @@ public:
     // Forgets what is kept for conversation `id` (left a while ago, or memory is short); the
     // current one starts empty again.
     void soltar(const QString &id);
-    // Keeps of conversation `id` only its `quedan` layouts used last (the rows last on screen),
-    // for a quick return to it.
-    void recortar(const QString &id, int quedan);
+    // Keeps of conversation `id` only the layouts of the rows of keys `claves` (those a return to
+    // it shows first), in a table of their size.
+    void recortar(const QString &id, const QStringList &claves);
 
     // A change of the current conversation's context (appearance, company colour, group…)
     // invalidates its layouts; a change of its receipts only those of the user's own messages.

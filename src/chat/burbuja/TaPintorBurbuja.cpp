@@ -6,6 +6,7 @@
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "media/TaPintorImagenes.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaMemoTextos.h"
 #include "theme/TaPintura.h"
 
 #include <QPainter>
@@ -80,12 +81,14 @@ void TaPintorBurbuja::olvidarCompartido()
     TaMemoTextoRico::compartida().vaciar();
 }
 
-void TaPintorBurbuja::dejarConversacion(const QString &id)
+void TaPintorBurbuja::dejarConversacion(const QString &id, const QStringList &vuelta)
 {
     if (id == m_disenador.conversacion())
         m_imagenes = {};
-    m_disenador.recortar(id, kQuedanAlDejar);
+    m_disenador.recortar(id, vuelta);
 }
+
+void TaPintorBurbuja::soltarSinUso() { TaMemoTextos::soltarSinUso(); }
 
 void TaPintorBurbuja::fijarEnMovimiento(bool moviendo)
 {

@@ -31,9 +31,14 @@ public:
     // conversation's only.
     void fijarConversacion(const QString &id) override;
     void soltarConversacion(const QString &id) override;
-    // Keeps of a left conversation the layouts of `kQuedanAlDejar` rows.
+    // Keeps of a left conversation the layouts of the rows a return shows first (the view hands
+    // in its last `kQuedanAlDejar`).
     static constexpr int kQuedanAlDejar = 40;
-    void dejarConversacion(const QString &id) override;
+    void dejarConversacion(const QString &id, const QStringList &vuelta) override;
+    // The laid-out texts and labels no kept layout holds (TaMemoTextos::soltarSinUso). The
+    // shapes of words stay: a conversation's words recur in the others', and shaping them again
+    // would cost every later layout.
+    void soltarSinUso() override;
     // Rows are kept as images only while the list moves (the default, as a list being scrolled);
     // standing still drops them.
     void fijarEnMovimiento(bool moviendo) override;

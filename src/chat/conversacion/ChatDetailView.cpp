@@ -194,7 +194,11 @@ void ChatDetailView::construir()
     m_devolver->setInterval(kDevolverMs);
     // The pages a left conversation's rows, layouts and images used go back to the system
     // (glibc keeps freed memory in its heaps otherwise).
-    connect(m_devolver, &QTimer::timeout, this, [] { devolverAlSistema(true); });
+    // The texts shared between rows that only the left conversation's rows used go first.
+    connect(m_devolver, &QTimer::timeout, this, [this] {
+        m_p.pintor->soltarSinUso();
+        devolverAlSistema(true);
+    });
     // Measuring a whole conversation ahead of showing it lays every row out and lets the layouts
     // go: the pages they took go back once the last row is measured.
     connect(m_colocacion, &ColocacionLista::medidas, this, [] { devolverAlSistema(false); });
@@ -449,6 +453,12 @@ void ChatDetailView::cambiarDeConversacion()
 
 void ChatDetailView::cerrarConversacion(const QString &chatId)
 {
+    // The keys of the rows a return shows first, its last ones (a conversation opens at its end),
+    // taken before the stopped stores empty the list.
+    const QList<TaFilaMensaje> &filas = m_modelo->filas();
+    QStringList vuelta;
+    for (qsizetype i = std::max<qsizetype>(0, filas.size() - TaPintorBurbuja::kQuedanAlDejar); i < filas.size(); ++i)
+        vuelta << filas[i].clave;
     BorradoresStore::compartido().guardar(chatId, m_campo->toPlainText());
     if (m_msgs) {
         m_msgs->escribiendo().detenerEscribiendo();
@@ -462,12 +472,12 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         m_programados->stop();
     delete m_acciones.data();   // its open sheet goes with it
     m_transcribiendo.clear();
-    // What the painter keeps for the chat's rows shrinks at once to what a quick return shows
-    // first (all of it goes when memory is short), and the rest goes a while later.
+    // What the painter keeps for the chat's rows shrinks at once to what a return shows first,
+    // its last rows (all of it goes when memory is short), and the rest goes a while later.
     if (MemoriaSistema::escasa())
         m_p.pintor->soltarConversacion(chatId);
     else
-        m_p.pintor->dejarConversacion(chatId);
+        m_p.pintor->dejarConversacion(chatId, vuelta);
     QTimer::singleShot(kSoltarMs, this, [this, chatId] {
         if (m_idCargado != chatId) {
             m_p.pintor->soltarConversacion(chatId);

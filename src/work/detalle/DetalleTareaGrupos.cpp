@@ -96,150 +96,280 @@ QString capitalizada(const QString &s)
     return s.isEmpty() ? s : s.left(1).toUpper() + s.mid(1);
 }
 
+// The choices of the state section's pickers for a task: a row whose picker has the same ones
+// shows another task by taking its value.
+QStringList opcionesPrioridad(const Tarea &t)
+{
+    return catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad);
+}
+QStringList idsTipo(const Tarea &t, const QHash<QString, TipoTareaEmpresa> &tipos)
+{
+    QStringList ids = idsTipoElegibles(tipos);
+    if (!ids.contains(t.tipoTarea))
+        ids.append(t.tipoTarea);
+    return ids;
+}
+QString formaFila(const QStringList &opciones) { return opciones.join(QLatin1Char('\n')); }
+
 } // namespace
 
 // State ----------------------------------------------------------------------------------------
 
 QWidget *DetalleTareaView::grupoEstado()
 {
-    const Tarea &t = m_tarea;
     DatosGrupoTrabajo d;
     d.titulo = QStringLiteral("ESTADO");
     d.icono = QStringLiteral("slider.horizontal.3");
-    d.color = acentoTareaDetalle(t, m_e.tiposPropios);
+    d.color = acentoTareaDetalle(m_tarea, m_e.tiposPropios);
     d.insetSeparador = 42.24;
     auto *g = nuevoGrupo(d, this);
-
-    auto *estado = new QComboBox;
-    estado->setObjectName(QStringLiteral("selectorEstado"));
-    for (const QString &e : catalogoCon(estadosTarea(), t.estado))
-        estado->addItem(acotado(e, 60), e);
-    estado->setCurrentIndex(estado->findData(t.estado));
-    connect(estado, &QComboBox::activated, this, [this, estado](int i) { fijarEstado(estado->itemData(i).toString()); });
-    const ColorTrabajo ce = colorEstadoTarea(t.estado);
-    g->agregar(new FilaTrabajo(QStringLiteral("circle.dashed"), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)),
-                               QStringLiteral("Estado"), std::nullopt, 96, estado));
-
-    auto *prioridades = new QWidget;
-    prioridades->setObjectName(QStringLiteral("selectorPrioridad"));
-    auto *hp = new QHBoxLayout(prioridades);
-    hp->setContentsMargins(0, 0, 0, 0);
-    hp->setSpacing(0);
-    // The work area's segmented picker: the chosen one shows in light and dark (a style's checked
-    // tool button looked like the others on the dark canvas).
-    const QStringList opciones = catalogoCon({QStringLiteral("Baja"), QStringLiteral("Media"), QStringLiteral("Alta")}, t.prioridad);
-    QStringList textos;
-    for (const QString &p : opciones)
-        textos << acotado(p, 30);
-    const QList<QToolButton *> segmentos = segmentosTrabajo(prioridades, textos, QStringLiteral("prioridad"));
-    for (int i = 0; i < segmentos.size(); ++i) {
-        QToolButton *b = segmentos[i];
-        const QString p = opciones[i];
-        b->setChecked(p == t.prioridad);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        connect(b, &QToolButton::clicked, this, [this, p] {
-            if (m_e.store)
-                m_e.store->cambiarPrioridad(m_tarea, p, QString(), QString());
-        });
-        hp->addWidget(b);
-    }
-    g->agregar(new FilaTrabajo(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad), QStringLiteral("Prioridad"),
-                               std::nullopt, 96, prioridades));
-
-    auto *tipo = new QComboBox;
-    tipo->setObjectName(QStringLiteral("selectorTipo"));
-    QStringList ids = idsTipoElegibles(m_e.tiposPropios);
-    if (!ids.contains(t.tipoTarea))
-        ids.append(t.tipoTarea);
-    const QColor tinta = palette().color(QPalette::WindowText);
-    for (const QString &id : ids)
-        tipo->addItem(TaIconos::icono(iconoTipoTarea(id, m_e.tiposPropios), tinta), acotado(nombreTipoTarea(id, m_e.tiposPropios), 60), id);
-    tipo->setCurrentIndex(tipo->findData(t.tipoTarea));
-    connect(tipo, &QComboBox::activated, this, [this, tipo](int i) {
-        if (m_e.store)
-            m_e.store->cambiarTipo(m_tarea, tipo->itemData(i).toString(), m_e.tiposPropios, m_e.miUid, m_e.miNombre);
-    });
-    g->agregar(new FilaTrabajo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios),
-                               QStringLiteral("Tipo"), std::nullopt, 96, tipo));
+    for (int i = 0; i < 3; ++i)
+        g->agregar(filaEstado(i));
+    g->setProperty("forma", d.color->actual().name(QColor::HexArgb));
     return g;
+}
+
+QWidget *DetalleTareaView::filaEstado(int fila)
+{
+    const Tarea &t = m_tarea;
+    FilaTrabajo *f = nullptr;
+    QString forma;
+    if (fila == 0) {
+        auto *estado = new QComboBox;
+        estado->setObjectName(QStringLiteral("selectorEstado"));
+        const QStringList estados = catalogoCon(estadosTarea(), t.estado);
+        for (const QString &e : estados)
+            estado->addItem(acotado(e, 60), e);
+        estado->setCurrentIndex(estado->findData(t.estado));
+        connect(estado, &QComboBox::activated, this, [this, estado](int i) { fijarEstado(estado->itemData(i).toString()); });
+        const ColorTrabajo ce = colorEstadoTarea(t.estado);
+        f = new FilaTrabajo(QStringLiteral("circle.dashed"), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)), QStringLiteral("Estado"),
+                            std::nullopt, 96, estado);
+        forma = formaFila(estados);
+    } else if (fila == 1) {
+        auto *prioridades = new QWidget;
+        prioridades->setObjectName(QStringLiteral("selectorPrioridad"));
+        auto *hp = new QHBoxLayout(prioridades);
+        hp->setContentsMargins(0, 0, 0, 0);
+        hp->setSpacing(0);
+        // The work area's segmented picker: the chosen one shows in light and dark (a style's checked
+        // tool button looked like the others on the dark canvas).
+        const QStringList opciones = opcionesPrioridad(t);
+        QStringList textos;
+        for (const QString &p : opciones)
+            textos << acotado(p, 30);
+        const QList<QToolButton *> segmentos = segmentosTrabajo(prioridades, textos, QStringLiteral("prioridad"));
+        for (int i = 0; i < segmentos.size(); ++i) {
+            QToolButton *b = segmentos[i];
+            const QString p = opciones[i];
+            b->setChecked(p == t.prioridad);
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            connect(b, &QToolButton::clicked, this, [this, p] {
+                if (m_e.store)
+                    m_e.store->cambiarPrioridad(m_tarea, p, QString(), QString());
+            });
+            hp->addWidget(b);
+        }
+        f = new FilaTrabajo(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad), QStringLiteral("Prioridad"), std::nullopt,
+                            96, prioridades);
+        forma = formaFila(opciones);
+    } else {
+        auto *tipo = new QComboBox;
+        tipo->setObjectName(QStringLiteral("selectorTipo"));
+        const QStringList ids = idsTipo(t, m_e.tiposPropios);
+        const QColor tinta = palette().color(QPalette::WindowText);
+        for (const QString &id : ids)
+            tipo->addItem(TaIconos::icono(iconoTipoTarea(id, m_e.tiposPropios), tinta), acotado(nombreTipoTarea(id, m_e.tiposPropios), 60), id);
+        tipo->setCurrentIndex(tipo->findData(t.tipoTarea));
+        connect(tipo, &QComboBox::activated, this, [this, tipo](int i) {
+            if (m_e.store)
+                m_e.store->cambiarTipo(m_tarea, tipo->itemData(i).toString(), m_e.tiposPropios, m_e.miUid, m_e.miNombre);
+        });
+        f = new FilaTrabajo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios), QStringLiteral("Tipo"),
+                            std::nullopt, 96, tipo);
+        forma = formaFila(ids);
+    }
+    f->setProperty("forma", forma);
+    return f;
+}
+
+bool DetalleTareaView::ponerEstado(QWidget *seccion)
+{
+    // The section's frame is the task's accent; each row whose picker has other choices is built
+    // again, the others take the values.
+    const Tarea &t = m_tarea;
+    auto *g = qobject_cast<GrupoTrabajo *>(seccion);
+    if (!g || g->filas() != 3 || g->property("forma").toString() != acentoTareaDetalle(t, m_e.tiposPropios).actual().name(QColor::HexArgb))
+        return false;
+    const QString formas[] = {formaFila(catalogoCon(estadosTarea(), t.estado)), formaFila(opcionesPrioridad(t)),
+                              formaFila(idsTipo(t, m_e.tiposPropios))};
+    for (int i = 0; i < 3; ++i) {
+        auto *f = qobject_cast<FilaTrabajo *>(g->fila(i));
+        if (!f || f->property("forma").toString() != formas[i]) {
+            g->reemplazar(i, filaEstado(i));
+            continue;
+        }
+        if (i == 0) {
+            auto *estado = f->findChild<QComboBox *>(QStringLiteral("selectorEstado"));
+            estado->setCurrentIndex(estado->findData(t.estado));
+            const ColorTrabajo ce = colorEstadoTarea(t.estado);
+            f->setIcono(QStringLiteral("circle.dashed"), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)));
+        } else if (i == 1) {
+            const QStringList opciones = opcionesPrioridad(t);
+            for (int k = 0; k < opciones.size(); ++k)
+                if (opciones[k] == t.prioridad)
+                    if (auto *b = f->findChild<QToolButton *>(QStringLiteral("prioridad.") + QString::number(k)))
+                        b->setChecked(true);
+            f->setIcono(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad));
+        } else {
+            auto *tipo = f->findChild<QComboBox *>(QStringLiteral("selectorTipo"));
+            tipo->setCurrentIndex(tipo->findData(t.tipoTarea));
+            f->setIcono(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), colorTipoDetalle(t, m_e.tiposPropios));
+        }
+    }
+    return true;
 }
 
 // Scheduling -----------------------------------------------------------------------------------
 
 QWidget *DetalleTareaView::grupoProgramacion()
 {
-    const Tarea &t = m_tarea;
     DatosGrupoTrabajo d;
     d.titulo = QStringLiteral("PROGRAMACIÓN");
     d.icono = QStringLiteral("calendar");
     d.color = TaColor::marca();
     d.insetSeparador = 42.24;
     auto *g = nuevoGrupo(d, this);
-    const QDateTime ahora = m_reloj.ahora();
-    const bool vencida = t.vencida(ahora);
-
-    QLabel *fecha;
-    if (!t.venceTs) {
-        fecha = leyenda(QStringLiteral("Sin fecha"), TaColor::etiqueta2());
-    } else {
-        fecha = leyenda(fechaUI(*t.venceTs, t.conHora), vencida ? TaColor::textoBadge(TaColor::rojo()) : TaColor::etiqueta2());
-        if (vencida) {
-            QFont f = fecha->font();
-            f.setWeight(QFont::DemiBold);
-            fecha->setFont(f);
-        }
-    }
-    fecha->setObjectName(QStringLiteral("fechaVence"));
-    QWidget *retraso = nullptr;
-    if (t.venceTs && t.retrasada && !hechaDetalle(t))
-        retraso = chipTrabajo(QStringLiteral("Retrasada"), TaColor::naranja(), QStringLiteral("exclamationmark.triangle.fill"));
-    auto *cambiar = botonMenu(QString(), QStringLiteral("Cambiar"), QString());
-    cambiar->setObjectName(QStringLiteral("cambiarFecha"));
-    auto *menu = new QMenu(cambiar);
-    const auto reprogramar = [this](int dias) {
-        if (m_e.store)
-            m_e.store->reprogramar(m_tarea, inicioDiaEn(m_reloj.ahora(), dias), QString(), QString());
-    };
-    connect(menu->addAction(QStringLiteral("Hoy")), &QAction::triggered, this, [reprogramar] { reprogramar(0); });
-    connect(menu->addAction(QStringLiteral("Mañana")), &QAction::triggered, this, [reprogramar] { reprogramar(1); });
-    connect(menu->addAction(QStringLiteral("Próxima semana")), &QAction::triggered, this, [reprogramar] { reprogramar(7); });
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Elegir fecha…")), &QAction::triggered, this, &DetalleTareaView::abrirSelectorFecha);
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Quitar fecha")), &QAction::triggered, this, [this] {
-        if (m_e.store)
-            m_e.store->quitarFecha(m_tarea, QString(), QString());
-    });
-    cambiar->setMenu(menu);
-    cambiar->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
-    g->agregar(new FilaTrabajo(t.conHora ? QStringLiteral("clock.fill") : QStringLiteral("calendar"),
-                               vencida ? TaColor::rojo() : TaColor::marca(), QStringLiteral("Vence"), std::nullopt, 96,
-                               enLinea({fecha, retraso, cambiar})));
-
-    QWidget *repite;
-    if (const auto b = bloqueoDe(QStringLiteral("tarea.repetir"))) {
-        const QString m = *b;
-        repite = candado(m, nombreRecurrenciaTarea(t.recurrencia), [this, m] { bloqueo(m); });
-    } else {
-        auto *c = new QComboBox;
-        c->setObjectName(QStringLiteral("selectorRecurrencia"));
-        const QList<std::pair<QString, QString>> opciones{{QStringLiteral("unica"), QStringLiteral("Una vez")},
-                                                          {QStringLiteral("diario"), QStringLiteral("Diario")},
-                                                          {QStringLiteral("semanal"), QStringLiteral("Semanal")},
-                                                          {QStringLiteral("mensual"), QStringLiteral("Mensual")}};
-        for (const auto &[v, n] : opciones)
-            c->addItem(n, v);
-        if (c->findData(t.recurrencia) < 0)
-            c->addItem(QStringLiteral("Una vez"), t.recurrencia);
-        c->setCurrentIndex(c->findData(t.recurrencia));
-        connect(c, &QComboBox::activated, this, [this, c](int i) {
-            if (m_e.store)
-                m_e.store->cambiarRecurrencia(m_tarea, c->itemData(i).toString());
-        });
-        repite = c;
-    }
-    g->agregar(new FilaTrabajo(QStringLiteral("repeat"), TaColor::cian(), QStringLiteral("Se repite"), std::nullopt, 96, repite));
+    g->agregar(filaProgramacion(0));
+    g->agregar(filaProgramacion(1));
     return g;
+}
+
+namespace {
+
+// The due date's text and ink as the row shows them.
+struct FechaVence {
+    QString texto;
+    TaColor color;
+    bool negrita = false;
+};
+FechaVence fechaVence(const Tarea &t, const QDateTime &ahora)
+{
+    if (!t.venceTs)
+        return {QStringLiteral("Sin fecha"), TaColor::etiqueta2()};
+    const bool vencida = t.vencida(ahora);
+    return {fechaUI(*t.venceTs, t.conHora), vencida ? TaColor::textoBadge(TaColor::rojo()) : TaColor::etiqueta2(), vencida};
+}
+bool conRetraso(const Tarea &t) { return t.venceTs && t.retrasada && !hechaDetalle(t); }
+
+} // namespace
+
+QString DetalleTareaView::formaProgramacion(int fila) const
+{
+    if (fila == 0)
+        return conRetraso(m_tarea) ? QStringLiteral("retraso") : QString();
+    const std::optional<QString> b = bloqueoDe(QStringLiteral("tarea.repetir"));
+    return b ? QStringLiteral("candado\n") + *b + QLatin1Char('\n') + nombreRecurrenciaTarea(m_tarea.recurrencia)
+             : QStringLiteral("opciones\n") + m_tarea.recurrencia;
+}
+
+QWidget *DetalleTareaView::filaProgramacion(int fila)
+{
+    const Tarea &t = m_tarea;
+    FilaTrabajo *f = nullptr;
+    if (fila == 0) {
+        const QDateTime ahora = m_reloj.ahora();
+        const bool vencida = t.vencida(ahora);
+        const FechaVence fv = fechaVence(t, ahora);
+        QLabel *fecha = leyenda(fv.texto, fv.color);
+        if (fv.negrita) {
+            QFont fn = fecha->font();
+            fn.setWeight(QFont::DemiBold);
+            fecha->setFont(fn);
+        }
+        fecha->setObjectName(QStringLiteral("fechaVence"));
+        QWidget *retraso = nullptr;
+        if (conRetraso(t))
+            retraso = chipTrabajo(QStringLiteral("Retrasada"), TaColor::naranja(), QStringLiteral("exclamationmark.triangle.fill"));
+        auto *cambiar = botonMenu(QString(), QStringLiteral("Cambiar"), QString());
+        cambiar->setObjectName(QStringLiteral("cambiarFecha"));
+        auto *menu = new QMenu(cambiar);
+        const auto reprogramar = [this](int dias) {
+            if (m_e.store)
+                m_e.store->reprogramar(m_tarea, inicioDiaEn(m_reloj.ahora(), dias), QString(), QString());
+        };
+        connect(menu->addAction(QStringLiteral("Hoy")), &QAction::triggered, this, [reprogramar] { reprogramar(0); });
+        connect(menu->addAction(QStringLiteral("Mañana")), &QAction::triggered, this, [reprogramar] { reprogramar(1); });
+        connect(menu->addAction(QStringLiteral("Próxima semana")), &QAction::triggered, this, [reprogramar] { reprogramar(7); });
+        menu->addSeparator();
+        connect(menu->addAction(QStringLiteral("Elegir fecha…")), &QAction::triggered, this, &DetalleTareaView::abrirSelectorFecha);
+        menu->addSeparator();
+        connect(menu->addAction(QStringLiteral("Quitar fecha")), &QAction::triggered, this, [this] {
+            if (m_e.store)
+                m_e.store->quitarFecha(m_tarea, QString(), QString());
+        });
+        cambiar->setMenu(menu);
+        cambiar->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
+        f = new FilaTrabajo(t.conHora ? QStringLiteral("clock.fill") : QStringLiteral("calendar"), vencida ? TaColor::rojo() : TaColor::marca(),
+                            QStringLiteral("Vence"), std::nullopt, 96, enLinea({fecha, retraso, cambiar}));
+    } else {
+        QWidget *repite;
+        if (const auto b = bloqueoDe(QStringLiteral("tarea.repetir"))) {
+            const QString m = *b;
+            repite = candado(m, nombreRecurrenciaTarea(t.recurrencia), [this, m] { bloqueo(m); });
+        } else {
+            auto *c = new QComboBox;
+            c->setObjectName(QStringLiteral("selectorRecurrencia"));
+            const QList<std::pair<QString, QString>> opciones{{QStringLiteral("unica"), QStringLiteral("Una vez")},
+                                                              {QStringLiteral("diario"), QStringLiteral("Diario")},
+                                                              {QStringLiteral("semanal"), QStringLiteral("Semanal")},
+                                                              {QStringLiteral("mensual"), QStringLiteral("Mensual")}};
+            for (const auto &[v, n] : opciones)
+                c->addItem(n, v);
+            if (c->findData(t.recurrencia) < 0)
+                c->addItem(QStringLiteral("Una vez"), t.recurrencia);
+            c->setCurrentIndex(c->findData(t.recurrencia));
+            connect(c, &QComboBox::activated, this, [this, c](int i) {
+                if (m_e.store)
+                    m_e.store->cambiarRecurrencia(m_tarea, c->itemData(i).toString());
+            });
+            repite = c;
+        }
+        f = new FilaTrabajo(QStringLiteral("repeat"), TaColor::cian(), QStringLiteral("Se repite"), std::nullopt, 96, repite);
+    }
+    f->setProperty("forma", formaProgramacion(fila));
+    return f;
+}
+
+bool DetalleTareaView::ponerProgramacion(QWidget *seccion)
+{
+    // The due date's row takes the date, its ink and its tile's; the repeat row is built again
+    // unless it is the same (its picker's choices follow the task's recurrence).
+    auto *g = qobject_cast<GrupoTrabajo *>(seccion);
+    if (!g || g->filas() != 2)
+        return false;
+    const Tarea &t = m_tarea;
+    for (int i = 0; i < 2; ++i) {
+        auto *f = qobject_cast<FilaTrabajo *>(g->fila(i));
+        QLabel *fecha = f ? f->findChild<QLabel *>(QStringLiteral("fechaVence")) : nullptr;
+        if (!f || f->property("forma").toString() != formaProgramacion(i) || (i == 0 && !fecha)) {
+            g->reemplazar(i, filaProgramacion(i));
+            continue;
+        }
+        if (i == 1)
+            continue;
+        const QDateTime ahora = m_reloj.ahora();
+        const FechaVence fv = fechaVence(t, ahora);
+        fecha->setText(fv.texto);
+        taEstilo(fecha, TaEstilo::subencabezado, fv.color);
+        if (fv.negrita) {
+            QFont fn = fecha->font();
+            fn.setWeight(QFont::DemiBold);
+            fecha->setFont(fn);
+        }
+        f->setIcono(t.conHora ? QStringLiteral("clock.fill") : QStringLiteral("calendar"), t.vencida(ahora) ? TaColor::rojo() : TaColor::marca());
+    }
+    return true;
 }
 
 void DetalleTareaView::abrirSelectorFecha()

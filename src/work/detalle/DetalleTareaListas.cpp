@@ -14,6 +14,7 @@
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
+#include "theme/TaCabeceraSeccion.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
@@ -63,6 +64,14 @@ public:
         setFixedSize(18, 18);
         setCursor(Qt::PointingHandCursor);
     }
+    void fijar(bool hecha, const TaColor &acento)
+    {
+        if (hecha == m_hecha && acento == m_acento)
+            return;
+        m_hecha = hecha;
+        m_acento = acento;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -87,9 +96,82 @@ private:
     TaColor m_acento;
 };
 
+// A subtask's row is built with a second line when it has an owner or a date; one without can
+// show any other subtask without one.
+bool conSegundaLinea(const Subtarea &s)
+{
+    return !s.responsableUid.isEmpty() || s.venceTs;
+}
+
 } // namespace
 
 // Subtasks -------------------------------------------------------------------------------------
+
+QString DetalleTareaView::formaSubtareas() const
+{
+    // What the section's frame and composer show besides the rows: the accent, the note, whether
+    // there is a progress line, the composer's lock and for whom new subtasks are.
+    const Tarea &t = m_tarea;
+    const std::optional<QString> candado = bloqueoDe(QStringLiteral("tarea.subtareas"));
+    return acentoTareaDetalle(t, m_e.tiposPropios).actual().name(QColor::HexArgb) + QLatin1Char('\t') +
+           QString::number(t.subtareas.isEmpty() ? 0 : t.subtareas.size() > kMaxSubtareas ? 2 : 1) + QLatin1Char('\t') +
+           (candado ? QStringLiteral("candado:") + *candado : QString()) + QLatin1Char('\t') + m_nuevaSubResponsable;
+}
+
+bool DetalleTareaView::ponerSubtareas(QWidget *seccion)
+{
+    auto *g = qobject_cast<GrupoTrabajo *>(seccion);
+    if (!g || g->property("forma").toString() != formaSubtareas())
+        return false;
+    const Tarea &t = m_tarea;
+    const QList<Subtarea> subs = t.subtareas.mid(0, kMaxSubtareas);
+    const int primera = subs.isEmpty() ? 0 : 1;   // the progress line
+    if (g->filas() < primera + 1)
+        return false;
+    if (primera) {
+        const auto hechas = std::count_if(t.subtareas.begin(), t.subtareas.end(), [](const Subtarea &s) { return s.hecha; });
+        QWidget *cab = g->fila(0);
+        auto *barra = cab ? cab->findChild<BarraTrabajo *>() : nullptr;
+        auto *cuenta = cab ? cab->findChild<QLabel *>(QStringLiteral("cuentaSubtareas")) : nullptr;
+        if (!barra || !cuenta)
+            return false;
+        barra->setValor(double(hechas) / double(t.subtareas.size()));
+        cuenta->setText(QString::number(hechas) + QLatin1Char('/') + QString::number(t.subtareas.size()));
+    }
+    // The rows there are take the subtasks in order; the rest are added or taken out.
+    const int antes = g->filas() - 1 - primera;
+    for (int k = 0; k < subs.size(); ++k) {
+        const int i = primera + k;
+        if (k >= antes)
+            g->insertar(i, filaSubtarea(subs[k], k));
+        else if (!ponerFilaSubtarea(g->fila(i), subs[k], k))
+            g->reemplazar(i, filaSubtarea(subs[k], k));
+    }
+    for (int k = antes - 1; k >= int(subs.size()); --k)
+        g->quitar(primera + k);
+    if (auto *cabecera = g->findChild<TaCabeceraSeccion *>())
+        cabecera->setConteo(int(t.subtareas.size()), false);
+    return true;
+}
+
+bool DetalleTareaView::ponerFilaSubtarea(QWidget *fila, const Subtarea &s, int indice)
+{
+    if (!fila || fila->property("conSegundaLinea").toBool() || conSegundaLinea(s))
+        return false;
+    auto *tick = fila->findChild<QAbstractButton *>(QStringLiteral("tickSubtarea"));
+    auto *texto = fila->findChild<TextoDetalle *>(QStringLiteral("textoSubtarea"));
+    auto *opciones = fila->findChild<QToolButton *>(QStringLiteral("opcionesSubtarea"));
+    if (!tick || !texto || !opciones || fila->property("indice").toInt() != indice)
+        return false;
+    fila->setObjectName(QStringLiteral("subtarea.") + s.id.left(64));
+    static_cast<TickSubtarea *>(tick)->fijar(s.hecha, taProfundizaParaBlanco(acentoTareaDetalle(m_tarea, m_e.tiposPropios), 3.0));
+    tick->setToolTip(s.hecha ? QStringLiteral("Reabrir subtarea") : QStringLiteral("Marcar subtarea"));
+    tick->setAccessibleName(QStringLiteral("Subtarea: ") + acotado(s.texto, 200));
+    tick->setAccessibleDescription(s.hecha ? QStringLiteral("Hecha") : QStringLiteral("Pendiente"));
+    texto->fijar(acotado(s.texto, 2000), s.hecha ? TaColor::etiqueta3() : TaColor::etiqueta(), s.hecha);
+    opciones->setAccessibleName(QStringLiteral("Opciones de la subtarea ") + acotado(s.texto, 200));
+    return true;
+}
 
 QWidget *DetalleTareaView::grupoSubtareas()
 {
@@ -117,8 +199,9 @@ QWidget *DetalleTareaView::grupoSubtareas()
         h->addWidget(cuenta);
         g->agregar(cab);
     }
-    for (const Subtarea &s : t.subtareas.mid(0, kMaxSubtareas))
-        g->agregar(filaSubtarea(s));
+    const QList<Subtarea> subs = t.subtareas.mid(0, kMaxSubtareas);
+    for (int k = 0; k < subs.size(); ++k)
+        g->agregar(filaSubtarea(subs[k], k));
 
     // The composer, or the locked line.
     auto *composer = new QWidget;
@@ -165,16 +248,22 @@ QWidget *DetalleTareaView::grupoSubtareas()
             duenos->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }
         auto *menu = new QMenu(duenos);
-        connect(menu->addAction(QStringLiteral("A quien tenga la tarea")), &QAction::triggered, this, [this] {
-            m_nuevaSubResponsable.clear();
-            reconstruir();
-        });
-        menu->addSeparator();
-        for (const QString &uid : candidatosSubtarea(t, m_e.miUid).mid(0, 200))
-            connect(menu->addAction(nombre(uid)), &QAction::triggered, this, [this, uid] {
-                m_nuevaSubResponsable = uid;
+        // Filled as it opens, from the task shown then (the composer stays across tasks).
+        const auto llenar = [this, menu, nombre] {
+            menu->clear();
+            connect(menu->addAction(QStringLiteral("A quien tenga la tarea")), &QAction::triggered, this, [this] {
+                m_nuevaSubResponsable.clear();
                 reconstruir();
             });
+            menu->addSeparator();
+            for (const QString &uid : candidatosSubtarea(m_tarea, m_e.miUid).mid(0, 200))
+                connect(menu->addAction(nombre(uid)), &QAction::triggered, this, [this, uid] {
+                    m_nuevaSubResponsable = uid;
+                    reconstruir();
+                });
+        };
+        llenar();
+        connect(menu, &QMenu::aboutToShow, this, llenar);
         duenos->setMenu(menu);
         h->addWidget(duenos);
         auto *anadir = new QPushButton(QStringLiteral("Añadir"));
@@ -189,13 +278,25 @@ QWidget *DetalleTareaView::grupoSubtareas()
         h->addWidget(anadir);
     }
     g->agregar(composer);
+    g->setProperty("forma", formaSubtareas());
     return g;
 }
 
-QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s)
+std::optional<Subtarea> DetalleTareaView::subtareaEn(int indice) const
 {
+    if (indice < 0 || indice >= m_tarea.subtareas.size())
+        return std::nullopt;
+    return m_tarea.subtareas.at(indice);
+}
+
+QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s, int indice)
+{
+    // The row's actions read the subtask at its place in the task shown when they run: a row
+    // kept for another version or task acts on what it shows.
     auto *fila = new QWidget;
     fila->setObjectName(QStringLiteral("subtarea.") + s.id.left(64));
+    fila->setProperty("indice", indice);
+    fila->setProperty("conSegundaLinea", conSegundaLinea(s));
     auto *v = new QVBoxLayout(fila);
     v->setContentsMargins(9, 6, 9, 6);
     v->setSpacing(2);
@@ -206,10 +307,9 @@ QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s)
     tick->setToolTip(s.hecha ? QStringLiteral("Reabrir subtarea") : QStringLiteral("Marcar subtarea"));
     tick->setAccessibleName(QStringLiteral("Subtarea: ") + acotado(s.texto, 200));
     tick->setAccessibleDescription(s.hecha ? QStringLiteral("Hecha") : QStringLiteral("Pendiente"));
-    const QString id = s.id;
-    connect(tick, &QAbstractButton::clicked, this, [this, id] {
-        if (m_e.store)
-            m_e.store->alternarSubtarea(m_tarea, id);
+    connect(tick, &QAbstractButton::clicked, this, [this, indice] {
+        if (const auto s = subtareaEn(indice); s && m_e.store)
+            m_e.store->alternarSubtarea(m_tarea, s->id);
     });
     linea->addWidget(tick, 0, Qt::AlignTop);
     auto *texto = new TextoDetalle(acotado(s.texto, 2000), taFuente(TaEstilo::cuerpo), s.hecha ? TaColor::etiqueta3() : TaColor::etiqueta(),
@@ -226,16 +326,21 @@ QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s)
     opciones->setPopupMode(QToolButton::InstantPopup);
     opciones->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none;width:0;}"));
     auto *menu = new QMenu(opciones);
-    const Subtarea copia = s;
-    connect(menu, &QMenu::aboutToShow, this, [this, menu, copia] { llenarMenuSubtarea(menu, copia); });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, indice] {
+        if (const auto s = subtareaEn(indice))
+            llenarMenuSubtarea(menu, *s);
+    });
     opciones->setMenu(menu);
     linea->addWidget(opciones, 0, Qt::AlignTop);
     v->addLayout(linea);
     // The same options as the row's context menu.
     fila->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(fila, &QWidget::customContextMenuRequested, this, [this, fila, copia](const QPoint &p) {
+    connect(fila, &QWidget::customContextMenuRequested, this, [this, fila, indice](const QPoint &p) {
+        const auto s = subtareaEn(indice);
+        if (!s)
+            return;
         QMenu m;
-        llenarMenuSubtarea(&m, copia);
+        llenarMenuSubtarea(&m, *s);
         m.exec(fila->mapToGlobal(p));
     });
 

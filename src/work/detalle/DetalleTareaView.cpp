@@ -6,6 +6,7 @@
 #include "work/detalle/DetalleTareaView.h"
 
 #include "work/detalle/BitacoraTareaView.h"
+#include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/PrimerCuadroTrabajo.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -122,8 +124,7 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
     m_campoTitulo->setText(m_tarea.titulo);
     m_campoLugar->setText(m_tarea.ubicacion);
     m_campoLugar->setCursorPosition(0);   // a place longer than the field shows its start
-    if (m_e.store)
-        m_e.store->marcarVisto(m_tarea.id, m_e.miUid);
+    marcarVisto();
     if (m_e.subidas)
         m_subida = m_e.subidas();
     if (m_subida) {
@@ -153,9 +154,33 @@ DetalleTareaView::DetalleTareaView(const Tarea &t, EntradasDetalleTarea entradas
 
 DetalleTareaView::~DetalleTareaView()
 {
+    escribirVisto();
     guardarAlSalir();
     if (m_subida)
         m_subida->alCambiar = nullptr;
+}
+
+void DetalleTareaView::marcarVisto()
+{
+    if (!m_e.store || m_e.miUid.isEmpty())
+        return;
+    // Nothing the mark changes is in the frame that shows the detail (its echo, a new version of
+    // the task, was always handled after it): it is written once that frame is painted.
+    m_vistoPendiente = m_tarea.id;
+    QPointer<DetalleTareaView> yo(this);
+    trasElCuadro(this, [yo] {
+        if (yo)
+            yo->escribirVisto();
+    });
+}
+
+void DetalleTareaView::escribirVisto()
+{
+    if (m_vistoPendiente.isEmpty())
+        return;
+    const QString id = std::exchange(m_vistoPendiente, QString());
+    if (m_e.store)
+        m_e.store->marcarVisto(id, m_e.miUid);
 }
 
 void DetalleTareaView::guardarAlSalir()
@@ -184,10 +209,73 @@ void DetalleTareaView::fijar(const Tarea &t, EntradasDetalleTarea entradas)
     }
     if (t.titulo != antes.titulo && (!m_editandoTitulo || m_campoTitulo->text() == antes.titulo))
         m_campoTitulo->setText(t.titulo);
-    reconstruir(true);
+    reconstruir(Motivo::version);
+}
+
+bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas)
+{
+    if (m_enMarcha || (m_subida && m_subida->subiendo()) || !m_fallidos.isEmpty())
+        return false;
+    escribirVisto();
+    // What a view of the last task did as it went: its running focus period is added to it, its
+    // dialogs and menus go (deleted, not answered: their actions were for that task).
+    guardarAlSalir();
+    for (QWidget *w : {static_cast<QWidget *>(m_dialogo.data()), m_selectorFecha.data()})
+        if (w) {
+            w->hide();
+            w->deleteLater();
+        }
+    m_dialogo = nullptr;
+    m_selectorFecha = nullptr;
+    for (QMenu *m : findChildren<QMenu *>())
+        if (m->isVisible())
+            m->close();
+    if (QWidget *f = focusWidget(); f && f->hasFocus())
+        f->clearFocus();
+    m_velo->hide();
+    m_arrastrando = false;
+
+    m_tarea = t;
+    m_e = std::move(entradas);
+    // The view's own state, as a new view starts it: no title being edited, the description
+    // folded, new subtasks for whoever has the task, and no draft (each text set anew also clears
+    // its undo history).
+    m_editandoTitulo = false;
+    m_descExpandida = false;
+    m_nuevaSubResponsable.clear();
+    m_campoTitulo->setText(t.titulo);
+    m_campoLugar->setText(t.ubicacion);
+    m_campoLugar->setCursorPosition(0);
+    m_campoSub->setText(QString());
+    m_campoComentario->clear();
+    marcarVisto();
+    if (m_e.store) {
+        // The log is the new task's: its own listener, and what the cache holds of it now.
+        if (m_bitacora)
+            retirarWidget(m_bitacora);
+        m_bitacora = new BitacoraTareaView(*m_e.store, m_tarea.id, m_e.dir, this);
+        m_e.store->entregarPendientes();
+    }
+    reconstruir(Motivo::otraTarea);
+    // Laid out before the next frame (what the sections built posted would move it a frame
+    // later), and the hover where the pointer is now.
+    if (isVisible()) {
+        asentarAntesDelCuadro();
+        seguirAlPunteroQuieto(this);
+    }
+    return true;
 }
 
 namespace {
+
+// The values the record's rows show (none: the row is not there), and whether it is shown.
+std::array<QString, 4> textosRegistro(const Tarea &t)
+{
+    if (!hayRegistro(t))
+        return {};
+    return {QStringLiteral("sí"), t.tiempoSegundos >= 1 ? tiempoAcumuladoUI(t.tiempoSegundos) : QString(),
+            t.completadaTs && hechaDetalle(t) ? fechaUI(*t.completadaTs, true) : QString(), t.ts ? fechaUI(*t.ts, false) : QString()};
+}
 
 // What each section of the column reads of the task: a section whose fields did not change is
 // kept as it is when a new version arrives (a comment from somebody else rebuilds the comments
@@ -211,9 +299,7 @@ bool mismaSeccion(int seccion, const Tarea &a, const Tarea &b)
                a.observadores == b.observadores && a.creadorUid == b.creadorUid && a.venceTs == b.venceTs;
     case 6: return a.recordatorios == b.recordatorios && a.venceTs == b.venceTs && a.conHora == b.conHora;
     case 7: return a.adjuntos == b.adjuntos;
-    case 8:
-        return a.tiempoSegundos == b.tiempoSegundos && a.hecha == b.hecha && a.estado == b.estado &&
-               a.completadaTs == b.completadaTs && a.ts == b.ts;
+    case 8: return textosRegistro(a) == textosRegistro(b);
     case 9: return true;   // the activity log follows its own listener
     case 10: return a.comentarios == b.comentarios;
     }
@@ -237,16 +323,18 @@ bool mismoAspecto(const Tarea &a, const Tarea &b)
 
 } // namespace
 
-void DetalleTareaView::reconstruir(bool desdeVersion)
+void DetalleTareaView::reconstruir(Motivo motivo)
 {
     const QDate hoy = m_reloj.ahora().date();
+    const bool otraTarea = motivo == Motivo::otraTarea;
     // What the sections were built from; anything else changed (the directory, the people, the
     // types, the day) builds every section again.
     const bool mismasEntradas = m_armada && m_e.dir == m_dirArmada && m_e.personas == m_personasArmada &&
                                 m_e.tiposPropios == m_tiposArmados && m_e.espacios == m_espaciosArmados &&
-                                hoy == m_diaArmado && m_e.miUid == m_uidArmado;
+                                hoy == m_diaArmado && m_e.miUid == m_uidArmado &&
+                                m_e.puedeCambiarResponsables == m_cambiaResponsablesArmado;
     // A version that changes nothing shown leaves every widget as it is (nothing is painted again).
-    if (desdeVersion && mismasEntradas && mismoAspecto(*m_armada, m_tarea)) {
+    if (motivo == Motivo::version && mismasEntradas && mismoAspecto(*m_armada, m_tarea)) {
         m_armada = m_tarea;
         return;
     }
@@ -257,9 +345,25 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     for (int i = 0; i < kSecciones; ++i) {
         reusar[size_t(i)] = mismasEntradas && m_slots[size_t(i)] && mismaSeccion(i, *m_armada, m_tarea);
         // Sections that also show the view's own state are drawn again when that state moved.
-        if (!desdeVersion && (i == 5 || i == 7))
+        if (motivo == Motivo::estado && (i == 5 || i == 7))
             reusar[size_t(i)] = false;
     }
+    // The subtasks' composer says for whom new ones are.
+    if (otraTarea)
+        reusar[5] = reusar[5] && m_nuevaSubResponsable == m_subResponsableArmado;
+    // Another task: sections of the same shape take its values in place, their rows kept, as a
+    // list's cells take another item (a version of the same task builds the sections that changed).
+    const std::array<std::function<bool(QWidget *)>, kSecciones> enSuSitio{
+        [this](QWidget *s) { return ponerEstado(s); }, [this](QWidget *s) { return ponerProgramacion(s); }, {}, {}, {},
+        [this](QWidget *s) { return ponerSubtareas(s); }};
+    for (int i = 0; otraTarea && i < kSecciones; ++i)
+        if (!reusar[size_t(i)] && mismasEntradas && m_slots[size_t(i)] && enSuSitio[size_t(i)])
+            reusar[size_t(i)] = enSuSitio[size_t(i)](m_slots[size_t(i)]);
+    // The log's section holds the task's log: another task's (made by mostrarOtra) goes into it.
+    const bool otraBitacora = otraTarea && reusar[9] && m_bitacora && m_bitacora->parentWidget() == this;
+    // The strip: kept when it has the same buttons.
+    const std::vector<BotonBarraDetalle> botones = botonesBarra();
+    const bool mismaBarra = mismasEntradas && m_barra && botones == m_botonesArmados;
     QWidget *conFoco = nullptr;
     const auto apartarSi = [&](QWidget *w, bool si) {
         if (si && apartar(w, this))
@@ -273,21 +377,24 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
         m_bitacora->hide();
         m_bitacora->setParent(this);
     }
+    // Another task is read from its top.
     int desplazamiento = 0;
-    if (m_panel)
+    if (m_panel && !otraTarea)
         desplazamiento = m_panel->verticalScrollBar()->value();
-    for (QWidget *w : {m_cabecera, m_barra}) {
+    for (QWidget *w : {m_cabecera, mismaBarra ? nullptr : m_barra}) {
         if (!w)
             continue;
         m_pila->removeWidget(w);
         retirarWidget(w);
     }
-    m_botonesBarra.clear();
 
     m_cabecera = construirCabecera();
     m_pila->insertWidget(0, m_cabecera);
-    construirBarra();
-    m_pila->insertWidget(1, m_barra);
+    if (!mismaBarra) {
+        m_botonesBarra.clear();
+        construirBarra(botones);
+        m_pila->insertWidget(1, m_barra);
+    }
     if (!m_panel) {
         m_panel = new PanelTrabajo(860, this);
         m_panel->setObjectName(QStringLiteral("panelDetalleTarea"));
@@ -313,8 +420,14 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
         }
         if (!slot)
             continue;
-        if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data()))
+        if (auto *grupo = qobject_cast<GrupoTrabajo *>(slot.data())) {
             m_grupos.insert(grupo->objectName().mid(6), grupo);
+            if (i == 9 && otraBitacora) {
+                grupo->agregar(m_bitacora);
+                if (isVisible())
+                    m_bitacora->show();
+            }
+        }
         columna->insertWidget(columna->count() - 1, slot);
         if (isVisible())
             slot->show();
@@ -326,6 +439,9 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     m_espaciosArmados = m_e.espacios;
     m_diaArmado = hoy;
     m_uidArmado = m_e.miUid;
+    m_cambiaResponsablesArmado = m_e.puedeCambiarResponsables;
+    m_subResponsableArmado = m_nuevaSubResponsable;
+    m_botonesArmados = botones;
     // Shown now, not on the layout's next turn: a field that had the focus gets it back at once
     // (typing goes on into it while new versions of the task arrive).
     if (isVisible()) {
@@ -336,13 +452,15 @@ void DetalleTareaView::reconstruir(bool desdeVersion)
     m_panel->verticalScrollBar()->setValue(desplazamiento);
     // The new column's height is known once it is laid out: the place in it is restored then
     // too, so a new version of the task does not move what the user was reading.
-    QPointer<PanelTrabajo> panel(m_panel);
-    QTimer::singleShot(0, this, [panel, desplazamiento] {
-        if (panel)
-            panel->verticalScrollBar()->setValue(desplazamiento);
-    });
+    if (!otraTarea) {
+        QPointer<PanelTrabajo> panel(m_panel);
+        QTimer::singleShot(0, this, [panel, desplazamiento] {
+            if (panel)
+                panel->verticalScrollBar()->setValue(desplazamiento);
+        });
+    }
     setUpdatesEnabled(true);
-    if (conFoco && conFoco->isVisible())
+    if (conFoco && conFoco->isVisible() && !otraTarea)
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();
     refrescarReloj();

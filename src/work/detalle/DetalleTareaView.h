@@ -7,7 +7,8 @@
 // The view shows the task it is given and writes only through the task store and the callbacks
 // of `EntradasDetalleTarea`; a new version of the same task comes back through `fijar`, which
 // rebuilds the sections and keeps the view's own state (drafts, the focus timer, the upload,
-// open dialogs). What each section shows is decided in ReglasDetalleTarea.h. Everything other
+// open dialogs). Another task chosen comes through `mostrarOtra`, as a list reuses its cells: the
+// view and the sections whose fields are the same stay, and what belonged to the last task goes. What each section shows is decided in ReglasDetalleTarea.h. Everything other
 // members write is bounded before it is laid out. GUI thread only.
 //
 // Leaving (the view destroyed, or the application quitting) adds the running focus period's
@@ -71,6 +72,11 @@ public:
 
     // A new version of the same task (its id stays): the sections follow it, the state stays.
     void fijar(const Tarea &t, EntradasDetalleTarea entradas);
+    // Another task in this view: shown as a new view of it would show it (at the top, folded, no
+    // draft, no open menu or dialog, its seen mark written; the last task's running focus period
+    // saved to it), laid out before the next frame. False, and nothing changed, while an upload of the last task runs or has
+    // failures listed: those belong to it, and the caller builds a new view.
+    bool mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas);
     const Tarea &tarea() const { return m_tarea; }
     int reconstrucciones() const { return m_reconstrucciones; }
 
@@ -124,10 +130,16 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    // Builds the header, the strip and the sections; `desdeVersion`: called for a new version of
-    // the task (sections whose fields did not change stay).
-    void reconstruir(bool desdeVersion = false);
+    // Builds the header, the strip and the sections. `estado`: the view's own state moved; `version`:
+    // a new version of the task; `otraTarea`: another task. For the last two the sections whose
+    // fields did not change stay.
+    enum class Motivo { estado, version, otraTarea };
+    void reconstruir(Motivo motivo = Motivo::estado);
     void guardarAlSalir();
+    // The user's seen mark on the task shown, written now or right after the next frame;
+    // `escribirVisto` writes one still waiting (before the view shows another task or goes).
+    void marcarVisto();
+    void escribirVisto();
     void bloqueo(const QString &mensaje);
     std::optional<QString> bloqueoDe(const QString &gesto) const;
     void confirmar(const QString &titulo, const QString &mensaje, const QString &boton, bool destructivo,
@@ -137,9 +149,17 @@ private:
 
     // Sections (DetalleTareaCabecera.cpp, DetalleTareaGrupos.cpp, DetalleTareaListas.cpp).
     QWidget *construirCabecera();
-    void construirBarra();
+    std::vector<BotonBarraDetalle> botonesBarra() const;
+    void construirBarra(const std::vector<BotonBarraDetalle> &botones);
     QWidget *bloqueAvance();
     QWidget *grupoEstado();
+    QWidget *filaEstado(int fila);
+    // A section built for another task takes this one's values when it has the same shape, each
+    // row of another shape built again (false: the section is built again).
+    bool ponerEstado(QWidget *seccion);
+    QString formaProgramacion(int fila) const;
+    QWidget *filaProgramacion(int fila);
+    bool ponerProgramacion(QWidget *seccion);
     QWidget *grupoProgramacion();
     QWidget *grupoPersonas();
     QWidget *filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
@@ -149,7 +169,12 @@ private:
     QWidget *grupoContexto();
     QWidget *tarjetaEnfoque();
     QWidget *grupoSubtareas();
-    QWidget *filaSubtarea(const Subtarea &s);
+    QString formaSubtareas() const;
+    bool ponerSubtareas(QWidget *seccion);
+    // The row of the subtask at `indice` of the task; a row of the same shape takes another one.
+    QWidget *filaSubtarea(const Subtarea &s, int indice);
+    bool ponerFilaSubtarea(QWidget *fila, const Subtarea &s, int indice);
+    std::optional<Subtarea> subtareaEn(int indice) const;
     void llenarMenuSubtarea(QMenu *menu, const Subtarea &s);
     void abrirFechaSubtarea(const Subtarea &s);
     QWidget *grupoRecordatorios();
@@ -168,6 +193,7 @@ private:
     EntradasDetalleTarea m_e;
     Reloj &m_reloj;
     int m_reconstrucciones = 0;
+    QString m_vistoPendiente;   // the task whose seen mark waits for the frame
 
     // Drafts and state of the view.
     bool m_editandoTitulo = false;
@@ -203,6 +229,9 @@ private:
     QList<Espacio> m_espaciosArmados;
     QDate m_diaArmado;
     QString m_uidArmado;
+    bool m_cambiaResponsablesArmado = false;
+    QString m_subResponsableArmado;
+    std::vector<BotonBarraDetalle> m_botonesArmados;
 
     // Fields that survive a new version of the task (reparented into the new sections).
     QLineEdit *m_campoTitulo = nullptr;

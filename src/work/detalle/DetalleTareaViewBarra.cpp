@@ -89,14 +89,20 @@ void DetalleTareaView::refrescarReloj()
 
 // The strip ------------------------------------------------------------------------------------
 
-void DetalleTareaView::construirBarra()
+std::vector<BotonBarraDetalle> DetalleTareaView::botonesBarra() const
 {
+    const bool subtareasLibres = !bloqueoDe(QStringLiteral("tarea.subtareas"));
+    return barraDetalle(m_tarea, m_e.miUid, m_e.accionesEnToolbar, m_enfoque, subtareasLibres, bool(m_e.onAvisar));
+}
+
+void DetalleTareaView::construirBarra(const std::vector<BotonBarraDetalle> &botones)
+{
+    // Each button's action reads the task shown when it is pressed: a strip with the same
+    // buttons serves another version, or another task, as it is.
     m_barra = new QWidget(this);
     m_barra->setObjectName(QStringLiteral("barraDetalleTarea"));
     auto *flujo = new FlujoTrabajo(6.08, 6.08, m_barra);
     flujo->setContentsMargins(12, 6, 12, 6);
-    const bool subtareasLibres = !bloqueoDe(QStringLiteral("tarea.subtareas"));
-    const auto botones = barraDetalle(m_tarea, m_e.miUid, m_e.accionesEnToolbar, m_enfoque, subtareasLibres, bool(m_e.onAvisar));
     for (const BotonBarraDetalle &b : botones) {
         auto *boton = new QToolButton(m_barra);
         boton->setObjectName(QStringLiteral("barra.") + b.icono);

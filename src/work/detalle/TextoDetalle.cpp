@@ -18,6 +18,29 @@ TextoDetalle::TextoDetalle(const QString &texto, const QFont &fuente, const TaCo
 
 TextoDetalle::~TextoDetalle() = default;
 
+void TextoDetalle::fijar(const QString &texto, const TaColor &color, bool tachado)
+{
+    if (texto == m_texto && color == m_color && tachado == m_fuente.strikeOut())
+        return;
+    const bool otraMedida = texto != m_texto || tachado != m_fuente.strikeOut();
+    m_color = color;
+    if (otraMedida) {
+        m_texto = texto;
+        m_fuente.setStrikeOut(tachado);
+        setAccessibleName(texto);
+        m_capa.reset();
+        m_unaLinea.reset();
+        m_enUnaLinea = false;
+        m_medido = false;
+        m_anchoCapa = -1;
+        m_natural = -1;
+        m_altoLinea = 0;
+        m_altos.clear();
+        updateGeometry();
+    }
+    update();
+}
+
 namespace {
 
 QTextLayout *nuevaCapa(const QString &texto, const QFont &fuente)

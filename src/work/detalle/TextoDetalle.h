@@ -20,6 +20,8 @@ public:
     TextoDetalle(const QString &texto, const QFont &fuente, const TaColor &color, bool tachado, QWidget *parent = nullptr);
     ~TextoDetalle() override;
     QString texto() const { return m_texto; }
+    // Another text, colour or strike (a row shown again for another subtask): laid out anew.
+    void fijar(const QString &texto, const TaColor &color, bool tachado);
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
     QSize sizeHint() const override;

@@ -186,6 +186,11 @@ QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
 
 void TrabajoDetalle::ponerCuerpo()
 {
+    // Another task after a task: the view shows it in place, as a list reuses its cells (its
+    // widgets are not built, polished and shown again).
+    if (auto *d = qobject_cast<DetalleTareaView *>(m_cuerpo); d && !m_fabrica && m_vista.tipo == VistaDetalle::Tipo::tarea)
+        if (const TareaPtr t = m_modelo.tareaActual(); t && t->id != d->tarea().id && d->mostrarOtra(*t, entradasDetalle()))
+            return;
     if (m_cuerpo) {
         m_capas->removeWidget(m_cuerpo);
         // Out of the frame now: it is not painted under the new view, nor its deletion after it.

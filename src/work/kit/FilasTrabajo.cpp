@@ -6,6 +6,7 @@
 #include "theme/TaLienzo.h"
 
 #include "work/kit/DisposicionKit.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 
 #include "model/TaIdentidad.h"
@@ -165,7 +166,8 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(9, 6, 9, 6);
     h->setSpacing(9);
-    h->addWidget(new IconoTrabajo(icono, color, 24, this));
+    m_icono = new IconoTrabajo(icono, color, 24, this);
+    h->addWidget(m_icono);
     // Heights kept per width: a wrapping label is asked them over and over as the page settles.
     m_etiqueta = new EtiquetaMedida(titulo, this);
     m_etiqueta->setObjectName(QStringLiteral("etiquetaFila"));
@@ -197,6 +199,11 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     }
     if (contenido)
         h->addWidget(contenido, estiraContenido);
+}
+
+void FilaTrabajo::setIcono(const QString &icono, const TaColor &color)
+{
+    m_icono->setSimbolo(icono, color);
 }
 
 namespace {
@@ -468,6 +475,68 @@ void GrupoTrabajo::agregar(QWidget *fila)
     fila->setParent(m_tarjeta);
     m_filasLayout->addWidget(fila);
     ++m_filas;
+}
+
+QWidget *GrupoTrabajo::fila(int i) const
+{
+    if (i < 0 || i >= m_filas)
+        return nullptr;
+    QLayoutItem *item = m_filasLayout->itemAt(indiceFila(i));
+    return item ? item->widget() : nullptr;
+}
+
+void GrupoTrabajo::insertar(int i, QWidget *fila)
+{
+    if (i >= m_filas) {
+        agregar(fila);
+        return;
+    }
+    i = std::max(i, 0);
+    fila->setParent(m_tarjeta);
+    const int en = indiceFila(i);
+    // Before row i: the row, then the hairline that now parts it from row i.
+    m_filasLayout->insertWidget(en, fila);
+    if (m_datos.separadores) {
+        m_filasLayout->insertWidget(en + 1, new SeparadorTrabajo(m_datos.insetSeparador, m_tarjeta));
+        ++m_separadores;
+    }
+    ++m_filas;
+    if (m_tarjeta->isVisible())
+        fila->show();
+}
+
+void GrupoTrabajo::reemplazar(int i, QWidget *fila)
+{
+    QWidget *vieja = this->fila(i);
+    if (!vieja)
+        return;
+    fila->setParent(m_tarjeta);
+    delete m_filasLayout->replaceWidget(vieja, fila);
+    retirarWidget(vieja);
+    if (m_tarjeta->isVisible())
+        fila->show();
+}
+
+void GrupoTrabajo::quitar(int i)
+{
+    QWidget *vieja = fila(i);
+    if (!vieja)
+        return;
+    QWidget *separador = nullptr;
+    if (m_datos.separadores && m_filas > 1) {
+        // The hairline before it, or after it for the first row.
+        QLayoutItem *s = m_filasLayout->itemAt(i > 0 ? indiceFila(i) - 1 : indiceFila(i) + 1);
+        separador = s ? s->widget() : nullptr;
+    }
+    for (QWidget *w : {vieja, separador}) {
+        if (!w)
+            continue;
+        m_filasLayout->removeWidget(w);
+        retirarWidget(w);
+    }
+    if (separador)
+        --m_separadores;
+    --m_filas;
 }
 
 PanelTrabajo::PanelTrabajo(double ancho, QWidget *parent) : QScrollArea(parent), m_ancho(ancho)

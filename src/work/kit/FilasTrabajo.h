@@ -22,6 +22,7 @@ class QPainter;
 // small for its corners is drawn directly.
 void pintarRedondeadoConBorde(QPainter &p, const QSize &tam, int radio, const QColor &fondo, const QColor &borde);
 
+class IconoTrabajo;
 class QVBoxLayout;
 class QHBoxLayout;
 class QLabel;
@@ -46,8 +47,11 @@ public:
                 double guiaEtiqueta = 96, QWidget *contenido = nullptr, QWidget *parent = nullptr);
     QLabel *etiqueta() const { return m_etiqueta; }
     QLabel *valor() const { return m_valor; }
+    // Another symbol and colour for its tile (a row shown again for another record).
+    void setIcono(const QString &icono, const TaColor &color);
 
 private:
+    IconoTrabajo *m_icono = nullptr;
     QLabel *m_etiqueta = nullptr;
     QLabel *m_valor = nullptr;
 };
@@ -141,6 +145,12 @@ public:
     explicit GrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent = nullptr);
     // Adds a row to the card (a hairline before it when it is not the first and hairlines are on).
     void agregar(QWidget *fila);
+    // The row at `i`, inserted before it, put in its place, or taken out (with its hairline) for
+    // good: the card's rows follow another record, as a list's cells do.
+    QWidget *fila(int i) const;
+    void insertar(int i, QWidget *fila);
+    void reemplazar(int i, QWidget *fila);
+    void quitar(int i);
     int filas() const { return m_filas; }
     int separadores() const { return m_separadores; }
     QWidget *tarjeta() const { return m_tarjeta; }
@@ -149,6 +159,8 @@ private:
     DatosGrupoTrabajo m_datos;
     QWidget *m_tarjeta = nullptr;
     QVBoxLayout *m_filasLayout = nullptr;
+    // Where row `i` is in the card's layout (its hairlines between the rows).
+    int indiceFila(int i) const { return m_datos.separadores ? 2 * i : i; }
     int m_filas = 0;
     int m_separadores = 0;
 };

@@ -9,9 +9,22 @@
 // widgets, so they join the next frame.
 void asentarAntesDelCuadro();
 
+#include <functional>
+
+class QObject;
 class QWidget;
+// Runs `tarea` right after the frame the event loop is about to paint (what is posted for the
+// windows' repaints goes first), or on the next turn when none is due; never once `contexto` is
+// gone. For work the first frame does not show, whose answer would otherwise be handled before it.
+void trasElCuadro(QObject *contexto, std::function<void()> tarea);
+
 // Takes a widget out of a shown window for good: hidden and out of the widget tree at once,
 // deleted on the next turn. Deleting a hidden child still marks its old place to be painted:
 // the view a selection replaced, deleted a turn later, had the new one painted again, whole, a
 // frame after its first.
 void retirarWidget(QWidget *w);
+
+// After widgets kept in a shown window were moved or given other contents (a view reused for
+// another record) under a pointer that did not move: the ones no longer under it leave their
+// hover look, and the ones now under it take it, as they would at the pointer's next move.
+void seguirAlPunteroQuieto(QWidget *raiz);

@@ -74,6 +74,15 @@ void IconoTrabajo::setColor(const TaColor &color)
     update();
 }
 
+void IconoTrabajo::setSimbolo(const QString &sistema, const TaColor &color)
+{
+    if (sistema == m_sistema && color == m_color)
+        return;
+    m_sistema = sistema;
+    m_color = color;
+    update();
+}
+
 void IconoTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

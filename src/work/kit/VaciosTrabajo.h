@@ -32,6 +32,8 @@ public:
     IconoTrabajo(const QString &sistema, const TaColor &color, double lado, QWidget *parent = nullptr);
     QSize sizeHint() const override;
     void setColor(const TaColor &color);
+    // Another symbol and colour (repainted only when one differs).
+    void setSimbolo(const QString &sistema, const TaColor &color);
     // The tile drawn at the top left of `r`.
     static void pintar(QPainter &p, const QPointF &origen, const QString &sistema, const TaColor &color, double lado);
 
