@@ -6,6 +6,7 @@
 #include "chat/ChatsColumna.h"
 #include "chat/ColaAdjuntos.h"
 #include "app/SidebarView.h"
+#include "app/TaArea.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "kit/TaNoDisponible.h"
@@ -29,6 +30,7 @@
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaPintura.h"
 #include "theme/TaTextoDispuesto.h"
 
 #include <QAction>
@@ -39,6 +41,7 @@
 #include <QSplitter>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -62,8 +65,17 @@ const QString kDescripcionArea = QStringLiteral("Esta sección todavía no está
 
 MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
 {
-    if (const auto it = m_pantallas.constFind(s); it != m_pantallas.cend())
+    if (const auto it = m_pantallas.find(s); it != m_pantallas.end()) {
+        // Let go while the area was away, they are made again (here, or by the area's start),
+        // reading what its model kept.
+        if (it->area)
+            *it = it->area->pantalla();
+        if (it->contenido && m_contenido->indexOf(it->contenido) < 0) {
+            m_contenido->addWidget(it->contenido);
+            m_detalle->addWidget(it->detalle);
+        }
         return *it;
+    }
     PantallaArea p;
     if (s != Seccion::chats && m_fabricas.area)
         p = m_fabricas.area(s, this);
@@ -75,6 +87,57 @@ MainSplit::PantallaArea MainSplit::pantallaDe(Seccion s)
     }
     m_pantallas.insert(s, p);
     return p;
+}
+
+bool MainSplit::areaHecha(Seccion s) const
+{
+    const PantallaArea p = m_pantallas.value(s);
+    return p.area ? p.area->conPantallas() : p.contenido != nullptr;
+}
+
+bool MainSplit::pantallasPorSoltar(Seccion s) const
+{
+    const QTimer *t = m_soltarPantallas.value(s);
+    return t && t->isActive();
+}
+
+void MainSplit::vigilarPantallas()
+{
+    for (auto it = m_pantallas.cbegin(); it != m_pantallas.cend(); ++it) {
+        if (!it->area)
+            continue;
+        QTimer *&t = m_soltarPantallas[it.key()];
+        if (it.key() == m_modelo->seccion() || !it->area->conPantallas()) {
+            if (t)
+                t->stop();
+            continue;
+        }
+        if (!t) {
+            t = new QTimer(this);
+            t->setSingleShot(true);
+            connect(t, &QTimer::timeout, this, [this, s = it.key()] { soltarPantallas(s); });
+        }
+        if (!t->isActive()) {
+            t->setInterval(m_esperaPantallas);
+            t->start();
+        }
+    }
+}
+
+void MainSplit::soltarPantallas(Seccion s)
+{
+    const PantallaArea p = m_pantallas.value(s);
+    if (!p.area || s == m_modelo->seccion())
+        return;
+    if (!p.area->soltarPantallas()) {
+        m_soltarPantallas.value(s)->start();   // an edit in progress: it waits again
+        return;
+    }
+    // The shared painting memos (kept shapes, laid-out words, icons, short texts' pictures) held
+    // much of what the columns painted (what is on screen draws its own again as it shows, as when an area lets go of its data).
+    TaPintura::olvidarMemos();
+    if (m_modelo->devolverMemoria)
+        m_modelo->devolverMemoria();
 }
 
 QList<int> MainSplit::anchosIniciales(int total)
@@ -467,6 +530,7 @@ void MainSplit::repintar()
     if (m_hilosColumna && m_contenido->currentWidget() != m_hilosColumna)
         m_hilosColumna->detener();
     m_detalle->setCurrentWidget(detalle);
+    vigilarPantallas();
 
     // A creation sheet asked for by the menus (from any area: the model went to the chat list),
     // opened once the company's list is there.

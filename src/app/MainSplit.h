@@ -45,7 +45,9 @@ class QSplitter;
 class QStackedLayout;
 class QStackedWidget;
 class SidebarView;
+class TaArea;
 class TaNoDisponible;
+class QTimer;
 
 class MainSplit : public QWidget {
     Q_OBJECT
@@ -59,7 +61,15 @@ public:
         QWidget *contenido = nullptr;
         QWidget *detalle = nullptr;
         TaModeloArea *modelo = nullptr;
+        // The area that makes the columns again after they were let go; none: they stay.
+        TaArea *area = nullptr;
     };
+    // An area's columns left for this long are deleted (its model stays: TaArea) and made again
+    // when it shows next; an edit in progress in them makes them wait again.
+    static constexpr int kSoltarPantallasTrasMs = 30'000;
+    void fijarEsperaPantallas(int ms) { m_esperaPantallas = ms; }   // tests
+    // The columns of area `s` are waiting to be let go.
+    bool pantallasPorSoltar(Seccion s) const;
 
     struct Fabricas {
         std::function<QWidget *(QWidget *padre)> preparando;
@@ -99,11 +109,10 @@ public:
     ChatsColumna *chats() const { return m_chats; }
     // The page shown: the preparing screen, the split or the no-company screen.
     QWidget *paginaActual() const;
-    // The screens of an area, empty when it has none.
-    // The screens of area `s`, made now if they were not.
+    // The screens of area `s`, made now if they were not (or were let go); empty when it has none.
     PantallaArea pantallaDe(Seccion s);
-    // Whether the screens of area `s` have been made.
-    bool areaHecha(Seccion s) const { return m_pantallas.value(s).contenido != nullptr; }
+    // Whether the screens of area `s` are there (made, and not let go since).
+    bool areaHecha(Seccion s) const;
     // What stands in the content and detail columns now.
     QWidget *contenidoActual() const;
     QWidget *detalleActual() const;
@@ -140,6 +149,9 @@ private:
     void soltarHiloDetalle();
     void guardarAnchos();
     void restaurarAnchos();
+    // The columns of the areas not on screen wait to be let go; the one on screen keeps its own.
+    void vigilarPantallas();
+    void soltarPantallas(Seccion s);
 
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
@@ -171,6 +183,8 @@ private:
     QPointer<HiloSheet> m_hiloDetalle;
     TaNoDisponible *m_area = nullptr;
     QMap<Seccion, PantallaArea> m_pantallas;
+    QMap<Seccion, QTimer *> m_soltarPantallas;
+    int m_esperaPantallas = kSoltarPantallasTrasMs;
     TaNoDisponible *m_detalleVista = nullptr;
     ChatDetailView *m_conversacion = nullptr;
     db::Database &m_db;

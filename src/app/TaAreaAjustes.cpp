@@ -12,7 +12,7 @@
 
 TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
                              AuthModel *sesion)
-    : QObject(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
+    : TaArea(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
 {
     m_modelo->sesion = sesion;
     m_modelo->proyecto =
@@ -28,22 +28,23 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
         if (onAbrirEmpresa)
             onAbrirEmpresa(seccion);
     };
-    m_pantalla.contenido = new AjustesContenido(*m_modelo, ventana);
-    m_pantalla.detalle = new AjustesDetalle(*m_modelo, ventana);
-    m_pantalla.modelo = this;
-    m_contenido = m_pantalla.contenido;
-    m_detalle = m_pantalla.detalle;
+    pantalla();
+}
+
+TaArea::Columnas TaAreaAjustes::hacerColumnas(QWidget *ventana)
+{
+    return {new AjustesContenido(*m_modelo, ventana), new AjustesDetalle(*m_modelo, ventana)};
 }
 
 TaAreaAjustes::~TaAreaAjustes()
 {
-    delete m_contenido.data();
-    delete m_detalle.data();
+    borrarColumnas();
     m_modelo->detener();   // the stores' listeners go only with stop()
 }
 
 void TaAreaAjustes::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 

@@ -3,12 +3,11 @@
 // by the window when "Ajustes" is shown and stopped when the window leaves it, and its two
 // columns: the settings sidebar (AjustesContenido) and the detail host (AjustesDetalle). Made once
 // per window by the window's factory; a child of the window that owns the model, so the columns
-// (deleted first by the window) never outlive it. GUI thread only.
-#include "app/MainSplit.h"
+// (deleted first by the window) never outlive it. Its columns go when the window lets them go
+// (TaArea) and are made again, at the pane the model keeps, on the return: the profile being
+// edited is the model's draft, and its sheets (a photo being uploaded) keep them. GUI thread only.
+#include "app/TaArea.h"
 #include "gate/AjustesCallable.h"
-
-#include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -18,7 +17,7 @@ class AuthModel;
 namespace storage { class Storage; }
 namespace auth { class Auth; }
 
-class TaAreaAjustes : public QObject, public TaModeloArea {
+class TaAreaAjustes : public TaArea {
     Q_OBJECT
 public:
     // `salir`: the app's one sign-out path (the account forgotten on this device).
@@ -30,15 +29,14 @@ public:
     void detener() override;
 
     AjustesModelo &modelo() { return *m_modelo; }
-    MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
                                             std::function<void()> salir, AuthModel *sesion = nullptr,
                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
 
+protected:
+    Columnas hacerColumnas(QWidget *ventana) override;
+
 private:
     std::unique_ptr<AjustesModelo> m_modelo;
-    MainSplit::PantallaArea m_pantalla;
-    QPointer<QWidget> m_contenido;
-    QPointer<QWidget> m_detalle;
 };

@@ -3,14 +3,19 @@
 
 #include "company/ZiRoridirModelo.h"
 #include "company/vistas/EmpBarra.h"
+#include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/ZiRoridirDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "work/actividad/HojaRegistroTrabajo.h"
 #include "platform/storage/Storage.h"
 
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
+
 TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth,
                              QWidget *ventana)
-    : QObject(ventana), m_modelo(std::make_unique<ZiRoridirModelo>(db))
+    : TaArea(ventana), m_modelo(std::make_unique<ZiRoridirModelo>(db))
 {
     setObjectName(QStringLiteral("areaEmpresa"));
     m_modelo->fijarCanal(canal);
@@ -32,22 +37,39 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
         in.onCerrar = std::move(p.onCerrar);
         return new HojaRegistroTrabajo(*base, std::move(in), padre);
     });
-    m_pantalla.contenido = new EmpBarra(*m_modelo, ventana);
-    m_pantalla.detalle = new ZiRoridirDetalle(*m_modelo, ventana);
-    m_pantalla.modelo = this;
-    m_contenido = m_pantalla.contenido;
-    m_detalle = m_pantalla.detalle;
+    pantalla();
+}
+
+TaArea::Columnas TaAreaEmpresa::hacerColumnas(QWidget *ventana)
+{
+    return {new EmpBarra(*m_modelo, ventana), new ZiRoridirDetalle(*m_modelo, ventana)};
+}
+
+bool TaAreaEmpresa::edicionPropia() const
+{
+    for (const EmpLogoEditable *logo : detalle()->findChildren<EmpLogoEditable *>())
+        if (logo->subiendo())
+            return true;
+    // A text written in a module's own fields (a request's answer, a note) and not sent; the
+    // searches are one-line fields, left out.
+    for (const QPlainTextEdit *t : detalle()->findChildren<QPlainTextEdit *>())
+        if (!t->isReadOnly() && t->document()->isModified() && !t->document()->isEmpty())
+            return true;
+    for (const QTextEdit *t : detalle()->findChildren<QTextEdit *>())
+        if (!t->isReadOnly() && t->document()->isModified() && !t->document()->isEmpty())
+            return true;
+    return false;
 }
 
 TaAreaEmpresa::~TaAreaEmpresa()
 {
-    delete m_contenido.data();
-    delete m_detalle.data();
+    borrarColumnas();
     m_modelo->detener();
 }
 
 void TaAreaEmpresa::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 

@@ -3,12 +3,11 @@
 // stores), started by the window when the area is shown and stopped when it leaves it, and its
 // two columns: the sections column (EmpBarra) and the module router (ZiRoridirDetalle). Made once
 // per window by the window's factory; a child of the window that owns the model, so the columns
-// (deleted first) never outlive it. GUI thread only.
-#include "app/MainSplit.h"
+// (deleted first) never outlive it. Its columns go when the window lets them go (TaArea) and are
+// made again, at the section the model keeps, on the return; a logo being uploaded or a text being
+// written in them keeps them. GUI thread only.
+#include "app/TaArea.h"
 #include "gate/AjustesCallable.h"
-
-#include <QObject>
-#include <QPointer>
 
 #include <memory>
 
@@ -20,7 +19,7 @@ namespace storage {
 class Storage;
 }
 
-class TaAreaEmpresa : public QObject, public TaModeloArea {
+class TaAreaEmpresa : public TaArea {
     Q_OBJECT
 public:
     // `almacen` (may be null) is where the area's uploads go, signed by `auth`.
@@ -32,14 +31,14 @@ public:
     void abrirSeccion(const QString &seccionId) override;
 
     ZiRoridirModelo &modelo() { return *m_modelo; }
-    MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
 
+protected:
+    Columnas hacerColumnas(QWidget *ventana) override;
+    bool edicionPropia() const override;
+
 private:
     std::unique_ptr<ZiRoridirModelo> m_modelo;
-    MainSplit::PantallaArea m_pantalla;
-    QPointer<QWidget> m_contenido;
-    QPointer<QWidget> m_detalle;
 };

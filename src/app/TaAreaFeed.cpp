@@ -3,25 +3,41 @@
 #include "chat/TaComandos.h"
 #include "feed/FeedAdjuntosMuro.h"
 #include "feed/FeedModelo.h"
+#include "feed/muro/ComposerComentarioPost.h"
 #include "feed/muro/FeedContenido.h"
 #include "feed/muro/FeedDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 
-TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana)
-    : QObject(ventana), m_modelo(std::make_unique<FeedModelo>(db))
+#include <QLineEdit>
+
+namespace {
+
+std::function<std::shared_ptr<SubidaMedios>()> subidasDe(storage::Storage *almacen, auth::Auth *auth)
 {
-    setObjectName(QStringLiteral("areaFeed"));
     QPointer<storage::Storage> s(almacen);
-    auto subidas = [s, auth]() -> std::shared_ptr<SubidaMedios> {
+    return [s, auth]() -> std::shared_ptr<SubidaMedios> {
         if (!s)
             return nullptr;
         return std::make_shared<TaSubidaMedios>(*s, auth);
     };
-    m_modelo->fijarSubidas(subidas);
+}
+
+} // namespace
+
+TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana)
+    : TaArea(ventana), m_modelo(std::make_unique<FeedModelo>(db)), m_almacen(almacen), m_auth(auth)
+{
+    setObjectName(QStringLiteral("areaFeed"));
+    m_modelo->fijarSubidas(subidasDe(almacen, auth));
+    pantalla();
+}
+
+TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
+{
     PiezasMuro piezas;
-    piezas.subidas = subidas;
-    piezas.borrar = FeedAdjuntosMuro::borradorDe(almacen);
+    piezas.subidas = subidasDe(m_almacen, m_auth);
+    piezas.borrar = FeedAdjuntosMuro::borradorDe(m_almacen);
     auto *contenido = new FeedContenido(*m_modelo, std::move(piezas), ventana);
     auto *detalle = new FeedDetalle(*m_modelo, ventana);
     // The detail column's card acts as the wall's cards do.
@@ -31,22 +47,28 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
             muro->actuar(id, zona, indice, donde);
     });
     detalle->fijarMenu([muro](const QString &id, QWidget *padre) { return muro ? muro->menuDe(id, padre, true) : nullptr; });
-    m_pantalla.contenido = contenido;
-    m_pantalla.detalle = detalle;
-    m_pantalla.modelo = this;
-    m_contenido = m_pantalla.contenido;
-    m_detalle = m_pantalla.detalle;
+    return {contenido, detalle};
+}
+
+bool TaAreaFeed::edicionPropia() const
+{
+    for (const QWidget *columna : {contenido(), detalle()})
+        for (const ComposerComentarioPost *c : columna ? columna->findChildren<ComposerComentarioPost *>()
+                                                       : QList<ComposerComentarioPost *>())
+            if (!c->campo()->text().isEmpty())
+                return true;
+    return false;
 }
 
 TaAreaFeed::~TaAreaFeed()
 {
-    delete m_contenido.data();
-    delete m_detalle.data();
+    borrarColumnas();
     m_modelo->detener();
 }
 
 void TaAreaFeed::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 

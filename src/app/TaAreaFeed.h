@@ -4,11 +4,10 @@
 // the window goes, with the window's uploads for post and story photos and composer files. Its
 // columns are the wall screen (FeedContenido) and the feed's detail column (FeedDetalle).
 // Made once per window by the window's factory; a child of the window that owns the model, so
-// the columns (deleted first by the window) never outlive it. GUI thread only.
-#include "app/MainSplit.h"
-
-#include <QObject>
-#include <QPointer>
+// the columns (deleted first by the window) never outlive it. Its columns go when the window lets
+// them go (TaArea) and are made again on the return; a comment being written under a post keeps
+// them. GUI thread only.
+#include "app/TaArea.h"
 
 #include <memory>
 
@@ -20,7 +19,7 @@ namespace auth {
 class Auth;
 }
 
-class TaAreaFeed : public QObject, public TaModeloArea {
+class TaAreaFeed : public TaArea {
     Q_OBJECT
 public:
     TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana);
@@ -32,15 +31,17 @@ public:
     void abrirPublicacion(const QString &postId) override;
 
     FeedModelo &modelo() { return *m_modelo; }
-    MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     // The feed area for the feed section; none for the others.
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
                                             auth::Auth *auth);
 
+protected:
+    Columnas hacerColumnas(QWidget *ventana) override;
+    bool edicionPropia() const override;
+
 private:
     std::unique_ptr<FeedModelo> m_modelo;
-    MainSplit::PantallaArea m_pantalla;
-    QPointer<QWidget> m_contenido;
-    QPointer<QWidget> m_detalle;
+    storage::Storage *m_almacen;
+    auth::Auth *m_auth;
 };

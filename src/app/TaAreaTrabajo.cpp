@@ -9,14 +9,13 @@
 #include "permissions/TaAutorizacion.h"
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaTextoDispuesto.h"
+#include "theme/TaPintura.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
-    : QObject(ventana), m_modelo(std::make_unique<TrabajoModelo>(db))
+    : TaArea(ventana), m_modelo(std::make_unique<TrabajoModelo>(db)), m_almacen(almacen), m_auth(auth)
 {
     setObjectName(QStringLiteral("areaTrabajo"));
     m_soltar.setSingleShot(true);
@@ -28,29 +27,31 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
         if (onAbrirChat)
             onAbrirChat(chatId);
     };
-    m_pantalla.contenido = new TrabajoContenido(*m_modelo, ventana);
+    pantalla();
+}
+
+TaArea::Columnas TaAreaTrabajo::hacerColumnas(QWidget *ventana)
+{
+    auto *contenido = new TrabajoContenido(*m_modelo, ventana);
     auto *detalle = new TrabajoDetalle(*m_modelo, ventana);
     // The main screen asks for the deletion of a task; the column beside it does not ask again.
     detalle->setConfirmaEliminar(false);
     // Attachments of a task go to the company's task folder of the object storage.
-    if (almacen)
-        detalle->setSubidas(fabricaSubidaAdjuntos(almacen, auth));
-    m_pantalla.detalle = detalle;
-    m_pantalla.modelo = this;
-    m_contenido = m_pantalla.contenido;
-    m_detalle = m_pantalla.detalle;
+    if (m_almacen)
+        detalle->setSubidas(fabricaSubidaAdjuntos(m_almacen, m_auth));
+    return {contenido, detalle};
 }
 
 TaAreaTrabajo::~TaAreaTrabajo()
 {
     // Columns left alive by whoever made them go before the model they read.
-    delete m_contenido.data();
-    delete m_detalle.data();
+    borrarColumnas();
 }
 
 void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
     m_soltar.stop();
+    pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 
@@ -60,9 +61,9 @@ void TaAreaTrabajo::detener()
         m_soltar.start();
 }
 
-bool TaAreaTrabajo::conTextoSinEnviar() const
+bool TaAreaTrabajo::edicionPropia() const
 {
-    auto *columna = qobject_cast<TrabajoDetalle *>(m_detalle.data());
+    auto *columna = qobject_cast<TrabajoDetalle *>(detalle());
     auto *d = columna ? qobject_cast<DetalleTareaView *>(columna->cuerpo()) : nullptr;
     return d && (!d->campoComentario()->toPlainText().isEmpty() || !d->campoSubtarea()->text().isEmpty());
 }
@@ -71,15 +72,14 @@ void TaAreaTrabajo::soltar()
 {
     // The task's detail is made again when the area comes back: a comment or a subtask being
     // written would go with it. It waits again instead.
-    if (conTextoSinEnviar()) {
+    if (edicionPropia()) {
         m_soltar.start();
         return;
     }
     m_modelo->detener();
     // The pictures of the task rows' cards and the shapes of their words, most of what the list
     // painted (the shared memos: what is on screen draws its own again as it shows).
-    TaFormaGuardada::olvidar();
-    TaTextoDispuesto::olvidarPiezas();
+    TaPintura::olvidarMemos();
     m_modelo->db().soltarDocumentosSinEscucha();
     MemoriaSistema::devolver(true);
     emit soltada();

@@ -12,11 +12,10 @@
 // pages go back to the system. Started again, the model reads its queries from the client's
 // cache in the start itself, so the first frame has the tasks, with the tab, the day, the filters
 // and the selection the user left. A start within the wait calls it off; a comment or a subtask
-// being written in the task's detail makes it wait again (the detail is made anew on the return).
-#include "app/MainSplit.h"
+// being written in the task's detail makes it wait again (the detail is made anew on the return),
+// and keeps the columns when the window lets an area's columns go (TaArea).
+#include "app/TaArea.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -29,7 +28,7 @@ namespace auth {
 class Auth;
 }
 
-class TaAreaTrabajo : public QObject, public TaModeloArea {
+class TaAreaTrabajo : public TaArea {
     Q_OBJECT
 public:
     TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
@@ -39,7 +38,6 @@ public:
     void detener() override;
 
     TrabajoModelo &modelo() { return *m_modelo; }
-    MainSplit::PantallaArea pantalla() const { return m_pantalla; }
 
     static constexpr int kSoltarTrasMs = 30'000;
     int esperaSoltar() const { return m_soltar.interval(); }
@@ -56,13 +54,16 @@ signals:
     // The model stopped after the wait and its data went (tests, measurements).
     void soltada();
 
+protected:
+    Columnas hacerColumnas(QWidget *ventana) override;
+    // A comment or a subtask being written in the task's detail.
+    bool edicionPropia() const override;
+
 private:
     void soltar();
-    bool conTextoSinEnviar() const;
 
     std::unique_ptr<TrabajoModelo> m_modelo;
     QTimer m_soltar;
-    MainSplit::PantallaArea m_pantalla;
-    QPointer<QWidget> m_contenido;
-    QPointer<QWidget> m_detalle;
+    storage::Storage *m_almacen;
+    auth::Auth *m_auth;
 };

@@ -466,26 +466,47 @@ QString glifo(const QString &simbolo)
     return glifoRespaldo();
 }
 
+namespace {
+
+// Drawn once per symbol, colour, side and pixel ratio: a sheet's lists and menus ask for the
+// same few dozen at every opening (each a pixmap, a font and a shaped glyph).
+struct ClaveIcono {
+    QString simbolo;
+    QRgba64 color;
+    int lado;
+    qreal escala;
+    bool operator==(const ClaveIcono &) const = default;
+};
+struct HashIcono {
+    size_t operator()(const ClaveIcono &k) const noexcept
+    {
+        return qHashMulti(0, k.simbolo, quint64(k.color), k.lado, k.escala);
+    }
+};
+
+std::unordered_map<ClaveIcono, QIcon, HashIcono> &memoIconos()
+{
+    static std::unordered_map<ClaveIcono, QIcon, HashIcono> memo;
+    return memo;
+}
+
+} // namespace
+
+void olvidar()
+{
+    std::unordered_map<ClaveIcono, QIcon, HashIcono>().swap(memoIconos());
+}
+
+int iconosGuardados()
+{
+    return int(memoIconos().size());
+}
+
 QIcon icono(const QString &simbolo, const QColor &color, int lado)
 {
     const qreal escala = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-    // Drawn once per symbol, colour, side and pixel ratio: a sheet's lists and menus ask for the
-    // same few dozen at every opening (each a pixmap, a font and a shaped glyph).
-    struct Clave {
-        QString simbolo;
-        QRgba64 color;
-        int lado;
-        qreal escala;
-        bool operator==(const Clave &) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Clave &k) const noexcept
-        {
-            return qHashMulti(0, k.simbolo, quint64(k.color), k.lado, k.escala);
-        }
-    };
-    static std::unordered_map<Clave, QIcon, Hash> memo;
-    const Clave clave{simbolo, color.rgba64(), lado, escala};
+    auto &memo = memoIconos();
+    const ClaveIcono clave{simbolo, color.rgba64(), lado, escala};
     if (const auto it = memo.find(clave); it != memo.end())
         return it->second;
     if (memo.size() >= 512)

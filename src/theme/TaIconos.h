@@ -27,5 +27,8 @@ QString glifoRespaldo();
 
 // The symbol painted in `color` into a square icon of `lado` pixels.
 QIcon icono(const QString &simbolo, const QColor &color, int lado = 16);
+// The icons drawn so far are let go (widgets keep the ones they hold); the next ask draws again.
+void olvidar();
+int iconosGuardados();   // tests
 
 } // namespace TaIconos

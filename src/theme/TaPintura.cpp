@@ -1,6 +1,8 @@
 #include "theme/TaPintura.h"
 
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QCache>
 #include <QFontMetricsF>
@@ -65,10 +67,33 @@ double ladoSimbolo(double puntos)
     return puntos * 1.2;
 }
 
+namespace {
+
+// GUI thread only, as every painter of the views is.
+QCache<QString, QPixmap> &memoTextosCortos()
+{
+    static QCache<QString, QPixmap> memo(512);
+    return memo;
+}
+
+} // namespace
+
+void olvidarMemos()
+{
+    memoTextosCortos().clear();
+    TaIconos::olvidar();
+    TaFormaGuardada::olvidar();
+    TaTextoDispuesto::olvidarPiezas();
+}
+
+int textosCortosGuardados()
+{
+    return memoTextosCortos().count();
+}
+
 QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor &color, double dpr)
 {
-    // GUI thread only, as every painter of the views is.
-    static QCache<QString, QPixmap> memo(512);
+    QCache<QString, QPixmap> &memo = memoTextosCortos();
     const QString clave = texto + QChar(0x1F) + fuente.key() + QChar(0x1F) + color.name(QColor::HexArgb) + QChar(0x1F) +
                           QString::number(dpr);
     if (const QPixmap *hecha = memo.object(clave))

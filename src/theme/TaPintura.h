@@ -48,4 +48,10 @@ QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor
 // `color` with its alpha multiplied by `opacidad`.
 QColor conOpacidad(QColor color, double opacidad);
 
+// The painting memos shared by every view let go: the short texts' pictures, the icons, the kept
+// shapes (TaFormaGuardada) and the laid-out words (TaTextoDispuesto's pieces). Called when screens
+// go or an area lets go of its data; what is on screen draws its own again as it shows.
+void olvidarMemos();
+int textosCortosGuardados();   // tests
+
 } // namespace TaPintura

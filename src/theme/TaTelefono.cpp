@@ -9,6 +9,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -47,6 +48,30 @@ QString nombreRegion(const QString &codigo, const QLocale &locale)
 bool dosLetras(const QString &codigo)
 {
     return codigo.size() == 2 && codigo.at(0).isLetter() && codigo.at(1).isLetter();
+}
+
+// What a region's plan gives before anything is typed, written at build time from the plans
+// themselves (telefono/GenerarPlanes.cpp): showing the field, or the country list, opens no
+// module.
+struct PlanRegion {
+    const char *region;
+    int lada;
+    const char *ejemploMovil;   // national form, UTF-8; "" when the plan has none
+};
+
+constexpr PlanRegion kPlanes[] = {
+#include "theme/PlanesTelefono.inc"
+};
+
+const PlanRegion *planDe(const QString &region)
+{
+    if (region.size() > 3)
+        return nullptr;
+    const QByteArray clave = region.toUpper().toLatin1();
+    const auto *fin = std::end(kPlanes);
+    const auto *it = std::lower_bound(std::begin(kPlanes), fin, clave,
+                                      [](const PlanRegion &p, const QByteArray &c) { return c.compare(p.region) > 0; });
+    return it != fin && clave.compare(it->region) == 0 ? it : nullptr;
 }
 
 } // namespace
@@ -96,10 +121,10 @@ const QStringList &regionesSms()
 
 std::optional<QString> lada(const QString &region)
 {
-    const int codigo = motor().lada(region.toUpper());
-    if (codigo <= 0)
+    const PlanRegion *plan = planDe(region);
+    if (!plan || plan->lada <= 0)
         return std::nullopt;
-    return QStringLiteral("+") + QString::number(codigo);
+    return QStringLiteral("+") + QString::number(plan->lada);
 }
 
 QString regionPorOmision(const QLocale &locale)
@@ -220,7 +245,8 @@ std::optional<QString> e164(const QString &digitos, const QString &region)
 
 QString ejemploMovil(const QString &region)
 {
-    return motor().ejemploMovil(region.toUpper());
+    const PlanRegion *plan = planDe(region);
+    return plan ? QString::fromUtf8(plan->ejemploMovil) : QString();
 }
 
 QString soloNumeros(const QString &texto)

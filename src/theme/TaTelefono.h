@@ -41,7 +41,9 @@ namespace TaTelefono {
 // The regions where the service sends its code by SMS, in this order.
 const QStringList &regionesSms();
 
-// "+" and the calling code of a region; none when the library knows no code for it.
+// "+" and the calling code of a region; none when the library knows no code for it. This and
+// ejemploMovil() answer from a table written at build time from the same plans: they open no
+// module.
 std::optional<QString> lada(const QString &region);
 
 // The locale's region when it has a dial code, else "MX".

@@ -338,3 +338,54 @@ TEST_F(PosicionMuro, DejadoUnRatoSueltaLaSeleccionQueYaNoTiene)
 }
 
 } // namespace
+
+// A wall made while its page is hidden (the window makes it again when the feed comes back after
+// a long absence) fills from its model at the size a hidden widget has; the frame it first shows
+// in lays its cards out, and puts the widgets of its first rows over them, at the width it is
+// shown at, not a turn later.
+TEST_F(PosicionMuro, HechoOcultoSeMuestraYaAlAnchoDeSuPagina)
+{
+    irAOtraArea();
+    girar(50);
+    delete muro;
+    modelo->iniciar(QStringLiteral("e1"), carla, QStringLiteral("Carla Sanz"));
+    muro = new FeedContenido(*modelo, PiezasMuro{}, areas);
+    areas->addWidget(muro);
+    ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando() && filas()->rowCount() > 25; }));
+    girar(100);
+    ASSERT_LT(lista()->viewport()->width(), 400) << "laid out hidden, at a hidden widget's size";
+
+    // The rows on the first screen and the widgets over them, as they stand.
+    const auto colocacion = [this] {
+        QList<QRect> r;
+        for (int i = 0; i < filas()->rowCount(); ++i) {
+            r << lista()->visualRect(filas()->index(i));
+            if (r.last().top() > lista()->viewport()->height())
+                break;
+        }
+        for (QWidget *w : lista()->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            r << (w->isHidden() ? QRect() : w->geometry());
+        return r;
+    };
+    areas->setCurrentWidget(muro);
+    // The first frame: the layouts posted before it, nothing else.
+    for (int pasada = 0; pasada < 3; ++pasada)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int ancho = lista()->viewport()->width();
+    ASSERT_GT(ancho, 500);
+    const QList<QRect> primera = colocacion();
+    int widgets = 0;
+    for (QWidget *w : lista()->viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) {
+            ++widgets;
+            EXPECT_EQ(w->width(), ancho) << w->metaObject()->className() << " " << w->objectName().toStdString();
+        }
+    EXPECT_GE(widgets, 2) << "the trigger and the stories bar";
+    // What the later turns settle on is what that frame showed.
+    girar(400);
+    const QList<QRect> asentada = colocacion();
+    ASSERT_EQ(primera.size(), asentada.size());
+    for (int i = 0; i < primera.size(); ++i)
+        EXPECT_EQ(primera[i], asentada[i]) << "item " << i;
+    capturarPng(ventana.get(), "muro_hecho_oculto");
+}

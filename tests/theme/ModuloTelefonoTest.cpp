@@ -2,21 +2,34 @@
 // (TaMotorTelefono::compartido), not in the process from its start. What the plans give is tested
 // in TaTelefonoTest. Each test runs in a process of its own (ctest).
 #include "platform/base/BibliotecaBajoDemanda.h"
+#include "theme/TaCampoTelefono.h"
+#include "theme/TaSelectorPais.h"
 #include "theme/TaMotorTelefono.h"
 #include "theme/TaTelefono.h"
 
 #include <gtest/gtest.h>
 
+#include <unicode/locid.h>
+
 TEST(ModuloTelefono, LosPlanesLleganConLaPrimeraConsulta)
 {
-    // What needs no plan leaves the module closed.
+    // What needs no plan leaves the module closed, and so does what the field shows before
+    // anything is typed: the calling codes and example numbers, the country list, an empty field.
     EXPECT_EQ(TaTelefono::bandera(QStringLiteral("mx")), QStringLiteral("🇲🇽"));
     EXPECT_EQ(TaTelefono::soloNumeros(QStringLiteral("+52 (55) 1234")), QStringLiteral("52551234"));
     EXPECT_EQ(TaTelefono::bonito(QStringLiteral("  55 1234 5678 ")), QStringLiteral("55 1234 5678"));
+    EXPECT_EQ(TaTelefono::lada(QStringLiteral("mx")), QStringLiteral("+52"));
+    EXPECT_EQ(TaTelefono::ejemploMovil(QStringLiteral("es")), QStringLiteral("612 34 56 78"));
+    EXPECT_GT(TaTelefono::regiones().size(), 200);
+    {
+        TaCampoTelefono campo;
+        campo.setE164(QString());
+        EXPECT_EQ(campo.region(), TaTelefono::regionPorOmision());
+    }
     EXPECT_FALSE(taBibliotecaCargada("libphonenumber.so.8")) << "loaded before any plan was needed";
     EXPECT_FALSE(taBibliotecaCargada("libprotobuf.so.32"));
 
-    EXPECT_EQ(TaTelefono::lada(QStringLiteral("mx")), QStringLiteral("+52"));
+    EXPECT_EQ(TaTelefono::bonito(QStringLiteral("+5255")), QStringLiteral("+5255"));
     EXPECT_TRUE(taBibliotecaCargada("libphonenumber.so.8"));
     // Every kind of answer comes through it.
     EXPECT_EQ(TaTelefono::bonito(QStringLiteral("+525512345678")), QStringLiteral("+52 55 1234 5678"));
@@ -38,4 +51,24 @@ TEST(ModuloTelefono, SinElModuloNingunNumeroEsValido)
     EXPECT_EQ(m.mientrasSeEscribe(QStringLiteral("5512"), QStringLiteral("MX")), QStringLiteral("5512"));
     EXPECT_TRUE(m.ejemploMovil(QStringLiteral("MX")).isEmpty());
     EXPECT_FALSE(taBibliotecaCargada("libphonenumber.so.8")) << "the stand-in opens nothing";
+}
+
+// The table the field answers from before anything is typed was written at build time from the
+// plans: for every region (and codes that are none) it gives what the plans give.
+TEST(ModuloTelefono, LaTablaDaLoQueDanLosPlanes)
+{
+    const TaMotorTelefono &planes = TaMotorTelefono::compartido();
+    QStringList codigos = {QStringLiteral("ZZ"), QStringLiteral("001"), QStringLiteral("XX"), QString(),
+                           QStringLiteral("mx"), QStringLiteral("MEX")};
+    for (const char *const *c = icu::Locale::getISOCountries(); *c; ++c)
+        codigos << QString::fromLatin1(*c);
+    int conLada = 0;
+    for (const QString &codigo : codigos) {
+        const int lada = planes.lada(codigo.toUpper());
+        EXPECT_EQ(TaTelefono::lada(codigo), lada > 0 ? std::optional(QStringLiteral("+") + QString::number(lada)) : std::nullopt)
+            << codigo.toStdString();
+        EXPECT_EQ(TaTelefono::ejemploMovil(codigo), planes.ejemploMovil(codigo.toUpper())) << codigo.toStdString();
+        conLada += lada > 0;
+    }
+    EXPECT_GT(conLada, 200);
 }

@@ -581,6 +581,18 @@ void FeedContenido::resizeEvent(QResizeEvent *evento)
     m_colocar.start();
 }
 
+void FeedContenido::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    // Shown at another size than it was laid out at (made while its area was away, or the window
+    // resized meanwhile): the row widgets go over their rows before the first frame, not a turn
+    // after it.
+    if (m_colocar.isActive()) {
+        m_colocar.stop();
+        colocarFilas();
+    }
+}
+
 void FeedContenido::ponerSubtitulo()
 {
     // Before its first layout the label has no width of its own: the whole text.

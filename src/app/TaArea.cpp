@@ -1,0 +1,50 @@
+#include "app/TaArea.h"
+
+#include <QDialog>
+
+TaArea::TaArea(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {}
+
+MainSplit::PantallaArea TaArea::pantalla()
+{
+    if (!conPantallas()) {
+        borrarColumnas();   // one of the two gone by itself: both are made again
+        const Columnas c = hacerColumnas(m_ventana);
+        m_contenido = c.contenido;
+        m_detalle = c.detalle;
+    }
+    MainSplit::PantallaArea p;
+    p.contenido = m_contenido;
+    p.detalle = m_detalle;
+    p.modelo = this;
+    p.area = this;
+    return p;
+}
+
+bool TaArea::conEdicionEnCurso() const
+{
+    if (!conPantallas())
+        return false;
+    // A sheet or a dialog open anywhere in the window: the ones the columns open are the window's
+    // children, and one they wait on (a file chooser) calls back into them when it closes.
+    for (const QDialog *d : m_ventana->window()->findChildren<QDialog *>())
+        if (d->isVisible())
+            return true;
+    return edicionPropia();
+}
+
+bool TaArea::soltarPantallas()
+{
+    if (!conPantallas())
+        return true;
+    if (conEdicionEnCurso())
+        return false;
+    borrarColumnas();
+    emit pantallasSoltadas();
+    return true;
+}
+
+void TaArea::borrarColumnas()
+{
+    delete m_contenido.data();
+    delete m_detalle.data();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What the window objects of the feed, work, company and settings areas share: the area's model as
+// the window starts and stops it (TaModeloArea), and its two columns, made by the area
+// (hacerColumnas) when first asked for and made again after the window let them go.
+//
+// The window deletes the columns of an area left a while (MainSplit::kSoltarPantallasTrasMs) with
+// soltarPantallas(). The model stays, with what the user chose in it (the section, tab or pane,
+// the selection), and the area makes its columns again when it is started (before its model
+// starts, as on the first show) or asked for them, so the first frame of the return is as complete
+// as the first show's. An edit in progress keeps them (conEdicionEnCurso): a sheet or dialog of
+// the window open, or what the area adds (a text being written, an upload running in a column).
+// GUI thread only.
+#include "app/MainSplit.h"
+
+#include <QObject>
+#include <QPointer>
+
+class TaArea : public QObject, public TaModeloArea {
+    Q_OBJECT
+public:
+    // The columns, made now when there are none (the first time, or the first after they went).
+    MainSplit::PantallaArea pantalla();
+    bool conPantallas() const { return m_contenido && m_detalle; }
+    // Deletes the columns unless an edit is in progress in them (false then: nothing changes).
+    bool soltarPantallas();
+    bool conEdicionEnCurso() const;
+
+signals:
+    // The columns were deleted (tests, measurements).
+    void pantallasSoltadas();
+
+protected:
+    // `ventana`: the parent of the area and of the columns it makes.
+    explicit TaArea(QWidget *ventana);
+
+    struct Columnas {
+        QWidget *contenido = nullptr;
+        QWidget *detalle = nullptr;
+    };
+    virtual Columnas hacerColumnas(QWidget *ventana) = 0;
+    // What the area counts as an edit in progress in its columns, besides an open dialog.
+    virtual bool edicionPropia() const { return false; }
+    QWidget *contenido() const { return m_contenido; }
+    QWidget *detalle() const { return m_detalle; }
+    // The columns still alive go (the areas' destructors call it before their model goes).
+    void borrarColumnas();
+
+private:
+    QWidget *m_ventana;
+    QPointer<QWidget> m_contenido;
+    QPointer<QWidget> m_detalle;
+};
