@@ -2,6 +2,7 @@
 // people (with their menus), context (with the place card), the focus card, the record and the
 // activity log.
 #include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/DetalleTareaPiezas.h"
 
 #include "work/detalle/BitacoraTareaView.h"
 #include "work/detalle/PiezasDetalle.h"
@@ -36,14 +37,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
+using detalleTarea::nuevoGrupo;
 
-GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
-{
-    auto *g = new GrupoTrabajo(d, padre);
-    g->setObjectName(QStringLiteral("grupo.") + d.titulo.value_or(QString()));
-    return g;
-}
+namespace {
 
 QLabel *leyenda(const QString &t, const TaColor &color, QWidget *padre = nullptr)
 {

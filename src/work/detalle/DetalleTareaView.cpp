@@ -1,7 +1,7 @@
 // The task detail's frame: the assembly of the header, the strip and the sections, what runs
 // when the task changes and when the view goes, the confirmations and the state's actions. The
-// header lives in DetalleTareaCabecera.cpp, the sections in DetalleTareaGrupos.cpp and
-// DetalleTareaListas.cpp, the focus timer and the strip in DetalleTareaViewBarra.cpp, the drop
+// header lives in DetalleTareaCabecera.cpp, the sections in DetalleTareaGrupos.cpp,
+// DetalleTareaSubtareas.cpp and DetalleTareaListas.cpp, the focus timer and the strip in DetalleTareaViewBarra.cpp, the drop
 // target and the attachments' uploads in DetalleTareaViewAdjuntos.cpp.
 #include "work/detalle/DetalleTareaView.h"
 

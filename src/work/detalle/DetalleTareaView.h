@@ -147,7 +147,8 @@ private:
     void tic();
     void refrescarReloj();
 
-    // Sections (DetalleTareaCabecera.cpp, DetalleTareaGrupos.cpp, DetalleTareaListas.cpp).
+    // Sections (DetalleTareaCabecera.cpp, DetalleTareaGrupos.cpp, DetalleTareaSubtareas.cpp,
+    // DetalleTareaListas.cpp).
     QWidget *construirCabecera();
     std::vector<BotonBarraDetalle> botonesBarra() const;
     void construirBarra(const std::vector<BotonBarraDetalle> &botones);
