@@ -47,6 +47,9 @@ TEST(BibliotecasAlArrancar, ElProgramaNoCargaLoQueAbreAlUsarlo)
         {"libpocketsphinx.so.3", "the first speech engine"},
         {"libpq.so.5", "the shared store's first connection"},
         {"libcurl.so.4", "the first mail or outside sign-in"},
+        {"libsqlite3.so.0", "the embedded service's start, on its worker thread"},
+        {"libsodium.so.23", "the embedded service's first key, password or token"},
+        {"libcrypto.so.3", "the first outside sign-in's key checked"},
     };
     for (const auto &c : casos)
         EXPECT_FALSE(cargadas.contains(QString::fromLatin1(c.biblioteca)))
