@@ -244,11 +244,14 @@ void ConexionServicio::iniciarIntegrado()
         crearClientes(std::move(a.servicio));
     });
     // A new key each start: only this process knows it, so other users of the computer cannot
-    // use the service's loopback port. The clients take it from the service's options.
-    service::OpcionesServicio opciones = m_opciones.integrado;
-    if (opciones.clave.isEmpty())
-        opciones.clave = service::claveNueva();
-    vigilante->setFuture(QtConcurrent::run([opciones = std::move(opciones)] { return TaServicioCompartido::arrancar(opciones); }));
+    // use the service's loopback port. The clients take it from the service's options. Made on
+    // the worker too: its first call opens the cryptography library, which the window's first
+    // frame need not wait for.
+    vigilante->setFuture(QtConcurrent::run([opciones = m_opciones.integrado]() mutable {
+        if (opciones.clave.isEmpty())
+            opciones.clave = service::claveNueva();
+        return TaServicioCompartido::arrancar(opciones);
+    }));
 }
 
 void ConexionServicio::sondearRemoto()
