@@ -2,6 +2,7 @@
 
 #include "platform/base/Registro.h"
 
+#include <QAbstractButton>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -530,6 +531,13 @@ QIcon icono(const QString &simbolo, const QColor &color, int lado)
     r.addPixmap(dibujar(apagado), QIcon::Disabled);
     memo.emplace(clave, r);
     return r;
+}
+
+void poner(QAbstractButton *boton, const QIcon &icono)
+{
+    // The memo hands out copies of one icon per symbol, colour and size: the same key.
+    if (boton->icon().cacheKey() != icono.cacheKey())
+        boton->setIcon(icono);
 }
 
 } // namespace TaIconos

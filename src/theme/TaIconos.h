@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QString>
 
+class QAbstractButton;
+
 namespace TaIconos {
 
 // The font family the glyphs come from ("Material Icons"); loaded on first use.
@@ -27,6 +29,9 @@ QString glifoRespaldo();
 
 // The symbol painted in `color` into a square icon of `lado` pixels.
 QIcon icono(const QString &simbolo, const QColor &color, int lado = 16);
+// Gives `boton` the icon unless it holds that one already: a button given an icon paints again,
+// and views that set their buttons' icons on every refresh would repaint them for nothing.
+void poner(QAbstractButton *boton, const QIcon &icono);
 // The icons drawn so far are let go (widgets keep the ones they hold); the next ask draws again.
 void olvidar();
 int iconosGuardados();   // tests

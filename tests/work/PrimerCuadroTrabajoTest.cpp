@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 
@@ -194,6 +195,49 @@ TEST_F(Pantalla, OtraTareaEnLaMismaVistaCompletaEnSuPrimerCuadro)
     EXPECT_EQ(pinturas.cabecera, 1);
     EXPECT_LE(pinturas.barra, 1);
     EXPECT_EQ(d->reconstrucciones(), reconstrucciones + 1);
+}
+
+// Another task chosen, its seen mark written and echoed twice: the list column refreshes three
+// times, and its bar's buttons, whose icons stay the same, are not painted again; a filter turned
+// on changes the filters button's icon, and that one is.
+TEST_F(Pantalla, OtraTareaNoRepintaLosBotonesDeLaBarra)
+{
+    ASSERT_TRUE(crear("b1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
+    ASSERT_TRUE(crear("b2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("b2")) >= 0; }));
+    ventana->resize(1180, 860);
+    QTest::qWait(50);
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("b1")).center());
+    ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    QTest::qWait(100);
+
+    struct Botones : QObject {
+        QHash<QString, int> pinturas;
+        bool eventFilter(QObject *o, QEvent *ev) override
+        {
+            if (ev->type() == QEvent::Paint && o->objectName().startsWith(QLatin1String("trabajo.lista.")))
+                ++pinturas[o->objectName()];
+            return false;
+        }
+    } botones;
+    qApp->installEventFilter(&botones);
+    auto *filtros = pantalla->findChild<QToolButton *>(QStringLiteral("trabajo.lista.filtros"));
+    ASSERT_TRUE(filtros);
+    const qint64 iconoAntes = filtros->icon().cacheKey();
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("b2")).center());
+    ASSERT_EQ(modelo->tareaSel(), QStringLiteral("b2"));
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = modelo->tareas().tarea(QStringLiteral("b2"));
+        return t && t->vistoPor.contains(ana) && e.db->pendingWriteCount() == 0;
+    }));
+    QTest::qWait(200);
+    EXPECT_EQ(botones.pinturas, (QHash<QString, int>{})) << "botones de la barra pintados otra vez";
+    EXPECT_EQ(filtros->icon().cacheKey(), iconoAntes);
+
+    modelo->setSoloFavoritas(true);
+    ASSERT_TRUE(esperarQue([&] { return botones.pinturas.value(QStringLiteral("trabajo.lista.filtros")) > 0; }));
+    EXPECT_NE(filtros->icon().cacheKey(), iconoAntes) << "los filtros puestos cambian su icono";
+    qApp->removeEventFilter(&botones);
 }
 
 // Opening a task writes the user's seen mark once, after the frame that shows the detail (its echo

@@ -439,8 +439,10 @@ void TrabajoContenido::ponerBarra()
     const bool tareas = m_modelo.pestana() == PestanaTrabajo::tareas;
     // Dates: the unanswered invitations as the badge (9+ past nine), the tooltip and the value.
     const int n = m_modelo.eventosSinResponder();
-    m_fechas->setIcon(TaIconos::icono(QStringLiteral("calendar"),
-                                      tareas && m_modoFechas == ModoFechasTrabajo::mes ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
+    TaIconos::poner(m_fechas, TaIconos::icono(QStringLiteral("calendar"),
+                                              tareas && m_modoFechas == ModoFechasTrabajo::mes ? TaColor::marca().actual()
+                                                                                              : TaColor::etiqueta().actual(),
+                                              18));
     static_cast<BotonBarraTrabajo *>(m_fechas)->setInsignia(textoInsigniaAgenda(n));
     m_fechas->setToolTip(ayudaFechas(n));
     m_fechas->setAccessibleName(QStringLiteral("Calendario y agenda"));
@@ -449,21 +451,22 @@ void TrabajoContenido::ponerBarra()
     // History: on exactly while the lens is "Completadas"; only in "Mis tareas".
     const bool historial = m_lente == LenteTareasMac::completadas;
     m_completadas->setEnabled(tareas && m_modelo.vista() == VistaTareas::paraTi);
-    m_completadas->setIcon(TaIconos::icono(historial ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"),
-                                           historial ? TaColor::verde().actual() : TaColor::etiqueta().actual(), 18));
+    TaIconos::poner(m_completadas,
+                    TaIconos::icono(historial ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"),
+                                    historial ? TaColor::verde().actual() : TaColor::etiqueta().actual(), 18));
     m_completadas->setToolTip(historial ? QStringLiteral("Estás viendo las completadas, por el día en que las cerraste")
                                         : QStringLiteral("Ver las tareas que ya cerraste, agrupadas por día"));
     m_completadas->setAccessibleDescription(historial ? QStringLiteral("Puesto") : QStringLiteral("Quitado"));
     // Filters: filled while any is on; not on the summary.
     const bool filtros = filtrosPuestos();
     m_filtros->setEnabled(m_modelo.pestana() != PestanaTrabajo::resumen);
-    m_filtros->setIcon(TaIconos::icono(filtros ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                               : QStringLiteral("line.3.horizontal.decrease.circle"),
-                                       filtros ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
+    TaIconos::poner(m_filtros, TaIconos::icono(filtros ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                                       : QStringLiteral("line.3.horizontal.decrease.circle"),
+                                               filtros ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
     m_filtros->setToolTip(filtros ? QStringLiteral("Hay filtros activos") : QStringLiteral("Filtrar"));
     m_filtros->setAccessibleName(QStringLiteral("Filtros"));
     m_filtros->setAccessibleDescription(filtros ? textoLente(m_lente) : QStringLiteral("Sin filtros"));
-    m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().actual(), 18));
+    TaIconos::poner(m_mas, TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().actual(), 18));
     ponerBotonNuevo();
 }
 
