@@ -30,7 +30,6 @@
 
 namespace {
 
-TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
 TaColor magenta() { return taDinamico(0xFFDB34F2, 0xFFCB30E0); }
 
 // A row's card: the recognition's card inside the culture card, pressable: its menu opens with
