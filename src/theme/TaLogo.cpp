@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -19,7 +21,48 @@ namespace {
 struct Imagenes {
     std::optional<QImage> claro;
     std::optional<QImage> oscuro;
+    bool fijadas = false;   // replaced by fijarImagenes: the drawn ones are not theirs
 };
+
+// The logo drawn at build time at the sides the app shows it at (theme/logo/GenerarLogo.cpp).
+struct LogoDibujado {
+    const char *nombre;
+    int lado;
+    int escala;
+    int ancho;
+    int alto;
+    int porLinea;
+    const unsigned char *datos;   // qCompress'd premultiplied ARGB
+    int bytes;
+};
+#include "theme/LogosDibujados.inc"
+
+// The drawn image of the artwork `nombre` at `lado` points and `escala` pixels per point; null
+// when none was drawn at that size. Each is unpacked once per process.
+QImage dibujado(const char *nombre, double lado, qreal escala)
+{
+    static QHash<QString, QImage> hechos;
+    const QString clave = QStringLiteral("%1|%2|%3").arg(QLatin1String(nombre)).arg(lado).arg(escala);
+    if (const auto it = hechos.constFind(clave); it != hechos.cend())
+        return *it;
+    QImage r;
+    for (const LogoDibujado &d : kLogosDibujados) {
+        if (qstrcmp(d.nombre, nombre) != 0 || d.lado != lado || d.escala != escala)
+            continue;
+        const QByteArray bytes = qUncompress(d.datos, d.bytes);
+        if (bytes.size() != qsizetype(d.porLinea) * d.alto)
+            break;
+        QImage i(d.ancho, d.alto, QImage::Format_ARGB32_Premultiplied);
+        if (i.bytesPerLine() != d.porLinea)
+            break;
+        std::memcpy(i.bits(), bytes.constData(), bytes.size());
+        i.setDevicePixelRatio(d.escala);
+        r = i;
+        break;
+    }
+    hechos.insert(clave, r);
+    return r;
+}
 
 Imagenes &imagenes()
 {
@@ -101,6 +144,19 @@ void TaLogo::fijarImagenes(const QImage &claro, const QImage &oscuro)
 {
     imagenes().claro = claro;
     imagenes().oscuro = oscuro;
+    imagenes().fijadas = true;
+}
+
+QImage TaLogo::dibujado(bool sobreOscuro, double lado, qreal escala)
+{
+    if (imagenes().fijadas)
+        return {};
+    return ::dibujado(sobreOscuro ? "tandelo_bird_fondo_azul" : "tandelo_bird", lado, escala);
+}
+
+QImage TaLogo::dibujadoActual() const
+{
+    return dibujado(TaApariencia::compartida().oscuro(), m_lado, devicePixelRatioF());
 }
 
 QImage TaLogo::imagenActual() const
@@ -120,6 +176,11 @@ void TaLogo::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF cuadro(0, 0, m_lado, m_lado);
+    // The artwork as drawn at build time for this side: the same pixels, without reading the SVG.
+    if (const QImage hecho = dibujadoActual(); !hecho.isNull()) {
+        p.drawImage(QPointF(0, 0), hecho);
+        return;
+    }
     const QImage imagen = imagenActual();
     if (!imagen.isNull()) {
         // Fitted inside the square, keeping its proportions.

@@ -31,6 +31,13 @@ public:
 
     // The image drawn now; null when the fallback symbol is drawn.
     QImage imagenActual() const;
+    // The same artwork as drawn at build time for this side and the screen's pixels per point,
+    // which is what is painted when there is one (the app's own artwork, 64, 72 or 88 points at 1
+    // or 2 pixels per point); null otherwise, and once the images were replaced.
+    QImage dibujadoActual() const;
+    // The drawn image of the artwork for light or dark backgrounds at `lado` points and `escala`
+    // pixels per point; null when none was drawn at that size, or the images were replaced.
+    static QImage dibujado(bool sobreOscuro, double lado, qreal escala);
 
     QSize sizeHint() const override;
 

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -195,6 +199,75 @@ TEST(TaLogo, ArteIncluido)
         EXPECT_FALSE(capturarPng(&fila, u("logo_oscuro")).isEmpty());
     }
     TaLogo::fijarImagenes(QImage(), QImage());
+}
+
+namespace {
+// Whether the SVG image reader's plugin is mapped in this process.
+bool lectorSvgAbierto()
+{
+    QFile mapas(QStringLiteral("/proc/self/maps"));
+    return mapas.open(QIODevice::ReadOnly) && mapas.readAll().contains("libqsvg");
+}
+} // namespace
+
+// The logo drawn at build time is the artwork as the logo painted it from its SVG: at each side
+// the app shows it at, 1 and 2 pixels per point, both appearances' artwork, on light and dark
+// window backgrounds and on the two kinds of window surface, the same pixels. Other sides have
+// none (the artwork is read and drawn as before).
+TEST(TaLogo, DibujadoComoElArte)
+{
+    const QImage claro = TaLogo::cargar({u("tandelo_bird")}, {});
+    const QImage oscuro = TaLogo::cargar({u("tandelo_bird_fondo_azul")}, {});
+    ASSERT_FALSE(claro.isNull());
+    ASSERT_FALSE(oscuro.isNull());
+    for (const bool enOscuro : {false, true})
+        for (const double lado : {64.0, 72.0, 88.0})
+            for (const qreal escala : {1.0, 2.0}) {
+                const QImage hecho = TaLogo::dibujado(enOscuro, lado, escala);
+                ASSERT_FALSE(hecho.isNull()) << lado << " × " << escala;
+                EXPECT_EQ(hecho.size(), QSize(int(lado * escala), int(lado * escala)));
+                EXPECT_EQ(hecho.devicePixelRatio(), escala);
+                for (const QImage::Format formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+                    for (const QColor fondo : {QColor(0xF2, 0xF2, 0xF7), QColor(0x1C, 0x1C, 0x1E)}) {
+                        const auto pintar = [&](const std::function<void(QPainter &)> &dibujo) {
+                            QImage r(int(lado * escala), int(lado * escala), formato);
+                            r.setDevicePixelRatio(escala);
+                            r.fill(fondo);
+                            QPainter p(&r);
+                            p.setRenderHint(QPainter::Antialiasing);
+                            p.setRenderHint(QPainter::SmoothPixmapTransform);
+                            dibujo(p);
+                            return r;
+                        };
+                        const QImage desdeElArte =
+                            pintar([&](QPainter &p) { p.drawImage(QRectF(0, 0, lado, lado), enOscuro ? oscuro : claro); });
+                        const QImage dibujado = pintar([&](QPainter &p) { p.drawImage(QPointF(0, 0), hecho); });
+                        EXPECT_EQ(dibujado, desdeElArte) << (enOscuro ? "oscuro " : "claro ") << lado << " × " << escala
+                                                         << " sobre " << fondo.name().toStdString();
+                    }
+            }
+    EXPECT_TRUE(TaLogo::dibujado(false, 40, 1).isNull());
+    EXPECT_TRUE(TaLogo::dibujado(false, 72, 1.5).isNull());
+}
+
+// The sign-in's and the start's logo paint without the SVG reader (the window's first frame
+// opened its plugin and drew half a million pixels to shrink them); a side drawn at no build
+// time reads the artwork.
+TEST(TaLogo, PintarloNoAbreElLectorDeSvg)
+{
+    ConApariencia a(false);
+    TaLogo logo(72);
+    const QImage g = logo.grab().toImage();
+    EXPECT_FALSE(lectorSvgAbierto());
+    int azules = 0;
+    for (int y = 0; y < g.height(); ++y)
+        for (int x = 0; x < g.width(); ++x)
+            azules += g.pixel(x, y) == QColor(0x1F, 0x7A, 0xE0).rgb();
+    EXPECT_GT(azules, 72 * 72 / 8) << "el pájaro, en su azul";
+    EXPECT_FALSE(logo.dibujadoActual().isNull());
+    TaLogo otro(40);
+    (void)otro.grab();
+    EXPECT_TRUE(lectorSvgAbierto());
 }
 
 TEST(TaLogo, ImagenPorAparienciaYRespaldo)
