@@ -70,9 +70,12 @@ int main(int argc, char *argv[])
     // No updater to start: packages update Linux copies (TandeloApp::buscarActualizaciones).
 
     TaEnlacesLocales receptor([](const QUrl &url) { PuertaMacModel::compartida().recibirURL(url); });
-    receptor.escuchar();
 
     VentanaPrincipal ventana;
+    // Links from other launches are taken once the window's first frame is out (making the socket
+    // takes a millisecond of the GUI thread); this launch's own links come from its command line.
+    QObject::connect(&ventana, &VentanaPrincipal::primerCuadro, &receptor, [&receptor] { receptor.escuchar(); },
+                     Qt::SingleShotConnection);
     ventana.raiz()->seguir(&conexion);
     TaInsignia::compartida().fijarVentana(&ventana);
     for (const QString &enlace : enlaces)

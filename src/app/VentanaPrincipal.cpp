@@ -61,7 +61,10 @@ bool VentanaPrincipal::eventFilter(QObject *objeto, QEvent *evento)
         // Once this frame is painted and flushed.
         m_iconosDados = true;
         qApp->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { TaEstiloApp::darIconosDeExtension(this); });
+        QTimer::singleShot(0, this, [this] {
+            TaEstiloApp::darIconosDeExtension(this);
+            emit primerCuadro();
+        });
     }
     if (objeto == m_barra && (evento->type() == QEvent::ActionAdded || evento->type() == QEvent::ActionRemoved)) {
         // Told once the action is on the toolbar's list, or off it.

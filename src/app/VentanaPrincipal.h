@@ -37,6 +37,10 @@ public:
     // the clients and the service in order. Tests replace it.
     std::function<void()> alSalir = [] { QCoreApplication::quit(); };
 
+signals:
+    // The window's first frame is painted and flushed: what the start-up leaves for after it.
+    void primerCuadro();
+
 protected:
     void closeEvent(QCloseEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;

@@ -130,6 +130,41 @@ TEST(TandeloApp, ConfiguraNombresFuenteYDialogosEnEspanol)
 // With the app's style, the bars' extension buttons (hidden until a bar overflows) get their icons
 // only once the first frame is painted: the first image read loaded every image format plugin
 // before it. Afterwards they are the style's own, as Qt sets them.
+// What the start-up leaves for after the first frame (the local links' socket, main.cpp) is
+// told once, after the window's first paint, not before.
+TEST(VentanaPrincipal, PrimerCuadroSeAvisaUnaVezTrasPintar)
+{
+    AjustesPropios ajustes;
+    VentanaPrincipal v;
+    int pinturas = 0;
+    struct Pinturas : QObject {
+        VentanaPrincipal *v = nullptr;
+        int *n = nullptr;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget *>(o)->window() == v)
+                ++*n;
+            return false;
+        }
+    } filtro;
+    filtro.v = &v;
+    filtro.n = &pinturas;
+    qApp->installEventFilter(&filtro);
+    QList<int> pinturasAlAvisar;
+    QObject::connect(&v, &VentanaPrincipal::primerCuadro, &v, [&] { pinturasAlAvisar << pinturas; });
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pinturasAlAvisar.isEmpty()) << "avisado antes de mostrarse";
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pinturasAlAvisar.isEmpty(); }, 5000));
+    v.update();
+    QTest::qWait(100);
+    qApp->removeEventFilter(&filtro);
+    ASSERT_EQ(pinturasAlAvisar.size(), 1);
+    EXPECT_GE(pinturasAlAvisar.front(), 1);
+    EXPECT_GT(pinturas, pinturasAlAvisar.front()) << "la ventana siguió pintando";
+}
+
 TEST(VentanaPrincipal, IconosDeExtensionTrasElPrimerCuadro)
 {
     AjustesPropios ajustes;
