@@ -12,10 +12,7 @@
 #include "gate/TaHandle.h"
 #include "app/TaInsignia.h"
 #include "permissions/TaAutorizacion.h"
-#include "app/TaAreaAjustes.h"
-#include "app/TaAreaEmpresa.h"
-#include "app/TaAreaFeed.h"
-#include "app/TaAreaTrabajo.h"
+#include "app/TaAreas.h"
 #include "app/TaEntregaDesdeChat.h"
 #include "permissions/TaNumeroRojo.h"
 #include "app/TaArranqueSesion.h"
@@ -166,24 +163,10 @@ RootView::RootView(QWidget *parent)
         MainSplit::Fabricas paginas;
         paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
         storage::Storage *almacen = raiz.conexion()->storage();
-        auth::Auth *cuenta = s.auth;
-        const AjustesCanal canalAjustes{s.auth, s.callable};
-        AuthModel *sesionAjustes = s.authModel;
-        paginas.area = [base, almacen, cuenta, r, canalAjustes, sesionAjustes](Seccion sec, QWidget *p) {
-            if (sec == Seccion::feed)
-                return TaAreaFeed::fabricar(sec, p, *base, almacen, cuenta);
-            if (sec == Seccion::empresa)
-                return TaAreaEmpresa::fabricar(sec, p, *base, canalAjustes, almacen, cuenta);
-            if (sec == Seccion::ajustes)
-                return TaAreaAjustes::fabricar(
-                    sec, p, *base, canalAjustes,
-                    [r] {
-                        if (r)
-                            r->cerrarSesion();
-                    },
-                    sesionAjustes, almacen, cuenta);
-            return TaAreaTrabajo::fabricar(sec, p, *base, almacen, cuenta);
-        };
+        paginas.area = taFabricaAreas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, [r] {
+            if (r)
+                r->cerrarSesion();
+        });
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());

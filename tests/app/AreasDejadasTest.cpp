@@ -7,6 +7,7 @@
 #include "app/TaAreaEmpresa.h"
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
+#include "app/TaAreas.h"
 #include "company/ZiRoridirModelo.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
@@ -80,26 +81,7 @@ struct AreasDejadas : ::testing::Test {
 
         // The areas as the app's window makes them.
         MainSplit::Fabricas f;
-        db::Database *base = e.db;
-        storage::Storage *almacen = &e.plataforma->storage();
-        auth::Auth *cuenta = e.auth;
-        const AjustesCanal canal{e.auth, e.callable};
-        AuthModel *sesion = auth.get();
-        f.area = [=](Seccion s, QWidget *padre) -> MainSplit::PantallaArea {
-            switch (s) {
-            case Seccion::feed:
-                return TaAreaFeed::fabricar(s, padre, *base, almacen, cuenta);
-            case Seccion::empresa:
-                return TaAreaEmpresa::fabricar(s, padre, *base, canal, almacen, cuenta);
-            case Seccion::ajustes:
-                return TaAreaAjustes::fabricar(s, padre, *base, canal, [] {}, sesion, almacen, cuenta);
-            case Seccion::trabajo:
-                return TaAreaTrabajo::fabricar(s, padre, *base, almacen, cuenta);
-            case Seccion::chats:
-                break;
-            }
-            return {};
-        };
+        f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
         v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, std::move(f), [] {});
         v->fijarEsperaPantallas(kEspera);
         v->resize(1180, 720);

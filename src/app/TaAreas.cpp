@@ -1,0 +1,28 @@
+#include "app/TaAreas.h"
+
+#include "app/TaAreaAjustes.h"
+#include "app/TaAreaEmpresa.h"
+#include "app/TaAreaFeed.h"
+#include "app/TaAreaTrabajo.h"
+
+std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreas(db::Database &db, storage::Storage *almacen,
+                                                                          auth::Auth *cuenta, AjustesCanal canal,
+                                                                          AuthModel *sesion, std::function<void()> salir)
+{
+    db::Database *base = &db;
+    return [base, almacen, cuenta, canal, sesion, salir = std::move(salir)](Seccion s, QWidget *ventana) {
+        switch (s) {
+        case Seccion::feed:
+            return TaAreaFeed::fabricar(s, ventana, *base, almacen, cuenta);
+        case Seccion::empresa:
+            return TaAreaEmpresa::fabricar(s, ventana, *base, canal, almacen, cuenta);
+        case Seccion::ajustes:
+            return TaAreaAjustes::fabricar(s, ventana, *base, canal, salir, sesion, almacen, cuenta);
+        case Seccion::trabajo:
+            return TaAreaTrabajo::fabricar(s, ventana, *base, almacen, cuenta);
+        case Seccion::chats:
+            break;
+        }
+        return MainSplit::PantallaArea{};
+    };
+}
