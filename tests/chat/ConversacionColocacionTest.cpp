@@ -9,6 +9,7 @@
 #include "platform/base/MemoriaSistema.h"
 #include "platform/base/Registro.h"
 #include "support/CapturaPng.h"
+#include "theme/TaMemoTextos.h"
 
 #include <QListView>
 #include <QLoggingCategory>
@@ -249,6 +250,70 @@ TEST_F(VistaColocacion, UnaListaQuietaDevuelveSuMemoriaYPintaLoMismo)
 
     v.cerrar();
     EXPECT_TRUE(esperarQue([&] { return devoluciones() == 2; }, ChatDetailView::kDevolverMs * 4)) << "and the closed chat's";
+}
+
+// A chat read back through its history and left: the texts only its history used go, and the
+// freed pages go back, before the next chat's rows come (so that those are not made in the holes
+// among the history's blocks). A chat not read back leaves that to the trim after the switch, off
+// the switch's frame.
+TEST_F(VistaColocacion, UnChatLeidoHaciaAtrasSueltaLoSuyoAntesDelSiguiente)
+{
+    sembrar(420, "c1");
+    sembrar(60, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c2"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 60; }));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == MessageStore::kEnVivo; }));
+    QTest::qWait(ChatDetailView::kDevolverMs + 200);   // the trim after the switch from c2 done
+
+    // Each switch below: the trims and the memo's texts when the new chat's first rows arrive.
+    struct AlLlegar {
+        int devoluciones = -1;
+        std::size_t textos = 0;
+    };
+    const auto cambiarA = [&](const char *id) {
+        AlLlegar r;
+        const int antes = MemoriaSistema::devoluciones();
+        bool vacia = false;
+        const auto mirar = [&] {
+            if (v.modelo()->rowCount() == 0)
+                vacia = true;
+            else if (vacia && r.devoluciones < 0)
+                r = {MemoriaSistema::devoluciones() - antes, TaMemoTextos::textosGuardados()};
+        };
+        const auto a = QObject::connect(v.modelo(), &QAbstractItemModel::modelReset, mirar);
+        const auto b = QObject::connect(v.modelo(), &QAbstractItemModel::rowsInserted, mirar);
+        const auto c = QObject::connect(v.modelo(), &QAbstractItemModel::rowsRemoved, mirar);
+        EXPECT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        EXPECT_TRUE(esperarQue([&] { return r.devoluciones >= 0; })) << id;
+        QObject::disconnect(a);
+        QObject::disconnect(b);
+        QObject::disconnect(c);
+        return r;
+    };
+
+    // c1 not read back (its live window only): nothing is trimmed before c2's rows.
+    EXPECT_EQ(cambiarA("c2").devoluciones, 0);
+    QTest::qWait(ChatDetailView::kDevolverMs + 200);
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == MessageStore::kEnVivo; }));
+
+    // Read back: a page of its history loaded and scrolled through, a screen at a time.
+    v.pedirHistorial();
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 400 && !v.msgs()->cargandoMas(); }));
+    ASSERT_GE(v.msgs()->historial().viejos.size(), MessageStore::kPagina);
+    QScrollBar *barra = v.lista()->verticalScrollBar();
+    while (barra->value() > barra->minimum()) {
+        barra->setValue(barra->value() - v.lista()->viewport()->height());
+        v.lista()->viewport()->repaint();
+    }
+    const std::size_t textosLeyendo = TaMemoTextos::textosGuardados();
+    const AlLlegar alSalir = cambiarA("c2");
+    EXPECT_EQ(alSalir.devoluciones, 1) << "the pages given back before c2's rows were made";
+    EXPECT_LT(alSalir.textos, textosLeyendo) << "the texts only c1's history used gone first";
+    EXPECT_EQ(claves(*v.modelo()).size(), 60);
 }
 
 // Leaving: the rows kept as images go at once, and so do the layouts but for the rows a quick

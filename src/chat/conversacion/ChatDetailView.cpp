@@ -459,6 +459,8 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
     QStringList vuelta;
     for (qsizetype i = std::max<qsizetype>(0, filas.size() - TaPintorBurbuja::kQuedanAlDejar); i < filas.size(); ++i)
         vuelta << filas[i].clave;
+    // Read back through its history: its blocks lie all over the pages the scroll grew.
+    const bool historialLeido = m_msgs && m_msgs->historial().viejos.size() >= MessageStore::kPagina;
     BorradoresStore::compartido().guardar(chatId, m_campo->toPlainText());
     if (m_msgs) {
         m_msgs->escribiendo().detenerEscribiendo();
@@ -478,6 +480,16 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         m_p.pintor->soltarConversacion(chatId);
     else
         m_p.pintor->dejarConversacion(chatId, vuelta);
+    // What only the left history used goes now, before the next conversation's records and
+    // layouts are made (the caller starts its stores next): they are then cut from the merged free
+    // room, not from the holes among the history's blocks, where each would keep a page of the
+    // freed history from going back (500 wheel steps up a long chat, then another chat, 40 s later:
+    // 1.1 MiB more than without the scroll, against 1.8 to 2.0 MiB with both left to the trim
+    // after the switch). Only then: a switch between recent chats keeps its frame's time.
+    if (historialLeido) {
+        m_p.pintor->soltarSinUso();
+        devolverAlSistema(true);
+    }
     QTimer::singleShot(kSoltarMs, this, [this, chatId] {
         if (m_idCargado != chatId) {
             m_p.pintor->soltarConversacion(chatId);
