@@ -4,15 +4,16 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaPintura.h"
+#include "theme/logo/DibujoLogo.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QStandardPaths>
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -41,27 +42,25 @@ struct LogoDibujado {
 // when none was drawn at that size. Each is unpacked once per process.
 QImage dibujado(const char *nombre, double lado, qreal escala)
 {
-    static QHash<QString, QImage> hechos;
-    const QString clave = QStringLiteral("%1|%2|%3").arg(QLatin1String(nombre)).arg(lado).arg(escala);
-    if (const auto it = hechos.constFind(clave); it != hechos.cend())
-        return *it;
-    QImage r;
-    for (const LogoDibujado &d : kLogosDibujados) {
+    static std::array<std::optional<QImage>, std::size(kLogosDibujados)> hechos;
+    for (std::size_t k = 0; k < std::size(kLogosDibujados); ++k) {
+        const LogoDibujado &d = kLogosDibujados[k];
         if (qstrcmp(d.nombre, nombre) != 0 || d.lado != lado || d.escala != escala)
             continue;
-        const QByteArray bytes = qUncompress(d.datos, d.bytes);
-        if (bytes.size() != qsizetype(d.porLinea) * d.alto)
-            break;
-        QImage i(d.ancho, d.alto, QImage::Format_ARGB32_Premultiplied);
-        if (i.bytesPerLine() != d.porLinea)
-            break;
-        std::memcpy(i.bits(), bytes.constData(), bytes.size());
-        i.setDevicePixelRatio(d.escala);
-        r = i;
-        break;
+        if (!hechos[k]) {
+            QImage i(d.ancho, d.alto, QImage::Format_ARGB32_Premultiplied);
+            const QByteArray bytes = qUncompress(d.datos, d.bytes);
+            if (i.bytesPerLine() == d.porLinea && bytes.size() == qsizetype(d.porLinea) * d.alto) {
+                std::memcpy(i.bits(), bytes.constData(), bytes.size());
+                i.setDevicePixelRatio(d.escala);
+            } else {
+                i = QImage();
+            }
+            hechos[k] = i;
+        }
+        return *hechos[k];
     }
-    hechos.insert(clave, r);
-    return r;
+    return {};
 }
 
 Imagenes &imagenes()
@@ -175,21 +174,15 @@ void TaLogo::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF cuadro(0, 0, m_lado, m_lado);
     // The artwork as drawn at build time for this side: the same pixels, without reading the SVG.
     if (const QImage hecho = dibujadoActual(); !hecho.isNull()) {
         p.drawImage(QPointF(0, 0), hecho);
         return;
     }
-    const QImage imagen = imagenActual();
-    if (!imagen.isNull()) {
-        // Fitted inside the square, keeping its proportions.
-        QSizeF s = QSizeF(imagen.size()).scaled(cuadro.size(), Qt::KeepAspectRatio);
-        QRectF destino(QPointF(0, 0), s);
-        destino.moveCenter(cuadro.center());
-        p.drawImage(destino, imagen);
+    if (const QImage imagen = imagenActual(); !imagen.isNull()) {
+        taDibujarLogo(p, imagen, m_lado);
         return;
     }
-    TaPintura::simbolo(p, cuadro, QStringLiteral("bubble.left.and.bubble.right.fill"), m_lado * 0.58,
+    TaPintura::simbolo(p, QRectF(0, 0, m_lado, m_lado), QStringLiteral("bubble.left.and.bubble.right.fill"), m_lado * 0.58,
                        TaColor::marca().actual());
 }

@@ -5,6 +5,8 @@
 // window's first frame neither opens the SVG plugin nor renders the artwork (half a million
 // pixels) to shrink it. The images are kept compressed (zlib, qCompress), premultiplied ARGB.
 // Usage: tandelo_logo_dibujado <output file> <name>=<svg file>...
+#include "theme/logo/DibujoLogo.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
@@ -25,13 +27,7 @@ QImage dibujar(const QImage &arte, int lado, int escala)
     r.setDevicePixelRatio(escala);
     r.fill(Qt::transparent);
     QPainter p(&r);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF cuadro(0, 0, lado, lado);
-    QSizeF s = QSizeF(arte.size()).scaled(cuadro.size(), Qt::KeepAspectRatio);
-    QRectF destino(QPointF(0, 0), s);
-    destino.moveCenter(cuadro.center());
-    p.drawImage(destino, arte);
+    taDibujarLogo(p, arte, lado);
     return r;
 }
 
