@@ -55,13 +55,14 @@ AltaEmpresa crearEmpresa(DocumentosFunciones &docs, const std::string &nombre, c
         return a;
     }
     if (!handle.empty()) {
-        auto h = reglas::normalizarHandle(handle);
-        if (!h) {
+        std::string motivo;
+        auto h = reglas::handleTomable(handle, &motivo);
+        if (motivo == "formato") {
             a.error = "El @ \"" + handle + "\" no vale: de 3 a 30 caracteres: letras, números, punto o guion bajo.";
             return a;
         }
-        if (reglas::handleReservado(*h)) {
-            a.error = "El @" + *h + " está reservado; elige otro.";
+        if (!h) {
+            a.error = "El @" + *reglas::normalizarHandle(handle) + " está reservado; elige otro.";
             return a;
         }
         a.handle = *h;

@@ -39,9 +39,12 @@ std::optional<db::Document> TransaccionFunciones::leer(const std::string &ruta)
     return *r;
 }
 
-void TransaccionFunciones::poner(const std::string &ruta, db::Value datos)
+void TransaccionFunciones::poner(const std::string &ruta, db::Value datos, std::vector<db::FieldPath> marcas)
 {
-    tx.writes.mutations.push_back(db::Mutation::set(rutaFunciones(ruta), std::move(datos)));
+    auto m = db::Mutation::set(rutaFunciones(ruta), std::move(datos));
+    for (auto &campo : marcas)
+        m = m.withTransform(std::move(campo), db::FieldValue::serverTimestamp());
+    tx.writes.mutations.push_back(std::move(m));
 }
 
 void TransaccionFunciones::fusionar(const std::string &ruta, db::Value datos, std::vector<db::FieldPath> marcas)

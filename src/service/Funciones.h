@@ -60,10 +60,11 @@ public:
     // (`invitacionesCorreo/{id}`): its SHA-256, hex, so the token itself is
     // stored nowhere.
     static std::string idInvitacionCorreo(const std::string &token);
-    // The `firma` a pending invitation `invitaciones/{uid}/pendientes/{empresaId}`
-    // must carry to be accepted: a keyed hash only this service can make, since
-    // people may write their own invitation documents.
-    std::string firmaInvitacion(const std::string &uid, const std::string &empresaId);
+    // Where the service keeps an invitation by @ of `uid` to `empresaId` (invitarUsuario): what
+    // its inviter decided (`puestoId`, `rol`, `deUid`, `ts`) and the digest of its one-use secret
+    // (`secreto`). No client reads or writes it; the person's own copy
+    // (`invitaciones/{uid}/pendientes/{empresaId}`) only shows it and carries the secret.
+    static std::string rutaInvitacionArroba(const std::string &uid, const std::string &empresaId);
 
     // Makes `uid` the administrator of every company whose operator named his address as its
     // first administrator (`administradoresPendientes`, written by crearEmpresa), once that
@@ -156,14 +157,17 @@ private:
     Miembro miembroDe(const std::string &uid);
     std::string handleDe(const std::string &uid);
     // Adds `uid` to company `empresaId` (member document and membership list)
-    // and drops a pending invitation of that company. Gives the company's name.
-    std::string agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m);
-    // Takes handle `h` for `uid` in one transaction, releasing the one held before; refused
-    // (Pronto) within 30 days of a stamped change. `sellar`: a change of a handle already held is
-    // stamped (reclamarHandle).
+    // and drops a pending invitation of that company (its copy and the service's record). Gives
+    // the company's name. With `secreto`, only while the service's record of the invitation by @
+    // still holds that digest (PERMISSION_DENIED otherwise): accepting uses it up, once.
+    std::string agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m,
+                               const std::string &secreto = {});
+    // Takes handle `h` for `uid` in one transaction, releasing the one held before. A handle
+    // reglas::handleTomable refuses, or another's, is Ocupado; a change of a handle already held
+    // is refused (Pronto) within 30 days of a stamped change, and stamps the new one
+    // (`cambiadoEn`), whichever function asked. The first handle a person takes is no change.
     enum class TomaHandle { Tomado, Ocupado, Pronto };
-    TomaHandle tomarHandle(const std::string &uid, const std::string &h, bool sellar = false);
-    nlohmann::json guardarIdentidadCon(const Contexto &c, bool sellar);
+    TomaHandle tomarHandle(const std::string &uid, const std::string &h);
     std::vector<std::string> sugerenciasHandle(const std::string &base, const std::string &nombre, const std::string &uid);
 
     // Store access that turns failures into UNAVAILABLE replies.
@@ -187,7 +191,7 @@ struct TransaccionFunciones {
     DocumentosFunciones &docs;
     db::Transaction tx;
     std::optional<db::Document> leer(const std::string &ruta);
-    void poner(const std::string &ruta, db::Value datos);
+    void poner(const std::string &ruta, db::Value datos, std::vector<db::FieldPath> marcas = {});
     void fusionar(const std::string &ruta, db::Value datos, std::vector<db::FieldPath> marcas = {});
     void borrar(const std::string &ruta);
 };

@@ -276,7 +276,7 @@ json Funciones::buscarGente(const Contexto &c)
                 estado = "miembro";
                 etiqueta = "Ya está en el equipo";
                 acciones = {"mensaje", "verPerfil"};
-            } else if (leer("invitaciones/" + otro + "/pendientes/" + empresaId)) {
+            } else if (leer(rutaInvitacionArroba(otro, empresaId))) { // not his own copy: he writes that
                 estado = "invitado";
                 etiqueta = "Invitación enviada";
                 acciones = {"verPerfil"};

@@ -48,8 +48,9 @@ json Funciones::eliminarCuenta(const Contexto &c)
     const std::string uid = c.exigirUid();
     const std::string handle = handleDe(uid);
     const std::vector<db::Document> bloqueados = consultar(db::Query(*db::Path::parse("bloqueos/" + uid + "/personas")));
-    const std::vector<db::Document> invitaciones =
-        consultar(db::Query(*db::Path::parse("invitaciones/" + uid + "/pendientes")));
+    std::vector<db::Document> invitaciones = consultar(db::Query(*db::Path::parse("invitaciones/" + uid + "/pendientes")));
+    for (db::Document &d : consultar(db::Query(*db::Path::parse("invitacionesArroba/" + uid + "/empresas"))))
+        invitaciones.push_back(std::move(d));
     transaccion([&](TransaccionFunciones &t) {
         auto membresia = t.leer("membresias/" + uid);
         for (const auto &[empresaId, nombre] : empresasDe(membresia))

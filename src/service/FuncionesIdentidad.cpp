@@ -1,9 +1,11 @@
 // miIdentidad, guardarIdentidad, handleDisponible and reclamarHandle: the signed-in
 // user's own name and @handle. Handles are unique across people and companies: each
 // one taken is a document `handles/{h}` naming its owner, and `usuariosHandles/{uid}`
-// says which one a person holds. A held handle changes through reclamarHandle at most
-// once every 30 days: the handle such a change took carries `cambiadoEn` (written by the
-// server alone), which guardarIdentidad honours too.
+// says which one a person holds. Whether a handle may be taken at all is one rule
+// (reglas::handleTomable: its shape, and the service's own words), asked by every path and by
+// tomarHandle itself. A held handle changes at most once every 30 days, through
+// guardarIdentidad or reclamarHandle alike: the handle such a change took carries
+// `cambiadoEn` (written by the server alone), and every change is judged by it.
 #include "platform/db/Timestamp.h"
 #include "service/Cuentas.h"
 #include "service/Funciones.h"
@@ -57,8 +59,11 @@ std::string Funciones::handleDe(const std::string &uid)
     return texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == uid ? h : std::string();
 }
 
-Funciones::TomaHandle Funciones::tomarHandle(const std::string &uid, const std::string &h, bool sellar)
+Funciones::TomaHandle Funciones::tomarHandle(const std::string &uid, const std::string &h)
 {
+    // The last guard of every path: a reserved word reads as a taken handle.
+    if (reglas::handleTomable(h) != h)
+        return TomaHandle::Ocupado;
     // The records the server keeps of the handles this person holds: his own `usuariosHandles`
     // document may say anything (or nothing), these he cannot write.
     std::vector<std::string> suyos;
@@ -96,7 +101,7 @@ Funciones::TomaHandle Funciones::tomarHandle(const std::string &uid, const std::
             cambia = true;
         }
         db::MapEntries campos{{"tipo", "usuario"}, {"uid", uid}};
-        if (cambia && sellar) // the first handle a person takes is no change
+        if (cambia) // the first handle a person takes is no change
             campos.emplace_back("cambiadoEn", db::Timestamp::fromMillis(ahora));
         t.fusionar("handles/" + h, db::Value(std::move(campos)), {db::FieldPath{"ts"}});
         t.fusionar("usuariosHandles/" + uid, db::Value::map({{"handle", h}}), {db::FieldPath{"ts"}});
@@ -118,8 +123,8 @@ std::vector<std::string> Funciones::sugerenciasHandle(const std::string &base, c
     }
     std::vector<std::string> libres;
     for (const auto &c : candidatos) {
-        auto h = reglas::normalizarHandle(c);
-        if (!h || reglas::handleReservado(*h) || *h == base || std::find(libres.begin(), libres.end(), *h) != libres.end())
+        auto h = reglas::handleTomable(c);
+        if (!h || *h == base || std::find(libres.begin(), libres.end(), *h) != libres.end())
             continue;
         auto dueno = leer("handles/" + *h);
         if (!dueno || texto(dueno, "uid") == uid)
@@ -159,11 +164,6 @@ json Funciones::miIdentidad(const Contexto &c)
 
 json Funciones::guardarIdentidad(const Contexto &c)
 {
-    return guardarIdentidadCon(c, false);
-}
-
-json Funciones::guardarIdentidadCon(const Contexto &c, bool sellar)
-{
     const std::string uid = c.exigirUid();
     if (!m_cuentas.usuario(uid))
         throw fallo("UNAUTHENTICATED", "Inicia sesión otra vez.");
@@ -178,11 +178,12 @@ json Funciones::guardarIdentidadCon(const Contexto &c, bool sellar)
     }
     std::optional<std::string> handle;
     if (presente(c.datos, "handle")) {
-        auto h = c.datos["handle"].is_string() ? reglas::normalizarHandle(c.datos["handle"].get<std::string>())
+        std::string motivo = "formato";
+        auto h = c.datos["handle"].is_string() ? reglas::handleTomable(c.datos["handle"].get<std::string>(), &motivo)
                                                : std::nullopt;
-        if (!h)
+        if (!h && motivo == "formato")
             throw fallo("INVALID_ARGUMENT", kTextoFormato, {{"campo", "handle"}, {"motivo", "formato"}});
-        const TomaHandle toma = reglas::handleReservado(*h) ? TomaHandle::Ocupado : tomarHandle(uid, *h, sellar);
+        const TomaHandle toma = h ? tomarHandle(uid, *h) : TomaHandle::Ocupado;
         if (toma == TomaHandle::Ocupado)
             throw fallo("ALREADY_EXISTS", kTextoOcupado, {{"campo", "handle"}, {"motivo", "ocupado"}});
         if (toma == TomaHandle::Pronto)
@@ -227,7 +228,7 @@ json Funciones::handleDisponible(const Contexto &c)
     auto h = reglas::normalizarHandle(crudo);
     if (!h)
         return {{"libre", false}, {"mensaje", kTextoFormato}, {"sugerencias", json::array()}};
-    auto dueno = reglas::handleReservado(*h) ? std::optional<db::Document>(db::Document()) : leer("handles/" + *h);
+    auto dueno = !reglas::handleTomable(*h) ? std::optional<db::Document>(db::Document()) : leer("handles/" + *h);
     if (!dueno || (!c.uid.empty() && texto(dueno, "tipo") == "usuario" && texto(dueno, "uid") == c.uid))
         return {{"libre", true}, {"mensaje", ""}, {"sugerencias", json::array()}};
     return {{"libre", false}, {"mensaje", kTextoOcupado}, {"sugerencias", sugerenciasHandle(*h, nombre, c.uid)}};
@@ -242,7 +243,7 @@ json Funciones::reclamarHandle(const Contexto &c)
     if (!presente(c.datos, "handle"))
         throw fallo("INVALID_ARGUMENT", kTextoFormato, {{"campo", "handle"}, {"motivo", "formato"}});
     const json datos = {{"handle", c.datos["handle"]}};
-    return guardarIdentidadCon(Contexto{c.llamada, c.uid, datos}, true);
+    return guardarIdentidad(Contexto{c.llamada, c.uid, datos});
 }
 
 } // namespace service

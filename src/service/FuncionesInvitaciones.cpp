@@ -1,8 +1,13 @@
 // invitarUsuario, enviarInvitacion and regenerarCodigoInvitacion: bringing people into a
 // company. Only an administrator or a holder of `invitarPersonas` invites (the code is an
 // administrator's alone); the invitations are written by the server, never by the app.
-//  - invitarUsuario: a pending invitation `invitaciones/{uid}/pendientes/{empresaId}` for a person
-//    found by @handle, signed so only that person accepts it (responderInvitacion);
+//  - invitarUsuario: an invitation for a person found by @handle, with the position its inviter
+//    gave (if he may assign positions). What was decided, and the digest of the invitation's
+//    one-use secret (256 random bits), the service keeps where no client reads or writes
+//    (`invitacionesArroba/{uid}/empresas/{empresaId}`); the person's own copy
+//    (`invitaciones/{uid}/pendientes/{empresaId}`), his to write, shows it and carries the
+//    secret. Accepting uses the record up, declining or leaving the company drops it
+//    (responderInvitacion, salirDeEmpresa); a new invitation replaces it;
 //  - enviarInvitacion: one e-mail per address with a personal link; its token (256 random bits)
 //    is stored only as its digest (`invitacionesCorreo/{sha256}`), lasts 14 days, replaces an older
 //    pending one of the same company and address, and lets in only an account of that address,
@@ -80,6 +85,7 @@ json Funciones::invitarUsuario(const Contexto &c)
 {
     const std::string uid = c.exigirUid();
     const std::string empresaId = idDe(c.datos, "empresaId");
+    const std::string puestoId = idDe(c.datos, "puestoId");
     exigirQuienInvita(uid, empresaId);
     const auto h = reglas::normalizarHandle(texto(c.datos, "handle"));
     if (!h)
@@ -92,6 +98,16 @@ json Funciones::invitarUsuario(const Contexto &c)
         throw fallo("FAILED_PRECONDITION", "No puedes invitarte a ti mismo.");
     if (leer("empresas/" + empresaId + "/usuarios/" + invitado))
         throw fallo("ALREADY_EXISTS", "Ya es parte del equipo.");
+    // A position given with the invitation is one the inviter could give himself.
+    std::string puestoNombre;
+    if (!puestoId.empty()) {
+        if (!puedeEnEmpresa(uid, empresaId, "asignarPuestos"))
+            throw fallo("PERMISSION_DENIED", "Tu puesto no permite asignar puestos en esta empresa.");
+        const auto puesto = leer("empresas/" + empresaId + "/puestos/" + puestoId);
+        if (!puesto)
+            throw fallo("NOT_FOUND", "Ese puesto ya no existe.");
+        puestoNombre = texto(puesto, "nombre");
+    }
     contarInvitaciones(uid, 1);
     const auto empresa = leer("empresas/" + empresaId);
     if (!empresa)
@@ -100,18 +116,29 @@ json Funciones::invitarUsuario(const Contexto &c)
     std::string nombreEmpresa = texto(empresa, "nombre");
     if (nombreEmpresa.empty())
         nombreEmpresa = empresaId;
-    const std::string firma = firmaInvitacion(invitado, empresaId);
+    const std::string secreto = Tokens::aleatorio(32);
+    db::MapEntries decidido{{"uid", invitado},
+                            {"empresaId", empresaId},
+                            {"secreto", idInvitacionCorreo(secreto)},
+                            {"rol", "member"},
+                            {"deUid", uid}};
+    db::MapEntries copia{{"empresaId", empresaId},
+                         {"empresaNombre", nombreEmpresa},
+                         {"empresaHandle", texto(empresa, "handle")},
+                         {"empresaFoto", fotoDe(empresa)},
+                         {"deUid", uid},
+                         {"deNombre", yo.nombre},
+                         {"deHandle", yo.handle},
+                         {"invitacion", secreto}};
+    if (!puestoId.empty()) {
+        decidido.emplace_back("puestoId", puestoId);
+        copia.emplace_back("puestoNombre", puestoNombre);
+    }
     transaccion([&](TransaccionFunciones &t) {
-        t.fusionar("invitaciones/" + invitado + "/pendientes/" + empresaId,
-                   db::Value::map({{"empresaId", empresaId},
-                                   {"empresaNombre", nombreEmpresa},
-                                   {"empresaHandle", texto(empresa, "handle")},
-                                   {"empresaFoto", fotoDe(empresa)},
-                                   {"deUid", uid},
-                                   {"deNombre", yo.nombre},
-                                   {"deHandle", yo.handle},
-                                   {"firma", firma}}),
-                   {db::FieldPath{"ts"}});
+        // Both whole: a newer invitation replaces the older one, and nothing the person wrote
+        // into his copy stays.
+        t.poner(rutaInvitacionArroba(invitado, empresaId), db::Value(decidido), {db::FieldPath{"ts"}});
+        t.poner("invitaciones/" + invitado + "/pendientes/" + empresaId, db::Value(copia), {db::FieldPath{"ts"}});
     });
     return {{"ok", true}, {"uid", invitado}};
 }

@@ -1,7 +1,7 @@
 // crearEspacioPersonal, unirseAEmpresa, leerInvitacionCorreo,
 // responderInvitacion, salirDeEmpresa and resolverIngreso: the membership the server alone
-// writes (`membresias/{uid}`, the member documents, join requests), and the first
-// administrator an operator named.
+// writes (`membresias/{uid}`, the member documents, join requests, the records of invitations
+// by @), and the first administrator an operator named.
 #include "service/Cuentas.h"
 #include "service/Tokens.h"
 #include "service/Funciones.h"
@@ -24,6 +24,9 @@ bool esPersonal(const std::string &id) { return id.rfind(kPersonal, 0) == 0; }
 
 std::string mayusculas(const std::string &s) { return QString::fromStdString(s).toUpper().toStdString(); }
 
+// Accepting an invitation by @ the service no longer keeps: answered, used, or its person left.
+const char *const kInvitacionQueYaNoEsta = "Esta invitación ya no existe. Pide que te inviten otra vez.";
+
 } // namespace
 
 Funciones::Miembro Funciones::miembroDe(const std::string &uid)
@@ -37,10 +40,15 @@ Funciones::Miembro Funciones::miembroDe(const std::string &uid)
     return m;
 }
 
-std::string Funciones::agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m)
+std::string Funciones::agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m,
+                                      const std::string &secreto)
 {
     std::string nombreEmpresa;
+    const std::string registro = rutaInvitacionArroba(uid, empresaId);
     transaccion([&](TransaccionFunciones &t) {
+        // Read in the same transaction that consumes it: of two acceptances at once, one joins.
+        if (!secreto.empty() && !Tokens::iguales(texto(t.leer(registro), "secreto"), secreto))
+            throw fallo("PERMISSION_DENIED", kInvitacionQueYaNoEsta);
         auto empresa = t.leer("empresas/" + empresaId);
         if (!empresa)
             throw fallo("NOT_FOUND", "Esa empresa ya no existe.");
@@ -67,13 +75,14 @@ std::string Funciones::agregarMiembro(const std::string &uid, const std::string 
             lista.emplace_back(empresaId, nombreEmpresa);
         t.fusionar("membresias/" + uid, db::Value::map({{"empresas", listaEmpresas(lista)}, {"ultima", empresaId}}));
         t.borrar("invitaciones/" + uid + "/pendientes/" + empresaId);
+        t.borrar(registro);
     });
     return nombreEmpresa;
 }
 
-std::string Funciones::firmaInvitacion(const std::string &uid, const std::string &empresaId)
+std::string Funciones::rutaInvitacionArroba(const std::string &uid, const std::string &empresaId)
 {
-    return m_cuentas.tokens().resumen("invitacion:" + uid + "/" + empresaId);
+    return "invitacionesArroba/" + uid + "/empresas/" + empresaId;
 }
 
 json Funciones::crearEspacioPersonal(const Contexto &c)
@@ -90,8 +99,9 @@ json Funciones::crearEspacioPersonal(const Contexto &c)
             copiarIdentidadAMiembros(uid, true); // a company she administers may already list her
         }
     }
-    if (auto h = reglas::normalizarHandle(texto(c.datos, "handlePreferido")); h && handleDe(uid).empty())
-        tomarHandle(uid, *h); // a taken handle is asked for again at account completion
+    // A taken or reserved handle is left out: it is asked for again at account completion.
+    if (auto h = reglas::handleTomable(texto(c.datos, "handlePreferido")); h && handleDe(uid).empty())
+        tomarHandle(uid, *h);
 
     const std::string id = kPersonal + uid;
     Miembro m = miembroDe(uid);
@@ -299,20 +309,30 @@ json Funciones::responderInvitacion(const Contexto &c)
     if (empresaId.empty() || !c.datos.contains("aceptar") || !c.datos["aceptar"].is_boolean())
         throw fallo("INVALID_ARGUMENT", "Falta la invitación que quieres responder.");
     const std::string ruta = "invitaciones/" + uid + "/pendientes/" + empresaId;
-    auto inv = leer(ruta);
-    if (!inv)
-        throw fallo("NOT_FOUND", "Esa invitación ya no está disponible.");
-    if (c.datos["aceptar"].get<bool>()) {
-        // The person may write their own invitation documents; only one the
-        // server signed for this person and this company lets them in.
-        if (!Tokens::iguales(texto(inv, "firma"), firmaInvitacion(uid, empresaId)))
-            throw fallo("PERMISSION_DENIED", "Esa invitación no es válida.");
-        Miembro m = miembroDe(uid);
-        m.puestoId = texto(inv, "puestoId");
-        agregarMiembro(uid, empresaId, m);
-    } else {
-        transaccion([&](TransaccionFunciones &t) { t.borrar(ruta); });
+    const std::string registro = rutaInvitacionArroba(uid, empresaId);
+    const auto copia = leer(ruta);
+    if (!c.datos["aceptar"].get<bool>()) {
+        // Declining drops the invitation whole: the person's copy and the service's record.
+        if (!copia && !leer(registro))
+            throw fallo("NOT_FOUND", "Esa invitación ya no está disponible.");
+        transaccion([&](TransaccionFunciones &t) {
+            t.borrar(ruta);
+            t.borrar(registro);
+        });
+        return {{"ok", true}};
     }
+    // The copy is the person's to write (a position, a role, a copy written back after it was
+    // used): only the service's record says there is an invitation and what it gives, and the
+    // copy counts only for the secret the service gave it with this invitation.
+    const auto inv = leer(registro);
+    const std::string secreto = texto(copia, "invitacion");
+    if (!inv || secreto.empty() || !Tokens::iguales(texto(inv, "secreto"), idInvitacionCorreo(secreto)))
+        throw fallo("PERMISSION_DENIED", kInvitacionQueYaNoEsta);
+    Miembro m = miembroDe(uid);
+    m.puestoId = texto(inv, "puestoId");
+    if (texto(inv, "rol") == "admin")
+        m.rol = "admin";
+    agregarMiembro(uid, empresaId, m, texto(inv, "secreto"));
     return {{"ok", true}};
 }
 
@@ -328,6 +348,9 @@ json Funciones::salirDeEmpresa(const Contexto &c)
         auto membresia = t.leer("membresias/" + uid);
         auto lista = empresasDe(membresia);
         auto it = std::find_if(lista.begin(), lista.end(), [&](const auto &e) { return e.first == empresaId; });
+        // Leaving drops an invitation to the company still kept: it lets nobody back in.
+        t.borrar("invitaciones/" + uid + "/pendientes/" + empresaId);
+        t.borrar(rutaInvitacionArroba(uid, empresaId));
         if (it == lista.end())
             return; // already out: leaving twice is no error
         if (lista.size() < 2)

@@ -154,4 +154,13 @@ bool handleReservado(const std::string &handle)
     return false;
 }
 
+std::optional<std::string> handleTomable(const std::string &texto, std::string *motivo)
+{
+    auto h = normalizarHandle(texto);
+    const char *por = !h ? "formato" : handleReservado(*h) ? "reservado" : nullptr;
+    if (motivo)
+        *motivo = por ? por : "";
+    return por ? std::nullopt : h;
+}
+
 } // namespace service::reglas

@@ -19,5 +19,9 @@ std::string nombrePublico(const std::string &nombre);
 std::optional<std::string> normalizarHandle(const std::string &texto);
 // Words no person or company may take as a handle: they would pass for the service itself.
 bool handleReservado(const std::string &handle);
+// Whether `texto` is a handle a person or a company may take: the handle (normalized) when it
+// is, else none, and `motivo` (when given) says why: "formato" (not a handle's shape) or
+// "reservado" (one of the words above). Every path that takes a handle asks this one rule.
+std::optional<std::string> handleTomable(const std::string &texto, std::string *motivo = nullptr);
 
 } // namespace service::reglas

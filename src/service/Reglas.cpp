@@ -62,6 +62,8 @@ const std::vector<ReglaAcceso> kTabla = {
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
     {"reclamosAdmin/{e}", Condicion::Nadie, Condicion::Nadie,
      "lo reescribe el servidor en cada reclamación de administrador para que dos a la vez no pasen ambas"},
+    {"invitacionesArroba/**", Condicion::Nadie, Condicion::Nadie,
+     "lo que decidió quien invita por @ y el resumen del secreto de un solo uso: solo del servidor"},
 
     // Per-user documents: only their own uid.
     {"privacidad/{uid}", Condicion::Autenticado, Condicion::Propio,

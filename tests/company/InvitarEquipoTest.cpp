@@ -166,6 +166,16 @@ TEST_F(InvitarEquipo, PorCorreoPorBusquedaYUnCodigoNuevo)
     ASSERT_TRUE(esperarQue([&] { return e.leer("invitaciones/" + uidAna.toStdString() + "/pendientes/e1").has_value(); }, 8000));
     ASSERT_TRUE(esperarQue([&] { return hoja.buscador()->trabajando().isEmpty(); }));
     EXPECT_TRUE(hoja.buscador()->errores().isEmpty());
+    // She accepts it as her app does (the company and her answer, nothing else): she is in, once.
+    const auto aceptar = [&] {
+        return QCoro::waitFor(ajustesCallable(AjustesCanal{&ana.plataforma->auth(), &ana.plataforma->callable()},
+                                              "responderInvitacion", QJsonObject{{"empresaId", "e1"}, {"aceptar", true}}));
+    };
+    const AjustesResultado<QJsonObject> aceptada = aceptar();
+    ASSERT_TRUE(std::holds_alternative<QJsonObject>(aceptada));
+    EXPECT_TRUE(e.leer("empresas/e1/usuarios/" + uidAna.toStdString()).has_value());
+    EXPECT_FALSE(e.leer("invitaciones/" + uidAna.toStdString() + "/pendientes/e1").has_value());
+    EXPECT_TRUE(std::holds_alternative<AjustesFallo>(aceptar())) << "used up";
 
     // A new code after the confirmation; the old one joins nobody.
     QTest::mouseClick(hoja.botonCodigoNuevo(), Qt::LeftButton);

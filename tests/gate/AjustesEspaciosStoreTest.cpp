@@ -5,6 +5,7 @@
 
 #include "ServidorHttpFalso.h"
 #include "service/CuentasServicio.h"
+#include "service/Funciones.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -48,16 +49,17 @@ struct Membresias : ::testing::Test {
         ASSERT_TRUE(esperarQue([&] { return !store->cargando() && !store->invitacionesCargando(); }));
     }
     bool tiene(const QString &id) { return ids(store->espacios()).contains(id); }
-    std::string firma(const QString &empresaId)
+    // An invitation by @ as the service writes it (its own record, and the person's copy with
+    // the secret); without `delServicio`, only the copy, as the person may write it himself.
+    bool invitar(const char *empresaId, const char *nombre, bool delServicio)
     {
-        return e.integrado->cuentas().funciones().firmaInvitacion(ana.toStdString(), empresaId.toStdString());
-    }
-    bool invitar(const char *empresaId, const char *nombre, bool firmada)
-    {
-        db::MapEntries campos{{"empresaId", empresaId}, {"empresaNombre", nombre}, {"deNombre", "  Bea   Ruiz "}};
-        if (firmada)
-            campos.emplace_back("firma", firma(empresaId));
+        const std::string secreto = std::string("secreto-de-") + empresaId;
+        db::MapEntries campos{{"empresaId", empresaId}, {"empresaNombre", nombre}, {"deNombre", "  Bea   Ruiz "},
+                              {"invitacion", secreto}};
+        const auto registro = Value::map({{"uid", ana.toStdString()}, {"empresaId", empresaId}, {"rol", "member"},
+                                          {"secreto", service::Funciones::idInvitacionCorreo(secreto)}});
         return e.escribir(std::string("empresas/") + empresaId, Value::map({{"nombre", nombre}})) &&
+               (!delServicio || e.escribir(service::Funciones::rutaInvitacionArroba(ana.toStdString(), empresaId), registro)) &&
                e.escribir("invitaciones/" + ana.toStdString() + "/pendientes/" + empresaId, Value(std::move(campos)));
     }
 };
@@ -227,9 +229,9 @@ TEST_F(Membresias, AceptarYRechazarInvitaciones)
     EXPECT_EQ(store->aviso().value_or(""), QStringLiteral("Invitación rechazada"));
     EXPECT_FALSE(tiene("delta"));
 
-    // An invitation the server did not sign lets nobody in.
+    // An invitation the service does not keep lets nobody in.
     QCoro::waitFor(store->responder(buscar("falsa"), true));
-    EXPECT_EQ(store->errorMsg().value_or(""), QStringLiteral("Esa invitación no es válida."));
+    EXPECT_EQ(store->errorMsg().value_or(""), QStringLiteral("Esta invitación ya no existe. Pide que te inviten otra vez."));
     EXPECT_FALSE(store->aviso().has_value());
     EXPECT_EQ(ocultados.size(), 2);
 

@@ -4,6 +4,7 @@
 #include "gate/TaBuscadorGente.h"
 
 #include "support/EsperaEventos.h"
+#include "service/Funciones.h"
 #include "support/ServicioDePrueba.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,9 @@ TEST(TaBuscadorGenteServicio, BuscaInvitaYVuelveABuscar)
     EXPECT_EQ(modelo.acciones(fila), (QStringList{"invitar", "verPerfil"}));
     EXPECT_TRUE(modelo.respuesta()->puedoInvitar);
 
-    // The sheet's invitation (here: the pending invitation written as the server would).
+    // The sheet's invitation (here: the service's record of it, written as the server would).
     auto invitar = [&s, b]() -> QCoro::Task<std::optional<AjustesFallo>> {
-        if (!s.escribir("invitaciones/" + b + "/pendientes/e1", Value::map({{"empresaNombre", "Acme"}})))
+        if (!s.escribir(service::Funciones::rutaInvitacionArroba(b, "e1"), Value::map({{"uid", b}, {"empresaId", "e1"}})))
             co_return AjustesFallo::de(AjustesCallableError::servidor(QStringLiteral("No se pudo invitar.")));
         co_return std::nullopt;
     };

@@ -227,11 +227,15 @@ TEST_P(CuentasServicioEnDeposito, AlmacenamientoPorLaRed)
 TEST_P(CuentasServicioEnDeposito, UnHandleEsDeUnoSoloAunqueDosLoPidanALaVez)
 {
     EnMarcha m(GetParam());
-    std::vector<std::string> uids;
-    for (const char *c : {"ana@x.com", "bea@x.com"})
-        uids.push_back(m.cuentas->cuentas().crearConCorreo(c, "secreto1").valor.usuario.uid);
     for (int ronda = 0; ronda < 15; ++ronda) {
         const std::string handle = "mismo" + std::to_string(ronda);
+        // Two new people each round: the first @ of each, since a change of a held one waits
+        // 30 days.
+        std::vector<std::string> uids;
+        for (const char *c : {"ana", "bea"})
+            uids.push_back(m.cuentas->cuentas()
+                               .crearConCorreo(c + std::to_string(ronda) + "@x.com", "secreto1")
+                               .valor.usuario.uid);
         std::atomic<int> ganadores{0}, ocupados{0};
         std::vector<std::thread> hilos;
         for (const auto &uid : uids)

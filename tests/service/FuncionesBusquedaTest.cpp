@@ -29,7 +29,10 @@ struct Vecindario : FuncionesPrueba {
         docs.poner("empresas/e1/usuarios/" + ana, Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"puestoId", "p1"}}));
         docs.poner("empresas/e1/usuarios/" + bea, Value::map({{"nombre", "Bea"}, {"rol", "member"}}));
         docs.poner("empresas/e1/usuarios/" + jefa, Value::map({{"nombre", "Jefa"}, {"rol", "admin"}}));
-        docs.poner("invitaciones/" + bruno + "/pendientes/e1", Value::map({{"empresaNombre", "Acme"}}));
+        // Bruno is invited (the service's record); Beto wrote an invitation into his own
+        // documents, which he may, and is not.
+        docs.poner(service::Funciones::rutaInvitacionArroba(bruno, "e1"), Value::map({{"uid", bruno}, {"empresaId", "e1"}}));
+        docs.poner("invitaciones/" + beto + "/pendientes/e1", Value::map({{"empresaNombre", "Acme"}}));
         docs.poner("membresias/" + ana, Value::map({{"empresas", Value(db::Array{Value::map({{"id", "e1"}, {"nombre", "Acme"}})})}}));
         docs.poner("empresasPublicas/e1", Value::map({{"nombre", "Acme Bebidas"}, {"handle", "acme"}}));
         docs.poner("empresasPublicas/e2", Value::map({{"nombre", "Bebidas Sur"}, {"handle", "bebidas"}, {"industria", "Bebidas"}}));

@@ -202,3 +202,78 @@ TEST_P(ReclamarHandleEnServicio, UnCambioCadaTreintaDias)
     EXPECT_EQ(p.texto(miembro, "handle"), "ana.sur");
     EXPECT_EQ(p.error("reclamarHandle", {{"handle", "@ana.este"}, {"tipo", "usuario"}}, ana).mensaje.toStdString(), pronto);
 }
+
+// The words of the service itself are nobody's @, whichever way a person asks for one: the
+// preferred @ of sign-up is left out (he is asked for another at account completion), the
+// others refused as a taken one.
+TEST_P(ReclamarHandleEnServicio, UnArrobaReservadoNoLoTomaNadie)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const struct {
+        const char *funcion;
+        const char *campo;
+    } caminos[] = {{"crearEspacioPersonal", "handlePreferido"}, {"guardarIdentidad", "handle"}, {"reclamarHandle", "handle"}};
+    int n = 0;
+    for (const char *reservado : {"soporte", "@Admin", "tandelo", "@todos"}) {
+        for (const auto &c : caminos) {
+            SCOPED_TRACE(std::string(c.funcion) + " " + reservado);
+            const std::string uid = p.alta("p" + std::to_string(n++) + "@x.com");
+            const json datos = {{c.campo, reservado}};
+            auto r = p.llamar(c.funcion, datos, uid);
+            if (std::string(c.funcion) == "crearEspacioPersonal") {
+                ASSERT_TRUE(std::holds_alternative<json>(r));
+            } else {
+                const auto *e = std::get_if<service::ErrorFuncion>(&r);
+                ASSERT_TRUE(e);
+                EXPECT_EQ(e->estado, "ALREADY_EXISTS");
+                EXPECT_EQ(e->mensaje.toStdString(), "Ese @ ya está en uso.");
+            }
+            std::string h = reservado[0] == '@' ? std::string(reservado + 1) : std::string(reservado);
+            for (char &ch : h)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            EXPECT_FALSE(p.doc("handles/" + h));
+            EXPECT_EQ(p.ok("miIdentidad", json::object(), uid)["handle"], "");
+            EXPECT_EQ(p.ok("handleDisponible", {{"handle", reservado}}, uid)["libre"], false);
+        }
+    }
+}
+
+// Every change of a held @ counts for the 30 days, whichever function made it; the first @ a
+// person takes is no change.
+TEST_P(ReclamarHandleEnServicio, TreintaDiasPorCualquierCamino)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const std::string pronto = "Solo puedes cambiar tu @ una vez cada 30 días.";
+    const auto cambiar = [&](const char *funcion, const std::string &handle, const std::string &uid) {
+        auto r = p.llamar(funcion, {{"handle", handle}}, uid);
+        const auto *e = std::get_if<service::ErrorFuncion>(&r);
+        return e ? e->estado.toStdString() + ": " + e->mensaje.toStdString() : std::string("OK");
+    };
+
+    // Ana's first @ comes with sign-up; four quick changes through guardarIdentidad: the first
+    // goes through, and is stamped.
+    const std::string ana = p.alta("ana@x.com");
+    p.ok("crearEspacioPersonal", {{"handlePreferido", "ana"}}, ana);
+    ASSERT_EQ(p.texto("handles/ana", "uid"), ana);
+    const char *const cuatro[] = {"ana.uno", "ana.dos", "ana.tres", "ana.cuatro"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(cambiar("guardarIdentidad", cuatro[i], ana), i == 0 ? "OK" : "FAILED_PRECONDITION: " + pronto) << cuatro[i];
+    EXPECT_TRUE(p.doc("handles/ana.uno")->get(std::string_view("cambiadoEn")));
+    EXPECT_EQ(cambiar("reclamarHandle", "ana.cinco", ana), "FAILED_PRECONDITION: " + pronto);
+    EXPECT_EQ(p.ok("miIdentidad", json::object(), ana)["handle"], "ana.uno");
+    EXPECT_FALSE(p.doc("handles/ana.dos"));
+
+    // Bea: a change through guardarIdentidad, then reclamarHandle within the 30 days.
+    const std::string bea = p.alta("bea@x.com");
+    ASSERT_EQ(cambiar("guardarIdentidad", "bea", bea), "OK");
+    ASSERT_EQ(cambiar("guardarIdentidad", "bea.r", bea), "OK");
+    p.cp.reloj.avanzar(29LL * 24 * 3600 * 1000);
+    EXPECT_EQ(cambiar("reclamarHandle", "bea.ruiz", bea), "FAILED_PRECONDITION: " + pronto);
+    EXPECT_EQ(p.ok("miIdentidad", json::object(), bea)["handle"], "bea.r");
+    p.cp.reloj.avanzar(1LL * 24 * 3600 * 1000);
+    EXPECT_EQ(cambiar("reclamarHandle", "bea.ruiz", bea), "OK");
+}

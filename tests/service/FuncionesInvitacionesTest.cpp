@@ -26,7 +26,9 @@ protected:
         beto = p->alta("beto@acme.mx");
         cris = p->alta("cris@acme.mx");   // a member whose person may not invite
         ana = p->alta("ana@fuera.mx");    // outside the company, with a handle
+        dani = p->alta("dani@fuera.mx");  // outside too
         p->ok("guardarIdentidad", {{"nombre", "Ana Paz"}, {"handle", "ana.paz"}}, ana);
+        p->ok("guardarIdentidad", {{"nombre", "Dani Sol"}, {"handle", "dani"}}, dani);
         p->ok("guardarIdentidad", {{"nombre", "Jefa Luna"}, {"handle", "jefa"}}, jefa);
         const auto miembro = [](const char *nombre, const char *rol) {
             return db::Value::map({{"nombre", nombre}, {"rol", rol}});
@@ -40,9 +42,20 @@ protected:
                                            pruebas::fijar("empresas/e1/usuarios/" + jefa, miembro("Jefa Luna", "admin")),
                                            pruebas::fijar("empresas/e1/usuarios/" + beto, miembro("Beto", "member")),
                                            pruebas::fijar("empresas/e1/usuarios/" + cris, miembro("Cris", "member")),
+                                           pruebas::fijar("empresas/e1/puestos/p1", db::Value::map({{"nombre", "Diseño"}})),
+                                           pruebas::fijar("empresas/e1/puestos/pJefe", db::Value::map({{"nombre", "Dirección"}})),
+                                           pruebas::fijar("empresas/e2", db::Value::map({{"nombre", "Beta"}, {"codigoInvitacion", "BETA-0002"}})),
+                                           pruebas::fijar("empresas/e2/usuarios/" + jefa, miembro("Jefa Luna", "admin")),
                                            pruebas::fijar("empresas/e1/config/permisos",
                                                           db::Value::map({{"personas", db::Value::map({{cris, db::Value::map({{"invitarPersonas", false}})}})}}))}))
                         .ok());
+    }
+
+    // A write of `uid`'s own through the access rules: "OK" or the refusal's code.
+    std::string escribirComo(const std::string &uid, const std::string &ruta, db::Value datos)
+    {
+        const auto r = (*ent)->confirmarAhora(service::Identidad::usuario(uid), pruebas::lote({pruebas::fijar(ruta, std::move(datos))}));
+        return r.ok() ? std::string("OK") : "código " + std::to_string(int(r.error().code()));
     }
 
     std::string estado(const char *nombre, json datos, const std::string &uid)
@@ -66,7 +79,7 @@ protected:
     std::unique_ptr<pruebas::Entorno> ent;
     std::unique_ptr<service::DocumentosFunciones> documentos;
     std::unique_ptr<FuncionesPrueba> p;
-    std::string jefa, beto, cris, ana;
+    std::string jefa, beto, cris, ana, dani;
 };
 DEPOSITOS_DE_PRUEBA(InvitacionesEnServicio);
 
@@ -215,4 +228,127 @@ TEST_P(InvitacionesEnServicio, UnCodigoNuevoYElViejoYaNoEntra)
         ch = char(std::tolower(static_cast<unsigned char>(ch)));
     EXPECT_EQ(p->ok("unirseAEmpresa", {{"codigo", minusculas}}, ana)["id"], "e1");
     EXPECT_TRUE(p->doc("empresas/e1/usuarios/" + ana));
+}
+
+TEST_P(InvitacionesEnServicio, ElPuestoEsElQueDecidioQuienInvita)
+{
+    // Who may give a position with the invitation: whoever may assign positions, and a position
+    // of the company.
+    EXPECT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}, {"puestoId", "p1"}}, beto),
+              "PERMISSION_DENIED: Tu puesto no permite asignar puestos en esta empresa.");
+    EXPECT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}, {"puestoId", "nada"}}, jefa),
+              "NOT_FOUND: Ese puesto ya no existe.");
+    EXPECT_FALSE(p->doc("invitaciones/" + ana + "/pendientes/e1")) << "a refusal writes nothing";
+
+    // The invited person writes a position (and a role) into his own copy, which is his to
+    // write: he joins with what the inviter decided, or with none.
+    const struct {
+        const char *caso;
+        const std::string &quien;
+        const std::string &invitado;
+        json datos;
+        const char *puesto;   // the member's afterwards; "" none
+    } casos[] = {
+        {"la administradora le dio Diseño", jefa, ana, {{"empresaId", "e1"}, {"handle", "ana.paz"}, {"puestoId", "p1"}}, "p1"},
+        {"sin puesto", beto, dani, {{"empresaId", "e1"}, {"handle", "dani"}}, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const std::string copia = "invitaciones/" + c.invitado + "/pendientes/e1";
+        ASSERT_EQ(estado("invitarUsuario", c.datos, c.quien), "OK");
+        const auto doc = p->doc(copia);
+        ASSERT_TRUE(doc);
+        db::MapEntries campos = doc->fields().mapValue();
+        campos.emplace_back("puestoId", "pJefe");
+        campos.emplace_back("rol", "admin");
+        ASSERT_EQ(escribirComo(c.invitado, copia, db::Value(std::move(campos))), "OK") << "his own copy";
+        ASSERT_EQ(estado("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, c.invitado), "OK");
+        const std::string ficha = "empresas/e1/usuarios/" + c.invitado;
+        EXPECT_EQ(p->texto(ficha, "puestoId"), c.puesto);
+        EXPECT_EQ(p->texto(ficha, "rol"), "member");
+    }
+}
+
+TEST_P(InvitacionesEnServicio, UnaInvitacionSirveUnaSolaVez)
+{
+    // The company approves who joins: an invitation is the way past that, once.
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({pruebas::fijar("empresas/e1", db::Value::map({{"nombre", "Acme"},
+                                                                                                   {"codigoInvitacion", "VIEJ-0001"},
+                                                                                                   {"requiereAprobacion", true}}))}))
+                    .ok());
+    const std::string yaNo = "PERMISSION_DENIED: Esta invitación ya no existe. Pide que te inviten otra vez.";
+    const struct {
+        const char *caso;
+        const std::string &quien;
+        const char *handle;
+        bool acepta;   // accepts and leaves; else declines
+    } casos[] = {
+        {"aceptar, salir y volver a aceptar", ana, "ana.paz", true},
+        {"rechazar y luego aceptar", dani, "dani", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        p->ok("crearEspacioPersonal", json::object(), c.quien);
+        const std::string copia = "invitaciones/" + c.quien + "/pendientes/e1";
+        const std::string ficha = "empresas/e1/usuarios/" + c.quien;
+        ASSERT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", c.handle}}, jefa), "OK");
+        const auto guardada = p->doc(copia);
+        ASSERT_TRUE(guardada);
+        if (c.acepta) {
+            ASSERT_EQ(estado("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, c.quien), "OK");
+            ASSERT_TRUE(p->doc(ficha));
+            ASSERT_EQ(estado("salirDeEmpresa", {{"empresaId", "e1"}}, c.quien), "OK");
+        } else {
+            ASSERT_EQ(estado("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", false}}, c.quien), "OK");
+        }
+        ASSERT_FALSE(p->doc(ficha));
+        // He writes the invitation back as it was, and accepts it again.
+        ASSERT_EQ(escribirComo(c.quien, copia, guardada->fields()), "OK");
+        EXPECT_EQ(estado("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, c.quien), yaNo);
+        EXPECT_FALSE(p->doc(ficha));
+        EXPECT_EQ(p->empresasDe(c.quien), std::vector<std::string>{"personal_" + c.quien});
+    }
+
+    // Joining another way uses the invitation up too: Ana, invited to Beta, enters with its code
+    // and leaves; the invitation she writes back lets her in no more.
+    const std::string copia = "invitaciones/" + ana + "/pendientes/e2";
+    ASSERT_EQ(estado("invitarUsuario", {{"empresaId", "e2"}, {"handle", "ana.paz"}}, jefa), "OK");
+    const auto guardada = p->doc(copia);
+    ASSERT_TRUE(guardada);
+    ASSERT_EQ(p->ok("unirseAEmpresa", {{"codigo", "BETA-0002"}}, ana)["pendiente"], false);
+    ASSERT_EQ(estado("salirDeEmpresa", {{"empresaId", "e2"}}, ana), "OK");
+    ASSERT_EQ(escribirComo(ana, copia, guardada->fields()), "OK");
+    EXPECT_EQ(estado("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, ana), yaNo);
+    EXPECT_FALSE(p->doc("empresas/e2/usuarios/" + ana));
+}
+
+TEST_P(InvitacionesEnServicio, CadaInvitacionLlevaSuSecreto)
+{
+    const auto secreto = [&](const std::string &empresa) {
+        return p->texto("invitaciones/" + ana + "/pendientes/" + empresa, "invitacion");
+    };
+    ASSERT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa), "OK");
+    ASSERT_EQ(estado("invitarUsuario", {{"empresaId", "e2"}, {"handle", "ana.paz"}}, jefa), "OK");
+    const std::string primero = secreto("e1");
+    EXPECT_GE(primero.size(), 43u) << "at least 256 random bits";
+    EXPECT_NE(secreto("e2"), primero) << "another company";
+    ASSERT_EQ(estado("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", false}}, ana), "OK");
+    ASSERT_EQ(estado("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, beto), "OK");
+    EXPECT_NE(secreto("e1"), primero) << "the same person and company again";
+    EXPECT_FALSE(secreto("e1").empty());
+
+    // What the service keeps of it nobody reads nor writes, not even the invited person, and it
+    // holds no secret itself.
+    const std::string registro = "invitacionesArroba/" + ana + "/empresas/e1";
+    ASSERT_TRUE(p->doc(registro));
+    EXPECT_EQ(p->texto(registro, "deUid"), beto);
+    EXPECT_NE(p->texto(registro, "secreto"), secreto("e1"));
+    for (const std::string *quien : {&ana, &jefa}) {
+        const auto leido = (*ent)->leerAhora(service::Identidad::usuario(*quien), pruebas::P(registro));
+        ASSERT_FALSE(leido.ok());
+        EXPECT_EQ(int(leido.error().code()), 7);
+        EXPECT_EQ(escribirComo(*quien, registro, db::Value::map({{"uid", ana}, {"empresaId", "e1"}})), "código 7");
+    }
 }

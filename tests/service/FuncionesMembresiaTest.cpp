@@ -191,30 +191,35 @@ TEST(FuncionesMembresia, ResponderInvitaciones)
 {
     FuncionesPrueba p;
     empresas(p);
+    const std::string jefa = p.alta("jefa@x.com");
     const std::string ana = p.alta("ana@x.com");
-    auto pendiente = [&](const char *e) {
-        p.docs.poner("invitaciones/" + ana + "/pendientes/" + e,
-                     db::Value::map({{"empresaId", e}, {"empresaNombre", "X"}, {"puestoId", "p7"},
-                                     {"firma", p.funciones.firmaInvitacion(ana, e)}}));
-    };
-    pendiente("e1");
-    pendiente("e2");
+    p.ok("guardarIdentidad", {{"handle", "ana"}}, ana);
+    for (const std::string e : {"e1", "e2"}) {
+        p.docs.poner("empresas/" + e + "/usuarios/" + jefa, db::Value::map({{"rol", "admin"}}));
+        p.docs.poner("empresas/" + e + "/puestos/p7", db::Value::map({{"nombre", "Diseño"}}));
+        p.ok("invitarUsuario", {{"empresaId", e}, {"handle", "ana"}, {"puestoId", "p7"}}, jefa);
+    }
     p.ok("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, ana);
     p.ok("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", false}}, ana);
     EXPECT_EQ(p.empresasDe(ana), std::vector<std::string>{"e1"});
     EXPECT_EQ(p.texto("empresas/e1/usuarios/" + ana, "puestoId"), "p7");
-    EXPECT_FALSE(p.doc("invitaciones/" + ana + "/pendientes/e1"));
-    EXPECT_FALSE(p.doc("invitaciones/" + ana + "/pendientes/e2"));
+    for (const char *e : {"e1", "e2"}) {
+        EXPECT_FALSE(p.doc("invitaciones/" + ana + "/pendientes/" + e)) << e;
+        EXPECT_FALSE(p.doc(Funciones::rutaInvitacionArroba(ana, e))) << e << ": answered, the service keeps nothing";
+    }
     EXPECT_FALSE(p.doc("empresas/e2/usuarios/" + ana));
 
-    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, ana).estado, "NOT_FOUND");
-    // People may write their own invitation documents: one the service did not
-    // sign, or signed for someone else, lets nobody in.
+    // An answered invitation is not there any more: the service holds no record of it.
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, ana).estado, "PERMISSION_DENIED");
+    EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", false}}, ana).estado, "NOT_FOUND");
+    // People may write their own invitation documents: one the service did not make, or made
+    // for someone else (with that one's secret), lets nobody in.
     const std::string bea = p.alta("bea@x.com");
     p.docs.poner("invitaciones/" + bea + "/pendientes/e2", db::Value::map({{"empresaId", "e2"}}));
     EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, bea).estado, "PERMISSION_DENIED");
+    p.ok("invitarUsuario", {{"empresaId", "e2"}, {"handle", "ana"}}, jefa);
     p.docs.poner("invitaciones/" + bea + "/pendientes/e2",
-                 db::Value::map({{"empresaId", "e2"}, {"firma", p.funciones.firmaInvitacion(ana, "e2")}}));
+                 db::Value::map({{"empresaId", "e2"}, {"invitacion", p.texto("invitaciones/" + ana + "/pendientes/e2", "invitacion")}}));
     EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e2"}, {"aceptar", true}}, bea).estado, "PERMISSION_DENIED");
     EXPECT_FALSE(p.doc("empresas/e2/usuarios/" + bea));
     EXPECT_EQ(p.error("responderInvitacion", {{"empresaId", "e1/usuarios/x"}, {"aceptar", true}}, bea).estado,

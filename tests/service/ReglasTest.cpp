@@ -170,6 +170,12 @@ TEST(Reglas, Documentos)
         {"ana", "reclamosAdmin/e1", Operacion::Crear, false},
         {"jefa", "reclamosAdmin/e1", Operacion::Modificar, false},
         {"*", "reclamosAdmin/e1", Operacion::Modificar, true},
+        // What an invitation by @ gives is the server's alone, even to the person invited.
+        {"ana", "invitacionesArroba/ana/empresas/e1", Operacion::Leer, false},
+        {"ana", "invitacionesArroba/ana/empresas/e1", Operacion::Crear, false},
+        {"jefa", "invitacionesArroba/ana/empresas/e1", Operacion::Modificar, false},
+        {"ana", "invitacionesArroba/ana/empresas/e1", Operacion::Borrar, false},
+        {"*", "invitacionesArroba/ana/empresas/e1", Operacion::Crear, true},
         // Public mirror of a company.
         {"beto", "empresasPublicas/e1", Operacion::Leer, true},
         {"beto", "empresasPublicas/e1", Operacion::Modificar, false},

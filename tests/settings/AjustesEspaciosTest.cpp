@@ -8,6 +8,7 @@
 #include "settings/AjustesModelo.h"
 
 #include "service/CuentasServicio.h"
+#include "service/Funciones.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
@@ -77,11 +78,15 @@ struct PanelEspacios : ::testing::Test {
     }
     bool invitar(const char *id, const char *nombre)
     {
-        const std::string firma = e.integrado->cuentas().funciones().firmaInvitacion(ana.toStdString(), id);
+        // As the service writes it: its own record, and the person's copy with the secret.
+        const std::string secreto = std::string("secreto-de-") + id;
         return e.escribir(std::string("empresas/") + id, Value::map({{"nombre", nombre}})) &&
+               e.escribir(service::Funciones::rutaInvitacionArroba(ana.toStdString(), id),
+                          Value::map({{"uid", ana.toStdString()}, {"empresaId", id}, {"rol", "member"},
+                                      {"secreto", service::Funciones::idInvitacionCorreo(secreto)}})) &&
                e.escribir("invitaciones/" + ana.toStdString() + "/pendientes/" + id,
                           Value::map({{"empresaId", id}, {"empresaNombre", nombre}, {"empresaHandle", "gamma.sa"},
-                                      {"deNombre", "Bea Ruiz"}, {"firma", firma}}));
+                                      {"deNombre", "Bea Ruiz"}, {"invitacion", secreto}}));
     }
     void mostrar()
     {
