@@ -5,6 +5,7 @@
 #include "company/SolicitudesStore.h"
 #include "model/FuncionesComunes.h"
 
+#include <QPointer>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -383,7 +384,13 @@ void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
     n.adjuntos = d.adjuntos;
     DirectorioEmpresaStore *dir = &m_directorio;
     n.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
-    m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre);
+    QPointer<EmpSolicitudesEstado> yo(this);
+    m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre).then([yo](const db::Status &st) {
+        if (!yo || st.ok() || st.error().code() != db::Code::ResourceExhausted)
+            return;
+        yo->m_avisoEnvio = QString::fromStdString(st.error().message());
+        emit yo->cambio();
+    });
     setCreando(false);
 }
 

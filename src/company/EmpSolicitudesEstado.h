@@ -94,6 +94,10 @@ public:
     // The sheets and dialogs: each is open exactly while its field is set.
     bool creando() const { return m_creando; }
     void setCreando(bool v);
+    // The service's sentence when it refused the last new request for too many in a row (the
+    // sheet has closed by then): the module shows it over the window once and clears it.
+    const QString &avisoEnvio() const { return m_avisoEnvio; }
+    void limpiarAvisoEnvio() { m_avisoEnvio.clear(); }
     bool viendoActividad() const { return m_viendoActividad; }
     void setViendoActividad(bool v);
     const std::optional<SolicitudEmpresa> &rechazando() const { return m_rechazando; }
@@ -172,6 +176,7 @@ private:
     QString m_busqueda;
     QSet<QString> m_seleccion;
     bool m_creando = false;
+    QString m_avisoEnvio;
     bool m_viendoActividad = false;
     std::optional<SolicitudEmpresa> m_rechazando, m_resolviendo, m_cancelando, m_sumandoObs;
     QString m_motivo;

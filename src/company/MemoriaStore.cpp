@@ -111,6 +111,9 @@ db::Async<db::Status> MemoriaStore::conAviso(db::Async<db::Status> escritura, co
     escritura.then([yo, aviso, resolver](const db::Status &st) {
         if (!st.ok() && st.error().code() == db::Code::PermissionDenied && yo && !aviso.isEmpty())
             yo->fijarAvisoNegado(aviso);
+        // Too many records in a row: the service's own sentence.
+        else if (!st.ok() && st.error().code() == db::Code::ResourceExhausted && yo)
+            yo->fijarAvisoNegado(QString::fromStdString(st.error().message()));
         resolver.resolve(st);
     });
     return a;
@@ -277,7 +280,7 @@ std::optional<MemoriaStore::Creado> MemoriaStore::crear(const QString &empresaId
     anotarActividadEmp(lote, doc,
                        {QStringLiteral("creado"), miUid, miNombre, compromiso ? QStringLiteral("acuerdo") : QStringLiteral("decision"),
                         titulo, {}, {}, {}, uidsSinRepetir({n.responsables, n.observadores, {miUid}}), empresaId});
-    return Creado{QString::fromUtf8(doc.id().data(), qsizetype(doc.id().size())), lote.commit()};
+    return Creado{QString::fromUtf8(doc.id().data(), qsizetype(doc.id().size())), conAviso(lote.commit(), QString())};
 }
 
 db::Async<db::Status> MemoriaStore::editar(const QString &empresaId, const RegistroMemoria &r, const Edicion &e,

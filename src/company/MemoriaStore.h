@@ -83,6 +83,7 @@ public:
         QString docId;
         db::Async<db::Status> hecho;
     };
+    // A refusal for too many records in a row sets avisoNegado to the service's sentence.
     std::optional<Creado> crear(const QString &empresaId, const Nuevo &n, const QString &miUid, const QString &miNombre,
                                 const std::function<QString(const QString &)> &nombreDe);
     // The record as edited: title (trimmed; nothing at all for an empty one), observers, evidence;

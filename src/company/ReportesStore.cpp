@@ -75,6 +75,12 @@ std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QS
         if (!idUsable(chat))
             return std::nullopt;
         const QString raiz = conexion.isEmpty() ? QStringLiteral("empresas/") + empresa : QStringLiteral("conexiones/") + conexion;
+        // A thread's reply, by its stored path under the message it answers (the service wrote it).
+        const QStringList piezas = r.contenidoPath.split(QLatin1Char('/'), Qt::KeepEmptyParts);
+        if (conexion.isEmpty() && piezas.size() == 8 && piezas[0] == u"empresas" && piezas[1] == empresa &&
+            piezas[2] == u"chats" && piezas[3] == chat && piezas[4] == u"mensajes" && idUsable(piezas[5]) &&
+            piezas[6] == u"hilo" && piezas[7] == contenido)
+            return r.contenidoPath;
         return raiz + QStringLiteral("/chats/") + chat + QStringLiteral("/mensajes/") + contenido;
     }
     if (r.tipo == QLatin1String("publicacion"))

@@ -44,8 +44,9 @@ struct ReporteEmpresa {
 };
 
 // The path of the one document a report may delete, or none: a message of the company's chat (or
-// of a chat shared through its connection), a post, a story, or a comment whose stored path is
-// exactly empresas/{e}/muro/{post}/comentarios/{id} of this company. Ids are trimmed of blanks;
+// of a chat shared through its connection; a thread's reply when the stored path is exactly
+// empresas/{e}/chats/{chat}/mensajes/{msg}/hilo/{id} of this company and chat), a post, a story,
+// or a comment whose stored path is exactly empresas/{e}/muro/{post}/comentarios/{id} of this company. Ids are trimmed of blanks;
 // an id with a slash points to nothing.
 std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QString &empresaId);
 QString etiquetaTipoReporteEmp(const QString &tipo);

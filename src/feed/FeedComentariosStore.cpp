@@ -200,12 +200,13 @@ void FeedComentariosStore::eliminar(const FeedComentario &c)
     });
 }
 
-void FeedComentariosStore::reportar(const FeedComentario &c, const QString &motivo, const QString &notas,
-                                    const QString &miUid, const QString &miNombre)
+std::optional<db::Async<db::Status>> FeedComentariosStore::reportar(const FeedComentario &c, const QString &motivo,
+                                                                   const QString &notas, const QString &miUid,
+                                                                   const QString &miNombre)
 {
     if (m_empresaId.isEmpty() || m_postId.isEmpty() || miUid.isEmpty() || c.autorUid.isEmpty() || c.autorUid == miUid)
-        return;
-    feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("comentario"), c.autorUid, c.autorReal, c.id,
+        return std::nullopt;
+    return feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("comentario"), c.autorUid, c.autorReal, c.id,
                                QStringLiteral("empresas/%1/muro/%2/comentarios/%3").arg(m_empresaId, m_postId, c.id),
                                c.texto, motivo, notas, miUid, miNombre});
 }

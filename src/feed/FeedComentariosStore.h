@@ -4,7 +4,9 @@
 #include "feed/FeedComentario.h"
 #include "feed/ListaEnVivo.h"
 
+#include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/db/Error.h"
 
 #include <QList>
 #include <QObject>
@@ -52,9 +54,9 @@ public:
     void reaccionar(const FeedComentario &c, const QString &emoji, const QString &miUid);
     // The comment's deletion and the count's decrement, in one batch as well.
     void eliminar(const FeedComentario &c);
-    // Files a report of another member's comment (not awaited).
-    void reportar(const FeedComentario &c, const QString &motivo, const QString &notas, const QString &miUid,
-                  const QString &miNombre);
+    // Files a report of another member's comment: the write's answer; none when nothing is written.
+    std::optional<db::Async<db::Status>> reportar(const FeedComentario &c, const QString &motivo, const QString &notas,
+                                                  const QString &miUid, const QString &miNombre);
 
 signals:
     void cambio();

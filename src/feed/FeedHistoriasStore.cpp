@@ -322,12 +322,13 @@ void FeedHistoriasStore::eliminar(const QString &id)
     m_col->document(id.toStdString()).deleteDocument();
 }
 
-void FeedHistoriasStore::reportar(const FeedHistoria &h, const QString &motivo, const QString &notas,
-                                  const QString &miUid, const QString &miNombre)
+std::optional<db::Async<db::Status>> FeedHistoriasStore::reportar(const FeedHistoria &h, const QString &motivo,
+                                                                 const QString &notas, const QString &miUid,
+                                                                 const QString &miNombre)
 {
     if (m_empresaId.isEmpty() || miUid.isEmpty() || h.autorUid.isEmpty() || h.autorUid == miUid)
-        return;
-    feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("historia"), h.autorUid, h.autorReal, h.id,
+        return std::nullopt;
+    return feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("historia"), h.autorUid, h.autorReal, h.id,
                                QStringLiteral("empresas/%1/historias/%2").arg(m_empresaId, h.id),
                                h.tipo == QLatin1String("imagen") ? QStringLiteral("Historia con foto") : h.texto, motivo,
                                notas, miUid, miNombre});

@@ -5,7 +5,9 @@
 // the block list themselves. GUI thread only.
 #include "feed/FeedImagenes.h"
 #include "platform/base/Reloj.h"
+#include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/db/Error.h"
 #include "platform/db/Mutation.h"
 
 #include <QDateTime>
@@ -83,9 +85,9 @@ public:
     void cancelarFoto();
     void marcarVista(const FeedHistoria &h);
     void eliminar(const QString &id);
-    // Files a report of a story (not awaited). Nothing without a company or a user.
-    void reportar(const FeedHistoria &h, const QString &motivo, const QString &notas, const QString &miUid,
-                  const QString &miNombre);
+    // Files a report of a story: the write's answer. Nothing (none) without a company or a user.
+    std::optional<db::Async<db::Status>> reportar(const FeedHistoria &h, const QString &motivo, const QString &notas,
+                                                  const QString &miUid, const QString &miNombre);
 
     const QList<FeedHistoria> &historias() const { return m_historias; }
     const QList<FeedGrupoHistorias> &grupos() const { return m_grupos; }

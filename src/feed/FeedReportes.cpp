@@ -66,10 +66,10 @@ QString feedFuenteReportePost(const QString &titulo, const QString &contenido)
     return partes.join(QStringLiteral(" \u2014 "));
 }
 
-bool feedEscribirReporte(db::Database &db, const FeedReporte &r)
+std::optional<db::Async<db::Status>> feedEscribirReporte(db::Database &db, const FeedReporte &r)
 {
     if (r.empresaId.isEmpty() || r.miUid.isEmpty() || !db::Path::isValidId(r.empresaId.toStdString()))
-        return false;
+        return std::nullopt;
     db::FieldInputs campos{
         {FieldPath::field("tipo"), s(r.tipo)},
         {FieldPath::field("empresaId"), s(r.empresaId)},
@@ -89,6 +89,5 @@ bool feedEscribirReporte(db::Database &db, const FeedReporte &r)
         bool cortado = false;
         campos.emplace_back(FieldPath::field("notas"), s(primerosGrafemas(notas, 500, &cortado)));
     }
-    db.collection("empresas/" + r.empresaId.toStdString() + "/reportes").document().set(campos);
-    return true;
+    return db.collection("empresas/" + r.empresaId.toStdString() + "/reportes").document().set(campos);
 }

@@ -2,7 +2,12 @@
 // Reports of feed content (a post, a comment, a story) to the company's moderators: one new
 // document in empresas/{e}/reportes, in the shape chat message reports use (chat/hojas/
 // HojaReportar.h). Filing one touches nothing else. GUI thread only.
+#include "platform/cliente/Async.h"
+#include "platform/db/Error.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Database;
@@ -28,5 +33,6 @@ struct FeedReporte {
     QString miNombre;
 };
 
-// Adds the report (not awaited). False, and nothing written, without a company or a reporter.
-bool feedEscribirReporte(db::Database &db, const FeedReporte &r);
+// Adds the report: the write's answer (the service refuses one past the rate of reports, with its
+// sentence). None, and nothing written, without a company or a reporter.
+std::optional<db::Async<db::Status>> feedEscribirReporte(db::Database &db, const FeedReporte &r);

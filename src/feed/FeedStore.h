@@ -127,8 +127,8 @@ public:
     bool subiendoFoto(const QString &postId) const { return m_subidasFoto.contains(postId); }
     // A post-card message in one of the user's chats, and the chat's last-message fields (not awaited).
     void compartir(const FeedPost &post, const QString &chatId, const QString &autorUid, const QString &autorNombre);
-    // Files a report of another member's post (not awaited).
-    void reportar(const FeedPost &post, const QString &motivo, const QString &notas, const QString &miNombre);
+    // Files a report of another member's post: the write's answer; none when nothing is written.
+    std::optional<db::Async<db::Status>> reportar(const FeedPost &post, const QString &motivo, const QString &notas, const QString &miNombre);
 
     // Posts whose photo is being uploaded by this run: an own post marked "subiendo" that is
     // not here was left by a run that ended mid-upload, and is marked failed.

@@ -225,11 +225,12 @@ void FeedStore::reintentarFoto(const FeedPost &post)
     subirFoto(post.id);
 }
 
-void FeedStore::reportar(const FeedPost &post, const QString &motivo, const QString &notas, const QString &miNombre)
+std::optional<db::Async<db::Status>> FeedStore::reportar(const FeedPost &post, const QString &motivo, const QString &notas,
+                                                        const QString &miNombre)
 {
     if (m_empresaId.isEmpty() || m_miUid.isEmpty() || post.autorUid == m_miUid)
-        return;
-    feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("publicacion"), post.autorUid, post.autorReal, post.id,
+        return std::nullopt;
+    return feedEscribirReporte(m_db, {m_empresaId, QStringLiteral("publicacion"), post.autorUid, post.autorReal, post.id,
                                QStringLiteral("empresas/%1/muro/%2").arg(m_empresaId, post.id),
                                feedFuenteReportePost(post.titulo, post.contenido), motivo, notas, m_miUid, miNombre});
 }

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -75,7 +76,9 @@ db::FieldInputs camposReporte(const Mensaje &m, const DirectorioStore *dir, cons
         {FieldPath::field("reportadoNombre"), s(reportado)},
         {FieldPath::field("contenidoId"), s(m.id)},
         {FieldPath::field("contenidoPath"),
-         s(QStringLiteral("empresas/%1/chats/%2/mensajes/%3").arg(d.empresaId, d.chatId, m.id))},
+         s(d.padreId.isEmpty() || d.padreId == m.id
+               ? QStringLiteral("empresas/%1/chats/%2/mensajes/%3").arg(d.empresaId, d.chatId, m.id)
+               : QStringLiteral("empresas/%1/chats/%2/mensajes/%3/hilo/%4").arg(d.empresaId, d.chatId, d.padreId, m.id))},
         {FieldPath::field("textoContenido"), s(primeros(contenidoDe(m), kMaxCaracteres))},
         {FieldPath::field("motivo"), s(d.motivo)},
         {FieldPath::field("reportanteUid"), s(d.miUid)},
@@ -90,14 +93,14 @@ db::FieldInputs camposReporte(const Mensaje &m, const DirectorioStore *dir, cons
     return campos;
 }
 
-bool escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore *dir, const DatosReporte &d)
+std::optional<db::Async<db::Status>> escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore *dir,
+                                                     const DatosReporte &d)
 {
     if (d.empresaId.isEmpty() || d.miUid.isEmpty() || !db::Path::isValidId(s(d.empresaId)))
-        return false;
+        return std::nullopt;
     db::FieldInputs campos = camposReporte(m, dir, d);
     campos.push_back({db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()});
-    base.collection(s(QStringLiteral("empresas/%1/reportes").arg(d.empresaId))).document().set(campos);
-    return true;
+    return base.collection(s(QStringLiteral("empresas/%1/reportes").arg(d.empresaId))).document().set(campos);
 }
 
 namespace {
@@ -111,12 +114,13 @@ ContenidoReporte contenidoMensaje(const Mensaje &m, const DatosReporte &datos, d
     c.texto = primeros(contenidoDe(m), 2000);
     c.pie = QStringLiteral("Revisamos los reportes en menos de 24 horas. También puedes bloquear a esta persona desde el "
                            "menú del mensaje.");
-    c.enviar = [m, datos, base, dir](const QString &motivo, const QString &notas) {
+    c.enviar = [m, datos, base, dir](const QString &motivo, const QString &notas) -> std::optional<db::Async<db::Status>> {
         DatosReporte d = datos;
         d.motivo = motivo;
         d.notas = notas;
-        if (base)
-            escribirReporte(*base, m, dir, d);
+        if (!base)
+            return std::nullopt;
+        return escribirReporte(*base, m, dir, d);
     };
     return c;
 }
@@ -205,11 +209,22 @@ HojaReportar::HojaReportar(ContenidoReporte contenido, std::function<void()> onL
         if (!botonPrincipal()->isEnabled())
             return;
         botonPrincipal()->setEnabled(false);   // one report per opening
+        std::optional<db::Async<db::Status>> escritura;
         if (m_contenido.enviar)
-            m_contenido.enviar(motivo(), m_notas->toPlainText());
-        // The sheet closes at once; a word over the window says the report went out.
-        TaAvisoBreve::mostrar(parentWidget() ? parentWidget() : this, QStringLiteral("checkmark.circle.fill"),
-                              QStringLiteral("Reporte enviado"), QStringLiteral("Lo revisaremos en menos de 24 horas. Gracias por avisar."));
+            escritura = m_contenido.enviar(motivo(), m_notas->toPlainText());
+        // The sheet closes at once; a word over the window says the report went out, and another
+        // replaces it when the service refuses it for too many in a row.
+        QWidget *sobre = parentWidget() ? parentWidget() : this;
+        TaAvisoBreve::mostrar(sobre, QStringLiteral("checkmark.circle.fill"), QStringLiteral("Reporte enviado"),
+                              QStringLiteral("Lo revisaremos en menos de 24 horas. Gracias por avisar."));
+        if (escritura && sobre != this) {
+            QPointer<QWidget> ventana(sobre);
+            escritura->then([ventana](const db::Status &st) {
+                if (ventana && !st.ok() && st.error().code() == db::Code::ResourceExhausted)
+                    TaAvisoBreve::mostrar(ventana, QStringLiteral("exclamationmark.triangle.fill"),
+                                          QStringLiteral("Reporte no enviado"), QString::fromStdString(st.error().message()));
+            });
+        }
         accept();
     });
     taHoja(this, TaHoja::grande);

@@ -11,6 +11,7 @@
 #include "platform/cliente/References.h"
 
 #include <functional>
+#include <optional>
 
 class DirectorioStore;
 class QButtonGroup;
@@ -26,6 +27,7 @@ const QList<MotivoReporte> &kMotivosReporte();
 struct DatosReporte {
     QString empresaId;
     QString chatId;
+    QString padreId;   // a thread's reply: the message it answers
     QString miUid;
     QString miNombre;
     QString motivo = QStringLiteral("spam");
@@ -36,9 +38,12 @@ struct DatosReporte {
 QString autorReportado(const Mensaje &m, const DirectorioStore *dir);
 // The fields of a message's report: every field but `ts` (the server's time, added on writing);
 // `chatId` only for a chat, `notas` only when the trimmed note is not empty (500 characters at most).
+// A thread's reply (`padreId`) is named by its path under the message it answers.
 db::FieldInputs camposReporte(const Mensaje &m, const DirectorioStore *dir, const DatosReporte &d);
-// Adds the report (with `ts`); nothing without a company or a user. True when handed to the client.
-bool escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore *dir, const DatosReporte &d);
+// Adds the report (with `ts`); nothing (none) without a company or a user. The write's answer
+// otherwise (the service refuses a report past the rate of reports, with its sentence).
+std::optional<db::Async<db::Status>> escribirReporte(db::Database &base, const Mensaje &m, const DirectorioStore *dir,
+                                                     const DatosReporte &d);
 
 // What the report sheet shows and how it sends, for a message as for a post or a story: the
 // same sheet everywhere ("Spam o engaño" chosen at opening, the reasons with their symbols).
@@ -48,7 +53,9 @@ struct ContenidoReporte {
     QString cabecera;   // "Mensaje de Bea Gil"
     QString texto;      // what is reported, verbatim, four lines at most; not shown when empty
     QString pie;        // under the note: when reports are looked at, where to block
-    std::function<void(const QString &motivo, const QString &notas)> enviar;   // the note as typed
+    // Writes the report, the note as typed: the write's answer, none when nothing was written. A
+    // refusal for too many reports in a row shows its sentence over the window.
+    std::function<std::optional<db::Async<db::Status>>(const QString &motivo, const QString &notas)> enviar;
     QString boton;      // the send button's label; "Enviar" when empty
 };
 

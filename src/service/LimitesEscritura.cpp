@@ -50,9 +50,10 @@ bool delMuro(const db::Path &p, std::size_t segmentos)
            (segmentos == 4 || p.segment(4) == "comentarios");
 }
 
-bool esTarea(const db::Path &p)
+// empresas/{e}/{coleccion}/{id}.
+bool de(const db::Path &p, std::string_view coleccion)
 {
-    return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "tareas";
+    return p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == coleccion;
 }
 
 } // namespace
@@ -65,9 +66,15 @@ RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::Documen
     for (const db::DocumentUpdate &u : cambios) {
         if (!u.document)
             continue;
-        if (esTarea(u.path)) {
+        if (de(u.path, "tareas")) {
             if (trabajo::daAOtros(quien.uid, antes(u.path), u.document->fields()))
                 ++r.tareasAjenas;
+        } else if (de(u.path, "reportes") || de(u.path, "solicitudes") || de(u.path, "acuerdos") ||
+                   de(u.path, "decisiones")) {
+            if (antes(u.path))
+                continue;
+            const std::string_view c = u.path.segment(2);
+            ++(c == "reportes" ? r.reportes : c == "solicitudes" ? r.solicitudes : r.registros);
         } else if (delMuro(u.path, 4) || delMuro(u.path, 6)) {
             if (antes(u.path))
                 continue;
@@ -81,7 +88,10 @@ LimitesEscritura::LimitesEscritura()
     : m_chats(chat::LimiteChatsNuevos::kRafaga, chat::LimiteChatsNuevos::kIntervalo),
       m_posts(limites::kRafagaPosts, limites::kIntervaloPosts),
       m_comentarios(limites::kRafagaComentarios, limites::kIntervaloComentarios),
-      m_tareas(limites::kRafagaTareasAjenas, limites::kIntervaloTareasAjenas)
+      m_tareas(limites::kRafagaTareasAjenas, limites::kIntervaloTareasAjenas),
+      m_reportes(limites::kRafagaReportes, limites::kIntervaloReportes),
+      m_solicitudes(limites::kRafagaSolicitudes, limites::kIntervaloSolicitudes),
+      m_registros(limites::kRafagaRegistros, limites::kIntervaloRegistros)
 {
 }
 
@@ -98,7 +108,10 @@ std::optional<db::Error> LimitesEscritura::admite(const Identidad &quien, const 
     } tipos[] = {{m_chats, r.chats, limites::kChatsSeguidos},
                  {m_posts, r.posts, limites::kPostsSeguidos},
                  {m_comentarios, r.comentarios, limites::kComentariosSeguidos},
-                 {m_tareas, r.tareasAjenas, limites::kTareasSeguidas}};
+                 {m_tareas, r.tareasAjenas, limites::kTareasSeguidas},
+                 {m_reportes, r.reportes, limites::kReportesSeguidos},
+                 {m_solicitudes, r.solicitudes, limites::kSolicitudesSeguidas},
+                 {m_registros, r.registros, limites::kRegistrosSeguidos}};
     for (const auto &t : tipos)
         if (!t.cubo.cabe(quien.uid, t.n, ahora))
             return db::Error(db::Code::ResourceExhausted, std::string(t.frase));

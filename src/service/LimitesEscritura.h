@@ -1,6 +1,7 @@
 #pragma once
 // How fast one member may create what lands on other people's screens: chats, posts of the
-// wall, comments and tasks given to somebody else. Each kind is a bucket per person: a burst
+// wall, comments, tasks given to somebody else, reports, internal requests, commitments and
+// decisions. Each kind is a bucket per person: a burst
 // at once, then one more every interval. A batch past any of them is refused whole
 // (ResourceExhausted, 8) with the sentence of its kind, and counts for none. Documented in
 // docs/reglas.md ("Ritmo de escritura").
@@ -56,6 +57,16 @@ inline constexpr std::chrono::milliseconds kIntervaloComentarios{1500};
 inline constexpr int kRafagaTareasAjenas = 30;
 inline constexpr std::chrono::milliseconds kIntervaloTareasAjenas{2000};
 
+// Reports of content (empresas/{e}/reportes/{r}), each in the administrators' inbox.
+inline constexpr int kRafagaReportes = 20;
+inline constexpr std::chrono::milliseconds kIntervaloReportes{3000};
+// Internal requests (empresas/{e}/solicitudes/{s}), each in its recipients' inbox.
+inline constexpr int kRafagaSolicitudes = 30;
+inline constexpr std::chrono::milliseconds kIntervaloSolicitudes{2000};
+// Commitments and decisions (empresas/{e}/acuerdos/{d}, decisiones/{d}), one bucket for both.
+inline constexpr int kRafagaRegistros = 30;
+inline constexpr std::chrono::milliseconds kIntervaloRegistros{2000};
+
 inline constexpr std::string_view kChatsSeguidos =
     "Has creado demasiados chats seguidos. Espera un minuto y vuelve a intentarlo.";
 inline constexpr std::string_view kPostsSeguidos =
@@ -64,6 +75,12 @@ inline constexpr std::string_view kComentariosSeguidos =
     "Has comentado demasiadas veces seguidas. Espera un minuto y vuelve a intentarlo.";
 inline constexpr std::string_view kTareasSeguidas =
     "Has asignado demasiadas tareas seguidas. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kReportesSeguidos =
+    "Has enviado demasiados reportes seguidos. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kSolicitudesSeguidas =
+    "Has creado demasiadas solicitudes seguidas. Espera un minuto y vuelve a intentarlo.";
+inline constexpr std::string_view kRegistrosSeguidos =
+    "Has registrado demasiados compromisos o decisiones seguidos. Espera un minuto y vuelve a intentarlo.";
 } // namespace limites
 
 // What a client's batch (`cambios`, applied over the committed state `antes`) creates of each
@@ -73,6 +90,9 @@ struct RecuentoEscritura {
     int posts = 0;
     int comentarios = 0;
     int tareasAjenas = 0;
+    int reportes = 0;
+    int solicitudes = 0;
+    int registros = 0;   // commitments and decisions
 };
 RecuentoEscritura recontar(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
                            const Reglas::Lector &antes);
@@ -93,6 +113,9 @@ private:
     LimiteRafaga m_posts;
     LimiteRafaga m_comentarios;
     LimiteRafaga m_tareas;
+    LimiteRafaga m_reportes;
+    LimiteRafaga m_solicitudes;
+    LimiteRafaga m_registros;
 };
 
 } // namespace service

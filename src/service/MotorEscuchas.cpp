@@ -501,7 +501,9 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
     std::unordered_set<std::string> uids;
     std::unordered_set<std::string> conexiones;
     std::vector<const db::Path *> chats;
-    // A post whose audience changes does the same for the listens of it and of its comments.
+    // A post whose audience changes does the same for the listens of it and of its comments, and
+    // so does any change of an internal request for the listens of it and of its activity (who
+    // reads one is named in it, or holds a right: judged again at its next change).
     std::vector<const db::Path *> posts;
     for (const db::DocumentUpdate &u : cambios) {
         const db::Path &p = u.path;
@@ -523,6 +525,8 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
             const db::Value *previo = antes ? (*antes)(p) : nullptr;
             if (!antes || (previo && cambia(previo, u.document->fields(), "audiencia")))
                 posts.push_back(&p);
+        } else if (p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "solicitudes") {
+            posts.push_back(&p);
         }
     }
     if (uids.empty() && conexiones.empty() && chats.empty() && posts.empty())
@@ -540,7 +544,8 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
                           p.segment(2) == c->segment(2) && p.segment(0) == c->segment(0);
                });
     };
-    // Whether a listen's target is a post whose audience changed, or lies under one (its comments).
+    // Whether a listen's target is a post whose audience changed, or lies under one (its comments);
+    // a request that changed, or its activity.
     const auto dePost = [&](const Oyente &o) {
         if (posts.empty())
             return false;

@@ -137,7 +137,9 @@ const std::vector<ReglaAcceso> kTabla = {
      "lo demás de un chat, solo para quienes participan en él"},
     // Reports of messages, posts and comments: filed by any member, read and handled by administrators.
     {"empresas/{e}/reportes/{r}", Condicion::Admin, Condicion::Miembro,
-     "los reportes: cualquier miembro reporta a su nombre; solo los administradores los leen y los atienden", false,
+     "los reportes: cualquier miembro reporta a su nombre contenido que existe y puede leer; solo los administradores "
+     "los leen y les dan su veredicto; nadie los borra",
+     false,
      {}, {}, &chat::escribeReporte, nullptr, &chat::borraReporte},
     // The work area: tasks, their activity log, goals and spaces.
     {"empresas/{e}/tareas/{t}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
@@ -206,8 +208,9 @@ const std::vector<ReglaAcceso> kTabla = {
      "la bitácora de una decisión, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
      &nadieBorra},
     {"empresas/{e}/solicitudes/{s}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
-     "la bitácora de una solicitud, como la de una tarea", false, {}, {}, &entradaActividad, &participaEnActividad,
-     &nadieBorra},
+     "la bitácora de una solicitud, como la de una tarea, pero la lee y la escribe solo quien lee la solicitud",
+     false, {}, {}, &empresa::escribeActividadSolicitud, &empresa::leeActividadSolicitud, &nadieBorra, nullptr,
+     &empresa::filtraActividadSolicitud},
     {"empresas/{e}/acuerdos/{d}", Condicion::Miembro, Condicion::Miembro,
      "los compromisos: a nombre de quien los registra; sus responsables los cambia él o un administrador; su estado, "
      "él, un responsable o un administrador; los borra él, un responsable o un administrador",
@@ -224,8 +227,10 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/solicitudes/{s}", Condicion::Miembro, Condicion::Miembro,
      "las solicitudes internas: a nombre de quien las pide, a quien las dirige al crearlas; las decide a quien van o "
      "quien las aprueba, nunca quien las pide, que las cierra o las cancela (solo él las borra); observadores, solo "
-     "quien la decide mientras está abierta",
-     false, {}, {}, &empresa::escribeSolicitud, nullptr, &empresa::borraSolicitud},
+     "quien la decide mientras está abierta; la leen solo quien la pide, a quienes va, sus observadores y quien las "
+     "aprueba",
+     false, {}, {}, &empresa::escribeSolicitud, &empresa::leeSolicitud, &empresa::borraSolicitud, nullptr,
+     &empresa::filtraSolicitudes},
     {"empresas/{e}/felicitaciones/{k}", Condicion::Miembro, Condicion::Miembro,
      "las felicitaciones: cada uno pone o quita la suya, con su nombre; las borra un administrador", false, {}, {},
      &muro::escribeFelicitacion, nullptr, &muro::borraFelicitacion},

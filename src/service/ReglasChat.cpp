@@ -1,5 +1,6 @@
 #include "service/ReglasChat.h"
 #include "service/CamposDocumento.h"
+#include "service/ContenidoReportado.h"
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 
@@ -29,16 +30,33 @@ bool escribeReporte(const Identidad &quien, const VariablesRegla &vars, const db
                     const db::Value &despues, const Reglas::Lector &leer)
 {
     // What a member files reaches the administrators' screens: within the company records' bounds
-    // (a reason 4,096 characters, texts 65,536, eight levels: empresa::acotado).
-    if (!antes)
-        return suyo(quien, &despues, "reportanteUid") && texto(&despues, "estado") == "nuevo" &&
-               empresa::acotado(nullptr, despues);
-    return esAdmin(quien, vars, leer);
+    // (a reason 4,096 characters, texts 65,536, eight levels: empresa::acotado), about content of
+    // the company that exists and that he may read (its author, name and text stamped from it:
+    // SellosEmpresa.cpp).
+    if (!antes) {
+        if (!suyo(quien, &despues, "reportanteUid") || texto(&despues, "estado") != "nuevo" ||
+            !empresa::acotado(nullptr, despues))
+            return false;
+        const std::optional<ContenidoReportado> c =
+            contenidoReportado(texto(&despues, "contenidoPath"), variable(vars, "e"));
+        const db::Value *doc = c ? leer(c->ruta) : nullptr;
+        return doc && Reglas::permiteDocumento(quien, c->ruta, Operacion::Leer, leer) &&
+               texto(&despues, "reportadoUid") == autorReportado(*c, doc);
+    }
+    // Afterwards only its verdict changes, in the name of the administrator who gives it: the
+    // rest is the evidence.
+    if (!esAdmin(quien, vars, leer) || !empresa::acotado(antes, despues) || !suyo(quien, &despues, "resueltoPor"))
+        return false;
+    for (std::string_view c : cambiados(antes, despues))
+        if (c != "estado" && c != "resueltoPor" && c != "resueltoTs")
+            return false;
+    return true;
 }
 
-bool borraReporte(const Identidad &quien, const VariablesRegla &vars, const db::Value *, const Reglas::Lector &leer)
+bool borraReporte(const Identidad &, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
 {
-    return esAdmin(quien, vars, leer);
+    // A report is the evidence of what was reported: closed, never deleted.
+    return !doc;
 }
 
 bool escribeCarpeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,

@@ -8,10 +8,13 @@
 namespace service::chat {
 
 // A report: any member files one in his own name (`reportanteUid` the caller) with `estado`
-// "nuevo"; only an administrator of the company changes it afterwards (the reports inbox).
+// "nuevo", about content of the company that exists and that he may read (`contenidoPath`:
+// ContenidoReportado.h), its author as stamped from it; afterwards only an administrator of the
+// company gives its verdict (`estado`, `resueltoPor` his uid, `resueltoTs`), and nothing else of it
+// changes (the reports inbox).
 bool escribeReporte(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                     const db::Value &despues, const Reglas::Lector &leer);
-// Deleted by an administrator only.
+// Never deleted, not even by an administrator: it is the evidence.
 bool borraReporte(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
 // A folder: created in one's own name (`creadorUid` the caller); `creadorUid` never changes;

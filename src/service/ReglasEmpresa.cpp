@@ -2,6 +2,7 @@
 #include "service/CamposDocumento.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
+#include "service/ReglasTrabajo.h"
 
 #include <algorithm>
 #include <iterator>
@@ -572,6 +573,70 @@ bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const 
         }
     }
     return true;
+}
+
+bool leeSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
+{
+    if (!doc)
+        return true;
+    const std::string_view uid = quien.uid;
+    if (uid.empty())
+        return false;
+    return texto(doc, "solicitanteUid") == uid || destinatarioDe(doc, uid) || enLista(doc, "observadores", uid) ||
+           texto(doc, "aprobadorUid") == uid || puede(quien, variable(vars, "e"), "aprobarSolicitudes", leer);
+}
+
+bool filtraSolicitudes(const db::Query &consulta, const Identidad &quien)
+{
+    if (quien.uid.empty())
+        return true;
+    const db::Value yo(quien.uid);
+    for (const db::Filter &f : consulta.filters()) {
+        if (!(f.value == yo))
+            continue;
+        const std::string c = f.field.toString();
+        if (f.op == db::Operator::Equal &&
+            (c == "solicitanteUid" || c == "dirigidaUid" || c == "destinatarioUid" || c == "aprobadorUid"))
+            return false;
+        if (f.op == db::Operator::ArrayContains && (c == "destinatarios" || c == "observadores" || c == "pasadasPor"))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The request an activity entry belongs to (empresas/{e}/solicitudes/{s}), as stored.
+const db::Value *solicitudDeLaEntrada(const VariablesRegla &vars, const Reglas::Lector &leer)
+{
+    return leerRuta("empresas/" + std::string(variable(vars, "e")) + "/solicitudes/" + std::string(variable(vars, "s")),
+                    leer);
+}
+
+} // namespace
+
+bool leeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
+                           const Reglas::Lector &leer)
+{
+    if (const db::Value *s = solicitudDeLaEntrada(vars, leer))
+        return leeSolicitud(quien, vars, s, leer);
+    // The request is gone (cancelled): its log stays its participants'.
+    return !doc || enLista(doc, "participantes", quien.uid);
+}
+
+bool filtraActividadSolicitud(const db::Query &, const Identidad &)
+{
+    return true;
+}
+
+bool escribeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                               const db::Value &despues, const Reglas::Lector &leer)
+{
+    if (antes || quien.uid.empty() || texto(&despues, "uid") != quien.uid || !trabajo::acotado(antes, despues))
+        return false;
+    // Made with its request in one batch, the request is not stored yet: its own rule judges it.
+    const db::Value *s = solicitudDeLaEntrada(vars, leer);
+    return !s || leeSolicitud(quien, vars, s, leer);
 }
 
 bool borraSolicitud(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)

@@ -112,7 +112,27 @@ bool estadoDeDecision(std::string_view estado);
 // bounded. The service writes who decided and the names (SellosEmpresa.h).
 bool escribeSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                       const db::Value &despues, const Reglas::Lector &leer);
-// Cancelled (deleted) by its requester, an administrator or with "aprobarSolicitudes".
+// Read by its requester, the people it is addressed to (destinatarioDe: `destinatarios`,
+// `dirigidaUid`, `destinatarioUid`, `pasadasPor`, the `a` of `cadena`), its observers, the one who
+// decided it (`aprobadorUid`) and whoever may approve requests ("aprobarSolicitudes",
+// administrators always); nobody else, in a single read, a query or a listen.
+bool leeSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
+// Queries and listens over the requests keep only those the caller may read, unless the query
+// itself takes only such: `solicitanteUid`, `dirigidaUid`, `destinatarioUid` or `aprobadorUid`
+// equal to his uid, or `destinatarios`, `observadores` or `pasadasPor` holding it (the app's
+// inbox legs, whose results stay shared by whoever asks the same).
+bool filtraSolicitudes(const db::Query &consulta, const Identidad &quien);
+// A request's activity (…/solicitudes/{s}/actividad/{a}) is read as its request is; once the
+// request is gone, by the entry's `participantes`. Queries and listens keep only those.
+bool leeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
+                           const Reglas::Lector &leer);
+bool filtraActividadSolicitud(const db::Query &consulta, const Identidad &quien);
+// An entry of that activity: created once, in one's own name (`uid`), bounded as the work area's
+// records, by one who may read its request (a request made in the same batch is judged by its own
+// rule); never changed.
+bool escribeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                               const db::Value &despues, const Reglas::Lector &leer);
+// Cancelled (deleted) by its requester alone.
 bool borraSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
 } // namespace service::empresa

@@ -1,9 +1,11 @@
 #include "service/SellosEmpresa.h"
 #include "service/CamposDocumento.h"
+#include "service/ContenidoReportado.h"
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace service::empresa {
 
@@ -103,6 +105,53 @@ db::Value sellarArticulo(const Identidad &quien, const VariablesRegla &vars, con
     return campos.with(db::FieldPath::field("versiones"), db::Value(std::move(versiones)));
 }
 
+// The names an account carries for none ("Sin nombre", "Cuenta"), in any case: a report stores
+// none then, as the app's sheets do.
+bool marcador(std::string_view nombre)
+{
+    std::string bajo(nombre);
+    std::transform(bajo.begin(), bajo.end(), bajo.begin(), [](unsigned char x) { return char(std::tolower(x)); });
+    return bajo == "sin nombre" || bajo == "cuenta";
+}
+
+// A report quotes what it names, as stored: who wrote it, his name in the company and its text
+// (a report with invented ones put the administrator's "Borrar" and "Dar de baja" on the wrong
+// person), filed at the commit time (one dated ahead stayed on top of the inbox). Its verdict
+// is the caller's, at the commit time.
+db::Value sellarReporte(const Identidad &quien, const VariablesRegla &vars, const db::Value *previo, db::Value campos,
+                        const Reglas::Lector &leer, db::Timestamp hora)
+{
+    const auto poner = [&](std::string_view c, db::Value v) {
+        campos = campos.with(db::FieldPath::field(std::string(c)), std::move(v));
+    };
+    if (previo) {
+        if (cambia(previo, campos, "estado") || cambia(previo, campos, "resueltoPor") ||
+            cambia(previo, campos, "resueltoTs")) {
+            poner("resueltoPor", db::Value(quien.uid));
+            poner("resueltoTs", db::Value(hora));
+        }
+        return campos;
+    }
+    poner("ts", db::Value(hora));
+    campos = conNombre(std::move(campos), "reportanteNombre", chat::nombreDe(quien, vars, leer));
+    const std::optional<ContenidoReportado> c = contenidoReportado(texto(&campos, "contenidoPath"), variable(vars, "e"));
+    const db::Value *doc = c ? leer(c->ruta) : nullptr;
+    if (!doc)
+        return campos;   // the rules refuse it
+    const std::string autor(autorReportado(*c, doc));
+    std::string nombre(nombreDe(autor, vars, leer));
+    if (marcador(nombre))
+        nombre.clear();
+    poner("tipo", db::Value(c->tipo));
+    poner("contenidoId", db::Value(c->contenidoId));
+    poner("reportadoUid", db::Value(autor));
+    poner("reportadoNombre", db::Value(std::move(nombre)));
+    poner("textoContenido", db::Value(textoReportado(*c, doc)));
+    const db::FieldPath chatId = db::FieldPath::field("chatId");
+    campos = c->chatId.empty() ? campos.without(chatId) : campos.with(chatId, db::Value(c->chatId));
+    return campos.without(db::FieldPath::field("conexionId"));
+}
+
 } // namespace
 
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
@@ -114,14 +163,24 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
         const db::Path &p = u.path;
         if (!u.document || p.segmentCount() != 4 || p.segment(0) != "empresas")
             continue;
-        const bool solicitud = p.segment(2) == "solicitudes";
-        if (!solicitud && p.segment(2) != "wiki")
+        const std::string_view coleccion = p.segment(2);
+        const bool registro = coleccion == "acuerdos" || coleccion == "decisiones";
+        if (coleccion != "solicitudes" && coleccion != "wiki" && coleccion != "reportes" && !registro)
             continue;
         VariablesRegla vars;
         vars["e"] = p.segment(1);
         const db::Value *previo = antes(p);
-        db::Value campos = solicitud ? sellarSolicitud(quien, vars, previo, u.document->fields(), antes, hora)
-                                     : sellarArticulo(quien, vars, previo, u.document->fields(), antes);
+        db::Value campos = u.document->fields();
+        if (coleccion == "solicitudes")
+            campos = sellarSolicitud(quien, vars, previo, std::move(campos), antes, hora);
+        else if (coleccion == "wiki")
+            campos = sellarArticulo(quien, vars, previo, std::move(campos), antes);
+        else if (coleccion == "reportes")
+            campos = sellarReporte(quien, vars, previo, std::move(campos), antes, hora);
+        else if (!previo)
+            // A commitment's or a decision's date is its commit's (one dated in the year 9999
+            // stayed on top of the register); the rules keep it afterwards.
+            campos = campos.with(db::FieldPath::field("ts"), db::Value(hora));
         if (!(campos == u.document->fields()))
             u.document = u.document->withFields(std::move(campos));
     }

@@ -1,7 +1,8 @@
 #pragma once
-// What the service writes itself into a company's internal requests and wiki articles, whatever a
-// client sent, before the rules judge the batch (ReglasEmpresa.h judges the stamped state).
-// Documented in docs/reglas.md ("What the service stamps").
+// What the service writes itself into a company's internal requests, wiki articles, reports,
+// commitments and decisions, whatever a client sent, before the rules judge the batch
+// (ReglasEmpresa.h and ReglasChat.h judge the stamped state). Documented in docs/reglas.md
+// ("What the service stamps").
 #include "service/Identidad.h"
 #include "service/Reglas.h"
 
@@ -27,6 +28,14 @@ namespace service::empresa {
 //   whole from its copy, which another save may have passed), then that entry holding the article
 //   as it was before the write (its `titulo`, `contenido`, `tipo`, and `actualizado` as `ts`) with
 //   the caller's name (its `porUid` the rules judge).
+// - a report (empresas/{e}/reportes/{r}): on creation `ts` is the commit time and
+//   `reportanteNombre` the caller's name; from the content `contenidoPath` names
+//   (ContenidoReportado.h), as committed: `tipo`, `contenidoId`, `chatId`, `reportadoUid` (its
+//   author), `reportadoNombre` (his name, "" for none) and `textoContenido` (its text, bounded),
+//   no `conexionId`; a write that changes `estado`, `resueltoPor` or `resueltoTs` stamps
+//   `resueltoPor` with the caller and `resueltoTs` with the commit time;
+// - a commitment or a decision (empresas/{e}/acuerdos/{d}, decisiones/{d}): on creation `ts` is
+//   the commit time.
 // A name the directory lacks is left out. The server's own batches are left as they are.
 void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,
             db::Timestamp hora);

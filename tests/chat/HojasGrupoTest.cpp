@@ -442,6 +442,13 @@ TEST(Reporte, CamposDelDocumento)
     EXPECT_EQ(r["notas"], QString(500, QLatin1Char('n')));
     d.notas = " \n\t ";
     EXPECT_FALSE(campos(camposReporte(m, nullptr, d)).contains("notas"));
+    // A thread's reply is named under the message it answers (the service reads it there); the
+    // thread's first message is the message itself.
+    d.chatId = "c1";
+    d.padreId = "p1";
+    EXPECT_EQ(campos(camposReporte(m, nullptr, d))["contenidoPath"], "empresas/e1/chats/c1/mensajes/p1/hilo/m1");
+    d.padreId = "m1";
+    EXPECT_EQ(campos(camposReporte(m, nullptr, d))["contenidoPath"], "empresas/e1/chats/c1/mensajes/m1");
 }
 
 TEST_F(EntornoDirectorio, ProgramadosSeListanYSeCancelan)

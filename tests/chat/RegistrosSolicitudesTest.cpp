@@ -99,7 +99,11 @@ TEST_F(EntornoSolicitudes, SoloLasQueLeTocanYCadaUnaUnaVez)
     ASSERT_TRUE(personales);
     EXPECT_EQ(personales->size(), 3u); // s1 once though two legs find it
     EXPECT_EQ(ids(personales), (QSet<QString>{"s1", "s2", "s5"}));
-    // Whoever sees the company's whole requests gets the chat's others too.
+    // Whoever may approve requests gets the chat's others too; asking for them without the right
+    // gets none of them (the service keeps a request its parties').
+    EXPECT_EQ(ids(esperarTarea(reg.solicitudesDelChat(col, "c1", ana, true))), (QSet<QString>{"s1", "s2", "s5"}));
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{s(ana), Value::map({{"aprobarSolicitudes", true}})}})}})));
     EXPECT_EQ(ids(esperarTarea(reg.solicitudesDelChat(col, "c1", ana, true))), (QSet<QString>{"s1", "s2", "s3", "s5"}));
     // Answered with nothing, or nobody signed in.
     const auto otroChat = esperarTarea(reg.solicitudesDelChat(col, "c9", ana, false));

@@ -753,3 +753,34 @@ TEST(AdjuntosRegistro, CompartirDaElArchivoGuardadoYSoloDelAlmacen)
     EXPECT_EQ(qvariant_cast<QImage>(QApplication::clipboard()->mimeData()->imageData()).size(), QSize(30, 20));
     TaMenuCompartir::abridor() = antes;
 }
+
+// Registering without end is refused by the service past its burst: the screen says so with the
+// service's sentence, in the register's own name.
+TEST_F(PantallaMemoria, RegistrarDeMasLoDiceLaPantalla)
+{
+    const QString uid = e.entrar("memoria@ejemplo.test");
+    ASSERT_FALSE(uid.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + uid.toStdString(), db::Value::map({{"nombre", "Yo"}})));
+    const service::Identidad yo = service::Identidad::usuario(uid.toStdString());
+    for (int i = 0;; ++i) {
+        db::Batch b;
+        b.mutations.push_back(db::Mutation::set(db::Path::parse("empresas/e1/decisiones/r" + std::to_string(i)).value(),
+                                                db::Value::map({{"titulo", "Otra"}, {"creadorUid", uid.toStdString()}})));
+        auto r = e.servicio().confirmarAhora(yo, std::move(b));
+        if (!r.ok()) {
+            ASSERT_EQ(r.error().code(), db::Code::ResourceExhausted) << r.error().message();
+            break;
+        }
+        ASSERT_LT(i, 1000);
+    }
+    vista = std::make_unique<EmpMemoriaVista>(new EmpMemoriaModulo(Tipo::decision, "e1", uid, "Yo", false, mem, dir), *e.db, nullptr);
+    vista->resize(1000, 640);
+    vista->show();
+    DatosMemoria d;
+    d.titulo = QStringLiteral("Cambiar de proveedor");
+    m().guardarNuevo(d);
+    ASSERT_TRUE(esperarQue([&] { return vista->aviso() != nullptr; }));
+    EXPECT_EQ(vista->aviso()->text(), QString::fromUtf8("Decisión"));
+    EXPECT_EQ(vista->aviso()->informativeText(),
+              "Has registrado demasiados compromisos o decisiones seguidos. Espera un minuto y vuelve a intentarlo.");
+}

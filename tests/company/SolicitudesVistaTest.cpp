@@ -16,6 +16,7 @@
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/solicitudes/HojasSolicitud.h"
 #include "company/vistas/solicitudes/ListaSolicitudes.h"
+#include "kit/TaAvisoBreve.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/db/Query.h"
@@ -240,6 +241,47 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
     girar(50);
     capturarPng(&vb, QStringLiteral("emp_solicitudes_solicitante"));
+}
+
+// Filing requests without end is refused by the service past its burst: the sheet has closed, so
+// the service's sentence comes over the window, and nothing is stored.
+TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSobreLaVentana)
+{
+    const service::Identidad deBeto = service::Identidad::usuario(s(beto));
+    for (int i = 0;; ++i) {
+        db::Batch b;
+        b.mutations.push_back(db::Mutation::set(
+            db::Path::parse("empresas/e1/solicitudes/rafaga" + std::to_string(i)).value(),
+            Value::map({{"titulo", "Otra"}, {"solicitanteUid", s(beto)}, {"destinatarios", Value::array({s(jefa)})}})));
+        auto r = e.servicio().confirmarAhora(deBeto, std::move(b));
+        if (!r.ok()) {
+            ASSERT_EQ(r.error().code(), db::Code::ResourceExhausted) << r.error().message();
+            break;
+        }
+        ASSERT_LT(i, 1000);
+    }
+    ZiRoridirModelo m(*dbBeto);
+    m.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return m.directorio().cuantosActivos() == 3 && !m.solicitudes().cargando(); }));
+    EmpSolicitudesModulo v(m);
+    v.resize(1000, 600);
+    v.show();
+    QTest::mouseClick(v.boton("emp.sol.nueva"), Qt::LeftButton);
+    auto *nueva = qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva());
+    ASSERT_TRUE(nueva);
+    nueva->titulo()->insert(QStringLiteral("Una más"));
+    nueva->setDestinatarios({jefa});
+    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
+    EXPECT_FALSE(v.hojaNueva());
+    TaAvisoBreve *aviso = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        const QList<TaAvisoBreve *> l = v.window()->findChildren<TaAvisoBreve *>();
+        aviso = l.isEmpty() ? nullptr : l.front();
+        return aviso != nullptr;
+    }));
+    EXPECT_EQ(aviso->titulo(), "Solicitud no enviada");
+    EXPECT_EQ(aviso->detalle(), "Has creado demasiadas solicitudes seguidas. Espera un minuto y vuelve a intentarlo.");
+    EXPECT_FALSE(porTitulo("Una más"));
 }
 
 TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)

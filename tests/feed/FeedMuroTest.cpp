@@ -1178,6 +1178,44 @@ TEST_F(PantallaMuro, UnaSolaHojaDeReporte)
     }
 }
 
+// A member who reports without end is refused past the burst: the sheet has closed, so the
+// service's sentence replaces "Reporte enviado" over the window, and nothing is stored.
+TEST_F(PantallaMuro, UnReporteDeMasLoDiceSobreLaVentana)
+{
+    ASSERT_TRUE(e.escribir(post("r1"), Value::map({{"autorUid", Value(ana.toStdString())}, {"contenido", Value("Oferta")},
+                                                   {"ts", Value(db::Timestamp{1700000000, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return !idDe(b, QStringLiteral("Oferta")).isEmpty(); }));
+    const service::Identidad deBeto = service::Identidad::usuario(beto.toStdString());
+    for (int i = 0;; ++i) {
+        db::Batch lote;
+        lote.mutations.push_back(db::Mutation::set(
+            db::Path::parse("empresas/e1/reportes/rafaga" + std::to_string(i)).value(),
+            Value::map({{"contenidoPath", Value(post("r1"))}, {"reportanteUid", Value(beto.toStdString())}, {"estado", Value("nuevo")}})));
+        auto r = e.servicio().confirmarAhora(deBeto, std::move(lote));
+        if (!r.ok()) {
+            ASSERT_EQ(r.error().code(), db::Code::ResourceExhausted) << r.error().message();
+            break;
+        }
+        ASSERT_LT(i, 1000);
+    }
+    const std::size_t antes = resultado(dbAna->collection("empresas/e1/reportes").get())->size();
+    QPointer<QDialog> h = HojasMuro::reportar(*b.modelo, *b.modelo->store().posts().first(), b.ventana.get());
+    h->show();
+    girar(20);
+    auto *hoja = qobject_cast<HojaReportar *>(h);
+    ASSERT_TRUE(hoja);
+    QTest::mouseClick(hoja->botonPrincipal(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] {
+        const QList<TaAvisoBreve *> l = b.ventana->findChildren<TaAvisoBreve *>();
+        return l.size() == 1 && l.front()->titulo() == QStringLiteral("Reporte no enviado");
+    }));
+    EXPECT_EQ(b.ventana->findChildren<TaAvisoBreve *>().front()->detalle(),
+              QStringLiteral("Has enviado demasiados reportes seguidos. Espera un minuto y vuelve a intentarlo."));
+    EXPECT_EQ(resultado(dbAna->collection("empresas/e1/reportes").get())->size(), antes);
+    if (h)
+        delete h.data();
+}
+
 // The feed's report sheets say what and whose in their header ("Reportar publicación de Ana
 // Ruiz", "Reportar historia de Ana Ruiz"), under it when reports are looked at, and each chosen
 // reason's explanation under the reasons; "Enviar reporte" files the reason's id as it stands

@@ -5,6 +5,8 @@
 // people), and what never changes after its creation.
 #include "Ayudas.h"
 
+#include "service/LimitesEscritura.h"
+
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
 
@@ -192,4 +194,57 @@ TEST_P(MemoriaEnServicio, CadaQuienConSusDerechosSobreElRegistro)
     reponer();
     ASSERT_EQ(escribir(kBeto, db::Mutation::deleteDocument(P(kD1))), kNo);
     EXPECT_TRUE(existe(kD1));
+}
+
+// A record's date is its commit's: one dated in the year 9999 stayed on top of the newest-first
+// register for good. Afterwards nobody moves it, its creator and an administrator included.
+TEST_P(MemoriaEnServicio, LaFechaDeUnRegistroEsLaDelServicio)
+{
+    const db::Timestamp kAnio9999 = db::Timestamp::fromMillis(253'370'764'800'000);
+    const auto fecha = [&](const std::string &ruta) -> std::optional<db::Timestamp> {
+        auto d = (*e)->leerAhora(kServidor, P(ruta));
+        const Value *ts = d.ok() && *d ? (*d)->get(std::string_view("ts")) : nullptr;
+        return ts && ts->isTimestamp() ? std::optional(ts->timestampValue()) : std::nullopt;
+    };
+    for (const bool decision : {false, true}) {
+        SCOPED_TRACE(decision ? "decisión" : "compromiso");
+        const std::string ruta = decision ? "empresas/e1/decisiones/futura" : "empresas/e1/acuerdos/futuro";
+        auto r = (*e)->confirmarAhora(
+            kEli, lote({fijar(ruta, registro(decision, "eli").with(db::FieldPath::field("ts"), Value(kAnio9999)))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        EXPECT_EQ(fecha(ruta), r->hora) << "the commit's time, not the year 9999";
+        for (const Identidad &quien : {kEli, kJefa})
+            EXPECT_EQ(escribir(quien, campoNuevo(ruta, "ts", Value(kAnio9999))), kNo) << quien.uid;
+        EXPECT_EQ(fecha(ruta), r->hora);
+        // One created without a date gets one too.
+        const std::string sinFecha = ruta + "SinFecha";
+        Value datos = registro(decision, "eli").without(db::FieldPath::field("ts"));
+        auto s = (*e)->confirmarAhora(kEli, lote({fijar(sinFecha, std::move(datos))}));
+        ASSERT_TRUE(s.ok()) << s.error().message();
+        EXPECT_EQ(fecha(sinFecha), s->hora);
+    }
+}
+
+// Each record lands on its people's register: past the burst (commitments and decisions together),
+// refused with its sentence.
+TEST_P(MemoriaEnServicio, RegistrarSinFinSeFrena)
+{
+    int hechos = 0;
+    std::optional<db::Error> frenado;
+    for (int i = 0; i < 1000 && !frenado; ++i) {
+        const bool decision = i % 2 == 1;
+        const std::string ruta = std::string(decision ? "empresas/e1/decisiones/r" : "empresas/e1/acuerdos/r") + std::to_string(i);
+        auto r = (*e)->confirmarAhora(kEli, lote({fijar(ruta, registro(decision, "eli"))}));
+        if (r.ok())
+            ++hechos;
+        else
+            frenado = r.error();
+    }
+    EXPECT_EQ(hechos, limites::kRafagaRegistros);
+    ASSERT_TRUE(frenado);
+    EXPECT_EQ(int(frenado->code()), int(db::Code::ResourceExhausted));
+    EXPECT_EQ(frenado->message(), limites::kRegistrosSeguidos);
+    // Changing one is no new record.
+    reponer();
+    EXPECT_EQ(escribir(kEli, campoNuevo(kA1, "titulo", Value("Otro"))), kSi);
 }

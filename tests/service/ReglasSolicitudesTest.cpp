@@ -2,8 +2,12 @@
 // whoever may approve requests, never its requester), from which states, in whose name; what its
 // requester keeps (closing and cancelling his own, which nobody else deletes); its observers added
 // by whoever decides it while it is open; its history growing by one entry of the caller; its
-// recipients fixed at creation; and the names the service writes itself.
+// recipients fixed at creation; the names the service writes itself; who reads it and its
+// activity (its parties and whoever may approve requests, in reads, queries and listens); and how
+// many a member creates in a row.
 #include "Ayudas.h"
+
+#include "service/LimitesEscritura.h"
 
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
@@ -352,4 +356,178 @@ TEST_P(SolicitudesEnServicio, QuienDecideYLosNombresLosPoneElServicio)
     const char *rara = "eli/notas/n1";
     ASSERT_EQ(escribir(kEli, fijar("empresas/e1/solicitudes/s3", nueva("eli", Value::array({rara}), rara))), kSi);
     EXPECT_EQ(campo("empresas/e1/solicitudes/s3", "aprobador"), "(sin campo)");
+}
+
+namespace {
+
+const std::string kA1 = kS1 + "/actividad/a1";
+
+std::vector<std::string> rutasDe(std::vector<db::Document> docs)
+{
+    std::vector<std::string> r = rutas(docs);
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// What a listen holds after its events.
+std::vector<std::string> filasDe(Grabadora &g)
+{
+    std::vector<db::Document> filas;
+    for (const EventoEscucha &ev : g.eventos()) {
+        if (ev.tipo == EventoEscucha::Tipo::Inicial)
+            filas = ev.documentos;
+        else if (ev.tipo == EventoEscucha::Tipo::Cambios)
+            filas = ev.cambios.applyTo(std::move(filas));
+    }
+    return rutasDe(std::move(filas));
+}
+
+} // namespace
+
+// A request, its amounts and its rejection reasons are its parties' (its requester, those it is
+// addressed to, its observers) and those who may approve requests; its activity follows it. Any
+// other member is refused a single read and gets neither from a query or a listen. Before, every
+// member's client listed everyone's requests.
+TEST_P(SolicitudesEnServicio, SoloLaLeenSusPartesYQuienPuedeAprobarlas)
+{
+    reponer("Nueva");
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(kA1, Value::map({{"uid", "ana"}, {"accion", "creado"},
+                                                                              {"participantes", Value::array({"ana"})}}))}))
+                    .ok());
+    const db::Query todas = db::Query(P("empresas/e1/solicitudes")).orderBy(db::FieldPath::field("ts"), db::Direction::Descending).limit(300);
+    const db::Query actividad = db::Query(P(kS1 + "/actividad"));
+    const struct {
+        Identidad quien;
+        bool lee;
+    } lectores[] = {{kAna, true}, {kBeto, true}, {kCaro, true}, {kDani, true}, {kJefa, true}, {kEli, false}};
+    for (const auto &l : lectores) {
+        SCOPED_TRACE(l.quien.uid);
+        const int codigo = l.lee ? kSi : kNo;
+        const std::vector<std::string> suyas = l.lee ? std::vector<std::string>{kS1} : std::vector<std::string>{};
+        const std::vector<std::string> entradas = l.lee ? std::vector<std::string>{kA1} : std::vector<std::string>{};
+        auto d = (*e)->leerAhora(l.quien, P(kS1));
+        EXPECT_EQ(d.ok() ? 0 : int(d.error().code()), codigo) << "read";
+        auto a = (*e)->leerAhora(l.quien, P(kA1));
+        EXPECT_EQ(a.ok() ? 0 : int(a.error().code()), codigo) << "activity read";
+        auto q = (*e)->consultarAhora(l.quien, todas);
+        ASSERT_TRUE(q.ok()) << q.error().message();
+        EXPECT_EQ(rutasDe(*q), suyas) << "query";
+        auto qa = (*e)->consultarAhora(l.quien, actividad);
+        ASSERT_TRUE(qa.ok()) << qa.error().message();
+        EXPECT_EQ(rutasDe(*qa), entradas) << "activity query";
+        // Asking for another's requests by name gives a stranger none either.
+        auto deAna = (*e)->consultarAhora(l.quien, db::Query(P("empresas/e1/solicitudes"))
+                                                       .where(db::FieldPath::field("solicitanteUid"), db::Operator::Equal, Value("ana")));
+        ASSERT_TRUE(deAna.ok()) << deAna.error().message();
+        EXPECT_EQ(rutasDe(*deAna), suyas) << "query by requester";
+        Grabadora g, ga, gd;
+        Escucha eq = (*e)->escuchar(l.quien, todas, g.fn());
+        Escucha ea = (*e)->escuchar(l.quien, actividad, ga.fn());
+        Escucha ed = (*e)->escuchar(l.quien, P(kS1), gd.fn());
+        ASSERT_TRUE(g.esperar(1) && ga.esperar(1) && gd.esperar(1));
+        EXPECT_EQ(filasDe(g), suyas) << "listen";
+        EXPECT_EQ(filasDe(ga), entradas) << "activity listen";
+        EXPECT_EQ(gd.ultimo().tipo, l.lee ? EventoEscucha::Tipo::Inicial : EventoEscucha::Tipo::Error) << "document listen";
+    }
+    // Nor does a stranger add to its log.
+    for (const auto &l : lectores) {
+        auto entrada = (*e)->confirmarAhora(
+            l.quien, lote({fijar(kS1 + "/actividad/de" + l.quien.uid, Value::map({{"uid", l.quien.uid}, {"accion", "comentado"}}))}));
+        EXPECT_EQ(entrada.ok() ? 0 : int(entrada.error().code()), l.lee ? kSi : kNo) << l.quien.uid << " activity entry";
+    }
+
+    // The app's inbox legs, each on the caller's own uid, still answer their people.
+    const struct {
+        Identidad quien;
+        const char *campo;
+        bool lista;
+    } patas[] = {{kAna, "solicitanteUid", false}, {kBeto, "destinatarios", true}, {kBeto, "dirigidaUid", false},
+                 {kCaro, "observadores", true}};
+    for (const auto &p : patas) {
+        auto q = (*e)->consultarAhora(p.quien, db::Query(P("empresas/e1/solicitudes"))
+                                                   .where(db::FieldPath::field(p.campo),
+                                                          p.lista ? db::Operator::ArrayContains : db::Operator::Equal,
+                                                          Value(p.quien.uid)));
+        ASSERT_TRUE(q.ok()) << p.campo << ": " << q.error().message();
+        EXPECT_EQ(rutasDe(*q), std::vector<std::string>{kS1}) << p.campo;
+    }
+}
+
+// A change that no longer names a reader takes the request out of his listens: the whole
+// inbox's, the request's own (which ends with PermissionDenied) and its activity's. So does a
+// change after he lost the right to approve requests.
+TEST_P(SolicitudesEnServicio, UnaEscuchaPierdeLaSolicitudDeQuienYaNoEsta)
+{
+    reponer("Nueva");
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(kA1, Value::map({{"uid", "ana"}, {"accion", "creado"}}))})).ok());
+    const db::Query todas = db::Query(P("empresas/e1/solicitudes")).orderBy(db::FieldPath::field("ts"), db::Direction::Descending).limit(300);
+    const db::Query actividad = db::Query(P(kS1 + "/actividad"));
+    struct Escuchas {
+        Grabadora g, ga, gd;
+        Escucha eq, ea, ed;
+    };
+    std::map<std::string, std::unique_ptr<Escuchas>> de;
+    for (const Identidad &quien : {kBeto, kDani, kAna}) {
+        auto &x = de[quien.uid] = std::make_unique<Escuchas>();
+        x->eq = (*e)->escuchar(quien, todas, x->g.fn());
+        x->ea = (*e)->escuchar(quien, actividad, x->ga.fn());
+        x->ed = (*e)->escuchar(quien, P(kS1), x->gd.fn());
+        ASSERT_TRUE(x->g.esperar(1) && x->ga.esperar(1) && x->gd.esperar(1)) << quien.uid;
+        ASSERT_EQ(filasDe(x->g), std::vector<std::string>{kS1}) << quien.uid;
+        ASSERT_EQ(filasDe(x->ga), std::vector<std::string>{kA1}) << quien.uid;
+    }
+
+    // The server passes it from Beto to Eli.
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(kS1, nueva("ana", Value::array({"eli"}), "eli")
+                                                                      .with(db::FieldPath::field("solicitante"), Value("Ana")))}))
+                    .ok());
+    Escuchas &beto = *de["beto"];
+    ASSERT_TRUE(beto.gd.esperar(2));
+    EXPECT_EQ(beto.gd.ultimo().tipo, EventoEscucha::Tipo::Error);
+    EXPECT_EQ(int(beto.gd.ultimo().error.code()), kNo);
+    vaciar(**e);
+    EXPECT_TRUE(filasDe(beto.g).empty()) << "Beto's inbox";
+    EXPECT_TRUE(filasDe(beto.ga).empty()) << "Beto's activity";
+
+    // Dani loses the right to approve requests; Ana's next change takes it out of her listens.
+    const Value sinDerecho =
+        Value::map({{"personas", Value::map({{"dani", Value::map({{"aprobarSolicitudes", false}})}})}});
+    ASSERT_EQ(escribir(kJefa, fijar("empresas/e1/config/permisos", sinDerecho)), kSi);
+    ASSERT_EQ(escribir(kAna, fusionar(kS1, Value::map({{"titulo", "Puente largo"}}))), kSi);
+    Escuchas &dani = *de["dani"];
+    ASSERT_TRUE(dani.gd.esperar(2));
+    EXPECT_EQ(dani.gd.ultimo().tipo, EventoEscucha::Tipo::Error);
+    vaciar(**e);
+    EXPECT_TRUE(filasDe(dani.g).empty()) << "Dani's inbox";
+    EXPECT_TRUE(filasDe(dani.ga).empty()) << "Dani's activity";
+
+    // Its requester keeps it all.
+    Escuchas &ana = *de["ana"];
+    EXPECT_EQ(filasDe(ana.g), std::vector<std::string>{kS1});
+    EXPECT_EQ(filasDe(ana.ga), std::vector<std::string>{kA1});
+    EXPECT_NE(ana.gd.ultimo().tipo, EventoEscucha::Tipo::Error);
+}
+
+// Each new request lands in its recipients' inbox: past the burst, refused with its sentence.
+TEST_P(SolicitudesEnServicio, CrearSolicitudesSinFinSeFrena)
+{
+    int hechas = 0;
+    std::optional<db::Error> frenado;
+    const auto ruta = [](const std::string &uid, int i) { return "empresas/e1/solicitudes/" + uid + std::to_string(i); };
+    for (int i = 0; i < 1000 && !frenado; ++i) {
+        auto r = (*e)->confirmarAhora(kEli, lote({fijar(ruta("eli", i), nueva("eli", Value::array({"beto"}), "beto"))}));
+        if (r.ok())
+            ++hechas;
+        else
+            frenado = r.error();
+    }
+    EXPECT_EQ(hechas, limites::kRafagaSolicitudes);
+    ASSERT_TRUE(frenado);
+    EXPECT_EQ(int(frenado->code()), int(db::Code::ResourceExhausted));
+    EXPECT_EQ(frenado->message(), limites::kSolicitudesSeguidas);
+    EXPECT_EQ(campo(ruta("eli", hechas), "estado"), "(no existe)");
+    // Deciding one is no new request; another member's bucket is his own.
+    reponer("Nueva");
+    EXPECT_EQ(escribir(kBeto, decidir("En revisión", "beto", "beto")), kSi);
+    EXPECT_EQ(escribir(kAna, fijar(ruta("ana", 0), nueva("ana", Value::array({"beto"}), "beto"))), kSi);
 }

@@ -33,7 +33,9 @@ const std::map<std::string, db::Value> kFichas = {
     // A folder of Ana's and one without creator (from before folders were anybody's own); a report.
     {"empresas/e1/chats/c1/carpetas/k1", db::Value::map({{"nombre", "Facturas"}, {"creadorUid", "ana"}})},
     {"empresas/e1/chats/c1/carpetas/k0", db::Value::map({{"nombre", "Vieja"}})},
-    {"empresas/e1/reportes/r1", db::Value::map({{"motivo", "spam"}, {"reportanteUid", "ana"}, {"estado", "nuevo"}})},
+    {"empresas/e1/reportes/r1", db::Value::map({{"motivo", "spam"}, {"reportanteUid", "ana"}, {"estado", "nuevo"},
+                                                {"contenidoPath", "empresas/e1/muro/p1"}, {"reportadoUid", "leo"}})},
+    {"empresas/e1/muro/p1", db::Value::map({{"contenido", "Oferta"}, {"autorUid", "leo"}})},
     // Connections: k1 joins e1 and e2; k2 joins e3 and a malformed id; k3 names no list.
     {"conexiones/k1", db::Value::map({{"empresas", db::Value::array({"e1", "e2"})}})},
     {"conexiones/k2", db::Value::map({{"empresas", db::Value::array({"e3", "e1/usuarios/ana/x"})}})},
@@ -516,7 +518,7 @@ TEST(Reglas, ReportesSoloLosLeenAdministradoresYLasCarpetasSonDeQuienLasCrea)
         {"beto", "empresas/e1/reportes/r2", Operacion::Crear, false},  // another company's member
         {"ana", "empresas/e1/reportes/r2", Operacion::Crear, true},
         {"ana", "empresas/e1/reportes/r1", Operacion::Borrar, false},
-        {"jefa", "empresas/e1/reportes/r1", Operacion::Borrar, true},
+        {"jefa", "empresas/e1/reportes/r1", Operacion::Borrar, false},   // the evidence: nobody
         {"leo", "empresas/e1/chats/c1/carpetas/k1", Operacion::Leer, true},
         {"leo", "empresas/e1/chats/c1/carpetas/k1", Operacion::Borrar, false},
         {"ana", "empresas/e1/chats/c1/carpetas/k1", Operacion::Borrar, true},
@@ -554,7 +556,15 @@ TEST(Reglas, ReportesSoloLosLeenAdministradoresYLasCarpetasSonDeQuienLasCrea)
          false},
         {"reporta con un motivo de 5.000", "ana", kRep, nullptr, conCambios(reporte, {{"motivo", std::string(5000, 'x')}}), false},
         {"quien reporta lo cambia después", "ana", kRep, &reporte, conCambios(reporte, {{"motivo", "otro"}}), false},
-        {"un administrador lo atiende", "jefa", kRep, &reporte, conCambios(reporte, {{"estado", "resuelto"}}), true},
+        {"reporta lo que no existe", "ana", kRep, nullptr, conCambios(reporte, {{"contenidoPath", "empresas/e1/muro/p9"}}),
+         false},
+        {"reporta a otra persona que el autor", "ana", kRep, nullptr, conCambios(reporte, {{"reportadoUid", "jefa"}}), false},
+        {"un administrador lo atiende", "jefa", kRep, &reporte,
+         conCambios(reporte, {{"estado", "resuelto"}, {"resueltoPor", "jefa"}}), true},
+        {"un administrador lo atiende a nombre de otro", "jefa", kRep, &reporte,
+         conCambios(reporte, {{"estado", "resuelto"}, {"resueltoPor", "ana"}}), false},
+        {"un administrador cambia lo citado", "jefa", kRep, &reporte,
+         conCambios(reporte, {{"estado", "resuelto"}, {"resueltoPor", "jefa"}, {"textoContenido", "Otra"}}), false},
         {"crea su carpeta", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr,
          db::Value::map({{"nombre", "Mía"}, {"creadorUid", "leo"}}), true},
         {"crea una a nombre de otro", "leo", "empresas/e1/chats/c1/carpetas/k2", nullptr, carpeta, false},

@@ -119,6 +119,7 @@ void HiloSheet::ejecutarAccion(const QString &id, const Mensaje &m)
         DatosReporte d;
         d.empresaId = m_p.empresaId;
         d.chatId = m_hilo.chatId;
+        d.padreId = m_hilo.padre.id;   // a reply is named under the message it answers
         d.miUid = m_p.miUid;
         d.miNombre = m_p.miNombre;
         auto *hoja = new HojaReportar(m, d, m_p.db, m_p.dir, {}, this);

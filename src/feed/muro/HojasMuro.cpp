@@ -219,7 +219,7 @@ QDialog *reportar(FeedModelo &m, const FeedPost &p, QWidget *padre)
     c.texto = p.contenido;
     c.pie = pieReporte(QStringLiteral("la publicación"));
     c.enviar = [&m, post](const QString &motivo, const QString &notas) {
-        m.store().reportar(post, motivo, notas.trimmed(), m.miNombre());
+        return m.store().reportar(post, motivo, notas.trimmed(), m.miNombre());
     };
     return hojaReporteFeed(std::move(c), QStringLiteral("publicación"),
                            feedRotuloPersona(m.directorio().nombreReal(p.autorUid, p.autorReal)), padre);
@@ -251,9 +251,10 @@ QDialog *reportarComentario(FeedModelo &m, FeedComentariosStore &coms, const Fee
                            "menú del comentario.");
     QPointer<FeedComentariosStore> store(&coms);
     const FeedComentario comentario = c;
-    r.enviar = [&m, store, comentario](const QString &motivo, const QString &notas) {
-        if (store)
-            store->reportar(comentario, motivo, notas.trimmed(), m.miUid(), m.miNombre());
+    r.enviar = [&m, store, comentario](const QString &motivo, const QString &notas) -> std::optional<db::Async<db::Status>> {
+        if (!store)
+            return std::nullopt;
+        return store->reportar(comentario, motivo, notas.trimmed(), m.miUid(), m.miNombre());
     };
     return hojaReporteFeed(std::move(r), QStringLiteral("comentario"),
                            feedRotuloPersona(m.directorio().nombreReal(c.autorUid, c.autorReal)), padre);
@@ -269,7 +270,7 @@ QDialog *reportarHistoria(FeedModelo &m, const FeedHistoria &h, QWidget *padre)
     c.texto = h.texto;
     c.pie = pieReporte(QStringLiteral("la historia"));
     c.enviar = [&m, historia](const QString &motivo, const QString &notas) {
-        m.historias().reportar(historia, motivo, notas.trimmed(), m.miUid(), m.miNombre());
+        return m.historias().reportar(historia, motivo, notas.trimmed(), m.miUid(), m.miNombre());
     };
     return hojaReporteFeed(std::move(c), QStringLiteral("historia"),
                            feedRotuloPersona(m.directorio().nombreReal(h.autorUid, h.autorReal)), padre);

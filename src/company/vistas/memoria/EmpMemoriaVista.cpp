@@ -365,8 +365,9 @@ void EmpMemoriaVista::refrescarAviso()
     MemoriaStore &s = m_modulo->memoria();
     if (!s.avisoNegado() || m_aviso)
         return;
-    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Compromiso"), QStringLiteral("Compromiso"),
-                                 QMessageBox::NoButton, this);
+    const QString titulo = m_modulo->tipo() == RegistroMemoria::Tipo::decision ? QString::fromUtf8("Decisión")
+                                                                                 : QStringLiteral("Compromiso");
+    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
     caja->setObjectName(QStringLiteral("emp.mem.aviso"));
     caja->setInformativeText(*s.avisoNegado());
     QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);

@@ -5,6 +5,7 @@
 #include "company/EmpSolicitudesEstado.h"
 #include "company/SolicitudesStore.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "kit/TaAvisoBreve.h"
 #include "kit/TaNoDisponible.h"
 #include "company/vistas/solicitudes/DetalleSolicitudView.h"
 #include "company/vistas/solicitudes/HojasSolicitud.h"
@@ -130,6 +131,11 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *paren
         refrescarBarra();
         refrescarDetalle();
         refrescarHojas();
+        if (!m_estado->avisoEnvio().isEmpty()) {
+            TaAvisoBreve::mostrar(this, QStringLiteral("exclamationmark.triangle.fill"),
+                                  QStringLiteral("Solicitud no enviada"), m_estado->avisoEnvio());
+            m_estado->limpiarAvisoEnvio();
+        }
     });
     connect(e, &EmpSolicitudesEstado::comandosCambio, this, &EmpSolicitudesModulo::cablearComandos);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
