@@ -3,6 +3,7 @@
 // writes (`membresias/{uid}`, the member documents, join requests), and the first
 // administrator an operator named.
 #include "service/Cuentas.h"
+#include "service/DerivacionAdministracion.h"
 #include "service/Tokens.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
@@ -69,6 +70,27 @@ std::string Funciones::agregarMiembro(const std::string &uid, const std::string 
         t.borrar("invitaciones/" + uid + "/pendientes/" + empresaId);
     });
     return nombreEmpresa;
+}
+
+bool Funciones::dejaSinAdministrador(TransaccionFunciones &t, const std::string &uid, const std::string &empresaId)
+{
+    const std::string usuarios = "empresas/" + empresaId + "/usuarios";
+    const auto ficha = t.leer(usuarios + "/" + uid);
+    if (!ficha || !administraActiva(&ficha->fields()))
+        return false;
+    const db::Query admins =
+        db::Query(*db::Path::parse(usuarios)).where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin"));
+    for (const db::Document &d : consultar(admins)) {
+        if (d.id() == uid)
+            continue;
+        const auto otra = t.leer(d.path().toString());
+        if (otra && administraActiva(&otra->fields()))
+            return false;
+    }
+    for (const db::Document &d : consultar(db::Query(*db::Path::parse(usuarios))))
+        if (d.id() != uid && !dadoDeBaja(&d.fields()))
+            return true;
+    return false;   // alone: nobody is left to administer
 }
 
 std::string Funciones::firmaInvitacion(const std::string &uid, const std::string &empresaId)
@@ -332,12 +354,19 @@ json Funciones::salirDeEmpresa(const Contexto &c)
             return; // already out: leaving twice is no error
         if (lista.size() < 2)
             throw fallo("FAILED_PRECONDITION", "No puedes salir de tu única empresa.");
+        if (dejaSinAdministrador(t, uid, empresaId))
+            throw fallo("FAILED_PRECONDITION", kSalirUnicaAdministradora);
         lista.erase(it);
         db::MapEntries campos{{"empresas", listaEmpresas(lista)}};
         if (texto(membresia, "ultima") == empresaId)
             campos.emplace_back("ultima", lista.front().first);
         t.fusionar("membresias/" + uid, db::Value(std::move(campos)));
-        t.borrar("empresas/" + empresaId + "/usuarios/" + uid);
+        // One given "Dar de baja" keeps his member document as it is: joining again with the
+        // company's code does not make him active again, an administrator does.
+        const std::string rutaMiembro = "empresas/" + empresaId + "/usuarios/" + uid;
+        const auto ficha = t.leer(rutaMiembro);
+        if (!ficha || !dadoDeBaja(&ficha->fields()))
+            t.borrar(rutaMiembro);
     });
     return {{"ok", true}};
 }
