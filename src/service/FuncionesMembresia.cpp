@@ -23,6 +23,9 @@ const char *const kPersonal = "personal_";
 
 bool esPersonal(const std::string &id) { return id.rfind(kPersonal, 0) == 0; }
 
+// What one given "Dar de baja" hears when he tries to enter again by himself.
+const char *const kDeBaja = "Te dieron de baja en esa empresa. Pide a quien la administra que te reactive.";
+
 std::string mayusculas(const std::string &s) { return QString::fromStdString(s).toUpper().toStdString(); }
 
 } // namespace
@@ -204,6 +207,8 @@ json Funciones::unirseAEmpresa(const Contexto &c)
                 throw fallo("PERMISSION_DENIED", "Esa invitación es para otro correo. Entra con la cuenta de " + para
                                                      + " para usarla.");
         }
+        if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+            throw fallo("PERMISSION_DENIED", kDeBaja);
         Miembro m = miembroDe(uid);
         m.puestoId = texto(inv, "puestoId");
         const std::string nombre = agregarMiembro(uid, empresaId, m);
@@ -255,6 +260,9 @@ json Funciones::unirseAEmpresa(const Contexto &c)
     std::string nombre = texto(empresa, "nombre");
     if (nombre.empty())
         nombre = empresaId;
+    // His member document stays when he is given "Dar de baja": only an administrator lets him in again.
+    if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+        throw fallo("PERMISSION_DENIED", kDeBaja);
 
     const auto mias = empresasDe(leer("membresias/" + uid));
     if (std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == empresaId; }))
@@ -329,6 +337,8 @@ json Funciones::responderInvitacion(const Contexto &c)
         // server signed for this person and this company lets them in.
         if (!Tokens::iguales(texto(inv, "firma"), firmaInvitacion(uid, empresaId)))
             throw fallo("PERMISSION_DENIED", "Esa invitación no es válida.");
+        if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+            throw fallo("PERMISSION_DENIED", kDeBaja);
         Miembro m = miembroDe(uid);
         m.puestoId = texto(inv, "puestoId");
         agregarMiembro(uid, empresaId, m);

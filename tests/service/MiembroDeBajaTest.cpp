@@ -197,24 +197,35 @@ TEST_P(BajaEnServicio, SoloElFalsoDaDeBaja)
     }
 }
 
-// Leaving keeps the document of one given "Dar de baja": joining again with the company's code
-// does not make him active.
-TEST_P(BajaEnServicio, SalirYVolverNoLoReactiva)
+// "Dar de baja" takes the company out of his own list (his app opens another, as when he leaves)
+// and reactivating lists it again; leaving keeps his document, and he does not enter again by
+// himself with the company's code.
+TEST_P(BajaEnServicio, SuListaDeEmpresasLaPierdeYLaRecupera)
 {
     ASSERT_TRUE((*ent)
                     ->confirmarAhora(Identidad::delServidor(),
                                      lote({db::Mutation::merge(P("empresas/e1"), Value::map({{"codigoInvitacion", "ACME-0001"}})),
                                            fijar("membresias/" + ana,
                                                  Value::map({{"empresas", Value::array({Value::map({{"id", "e9"}, {"nombre", "Otra"}}),
-                                                                                        Value::map({{"id", "e1"}, {"nombre", "Acme"}})})}}))}))
+                                                                                        Value::map({{"id", "e1"}, {"nombre", "Acme"}})})},
+                                                             {"ultima", "e1"}}))}))
                     .ok());
     ASSERT_EQ(activo(jefa, ana, false), kSi);
-    EXPECT_EQ(estado("salirDeEmpresa", {{"empresaId", "e1"}}, ana), "OK");
     EXPECT_EQ(p->empresasDe(ana), std::vector<std::string>{"e9"});
-    EXPECT_EQ(estado("unirseAEmpresa", {{"codigo", "ACME-0001"}}, ana), "OK");
+    EXPECT_EQ(p->texto("membresias/" + ana, "ultima"), "e9");
+    EXPECT_EQ(estado("salirDeEmpresa", {{"empresaId", "e1"}}, ana), "OK");
+    EXPECT_EQ(estado("unirseAEmpresa", {{"codigo", "ACME-0001"}}, ana), "PERMISSION_DENIED");
+    EXPECT_EQ(p->empresasDe(ana), std::vector<std::string>{"e9"});
     EXPECT_EQ(leer(ana, "empresas/e1/chats/canal"), kNo);
     ASSERT_TRUE(p->doc("empresas/e1/usuarios/" + ana));
     EXPECT_TRUE(service::dadoDeBaja(&p->doc("empresas/e1/usuarios/" + ana)->fields()));
+
+    ASSERT_EQ(activo(jefa, ana, true), kSi);
+    EXPECT_EQ(p->empresasDe(ana), (std::vector<std::string>{"e9", "e1"}));
+    EXPECT_EQ(leer(ana, "empresas/e1/chats/canal"), kSi);
+    // A write that leaves `activo` as it was touches no list.
+    ASSERT_EQ(activo(jefa, ana, true), kSi);
+    EXPECT_EQ(p->empresasDe(ana), (std::vector<std::string>{"e9", "e1"}));
 }
 
 // Object storage reads membership as the documents do.
