@@ -138,14 +138,21 @@ TEST_P(AdministracionEnServicio, LaUltimaNoSeVaSinNombrarAOtra)
 
 TEST_P(AdministracionEnServicio, SolaPuedeIrse)
 {
-    // Alone in e2 she steps down and takes the role back (nobody else could), then leaves.
+    // Alone in e3 too, she leaves it.
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(Identidad::delServidor(),
+                                     lote({fijar("empresas/e3/usuarios/" + sola, Value::map({{"rol", "admin"}})),
+                                           fijar("membresias/" + sola, empresas({"e1", "e2", "e3"}))}))
+                    .ok());
+    EXPECT_EQ(estado("salirDeEmpresa", {{"empresaId", "e3"}}, sola), "OK");
+    EXPECT_FALSE(miembro("e3", sola));
+    // Alone in e2 she steps down and takes the role back (nobody else could).
     EXPECT_EQ(ficha(sola, "e2", sola, "rol", Value("member")), kSi);
     EXPECT_EQ(estado("reclamarAdmin", {{"empresaId", "e2"}}, sola), "OK");
     EXPECT_EQ(rol("e2", sola), "admin");
-    EXPECT_EQ(estado("salirDeEmpresa", {{"empresaId", "e2"}}, sola), "OK");
-    EXPECT_FALSE(miembro("e2", sola));
-    // A plain member's account goes whatever the administrators.
+    // Her account goes: e2's only member and administrator, a plain member of e1.
     EXPECT_EQ(estado("eliminarCuenta", json::object(), sola), "OK");
+    EXPECT_FALSE(miembro("e2", sola));
     EXPECT_FALSE(miembro("e1", sola));
 }
 
