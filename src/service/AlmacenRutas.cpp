@@ -2,6 +2,7 @@
 #include "service/Almacen.h"
 #include "platform/base/Registro.h"
 
+#include "service/Reglas.h"
 #include "service/Servicio.h"
 #include "service/Tokens.h"
 
@@ -276,9 +277,11 @@ std::vector<Almacen::Ruta> Almacen::rutas() const
 void Almacen::instalarEn(Servicio &servicio, const std::shared_ptr<Almacen> &almacen)
 {
     Servicio *s = &servicio;
+    // A member given "Dar de baja" (`activo` false) stores nothing under the company, as the
+    // document rules read membership.
     almacen->ponerExiste([s](const db::Path &documento) {
         auto r = s->leerAhora(Identidad::delServidor(), documento);
-        return r.ok() && r->has_value();
+        return r.ok() && r->has_value() && !dadoDeBaja(&(*r)->fields());
     });
     // Uploads stream beside the objects, so taking one in is a rename on one filesystem.
     if (!servicio.ponerCarpetaTemporal(QString::fromStdString(almacen->carpetaTemporal().string())))

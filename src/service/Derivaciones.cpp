@@ -1,5 +1,7 @@
 #include "service/Derivaciones.h"
 
+#include "service/DerivacionAdministracion.h"
+#include "service/DerivacionBajas.h"
 #include "service/DerivacionContadores.h"
 #include "service/DerivacionEspacios.h"
 #include "service/DerivacionHilos.h"
@@ -23,6 +25,8 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionMuro());
     lista.push_back(derivacionEspacios());
     lista.push_back(derivacionJornadas());
+    lista.push_back(derivacionAdministracion());
+    lista.push_back(derivacionBajas());
     lista.push_back(chat::derivacionAdministradores());
     lista.push_back(chat::derivacionCarpetas());
     lista.push_back(derivacionProgramados());

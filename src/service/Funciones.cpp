@@ -3,6 +3,7 @@
 #include "platform/base/Registro.h"
 #include "service/Correo.h"
 #include "service/Cuentas.h"
+#include "service/Reglas.h"
 
 #include <sodium.h>
 
@@ -147,6 +148,14 @@ std::optional<db::Document> Funciones::leer(const std::string &ruta)
     if (!r)
         throw FalloFuncion{noDisponible(r.error())};
     return *r;
+}
+
+std::optional<db::Document> Funciones::fichaActiva(const std::string &uid, const std::string &empresaId)
+{
+    std::optional<db::Document> ficha = leer("empresas/" + empresaId + "/usuarios/" + uid);
+    if (ficha && dadoDeBaja(&ficha->fields()))
+        ficha.reset();
+    return ficha;
 }
 
 std::vector<db::Document> Funciones::consultar(const db::Query &consulta)

@@ -155,6 +155,14 @@ private:
         std::string puestoId;
     };
     Miembro miembroDe(const std::string &uid);
+    // The member document of `uid` in `empresaId` while he is a member: none when he is not listed
+    // there, or was given "Dar de baja" (`activo` false), as the access rules read it (fichaDe).
+    std::optional<db::Document> fichaActiva(const std::string &uid, const std::string &empresaId);
+    // Whether `uid` going (leaving, or deleting his account) would leave company `empresaId` without
+    // an active administrator while another active member remains: he is its one active
+    // administrator. The other administrators are read in `t`, so one stepping down meanwhile
+    // makes its commit start over.
+    bool dejaSinAdministrador(struct TransaccionFunciones &t, const std::string &uid, const std::string &empresaId);
     std::string handleDe(const std::string &uid);
     // Adds `uid` to company `empresaId` (member document and membership list)
     // and drops a pending invitation of that company (its copy and the service's record). Gives

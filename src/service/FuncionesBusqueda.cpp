@@ -181,7 +181,7 @@ json Funciones::buscarGente(const Contexto &c)
     std::optional<db::Document> yo;
     std::optional<db::Document> config;
     if (!empresaId.empty()) {
-        yo = leer("empresas/" + empresaId + "/usuarios/" + uid);
+        yo = fichaActiva(uid, empresaId);
         if (!yo && necesitaEmpresa)
             throw fallo("PERMISSION_DENIED", "No eres miembro de esa empresa.");
         if (yo)

@@ -1,12 +1,16 @@
-// "reclamarAdmin" {empresaId}: a member of a company that has no administrator becomes its
-// administrator; any other case is refused with a sentence the app shows. Every grant reads and
+// "reclamarAdmin" {empresaId}: a member of a company that has no active administrator (none whose
+// `rol` is "admin" and who was not given "Dar de baja") becomes its administrator; any other case
+// is refused with a sentence the app shows. One given "Dar de baja" is no member and claims nothing. Every grant reads and
 // rewrites the company's server-only document `reclamosAdmin/{empresaId}` in its transaction, so two
 // claims at once (threads, or instances on one PostgreSQL database) cannot both pass: the later
 // commit aborts, retries and finds the administrator the earlier one made.
 // "eliminarCuenta" {}: deletes the caller's account for good: the membership list and the member
 // document in every company, the per-user documents (handle, privacy, blocked people, pending
 // invitations), then the account is disabled and all its sessions end, so it can sign in nowhere.
+// Refused, deleting nothing, while the caller is the one active administrator of a company where
+// another active member remains (Funciones::dejaSinAdministrador).
 #include "service/Cuentas.h"
+#include "service/DerivacionAdministracion.h"
 #include "service/Funciones.h"
 #include "service/FuncionesValores.h"
 
@@ -23,19 +27,19 @@ json Funciones::reclamarAdmin(const Contexto &c)
         throw fallo("INVALID_ARGUMENT", "Falta la empresa.");
     const std::string rutaMiembro = "empresas/" + empresaId + "/usuarios/" + uid;
     const db::Query admins = db::Query(*db::Path::parse("empresas/" + empresaId + "/usuarios"))
-                                 .where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin"))
-                                 .limit(1);
+                                 .where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin"));
     const std::string rutaReclamo = "reclamosAdmin/" + empresaId;
     transaccion([&](TransaccionFunciones &t) {
         // Read first: a grant committed before this read is seen by the query below, one
         // committed after it changes this document and aborts this commit.
         t.leer(rutaReclamo);
         auto miembro = t.leer(rutaMiembro);
-        if (!miembro)
+        if (!miembro || dadoDeBaja(&miembro->fields()))
             throw fallo("PERMISSION_DENIED", "No eres miembro de esta empresa.");
         if (texto(miembro, "rol") == "admin")
             return;   // already: asking twice is no error
-        if (!consultar(admins).empty())
+        const std::vector<db::Document> hay = consultar(admins);
+        if (std::any_of(hay.begin(), hay.end(), [](const db::Document &d) { return administraActiva(&d.fields()); }))
             throw fallo("FAILED_PRECONDITION", "Esta empresa ya tiene un administrador.");
         t.fusionar(rutaMiembro, db::Value::map({{"rol", db::Value("admin")}}));
         t.fusionar(rutaReclamo, db::Value::map({{"uid", db::Value(uid)}}), {db::FieldPath::field("hora")});
@@ -53,7 +57,12 @@ json Funciones::eliminarCuenta(const Contexto &c)
         invitaciones.push_back(std::move(d));
     transaccion([&](TransaccionFunciones &t) {
         auto membresia = t.leer("membresias/" + uid);
-        for (const auto &[empresaId, nombre] : empresasDe(membresia))
+        const auto empresas = empresasDe(membresia);
+        for (const auto &[empresaId, nombre] : empresas)
+            if (!empresaId.empty() && empresaId.find('/') == std::string::npos && dejaSinAdministrador(t, uid, empresaId))
+                throw fallo("FAILED_PRECONDITION", "Eres la única persona administradora de " + nombre
+                                                       + ". Nombra a otra antes de eliminar tu cuenta.");
+        for (const auto &[empresaId, nombre] : empresas)
             if (!empresaId.empty() && empresaId.find('/') == std::string::npos)
                 t.borrar("empresas/" + empresaId + "/usuarios/" + uid);
         if (membresia)

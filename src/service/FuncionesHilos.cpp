@@ -15,7 +15,7 @@ nlohmann::json Funciones::construirIndiceHilos(const Contexto &c)
     const std::string empresa = idDe(c.datos, "empresaId");
     if (empresa.empty())
         throw fallo("INVALID_ARGUMENT", "Falta la empresa del índice de hilos.");
-    if (!leer("empresas/" + empresa + "/usuarios/" + uid))
+    if (!fichaActiva(uid, empresa))
         throw fallo("PERMISSION_DENIED", "No perteneces a esa empresa.");
     auto ruta = hilos::rutaIndice(empresa, uid);
     if (!ruta.ok())

@@ -46,7 +46,7 @@ std::string fotoDe(const std::optional<db::Document> &empresa)
 
 bool Funciones::esAdminDe(const std::string &uid, const std::string &empresaId)
 {
-    return texto(leer("empresas/" + empresaId + "/usuarios/" + uid), "rol") == "admin";
+    return texto(fichaActiva(uid, empresaId), "rol") == "admin";
 }
 
 void Funciones::exigirQuienInvita(const std::string &uid, const std::string &empresaId)

@@ -3,6 +3,7 @@
 // writes (`membresias/{uid}`, the member documents, join requests, the records of invitations
 // by @), and the first administrator an operator named.
 #include "service/Cuentas.h"
+#include "service/DerivacionAdministracion.h"
 #include "service/Tokens.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
@@ -21,6 +22,9 @@ namespace {
 const char *const kPersonal = "personal_";
 
 bool esPersonal(const std::string &id) { return id.rfind(kPersonal, 0) == 0; }
+
+// What one given "Dar de baja" hears when he tries to enter again by himself.
+const char *const kDeBaja = "Te dieron de baja en esa empresa. Pide a quien la administra que te reactive.";
 
 std::string mayusculas(const std::string &s) { return QString::fromStdString(s).toUpper().toStdString(); }
 
@@ -78,6 +82,27 @@ std::string Funciones::agregarMiembro(const std::string &uid, const std::string 
         t.borrar(registro);
     });
     return nombreEmpresa;
+}
+
+bool Funciones::dejaSinAdministrador(TransaccionFunciones &t, const std::string &uid, const std::string &empresaId)
+{
+    const std::string usuarios = "empresas/" + empresaId + "/usuarios";
+    const auto ficha = t.leer(usuarios + "/" + uid);
+    if (!ficha || !administraActiva(&ficha->fields()))
+        return false;
+    const db::Query admins =
+        db::Query(*db::Path::parse(usuarios)).where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin"));
+    for (const db::Document &d : consultar(admins)) {
+        if (d.id() == uid)
+            continue;
+        const auto otra = t.leer(d.path().toString());
+        if (otra && administraActiva(&otra->fields()))
+            return false;
+    }
+    for (const db::Document &d : consultar(db::Query(*db::Path::parse(usuarios))))
+        if (d.id() != uid && !dadoDeBaja(&d.fields()))
+            return true;
+    return false;   // alone: nobody is left to administer
 }
 
 std::string Funciones::rutaInvitacionArroba(const std::string &uid, const std::string &empresaId)
@@ -192,6 +217,8 @@ json Funciones::unirseAEmpresa(const Contexto &c)
                 throw fallo("PERMISSION_DENIED", "Esa invitación es para otro correo. Entra con la cuenta de " + para
                                                      + " para usarla.");
         }
+        if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+            throw fallo("PERMISSION_DENIED", kDeBaja);
         Miembro m = miembroDe(uid);
         m.puestoId = texto(inv, "puestoId");
         const std::string nombre = agregarMiembro(uid, empresaId, m);
@@ -243,6 +270,9 @@ json Funciones::unirseAEmpresa(const Contexto &c)
     std::string nombre = texto(empresa, "nombre");
     if (nombre.empty())
         nombre = empresaId;
+    // His member document stays when he is given "Dar de baja": only an administrator lets him in again.
+    if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+        throw fallo("PERMISSION_DENIED", kDeBaja);
 
     const auto mias = empresasDe(leer("membresias/" + uid));
     if (std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == empresaId; }))
@@ -328,6 +358,8 @@ json Funciones::responderInvitacion(const Contexto &c)
     const std::string secreto = texto(copia, "invitacion");
     if (!inv || secreto.empty() || !Tokens::iguales(texto(inv, "secreto"), idInvitacionCorreo(secreto)))
         throw fallo("PERMISSION_DENIED", kInvitacionQueYaNoEsta);
+    if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+        throw fallo("PERMISSION_DENIED", kDeBaja);
     Miembro m = miembroDe(uid);
     m.puestoId = texto(inv, "puestoId");
     if (texto(inv, "rol") == "admin")
@@ -355,12 +387,19 @@ json Funciones::salirDeEmpresa(const Contexto &c)
             return; // already out: leaving twice is no error
         if (lista.size() < 2)
             throw fallo("FAILED_PRECONDITION", "No puedes salir de tu única empresa.");
+        if (dejaSinAdministrador(t, uid, empresaId))
+            throw fallo("FAILED_PRECONDITION", kSalirUnicaAdministradora);
         lista.erase(it);
         db::MapEntries campos{{"empresas", listaEmpresas(lista)}};
         if (texto(membresia, "ultima") == empresaId)
             campos.emplace_back("ultima", lista.front().first);
         t.fusionar("membresias/" + uid, db::Value(std::move(campos)));
-        t.borrar("empresas/" + empresaId + "/usuarios/" + uid);
+        // One given "Dar de baja" keeps his member document as it is: joining again with the
+        // company's code does not make him active again, an administrator does.
+        const std::string rutaMiembro = "empresas/" + empresaId + "/usuarios/" + uid;
+        const auto ficha = t.leer(rutaMiembro);
+        if (!ficha || !dadoDeBaja(&ficha->fields()))
+            t.borrar(rutaMiembro);
     });
     return {{"ok", true}};
 }

@@ -494,7 +494,8 @@ constexpr std::string_view kCamposDeParticipacion[] = {"miembros", "esCanal", "g
 
 void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector *antes)
 {
-    // Losing a membership ends the listens that depended on it; so does a connection's
+    // Losing a membership ends the listens that depended on it (the member document deleted, or
+    // given "Dar de baja": `activo` set to false); so does a connection's
     // document changing (the companies it joins) for the listens under that connection.
     // A chat's document changing (its members, or whether it is open to the company) does the
     // same for the listens under that chat: whoever is taken out of it stops reading it.
@@ -507,9 +508,12 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
     std::vector<const db::Path *> posts;
     for (const db::DocumentUpdate &u : cambios) {
         const db::Path &p = u.path;
-        if (!u.document && p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios")
-            uids.emplace(p.segment(3));
-        else if (p.segmentCount() == 2 && p.segment(0) == "conexiones")
+        if (p.segmentCount() == 4 && p.segment(0) == "empresas" && p.segment(2) == "usuarios") {
+            // Another instance's commit comes without the state before it: judged whenever the
+            // document is left deactivated.
+            if (!u.document || (dadoDeBaja(&u.document->fields()) && (!antes || !dadoDeBaja((*antes)(p)))))
+                uids.emplace(p.segment(3));
+        } else if (p.segmentCount() == 2 && p.segment(0) == "conexiones")
             conexiones.emplace(p.segment(1));
         else if (p.segmentCount() == 4 && p.segment(2) == "chats" &&
                  (p.segment(0) == "empresas" || p.segment(0) == "conexiones")) {

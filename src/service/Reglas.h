@@ -29,12 +29,21 @@ inline const db::Value *leerRuta(const std::string &ruta, const LectorReglas &le
     auto p = db::Path::parse(ruta);
     return p.ok() ? leer(*p) : nullptr;
 }
-// The caller's member document in company `empresa`; nullptr when he is not listed there.
+// Whether a member document is one of a person an administrator gave "Dar de baja": `activo`
+// exactly false. A document without `activo`, or with anything else there, is of an active member.
+inline bool dadoDeBaja(const db::Value *ficha)
+{
+    const db::Value *activo = campo(ficha, "activo");
+    return activo && activo->isBoolean() && !activo->boolValue();
+}
+// The caller's member document in company `empresa`; nullptr when he is not listed there, or is
+// listed but was given "Dar de baja" (to the rules he is no member then).
 inline const db::Value *fichaDe(const Identidad &quien, std::string_view empresa, const LectorReglas &leer)
 {
     if (quien.uid.empty() || empresa.empty())
         return nullptr;
-    return leerRuta("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid, leer);
+    const db::Value *ficha = leerRuta("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid, leer);
+    return dadoDeBaja(ficha) ? nullptr : ficha;
 }
 inline bool esAdmin(const Identidad &quien, std::string_view empresa, const LectorReglas &leer)
 {
@@ -83,7 +92,8 @@ enum class Condicion {
     Nadie,            // no client (the server alone writes it)
     Autenticado,      // anybody signed in
     Propio,           // the uid in the path is the caller's
-    Miembro,          // the caller is listed in the company: empresas/{e}/usuarios/{uid} exists
+    Miembro,          // the caller is listed in the company: empresas/{e}/usuarios/{uid} exists and its
+                      // `activo` is not false
     PropioYMiembro,   // both
     Admin,            // the caller's member document in the company has rol "admin"
     PropioOAdmin,     // PropioYMiembro, or Admin

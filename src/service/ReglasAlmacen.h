@@ -32,14 +32,15 @@ struct DuenoAlmacen {
 
 class ReglasAlmacen {
 public:
-    // Whether a document exists in the committed state (membership: empresas/{e}/usuarios/{uid}).
+    // Whether a member document counts in the committed state (membership: empresas/{e}/usuarios/{uid}
+    // exists and its `activo` is not false).
     using Existe = std::function<bool(const db::Path &documento)>;
 
     static const std::vector<ReglaAlmacen> &tabla();
     // The row that decides for a path (nullptr: none, refused).
     static const ReglaAlmacen *regla(const std::string &ruta);
     // Whether `quien` may upload, delete or read the metadata of `ruta`. `existe` answers
-    // whether a document exists (membership: empresas/{e}/usuarios/{uid}).
+    // whether a member document counts (membership: empresas/{e}/usuarios/{uid}, not given "Dar de baja").
     static bool permite(const Identidad &quien, const std::string &ruta, const ReglasAlmacen::Existe &existe);
     // None for a path no row names.
     static std::optional<DuenoAlmacen> dueno(const std::string &ruta);

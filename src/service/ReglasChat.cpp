@@ -11,11 +11,7 @@ namespace {
 
 bool esAdmin(const Identidad &quien, const VariablesRegla &vars, const Reglas::Lector &leer)
 {
-    const std::string_view empresa = variable(vars, "e");
-    if (quien.uid.empty() || empresa.empty())
-        return false;
-    auto p = db::Path::parse("empresas/" + std::string(empresa) + "/usuarios/" + quien.uid);
-    return p.ok() && texto(p.ok() ? leer(*p) : nullptr, "rol") == "admin";
+    return service::esAdmin(quien, variable(vars, "e"), leer);
 }
 
 bool suyo(const Identidad &quien, const db::Value *doc, std::string_view campoUid)
@@ -106,7 +102,7 @@ bool escribeMencion(const Identidad &quien, const VariablesRegla &vars, const db
         !campo(&despues, "texto") || !campo(mensaje, "texto") || !(*campo(&despues, "texto") == *campo(mensaje, "texto")))
         return false;
     // The person mentioned is a member who reads that chat.
-    if (!leerRuta("empresas/" + e + "/usuarios/" + std::string(persona), leer))
+    if (!fichaDe(Identidad::usuario(std::string(persona)), e, leer))
         return false;
     const VariablesRegla delChat{{"e", e}, {"chat", chatId}};
     return participa(Identidad::usuario(std::string(persona)), delChat, leer) && participa(quien, delChat, leer);

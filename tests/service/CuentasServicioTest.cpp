@@ -615,6 +615,17 @@ TEST_P(CuentasServicioEnDeposito, ReclamarAdministradorYEliminarCuentaPorLaRed)
     EXPECT_EQ(otra.objeto()["error"]["message"], "Esta empresa ya tiene un administrador.");
     EXPECT_EQ(rol(beto), "");
 
+    // The only administrator, with Beto still there, names him before her account goes.
+    auto unica = m.funcion("eliminarCuenta", json::object(), tokenA);
+    EXPECT_EQ(unica.objeto()["error"]["status"], "FAILED_PRECONDITION");
+    EXPECT_EQ(unica.objeto()["error"]["message"],
+              "Eres la única persona administradora de Norte. Nombra a otra antes de eliminar tu cuenta.");
+    EXPECT_EQ(rol(ana), "admin");
+    ASSERT_TRUE(m.entorno
+                    ->confirmarAhora(Identidad::usuario(ana),
+                                     pruebas::lote({db::Mutation::merge(pruebas::P("empresas/e1/usuarios/" + beto),
+                                                                        db::Value::map({{"rol", db::Value("admin")}}))}))
+                    .ok());
     auto borrar = m.funcion("eliminarCuenta", json::object(), tokenA);
     ASSERT_EQ(borrar.estado, 200) << borrar.cuerpo.toStdString();
     EXPECT_FALSE(*m.entorno->leerAhora(Identidad::delServidor(), pruebas::P("empresas/e1/usuarios/" + ana)));

@@ -16,6 +16,10 @@ const std::map<std::string, db::Value> kFichas = {
     {"empresas/e1/usuarios/jefa", db::Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})},
     {"empresas/e1/usuarios/lola", db::Value::map({{"nombre", "Lola"}, {"rol", "Admin"}})},
     {"empresas/e2/usuarios/beto", db::Value::map({{"nombre", "Beto"}})},
+    // Baja, an administrator of e1 given "Dar de baja"; Vera's `activo` is true, Tito's a text.
+    {"empresas/e1/usuarios/baja", db::Value::map({{"nombre", "Baja"}, {"rol", "admin"}, {"activo", false}})},
+    {"empresas/e1/usuarios/vera", db::Value::map({{"nombre", "Vera"}, {"activo", true}})},
+    {"empresas/e1/usuarios/tito", db::Value::map({{"nombre", "Tito"}, {"activo", "false"}})},
     // Levels of e1 for direct chats (a smaller number is a higher level): Leo 5; Dir 1 and
     // Pres 0 take lower levels only by request or not at all; Sub 9 refuses lower levels
     // (there are none below him); Rara's level is no integer.
@@ -99,6 +103,21 @@ TEST(Reglas, Documentos)
         {"ana", "empresas/e1/chats/c9", Operacion::Crear, true},
         {"ana", "empresas/e1/chats/c9", Operacion::Borrar, true},
         {"ana", "empresas/e1/usuarios/beto", Operacion::Leer, true},
+        // Given "Dar de baja" (activo exactly false): no member, no administrator, anywhere.
+        {"baja", "empresas/e1", Operacion::Leer, false},
+        {"baja", "empresas/e1/chats/c1", Operacion::Leer, false},
+        {"baja", "empresas/e1/chats/c1/mensajes/m1", Operacion::Crear, false},
+        {"baja", "empresas/e1/usuarios/baja", Operacion::Leer, false},
+        {"baja", "empresas/e1/usuarios/baja", Operacion::Modificar, false},
+        {"baja", "empresas/e1/usuarios/baja/recordatorios/r1", Operacion::Leer, false},
+        {"baja", "empresas/e1/config/permisos", Operacion::Modificar, false},
+        {"baja", "empresas/e1/reportes/r1", Operacion::Leer, false},
+        {"baja", "conexiones/k1", Operacion::Leer, false},
+        {"jefa", "empresas/e1/usuarios/baja", Operacion::Leer, true},
+        {"jefa", "empresas/e1/usuarios/baja", Operacion::Modificar, true},
+        {"ana", "empresas/e1/usuarios/baja", Operacion::Leer, true},
+        {"vera", "empresas/e1/chats/c1", Operacion::Leer, true},
+        {"tito", "empresas/e1/chats/c1", Operacion::Leer, true},
         // The company document: read by members, changed by administrators, created and
         // deleted by the server alone.
         {"ana", "empresas/e1", Operacion::Modificar, false},

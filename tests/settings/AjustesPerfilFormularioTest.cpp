@@ -177,7 +177,7 @@ struct PerfilEditable : ::testing::Test {
 db::Value fichaDeAna()
 {
     return db::Value::map({{"nombre", s("Ana Ruiz")}, {"puesto", s("Cajera")}, {"area", s("   ")}, {"nivel", db::Value(std::int64_t(0))},
-                           {"rol", s("Admin")}, {"activo", db::Value(false)}, {"habilidades", db::Value::array({s("Ventas")})}});
+                           {"rol", s("Admin")}, {"activo", db::Value(true)}, {"habilidades", db::Value::array({s("Ventas")})}});
 }
 
 } // namespace
@@ -198,8 +198,9 @@ TEST_F(PerfilEditable, EditaNombreTelefonoYCumpleYGuardaConCtrlS)
     EXPECT_EQ(f->filaEmpresa("Nivel")->valor()->text(), QStringLiteral("0"));
     EXPECT_EQ(f->filaEmpresa("Reporta a")->valor()->text(), QStringLiteral("Sin asignar"));
     EXPECT_EQ(f->filaEmpresa("Rol")->valor()->text(), QStringLiteral("Miembro"));   // "Admin" is not "admin"
-    EXPECT_EQ(f->filaEmpresa("Estatus")->valor()->text(), QStringLiteral("Dado de baja"));
-    EXPECT_EQ(f->filaEmpresa("Estatus")->etiqueta()->cuadro()->color(), AjustesTono::gris());
+    // (One given "Dar de baja" no longer reads his own member document: the service refuses him.)
+    EXPECT_EQ(f->filaEmpresa("Estatus")->valor()->text(), QStringLiteral("Activo"));
+    EXPECT_EQ(f->filaEmpresa("Estatus")->etiqueta()->cuadro()->color(), AjustesTono::verde());
     EXPECT_EQ(f->pieEmpresa()->text(), QStringLiteral("Tu puesto, área, sucursal y a quién reportas los asigna tu administrador."));
     EXPECT_EQ(f->handle()->text(), QStringLiteral("Sin @"));
     EXPECT_EQ(f->habilidades()->texto(), QStringLiteral("Ventas"));

@@ -3,6 +3,8 @@
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
+#include "settings/AjustesEspaciosPane.h"
+#include "settings/AjustesFilasEspacios.h"
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesNovedades.h"
@@ -242,6 +244,50 @@ TEST_F(VistasAjustes, ElMenuCuentaEnviaElCorreoMuestraLaBandaYCierraSesionTrasCo
     EXPECT_TRUE(abiertas[0].toString(QUrl::FullyEncoded).endsWith(QStringLiteral("Empresa%3A%20e1%0AUsuario%3A%20") + ana));
     EXPECT_EQ(abiertas[1].toString(), QStringLiteral("https://tandelo.app/legal/terminos/app/"));
     EXPECT_EQ(abiertas[2].toString(), QStringLiteral("https://tandelo.app/legal/privacidad/app/"));
+}
+
+// The company's only administrator, with another member there, neither leaves it nor deletes her
+// account: the service refuses both and the banner says why, and she stays signed in and in it.
+TEST_F(VistasAjustes, LaUnicaAdministradoraNoSaleNiSeBorraYLaBandaLoDice)
+{
+    const std::string a = ana.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + a, db::Value::map({{"nombre", s("Ana Ruiz")}, {"rol", s("admin")}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/u9", db::Value::map({{"nombre", s("Beto")}, {"rol", s("member")}})));
+    const auto empresa = [](const char *id, const char *nombre) { return db::Value::map({{"id", s(id)}, {"nombre", s(nombre)}}); };
+    ASSERT_TRUE(e.escribir("membresias/" + a, db::Value::map({{"empresas", db::Value(db::Array{empresa(("personal_" + a).c_str(), "Ana"),
+                                                                                                 empresa("e1", "Panadería Sur")})}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->espacios().espacios().size() == 2; }));
+
+    clicFila(PanelAjustes::espacios);
+    auto *pane = qobject_cast<AjustesEspaciosPane *>(detalle->panelActual());
+    ASSERT_NE(pane, nullptr);
+    pane->confirmarSalida = [](const QString &, const QString &) { return true; };
+    AjustesFilaEspacio *fila = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        for (auto *f : pane->findChildren<AjustesFilaEspacio *>())
+            if (f->espacio().id == QStringLiteral("e1") && f->isVisible())
+                fila = f;
+        return fila != nullptr;
+    }));
+    fila->acciones(pane).last()->trigger();
+    ASSERT_TRUE(esperarQue([&] { return detalle->banda()->isVisibleTo(detalle) && !modelo->espacios().trabajando(); }));
+    EXPECT_TRUE(detalle->mensaje()->esError());
+    EXPECT_EQ(detalle->mensaje()->lineas(),
+              QStringList{QStringLiteral("Eres la única persona administradora. Nombra a otra antes de salir.")});
+    EXPECT_TRUE(e.leer("empresas/e1/usuarios/" + a).has_value());
+    capturarPng(ventana.get(), QStringLiteral("ajustes-unica-administradora"));
+    QTest::mouseClick(detalle->cerrarMensaje(), Qt::LeftButton);
+
+    bool salio = false;
+    modelo->store().salirDeLaCuenta = [&] { salio = true; };
+    detalle->confirmar = [](const QString &, const QString &, const QString &) { return true; };
+    detalle->pedirEliminarCuenta();
+    ASSERT_TRUE(esperarQue([&] { return detalle->banda()->isVisibleTo(detalle); }));
+    EXPECT_EQ(detalle->mensaje()->lineas(),
+              QStringList{QStringLiteral("Eres la única persona administradora de Panadería Sur. Nombra a otra antes de eliminar tu cuenta.")});
+    EXPECT_FALSE(salio);
+    EXPECT_TRUE(modelo->store().corriendo());
+    EXPECT_TRUE(e.leer("membresias/" + a).has_value());
 }
 
 } // namespace

@@ -1,0 +1,98 @@
+// What the app of a member given "Dar de baja" does, against a real embedded service: his chat
+// list loses the company's chats and says the service refused them, asking again only at the
+// store's growing intervals (never in a loop), and takes them back once he is reactivated; his
+// list of companies no longer names the company, so the next load opens another, as when he leaves.
+#include "model/ChatStore.h"
+#include "model/WorkspaceModel.h"
+#include "support/RelojFalso.h"
+#include "support/ServicioDePrueba.h"
+#include "LlamadaNube.h"
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+struct DadoDeBaja : ::testing::Test {
+    EntornoServicio e;
+    QString ana;
+    std::string a;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        a = ana.toStdString();
+        const auto empresa = [](const char *id, const char *nombre) { return Value::map({{"id", id}, {"nombre", nombre}}); };
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Acme"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + a, Value::map({{"nombre", "Ana"}, {"rol", "member"}})));
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/general",
+                               Value::map({{"nombre", "General"}, {"esCanal", true}, {"miembros", Value::array({Value(a), Value("jefa")})}})));
+        ASSERT_TRUE(e.escribir("membresias/" + a, Value::map({{"empresas", Value(db::Array{empresa(("personal_" + a).c_str(), "Ana"),
+                                                                                              empresa("e1", "Acme")})},
+                                                            {"ultima", "e1"}})));
+    }
+    // The administrator's "Dar de baja" (false) or "Reactivar" (true), as the directory writes it.
+    void activo(bool valor)
+    {
+        db::Batch b;
+        b.mutations.push_back(db::Mutation::merge(db::Path::parse("empresas/e1/usuarios/" + a).value(), Value::map({{"activo", valor}})));
+        ASSERT_TRUE(e.servicio().confirmarAhora(service::Identidad::usuario("jefa"), std::move(b)).ok());
+    }
+};
+
+int intentosDe(const ChatStore &s)
+{
+    int n = 0;
+    for (int i = 0; i < ChatStore::kPatas; ++i)
+        n += s.intentos(i);
+    return n;
+}
+
+} // namespace
+
+TEST_F(DadoDeBaja, LaListaDeChatsLosPierdeSinInsistirYLosRecupera)
+{
+    RelojFalso reloj;
+    ChatStore store(*e.db, reloj);
+    store.start(QStringLiteral("e1"), ana);
+    ASSERT_TRUE(esperarQue([&] { return !store.cargando() && store.chats().size() == 1; }));
+
+    activo(false);
+    ASSERT_TRUE(esperarQue([&] { return store.chats().isEmpty() && intentosDe(store) >= 1; }));
+    // A minute of the store's clock: each leg asks again after 1, 2, 4, 8, 16 and 30 seconds at
+    // most, never in a loop.
+    for (int s = 0; s < 60; ++s) {
+        reloj.avanzar(1000);
+        girar(5);
+    }
+    for (int i = 0; i < ChatStore::kPatas; ++i)
+        EXPECT_LE(store.intentos(i), 7) << "leg " << i;
+    EXPECT_TRUE(store.chats().isEmpty());
+    EXPECT_TRUE(store.error().has_value());
+
+    activo(true);
+    reloj.avanzar(31000);
+    ASSERT_TRUE(esperarQue([&] { return store.chats().size() == 1; }));
+    EXPECT_TRUE(esperarQue([&] { return !store.error().has_value(); }));
+}
+
+TEST_F(DadoDeBaja, SuListaDeEmpresasYaNoLaNombra)
+{
+    int llamadas = 0;
+    WorkspaceModel m(*e.db, llamadaNubeDe(e, &llamadas));
+    QCoro::waitFor(m.cargar(ana));
+    ASSERT_EQ(m.activo().value_or(Empresa{}).id, QStringLiteral("e1"));
+
+    activo(false);
+    QCoro::waitFor(m.cargar(ana));
+    ASSERT_EQ(m.empresas().size(), 1);
+    EXPECT_EQ(m.activo().value_or(Empresa{}).id, "personal_" + ana);
+
+    activo(true);
+    QCoro::waitFor(m.cargar(ana));
+    EXPECT_EQ(m.empresas().size(), 2);
+    EXPECT_EQ(llamadas, 0);
+}
