@@ -12,6 +12,8 @@
 #include "company/vistas/memoria/EmpMemoriaVista.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
+#include "theme/TaMemoTextos.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -134,6 +136,11 @@ void BM_RegistroAbrirEnLosTopes(benchmark::State &state)
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientosEnLosTopes());
     mem.aplicar(RegistroMemoria::Tipo::decision, {});
     for (auto _ : state) {
+        // From nothing laid out: the first open of the session.
+        state.PauseTiming();
+        TaMemoTextos::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+        state.ResumeTiming();
         EmpMemoriaVista vista(new EmpMemoriaModulo(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir),
                               base, nullptr);
         vista.resize(1000, 640);

@@ -13,6 +13,8 @@
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
+#include "theme/TaMemoTextos.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -110,6 +112,11 @@ void BM_WikiAbrirEnLosTopes(benchmark::State &state)
     CatalogoEmpresaStore cat(base);
     wiki.aplicar(doscientosEnLosTopes(), {});
     for (auto _ : state) {
+        // From nothing laid out: the first open of the session.
+        state.PauseTiming();
+        TaMemoTextos::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+        state.ResumeTiming();
         EmpWikiVista vista(new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
         vista.resize(1000, 640);
         QPixmap p = vista.grab();
