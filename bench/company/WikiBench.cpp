@@ -10,6 +10,8 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpWikiModulo.h"
 #include "company/WikiStore.h"
+#include "company/vistas/EmpTextoFormateado.h"
+#include "company/vistas/wiki/DetalleArticuloView.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -17,6 +19,7 @@
 #include "theme/TaTextoDispuesto.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPixmap>
 
 namespace {
@@ -140,11 +143,30 @@ void BM_WikiLeerArticuloEnLosTopes(benchmark::State &state)
     vista.resize(1000, 640);
     (void)vista.grab();
     int n = 0;
+    qint64 rebanadaMaxima = 0, rebanadas = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        TaMemoTextos::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+        state.ResumeTiming();
         modulo->setSeleccion({QStringLiteral("w%1").arg(n++ % 200)});
         QPixmap p = vista.grab();
         benchmark::DoNotOptimize(p.width());
+        // The rest of the body, laid out in the event loop's slices after the first frame: the
+        // longest of them is what the GUI thread is held.
+        state.PauseTiming();
+        EmpTextoFormateado *cuerpo = vista.detalle() ? vista.detalle()->contenido() : nullptr;
+        QElapsedTimer reloj;
+        for (int k = 0; cuerpo && !cuerpo->dispuestoEntero() && k < 10'000; ++k) {
+            reloj.start();
+            QApplication::processEvents();
+            rebanadaMaxima = std::max(rebanadaMaxima, reloj.nsecsElapsed());
+            ++rebanadas;
+        }
+        state.ResumeTiming();
     }
+    state.counters["rebanadaMaxima_ms"] = double(rebanadaMaxima) / 1e6;
+    state.counters["rebanadas"] = benchmark::Counter(double(rebanadas), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WikiLeerArticuloEnLosTopes)->Unit(benchmark::kMillisecond);
 

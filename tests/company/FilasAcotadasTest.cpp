@@ -1,7 +1,10 @@
 // The wiki's and the commitments register's rows over records at the service's bounds, as a
 // hostile member fills them (200-character titles of emoji, a 60,000-character body, 8,000-character
 // texts, 100 responsible people): what a row hands its layout is a bounded excerpt of the record,
-// never the whole of it, and a row laid out once is not laid out again by the next paint.
+// never the whole of it, and a row laid out once is not laid out again by the next paint; the
+// reader shows an article's first screen at once and lays the rest of its body out in pieces.
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 
 #include "company/CatalogoEmpresaStore.h"
@@ -11,14 +14,18 @@
 #include "company/MemoriaStore.h"
 #include "company/TextosWiki.h"
 #include "company/WikiStore.h"
+#include "company/vistas/EmpTextoFormateado.h"
+#include "company/vistas/EtiquetaDispuestaEmp.h"
 #include "company/vistas/TextoFilaEmp.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
 #include "company/vistas/memoria/ListaMemoria.h"
+#include "company/vistas/wiki/DetalleArticuloView.h"
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/wiki/ListaWiki.h"
 
 #include <QApplication>
 #include <QListView>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -154,4 +161,49 @@ TEST(FilasAcotadas, LaFilaDelCompromisoSoloVeUnExtractoAcotado)
             EXPECT_EQ(t, titulo);
         EXPECT_TRUE(titulo.startsWith(t.chopped(t.endsWith(QChar(0x2026)) ? 1 : 0)));
     }
+}
+
+// An article at the bounds opened in the reader: its first frame shows the title whole and the
+// body's first screen, the body laid out in pieces of at most kTrozo units that together hold the
+// whole of it; the rest follows in the event loop's slices, and then the height is the exact one.
+TEST(FilasAcotadas, ElLectorMuestraLaPrimeraPantallaYSigueEnTrozos)
+{
+    EntornoServicio e;
+    DirectorioEmpresaStore dir(*e.db);
+    ArticuloWiki a;
+    a.id = QStringLiteral("w1");
+    a.titulo = emoji(200);
+    a.contenido = numeros(60'000, QStringLiteral("# Cifras\n"));
+    DetalleArticuloView d(a, &dir);
+    d.resize(760, 640);
+    const QImage primera = d.grab().toImage();
+    EmpTextoFormateado *cuerpo = d.contenido();
+    ASSERT_TRUE(cuerpo);
+    EXPECT_FALSE(cuerpo->dispuestoEntero()) << "the first frame lays out the first screen only";
+    const QList<LineaFormateada> &piezas = cuerpo->lineas();
+    ASSERT_GT(piezas.size(), 2);
+    QString juntas;
+    for (qsizetype i = 1; i < piezas.size(); ++i) {
+        EXPECT_LE(piezas.at(i).texto.texto.size(), EmpTextoFormateado::kTrozo);
+        juntas += piezas.at(i).texto.texto;
+    }
+    EXPECT_EQ(juntas, a.contenido.mid(9)) << "the pieces hold the whole body";
+    // Something of the body is painted in the first frame, below the header.
+    auto *area = d.findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    const QPoint arriba = area->viewport()->mapTo(&d, QPoint(0, 0));
+    int tinta = 0;
+    for (int y = arriba.y(); y < primera.height(); ++y)
+        for (int x = arriba.x(); x < primera.width(); x += 2)
+            tinta += qGray(primera.pixel(x, y)) < 100;
+    EXPECT_GT(tinta, 500) << "the body's first screen is drawn";
+    auto *titulo = dynamic_cast<EtiquetaDispuestaEmp *>(d.titulo());
+    ASSERT_TRUE(titulo);
+    EXPECT_EQ(titulo->dispuesto(titulo->contentsRect().width())->texto(), a.titulo) << "the title whole";
+    d.show();
+    EXPECT_TRUE(esperarQue([&] { return cuerpo->dispuestoEntero(); }, 5000));
+    const int alto = cuerpo->heightForWidth(cuerpo->width());
+    EXPECT_GT(alto, 3000);
+    EXPECT_EQ(cuerpo->height(), alto) << "the exact height once laid out";
+    capturarPng(&d, "wiki_lector_en_los_topes");
 }
