@@ -167,6 +167,10 @@ void BM_RegistroLeerEnLosTopes(benchmark::State &state)
     (void)vista.grab();
     int n = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        TaMemoTextos::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+        state.ResumeTiming();
         modulo->setSeleccion({QStringLiteral("compromiso_c%1").arg(n++ % 200)});
         QPixmap p = vista.grab();
         benchmark::DoNotOptimize(p.width());

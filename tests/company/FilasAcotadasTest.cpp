@@ -204,6 +204,7 @@ TEST(FilasAcotadas, ElLectorMuestraLaPrimeraPantallaYSigueEnTrozos)
     EXPECT_TRUE(esperarQue([&] { return cuerpo->dispuestoEntero(); }, 5000));
     const int alto = cuerpo->heightForWidth(cuerpo->width());
     EXPECT_GT(alto, 3000);
-    EXPECT_EQ(cuerpo->height(), alto) << "the exact height once laid out";
+    // The last slice asks the layouts again (a posted request): then the view takes that height.
+    EXPECT_TRUE(esperarQue([&] { return cuerpo->height() == alto; }, 5000)) << cuerpo->height() << " for " << alto;
     capturarPng(&d, "wiki_lector_en_los_topes");
 }

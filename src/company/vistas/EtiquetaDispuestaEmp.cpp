@@ -12,12 +12,28 @@ EtiquetaDispuestaEmp::EtiquetaDispuestaEmp(const QString &texto, QWidget *parent
 {
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 std::shared_ptr<const TaTextoDispuesto> EtiquetaDispuestaEmp::dispuesto(int ancho) const
 {
-    return TaMemoTextos::disponer(text(), font(), std::max(1, ancho)).layout;
+    ancho = std::max(1, ancho);
+    Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignTrailing)
+        horizontal = Qt::AlignRight;   // the app's texts run left to right
+    if (m_dispuesto && ancho == m_ancho && horizontal == m_alineacion && text() == m_texto && font() == m_fuente)
+        return m_dispuesto;
+    m_ancho = ancho;
+    m_alineacion = horizontal;
+    m_texto = text();
+    m_fuente = font();
+    if (horizontal & (Qt::AlignRight | Qt::AlignHCenter)) {
+        TaTextoDispuesto::Forma forma;
+        forma.alineacion = horizontal;
+        m_dispuesto = TaTextoDispuesto::disponer(m_texto, m_fuente, ancho, 0, {}, forma);
+    } else {
+        m_dispuesto = TaMemoTextos::disponer(m_texto, m_fuente, ancho).layout;
+    }
+    return m_dispuesto;
 }
 
 int EtiquetaDispuestaEmp::heightForWidth(int ancho) const
@@ -51,5 +67,12 @@ void EtiquetaDispuestaEmp::paintEvent(QPaintEvent *evento)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
     const QRect r = contentsRect();
-    dispuesto(r.width())->pintar(p, r.topLeft());
+    const std::shared_ptr<const TaTextoDispuesto> t = dispuesto(r.width());
+    const qreal alto = t->tamano().height();
+    qreal y = r.top();
+    if (alignment() & Qt::AlignVCenter)
+        y += (r.height() - alto) / 2;
+    else if (alignment() & Qt::AlignBottom)
+        y += r.height() - alto;
+    t->pintar(p, QPointF(r.left(), y));
 }

@@ -5,9 +5,9 @@
 // width tried), and Qt's font engine decodes a colour emoji's picture again for each of its glyphs
 // every time: a 200-emoji title cost the detail half a second before its first frame. Here each
 // word and each emoji is shaped once for every text, and a width asked again is not laid out again.
-// Still a QLabel: its text, font, colour (taEstilo) and margins are the label's, and a selectable
-// one is selected with the mouse as any label is (QLabel paints it while it has a selection). GUI
-// thread only.
+// Still a QLabel: its text, font, colour (taEstilo), alignment and margins are the label's, and a
+// selectable one is selected with the mouse as any label is (QLabel paints it while it has a
+// selection). GUI thread only.
 #include <QLabel>
 
 #include <memory>
@@ -28,4 +28,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+
+private:
+    // The last layout, for its width, text, font and alignment.
+    mutable std::shared_ptr<const TaTextoDispuesto> m_dispuesto;
+    mutable int m_ancho = -1;
+    mutable QString m_texto;
+    mutable QFont m_fuente;
+    mutable Qt::Alignment m_alineacion;
 };
