@@ -1,6 +1,9 @@
 // A register over 200 commitments (the store's most): the shown list derived again after one
 // change of the search (state filter, role, search, order by due date, closed ones last), and the
-// screen's first paint with the stores loaded.
+// screen's first paint with the stores loaded. Then the same at the service's bounds, as a hostile
+// member fills them: 200-character titles, justifications and evidence of 8,000 characters, 100
+// responsible people (each in the directory under a 200-character name), the register opened (to
+// its first painted frame) and one commitment opened in the detail.
 #include "EjecutarBench.h"
 
 #include "company/DirectorioEmpresaStore.h"
@@ -9,6 +12,8 @@
 #include "company/vistas/memoria/EmpMemoriaVista.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
+#include "theme/TaMemoTextos.h"
+#include "theme/TaTextoDispuesto.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -34,6 +39,51 @@ QList<RegistroMemoria> doscientos()
             x.venceTs = QDateTime(hoy.addDays(i % 30 - 10), QTime(10, 0), Qt::UTC);   // as the mapper reads stamps
         x.ts = QDateTime::fromMSecsSinceEpoch(1'766'000'000'000 - qint64(i) * 3'600'000, Qt::UTC);
         r.append(x);
+    }
+    return r;
+}
+
+// A text of `n` characters of words and numbers, one paragraph.
+QString textoDe(int n, int semilla)
+{
+    QString t;
+    t.reserve(n);
+    for (int k = semilla; t.size() < n; ++k)
+        t += (k % 3 ? QString::number(k * 7919 % 100'000) : QStringLiteral("acuerdo")) + QLatin1Char(' ');
+    t.truncate(n);
+    return t;
+}
+
+// 200 commitments at the bounds, and a directory with the 100 people each names.
+QList<RegistroMemoria> doscientosEnLosTopes()
+{
+    QList<RegistroMemoria> r = doscientos();
+    QStringList cien;
+    for (int k = 0; k < 100; ++k)
+        cien << QStringLiteral("u%1").arg(k);
+    QString titulo;
+    for (int k = 0; k < 100; ++k)
+        titulo += k % 2 ? QStringLiteral("🚀") : QStringLiteral("✅");
+    for (int i = 0; i < r.size(); ++i) {
+        r[i].titulo = titulo;
+        r[i].justificacion = textoDe(8'000, i);
+        r[i].evidencia = textoDe(8'000, i + 1);
+        r[i].responsables = cien;
+        r[i].observadores = cien;
+        r[i].responsable = QStringLiteral("Persona con un nombre muy largo ").repeated(7).left(200);
+    }
+    return r;
+}
+
+QList<MiembroDirectorioEmp> cienPersonas()
+{
+    QList<MiembroDirectorioEmp> r;
+    for (int k = 0; k < 100; ++k) {
+        MiembroDirectorioEmp m;
+        m.id = QStringLiteral("u%1").arg(k);
+        m.nombre = (QStringLiteral("Persona %1 ").arg(k) + QStringLiteral("de apellido larguísimo ").repeated(9)).left(200);
+        m.handle = QStringLiteral("persona%1").arg(k);
+        r.append(m);
     }
     return r;
 }
@@ -74,6 +124,59 @@ void BM_RegistroPrimeraPintura(benchmark::State &state)
     }
 }
 BENCHMARK(BM_RegistroPrimeraPintura)->Unit(benchmark::kMillisecond);
+
+// The register opened over 200 commitments at the bounds: the screen built, shown and painted once.
+void BM_RegistroAbrirEnLosTopes(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    MemoriaStore mem(base);
+    DirectorioEmpresaStore dir(base);
+    dir.aplicar(cienPersonas(), {});
+    mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientosEnLosTopes());
+    mem.aplicar(RegistroMemoria::Tipo::decision, {});
+    for (auto _ : state) {
+        // From nothing laid out: the first open of the session.
+        state.PauseTiming();
+        TaMemoTextos::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+        state.ResumeTiming();
+        EmpMemoriaVista vista(new EmpMemoriaModulo(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir),
+                              base, nullptr);
+        vista.resize(1000, 640);
+        QPixmap p = vista.grab();
+        benchmark::DoNotOptimize(p.width());
+    }
+}
+BENCHMARK(BM_RegistroAbrirEnLosTopes)->Unit(benchmark::kMillisecond);
+
+// One of those commitments opened in the detail of an open register: from the selection to the
+// detail's first painted frame.
+void BM_RegistroLeerEnLosTopes(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    MemoriaStore mem(base);
+    DirectorioEmpresaStore dir(base);
+    dir.aplicar(cienPersonas(), {});
+    mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientosEnLosTopes());
+    mem.aplicar(RegistroMemoria::Tipo::decision, {});
+    auto *modulo = new EmpMemoriaModulo(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir);
+    EmpMemoriaVista vista(modulo, base, nullptr);
+    vista.resize(1000, 640);
+    (void)vista.grab();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TaMemoTextos::olvidarTextos();
+        TaTextoDispuesto::olvidarPiezas();
+        state.ResumeTiming();
+        modulo->setSeleccion({QStringLiteral("compromiso_c%1").arg(n++ % 200)});
+        QPixmap p = vista.grab();
+        benchmark::DoNotOptimize(p.width());
+    }
+}
+BENCHMARK(BM_RegistroLeerEnLosTopes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

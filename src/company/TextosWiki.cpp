@@ -1,6 +1,7 @@
 #include "company/TextosWiki.h"
 
 #include "model/FuncionesComunes.h"
+#include "model/TaIdentidad.h"
 
 #include "company/TextoFormateadoEmp.h"
 #include "theme/TaFechaIcu.h"
@@ -31,9 +32,12 @@ QString metadatos(const ArticuloWiki &a, const std::optional<MiembroDirectorioEm
 
 QString previa(const ArticuloWiki &a)
 {
-    QString p = sinMarcadoresEmp(a.contenido);
+    qsizetype inicio = 0;
+    while (inicio < a.contenido.size() && a.contenido.at(inicio).isSpace())
+        ++inicio;
+    QString p = sinMarcadoresEmp(TaIdentidad::acotado(a.contenido.mid(inicio, kFuentePrevia + 1), kFuentePrevia));
     p.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return p.trimmed();
+    return TaIdentidad::acotado(p.trimmed(), kLargoPrevia);
 }
 
 bool restringido(const ArticuloWiki &a)

@@ -23,7 +23,12 @@ QString nombrePersona(const QString &copia, const std::optional<MiembroDirectori
 // ---- the article row ----------------------------------------------------------------------
 // The type's name, the author (when known) and the time since the update, joined by " · ".
 QString metadatos(const ArticuloWiki &a, const std::optional<MiembroDirectorioEmp> &autor, const QDateTime &ahora);
-// The body's plain text on one line, trimmed ("" shows no preview line).
+// The start of the body's plain text on one line, trimmed ("" shows no preview line). The row
+// shows one line of it, so it is made from at most kFuentePrevia UTF-16 units of the body (its
+// leading blanks skipped) and is at most kLargoPrevia long: a 60,000-character body costs what a
+// short one does.
+inline constexpr qsizetype kFuentePrevia = 1000;
+inline constexpr qsizetype kLargoPrevia = 300;
 QString previa(const ArticuloWiki &a);
 // Restricted: a mode other than "todos" and at least one value.
 bool restringido(const ArticuloWiki &a);

@@ -1,13 +1,16 @@
 #include "company/vistas/EmpTextoFormateado.h"
 
 #include "media/TaAvisoAperturaBloqueada.h"
+#include "model/TaIdentidad.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTimer>
 
 namespace {
 
@@ -42,6 +45,49 @@ QFont fuenteDe(BloqueFormato::Tipo t)
     return taFuente(TaEstilo::cuerpo);
 }
 
+constexpr qreal kPrimeraPantalla = 1600;   // what a long text lays out before its first frame
+constexpr int kRebanadaMs = 6;             // each later slice of it
+
+using TaMotorFormato::TaTextoRico;
+
+// Where a long line is cut: after the last space of its first kTrozo units (when it is in their
+// second half), else at kTrozo, never through a character.
+qsizetype corteDe(const QString &texto)
+{
+    const qsizetype tope = EmpTextoFormateado::kTrozo;
+    for (qsizetype i = tope; i > tope / 2; --i)
+        if (texto.at(i - 1).isSpace())
+            return i;
+    return texto.at(tope - 1).isHighSurrogate() ? tope - 1 : tope;
+}
+
+// `r` as two texts at UTF-16 offset `corte`, each run on the side it falls (one across, on both).
+std::pair<TaTextoRico, TaTextoRico> partirRico(const TaTextoRico &r, qsizetype corte)
+{
+    TaTextoRico a, b;
+    a.color = b.color = r.color;
+    a.acento = b.acento = r.acento;
+    a.texto = r.texto.left(corte);
+    b.texto = r.texto.mid(corte);
+    const int c = int(corte);
+    for (const TaMotorFormato::TaRunFormato &run : r.runs) {
+        const int fin = run.inicio + run.largo;
+        if (fin <= c) {
+            a.runs.append(run);
+        } else if (run.inicio >= c) {
+            b.runs.append(run);
+            b.runs.back().inicio -= c;
+        } else {
+            a.runs.append(run);
+            a.runs.back().largo = c - run.inicio;
+            b.runs.append(run);
+            b.runs.back().inicio = 0;
+            b.runs.back().largo = fin - c;
+        }
+    }
+    return {std::move(a), std::move(b)};
+}
+
 } // namespace
 
 std::function<void(const QUrl &, bool, QWidget *)> &EmpTextoFormateado::abridor()
@@ -61,6 +107,10 @@ EmpTextoFormateado::EmpTextoFormateado(const QString &texto, QWidget *parent) : 
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { update(); });
+    m_tanda = new QTimer(this);
+    m_tanda->setSingleShot(true);
+    m_tanda->setInterval(0);
+    connect(m_tanda, &QTimer::timeout, this, &EmpTextoFormateado::seguirDisponiendo);
     setTexto(texto);
 }
 
@@ -69,55 +119,135 @@ EmpTextoFormateado::~EmpTextoFormateado() = default;
 void EmpTextoFormateado::setTexto(const QString &texto)
 {
     m_texto = texto;
-    m_lineas = lineasFormateadasEmp(texto);
-    if (m_lineas.size() > kLineasMaximas)
-        m_lineas.resize(kLineasMaximas);
+    QList<LineaFormateada> lineas = lineasFormateadasEmp(texto);
+    if (lineas.size() > kLineasMaximas)
+        lineas.resize(kLineasMaximas);
+    m_largo = texto.size() > kUnidadesDeUnaVez;
+    m_lineas.clear();
+    m_continua.clear();
+    for (LineaFormateada &l : lineas) {
+        bool sigue = false;
+        while (m_largo && l.texto.texto.size() > kTrozo) {
+            auto [cabeza, cola] = partirRico(l.texto, corteDe(l.texto.texto));
+            LineaFormateada pieza;
+            pieza.id = l.id;
+            pieza.bloque = l.bloque;
+            pieza.texto = std::move(cabeza);
+            m_lineas.append(std::move(pieza));
+            m_continua.push_back(sigue);
+            l.texto = std::move(cola);
+            sigue = true;
+        }
+        m_lineas.append(std::move(l));
+        m_continua.push_back(sigue);
+    }
     m_anchoDispuesto = -1;
-    setAccessibleName(sinMarcadoresEmp(texto).left(2000));
+    m_dispuestas.clear();
+    m_tanda->stop();
+    setAccessibleName(sinMarcadoresEmp(TaIdentidad::acotado(texto, 4000)).left(2000));
     updateGeometry();
     update();
 }
 
-void EmpTextoFormateado::disponer(int ancho) const
+void EmpTextoFormateado::disponer(int ancho, qreal hastaY) const
 {
     const bool oscuro = TaApariencia::compartida().oscuro();
-    if (ancho == m_anchoDispuesto && oscuro == m_oscuroDispuesto)
-        return;
-    m_anchoDispuesto = ancho;
-    m_oscuroDispuesto = oscuro;
-    m_dispuestas.clear();
-    m_dispuestas.reserve(std::size_t(m_lineas.size()));
-    qreal y = 0;
-    for (const LineaFormateada &l : m_lineas) {
-        Dispuesta d;
-        d.fuente = fuenteDe(l.bloque.tipo);
-        qreal x = 0;
-        y += arribaDe(l.bloque.tipo);
-        if (l.bloque.tipo == BloqueFormato::Tipo::vineta) {
-            x = kSangria * std::min(l.bloque.sangria, kNivelesMaximos);
-            d.marca = l.bloque.marca;
-            const QFontMetricsF fm(d.fuente);
-            const qreal anchoMarca = fm.horizontalAdvance(d.marca);
-            const qreal columna = std::max(kMarcaMinima, anchoMarca);
-            d.origenMarca = QPointF(x + columna - anchoMarca, y + fm.ascent());
-            x += columna + kHuecoMarca;
-        }
-        d.capa = std::make_unique<QTextLayout>();
-        const qreal disponible = std::max<qreal>(20, ancho - x);
-        qreal alto = l.texto.disponer(*d.capa, d.fuente, disponible);
-        if (l.texto.texto.isEmpty())
-            alto = QFontMetricsF(d.fuente).lineSpacing();
-        d.origen = QPointF(x, y);
-        d.alto = alto;
-        y += alto + kEntreLineas;
-        m_dispuestas.push_back(std::move(d));
+    if (ancho != m_anchoDispuesto || oscuro != m_oscuroDispuesto) {
+        m_anchoDispuesto = ancho;
+        m_oscuroDispuesto = oscuro;
+        m_dispuestas.clear();
+        m_dispuestas.reserve(std::size_t(m_lineas.size()));
+        m_y = 0;
     }
-    m_alto = m_dispuestas.empty() ? 0 : y - kEntreLineas;
+    while (m_dispuestas.size() < std::size_t(m_lineas.size()) && (!m_largo || m_y <= hastaY))
+        disponerUna();
+    m_alto = m_y + estimado(ancho, m_dispuestas.size());
+}
+
+void EmpTextoFormateado::disponerUna() const
+{
+    const std::size_t i = m_dispuestas.size();
+    const LineaFormateada &l = m_lineas.at(qsizetype(i));
+    const bool sigue = m_continua[i];
+    Dispuesta d;
+    d.fuente = fuenteDe(l.bloque.tipo);
+    qreal x = 0;
+    qreal y = m_y + (i > 0 && !sigue ? kEntreLineas : 0) + (sigue ? 0 : arribaDe(l.bloque.tipo));
+    if (l.bloque.tipo == BloqueFormato::Tipo::vineta) {
+        x = kSangria * std::min(l.bloque.sangria, kNivelesMaximos);
+        const QFontMetricsF fm(d.fuente);
+        const qreal anchoMarca = fm.horizontalAdvance(l.bloque.marca);
+        const qreal columna = std::max(kMarcaMinima, anchoMarca);
+        if (!sigue) {
+            d.marca = l.bloque.marca;
+            d.origenMarca = QPointF(x + columna - anchoMarca, y + fm.ascent());
+        }
+        x += columna + kHuecoMarca;
+    }
+    d.capa = std::make_unique<QTextLayout>();
+    const qreal disponible = std::max<qreal>(20, m_anchoDispuesto - x);
+    qreal alto = l.texto.disponer(*d.capa, d.fuente, disponible);
+    if (l.texto.texto.isEmpty())
+        alto = QFontMetricsF(d.fuente).lineSpacing();
+    d.origen = QPointF(x, y);
+    d.alto = alto;
+    m_y = y + alto;
+    m_dispuestas.push_back(std::move(d));
+}
+
+qreal EmpTextoFormateado::estimado(int ancho, std::size_t desde) const
+{
+    qreal y = 0;
+    std::optional<QFontMetricsF> medidas[5];
+    for (std::size_t i = desde; i < std::size_t(m_lineas.size()); ++i) {
+        const LineaFormateada &l = m_lineas.at(qsizetype(i));
+        std::optional<QFontMetricsF> &fm = medidas[int(l.bloque.tipo)];
+        if (!fm)
+            fm.emplace(fuenteDe(l.bloque.tipo));
+        const qreal x = l.bloque.tipo == BloqueFormato::Tipo::vineta
+                            ? kSangria * std::min(l.bloque.sangria, kNivelesMaximos) + kMarcaMinima + kHuecoMarca
+                            : 0;
+        const qreal disponible = std::max<qreal>(20, ancho - x);
+        const qreal lineas = std::max<qreal>(1, std::ceil(qreal(l.texto.texto.size()) * fm->averageCharWidth() / disponible));
+        y += (i > 0 && !m_continua[i] ? kEntreLineas : 0) + (m_continua[i] ? 0 : arribaDe(l.bloque.tipo)) + lineas * fm->height();
+    }
+    return y;
+}
+
+bool EmpTextoFormateado::dispuestoEntero() const
+{
+    return m_anchoDispuesto >= 0 && m_dispuestas.size() == std::size_t(m_lineas.size());
+}
+
+void EmpTextoFormateado::seguirDisponiendo()
+{
+    // One slice of a long text: a few milliseconds of pieces, then the event loop again.
+    const int ancho = width() > 0 ? width() : m_anchoDispuesto;
+    if (ancho < 0)
+        return;
+    QElapsedTimer reloj;
+    reloj.start();
+    disponer(ancho, m_y);
+    while (!dispuestoEntero() && reloj.elapsed() < kRebanadaMs)
+        disponerUna();
+    m_alto = m_y + estimado(ancho, m_dispuestas.size());
+    if (dispuestoEntero()) {
+        updateGeometry();
+        update();
+    } else {
+        m_tanda->start();
+    }
 }
 
 int EmpTextoFormateado::heightForWidth(int ancho) const
 {
-    disponer(ancho);
+    if (m_largo && m_anchoDispuesto >= 0 && ancho != m_anchoDispuesto) {
+        // Another width asked while one is being laid out: told, not laid out.
+        return int(std::ceil(estimado(ancho, 0)));
+    }
+    disponer(ancho, kPrimeraPantalla);
+    if (!dispuestoEntero() && !m_tanda->isActive())
+        m_tanda->start();
     return int(std::ceil(m_alto));
 }
 
@@ -135,6 +265,11 @@ QSize EmpTextoFormateado::minimumSizeHint() const
 void EmpTextoFormateado::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
+    if (m_largo && width() != m_anchoDispuesto) {
+        disponer(width(), kPrimeraPantalla);
+        if (!dispuestoEntero())
+            m_tanda->start();
+    }
     update();
 }
 
@@ -159,11 +294,11 @@ QRectF EmpTextoFormateado::rectMarca(int indice) const
 
 void EmpTextoFormateado::paintEvent(QPaintEvent *evento)
 {
-    disponer(width());
+    const QRect zona = evento->rect();
+    disponer(width(), zona.bottom());
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QColor texto = TaColor::etiqueta().actual();
-    const QRect zona = evento->rect();
     for (const Dispuesta &d : m_dispuestas) {
         if (d.origen.y() > zona.bottom() || d.origen.y() + d.alto < zona.top())
             continue;
@@ -180,7 +315,7 @@ void EmpTextoFormateado::paintEvent(QPaintEvent *evento)
 
 const TaMotorFormato::TaRunFormato *EmpTextoFormateado::runEn(const QPoint &punto) const
 {
-    disponer(width());
+    disponer(width(), punto.y());
     for (std::size_t i = 0; i < m_dispuestas.size(); ++i) {
         const Dispuesta &d = m_dispuestas[i];
         if (punto.y() < d.origen.y() || punto.y() >= d.origen.y() + d.alto)

@@ -6,6 +6,7 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/EtiquetaDispuestaEmp.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
@@ -36,11 +37,11 @@ namespace {
 
 // A text of the record as written: it wraps to the column and never asks for more width than the
 // column has (a word longer than the column is cut at its edge rather than widening the detail).
+// Measured and painted from its words shaped once (an 8,000-character justification is not laid
+// out again for each size the layout asks).
 QLabel *texto(const QString &t, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
 {
-    auto *l = new QLabel(t, padre);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    auto *l = new EtiquetaDispuestaEmp(t, padre);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(l, estilo, color);
     return l;

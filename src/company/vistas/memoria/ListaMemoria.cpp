@@ -6,6 +6,7 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/TextoFilaEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
@@ -85,6 +86,7 @@ struct DisposicionTituloRegistro {
     qreal x = 0, ancho = 0;   // the text column
     QRectF titulo;
     QString textoTitulo;
+    std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;   // from a bounded excerpt (TextoFilaEmp.h)
     QList<FilaRegistroDelegado::Marca> marcas;
 };
 
@@ -106,8 +108,9 @@ DisposicionTituloRegistro disponerTitulo(const RegistroMemoria &r, const QRect &
         marcas.append({QStringLiteral("paperclip"), QStringLiteral("Tiene evidencia adjunta")});
     if (!r.chatId.isEmpty())
         marcas.append({QStringLiteral("bubble.left"), QStringLiteral("Nació en un chat")});
-    d.textoTitulo = mt.elidedText(r.titulo, Qt::ElideRight, std::max<qreal>(0, d.ancho - marcas.size() * 15));
-    d.titulo = QRectF(d.x, dentro.top(), mt.horizontalAdvance(d.textoTitulo) + 1, mt.height());
+    d.tituloDispuesto = textoFilaEmp(r.titulo, taFuente(TaEstilo::cuerpo), std::max<qreal>(0, d.ancho - marcas.size() * 15));
+    d.textoTitulo = mostradoFilaEmp(d.tituloDispuesto);
+    d.titulo = QRectF(d.x, dentro.top(), anchoTextoFilaEmp(d.tituloDispuesto) + 1, mt.height());
     qreal xm = d.titulo.right() + 5;
     for (const auto &[simbolo, ayuda] : marcas) {
         d.marcas.append({simbolo, ayuda, QRectF(xm, dentro.top(), 12, mt.height())});
@@ -122,6 +125,13 @@ QList<FilaRegistroDelegado::Marca> FilaRegistroDelegado::marcas(const QModelInde
     const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
     const RegistroMemoria *reg = m ? m->registro(i.row()) : nullptr;
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).marcas : QList<Marca>();
+}
+
+QString FilaRegistroDelegado::tituloDispuesto(const QModelIndex &i, const QRect &r) const
+{
+    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
+    const RegistroMemoria *reg = m ? m->registro(i.row()) : nullptr;
+    return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).textoTitulo : QString();
 }
 
 bool FilaRegistroDelegado::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i)
@@ -188,7 +198,7 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     p->setFont(ft);
     p->setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
     qreal y = d.titulo.top();
-    p->drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.textoTitulo);
+    pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
     p->setFont(TaIconos::fuente(10));
     p->setPen(secundario);
     for (const FilaRegistroDelegado::Marca &mc : d.marcas)
@@ -199,9 +209,8 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     const QString sub = TextosMemoria::subtituloFila(*r, m_modulo.nombreResponsable(*r), r->rolTexto(m_modulo.miUid()),
                                                      QDateTime::currentDateTime());
     if (!sub.isEmpty()) {
-        p->setFont(fl);
         p->setPen(secundario);
-        p->drawText(QRectF(x, y, ancho, ml.height()), Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(sub, Qt::ElideRight, ancho));
+        pintarTextoFilaEmp(*p, textoFilaEmp(sub, fl, ancho), QRectF(x, y, ancho, ml.height()));
         y += ml.height() + 3;
     }
     if (r->venceTs) {

@@ -53,6 +53,9 @@ public:
         QRectF rect;
     };
     QList<Marca> marcas(const QModelIndex &i, const QRect &r) const;
+    // The title as laid out in the row's rectangle `r` (tests): from at most kTopeTextoFilaEmp
+    // units of it, "…" after what does not fit.
+    QString tituloDispuesto(const QModelIndex &i, const QRect &r) const;
     bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "company/TextosWiki.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpTextoFormateado.h"
+#include "company/vistas/EtiquetaDispuestaEmp.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -27,11 +28,11 @@ std::optional<MiembroDirectorioEmp> ficha(const DirectorioEmpresaStore *d, const
 
 // A text of the article as written: it wraps to the column and never asks for more width than the
 // column has (a word longer than the column is cut at its edge rather than widening the detail).
+// Measured and painted from its words shaped once (a title of 200 emoji is not laid out again for
+// each size the layout asks).
 QLabel *etiqueta(const QString &texto, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
 {
-    auto *l = new QLabel(texto, padre);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    auto *l = new EtiquetaDispuestaEmp(texto, padre);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(l, estilo, color);
     return l;

@@ -8,6 +8,7 @@
 #include "company/WikiStore.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/TextoFilaEmp.h"
 #include "company/vistas/wiki/MenusWiki.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
@@ -75,10 +76,12 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
     d.icono = QRectF(dentro.left(), dentro.center().y() - kIcono / 2, kIcono, kIcono);
     const qreal x = d.icono.right() + kHueco;
     const qreal ancho = std::max<qreal>(0, dentro.right() - x);
-    d.metadatosTexto = TextosWiki::metadatos(a, autor, ahora);
+    d.metadatosTexto = TaIdentidad::acotado(TextosWiki::metadatos(a, autor, ahora), kTopeTextoFilaEmp);
     d.previaTexto = TextosWiki::previa(a);
-    const QFontMetricsF mt(taFuente(TaEstilo::cuerpo));
-    const QFontMetricsF ml(taFuente(TaEstilo::leyenda2));
+    const QFont cuerpo = taFuente(TaEstilo::cuerpo);
+    const QFont leyenda = taFuente(TaEstilo::leyenda2);
+    const QFontMetricsF mt(cuerpo);
+    const QFontMetricsF ml(leyenda);
     const qreal altoTitulo = mt.height();
     const qreal altoLeyenda = ml.height();
     const qreal alto = altoTitulo + 2 + altoLeyenda + (d.previaTexto.isEmpty() ? 0 : 2 + altoLeyenda);
@@ -94,8 +97,9 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
     const bool nueva = TextosWiki::esNueva(a, ahora);
     const QSizeF chip = nueva ? TaPastilla::medir(QStringLiteral("Nueva"), std::nullopt) : QSizeF();
     qreal fijo = d.marcas.size() * (kMarca + 5) + (nueva ? chip.width() + 5 : 0);
-    const qreal anchoTitulo = std::min(mt.horizontalAdvance(a.titulo), std::max<qreal>(0, ancho - fijo));
-    d.tituloMostrado = mt.elidedText(a.titulo, Qt::ElideRight, anchoTitulo + 0.5);
+    d.tituloDispuesto = textoFilaEmp(a.titulo, cuerpo, std::max<qreal>(0, ancho - fijo));
+    d.tituloMostrado = mostradoFilaEmp(d.tituloDispuesto);
+    const qreal anchoTitulo = std::min(anchoTextoFilaEmp(d.tituloDispuesto), std::max<qreal>(0, ancho - fijo));
     d.titulo = QRectF(x, y, anchoTitulo, altoTitulo);
     qreal xm = d.titulo.right() + 5;
     for (DisenoFilaArticulo::Marca &m : d.marcas) {
@@ -106,9 +110,21 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
         d.nueva = QRectF(xm, y + (altoTitulo - chip.height()) / 2, chip.width(), chip.height());
     y += altoTitulo + 2;
     d.metadatos = QRectF(x, y, ancho, altoLeyenda);
-    if (!d.previaTexto.isEmpty())
+    d.metadatosDispuestos = textoFilaEmp(d.metadatosTexto, leyenda, ancho);
+    if (!d.previaTexto.isEmpty()) {
         d.previa = QRectF(x, y + altoLeyenda + 2, ancho, altoLeyenda);
+        d.previaDispuesta = textoFilaEmp(d.previaTexto, leyenda, ancho);
+    }
     return d;
+}
+
+void DisenoFilaArticulo::mover(const QPointF &d)
+{
+    for (QRectF *r : {&icono, &titulo, &nueva, &metadatos, &previa})
+        if (!r->isNull())
+            r->translate(d);
+    for (Marca &m : marcas)
+        m.rect.translate(d);
 }
 
 // ---- delegate -----------------------------------------------------------------------------
@@ -124,7 +140,23 @@ DisenoFilaArticulo FilaArticuloDelegado::diseno(const QModelIndex &i, const QRec
     const ArticuloWiki *a = modelo ? modelo->articulo(i.row()) : nullptr;
     if (!a)
         return {};
-    return DisenoFilaArticulo::de(*a, m_modulo.directorio().por(a->autorUid), r, QDateTime::currentDateTime());
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString clave = QString::number(m_modulo.wiki().revision()) + QLatin1Char('|') +
+                          QString::number(m_modulo.directorio().revision()) + QLatin1Char('|') +
+                          QString::number(ahora.toSecsSinceEpoch() / 60) + QLatin1Char('|') + QString::number(r.width()) +
+                          QLatin1Char('x') + QString::number(r.height());
+    auto it = m_disenos.find(a->id);
+    if (it == m_disenos.end() || it->clave != clave) {
+        // The whole wiki holds at most a few hundred; what an older revision laid out goes.
+        if (m_disenos.size() > 1000)
+            m_disenos.clear();
+        ++m_hechos;
+        it = m_disenos.insert(a->id, {clave, DisenoFilaArticulo::de(*a, m_modulo.directorio().por(a->autorUid),
+                                                                   QRectF(QPointF(0, 0), QSizeF(r.size())), ahora)});
+    }
+    DisenoFilaArticulo d = it->diseno;
+    d.mover(r.topLeft());
+    return d;
 }
 
 QSize FilaArticuloDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
@@ -161,9 +193,8 @@ void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     TaIconoCuadro::pintar(*p, d.icono, WikiTipo::icono(a->tipo), WikiTipo::color(a->tipo), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
-    p->setFont(taFuente(TaEstilo::cuerpo));
     p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
-    p->drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.tituloMostrado);
+    pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
     p->setFont(TaIconos::fuente(10));
     p->setPen(secundario);
     for (const DisenoFilaArticulo::Marca &m : d.marcas)
@@ -182,13 +213,10 @@ void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
             TaPastilla::pintar(*p, d.nueva, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
         }
     }
-    const QFont leyenda = taFuente(TaEstilo::leyenda2);
-    const QFontMetricsF ml(leyenda);
-    p->setFont(leyenda);
     p->setPen(secundario);
-    p->drawText(d.metadatos, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.metadatosTexto, Qt::ElideRight, d.metadatos.width()));
+    pintarTextoFilaEmp(*p, d.metadatosDispuestos, d.metadatos);
     if (!d.previa.isEmpty())
-        p->drawText(d.previa, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.previaTexto, Qt::ElideRight, d.previa.width()));
+        pintarTextoFilaEmp(*p, d.previaDispuesta, d.previa);
     p->restore();
 }
 

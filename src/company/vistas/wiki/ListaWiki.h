@@ -12,10 +12,12 @@
 #include "company/vistas/FilasModuloEmp.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class EmpWikiModulo;
 class MenusWiki;
@@ -25,6 +27,7 @@ class QHBoxLayout;
 class BarraModuloEmp;
 class TaDeslizarFilasVista;
 class TaNoDisponible;
+class TaTextoDispuesto;
 
 class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
     Q_OBJECT
@@ -40,11 +43,13 @@ private:
     EmpWikiModulo &m_modulo;
 };
 
-// The painted row's parts for one width (tests read them).
+// The painted row's parts for one width (tests read them). Its texts are laid out from bounded
+// excerpts (TextoFilaEmp.h, TextosWiki::previa), never from the whole title or body.
 struct DisenoFilaArticulo {
     QRectF icono;
     QRectF titulo;
     QString tituloMostrado;
+    std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;
     struct Marca {
         QString simbolo;
         QString ayuda;
@@ -54,10 +59,14 @@ struct DisenoFilaArticulo {
     QRectF nueva;   // empty when not shown
     QRectF metadatos;
     QString metadatosTexto;
+    std::shared_ptr<const TaTextoDispuesto> metadatosDispuestos;
     QRectF previa;   // empty when not shown
-    QString previaTexto;
+    QString previaTexto;   // what the layout is handed: at most TextosWiki::kLargoPrevia units
+    std::shared_ptr<const TaTextoDispuesto> previaDispuesta;
     static DisenoFilaArticulo de(const ArticuloWiki &a, const std::optional<MiembroDirectorioEmp> &autor, const QRectF &r,
                                  const QDateTime &ahora);
+    // The same parts moved by `d` (a kept design painted at another row's place).
+    void mover(const QPointF &d);
 };
 
 class FilaArticuloDelegado : public QStyledItemDelegate {
@@ -67,10 +76,20 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
+    // The row's design, kept per article for the store's revision, the directory's, the minute
+    // (its relative date) and the row's size: a paint, a hover or a scroll back lays nothing out.
     DisenoFilaArticulo diseno(const QModelIndex &i, const QRect &r) const;
+    // Designs made since the start (tests).
+    int disenosHechos() const { return m_hechos; }
 
 private:
+    struct Guardado {
+        QString clave;
+        DisenoFilaArticulo diseno;   // at the origin
+    };
     EmpWikiModulo &m_modulo;
+    mutable QHash<QString, Guardado> m_disenos;
+    mutable int m_hechos = 0;
 };
 
 class ColumnaWiki : public QWidget {
