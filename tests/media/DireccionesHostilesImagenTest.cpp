@@ -11,6 +11,7 @@
 #include "platform/base/HilosFondo.h"
 #include "platform/base/ResultadoFuturo.h"
 #include "support/ImagenesDePrueba.h"
+#include "support/TopeMemoria.h"
 
 #include <gtest/gtest.h>
 
@@ -23,41 +24,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A kilobyte count from /proc/self/status ("VmRSS", "VmSize").
-qint64 kibDe(const char *campo)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return 0;
-    const QByteArray clave = QByteArray(campo) + ':';
-    for (const QByteArray &linea : f.readAll().split('\n'))
-        if (linea.startsWith(clave))
-            return linea.mid(clave.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Caps the process's address space at what it uses now plus 1.5 GiB while it lives: an
-// unbounded read of a device fails its allocation there (the test fails) instead of growing
-// to the machine's memory.
-struct TopeMemoria {
-    rlimit antes{};
-    TopeMemoria()
-    {
-        ::getrlimit(RLIMIT_AS, &antes);
-        rlimit tope = antes;
-        tope.rlim_cur = rlim_t(kibDe("VmSize") + (1536ll << 10)) << 10;
-        if (antes.rlim_max != RLIM_INFINITY && tope.rlim_cur > antes.rlim_max)
-            tope.rlim_cur = antes.rlim_max;
-        ::setrlimit(RLIMIT_AS, &tope);
-    }
-    ~TopeMemoria() { ::setrlimit(RLIMIT_AS, &antes); }
-};
 
 // The folder of the app's own files the pipeline admits, with the hostile files in it, and a
 // picture outside it (a file of the user's home named by a document).
@@ -128,7 +98,7 @@ TEST(DireccionesHostilesImagen, LaCacheNoLeeLoQueUnDocumentoNombra)
     TaTuberiaImagen tuberia(c.propia.filePath(QStringLiteral("cache")));
     tuberia.permitirCarpeta(c.propia.path());
     TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia);
-    const qint64 rssAntes = kibDe("VmRSS");
+    const qint64 rssAntes = kibDelProceso("VmRSS");
     QElapsedTimer reloj;
     reloj.start();
     {
@@ -146,7 +116,7 @@ TEST(DireccionesHostilesImagen, LaCacheNoLeeLoQueUnDocumentoNombra)
     }
     EXPECT_LT(reloj.elapsed(), 10'000);
     // At most one capped read (the sparse file's 25 MiB) may have touched memory.
-    EXPECT_LT(kibDe("VmRSS") - rssAntes, 128ll << 10);
+    EXPECT_LT(kibDelProceso("VmRSS") - rssAntes, 128ll << 10);
 
     QSignalSpy cargadas(&cache, &TaCacheImagenes::cargada);
     TaImagenRemota buena(QUrl::fromLocalFile(c.buena), {}, new QLabel, nullptr, &cache);
@@ -161,7 +131,7 @@ TEST(DireccionesHostilesImagen, LaTuberiaNoLeeLoQueUnDocumentoNombra)
     TaTuberiaImagen tuberia(c.propia.filePath(QStringLiteral("cache")));
     tuberia.permitirCarpeta(c.propia.path());
     TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia);
-    const qint64 rssAntes = kibDe("VmRSS");
+    const qint64 rssAntes = kibDelProceso("VmRSS");
     {
         TopeMemoria tope;
         for (const Caso &caso : hostiles(c)) {
@@ -178,7 +148,7 @@ TEST(DireccionesHostilesImagen, LaTuberiaNoLeeLoQueUnDocumentoNombra)
             EXPECT_FALSE(respaldo->isHidden()) << caso.nombre;
         }
     }
-    EXPECT_LT(kibDe("VmRSS") - rssAntes, 128ll << 10);
+    EXPECT_LT(kibDelProceso("VmRSS") - rssAntes, 128ll << 10);
     EXPECT_FALSE(tuberia.admite(QUrl(QStringLiteral("file:///dev/zero"))));
     EXPECT_TRUE(tuberia.admite(QUrl::fromLocalFile(c.buena)));
     EXPECT_TRUE(tuberia.admite(QUrl(QStringLiteral("https://127.0.0.1:9/almacen/o/empresas%2Fe1%2Ffoto.jpg?token=x"))));
