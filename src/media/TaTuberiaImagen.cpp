@@ -11,6 +11,7 @@
 #include "platform/base/ResultadoFuturo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -143,8 +144,12 @@ TaTuberiaImagen::~TaTuberiaImagen()
 void TaTuberiaImagen::permitirCarpeta(const QString &carpeta)
 {
     const QString canonica = QFileInfo(carpeta).canonicalFilePath();
-    if (!canonica.isEmpty())
-        m_carpetasPermitidas << canonica;
+    if (canonica.isEmpty())
+        return;
+    m_carpetasPermitidas << canonica;
+    const QString dada = QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+    if (dada != canonica)
+        m_carpetasPermitidas << dada;
 }
 
 bool TaTuberiaImagen::admite(const QUrl &url) const
@@ -157,15 +162,21 @@ bool TaTuberiaImagen::admite(const QUrl &url) const
 
 bool TaTuberiaImagen::archivoPermitido(const QString &ruta) const
 {
+    QStringList raices = m_carpetasPermitidas;
+    raices << QDir::cleanPath(QFileInfo(m_raiz).absoluteFilePath());
+    const auto dentroDeUna = [&](const QString &camino) {
+        return std::any_of(raices.cbegin(), raices.cend(),
+                           [&](const QString &r) { return !r.isEmpty() && camino.startsWith(r + u'/'); });
+    };
+    // Judged on the text first: a path a document names outside the app's folders (a device,
+    // /proc, an automounted network folder) is refused without touching the file system, which
+    // the GUI thread must not wait on.
+    if (ruta.isEmpty() || !QDir::isAbsolutePath(ruta) || !dentroDeUna(QDir::cleanPath(ruta)))
+        return false;
     if (!TaCarpetaPrivada::esArchivoNormal(ruta))
         return false;
-    const QString canonica = QFileInfo(ruta).canonicalFilePath();
-    QStringList raices = m_carpetasPermitidas;
     raices << QFileInfo(m_raiz).canonicalFilePath();
-    for (const QString &r : raices)
-        if (!r.isEmpty() && canonica.startsWith(r + u'/'))
-            return true;
-    return false;
+    return dentroDeUna(QFileInfo(ruta).canonicalFilePath());
 }
 
 void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
