@@ -193,7 +193,14 @@ QCoro::Task<QList<quint32>> taColoresDelLogoGuardado(QNetworkAccessManager &red,
     r->deleteLater();
     if (!bien || datos.isEmpty() || datos.size() > kTopeLogoBytes)
         co_return {};
-    QFuture<QList<quint32>> f = QtConcurrent::run(hilosFondo(), [datos] { return taColoresDeLogo(datos); });
+    // Whatever the decode throws (an allocation) is no colour: never an exception on the GUI thread.
+    QFuture<QList<quint32>> f = QtConcurrent::run(hilosFondo(), [datos]() -> QList<quint32> {
+        try {
+            return taColoresDeLogo(datos);
+        } catch (...) {
+            return {};
+        }
+    });
     co_await f;
     co_return f.result();
 }

@@ -1,8 +1,11 @@
 #include "media/TaCacheImagenes.h"
 
+#include "media/TaCarpetaPrivada.h"
 #include "media/TaDescarga.h"
+#include "media/TaTuberiaImagen.h"
 #include "platform/base/HilosFondo.h"
 #include "platform/base/Registro.h"
+#include "platform/base/ResultadoFuturo.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,9 +19,10 @@
 
 namespace {
 
-// Runs on a worker thread: no QObject of the GUI thread is touched here.
+// Runs on a worker thread: no QObject of the GUI thread is touched here. Whatever fails (an
+// allocation included) is no picture.
 QImage decodificarEn(const QByteArray &datos)
-{
+try {
     QBuffer buffer;
     buffer.setData(datos);
     buffer.open(QIODevice::ReadOnly);
@@ -31,14 +35,14 @@ QImage decodificarEn(const QByteArray &datos)
         return {};
     // One format for every painter: premultiplied ARGB paints fastest.
     return lista->imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+} catch (...) {
+    return {};
 }
 
+// A regular file only, read in chunks up to the cap (never trusting the size it claims).
 QByteArray leerArchivo(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > TaCacheImagenes::kBytesMaximos)
-        return {};
-    return f.readAll();
+    return TaCarpetaPrivada::leer(ruta, TaCacheImagenes::kBytesMaximos).value_or(QByteArray());
 }
 
 } // namespace
@@ -51,8 +55,9 @@ TaCacheImagenes &TaCacheImagenes::compartida()
     return *instancia;
 }
 
-TaCacheImagenes::TaCacheImagenes(qint64 presupuesto, Reloj &reloj, QObject *parent)
+TaCacheImagenes::TaCacheImagenes(qint64 presupuesto, Reloj &reloj, QObject *parent, TaTuberiaImagen *tuberia)
     : QObject(parent)
+    , m_tuberia(tuberia)
     , m_reloj(reloj)
 {
     // QCache counts cost in its own units: kilobytes keep the total within an int.
@@ -136,13 +141,22 @@ void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
         return;
     }
 
+    // The pipeline's check, the one every picture load goes through: web addresses, and files
+    // of the app's own folders only.
+    TaTuberiaImagen &tuberia = m_tuberia ? *m_tuberia : TaTuberiaImagen::compartida();
+    if (!tuberia.admite(url)) {
+        qCDebug(lcMedia) << "dirección de imagen no admitida:" << url.scheme();
+        m_enCurso.insert(url, guardarla);
+        QMetaObject::invokeMethod(this, [this, url] { fallar(url); }, Qt::QueuedConnection);
+        return;
+    }
     const QString esquema = url.scheme().toLower();
     m_enCurso.insert(url, guardarla);
     if (esquema == QLatin1String("file")) {
         auto *vigia = new QFutureWatcher<QByteArray>(this);
         connect(vigia, &QFutureWatcher<QByteArray>::finished, this, [this, vigia, url] {
             vigia->deleteLater();
-            const QByteArray datos = vigia->result();
+            const QByteArray datos = resultadoOVacio(vigia->future());
             if (datos.isEmpty())
                 fallar(url);
             else
@@ -151,12 +165,6 @@ void TaCacheImagenes::cargar(const QUrl &url, bool guardarla)
         vigia->setFuture(QtConcurrent::run(hilosFondo(), leerArchivo, url.toLocalFile()));
         return;
     }
-    if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
-        qCDebug(lcMedia) << "dirección de imagen no admitida:" << url.scheme();
-        QMetaObject::invokeMethod(this, [this, url] { fallar(url); }, Qt::QueuedConnection);
-        return;
-    }
-
     if (!m_red)
         m_red = new QNetworkAccessManager(this);
     QNetworkReply *respuesta = taPedirDescarga(*m_red, url, 30000);
@@ -186,7 +194,7 @@ void TaCacheImagenes::decodificar(const QUrl &url, const QByteArray &datos)
     auto *vigia = new QFutureWatcher<QImage>(this);
     connect(vigia, &QFutureWatcher<QImage>::finished, this, [this, vigia, url] {
         vigia->deleteLater();
-        const QImage imagen = vigia->result();
+        const QImage imagen = resultadoOVacio(vigia->future());
         if (imagen.isNull()) {
             fallar(url);
             return;

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide in-memory image cache, keyed by address, and its loader.
-// A picture is downloaded (http, https) or read (file) without blocking the
-// GUI thread and decoded on a worker thread; the decoded picture is kept
+// A picture is downloaded (http, https) or read (a file of the app's own
+// folders) without blocking the GUI thread and decoded on a worker thread; the decoded picture is kept
 // under its address until the cache's byte budget pushes it out. GUI thread
 // only; results arrive through the signals, on the GUI thread.
 //
@@ -22,6 +22,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class TaTuberiaImagen;
 
 class TaCacheImagenes : public QObject {
     Q_OBJECT
@@ -30,8 +31,10 @@ public:
     static TaCacheImagenes &compartida();
 
     // A cache of its own (tests); `presupuesto` is the byte budget of the decoded pictures;
-    // `reloj` times the waits after failures.
-    explicit TaCacheImagenes(qint64 presupuesto = 96ll << 20, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
+    // `reloj` times the waits after failures; `tuberia` (the shared one when null) decides
+    // which addresses may load (TaTuberiaImagen::admite).
+    explicit TaCacheImagenes(qint64 presupuesto = 96ll << 20, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr,
+                             TaTuberiaImagen *tuberia = nullptr);
     ~TaCacheImagenes() override;
 
     // The decoded picture of `url` when held; a null image otherwise.
@@ -39,8 +42,9 @@ public:
     bool contiene(const QUrl &url) const;
 
     // Starts loading `url` unless it is held or already loading; the outcome
-    // comes as `cargada` or `fallida`. Only http, https and file addresses load;
-    // any other fails at once. A failed address is not asked again for a while (asked meanwhile,
+    // comes as `cargada` or `fallida`. Only what the pipeline admits loads (web addresses, and
+    // regular files of the app's own folders, read in chunks up to kBytesMaximos); any other
+    // fails without a read, and the caller keeps its fallback. A failed address is not asked again for a while (asked meanwhile,
     // it fails without a request): 3 s after its first failure, twice the last wait after each
     // further one, at most a minute; a success forgets it.
     // With `guardar` false (ephemeral pictures) the decoded picture is handed
@@ -80,6 +84,7 @@ private:
     void fallar(const QUrl &url);
 
     QNetworkAccessManager *m_red = nullptr;
+    TaTuberiaImagen *m_tuberia = nullptr;
     QCache<QUrl, QImage> m_imagenes;
     QSet<QUrl> m_completas; // held pictures that are the file's full size
     QHash<QUrl, bool> m_enCurso; // address -> keep the picture when it arrives

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,26 +111,57 @@ bool escribir(const QString &carpeta, const QString &nombre, const QByteArray &d
     return false;
 }
 
+int abrirNormal(const QString &ruta, qint64 maximo)
+{
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer. A device, FIFO or socket
+    // is refused by fstat before a single byte is read.
+    const int fd = ::open(ruta8(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (maximo >= 0 && st.st_size > maximo)) {
+        ::close(fd);
+        return -1;
+    }
+    // Regular files read the same either way; the flag goes so that a read never fails with
+    // EAGAIN.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 std::optional<QByteArray> leer(const QString &ruta, qint64 maximo)
 {
-    const int fd = ::open(ruta8(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = abrirNormal(ruta, maximo);
     if (fd < 0)
         return std::nullopt;
-    struct stat st {};
+    // Bounded by the bytes actually read, never by the size the file claims (a file of /proc
+    // says 0, a file that grows says less than it gives): in chunks, refused past `maximo`.
     std::optional<QByteArray> resultado;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maximo) {
-        QByteArray datos(qsizetype(st.st_size), Qt::Uninitialized);
-        qsizetype leidos = 0;
+    try {
+        QByteArray datos;
+        constexpr qsizetype kTrozo = 64 * 1024;
         bool bien = true;
-        while (bien && leidos < datos.size()) {
-            const ssize_t n = ::read(fd, datos.data() + leidos, size_t(datos.size() - leidos));
+        for (;;) {
+            const qsizetype hueco = qsizetype(std::min<qint64>(kTrozo, maximo + 1 - datos.size()));
+            if (hueco <= 0) {
+                bien = false; // more than `maximo`
+                break;
+            }
+            const qsizetype antes = datos.size();
+            datos.resize(antes + hueco);
+            const ssize_t n = ::read(fd, datos.data() + antes, size_t(hueco));
+            datos.resize(antes + (n > 0 ? n : 0));
             if (n < 0 && errno == EINTR)
                 continue;
-            bien = n > 0;
-            leidos += n > 0 ? n : 0;
+            if (n <= 0) {
+                bien = n == 0;
+                break;
+            }
         }
         if (bien)
             resultado = std::move(datos);
+    } catch (const std::bad_alloc &) {
+        resultado.reset();
     }
     ::close(fd);
     return resultado;

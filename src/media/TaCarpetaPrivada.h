@@ -28,8 +28,14 @@ bool mover(const QString &origen, const QString &carpeta, const QString &nombre)
 QString crearTemporal(const QString &carpeta, const QString &prefijo = QStringLiteral("descarga"));
 
 // The whole content of a regular file (never through a link), when it has at most `maximo`
-// bytes.
+// bytes: read in chunks and refused as soon as it gives more, whatever size it claims. A
+// device, FIFO or socket is refused before anything is read.
 std::optional<QByteArray> leer(const QString &ruta, qint64 maximo);
+
+// An open descriptor (read only, blocking) of a regular file reached without a link on its
+// last component, whose size is at most `maximo` (any size when negative); -1 otherwise. A
+// FIFO, device or socket is refused without waiting and without reading. The caller closes it.
+int abrirNormal(const QString &ruta, qint64 maximo = -1);
 
 // `ruta` is a regular file reached without any link on its last component.
 bool esArchivoNormal(const QString &ruta);

@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -113,11 +114,17 @@ std::optional<TaImagenLista> decodificar(QIODevice &dispositivo, const TaPedidoI
 std::optional<TaImagenLista> decodificarArchivo(const QString &ruta, const TaPedidoImagen &pedido,
                                                 std::optional<int> lado)
 {
-    if (!TaCarpetaPrivada::esArchivoNormal(ruta))
+    // Opened and judged in one step (a device or FIFO put in its place after a check would
+    // still be read): a regular file of at most kBytesArchivoMaximos, whose reads end at its
+    // last byte.
+    const int fd = TaCarpetaPrivada::abrirNormal(ruta, kBytesArchivoMaximos);
+    if (fd < 0)
         return std::nullopt;
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
+    QFile archivo;
+    if (!archivo.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
+    }
     return decodificar(archivo, pedido, lado);
 }
 

@@ -49,6 +49,8 @@ namespace TaDecodificacion {
 // and a file is not read when its full size passes it either: a tiny file claiming huge
 // dimensions is refused before decoding.
 inline constexpr qint64 kPixelesMaximos = 64ll * 1024 * 1024;
+// A picture file larger than this is not decoded (the pipeline's downloads stop there too).
+inline constexpr qint64 kBytesArchivoMaximos = 64ll << 20;
 // Inline previews (base64 text in the message) longer than this are not decoded.
 inline constexpr qsizetype kBase64PreviaMaximo = 64 * 1024;
 // Previews larger than this on any side are refused.

@@ -3,12 +3,15 @@
 #include "media/TaCacheDisco.h"
 #include "media/TaCarpetaPrivada.h"
 #include "media/TaDescarga.h"
+#include "media/TaFiltroURL.h"
 #include "media/TaPosterVideo.h"
 #include "model/TaMiniatura.h"
 #include "platform/base/HilosFondo.h"
 #include "platform/base/Registro.h"
+#include "platform/base/ResultadoFuturo.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -16,6 +19,8 @@
 #include <QNetworkReply>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace {
 
@@ -32,33 +37,60 @@ struct Encargo {
     std::optional<int> lado;
 };
 
+// Worker thread: one request's picture of the file at `ruta`; a video's poster is read once
+// into `poster` for every request that needs it.
+std::optional<TaImagenLista> decodificarUno(const QString &ruta, const Encargo &e, std::optional<QImage> &poster,
+                                            bool &posterLeido)
+{
+    auto imagen = TaDecodificacion::decodificarArchivo(ruta, e.pedido, e.lado);
+    if (imagen || e.lado)
+        return imagen;
+    if (!posterLeido) {
+        poster = TaPosterVideo::extraer(ruta, 4096);
+        posterLeido = true;
+    }
+    if (!poster)
+        return std::nullopt;
+    const int mayor = std::max(poster->width(), poster->height());
+    const int n = TaDecodificacion::pixelesNecesarios(poster->size(), e.pedido);
+    TaImagenLista lista;
+    lista.imagen = n < mayor ? poster->scaled(QSize(n, n), Qt::KeepAspectRatio, Qt::SmoothTransformation) : *poster;
+    lista.completa = n >= mayor;
+    return lista;
+}
+
 // Worker thread: decodes one file for every waiting request; removes it afterwards when asked.
+// Each request gets its answer: whatever fails (an allocation included) is a picture that
+// cannot be had, never an exception for the GUI thread.
 QList<Decodificada> decodificarTodos(const QString &ruta, const QList<Encargo> &encargos, bool borrar)
 {
     QList<Decodificada> hechas;
     std::optional<QImage> poster; // read once when the file is a video, not a picture
     bool posterLeido = false;
     for (const Encargo &e : encargos) {
-        auto imagen = TaDecodificacion::decodificarArchivo(ruta, e.pedido, e.lado);
-        if (!imagen && !e.lado) {
-            if (!posterLeido) {
-                poster = TaPosterVideo::extraer(ruta, 4096);
-                posterLeido = true;
-            }
-            if (poster) {
-                const int mayor = std::max(poster->width(), poster->height());
-                const int n = TaDecodificacion::pixelesNecesarios(poster->size(), e.pedido);
-                TaImagenLista lista;
-                lista.imagen = n < mayor ? poster->scaled(QSize(n, n), Qt::KeepAspectRatio, Qt::SmoothTransformation) : *poster;
-                lista.completa = n >= mayor;
-                imagen = lista;
-            }
+        std::optional<TaImagenLista> imagen;
+        try {
+            imagen = decodificarUno(ruta, e, poster, posterLeido);
+        } catch (...) {
+            imagen.reset();
         }
         hechas << Decodificada{e.clave, e.numero, imagen};
     }
     if (borrar)
         QFile::remove(ruta);
     return hechas;
+}
+
+// GUI thread: every request of a decode gets its outcome, also when the decode gave nothing
+// back (its work threw): none then.
+template <class Terminar>
+void cadaEncargo(const QList<Encargo> &encargos, const QList<Decodificada> &hechas, Terminar terminar)
+{
+    for (const Encargo &e : encargos) {
+        const auto h = std::find_if(hechas.cbegin(), hechas.cend(),
+                                    [&](const Decodificada &d) { return d.clave == e.clave && d.numero == e.numero; });
+        terminar(e.clave, h == hechas.cend() ? std::nullopt : h->imagen, e.numero);
+    }
 }
 
 // Worker thread: a finished download becomes the cached "datos" (or stays a temporary file
@@ -112,21 +144,39 @@ TaTuberiaImagen::~TaTuberiaImagen()
 void TaTuberiaImagen::permitirCarpeta(const QString &carpeta)
 {
     const QString canonica = QFileInfo(carpeta).canonicalFilePath();
-    if (!canonica.isEmpty())
-        m_carpetasPermitidas << canonica;
+    if (canonica.isEmpty())
+        return;
+    m_carpetasPermitidas << canonica;
+    const QString dada = QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+    if (dada != canonica)
+        m_carpetasPermitidas << dada;
+}
+
+bool TaTuberiaImagen::admite(const QUrl &url) const
+{
+    const QString esquema = url.scheme().toLower();
+    if (esquema == u"http" || esquema == u"https")
+        return TaFiltroURL::enlaceWeb(url);
+    return esquema == u"file" && archivoPermitido(url.toLocalFile());
 }
 
 bool TaTuberiaImagen::archivoPermitido(const QString &ruta) const
 {
+    QStringList raices = m_carpetasPermitidas;
+    raices << QDir::cleanPath(QFileInfo(m_raiz).absoluteFilePath());
+    const auto dentroDeUna = [&](const QString &camino) {
+        return std::any_of(raices.cbegin(), raices.cend(),
+                           [&](const QString &r) { return !r.isEmpty() && camino.startsWith(r + u'/'); });
+    };
+    // Judged on the text first: a path a document names outside the app's folders (a device,
+    // /proc, an automounted network folder) is refused without touching the file system, which
+    // the GUI thread must not wait on.
+    if (ruta.isEmpty() || !QDir::isAbsolutePath(ruta) || !dentroDeUna(QDir::cleanPath(ruta)))
+        return false;
     if (!TaCarpetaPrivada::esArchivoNormal(ruta))
         return false;
-    const QString canonica = QFileInfo(ruta).canonicalFilePath();
-    QStringList raices = m_carpetasPermitidas;
     raices << QFileInfo(m_raiz).canonicalFilePath();
-    for (const QString &r : raices)
-        if (!r.isEmpty() && canonica.startsWith(r + u'/'))
-            return true;
-    return false;
+    return dentroDeUna(QFileInfo(ruta).canonicalFilePath());
 }
 
 void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)
@@ -192,24 +242,22 @@ void TaTuberiaImagen::empezarFuente(const QString &clave)
     const QUrl url = vuelo.fuente().url;
     const quint64 numero = vuelo.numero;
     const QString esquema = url.scheme().toLower();
-    if (esquema == u"file" && archivoPermitido(url.toLocalFile())) {
+    if (!admite(url)) {
+        QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    if (esquema == u"file") {
         decodificarPara(clave, url.toLocalFile(), false);
         return;
     }
-    if (esquema == u"http" || esquema == u"https") {
-        if (vuelo.pedido.efimera) {
-            if (negada(url))
-                QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
-                                          Qt::QueuedConnection);
-            else
-                descargar(clave);
-        } else {
-            buscarEnDisco(clave);
-        }
-        return;
-    }
-    QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
-                              Qt::QueuedConnection);
+    if (!vuelo.pedido.efimera)
+        buscarEnDisco(clave);
+    else if (negada(url))
+        QMetaObject::invokeMethod(this, [this, clave, numero] { terminar(clave, std::nullopt, numero); },
+                                  Qt::QueuedConnection);
+    else
+        descargar(clave);
 }
 
 void TaTuberiaImagen::cancelar(const TaPedidoImagen &pedido)
@@ -239,7 +287,7 @@ void TaTuberiaImagen::buscarEnDisco(const QString &clave)
         const auto it = m_vuelos.constFind(clave);
         if (it == m_vuelos.cend() || it->numero != numero)
             return;
-        if (const auto ruta = vigia->result())
+        if (const auto ruta = resultadoOVacio(vigia->future()))
             decodificarPara(clave, *ruta, false);
         else if (negada(it->fuente().url))
             terminar(clave, std::nullopt, numero);
@@ -329,17 +377,17 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
     auto *vigia = new QFutureWatcher<QString>(this);
     connect(vigia, &QFutureWatcher<QString>::finished, this, [this, vigia, encargos, efimera = d.efimera] {
         vigia->deleteLater();
-        const QString ruta = vigia->result();
+        const QString ruta = resultadoOVacio(vigia->future());
         if (ruta.isEmpty()) {
             for (const Encargo &e : encargos)
                 terminar(e.clave, std::nullopt, e.numero);
             return;
         }
         auto *decodifica = new QFutureWatcher<QList<Decodificada>>(this);
-        connect(decodifica, &QFutureWatcher<QList<Decodificada>>::finished, this, [this, decodifica] {
+        connect(decodifica, &QFutureWatcher<QList<Decodificada>>::finished, this, [this, decodifica, encargos] {
             decodifica->deleteLater();
-            for (const Decodificada &h : decodifica->result())
-                terminar(h.clave, h.imagen, h.numero);
+            cadaEncargo(encargos, resultadoOVacio(decodifica->future()),
+                        [this](const QString &c, const std::optional<TaImagenLista> &i, quint64 n) { terminar(c, i, n); });
         });
         decodifica->setFuture(QtConcurrent::run(hilosFondo(), decodificarTodos, ruta, encargos, efimera));
     });
@@ -349,14 +397,14 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
 void TaTuberiaImagen::decodificarPara(const QString &clave, const QString &ruta, bool borrarDespues)
 {
     const Vuelo vuelo = m_vuelos.value(clave);
+    const QList<Encargo> encargos{{clave, vuelo.numero, vuelo.pedido, vuelo.fuente().lado}};
     auto *vigia = new QFutureWatcher<QList<Decodificada>>(this);
-    connect(vigia, &QFutureWatcher<QList<Decodificada>>::finished, this, [this, vigia] {
+    connect(vigia, &QFutureWatcher<QList<Decodificada>>::finished, this, [this, vigia, encargos] {
         vigia->deleteLater();
-        for (const Decodificada &h : vigia->result())
-            terminar(h.clave, h.imagen, h.numero);
+        cadaEncargo(encargos, resultadoOVacio(vigia->future()),
+                    [this](const QString &c, const std::optional<TaImagenLista> &i, quint64 n) { terminar(c, i, n); });
     });
-    vigia->setFuture(QtConcurrent::run(hilosFondo(), decodificarTodos, ruta, QList<Encargo>{{clave, vuelo.numero, vuelo.pedido, vuelo.fuente().lado}},
-                                       borrarDespues));
+    vigia->setFuture(QtConcurrent::run(hilosFondo(), decodificarTodos, ruta, encargos, borrarDespues));
 }
 
 void TaTuberiaImagen::terminar(const QString &clave, const std::optional<TaImagenLista> &imagen, quint64 numero)

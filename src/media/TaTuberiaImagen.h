@@ -39,10 +39,16 @@ public:
     QString raiz() const { return m_raiz; }
     Reloj &reloj() const { return m_reloj; }
 
-    // Joins or starts the flight of the request's key (pedido.clave()). Only http, https and
-    // file URLs inside the app's own folders (the cache root and those of permitirCarpeta)
-    // load; any other fails.
+    // Joins or starts the flight of the request's key (pedido.clave()). Only what admite()
+    // lets through loads; any other fails.
     void pedir(const TaPedidoImagen &pedido);
+
+    // The one check of every picture load, the pipeline's and the memory cache's: an http or
+    // https URL with a host and no user name or password, or a file: URL naming a regular file
+    // (not a link, device or FIFO) inside the app's own folders (the cache root and those of
+    // permitirCarpeta). Picture addresses come from documents other people wrote: a file:
+    // address there ("file:///dev/zero", a path of the user's home) is never read.
+    bool admite(const QUrl &url) const;
     // Gives up one caller's turn; the flight stops when no caller is left.
     void cancelar(const TaPedidoImagen &pedido);
 

@@ -3,6 +3,7 @@
 #include "platform/base/Registro.h"
 #include "service/ArchivoSqlite.h"
 #include "service/CuentasSql.h"
+#include "service/DireccionImagen.h"
 #include "service/TurnosContrasena.h"
 
 #include <QThread>
@@ -106,6 +107,7 @@ std::string textoErrorCuenta(ErrorCuenta e)
     case ErrorCuenta::red: return "No hay conexión.";
     case ErrorCuenta::sesionCaducada: return "La sesión caducó. Vuelve a entrar.";
     case ErrorCuenta::contrasenaDebil: return "La contraseña es muy corta: usa al menos 6 caracteres.";
+    case ErrorCuenta::fotoInvalida: return "La foto debe ser una dirección web (https://…).";
     case ErrorCuenta::noDisponible: return "El servicio no puede atender esto ahora. Vuelve a intentarlo en un momento.";
     }
     return "Error de la cuenta.";
@@ -366,6 +368,10 @@ ResultadoCuenta<UsuarioCuenta> Cuentas::actualizarPerfil(const std::string &uid,
     using R = ResultadoCuenta<UsuarioCuenta>;
     if (!usuario(uid))
         return R::fallo(ErrorCuenta::sinUsuario);
+    // The account's photo is copied into every company he joins and shown in people search:
+    // a web address, or none (the empty text takes it away).
+    if (fotoUrl && !fotoUrl->empty() && !direccionImagenValida(*fotoUrl))
+        return R::fallo(ErrorCuenta::fotoInvalida);
     {
         std::lock_guard l(m_mutex);
         Transaccion t(m_db);

@@ -47,6 +47,7 @@ enum class ErrorCuenta : int {
     red = 17020,
     sesionCaducada = 17021,
     contrasenaDebil = 17026,
+    fotoInvalida = 17061, // a photo address that is no web address (DireccionImagen.h)
     noDisponible = 503,
 };
 // A Spanish sentence for a code, for logs and the wire's "message".

@@ -2,6 +2,7 @@
 #include "service/Cuentas.h"
 
 #include "service/CuentasSql.h"
+#include "service/DireccionImagen.h"
 
 #include <sqlite3.h>
 
@@ -63,7 +64,7 @@ ResultadoCuenta<EntradaExterna> Cuentas::entrarConIdentidadExterna(const Identid
                 ins.bind(2, correo);
             else
                 ins.bindNulo(2);
-            ins.bind(3, recortar(id.nombre, 1024)).bind(4, recortar(id.foto, 4096));
+            ins.bind(3, recortar(id.nombre, 1024)).bind(4, recortar(imagenOVacia(id.foto), 4096));
             ins.bind(5, correoUtil && id.correoProbado).bind(6, ahoraMs());
             if (!ins.ejecutar()) {
                 if (ins.conflicto())

@@ -5,6 +5,7 @@
 // the caller may take on it; "puedo" says what the caller may do at all, and
 // "limite" that the caller has searched too often for now.
 #include "service/Cuentas.h"
+#include "service/DireccionImagen.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
 #include "service/FuncionesValores.h"
@@ -338,7 +339,8 @@ json Funciones::buscarGente(const Contexto &c)
         }
         json r = {{"tipo", "empresa"}, {"refId", id}, {"handle", h}, {"nombre", texto(empresa, "nombre")},
                   {"detalle", texto(empresa, "industria")}, {"estado", estado}, {"acciones", acciones}};
-        const std::string foto = texto(empresa, "fotoUrl").empty() ? texto(empresa, "logoUrl") : texto(empresa, "fotoUrl");
+        const std::string fotoUrl = imagenOVacia(texto(empresa, "fotoUrl"));
+        const std::string foto = fotoUrl.empty() ? imagenOVacia(texto(empresa, "logoUrl")) : fotoUrl;
         if (!foto.empty())
             r["foto"] = foto;
         if (etiqueta)

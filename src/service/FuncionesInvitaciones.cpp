@@ -15,6 +15,7 @@
 //  - regenerarCodigoInvitacion: a new join code; the old one stops working at once.
 #include "service/Correo.h"
 #include "service/Cuentas.h"
+#include "service/DireccionImagen.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
 #include "service/FuncionesValores.h"
@@ -36,10 +37,12 @@ constexpr std::size_t kCorreosPorEnvio = 50;
 
 bool esPersonal(const std::string &id) { return id.rfind("personal_", 0) == 0; }
 
+// The company's picture for the invitation, only when it is a valid address (a document written
+// before the rule may hold anything: it is left out, not copied into another's invitation).
 std::string fotoDe(const std::optional<db::Document> &empresa)
 {
-    std::string f = texto(empresa, "fotoUrl");
-    return f.empty() ? texto(empresa, "logoUrl") : f;
+    std::string f = imagenOVacia(texto(empresa, "fotoUrl"));
+    return f.empty() ? imagenOVacia(texto(empresa, "logoUrl")) : f;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // by @), and the first administrator an operator named.
 #include "service/Cuentas.h"
 #include "service/DerivacionAdministracion.h"
+#include "service/DireccionImagen.h"
 #include "service/Tokens.h"
 #include "service/Funciones.h"
 #include "service/FuncionesReglas.h"
@@ -38,7 +39,8 @@ Funciones::Miembro Funciones::miembroDe(const std::string &uid)
     Miembro m;
     if (auto u = m_cuentas.usuario(uid)) {
         m.nombre = reglas::nombrePublico(u->nombre);
-        m.fotoUrl = u->fotoUrl;
+        // Copied into every company he joins and shown in people search: a valid address or none.
+        m.fotoUrl = imagenOVacia(u->fotoUrl);
     }
     m.handle = handleDe(uid);
     return m;

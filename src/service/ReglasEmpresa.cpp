@@ -1,5 +1,6 @@
 #include "service/ReglasEmpresa.h"
 #include "service/CamposDocumento.h"
+#include "service/DireccionImagen.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
 #include "service/ReglasTrabajo.h"
@@ -249,7 +250,7 @@ bool escribeEmpresa(const Identidad &quien, const VariablesRegla &vars, const db
                     const db::Value &despues, const Reglas::Lector &leer)
 {
     const std::string_view e = variable(vars, "e");
-    if (!acotado(antes, despues))
+    if (!acotado(antes, despues) || !imagenesValidas(antes, despues, {"fotoUrl", "logoUrl"}))
         return false;
     if (esAdmin(quien, e, leer))
         return true;
@@ -346,7 +347,8 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
 bool soloAcotado(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
                  const Reglas::Lector &)
 {
-    return acotado(antes, despues);
+    // The public mirror carries the company's picture and logo too.
+    return acotado(antes, despues) && imagenesValidas(antes, despues, {"fotoUrl", "logoUrl"});
 }
 
 bool escribeCatalogos(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,

@@ -1,5 +1,6 @@
 #include "service/ReglasMensajes.h"
 #include "service/CamposDocumento.h"
+#include "service/DireccionImagen.h"
 #include "service/ReglasMuro.h"
 
 #include <algorithm>
@@ -333,7 +334,8 @@ bool chatAcotado(const db::Value *antes, const db::Value &despues)
         if (cambia(antes, despues, c) && v && v->isArray() && v->arrayValue().size() > limites::kListaChat)
             return false;
     }
-    return true;
+    // A group's or channel's picture is fetched by every member's app: web addresses only.
+    return imagenesValidas(antes, despues, {"fotoUrl"});
 }
 
 // The buzz: its sender is the caller; of its seen marks, one adds or changes only his own.

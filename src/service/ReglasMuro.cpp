@@ -1,5 +1,6 @@
 #include "service/ReglasMuro.h"
 #include "service/CamposDocumento.h"
+#include "service/DireccionImagen.h"
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 
@@ -373,6 +374,9 @@ bool perfilAcotado(const db::Value *antes, const db::Value &despues)
     for (const Limite &l : kTextos)
         if (cambia(antes, despues, l.campo) && !texto(campo(&despues, l.campo), l.maximo))
             return false;
+    // Every colleague's app fetches them: web addresses only (service/DireccionImagen.h).
+    if (!imagenesValidas(antes, despues, {"fotoUrl", "fondoChatFoto"}))
+        return false;
     for (std::string_view lista : {"habilidades", "certificaciones", "logros"}) {
         if (!cambia(antes, despues, lista))
             continue;

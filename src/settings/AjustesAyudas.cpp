@@ -99,7 +99,8 @@ bool ajustesEsUrlWeb(const QString &texto)
     if (t.isEmpty())
         return false;
     const QUrl u(t, QUrl::StrictMode);
-    if (!u.isValid() || u.scheme().isEmpty() || u.host().isEmpty())
+    // No user name or password: the service stores no photo address that carries one.
+    if (!u.isValid() || u.scheme().isEmpty() || u.host().isEmpty() || !u.userInfo().isEmpty())
         return false;
     const QString esquema = u.scheme().toLower();
     return esquema == QLatin1String("http") || esquema == QLatin1String("https");

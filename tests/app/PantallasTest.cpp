@@ -12,6 +12,7 @@
 #include "app/TaCortinaCambioCuenta.h"
 #include "app/TaDespertar.h"
 #include "media/TaCacheImagenes.h"
+#include "media/TaTuberiaImagen.h"
 #include "app/RootView.h"
 #include "app/VentanaPrincipal.h"
 #include "gate/TaCompletarCuentaModelo.h"
@@ -316,7 +317,10 @@ TEST(Cortina, FotoDeLaCuentaSobreElDisco)
     QImage rojo(64, 64, QImage::Format_ARGB32);
     rojo.fill(QColor(220, 20, 20));
     ASSERT_TRUE(rojo.save(archivo));
-    TaCacheImagenes cache;
+    // A file of a folder the pipeline reads stands for a stored photo.
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("cache")));
+    tuberia.permitirCarpeta(dir.path());
+    TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia);
     RelojFalso reloj;
     QWidget contenido;
     contenido.resize(600, 500);

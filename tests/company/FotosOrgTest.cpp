@@ -6,6 +6,7 @@
 #include "company/vistas/directorio/LienzoOrg.h"
 #include "company/vistas/directorio/PinturaOrg.h"
 #include "media/TaCacheImagenes.h"
+#include "media/TaTuberiaImagen.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ImagenesDePrueba.h"
@@ -65,7 +66,10 @@ TEST(FotosOrg, LaCajaPintaLaFotoCuandoLlegaYLaImagenLaLleva)
     auto d = std::make_shared<const DisposicionOrg>(calcularDisposicionOrg({ana, beto}, false, nullptr));
     ASSERT_EQ(PinturaOrg::fotosEn(*d, QRectF(0, 0, d->ancho, d->alto)), QStringList{url});
 
-    TaCacheImagenes cache;
+    // A file of a folder the pipeline reads stands for a stored photo.
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("cache")));
+    tuberia.permitirCarpeta(dir.path());
+    TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia);
     LienzoOrg l;
     l.fijarCacheImagenes(&cache);
     l.resize(700, 520);

@@ -57,8 +57,8 @@ TEST(FeedImagenRemota, RespaldoSinDireccionYFotoCuandoLlega)
 {
     QTemporaryDir dir;
     TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("cache")));
-    TaCacheImagenes cache;
     tuberia.permitirCarpeta(dir.path());
+    TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia); // its file reads the pipeline admits
     QImage im(120, 80, QImage::Format_RGB32);
     im.fill(Qt::cyan);
     const QString ruta = dir.filePath(QStringLiteral("historia.png"));

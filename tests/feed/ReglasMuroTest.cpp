@@ -143,7 +143,7 @@ TEST_F(ReglasMuro, ElEmpleadoDelMesLoNombraQuienTieneEseDerecho)
     // Removing both is the other way the two go together.
     EXPECT_EQ(actualizar(dbBeto, fichaAna, {{mes, FieldValue::deleteField()}, {razon, FieldValue::deleteField()}}), db::Code::Ok);
     // His own card without touching those fields needs no right.
-    EXPECT_EQ(actualizar(dbBeto, fichaBeto, {{FieldPath::field("fotoUrl"), Value("y")}}), db::Code::Ok);
+    EXPECT_EQ(actualizar(dbBeto, fichaBeto, {{FieldPath::field("fotoUrl"), Value("https://cdn.ejemplo.mx/beto.png")}}), db::Code::Ok);
 }
 
 TEST(AnimoEnDiez, Escalas)

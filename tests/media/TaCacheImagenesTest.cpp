@@ -1,5 +1,6 @@
 #include "media/TaCacheImagenes.h"
 #include "media/TaImagenRemota.h"
+#include "media/TaTuberiaImagen.h"
 #include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 #include "support/RelojFalso.h"
@@ -174,7 +175,10 @@ TEST(TaCacheImagenes, ArchivoLocalYRecorteCircular)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(png(Qt::blue, {64, 32}));
     }
-    TaCacheImagenes cache;
+    // A file of one of the app's own folders (a prepared upload): the pipeline admits it.
+    TaTuberiaImagen tuberia(dir.filePath(QStringLiteral("cache")));
+    tuberia.permitirCarpeta(dir.path());
+    TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia);
     QSize recibido;
     TaImagenRemota::Opciones op;
     op.tamano = QSize(40, 40);

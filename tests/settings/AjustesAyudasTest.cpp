@@ -39,6 +39,7 @@ TEST(AjustesAyudas, DireccionesWeb)
         {"https://x.test/a.jpg", true}, {"HTTP://x.test", true},  {"  https://x.test  ", true},
         {"ftp://x.test/a", false},      {"https://", false},      {"x.test/a.jpg", false},
         {"   ", false},                 {"javascript:alert(1)", false},
+        {"file:///dev/zero", false},    {"https://ana@x.test/a.jpg", false},
     };
     for (const auto &[t, ok] : casos)
         EXPECT_EQ(ajustesEsUrlWeb(QString::fromUtf8(t)), ok) << t;

@@ -18,6 +18,7 @@
 #include "support/EsperaEventos.h"
 #include "support/ImagenesDePrueba.h"
 #include "support/RelojFalso.h"
+#include "support/TopeMemoria.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonProminente.h"
@@ -36,6 +37,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -628,6 +631,23 @@ TEST_F(Imagenes, SinDireccionRespaldoYConFalloTambienHastaOtraDireccion)
     EXPECT_TRUE(v->muestraCargando());
     ASSERT_TRUE(esperarQue([&] { return v->tieneImagen(); }, 3000));
     EXPECT_FALSE(v->muestraRespaldo());
+}
+
+// Another member's photo that names a device or a FIFO (even one in a folder the pipeline reads):
+// nothing is read, the fallback shows, under an address-space cap.
+TEST_F(Imagenes, UnDispositivoOUnaFifoDanElRespaldo)
+{
+    tuberia->permitirCarpeta(dir.path());
+    const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TopeMemoria tope;
+    for (const QUrl &url : {QUrl(QStringLiteral("file:///dev/zero")), QUrl::fromLocalFile(fifo)}) {
+        std::unique_ptr<AjustesImagenRemota> v(vista(url));
+        v->setCircular(true);
+        v->show();
+        ASSERT_TRUE(esperarQue([&] { return v->muestraRespaldo(); }, 3000)) << url.toString().toStdString();
+        EXPECT_FALSE(v->tieneImagen());
+    }
 }
 
 TEST_F(Imagenes, SinTamanoNadaSePideHastaQueLaVistaTieneSitio)

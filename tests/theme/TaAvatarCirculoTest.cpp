@@ -2,7 +2,9 @@
 #include "theme/TaAccesible.h"
 #include "media/TaCacheImagenes.h"
 #include "media/TaImagenRemota.h"
+#include "media/TaTuberiaImagen.h"
 #include "support/CapturaPng.h"
+#include "support/TopeMemoria.h"
 #include "EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,11 @@
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QPainter>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,4 +179,53 @@ TEST(TaAvatarCirculo, PintarEnDelegados)
     }
     EXPECT_EQ(lienzo.pixelColor(20, 20), QColor(200, 0, 0));
     EXPECT_EQ(lienzo.pixelColor(1, 1).alpha(), 0);
+}
+
+// A photo address from another member's document that names a device, a FIFO, a huge sparse
+// file or garbage: the avatar reads nothing (or, for a regular file of the app's own folder, at
+// most the cache's cap), shows the initials as if it had no photo, and nothing throws; the same
+// when a delegate paints it. Under an address-space cap: an unbounded read fails the test.
+TEST(TaAvatarCirculo, FotoHostilDejaLasIniciales)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u("fifo.png")), enorme = dir.filePath(u("enorme.png")), basura = dir.filePath(u("basura.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    {
+        QFile f(enorme);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(64ll << 30));
+        QFile g(basura);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(QByteArray(2048, '\x5a'));
+    }
+    TaTuberiaImagen tuberia(dir.filePath(u("cache")));
+    tuberia.permitirCarpeta(dir.path()); // even inside the app's own folder
+    const QString direcciones[] = {u("file:///dev/zero"), u("file:///dev/urandom"), QUrl::fromLocalFile(fifo).toString(),
+                                   QUrl::fromLocalFile(enorme).toString(), QUrl::fromLocalFile(basura).toString(),
+                                   u("data:image/png;base64,iVBORw0KGgo=")};
+    const QImage sinFoto = TaAvatarCirculo(datos("Ana López")).grab().toImage();
+    const qint64 rss = kibDelProceso("VmRSS");
+    TopeMemoria tope;
+    for (const QString &direccion : direcciones) {
+        TaCacheImagenes cache(96ll << 20, Reloj::sistema(), nullptr, &tuberia);
+        QSignalSpy fallidas(&cache, &TaCacheImagenes::fallida);
+        TaDatosAvatar d = datos("Ana López");
+        d.fotoUrl = direccion;
+        TaAvatarCirculo avatar(d, nullptr, &cache);
+        ASSERT_NE(avatar.imagen(), nullptr) << direccion.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fallidas.count() == 1; }, 5000)) << direccion.toStdString();
+        EXPECT_FALSE(avatar.imagen()->tieneImagen()) << direccion.toStdString();
+        EXPECT_FALSE(avatar.imagen()->respaldo()->isHidden()) << direccion.toStdString();
+        EXPECT_EQ(avatar.grab().toImage(), sinFoto) << direccion.toStdString();
+
+        // A delegate's paint asks once more (after the wait) and draws the disc meanwhile.
+        QImage lienzo(40, 40, QImage::Format_ARGB32_Premultiplied);
+        lienzo.fill(Qt::transparent);
+        QPainter p(&lienzo);
+        EXPECT_FALSE(TaAvatarCirculo::pintar(p, QRectF(0, 0, 40, 40), d, cache)) << direccion.toStdString();
+        p.end();
+        EXPECT_NE(lienzo.pixelColor(20, 2).alpha(), 0) << direccion.toStdString();
+        EXPECT_FALSE(cache.contiene(QUrl(direccion))) << direccion.toStdString();
+    }
+    EXPECT_LT(kibDelProceso("VmRSS") - rss, 128ll << 10);
 }

@@ -12,6 +12,7 @@
 #include "support/CapturaPng.h"
 
 #include "media/TaCacheImagenes.h"
+#include "media/TaTuberiaImagen.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaMovimiento.h"
@@ -290,6 +291,8 @@ TEST(KitTrabajo, AvataresApiladosConFoto)
     QImage verde(48, 48, QImage::Format_ARGB32);
     verde.fill(QColor(0, 200, 0));
     ASSERT_TRUE(verde.save(archivo));
+    // A file of a folder the pipeline reads stands for a stored photo.
+    TaTuberiaImagen::compartida().permitirCarpeta(carpeta.path());
     const QString conFoto = QUrl::fromLocalFile(archivo).toString();
     const QString rota = QUrl::fromLocalFile(carpeta.filePath(QStringLiteral("no-existe.png"))).toString();
 

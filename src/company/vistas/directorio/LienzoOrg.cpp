@@ -84,7 +84,14 @@ void LienzoOrg::pedirFotos(const QRectF &zona)
 void LienzoOrg::hacerDisco(const QString &texto, const QImage &foto)
 {
     [](QPointer<LienzoOrg> yo, QString texto, QImage foto) -> QCoro::Task<> {
-        QFuture<QImage> f = QtConcurrent::run(hilosFondo(), [foto] { return PinturaOrg::discoFoto(foto); });
+        // A failed allocation is no disc, never an exception on the GUI thread.
+        QFuture<QImage> f = QtConcurrent::run(hilosFondo(), [foto]() -> QImage {
+            try {
+                return PinturaOrg::discoFoto(foto);
+            } catch (...) {
+                return {};
+            }
+        });
         co_await f;
         if (yo)
             yo->ponerDisco(texto, f.result());
