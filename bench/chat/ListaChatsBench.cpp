@@ -1,6 +1,7 @@
 // The chat list's model with 2,000 chats after one chat changes: a new message moves it to the
 // top; the list's summary is worked out again and applied to the model as single-row changes
-// (aim: under 1 ms to the model's change signals). Also one row's paint.
+// (aim: under 1 ms to the model's change signals). Also one row's paint, and one whose preview
+// is a thousand emoji.
 #include "chat/ChatsColumna.h"
 #include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
@@ -93,6 +94,33 @@ void BM_PintarFilaChat(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PintarFilaChat)->Unit(benchmark::kMicrosecond);
+
+// A row whose last message is 1,020 emoji (the most a chat's stored text keeps), each paint with
+// other emoji: only what the preview's one line shows should be laid out.
+void BM_PintarFilaPreviaEmoji(benchmark::State &state)
+{
+    ListaChatsModelo modelo;
+    QList<Chat> chats;
+    for (int i = 0; i < 50; ++i) {
+        Chat c = chatDe(i, 1'700'000'000'000 - qint64(i) * 60'000);
+        QString texto;
+        for (int k = 0; k < 1020; ++k)
+            texto += QString::fromUcs4(std::u32string(1, char32_t(0x1F600 + (i * 7 + k) % 80)).data(), 1);
+        c.ultimoMensaje = texto;
+        chats.append(c);
+    }
+    modelo.aplicar(chats);
+    ListaChatsDelegado delegado;
+    QImage imagen(360, ListaChatsDelegado::kAltoFila, QImage::Format_ARGB32_Premultiplied);
+    QStyleOptionViewItem opcion;
+    opcion.rect = QRect(0, 0, 360, ListaChatsDelegado::kAltoFila);
+    int i = 0;
+    for (auto _ : state) {
+        QPainter p(&imagen);
+        delegado.paint(&p, opcion, modelo.index(i++ % 50));
+    }
+}
+BENCHMARK(BM_PintarFilaPreviaEmoji)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

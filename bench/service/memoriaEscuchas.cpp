@@ -96,6 +96,72 @@ BENCHMARK(BM_MemoriaDeLasEscuchasDeUnaPersona)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// What a person's listens hold beyond what they took when they opened: `clase` 0, listens with a
+// limit of one over the member's `documentos` notes of 110 KB each, each query of another bound
+// (so none is shared), every one holding all the notes it matches though it shows one; `clase` 1,
+// listens of notes not written yet, written after they opened. Up to `escuchas` listens.
+void BM_MemoriaRetenidaTrasAbrir(benchmark::State &state)
+{
+    const int clase = int(state.range(0));
+    const int documentos = int(state.range(1));
+    const int escuchas = int(state.range(2));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        o.escucharRed = false;
+        Servicio s(o);
+        s.iniciar();
+        const Identidad servidor = Identidad::delServidor();
+        (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P("empresas/e1/usuarios/ana"),
+                                                                      db::Value::map({{"nombre", db::Value("Ana")}}))}});
+        const auto nota = [](int i) {
+            return db::Value::map({{"n", db::Value(std::int64_t(i))}, {"texto", db::Value(std::string(110000, char('a' + i % 26)))}});
+        };
+        const std::string notas = "empresas/e1/usuarios/ana/notas";
+        if (clase == 0)
+            for (int i = 0; i < documentos; ++i)
+                (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P(notas + "/n" + std::to_string(i)), nota(i))}});
+        (void)s.leerAhora(servidor, P("empresas/e1"));
+        const long antes = memoriaKb();
+        std::vector<Escucha> abiertas;
+        std::atomic<int> bien{0}, mal{0}, terminadas{0};
+        for (int i = 0; i < escuchas; ++i) {
+            auto fn = [&, primero = std::make_shared<bool>(true)](const EventoEscucha &e) {
+                if (std::exchange(*primero, false))
+                    (e.tipo == EventoEscucha::Tipo::Error ? mal : bien)++;
+                else if (e.tipo == EventoEscucha::Tipo::Error)
+                    ++terminadas;
+            };
+            if (clase == 0) {
+                db::Query q(P(notas));
+                q = q.where(db::FieldPath::field("n"), db::Operator::GreaterOrEqual, db::Value(std::int64_t(-1 - i)))
+                        .orderBy(db::FieldPath::field("n"))
+                        .limit(1);
+                abiertas.push_back(s.escuchar(Identidad::usuario("ana"), q, fn));
+            } else {
+                abiertas.push_back(s.escuchar(Identidad::usuario("ana"), P(notas + "/n" + std::to_string(i)), fn));
+            }
+        }
+        (void)s.leerAhora(servidor, P("empresas/e1"));
+        if (clase == 1)
+            for (int i = 0; i < escuchas; ++i)
+                (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P(notas + "/n" + std::to_string(i)), nota(i))}});
+        (void)s.leerAhora(servidor, P("empresas/e1"));
+        const long despues = memoriaKb();
+        state.counters["abiertas"] = bien.load();
+        state.counters["rechazadas"] = mal.load();
+        state.counters["terminadas"] = terminadas.load();
+        state.counters["MB"] = double(despues - antes) / 1024.0;
+        abiertas.clear();
+    }
+}
+BENCHMARK(BM_MemoriaRetenidaTrasAbrir)
+    ->Args({0, 20, 700})
+    ->Args({1, 0, 700})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The same over a channel: a client on a thread of its own authenticates and asks for every
 // listen; then it reads and drops what comes, or stops reading (its thread sleeps), so that what
 // the service sends piles up on its side.

@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -242,8 +243,7 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
                                                                     : TaColor::etiqueta().actual());
     const QRectF rTitulo(x, r.top() + 4, std::max(0.0, finTitulo - x), 18);
     p->drawText(rTitulo, Qt::AlignLeft | Qt::AlignVCenter,
-                fTitulo.medidas.elidedText(indice.data(ListaChatsModelo::TituloRol).toString(), Qt::ElideRight,
-                                                  rTitulo.width()));
+                elidido(indice.data(ListaChatsModelo::TituloRol).toString(), fTitulo.medidas, rTitulo.width()));
     const bool nota = indice.data(ListaChatsModelo::NotaRol).toBool();
     const QString secundaria = indice.data(ListaChatsModelo::SecundariaRol).toString();
     const double ancho2 = std::max(0.0, x2 - 4 - x);
@@ -252,7 +252,7 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         p->setFont(f.fuente);
         p->setPen(indice.data(ListaChatsModelo::SecundariaMarcaRol).toBool() ? marca : tinta2);
         p->drawText(QRectF(x, r.top() + 22, ancho2, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                    f.medidas.elidedText(secundaria, Qt::ElideRight, ancho2));
+                    elidido(secundaria, f.medidas, ancho2));
     }
     double xp = x;
     const QRectF rPrevia(x, nota ? r.top() + 22 : r.top() + 35, ancho2, nota ? 30 : 15);
@@ -276,10 +276,59 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     const QString previa = indice.data(ListaChatsModelo::PreviaRol).toString();
     if (nota)
         p->drawText(resto, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    fPrevia.medidas.elidedText(previa, Qt::ElideRight, resto.width() * 2 - 20));
+                    elidido(previa, fPrevia.medidas, resto.width() * 2 - 20));
     else
-        p->drawText(resto, Qt::AlignLeft | Qt::AlignVCenter, fPrevia.medidas.elidedText(previa, Qt::ElideRight, resto.width()));
+        p->drawText(resto, Qt::AlignLeft | Qt::AlignVCenter, elidido(previa, fPrevia.medidas, resto.width()));
     p->restore();
+}
+
+namespace {
+
+// The first `maximo` grapheme clusters of `texto`.
+QString primerosGrafemas(const QString &texto, qsizetype maximo)
+{
+    if (texto.size() <= maximo)
+        return texto;   // fewer code units than that: fewer clusters too
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, texto);
+    qsizetype fin = 0;
+    for (qsizetype n = 0; n < maximo; ++n) {
+        const qsizetype siguiente = f.toNextBoundary();
+        if (siguiente < 0)
+            return texto;
+        fin = siguiente;
+    }
+    return texto.left(fin);
+}
+
+// How many clusters `ancho` holds at the font's narrowest marks, and one for the ellipsis. A mark
+// narrower than these (a zero-width one) can only leave the line shorter than it could be.
+qsizetype grafemasEnAncho(const QFontMetricsF &medidas, double ancho)
+{
+    const double estrecho =
+        std::max(1.0, std::min({medidas.horizontalAdvance(QLatin1Char('i')), medidas.horizontalAdvance(QLatin1Char('.')),
+                                medidas.horizontalAdvance(QLatin1Char('\'')), medidas.horizontalAdvance(QLatin1Char('l')),
+                                medidas.horizontalAdvance(QLatin1Char(' '))}));
+    return qsizetype(std::ceil(std::max(0.0, ancho) / estrecho)) + 1;
+}
+
+} // namespace
+
+QString ListaChatsDelegado::recorteParaAncho(const QString &texto, const QFontMetricsF &medidas, double ancho)
+{
+    return primerosGrafemas(texto, grafemasEnAncho(medidas, ancho));
+}
+
+QString ListaChatsDelegado::elidido(const QString &texto, const QFontMetricsF &medidas, double ancho)
+{
+    // Wide marks (emoji) fill the line with far fewer clusters than the narrowest would: a quarter
+    // of them tried first is often enough, and is all that is laid out then.
+    const qsizetype maximo = grafemasEnAncho(medidas, ancho);
+    if (texto.size() > maximo) {
+        const QString cuarto = primerosGrafemas(texto, maximo / 4 + 1);
+        if (cuarto.size() < texto.size() && medidas.horizontalAdvance(cuarto) > ancho)
+            return medidas.elidedText(cuarto, Qt::ElideRight, ancho);
+    }
+    return medidas.elidedText(primerosGrafemas(texto, maximo), Qt::ElideRight, ancho);
 }
 
 QSize ListaChatsDelegado::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const

@@ -201,9 +201,10 @@ ConexionHttp::ConexionHttp(QTcpSocket *socket, ServidorHttp &servidor)
         }
     });
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    // A new connection has the headers' time to bring its first request; only one that has been
-    // answered waits as long as an idle kept-alive connection may.
-    armar(m_limites.esperaCabeceras);
+    // A new connection has the first head's time, from now, to bring its first request's line
+    // and headers, however it dribbles them; only one that has been answered waits as long as an
+    // idle kept-alive connection may.
+    armar(std::min(m_limites.esperaPrimeraCabeza, m_limites.esperaCabeceras));
     if (m_socket->bytesAvailable() > 0)
         QTimer::singleShot(0, this, &ConexionHttp::procesar);
 }
@@ -293,7 +294,9 @@ bool ConexionHttp::leerCabeceras()
         return false;
     if (m_estado == Estado::esperando) {
         m_estado = Estado::cabeceras;
-        armar(m_limites.esperaCabeceras);
+        // The first request's time runs from the connection's start (a byte does not restart it).
+        if (m_numero > 0)
+            armar(m_limites.esperaCabeceras);
     }
     // The head is taken from the socket as it comes, and only the new bytes (with the three
     // before them, where an end may have begun) are searched: a client dribbling its headers
@@ -335,6 +338,8 @@ bool ConexionHttp::leerCabeceras()
     Admision a = m_servidor.admitir(m_peticion, mejora);
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
+    if (m_numero == 0)
+        ServidorHttp::cabezaLeida(m_socket);
     if (ServidorHttp::sobrante(m_socket)) {
         // Let in past a full cap to show who it is, and it did not.
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");

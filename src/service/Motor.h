@@ -96,9 +96,38 @@ private:
         std::optional<db::QueryView> consulta;  // query target
         std::optional<Identidad> lector;        // filtered by a person's rules (a collection group, chats): whose
         std::vector<std::uint64_t> oyentes;     // in the order they joined
-        qint64 bytes = 0;                       // its documents' encoded size when it was made
-        qint64 memoria = 0;                     // and what they took in memory then
+        // What it holds: every document it keeps (a limited query keeps all it matches, not
+        // only its window), encoded and in memory, as the commits change them.
+        qint64 bytes = 0;
+        qint64 memoria = 0;
     };
+    // A document's encoded size and what it takes in memory as values.
+    struct Medida {
+        qint64 bytes = 0;
+        qint64 memoria = 0;
+        Medida &operator+=(const Medida &o)
+        {
+            bytes += o.bytes;
+            memoria += o.memoria;
+            return *this;
+        }
+    };
+    static Medida medir(const db::Document &d);
+    // One commit's measures: a document that several results hold is measured once.
+    class Medidas {
+    public:
+        Medida de(const db::Document &d);
+
+    private:
+        std::unordered_map<const void *, std::pair<db::Document, Medida>> m_hechas;
+    };
+    // What result `v` holds changed by `antes` -> `despues` (a commit): the people charged for it
+    // take the difference; the listens of `v` of those it takes past an allowance are returned,
+    // to end with `exceso`.
+    std::vector<std::uint64_t> retenerCambio(Vista &v, const Medida &antes, const Medida &despues,
+                                             db::Error &exceso);
+    // The sentence past an allowance (`bytes`: the encoded one, else the memory one).
+    db::Error excesoRetenido(bool bytes) const;
 
     static db::Error denegado();
     void bucle();
@@ -109,7 +138,7 @@ private:
     void quitarOyente(std::uint64_t id);
     void compartir(Oyente &o, qint64 bytes, qint64 memoria);
     void quitarDeIndices(const Vista &v);
-    void entregarATodos(const Vista &v, EventoEscucha &e);
+    void entregarATodos(const Vista &v, EventoEscucha &e, const std::vector<std::uint64_t> &salvo = {});
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
     // `antes` (when known: this instance's own commits) reads the state before the commit, so
     // that only a chat whose members or openness changed re-checks the listens under it;
@@ -159,7 +188,7 @@ private:
     std::unordered_map<std::string, int> m_escuchasPorUsuario;                           // uid -> open listens
     int m_limiteEscuchasUsuario = 0;
     // What one person's listens hold: the distinct results they follow (with how many of their
-    // listens follow each) and the bytes and memory those results took when made.
+    // listens follow each) and the bytes and memory those results hold.
     struct Retenido {
         std::unordered_map<std::uint64_t, int> vistas;
         qint64 bytes = 0;

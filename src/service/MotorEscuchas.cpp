@@ -157,14 +157,6 @@ bool Motor::permiteObjetivo(const Oyente &o)
 
 namespace {
 
-// What a document of a result takes in memory: its fields, its path, and the document's and the
-// result's own bookkeeping around it.
-qint64 memoriaDe(const db::Document &d)
-{
-    constexpr qint64 kAlrededor = 192;
-    return qint64(d.fields().memoria() + d.path().toString().size()) + kAlrededor;
-}
-
 // What makes two listens' results the same (see Motor::Vista).
 std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
 {
@@ -332,52 +324,42 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         }
     }
     // What the person's listens hold in all is bounded: a result they do not follow yet takes
-    // its documents' bytes, encoded and in memory, from their allowances (one they follow
-    // already takes nothing more).
+    // what it holds, encoded and in memory, from their allowances (one they follow already takes
+    // nothing more). A limited query holds every document it matches, not only its window; what
+    // the first event sends is the window.
     const bool cuenta = (m_limiteBytesUsuario > 0 || m_limiteMemoriaUsuario > 0) && !o.quien.servidor &&
                         !o.quien.uid.empty();
+    Medida retiene;
     qint64 bytes = 0;
-    qint64 memoria = 0;
-    {
-        if (o.actual) {
-            bytes = qint64(db::encodeBinary(*o.actual).size());
-            memoria = memoriaDe(*o.actual);
-        } else if (o.vista) {
-            for (const db::Document &d : o.vista->documents()) {
+    if (o.actual) {
+        retiene = medir(*o.actual);
+        bytes = retiene.bytes;
+    } else if (o.vista) {
+        o.vista->forEachMatching([&](const db::Document &d) { retiene += medir(d); });
+        if (o.vista->matchingCount() == o.vista->documents().size())
+            bytes = retiene.bytes;
+        else
+            for (const db::Document &d : o.vista->documents())
                 bytes += qint64(db::encodeBinary(d).size());
-                memoria += memoriaDe(d);
-            }
-        }
     }
+    const qint64 memoria = retiene.memoria;
     if (cuenta) {
         const Retenido &r = m_retenidoPorUsuario[o.quien.uid];
         auto ya = m_vistaPorClave.find(claveDeVista(o.quien, o.esDocumento ? Objetivo(o.documento)
                                                                          : Objetivo(o.vista->query())));
         const bool sigue = ya != m_vistaPorClave.end() && r.vistas.count(ya->second);
-        const bool pasaBytes = m_limiteBytesUsuario > 0 && r.bytes + bytes > m_limiteBytesUsuario;
+        const bool pasaBytes = m_limiteBytesUsuario > 0 && r.bytes + retiene.bytes > m_limiteBytesUsuario;
         const bool pasaMemoria = m_limiteMemoriaUsuario > 0 && r.memoria + memoria > m_limiteMemoriaUsuario;
         if (!sigue && (pasaBytes || pasaMemoria)) {
             if (r.vistas.empty())
                 m_retenidoPorUsuario.erase(o.quien.uid);
-            const auto tamano = [](qint64 limite) {
-                constexpr qint64 kMb = 1024 * 1024;
-                return limite >= kMb ? std::to_string((limite + kMb / 2) / kMb) + " MB"
-                                     : std::to_string((limite + 512) / 1024) + " KB";
-            };
-            return fallar(db::Error(db::Code::ResourceExhausted,
-                                    pasaBytes ? "Las escuchas abiertas de esta cuenta ya reúnen " +
-                                                    tamano(m_limiteBytesUsuario) +
-                                                    " de documentos, el máximo. Cierra alguna antes de abrir otra."
-                                              : "Las escuchas abiertas de esta cuenta ya ocupan " +
-                                                    tamano(m_limiteMemoriaUsuario) +
-                                                    " de memoria en el servicio, el máximo. Cierra alguna antes de "
-                                                    "abrir otra."));
+            return fallar(excesoRetenido(pasaBytes));
         }
     }
     e.bytes = bytes;
     auto [it, _] = m_oyentes.emplace(id, std::move(o));
     ++m_escuchasPorUsuario[it->second.quien.uid];
-    compartir(it->second, bytes, memoria);
+    compartir(it->second, retiene.bytes, memoria);
     if (cuenta) {
         Retenido &r = m_retenidoPorUsuario[it->second.quien.uid];
         if (r.vistas[it->second.compartida]++ == 0) {
@@ -388,12 +370,14 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
     entregar(it->second, e);
 }
 
-void Motor::entregarATodos(const Vista &v, EventoEscucha &e)
+void Motor::entregarATodos(const Vista &v, EventoEscucha &e, const std::vector<std::uint64_t> &salvo)
 {
     // One event for all: the change list (and its JSON text, see EventoEscucha::textoCambios)
     // is made once. Callbacks only queue, so the list of listens stays as it is meanwhile.
     e.textoCompartido = std::make_shared<TextoCompartido>();
     for (std::uint64_t id : v.oyentes) {
+        if (!salvo.empty() && std::find(salvo.begin(), salvo.end(), id) != salvo.end())
+            continue;
         auto it = m_oyentes.find(id);
         if (it == m_oyentes.end())
             continue;
@@ -430,6 +414,23 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
     // One reader of the committed state for every filtered view of this commit.
     std::optional<Reglas::Lector> leer;
     std::unordered_map<std::string, bool> deTodos;
+    // What each result holds before and after the commit, its documents measured once.
+    Medidas medidas;
+    const auto retenidos = [&](const Vista &v, const std::vector<db::DocumentUpdate> &ups) {
+        Medida m;
+        if (v.esDocumento) {
+            if (v.actual)
+                m = medidas.de(*v.actual);
+            return m;
+        }
+        for (std::size_t i = 0; i < ups.size(); ++i) {
+            const bool repetida = std::any_of(ups.begin(), ups.begin() + std::ptrdiff_t(i),
+                                              [&](const db::DocumentUpdate &a) { return a.path == ups[i].path; });
+            if (const db::Document *d = v.consulta->matchingDocument(ups[i].path); d && !repetida)
+                m += medidas.de(*d);
+        }
+        return m;
+    };
     for (auto &[id, ups] : porVista) {
         auto it = m_vistas.find(id);
         if (it == m_vistas.end())
@@ -438,6 +439,7 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
         EventoEscucha e;
         e.tipo = EventoEscucha::Tipo::Cambios;
         e.version = version;
+        const Medida antes = retenidos(v, ups);
         if (v.esDocumento) {
             const std::optional<db::Document> &nuevo = ups.back().document;
             db::DocumentChange c;
@@ -477,10 +479,16 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
                 }
             }
             e.cambios = v.consulta->apply(ups);
-            if (e.cambios.empty())
-                continue;
         }
-        entregarATodos(v, e);
+        // A result that grew past a person's allowance ends that person's listens of it, without
+        // this change; the others get it.
+        db::Error exceso;
+        const std::vector<std::uint64_t> fuera = retenerCambio(v, antes, retenidos(v, ups), exceso);
+        if (!e.cambios.empty())
+            entregarATodos(v, e, fuera);
+        for (std::uint64_t o : fuera)
+            if (auto f = m_oyentes.find(o); f != m_oyentes.end())
+                terminar(f->second, exceso);
     }
 }
 

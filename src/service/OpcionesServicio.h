@@ -22,6 +22,10 @@ struct LimitesRed {
     // for its first request): a client that never finishes its headers, or connects and sends
     // nothing, is cut off.
     std::chrono::milliseconds esperaCabeceras{10000};
+    // A new connection's first request line and headers, from its start (at most
+    // `esperaCabeceras`): a client that has not finished them by then is cut and its slot freed,
+    // however it dribbles them (the app sends its head at once).
+    std::chrono::milliseconds esperaPrimeraCabeza{3000};
     // Without a single byte moving: an idle kept-alive connection, a stalled body, a reader that
     // stopped reading a download.
     std::chrono::milliseconds esperaInactiva{60000};

@@ -30,9 +30,12 @@ struct ServidorHttp::Recuento {
     QHash<QByteArray, Par> porPar;
     int total = 0;
     int acreditadas = 0;
-    // The connections on a reserved slot that have not shown who they are yet, oldest first,
-    // and those let in past a full cap to show it (see ServidorHttp::nuevasConexiones).
-    std::vector<PlazaConexion *> enReserva;
+    // The connections whose place a connection that shows who it is may take, oldest first:
+    // those on a reserved slot that have not shown who they are yet, and any other that has
+    // shown nobody and not even finished its first request's head (a client dribbling headers
+    // holds its slot no better than a silent one). And those let in past a full cap to show it
+    // (see ServidorHttp::nuevasConexiones).
+    std::vector<PlazaConexion *> cedibles;
     std::vector<PlazaConexion *> sobrantes;
 };
 
@@ -53,8 +56,9 @@ QByteArray ServidorHttp::grupoDe(const QHostAddress &direccion)
 // connection of its socket and so cannot be watched through `destroyed`). One taken from the
 // reserve cuts its socket when the time to show who it is runs out. One let in past a full cap
 // (`sobrante`) takes no place until it shows who it is: then it takes the place of the oldest
-// connection on the reserve that has not; by its time, or with a first request that shows
-// nobody, it is answered as a full server answers.
+// connection that has not, on the reserve or still without its first request's head; by its
+// time, with a first request that shows nobody, or pushed out by a newer one when their room is
+// full, it is answered as a full server answers.
 class PlazaConexion : public QObject {
 public:
     enum class Clase { libre, reservada, sobrante };
@@ -67,8 +71,7 @@ public:
             m_recuento->sobrantes.push_back(this);
         } else {
             contar();
-            if (clase == Clase::reservada)
-                m_recuento->enReserva.push_back(this);
+            m_recuento->cedibles.push_back(this);
         }
         if (clase != Clase::libre) {
             m_plazo = new QTimer(this);
@@ -87,6 +90,33 @@ public:
     const QByteArray &par() const { return m_par; }
     bool sobrante() const { return m_clase == Clase::sobrante; }
 
+    // Its connection has read its first request's head. One below the reserve that showed nobody
+    // by it keeps its place as any other; one let in to show who it is and did not leaves the
+    // room of those (it is answered 503 next).
+    void cabezaLeida()
+    {
+        if (m_acreditada || m_soltada || m_cabeza)
+            return;
+        m_cabeza = true;
+        if (m_clase == Clase::libre)
+            std::erase(m_recuento->cedibles, this);
+        else if (m_clase == Clase::sobrante) {
+            soltar();
+            if (m_plazo)
+                m_plazo->stop();
+        }
+    }
+
+    // A newer connection let in to show who it is takes its room: answered as a full server.
+    void apartar()
+    {
+        soltar();
+        if (m_plazo)
+            m_plazo->stop();
+        if (auto *socket = qobject_cast<QTcpSocket *>(parent()))
+            rechazar(socket);
+    }
+
     // Gives the place back now (its socket may take a while to go) and cuts the connection.
     void ceder()
     {
@@ -100,17 +130,21 @@ public:
         if (m_acreditada || m_soltada)
             return;
         if (m_clase == Clase::sobrante) {
-            // Its place: the oldest on the reserve that showed nobody, of its address when that
-            // cap is full (past both caps only that one makes room under both).
+            // Its place: the oldest on the reserve that showed nobody, else the oldest below it
+            // that has not even finished its first head; of its address when that cap is full
+            // (past both caps only that one makes room under both).
             ServidorHttp::Recuento &r = *m_recuento;
             const int porPar = r.limites.conexionesPorPar;
             const bool parLleno = porPar > 0 && r.porPar.value(m_par).abiertas >= porPar;
             const bool totalLleno = r.total >= r.limites.conexionesTotales;
             if (parLleno || totalLleno) {
-                const auto it = std::find_if(r.enReserva.begin(), r.enReserva.end(), [&](PlazaConexion *p) {
-                    return !parLleno || p->par() == m_par;
+                const auto puede = [&](PlazaConexion *p) { return !parLleno || p->par() == m_par; };
+                auto it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) {
+                    return p->m_clase == Clase::reservada && puede(p);
                 });
-                if (it != r.enReserva.end())
+                if (it == r.cedibles.end())
+                    it = std::find_if(r.cedibles.begin(), r.cedibles.end(), puede);
+                if (it != r.cedibles.end())
                     (*it)->ceder();
             }
             std::erase(r.sobrantes, this);
@@ -122,7 +156,7 @@ public:
         ++m_recuento->porPar[m_par].acreditadas;
         if (m_plazo)
             m_plazo->stop();
-        std::erase(m_recuento->enReserva, this);
+        std::erase(m_recuento->cedibles, this);
     }
 
     // A full server's answer, on a connection that has not sent a whole request; cut if it does
@@ -156,7 +190,7 @@ private:
             std::erase(m_recuento->sobrantes, this);
             return;
         }
-        std::erase(m_recuento->enReserva, this);
+        std::erase(m_recuento->cedibles, this);
         --m_recuento->total;
         auto it = m_recuento->porPar.find(m_par);
         if (m_acreditada) {
@@ -172,6 +206,7 @@ private:
     Clase m_clase;
     bool m_acreditada = false;
     bool m_soltada = false;
+    bool m_cabeza = false;   // its first request's head was read
     QTimer *m_plazo = nullptr;
 };
 
@@ -194,6 +229,12 @@ void ServidorHttp::acreditar(QObject *socket)
 {
     if (PlazaConexion *p = plazaDe(socket))
         p->acreditar();
+}
+
+void ServidorHttp::cabezaLeida(QObject *socket)
+{
+    if (PlazaConexion *p = plazaDe(socket))
+        p->cabezaLeida();
 }
 
 bool ServidorHttp::sobrante(QObject *socket)
@@ -228,13 +269,17 @@ void ServidorHttp::nuevasConexiones()
         const int porPar = m_limites.conexionesPorPar;
         const bool parLleno = porPar > 0 && delPar.abiertas >= porPar;
         const bool lleno = r.total >= m_limites.conexionesTotales || parLleno;
-        // Full, while connections that showed nobody hold reserved slots: the new one may be
-        // the app with its key, which those must not keep out. It is let in to show who it is,
-        // one for each such slot it could take (of its address when that cap is full).
+        // Full, while connections that showed nobody hold reserved slots or have not finished
+        // their first head: the new one may be the app with its key, which those must not keep
+        // out. It is let in to show who it is, one for each such slot it could take (of its
+        // address when that cap is full). When those let in already fill that room, the oldest
+        // of them makes way: a client that shows who it is sends its head at once, and a stream
+        // of new connections that do not cannot keep it out by holding the room.
         const auto puedeTomar = [&](const PlazaConexion *p) { return !parLleno || p->par() == par; };
-        const bool aPrueba =
-            lleno && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) <
-                         std::count_if(r.enReserva.begin(), r.enReserva.end(), puedeTomar);
+        const auto cedibles = std::count_if(r.cedibles.begin(), r.cedibles.end(), puedeTomar);
+        const bool aPrueba = lleno && cedibles > 0;
+        if (aPrueba && std::count_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar) >= cedibles)
+            (*std::find_if(r.sobrantes.begin(), r.sobrantes.end(), puedeTomar))->apartar();
         if (lleno && !aPrueba) {
             if (!m_avisoLleno.isValid() || m_avisoLleno.hasExpired(10000)) {
                 m_avisoLleno.start();

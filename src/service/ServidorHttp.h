@@ -80,6 +80,9 @@ public:
     // is: it leaves the anonymous ones, and a reserved slot it holds is its own now. Server's
     // thread.
     static void acreditar(QObject *socket);
+    // The connection of `socket` has read its first request's head (see LimitesRed::
+    // esperaPrimeraCabeza). Server's thread.
+    static void cabezaLeida(QObject *socket);
     // Whether the connection of `socket` was let in past a full cap and has not shown who it is
     // (its request is then answered 503). Server's thread.
     static bool sobrante(QObject *socket);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -69,12 +70,15 @@ struct Entorno {
         iniciar(std::move(o));
     }
     // On either store; a Postgres one on a database of its own (see ConDeposito, which skips
-    // when there is no cluster).
-    explicit Entorno(TipoDeposito tipo, bool red = false)
+    // when there is no cluster). `ajustar` changes the options a test needs (a low cap).
+    explicit Entorno(TipoDeposito tipo, bool red = false,
+                     const std::function<void(service::OpcionesServicio &)> &ajustar = {})
     {
         service::OpcionesServicio o;
         o.carpetaDatos = dir.path();
         o.escucharRed = red;
+        if (ajustar)
+            ajustar(o);
         if (tipo == TipoDeposito::Postgres) {
             std::string motivo;
             base = BasePostgres::crear(motivo);

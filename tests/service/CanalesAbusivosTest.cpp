@@ -94,6 +94,7 @@ TEST(CanalesAbusivos, LasDireccionesLocalesCuentanComoUna)
         o.limites.conexionesPorPar = 3;
         o.limites.reservaAcreditadasPorPar = 0;
         o.limites.esperaCabeceras = 60s;
+        o.limites.esperaPrimeraCabeza = 60s;
     });
     std::vector<std::unique_ptr<QTcpSocket>> abiertas;
     for (const char *origen : {"127.0.0.60", "127.0.0.61", "127.0.0.62"}) {
@@ -151,6 +152,7 @@ TEST(CanalesAbusivos, LasUltimasPlazasSonParaQuienSeAutentica)
         o.limites.conexionesPorPar = 100;
         o.limites.esperaReserva = 1500ms;
         o.limites.esperaCabeceras = 60s;
+        o.limites.esperaPrimeraCabeza = 60s;
         o.limites.esperaAutenticacion = 60s;
     });
     s->ponerVerificador(verificadorDePrueba);
@@ -198,6 +200,7 @@ TEST(CanalesAbusivos, LaAppRecuperaSusPlazasDeUnLocalSinClave)
             o.limites.reservaAcreditadas = 2;
             o.limites.esperaReserva = 60s;   // the holder reconnects long before its leash runs out
             o.limites.esperaCabeceras = 60s;
+            o.limites.esperaPrimeraCabeza = 60s;
         });
         ASSERT_TRUE(s.iniciado) << c.caso;
         // Four below the reserve, two on it, all silent and keyless.

@@ -174,6 +174,18 @@ const Document *QueryView::windowDocument(const Path &path) const
     return m->windowIndexOf(*it->second) < 0 ? nullptr : &*it->second;
 }
 
+void QueryView::forEachMatching(const std::function<void(const Document &)> &f) const
+{
+    for (const Document &d : m->tree)
+        f(d);
+}
+
+const Document *QueryView::matchingDocument(const Path &path) const
+{
+    const auto it = m->byPath.find(path);
+    return it == m->byPath.end() ? nullptr : &*it->second;
+}
+
 ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates)
 {
     ChangeSet out;

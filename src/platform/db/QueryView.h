@@ -11,6 +11,7 @@
 #include "platform/db/Document.h"
 #include "platform/db/Query.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -39,6 +40,10 @@ public:
     // search of the window's order.
     const Document *windowDocument(const Path &path) const;
     std::size_t matchingCount() const;                 // all matches, before the limit
+    // Every match the view keeps, in or out of the window (what it holds in memory), and the one
+    // at `path`, or nullptr.
+    void forEachMatching(const std::function<void(const Document &)> &f) const;
+    const Document *matchingDocument(const Path &path) const;
 
 private:
     struct Impl;
