@@ -152,6 +152,7 @@ private:
         std::string fotoUrl;
         std::string rol = "member";   // the app reads "admin" or "member"
         std::string puestoId;
+        std::string email;   // the account's verified address (none without one)
     };
     Miembro miembroDe(const std::string &uid);
     std::string handleDe(const std::string &uid);
