@@ -48,7 +48,8 @@ namespace {
 
 // How much of the event Reglas::recorte takes out for listen `quien` (Reglas::Corte): nothing; the
 // cut shared by every reader who owns none of its members' cards; or one of his own (a post's
-// marks, or another's card cut beside his own card left whole).
+// marks, or another's card cut beside a document that others get cut and he whole: his own card,
+// a post holding only his marks).
 Reglas::Corte corteDe(const Identidad &quien, const EventoEscucha &e)
 {
     if (quien.servidor)
@@ -62,7 +63,7 @@ Reglas::Corte corteDe(const Identidad &quien, const EventoEscucha &e)
         switch (Reglas::corteDe(quien, d)) {
         case Reglas::Corte::propio: propio = true; break;
         case Reglas::Corte::comun: comun = true; break;
-        case Reglas::Corte::ninguno: suya = suya || Reglas::corteComun(d); break;
+        case Reglas::Corte::ninguno: suya = suya || Reglas::cambiaConElLector(d); break;
         }
     };
     for (const db::Document &d : e.documentos)

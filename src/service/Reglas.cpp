@@ -715,9 +715,9 @@ Reglas::Corte Reglas::corteDe(const Identidad &quien, const db::Document &doc)
     return empresa::ajustesAjenos(quien, doc.path(), doc.fields()) ? Corte::comun : Corte::ninguno;
 }
 
-bool Reglas::corteComun(const db::Document &doc)
+bool Reglas::cambiaConElLector(const db::Document &doc)
 {
-    return empresa::conAjustes(doc.path(), doc.fields());
+    return empresa::conAjustes(doc.path(), doc.fields()) || muro::conMarcas(doc.path(), doc.fields());
 }
 
 bool Reglas::permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien)

@@ -165,9 +165,10 @@ public:
     // or one of his own (a post's per-person marks).
     enum class Corte { ninguno, comun, propio };
     static Corte corteDe(const Identidad &quien, const db::Document &doc);
-    // Whether `doc` is one whose cut is the same for every reader but its owner (a member card
-    // holding his settings): a reader for whom corteDe says `ninguno` is then its owner.
-    static bool corteComun(const db::Document &doc);
+    // Whether what recorte leaves of `doc` may differ from one reader to another (a member card
+    // holding his settings, a post holding per-person marks): a reader for whom corteDe says
+    // `ninguno` then gets it whole where others do not, so no cut made for them is his.
+    static bool cambiaConElLector(const db::Document &doc);
     // Whether a query may filter and order by the fields it names (nobody asks by another's
     // saved mark or read confirmation, muro::consultaGuardados, nor by a member's settings,
     // empresa::consultaAjustes). Refused: PermissionDenied.

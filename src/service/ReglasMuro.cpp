@@ -634,6 +634,15 @@ bool veLecturas(const Identidad &quien, const db::Value &campos)
 
 } // namespace
 
+bool conMarcas(const db::Path &ruta, const db::Value &campos)
+{
+    const auto llena = [&](std::string_view c) {
+        const db::Value *mapa = campo(&campos, c);
+        return mapa && mapa->isMap() && !mapa->mapValue().empty();
+    };
+    return esPostDeEmpresa(ruta) && (llena("guardados") || llena("lecturas"));
+}
+
 bool marcasAjenas(const Identidad &quien, const db::Path &ruta, const db::Value &campos)
 {
     if (quien.servidor || !esPostDeEmpresa(ruta))

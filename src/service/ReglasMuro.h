@@ -93,6 +93,8 @@ std::optional<db::Value> sinMarcasAjenas(const Identidad &quien, const db::Path 
 // Whether sinMarcasAjenas may take anything out for `quien` (an administrator aside): a cut of
 // his own, made for him alone.
 bool marcasAjenas(const Identidad &quien, const db::Path &ruta, const db::Value &campos);
+// Whether `ruta` is a post holding any entry of those per-person marks (whoever reads it).
+bool conMarcas(const db::Path &ruta, const db::Value &campos);
 // Whether a query over posts may name what it filters and orders by: nobody asks by another's
 // saved mark or read confirmation (any field under `guardados` or `lecturas` but his own entry).
 bool consultaGuardados(const db::Query &consulta, const Identidad &quien);
