@@ -336,7 +336,13 @@ QString enlaceTelefono(const QString &telefono)
     for (const QChar c : telefono)
         if (c.isDigit() || (c == QLatin1Char('+') && t.isEmpty()))
             t += c;
-    return QStringLiteral("tel:") + t;
+    return QStringLiteral("tel:") + QString::fromLatin1(QUrl::toPercentEncoding(t, "+"));
+}
+
+QString textoDeBoton(const QString &texto)
+{
+    QString r = texto;
+    return r.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 } // namespace TextosDirectorio

@@ -113,7 +113,13 @@ QString csvDe(const QList<MiembroDirectorioEmp> &miembros);
 QString textoDe(const QList<MiembroDirectorioEmp> &miembros);
 // The e-mail addresses, empty ones dropped, joined by ", ".
 QString correosDe(const QList<MiembroDirectorioEmp> &miembros);
-// "mailto:" and the address percent-encoded; "tel:" and the number without spaces.
+// The one way to a member's "mailto:" and "tel:" links (the card, its menus, the org chart, the
+// chat's profile sheet): "mailto:" and the address percent-encoded whole but its "@" (a "?",
+// "&", "#" or "%" in it adds no recipient, subject or body; spaces and non-ASCII letters as
+// UTF-8 escapes); "tel:" and the number's digits (a "+" first), percent-encoded too.
 QString enlaceCorreo(const QString &correo);
 QString enlaceTelefono(const QString &telefono);
+// A member's text (a name, an address) as a button's or a menu entry's text: each "&" doubled, so
+// it is drawn instead of being taken as the shortcut mark.
+QString textoDeBoton(const QString &texto);
 } // namespace TextosDirectorio

@@ -1,5 +1,6 @@
 #include "company/IngresosEmpTextos.h"
 
+#include "company/DirectorioVistaEmp.h"
 #include "company/TiempoRelativoEmp.h"
 #include "model/FuncionesComunes.h"
 
@@ -49,7 +50,7 @@ QString tituloReabrir(const QString &nombre)
 
 QString enlaceCorreo(const QString &email)
 {
-    return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(email, "@"));
+    return TextosDirectorio::enlaceCorreo(email);
 }
 
 } // namespace TextosIngresoEmp

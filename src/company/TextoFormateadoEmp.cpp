@@ -1,5 +1,6 @@
 #include "company/TextoFormateadoEmp.h"
 
+#include "company/DirectorioVistaEmp.h"
 #include "media/TaFiltroURL.h"
 #include "theme/TaColor.h"
 
@@ -101,7 +102,7 @@ std::vector<Hallazgo> detectar(const QString &texto)
     std::vector<Hallazgo> todos;
     for (auto it = correo.globalMatch(texto); it.hasNext();) {
         const auto m = it.next();
-        todos.push_back({int(m.capturedStart()), int(m.capturedEnd()), QStringLiteral("mailto:") + m.captured()});
+        todos.push_back({int(m.capturedStart()), int(m.capturedEnd()), TextosDirectorio::enlaceCorreo(m.captured())});
     }
     for (auto it = web.globalMatch(texto); it.hasNext();) {
         const auto m = it.next();
@@ -132,7 +133,7 @@ std::vector<Hallazgo> detectar(const QString &texto)
             }
         if (digitos < 7 || digitos > 15 || fecha.match(t).hasMatch())
             continue;
-        todos.push_back({int(m.capturedStart()), int(m.capturedEnd()), QStringLiteral("tel:") + numero});
+        todos.push_back({int(m.capturedStart()), int(m.capturedEnd()), TextosDirectorio::enlaceTelefono(numero)});
     }
     std::stable_sort(todos.begin(), todos.end(), [](const Hallazgo &a, const Hallazgo &b) { return a.ini < b.ini; });
     std::vector<Hallazgo> r;

@@ -174,8 +174,11 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
             emit s.cambio();
         });
     });
+    // The last 45 days, today the last: a result stored for a day ahead (or for no day: its id
+    // sorts after the digits) is none of the trend's.
     const QDateTime desde = ahora.addDays(-44);
     m_lTendencia = m_colDia->whereDocumentId(db::Operator::GreaterOrEqual, Value(feedClaveDia(desde).toStdString()))
+                       .whereDocumentId(db::Operator::LessOrEqual, Value(hoy))
                        .orderBy(FieldPath::documentId())
                        .limit(90)
                        .addSnapshotListener([enCola](const db::Result<db::QuerySnapshot> &r) {

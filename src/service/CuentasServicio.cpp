@@ -157,6 +157,7 @@ std::unique_ptr<CuentasServicio> CuentasServicio::instalar(Servicio &servicio, R
         Identidad r = Identidad::usuario(id->uid, id->correo);
         r.expiraMs = id->expiraMs;
         r.sesion = id->sesion;
+        r.correoVerificado = id->correoVerificado;
         return r;
     });
     ControlSesiones control;

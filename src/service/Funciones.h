@@ -153,6 +153,7 @@ private:
         std::string fotoUrl;
         std::string rol = "member";   // the app reads "admin" or "member"
         std::string puestoId;
+        std::string email;   // the account's verified address (none without one)
     };
     Miembro miembroDe(const std::string &uid);
     // The member document of `uid` in `empresaId` while he is a member: none when he is not listed

@@ -41,6 +41,9 @@ Funciones::Miembro Funciones::miembroDe(const std::string &uid)
         m.nombre = reglas::nombrePublico(u->nombre);
         // Copied into every company he joins and shown in people search: a valid address or none.
         m.fotoUrl = imagenOVacia(u->fotoUrl);
+        // The card's contact address is the account's once proved, never what a member typed.
+        if (u->correoVerificado)
+            m.email = u->correo;
     }
     m.handle = handleDe(uid);
     return m;
@@ -66,6 +69,8 @@ std::string Funciones::agregarMiembro(const std::string &uid, const std::string 
         db::MapEntries campos{{"nombre", m.nombre}, {"handle", m.handle}};
         if (!m.fotoUrl.empty())
             campos.emplace_back("fotoUrl", m.fotoUrl);
+        if (!m.email.empty())
+            campos.emplace_back("email", m.email);
         std::vector<db::FieldPath> marcas;
         if (!miembro) { // a returning member keeps the role and position they had
             campos.emplace_back("rol", m.rol);
@@ -143,10 +148,12 @@ json Funciones::crearEspacioPersonal(const Contexto &c)
             creado = true;
         }
         const std::string rutaMiembro = "empresas/" + id + "/usuarios/" + uid;
-        if (!t.leer(rutaMiembro))
-            t.fusionar(rutaMiembro,
-                       db::Value::map({{"nombre", m.nombre}, {"handle", m.handle}, {"fotoUrl", m.fotoUrl}, {"rol", "admin"}}),
-                       {db::FieldPath{"alta"}});
+        if (!t.leer(rutaMiembro)) {
+            db::MapEntries campos{{"nombre", m.nombre}, {"handle", m.handle}, {"fotoUrl", m.fotoUrl}, {"rol", "admin"}};
+            if (!m.email.empty())
+                campos.emplace_back("email", m.email);
+            t.fusionar(rutaMiembro, db::Value(std::move(campos)), {db::FieldPath{"alta"}});
+        }
         auto membresia = t.leer("membresias/" + uid);
         auto lista = empresasDe(membresia);
         if (std::none_of(lista.begin(), lista.end(), [&](const auto &e) { return e.first == id; })) {

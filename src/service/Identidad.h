@@ -19,6 +19,9 @@ struct Identidad {
     // (a WebSocket channel) ask ControlSesiones whether it still stands.
     qint64 expiraMs = 0;
     std::string sesion;
+    // Whether `correo` is proved (the account's verified address): the rules take it as the
+    // member's own address (ReglasEmpresa.cpp, a member card's `email`).
+    bool correoVerificado = false;
 
     bool autenticada() const { return servidor || !uid.empty(); }
 

@@ -277,7 +277,7 @@ db::Result<std::optional<db::Document>> Motor::leer(const Identidad &quien, cons
         return s.error();
     db::Result<std::optional<db::Document>> doc = cargar(ruta);
     if (doc.ok() && *doc)
-        if (std::optional<db::Document> parte = Reglas::recorte(quien, **doc))
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, **doc, lectorFn()))
             return std::optional<db::Document>(std::move(*parte));
     return doc;
 }
@@ -290,9 +290,14 @@ db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, c
     if (!docs.ok())
         return docs.error();
     std::vector<db::Document> r = q.run(*docs);
+    std::optional<Reglas::Lector> leer;
     for (db::Document &d : r)
-        if (std::optional<db::Document> parte = Reglas::recorte(quien, d))
-            d = std::move(*parte);
+        if (Reglas::corteDe(quien, d) != Reglas::Corte::ninguno) {
+            if (!leer)
+                leer = lectorFn();
+            if (std::optional<db::Document> parte = Reglas::recorte(quien, d, *leer))
+                d = std::move(*parte);
+        }
     return r;
 }
 
@@ -341,11 +346,11 @@ db::Result<std::vector<db::DocumentUpdate>> decodificarRespuesta(std::string_vie
 namespace {
 
 // A commit's answer as its writer may read it (Reglas::recorte).
-Confirmacion recortada(const Identidad &quien, Confirmacion c)
+Confirmacion recortada(const Identidad &quien, Confirmacion c, const Reglas::Lector &leer)
 {
     for (db::DocumentUpdate &u : c.documentos)
         if (u.document)
-            if (std::optional<db::Document> parte = Reglas::recorte(quien, *u.document))
+            if (std::optional<db::Document> parte = Reglas::recorte(quien, *u.document, leer))
                 u.document = std::move(*parte);
     return c;
 }
@@ -397,7 +402,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
             db::Result<std::vector<db::DocumentUpdate>> docs = decodificarRespuesta(previa->respuesta);
             if (!docs.ok())
                 return docs.error();
-            return recortada(quien, Confirmacion{previa->version, previa->hora, std::move(*docs)});
+            return recortada(quien, Confirmacion{previa->version, previa->hora, std::move(*docs)}, lectorFn());
         }
     }
     // Paths known to be missing need no second look when the batch applies. The reader sees
@@ -502,7 +507,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
 
     enrutar(*cambios, version);
     revisarPermisos(*cambios, &lector);
-    return recortada(quien, Confirmacion{version, hora, std::move(*cambios)});
+    return recortada(quien, Confirmacion{version, hora, std::move(*cambios)}, lectorFn());
 }
 
 db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector &antes,

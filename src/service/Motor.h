@@ -133,7 +133,9 @@ private:
     void bucle();
     // Routes the commits other instances of a shared store made since the last look.
     void ponerseAlDia();
-    bool entregar(Oyente &o, const EventoEscucha &e);
+    // Hands `e` to `o` as he may read it (Reglas::recorte); `comun`, when given, keeps the cut
+    // shared by the readers of one result who are none of its documents' owners.
+    bool entregar(Oyente &o, const EventoEscucha &e, std::optional<EventoEscucha> *comun = nullptr);
     void terminar(Oyente &o, db::Error error);
     void quitarOyente(std::uint64_t id);
     void compartir(Oyente &o, qint64 bytes, qint64 memoria);

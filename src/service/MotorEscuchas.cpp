@@ -46,40 +46,78 @@ void Motor::baja(std::uint64_t id)
 
 namespace {
 
-// The event as listen `quien` may read it (Reglas::recorte), when that takes anything out of its
-// documents: a copy of its own, whose text is made for it alone.
-std::optional<EventoEscucha> recortado(const Identidad &quien, const EventoEscucha &e)
+// How much of the event Reglas::recorte takes out for listen `quien` (Reglas::Corte): nothing; the
+// cut shared by every reader who owns none of its members' cards; or one of his own (a post's
+// marks, or another's card cut beside a document that others get cut and he whole: his own card,
+// a post holding only his marks).
+Reglas::Corte corteDe(const Identidad &quien, const EventoEscucha &e)
 {
     if (quien.servidor)
-        return std::nullopt;
-    std::optional<EventoEscucha> r;
-    const auto copia = [&]() -> EventoEscucha & {
-        if (!r) {
-            r = e;
-            r->textoCompartido.reset();
+        return Reglas::Corte::ninguno;
+    bool comun = false;
+    bool suya = false;
+    bool propio = false;
+    const auto ver = [&](const db::Document &d) {
+        if (propio)
+            return;
+        switch (Reglas::corteDe(quien, d)) {
+        case Reglas::Corte::propio: propio = true; break;
+        case Reglas::Corte::comun: comun = true; break;
+        case Reglas::Corte::ninguno: suya = suya || Reglas::cambiaConElLector(d); break;
         }
-        return *r;
     };
-    for (std::size_t i = 0; i < e.documentos.size(); ++i)
-        if (std::optional<db::Document> parte = Reglas::recorte(quien, e.documentos[i]))
-            copia().documentos[i] = std::move(*parte);
-    for (std::size_t i = 0; i < e.cambios.changes.size(); ++i)
-        if (std::optional<db::Document> parte = Reglas::recorte(quien, e.cambios.changes[i].document))
-            copia().cambios.changes[i].document = std::move(*parte);
+    for (const db::Document &d : e.documentos)
+        ver(d);
+    for (const db::DocumentChange &cambio : e.cambios.changes)
+        ver(cambio.document);
+    if (propio || (comun && suya))
+        return Reglas::Corte::propio;
+    return comun ? Reglas::Corte::comun : Reglas::Corte::ninguno;
+}
+
+// The event as listen `quien` may read it (Reglas::recorte): a copy of its own, whose text is made
+// for it alone.
+EventoEscucha recortado(const Identidad &quien, const EventoEscucha &e, const Reglas::Lector &leer)
+{
+    EventoEscucha r = e;
+    r.textoCompartido.reset();
+    for (db::Document &d : r.documentos)
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, d, leer))
+            d = std::move(*parte);
+    for (db::DocumentChange &cambio : r.cambios.changes)
+        if (std::optional<db::Document> parte = Reglas::recorte(quien, cambio.document, leer))
+            cambio.document = std::move(*parte);
     return r;
 }
 
 } // namespace
 
-bool Motor::entregar(Oyente &o, const EventoEscucha &e)
+bool Motor::entregar(Oyente &o, const EventoEscucha &e, std::optional<EventoEscucha> *comun)
 {
     std::lock_guard l(o.control->m);
     if (!o.control->activo)
         return false;
-    if (const std::optional<EventoEscucha> suyo = recortado(o.quien, e))
-        o.alEvento(*suyo);
-    else
+    switch (corteDe(o.quien, e)) {
+    case Reglas::Corte::ninguno:
         o.alEvento(e);
+        break;
+    case Reglas::Corte::comun:
+        // Every reader of a shared result but a document's owner gets the same cut (another's
+        // member card without his settings): made once, with one text for them all.
+        if (comun) {
+            if (!*comun) {
+                *comun = recortado(o.quien, e, lectorFn());
+                (*comun)->textoCompartido = std::make_shared<TextoCompartido>();
+            }
+            (*comun)->objetivo = e.objetivo;
+            o.alEvento(**comun);
+            break;
+        }
+        [[fallthrough]];
+    case Reglas::Corte::propio:
+        o.alEvento(recortado(o.quien, e, lectorFn()));
+        break;
+    }
     return true;
 }
 
@@ -375,6 +413,7 @@ void Motor::entregarATodos(const Vista &v, EventoEscucha &e, const std::vector<s
     // One event for all: the change list (and its JSON text, see EventoEscucha::textoCambios)
     // is made once. Callbacks only queue, so the list of listens stays as it is meanwhile.
     e.textoCompartido = std::make_shared<TextoCompartido>();
+    std::optional<EventoEscucha> comun;   // the cut all its readers but an owner get (entregar)
     for (std::uint64_t id : v.oyentes) {
         if (!salvo.empty() && std::find(salvo.begin(), salvo.end(), id) != salvo.end())
             continue;
@@ -382,7 +421,7 @@ void Motor::entregarATodos(const Vista &v, EventoEscucha &e, const std::vector<s
         if (it == m_oyentes.end())
             continue;
         e.objetivo = it->second.objetivoId;
-        entregar(it->second, e);
+        entregar(it->second, e, &comun);
     }
 }
 

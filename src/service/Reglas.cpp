@@ -706,16 +706,30 @@ bool Reglas::filtraDocumentos(const db::Query &consulta, const Identidad &quien)
     return r && r->filtrarConsulta && r->filtrarConsulta(consulta, quien);
 }
 
-std::optional<db::Document> Reglas::recorte(const Identidad &quien, const db::Document &doc)
+std::optional<db::Document> Reglas::recorte(const Identidad &quien, const db::Document &doc, const Lector &leer)
 {
-    if (std::optional<db::Value> campos = muro::sinGuardadosAjenos(quien, doc.path(), doc.fields()))
+    if (std::optional<db::Value> campos = muro::sinMarcasAjenas(quien, doc.path(), doc.fields(), leer))
+        return doc.withFields(std::move(*campos));
+    if (std::optional<db::Value> campos = empresa::sinAjustesAjenos(quien, doc.path(), doc.fields()))
         return doc.withFields(std::move(*campos));
     return std::nullopt;
 }
 
+Reglas::Corte Reglas::corteDe(const Identidad &quien, const db::Document &doc)
+{
+    if (muro::marcasAjenas(quien, doc.path(), doc.fields()))
+        return Corte::propio;
+    return empresa::ajustesAjenos(quien, doc.path(), doc.fields()) ? Corte::comun : Corte::ninguno;
+}
+
+bool Reglas::cambiaConElLector(const db::Document &doc)
+{
+    return empresa::conAjustes(doc.path(), doc.fields()) || muro::conMarcas(doc.path(), doc.fields());
+}
+
 bool Reglas::permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien)
 {
-    return muro::consultaGuardados(consulta, quien);
+    return muro::consultaGuardados(consulta, quien) && empresa::consultaAjustes(consulta, quien);
 }
 
 bool Reglas::legiblePorTodos(const db::Path &documento, const db::Value &campos)

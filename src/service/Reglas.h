@@ -166,10 +166,22 @@ public:
     // open chats by their flag).
     static bool filtraDocumentos(const db::Query &consulta, const Identidad &quien);
     // What of a stored document `quien` gets, in reads, queries, listens and a commit's answer:
-    // a post's saved marks only his own (muro::sinGuardadosAjenos). Nothing when it is whole.
-    static std::optional<db::Document> recorte(const Identidad &quien, const db::Document &doc);
+    // a post's saved marks only his own, and its read confirmations only his own unless he wrote
+    // it or is an administrator (muro::sinMarcasAjenas); another member's card without that
+    // member's settings (empresa::sinAjustesAjenos). Nothing when it is whole.
+    static std::optional<db::Document> recorte(const Identidad &quien, const db::Document &doc, const Lector &leer);
+    // How recorte may cut `doc` for `quien`, without reading anything: not at all; the cut every
+    // reader but the document's owner gets (a member card: one cut serves a whole shared listen);
+    // or one of his own (a post's per-person marks).
+    enum class Corte { ninguno, comun, propio };
+    static Corte corteDe(const Identidad &quien, const db::Document &doc);
+    // Whether what recorte leaves of `doc` may differ from one reader to another (a member card
+    // holding his settings, a post holding per-person marks): a reader for whom corteDe says
+    // `ninguno` then gets it whole where others do not, so no cut made for them is his.
+    static bool cambiaConElLector(const db::Document &doc);
     // Whether a query may filter and order by the fields it names (nobody asks by another's
-    // saved mark: muro::consultaGuardados). Refused: PermissionDenied.
+    // saved mark or read confirmation, muro::consultaGuardados, nor by a member's settings,
+    // empresa::consultaAjustes). Refused: PermissionDenied.
     static bool permiteCamposDeConsulta(const db::Query &consulta, const Identidad &quien);
     // Whether the document at `documento` with fields `campos` is one every reader its row
     // admits may read (its row's deTodos): a filtered query or listen keeps it for whoever was

@@ -308,12 +308,23 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
     const std::string_view e = variable(vars, "e");
     const bool propia = !quien.uid.empty() && variable(vars, "uid") == quien.uid;
     const bool admin = esAdmin(quien, e, leer);
-    // A member's settings (his notification switches and chat background) are his alone: not even
-    // an administrator or someone who edits other people's profiles changes them.
+    // A member's settings (his notification switches and chat background), his availability
+    // status and his photo are his alone: not even an administrator or someone who edits other
+    // people's profiles changes them (the photo changes through its owner's upload; the server
+    // still writes them all).
     if (!propia)
         for (std::string_view c : cambiados(antes, despues))
-            if (en(c, {"prefsNotif", "fondoChat", "fondoChatFoto"}))
+            if (en(c, {"prefsNotif", "fondoChat", "fondoChatFoto", "estado", "estadoHasta", "fotoUrl"}))
                 return false;
+    // The address on the card is the account's, proved: the server copies it at join; a member
+    // writes only that (or takes it off his own card), so no card carries a crafted `mailto:`.
+    if (cambia(antes, despues, "email")) {
+        const db::Value *email = campo(&despues, "email");
+        const bool suya = email && email->isString() && quien.correoVerificado && !quien.correo.empty() &&
+                          email->stringValue() == quien.correo;
+        if (!propia || (email && !suya))
+            return false;
+    }
     // The workday in force is the service's to work out (DerivacionJornadas.cpp): nobody writes it.
     for (std::string_view c : cambiados(antes, despues))
         if (c == "jornada")
@@ -342,6 +353,50 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
     if (cambia(antes, despues, "reportaA") && cierraCiclo(e, variable(vars, "uid"), texto(&despues, "reportaA"), leer))
         return false;
     return muro::fichaMiembro(quien, vars, antes, despues, leer);
+}
+
+namespace {
+
+// A member's own settings, which no colleague reads off his card.
+constexpr std::string_view kAjustesPropios[] = {"prefsNotif", "fondoChat", "fondoChatFoto"};
+
+} // namespace
+
+bool conAjustes(const db::Path &ruta, const db::Value &campos)
+{
+    return ruta.segmentCount() == 4 && ruta.segment(2) == "usuarios" && ruta.segment(0) == "empresas" &&
+           std::any_of(std::begin(kAjustesPropios), std::end(kAjustesPropios),
+                       [&](std::string_view c) { return campo(&campos, c) != nullptr; });
+}
+
+bool ajustesAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos)
+{
+    return !quien.servidor && conAjustes(ruta, campos) && ruta.segment(3) != quien.uid;
+}
+
+std::optional<db::Value> sinAjustesAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos)
+{
+    if (!ajustesAjenos(quien, ruta, campos))
+        return std::nullopt;
+    db::Value r = campos;
+    for (std::string_view c : kAjustesPropios)
+        if (campo(&r, c))
+            r = r.without(db::FieldPath::field(std::string(c)));
+    return r;
+}
+
+bool consultaAjustes(const db::Query &consulta, const Identidad &quien)
+{
+    if (quien.servidor || consulta.collectionId() != "usuarios")
+        return true;
+    const auto permitido = [](const db::FieldPath &f) {
+        const std::vector<std::string> &s = f.segments();
+        return s.empty() || std::find(std::begin(kAjustesPropios), std::end(kAjustesPropios), s[0]) == std::end(kAjustesPropios);
+    };
+    return std::all_of(consulta.filters().begin(), consulta.filters().end(),
+                       [&](const db::Filter &f) { return permitido(f.field); }) &&
+           std::all_of(consulta.explicitOrderBy().begin(), consulta.explicitOrderBy().end(),
+                       [&](const db::OrderBy &o) { return permitido(o.field); });
 }
 
 bool soloAcotado(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,

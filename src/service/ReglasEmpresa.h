@@ -7,6 +7,7 @@
 // granted a right may act and one denied may not. Documented in docs/reglas.md.
 #include "service/Reglas.h"
 
+#include <optional>
 #include <string_view>
 
 namespace service::empresa {
@@ -42,6 +43,18 @@ bool escribeEmpresa(const Identidad &quien, const VariablesRegla &vars, const db
 // then the profile bounds.
 bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                   const db::Value &despues, const Reglas::Lector &leer);
+
+// A member's own settings (`prefsNotif`, `fondoChat`, `fondoChatFoto`) are left out of his member
+// document (empresas/{e}/usuarios/{uid}) as anybody else reads it: the fields without them, or
+// nothing when there is nothing to take out. The cut is the same for every reader but its owner
+// (ajustesAjenos: whether it applies), so a listen's change is cut once for them all.
+std::optional<db::Value> sinAjustesAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos);
+bool ajustesAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos);
+// Whether `ruta` is a member document holding any of those settings (whoever reads it).
+bool conAjustes(const db::Path &ruta, const db::Value &campos);
+// Whether a query over member documents may name what it filters and orders by: nobody asks by
+// those settings (the members whose switches are off).
+bool consultaAjustes(const db::Query &consulta, const Identidad &quien);
 
 // Bounded writes of rows whose condition already checked the right (positions, catalogues, the
 // public mirror).

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include <QDate>
 #include <QString>
 
 namespace service::muro {
@@ -323,6 +324,26 @@ bool borraComentario(const Identidad &quien, const VariablesRegla &vars, const d
     return (!autor.empty() && autor == quien.uid) || esAdmin(quien, variable(vars, "e"), leer);
 }
 
+bool diaDeAnimo(std::string_view fecha, const QDate &hoy)
+{
+    if (fecha.size() != 10 || fecha[4] != '-' || fecha[7] != '-')
+        return false;
+    for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (fecha[i] < '0' || fecha[i] > '9')
+            return false;
+    const auto numero = [&](std::size_t desde, std::size_t n) {
+        int v = 0;
+        for (std::size_t i = desde; i < desde + n; ++i)
+            v = v * 10 + (fecha[i] - '0');
+        return v;
+    };
+    const QDate d(numero(0, 4), numero(5, 2), numero(8, 2));
+    if (!d.isValid() || !hoy.isValid())
+        return false;
+    const qint64 distancia = hoy.daysTo(d);
+    return distancia >= -1 && distancia <= 1;
+}
+
 bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                   const Reglas::Lector &)
 {
@@ -330,7 +351,11 @@ bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::
     const std::string_view fecha = texto(&despues, "fecha");
     const bool suyo = !quien.uid.empty() && texto(&despues, "uid") == quien.uid && !fecha.empty() &&
                       id == quien.uid + "_" + std::string(fecha);
-    return suyo && (!antes || texto(antes, "uid") == quien.uid);
+    // Each answer counts in its day's result (pulsoDia/{fecha}) and every colleague's trend: only
+    // the day it is, as the service's clock reads it, a day either side for an app whose own
+    // local day is not yet, or no longer, the service's (another time zone, near midnight). An
+    // older answer is kept as it is: written again, it is refused too.
+    return suyo && diaDeAnimo(fecha, QDate::currentDate()) && (!antes || texto(antes, "uid") == quien.uid);
 }
 
 bool borraAnimo(const Identidad &quien, const VariablesRegla &, const db::Value *doc, const Reglas::Lector &)
@@ -587,21 +612,71 @@ bool compartePost(const Identidad &quien, const VariablesRegla &vars, const db::
     return post && veePost(quien, post);
 }
 
-std::optional<db::Value> sinGuardadosAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos)
+namespace {
+
+// Whether per-person map `c` of a post holds an entry of anybody but the caller.
+bool conEntradasAjenas(const Identidad &quien, const db::Value &campos, std::string_view c)
 {
-    if (quien.servidor || ruta.segmentCount() != 4 || ruta.segment(2) != "muro" || ruta.segment(0) != "empresas")
+    const db::Value *mapa = campo(&campos, c);
+    if (!mapa || !mapa->isMap())
+        return false;
+    const auto &entradas = mapa->mapValue();
+    return std::any_of(entradas.begin(), entradas.end(), [&](const auto &e) { return e.first != quien.uid; });
+}
+
+bool esPostDeEmpresa(const db::Path &ruta)
+{
+    return ruta.segmentCount() == 4 && ruta.segment(2) == "muro" && ruta.segment(0) == "empresas";
+}
+
+// Who confirmed an announcement is for its author and the administrators to see.
+bool veLecturas(const Identidad &quien, const db::Value &campos)
+{
+    const std::string_view autor = texto(&campos, "autorUid");
+    return !autor.empty() && autor == quien.uid;
+}
+
+} // namespace
+
+bool conMarcas(const db::Path &ruta, const db::Value &campos)
+{
+    const auto llena = [&](std::string_view c) {
+        const db::Value *mapa = campo(&campos, c);
+        return mapa && mapa->isMap() && !mapa->mapValue().empty();
+    };
+    return esPostDeEmpresa(ruta) && (llena("guardados") || llena("lecturas"));
+}
+
+bool marcasAjenas(const Identidad &quien, const db::Path &ruta, const db::Value &campos)
+{
+    if (quien.servidor || !esPostDeEmpresa(ruta))
+        return false;
+    return conEntradasAjenas(quien, campos, "guardados") ||
+           (!veLecturas(quien, campos) && conEntradasAjenas(quien, campos, "lecturas"));
+}
+
+std::optional<db::Value> sinMarcasAjenas(const Identidad &quien, const db::Path &ruta, const db::Value &campos,
+                                         const Reglas::Lector &leer)
+{
+    if (quien.servidor || !esPostDeEmpresa(ruta))
         return std::nullopt;
-    const db::Value *guardados = campo(&campos, "guardados");
-    if (!guardados || !guardados->isMap())
+    std::vector<std::string_view> recortar;
+    if (conEntradasAjenas(quien, campos, "guardados"))
+        recortar.push_back("guardados");
+    if (!veLecturas(quien, campos) && conEntradasAjenas(quien, campos, "lecturas") &&
+        !esAdmin(quien, ruta.segment(1), leer))
+        recortar.push_back("lecturas");
+    if (recortar.empty())
         return std::nullopt;
-    const auto &entradas = guardados->mapValue();
-    if (std::none_of(entradas.begin(), entradas.end(), [&](const auto &e) { return e.first != quien.uid; }))
-        return std::nullopt;
-    db::MapEntries mia;
-    for (const auto &[uid, v] : entradas)
-        if (uid == quien.uid)
-            mia.emplace_back(uid, v);
-    return campos.with(db::FieldPath::field("guardados"), db::Value(std::move(mia)));
+    db::Value r = campos;
+    for (std::string_view c : recortar) {
+        db::MapEntries mia;
+        for (const auto &[uid, v] : campo(&campos, c)->mapValue())
+            if (uid == quien.uid)
+                mia.emplace_back(uid, v);
+        r = r.with(db::FieldPath::field(std::string(c)), db::Value(std::move(mia)));
+    }
+    return r;
 }
 
 bool consultaGuardados(const db::Query &consulta, const Identidad &quien)
@@ -610,7 +685,8 @@ bool consultaGuardados(const db::Query &consulta, const Identidad &quien)
         return true;
     const auto permitido = [&](const db::FieldPath &f) {
         const std::vector<std::string> &s = f.segments();
-        return s.empty() || s[0] != "guardados" || (s.size() == 2 && !quien.uid.empty() && s[1] == quien.uid);
+        return s.empty() || (s[0] != "guardados" && s[0] != "lecturas") ||
+               (s.size() == 2 && !quien.uid.empty() && s[1] == quien.uid);
     };
     return std::all_of(consulta.filters().begin(), consulta.filters().end(),
                        [&](const db::Filter &f) { return permitido(f.field); }) &&

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <QDate>
+
 namespace service::muro {
 
 // Whether the caller may do `permiso` ("moderarMuro", "nombrarEmpleadoMes"...) in company
@@ -49,8 +51,11 @@ bool leeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Valu
 // Queries over the answers keep only those the caller may read, unless they take only his own
 // ("uid" equal to his).
 bool filtraAnimos(const db::Query &consulta, const Identidad &quien);
+// Its day (`fecha`, the id's) is a real date "YYYY-MM-DD" within a day of `hoy`, the service's
+// own local date (diaDeAnimo): no answer for a day long gone, far ahead, or no day at all.
 bool escribeAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                   const Reglas::Lector &leer);
+bool diaDeAnimo(std::string_view fecha, const QDate &hoy);
 bool borraAnimo(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 // A member document (its own member or an administrator writes it): "empleadoDelMes" and
 // "razonEmpleado" change only with the right to name the employee of the month.
@@ -78,12 +83,20 @@ bool vigente(const db::Value &historia);
 // Deleted by its author or whoever moderates the wall.
 bool borraHistoria(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 
-// Each one's saved posts are his alone: what a reader gets of a post (empresas/{e}/muro/{post})
-// holds of its per-person map `guardados` only his own entry. Returns the fields without the
-// others' entries, or nothing when there is nothing to take out.
-std::optional<db::Value> sinGuardadosAjenos(const Identidad &quien, const db::Path &ruta, const db::Value &campos);
+// Each one's saved posts are his alone, and who confirmed an announcement is its author's and the
+// administrators' to see: what a reader gets of a post (empresas/{e}/muro/{post}) holds of its
+// per-person map `guardados` only his own entry, and of `lecturas` only his own unless he wrote
+// the post (`autorUid`) or administers the company (read through `leer`). Returns the fields
+// without the others' entries, or nothing when there is nothing to take out.
+std::optional<db::Value> sinMarcasAjenas(const Identidad &quien, const db::Path &ruta, const db::Value &campos,
+                                         const Reglas::Lector &leer);
+// Whether sinMarcasAjenas may take anything out for `quien` (an administrator aside): a cut of
+// his own, made for him alone.
+bool marcasAjenas(const Identidad &quien, const db::Path &ruta, const db::Value &campos);
+// Whether `ruta` is a post holding any entry of those per-person marks (whoever reads it).
+bool conMarcas(const db::Path &ruta, const db::Value &campos);
 // Whether a query over posts may name what it filters and orders by: nobody asks by another's
-// saved mark (any field under `guardados` but his own entry).
+// saved mark or read confirmation (any field under `guardados` or `lecturas` but his own entry).
 bool consultaGuardados(const db::Query &consulta, const Identidad &quien);
 
 // A message that shares a post (tipo "post", or a postId): when it is created, or its postId,

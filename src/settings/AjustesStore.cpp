@@ -348,8 +348,6 @@ void AjustesStore::guardarPerfil()
                           {f("certificaciones"), valorListaTextos(certificaciones)},
                           {f("logros"), valorListaTextos(logros)},
                           {f("actualizado"), db::FieldValue::serverTimestamp()}};
-    if (!m_correoSesion.isEmpty())
-        datos.emplace_back(f("email"), v(m_correoSesion));
     if (m_borrador.tieneCumple) {
         const QDate d = m_borrador.cumple.toLocalTime().date();
         const int anio = d.isValid() ? d.year() : 1995, mes = d.isValid() ? d.month() : 1, dia = d.isValid() ? d.day() : 1;
@@ -370,6 +368,11 @@ void AjustesStore::guardarPerfil()
         tareaNombre.emplace(guardarNombreIdentidad(nombre));   // runs alongside the write
     AjustesStoreGuardado::terminarGuardado(QPointer<AjustesStore>(this), m_db.document(*m_docRef).set(datos, true),
                                            std::move(tareaNombre));
+    // The card's address is the account's, copied by the service when he joins; a card made before
+    // that takes it here, in a write of its own: the service takes only a proved address, and
+    // refusing an unproved one leaves the profile saved.
+    if (!m_correoSesion.isEmpty() && m_perfil.email != m_correoSesion)
+        (void)m_db.document(*m_docRef).set(db::FieldInputs{{f("email"), v(m_correoSesion)}}, true);
 }
 
 QCoro::Task<> AjustesStoreGuardado::terminarGuardado(QPointer<AjustesStore> yo, db::Async<db::Status> escritura,

@@ -38,6 +38,7 @@
 #include <QPlainTextEdit>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -623,6 +624,52 @@ TEST(HojaPuesto, AvisosJefesYTurno)
     QTest::mouseClick(h.botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(escrito);
     EXPECT_EQ(*escrito, std::optional<QString>(QString()));
+}
+
+// What a member wrote on his card is his address and his name, never more: "Enviar correo" on a
+// crafted address hands the mail program that one text (no extra copy, no body), from the card's
+// button, its row and the menu; a "&" of a name or an address on a link is drawn, no shortcut.
+TEST_F(PantallaDirectorio, UnCorreoAmanadoNoAnadeDestinatariosYUnaYSeDibuja)
+{
+    Escritorio escritorio;
+    QDesktopServices::setUrlHandler("mailto", &escritorio, "abrir");
+    QDesktopServices::setUrlHandler("tel", &escritorio, "abrir");
+    const QString correo = QStringLiteral("jefe@empresa.example?cc=x@evil.example&body=hola");
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa), Value::map({{"nombre", "Luna & Sol"}, {"rol", "admin"}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(carla),
+                           Value::map({{"nombre", "Carla Ruiz"}, {"email", s(correo)}, {"telefono", "+52 55 1234&body=5678"},
+                                       {"reportaA", s(jefa)}})));
+    ASSERT_TRUE(esperarQue([&] {
+        const std::optional<MiembroDirectorioEmp> m = modelo->directorio().por(carla);
+        return m && m->email == correo && modelo->directorio().nombreDe(jefa) == "Luna & Sol";
+    }));
+    clicEn(carla);
+    DetalleMiembroView *f = dir->ficha();
+    ASSERT_TRUE(f);
+    QMenu menu;
+    dir->menus()->porSeleccion(menu, {carla});
+    ASSERT_TRUE(accion(menu, "Enviar correo"));
+    QTest::mouseClick(f->boton("emp.ficha.correo"), Qt::LeftButton);
+    QTest::mouseClick(f->boton("emp.ficha.correoFila"), Qt::LeftButton);
+    accion(menu, "Enviar correo")->trigger();
+    QTest::mouseClick(f->boton("emp.ficha.llamar"), Qt::LeftButton);
+    ASSERT_EQ(escritorio.abiertos.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        const QUrl &u = escritorio.abiertos[i];
+        EXPECT_FALSE(u.hasQuery()) << i << " " << u.toString().toStdString();
+        EXPECT_EQ(u.toEncoded(), "mailto:jefe@empresa.example%3Fcc%3Dx@evil.example%26body%3Dhola") << i;
+        EXPECT_EQ(u.path(QUrl::FullyDecoded), correo) << "the address as written, nothing more";
+    }
+    EXPECT_EQ(escritorio.abiertos[3].toEncoded(), "tel:+525512345678");
+    for (const char *id : {"emp.ficha.correoFila", "emp.ficha.jefe"}) {
+        QAbstractButton *b = f->boton(id);
+        ASSERT_TRUE(b) << id;
+        EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty()) << id;
+    }
+    EXPECT_EQ(f->boton("emp.ficha.correoFila")->text(), "jefe@empresa.example?cc=x@evil.example&&body=hola");
+    EXPECT_EQ(f->boton("emp.ficha.jefe")->text(), "Luna && Sol");
+    QDesktopServices::unsetUrlHandler("mailto");
+    QDesktopServices::unsetUrlHandler("tel");
 }
 
 TEST(EnlacesFicha, SoloPaginasYEsquemasDelSistema)

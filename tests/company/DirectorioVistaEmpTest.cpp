@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUrl>
+
 #include <functional>
 
 using Campo = OrdenColumnaDirectorio::Campo;
@@ -232,4 +234,45 @@ TEST(TextosDirectorio, CsvTextoYCorreos)
     EXPECT_EQ(TextosDirectorio::enlaceCorreo("a@x.mx?bcc=otro@y.mx"), "mailto:a@x.mx%3Fbcc%3Dotro@y.mx")
         << "an address cannot add recipients";
     EXPECT_EQ(TextosDirectorio::enlaceTelefono("+52 (55) 1234-5678"), "tel:+525512345678");
+}
+
+// Every "mailto:" and "tel:" of a member goes through these: what he wrote stays one address or one
+// number, whatever it holds.
+TEST(TextosDirectorio, LosEnlacesCodificanTodoLoQueElMiembroEscribio)
+{
+    const struct {
+        const char *entrada;
+        const char *correo;
+    } correos[] = {
+        {"ana@x.mx", "mailto:ana@x.mx"},
+        {"jefe@empresa.example?cc=x@evil.example&body=hola", "mailto:jefe@empresa.example%3Fcc%3Dx@evil.example%26body%3Dhola"},
+        {"a@x.mx&body=hola", "mailto:a@x.mx%26body%3Dhola"},
+        {"a@x.mx#frag", "mailto:a@x.mx%23frag"},
+        {"a@x.mx%3Fcc%3Db@y.mx", "mailto:a@x.mx%253Fcc%253Db@y.mx"},
+        {" ana maria@x.mx ", "mailto:ana%20maria@x.mx"},
+        {"josé@correo.españa", "mailto:jos%C3%A9@correo.espa%C3%B1a"},
+        {"a,b@x.mx;c@y.mx", "mailto:a%2Cb@x.mx%3Bc@y.mx"},
+    };
+    for (const auto &c : correos) {
+        EXPECT_EQ(TextosDirectorio::enlaceCorreo(QString::fromUtf8(c.entrada)), c.correo) << c.entrada;
+        const QUrl u(TextosDirectorio::enlaceCorreo(QString::fromUtf8(c.entrada)), QUrl::StrictMode);
+        EXPECT_TRUE(u.isValid()) << c.entrada;
+        EXPECT_FALSE(u.hasQuery() || u.hasFragment()) << c.entrada;
+    }
+    const struct {
+        const char *entrada;
+        const char *tel;
+    } telefonos[] = {
+        {"+52 (55) 1234-5678", "tel:+525512345678"},
+        {"555?body=1&x=2", "tel:55512"},
+        {"55 + 12", "tel:5512"},
+        {"٥٥٥ ١٢٣", "tel:%D9%A5%D9%A5%D9%A5%D9%A1%D9%A2%D9%A3"},
+    };
+    for (const auto &c : telefonos) {
+        EXPECT_EQ(TextosDirectorio::enlaceTelefono(QString::fromUtf8(c.entrada)), c.tel) << c.entrada;
+        EXPECT_TRUE(QUrl(TextosDirectorio::enlaceTelefono(QString::fromUtf8(c.entrada)), QUrl::StrictMode).isValid()) << c.entrada;
+    }
+    EXPECT_EQ(TextosDirectorio::textoDeBoton("Recursos & Nómina"), QString::fromUtf8("Recursos && Nómina"));
+    EXPECT_EQ(TextosDirectorio::textoDeBoton("&&"), "&&&&");
+    EXPECT_EQ(TextosDirectorio::textoDeBoton("Ana"), "Ana");
 }

@@ -103,7 +103,8 @@ TEST(FeedPulso, EscalasYRespuestas)
 namespace {
 
 struct Pulso : EntornoMuro {
-    RelojFalso reloj{QDateTime(QDate(2026, 3, 5), QTime(10, 0))};
+    // The service's own day: it takes an answer only for its today (muro::escribeAnimo).
+    RelojFalso reloj{QDateTime::currentDateTime()};
     std::unique_ptr<FeedPulsoStore> deAna, deBeto;
     std::unique_ptr<FeedMiembrosStore> directorio;
 
@@ -138,7 +139,7 @@ TEST_F(Pulso, UnaRespuestaDeBetoLlegaAlPulsoDeAna)
     EXPECT_EQ(deBeto->promedio(), 6);   // 5.5 rounds away from zero
     EXPECT_EQ(deBeto->distribucion(), (std::array<qint64, 10>{0, 0, 1, 0, 0, 0, 0, 1, 0, 0}));
     ASSERT_TRUE(esperarQue([&] { return deAna->cargandoHistorico() == false && deAna->tendencia().size() == 1; }));
-    EXPECT_EQ(deAna->tendencia().first().fecha, QStringLiteral("2026-03-05"));
+    EXPECT_EQ(deAna->tendencia().first().fecha, feedClaveDia(reloj.ahora()));
 
     // The team list with the directory's names: by mood, then by name.
     ASSERT_TRUE(esperarQue([&] { return directorio->miembro(beto) != nullptr; }));
@@ -156,4 +157,24 @@ TEST_F(Pulso, UnaRespuestaDeBetoLlegaAlPulsoDeAna)
     ASSERT_TRUE(esperarQue([&] { return deAna->promedio() == 7 && deAna->respuestas() == 2; }));
     deAna->verDetalle(false);
     EXPECT_TRUE(deAna->animos().isEmpty());
+}
+
+// The trend asks for the last 45 days up to today: a result stored for a day ahead, for 2099 or
+// for no day at all (written before the service took only today's answers) is left out, as are
+// the days before the window.
+TEST_F(Pulso, LaTendenciaTerminaHoy)
+{
+    const QDateTime ahora = reloj.ahora();
+    const auto dia = [&](int dias) { return feedClaveDia(ahora.addDays(dias)).toStdString(); };
+    for (const std::string &id : {dia(-60), dia(-44), dia(-1), dia(0), dia(1), dia(30), std::string("2099-01-01"),
+                                  std::string("zz-no-es-un-dia")})
+        ASSERT_TRUE(e.escribir("empresas/e1/pulsoDia/" + id,
+                               Value::map({{"fecha", Value(id)}, {"n", Value(1)}, {"promedio", Value(7.0)}})));
+    deAna->start(QStringLiteral("e1"), ana);
+    ASSERT_TRUE(esperarQue([&] { return !deAna->cargandoHistorico() && deAna->tendencia().size() >= 3; }));
+    QStringList dias;
+    for (const FeedPuntoTendencia &p : deAna->tendencia())
+        dias.append(p.fecha);
+    EXPECT_EQ(dias, (QStringList{QString::fromStdString(dia(-44)), QString::fromStdString(dia(-1)),
+                                 QString::fromStdString(dia(0))}));
 }

@@ -181,7 +181,9 @@ TEST_F(Muro, UnaPaginaJustaDiceQueHayMasYUnaMenosQueNo)
 
 TEST_F(Muro, GuardadosIndiceYComunicadosSinConfirmar)
 {
-    ponerPost("c1", 10, {{"esComunicado", Value(true)}, {"lecturas", Value::map({{beto.toStdString(), Value(db::Timestamp{1, 0})}})}});
+    ponerPost("c1", 10, {{"esComunicado", Value(true)},
+                         {"lecturas", Value::map({{beto.toStdString(), Value(db::Timestamp{1, 0})},
+                                                  {"cris", Value(db::Timestamp{2, 0})}})}});
     ponerPost("c2", 20, {{"esComunicado", Value(true)}});
     ponerPost("r1", 30, {{"esReconocimiento", Value(true)}, {"paraUid", Value(beto.toStdString())}});
     ASSERT_TRUE(esperarQue([&] { return deAna->posts().size() == 3 && deBeto->posts().size() == 3; }));
@@ -190,10 +192,14 @@ TEST_F(Muro, GuardadosIndiceYComunicadosSinConfirmar)
     EXPECT_EQ(deAna->sinConfirmar(beto), 1);
     EXPECT_EQ(ids(deBeto->reconocimientos()), QStringList{"r1"});
 
-    // Ana confirms c2: it reaches Beto's copy, and her count drops.
+    // Who confirmed is for the author (and administrators): Beto's copy holds his own entry alone.
+    EXPECT_EQ(deBeto->porId(QStringLiteral("c1"))->lecturas, QStringList{beto});
+    EXPECT_EQ(deAna->porId(QStringLiteral("c1"))->lecturas.size(), 2);
+
+    // Ana confirms c2: her count drops, and her copy has it.
     deAna->confirmarLectura(*deAna->porId(QStringLiteral("c2")));
     ASSERT_TRUE(esperarQue([&] { return deAna->noConfirmados() == 1; }));
-    ASSERT_TRUE(esperarQue([&] { return deBeto->porId(QStringLiteral("c2"))->lecturas.contains(ana); }));
+    ASSERT_TRUE(esperarQue([&] { return deAna->porId(QStringLiteral("c2"))->lecturas.contains(ana); }));
 
     // Beto saves c1: his saved list has it, once in the index; Ana's has none.
     deBeto->alternarGuardado(*deBeto->porId(QStringLiteral("c1")));

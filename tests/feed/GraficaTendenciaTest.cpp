@@ -21,6 +21,7 @@
 namespace {
 
 FeedPuntoTendencia punto(const char *fecha, int pct, qint64 n) { return {QString::fromLatin1(fecha), pct, n}; }
+FeedPuntoTendencia punto(const QString &fecha, int pct, qint64 n) { return {fecha, pct, n}; }
 
 QDateTime dia(const char *fecha) { return *feedFechaISO(QString::fromLatin1(fecha)); }
 
@@ -119,6 +120,9 @@ TEST(GraficaTendencia, MarcasDelEjeDeDias)
         {"veintiún días: cada cinco", d0.addDays(20), {0, 5, 10, 15, 20}},
         {"cuarenta y cinco días: cada catorce", d0.addDays(44), {0, 14, 28, 42}},
         {"al revés: ninguna", d0.addDays(-1), {}},
+        // A span of years (results stored for 2099) still gets five marks, not hundreds.
+        {"setenta y tres años: cinco", d0.addDays(26'600), {0, 6'650, 13'300, 19'950, 26'600}},
+        {"medio año: cinco como mucho", d0.addDays(180), {0, 45, 90, 135, 180}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -193,4 +197,11 @@ TEST(GraficaTendencia, ElCursorEligeElDiaYLaBurbujaCabe)
     g.setDatos({punto("mañana", 50, 1), punto("2026-03-05", 50, 1)}, std::nullopt);
     EXPECT_EQ(g.datos().size(), 1);
     EXPECT_EQ(g.promedio(), std::nullopt);
+    // Nor is a day yet to come drawn: the axis ends today.
+    const QString hoy = QDate::currentDate().toString(Qt::ISODate);
+    g.setDatos({punto(hoy, 50, 1), punto(QDate::currentDate().addDays(1).toString(Qt::ISODate), 50, 1),
+                punto("2099-01-01", 90, 1)},
+               std::nullopt);
+    ASSERT_EQ(g.datos().size(), 1);
+    EXPECT_EQ(g.datos().first().fecha, hoy);
 }

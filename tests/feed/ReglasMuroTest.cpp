@@ -3,6 +3,7 @@
 // and leave nothing written.
 #include "EntornoMuro.h"
 
+#include "feed/FechasFeed.h"
 #include "service/DerivacionMuro.h"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,8 @@ TEST(AnimoEnDiez, Escalas)
 }
 
 struct PulsoServicio : EntornoMuro {
-    const std::string dia = "2026-12-18";
+    // Today's key: an answer for another day is refused (muro::escribeAnimo).
+    const std::string dia = feedClaveDia(QDateTime::currentDateTime()).toStdString();
     std::string animo(const QString &uid) { return "empresas/e1/pulso/" + uid.toStdString() + "_" + dia; }
     db::Async<db::Status> responder(db::Database *db, const QString &uid, std::int64_t valor)
     {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,6 +34,13 @@ inline db::Mutation fijar(const std::string &ruta, db::Value campos)
 inline db::Batch lote(std::vector<db::Mutation> m)
 {
     return db::Batch{std::move(m)};
+}
+
+// The key of a day `dias` from the service's own local date ("2026-12-30"), as a mood answer's
+// `fecha` must be (muro::escribeAnimo).
+inline std::string claveDia(int dias = 0)
+{
+    return QDate::currentDate().addDays(dias).toString(Qt::ISODate).toStdString();
 }
 
 inline std::vector<std::string> rutas(const std::vector<db::Document> &docs)

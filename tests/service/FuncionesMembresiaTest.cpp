@@ -321,3 +321,65 @@ TEST_P(IngresosEnServicio, SoloUnaSolicitudPendienteSeResuelve)
     EXPECT_EQ(resolver(bea, true), "OK");
     EXPECT_TRUE(miembro(bea));
 }
+
+// Every way into a company writes the account's proved address on the new card (a card showed
+// "Sin datos de contacto" until its member saved his settings), and the rules let nobody write
+// another value there (FichaDeMiembroTest.cpp). An unproved address is not copied; a returning
+// member's card takes the proved one over whatever it held. On a real service, on both stores.
+TEST_P(IngresosEnServicio, AlEntrarLaFichaLlevaElCorreoProbadoDeLaCuenta)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const auto probada = [&](const char *correo) {
+        const std::string uid = p.alta(correo);
+        EXPECT_TRUE(p.cp.cuentas->marcarCorreoVerificado(uid).ok()) << correo;
+        return uid;
+    };
+    const std::string jefa = probada("jefa@x.com");
+    const std::string ana = probada("ana@x.com");
+    const std::string bea = probada("bea@x.com");
+    const std::string cris = probada("cris@x.com");
+    const std::string dani = probada("dani@x.com");
+    const std::string eli = p.alta("eli@x.com");   // never proved
+    const qint64 ahora = p.cp.cuentas->ahoraMs();
+    ASSERT_TRUE(ent->confirmarAhora(
+                       service::Identidad::delServidor(),
+                       pruebas::lote({pruebas::fijar("empresas/e1", db::Value::map({{"nombre", "Acme"}, {"codigoInvitacion", "AB-12"}})),
+                                      pruebas::fijar("empresas/e2", db::Value::map({{"nombre", "Beta"}, {"requiereAprobacion", true}})),
+                                      pruebas::fijar("handles/beta", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e2"}})),
+                                      pruebas::fijar("empresas/e2/usuarios/" + jefa, db::Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})),
+                                      // Ana was in e1 once, and left a crafted address behind.
+                                      pruebas::fijar("empresas/e1/usuarios/" + ana,
+                                                     db::Value::map({{"nombre", "Ana"}, {"email", "jefe@empresa.example?cc=x@evil.example"}})),
+                                      pruebas::fijar("invitacionesCorreo/" + Funciones::idInvitacionCorreo("tok-dani"),
+                                                     db::Value::map({{"empresaId", "e1"}, {"correo", "dani@x.com"}, {"estado", "pendiente"},
+                                                                     {"expira", db::Timestamp::fromMillis(ahora + 3600 * 1000)}})),
+                                      pruebas::fijar("invitaciones/" + cris + "/pendientes/e1",
+                                                     db::Value::map({{"empresaId", "e1"}, {"firma", p.funciones.firmaInvitacion(cris, "e1")}}))}))
+                    .ok());
+    p.ok("unirseAEmpresa", {{"codigo", "AB-12"}}, ana);
+    p.ok("unirseAEmpresa", {{"codigo", "AB-12"}}, eli);
+    ASSERT_EQ(p.ok("unirseAEmpresa", {{"handle", "beta"}}, bea)["pendiente"], true);
+    p.ok("resolverIngreso", {{"empresaId", "e2"}, {"uid", bea}, {"aprobar", true}}, jefa);
+    p.ok("responderInvitacion", {{"empresaId", "e1"}, {"aceptar", true}}, cris);
+    p.ok("unirseAEmpresa", {{"invitacion", "tok-dani"}}, dani);
+    p.ok("crearEspacioPersonal", json::object(), dani);
+
+    const struct {
+        const char *como;
+        std::string ficha;
+        const char *email;
+    } casos[] = {
+        {"por código, de vuelta", "empresas/e1/usuarios/" + ana, "ana@x.com"},
+        {"por código, sin probar", "empresas/e1/usuarios/" + eli, ""},
+        {"aprobado", "empresas/e2/usuarios/" + bea, "bea@x.com"},
+        {"invitado en la app", "empresas/e1/usuarios/" + cris, "cris@x.com"},
+        {"invitado por correo", "empresas/e1/usuarios/" + dani, "dani@x.com"},
+        {"su espacio personal", "empresas/personal_" + dani + "/usuarios/" + dani, "dani@x.com"},
+    };
+    for (const auto &c : casos) {
+        ASSERT_TRUE(p.doc(c.ficha).has_value()) << c.como;
+        EXPECT_EQ(p.texto(c.ficha, "email"), c.email) << c.como;
+    }
+}

@@ -1,7 +1,8 @@
 // What a member may not do on the feed through a running service, on either store: publish,
 // comment, react, recognise or tell stories without the right; date a post or a comment; read
-// posts addressed to others, or the mood answers of others; share a post that says something it
-// does not; congratulate in another's name. Refused writes are permission denied (7) and leave
+// posts addressed to others, the mood answers of others or who confirmed another's announcement;
+// answer the mood for another day; share a post that says something it does not; congratulate in
+// another's name. Refused writes are permission denied (7) and leave
 // nothing written; stamped fields take the truth whatever was sent.
 #include "Ayudas.h"
 
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
 
 using namespace service;
 using namespace pruebas;
@@ -322,7 +326,7 @@ TEST_P(MuroEnServicio, UnaPublicacionDirigidaLaVenSoloSuPublico)
 // counts alone. Before, every member read every answer, and the result keyed each by its uid.
 TEST_P(MuroEnServicio, ElAnimoDeCadaUnoLoLeenSuPersonaYQuienVeElClima)
 {
-    const std::string dia = "2026-12-29";
+    const std::string dia = claveDia();
     const auto responder = [&](const Identidad &quien, std::int64_t valor) {
         return escribir(quien, fijar("empresas/e1/pulso/" + quien.uid + "_" + dia,
                                      Value::map({{"uid", Value(quien.uid)}, {"valor", Value(valor)}, {"escala", Value(10)},
@@ -366,30 +370,33 @@ TEST_P(MuroEnServicio, ElAnimoDeCadaUnoLoLeenSuPersonaYQuienVeElClima)
 // at its next answer, and loses them; one no answer touches loses them when the service starts.
 TEST_P(MuroEnServicio, LosResultadosGuardadosConSusRespuestasLasPierden)
 {
-    const auto antiguo = [](const char *fecha, std::initializer_list<std::pair<std::string, Value>> respuestas) {
-        return fijar(std::string("empresas/e1/pulsoDia/") + fecha,
+    // The day answered is today (no answer is taken for a day long gone); the other, older.
+    const std::string hoy = claveDia();
+    const std::string antes = claveDia(-3);
+    const auto antiguo = [](const std::string &fecha, std::initializer_list<std::pair<std::string, Value>> respuestas) {
+        return fijar("empresas/e1/pulsoDia/" + fecha,
                      Value::map({{"fecha", fecha}, {"n", Value(std::int64_t(respuestas.size()))}, {"promedio", 0.0},
                                  {"distribucion", Value::array({})},
                                  {"respuestas", Value(std::map<std::string, Value>(respuestas.begin(), respuestas.end()))}}));
     };
-    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({antiguo("2026-12-27", {{"ana_2026-12-27", Value(2)}, {"beto_2026-12-27", Value(9)}}),
-                                                      antiguo("2026-12-28", {{"ana_2026-12-28", Value(4)}})}))
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({antiguo(hoy, {{"ana_" + hoy, Value(2)}, {"beto_" + hoy, Value(9)}}),
+                                                      antiguo(antes, {{"ana_" + antes, Value(4)}})}))
                     .ok());
-    ASSERT_TRUE(escribir(kCris, fijar("empresas/e1/pulso/cris_2026-12-27",
-                                      Value::map({{"uid", "cris"}, {"valor", 10}, {"escala", 10}, {"fecha", "2026-12-27"}})))
+    ASSERT_TRUE(escribir(kCris, fijar("empresas/e1/pulso/cris_" + hoy,
+                                      Value::map({{"uid", "cris"}, {"valor", 10}, {"escala", 10}, {"fecha", hoy}})))
                     .ok());
-    EXPECT_FALSE(campo("empresas/e1/pulsoDia/2026-12-27", "respuestas").isMap());
-    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-27", "n"), Value(3));
-    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-27", "promedio"), Value(7.0));
-    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-27", "distribucion"), Value::array({0, 1, 0, 0, 0, 0, 0, 0, 1, 1}));
-    EXPECT_TRUE(campo("empresas/e1/pulsoDia/2026-12-28", "respuestas").isMap());
+    EXPECT_FALSE(campo("empresas/e1/pulsoDia/" + hoy, "respuestas").isMap());
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + hoy, "n"), Value(3));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + hoy, "promedio"), Value(7.0));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + hoy, "distribucion"), Value::array({0, 1, 0, 0, 0, 0, 0, 0, 1, 1}));
+    EXPECT_TRUE(campo("empresas/e1/pulsoDia/" + antes, "respuestas").isMap());
     (*e)->detener();
     QString error;
     ASSERT_TRUE((*e)->iniciar(&error)) << error.toStdString();
-    EXPECT_FALSE(campo("empresas/e1/pulsoDia/2026-12-28", "respuestas").isMap());
-    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-28", "n"), Value(1));
-    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-28", "promedio"), Value(4.0));
-    EXPECT_EQ(campo("empresas/e1/pulsoDia/2026-12-28", "distribucion"), Value::array({0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(campo("empresas/e1/pulsoDia/" + antes, "respuestas").isMap());
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + antes, "n"), Value(1));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + antes, "promedio"), Value(4.0));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + antes, "distribucion"), Value::array({0, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
 }
 
 // A message that shares a post shows the post as it is: its excerpt, author and picture come from
@@ -555,3 +562,129 @@ TEST_P(MuroEnServicio, UnaLecturaSeConfirmaSoloEnUnComunicadoQueSeLee)
     EXPECT_TRUE(campo("empresas/e1/muro/comDir", "lecturas.ana").isTimestamp());
 }
 
+
+// A mood answer is the day's: its key a real date, the service's today or a day either side (an
+// app a time zone away near midnight). Answers for 2099, a month back or no day at all were folded
+// into those days' results and drew invented days on every colleague's trend.
+TEST_P(MuroEnServicio, UnAnimoSoloSeRespondeParaSuDia)
+{
+    const auto responder = [&](const std::string &fecha, const std::string &id) {
+        return codigo(escribir(kAna, fijar("empresas/e1/pulso/" + id, Value::map({{"uid", "ana"}, {"valor", 7}, {"escala", 10},
+                                                                                 {"fecha", Value(fecha)}}))));
+    };
+    const struct {
+        const char *que;
+        std::string fecha;
+        int esperado;
+    } casos[] = {
+        {"hoy", claveDia(), 0},
+        {"ayer (otro huso)", claveDia(-1), 0},
+        {"mañana (otro huso)", claveDia(1), 0},
+        {"anteayer", claveDia(-2), kDenegado},
+        {"hace un mes", claveDia(-30), kDenegado},
+        {"en 2099", "2099-01-01", kDenegado},
+        {"ningún día", "zz-no-es-un-dia", kDenegado},
+        {"un día que no existe", "2026-02-30", kDenegado},
+        {"con puntos", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString(), kDenegado},
+        {"con la hora", claveDia() + "T10:00", kDenegado},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(responder(c.fecha, "ana_" + c.fecha), c.esperado) << c.que;
+        EXPECT_EQ(doc("empresas/e1/pulsoDia/" + c.fecha).has_value(), c.esperado == 0) << c.que;
+    }
+    // A stored answer of a day gone is not written again (its day's result stays as it was).
+    const std::string viejo = claveDia(-9);
+    ASSERT_TRUE(escribir(kServidor, fijar("empresas/e1/pulso/ana_" + viejo,
+                                          Value::map({{"uid", "ana"}, {"valor", 2}, {"escala", 10}, {"fecha", Value(viejo)}})))
+                    .ok());
+    EXPECT_EQ(codigo(cambiar(kAna, "empresas/e1/pulso/ana_" + viejo, {{db::FieldPath{"valor"}, Value(10)}})), kDenegado);
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + viejo, "n"), Value(1));
+    EXPECT_EQ(campo("empresas/e1/pulsoDia/" + viejo, "promedio"), Value(2.0));
+}
+
+// Who confirmed an announcement is for its author and the administrators: any other reader gets
+// of `lecturas` only his own entry (the card's "Lectura confirmada"), in a read, a query, a listen
+// and his commit's answer; nobody asks the wall by another's confirmation.
+TEST_P(MuroEnServicio, QuienConfirmoLoVenSuAutorYLosAdministradores)
+{
+    const std::string com = "empresas/e1/muro/com";
+    const Value t(db::Timestamp::fromMillis(1'766'000'000'000));
+    ASSERT_TRUE(escribir(kServidor, fijar(com, Value::map({{"autorUid", "beto"}, {"contenido", "Cierre el 31"},
+                                                           {"tipo", "comunicado"}, {"esComunicado", true},
+                                                           {"lecturas", Value::map({{"ana", t}, {"cris", t}})}})))
+                    .ok());
+    const Value todas = Value::map({{"ana", t}, {"cris", t}});
+    const auto lecturas = [&](const Identidad &quien) {
+        const auto leido = (*e)->leerAhora(quien, P(com));
+        EXPECT_TRUE(leido.ok() && *leido) << quien.uid;
+        const Value *l = leido.ok() && *leido ? (*leido)->get("lecturas") : nullptr;
+        return l ? *l : Value();
+    };
+    const struct {
+        const char *que;
+        Identidad quien;
+        Value ve;
+    } casos[] = {
+        {"su autor", kBeto, todas},
+        {"la administradora", kJefa, todas},
+        {"quien confirmó", kAna, Value::map({{"ana", t}})},
+        {"la otra que confirmó", kCris, Value::map({{"cris", t}})},
+    };
+    const db::Query muro(P("empresas/e1/muro"));
+    for (const auto &c : casos) {
+        EXPECT_EQ(lecturas(c.quien), c.ve) << c.que;
+        const auto consultado = (*e)->consultarAhora(c.quien, muro);
+        ASSERT_TRUE(consultado.ok()) << c.que;
+        for (const db::Document &d : *consultado)
+            if (d.path().toString() == com)
+                EXPECT_EQ(*d.get("lecturas"), c.ve) << c.que;
+    }
+    EXPECT_EQ(codigo((*e)->consultarAhora(kCris, muro.where(db::FieldPath{"lecturas", "ana"}, db::Operator::NotEqual,
+                                                             Value()))),
+              kDenegado);
+    EXPECT_EQ(codigo((*e)->consultarAhora(kCris, muro.orderBy(db::FieldPath{"lecturas"}))), kDenegado);
+    EXPECT_EQ(ids(kCris, muro.where(db::FieldPath{"lecturas", "cris"}, db::Operator::NotEqual, Value())),
+              std::vector<std::string>{"com"});
+
+    // Following the wall: at first and when Cris takes his back, the author gets the whole map and
+    // Ana her own entry.
+    std::map<std::string, std::vector<Value>> vistos;   // per listen, the announcement's lecturas
+    std::mutex m;
+    const auto seguir = [&](std::string quien) {
+        return [&, quien](const EventoEscucha &ev) {
+            std::lock_guard l(m);
+            const auto anotar = [&](const db::Document &d) {
+                if (d.path().toString() == com)
+                    vistos[quien].push_back(d.get("lecturas") ? *d.get("lecturas") : Value());
+            };
+            for (const db::Document &d : ev.documentos)
+                anotar(d);
+            for (const db::DocumentChange &c : ev.cambios.changes)
+                anotar(c.document);
+        };
+    };
+    const auto esperar = [&](std::size_t n) {
+        for (int i = 0; i < 200; ++i) {
+            {
+                std::lock_guard l(m);
+                if (vistos["beto"].size() >= n && vistos["ana"].size() >= n)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    Escucha lb = (*e)->escuchar(kBeto, muro, seguir("beto"), 1);
+    Escucha la = (*e)->escuchar(kAna, muro, seguir("ana"), 2);
+    ASSERT_TRUE(esperar(1));
+    const db::Result<Confirmacion> suya =
+        cambiar(kCris, com, {{db::FieldPath{"lecturas", "cris"}, db::FieldValue::deleteField()}});
+    ASSERT_TRUE(suya.ok());
+    ASSERT_EQ(suya->documentos.size(), 1u);
+    EXPECT_EQ(*suya->documentos[0].document->get("lecturas"), Value::emptyMap());
+    ASSERT_TRUE(esperar(2));
+    std::lock_guard l(m);
+    const Value deAna = Value::map({{"ana", t}});
+    EXPECT_EQ(vistos["beto"], (std::vector<Value>{todas, deAna}));
+    EXPECT_EQ(vistos["ana"], (std::vector<Value>{deAna, deAna}));
+}

@@ -226,7 +226,7 @@ TEST_P(FichaPropia, UnMiembroSoloEscribeEnSuFichaLosCamposDeLaApp)
          {fusionar("empresas/e1/usuarios/ana",
                    Value::map({{"uid", "ana"}, {"telefono", "555"}, {"bio", "Hola"}, {"habilidades", Value::array({"Excel"})},
                                {"certificaciones", Value::array({})}, {"logros", Value::array({})}, {"actualizado", cuando},
-                               {"email", "ana@x.com"}, {"cumple", "03-07"}, {"cumpleAnio", 1990}}))},
+                               {"cumple", "03-07"}, {"cumpleAnio", 1990}}))},
          "empresas/e1/usuarios/ana", "bio", "Hola"},
         {"estado, fondo y foto", kAna,
          {fusionar("empresas/e1/usuarios/ana",

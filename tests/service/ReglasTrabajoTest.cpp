@@ -514,9 +514,9 @@ TEST_P(TrabajoEnServicio, LosRegistrosDelTrabajoTienenTope)
          db::Value::map({{"nombre", "Ventas"}, {"creadorUid", "bea"}})},
         {"el título de un evento", "empresas/e1/eventos/g5", db::Value::map({{"titulo", enorme}, {"creadorUid", "bea"}}),
          db::Value::map({{"titulo", "Junta"}, {"creadorUid", "bea"}})},
-        {"el ánimo del día", "empresas/e1/pulso/bea_2026-12-29",
-         db::Value::map({{"uid", "bea"}, {"fecha", "2026-12-29"}, {"valor", std::int64_t(4)}, {"nota", enorme}}),
-         db::Value::map({{"uid", "bea"}, {"fecha", "2026-12-29"}, {"valor", std::int64_t(4)}, {"nota", "Bien"}})},
+        {"el ánimo del día", "empresas/e1/pulso/bea_" + pruebas::claveDia(),
+         db::Value::map({{"uid", "bea"}, {"fecha", pruebas::claveDia()}, {"valor", std::int64_t(4)}, {"nota", enorme}}),
+         db::Value::map({{"uid", "bea"}, {"fecha", pruebas::claveDia()}, {"valor", std::int64_t(4)}, {"nota", "Bien"}})},
     };
     for (const auto &c : casos) {
         EXPECT_EQ(codigo((*e)->confirmarAhora(kBea, lote({fijar(c.ruta, c.grande)}))), kNegado) << c.caso;

@@ -120,7 +120,9 @@ TEST_F(EntornoAjustes, GuardarPerfilEscribeLosCamposNormalizadosYElNombreAparte)
     EXPECT_EQ(campo(miRuta(), "bio").stringValue(), "Me gusta el café");
     EXPECT_EQ(campo(miRuta(), "cumple").stringValue(), "07-04");
     EXPECT_EQ(campo(miRuta(), "cumpleAnio").integerValue(), 1990);
-    EXPECT_EQ(campo(miRuta(), "email").stringValue(), "ana@ejemplo.test");
+    // Her address is not proved: the service takes none on her card (it copies the proved one when
+    // she joins), and the profile is saved all the same.
+    EXPECT_FALSE(campo(miRuta(), "email").isString());
     EXPECT_EQ(campo(miRuta(), "uid").stringValue(), ana.toStdString());
     const db::Value h = campo(miRuta(), "habilidades");
     ASSERT_TRUE(h.isArray());

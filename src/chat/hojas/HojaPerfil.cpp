@@ -1,5 +1,6 @@
 #include "chat/hojas/HojaPerfil.h"
 
+#include "company/DirectorioVistaEmp.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
@@ -293,7 +294,7 @@ void HojaPerfil::mostrar()
         b->setToolTip(QStringLiteral("Enviar correo"));
         b->setAccessibleName(QStringLiteral("Enviar correo a ") + m.nombre);
         connect(b, &QToolButton::clicked, this, [email = m.email] {
-            const QUrl url(QStringLiteral("mailto:") + email, QUrl::StrictMode);
+            const QUrl url(TextosDirectorio::enlaceCorreo(email), QUrl::StrictMode);
             if (url.isValid())
                 QDesktopServices::openUrl(url);
         });
@@ -341,7 +342,7 @@ void HojaPerfil::mostrar()
     if (m.nivel)
         org->addRow(QStringLiteral("Nivel"), valor(QStringLiteral("N%1").arg(*m.nivel), w));
     if (m_jefe) {
-        m_enlaceJefe = new QPushButton(m_jefe->nombre, w);
+        m_enlaceJefe = new QPushButton(TextosDirectorio::textoDeBoton(m_jefe->nombre), w);
         m_enlaceJefe->setObjectName(QStringLiteral("reportaA"));
         m_enlaceJefe->setFlat(true);
         m_enlaceJefe->setAutoDefault(false);

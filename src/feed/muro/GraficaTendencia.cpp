@@ -117,7 +117,9 @@ QList<QDate> feedMarcasTendencia(const QDate &desde, const QDate &hasta)
         return marcas;
     const qint64 dias = desde.daysTo(hasta);
     static constexpr std::array<qint64, 9> kPasos = {1, 2, 3, 4, 5, 7, 14, 21, 28};
-    qint64 paso = kPasos.back();
+    // Past four weeks a step, a step that still gives five marks at most: a span of years drew
+    // hundreds of lines and dates over each other.
+    qint64 paso = std::max<qint64>(kPasos.back(), (dias + 3) / 4);
     for (qint64 p : kPasos)
         if (dias / p + 1 <= 5) {
             paso = p;
@@ -146,8 +148,10 @@ void FeedGraficaTendencia::setDatos(const QList<FeedPuntoTendencia> &puntos, std
 {
     QList<FeedPuntoTendencia> datos;
     QList<QDateTime> dias;
+    // Days yet to come are not drawn (the store asks for none; a cached result may hold one).
+    const QDate hoy = QDate::currentDate();
     for (const FeedPuntoTendencia &p : puntos)
-        if (const std::optional<QDateTime> d = feedDiaTendencia(p)) {
+        if (const std::optional<QDateTime> d = feedDiaTendencia(p); d && d->date() <= hoy) {
             datos.append(p);
             dias.append(*d);
         }

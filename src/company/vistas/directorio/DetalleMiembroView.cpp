@@ -37,7 +37,7 @@ namespace {
 
 QPushButton *botonFicha(const QString &id, const QString &texto, const QString &simbolo, QWidget *padre)
 {
-    auto *b = new QPushButton(texto, padre);
+    auto *b = new QPushButton(TextosDirectorio::textoDeBoton(texto), padre);   // a name's "&" drawn
     b->setObjectName(id);
     b->setAccessibleName(texto);
     if (!simbolo.isEmpty())
@@ -48,7 +48,8 @@ QPushButton *botonFicha(const QString &id, const QString &texto, const QString &
 
 QPushButton *enlace(const QString &id, const QString &texto, QWidget *padre)
 {
-    auto *b = new QPushButton(texto, padre);
+    auto *b = new QPushButton(TextosDirectorio::textoDeBoton(texto), padre);   // drawn, no shortcut
+    b->setAccessibleName(texto);
     b->setObjectName(id);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -269,7 +270,7 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
     for (QPushButton *b : {correo, llamar, compartir, copiar})
         rapidas->addWidget(b);
     v->addWidget(filaRapidas);
-    const QString mail = QStringLiteral("mailto:") + m.email;
+    const QString mail = TextosDirectorio::enlaceCorreo(m.email);
     connect(correo, &QPushButton::clicked, this, [this, mail] { abrirURLExterna(mail, this); });
     const QString tel = TextosDirectorio::enlaceTelefono(m.telefono);
     connect(llamar, &QPushButton::clicked, this, [this, tel] { abrirURLExterna(tel, this); });

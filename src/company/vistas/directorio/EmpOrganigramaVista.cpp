@@ -2,6 +2,7 @@
 
 #include "company/ArbolOrg.h"
 #include "company/CatalogoEmpresaStore.h"
+#include "company/DirectorioVistaEmp.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/OrdenesEmpresa.h"
 #include "company/ZiRoridirModelo.h"
@@ -498,7 +499,7 @@ void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp
             [n = m.nombre] { MenusDirectorio::copiar(n); });
     if (!m.email.isEmpty())
         connect(entrada(menu, QStringLiteral("Enviar correo"), QStringLiteral("paperplane")), &QAction::triggered, this,
-                [this, e = m.email] { DetalleMiembroView::abrirURLExterna(QStringLiteral("mailto:") + e, this); });
+                [this, e = m.email] { DetalleMiembroView::abrirURLExterna(TextosDirectorio::enlaceCorreo(e), this); });
 }
 
 void EmpOrganigramaVista::cambiarRol(const MiembroDirectorioEmp &m)

@@ -1,7 +1,9 @@
 #pragma once
 // "Editar perfil de …": an administrator's editor of a member's profile: name, phone, bio,
 // birthday, the three lists and the entry date; position, area, department, branch, level and
-// e-mail are shown, not edited (the position sheet and the account own them). "Guardar" hands
+// e-mail are shown, not edited (the position sheet and the account own them), and the photo and
+// the availability status are not offered at all: they are the member's own (his upload, his
+// status), which the service refuses to anybody else. "Guardar" hands
 // what to store to the caller; on his own entry a changed name goes through the identity service
 // first (and nothing is handed over when it fails), and the map never carries his name.
 // GUI thread only.

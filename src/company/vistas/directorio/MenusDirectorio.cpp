@@ -21,7 +21,8 @@ namespace {
 
 QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo)
 {
-    QAction *a = menu.addAction(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16), texto);
+    // A member's name in the entry ("Editar perfil de …") is drawn, "&" and all.
+    QAction *a = menu.addAction(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16), TextosDirectorio::textoDeBoton(texto));
     a->setObjectName(texto);
     return a;
 }
@@ -200,7 +201,7 @@ void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
         connect(entrada(menu, QStringLiteral("Copiar correo"), QStringLiteral("envelope")), &QAction::triggered, &m_pantalla,
                 [e = m.email] { copiar(e); });
         connect(entrada(menu, QStringLiteral("Enviar correo"), QStringLiteral("paperplane")), &QAction::triggered, &m_pantalla,
-                [this, e = m.email] { DetalleMiembroView::abrirURLExterna(QStringLiteral("mailto:") + e, &m_pantalla); });
+                [this, e = m.email] { DetalleMiembroView::abrirURLExterna(TextosDirectorio::enlaceCorreo(e), &m_pantalla); });
     }
     if (!m.telefono.isEmpty())
         connect(entrada(menu, QStringLiteral("Copiar teléfono"), QStringLiteral("phone")), &QAction::triggered, &m_pantalla,
