@@ -110,6 +110,12 @@ void ColaAdjuntosEmp::limpiarRechazados()
     emit cambio();
 }
 
+void ColaAdjuntosEmp::rechazar(const QString &nombre, const QString &motivo)
+{
+    m_rechazados.append({QUuid::createUuid(), nombre, motivo});
+    emit cambio();
+}
+
 bool ColaAdjuntosEmp::aplicar(const ResultadoSubida &r, const QString &nombre)
 {
     if (r.medio) {

@@ -60,6 +60,9 @@ public:
     // Runs the failed upload again and goes on with the queue.
     void reintentar();
     void limpiarRechazados();
+    // A file that went up but could not be kept (the caller's write of it failed), told in the
+    // notice of refused files with `motivo`.
+    void rechazar(const QString &nombre, const QString &motivo);
 
 signals:
     void cambio();
