@@ -120,6 +120,8 @@ bool ColaAdjuntosEmp::aplicar(const ResultadoSubida &r, const QString &nombre)
 {
     if (r.medio) {
         emit subido(*r.medio);
+        if (m_soloEntrega)
+            return true;
         if (m_adjuntos.size() < kMaximo)
             m_adjuntos.append(AdjuntoEmp::subido(*r.medio, nombre, m_dialecto));
         else

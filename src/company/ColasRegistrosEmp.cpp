@@ -64,6 +64,7 @@ ColaAdjuntosEmp *ColasRegistrosEmp::de(const QString &empresaId, const RegistroM
     if (!subida)
         return nullptr;
     ColaAdjuntosEmp *cola = nuevaCola(std::move(subida), empresaId, this);
+    cola->fijarSoloEntrega(true);   // the record's own list is the one that counts, however long it lives
     m_colas.insert(k, cola);
     // The record as it was when its queue was made: only its collection and id are used.
     const RegistroMemoria registro = r;

@@ -169,6 +169,7 @@ TEST_P(MemoriaSubidas, LaSubidaSigueConSuRegistro)
         ASSERT_TRUE(esperarQue([&] { return registro("a1")->adjuntos.size() == 1; }));
         EXPECT_EQ(registro("a1")->adjuntos.front().nombre, "informe.pdf");
         EXPECT_EQ(registro("a1")->adjuntos.front().tipo, "archivo");
+        EXPECT_TRUE(cola->adjuntos().isEmpty()) << "the record's list counts, not one the queue keeps for the session";
     }
     girar(100);
     EXPECT_TRUE(registro("a2")->adjuntos.isEmpty()) << "the file went to the record it was added to";
