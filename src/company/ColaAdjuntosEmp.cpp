@@ -110,10 +110,18 @@ void ColaAdjuntosEmp::limpiarRechazados()
     emit cambio();
 }
 
+void ColaAdjuntosEmp::rechazar(const QString &nombre, const QString &motivo)
+{
+    m_rechazados.append({QUuid::createUuid(), nombre, motivo});
+    emit cambio();
+}
+
 bool ColaAdjuntosEmp::aplicar(const ResultadoSubida &r, const QString &nombre)
 {
     if (r.medio) {
         emit subido(*r.medio);
+        if (m_soloEntrega)
+            return true;
         if (m_adjuntos.size() < kMaximo)
             m_adjuntos.append(AdjuntoEmp::subido(*r.medio, nombre, m_dialecto));
         else

@@ -40,6 +40,9 @@ public:
     ~ColaAdjuntosEmp() override;
 
     TaSubidaMedios *subida() const { return m_subida.get(); }
+    // For a stored record that takes each file as it is uploaded (`subido`): the queue keeps no
+    // list of its own, so no count of its own bounds it (the record's write does).
+    void fijarSoloEntrega(bool solo) { m_soloEntrega = solo; }
     const QList<AdjuntoEmp> &adjuntos() const { return m_adjuntos; }
     const QList<EmpArchivoRechazado> &rechazados() const { return m_rechazados; }
     // Files waiting their turn (the running one not counted).
@@ -60,6 +63,9 @@ public:
     // Runs the failed upload again and goes on with the queue.
     void reintentar();
     void limpiarRechazados();
+    // A file that went up but could not be kept (the caller's write of it failed), told in the
+    // notice of refused files with `motivo`.
+    void rechazar(const QString &nombre, const QString &motivo);
 
 signals:
     void cambio();
@@ -83,5 +89,6 @@ private:
     QList<QString> m_espera;   // local paths
     QString m_enCurso;         // the file being (or last) sent
     bool m_trabajando = false;
+    bool m_soloEntrega = false;
     quint64 m_generacion = 0;
 };

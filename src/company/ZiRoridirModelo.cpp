@@ -1,6 +1,7 @@
 #include "company/ZiRoridirModelo.h"
 
 #include "company/CatalogoEmpresaStore.h"
+#include "company/ColasRegistrosEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
@@ -18,7 +19,8 @@ ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
       m_directorio(std::make_unique<DirectorioEmpresaStore>(db)), m_wiki(std::make_unique<WikiStore>(db)),
       m_memoria(std::make_unique<MemoriaStore>(db)), m_solicitudes(std::make_unique<SolicitudesStore>(db)),
       m_catalogo(std::make_unique<CatalogoEmpresaStore>(db)), m_ingresos(std::make_unique<IngresosStore>(db)),
-      m_reportes(std::make_unique<ReportesStore>(db)), m_permisos(std::make_unique<PermisosEmpStore>(db))
+      m_reportes(std::make_unique<ReportesStore>(db)), m_permisos(std::make_unique<PermisosEmpStore>(db)),
+      m_colasRegistros(std::make_unique<ColasRegistrosEmp>(*m_memoria, [this] { return nuevaSubida(); }))
 {
     const auto contar = [this] { emit badgesCambio(); };
     for (QObject *s : std::initializer_list<QObject *>{m_wiki.get(), m_memoria.get(), m_solicitudes.get(),

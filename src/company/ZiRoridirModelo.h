@@ -24,6 +24,7 @@ class IngresosStore;
 class ReportesStore;
 class PermisosEmpStore;
 class ActividadEmpStore;
+class ColasRegistrosEmp;
 class QDialog;
 class TaSubidaMedios;
 
@@ -92,6 +93,9 @@ public:
     IngresosStore &ingresos() { return *m_ingresos; }
     ReportesStore &reportes() { return *m_reportes; }
     PermisosEmpStore &permisos() { return *m_permisos; }
+    // The uploads of the register records' attachments, per record: they outlive the section's
+    // views, so a file goes on up and reaches its record after the user moves elsewhere.
+    ColasRegistrosEmp &colasRegistros() { return *m_colasRegistros; }
     const DirectorioEmpresaStore &directorio() const { return *m_directorio; }
 
     // How many times the three cached counts were counted (tests).
@@ -130,6 +134,7 @@ private:
     std::unique_ptr<IngresosStore> m_ingresos;
     std::unique_ptr<ReportesStore> m_reportes;
     std::unique_ptr<PermisosEmpStore> m_permisos;
+    std::unique_ptr<ColasRegistrosEmp> m_colasRegistros;   // after the register store: gone before it
     mutable QString m_badgesClave;
     mutable Badges m_badgesCache;
     mutable int m_recuentos = 0;

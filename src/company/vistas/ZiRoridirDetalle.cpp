@@ -62,7 +62,7 @@ QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
         ZiRoridirModelo &m = m_modelo;
         const auto tipo = s == SeccionEmpresa::memoria ? RegistroMemoria::Tipo::compromiso : RegistroMemoria::Tipo::decision;
         auto *r = new EmpMemoriaModulo(tipo, m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.memoria(), m.directorio());
-        return new EmpMemoriaVista(r, m.db(), [&m] { return m.nuevaSubida(); }, this, m.fabricaHojaActividad());
+        return new EmpMemoriaVista(r, m.db(), [&m] { return m.nuevaSubida(); }, &m.colasRegistros(), this, m.fabricaHojaActividad());
     }
     auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
     v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));

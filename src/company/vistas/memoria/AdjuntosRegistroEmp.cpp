@@ -2,6 +2,7 @@
 
 #include "company/AdjuntoEmp.h"
 #include "company/ColaAdjuntosEmp.h"
+#include "company/ColasRegistrosEmp.h"
 #include "company/vistas/EmpAvisoRechazados.h"
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpFilaAdjunto.h"
@@ -32,16 +33,11 @@ QString AdjuntosRegistroEmp::rotulo(const AdjuntoTarea &a)
     return QStringLiteral("Archivo");
 }
 
-MedioTarea AdjuntosRegistroEmp::medioDe(const MedioSubido &m)
-{
-    return MedioTarea{Dialecto::palabra(DialectoAdjunto::solicitud, m.tipo), m.url, m.nombre.value_or(QString()),
-                      qint64(m.duracion.value_or(0)), m.ar, m.tamano, m.preview.value_or(QString())};
-}
+MedioTarea AdjuntosRegistroEmp::medioDe(const MedioSubido &m) { return ColasRegistrosEmp::medioDe(m); }
 
 ColaAdjuntosEmp *AdjuntosRegistroEmp::nuevaCola(std::shared_ptr<TaSubidaMedios> subida, const QString &empresaId, QObject *padre)
 {
-    return new ColaAdjuntosEmp(std::move(subida), empresaId, DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("memoria")},
-                               DialectoAdjunto::solicitud, {}, padre);
+    return ColasRegistrosEmp::nuevaCola(std::move(subida), empresaId, padre);
 }
 
 AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString empresaId, ColaAdjuntosEmp *cola,
@@ -55,9 +51,10 @@ AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString e
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
     if (m_adjuntos.isEmpty()) {
-        auto *nada = new QLabel(QStringLiteral("Todavía no tiene adjuntos."), this);
-        taEstilo(nada, TaEstilo::leyenda2, TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)));
-        v->addWidget(nada);
+        m_nada = new QLabel(QStringLiteral("Todavía no tiene adjuntos."), this);
+        m_nada->setObjectName(QStringLiteral("emp.mem.adjuntos.nada"));
+        taEstilo(m_nada, TaEstilo::leyenda2, TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70)));
+        v->addWidget(m_nada);
     }
     for (const AdjuntoTarea &a : m_adjuntos) {
         AdjuntoEmp fila;
@@ -78,10 +75,11 @@ AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString e
     m_lugarAviso = new QVBoxLayout;
     if (m_cola) {
         QPointer<ColaAdjuntosEmp> c(m_cola);
-        v->addWidget(new EmpProgresoSubida(m_cola->subida(), [c] {
+        m_progreso = new EmpProgresoSubida(m_cola->subida(), [c] {
             if (c)
                 c->reintentar();
-        }, this));
+        }, this);
+        v->addWidget(m_progreso);
     }
     v->addLayout(m_lugarAviso);
     if (m_cola && !m_empresaId.isEmpty()) {
@@ -134,6 +132,9 @@ void AdjuntosRegistroEmp::refrescar()
     if (!m_cola)
         return;
     const bool subiendo = m_cola->trabajando();
+    // While the first file goes up the progress row stands in for "nothing attached yet".
+    if (m_nada)
+        m_nada->setHidden(subiendo);
     if (m_boton)
         m_boton->setEnabled(!subiendo && m_cola->subida());
     const auto &rechazados = m_cola->rechazados();

@@ -3,9 +3,10 @@
 // viewer, "Compartir" the stored file itself through the app's share menu, copy its link, remove
 // after "¿Quitar este adjunto?"), the upload's progress row, the notice of refused files, and
 // "Añadir adjuntos…" with the whole section as a drop target. Files
-// go up one at a time through the kit's queue, which the caller owns (so a detail built anew when
-// the record changes goes on with the same uploads) and whose finished files it adds to the
-// record. Writes nothing itself. GUI thread only.
+// go up one at a time through the record's own queue, kept by the area (ColasRegistrosEmp), so the
+// uploads go on and reach this record after the detail shows another one or the section is left,
+// and showing the record again shows them; while one runs "Todavía no tiene adjuntos." gives way
+// to its progress row. Writes nothing itself. GUI thread only.
 #include "work/Tarea.h"
 
 #include <QWidget>
@@ -16,6 +17,8 @@
 class ColaAdjuntosEmp;
 class EmpBotonAdjuntar;
 class EmpFilaAdjunto;
+class EmpProgresoSubida;
+class QLabel;
 class QMessageBox;
 class QVBoxLayout;
 class TaSubidaMedios;
@@ -39,6 +42,9 @@ public:
     void subirAdjuntos(const QList<QUrl> &urls);
     void pedirQuitar(const AdjuntoTarea &a);
     QList<EmpFilaAdjunto *> filas() const { return m_filas; }
+    // "Todavía no tiene adjuntos." (null when the record has attachments).
+    QLabel *nada() const { return m_nada; }
+    EmpProgresoSubida *progreso() const { return m_progreso; }   // null without a queue
     EmpBotonAdjuntar *boton() const { return m_boton; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     ColaAdjuntosEmp *cola() const { return m_cola; }
@@ -54,6 +60,8 @@ private:
     std::function<void(const AdjuntoTarea &)> m_onQuitar;
     ColaAdjuntosEmp *m_cola = nullptr;
     QList<EmpFilaAdjunto *> m_filas;
+    QLabel *m_nada = nullptr;
+    EmpProgresoSubida *m_progreso = nullptr;
     QWidget *m_aviso = nullptr;
     QVBoxLayout *m_lugarAviso = nullptr;
     EmpBotonAdjuntar *m_boton = nullptr;

@@ -6,6 +6,7 @@
 #include "company/MemoriaStore.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/ColaAdjuntosEmp.h"
+#include "company/ColasRegistrosEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
@@ -36,11 +37,14 @@
 
 using Orden = EmpMemoriaModulo::Orden;
 
-EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent,
-                                 ZiRoridirModelo::FabricaHojaActividad hojaActividad)
-    : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas))
+EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas,
+                                 QWidget *parent, ZiRoridirModelo::FabricaHojaActividad hojaActividad)
+    : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)),
+      m_colas(colas)
 {
     m_modulo->setParent(this);
+    if (!m_colas)
+        m_colas = new ColasRegistrosEmp(m_modulo->memoria(), m_subidas, this);
     const bool c = m_modulo->compromisos();
     setObjectName(c ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"));
     m_actividad = new ActividadEmpStore(db, this);
@@ -256,19 +260,10 @@ void EmpMemoriaVista::refrescarDetalle()
     const RegistroMemoria reg = *r;
     db::Database *base = &m_db;
     const QString empresa = m->empresaId();
-    if (m_colaDe != reg.id()) {
-        delete m_cola;
-        m_cola = nullptr;
-        m_colaDe = reg.id();
-        if (std::shared_ptr<TaSubidaMedios> s = m_subidas ? m_subidas() : nullptr) {
-            m_cola = AdjuntosRegistroEmp::nuevaCola(std::move(s), empresa, this);
-            connect(m_cola, &ColaAdjuntosEmp::subido, this, [m, reg](const MedioSubido &medio) {
-                m->memoria().agregarAdjunto(reg, AdjuntosRegistroEmp::medioDe(medio), m->empresaId());
-            });
-        }
-    }
+    // The record's own queue, which goes on (and appends to this record) after the view moves on.
+    ColaAdjuntosEmp *cola = m_colas->de(empresa, reg);
     auto *vista = new DetalleRegistroView(
-        e, m_db, *m_actividad, m_cola,
+        e, m_db, *m_actividad, cola,
         [m, reg](const QString &estado) {
             if (estado == QLatin1String("Cumplido"))
                 m->cumplir(reg);

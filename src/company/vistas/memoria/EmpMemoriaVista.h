@@ -18,6 +18,7 @@ namespace db {
 class Database;
 }
 class ActividadEmpStore;
+class ColasRegistrosEmp;
 class ColumnaMemoria;
 class CumplirCompromisoSheet;
 class DetalleRegistroView;
@@ -38,9 +39,11 @@ class EmpMemoriaVista : public QWidget {
     Q_OBJECT
 public:
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
+    // `subidas` makes the uploads; `colas` keeps each record's attachment uploads (the area
+    // model's, so they outlive this view; none: the view keeps its own, which go with it).
     // `hojaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
-    EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, QWidget *parent = nullptr,
-                    ZiRoridirModelo::FabricaHojaActividad hojaActividad = {});
+    EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas = nullptr,
+                    QWidget *parent = nullptr, ZiRoridirModelo::FabricaHojaActividad hojaActividad = {});
     ~EmpMemoriaVista() override;
 
     EmpMemoriaModulo &modulo() const { return *m_modulo; }
@@ -81,9 +84,7 @@ private:
     TituloModuloEmp *m_barra = nullptr;
     ColumnaMemoria *m_columna = nullptr;
     DetalleModuloEmp *m_pilaDetalle = nullptr;
-    // The shown record's uploads: they outlive a detail built anew when the record changes.
-    class ColaAdjuntosEmp *m_cola = nullptr;
-    QString m_colaDe;
+    ColasRegistrosEmp *m_colas;
     EditorMemoriaSheet *m_editor = nullptr;
     CumplirCompromisoSheet *m_cumplir = nullptr;
     QMessageBox *m_confirmacion = nullptr;
