@@ -355,8 +355,12 @@ TEST_P(IngresosEnServicio, AlEntrarLaFichaLlevaElCorreoProbadoDeLaCuenta)
                                       pruebas::fijar("invitacionesCorreo/" + Funciones::idInvitacionCorreo("tok-dani"),
                                                      db::Value::map({{"empresaId", "e1"}, {"correo", "dani@x.com"}, {"estado", "pendiente"},
                                                                      {"expira", db::Timestamp::fromMillis(ahora + 3600 * 1000)}})),
+                                      // Cris invited by @, as the service writes it: its record and her copy.
+                                      pruebas::fijar(Funciones::rutaInvitacionArroba(cris, "e1"),
+                                                     db::Value::map({{"uid", cris}, {"empresaId", "e1"}, {"rol", "member"},
+                                                                     {"secreto", Funciones::idInvitacionCorreo("sec-cris")}})),
                                       pruebas::fijar("invitaciones/" + cris + "/pendientes/e1",
-                                                     db::Value::map({{"empresaId", "e1"}, {"firma", p.funciones.firmaInvitacion(cris, "e1")}}))}))
+                                                     db::Value::map({{"empresaId", "e1"}, {"invitacion", "sec-cris"}}))}))
                     .ok());
     p.ok("unirseAEmpresa", {{"codigo", "AB-12"}}, ana);
     p.ok("unirseAEmpresa", {{"codigo", "AB-12"}}, eli);

@@ -191,8 +191,10 @@ TEST_F(HostilesDetalle, ElEspacioMasGrandeQueAceptaElServicioSeAbreAcotado)
 TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
 {
     const std::string b = beto.toStdString();
-    // The goal: a 100,000-character name and unit, the largest counter, a target of the wrong type.
-    const std::string nombre(100000, 'M');
+    // The goal: a 30,000-character name (each of its thousand tasks carries it: more would pass
+    // what one person's listens may hold, and the service would end them), a 100,000-character
+    // unit, the largest counter, a target of the wrong type.
+    const std::string nombre(30000, 'M');
     ASSERT_TRUE(guardadoDeBeto({{"empresas/e1/metas/mx",
                            mapa({{"nombre", nombre}, {"tipo", "numero"}, {"objetivo", db::Value(1e300)},
                                  {"valorActual", db::Value(std::numeric_limits<int64_t>::max())},
@@ -244,7 +246,7 @@ TEST_F(HostilesDetalle, UnaMetaConMilesDeTareasYNumerosExtremosSeAbreAcotada)
 // The same tasks with no goal named after their origin: the automatic list's detail.
 TEST_F(HostilesDetalle, UnaListaAutomaticaDeMilTareasSeAbreAcotada)
 {
-    const std::string nombre(100000, 'M');
+    const std::string nombre(30000, 'M');   // in each of the thousand tasks: see above
     ASSERT_NO_FATAL_FAILURE(milTareasDe(nombre));
     const QString n = QString::fromStdString(nombre);
     ASSERT_TRUE(esperarQue([&] { return modelo->tareasDeMeta(n).size() == 1000; })) << modelo->tareas().tareas().size();
