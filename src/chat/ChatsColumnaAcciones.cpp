@@ -13,6 +13,7 @@
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/HilosStore.h"
+#include "model/TaPrivacidad.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
@@ -139,8 +140,7 @@ void ChatsColumna::avisarDirectoBloqueado(const QString &nombre)
     d->setObjectName(QStringLiteral("directoBloqueado"));
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setText(QStringLiteral("No se puede"));
-    d->setInformativeText((nombre.isEmpty() ? QStringLiteral("Esta persona") : nombre) +
-                          QStringLiteral(" no recibe mensajes directos de personas que están por debajo en el organigrama."));
+    d->setInformativeText(TaPrivacidad::avisoBloqueadoPorNivel(nombre));
     d->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
     connect(d, &QObject::destroyed, this, [this, d] {
         if (m_avisoDirecto == d)

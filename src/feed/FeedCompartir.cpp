@@ -5,6 +5,7 @@
 #include "model/ChatStore.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
+#include "model/TaPrivacidad.h"
 
 #include "platform/base/ExtractoCompartido.h"
 #include "platform/cliente/Database.h"
@@ -166,19 +167,33 @@ QString feedTextoCompartido(const QString &contenido)
     return extractoCompartido(contenido);
 }
 
-QCoro::Task<bool> feedEnviarDm(db::Database &db, QString empresaId, QString miUid, QString miNombre, QString paraUid,
-                               QString paraNombre, QString texto, QVariantMap extra)
+namespace {
+
+FeedEnvioDm noEnviado(const QString &motivo, const QString &siNoHay)
 {
+    return {false, motivo.isEmpty() ? siNoHay : motivo};
+}
+
+} // namespace
+
+QCoro::Task<FeedEnvioDm> feedEnviarDm(db::Database &db, QString empresaId, QString miUid, QString miNombre, QString paraUid,
+                                      QString paraNombre, QString texto, QVariantMap extra)
+{
+    const QString noSeEnvio = QStringLiteral("No se pudo enviar el mensaje.");
     const QString t = texto.trimmed();
     if (empresaId.isEmpty() || miUid.isEmpty() || paraUid.isEmpty() || paraUid == miUid || t.isEmpty() ||
         !db::Path::isValidId(empresaId.toStdString()))
-        co_return false;
+        co_return noEnviado({}, noSeEnvio);
     const QString nombre = TaIdentidad::miNombreParaGuardar(miNombre);
     const db::CollectionReference chats = db.collection("empresas/" + empresaId.toStdString() + "/chats");
     const ChatStore::ResultadoDirecto r = co_await ChatStore::abrirDirecto(chats, miUid, paraUid, paraNombre, miNombre);
+    if (std::holds_alternative<ChatStore::BloqueadoPorNivel>(r))
+        co_return noEnviado(TaPrivacidad::avisoBloqueadoPorNivel(TaIdentidad::nombreParaCopiar(paraNombre)), noSeEnvio);
+    if (const auto *f = std::get_if<ChatStore::Fallo>(&r))
+        co_return noEnviado(f->mensaje, QStringLiteral("No se pudo abrir la conversación con esta persona."));
     const auto *abierto = std::get_if<ChatStore::Abierto>(&r);
     if (!abierto || abierto->chatId.isEmpty())
-        co_return false;
+        co_return noEnviado({}, QStringLiteral("No se pudo abrir la conversación con esta persona."));
     const db::DocumentReference chat = chats.document(abierto->chatId.toStdString());
     // Built before each co_await (GCC 12 cannot keep a braced list across it).
     db::FieldInputs campos;
@@ -194,19 +209,14 @@ QCoro::Task<bool> feedEnviarDm(db::Database &db, QString empresaId, QString miUi
     }
     const db::Status escrito = co_await chat.collection("mensajes").document().set(campos);
     if (!escrito.ok())
-        co_return false;
+        co_return noEnviado(QString::fromStdString(escrito.error().message()), noSeEnvio);
     db::FieldInputs ultimo;
     ultimo.emplace_back(FieldPath::field("ultimoMensaje"), Value(t.toStdString()));
     ultimo.emplace_back(FieldPath::field("ultimoAutorUid"), Value(miUid.toStdString()));
     ultimo.emplace_back(FieldPath::field("ultimoAutorNombre"), Value(nombre.toStdString()));
     ultimo.emplace_back(FieldPath::field("ultimoTs"), FieldValue::serverTimestamp());
     ultimo.emplace_back(campoDeUsuario("leido", miUid), FieldValue::serverTimestamp());
+    // The message is in: the chat's last line is the list's business and no reason to call it unsent.
     co_await chat.update(ultimo);
-    co_return true;
-}
-
-void feedEnviarAnimoDm(db::Database &db, const QString &empresaId, const QString &miUid, const QString &miNombre,
-                       const QString &paraUid, const QString &paraNombre, const QString &texto)
-{
-    feedEnviarDm(db, empresaId, miUid, miNombre, paraUid, paraNombre, texto);
+    co_return FeedEnvioDm{true, {}};
 }

@@ -64,12 +64,17 @@ private:
     std::optional<QString> m_error;
 };
 
+// What became of a direct message: written, or why not in a sentence for the user (the other's
+// privacy, the service's refusal, a failed write); never empty when not sent.
+struct FeedEnvioDm {
+    bool enviado = false;
+    QString motivo;
+    explicit operator bool() const { return enviado; }
+};
+
 // A text message in the direct chat with `paraUid` (opened or created as the other's privacy
-// allows), with `extra` fields over the message's own. True when the message was written.
-QCoro::Task<bool> feedEnviarDm(db::Database &db, QString empresaId, QString miUid, QString miNombre, QString paraUid,
-                               QString paraNombre, QString texto, QVariantMap extra = {});
-// The same from the mood view, not awaited.
-void feedEnviarAnimoDm(db::Database &db, const QString &empresaId, const QString &miUid, const QString &miNombre,
-                       const QString &paraUid, const QString &paraNombre, const QString &texto);
+// allows), with `extra` fields over the message's own. Sent once the service took the message.
+QCoro::Task<FeedEnvioDm> feedEnviarDm(db::Database &db, QString empresaId, QString miUid, QString miNombre, QString paraUid,
+                                      QString paraNombre, QString texto, QVariantMap extra = {});
 // The text of a shared post: up to 140 graphemes whole, else the first 140 trimmed and "…".
 QString feedTextoCompartido(const QString &contenido);

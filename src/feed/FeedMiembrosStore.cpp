@@ -269,12 +269,32 @@ QString FeedMiembrosStore::nombreVisible(const QString &uid, const QString &copi
     return QStringLiteral("Sin nombre");
 }
 
+namespace {
+
+// The reason a batch of the employee of the month did not go, for the user.
+QString motivoEmpleado(const QString &que, const db::Status &s)
+{
+    const QString frase = QString::fromStdString(s.error().message());
+    return que + (frase.isEmpty() ? QStringLiteral("No se pudo guardar el cambio.") : frase);
+}
+
+} // namespace
+
+void FeedMiembrosStore::ponerAvisoEmpleado(std::optional<QString> texto)
+{
+    if (texto == m_avisoEmpleado)
+        return;
+    m_avisoEmpleado = std::move(texto);
+    emit cambio();
+}
+
 void FeedMiembrosStore::nombrarEmpleadoDelMes(const QString &uid, const QString &razon)
 {
     if (!m_col || uid.isEmpty())
         return;
     const std::string mes = feedMesClave(m_reloj.ahora()).toStdString();
-    [](db::Database *base, db::CollectionReference col, std::string mes, std::string uid, std::string razon) -> QCoro::Task<void> {
+    [](QPointer<FeedMiembrosStore> yo, db::Database *base, db::CollectionReference col, std::string mes, std::string uid,
+       std::string razon) -> QCoro::Task<void> {
         const db::QueryReference q = col.where(FieldPath::field("empleadoDelMes"), db::Operator::Equal, Value(mes));
         const db::Result<db::QuerySnapshot> actuales = co_await q.get();
         db::WriteBatch b = base->batch();
@@ -287,8 +307,11 @@ void FeedMiembrosStore::nombrarEmpleadoDelMes(const QString &uid, const QString 
                           true);
         b.set(col.document(uid), {{FieldPath::field("empleadoDelMes"), Value(mes)}, {FieldPath::field("razonEmpleado"), Value(razon)}},
               true);
-        (void)co_await b.commit();
-    }(&m_db, *m_col, mes, uid.toStdString(), razon.left(kFeedTopeRazonEmpleado).toStdString());
+        const db::Status hecho = co_await b.commit();
+        if (yo)
+            yo->ponerAvisoEmpleado(hecho.ok() ? std::nullopt
+                                              : std::optional(motivoEmpleado(QStringLiteral("No se nombró al empleado del mes. "), hecho)));
+    }(QPointer(this), &m_db, *m_col, mes, uid.toStdString(), razon.left(kFeedTopeRazonEmpleado).toStdString());
 }
 
 void FeedMiembrosStore::quitarEmpleadoDelMes()
@@ -296,16 +319,24 @@ void FeedMiembrosStore::quitarEmpleadoDelMes()
     if (!m_col)
         return;
     const std::string mes = feedMesClave(m_reloj.ahora()).toStdString();
-    [](db::Database *base, db::CollectionReference col, std::string mes) -> QCoro::Task<void> {
+    [](QPointer<FeedMiembrosStore> yo, db::Database *base, db::CollectionReference col, std::string mes) -> QCoro::Task<void> {
+        const QString que = QStringLiteral("No se quitó al empleado del mes. ");
         const db::QueryReference q = col.where(FieldPath::field("empleadoDelMes"), db::Operator::Equal, Value(mes));
         const db::Result<db::QuerySnapshot> actuales = co_await q.get();
+        if (!actuales.ok()) {
+            // Without the list there is nothing to clear: say so rather than commit an empty batch.
+            if (yo)
+                yo->ponerAvisoEmpleado(motivoEmpleado(que, db::Status(actuales.error())));
+            co_return;
+        }
         db::WriteBatch b = base->batch();
-        if (actuales.ok())
-            for (const db::DocumentSnapshot &d : actuales->documents())
-                b.set(col.document(d.id()),
-                      {{FieldPath::field("empleadoDelMes"), FieldValue::deleteField()},
-                       {FieldPath::field("razonEmpleado"), FieldValue::deleteField()}},
-                      true);
-        (void)co_await b.commit();
-    }(&m_db, *m_col, mes);
+        for (const db::DocumentSnapshot &d : actuales->documents())
+            b.set(col.document(d.id()),
+                  {{FieldPath::field("empleadoDelMes"), FieldValue::deleteField()},
+                   {FieldPath::field("razonEmpleado"), FieldValue::deleteField()}},
+                  true);
+        const db::Status hecho = co_await b.commit();
+        if (yo)
+            yo->ponerAvisoEmpleado(hecho.ok() ? std::nullopt : std::optional(motivoEmpleado(que, hecho)));
+    }(QPointer(this), &m_db, *m_col, mes);
 }

@@ -105,9 +105,13 @@ public:
     // That, else "@handle", else "Sin nombre".
     QString nombreVisible(const QString &uid, const QString &copia) const;
 
-    // Writes only: the listener brings the new state. Nothing is reported.
+    // Writes only: the listener brings the new state. A batch the service refuses (or that fails)
+    // leaves its reason in `avisoEmpleado` ("No se nombró al empleado del mes. " and the
+    // service's sentence); one it takes clears it.
     void nombrarEmpleadoDelMes(const QString &uid, const QString &razon);
     void quitarEmpleadoDelMes();
+    const std::optional<QString> &avisoEmpleado() const { return m_avisoEmpleado; }
+    void ponerAvisoEmpleado(std::optional<QString> texto);
 
     // For tests: a listener delivery that failed.
     void aplicarError(const QString &texto);
@@ -137,4 +141,5 @@ private:
     qint64 m_version = 0;
     QList<FeedCelebracion> m_celebraciones;
     std::optional<FeedMiembro> m_empleado;
+    std::optional<QString> m_avisoEmpleado;
 };

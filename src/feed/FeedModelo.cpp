@@ -202,7 +202,7 @@ void FeedModelo::verEnMuro(const FeedPost &post)
     ponerSeccion(FeedSeccion::muro);
 }
 
-void FeedModelo::enviarAnimo(const FeedAnimo &animo, const QString &texto)
+QCoro::Task<FeedEnvioDm> FeedModelo::enviarAnimo(const FeedAnimo &animo, const QString &texto)
 {
-    feedEnviarAnimoDm(m_db, m_empresaId, m_miUid, m_miNombre, animo.uid, animo.nombreReal, texto);
+    return feedEnviarDm(m_db, m_empresaId, m_miUid, m_miNombre, animo.uid, animo.nombreReal, texto);
 }

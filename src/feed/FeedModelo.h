@@ -5,6 +5,7 @@
 // they derive from the stores (the selected post, my rights, the header's subtitle, the
 // recognitions shown and the filtered wall), memoised on the stores' versions. The main window
 // keeps one for its whole life. GUI thread only.
+#include "feed/FeedCompartir.h"
 #include "feed/FeedFiltros.h"
 #include "feed/FeedImagenes.h"
 #include "feed/FeedPost.h"
@@ -129,8 +130,8 @@ public:
 
     void alternarGuardados();
     void verEnMuro(const FeedPost &post);
-    // A message to whoever gave a mood answer (not awaited).
-    void enviarAnimo(const FeedAnimo &animo, const QString &texto);
+    // A direct message to whoever gave a mood answer: sent once the service took it, else why not.
+    QCoro::Task<FeedEnvioDm> enviarAnimo(const FeedAnimo &animo, const QString &texto);
 
 signals:
     void cambio();

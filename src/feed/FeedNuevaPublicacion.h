@@ -27,6 +27,11 @@ struct FeedNuevaPublicacionDatos {
     QList<QVariantMap> adjuntos;      // FeedAdjuntosMuro::tomarParaPublicar()
 };
 
+// What the wall writes of a post's text or title: white space and line breaks (every Unicode
+// space, no-break space included) off both ends. The composer's "Publicar" asks the same, so a
+// draft it lets through is never dropped on the save.
+QString feedTextoPublicado(const QString &texto);
+
 // A map of texts, booleans and numbers as a document value (other values and non-finite numbers
 // are dropped): attachment entries and extra message fields.
 db::Value feedValorDeMapa(const QVariantMap &m);

@@ -1,23 +1,9 @@
 #include "feed/FeedReglasComposer.h"
 
+#include "feed/FeedNuevaPublicacion.h"
 #include "feed/FeedPost.h"
 
 #include "model/FuncionesComunes.h"
-
-namespace {
-
-// Spaces and tabs off both ends; line breaks stay.
-QString sinEspacios(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    while (a < b && (s.at(a) == QLatin1Char(' ') || s.at(a) == QLatin1Char('\t')))
-        ++a;
-    while (b > a && (s.at(b - 1) == QLatin1Char(' ') || s.at(b - 1) == QLatin1Char('\t')))
-        --b;
-    return s.mid(a, b - a);
-}
-
-} // namespace
 
 QStringList feedTiposComposer(bool puedeComunicados)
 {
@@ -38,14 +24,14 @@ std::optional<QString> feedMotivoArchivos(const EstadoComposer &e)
         return QStringLiteral("Quita o reintenta el archivo que no se subió");
     if (e.archivosPendientes)
         return QStringLiteral("Espera a que terminen de subir los archivos");
-    if (!sinEspacios(e.texto).isEmpty() || e.conFoto)
+    if (!feedTextoPublicado(e.texto).isEmpty() || e.conFoto)
         return std::nullopt;
     return QStringLiteral("Escribe un texto para acompañar tus archivos");
 }
 
 bool feedPuedePublicarYa(const EstadoComposer &e)
 {
-    if (sinEspacios(e.texto).isEmpty() && !e.conFoto)
+    if (feedTextoPublicado(e.texto).isEmpty() && !e.conFoto)
         return false;
     return !feedMotivoArchivos(e).has_value();
 }

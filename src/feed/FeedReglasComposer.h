@@ -24,8 +24,8 @@ struct EstadoComposer {
 QStringList feedTiposComposer(bool puedeComunicados);
 // Why the files hold publishing back, or none.
 std::optional<QString> feedMotivoArchivos(const EstadoComposer &e);
-// "Publicar" enabled: a text (trimmed of spaces and tabs, not line breaks) or a photo, and no
-// reason from the files.
+// "Publicar" enabled: a text (trimmed as the wall trims it on the save, feedTextoPublicado) or a
+// photo, and no reason from the files.
 bool feedPuedePublicarYa(const EstadoComposer &e);
 // The footer's hint: the files' reason, the announcement's, or who will see the post.
 QString feedPistaComposer(const EstadoComposer &e);

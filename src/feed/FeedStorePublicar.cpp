@@ -58,11 +58,13 @@ Value feedValorDeMapa(const QVariantMap &m)
     return Value(std::move(e));
 }
 
+QString feedTextoPublicado(const QString &texto) { return texto.trimmed(); }
+
 void FeedStore::crearPublicacion(const FeedNuevaPublicacionDatos &d, const QString &miUid, const QString &miNombre,
                                  QList<std::shared_ptr<FeedArchivoMuro>> archivos)
 {
-    const QString texto = d.texto.trimmed();
-    const QString titulo = d.titulo.trimmed();
+    const QString texto = feedTextoPublicado(d.texto);
+    const QString titulo = feedTextoPublicado(d.titulo);
     if (!m_col || (texto.isEmpty() && titulo.isEmpty() && !d.imagen && d.adjuntos.isEmpty()))
         return;
     const QString autor = TaIdentidad::miNombreParaGuardar(miNombre);

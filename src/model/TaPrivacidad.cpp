@@ -122,6 +122,12 @@ QCoro::Task<QString> politicaNivelMenor(db::Database &db, QString yo, QString ot
     co_return co_await nivelMenor(db, otro);
 }
 
+QString avisoBloqueadoPorNivel(const QString &nombre)
+{
+    return (nombre.isEmpty() ? QStringLiteral("Esta persona") : nombre) +
+           QStringLiteral(" no recibe mensajes directos de personas que están por debajo en el organigrama.");
+}
+
 } // namespace TaPrivacidad
 
 namespace TaDirectoPlan {

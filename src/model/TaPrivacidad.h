@@ -31,6 +31,10 @@ void ponerNivelMenor(db::Database &db, const QString &politica, const QString &u
 QCoro::Task<QString> politicaNivelMenor(db::Database &db, QString yo, QString otro,
                                         std::optional<db::DocumentReference> empresa);
 
+// Why a direct message to `nombre` did not go: his policy for those below him refuses even a
+// contact request ("Esta persona" without a name).
+QString avisoBloqueadoPorNivel(const QString &nombre);
+
 } // namespace TaPrivacidad
 
 namespace TaDirectoPlan {

@@ -134,18 +134,22 @@ TEST(CulturaAnimo, LaHojaDeAnimo)
         const char *texto;
         bool habilitado;
         const char *enviado;
-    } casos[] = {{"", false, ""},           {"   \t ", false, ""},   {"\n\n", true, ""},
+    } casos[] = {{"", false, ""},           {"   \t ", false, ""},   {"\n\n", false, ""},
                  {"  hola  ", true, "hola"}, {"uno\ndos", true, "uno\ndos"}, {" \n ánimo \n", true, "ánimo"}};
     for (const auto &c : casos) {
         EXPECT_EQ(feedAnimarHabilitado(u8(c.texto)), c.habilitado) << c.texto;
         EXPECT_EQ(feedAnimarTexto(u8(c.texto)), u8(c.enviado)) << c.texto;
     }
 
-    // The sheet: empty, "Enviar" off; line breaks only turn it on and send nothing; a gesture
-    // sends only itself; Escape sends nothing.
+    // The sheet: empty, "Enviar" off; line breaks only keep it off; a gesture sends only itself;
+    // Escape sends nothing.
     QStringList enviados;
+    const FeedAnimarSheet::Envio anotar = [&](const QString &t) -> QCoro::Task<FeedEnvioDm> {
+        enviados << t;
+        co_return FeedEnvioDm{true, {}};
+    };
     {
-        FeedAnimarSheet hoja(QStringLiteral("Beto Gil"), u8("😞"), u8("Bajón"), [&](const QString &t) { enviados << t; });
+        FeedAnimarSheet hoja(QStringLiteral("Beto Gil"), u8("😞"), u8("Bajón"), anotar);
         hoja.show();
         EXPECT_EQ(hoja.linea()->text(), u8("Hoy se siente bajón · un gesto rápido o un mensaje"));
         EXPECT_FALSE(hoja.enviar()->isEnabled());
@@ -154,8 +158,8 @@ TEST(CulturaAnimo, LaHojaDeAnimo)
         QTest::keyClick(hoja.campo(), Qt::Key_Return);
         EXPECT_TRUE(hoja.isVisible());
         hoja.campo()->setPlainText(QStringLiteral("\n\n"));
-        EXPECT_TRUE(hoja.enviar()->isEnabled());
-        QTest::mouseClick(hoja.enviar(), Qt::LeftButton);
+        EXPECT_FALSE(hoja.enviar()->isEnabled());
+        QTest::keyClick(hoja.campo(), Qt::Key_Return);
         EXPECT_TRUE(hoja.isVisible());
         EXPECT_TRUE(enviados.isEmpty());
         hoja.campo()->setPlainText(QStringLiteral("¡Tú puedes!"));
@@ -170,7 +174,7 @@ TEST(CulturaAnimo, LaHojaDeAnimo)
         EXPECT_EQ(enviados, QStringList{u8("❤️")});
     }
     {
-        FeedAnimarSheet hoja(QStringLiteral("Beto Gil"), u8("😞"), u8("Bajón"), [&](const QString &t) { enviados << t; });
+        FeedAnimarSheet hoja(QStringLiteral("Beto Gil"), u8("😞"), u8("Bajón"), anotar);
         hoja.show();
         hoja.campo()->setFocus();
         QTest::keyClicks(hoja.campo(), QStringLiteral("  Vamos  "));
@@ -182,7 +186,7 @@ TEST(CulturaAnimo, LaHojaDeAnimo)
         EXPECT_EQ(enviados.last(), QStringLiteral("Vamos  \nequipo"));
     }
     {
-        FeedAnimarSheet hoja(QStringLiteral("Beto Gil"), u8("😞"), u8("Bajón"), [&](const QString &t) { enviados << t; });
+        FeedAnimarSheet hoja(QStringLiteral("Beto Gil"), u8("😞"), u8("Bajón"), anotar);
         hoja.show();
         QTest::keyClick(&hoja, Qt::Key_Escape);
         EXPECT_FALSE(hoja.isVisible());

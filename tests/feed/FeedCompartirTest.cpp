@@ -142,6 +142,8 @@ TEST_F(EntornoMuro, CompartirYMensajesDirectos)
     EXPECT_EQ(chats.chats().first().seccion, QStringLiteral("Directos"));
     EXPECT_EQ(chats.chats().first().otroUid, ana);
 
-    feedEnviarAnimoDm(*dbBeto, "e1", beto, "Beto Gil", ana, "Ana Ruiz", "¡Ánimo!");
+    const FeedEnvioDm respuesta = esperarTarea(feedEnviarDm(*dbBeto, "e1", beto, "Beto Gil", ana, "Ana Ruiz", "¡Ánimo!"));
+    EXPECT_TRUE(respuesta.enviado);
+    EXPECT_TRUE(respuesta.motivo.isEmpty());
     ASSERT_TRUE(esperarQue([&] { return campo(dm, "ultimoMensaje") == Value("¡Ánimo!"); }));
 }

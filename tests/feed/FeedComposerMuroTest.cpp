@@ -91,6 +91,11 @@ TEST_F(ComposerMuro, PestanasPistaYPublicarSegunElBorrador)
     } pasos[] = {
         {"vacío", [] {}, false, "La verá toda la empresa."},
         {"espacios y un tabulador", [&] { QTest::keyClicks(texto, QStringLiteral("  \t")); }, false, "La verá toda la empresa."},
+        {"y dos saltos de línea", [&] {
+             QTest::keyClick(texto, Qt::Key_Return);
+             QTest::keyClick(texto, Qt::Key_Return);
+         }, false, "La verá toda la empresa."},
+        {"borrado", [&] { texto->clear(); }, false, "La verá toda la empresa."},
         {"un texto", [&] { QTest::keyClicks(texto, QStringLiteral("Cena el viernes")); }, true, "La verá toda la empresa."},
         {"personas sin nadie", [&] { QTest::mouseClick(paraPersonas(h), Qt::LeftButton); },
          true, "La verá toda la empresa."},

@@ -43,8 +43,12 @@ ListasConfirmaciones feedListasConfirmaciones(const FeedPost &post, const FeedMi
         const FeedMiembro *m = directorio.miembro(uid);
         r.confirmaron.append({uid, m ? m->nombre : QStringLiteral("Sin nombre")});
     }
+    // Pending is the post's audience: the chosen people of a post addressed to them (those still in
+    // the directory), else the whole company; nobody else is asked to confirm.
+    const bool dirigida = post.audienciaTipo == QLatin1String("personas");
+    const QSet<QString> audiencia(post.audienciaUids.begin(), post.audienciaUids.end());
     for (const FeedMiembro &m : directorio.miembros())
-        if (!leyeron.contains(m.id))
+        if (!leyeron.contains(m.id) && (!dirigida || audiencia.contains(m.id)))
             r.faltan.append({m.id, m.nombre});
     ordenarPorNombre(r.confirmaron);
     ordenarPorNombre(r.faltan);

@@ -2,8 +2,9 @@
 // Who confirmed reading an announcement: the popover its "Ver confirmaciones (n)" opens in the
 // post's detail. Its title "Confirmaciones de lectura", the counts line ("2 confirmaron · 3
 // pendientes") and a list in two sections: "Confirmaron" (or "Nadie ha confirmado aún"), each row
-// with the seal "Confirmó la lectura", and "Faltan por confirmar" (every member of the directory
-// not among them: the post's audience is not consulted), left out when nobody is missing. Both
+// with the seal "Confirmó la lectura", and "Faltan por confirmar" (the post's audience not among
+// them: its chosen people, or every member of the directory for a post to everyone), left out
+// when nobody is missing. Both
 // sorted by name without regard to case, equal names in their order (the confirmations by uid, the
 // members as the directory gives them). It follows the post and the directory while it shows.
 // GUI thread only.

@@ -321,13 +321,11 @@ void FeedCulturaView::animar(const FeedAnimo &a)
     if (a.uid.isEmpty() || a.uid == m_modelo.miUid() || m_hojaAnimar)
         return;
     const FeedMood &paso = feedMoodDeValor(a.v10);
-    QPointer<FeedCulturaView> yo(this);
     const FeedAnimo animo = a;
+    // The sheet is this view's child, and the model outlives the view.
+    FeedModelo *modelo = &m_modelo;
     auto *hoja = new FeedAnimarSheet(a.nombre, QString::fromUtf8(paso.emoji), QString::fromUtf8(paso.etiqueta),
-                                     [yo, animo](const QString &texto) {
-                                         if (yo)
-                                             yo->m_modelo.enviarAnimo(animo, texto);
-                                     },
+                                     [modelo, animo](const QString &texto) { return modelo->enviarAnimo(animo, texto); },
                                      this);
     taHojaDeVentana(hoja);
     m_hojaAnimar = hoja;

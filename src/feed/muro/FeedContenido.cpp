@@ -311,7 +311,12 @@ void FeedContenido::construirFlotantes()
     cerrarAviso->setCursor(Qt::PointingHandCursor);
     taEstilo(cerrarAviso, TaEstilo::nota, TaColor::marca());
     ha->addWidget(cerrarAviso);
-    connect(cerrarAviso, &QPushButton::clicked, this, [this] { m_modelo.bloqueos().ponerAviso(std::nullopt); });
+    connect(cerrarAviso, &QPushButton::clicked, this, [this] {
+        if (m_modelo.bloqueos().aviso())
+            m_modelo.bloqueos().ponerAviso(std::nullopt);
+        else
+            m_modelo.directorio().ponerAvisoEmpleado(std::nullopt);
+    });
     m_aviso->hide();
     m_tiempoAviso.setSingleShot(true);
     m_tiempoAviso.setInterval(4000);
@@ -520,7 +525,9 @@ void FeedContenido::sincronizarComandos()
 
 void FeedContenido::mostrarAviso()
 {
-    const std::optional<QString> &a = m_modelo.bloqueos().aviso();
+    // A block's notice, else why the employee of the month was not named or removed.
+    const std::optional<QString> &bloqueo = m_modelo.bloqueos().aviso();
+    const std::optional<QString> a = bloqueo ? bloqueo : m_modelo.directorio().avisoEmpleado();
     if (!a) {
         m_avisoMostrado.clear();
         m_tiempoAviso.stop();
@@ -531,7 +538,11 @@ void FeedContenido::mostrarAviso()
         // A new text restarts the four seconds; the same one set again does not.
         m_avisoMostrado = *a;
         m_textoAviso->setText(*a);
-        m_tiempoAviso.start();
+        // A refusal stays until "Cerrar": it must not pass unread like a block's confirmation.
+        if (bloqueo)
+            m_tiempoAviso.start();
+        else
+            m_tiempoAviso.stop();
     }
     QPalette pal = m_aviso->palette();
     pal.setColor(QPalette::Window, TaColor::superficieFlotante().actual());

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,8 +60,6 @@ protected:
     }
 };
 
-bool esEspacio(QChar c) { return c.isSpace() && c != u'\n' && c != u'\r' && c != QChar(0x2028) && c != QChar(0x2029) && c != QChar(0x85); }
-
 } // namespace
 
 QString feedLineaHojaAnimar(const QString &etiqueta)
@@ -68,15 +67,14 @@ QString feedLineaHojaAnimar(const QString &etiqueta)
     return QStringLiteral("Hoy se siente ") + etiqueta.toLower() + QStringLiteral(" · un gesto rápido o un mensaje");
 }
 
-bool feedAnimarHabilitado(const QString &texto)
-{
-    return std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return !esEspacio(c); });
-}
+bool feedAnimarHabilitado(const QString &texto) { return !feedAnimarTexto(texto).isEmpty(); }
 
 QString feedAnimarTexto(const QString &texto) { return texto.trimmed(); }
 
+QString feedAvisoAnimoNoEnviado(const QString &motivo) { return QStringLiteral("No se envió. ") + motivo; }
+
 FeedAnimarSheet::FeedAnimarSheet(const QString &nombre, const QString &emoji, const QString &etiqueta,
-                                 std::function<void(const QString &)> onEnviar, QWidget *parent)
+                                 Envio onEnviar, QWidget *parent)
     : QDialog(parent), m_onEnviar(std::move(onEnviar))
 {
     setObjectName(QStringLiteral("hojaAnimar"));
@@ -112,12 +110,8 @@ FeedAnimarSheet::FeedAnimarSheet(const QString &nombre, const QString &emoji, co
         b->setObjectName(g);
         b->setToolTip(QStringLiteral("Enviar ") + g + QStringLiteral(" a ") + nombre);
         b->setAccessibleName(b->toolTip());
-        connect(b, &QPushButton::clicked, this, [this, g] {
-            // Only the gesture goes, whatever the message holds.
-            if (m_onEnviar)
-                m_onEnviar(g);
-            accept();
-        });
+        // Only the gesture goes, whatever the message holds.
+        connect(b, &QPushButton::clicked, this, [this, g] { enviarTexto(g); });
         m_gestos.at(i) = b;
         gestos->addWidget(b);
     }
@@ -132,6 +126,14 @@ FeedAnimarSheet::FeedAnimarSheet(const QString &nombre, const QString &emoji, co
     m_campo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_campo->installEventFilter(this);
     v->addWidget(m_campo);
+
+    m_aviso = taEtiqueta(QString(), TaEstilo::nota, TaColor::rojo(), this);
+    m_aviso->setObjectName(QStringLiteral("avisoAnimar"));
+    m_aviso->setWordWrap(true);
+    m_aviso->setTextFormat(Qt::PlainText);
+    m_aviso->setFixedWidth(380);
+    m_aviso->hide();
+    v->addWidget(m_aviso);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
@@ -149,7 +151,7 @@ FeedAnimarSheet::FeedAnimarSheet(const QString &nombre, const QString &emoji, co
     v->addLayout(botones);
 
     connect(m_campo, &QPlainTextEdit::textChanged, this, [this] {
-        m_enviar->setEnabled(feedAnimarHabilitado(m_campo->toPlainText()));
+        m_enviar->setEnabled(!m_enviando && feedAnimarHabilitado(m_campo->toPlainText()));
         ajustarAlto();
     });
     ajustarAlto();
@@ -169,10 +171,45 @@ void FeedAnimarSheet::mandar()
 {
     const QString t = feedAnimarTexto(m_campo->toPlainText());
     if (t.isEmpty())
-        return;   // only line breaks: nothing goes and the sheet stays
-    if (m_onEnviar)
-        m_onEnviar(t);
-    accept();
+        return;   // blank: nothing goes and the sheet stays
+    enviarTexto(t);
+}
+
+void FeedAnimarSheet::enviarTexto(const QString &texto)
+{
+    if (m_enviando)
+        return;
+    if (!m_onEnviar) {
+        accept();
+        return;
+    }
+    ponerEnviando(true);
+    QPointer<FeedAnimarSheet> yo(this);
+    m_onEnviar(texto).then([yo](const FeedEnvioDm &r) {
+        if (!yo)
+            return;   // closed meanwhile
+        yo->ponerEnviando(false);
+        if (r.enviado) {
+            yo->accept();
+            return;
+        }
+        // Not delivered: the sheet stays with what was typed, and says why.
+        yo->m_aviso->setText(feedAvisoAnimoNoEnviado(r.motivo));
+        yo->m_aviso->show();
+    });
+}
+
+void FeedAnimarSheet::ponerEnviando(bool si)
+{
+    // One send at a time: the gestures, the field and "Enviar" wait for the answer; "Cancelar"
+    // still closes.
+    m_enviando = si;
+    for (QPushButton *g : m_gestos)
+        g->setEnabled(!si);
+    m_campo->setReadOnly(si);
+    m_enviar->setEnabled(!si && feedAnimarHabilitado(m_campo->toPlainText()));
+    if (si)
+        m_aviso->hide();
 }
 
 bool FeedAnimarSheet::eventFilter(QObject *objeto, QEvent *evento)
