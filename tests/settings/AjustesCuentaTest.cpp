@@ -64,7 +64,7 @@ struct CuentasFalsas : AjustesCuentasPuerto {
 };
 
 struct Pregunta {
-    QString titulo, mensaje, boton;
+    QString titulo, mensaje, boton, cancelar;
 };
 
 struct PanelCuenta : ::testing::Test {
@@ -104,8 +104,8 @@ struct PanelCuenta : ::testing::Test {
     void mostrar()
     {
         pane = std::make_unique<AjustesCuentaPane>(*modelo);
-        pane->confirmar = [this](const QString &t, const QString &m, const QString &b) {
-            preguntas.append({t, m, b});
+        pane->confirmar = [this](const QString &t, const QString &m, const QString &b, const QString &n) {
+            preguntas.append({t, m, b, n});
             return respuestas.isEmpty() ? false : respuestas.takeFirst();
         };
         pane->avisar = [this](const QString &m) { avisos << m; };
@@ -301,9 +301,13 @@ TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
         EXPECT_EQ(preguntas[0].mensaje, c.fila == 2 ? QStringLiteral("Esa cuenta pedirá su contraseña. Esta se queda en la lista.")
                                                     : QStringLiteral("Entras sin escribir la contraseña. Esta cuenta se queda en la lista."));
         EXPECT_EQ(preguntas[0].boton, c.fila == 2 ? QStringLiteral("Cambiar a ") : QStringLiteral("Cambiar a Beto"));
+        EXPECT_EQ(preguntas[0].cancelar, QStringLiteral("Cancelar"));
         if (c.preguntas == 2) {
             EXPECT_EQ(preguntas[1].titulo, QStringLiteral("Esa cuenta necesita su contraseña"));
             EXPECT_TRUE(preguntas[1].mensaje.contains(QStringLiteral("beto@ejemplo.test")));
+            EXPECT_EQ(preguntas[1].boton, QStringLiteral("Cerrar sesión y entrar con ella"));
+            // Saying no keeps her where she is, and the answer says so.
+            EXPECT_EQ(preguntas[1].cancelar, QStringLiteral("Quedarme en esta cuenta"));
         }
         EXPECT_EQ(cuentas->cambios.size(), c.respuestas.value(0) ? 1 : 0);
         EXPECT_EQ(cuentas->salidas, c.salidas);
@@ -322,6 +326,8 @@ TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
     QTest::mouseClick(hijo<AjustesFilaAccion>("agregarCuenta"), Qt::LeftButton);
     ASSERT_EQ(preguntas.size(), 1);
     EXPECT_EQ(preguntas[0].titulo, QStringLiteral("¿Agregar otra cuenta?"));
+    EXPECT_EQ(preguntas[0].mensaje, QStringLiteral("Esta cuenta se queda guardada para volver de un toque."));
+    EXPECT_EQ(preguntas[0].cancelar, QStringLiteral("Cancelar"));
     EXPECT_EQ(cuentas->salidas, 1);
     EXPECT_EQ(salidasDeLaCuenta, 0);
     // A list without another one-tap account warms nothing.
