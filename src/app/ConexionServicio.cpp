@@ -12,6 +12,7 @@
 #include "platform/base/Registro.h"
 #include "service/Servicio.h"
 
+#include <QHostAddress>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,6 +34,24 @@ QString ConexionServicio::nombreDeServicio(const QString &direccion)
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-'))
             c = QLatin1Char('_');
     return nombre;
+}
+
+QString ConexionServicio::descripcionServicio(const QString &direccion)
+{
+    if (direccion.trimmed().isEmpty())
+        return QStringLiteral("Servicio integrado en este equipo");
+    const auto url = ConexionServicio::urlDeDireccion(direccion);
+    if (!url)
+        return QStringLiteral("Servicio en «") + direccion.trimmed() + QStringLiteral("» (dirección no válida)");
+    const int propio = url->scheme() == QLatin1String("https") ? 443 : 80;
+    const int puerto = url->port(propio);
+    const QString equipo = url->host();
+    const QHostAddress ip(equipo);
+    if (equipo == QLatin1String("localhost") || ip.isLoopback())
+        return puerto == propio ? QStringLiteral("Servicio en este equipo")
+                                : QStringLiteral("Servicio en este equipo, puerto ") + QString::number(puerto);
+    const QString nombre = ip.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + equipo + u']' : equipo;
+    return QStringLiteral("Servicio en ") + nombre + (puerto == propio ? QString() : u':' + QString::number(puerto));
 }
 
 QString ConexionServicio::itemSesion(const QString &direccion)

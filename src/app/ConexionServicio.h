@@ -105,6 +105,10 @@ public:
     // The part of the cache folder (and of the kept session's keychain item) that names the
     // service: "integrado", or host-port of a standalone one.
     static QString nombreDeServicio(const QString &direccion);
+    // The service as a person reads it, for the about pane: "Servicio integrado en este equipo",
+    // "Servicio en este equipo, puerto 8787" (a standalone one on this machine) or
+    // "Servicio en 192.168.1.5:8787" (the port only when it is not the scheme's own).
+    static QString descripcionServicio(const QString &direccion);
     // The keychain item of the session kept for that service.
     static QString itemSesion(const QString &direccion);
 

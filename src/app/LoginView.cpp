@@ -2,6 +2,9 @@
 
 #include "app/HojaCodigoCorreo.h"
 #include "app/PiezasPantalla.h"
+#include "app/TaCortinaCambioCuenta.h"
+#include "app/TaCuentasGuardadas.h"
+#include "theme/TaAvatarCirculo.h"
 #include "gate/PuertaMacModel.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +62,40 @@ LoginView::LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, Fa
     cab->addWidget(lema);
     columna->addWidget(cabecera, 0, Qt::AlignHCenter);
     columna->addSpacing(3);
+
+    // The accounts this device keeps, filled by setCuentas.
+    m_cuentas = new QWidget(this);
+    m_cuentas->setObjectName(QStringLiteral("cuentasGuardadas"));
+    m_cuentas->setFixedWidth(kColumna);
+    auto *bloque = new QVBoxLayout(m_cuentas);
+    bloque->setContentsMargins(0, 0, 0, 0);
+    bloque->setSpacing(4);
+    auto *titulo = new QLabel(QStringLiteral("Tus cuentas en este equipo"), m_cuentas);
+    titulo->setObjectName(QStringLiteral("tituloCuentas"));
+    taEstilo(titulo, TaEstilo::subencabezado, TaColor::etiqueta2());
+    bloque->addWidget(titulo);
+    m_listaCuentas = new QWidget(m_cuentas);
+    auto *lista = new QVBoxLayout(m_listaCuentas);
+    lista->setContentsMargins(0, 0, 0, 0);
+    lista->setSpacing(2);
+    bloque->addWidget(m_listaCuentas);
+    m_pista = new QLabel(m_cuentas);
+    m_pista->setObjectName(QStringLiteral("pistaCuenta"));
+    m_pista->setWordWrap(true);
+    m_pista->setTextFormat(Qt::PlainText);
+    taEstilo(m_pista, TaEstilo::leyenda2, TaColor::etiqueta2());
+    m_pista->hide();
+    bloque->addWidget(m_pista);
+    m_cuentas->hide();
+    {
+        // In a row of its own, like the error card: aligned, the hint would be cut to one line.
+        auto *fila = new QHBoxLayout;
+        fila->setContentsMargins(0, 0, 0, 0);
+        fila->addStretch(1);
+        fila->addWidget(m_cuentas);
+        fila->addStretch(1);
+        columna->addLayout(fila);
+    }
 
     m_correo = taCampoTexto(QStringLiteral("Correo"), this);
     m_correo->setObjectName(QStringLiteral("correo"));
@@ -187,4 +225,97 @@ void LoginView::abrirAlta()
     m_puerta.setSinCuenta(false);
     m_correoConfirmado.clear();
     abrirCodigo(true);
+}
+
+void LoginView::setCuentas(TaCuentasGuardadas *cuentas)
+{
+    if (m_guardadas)
+        disconnect(m_guardadas, nullptr, this, nullptr);
+    m_guardadas = cuentas;
+    if (cuentas) {
+        connect(cuentas, &TaCuentasGuardadas::cambio, this, &LoginView::refrescarCuentas);
+        // The list may still be on its way from the keychain (start-up reads it).
+        connect(cuentas, &TaCuentasGuardadas::cargaTerminada, this, &LoginView::refrescarCuentas);
+    }
+    refrescarCuentas();
+}
+
+QList<QAbstractButton *> LoginView::botonesCuentas() const
+{
+    return m_listaCuentas->findChildren<QAbstractButton *>(QStringLiteral("cuentaGuardada"), Qt::FindDirectChildrenOnly);
+}
+
+QString LoginView::pistaCuenta() const { return m_pista->isHidden() ? QString() : m_pista->text(); }
+
+QString LoginView::subtituloCuenta(const TaCuentaGuardada &c)
+{
+    return c.correo.trimmed() + QStringLiteral(" · ") + c.etiquetaProveedor();
+}
+
+void LoginView::refrescarCuentas()
+{
+    for (QAbstractButton *b : botonesCuentas())
+        delete b;
+    const QList<TaCuentaGuardada> cuentas = m_guardadas ? m_guardadas->cuentas() : QList<TaCuentaGuardada>();
+    auto *lista = static_cast<QVBoxLayout *>(m_listaCuentas->layout());
+    for (const TaCuentaGuardada &c : cuentas) {
+        auto *boton = new QPushButton(m_listaCuentas);
+        boton->setObjectName(QStringLiteral("cuentaGuardada"));
+        boton->setFlat(true);
+        boton->setCursor(Qt::PointingHandCursor);
+        boton->setFixedHeight(44);
+        const QString nombre = TaCortinaCambioCuenta::titulo(c);
+        boton->setAccessibleName(QStringLiteral("Entrar como ") + nombre);
+        boton->setToolTip(c.correo);
+        auto *fila = new QHBoxLayout(boton);
+        fila->setContentsMargins(6, 4, 6, 4);
+        fila->setSpacing(8);
+        TaDatosAvatar datos;
+        datos.semilla = nombre;
+        datos.fotoUrl = c.fotoUrl.isEmpty() ? std::nullopt : std::optional<QString>(c.fotoUrl);
+        datos.lado = 30;
+        datos.decorativo = true;
+        auto *avatar = new TaAvatarCirculo(datos, boton);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        fila->addWidget(avatar);
+        auto *textos = new QVBoxLayout;
+        textos->setSpacing(0);
+        auto *t = new QLabel(nombre, boton);
+        t->setObjectName(QStringLiteral("nombreCuenta"));
+        t->setTextFormat(Qt::PlainText);
+        taEstilo(t, TaEstilo::cuerpo);
+        auto *sub = new QLabel(subtituloCuenta(c), boton);
+        sub->setObjectName(QStringLiteral("subtituloCuenta"));
+        sub->setTextFormat(Qt::PlainText);
+        taEstilo(sub, TaEstilo::leyenda1, TaColor::etiqueta2());
+        for (QLabel *l : {t, sub}) {
+            l->setAttribute(Qt::WA_TransparentForMouseEvents);
+            textos->addWidget(l);
+        }
+        fila->addLayout(textos, 1);
+        connect(boton, &QPushButton::clicked, this, [this, c] { elegirCuenta(c); });
+        lista->addWidget(boton);
+    }
+    m_cuentas->setVisible(!cuentas.isEmpty());
+    if (cuentas.isEmpty())
+        m_pista->hide();
+}
+
+void LoginView::elegirCuenta(const TaCuentaGuardada &c)
+{
+    // Without a session the service gives no one-tap entry: the account's address is written
+    // for it, and its password (or its sign-in button) does the rest.
+    m_puerta.setErrorLogin(std::nullopt);
+    const bool conContrasena = c.proveedor.isEmpty() || c.proveedor == QLatin1String("password");
+    m_correo->setText(c.correo.trimmed());
+    m_contrasena->clear();
+    if (conContrasena) {
+        m_pista->setText(QStringLiteral("Escribe la contraseña de ") + c.correo.trimmed() +
+                         QStringLiteral(". Ya dentro, cambias entre tus cuentas de un toque en Ajustes › Cuenta."));
+        m_contrasena->setFocus();
+    } else {
+        m_pista->setText(QStringLiteral("Esta cuenta entra con ") + c.etiquetaProveedor() +
+                         QStringLiteral(": usa su botón, más abajo. Ya dentro, cambias entre tus cuentas de un toque en Ajustes › Cuenta."));
+    }
+    m_pista->show();
 }

@@ -2,7 +2,9 @@
 // What the window shows while nobody is signed in: e-mail and password sign-in through the gate
 // model, the e-mail code sheet for a sign-in by code, and the sign-up chain (confirm the address
 // with a code, then the sign-up sheet with the confirmed address and the typed password). The
-// gate's block of the other sign-in methods goes under the buttons. GUI thread only.
+// gate's block of the other sign-in methods goes under the buttons. Above the fields, the accounts
+// saved on this device (`setCuentas`): picking one writes its address and asks for its password,
+// so that an account kept by "Agregar otra cuenta" is there to come back to. GUI thread only.
 #include "app/CodigoCorreoAPI.h"
 
 #include <QPointer>
@@ -12,11 +14,14 @@
 
 class HojaCodigoCorreo;
 class PuertaMacModel;
+class QAbstractButton;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class TaBotonPrincipal;
+class TaCuentasGuardadas;
+struct TaCuentaGuardada;
 class TaTarjeta;
 
 class LoginView : public QWidget {
@@ -41,17 +46,32 @@ public:
     QDialog *hojaAbierta() const;
     const QString &correoConfirmado() const { return m_correoConfirmado; }
 
+    // The saved accounts to offer (none: no list), followed while the screen lives.
+    void setCuentas(TaCuentasGuardadas *cuentas);
+    // One button per saved account offered now, in the list's order.
+    QList<QAbstractButton *> botonesCuentas() const;
+    // What the screen says under the list after one was picked; empty before.
+    QString pistaCuenta() const;
+    // The line under an account's name: its address and how it signs in.
+    static QString subtituloCuenta(const TaCuentaGuardada &c);
+
 private:
     void entrar();
     void abrirCodigo(bool alta);
     void abrirAlta();
     void refrescar();
+    void refrescarCuentas();
+    void elegirCuenta(const TaCuentaGuardada &c);
 
     PuertaMacModel &m_puerta;
     CodigoCorreoServicios m_servicios;
     FabricaAlta m_hojaAlta;
     QString m_correoConfirmado;
     QPointer<QDialog> m_hoja;
+    QPointer<TaCuentasGuardadas> m_guardadas;
+    QWidget *m_cuentas = nullptr;        // the saved accounts' block (hidden without any)
+    QWidget *m_listaCuentas = nullptr;
+    QLabel *m_pista = nullptr;
 
     QLineEdit *m_correo = nullptr;
     QLineEdit *m_contrasena = nullptr;

@@ -447,9 +447,13 @@ QWidget *RootView::crear(RutaRaiz ruta)
         return nullptr;
     case RutaRaiz::preparando:
         return fabricas.preparando ? fabricas.preparando(this) : nullptr;
-    case RutaRaiz::login:
-        return new LoginView(PuertaMacModel::compartida(), serviciosCorreo(), fabricas.hojaAlta,
-                             fabricas.proveedores ? fabricas.proveedores(this) : nullptr, this);
+    case RutaRaiz::login: {
+        auto *login = new LoginView(PuertaMacModel::compartida(), serviciosCorreo(), fabricas.hojaAlta,
+                                    fabricas.proveedores ? fabricas.proveedores(this) : nullptr, this);
+        // The accounts "Agregar otra cuenta" kept are offered here.
+        login->setCuentas(&TaCuentasGuardadas::compartida());
+        return login;
+    }
     case RutaRaiz::nuevaContrasena:
         return new HojaNuevaContrasena(m_sesion.auth, TaContrasenaPendiente::compartida(), [yo] {
             // Signs out keeping the account saved (and on the password list).

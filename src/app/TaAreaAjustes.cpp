@@ -16,7 +16,7 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
 {
     m_modelo->sesion = sesion;
     m_modelo->proyecto =
-        ConexionServicio::nombreDeServicio(QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString());
+        ConexionServicio::descripcionServicio(QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString());
     m_modelo->cuentas = new TaCuentasAjustes(canal, nullptr, this);
     setObjectName(QStringLiteral("areaAjustes"));
     m_modelo->store().salirDeLaCuenta = std::move(salir);

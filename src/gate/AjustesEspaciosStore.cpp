@@ -52,13 +52,32 @@ AjustesMembresiaLeida AjustesMembresiaLeida::mapear(const db::Value &datos)
             bool yaEsMiembro = false;
             for (const AjustesWorkspace &w : m.espacios)
                 yaEsMiembro = yaEsMiembro || w.id == *id;
-            if (!yaEsMiembro) {
+            const QString estado = texto(p->get("estado")).value_or(QString());
+            using Estado = AjustesIngresoPendiente::Estado;
+            std::optional<Estado> e;
+            if (yaEsMiembro)
+                e = estado == u"aprobado" ? std::optional(Estado::aprobado) : std::nullopt;   // else: entered another way
+            else if (estado == u"rechazado")
+                e = Estado::rechazado;
+            else if (estado != u"aprobado")   // approved but not his any more: he left since
+                e = Estado::pendiente;
+            if (e) {
                 const QString nombre = texto(p->get("nombre")).value_or(QString()).trimmed();
-                m.pendiente = AjustesIngresoPendiente{*id, nombre.isEmpty() ? QStringLiteral("la empresa") : nombre};
+                m.pendiente = AjustesIngresoPendiente{*id, nombre.isEmpty() ? QStringLiteral("la empresa") : nombre, *e};
             }
         }
     }
     return m;
+}
+
+QString AjustesIngresoPendiente::texto() const
+{
+    switch (estado) {
+    case Estado::aprobado: return empresa + QStringLiteral(" aprobó tu solicitud: ya eres parte de la empresa.");
+    case Estado::rechazado: return empresa + QStringLiteral(" no aceptó tu solicitud para entrar.");
+    case Estado::pendiente: break;
+    }
+    return QStringLiteral("Solicitud enviada a ") + empresa + QStringLiteral(". Espera la aprobación.");
 }
 
 QStringList ajustesParseLista(const QString &texto)
@@ -183,8 +202,19 @@ void AjustesEspaciosStore::aplicarMembresia(quint64 gen, AjustesMembresiaLeida l
     // A change of name alone is not published.
     const QString antes = m_ingresoPendiente ? m_ingresoPendiente->empresaId : QString();
     const QString ahora = leida.pendiente ? leida.pendiente->empresaId : QString();
-    if (m_ingresoPendiente.has_value() != leida.pendiente.has_value() || antes != ahora)
+    if (m_ingresoPendiente.has_value() != leida.pendiente.has_value() || antes != ahora ||
+        (leida.pendiente && m_ingresoPendiente->estado != leida.pendiente->estado)) {
+        // The answer arrives while the notice still says to wait: it takes its place.
+        bool respondida = false;
+        if (leida.pendiente && leida.pendiente->estado != AjustesIngresoPendiente::Estado::pendiente) {
+            AjustesIngresoPendiente esperando = *leida.pendiente;
+            esperando.estado = AjustesIngresoPendiente::Estado::pendiente;
+            respondida = m_aviso == esperando.texto();
+        }
         poner(m_ingresoPendiente, leida.pendiente);
+        if (respondida)
+            poner(m_aviso, std::optional<QString>(leida.pendiente->texto()));
+    }
     QPointer<AjustesEspaciosStore> yo(this);
     if (alCambiarEspacios)
         alCambiarEspacios(m_espacios);
@@ -342,8 +372,23 @@ QCoro::Task<> AjustesEspaciosStore::marcarPendiente(QString empresaId, QString e
         co_return;
     db::FieldInputs campos{{db::FieldPath{"ingresoPendiente", "id"}, db::Value(empresaId.toStdString())},
                            {db::FieldPath{"ingresoPendiente", "nombre"}, db::Value(empresa.toStdString())},
-                           {db::FieldPath{"ingresoPendiente", "ts"}, db::FieldValue::serverTimestamp()}};
+                           {db::FieldPath{"ingresoPendiente", "ts"}, db::FieldValue::serverTimestamp()},
+                           // A new request: the answer to an earlier one does not carry over.
+                           {db::FieldPath{"ingresoPendiente", "estado"}, db::FieldValue::deleteField()}};
     const db::Status st = co_await m_db.document("membresias/" + m_uid.toStdString()).set(campos, true);
     if (!st.ok())
         qCDebug(lcGate) << "ingresoPendiente no se guardó:" << qtexto(st.error().message());   // ignored
+}
+
+QCoro::Task<> AjustesEspaciosStore::olvidarIngreso()
+{
+    if (m_uid.isEmpty() || !m_ingresoPendiente || m_ingresoPendiente->estado == AjustesIngresoPendiente::Estado::pendiente)
+        co_return;
+    QPointer<AjustesEspaciosStore> yo(this);
+    if (m_aviso == m_ingresoPendiente->texto())
+        poner(m_aviso, std::optional<QString>());
+    db::FieldInputs campos{{db::FieldPath{"ingresoPendiente"}, db::FieldValue::deleteField()}};
+    const db::Status st = co_await m_db.document("membresias/" + m_uid.toStdString()).set(campos, true);
+    if (!st.ok())
+        qCDebug(lcGate) << "ingresoPendiente no se quitó:" << qtexto(st.error().message());   // the note stays
 }

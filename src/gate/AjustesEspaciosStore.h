@@ -50,11 +50,18 @@ struct AjustesInvitacion {
     static AjustesInvitacion mapear(const QString &docId, const db::Value &datos);
 };
 
-// A join request waiting for the company's approval.
+// The user's join request as his own note of it says (`membresias/{uid}` `ingresoPendiente`):
+// waiting for the company, or answered (the service writes the answer on the note). An approval
+// counts only once the company is among his own (the list the service alone writes).
 struct AjustesIngresoPendiente {
+    enum class Estado { pendiente, aprobado, rechazado };
     QString empresaId;
     QString empresa;
+    Estado estado = Estado::pendiente;
     friend bool operator==(const AjustesIngresoPendiente &, const AjustesIngresoPendiente &) = default;
+    // "Solicitud enviada a Beta. Espera la aprobación.", "Beta aprobó tu solicitud: ya eres
+    // parte de la empresa." or "Beta no aceptó tu solicitud para entrar."
+    QString texto() const;
 };
 
 // What one membership document says to this store.
@@ -149,6 +156,8 @@ public:
     // Joins from what the user typed or pasted (a join link, an @handle, a code).
     QCoro::Task<> unirse(QString texto);
     QCoro::Task<> marcarPendiente(QString empresaId, QString empresa);
+    // Drops the note of an answered request once he has read the answer (or entered).
+    QCoro::Task<> olvidarIngreso();
 
 signals:
     void cambio();

@@ -52,6 +52,17 @@ void TaPieHandle::setEstilo(TaEstilo estilo)
     aplicar();
 }
 
+void TaPieHandle::setRedaccion(Redaccion redaccion)
+{
+    m_redaccion = std::move(redaccion);
+    aplicar();
+}
+
+TaPieHandleTexto TaPieHandle::pie() const
+{
+    return m_redaccion ? m_redaccion(m_estado) : taPieHandle(m_estado);
+}
+
 QString TaPieHandle::texto() const
 {
     return m_texto->text();
@@ -59,7 +70,7 @@ QString TaPieHandle::texto() const
 
 QColor TaPieHandle::tinta() const
 {
-    return tintaDe(taPieHandle(m_estado).tono).actual();
+    return tintaDe(pie().tono).actual();
 }
 
 bool TaPieHandle::conProgreso() const
@@ -69,7 +80,7 @@ bool TaPieHandle::conProgreso() const
 
 void TaPieHandle::aplicar()
 {
-    const TaPieHandleTexto pie = taPieHandle(m_estado);
+    const TaPieHandleTexto pie = this->pie();
     m_texto->setText(pie.texto);
     taEstilo(m_texto, m_estilo, tintaDe(pie.tono));
     m_indicador->setHidden(!pie.progreso);

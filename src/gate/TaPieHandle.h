@@ -2,11 +2,14 @@
 // The footer under a handle field: the checker's state as `taPieHandle`
 // words it (red, green or the field's own footer colour; a spinner before
 // "Comprobando…"); nothing for an empty field. The font is the placing
-// screen's (`setEstilo`). GUI thread only.
+// screen's (`setEstilo`); a screen with its own words for the states gives them with
+// `setRedaccion`. GUI thread only.
 #include "gate/TaHandle.h"
 #include "theme/TaEstilo.h"
 
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class TaIndicadorCarga;
@@ -20,6 +23,9 @@ public:
     const TaEstadoHandle &estado() const { return m_estado; }
     // The footer style of the screen (default: 11 px secondary).
     void setEstilo(TaEstilo estilo);
+    // What each state says here (none: `taPieHandle`, the sign-up's words).
+    using Redaccion = std::function<TaPieHandleTexto(const TaEstadoHandle &)>;
+    void setRedaccion(Redaccion redaccion);
 
     // What shows now.
     QString texto() const;
@@ -28,9 +34,11 @@ public:
 
 private:
     void aplicar();
+    TaPieHandleTexto pie() const;
 
     TaEstadoHandle m_estado;
     TaEstilo m_estilo = TaEstilo::subencabezado;
+    Redaccion m_redaccion;
     QLabel *m_texto;
     TaIndicadorCarga *m_indicador;
 };

@@ -442,11 +442,26 @@ json Funciones::resolverIngreso(const Contexto &c)
         m.puestoId = puestoId;
         agregarMiembro(quien, empresaId, m);
     }
+    const std::string estado = aprobar ? "aprobado" : "rechazado";
     transaccion([&](TransaccionFunciones &t) {
         if (!t.leer(rutaIngreso))
             return;
-        t.fusionar(rutaIngreso, db::Value::map({{"estado", aprobar ? "aprobado" : "rechazado"}, {"resueltaPor", uid}}),
-                   {db::FieldPath{"resueltaTs"}});
+        t.fusionar(rutaIngreso, db::Value::map({{"estado", estado}, {"resueltaPor", uid}}), {db::FieldPath{"resueltaTs"}});
+        // The person's own note of the request learns the answer: his app tells him, and offers
+        // the company once he is in. A note of a later request to another company is his newer
+        // one and stays as it is.
+        const std::string rutaMembresia = "membresias/" + quien;
+        const auto membresia = t.leer(rutaMembresia);
+        const db::Value *nota = membresia ? membresia->get(std::string_view("ingresoPendiente")) : nullptr;
+        const db::Value *idNota = nota && nota->isMap() ? nota->get("id") : nullptr;
+        if (idNota && idNota->isString() && !idNota->stringValue().empty() && idNota->stringValue() != empresaId)
+            return;
+        std::string nombre = texto(t.leer("empresas/" + empresaId), "nombre");
+        if (nombre.empty())
+            nombre = empresaId;
+        t.fusionar(rutaMembresia,
+                   db::Value::map({{"ingresoPendiente", db::Value::map({{"id", empresaId}, {"nombre", nombre}, {"estado", estado}})}}),
+                   {db::FieldPath{"ingresoPendiente", "ts"}});
     });
     return {{"ok", true}};
 }

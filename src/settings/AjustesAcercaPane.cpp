@@ -71,6 +71,11 @@ QString ajustesVersionApp()
     return v;
 }
 
+QString ajustesVersionCorta()
+{
+    return QStringLiteral(TANDELO_VERSION_CORTA).isEmpty() ? QStringLiteral("0") : QStringLiteral(TANDELO_VERSION_CORTA);
+}
+
 QString ajustesHechoEn()
 {
     return QStringLiteral("Hecho en Guadalajara 🇲🇽");
@@ -157,8 +162,10 @@ QWidget *AjustesAcercaPane::construir()
     app->agregarFila(v);
     app->agregarFila(new AjustesFilaValor(QStringLiteral("laptopcomputer"), AjustesTono::gris(), QStringLiteral("Cliente"), std::nullopt,
                                           QStringLiteral("Tandelo nativo · Linux · Qt ") + QString::fromLatin1(qVersion()), 2));
-    app->agregarFila(new AjustesFilaValor(QStringLiteral("server.rack"), AjustesTono::naranja(), QStringLiteral("Proyecto"), std::nullopt,
-                                          m_modelo.proyecto.isEmpty() ? QStringLiteral("—") : m_modelo.proyecto, 1));
+    auto *proyecto = new AjustesFilaValor(QStringLiteral("server.rack"), AjustesTono::naranja(), QStringLiteral("Proyecto"), std::nullopt,
+                                          m_modelo.proyecto.isEmpty() ? QStringLiteral("—") : m_modelo.proyecto, 2);
+    proyecto->setObjectName(QStringLiteral("filaProyecto"));
+    app->agregarFila(proyecto);
     auto *sesion = new AjustesFilaValor(QStringLiteral("person.crop.circle.fill"), AjustesTono::morado(), QStringLiteral("Sesión"), std::nullopt,
                                         m_modelo.store().correoSesion().isEmpty() ? QStringLiteral("—") : m_modelo.store().correoSesion(), 1);
     sesion->setObjectName(QStringLiteral("filaSesion"));
@@ -166,7 +173,8 @@ QWidget *AjustesAcercaPane::construir()
 
     PuertaSeccion *cierre = form->agregarSeccion(nullptr, false);
     cierre->setObjectName(QStringLiteral("seccionCierre"));
-    QLabel *linea = taEtiqueta(QStringLiteral("Tandelo 0.4.0 (Beta) · ") + ajustesHechoEn(), TaEstilo::nota, AjustesTono::etiqueta2(), cierre);
+    // The build's version here too, never a number typed by hand: one version on the whole pane.
+    QLabel *linea = taEtiqueta(QStringLiteral("Tandelo ") + ajustesVersionCorta() + QStringLiteral(" (Beta) · ") + ajustesHechoEn(), TaEstilo::nota, AjustesTono::etiqueta2(), cierre);
     linea->setObjectName(QStringLiteral("lineaCierre"));
     linea->setAlignment(Qt::AlignHCenter);
     cierre->agregarFila(linea);

@@ -14,6 +14,8 @@ class AjustesModelo;
 // "0.4.0 (1234)": the short version and the build, from the generated header; "0" for a part the
 // build left empty. Built once.
 QString ajustesVersionApp();
+// The build's short version alone ("0" when it has none).
+QString ajustesVersionCorta();
 // The same for any two parts.
 QString ajustesVersionDe(const QString &corta, const QString &build);
 // "Hecho en …" with the maker's town and flag (a setting).

@@ -127,10 +127,10 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     : AjustesPanel(parent), m_modelo(modelo), m_vinculos(modelo.db())
 {
     setObjectName(QStringLiteral("panelCuenta"));
-    confirmar = [this](const QString &titulo, const QString &mensaje, const QString &boton) {
+    confirmar = [this](const QString &titulo, const QString &mensaje, const QString &boton, const QString &cancelar) {
         QMessageBox caja(QMessageBox::Question, titulo, mensaje, QMessageBox::NoButton, this);
         QPushButton *si = caja.addButton(boton, QMessageBox::AcceptRole);
-        caja.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        caja.addButton(cancelar, QMessageBox::RejectRole);
         caja.exec();
         return caja.clickedButton() == si;
     };
@@ -215,7 +215,8 @@ void AjustesCuentaPane::pedirCambio(const AjustesCuentaGuardada &c)
         return;
     const QString mensaje = c.entraDeUnToque ? QStringLiteral("Entras sin escribir la contraseña. Esta cuenta se queda en la lista.")
                                              : QStringLiteral("Esa cuenta pedirá su contraseña. Esta se queda en la lista.");
-    if (!confirmar || !confirmar(QStringLiteral("¿Cambiar de cuenta?"), mensaje, QStringLiteral("Cambiar a ") + c.nombre))
+    if (!confirmar ||
+        !confirmar(QStringLiteral("¿Cambiar de cuenta?"), mensaje, QStringLiteral("Cambiar a ") + c.nombre, QStringLiteral("Cancelar")))
         return;
     // Not tied to the pane: the switch ends even when the pane has gone.
     [](QPointer<AjustesCuentasPuerto> p, QPointer<AjustesCuentaPane> yo, AjustesCuentaGuardada c) -> QCoro::Task<> {
@@ -249,7 +250,7 @@ void AjustesCuentaPane::despuesDelCambio(const AjustesCuentaGuardada &c, Ajustes
                                    QStringLiteral("Sigues en tu cuenta. Para entrar con ") +
                                        (c.correo.isEmpty() ? QStringLiteral("esa cuenta") : c.correo) +
                                        QStringLiteral(" hay que escribir su contraseña una vez; esta cuenta se queda en la lista."),
-                                   QStringLiteral("Cerrar sesión y entrar con ella")))
+                                   QStringLiteral("Cerrar sesión y entrar con ella"), QStringLiteral("Quedarme en esta cuenta")))
             p->salirParaEntrarConOtra();
         return;
     }
@@ -266,14 +267,14 @@ void AjustesCuentaPane::pedirAgregar()
     AjustesCuentasPuerto *p = m_modelo.cuentas;
     if (p && confirmar &&
         confirmar(QStringLiteral("¿Agregar otra cuenta?"), QStringLiteral("Esta cuenta se queda guardada para volver de un toque."),
-                  QStringLiteral("Cerrar sesión y entrar con otra")))
+                  QStringLiteral("Cerrar sesión y entrar con otra"), QStringLiteral("Cancelar")))
         p->salirParaEntrarConOtra();
 }
 
 void AjustesCuentaPane::pedirCerrarSesion()
 {
     if (confirmar && confirmar(QStringLiteral("¿Cerrar sesión?"), QStringLiteral("Tendrás que volver a escribir tu correo y contraseña para entrar."),
-                               QStringLiteral("Cerrar sesión")))
+                               QStringLiteral("Cerrar sesión"), QStringLiteral("Cancelar")))
         m_modelo.store().cerrarSesion();
 }
 
@@ -281,7 +282,7 @@ void AjustesCuentaPane::pedirEliminar()
 {
     if (confirmar && confirmar(QStringLiteral("¿Eliminar tu cuenta?"),
                                QStringLiteral("Se borrará tu perfil y tu acceso a Tandelo de forma permanente. Esta acción no se puede deshacer."),
-                               QStringLiteral("Eliminar")))
+                               QStringLiteral("Eliminar"), QStringLiteral("Cancelar")))
         m_modelo.store().eliminarCuenta();
 }
 

@@ -64,8 +64,9 @@ public:
     explicit AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent = nullptr);
     ~AjustesCuentaPane() override;
 
-    // Asks a question; true for `boton`, the answer that acts. A box by default.
-    std::function<bool(const QString &titulo, const QString &mensaje, const QString &boton)> confirmar;
+    // Asks a question; true for `boton`, the answer that acts, false for `cancelar` (the words of
+    // the answer that leaves things as they are). A box by default.
+    std::function<bool(const QString &titulo, const QString &mensaje, const QString &boton, const QString &cancelar)> confirmar;
     // Shows the alert "Cuentas".
     std::function<void(const QString &mensaje)> avisar;
 

@@ -8,6 +8,7 @@
 
 #include "permissions/TaNumeroRojo.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaBotonProminente.h"
 #include "theme/TaEstilo.h"
 
 #include <QHBoxLayout>
@@ -83,6 +84,8 @@ QString AjustesEspaciosPane::firma() const
       << bool01(cuentaPendientes(c));
     for (const AjustesInvitacion &i : es.invitaciones())
         f << i.id << i.empresaNombre << i.empresaHandle << i.empresaFoto << i.deNombre;
+    if (const auto &p = es.ingresoPendiente())
+        f << QStringLiteral("ingreso") << p->empresaId << p->empresa << QString::number(int(p->estado));
     f << QStringLiteral("|");
     const QHash<QString, int> n = es.noLeidos(c);
     for (const AjustesWorkspace &w : es.espacios())
@@ -117,6 +120,56 @@ void AjustesEspaciosPane::pedirSalida(const AjustesWorkspace &w)
     m_modelo.espacios().salir(w);   // not awaited: the outcome shows in the banner
 }
 
+void AjustesEspaciosPane::agregarIngreso(AjustesFormulario *form, const AjustesIngresoPendiente &p)
+{
+    using Estado = AjustesIngresoPendiente::Estado;
+    PuertaSeccion *sec = form->agregarSeccion(new AjustesCabeceraSeccion(QStringLiteral("Tu solicitud de ingreso")));
+    sec->setObjectName(QStringLiteral("seccionIngreso"));
+    auto *fila = new QWidget;
+    fila->setObjectName(QStringLiteral("filaSolicitud"));
+    auto *h = new QHBoxLayout(fila);
+    h->setContentsMargins(12, 8, 12, 8);
+    h->setSpacing(8);
+    const bool aprobada = p.estado == Estado::aprobado;
+    const TaColor color = aprobada ? AjustesTono::verde() : p.estado == Estado::rechazado ? AjustesTono::rojo() : AjustesTono::naranja();
+    h->addWidget(new AjustesIconoCuadro(aprobada ? QStringLiteral("checkmark.circle.fill")
+                                                 : p.estado == Estado::rechazado ? QStringLiteral("xmark.circle.fill")
+                                                                                 : QStringLiteral("hourglass"),
+                                        color, 24, fila),
+                 0, Qt::AlignTop);
+    QLabel *texto = taEtiqueta(p.texto(), TaEstilo::cuerpo, AjustesTono::etiqueta(), fila);
+    texto->setObjectName(QStringLiteral("textoSolicitud"));
+    texto->setTextFormat(Qt::PlainText);
+    texto->setWordWrap(true);
+    h->addWidget(texto, 1);
+    QPointer<AjustesEspaciosStore> es(&m_modelo.espacios());
+    if (aprobada && m_modelo.onCambiarEspacio) {
+        auto *entrar = new TaBotonProminente(QStringLiteral("Entrar a ") + p.empresa, fila);
+        entrar->setObjectName(QStringLiteral("entrarSolicitud"));
+        const QString id = p.empresaId;
+        connect(entrar, &QAbstractButton::clicked, this, [this, es, id] {
+            if (es)
+                es->olvidarIngreso();   // answered and used: the note goes
+            if (m_modelo.onCambiarEspacio)
+                m_modelo.onCambiarEspacio(id);
+        });
+        h->addWidget(entrar);
+    }
+    if (p.estado != Estado::pendiente) {
+        auto *entendido = new QPushButton(QStringLiteral("Entendido"), fila);
+        entendido->setObjectName(QStringLiteral("entendidoSolicitud"));
+        connect(entendido, &QAbstractButton::clicked, this, [es] {
+            if (es)
+                es->olvidarIngreso();
+        });
+        h->addWidget(entendido);
+    }
+    sec->agregarFila(fila);
+    if (aprobada && !m_modelo.onCambiarEspacio)
+        sec->pie()->addWidget(new AjustesPie(QStringLiteral("Vuelve a abrir Tandelo para entrar a ese espacio."), std::nullopt,
+                                             AjustesTono::etiqueta2()));
+}
+
 QWidget *AjustesEspaciosPane::construir()
 {
     AjustesEspaciosStore &es = m_modelo.espacios();
@@ -125,6 +178,10 @@ QWidget *AjustesEspaciosPane::construir()
     const bool pendientes = cuentaPendientes(c);
     auto *form = new AjustesFormulario;
     const TaColor pieColor = AjustesTono::etiqueta2();
+
+    // His join request, while it waits and once it is answered.
+    if (const auto &p = es.ingresoPendiente())
+        agregarIngreso(form, *p);
 
     // Invitations.
     const int nInv = int(es.invitaciones().size());

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class AjustesFormulario;
 class AjustesModelo;
 
 // What the shared counters say now (their document and whether it was read).
@@ -41,5 +42,8 @@ protected:
     void hideEvent(QHideEvent *evento) override;
 
 private:
+    // The section of his join request: its text, and once answered "Entendido" (and, approved,
+    // "Entrar a …").
+    void agregarIngreso(AjustesFormulario *form, const AjustesIngresoPendiente &p);
     AjustesModelo &m_modelo;
 };

@@ -43,6 +43,7 @@ AjustesHojaHandle::AjustesHojaHandle(AjustesStore &store, AjustesCanal canal, QW
     h->addWidget(m_campo, 1);
     seccion->agregarFila(fila);
     m_pie = new TaPieHandle;
+    m_pie->setRedaccion(&AjustesHojaHandle::textoPie);
     seccion->pie()->addWidget(m_pie);
     formulario()->addWidget(seccion);
     m_seccionError = puertaSeccionError(TaEstilo::nota, m_textoError);
@@ -82,6 +83,22 @@ QString AjustesHojaHandle::formaMostrada(const QString &texto)
     return QLatin1Char('@') + resto.toLower();
 }
 
+TaPieHandleTexto AjustesHojaHandle::textoPie(const TaEstadoHandle &estado)
+{
+    using Caso = TaEstadoHandle::Caso;
+    using Tono = TaPieHandleTexto::Tono;
+    switch (estado.caso) {
+    case Caso::vacio: return {};
+    case Caso::malFormato:
+        return {QStringLiteral("El @ debe tener 3-30 caracteres: letras, números, punto o guion bajo."), Tono::rojo, false};
+    case Caso::verificando: return {QStringLiteral("Verificando…"), Tono::propio, true};
+    case Caso::libre:
+    case Caso::desconocido: return {QStringLiteral("✓ disponible"), Tono::verde, false};
+    case Caso::noDisponible: break;
+    }
+    return {estado.mensaje.isEmpty() ? QStringLiteral("Ese @ ya está en uso.") : estado.mensaje, Tono::rojo, false};
+}
+
 QString AjustesHojaHandle::errorGuardar() const
 {
     return m_seccionError->isHidden() ? QString() : m_textoError->text();
@@ -104,7 +121,10 @@ bool AjustesHojaHandle::sePuedeGuardar() const
 
 void AjustesHojaHandle::refrescar()
 {
-    m_pie->setEstado(m_comprobador->estado());
+    // The @ she already has says nothing: there is nothing to check or to save.
+    const std::optional<QString> h = ajustesNormalizarHandle(m_campo->text());
+    const bool propio = h && m_store && *h == m_store->miHandle();
+    m_pie->setEstado(propio ? TaEstadoHandle::de(TaEstadoHandle::Caso::vacio) : m_comprobador->estado());
     m_guardar->setEnabled(sePuedeGuardar());
     m_guardar->setTrabajando(m_guardando);
 }

@@ -32,6 +32,9 @@ public:
     QString errorGuardar() const;
     // The field's shown form of a typed text: "@" and the rest lower-cased without any "@".
     static QString formaMostrada(const QString &texto);
+    // What the line under the field says in this sheet (its own words, not the sign-up's): an
+    // availability that could not be read counts as free, the service decides on "Guardar".
+    static TaPieHandleTexto textoPie(const TaEstadoHandle &estado);
 
 private:
     void refrescar();

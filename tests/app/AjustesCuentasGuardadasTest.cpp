@@ -2,14 +2,20 @@
 // passes from a real embedded service): two accounts saved, the switch from Bea to Ana and back by
 // clicking the other row, forgetting one with its swipe, and "Agregar otra cuenta" signing out
 // while the account stays saved.
+#include "app/LoginView.h"
 #include "app/TaCuentasAjustes.h"
 #include "app/TaCuentasGuardadas.h"
 #include "AyudasApp.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesModelo.h"
+#include "gate/PuertaMacModel.h"
+#include "support/CapturaPng.h"
+#include "app/PiezasPantalla.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaDeslizarAcciones.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,7 +69,7 @@ struct CuentasEnElPanel : ::testing::Test {
         p.modelo->iniciar(yo == ana ? QStringLiteral("de-ana") : QStringLiteral("de-bea"), yo, QStringLiteral("Yo"));
         esperarQue([&] { return !p.modelo->store().cargando(); });
         p.pane = std::make_unique<AjustesCuentaPane>(*p.modelo);
-        p.pane->confirmar = [](const QString &, const QString &, const QString &) { return true; };
+        p.pane->confirmar = [](const QString &, const QString &, const QString &, const QString &) { return true; };
         p.pane->resize(600, 1200);
         p.pane->show();
         return p;
@@ -121,6 +127,38 @@ TEST_F(CuentasEnElPanel, CambiaALaOtraYVuelveOlvidaYAgregaOtra)
         ASSERT_EQ(cuentas.cuentas().size(), 1);
         EXPECT_EQ(cuentas.cuentas()[0].uid, bea);
         p.modelo->detener();
+    }
+    {
+        // The sign-in screen that follows offers Bea, the account that stayed: picking her writes
+        // her address and asks for her password, which enters her again.
+        PuertaMacModel puerta(PuertaServicios{e.auth, e.callable, e.db});
+        LoginView login(puerta, {}, {});
+        login.setCuentas(&cuentas);
+        login.resize(900, 760);
+        login.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+        const QList<QAbstractButton *> botones = login.botonesCuentas();
+        ASSERT_EQ(botones.size(), 1);
+        EXPECT_TRUE(botones[0]->isVisible());
+        EXPECT_EQ(botones[0]->findChild<QLabel *>(QStringLiteral("nombreCuenta"))->text(), QStringLiteral("Bea"));
+        EXPECT_EQ(botones[0]->findChild<QLabel *>(QStringLiteral("subtituloCuenta"))->text(), QStringLiteral("bea@ejemplo.com · Correo"));
+        EXPECT_EQ(botones[0]->accessibleName(), QStringLiteral("Entrar como Bea"));
+        QTest::mouseClick(botones[0], Qt::LeftButton);
+        EXPECT_EQ(login.campoCorreo()->text(), QStringLiteral("bea@ejemplo.com"));
+        EXPECT_TRUE(login.campoContrasena()->hasFocus());
+        EXPECT_TRUE(login.pistaCuenta().startsWith(QStringLiteral("Escribe la contraseña de bea@ejemplo.com.")));
+        QTest::qWait(50);   // the layout takes the hint in
+        capturarPng(&login, QStringLiteral("app_login_cuentas_guardadas"));
+        QTest::keyClicks(login.campoContrasena(), QStringLiteral("secreta-123"));
+        QTest::mouseClick(login.botonEntrar(), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return actual(e) == bea; }, 8000));
+        // Forgotten everywhere: the list empties and the block goes.
+        QCoro::waitFor(cuentas.olvidar(bea, false));
+        ASSERT_TRUE(esperarQue([&] { return login.botonesCuentas().isEmpty(); }));
+        EXPECT_FALSE(login.findChild<QWidget *>(QStringLiteral("cuentasGuardadas"))->isVisible());
+        QCoro::waitFor(cuentas.recordar({bea, "Bea", "bea@ejemplo.com"}));
+        e.auth->signOut();
+        ASSERT_TRUE(esperarQue([&] { return actual(e).isEmpty(); }));
     }
     // Signing in again with Ana saves her again beside Bea.
     ASSERT_EQ(e.entrar("ana@ejemplo.com"), ana);

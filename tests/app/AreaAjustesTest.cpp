@@ -41,6 +41,8 @@ TEST(AreaAjustes, CadaPanelEsElSuyoConLoQueLaVentanaLeDa)
     QStringList secciones;
     p.modelo->onAbrirEmpresa = [&](const QString &s) { secciones << s; };
     AjustesModelo &modelo = static_cast<TaAreaAjustes *>(p.modelo)->modelo();
+    // No address in the settings: the service runs inside the app, and "Acerca de" says so.
+    EXPECT_EQ(modelo.proyecto, QStringLiteral("Servicio integrado en este equipo"));
     p.modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
     ASSERT_TRUE(esperarQue([&] { return !modelo.store().cargando() && modelo.store().hayAdmin() == true; }));
     ventana.resize(1000, 760);

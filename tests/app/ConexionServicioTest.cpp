@@ -343,6 +343,25 @@ TEST_F(Arranque, DireccionesDeLosAjustes)
     EXPECT_EQ(ConexionServicio::desdeAjustes(ajustes).direccion, QStringLiteral("http://192.168.1.5:8787"));
     EXPECT_FALSE(ConexionServicio(ConexionServicio::desdeAjustes(ajustes)).esIntegrado());
 
+    // The service as the about pane names it: where it runs, in words, not a folder name.
+    const struct {
+        const char *direccion;
+        const char *texto;
+    } nombres[] = {
+        {"", "Servicio integrado en este equipo"},
+        {"   ", "Servicio integrado en este equipo"},
+        {"http://127.0.0.1:18851", "Servicio en este equipo, puerto 18851"},
+        {"http://localhost:8787", "Servicio en este equipo, puerto 8787"},
+        {"http://[::1]:8787", "Servicio en este equipo, puerto 8787"},
+        {"http://192.168.1.5:8787", "Servicio en 192.168.1.5:8787"},
+        {"http://[fd00::5]:8787", "Servicio en [fd00::5]:8787"},
+        {"https://tandelo.example.com", "Servicio en tandelo.example.com"},
+        {"http://equipo.local:80/", "Servicio en equipo.local"},
+        {"mi servidor", "Servicio en «mi servidor» (dirección no válida)"},
+    };
+    for (const auto &n : nombres)
+        EXPECT_EQ(ConexionServicio::descripcionServicio(QString::fromUtf8(n.direccion)), QString::fromUtf8(n.texto)) << n.direccion;
+
     // One cache folder per service, its name safe as a folder name.
     EXPECT_TRUE(ConexionServicio::carpetaCachePorDefecto(QStringLiteral("http://192.168.1.5:8787"))
                     .endsWith(QStringLiteral("/firestore/tandelo/192.168.1.5-8787/main")));

@@ -103,6 +103,60 @@ TEST(AjustesEspacios, LecturaDeLaMembresia)
     EXPECT_EQ(ajustesNoLeidos(esp, c), (QHash<QString, int>{{"a", 3}, {"b", 1}}));
 }
 
+// His note of a join request, read with the list of his companies (which the service alone
+// writes): an approval counts only with the company listed, a rejection only without it.
+TEST(AjustesEspacios, LaNotaDeSuSolicitudConSuRespuesta)
+{
+    using Estado = AjustesIngresoPendiente::Estado;
+    struct Caso {
+        const char *caso;
+        const char *estado;   // on the note; null: none
+        bool listada;         // the company is among his
+        std::optional<Estado> leida;
+        const char *texto;
+    } casos[] = {
+        {"esperando", nullptr, false, Estado::pendiente, "Solicitud enviada a Cé. Espera la aprobación."},
+        {"aprobada", "aprobado", true, Estado::aprobado, "Cé aprobó tu solicitud: ya eres parte de la empresa."},
+        {"rechazada", "rechazado", false, Estado::rechazado, "Cé no aceptó tu solicitud para entrar."},
+        {"aprobada y se fue", "aprobado", false, std::nullopt, nullptr},
+        {"dentro por otro camino", nullptr, true, std::nullopt, nullptr},
+        {"rechazada y luego dentro", "rechazado", true, std::nullopt, nullptr},
+        {"estado desconocido", "otro", false, Estado::pendiente, "Solicitud enviada a Cé. Espera la aprobación."},
+    };
+    for (const Caso &c : casos) {
+        db::MapEntries nota{{"id", "c"}, {"nombre", "Cé"}};
+        if (c.estado)
+            nota.emplace_back("estado", c.estado);
+        const auto m = AjustesMembresiaLeida::mapear(
+            Value::map({{"empresas", c.listada ? lista({empresa("c", "Cé")}) : lista({})}, {"ingresoPendiente", Value(nota)}}));
+        ASSERT_EQ(m.pendiente.has_value(), c.leida.has_value()) << c.caso;
+        if (!c.leida)
+            continue;
+        EXPECT_EQ(m.pendiente->estado, *c.leida) << c.caso;
+        EXPECT_EQ(m.pendiente->texto(), QString::fromUtf8(c.texto)) << c.caso;
+    }
+}
+
+// A new request after an answered one: the note names the new company and carries no answer.
+TEST_F(Membresias, UnaSolicitudNuevaBorraLaRespuestaAnterior)
+{
+    const std::string ruta = "membresias/" + ana.toStdString();
+    ASSERT_TRUE(e.escribir(ruta, Value::map({{"empresas", lista({})},
+                                             {"ingresoPendiente", Value::map({{"id", "x"}, {"nombre", "X"}, {"estado", "rechazado"}})}})));
+    ASSERT_TRUE(esperarQue([&] { return store->ingresoPendiente().has_value(); }));
+    EXPECT_EQ(store->ingresoPendiente()->estado, AjustesIngresoPendiente::Estado::rechazado);
+    QCoro::waitFor(store->unirse("bet-2"));
+    ASSERT_TRUE(esperarQue([&] { return store->ingresoPendiente() && store->ingresoPendiente()->empresaId == u"beta"; }));
+    EXPECT_EQ(store->ingresoPendiente()->estado, AjustesIngresoPendiente::Estado::pendiente);
+    const auto d = e.leer(ruta);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->get(db::FieldPath{"ingresoPendiente", "estado"}));
+    // Nothing to forget while it waits: the note stays.
+    QCoro::waitFor(store->olvidarIngreso());
+    girar(100);
+    EXPECT_TRUE(store->ingresoPendiente().has_value());
+}
+
 TEST_F(Membresias, DocumentoEnVivo)
 {
     EXPECT_TRUE(store->espacios().isEmpty());   // no document yet

@@ -385,5 +385,65 @@ TEST_P(IngresosEnServicio, AlEntrarLaFichaLlevaElCorreoProbadoDeLaCuenta)
     for (const auto &c : casos) {
         ASSERT_TRUE(p.doc(c.ficha).has_value()) << c.como;
         EXPECT_EQ(p.texto(c.ficha, "email"), c.email) << c.como;
+
+// The person who asked learns the answer on his own note of the request (`membresias/{uid}`
+// `ingresoPendiente`, which his app writes and the service alone completes): the company, its
+// name and "aprobado" or "rechazado". A note he wrote afterwards for another company is his newer
+// request and is left alone. On a real service, on both stores.
+TEST_P(IngresosEnServicio, LaNotaDeQuienPideRecibeLaRespuesta)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const std::string jefa = p.alta("jefa@x.com");
+    ASSERT_TRUE(ent->confirmarAhora(
+                       service::Identidad::delServidor(),
+                       pruebas::lote({pruebas::fijar("empresas/e2", db::Value::map({{"nombre", "Beta"}, {"requiereAprobacion", true}})),
+                                      pruebas::fijar("handles/beta", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e2"}})),
+                                      pruebas::fijar("empresas/e2/usuarios/" + jefa,
+                                                     db::Value::map({{"nombre", "Jefa"}, {"rol", "admin"}}))}))
+                    .ok());
+    const struct {
+        const char *caso;
+        const char *correo;
+        const char *nota;   // the company his own note names (written as him); null: none written
+        bool aprobar;
+        const char *id, *nombre, *estado;   // the note afterwards
+        bool dentro;
+    } casos[] = {
+        {"aprobada", "ana@x.com", "e2", true, "e2", "Beta", "aprobado", true},
+        {"rechazada", "bea@x.com", "e2", false, "e2", "Beta", "rechazado", false},
+        {"aprobada sin nota suya", "cleo@x.com", nullptr, true, "e2", "Beta", "aprobado", true},
+        {"rechazada con una nota más nueva", "dani@x.com", "e9", false, "e9", "Otra", "", false},
+    };
+    for (const auto &c : casos) {
+        const std::string uid = p.alta(c.correo);
+        p.ok("crearEspacioPersonal", json::object(), uid);
+        ASSERT_EQ(p.ok("unirseAEmpresa", {{"handle", "beta"}}, uid)["pendiente"], true) << c.caso;
+        if (c.nota) {
+            const std::string id = c.nota;
+            auto nota = db::Mutation::update(
+                pruebas::P("membresias/" + uid),
+                {{db::FieldPath::field("ingresoPendiente"),
+                  db::Value::map({{"id", id}, {"nombre", id == "e2" ? "Beta" : "Otra"}})}});
+            ASSERT_TRUE(nota.ok());
+            ASSERT_TRUE(ent->confirmarAhora(service::Identidad::usuario(uid), pruebas::lote({*nota})).ok()) << c.caso;
+        }
+        p.ok("resolverIngreso", {{"empresaId", "e2"}, {"uid", uid}, {"aprobar", c.aprobar}}, jefa);
+        const auto membresia = p.doc("membresias/" + uid);
+        ASSERT_TRUE(membresia) << c.caso;
+        const db::Value *nota = membresia->get(std::string_view("ingresoPendiente"));
+        ASSERT_TRUE(nota && nota->isMap()) << c.caso;
+        const auto campo = [&](const char *k) {
+            const db::Value *v = nota->get(k);
+            return v && v->isString() ? v->stringValue() : std::string();
+        };
+        EXPECT_EQ(campo("id"), c.id) << c.caso;
+        EXPECT_EQ(campo("nombre"), c.nombre) << c.caso;
+        EXPECT_EQ(campo("estado"), c.estado) << c.caso;
+        if (*c.estado)
+            EXPECT_TRUE(nota->get("ts") && nota->get("ts")->isTimestamp()) << c.caso;
+        const auto lista = p.empresasDe(uid);
+        EXPECT_EQ(std::find(lista.begin(), lista.end(), "e2") != lista.end(), c.dentro) << c.caso;
     }
 }

@@ -134,7 +134,7 @@ TEST_F(PanelAdmin, AcercaDeVersionEnlacesYSesion)
     EXPECT_EQ(ajustesVersionDe(QString(), QString()), QStringLiteral("0 (0)"));
     // The build's own: the project's version, not typed here.
     EXPECT_TRUE(ajustesVersionApp().startsWith(QStringLiteral(TANDELO_VERSION_PRUEBA) + QStringLiteral(" (")));
-    modelo->proyecto = QStringLiteral("integrado");
+    modelo->proyecto = QStringLiteral("Servicio integrado en este equipo");
     AjustesAcercaPane pane(*modelo);
     QList<QUrl> abiertas;
     pane.abrirUrl = [&](const QUrl &u) { abiertas << u; };
@@ -144,7 +144,11 @@ TEST_F(PanelAdmin, AcercaDeVersionEnlacesYSesion)
     capturarPng(&pane, QStringLiteral("ajustes-acerca-claro"));
     EXPECT_EQ(texto(pane.cuerpo(), "filaVersion"), ajustesVersionApp());
     EXPECT_TRUE(pane.cuerpo()->findChild<QLabel *>(QStringLiteral("versionHero"))->text().contains(ajustesVersionApp()));
-    EXPECT_EQ(pane.cuerpo()->findChild<QLabel *>(QStringLiteral("lineaCierre"))->text(), QStringLiteral("Tandelo 0.4.0 (Beta) · ") + ajustesHechoEn());
+    // One version on the whole pane, the build's: the closing line does not carry one of its own.
+    EXPECT_EQ(pane.cuerpo()->findChild<QLabel *>(QStringLiteral("lineaCierre"))->text(),
+              QStringLiteral("Tandelo " TANDELO_VERSION_PRUEBA " (Beta) · ") + ajustesHechoEn());
+    EXPECT_EQ(ajustesVersionCorta(), QStringLiteral(TANDELO_VERSION_PRUEBA));
+    EXPECT_EQ(texto(pane.cuerpo(), "filaProyecto"), QStringLiteral("Servicio integrado en este equipo"));
     EXPECT_EQ(texto(pane.cuerpo(), "filaSesion"), QStringLiteral("ana@ejemplo.test"));
     for (const char *f : {"soporteContacto", "terminos", "privacidad"})
         QTest::mouseClick(pane.cuerpo()->findChild<AjustesFilaAccion *>(QString::fromUtf8(f)), Qt::LeftButton);

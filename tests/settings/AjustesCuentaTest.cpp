@@ -7,6 +7,7 @@
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesHojaHandle.h"
+#include "gate/TaPieHandle.h"
 #include "settings/AjustesModelo.h"
 
 #include "support/CapturaPng.h"
@@ -63,7 +64,7 @@ struct CuentasFalsas : AjustesCuentasPuerto {
 };
 
 struct Pregunta {
-    QString titulo, mensaje, boton;
+    QString titulo, mensaje, boton, cancelar;
 };
 
 struct PanelCuenta : ::testing::Test {
@@ -103,8 +104,8 @@ struct PanelCuenta : ::testing::Test {
     void mostrar()
     {
         pane = std::make_unique<AjustesCuentaPane>(*modelo);
-        pane->confirmar = [this](const QString &t, const QString &m, const QString &b) {
-            preguntas.append({t, m, b});
+        pane->confirmar = [this](const QString &t, const QString &m, const QString &b, const QString &n) {
+            preguntas.append({t, m, b, n});
             return respuestas.isEmpty() ? false : respuestas.takeFirst();
         };
         pane->avisar = [this](const QString &m) { avisos << m; };
@@ -300,9 +301,13 @@ TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
         EXPECT_EQ(preguntas[0].mensaje, c.fila == 2 ? QStringLiteral("Esa cuenta pedirá su contraseña. Esta se queda en la lista.")
                                                     : QStringLiteral("Entras sin escribir la contraseña. Esta cuenta se queda en la lista."));
         EXPECT_EQ(preguntas[0].boton, c.fila == 2 ? QStringLiteral("Cambiar a ") : QStringLiteral("Cambiar a Beto"));
+        EXPECT_EQ(preguntas[0].cancelar, QStringLiteral("Cancelar"));
         if (c.preguntas == 2) {
             EXPECT_EQ(preguntas[1].titulo, QStringLiteral("Esa cuenta necesita su contraseña"));
             EXPECT_TRUE(preguntas[1].mensaje.contains(QStringLiteral("beto@ejemplo.test")));
+            EXPECT_EQ(preguntas[1].boton, QStringLiteral("Cerrar sesión y entrar con ella"));
+            // Saying no keeps her where she is, and the answer says so.
+            EXPECT_EQ(preguntas[1].cancelar, QStringLiteral("Quedarme en esta cuenta"));
         }
         EXPECT_EQ(cuentas->cambios.size(), c.respuestas.value(0) ? 1 : 0);
         EXPECT_EQ(cuentas->salidas, c.salidas);
@@ -321,6 +326,8 @@ TEST_F(PanelCuenta, CuentasGuardadasCambiarOlvidarYAgregar)
     QTest::mouseClick(hijo<AjustesFilaAccion>("agregarCuenta"), Qt::LeftButton);
     ASSERT_EQ(preguntas.size(), 1);
     EXPECT_EQ(preguntas[0].titulo, QStringLiteral("¿Agregar otra cuenta?"));
+    EXPECT_EQ(preguntas[0].mensaje, QStringLiteral("Esta cuenta se queda guardada para volver de un toque."));
+    EXPECT_EQ(preguntas[0].cancelar, QStringLiteral("Cancelar"));
     EXPECT_EQ(cuentas->salidas, 1);
     EXPECT_EQ(salidasDeLaCuenta, 0);
     // A list without another one-tap account warms nothing.
@@ -365,21 +372,39 @@ TEST_F(PanelCuenta, CambiarElArrobaEnSuHoja)
     EXPECT_EQ(hoja->etiquetaTitulo()->text(), QStringLiteral("Cambiar @usuario"));
     EXPECT_EQ(hoja->campo()->text(), QStringLiteral("@ana"));
     EXPECT_FALSE(hoja->guardar()->isEnabled());   // the one she has
+    EXPECT_FALSE(hoja->pie()->isVisibleTo(hoja));   // her own @ says nothing
     struct Caso {
         const char *texto;
         const char *mostrado;   // the field as it reads once typed
         TaEstadoHandle::Caso caso;
+        const char *pie;        // the line under the field once checked
     };
-    const Caso casos[] = {{"a", "@a", TaEstadoHandle::Caso::malFormato},
-                          {"beto.x", "@beto.x", TaEstadoHandle::Caso::noDisponible},
-                          {"@@Ana@Nueva", "@ananueva", TaEstadoHandle::Caso::libre},
-                          {"Ana.Nueva", "@ana.nueva", TaEstadoHandle::Caso::libre}};
+    const Caso casos[] = {{"a", "@a", TaEstadoHandle::Caso::malFormato,
+                           "El @ debe tener 3-30 caracteres: letras, números, punto o guion bajo."},
+                          {"beto.x", "@beto.x", TaEstadoHandle::Caso::noDisponible, nullptr},
+                          {"ana", "@ana", TaEstadoHandle::Caso::libre, ""},   // back to her own
+                          {"@@Ana@Nueva", "@ananueva", TaEstadoHandle::Caso::libre, "✓ disponible"},
+                          {"Ana.Nueva", "@ana.nueva", TaEstadoHandle::Caso::libre, "✓ disponible"}};
     for (const Caso &c : casos) {
         hoja->campo()->clear();
         QTest::keyClicks(hoja->campo(), QString::fromUtf8(c.texto));
         EXPECT_EQ(hoja->campo()->text(), QString::fromUtf8(c.mostrado)) << c.texto;
+        if (c.pie && !*c.pie) {   // her own: no line, nothing to save, whatever the look-up says
+            QTest::qWait(700);
+            EXPECT_FALSE(hoja->pie()->isVisibleTo(hoja)) << hoja->pie()->texto().toStdString();
+            EXPECT_FALSE(hoja->guardar()->isEnabled());
+            continue;
+        }
+        if (c.caso != TaEstadoHandle::Caso::malFormato) {   // while the pause runs
+            EXPECT_EQ(hoja->pie()->texto(), QStringLiteral("Verificando…")) << c.texto;
+            EXPECT_TRUE(hoja->pie()->conProgreso()) << c.texto;
+        }
         ASSERT_TRUE(esperarQue([&] { return hoja->comprobador().estado().caso == c.caso; }, 5000)) << c.texto;
         EXPECT_EQ(hoja->guardar()->isEnabled(), c.caso == TaEstadoHandle::Caso::libre) << c.texto;
+        if (c.pie)
+            EXPECT_EQ(hoja->pie()->texto(), QString::fromUtf8(c.pie)) << c.texto;
+        else
+            EXPECT_FALSE(hoja->pie()->texto().isEmpty()) << c.texto;
     }
     capturarPng(hoja, QStringLiteral("ajustes-hoja-handle"));
     QPointer<AjustesHojaHandle> viva(hoja);
@@ -413,6 +438,41 @@ TEST_F(PanelCuenta, CambiarElArrobaEnSuHoja)
     EXPECT_TRUE(otra->guardar()->isEnabled());
     EXPECT_EQ(modelo->store().miHandle(), QStringLiteral("ana.nueva"));
     capturarPng(otra, QStringLiteral("ajustes-hoja-handle-treinta-dias"));
+}
+
+// The settings sheet words the check its own way; the sign-up's field keeps its words.
+TEST(AjustesHojaHandleTextos, PalabrasDeLaHojaYLasDelAlta)
+{
+    using Caso = TaEstadoHandle::Caso;
+    using Tono = TaPieHandleTexto::Tono;
+    struct Fila {
+        TaEstadoHandle estado;
+        TaPieHandleTexto hoja;
+        TaPieHandleTexto alta;
+    };
+    const QString regla = QStringLiteral("El @ debe tener 3-30 caracteres: letras, números, punto o guion bajo.");
+    const Fila filas[] = {
+        {TaEstadoHandle::de(Caso::vacio), {}, {}},
+        {TaEstadoHandle::de(Caso::malFormato), {regla, Tono::rojo, false},
+         {QStringLiteral("De 3 a 30 caracteres: letras, números, punto o guion bajo."), Tono::rojo, false}},
+        {TaEstadoHandle::de(Caso::verificando), {QStringLiteral("Verificando…"), Tono::propio, true},
+         {QStringLiteral("Comprobando…"), Tono::propio, true}},
+        {TaEstadoHandle::de(Caso::libre), {QStringLiteral("✓ disponible"), Tono::verde, false},
+         {QStringLiteral("Disponible"), Tono::verde, false}},
+        // A look-up that failed: the sheet lets her save, the service decides.
+        {TaEstadoHandle::de(Caso::desconocido), {QStringLiteral("✓ disponible"), Tono::verde, false},
+         {QStringLiteral("No pudimos comprobarlo. Puedes seguir."), Tono::propio, false}},
+        {TaEstadoHandle::noDisponible(QStringLiteral("Ese @ ya está en uso.")),
+         {QStringLiteral("Ese @ ya está en uso."), Tono::rojo, false}, {QStringLiteral("Ese @ ya está en uso."), Tono::rojo, false}},
+    };
+    for (const Fila &f : filas) {
+        EXPECT_EQ(AjustesHojaHandle::textoPie(f.estado), f.hoja) << int(f.estado.caso);
+        EXPECT_EQ(taPieHandle(f.estado), f.alta) << int(f.estado.caso);
+        TaPieHandle pie(f.estado);
+        pie.setRedaccion(&AjustesHojaHandle::textoPie);
+        EXPECT_EQ(pie.texto(), f.hoja.texto);
+        EXPECT_EQ(pie.conProgreso(), f.hoja.progreso);
+    }
 }
 
 TEST(TelefonosVinculados, BanderaYRegionEnEspanol)

@@ -2,6 +2,7 @@
 // answered from their row (entering the company, or saying how to), the spaces entered and left,
 // and the two rows on their own (menus, copies, the busy invitation).
 #include "settings/AjustesEspaciosPane.h"
+#include "gate/AjustesCallable.h"
 #include "settings/AjustesEstados.h"
 #include "settings/AjustesFilasEspacios.h"
 #include "settings/AjustesFormulario.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -368,4 +370,76 @@ TEST(AjustesFilaInvitacionSola, CadaRespuestaUnaVezYOcupadaNoResponde)
     QTest::mouseClick(ocupada.unirme(), Qt::LeftButton);
     QTest::mouseClick(ocupada.rechazar(), Qt::LeftButton);
     EXPECT_TRUE(dichas.isEmpty());
+}
+
+// Her join request from her side: waiting, then the company's answer arrives on her own note of
+// it while she looks (the administrator answers from another session, through the service). An
+// approval offers the company and a rejection says so; either goes once she has read it.
+TEST_F(PanelEspacios, SuSolicitudDeIngresoDiceLaRespuesta)
+{
+    OtraSesion jefa{e.integrado};
+    const QString j = jefa.entrar("jefa@ejemplo.test");
+    ASSERT_FALSE(j.isEmpty());
+    for (auto [id, nombre] : {std::pair{"delta", "Delta"}, std::pair{"epsilon", "Epsilon"}}) {
+        ASSERT_TRUE(e.escribir(std::string("empresas/") + id, Value::map({{"nombre", nombre}, {"requiereAprobacion", true}})));
+        ASSERT_TRUE(e.escribir(std::string("handles/") + id, Value::map({{"tipo", "empresa"}, {"empresaId", id}})));
+        ASSERT_TRUE(e.escribir(std::string("empresas/") + id + "/usuarios/" + j.toStdString(),
+                               Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})));
+    }
+    const AjustesCanal canalJefa{&jefa.plataforma->auth(), &jefa.plataforma->callable()};
+    const auto resolver = [&](const char *empresa, bool aprobar) {
+        QJsonObject datos{{"empresaId", QString::fromUtf8(empresa)}, {"uid", ana}, {"aprobar", aprobar}};
+        const auto r = QCoro::waitFor(ajustesCallable(canalJefa, QStringLiteral("resolverIngreso"), datos));
+        return std::holds_alternative<QJsonObject>(r);
+    };
+    modelo->onCambiarEspacio = [this](const QString &id) { entradas << id; };
+    AjustesEspaciosStore &es = modelo->espacios();
+    const auto textoSolicitud = [&]() -> QString {
+        auto *l = pane->cuerpo()->findChild<QLabel *>(QStringLiteral("textoSolicitud"));
+        return l ? l->text() : QString();
+    };
+    const auto boton = [&](const char *nombre) { return pane->cuerpo()->findChild<QAbstractButton *>(QString::fromUtf8(nombre)); };
+    const std::string membresia = "membresias/" + ana.toStdString();
+
+    struct Caso {
+        const char *empresa, *handle;
+        bool aprobar;
+        const char *respuesta;
+        const char *boton;   // what takes the answer away
+        const char *captura;
+    } casos[] = {
+        {"delta", "@delta", true, "Delta aprobó tu solicitud: ya eres parte de la empresa.", "entrarSolicitud",
+         "ajustes-espacios-solicitud-aprobada"},
+        {"epsilon", "@epsilon", false, "Epsilon no aceptó tu solicitud para entrar.", "entendidoSolicitud",
+         "ajustes-espacios-solicitud-rechazada"},
+    };
+    mostrar();
+    for (const Caso &c : casos) {
+        QCoro::waitFor(es.unirse(QString::fromUtf8(c.handle)));
+        const QString espera = QStringLiteral("Solicitud enviada a ") + (c.aprobar ? "Delta" : "Epsilon") +
+                               QStringLiteral(". Espera la aprobación.");
+        EXPECT_EQ(es.aviso().value_or(""), espera) << c.empresa;
+        ASSERT_TRUE(esperarQue([&] { return textoSolicitud() == espera; })) << textoSolicitud().toStdString();
+        EXPECT_FALSE(boton("entendidoSolicitud")) << "nothing to dismiss while it waits";
+        EXPECT_FALSE(boton("entrarSolicitud"));
+
+        ASSERT_TRUE(resolver(c.empresa, c.aprobar)) << c.empresa;
+        ASSERT_TRUE(esperarQue([&] { return textoSolicitud() == QString::fromUtf8(c.respuesta); }))
+            << textoSolicitud().toStdString();
+        EXPECT_EQ(es.aviso().value_or(""), QString::fromUtf8(c.respuesta)) << "the banner no longer says to wait";
+        EXPECT_EQ(bool(boton("entrarSolicitud")), c.aprobar) << c.empresa;
+        if (c.aprobar)
+            EXPECT_EQ(boton("entrarSolicitud")->text(), QStringLiteral("Entrar a Delta"));
+        ASSERT_TRUE(boton("entendidoSolicitud"));
+        capturarPng(pane.get(), QString::fromUtf8(c.captura));
+
+        QTest::mouseClick(boton(c.boton), Qt::LeftButton);
+        ASSERT_TRUE(esperarQue([&] { return !pane->cuerpo()->findChild<QWidget *>(QStringLiteral("seccionIngreso")); }));
+        EXPECT_FALSE(es.ingresoPendiente().has_value());
+        ASSERT_TRUE(esperarQue([&] {
+            const auto d = e.leer(membresia);
+            return d && !d->get(std::string_view("ingresoPendiente"));
+        })) << "her note goes once read";
+    }
+    EXPECT_EQ(entradas, QStringList{QStringLiteral("delta")});
 }
