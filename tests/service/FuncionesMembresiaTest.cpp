@@ -385,6 +385,8 @@ TEST_P(IngresosEnServicio, AlEntrarLaFichaLlevaElCorreoProbadoDeLaCuenta)
     for (const auto &c : casos) {
         ASSERT_TRUE(p.doc(c.ficha).has_value()) << c.como;
         EXPECT_EQ(p.texto(c.ficha, "email"), c.email) << c.como;
+    }
+}
 
 // The person who asked learns the answer on his own note of the request (`membresias/{uid}`
 // `ingresoPendiente`, which his app writes and the service alone completes): the company, its
