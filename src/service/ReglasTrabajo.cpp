@@ -169,7 +169,8 @@ bool escribeTarea(const Identidad &quien, const VariablesRegla &vars, const db::
     if (quien.uid.empty() || !acotado(antes, despues))
         return false;
     if (!antes) {
-        if (texto(&despues, "creadorUid") != quien.uid)
+        // Every new task, one's own too, is the right of creating tasks.
+        if (texto(&despues, "creadorUid") != quien.uid || !empresa::puede(quien, e, "crearTareas", leer))
             return false;
     } else {
         if (cambia(antes, despues, "creadorUid"))
