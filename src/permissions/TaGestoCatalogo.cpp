@@ -30,6 +30,7 @@ const std::array<Ficha, kCantidad> &fichas()
         {TaGestoCatalogo::iaAsistente, "ia.asistente", TaPermiso::usarIA},
         {TaGestoCatalogo::iaResumir, "ia.resumir", TaPermiso::resumirIA},
         {TaGestoCatalogo::audioTranscribir, "audio.transcribir", TaPermiso::transcribirAudios},
+        {TaGestoCatalogo::espacioGrupo, "espacio.grupo", TaPermiso::crearGrupos},
     }};
     return tabla;
 }

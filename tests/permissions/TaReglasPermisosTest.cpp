@@ -94,7 +94,8 @@ TEST(TaReglasPermisos, Gestos)
                                    {"tareasAvanzadas", false},
                                    {"usarIA", false},
                                    {"resumirIA", false},
-                                   {"transcribirAudios", false}},
+                                   {"transcribirAudios", false},
+                                   {"crearGrupos", false}},
                                  {},
                                  {}};
     const struct {
@@ -117,6 +118,7 @@ TEST(TaReglasPermisos, Gestos)
         {TaGestoCatalogo::iaAsistente, "ia.asistente", TaPermiso::usarIA},
         {TaGestoCatalogo::iaResumir, "ia.resumir", TaPermiso::resumirIA},
         {TaGestoCatalogo::audioTranscribir, "audio.transcribir", TaPermiso::transcribirAudios},
+        {TaGestoCatalogo::espacioGrupo, "espacio.grupo", TaPermiso::crearGrupos},
     };
     ASSERT_EQ(std::size(casos), std::size_t(TaGestos::kCantidad));
     for (const auto &c : casos) {

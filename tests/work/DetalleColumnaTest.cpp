@@ -171,6 +171,21 @@ TEST_F(Columna, EditarYAccionesDeOtrasPestanas)
     EXPECT_EQ(textos(menuMasDetalle(*m, {})),
               (QStringList{"Integrantes", "Nuevo hito", "Nuevo riesgo", "Nuevo evento", "Nuevo grupo", "Estado", "—",
                            "Eliminar espacio"}));
+    QList<EntradaMenuDetalle> delEspacio = menuMasDetalle(*m, {});
+    ASSERT_TRUE(entrada(delEspacio, "Nuevo grupo"));
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo grupo")->habilitado);
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo grupo")->ayuda.isEmpty());
+    // The matrix refuses groups: the entry stays, greyed, with the reason; the rest is as it was.
+    const QString motivo = QStringLiteral("Tu puesto no puede crear grupos. Pídeselo a un administrador.");
+    m->bloqueoDeGesto = [&](const QString &gesto) -> std::optional<QString> {
+        return gesto == QLatin1String("espacio.grupo") ? std::optional<QString>(motivo) : std::nullopt;
+    };
+    delEspacio = menuMasDetalle(*m, {});
+    ASSERT_TRUE(entrada(delEspacio, "Nuevo grupo"));
+    EXPECT_FALSE(entrada(delEspacio, "Nuevo grupo")->habilitado);
+    EXPECT_EQ(entrada(delEspacio, "Nuevo grupo")->ayuda, motivo);
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo evento")->habilitado);
+    m->bloqueoDeGesto = {};
     // A member who does not administer it: no edit, the menu holds only "Integrantes", but the
     // main button still asks for a new task there.
     m->setEspacioSel(QStringLiteral("s2"));

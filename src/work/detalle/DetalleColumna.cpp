@@ -377,8 +377,15 @@ QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(co
                        [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoRiesgo, e.id}); });
             r << boton(QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"),
                        [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoEvento, e.id}); });
-            r << boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
-                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
+            // A space's group is a group: the matrix's crearGrupos, said on the greyed entry.
+            E grupo = boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
+                            [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
+            if (m.bloqueoDeGesto)
+                if (const std::optional<QString> motivo = m.bloqueoDeGesto(QStringLiteral("espacio.grupo"))) {
+                    grupo.habilitado = false;
+                    grupo.ayuda = *motivo;
+                }
+            r << grupo;
             if (e.tipo == QLatin1String("proyecto")) {
                 E estado;
                 estado.tipo = E::Tipo::estado;
