@@ -42,17 +42,14 @@ const std::vector<Derecho> &catalogo()
 const std::set<std::string> kSoloLectura = {"verClimaEquipo", "usarWiki",       "usarMemoria",    "verDashboard",
                                             "verDirectorio",  "verOrganigrama", "verBajas",       "busquedaEmpresa"};
 
-// Rights whose gesture the service does not judge yet: what they guard happens on the member's
-// own machine (forwarding out of the app, the assistant's calls, automations), through no
-// function of this service (connections are made by the server), or is a mark or kind of a
-// message the message rule does not ask the matrix about. The app refuses them; each one taken
-// into the service moves to the table.
-const std::set<std::string> kNoLosJuzgaElServicio = {
-    "notasVoz",          "sacarContenido",  "borrarParaTodos", "mencionarTodos",   "zumbidos",
-    "pedirConfirmacion", "fijarMensajes",   "hilos",           "programarMensajes", "gestionarCarpetas",
-    "compartirCarpetas", "transcribirAudios", "crearEncuestas", "vaciarChats",     "tareasAvanzadas",
-    "usarIA",            "resumirIA",       "generarResumen",  "automatizaciones", "usarConexiones",
-    "gestionarConexiones"};
+// Rights the service does not judge yet: what they guard never reaches it (the assistant's
+// calls, automations; a summary by area has no function yet), is made by the server alone
+// (connections), or is not told apart in what is stored (a mention of @todos is text of the
+// message, a folder shared is no document of its own); emptying a chat is the chat's
+// administrators' (docs/reglas.md). Each one taken into the service moves to the table.
+const std::set<std::string> kNoLosJuzgaElServicio = {"mencionarTodos", "compartirCarpetas", "vaciarChats",
+                                                     "usarIA",         "resumirIA",         "generarResumen",
+                                                     "automatizaciones", "usarConexiones",  "gestionarConexiones"};
 
 Value lista(std::initializer_list<const char *> l)
 {
@@ -93,6 +90,13 @@ public:
                   fijar("empresas/e1/chats/g0", Value::map({{"titulo", "Equipo"}, {"esGrupo", true},
                                                              {"creadorUid", "bea"}, {"admins", lista({"bea"})},
                                                              {"miembros", lista({"ana", "bea"})}})),
+                  fijar("empresas/e1/chats/g0/mensajes/m0",
+                        Value::map({{"autorUid", "bea"}, {"de", "bea"}, {"texto", "¿Comemos?"}})),
+                  fijar("empresas/e1/chats/g0/mensajes/m2",
+                        Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"texto", "Me equivoqué"}})),
+                  fijar("empresas/e1/chats/g0/mensajes/m3",
+                        Value::map({{"autorUid", "bea"}, {"de", "bea"}, {"tipo", "audio"},
+                                    {"url", "https://x/nota.m4a"}, {"duracion", 4}})),
                   fijar("empresas/e1/espacios/s0", Value::map({{"nombre", "Obra"}, {"creadorUid", "bea"},
                                                                {"admins", lista({"bea"})},
                                                                {"miembros", lista({"ana", "bea"})}})),
@@ -164,6 +168,66 @@ const std::map<std::string, Fila> kFilas = {
                                   Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"tipo", "imagen"},
                                               {"url", "https://x/foto.jpg"}, {"texto", ""}}))});
      }},
+    {"notasVoz",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/chats/g0/mensajes/m1",
+                                  Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"tipo", "audio"},
+                                              {"url", "https://x/voz.m4a"}, {"duracion", 3}}))});
+     }},
+    {"crearEncuestas",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/chats/g0/mensajes/m1",
+                                  Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"tipo", "encuesta"},
+                                              {"pregunta", "¿Dónde comemos?"}, {"opciones", lista({"Aquí", "Allá"})}}))});
+     }},
+    {"zumbidos",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fusionar("empresas/e1/chats/g0",
+                                     Value::map({{"zumbido", Value::map({{"de", "ana"},
+                                                                         {"vistoPor", Value::map({{"ana", true}})}})},
+                                                 {"ultimoAutorUid", "ana"}}))});
+     }},
+    {"pedirConfirmacion",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/chats/g0/mensajes/m1",
+                                  Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"texto", "Lean esto"},
+                                              {"requiereConfirmacion", true}}))});
+     }},
+    {"sacarContenido",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/chats/g0/mensajes/m1",
+                                  Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"texto", "¿Comemos?"},
+                                              {"reenviado", true}}))});
+     }},
+    {"hilos",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/chats/g0/mensajes/m0/hilo/r1",
+                                  Value::map({{"autorUid", "ana"}, {"de", "ana"}, {"texto", "Sí"}}))});
+     }},
+    {"fijarMensajes",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fusionar("empresas/e1/chats/g0/mensajes/m0", Value::map({{"fijado", true}}))});
+     }},
+    {"borrarParaTodos",
+     [](MatrizEnServicio &t) {
+         return t.escribir(
+             {fusionar("empresas/e1/chats/g0/mensajes/m2", Value::map({{"eliminado", true}, {"texto", ""}}))});
+     }},
+    {"transcribirAudios",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fusionar("empresas/e1/chats/g0/mensajes/m3", Value::map({{"transcripcion", "Hola a todos"}}))});
+     }},
+    {"gestionarCarpetas",
+     [](MatrizEnServicio &t) {
+         return t.escribir(
+             {fijar("empresas/e1/chats/g0/carpetas/k1", Value::map({{"nombre", "Planos"}, {"creadorUid", "ana"}}))});
+     }},
+    {"programarMensajes",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/usuarios/ana/programados/q1",
+                                  Value::map({{"chatId", "g0"}, {"texto", "Buenos días"}, {"autorUid", "ana"},
+                                              {"enviarEn", enUnaHora()}, {"frecuencia", "una"}}))});
+     }},
     // The wall.
     {"publicarMuro",
      [](MatrizEnServicio &t) {
@@ -200,6 +264,11 @@ const std::map<std::string, Fila> kFilas = {
      [](MatrizEnServicio &t) {
          return t.escribir({fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Mía"}, {"creadorUid", "ana"},
                                                                       {"responsables", lista({"ana"})}}))});
+     }},
+    {"tareasAvanzadas",
+     [](MatrizEnServicio &t) {
+         return t.escribir({fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Cada lunes"}, {"creadorUid", "ana"},
+                                                                      {"recurrencia", "semanal"}}))});
      }},
     {"asignarTareas",
      [](MatrizEnServicio &t) {

@@ -1,0 +1,79 @@
+#include "service/ReglasDerechosChat.h"
+
+#include "service/CamposDocumento.h"
+#include "service/ReglasEmpresa.h"
+
+namespace service::chat {
+
+namespace {
+
+// The message kinds that are a right of their own.
+struct TipoConDerecho {
+    std::string_view tipo;
+    std::string_view derecho;
+};
+constexpr TipoConDerecho kTipos[] = {{"audio", "notasVoz"}, {"encuesta", "crearEncuestas"}, {"zumbido", "zumbidos"}};
+
+// The write makes `nombre` true (on creation: holds it true).
+bool seVuelveVerdadero(const db::Value *antes, const db::Value &despues, std::string_view nombre)
+{
+    return verdadero(&despues, nombre) && !verdadero(antes, nombre);
+}
+
+} // namespace
+
+bool derechosDelMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                        const db::Value &despues, const Reglas::Lector &leer)
+{
+    const std::string_view e = variable(vars, "e");
+    if (e.empty())
+        return true;
+    const auto puede = [&](std::string_view derecho) { return empresa::puede(quien, e, derecho, leer); };
+    if (!antes || cambia(antes, despues, "tipo"))
+        for (const TipoConDerecho &t : kTipos)
+            if (texto(&despues, "tipo") == t.tipo && !puede(t.derecho))
+                return false;
+    if (!antes && !variable(vars, "resp").empty() && !puede("hilos"))
+        return false;
+    if (seVuelveVerdadero(antes, despues, "requiereConfirmacion") && !puede("pedirConfirmacion"))
+        return false;
+    if (seVuelveVerdadero(antes, despues, "reenviado") && !puede("sacarContenido"))
+        return false;
+    if (antes && cambia(antes, despues, "fijado") && !puede("fijarMensajes"))
+        return false;
+    if (antes && seVuelveVerdadero(antes, despues, "eliminado") && !puede("borrarParaTodos"))
+        return false;
+    if (cambia(antes, despues, "transcripcion") && !texto(&despues, "transcripcion").empty() &&
+        !puede("transcribirAudios"))
+        return false;
+    return true;
+}
+
+bool derechosDelChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                     const db::Value &despues, const Reglas::Lector &leer)
+{
+    const std::string_view e = variable(vars, "e");
+    if (e.empty())
+        return true;
+    const db::Value *de = campo(campo(&despues, "zumbido"), "de");
+    const db::Value *deAntes = campo(campo(antes, "zumbido"), "de");
+    const bool nuevo = de && (!deAntes || !(*de == *deAntes));
+    return !nuevo || empresa::puede(quien, e, "zumbidos", leer);
+}
+
+bool derechosDeCarpeta(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &,
+                       const Reglas::Lector &leer)
+{
+    const std::string_view e = variable(vars, "e");
+    return antes || e.empty() || empresa::puede(quien, e, "gestionarCarpetas", leer);
+}
+
+bool derechosPrivados(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &,
+                      const Reglas::Lector &leer)
+{
+    if (antes || variable(vars, "sub") != "programados")
+        return true;
+    return empresa::puede(quien, variable(vars, "e"), "programarMensajes", leer);
+}
+
+} // namespace service::chat
