@@ -683,6 +683,61 @@ TEST_F(EntornoVista, SinPermisoDeAdjuntosElMenuLosPierdeEnVivo)
     EXPECT_EQ(archivos.size(), 1);
 }
 
+// The poll, the scheduled message and the voice note are rights of their own: refused, the
+// entries stay greyed with the reason as their tip and do nothing; the microphone says the reason
+// in the notice band and records nothing; allowed again, they work.
+TEST_F(EntornoVista, SinSusPermisosEncuestaProgramadoYVozQuedanGrises)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*e.db, "e1", ana);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return puerta.siguiendo() && puerta.cargado(); }));
+    QMenu *menu = v.compositor()->menuAdjuntar();
+    const auto accion = [&](const char *simbolo) { return menu->findChild<QAction *>(QString::fromLatin1(simbolo)); };
+    const auto ponerAna = [&](db::Value valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          db::Value::map({{"personas", db::Value::map({{s(ana), db::Value::map({{"crearEncuestas", valor},
+                                                                                              {"programarMensajes", valor},
+                                                                                              {"notasVoz", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerAna(db::Value(false)));
+    ASSERT_TRUE(esperarQue([&] { return bool(puerta.bloqueo(TaPermiso::notasVoz)); }));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->toolTipsVisible());
+    const std::pair<const char *, TaPermiso> grises[] = {
+        {"chart.bar.fill", TaPermiso::crearEncuestas}, {"clock", TaPermiso::programarMensajes}, {"mic", TaPermiso::notasVoz}};
+    for (const auto &[simbolo, permiso] : grises) {
+        QAction *a = accion(simbolo);
+        ASSERT_TRUE(a) << simbolo;
+        EXPECT_FALSE(a->isEnabled()) << simbolo;
+        EXPECT_EQ(a->toolTip(), TaBloqueo::puesto(permiso).mensaje()) << simbolo;
+    }
+    ASSERT_TRUE(accion("photo.on.rectangle"));
+    EXPECT_TRUE(accion("photo.on.rectangle")->isEnabled()) << "attachments have a right of their own";
+    QSignalSpy voz(&v, &ChatDetailView::notaDeVozPedida);
+    v.grabarNotaDeVoz();
+    EXPECT_EQ(voz.size(), 0);
+    ASSERT_TRUE(v.avisoAdjunto().has_value());
+    EXPECT_EQ(*v.avisoAdjunto(), TaBloqueo::puesto(TaPermiso::notasVoz).mensaje());
+    QTest::mouseClick(v.bandaAvisoAdjunto(), Qt::LeftButton);
+
+    ASSERT_TRUE(ponerAna(db::Value(true)));
+    ASSERT_TRUE(esperarQue([&] { return !puerta.bloqueo(TaPermiso::notasVoz); }));
+    emit menu->aboutToShow();
+    for (const auto &[simbolo, permiso] : grises) {
+        ASSERT_TRUE(accion(simbolo)) << simbolo;
+        EXPECT_TRUE(accion(simbolo)->isEnabled()) << simbolo;
+    }
+    v.grabarNotaDeVoz();
+    EXPECT_EQ(voz.size(), 1);
+}
+
 TEST_F(EntornoVista, SeleccionDesdeElMenuDeOpciones)
 {
     sembrar(2);
