@@ -748,7 +748,8 @@ TEST_F(EntornoVista, ElMenuDeMensajeGriseaLoQueLaMatrizNiega)
     sembrar(3);   // m000..m002 by Bea
     ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/mio", mensaje(10, ana, "mío")));
     TaReglasPermisos niega;
-    for (TaPermiso p : {TaPermiso::sacarContenido, TaPermiso::fijarMensajes, TaPermiso::hilos, TaPermiso::borrarParaTodos})
+    for (TaPermiso p : {TaPermiso::sacarContenido, TaPermiso::fijarMensajes, TaPermiso::hilos, TaPermiso::borrarParaTodos,
+                        TaPermiso::zumbidos})
         niega.config.base.insert(TaPermisos::clave(p), false);
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(sa.chatDeLista("c1"));
@@ -820,6 +821,35 @@ TEST_F(EntornoVista, ElMenuDeMensajeGriseaLoQueLaMatrizNiega)
     EXPECT_TRUE(botones.contains(QStringLiteral("Borrar para mí")));
     caja->reject();
     QCoreApplication::processEvents();
+
+    // The options menu greys the buzz with its reason, and sends none.
+    const auto zumbido = [&]() -> std::optional<ChatDetailView::EntradaOpcion> {
+        for (const ChatDetailView::EntradaOpcion &o : w.menuOpciones())
+            if (o.etiqueta == QStringLiteral("Enviar zumbido"))
+                return o;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(zumbido());
+    EXPECT_FALSE(zumbido()->activa);
+    EXPECT_EQ(zumbido()->motivo, TaBloqueo::puesto(TaPermiso::zumbidos).mensaje());
+    EXPECT_TRUE(w.opcionActiva("Copiar enlace del chat"));
+    QToolButton *botonOpciones = w.findChild<QToolButton *>("chats.det.opciones");
+    ASSERT_TRUE(botonOpciones && botonOpciones->menu());
+    QMenu &opciones = *botonOpciones->menu();
+    emit opciones.aboutToShow();
+    EXPECT_TRUE(opciones.toolTipsVisible());
+    for (QAction *a : opciones.actions())
+        if (a->text() == QStringLiteral("Enviar zumbido")) {
+            EXPECT_FALSE(a->isEnabled());
+            EXPECT_EQ(a->toolTip(), TaBloqueo::puesto(TaPermiso::zumbidos).mensaje());
+        }
+    const auto antes = e.leer("empresas/e1/chats/c1");
+    ASSERT_TRUE(antes);
+    w.opcion("Enviar zumbido");
+    girar(200);
+    const auto despues = e.leer("empresas/e1/chats/c1");
+    ASSERT_TRUE(despues);
+    EXPECT_EQ(*despues, *antes) << "no buzz written";
 }
 
 TEST_F(EntornoVista, SeleccionDesdeElMenuDeOpciones)
