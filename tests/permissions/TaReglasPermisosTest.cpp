@@ -95,7 +95,11 @@ TEST(TaReglasPermisos, Gestos)
                                    {"usarIA", false},
                                    {"resumirIA", false},
                                    {"transcribirAudios", false},
-                                   {"crearGrupos", false}},
+                                   {"crearGrupos", false},
+                                   {"crearEspacios", false},
+                                   {"crearMetas", false},
+                                   {"crearHabitosEquipo", false},
+                                   {"crearEventos", false}},
                                  {},
                                  {}};
     const struct {
@@ -119,6 +123,10 @@ TEST(TaReglasPermisos, Gestos)
         {TaGestoCatalogo::iaResumir, "ia.resumir", TaPermiso::resumirIA},
         {TaGestoCatalogo::audioTranscribir, "audio.transcribir", TaPermiso::transcribirAudios},
         {TaGestoCatalogo::espacioGrupo, "espacio.grupo", TaPermiso::crearGrupos},
+        {TaGestoCatalogo::espacioCrear, "espacio.crear", TaPermiso::crearEspacios},
+        {TaGestoCatalogo::metaCrear, "meta.crear", TaPermiso::crearMetas},
+        {TaGestoCatalogo::habitoEquipoCrear, "habitoEquipo.crear", TaPermiso::crearHabitosEquipo},
+        {TaGestoCatalogo::eventoCrear, "evento.crear", TaPermiso::crearEventos},
     };
     ASSERT_EQ(std::size(casos), std::size_t(TaGestos::kCantidad));
     for (const auto &c : casos) {

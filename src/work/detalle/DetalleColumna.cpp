@@ -7,6 +7,7 @@
 #include "model/TaIdentidad.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -375,17 +376,19 @@ QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(co
                        [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoHito, e.id}); });
             r << boton(QStringLiteral("Nuevo riesgo"), QStringLiteral("exclamationmark.triangle"),
                        [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoRiesgo, e.id}); });
-            r << boton(QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"),
-                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoEvento, e.id}); });
-            // A space's group is a group: the matrix's crearGrupos, said on the greyed entry.
-            E grupo = boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
-                            [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
-            if (m.bloqueoDeGesto)
-                if (const std::optional<QString> motivo = m.bloqueoDeGesto(QStringLiteral("espacio.grupo"))) {
-                    grupo.habilitado = false;
-                    grupo.ayuda = *motivo;
+            // An event needs crearEventos, a space's group (a group) crearGrupos: refused, the entry
+            // stays greyed with the reason.
+            for (const auto &[texto, icono, tipo] :
+                 {std::tuple{QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"), H::nuevoEvento},
+                  std::tuple{QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"), H::nuevoGrupo}}) {
+                const HojaTrabajo hoja{tipo, e.id};
+                E entrada = boton(texto, icono, [mp, hoja] { mp->setHoja(hoja); });
+                if (const std::optional<QString> motivo = m.bloqueoDeHoja(hoja)) {
+                    entrada.habilitado = false;
+                    entrada.ayuda = *motivo;
                 }
-            r << grupo;
+                r << entrada;
+            }
             if (e.tipo == QLatin1String("proyecto")) {
                 E estado;
                 estado.tipo = E::Tipo::estado;
