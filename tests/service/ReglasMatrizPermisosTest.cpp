@@ -44,9 +44,9 @@ const std::set<std::string> kSoloLectura = {"verClimaEquipo", "usarWiki",       
 
 // Rights the service does not judge yet: what they guard never reaches it (the assistant's
 // calls, automations; a summary by area has no function yet), is made by the server alone
-// (connections), or is not told apart in what is stored (a mention of @todos is text of the
-// message, a folder shared is no document of its own); emptying a chat is the chat's
-// administrators' (docs/reglas.md). Each one taken into the service moves to the table.
+// (connections), or has no gesture of its own in the app nor in what is stored (a mention of
+// everyone, a folder shared); emptying a chat is the chat's administrators' (docs/reglas.md).
+// Each one taken into the service moves to the table.
 const std::set<std::string> kNoLosJuzgaElServicio = {"mencionarTodos", "compartirCarpetas", "vaciarChats",
                                                      "usarIA",         "resumirIA",         "generarResumen",
                                                      "automatizaciones", "usarConexiones",  "gestionarConexiones"};
