@@ -14,6 +14,14 @@ struct TipoConDerecho {
 };
 constexpr TipoConDerecho kTipos[] = {{"audio", "notasVoz"}, {"encuesta", "crearEncuestas"}, {"zumbido", "zumbidos"}};
 
+// A group: a chat that is neither direct, nor a channel, nor a note, nor a space's own chat (the
+// same reading as the creation's, ReglasMensajes.cpp).
+bool esGrupo(const db::Value *chat, std::string_view chatId)
+{
+    return chat && !verdadero(chat, "esDirecto") && !chatId.starts_with("dm_") && !verdadero(chat, "esCanal") &&
+           !verdadero(chat, "esSolo") && !chatId.starts_with("espacio-");
+}
+
 // The write makes `nombre` true (on creation: holds it true).
 bool seVuelveVerdadero(const db::Value *antes, const db::Value &despues, std::string_view nombre)
 {
@@ -55,6 +63,11 @@ bool derechosDelChat(const Identidad &quien, const VariablesRegla &vars, const d
     const std::string_view e = variable(vars, "e");
     if (e.empty())
         return true;
+    // A direct chat or a channel turned into a group is a group opened (its creation asks the
+    // chats' own rule).
+    const std::string_view chatId = variable(vars, "chat");
+    if (antes && !esGrupo(antes, chatId) && esGrupo(&despues, chatId) && !empresa::puede(quien, e, "crearGrupos", leer))
+        return false;
     const db::Value *de = campo(campo(&despues, "zumbido"), "de");
     const db::Value *deAntes = campo(campo(antes, "zumbido"), "de");
     const bool nuevo = de && (!deAntes || !(*de == *deAntes));

@@ -16,7 +16,8 @@ namespace service::chat {
 // transcription (`transcripcion`, not empty) transcribirAudios.
 bool derechosDelMensaje(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                         const db::Value &despues, const Reglas::Lector &leer);
-// A chat document: a new buzz (`zumbido.de` changes) needs zumbidos.
+// A chat document: a new buzz (`zumbido.de` changes) needs zumbidos; a direct chat or a channel
+// turned into a group crearGrupos.
 bool derechosDelChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                      const db::Value &despues, const Reglas::Lector &leer);
 // A chat's folder created: gestionarCarpetas.

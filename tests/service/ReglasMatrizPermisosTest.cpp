@@ -97,6 +97,8 @@ public:
                   fijar("empresas/e1/chats/g0/mensajes/m3",
                         Value::map({{"autorUid", "bea"}, {"de", "bea"}, {"tipo", "audio"},
                                     {"url", "https://x/nota.m4a"}, {"duracion", 4}})),
+                  fijar("empresas/e1/chats/d1", Value::map({{"esDirecto", true}, {"esGrupo", false}, {"creadorUid", "ana"},
+                                                             {"miembros", lista({"ana", "bea"})}})),
                   fijar("empresas/e1/espacios/s0", Value::map({{"nombre", "Obra"}, {"creadorUid", "bea"},
                                                                {"admins", lista({"bea"})},
                                                                {"miembros", lista({"ana", "bea"})}})),
@@ -410,6 +412,10 @@ TEST_P(MatrizEnServicio, SinCrearGruposSoloCaenLosGrupos)
     };
     for (auto &c : casos)
         EXPECT_EQ(escribir(std::move(c.lote)), c.codigo) << c.nombre;
+    // A direct chat turned into a group is a group opened; writing in it as it is, is not.
+    EXPECT_EQ(escribir({fusionar("empresas/e1/chats/d1", Value::map({{"esDirecto", false}, {"esGrupo", true}}))}), kNo);
+    EXPECT_EQ(escribir({fusionar("empresas/e1/chats/d1", Value::map({{"ultimoMensaje", "Hola"}, {"ultimoAutorUid", "ana"}}))}),
+              kSi);
     // Writing in a group somebody else opened is no creation.
     EXPECT_EQ(escribir({fusionar("empresas/e1/chats/g0", Value::map({{"ultimoMensaje", "Hola"}, {"ultimoAutorUid", "ana"}}))}),
               kSi);
