@@ -14,6 +14,7 @@
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/HilosStore.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
@@ -177,12 +178,20 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_botonNuevo->setPopupMode(QToolButton::InstantPopup);
     {
         auto *menu = new QMenu(m_botonNuevo);
+        menu->setObjectName(QStringLiteral("chats.lista.nuevo.menu"));
+        // A disabled entry says why when hovered.
+        menu->setToolTipsVisible(true);
         menu->addAction(QStringLiteral("Chat directo"), this, [this] { abrirHoja(HojaLista::nuevoDirecto); });
-        menu->addAction(QStringLiteral("Grupo"), this, [this] { abrirHoja(HojaLista::nuevoGrupo); });
-        menu->addAction(QStringLiteral("Canal"), this, [this] { abrirHoja(HojaLista::nuevoCanal); });
+        m_nuevoGrupo = menu->addAction(QStringLiteral("Grupo"), this, [this] { abrirHoja(HojaLista::nuevoGrupo); });
+        m_nuevoGrupo->setObjectName(QStringLiteral("chats.lista.nuevo.grupo"));
+        m_nuevoCanal = menu->addAction(QStringLiteral("Canal"), this, [this] { abrirHoja(HojaLista::nuevoCanal); });
+        m_nuevoCanal->setObjectName(QStringLiteral("chats.lista.nuevo.canal"));
         menu->addSeparator();
         menu->addAction(QStringLiteral("Nueva nota personal"), this, [this] { abrirHoja(HojaLista::nuevaNota); });
         m_botonNuevo->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, &ChatsColumna::refrescarNuevo);
+        connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &ChatsColumna::refrescarNuevo);
+        refrescarNuevo();
     }
     cabecera->addWidget(m_botonHilos);
     // The green count of the company's threads with unseen replies (hidden below 1).

@@ -21,6 +21,7 @@
 #include <optional>
 
 class BandaSinConexion;
+class QAction;
 class BloqueosStore;
 class EstadoConexion;
 class BorradoresStore;
@@ -110,8 +111,16 @@ public:
     const std::optional<PersonaBloqueo> &porBloquear() const { return m_porBloquear; }
     QMessageBox *dialogoBloqueo() const { return m_dialogoBloqueo; }
     QMessageBox *avisoDirecto() const { return m_avisoDirecto; }
-    // Opens one of the list's sheets; the open sheet, if any.
+    // Opens one of the list's sheets; the open sheet, if any. A sheet whose chat the permission
+    // matrix refuses (a group without crearGrupos, a channel without crearCanales) does not
+    // open: the reason is said instead (avisoPermiso).
     void abrirHoja(HojaLista hoja);
+    // Why the matrix refuses the chat a sheet creates; none when it does not.
+    static std::optional<QString> bloqueoDeHoja(HojaLista hoja);
+    QMessageBox *avisoPermiso() const { return m_avisoPermiso; }
+    // The new-chat menu's group and channel entries (disabled, with the reason, while refused).
+    QAction *accionNuevoGrupo() const { return m_nuevoGrupo; }
+    QAction *accionNuevoCanal() const { return m_nuevoCanal; }
     QWidget *hojaAbierta() const { return m_hoja; }
     // What the sheets' callbacks do (public for the menus and tests).
     void crearDirecto(const Persona &persona);
@@ -139,6 +148,8 @@ private:
     void elegirEncabezado(const QModelIndex &indice);
     void pedirBloqueo(const PersonaBloqueo &persona);
     void avisarDirectoBloqueado(const QString &nombre);
+    void avisarSinPermiso(const QString &motivo);
+    void refrescarNuevo();
     void arrancarHilos();
     void mirarHilos();
     void mirarNuevos();
@@ -186,6 +197,9 @@ private:
     std::optional<PersonaBloqueo> m_porBloquear;
     QMessageBox *m_dialogoBloqueo = nullptr;
     QMessageBox *m_avisoDirecto = nullptr;
+    QMessageBox *m_avisoPermiso = nullptr;
+    QAction *m_nuevoGrupo = nullptr;
+    QAction *m_nuevoCanal = nullptr;
     QWidget *m_hoja = nullptr;
 
     QTimer *m_relojHilos = nullptr;

@@ -14,6 +14,7 @@
 #include "model/DirectorioStore.h"
 #include "model/HilosStore.h"
 #include "model/TaPrivacidad.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
@@ -150,8 +151,57 @@ void ChatsColumna::avisarDirectoBloqueado(const QString &nombre)
     d->open();
 }
 
+std::optional<QString> ChatsColumna::bloqueoDeHoja(HojaLista hoja)
+{
+    std::optional<TaBloqueo> b;
+    if (hoja == HojaLista::nuevoGrupo)
+        b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearGrupos);
+    else if (hoja == HojaLista::nuevoCanal)
+        b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearCanales);
+    if (!b)
+        return std::nullopt;
+    return b->mensaje();
+}
+
+void ChatsColumna::refrescarNuevo()
+{
+    const std::pair<QAction *, HojaLista> entradas[] = {{m_nuevoGrupo, HojaLista::nuevoGrupo},
+                                                        {m_nuevoCanal, HojaLista::nuevoCanal}};
+    for (const auto &[accion, hoja] : entradas) {
+        if (!accion)
+            continue;
+        const std::optional<QString> motivo = bloqueoDeHoja(hoja);
+        accion->setEnabled(!motivo);
+        accion->setToolTip(motivo.value_or(QString()));
+        accion->setStatusTip(motivo.value_or(QString()));
+    }
+}
+
+void ChatsColumna::avisarSinPermiso(const QString &motivo)
+{
+    if (m_avisoPermiso)
+        m_avisoPermiso->close();
+    auto *d = new QMessageBox(this);
+    d->setObjectName(QStringLiteral("chats.lista.sinPermiso"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->setText(QStringLiteral("No se puede"));
+    d->setInformativeText(motivo);
+    d->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
+    connect(d, &QObject::destroyed, this, [this, d] {
+        if (m_avisoPermiso == d)
+            m_avisoPermiso = nullptr;
+    });
+    m_avisoPermiso = d;
+    d->open();
+}
+
 void ChatsColumna::abrirHoja(HojaLista hoja)
 {
+    // The menu's entry is disabled; the shortcut and the window's "Nuevo grupo" come here too.
+    if (const std::optional<QString> motivo = bloqueoDeHoja(hoja)) {
+        avisarSinPermiso(*motivo);
+        return;
+    }
     if (m_hoja)
         m_hoja->close();
     QDialog *d = nullptr;
@@ -202,6 +252,11 @@ void ChatsColumna::crearDirecto(const Persona &persona)
 
 void ChatsColumna::crearEspacio(const QString &nombre, bool canal, const QStringList &miembros)
 {
+    // The right may have been taken away while the sheet was open.
+    if (const std::optional<QString> motivo = bloqueoDeHoja(canal ? HojaLista::nuevoCanal : HojaLista::nuevoGrupo)) {
+        avisarSinPermiso(*motivo);
+        return;
+    }
     QPointer<ChatsColumna> yo(this);
     m_store.crearEspacio(nombre, canal, miembros).then([yo](std::optional<QString> id) {
         if (yo && id)

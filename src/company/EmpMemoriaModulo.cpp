@@ -161,6 +161,8 @@ bool EmpMemoriaModulo::filtrado() const { return !m_busqueda.isEmpty() || hayFil
 
 void EmpMemoriaModulo::nuevo()
 {
+    if (bloqueoNuevo())
+        return;
     m_creando = m_tipo;
     emit hojasCambio();
 }

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -99,7 +100,15 @@ public:
     const std::optional<RegistroMemoria> &editando() const { return m_editando; }
     const std::optional<RegistroMemoria> &cumpliendo() const { return m_cumpliendo; }
     const std::optional<RegistroMemoria> &confirmarBorrado() const { return m_confirmarBorrado; }
+    // Opens the new record's sheet, unless bloqueoNuevo says why not.
     void nuevo();
+    // Why a new commitment or decision may not be made (crearMemoria refused); none without a
+    // gate or for an administrator.
+    void fijarBloqueoNuevo(std::function<std::optional<QString>()> f) { m_bloqueoNuevo = std::move(f); }
+    std::optional<QString> bloqueoNuevo() const
+    {
+        return m_soyAdmin || !m_bloqueoNuevo ? std::nullopt : m_bloqueoNuevo();
+    }
     void editar(const RegistroMemoria &r);
     void cumplir(const RegistroMemoria &r);
     void pedirBorrar(const RegistroMemoria &r);
@@ -147,6 +156,7 @@ private:
     Tipo m_tipo;
     QString m_empresaId, m_miUid, m_miNombre;
     bool m_soyAdmin;
+    std::function<std::optional<QString>()> m_bloqueoNuevo;
     MemoriaStore &m_memoria;
     DirectorioEmpresaStore &m_directorio;
     QDate m_hoy;

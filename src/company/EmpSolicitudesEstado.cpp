@@ -134,6 +134,8 @@ void EmpSolicitudesEstado::setSeleccion(const QSet<QString> &s)
 
 void EmpSolicitudesEstado::setCreando(bool v)
 {
+    if (v && bloqueoNueva())
+        return;
     m_creando = v;
     emit cambio();
 }

@@ -69,6 +69,10 @@ public:
     // Whether the permission gate lets the user approve requests (an administrator always).
     void fijarPuedeAprobar(std::function<bool()> f) { m_puedeAprobar = std::move(f); }
     bool puedeAprobar() const { return m_puedeAprobar ? m_puedeAprobar() : m_e.soyAdmin; }
+    // Why a new request may not be made (crearSolicitudes refused); none without a gate. While
+    // it says something, setCreando(true) opens nothing.
+    void fijarBloqueoNueva(std::function<std::optional<QString>()> f) { m_bloqueoNueva = std::move(f); }
+    std::optional<QString> bloqueoNueva() const { return m_bloqueoNueva ? m_bloqueoNueva() : std::nullopt; }
 
     const Entradas &entradas() const { return m_e; }
     SolicitudesStore &store() const { return m_store; }
@@ -168,6 +172,7 @@ private:
     DirectorioEmpresaStore &m_directorio;
     ActividadEmpStore &m_actividad;
     std::function<bool()> m_puedeAprobar;
+    std::function<std::optional<QString>()> m_bloqueoNueva;
 
     AlcanceSolicitud m_alcance = AlcanceSolicitud::solicitadas;
     int m_cubeta = 0;

@@ -30,6 +30,11 @@ const std::array<Ficha, kCantidad> &fichas()
         {TaGestoCatalogo::iaAsistente, "ia.asistente", TaPermiso::usarIA},
         {TaGestoCatalogo::iaResumir, "ia.resumir", TaPermiso::resumirIA},
         {TaGestoCatalogo::audioTranscribir, "audio.transcribir", TaPermiso::transcribirAudios},
+        {TaGestoCatalogo::espacioGrupo, "espacio.grupo", TaPermiso::crearGrupos},
+        {TaGestoCatalogo::espacioCrear, "espacio.crear", TaPermiso::crearEspacios},
+        {TaGestoCatalogo::metaCrear, "meta.crear", TaPermiso::crearMetas},
+        {TaGestoCatalogo::habitoEquipoCrear, "habitoEquipo.crear", TaPermiso::crearHabitosEquipo},
+        {TaGestoCatalogo::eventoCrear, "evento.crear", TaPermiso::crearEventos},
     }};
     return tabla;
 }

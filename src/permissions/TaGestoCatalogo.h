@@ -1,6 +1,7 @@
 #pragma once
 // Gestures some screens ask about instead of a permission (creating a task,
-// adding people to it, making it repeat, using an assistant...), each with the
+// adding people to it, making it repeat, using an assistant, a space, a goal, a team habit, an
+// event, a space's group...), each with the
 // permission it needs; four need none and always pass. And the three people
 // lists of a task.
 #include "permissions/TaPermiso.h"
@@ -23,13 +24,18 @@ enum class TaGestoCatalogo {
     iaAsistente,
     iaResumir,
     audioTranscribir,
+    espacioGrupo,
+    espacioCrear,
+    metaCrear,
+    habitoEquipoCrear,
+    eventoCrear,
 };
 
 enum class TaListaGenteTarea { responsables, corresponsables, observadores };
 
 namespace TaGestos {
 
-inline constexpr int kCantidad = 15;
+inline constexpr int kCantidad = 20;
 
 // "tarea.crear", "ia.resumir"...
 QString clave(TaGestoCatalogo g);

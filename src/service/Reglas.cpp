@@ -1,6 +1,7 @@
 #include "service/Reglas.h"
 #include "service/CamposDocumento.h"
 #include "service/ReglasChat.h"
+#include "service/ReglasDerechosChat.h"
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
@@ -21,7 +22,8 @@ bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::V
 bool documentoDeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                      const db::Value &despues, const Reglas::Lector &leer)
 {
-    return chatDirecto(quien, vars, antes, despues, leer) && chat::escribeChat(quien, vars, antes, despues, leer);
+    return chatDirecto(quien, vars, antes, despues, leer) && chat::escribeChat(quien, vars, antes, despues, leer) &&
+           chat::derechosDelChat(quien, vars, antes, despues, leer);
 }
 
 // Queries over a company's or a connection's chats: filtered one by one unless they take only
@@ -32,7 +34,16 @@ bool filtraChats(const db::Query &consulta, const Identidad &quien);
 bool mensajeDeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes, const db::Value &despues,
                    const Reglas::Lector &leer)
 {
-    return chat::escribeMensaje(quien, vars, antes, despues, leer) && muro::compartePost(quien, vars, antes, despues, leer);
+    return chat::escribeMensaje(quien, vars, antes, despues, leer) && muro::compartePost(quien, vars, antes, despues, leer) &&
+           chat::derechosDelMensaje(quien, vars, antes, despues, leer);
+}
+
+// A chat's folder: the folders' own check, then the matrix's gestionarCarpetas.
+bool carpetaDeChat(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
+                   const db::Value &despues, const Reglas::Lector &leer)
+{
+    return chat::escribeCarpeta(quien, vars, antes, despues, leer) &&
+           chat::derechosDeCarpeta(quien, vars, antes, despues, leer);
 }
 
 // The work area's own checks (defined below the table).
@@ -81,7 +92,8 @@ const std::vector<ReglaAcceso> kTabla = {
      "por mensaje, en un chat que ambos leen",
      false, {}, {}, &chat::escribeMencion, nullptr, &chat::borraMencion},
     {"empresas/{e}/usuarios/{uid}/{sub}/**", Condicion::PropioYMiembro, Condicion::PropioYMiembro,
-     "recordatorios, programados y demás datos privados de cada miembro"},
+     "recordatorios, programados y demás datos privados de cada miembro; programar un mensaje pide su permiso", false,
+     {}, {}, &chat::derechosPrivados},
 
     // Member documents: joining and leaving go through the server. Each member edits his
     // own card (photo, status, phone, preferences...); his place in the company, his name
@@ -127,7 +139,7 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/chats/{chat}/carpetas/{c}", Condicion::Miembro, Condicion::Miembro,
      "las carpetas de un chat: cada una la crea alguien a su nombre y solo él o un administrador la renombra o la "
      "borra",
-     false, {}, {}, &chat::escribeCarpeta, nullptr, &chat::borraCarpeta},
+     false, {}, {}, &carpetaDeChat, nullptr, &chat::borraCarpeta},
     // Typing marks: each member his own, in the chats he takes part in.
     {"empresas/{e}/chats/{chat}/escribiendo/{uid}", Condicion::Miembro, Condicion::PropioYMiembro,
      "quién escribe en un chat: cada uno solo su marca, con la hora del servicio", false, {}, {},

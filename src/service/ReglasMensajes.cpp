@@ -395,6 +395,7 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
     const std::string_view empresa = variable(vars, "e");
     const bool canalDespues = verdadero(&despues, "esCanal");
     const auto puedeCrearCanal = [&] { return empresa.empty() || muro::puede(quien, empresa, "crearCanales", leer); };
+    const auto puedeCrearGrupo = [&] { return empresa.empty() || muro::puede(quien, empresa, "crearGrupos", leer); };
     // Direct chats: the members and the request are chatDirecto's (Reglas.cpp).
     const bool directo = verdadero(&despues, "esDirecto") || variable(vars, "chat").substr(0, 3) == "dm_";
     if (!antes) {
@@ -410,7 +411,11 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
         if ((campo(&despues, "miembros") && !conjunto(&despues, "miembros").count(quien.uid)) || admins.size() > 1 ||
             (admins.size() == 1 && !admins.count(quien.uid)))
             return false;
-        return !canalDespues || puedeCrearCanal();
+        if (canalDespues)
+            return puedeCrearCanal();
+        // Any other chat a member opens is a group (the list's "Nuevo › Grupo", a space's group),
+        // but a space's own chat, which comes with its space (crearEspacios, ReglasTrabajo.cpp).
+        return variable(vars, "chat").starts_with("espacio-") || puedeCrearGrupo();
     }
     if (std::any_of(std::begin(kCamposFijosChat), std::end(kCamposFijosChat),
                     [&](std::string_view c) { return cambia(antes, despues, c); }))

@@ -169,7 +169,8 @@ bool escribeTarea(const Identidad &quien, const VariablesRegla &vars, const db::
     if (quien.uid.empty() || !acotado(antes, despues))
         return false;
     if (!antes) {
-        if (texto(&despues, "creadorUid") != quien.uid)
+        // Every new task, one's own too, is the right of creating tasks.
+        if (texto(&despues, "creadorUid") != quien.uid || !empresa::puede(quien, e, "crearTareas", leer))
             return false;
     } else {
         if (cambia(antes, despues, "creadorUid"))
@@ -180,6 +181,17 @@ bool escribeTarea(const Identidad &quien, const VariablesRegla &vars, const db::
         if (reparte && !(!creador.empty() && creador == quien.uid) && !esAdmin(quien, e, leer))
             return false;
     }
+    // Subtasks and repetition are the right of advanced tasks: a subtask more than before, or a
+    // repetition set (anything but "unica").
+    const auto cuantas = [](const db::Value *t) {
+        const db::Value *s = campo(t, "subtareas");
+        return s && s->isArray() ? s->arrayValue().size() : std::size_t(0);
+    };
+    const std::string_view repite = texto(&despues, "recurrencia");
+    const bool avanzada = cuantas(&despues) > cuantas(antes) ||
+                          (cambia(antes, despues, "recurrencia") && !repite.empty() && repite != "unica");
+    if (avanzada && !empresa::puede(quien, e, "tareasAvanzadas", leer))
+        return false;
     // Giving it to somebody else is the right of assigning tasks.
     return !daAOtros(quien.uid, antes, despues) || empresa::puede(quien, e, "asignarTareas", leer);
 }

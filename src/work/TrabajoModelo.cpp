@@ -398,8 +398,34 @@ QString HojaTrabajo::id() const
     return {};
 }
 
+std::optional<QString> TrabajoModelo::gestoDeHoja(const HojaTrabajo &h)
+{
+    using T = HojaTrabajo::Tipo;
+    switch (h.tipo) {
+    case T::nuevoEspacio: return QStringLiteral("espacio.crear");
+    case T::nuevaMeta: return QStringLiteral("meta.crear");
+    case T::nuevoHabito: return h.bandera ? std::optional<QString>(QStringLiteral("habitoEquipo.crear")) : std::nullopt;
+    case T::nuevoEvento: return QStringLiteral("evento.crear");
+    case T::nuevoGrupo: return QStringLiteral("espacio.grupo");
+    default: return std::nullopt;
+    }
+}
+
+std::optional<QString> TrabajoModelo::bloqueoDeHoja(const HojaTrabajo &h) const
+{
+    const std::optional<QString> gesto = gestoDeHoja(h);
+    return gesto && bloqueoDeGesto ? bloqueoDeGesto(*gesto) : std::nullopt;
+}
+
 void TrabajoModelo::setHoja(const std::optional<HojaTrabajo> &h)
 {
+    // A sheet that creates what the permission matrix refuses does not open: its reason is the notice.
+    if (h) {
+        if (const std::optional<QString> no = bloqueoDeHoja(*h)) {
+            setAviso(*no);
+            return;
+        }
+    }
     m_hoja = h;
     emit cambio();
 }

@@ -120,8 +120,15 @@ public:
     const std::optional<Tarea> &tareaAEntregar() const { return m_tareaAEntregar; }
     void setTareaAEntregar(const std::optional<Tarea> &t);
     const std::optional<HojaTrabajo> &hoja() const { return m_hoja; }
-    // Every write notifies, the same sheet too.
+    // Every write notifies, the same sheet too. A sheet that creates a space, a goal, a team habit,
+    // an event or a space's group opens only while the gate allows its gesture; refused, the
+    // reason becomes the notice instead.
     void setHoja(const std::optional<HojaTrabajo> &h);
+    // The gesture a sheet's creation asks ("espacio.crear"...); none for the others (a task asks
+    // "tarea.crear" in nuevaTareaSiSePuede).
+    static std::optional<QString> gestoDeHoja(const HojaTrabajo &h);
+    // Why the gate refuses that sheet's creation; none when it does not.
+    std::optional<QString> bloqueoDeHoja(const HojaTrabajo &h) const;
     // Waiting for a confirmation: deleting a space or a task, rejecting an assignment.
     const std::optional<Espacio> &espacioAEliminar() const { return m_espacioAEliminar; }
     void setEspacioAEliminar(const std::optional<Espacio> &e);

@@ -11,6 +11,7 @@
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/HilosStore.h"
+#include "permissions/TaAutorizacion.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -617,4 +618,64 @@ TEST_F(Columna, LasFilasSonLosRegistrosDelStore)
             EXPECT_EQ(despues.value(it.key()), it.value()) << it.key().toStdString();
         EXPECT_EQ(despues.value(it.key()), chatDe(it.key())) << it.key().toStdString();
     }
+}
+
+// The matrix's No to crearGrupos (Ana's own entry) disables "Nuevo › Grupo" with its reason, live:
+// the entry is greyed with the reason as its tip, the shortcut's way in and a sheet left open say
+// the reason and create nothing; allowed again, the entry opens the sheet.
+TEST_F(Columna, SinCrearGruposElMenuLoDiceYNoAbre)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*e.db, "A", ana);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    ASSERT_TRUE(esperarQue([&] { return puerta.siguiendo() && puerta.cargado(); }));
+    QAction *grupo = c->accionNuevoGrupo();
+    QAction *canal = c->accionNuevoCanal();
+    ASSERT_TRUE(grupo && canal);
+    EXPECT_TRUE(grupo->isEnabled());
+    EXPECT_TRUE(grupo->toolTip().isEmpty() || grupo->toolTip() == "Grupo");
+    const auto ponerAna = [&](db::Value valor) {
+        return e.escribir("empresas/A/config/permisos",
+                          Value::map({{"personas", Value::map({{u, Value::map({{"crearGrupos", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerAna(Value(false)));
+    ASSERT_TRUE(esperarQue([&] { return !grupo->isEnabled(); }));
+    const QString motivo = TaBloqueo::puesto(TaPermiso::crearGrupos).mensaje();
+    EXPECT_EQ(motivo, "Tu puesto no puede crear grupos. Pídeselo a un administrador.");
+    QMenu *menu = c->botonNuevo()->menu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->toolTipsVisible());
+    emit menu->aboutToShow();
+    EXPECT_FALSE(grupo->isEnabled());
+    EXPECT_EQ(grupo->toolTip(), motivo);
+    EXPECT_TRUE(canal->isEnabled()) << "channels have a right of their own";
+
+    // The window's "Nuevo grupo" and its shortcut come the same way: no sheet, the reason.
+    c->abrirHoja(HojaLista::nuevoGrupo);
+    EXPECT_EQ(c->hojaAbierta(), nullptr);
+    ASSERT_TRUE(c->avisoPermiso());
+    EXPECT_EQ(c->avisoPermiso()->informativeText(), motivo);
+    c->avisoPermiso()->close();
+    girar(50);
+    // A sheet opened before the change creates nothing either.
+    c->crearEspacio(QStringLiteral("Equipo nuevo"), false);
+    ASSERT_TRUE(c->avisoPermiso());
+    girar(300);
+    EXPECT_EQ(store->chats().size(), 8);
+    c->avisoPermiso()->close();
+
+    ASSERT_TRUE(ponerAna(Value(true)));
+    ASSERT_TRUE(esperarQue([&] { return grupo->isEnabled(); }));
+    EXPECT_TRUE(grupo->toolTip().isEmpty() || grupo->toolTip() == "Grupo");
+    grupo->trigger();
+    ASSERT_NE(c->hojaAbierta(), nullptr);
+    EXPECT_EQ(c->avisoPermiso(), nullptr);
+    c->hojaAbierta()->close();
+    girar(50);
 }

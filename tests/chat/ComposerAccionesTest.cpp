@@ -4,6 +4,7 @@
 #include "ConversacionPrueba.h"
 
 #include "chat/TaBotonEnviar.h"
+#include "chat/burbuja/TaMenuBurbuja.h"
 #include "chat/conversacion/BusquedaConversacion.h"
 #include "chat/conversacion/Compositor.h"
 #include "chat/conversacion/SeleccionConversacion.h"
@@ -681,6 +682,174 @@ TEST_F(EntornoVista, SinPermisoDeAdjuntosElMenuLosPierdeEnVivo)
     ASSERT_TRUE(esperarQue([&] { return v.entradasAdjuntar() == todas; }));
     v.adjuntar({dir.filePath("nota.txt")});
     EXPECT_EQ(archivos.size(), 1);
+}
+
+// The poll, the scheduled message and the voice note are rights of their own: refused, the
+// entries stay greyed with the reason as their tip and do nothing; the microphone says the reason
+// in the notice band and records nothing; allowed again, they work.
+TEST_F(EntornoVista, SinSusPermisosEncuestaProgramadoYVozQuedanGrises)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*e.db, "e1", ana);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return puerta.siguiendo() && puerta.cargado(); }));
+    QMenu *menu = v.compositor()->menuAdjuntar();
+    const auto accion = [&](const char *simbolo) { return menu->findChild<QAction *>(QString::fromLatin1(simbolo)); };
+    const auto ponerAna = [&](db::Value valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          db::Value::map({{"personas", db::Value::map({{s(ana), db::Value::map({{"crearEncuestas", valor},
+                                                                                              {"programarMensajes", valor},
+                                                                                              {"notasVoz", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerAna(db::Value(false)));
+    ASSERT_TRUE(esperarQue([&] { return bool(puerta.bloqueo(TaPermiso::notasVoz)); }));
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->toolTipsVisible());
+    const std::pair<const char *, TaPermiso> grises[] = {
+        {"chart.bar.fill", TaPermiso::crearEncuestas}, {"clock", TaPermiso::programarMensajes}, {"mic", TaPermiso::notasVoz}};
+    for (const auto &[simbolo, permiso] : grises) {
+        QAction *a = accion(simbolo);
+        ASSERT_TRUE(a) << simbolo;
+        EXPECT_FALSE(a->isEnabled()) << simbolo;
+        EXPECT_EQ(a->toolTip(), TaBloqueo::puesto(permiso).mensaje()) << simbolo;
+    }
+    ASSERT_TRUE(accion("photo.on.rectangle"));
+    EXPECT_TRUE(accion("photo.on.rectangle")->isEnabled()) << "attachments have a right of their own";
+    QSignalSpy voz(&v, &ChatDetailView::notaDeVozPedida);
+    v.grabarNotaDeVoz();
+    EXPECT_EQ(voz.size(), 0);
+    ASSERT_TRUE(v.avisoAdjunto().has_value());
+    EXPECT_EQ(*v.avisoAdjunto(), TaBloqueo::puesto(TaPermiso::notasVoz).mensaje());
+    QTest::mouseClick(v.bandaAvisoAdjunto(), Qt::LeftButton);
+
+    ASSERT_TRUE(ponerAna(db::Value(true)));
+    ASSERT_TRUE(esperarQue([&] { return !puerta.bloqueo(TaPermiso::notasVoz); }));
+    emit menu->aboutToShow();
+    for (const auto &[simbolo, permiso] : grises) {
+        ASSERT_TRUE(accion(simbolo)) << simbolo;
+        EXPECT_TRUE(accion(simbolo)->isEnabled()) << simbolo;
+    }
+    v.grabarNotaDeVoz();
+    EXPECT_EQ(voz.size(), 1);
+}
+
+// Forwarding, pinning, starting a thread and deleting for everybody are rights of the matrix:
+// refused, the message menu keeps the entries greyed with the reason as their tip, choosing one
+// (a gesture asks the same way) says the reason and writes nothing, and deleting one's own message
+// offers "Borrar para mí" alone.
+TEST_F(EntornoVista, ElMenuDeMensajeGriseaLoQueLaMatrizNiega)
+{
+    sembrar(3);   // m000..m002 by Bea
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/mio", mensaje(10, ana, "mío")));
+    TaReglasPermisos niega;
+    for (TaPermiso p : {TaPermiso::sacarContenido, TaPermiso::fijarMensajes, TaPermiso::hilos, TaPermiso::borrarParaTodos,
+                        TaPermiso::zumbidos})
+        niega.config.base.insert(TaPermisos::clave(p), false);
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(sa.chatDeLista("c1"));
+    ChatDetailView::Partes p = sa.vista->partes();
+    p.reglas = &niega;
+    int hilosAbiertos = 0;
+    p.onHilo = [&](const Mensaje &) { ++hilosAbiertos; };   // a window that opens threads
+    ChatDetailView w(std::move(p));
+    w.show();
+    w.abrir(*sa.chatDeLista("c1"));
+    ASSERT_TRUE(esperarQue([&] { return w.visibles().size() == 4; }));
+    const Mensaje deBea = w.visibles()[0];
+    const Mensaje mio = w.visibles().last();
+    const auto entrada = [&](const Mensaje &m, const QString &id) -> std::optional<TaEntradaMenu> {
+        std::function<std::optional<TaEntradaMenu>(const QList<TaEntradaMenu> &)> buscar =
+            [&](const QList<TaEntradaMenu> &l) -> std::optional<TaEntradaMenu> {
+            for (const TaEntradaMenu &x : l) {
+                if (x.id == id)
+                    return x;
+                if (auto h = buscar(x.hijos))
+                    return h;
+            }
+            return std::nullopt;
+        };
+        return buscar(w.menuDe(m));
+    };
+    const std::pair<const char *, TaPermiso> grises[] = {
+        {"reenviar", TaPermiso::sacarContenido}, {"fijar", TaPermiso::fijarMensajes}, {"hilo", TaPermiso::hilos}};
+    for (const auto &[id, permiso] : grises) {
+        const std::optional<TaEntradaMenu> x = entrada(deBea, QString::fromLatin1(id));
+        ASSERT_TRUE(x) << id;
+        EXPECT_FALSE(x->habilitada) << id;
+        EXPECT_EQ(x->ayuda, TaBloqueo::puesto(permiso).mensaje()) << id;
+    }
+    ASSERT_TRUE(entrada(deBea, "importante"));
+    EXPECT_TRUE(entrada(deBea, "importante")->habilitada) << "the rest stays";
+    // The painted menu greys them too.
+    QMenu menu;
+    TaMenuBurbuja::aQMenu(menu, w.menuDe(deBea), [](const QString &) {});
+    QAction *fijar = menu.findChild<QAction *>("fijar");
+    ASSERT_TRUE(fijar);
+    EXPECT_FALSE(fijar->isEnabled());
+    EXPECT_EQ(fijar->toolTip(), TaBloqueo::puesto(TaPermiso::fijarMensajes).mensaje());
+
+    // Chosen anyway: the reason, nothing written, no sheet.
+    QSignalSpy hojas(&w, &ChatDetailView::pedirHoja);
+    w.ejecutarAccion("fijar", deBea);
+    QMessageBox *aviso = w.findChild<QMessageBox *>("avisoAutz");
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_EQ(aviso->text(), TaBloqueo::puesto(TaPermiso::fijarMensajes).mensaje());
+    aviso->close();
+    w.ejecutarAccion("hilo", deBea);
+    w.ejecutarAccion("reenviar", deBea);
+    EXPECT_EQ(hojas.size(), 0);
+    EXPECT_EQ(hilosAbiertos, 0);
+    girar(200);
+    const auto d = e.leer("empresas/e1/chats/c1/mensajes/" + s(deBea.id));
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->get(db::FieldPath{"fijado"})) << "not pinned";
+
+    // Deleting her own message: only for herself.
+    w.ejecutarAccion("borrar", mio);
+    QMessageBox *caja = w.findChild<QMessageBox *>("borrarMensaje");
+    ASSERT_NE(caja, nullptr);
+    QStringList botones;
+    for (QAbstractButton *b : caja->buttons())
+        botones << b->text();
+    EXPECT_FALSE(botones.contains("Borrar para todos"));
+    EXPECT_TRUE(botones.contains(QStringLiteral("Borrar para mí")));
+    caja->reject();
+    QCoreApplication::processEvents();
+
+    // The options menu greys the buzz with its reason, and sends none.
+    const auto zumbido = [&]() -> std::optional<ChatDetailView::EntradaOpcion> {
+        for (const ChatDetailView::EntradaOpcion &o : w.menuOpciones())
+            if (o.etiqueta == QStringLiteral("Enviar zumbido"))
+                return o;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(zumbido());
+    EXPECT_FALSE(zumbido()->activa);
+    EXPECT_EQ(zumbido()->motivo, TaBloqueo::puesto(TaPermiso::zumbidos).mensaje());
+    EXPECT_TRUE(w.opcionActiva("Copiar enlace del chat"));
+    QToolButton *botonOpciones = w.findChild<QToolButton *>("chats.det.opciones");
+    ASSERT_TRUE(botonOpciones && botonOpciones->menu());
+    QMenu &opciones = *botonOpciones->menu();
+    emit opciones.aboutToShow();
+    EXPECT_TRUE(opciones.toolTipsVisible());
+    for (QAction *a : opciones.actions())
+        if (a->text() == QStringLiteral("Enviar zumbido")) {
+            EXPECT_FALSE(a->isEnabled());
+            EXPECT_EQ(a->toolTip(), TaBloqueo::puesto(TaPermiso::zumbidos).mensaje());
+        }
+    const auto antes = e.leer("empresas/e1/chats/c1");
+    ASSERT_TRUE(antes);
+    w.opcion("Enviar zumbido");
+    girar(200);
+    const auto despues = e.leer("empresas/e1/chats/c1");
+    ASSERT_TRUE(despues);
+    EXPECT_EQ(*despues, *antes) << "no buzz written";
 }
 
 TEST_F(EntornoVista, SeleccionDesdeElMenuDeOpciones)

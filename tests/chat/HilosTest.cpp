@@ -355,6 +355,33 @@ TEST_F(Hilos, LosArchivosSoltadosVanAlHilo)
             titulos << a->text();
     EXPECT_EQ(titulos, QStringList({"Nueva encuesta", "Nota de voz…"}));
     EXPECT_FALSE(b.compositor()->menuAdjuntar()->actions().first()->isSeparator());
+
+    // Without the right to use threads the composer gives way to the reason: no reply, no file.
+    TaReglasPermisos sinHilos;
+    sinHilos.config.base.insert(TaPermisos::clave(TaPermiso::hilos), false);
+    HiloSheet::Partes r = p;
+    r.reglas = &sinHilos;
+    HiloSheet sh(r, HiloRef{padre(ana), "c1", "General"}, true);
+    sh.show();
+    EXPECT_FALSE(sh.compositor()->isVisible());
+    ASSERT_TRUE(sh.pieSoloAdmins()->isVisible());
+    QLabel *motivo = sh.pieSoloAdmins()->findChild<QLabel *>("textoSoloAdminsHilo");
+    ASSERT_TRUE(motivo);
+    EXPECT_EQ(motivo->text(), TaBloqueo::puesto(TaPermiso::hilos).mensaje());
+    EXPECT_FALSE(sh.soltar()->activo());
+    sh.compositor()->campo()->setPlainText("Yo también");
+    sh.enviar();
+    sh.adjuntar({ruta});
+    girar(200);
+    EXPECT_EQ(cola.envios(QStringLiteral("c1"), QStringLiteral("m000")).size(), 1);
+    const auto respuestas = e.servicio().consultarAhora(
+        service::Identidad::delServidor(), db::Query(db::Path::parse("empresas/e1/chats/c1/mensajes/m000/hilo").value()));
+    ASSERT_TRUE(respuestas.ok());
+    EXPECT_TRUE(respuestas->empty()) << "no reply written";
+    // The channel's own footer keeps its words.
+    QLabel *delCanal = c.pieSoloAdmins()->findChild<QLabel *>("textoSoloAdminsHilo");
+    ASSERT_TRUE(delCanal);
+    EXPECT_EQ(delCanal->text(), "Solo los administradores pueden publicar en este canal.");
 }
 
 TEST(FilaHilo, LaPastillaDelChatCabeEnLaFila)

@@ -9,6 +9,8 @@
 #include "chat/hojas/HojaProgramados.h"
 #include "chat/hojas/HojasCarpetas.h"
 #include "chat/hojas/HojasGrupo.h"
+#include "chat/hojas/HojasMensaje.h"
+#include "permissions/TaBloqueo.h"
 #include "kit/SelectorGente.h"
 #include "media/TaCacheImagenes.h"
 #include "model/CarpetasStore.h"
@@ -609,6 +611,57 @@ TEST_F(EntornoDirectorio, CarpetasConTopeLoDicen)
     EXPECT_FALSE(h.aviso()->isVisible());
     ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 51; }));
     EXPECT_TRUE(h.campoNueva()->text().isEmpty());
+    store.stop();
+}
+
+// Without gestionarCarpetas the sheet still lists the folders, but the new one's field and
+// "Crear" are disabled and the reason shows in red; nothing is created even when asked; given
+// back, a folder is made.
+TEST_F(EntornoDirectorio, CarpetasSinPermisoNoSeCrean)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1", Value::map({{"titulo", "General"}, {"miembros", Value::array({yo.toStdString()})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/carpetas/k0", Value::map({{"nombre", "Actas"}, {"creadorUid", "u1"}})));
+    CarpetasStore store(*e.db);
+    store.start("e1", "c1");
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 1; }));
+    HojaCarpetas h(store, yo, "General", [] { return QList<Mensaje>(); });
+    h.show();
+    const QString motivo = TaBloqueo::puesto(TaPermiso::gestionarCarpetas).mensaje();
+    h.fijarBloqueoCrear(motivo);
+    EXPECT_FALSE(h.campoNueva()->isEnabled());
+    EXPECT_FALSE(h.botonCrear()->isEnabled());
+    EXPECT_EQ(h.botonCrear()->toolTip(), motivo);
+    EXPECT_TRUE(h.aviso()->isVisible());
+    EXPECT_EQ(h.aviso()->text(), motivo);
+    EXPECT_EQ(h.filas(), QStringList{"Actas\t0"});
+    h.campoNueva()->setText("Facturas");
+    EXPECT_FALSE(h.botonCrear()->isEnabled());
+    h.crear();
+    girar(200);
+    EXPECT_EQ(store.carpetas().size(), 1);
+    h.fijarBloqueoCrear(std::nullopt);
+    EXPECT_TRUE(h.campoNueva()->isEnabled());
+    EXPECT_TRUE(h.botonCrear()->isEnabled());
+    EXPECT_FALSE(h.aviso()->isVisible());
+    QTest::mouseClick(h.botonCrear(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return store.carpetas().size() == 2; }));
+    // "Enviar a carpeta" the same: its "Crear" refused, filing in an existing folder still works.
+    Mensaje m;
+    m.id = QStringLiteral("m1");
+    std::optional<std::optional<QString>> elegida;
+    HojaCarpeta enviar(m, store, yo, [&](const std::optional<QString> &c) { elegida = c; });
+    enviar.show();
+    enviar.fijarBloqueoCrear(motivo);
+    enviar.campoNueva()->setText("Otra");
+    EXPECT_FALSE(enviar.campoNueva()->isEnabled());
+    EXPECT_FALSE(enviar.botonCrear()->isEnabled());
+    EXPECT_EQ(enviar.aviso()->text(), motivo);
+    enviar.botonCrear()->click();
+    girar(200);
+    EXPECT_EQ(store.carpetas().size(), 2);
+    enviar.elegirFila(1);
+    ASSERT_TRUE(elegida.has_value());
+    EXPECT_TRUE(elegida->has_value()) << "a folder, not the root";
     store.stop();
 }
 

@@ -14,6 +14,7 @@
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/ColaAdjuntosEmp.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/db/Timestamp.h"
 #include "work/TareasStore.h"
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
@@ -193,6 +194,53 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
 
 // A comment the service refuses (the writer is no member of the company) is not lost: its text
 // comes back into the field with the reason. An empty one writes nothing.
+// Without crearMemoria (Beto's own entry) a new commitment is greyed with the reason: the bar's
+// button, the list's entry and the menu bar's command open no sheet; allowed again, live, the
+// button opens it.
+TEST_F(MemoriaDosSesionesVistas, SinCrearMemoriaElNuevoQuedaGris)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*dbBeto, "e1", beto);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    const auto ponerBeto = [&](bool valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          db::Value::map({{"personas", db::Value::map({{s(beto), db::Value::map({{"crearMemoria", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerBeto(false));
+    ZiRoridirModelo deBeto(*dbBeto);
+    ZiRoridirDetalle detalle(deBeto);
+    detalle.resize(1100, 700);
+    detalle.show();
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    deBeto.setSeccion(SeccionEmpresa::memoria);
+    EmpMemoriaVista *suyo = vistaDe(detalle);
+    ASSERT_TRUE(suyo);
+    const QString motivo = TaBloqueo::puesto(TaPermiso::crearMemoria).mensaje();
+    QToolButton *nuevo = suyo->boton("emp.mem.nuevo");
+    ASSERT_TRUE(nuevo);
+    ASSERT_TRUE(esperarQue([&] { return !nuevo->isEnabled(); }));
+    EXPECT_EQ(nuevo->toolTip(), motivo);
+    QListView *l = suyo->columna()->lista();
+    std::unique_ptr<QMenu> fuera(suyo->columna()->menuEn(QPoint(10, l->viewport()->height() - 5)));
+    ASSERT_TRUE(fuera);
+    QAction *entrada = accion(fuera.get(), "Nuevo compromiso");
+    ASSERT_TRUE(entrada);
+    EXPECT_FALSE(entrada->isEnabled());
+    EXPECT_EQ(entrada->toolTip(), motivo);
+    entrada->trigger();
+    suyo->modulo().nuevo();
+    girar(50);
+    EXPECT_FALSE(suyo->editor());
+
+    ASSERT_TRUE(ponerBeto(true));
+    ASSERT_TRUE(esperarQue([&] { return nuevo->isEnabled(); }));
+    QTest::mouseClick(nuevo, Qt::LeftButton);
+    EXPECT_TRUE(suyo->editor());
+}
+
 TEST_F(MemoriaDosSesionesVistas, UnComentarioRechazadoNoSePierde)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a1",

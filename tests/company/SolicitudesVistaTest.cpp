@@ -19,6 +19,7 @@
 #include "kit/TaAvisoBreve.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaSubidaMedios.h"
+#include "permissions/TaAutorizacion.h"
 #include "platform/db/Query.h"
 #include "platform/db/Timestamp.h"
 #include "platform/storage/Storage.h"
@@ -346,6 +347,54 @@ TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
     EXPECT_TRUE(v.estado().seleccion().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/solicitudes/s1"); }));
     ASSERT_TRUE(esperarQue([&] { return v.detalle() == nullptr; }));
+}
+
+// Without crearSolicitudes (Beto's own entry) the new request is greyed with the reason: the
+// bar's button, the list's "Nueva solicitud…" and the menu bar's command open nothing; allowed
+// again, live, the button opens the sheet.
+TEST_F(SolicitudesVista, SinCrearSolicitudesLaNuevaQuedaGris)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*dbBeto, "e1", beto);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    const auto ponerBeto = [&](bool valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          Value::map({{"personas", Value::map({{s(beto), Value::map({{"crearSolicitudes", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerBeto(false));
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    EmpSolicitudesModulo v(deBeto);
+    v.resize(1000, 600);
+    v.show();
+    ASSERT_TRUE(esperarQue([&] { return bool(puerta.bloqueo(TaPermiso::crearSolicitudes)); }));
+    const QString motivo = TaBloqueo::puesto(TaPermiso::crearSolicitudes).mensaje();
+    EXPECT_EQ(motivo, "Tu puesto no puede crear solicitudes. Pídeselo a un administrador.");
+    QToolButton *nueva = v.findChild<QToolButton *>("emp.sol.nueva");
+    ASSERT_TRUE(nueva);
+    ASSERT_TRUE(esperarQue([&] { return !nueva->isEnabled(); }));
+    EXPECT_EQ(nueva->toolTip(), motivo);
+    QListView *l = v.columna()->lista();
+    std::unique_ptr<QMenu> fuera(v.columna()->menuEn(QPoint(10, l->viewport()->height() - 5)));
+    ASSERT_TRUE(fuera);
+    ASSERT_EQ(fuera->actions().size(), 1);
+    EXPECT_FALSE(fuera->actions().front()->isEnabled());
+    EXPECT_EQ(fuera->actions().front()->toolTip(), motivo);
+    fuera->actions().front()->trigger();
+    ASSERT_TRUE(v.comandos()->nuevo);
+    v.comandos()->nuevo();
+    girar(50);
+    EXPECT_FALSE(v.hojaNueva());
+
+    ASSERT_TRUE(ponerBeto(true));
+    ASSERT_TRUE(esperarQue([&] { return nueva->isEnabled(); }));
+    EXPECT_EQ(nueva->toolTip(), "Nueva solicitud");
+    QTest::mouseClick(nueva, Qt::LeftButton);
+    ASSERT_TRUE(v.hojaNueva());
+    QTest::mouseClick(qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva())->cancelar(), Qt::LeftButton);
 }
 
 // The rows' swipes: the requester's own open request offers only "Cancelar"; the one who decides

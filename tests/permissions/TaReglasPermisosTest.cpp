@@ -94,7 +94,12 @@ TEST(TaReglasPermisos, Gestos)
                                    {"tareasAvanzadas", false},
                                    {"usarIA", false},
                                    {"resumirIA", false},
-                                   {"transcribirAudios", false}},
+                                   {"transcribirAudios", false},
+                                   {"crearGrupos", false},
+                                   {"crearEspacios", false},
+                                   {"crearMetas", false},
+                                   {"crearHabitosEquipo", false},
+                                   {"crearEventos", false}},
                                  {},
                                  {}};
     const struct {
@@ -117,6 +122,11 @@ TEST(TaReglasPermisos, Gestos)
         {TaGestoCatalogo::iaAsistente, "ia.asistente", TaPermiso::usarIA},
         {TaGestoCatalogo::iaResumir, "ia.resumir", TaPermiso::resumirIA},
         {TaGestoCatalogo::audioTranscribir, "audio.transcribir", TaPermiso::transcribirAudios},
+        {TaGestoCatalogo::espacioGrupo, "espacio.grupo", TaPermiso::crearGrupos},
+        {TaGestoCatalogo::espacioCrear, "espacio.crear", TaPermiso::crearEspacios},
+        {TaGestoCatalogo::metaCrear, "meta.crear", TaPermiso::crearMetas},
+        {TaGestoCatalogo::habitoEquipoCrear, "habitoEquipo.crear", TaPermiso::crearHabitosEquipo},
+        {TaGestoCatalogo::eventoCrear, "evento.crear", TaPermiso::crearEventos},
     };
     ASSERT_EQ(std::size(casos), std::size_t(TaGestos::kCantidad));
     for (const auto &c : casos) {

@@ -147,6 +147,11 @@ TEST(ReglasEmpresa, UnMiembroNoSeHaceAdminNiTocaLaEmpresa)
          "empresas/e1/usuarios/amigo", "rol", "(no existe)"},
         {"la admin borra una ficha", kJefa, {borrar("empresas/e1/usuarios/beto")}, "empresas/e1/usuarios/beto",
          "nombre", "Beto"},
+        // The company said No to crearGrupos for everyone: a chat that is no direct one, note or
+        // channel is a group.
+        {"sin crearGrupos nadie abre un grupo", kAna,
+         {fijar("empresas/e1/chats/c1", Value::map({{"titulo", "General"}}))}, "empresas/e1/chats/c1", "titulo",
+         "(no existe)"},
     };
     probar(s, intentos, false);
 }
@@ -166,7 +171,7 @@ TEST(ReglasEmpresa, CadaMiembroEditaSuFichaYLaAdminGestiona)
          {actualizar("empresas/e1/usuarios/ana", db::FieldPath::field("online"), Value(true))},
          "empresas/e1/usuarios/ana", "online", "true"},
         {"lo demás de la empresa sigue siendo de todos", kAna,
-         {fijar("empresas/e1/chats/c1", Value::map({{"titulo", "General"}}))}, "empresas/e1/chats/c1", "titulo",
+         {fijar("empresas/e1/tableros/t1", Value::map({{"titulo", "General"}}))}, "empresas/e1/tableros/t1", "titulo",
          "General"},
         // The administrator's work.
         {"asciende a Ana", kJefa, {fusionar("empresas/e1/usuarios/ana", Value::map({{"rol", "admin"}}))},
@@ -191,6 +196,9 @@ TEST(ReglasEmpresa, CadaMiembroEditaSuFichaYLaAdminGestiona)
         {"Ana, ya admin, cambia la aprobación", kAna,
          {fusionar("empresas/e1", Value::map({{"requiereAprobacion", true}}))}, "empresas/e1", "requiereAprobacion",
          "true"},
+        {"Ana, ya admin, abre un grupo sin crearGrupos", kAna,
+         {fijar("empresas/e1/chats/c1", Value::map({{"titulo", "General"}}))}, "empresas/e1/chats/c1", "titulo",
+         "General"},
         // The server alone deletes a company.
         {"el servidor borra la empresa", kServidor, {borrar("empresas/e1")}, "empresas/e1", "nombre", "(no existe)"},
     };

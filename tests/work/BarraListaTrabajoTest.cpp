@@ -288,7 +288,43 @@ TEST_F(Pantalla, MasAccionesYFlotantes)
     tarea->trigger();
     EXPECT_EQ(modelo->aviso(), QStringLiteral("Tu puesto no permite crear tareas"));
     EXPECT_FALSE(modelo->hoja());
+
+    // The gate refuses spaces, goals and team habits: their entries are greyed with the reason
+    // (the personal habit stays); on their tabs the new button is locked, and Ctrl+N's way opens
+    // nothing and says it.
+    const QString motivo = QStringLiteral("Tu puesto no puede crear espacios. Pídeselo a un administrador.");
+    modelo->bloqueoDeGesto = [&](const QString &g) -> std::optional<QString> {
+        if (g == QLatin1String("espacio.crear") || g == QLatin1String("meta.crear") ||
+            g == QLatin1String("habitoEquipo.crear"))
+            return motivo;
+        return std::nullopt;
+    };
+    modelo->setAviso(std::nullopt);
+    QMenu *menu = abrir(mas);
+    EXPECT_TRUE(menu->toolTipsVisible());
+    for (const char *t : {"Nuevo espacio", "Nueva meta", "Nuevo hábito de equipo"}) {
+        QAction *a = entrada(menu, QString::fromUtf8(t));
+        ASSERT_TRUE(a) << t;
+        EXPECT_FALSE(a->isEnabled()) << t;
+        EXPECT_EQ(a->toolTip(), motivo) << t;
+    }
+    EXPECT_TRUE(entrada(menu, QString::fromUtf8("Nuevo hábito personal"))->isEnabled());
+    EXPECT_TRUE(entrada(menu, QStringLiteral("Nueva tarea"))->isEnabled());
+    modelo->setPestana(PestanaTrabajo::espacios);
+    EXPECT_FALSE(nuevo->isEnabled());
+    EXPECT_EQ(nuevo->toolTip(), motivo);
+    modelo->nuevoDeLaPestana();
+    EXPECT_FALSE(modelo->hoja());
+    EXPECT_EQ(modelo->aviso(), motivo);
+    modelo->setPestana(PestanaTrabajo::habitos);
+    EXPECT_TRUE(nuevo->isEnabled()) << "a personal habit asks nothing";
     modelo->bloqueoDeGesto = nullptr;
+    modelo->setPestana(PestanaTrabajo::espacios);
+    EXPECT_TRUE(nuevo->isEnabled());
+    modelo->nuevoDeLaPestana();
+    ASSERT_TRUE(modelo->hoja());
+    EXPECT_EQ(modelo->hoja()->tipo, HojaTrabajo::Tipo::nuevoEspacio);
+    modelo->setHoja(std::nullopt);
 }
 
 TEST_F(Pantalla, FlotanteDeActividad)

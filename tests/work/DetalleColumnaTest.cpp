@@ -171,6 +171,37 @@ TEST_F(Columna, EditarYAccionesDeOtrasPestanas)
     EXPECT_EQ(textos(menuMasDetalle(*m, {})),
               (QStringList{"Integrantes", "Nuevo hito", "Nuevo riesgo", "Nuevo evento", "Nuevo grupo", "Estado", "—",
                            "Eliminar espacio"}));
+    QList<EntradaMenuDetalle> delEspacio = menuMasDetalle(*m, {});
+    ASSERT_TRUE(entrada(delEspacio, "Nuevo grupo"));
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo grupo")->habilitado);
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo grupo")->ayuda.isEmpty());
+    // The matrix refuses groups: the entry stays, greyed, with the reason; the rest is as it was.
+    const QString motivo = QStringLiteral("Tu puesto no puede crear grupos. Pídeselo a un administrador.");
+    m->bloqueoDeGesto = [&](const QString &gesto) -> std::optional<QString> {
+        return gesto == QLatin1String("espacio.grupo") ? std::optional<QString>(motivo) : std::nullopt;
+    };
+    delEspacio = menuMasDetalle(*m, {});
+    ASSERT_TRUE(entrada(delEspacio, "Nuevo grupo"));
+    EXPECT_FALSE(entrada(delEspacio, "Nuevo grupo")->habilitado);
+    EXPECT_EQ(entrada(delEspacio, "Nuevo grupo")->ayuda, motivo);
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo evento")->habilitado);
+    // Its action, run anyway, opens no sheet and says why.
+    m->setHoja(std::nullopt);
+    m->setAviso(std::nullopt);
+    entrada(delEspacio, "Nuevo grupo")->accion(QString());
+    EXPECT_FALSE(m->hoja());
+    EXPECT_EQ(m->aviso(), motivo);
+    // Events are crearEventos'.
+    const QString sinEventos = QStringLiteral("Tu puesto no puede crear eventos. Pídeselo a un administrador.");
+    m->bloqueoDeGesto = [&](const QString &gesto) -> std::optional<QString> {
+        return gesto == QLatin1String("evento.crear") ? std::optional<QString>(sinEventos) : std::nullopt;
+    };
+    delEspacio = menuMasDetalle(*m, {});
+    EXPECT_FALSE(entrada(delEspacio, "Nuevo evento")->habilitado);
+    EXPECT_EQ(entrada(delEspacio, "Nuevo evento")->ayuda, sinEventos);
+    EXPECT_TRUE(entrada(delEspacio, "Nuevo grupo")->habilitado);
+    m->bloqueoDeGesto = {};
+    m->setAviso(std::nullopt);
     // A member who does not administer it: no edit, the menu holds only "Integrantes", but the
     // main button still asks for a new task there.
     m->setEspacioSel(QStringLiteral("s2"));

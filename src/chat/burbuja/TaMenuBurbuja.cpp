@@ -310,6 +310,7 @@ void llenar(QMenu &menu, const QList<TaEntradaMenu> &entradas, const std::functi
             a->setObjectName(e.id);
             if (!e.ayuda.isEmpty())
                 a->setToolTip(e.ayuda);
+            a->setEnabled(e.habilitada);
             if (e.destructiva)
                 a->setProperty("destructiva", true);
             const QString id = e.id;
@@ -320,6 +321,19 @@ void llenar(QMenu &menu, const QList<TaEntradaMenu> &entradas, const std::functi
     }
 }
 } // namespace
+
+std::optional<TaPermiso> permisoDeEntrada(const QString &id, const Mensaje &m)
+{
+    if (id == QLatin1String("reenviar"))
+        return TaPermiso::sacarContenido;
+    if (id == QLatin1String("fijar"))
+        return TaPermiso::fijarMensajes;
+    if (id == QLatin1String("hilo") && m.hilo < 1)
+        return TaPermiso::hilos;
+    if (id == QLatin1String("transcribir"))
+        return TaPermiso::transcribirAudios;
+    return std::nullopt;
+}
 
 void aQMenu(QMenu &menu, const QList<TaEntradaMenu> &entradas, const std::function<void(const QString &)> &elegido)
 {

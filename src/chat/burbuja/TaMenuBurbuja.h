@@ -5,8 +5,9 @@
 // on that id ("responder", "reaccion:👍", "conv-tarea", "borrar"...).
 //
 // Which actions a message offers (TaOfertaMensaje) follows the message: an entry whose action is
-// not offered is left out, never shown disabled. Converting into a record also passes the
-// permission gate (bloqueoDeConversion) before its sheet opens. GUI thread only.
+// not offered is left out; one the permission matrix refuses stays, disabled, with the reason as
+// its tip (griseaRefusadas). Converting into a record also passes the permission gate
+// (bloqueoDeConversion) before its sheet opens. GUI thread only.
 #include "model/Mensaje.h"
 #include "model/Registros.h"
 #include "permissions/TaBloqueo.h"
@@ -60,6 +61,7 @@ struct TaEntradaMenu {
     QString simbolo;
     QString ayuda; // tooltip / accessibility text
     bool destructiva = false;
+    bool habilitada = true;     // false: refused by the permission matrix (`ayuda` says why)
     QList<TaEntradaMenu> hijos; // submenu entries; the palette's buttons
     friend bool operator==(const TaEntradaMenu &, const TaEntradaMenu &) = default;
 };
@@ -99,6 +101,24 @@ template <class Puerta> std::optional<TaBloqueo> bloqueoDeConversion(RegistroDeC
         break;
     }
     return std::nullopt;
+}
+
+// The permission an entry's action needs for `m`: forwarding sacarContenido, pinning or
+// unpinning fijarMensajes, starting a thread (a message without replies) hilos, transcribing
+// transcribirAudios; none for the others.
+std::optional<TaPermiso> permisoDeEntrada(const QString &id, const Mensaje &m);
+// Disables the entries (in submenus too) whose permission `puerta` refuses, their tip the reason.
+// `puerta` is a TaAutorizacion or a TaReglasPermisos.
+template <class Puerta> void griseaRefusadas(QList<TaEntradaMenu> &entradas, const Mensaje &m, const Puerta &puerta)
+{
+    for (TaEntradaMenu &e : entradas) {
+        griseaRefusadas(e.hijos, m, puerta);
+        if (const std::optional<TaPermiso> p = permisoDeEntrada(e.id, m))
+            if (const std::optional<TaBloqueo> b = puerta.bloqueo(*p)) {
+                e.habilitada = false;
+                e.ayuda = b->mensaje();
+            }
+    }
 }
 
 // Fills `menu` from the model; choosing an entry (a palette button too) calls `elegido` with its id.

@@ -60,7 +60,9 @@ QList<TaEntradaMenu> ChatDetailView::menuDe(const Mensaje &m) const
         return {};
     const TaOfertaMensaje o = ofertaDe(m);
     // A card offers closing once its record says the user may (the card on screen watches it).
-    return TaMenuBurbuja::construir(m, o, true, o.cerrarRegistro && m_p.registros->cierreEnMenu(m.id));
+    QList<TaEntradaMenu> r = TaMenuBurbuja::construir(m, o, true, o.cerrarRegistro && m_p.registros->cierreEnMenu(m.id));
+    TaMenuBurbuja::griseaRefusadas(r, m, TaAutorizacion::reglasVigentes(m_p.reglas));
+    return r;
 }
 
 void ChatDetailView::avisoAutz(const QString &texto)
@@ -73,7 +75,15 @@ void ChatDetailView::avisoAutz(const QString &texto)
 
 void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
 {
-    if (!listo() || !m_msgs || !accionesMensaje::ofrece(menuDe(m), id) || accionesMensaje::enStore(*m_msgs, id, m))
+    if (!listo() || !m_msgs || !accionesMensaje::ofrece(menuDe(m), id))
+        return;
+    // A greyed entry's action (a gesture or a shortcut asks for it too) says why instead.
+    if (const std::optional<TaPermiso> p = TaMenuBurbuja::permisoDeEntrada(id, m))
+        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(*p)) {
+            avisoAutz(b->mensaje());
+            return;
+        }
+    if (accionesMensaje::enStore(*m_msgs, id, m))
         return;
     if (const std::optional<RegistroDeChat> r = TaMenuBurbuja::registroDeId(id)) {
         if (const std::optional<TaBloqueo> b =
@@ -120,7 +130,9 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
 
 void ChatDetailView::preguntarBorrado(const Mensaje &m)
 {
-    const bool propio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid;
+    // "Borrar para todos" is one's own message's, while the matrix allows borrarParaTodos.
+    const bool propio = !m_p.miUid.isEmpty() && m.autorUid == m_p.miUid &&
+                        !TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::borrarParaTodos);
     const quint64 apertura = m_apertura;
     accionesMensaje::preguntarBorrado(this, QStringLiteral("borrarMensaje"), QStringLiteral("Borrar mensaje"), propio,
                                       [this, apertura, id = m.id](bool paraTodos) {

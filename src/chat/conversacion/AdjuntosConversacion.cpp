@@ -22,6 +22,18 @@ constexpr EntradaAdjuntar kEntradas[] = {
     {"Nueva encuesta", "chart.bar.fill", true, false},     {"Programar mensaje", "clock", false, false},
     {"Nota de voz…", "mic", true, false},
 };
+
+// The entries that are a right of their own: shown greyed, with the reason as their tip.
+std::optional<TaPermiso> permisoDe(const QString &titulo)
+{
+    if (titulo == QLatin1String("Nueva encuesta"))
+        return TaPermiso::crearEncuestas;
+    if (titulo == QLatin1String("Programar mensaje"))
+        return TaPermiso::programarMensajes;
+    if (titulo == QStringLiteral("Nota de voz…"))
+        return TaPermiso::notasVoz;
+    return std::nullopt;
+}
 } // namespace
 
 std::optional<TaBloqueo> ChatDetailView::bloqueoAdjuntos() const
@@ -45,6 +57,7 @@ QStringList ChatDetailView::entradasAdjuntar() const
 void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
 {
     menu->clear();
+    menu->setToolTipsVisible(true);
     const QStringList entradas = entradasAdjuntar();
     const QColor tinta = menu->palette().color(QPalette::WindowText);
     for (const EntradaAdjuntar &e : kEntradas) {
@@ -55,6 +68,14 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
             menu->addSeparator();
         QAction *a = menu->addAction(TaIconos::icono(QString::fromLatin1(e.simbolo), tinta), t);
         a->setObjectName(QString::fromLatin1(e.simbolo));
+        std::optional<TaBloqueo> bloqueo;
+        if (const std::optional<TaPermiso> p = permisoDe(t))
+            bloqueo = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(*p);
+        if (bloqueo) {
+            a->setEnabled(false);
+            a->setToolTip(bloqueo->mensaje());
+            continue;
+        }
         if (t == QStringLiteral("Foto o video…")) {
             connect(a, &QAction::triggered, this, [this] { elegirArchivos(true); });
         } else if (t == QStringLiteral("Documento…")) {
@@ -73,6 +94,11 @@ void ChatDetailView::llenarMenuAdjuntar(QMenu *menu)
 
 void ChatDetailView::grabarNotaDeVoz()
 {
+    // The composer's microphone comes here too: refused, the notice band says why.
+    if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::notasVoz)) {
+        ponerAvisoAdjunto(b->mensaje());
+        return;
+    }
     if (listo() && puedeEscribir() && !m_grabando)
         emit notaDeVozPedida(m_chat.id);
 }

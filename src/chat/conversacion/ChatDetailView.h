@@ -187,6 +187,7 @@ public:
         bool activa = true;
         bool destructiva = false;
         int grupo = 0;
+        QString motivo;   // why the permission matrix greys it (its tip); empty otherwise
     };
     QList<EntradaOpcion> menuOpciones() const;
     bool opcionActiva(const QString &etiqueta) const;

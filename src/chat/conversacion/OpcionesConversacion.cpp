@@ -10,6 +10,7 @@
 #include "model/DirectorioStore.h"
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaHoja.h"
 
 #include <QApplication>
@@ -70,6 +71,18 @@ QList<ChatDetailView::EntradaOpcion> ChatDetailView::menuOpciones() const
     r.append({m_seleccionando ? QStringLiteral("Salir de selección") : QStringLiteral("Seleccionar mensajes"), true, false, 4});
     if (puedeVaciarChat())
         r.append({QStringLiteral("Vaciar chat"), true, true, 5});
+    // What is a right of the matrix stays, greyed, with the reason.
+    const std::pair<QString, TaPermiso> conDerecho[] = {{QStringLiteral("Enviar zumbido"), TaPermiso::zumbidos},
+                                                        {QStringLiteral("Nueva encuesta"), TaPermiso::crearEncuestas},
+                                                        {QStringLiteral("Programar mensaje"), TaPermiso::programarMensajes}};
+    const TaReglasPermisos &reglas = TaAutorizacion::reglasVigentes(m_p.reglas);
+    for (EntradaOpcion &e : r)
+        for (const auto &[etiqueta, permiso] : conDerecho)
+            if (e.etiqueta == etiqueta)
+                if (const std::optional<TaBloqueo> b = reglas.bloqueo(permiso)) {
+                    e.activa = false;
+                    e.motivo = b->mensaje();
+                }
     return r;
 }
 
@@ -189,6 +202,7 @@ void ChatDetailView::confirmar(const QString &nombre, const QString &titulo, con
 void ChatDetailView::llenarMenuOpciones(QMenu *menu)
 {
     menu->clear();
+    menu->setToolTipsVisible(true);
     int grupo = -1;
     for (const EntradaOpcion &e : menuOpciones()) {
         if (grupo >= 0 && e.grupo != grupo)
@@ -196,6 +210,8 @@ void ChatDetailView::llenarMenuOpciones(QMenu *menu)
         grupo = e.grupo;
         QAction *a = menu->addAction(e.etiqueta);
         a->setEnabled(e.activa);
+        if (!e.motivo.isEmpty())
+            a->setToolTip(e.motivo);
         if (e.destructiva)
             a->setObjectName(QStringLiteral("destructiva"));
         const QString t = e.etiqueta;

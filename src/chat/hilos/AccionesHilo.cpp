@@ -58,7 +58,9 @@ QList<TaEntradaMenu> HiloSheet::menuDe(const Mensaje &m) const
 {
     if (m.eliminado)
         return {};
-    return TaMenuBurbuja::construir(m, ofertaDe(m), true, false, taTituloLimpio);
+    QList<TaEntradaMenu> r = TaMenuBurbuja::construir(m, ofertaDe(m), true, false, taTituloLimpio);
+    TaMenuBurbuja::griseaRefusadas(r, m, TaAutorizacion::reglasVigentes(m_p.reglas));
+    return r;
 }
 
 void HiloSheet::mostrarMenuDe(const Mensaje &m, QPoint global)
@@ -88,7 +90,15 @@ void HiloSheet::avisoAutz(const QString &texto)
 
 void HiloSheet::ejecutarAccion(const QString &id, const Mensaje &m)
 {
-    if (!accionesMensaje::ofrece(menuDe(m), id) || accionesMensaje::enStore(*m_store, id, m))
+    if (!accionesMensaje::ofrece(menuDe(m), id))
+        return;
+    // A greyed entry's action says why instead.
+    if (const std::optional<TaPermiso> p = TaMenuBurbuja::permisoDeEntrada(id, m))
+        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(*p)) {
+            avisoAutz(b->mensaje());
+            return;
+        }
+    if (accionesMensaje::enStore(*m_store, id, m))
         return;
     if (const std::optional<RegistroDeChat> r = TaMenuBurbuja::registroDeId(id)) {
         if (const std::optional<TaBloqueo> b =
@@ -191,7 +201,9 @@ bool HiloSheet::pulsarZona(const Mensaje &m, const QString &zona)
 
 void HiloSheet::confirmarBorrado(const Mensaje &m)
 {
-    const bool propio = !m.miUid.isEmpty() && m.autorUid == m.miUid;
+    // "Borrar para todos": one's own reply, while the matrix allows borrarParaTodos.
+    const bool propio = !m.miUid.isEmpty() && m.autorUid == m.miUid &&
+                        !TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::borrarParaTodos);
     QPointer<HiloSheet> yo(this);
     accionesMensaje::preguntarBorrado(this, QStringLiteral("borrarRespuesta"), QStringLiteral("Borrar respuesta"), propio,
                                       [yo, id = m.id](bool paraTodos) {

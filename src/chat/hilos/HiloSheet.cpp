@@ -455,7 +455,12 @@ bool HiloSheet::grabando() const { return !m_grabador.isNull(); }
 
 HojasAcciones *HiloSheet::hojas() const { return m_hojas.data(); }
 
-bool HiloSheet::puedoEscribir() const { return ReglasHilos::puedoEscribir(chatVivo()); }
+bool HiloSheet::puedoEscribir() const { return ReglasHilos::puedoEscribir(chatVivo()) && !bloqueoHilos(); }
+
+std::optional<TaBloqueo> HiloSheet::bloqueoHilos() const
+{
+    return TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::hilos);
+}
 
 bool HiloSheet::hayTexto() const { return ReglasHilos::hayTexto(m_compositor->campo()->toPlainText()); }
 
@@ -529,6 +534,11 @@ void HiloSheet::refrescarPie()
     const bool escribe = puedoEscribir();
     m_compositor->setVisible(escribe);
     m_pieSoloAdmins->setVisible(!escribe);
+    // In place of the composer: the matrix's reason, else the channel's.
+    if (QLabel *t = m_pieSoloAdmins->findChild<QLabel *>(QStringLiteral("textoSoloAdminsHilo"))) {
+        const std::optional<TaBloqueo> b = bloqueoHilos();
+        t->setText(b ? b->mensaje() : QStringLiteral("Solo los administradores pueden publicar en este canal."));
+    }
     m_compositor->ponerPlaceholder(placeholder());
     m_compositor->ponerCita(m_citando);
     m_compositor->ponerGrabando(grabando());

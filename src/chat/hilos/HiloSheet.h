@@ -110,6 +110,8 @@ public:
     bool puedoEscribir() const;
     // Why the user may not send attachments here now (the gate's refusal), if so.
     std::optional<TaBloqueo> bloqueoAdjuntos() const;
+    // Replying in threads is the matrix's `hilos`: refused, the composer gives way to the reason.
+    std::optional<TaBloqueo> bloqueoHilos() const;
     bool hayTexto() const;
     bool resuelto() const { return m_resuelto; }
     // "" (the list), "cargando", "error", "vacio".

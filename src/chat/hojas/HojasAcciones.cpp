@@ -168,10 +168,13 @@ QDialog *HojasAcciones::abrir(const QString &tipo, const Mensaje &m)
     if (tipo == QLatin1String("carpeta")) {
         if (!m_ctx.carpetas)
             return nullptr;
-        return mostrar(new HojaCarpeta(m, *m_ctx.carpetas, m_ctx.miUid, [msgs, m](const std::optional<QString> &c) {
+        auto *h = new HojaCarpeta(m, *m_ctx.carpetas, m_ctx.miUid, [msgs, m](const std::optional<QString> &c) {
             if (msgs)
                 msgs->setCarpeta(m, c);
-        }, padre));
+        }, padre);
+        if (const std::optional<TaBloqueo> b = reglas().bloqueo(TaPermiso::gestionarCarpetas))
+            h->fijarBloqueoCrear(b->mensaje());
+        return mostrar(h);
     }
     if (tipo == QLatin1String("irA")) {
         if (!m.id.isEmpty()) {

@@ -114,7 +114,8 @@ HojaCarpetas::HojaCarpetas(CarpetasStore &store, const QString &miUid, const QSt
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->setItemDelegate(new DelegadoCuenta(m_lista));
     cuerpo()->addWidget(m_lista, 1);
-    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
+    connect(m_nueva, &QLineEdit::textChanged, this,
+            [this](const QString &t) { m_crear->setEnabled(!m_bloqueoCrear && TaIdentidad::conTexto(t)); });
     // Return in the field creates too (the store ignores a blank name).
     connect(m_nueva, &QLineEdit::returnPressed, this, &HojaCarpetas::crear);
     connect(m_crear, &QPushButton::clicked, this, &HojaCarpetas::crear);
@@ -140,7 +141,7 @@ int HojaCarpetas::cuantos(const QList<Mensaje> &mensajes, const QString &carpeta
 
 void HojaCarpetas::releer()
 {
-    taPonerNota(m_aviso, m_store.aviso());
+    taPonerNota(m_aviso, m_bloqueoCrear ? m_bloqueoCrear : m_store.aviso());
     const QList<CarpetaChat> &carpetas = m_store.carpetas();
     const QList<Mensaje> mensajes = m_mensajes ? m_mensajes() : QList<Mensaje>();
     QList<int> cuentas;
@@ -176,8 +177,20 @@ QStringList HojaCarpetas::filas() const
     return r;
 }
 
+void HojaCarpetas::fijarBloqueoCrear(const std::optional<QString> &motivo)
+{
+    m_bloqueoCrear = motivo;
+    m_nueva->setEnabled(!motivo);
+    m_nueva->setToolTip(motivo.value_or(QString()));
+    m_crear->setEnabled(!motivo && TaIdentidad::conTexto(m_nueva->text()));
+    m_crear->setToolTip(motivo.value_or(QString()));
+    releer();
+}
+
 void HojaCarpetas::crear()
 {
+    if (m_bloqueoCrear)
+        return;
     // A name the store did not take at a bound stays in the field; a blank one goes.
     if (m_store.crear(m_nueva->text(), m_miUid) || m_nueva->text().trimmed().isEmpty())
         m_nueva->clear();

@@ -58,6 +58,9 @@ public:
     // Whether the user administers the company: he renames and deletes every folder; anybody
     // else only his own (the service's rule), the others' entries disabled with the reason.
     void fijarAdmin(bool admin) { m_admin = admin; }
+    // Why a new folder may not be made (gestionarCarpetas refused): the field and "Crear" are
+    // disabled and the reason shows in red where a refusal would; none gives them back.
+    void fijarBloqueoCrear(const std::optional<QString> &motivo);
     bool puedeCambiar(const CarpetaChat &c) const { return m_admin || (!c.creadorUid.isEmpty() && c.creadorUid == m_miUid); }
     // The rename sheet while open.
     HojaNombre *hojaNombre() const { return m_nombre; }
@@ -70,6 +73,7 @@ private:
     CarpetasStore &m_store;
     QString m_miUid;
     bool m_admin = false;
+    std::optional<QString> m_bloqueoCrear;
     std::function<QList<Mensaje>()> m_mensajes;
     QLineEdit *m_nueva;
     QPushButton *m_crear;

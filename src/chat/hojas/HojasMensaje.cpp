@@ -448,8 +448,11 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
     m_aviso = taNotaRoja(this);
     m_aviso->setObjectName(QStringLiteral("aviso"));
     cuerpo()->addWidget(m_aviso);
-    connect(m_nueva, &QLineEdit::textChanged, this, [this](const QString &t) { m_crear->setEnabled(TaIdentidad::conTexto(t)); });
+    connect(m_nueva, &QLineEdit::textChanged, this,
+            [this](const QString &t) { m_crear->setEnabled(!m_bloqueoCrear && TaIdentidad::conTexto(t)); });
     connect(m_crear, &QPushButton::clicked, this, [this, miUid] {
+        if (m_bloqueoCrear)
+            return;
         if (m_carpetas.crear(m_nueva->text(), miUid) || m_nueva->text().trimmed().isEmpty())
             m_nueva->clear();
     });
@@ -460,9 +463,18 @@ HojaCarpeta::HojaCarpeta(const Mensaje &m, CarpetasStore &carpetas, const QStrin
     taHoja(this, TaHoja::mediana);
 }
 
+void HojaCarpeta::fijarBloqueoCrear(const std::optional<QString> &motivo)
+{
+    m_bloqueoCrear = motivo;
+    m_nueva->setEnabled(!motivo);
+    m_crear->setEnabled(!motivo && TaIdentidad::conTexto(m_nueva->text()));
+    m_crear->setToolTip(motivo.value_or(QString()));
+    releer();
+}
+
 void HojaCarpeta::releer()
 {
-    taPonerNota(m_aviso, m_carpetas.aviso());
+    taPonerNota(m_aviso, m_bloqueoCrear ? m_bloqueoCrear : m_carpetas.aviso());
     m_modelo->clear();
     auto *ninguna = fila(QStringLiteral("Sin carpeta (raíz)"));
     ninguna->setIcon(TaIconos::icono(QStringLiteral("tray"), TaColor::etiqueta2().actual()));

@@ -116,10 +116,14 @@ public:
     // The row that shows as current (-1: none, as for a folder that no longer exists).
     int filaActual() const;
     void elegirFila(int fila);
+    // Why a new folder may not be made (gestionarCarpetas refused): "Crear" and its field are
+    // disabled and the reason shows in red; filing in the existing ones stays.
+    void fijarBloqueoCrear(const std::optional<QString> &motivo);
 
 private:
     void releer();
     CarpetasStore &m_carpetas;
+    std::optional<QString> m_bloqueoCrear;
     std::optional<QString> m_actual;
     std::function<void(std::optional<QString>)> m_onElegir;
     QListView *m_lista;

@@ -41,6 +41,16 @@ void registrarHojasDeChat()
         auto *h = new HojaCarpetas(*carpetas, v.partes().miUid, v.vivo().tituloVisible(dir ? &dir->directorio() : nullptr),
                                    [vista] { return vista ? taMensajes(vista->visibles()) : QList<Mensaje>(); }, &v);
         h->fijarAdmin(TaAutorizacion::compartida().esAdmin());
+        const auto bloqueo = [vista]() -> std::optional<QString> {
+            if (!vista)
+                return std::nullopt;
+            const std::optional<TaBloqueo> b =
+                TaAutorizacion::reglasVigentes(vista->partes().reglas).bloqueo(TaPermiso::gestionarCarpetas);
+            return b ? std::optional<QString>(b->mensaje()) : std::nullopt;
+        };
+        h->fijarBloqueoCrear(bloqueo());
+        QObject::connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, h,
+                         [h, bloqueo] { h->fijarBloqueoCrear(bloqueo()); });
         // The counts follow the messages: one filed or taken out by anybody after the sheet
         // opened (its echo may come after), a person blocked or unblocked.
         if (MessageStore *msgs = v.msgs())

@@ -7,6 +7,7 @@
 #include "model/TaIdentidad.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -375,10 +376,19 @@ QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(co
                        [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoHito, e.id}); });
             r << boton(QStringLiteral("Nuevo riesgo"), QStringLiteral("exclamationmark.triangle"),
                        [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoRiesgo, e.id}); });
-            r << boton(QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"),
-                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoEvento, e.id}); });
-            r << boton(QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"),
-                       [mp, e] { mp->setHoja(HojaTrabajo{H::nuevoGrupo, e.id}); });
+            // An event needs crearEventos, a space's group (a group) crearGrupos: refused, the entry
+            // stays greyed with the reason.
+            for (const auto &[texto, icono, tipo] :
+                 {std::tuple{QStringLiteral("Nuevo evento"), QStringLiteral("calendar.badge.plus"), H::nuevoEvento},
+                  std::tuple{QStringLiteral("Nuevo grupo"), QStringLiteral("person.3"), H::nuevoGrupo}}) {
+                const HojaTrabajo hoja{tipo, e.id};
+                E entrada = boton(texto, icono, [mp, hoja] { mp->setHoja(hoja); });
+                if (const std::optional<QString> motivo = m.bloqueoDeHoja(hoja)) {
+                    entrada.habilitado = false;
+                    entrada.ayuda = *motivo;
+                }
+                r << entrada;
+            }
             if (e.tipo == QLatin1String("proyecto")) {
                 E estado;
                 estado.tipo = E::Tipo::estado;

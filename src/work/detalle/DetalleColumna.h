@@ -60,6 +60,7 @@ struct EntradaMenuDetalle {
     QString texto;
     QString icono;
     bool habilitado = true;
+    QString ayuda;   // why a disabled entry is: its tip
     bool destructiva = false;
     bool seccionPropia = false;   // alone in a section of its own (a divider after it)
     QStringList opciones;

@@ -87,6 +87,7 @@ TrabajoDetalle::TrabajoDetalle(TrabajoModelo &modelo, QWidget *parent) : QWidget
     m_mas = taBotonBarraDetalle(QStringLiteral("trabajo.det.mas"), barra);
     m_menu = new QMenu(m_mas);
     m_menu->setObjectName(QStringLiteral("menuMasDetalle"));
+    m_menu->setToolTipsVisible(true);   // a disabled entry says why
     m_mas->setMenu(m_menu);
     m_mas->setPopupMode(QToolButton::InstantPopup);
     connect(m_menu, &QMenu::aboutToShow, this, [this] { llenarMenu(m_menu); });
@@ -232,6 +233,7 @@ void TrabajoDetalle::llenarMenu(QMenu *menu)
         case EntradaMenuDetalle::Tipo::boton: {
             QAction *a = menu->addAction(TaIconos::icono(e.icono, e.destructiva ? TaColor::rojo().actual() : tinta), e.texto);
             a->setEnabled(e.habilitado);
+            a->setToolTip(e.ayuda);
             const auto accion = e.accion;
             connect(a, &QAction::triggered, this, [accion] {
                 if (accion)

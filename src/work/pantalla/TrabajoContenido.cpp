@@ -269,9 +269,16 @@ void TrabajoContenido::volverAHoy()
 
 std::optional<QString> TrabajoContenido::bloqueoNuevo() const
 {
-    // Only a task is behind the gate: on the tasks and summary tabs.
-    const bool tarea = m_modelo.pestana() == PestanaTrabajo::tareas || m_modelo.pestana() == PestanaTrabajo::resumen;
-    return tarea && m_modelo.bloqueoDeGesto ? m_modelo.bloqueoDeGesto(QStringLiteral("tarea.crear")) : std::nullopt;
+    // A task on the tasks and summary tabs; a space and a goal on theirs (a personal habit is free).
+    switch (m_modelo.pestana()) {
+    case PestanaTrabajo::tareas:
+    case PestanaTrabajo::resumen:
+        return m_modelo.bloqueoDeGesto ? m_modelo.bloqueoDeGesto(QStringLiteral("tarea.crear")) : std::nullopt;
+    case PestanaTrabajo::espacios: return m_modelo.bloqueoDeHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio});
+    case PestanaTrabajo::metas: return m_modelo.bloqueoDeHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaMeta});
+    case PestanaTrabajo::habitos: break;
+    }
+    return std::nullopt;
 }
 
 void TrabajoContenido::ponerBotonNuevo()

@@ -163,14 +163,21 @@ void TrabajoContenido::llenarMenuMas(QMenu *m)
     QAction *tarea = m->addAction(icono(bloqueada ? QStringLiteral("lock") : QStringLiteral("checklist")), QStringLiteral("Nueva tarea"),
                                   this, [this] { m_modelo.nuevaTareaSiSePuede(QString(), m_modelo.dia()); });
     tarea->setProperty("simbolo", bloqueada ? QStringLiteral("lock") : QStringLiteral("checklist"));
-    m->addAction(icono(QStringLiteral("square.grid.2x2")), QStringLiteral("Nuevo espacio"), this,
-                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio}); });
-    m->addAction(icono(QStringLiteral("target")), QStringLiteral("Nueva meta"), this,
-                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevaMeta}); });
-    m->addAction(icono(QStringLiteral("person.crop.circle")), QStringLiteral("Nuevo hábito personal"), this,
-                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false}); });
-    m->addAction(icono(QStringLiteral("person.2")), QStringLiteral("Nuevo hábito de equipo"), this,
-                 [this] { m_modelo.setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, true}); });
+    // A space, a goal and a team habit are rights of the matrix: refused, greyed with the reason.
+    m->setToolTipsVisible(true);
+    const auto crear = [&](const QString &simbolo, const QString &texto, const HojaTrabajo &hoja) {
+        QAction *a = m->addAction(icono(simbolo), texto, this, [this, hoja] { m_modelo.setHoja(hoja); });
+        if (const std::optional<QString> no = m_modelo.bloqueoDeHoja(hoja)) {
+            a->setEnabled(false);
+            a->setToolTip(*no);
+        }
+    };
+    crear(QStringLiteral("square.grid.2x2"), QStringLiteral("Nuevo espacio"), HojaTrabajo{HojaTrabajo::Tipo::nuevoEspacio});
+    crear(QStringLiteral("target"), QStringLiteral("Nueva meta"), HojaTrabajo{HojaTrabajo::Tipo::nuevaMeta});
+    crear(QStringLiteral("person.crop.circle"), QStringLiteral("Nuevo hábito personal"),
+          HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, false});
+    crear(QStringLiteral("person.2"), QStringLiteral("Nuevo hábito de equipo"),
+          HojaTrabajo{HojaTrabajo::Tipo::nuevoHabito, {}, std::nullopt, true});
     // "Ir a": left out while the tasks tab shows another day (its floating "Hoy" does it).
     const bool otroDia = m_modelo.pestana() == PestanaTrabajo::tareas && claveDia(m_modelo.dia()) != claveDia(QDateTime::currentDateTime());
     if (!otroDia) {

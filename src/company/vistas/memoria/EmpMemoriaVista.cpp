@@ -15,6 +15,7 @@
 #include "company/vistas/memoria/ListaMemoria.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaSubidaMedios.h"
+#include "permissions/TaAutorizacion.h"
 #include "work/TareasStore.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaApariencia.h"
@@ -132,6 +133,13 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     });
     connect(m, &EmpMemoriaModulo::hojasCambio, this, &EmpMemoriaVista::refrescarHojas);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpMemoriaVista::refrescarBarra);
+    // Recording is the matrix's crearMemoria; a right given or taken away while on screen.
+    m->fijarBloqueoNuevo([]() -> std::optional<QString> {
+        if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearMemoria))
+            return b->mensaje();
+        return std::nullopt;
+    });
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpMemoriaVista::refrescarBarra);
     cablearComandos();
     refrescarBarra();
     refrescarDetalle();
@@ -216,6 +224,12 @@ void EmpMemoriaVista::refrescarBarra()
                                                      : QStringLiteral("line.3.horizontal.decrease.circle"));
     m_barra->pintarBotones(m->hayFiltroMem() ? filtro : nullptr);
     boton(QStringLiteral("emp.mem.editar"))->setEnabled(m->registroSel().has_value());
+    // Without crearMemoria the new record is greyed, its tip the reason.
+    QToolButton *nuevo = boton(QStringLiteral("emp.mem.nuevo"));
+    const std::optional<QString> sinNuevo = m->bloqueoNuevo();
+    nuevo->setEnabled(!sinNuevo);
+    nuevo->setToolTip(sinNuevo.value_or(m->compromisos() ? QStringLiteral("Registrar un compromiso")
+                                                         : QStringLiteral("Registrar una decisión")));
     const bool borrable = m->borrableSel().has_value();
     QToolButton *eliminar = boton(QStringLiteral("emp.mem.eliminar"));
     eliminar->setEnabled(borrable);

@@ -357,8 +357,13 @@ QMenu *ColumnaMemoria::menuEn(const QPoint &punto)
     auto *menu = new QMenu(this);
     if (ids.isEmpty()) {
         EmpMemoriaModulo *m = &m_modulo;
-        connect(menu->addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión")),
-                &QAction::triggered, this, [m] { m->nuevo(); });
+        QAction *nuevo = menu->addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"));
+        connect(nuevo, &QAction::triggered, this, [m] { m->nuevo(); });
+        if (const std::optional<QString> no = m->bloqueoNuevo()) {
+            menu->setToolTipsVisible(true);
+            nuevo->setEnabled(false);
+            nuevo->setToolTip(*no);
+        }
     } else if (ids.size() == 1) {
         if (const int f = m_modelo->filaDe(*ids.begin()); f >= 0)
             menuRegistro(*menu, *m_modelo->registro(f));

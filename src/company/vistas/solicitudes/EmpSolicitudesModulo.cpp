@@ -53,6 +53,13 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *paren
         const TaAutorizacion &g = TaAutorizacion::compartida();
         return a->soyAdmin() || g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
     });
+    m_estado->fijarBloqueoNueva([a]() -> std::optional<QString> {
+        if (a->soyAdmin())
+            return std::nullopt;
+        if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearSolicitudes))
+            return b->mensaje();
+        return std::nullopt;
+    });
     m_comandos = new TaComandosArea(this);
 
     auto *v = new QVBoxLayout(this);
@@ -139,6 +146,8 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *paren
     });
     connect(e, &EmpSolicitudesEstado::comandosCambio, this, &EmpSolicitudesModulo::cablearComandos);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
+    // A right given or taken away while the requests are on screen.
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
     m_estado->cablearComandos();
     cablearComandos();
     refrescarBarra();
@@ -186,6 +195,12 @@ void EmpSolicitudesModulo::cablearComandos()
 void EmpSolicitudesModulo::refrescarBarra()
 {
     m_subtitulo->setText(m_estado->subtitulo());
+    // Without crearSolicitudes the new button is greyed, its tip the reason.
+    if (QToolButton *nueva = findChild<QToolButton *>(QStringLiteral("emp.sol.nueva"))) {
+        const std::optional<QString> no = m_estado->bloqueoNueva();
+        nueva->setEnabled(!no);
+        nueva->setToolTip(no.value_or(QStringLiteral("Nueva solicitud")));
+    }
     // The view picker: the views offered, the current one chosen.
     const QList<AlcanceSolicitud> alcances = m_estado->alcances();
     bool mismos = m_alcance->count() == alcances.size();

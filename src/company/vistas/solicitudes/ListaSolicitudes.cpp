@@ -377,6 +377,11 @@ QMenu *ColumnaSolicitudes::menuEn(const QPoint &punto)
         QAction *nueva = menu->addAction(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()),
                                          QStringLiteral("Nueva solicitud…"));
         connect(nueva, &QAction::triggered, menu, [e] { e->setCreando(true); });
+        if (const std::optional<QString> no = e->bloqueoNueva()) {
+            menu->setToolTipsVisible(true);
+            nueva->setEnabled(false);
+            nueva->setToolTip(*no);
+        }
     } else if (ids.size() == 1) {
         const int f = m_modelo->filaDe(*ids.begin());
         if (const SolicitudEmpresa *s = m_modelo->solicitud(f))
