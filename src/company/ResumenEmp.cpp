@@ -206,7 +206,7 @@ QString TarjetaStatEmp::ayuda() const
     return QStringLiteral("Ir a ") + SeccionesEmpresa::titulo(seccion);
 }
 
-QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin)
+QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin, bool apruebaIngresos)
 {
     QList<TarjetaStatEmp> r{
         {QStringLiteral("Personas"), c.activos, QStringLiteral("person.2.fill"), TaColor::verde(), SeccionEmpresa::directorio},
@@ -218,9 +218,10 @@ QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmi
         {QStringLiteral("Solicitudes"), c.cifras.solicitudes, QStringLiteral("tray.full.fill"), TaColor::rojo(),
          SeccionEmpresa::solicitudes},
         {QStringLiteral("Puestos"), c.puestos, QStringLiteral("briefcase.fill"), TaColor::morado(), SeccionEmpresa::catalogos},
-        {QStringLiteral("Por aprobar"), c.ingresosPendientes, QStringLiteral("person.crop.circle.badge.checkmark"),
-         TaColor::azul(), SeccionEmpresa::ingresos},
     };
+    if (SeccionesEmpresa::ofrecida(SeccionEmpresa::ingresos, soyAdmin, apruebaIngresos))
+        r.append({QStringLiteral("Por aprobar"), c.ingresosPendientes, QStringLiteral("person.crop.circle.badge.checkmark"),
+                  TaColor::azul(), SeccionEmpresa::ingresos});
     if (soyAdmin)
         r.append({QStringLiteral("Reportes sin ver"), c.reportesNuevos, QStringLiteral("flag.fill"), TaColor::rojo(),
                   SeccionEmpresa::reportes});

@@ -98,8 +98,9 @@ struct TarjetaStatEmp {
     // "Ir a " and the section's title.
     QString ayuda() const;
 };
-// The seven tiles, and "Reportes sin ver" for an administrator.
-QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin);
+// The six tiles, "Por aprobar" for whoever is offered the join requests (an administrator or a
+// holder of `aprobarIngresos`), and "Reportes sin ver" for an administrator.
+QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin, bool apruebaIngresos);
 
 // A row of "Lo que te toca a ti".
 struct FilaParaTi {

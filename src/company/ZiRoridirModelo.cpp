@@ -38,8 +38,10 @@ ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
     });
     // Whether the whole company's requests are asked for follows the permission gate.
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
-        if (m_arrancado)
-            m_solicitudes->revisarPermiso(pideTodasLasSolicitudes());
+        if (!m_arrancado)
+            return;
+        m_solicitudes->revisarPermiso(pideTodasLasSolicitudes());
+        sincronizarIngresos();
     });
 }
 
@@ -81,7 +83,7 @@ void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, co
     m_memoria->start(empresaId);
     m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes());
     m_catalogo->start(empresaId);
-    m_ingresos->start(empresaId);
+    m_ingresos->start(empresaId, apruebaIngresos());
     m_permisos->start(empresaId);
     m_wiki->cargarGrupos(empresaId, miUid);   // the article editor's groups; neither kept nor cancelled
     m_adminVisto = soyAdmin();
@@ -104,8 +106,25 @@ void ZiRoridirModelo::detener()
     m_permisos->stop();
 }
 
+bool ZiRoridirModelo::apruebaIngresos() const
+{
+    return soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarIngresos);
+}
+
+void ZiRoridirModelo::sincronizarIngresos()
+{
+    const bool puede = apruebaIngresos();
+    if (puede != m_ingresos->conSolicitudes()) {
+        m_ingresos->revisarPermiso(puede);
+        emit cambio();
+    }
+    if (!SeccionesEmpresa::ofrecida(m_seccion, soyAdmin(), puede))
+        setSeccion(SeccionEmpresa::resumen);
+}
+
 void ZiRoridirModelo::sincronizarRol()
 {
+    sincronizarIngresos();
     if (soyAdmin()) {
         if (!m_reportesVivos) {
             m_reportes->start(m_empresaId);
@@ -117,7 +136,7 @@ void ZiRoridirModelo::sincronizarRol()
         m_reportes->stop();
         m_reportesVivos = false;
     }
-    if (SeccionesEmpresa::soloAdmin(m_seccion))
+    if (!SeccionesEmpresa::ofrecida(m_seccion, false, apruebaIngresos()))
         setSeccion(SeccionEmpresa::resumen);
 }
 

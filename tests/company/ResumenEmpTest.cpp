@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <tuple>
+
 namespace {
 
 RegistroMemoria compromiso(const char *estado, QStringList responsables = {}, QString responsableUid = {},
@@ -225,7 +227,7 @@ TEST(ModulosResumen, CuentasTarjetasYTextoCopiado)
     EXPECT_EQ(textoContadorModulo(SeccionEmpresa::decisiones, c), "Decisiones: 0");
 
     QStringList titulos, ayudas;
-    for (const TarjetaStatEmp &t : tarjetasStatsResumen(c, true)) {
+    for (const TarjetaStatEmp &t : tarjetasStatsResumen(c, true, false)) {
         titulos << QStringLiteral("%1 %2").arg(t.titulo).arg(t.valor);
         ayudas << t.ayuda();
     }
@@ -233,7 +235,14 @@ TEST(ModulosResumen, CuentasTarjetasYTextoCopiado)
                                     "Solicitudes 2", "Puestos 3", "Por aprobar 1", "Reportes sin ver 5"}));
     EXPECT_EQ(ayudas.last(), "Ir a Reportes");
     EXPECT_EQ(ayudas[5], QString::fromUtf8("Ir a Áreas y sucursales"));
-    EXPECT_EQ(tarjetasStatsResumen(c, false).size(), 7);
+    // "Por aprobar" only for whoever may read the join requests, "Reportes sin ver" for an
+    // administrator.
+    for (const auto &[admin, ingresos, n, ultima] : {std::tuple{false, false, 6, "Puestos"}, std::tuple{false, true, 7, "Por aprobar"},
+                                                     std::tuple{true, false, 8, "Reportes sin ver"}}) {
+        const QList<TarjetaStatEmp> r = tarjetasStatsResumen(c, admin, ingresos);
+        EXPECT_EQ(r.size(), n) << admin << ingresos;
+        EXPECT_EQ(r.last().titulo, ultima) << admin << ingresos;
+    }
 }
 
 TEST(ParaTi, LasFilasDelUsuario)

@@ -314,7 +314,8 @@ void EmpResumenModulo::aplicar()
 
     const ConteosResumen c = conteos();
     const bool admin = m_modelo.soyAdmin();
-    const QList<TarjetaStatEmp> tiles = tarjetasStatsResumen(c, admin);
+    const bool ingresos = m_modelo.apruebaIngresos();
+    const QList<TarjetaStatEmp> tiles = tarjetasStatsResumen(c, admin, ingresos);
     QList<TarjetaStatResumenEmp *> hechas = tarjetasStats();
     if (hechas.size() != tiles.size()) {
         m_stats->vaciar();
@@ -332,7 +333,7 @@ void EmpResumenModulo::aplicar()
     m_festejos->setFestejos(f);
     m_seccionFestejos->setVisible(!f.isEmpty());
 
-    const QList<SeccionEmpresa> visibles = SeccionesEmpresa::visibles(admin);
+    const QList<SeccionEmpresa> visibles = SeccionesEmpresa::visibles(admin, ingresos);
     if (m_modulos->celdas().size() != visibles.size() || admin != m_adminVisto) {
         m_adminVisto = admin;
         m_modulos->vaciar();
