@@ -8,7 +8,8 @@
 #include <numeric>
 
 CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, const QList<SolicitudEmpresa> &solicitudes,
-                                  const QList<ArticuloWiki> &articulos, const QString &miUid, const QDate &hoy)
+                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool soyAdmin,
+                                  const QDate &hoy)
 {
     CifrasResumen c;
     for (const RegistroMemoria &r : compromisos) {
@@ -28,7 +29,7 @@ CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, con
         if (s.estado != u"Nueva" && s.estado != u"Pendiente" && s.estado != u"En revisión")
             continue;
         ++c.solicitudes;
-        if (s.destinatariosEfectivos().contains(miUid))
+        if (s.recibidaPor(miUid, soyAdmin))
             ++c.dirigidasAMi;
     }
     for (const ArticuloWiki &a : articulos)

@@ -40,7 +40,7 @@ ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
         if (!m_arrancado)
             return;
-        m_solicitudes->revisarPermiso(pideTodasLasSolicitudes());
+        m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), soyAdmin());
         sincronizarIngresos();
     });
 }
@@ -81,7 +81,7 @@ void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, co
     m_directorio->start(empresaId);
     m_wiki->start(empresaId);
     m_memoria->start(empresaId);
-    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes());
+    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes(), soyAdmin());
     m_catalogo->start(empresaId);
     m_ingresos->start(empresaId, apruebaIngresos());
     m_permisos->start(empresaId);
@@ -125,6 +125,8 @@ void ZiRoridirModelo::sincronizarIngresos()
 void ZiRoridirModelo::sincronizarRol()
 {
     sincronizarIngresos();
+    // An administrator's "Recibidas" holds the requests addressed to the administrators.
+    m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), soyAdmin());
     if (soyAdmin()) {
         if (!m_reportesVivos) {
             m_reportes->start(m_empresaId);
@@ -168,11 +170,13 @@ QString ZiRoridirModelo::miNombre() const
 
 const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
 {
-    const QString clave = QStringLiteral("%1|%2|%3|%4")
+    const bool admin = soyAdmin();
+    const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
                               .arg(m_wiki->revision())
                               .arg(m_memoria->revision())
                               .arg(m_solicitudes->revision())
-                              .arg(m_miUid);
+                              .arg(m_miUid)
+                              .arg(admin);
     if (clave == m_badgesClave)
         return m_badgesCache;
     Badges b;
@@ -183,7 +187,7 @@ const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
     for (const SolicitudEmpresa &s : m_solicitudes->solicitudes()) {
         const bool abierta = s.estado == QLatin1String("Nueva") || s.estado == QLatin1String("Pendiente") ||
                              s.estado == QStringLiteral("En revisión");
-        b.solicitudes += abierta && (s.solicitanteUid == m_miUid || s.destinatariosEfectivos().contains(m_miUid));
+        b.solicitudes += abierta && (s.solicitanteUid == m_miUid || s.recibidaPor(m_miUid, admin));
     }
     m_badgesClave = clave;
     m_badgesCache = b;

@@ -84,8 +84,15 @@ TEST(CifrasResumen, CadaCuentaConSuRegla)
             a.espacioId = e;
             articulos.append(a);
         }
-        EXPECT_EQ(contarCifrasResumen(c.compromisos, c.solicitudes, articulos, "u1", kHoy), c.esperado) << c.que;
+        EXPECT_EQ(contarCifrasResumen(c.compromisos, c.solicitudes, articulos, "u1", false, kHoy), c.esperado) << c.que;
     }
+    // One addressed to the administrators is addressed to each of them, but to its requester.
+    SolicitudEmpresa aAdmins = solicitud("Nueva", {});
+    aAdmins.solicitanteUid = "u2";
+    SolicitudEmpresa suya = aAdmins;
+    suya.solicitanteUid = "u1";
+    for (const auto &[admin, n] : {std::pair{true, 1}, std::pair{false, 0}})
+        EXPECT_EQ(contarCifrasResumen({}, {aAdmins, suya}, {}, "u1", admin, kHoy).dirigidasAMi, n) << admin;
 }
 
 TEST(CifrasResumen, LaClaveYElMemoQueSeRehaceAlCambiarElDia)

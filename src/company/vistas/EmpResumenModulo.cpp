@@ -174,12 +174,14 @@ QDate EmpResumenModulo::hoy() const
 
 const CifrasResumen &EmpResumenModulo::cifras()
 {
+    const bool admin = m_modelo.soyAdmin();
     const QString clave = claveCifrasResumen(m_modelo.memoria().revision(), m_modelo.solicitudes().revision(),
-                                             m_modelo.wiki().revision(), m_modelo.miUid());
+                                             m_modelo.wiki().revision(), m_modelo.miUid()) +
+                          (admin ? QStringLiteral("|admin") : QString());
     const QDate dia = hoy();
     return m_memoCifras.obtener(clave, dia, [&] {
         return contarCifrasResumen(m_modelo.memoria().compromisos(), m_modelo.solicitudes().solicitudes(),
-                                   m_modelo.wiki().articulos(), m_modelo.miUid(), dia);
+                                   m_modelo.wiki().articulos(), m_modelo.miUid(), admin, dia);
     });
 }
 
