@@ -33,11 +33,11 @@ struct SolicitudesAdministradores : EntornoEmpresa {
         ASSERT_FALSE(cris.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
     }
-    static QStringList recibidas(const ZiRoridirModelo &m)
+    static QStringList recibidas(ZiRoridirModelo &m)
     {
         QStringList r;
-        for (const SolicitudEmpresa &x : const_cast<ZiRoridirModelo &>(m).solicitudes().solicitudes())
-            if (solicitudCaeEn(x, AlcanceSolicitud::recibidas, m.miUid(), const_cast<ZiRoridirModelo &>(m).soyAdmin()))
+        for (const SolicitudEmpresa &x : m.solicitudes().solicitudes())
+            if (solicitudCaeEn(x, AlcanceSolicitud::recibidas, m.miUid(), m.soyAdmin()))
                 r.append(x.titulo);
         return r;
     }
