@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <limits>
 
-bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid)
+bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool soyAdmin)
 {
     if (a == AlcanceSolicitud::delEquipo)
         return true;
@@ -19,7 +19,7 @@ bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString
         return false;
     switch (a) {
     case AlcanceSolicitud::solicitadas: return s.solicitanteUid == miUid;
-    case AlcanceSolicitud::recibidas: return s.destinatariosEfectivos().contains(miUid);
+    case AlcanceSolicitud::recibidas: return s.recibidaPor(miUid, soyAdmin);
     case AlcanceSolicitud::observadas: return s.observadores.contains(miUid);
     case AlcanceSolicitud::delegadas: return s.pasadasPor.contains(miUid);
     case AlcanceSolicitud::delEquipo: return true;
@@ -202,7 +202,7 @@ const QList<SolicitudEmpresa> &EmpSolicitudesEstado::delAlcance()
         if (m_alcance == AlcanceSolicitud::delEquipo && !m_store.bandejaDelEquipo())
             return r;
         for (const SolicitudEmpresa &s : m_store.solicitudes())
-            if (solicitudCaeEn(s, m_alcance, m_e.miUid))
+            if (solicitudCaeEn(s, m_alcance, m_e.miUid, m_e.soyAdmin))
                 r.append(s);
         return r;
     });
@@ -327,9 +327,9 @@ bool EmpSolicitudesEstado::abrirDesdeActividad(const QString &id)
     if (!s)
         return false;
     AlcanceSolicitud destino = m_alcance;
-    if (!solicitudCaeEn(*s, m_alcance, m_e.miUid)) {
+    if (!solicitudCaeEn(*s, m_alcance, m_e.miUid, m_e.soyAdmin)) {
         for (AlcanceSolicitud a : alcances())
-            if (solicitudCaeEn(*s, a, m_e.miUid)) {
+            if (solicitudCaeEn(*s, a, m_e.miUid, m_e.soyAdmin)) {
                 destino = a;
                 break;
             }

@@ -25,8 +25,10 @@ class DirectorioEmpresaStore;
 struct MiembroDirectorioEmp;
 class SolicitudesStore;
 
-// Whether a request falls in an inbox view: "Del equipo" always; nothing else for an empty uid.
-bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid);
+// Whether a request falls in an inbox view: "Del equipo" always; nothing else for an empty uid;
+// "Recibidas" as SolicitudEmpresa::recibidaPor (an administrator's holds those addressed to the
+// administrators).
+bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool soyAdmin);
 // 3 for a rejected or cancelled request, its bucket otherwise.
 int rangoOrdenSolicitud(const SolicitudEmpresa &s);
 // Its last update, else its resolution, else its closing, else its creation; none: the far future.

@@ -32,6 +32,16 @@ QString ayudaEstado(qsizetype n)
     return etiquetaEstado(n);
 }
 
+QString leyendaAprobacion(bool requiere)
+{
+    if (requiere)
+        return QStringLiteral("Quien llega con el @ público o con el código de invitación queda pendiente hasta que alguien lo "
+                              "apruebe aquí. Solo quien entra con el enlace personal de su correo de invitación entra al "
+                              "momento.");
+    return QStringLiteral("Quien llega con el código de invitación o con el enlace personal de su correo de invitación entra "
+                          "al momento. Quien llega solo con el @ público queda pendiente hasta que alguien lo apruebe aquí.");
+}
+
 QString ayudaReabrir(bool soyAdmin)
 {
     return soyAdmin ? QStringLiteral("Borra el rechazo para que pueda volver a pedir entrar")

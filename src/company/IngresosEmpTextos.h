@@ -17,6 +17,10 @@ QString porAprobar(qsizetype n);
 QString etiquetaEstado(qsizetype n);
 QString ayudaEstado(qsizetype n);
 QString ayudaReabrir(bool soyAdmin);
+// The caption under "Pedir aprobación para entrar", for the switch as it is: on, everybody but
+// the personal invitation link waits to be approved; off, the code enters at once too (the public
+// @ alone always waits: unirseAEmpresa).
+QString leyendaAprobacion(bool requiere);
 QString tituloRechazo(const QString &nombre);
 QString tituloReabrir(const QString &nombre);
 // "mailto:" and the address, percent-encoded (the at sign kept).

@@ -26,24 +26,38 @@ void IngresosStore::stop()
 void IngresosStore::reintentar()
 {
     if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
+        start(m_ultimaEmpresa, m_conSolicitudes);
 }
 
-void IngresosStore::start(const QString &empresaId)
+void IngresosStore::revisarPermiso(bool conSolicitudes)
+{
+    if (conSolicitudes != m_conSolicitudes && !m_ultimaEmpresa.isEmpty())
+        start(m_ultimaEmpresa, conSolicitudes);
+    m_conSolicitudes = conSolicitudes;
+}
+
+void IngresosStore::start(const QString &empresaId, bool conSolicitudes)
 {
     stop();
-    m_cargando = true;
+    m_conSolicitudes = conSolicitudes;
+    m_cargando = conSolicitudes;
     m_error.clear();
     m_codigo.clear();
     m_empresaLeida = false;
     m_ultimaEmpresa = empresaId;
+    if (!conSolicitudes && !m_solicitudes.isEmpty()) {
+        m_solicitudes.clear();
+        emit cambio();
+    }
     if (!escuchasEmpresa::idValido(empresaId))
         return;
-    m_lIngresos = escuchasEmpresa::consulta(
-        m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")), this, &IngresosStore::m_generacion,
-        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
-        });
+    // Nobody else may read them: the listen would only ever bring "No tienes permiso".
+    if (conSolicitudes)
+        m_lIngresos = escuchasEmpresa::consulta(
+            m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")), this, &IngresosStore::m_generacion,
+            [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+                aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
+            });
     m_lEmpresa = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId)), this,
                                             &IngresosStore::m_generacion,
                                             [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });

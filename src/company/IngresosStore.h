@@ -21,9 +21,15 @@ public:
 
     void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
 
-    void start(const QString &empresaId);
+    // `conSolicitudes`: the join requests are listened to only for whoever may read them (an
+    // administrator or a holder of `aprobarIngresos`); the company document (switch and
+    // invitation code) always.
+    void start(const QString &empresaId, bool conSolicitudes = true);
     void stop();
     void reintentar();
+    // Starts again when whether the requests may be read changed.
+    void revisarPermiso(bool conSolicitudes);
+    bool conSolicitudes() const { return m_conSolicitudes; }
 
     // Newest first; those without a time last.
     const QList<IngresoEmpresa> &solicitudes() const { return m_solicitudes; }
@@ -58,6 +64,7 @@ private:
     quint64 m_generacion = 0;
     QList<IngresoEmpresa> m_solicitudes;
     bool m_requiereAprobacion = false;
+    bool m_conSolicitudes = true;
     QString m_codigo;
     bool m_empresaLeida = false;
     bool m_cargando = true;

@@ -315,6 +315,11 @@ struct SolicitudEmpresa {
     static SolicitudEmpresa mapear(const QString &id, const db::Value &datos);
     // Who decides it: its recipients, else the one it is addressed to.
     QStringList destinatariosEfectivos() const;
+    // Addressed to the administrators: no recipient at all (the new-request sheet routes it so).
+    bool paraAdministradores() const { return destinatariosEfectivos().isEmpty(); }
+    // In `miUid`'s "Recibidas": among its recipients; one addressed to the administrators, in
+    // every administrator's but its requester's (who never decides his own).
+    bool recibidaPor(const QString &miUid, bool soyAdmin) const;
     // Not its requester; one of whom it goes to, or an administrator; still "Nueva", "Pendiente"
     // or "En revisión".
     bool puedeDecidir(const QString &miUid, bool esAdmin) const;

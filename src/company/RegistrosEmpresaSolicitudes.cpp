@@ -149,6 +149,14 @@ QStringList SolicitudEmpresa::destinatariosEfectivos() const
     return dirigidaUid.isEmpty() ? QStringList() : QStringList{dirigidaUid};
 }
 
+bool SolicitudEmpresa::recibidaPor(const QString &miUid, bool soyAdmin) const
+{
+    if (miUid.isEmpty())
+        return false;
+    const QStringList d = destinatariosEfectivos();
+    return d.contains(miUid) || (d.isEmpty() && soyAdmin && solicitanteUid != miUid);
+}
+
 bool SolicitudEmpresa::puedeDecidir(const QString &miUid, bool esAdmin) const
 {
     return solicitanteUid != miUid && (esAdmin || destinatariosEfectivos().contains(miUid)) &&

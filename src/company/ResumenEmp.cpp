@@ -8,7 +8,8 @@
 #include <numeric>
 
 CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, const QList<SolicitudEmpresa> &solicitudes,
-                                  const QList<ArticuloWiki> &articulos, const QString &miUid, const QDate &hoy)
+                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool soyAdmin,
+                                  const QDate &hoy)
 {
     CifrasResumen c;
     for (const RegistroMemoria &r : compromisos) {
@@ -28,7 +29,7 @@ CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, con
         if (s.estado != u"Nueva" && s.estado != u"Pendiente" && s.estado != u"En revisión")
             continue;
         ++c.solicitudes;
-        if (s.destinatariosEfectivos().contains(miUid))
+        if (s.recibidaPor(miUid, soyAdmin))
             ++c.dirigidasAMi;
     }
     for (const ArticuloWiki &a : articulos)
@@ -206,7 +207,7 @@ QString TarjetaStatEmp::ayuda() const
     return QStringLiteral("Ir a ") + SeccionesEmpresa::titulo(seccion);
 }
 
-QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin)
+QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin, bool apruebaIngresos)
 {
     QList<TarjetaStatEmp> r{
         {QStringLiteral("Personas"), c.activos, QStringLiteral("person.2.fill"), TaColor::verde(), SeccionEmpresa::directorio},
@@ -218,9 +219,10 @@ QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmi
         {QStringLiteral("Solicitudes"), c.cifras.solicitudes, QStringLiteral("tray.full.fill"), TaColor::rojo(),
          SeccionEmpresa::solicitudes},
         {QStringLiteral("Puestos"), c.puestos, QStringLiteral("briefcase.fill"), TaColor::morado(), SeccionEmpresa::catalogos},
-        {QStringLiteral("Por aprobar"), c.ingresosPendientes, QStringLiteral("person.crop.circle.badge.checkmark"),
-         TaColor::azul(), SeccionEmpresa::ingresos},
     };
+    if (SeccionesEmpresa::ofrecida(SeccionEmpresa::ingresos, soyAdmin, apruebaIngresos))
+        r.append({QStringLiteral("Por aprobar"), c.ingresosPendientes, QStringLiteral("person.crop.circle.badge.checkmark"),
+                  TaColor::azul(), SeccionEmpresa::ingresos});
     if (soyAdmin)
         r.append({QStringLiteral("Reportes sin ver"), c.reportesNuevos, QStringLiteral("flag.fill"), TaColor::rojo(),
                   SeccionEmpresa::reportes});

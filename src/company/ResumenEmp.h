@@ -32,9 +32,11 @@ struct CifrasResumen {
     friend bool operator==(const CifrasResumen &, const CifrasResumen &) = default;
 };
 
-// One pass over each list; states compared exactly. `hoy` decides what is overdue.
+// One pass over each list; states compared exactly. `hoy` decides what is overdue. Those addressed
+// to the user are those of his "Recibidas" (SolicitudEmpresa::recibidaPor).
 CifrasResumen contarCifrasResumen(const QList<RegistroMemoria> &compromisos, const QList<SolicitudEmpresa> &solicitudes,
-                                  const QList<ArticuloWiki> &articulos, const QString &miUid, const QDate &hoy);
+                                  const QList<ArticuloWiki> &articulos, const QString &miUid, bool soyAdmin,
+                                  const QDate &hoy);
 // The counts' memo key: "12|4|7|u1" (commitments, requests and wiki revisions, then the uid).
 QString claveCifrasResumen(qint64 memoria, qint64 solicitudes, qint64 wiki, const QString &miUid);
 
@@ -98,8 +100,9 @@ struct TarjetaStatEmp {
     // "Ir a " and the section's title.
     QString ayuda() const;
 };
-// The seven tiles, and "Reportes sin ver" for an administrator.
-QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin);
+// The six tiles, "Por aprobar" for whoever is offered the join requests (an administrator or a
+// holder of `aprobarIngresos`), and "Reportes sin ver" for an administrator.
+QList<TarjetaStatEmp> tarjetasStatsResumen(const ConteosResumen &c, bool soyAdmin, bool apruebaIngresos);
 
 // A row of "Lo que te toca a ti".
 struct FilaParaTi {

@@ -12,6 +12,9 @@ struct Fila {
     quint32 oscuro;
     bool soloAdmin;
     const char *grupo;
+    // Offered to administrators and to holders of `aprobarIngresos` alone: the service lets
+    // nobody else read the join requests.
+    bool soloQuienApruebaIngresos = false;
 };
 
 // Tint 0 marks the company accent.
@@ -31,7 +34,7 @@ const Fila kFilas[] = {
     {SeccionEmpresa::solicitudes, "solicitudes", "Solicitudes", "RH · Compras · TI", "tray.full.fill", 0xFFFF383C,
      0xFFFF4245, false, "Operación"},
     {SeccionEmpresa::ingresos, "ingresos", "Solicitudes de ingreso", "Aprobar quién entra",
-     "person.crop.circle.badge.checkmark", 0xFF0088FF, 0xFF0091FF, false, "Equipo"},
+     "person.crop.circle.badge.checkmark", 0xFF0088FF, 0xFF0091FF, false, "Equipo", true},
     {SeccionEmpresa::reportes, "reportes", "Reportes", "Contenido y personas denunciadas", "flag.fill", 0xFFFF383C,
      0xFFFF4245, true, "Ajustes"},
     {SeccionEmpresa::catalogos, "catalogos", "Áreas y sucursales", "Áreas, puestos y sucursales", "square.grid.3x3.fill",
@@ -115,20 +118,28 @@ const QStringList &grupos()
     return g;
 }
 
-QList<SeccionEmpresa> de(const QString &g, bool soyAdmin)
+bool ofrecida(SeccionEmpresa s, bool soyAdmin, bool apruebaIngresos)
+{
+    const Fila &f = fila(s);
+    if (soyAdmin)
+        return true;
+    return !f.soloAdmin && (!f.soloQuienApruebaIngresos || apruebaIngresos);
+}
+
+QList<SeccionEmpresa> de(const QString &g, bool soyAdmin, bool apruebaIngresos)
 {
     QList<SeccionEmpresa> r;
     for (const Fila &f : kFilas)
-        if (g == QString::fromUtf8(f.grupo) && (soyAdmin || !f.soloAdmin))
+        if (g == QString::fromUtf8(f.grupo) && ofrecida(f.s, soyAdmin, apruebaIngresos))
             r.append(f.s);
     return r;
 }
 
-QList<SeccionEmpresa> visibles(bool soyAdmin)
+QList<SeccionEmpresa> visibles(bool soyAdmin, bool apruebaIngresos)
 {
     QList<SeccionEmpresa> r;
     for (const Fila &f : kFilas)
-        if (f.s != SeccionEmpresa::resumen && f.s != SeccionEmpresa::reportes && (soyAdmin || !f.soloAdmin))
+        if (f.s != SeccionEmpresa::resumen && f.s != SeccionEmpresa::reportes && ofrecida(f.s, soyAdmin, apruebaIngresos))
             r.append(f.s);
     return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The twelve sections of the company area ("Mi Empresa"): title, subtitle, symbol, tint, the
-// sidebar group each belongs to and whether only administrators see it.
+// sidebar group each belongs to and who is offered it.
 #include "theme/TaColor.h"
 
 #include <QList>
@@ -41,10 +41,14 @@ bool soloAdmin(SeccionEmpresa s);
 QString grupo(SeccionEmpresa s);
 // The sidebar's groups in order: "Mi Empresa", "Conocimiento y memoria", "Equipo", "Operación".
 const QStringList &grupos();
-// The sections of a group, in case order, without the administrators' ones for anybody else.
-QList<SeccionEmpresa> de(const QString &grupo, bool soyAdmin);
-// The module cards of the summary: every section but "resumen" and "reportes", and "permisos"
-// only for an administrator.
-QList<SeccionEmpresa> visibles(bool soyAdmin);
+// Whether the section is offered to the user: the administrators' ones to them alone, "ingresos"
+// (the join requests, which the service lets nobody else read) to them and to holders of
+// `aprobarIngresos`, the rest to everybody.
+bool ofrecida(SeccionEmpresa s, bool soyAdmin, bool apruebaIngresos);
+// The sections of a group offered to the user, in case order.
+QList<SeccionEmpresa> de(const QString &grupo, bool soyAdmin, bool apruebaIngresos);
+// The module cards of the summary: every section offered to the user but "resumen" and
+// "reportes".
+QList<SeccionEmpresa> visibles(bool soyAdmin, bool apruebaIngresos);
 
 } // namespace SeccionesEmpresa

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-QList<PataSolicitudes> BandejaSolicitudesPlan::patas(const QString &miUid, bool todas)
+QList<PataSolicitudes> BandejaSolicitudesPlan::patas(const QString &miUid, bool todas, bool administradores)
 {
     if (miUid.isEmpty())
         return {};
@@ -23,6 +23,8 @@ QList<PataSolicitudes> BandejaSolicitudesPlan::patas(const QString &miUid, bool 
                              {QStringLiteral("dirigidas"), QStringLiteral("dirigidaUid"), false, miUid},
                              {QStringLiteral("observadas"), QStringLiteral("observadores"), true, miUid},
                              {QStringLiteral("delegadas"), QStringLiteral("pasadasPor"), true, miUid}};
+    if (administradores)
+        r.append({QStringLiteral("administradores"), QStringLiteral("paraAdministradores"), false, {}, true});
     if (todas)
         r.append({QStringLiteral("todas"), {}, false, {}});
     return r;
@@ -33,7 +35,7 @@ QList<PasoConsultaSolicitudes> BandejaSolicitudesPlan::pasos(const PataSolicitud
     using C = PasoConsultaSolicitudes::Clase;
     QList<PasoConsultaSolicitudes> r;
     if (!p.campo.isEmpty())
-        r.append({p.lista ? C::contiene : C::igual, p.campo, p.uid});
+        r.append({p.marca ? C::cierto : p.lista ? C::contiene : C::igual, p.campo, p.uid});
     if (chatId) {
         r.append({C::igual, QStringLiteral("chatId"), *chatId});
         r.append({C::tope, {}, {}, false, 50});
@@ -127,6 +129,9 @@ db::QueryReference SolicitudesStore::consulta(const db::QueryReference &coleccio
         case C::igual:
             q = q.where(db::FieldPath::field(p.campo.toStdString()), db::Operator::Equal, db::Value(p.valor.toStdString()));
             break;
+        case C::cierto:
+            q = q.where(db::FieldPath::field(p.campo.toStdString()), db::Operator::Equal, db::Value(true));
+            break;
         case C::contiene:
             q = q.where(db::FieldPath::field(p.campo.toStdString()), db::Operator::ArrayContains,
                         db::Value(p.valor.toStdString()));
@@ -165,7 +170,7 @@ void SolicitudesStore::stop()
     pararPatas();
 }
 
-void SolicitudesStore::start(const QString &empresaId, const QString &miUid, bool todas)
+void SolicitudesStore::start(const QString &empresaId, const QString &miUid, bool todas, bool administradores)
 {
     stop();
     const bool cambio = !m_cargando || !m_error.isEmpty();
@@ -174,6 +179,7 @@ void SolicitudesStore::start(const QString &empresaId, const QString &miUid, boo
     m_ultimaEmpresa = empresaId;
     m_miUid = miUid;
     m_todas = todas;
+    m_administradores = administradores;
     if (cambio)
         emit this->cambio();
     if (!escuchasEmpresa::idValido(empresaId))
@@ -185,14 +191,15 @@ void SolicitudesStore::start(const QString &empresaId, const QString &miUid, boo
 void SolicitudesStore::reintentar()
 {
     if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa, m_miUid, m_todas);
+        start(m_ultimaEmpresa, m_miUid, m_todas, m_administradores);
 }
 
-void SolicitudesStore::revisarPermiso(bool todas)
+void SolicitudesStore::revisarPermiso(bool todas, bool administradores)
 {
-    if (!m_activo || m_ultimaEmpresa.isEmpty() || todas == m_todas)
+    if (!m_activo || m_ultimaEmpresa.isEmpty() || (todas == m_todas && administradores == m_administradores))
         return;
     m_todas = todas;
+    m_administradores = administradores;
     arrancarPatas();
 }
 
@@ -233,7 +240,7 @@ void SolicitudesStore::prepararPatas(int n)
 
 void SolicitudesStore::arrancarPatas()
 {
-    prepararPatas(BandejaSolicitudesPlan::patas(m_miUid, m_todas));
+    prepararPatas(BandejaSolicitudesPlan::patas(m_miUid, m_todas, m_administradores));
     for (int i = 0; i < int(m_patas.size()); ++i)
         escuchar(i);
 }
@@ -499,6 +506,9 @@ db::Async<db::Status> SolicitudesStore::crear(const QString &empresaId, const Nu
         f.push_back({db::FieldPath::field("destinatarios"), LectorCampos::valorListaTextos(destinatarios)});
         s.destinatarios = destinatarios;
         s.dirigidaUid = s.aprobadorUid = r;
+    } else {
+        // Routed to the administrators: the mark their leg asks for (nothing else names them).
+        f.push_back({db::FieldPath::field("paraAdministradores"), true});
     }
     if (!observadores.isEmpty())
         f.push_back({db::FieldPath::field("observadores"), LectorCampos::valorListaTextos(observadores)});

@@ -30,16 +30,18 @@ class Database;
 }
 
 struct PataSolicitudes {
-    QString nombre;   // "mias", "recibidas", "dirigidas", "observadas", "delegadas", "todas"
+    // "mias", "recibidas", "dirigidas", "observadas", "delegadas", "administradores", "todas"
+    QString nombre;
     QString campo;    // empty: no filter (the whole company's)
     bool lista = false;   // `campo` is a list that must contain `uid`
-    QString uid;          // the user's; empty for "todas"
+    QString uid;          // the user's; empty for "todas" and a mark's leg
+    bool marca = false;   // `campo` must be true (those addressed to the administrators)
     friend bool operator==(const PataSolicitudes &, const PataSolicitudes &) = default;
 };
 
 // One step of a leg's query.
 struct PasoConsultaSolicitudes {
-    enum class Clase { igual, contiene, orden, tope };
+    enum class Clase { igual, contiene, cierto, orden, tope };
     Clase clase = Clase::tope;
     QString campo;
     QString valor;
@@ -58,8 +60,10 @@ struct ResultadoPatasSolicitudes {
 };
 
 namespace BandejaSolicitudesPlan {
-// The legs for a user; none for an empty uid; "todas" last when `todas`.
-QList<PataSolicitudes> patas(const QString &miUid, bool todas);
+// The legs for a user; none for an empty uid; for an administrator (`administradores`) those
+// addressed to the administrators (`paraAdministradores` true: his "Recibidas" holds them, the leg
+// on his uid does not); "todas" last when `todas`.
+QList<PataSolicitudes> patas(const QString &miUid, bool todas, bool administradores = false);
 // A leg's steps: its filter; then for one chat "chatId" and at most 50; else at most 300, the
 // whole company's newest first.
 QList<PasoConsultaSolicitudes> pasos(const PataSolicitudes &pata, const std::optional<QString> &chatId = std::nullopt);
@@ -87,15 +91,16 @@ public:
     static SolicitudEmpresa mapear(const QString &docId, const db::Value &datos) { return SolicitudEmpresa::mapear(docId, datos); }
 
     // Loading again for that company; the list shown stays until the new legs are ready. `todas`:
-    // the whole company's requests too (an administrator, or the right to approve them).
-    void start(const QString &empresaId, const QString &miUid, bool todas);
+    // the whole company's requests too (an administrator, or the right to approve them);
+    // `administradores`: those addressed to the administrators too (an administrator).
+    void start(const QString &empresaId, const QString &miUid, bool todas, bool administradores = false);
     // Stops listening; what it shows stays.
     void stop();
     // Starts again for the last company (the "Toca para reintentar" row).
     void reintentar();
     // The right to the whole company's requests changed: the legs start again with or without it
     // (nothing when it did not change or the store does not run); the list stays until they are ready.
-    void revisarPermiso(bool todas);
+    void revisarPermiso(bool todas, bool administradores = false);
 
     const QList<SolicitudEmpresa> &solicitudes() const { return m_solicitudes; }
     const QHash<QString, SolicitudEmpresa> &indice() const { return m_indice; }
@@ -105,6 +110,7 @@ public:
     const QString &error() const { return m_error; }
     bool conTodas() const { return m_conTodas; }
     bool pideTodas() const { return m_todas; }
+    bool pideAdministradores() const { return m_administradores; }
     bool incompleta() const { return m_incompleta; }
     // The whole company's inbox: what was asked for while loading, then what the result holds.
     bool bandejaDelEquipo() const { return m_cargando ? m_todas : m_conTodas; }
@@ -184,6 +190,7 @@ private:
     bool m_cargando = true;
     bool m_conTodas = false;
     bool m_todas = false;
+    bool m_administradores = false;
     bool m_incompleta = false;
     bool m_activo = false;
     QString m_error;

@@ -40,8 +40,10 @@ ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
     });
     // Whether the whole company's requests are asked for follows the permission gate.
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
-        if (m_arrancado)
-            m_solicitudes->revisarPermiso(pideTodasLasSolicitudes());
+        if (!m_arrancado)
+            return;
+        m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), soyAdmin());
+        sincronizarIngresos();
     });
 }
 
@@ -81,9 +83,9 @@ void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, co
     m_directorio->start(empresaId);
     m_wiki->start(empresaId);
     m_memoria->start(empresaId);
-    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes());
+    m_solicitudes->start(empresaId, miUid, pideTodasLasSolicitudes(), soyAdmin());
     m_catalogo->start(empresaId);
-    m_ingresos->start(empresaId);
+    m_ingresos->start(empresaId, apruebaIngresos());
     m_permisos->start(empresaId);
     m_wiki->cargarGrupos(empresaId, miUid);   // the article editor's groups; neither kept nor cancelled
     m_adminVisto = soyAdmin();
@@ -106,8 +108,27 @@ void ZiRoridirModelo::detener()
     m_permisos->stop();
 }
 
+bool ZiRoridirModelo::apruebaIngresos() const
+{
+    return soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarIngresos);
+}
+
+void ZiRoridirModelo::sincronizarIngresos()
+{
+    const bool puede = apruebaIngresos();
+    if (puede != m_ingresos->conSolicitudes()) {
+        m_ingresos->revisarPermiso(puede);
+        emit cambio();
+    }
+    if (!SeccionesEmpresa::ofrecida(m_seccion, soyAdmin(), puede))
+        setSeccion(SeccionEmpresa::resumen);
+}
+
 void ZiRoridirModelo::sincronizarRol()
 {
+    sincronizarIngresos();
+    // An administrator's "Recibidas" holds the requests addressed to the administrators.
+    m_solicitudes->revisarPermiso(pideTodasLasSolicitudes(), soyAdmin());
     if (soyAdmin()) {
         if (!m_reportesVivos) {
             m_reportes->start(m_empresaId);
@@ -119,7 +140,7 @@ void ZiRoridirModelo::sincronizarRol()
         m_reportes->stop();
         m_reportesVivos = false;
     }
-    if (SeccionesEmpresa::soloAdmin(m_seccion))
+    if (!SeccionesEmpresa::ofrecida(m_seccion, false, apruebaIngresos()))
         setSeccion(SeccionEmpresa::resumen);
 }
 
@@ -151,11 +172,13 @@ QString ZiRoridirModelo::miNombre() const
 
 const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
 {
-    const QString clave = QStringLiteral("%1|%2|%3|%4")
+    const bool admin = soyAdmin();
+    const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
                               .arg(m_wiki->revision())
                               .arg(m_memoria->revision())
                               .arg(m_solicitudes->revision())
-                              .arg(m_miUid);
+                              .arg(m_miUid)
+                              .arg(admin);
     if (clave == m_badgesClave)
         return m_badgesCache;
     Badges b;
@@ -166,7 +189,7 @@ const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
     for (const SolicitudEmpresa &s : m_solicitudes->solicitudes()) {
         const bool abierta = s.estado == QLatin1String("Nueva") || s.estado == QLatin1String("Pendiente") ||
                              s.estado == QStringLiteral("En revisión");
-        b.solicitudes += abierta && (s.solicitanteUid == m_miUid || s.destinatariosEfectivos().contains(m_miUid));
+        b.solicitudes += abierta && (s.solicitanteUid == m_miUid || s.recibidaPor(m_miUid, admin));
     }
     m_badgesClave = clave;
     m_badgesCache = b;

@@ -76,6 +76,9 @@ public:
     void setSeccion(SeccionEmpresa s);
     // The directory's answer: the user's member document has rol "admin".
     bool soyAdmin() const;
+    // May read and decide the join requests: an administrator or a holder of `aprobarIngresos`
+    // (as the service judges it). Only they are offered "Solicitudes de ingreso".
+    bool apruebaIngresos() const;
     // The name the area's writes carry: the identity's, else the directory's, else the outside
     // name in its public form ("sin nombre" and "cuenta" count as none).
     QString miNombre() const;
@@ -113,6 +116,8 @@ private:
     };
     const Badges &badgesVivos() const;
     bool pideTodasLasSolicitudes() const;
+    // The join requests read, and their section kept, only while the user may (apruebaIngresos).
+    void sincronizarIngresos();
 
     db::Database &m_db;
     FabricaSubidas m_subidas;

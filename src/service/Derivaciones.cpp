@@ -9,6 +9,7 @@
 #include "service/DerivacionMuro.h"
 #include "service/DerivacionTareas.h"
 #include "service/EntregaProgramados.h"
+#include "service/RastroDeBorrados.h"
 #include "service/RegistrosDeMensajes.h"
 #include "service/SellosChats.h"
 
@@ -31,6 +32,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(chat::derivacionCarpetas());
     lista.push_back(derivacionProgramados());
     lista.push_back(derivacionRegistrosDeMensajes());
+    lista.push_back(derivacionRastroDeBorrados());
     return lista;
 }
 

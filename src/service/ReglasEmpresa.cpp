@@ -75,7 +75,8 @@ constexpr std::string_view kEstadosAbiertos[] = {"Nueva", "Pendiente", "En revis
 constexpr std::string_view kEstadosDeDecision[] = {"En revisión", "Aprobada", "Realizada", "Rechazada"};
 // What a request is made with and keeps: who asked, to whom, where from.
 constexpr std::string_view kFijosSolicitud[] = {"solicitanteUid", "solicitante", "destinatarios", "dirigidaUid",
-                                                "destinatarioUid", "cadena", "pasadasPor", "ts", "chatId"};
+                                                "destinatarioUid", "cadena", "pasadasPor", "ts", "chatId",
+                                                "paraAdministradores"};
 // What a decision writes, and only a decision.
 constexpr std::string_view kDeLaDecision[] = {"aprobadorUid", "aprobador", "motivo", "resueltaTs", "resueltaPorUid",
                                               "resueltaPorNombre", "nota", "evidencia", "evidencias"};

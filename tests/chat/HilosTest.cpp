@@ -35,9 +35,11 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -756,4 +758,61 @@ TEST_F(Hilos, UnHiloAbiertoSigueAlHiloGuardado)
     EXPECT_EQ(hilosBea.totalNoVistos(), 0);
     capturarClaroYOscuro(&columna, "chat_hilos_en_vivo_columna");
     capturarClaroYOscuro(global.abierto(), "chat_hilos_en_vivo_hilo");
+}
+
+// What is typed the moment the window opens goes to the reply field, a leading space included
+// (on "Cerrar" a space pressed it and the text was lost); Escape closes the window from any of its
+// controls.
+TEST_F(Hilos, LaVentanaAbreEnLaRespuestaYEscapeLaCierraDesdeCualquierParte)
+{
+    sembrar(1);
+    ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1").has_value(); }));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m000/hilo/r0", mensaje(1, bea, "primera")));
+    {
+        auto *dialogo = new HiloDialogo(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, nullptr);
+        QPointer<HiloDialogo> vivo(dialogo);
+        dialogo->show();
+        QApplication::setActiveWindow(dialogo);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialogo));
+        HiloSheet &h = *dialogo->vista();
+        EXPECT_EQ(QApplication::focusWidget(), h.compositor()->campo());
+        QTest::keyClicks(QApplication::focusWidget(), " hola");
+        ASSERT_TRUE(vivo);
+        EXPECT_TRUE(dialogo->isVisible());
+        EXPECT_EQ(h.compositor()->campo()->toPlainText(), " hola");
+        capturarPng(dialogo, "chat_hilo_foco_al_abrir");
+        delete vivo.data();
+    }
+    // Escape from each control the focus may go to (every visible, enabled one that takes it).
+    auto abrir = [&] {
+        auto *d = new HiloDialogo(partesDe(sa, "Ana"), HiloRef{padre(ana), "c1", "General"}, nullptr);
+        d->show();
+        QApplication::setActiveWindow(d);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_TRUE(esperarQue([&] { return d->vista()->modelo()->filaDe("r0") >= 0; }));
+        return d;
+    };
+    QStringList controles;
+    {
+        QPointer<HiloDialogo> d(abrir());
+        for (QWidget *w : d->findChildren<QWidget *>())
+            if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !w->focusProxy())
+                controles << w->objectName() + QLatin1Char('|') + QString::fromLatin1(w->metaObject()->className());
+        delete d.data();
+    }
+    EXPECT_GE(controles.size(), 3);
+    for (const QString &c : controles) {
+        SCOPED_TRACE(c.toStdString());
+        QPointer<HiloDialogo> d(abrir());
+        QWidget *w = nullptr;
+        for (QWidget *x : d->findChildren<QWidget *>())
+            if (x->objectName() + QLatin1Char('|') + QString::fromLatin1(x->metaObject()->className()) == c && x->isVisible())
+                w = x;
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(!d || !d->isVisible());
+        delete d.data();
+    }
 }

@@ -7,8 +7,11 @@
 #include "company/IngresosEmpTextos.h"
 #include "company/IngresosStore.h"
 #include "company/ZiRoridirModelo.h"
+#include "company/SeccionEmpresa.h"
+#include "company/vistas/EmpBarra.h"
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
 #include "gate/AjustesCallable.h"
+#include "permissions/TaAutorizacion.h"
 #include "theme/TaInterruptor.h"
 
 #include "EntornoEmpresa.h"
@@ -148,4 +151,87 @@ TEST_F(IngresosVista, AprobarConPuestoRechazarYVolverAPermitir)
     EmpIngresosModulo deMiembro(deBeto);
     deMiembro.show();
     EXPECT_FALSE(deMiembro.interruptor()->isEnabled());
+}
+
+// "Solicitudes de ingreso" is offered to whoever may read the join requests (the service lets an
+// administrator and a holder of `aprobarIngresos` alone): a plain member neither sees it in the
+// sidebar nor listens to them (the listen only brought "No tienes permiso" and "Nadie está
+// esperando entrar."); given the right, he is offered it, reads who waits and flips the switch,
+// and the caption under the switch tells what the switch says now.
+TEST_F(IngresosVista, SeOfreceAQuienPuedeLeerlasYLaLeyendaSigueAlInterruptor)
+{
+    struct Detener {
+        ~Detener() { TaAutorizacion::compartida().detener(); }
+    } detener;
+    OtraSesion uno(e.integrado);
+    ASSERT_FALSE(uno.entrar("uno@ejemplo.test").isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"}, {"requiereAprobacion", true}})));
+    ASSERT_EQ(unirse(uno), "OK");
+
+    const auto ofrecida = [](ZiRoridirModelo &m, EmpBarra &barra) {
+        const bool enBarra = barra.filas()->filaDe(SeccionEmpresa::ingresos) >= 0;
+        const bool enTarjetas = SeccionesEmpresa::visibles(m.soyAdmin(), m.apruebaIngresos()).contains(SeccionEmpresa::ingresos);
+        EXPECT_EQ(enBarra, enTarjetas);
+        return enBarra;
+    };
+    {
+        // A plain member.
+        ZiRoridirModelo deBeto(*dbBeto);
+        deBeto.iniciar("e1", beto, "Beto");
+        TaAutorizacion::compartida().iniciar(*dbBeto, "e1", beto);
+        ASSERT_TRUE(esperarQue([&] { return TaAutorizacion::compartida().cargado() && deBeto.ingresos().empresaLeida(); }));
+        EmpBarra barra(deBeto);
+        EXPECT_FALSE(deBeto.apruebaIngresos());
+        EXPECT_FALSE(ofrecida(deBeto, barra));
+        girar(300);
+        EXPECT_TRUE(deBeto.ingresos().error().isEmpty()) << deBeto.ingresos().error().toStdString();
+        EXPECT_FALSE(deBeto.ingresos().cargando());
+        EXPECT_TRUE(deBeto.ingresos().requiereAprobacion()) << "the company document is read all the same";
+    }
+    // The same member, given the right for himself.
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{s(beto), Value::map({{"aprobarIngresos", true}})}})}})));
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarIngresos); }));
+    ASSERT_TRUE(esperarQue([&] { return deBeto.ingresos().pendientes().size() == 1; }));
+    EXPECT_TRUE(deBeto.ingresos().error().isEmpty());
+    EXPECT_FALSE(deBeto.soyAdmin());
+    EXPECT_TRUE(deBeto.apruebaIngresos());
+    EmpBarra barra(deBeto);
+    EXPECT_TRUE(ofrecida(deBeto, barra));
+    EXPECT_EQ(deBeto.badge(SeccionEmpresa::ingresos), 1);
+
+    EmpIngresosModulo v(deBeto);
+    v.resize(760, 560);
+    v.show();
+    EXPECT_EQ(v.secciones(), QStringList({"Cómo entra la gente", "Pendientes (1)"}));
+    ASSERT_TRUE(v.interruptor()->isEnabled());
+    EXPECT_TRUE(v.interruptor()->isChecked());
+    EXPECT_EQ(v.leyendaAprobacion()->text(), TextosIngresoEmp::leyendaAprobacion(true));
+    const IngresoEmpresa pendiente = deBeto.ingresos().pendientes().first();
+    QPushButton *aprobar = v.boton(pendiente.id, "Aprobar");
+    ASSERT_TRUE(aprobar);
+    EXPECT_TRUE(aprobar->isEnabled());
+    capturarPng(&v, QStringLiteral("emp_ingresos_con_derecho"));
+
+    // The switch off: the caption says who enters at once now.
+    QTest::mouseClick(v.interruptor(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.ingresos().requiereAprobacion(); }));
+    EXPECT_FALSE(v.interruptor()->isChecked());
+    EXPECT_EQ(v.leyendaAprobacion()->text(), TextosIngresoEmp::leyendaAprobacion(false));
+    EXPECT_NE(TextosIngresoEmp::leyendaAprobacion(false), TextosIngresoEmp::leyendaAprobacion(true));
+    EXPECT_TRUE(TextosIngresoEmp::leyendaAprobacion(false).contains("solo con el @ público queda pendiente"))
+        << "the public @ alone always waits";
+    capturarPng(&v, QStringLiteral("emp_ingresos_sin_aprobacion"));
+
+    // The right taken away: the section goes, and so does the listen of the requests.
+    deBeto.setSeccion(SeccionEmpresa::ingresos);
+    ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
+                           Value::map({{"personas", Value::map({{s(beto), Value::map({{"aprobarIngresos", false}})}})}})));
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.apruebaIngresos(); }));
+    EXPECT_EQ(deBeto.seccion(), SeccionEmpresa::resumen);
+    EXPECT_FALSE(deBeto.ingresos().conSolicitudes());
+    EXPECT_TRUE(deBeto.ingresos().pendientes().isEmpty());
+    ASSERT_TRUE(esperarQue([&] { return barra.filas()->filaDe(SeccionEmpresa::ingresos) < 0; }));
 }

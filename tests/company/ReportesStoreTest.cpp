@@ -2,6 +2,7 @@
 // delete, the labels, the store's list and revision, and a verdict and a deletion through a real
 // embedded service (an administrator's pass, a member's are refused and said so in `aviso`).
 #include "company/ReportesStore.h"
+#include "model/ChatStore.h"
 #include "company/ZiRoridirModelo.h"
 #include "company/SeccionEmpresa.h"
 
@@ -235,4 +236,54 @@ TEST_F(ReportesEnServicio, LaCuentaDeLaBarraIncluyeLosReportesSinEstado)
     modelo.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return modelo.badge(SeccionEmpresa::reportes) == 2; }))
         << modelo.badge(SeccionEmpresa::reportes);
+}
+
+// A reported message taken down from the inbox does not stay as the chat's preview in the
+// members' chat lists, nor a reported reply as its thread's last text: the administrator takes
+// no part in the chat and cannot read it, and the service rewrites what repeated it in the same
+// commit as the deletion, as "Eliminar para todos" does.
+TEST_F(ReportesEnServicio, LoBorradoDejaDeSerLaVistaPreviaDelChatYDelHilo)
+{
+    const std::string chat = "empresas/e1/chats/g1";
+    const QString beto_ = beto;
+    ASSERT_TRUE(e.escribir(chat, Value::map({{"titulo", "Turno noche"},
+                                             {"esGrupo", true},
+                                             {"miembros", Value::array({s(beto)})},
+                                             {"ultimoMensaje", "Algo feo"},
+                                             {"ultimoAutorUid", s(beto)},
+                                             {"ultimoTs", ts(5)}})));
+    ASSERT_TRUE(e.escribir(chat + "/mensajes/m0", Value::map({{"texto", "Hola"}, {"autorUid", s(beto)}, {"ts", ts(1)},
+                                                             {"hilo", 1}, {"hiloUltimoTexto", "Respuesta fea"}})));
+    ASSERT_TRUE(e.escribir(chat + "/mensajes/m0/hilo/h1",
+                           Value::map({{"texto", "Respuesta fea"}, {"autorUid", s(beto)}, {"ts", ts(2)}})));
+    ASSERT_TRUE(e.escribir(chat + "/mensajes/m1", Value::map({{"texto", "Algo feo"}, {"autorUid", s(beto)}, {"ts", ts(4)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/reportes/r1", Value::map({{"tipo", "mensaje"}, {"contenidoId", "m1"}, {"chatId", "g1"},
+                                                                  {"contenidoPath", chat + "/mensajes/m1"}, {"ts", ts(6)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/reportes/r2",
+                           Value::map({{"tipo", "mensaje"}, {"contenidoId", "h1"}, {"chatId", "g1"},
+                                       {"contenidoPath", chat + "/mensajes/m0/hilo/h1"}, {"ts", ts(7)}})));
+    ChatStore lista(*dbBeto);
+    lista.start("e1", beto_);
+    const auto vista = [&]() -> QString {
+        for (const ChatCompartido &c : lista.chats())
+            if (c->id == "g1")
+                return c->ultimoMensaje;
+        return "(sin chat)";
+    };
+    ASSERT_TRUE(esperarQue([&] { return vista() == "Algo feo"; }));
+
+    ReportesStore store(*dbJefa);
+    store.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return store.total() == 2; }));
+    for (const ReporteEmpresa &r : QList<ReporteEmpresa>(store.reportes())) {
+        store.borrarContenido(r);
+        ASSERT_TRUE(esperarQue([&] { return store.aviso() == "Contenido eliminado y reporte cerrado."; }))
+            << r.id.toStdString() << ": " << store.aviso().toStdString();
+    }
+    EXPECT_FALSE(e.leer(chat + "/mensajes/m1"));
+    EXPECT_FALSE(e.leer(chat + "/mensajes/m0/hilo/h1"));
+    ASSERT_TRUE(esperarQue([&] { return vista() == "Mensaje eliminado"; })) << vista().toStdString();
+    EXPECT_EQ(campo(chat + "/mensajes/m0", "hiloUltimoTexto"), Value("Mensaje eliminado"));
+    EXPECT_EQ(campo(chat, "ultimoTs"), ts(5)) << "the chat keeps its place in the list";
+    EXPECT_EQ(campo(chat + "/mensajes/m0", "texto"), Value("Hola")) << "the thread's message stays";
 }

@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <tuple>
+
 namespace {
 
 RegistroMemoria compromiso(const char *estado, QStringList responsables = {}, QString responsableUid = {},
@@ -82,8 +84,15 @@ TEST(CifrasResumen, CadaCuentaConSuRegla)
             a.espacioId = e;
             articulos.append(a);
         }
-        EXPECT_EQ(contarCifrasResumen(c.compromisos, c.solicitudes, articulos, "u1", kHoy), c.esperado) << c.que;
+        EXPECT_EQ(contarCifrasResumen(c.compromisos, c.solicitudes, articulos, "u1", false, kHoy), c.esperado) << c.que;
     }
+    // One addressed to the administrators is addressed to each of them, but to its requester.
+    SolicitudEmpresa aAdmins = solicitud("Nueva", {});
+    aAdmins.solicitanteUid = "u2";
+    SolicitudEmpresa suya = aAdmins;
+    suya.solicitanteUid = "u1";
+    for (const auto &[admin, n] : {std::pair{true, 1}, std::pair{false, 0}})
+        EXPECT_EQ(contarCifrasResumen({}, {aAdmins, suya}, {}, "u1", admin, kHoy).dirigidasAMi, n) << admin;
 }
 
 TEST(CifrasResumen, LaClaveYElMemoQueSeRehaceAlCambiarElDia)
@@ -225,7 +234,7 @@ TEST(ModulosResumen, CuentasTarjetasYTextoCopiado)
     EXPECT_EQ(textoContadorModulo(SeccionEmpresa::decisiones, c), "Decisiones: 0");
 
     QStringList titulos, ayudas;
-    for (const TarjetaStatEmp &t : tarjetasStatsResumen(c, true)) {
+    for (const TarjetaStatEmp &t : tarjetasStatsResumen(c, true, false)) {
         titulos << QStringLiteral("%1 %2").arg(t.titulo).arg(t.valor);
         ayudas << t.ayuda();
     }
@@ -233,7 +242,14 @@ TEST(ModulosResumen, CuentasTarjetasYTextoCopiado)
                                     "Solicitudes 2", "Puestos 3", "Por aprobar 1", "Reportes sin ver 5"}));
     EXPECT_EQ(ayudas.last(), "Ir a Reportes");
     EXPECT_EQ(ayudas[5], QString::fromUtf8("Ir a Áreas y sucursales"));
-    EXPECT_EQ(tarjetasStatsResumen(c, false).size(), 7);
+    // "Por aprobar" only for whoever may read the join requests, "Reportes sin ver" for an
+    // administrator.
+    for (const auto &[admin, ingresos, n, ultima] : {std::tuple{false, false, 6, "Puestos"}, std::tuple{false, true, 7, "Por aprobar"},
+                                                     std::tuple{true, false, 8, "Reportes sin ver"}}) {
+        const QList<TarjetaStatEmp> r = tarjetasStatsResumen(c, admin, ingresos);
+        EXPECT_EQ(r.size(), n) << admin << ingresos;
+        EXPECT_EQ(r.last().titulo, ultima) << admin << ingresos;
+    }
 }
 
 TEST(ParaTi, LasFilasDelUsuario)

@@ -149,15 +149,16 @@ TEST_F(ResumenVista, ElResumenDelAdministradorYElDelMiembro)
     }));
     EXPECT_GT(pagina.recalculosFestejos(), antes);
 
-    // The member: no reports tile, no permissions card, nine modules; his own rows.
+    // The member: no reports tile, no permissions card, and without aprobarIngresos no join
+    // requests' tile nor card (he may not read them): eight modules; his own rows.
     EmpResumenModulo suya(deBeto, nullptr, &reloj);
     suya.resize(520, 1600);
     suya.show();
     ASSERT_TRUE(esperarQue([&] { return suya.cifras().mios == 1; }));
     girar(50);
-    EXPECT_EQ(suya.tarjetasStats().size(), 7);
-    EXPECT_EQ(suya.tarjetasModulos().size(), 9);
-    EXPECT_EQ(suya.cabeceraModulos()->datos().accesorio, "9");
+    EXPECT_EQ(suya.tarjetasStats().size(), 6);
+    EXPECT_EQ(suya.tarjetasModulos().size(), 8);
+    EXPECT_EQ(suya.cabeceraModulos()->datos().accesorio, "8");
     QStringList rows;
     for (const FilaParaTi &f : suya.paraTi()->filas())
         rows << f.etiqueta + "=" + f.valor;

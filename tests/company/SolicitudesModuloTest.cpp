@@ -101,7 +101,7 @@ TEST_F(Modulo, VistasQueSeOfrecenYQueGuardaCadaUna)
     for (const auto &c : casos) {
         QStringList r;
         for (const SolicitudEmpresa &s : todas)
-            if (solicitudCaeEn(s, c.alcance, c.uid))
+            if (solicitudCaeEn(s, c.alcance, c.uid, false))
                 r.append(s.id);
         EXPECT_EQ(r, c.ids) << AlcancesSolicitud::texto(c.alcance).toStdString() << " uid=" << c.uid;
     }

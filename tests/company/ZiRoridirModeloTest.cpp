@@ -114,18 +114,40 @@ TEST(SeccionesEmpresa, GruposYVisibles)
     EXPECT_EQ(desdeId("ficha"), SeccionEmpresa::ficha);
     EXPECT_FALSE(desdeId("Resumen"));
     EXPECT_FALSE(desdeId(""));
-    EXPECT_EQ(de("Equipo", true), (QList<SeccionEmpresa>{SeccionEmpresa::directorio, SeccionEmpresa::organigrama,
-                                                         SeccionEmpresa::ingresos, SeccionEmpresa::catalogos,
-                                                         SeccionEmpresa::permisos}));
-    EXPECT_EQ(de("Equipo", false), (QList<SeccionEmpresa>{SeccionEmpresa::directorio, SeccionEmpresa::organigrama,
-                                                          SeccionEmpresa::ingresos, SeccionEmpresa::catalogos}));
-    EXPECT_EQ(de("Ajustes", true), QList<SeccionEmpresa>{SeccionEmpresa::reportes});
-    EXPECT_TRUE(de("Ajustes", false).isEmpty());
-    EXPECT_TRUE(de("Otra", true).isEmpty());
-    EXPECT_EQ(visibles(true).size(), 10);
-    EXPECT_EQ(visibles(false).size(), 9);
-    EXPECT_FALSE(visibles(true).contains(SeccionEmpresa::resumen));
-    EXPECT_FALSE(visibles(true).contains(SeccionEmpresa::reportes));
+    using L = QList<SeccionEmpresa>;
+    const L equipo{SeccionEmpresa::directorio, SeccionEmpresa::organigrama, SeccionEmpresa::catalogos};
+    // Who is offered what: "permisos" and "reportes" administrators alone; "ingresos" them and the
+    // holders of aprobarIngresos, whom the service lets read the join requests.
+    const struct {
+        const char *quien;
+        bool admin, ingresos;
+        L equipo;
+        bool ajustes;
+        qsizetype tarjetas;
+    } casos[] = {
+        {"administradora", true, false,
+         L{SeccionEmpresa::directorio, SeccionEmpresa::organigrama, SeccionEmpresa::ingresos, SeccionEmpresa::catalogos,
+           SeccionEmpresa::permisos},
+         true, 10},
+        {"con aprobarIngresos", false, true,
+         L{SeccionEmpresa::directorio, SeccionEmpresa::organigrama, SeccionEmpresa::ingresos, SeccionEmpresa::catalogos},
+         false, 9},
+        {"miembro", false, false, equipo, false, 8},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(de("Equipo", c.admin, c.ingresos), c.equipo) << c.quien;
+        EXPECT_EQ(de("Ajustes", c.admin, c.ingresos), c.ajustes ? L{SeccionEmpresa::reportes} : L{}) << c.quien;
+        EXPECT_EQ(visibles(c.admin, c.ingresos).size(), c.tarjetas) << c.quien;
+        EXPECT_EQ(visibles(c.admin, c.ingresos).contains(SeccionEmpresa::ingresos), c.admin || c.ingresos) << c.quien;
+        for (SeccionEmpresa s : todas())
+            EXPECT_EQ(ofrecida(s, c.admin, c.ingresos),
+                      c.admin || (s != SeccionEmpresa::permisos && s != SeccionEmpresa::reportes &&
+                                  (s != SeccionEmpresa::ingresos || c.ingresos)))
+                << c.quien << " " << id(s).toStdString();
+    }
+    EXPECT_TRUE(de("Otra", true, true).isEmpty());
+    EXPECT_FALSE(visibles(true, true).contains(SeccionEmpresa::resumen));
+    EXPECT_FALSE(visibles(true, true).contains(SeccionEmpresa::reportes));
     EXPECT_EQ(titulo(SeccionEmpresa::memoria), "Compromisos");
     EXPECT_EQ(grupos(), QStringList({"Mi Empresa", "Conocimiento y memoria", "Equipo", "Operación"}));
 }

@@ -1,8 +1,8 @@
 // Taking reported content down, through a real service on both stores: a message document is
 // deleted by its author or an administrator (of the company, or of a company its connection
 // joins), never by another member nor by an administrator of a company the connection does not
-// join; a report's verdict is an administrator's. Before, any member of the company deleted any
-// message of its chats outright.
+// join; what it said does not stay as the chat's or the thread's preview; a report's verdict is an
+// administrator's. Before, any member of the company deleted any message of its chats outright.
 #include "Ayudas.h"
 
 #include "platform/db/FieldPath.h"
@@ -152,4 +152,75 @@ TEST_P(ModeracionEnServicio, ElVeredictoDeUnReporteEsDeUnAdministrador)
     EXPECT_EQ(escribir(kBeto, veredicto("beto")), kNo) << "its reporter";
     EXPECT_EQ(escribir(kRita, veredicto("rita")), kNo) << "an administrator of the connected company";
     EXPECT_EQ(escribir(kJefa, veredicto("jefa")), kSi);
+}
+
+// Content taken down does not live on where every member's list repeats it: when the chat's
+// preview (by the same author) or, for a reply, its thread's last text still shows it, the same
+// commit makes that "Mensaje eliminado"; the preview's time stays. A preview that shows something
+// else (a later message, the same words by somebody else, a picture) is left as it is, and so is
+// one the batch writes itself.
+TEST_P(ModeracionEnServicio, LoBorradoNoSigueComoVistaPreviaDelChatNiDelHilo)
+{
+    const std::string chat = "empresas/e1/chats/g1";
+    const std::string m1 = chat + "/mensajes/m1";
+    const std::string h1 = m1 + "/hilo/h1";
+    const Value hora(db::Timestamp::fromMillis(1'790'000'000'000));
+    const auto texto = [&](const std::string &ruta, const char *campo) {
+        auto d = (*e)->leerAhora(kServidor, P(ruta));
+        const Value *v = d.ok() && *d ? (*d)->get(std::string_view(campo)) : nullptr;
+        return v && v->isString() ? v->stringValue() : std::string("(sin texto)");
+    };
+    const struct {
+        const char *caso;
+        Identidad quien;
+        std::string borra;
+        Value mensaje;                     // m1 (or h1) as stored
+        const char *ultimoMensaje;         // the chat's preview before
+        const char *ultimoAutorUid;
+        const char *hiloUltimoTexto;       // m1's thread's last text before
+        std::vector<db::Mutation> ademas;  // written in the same batch
+        const char *vistaDespues;          // the chat's preview (or the thread's) after
+    } casos[] = {
+        {"la administradora borra el último mensaje", kJefa, m1, m_mensaje("ana"), "Algo feo", "ana", "", {},
+         "Mensaje eliminado"},
+        {"su autora lo borra", kAna, m1, m_mensaje("ana"), "Algo feo", "ana", "", {}, "Mensaje eliminado"},
+        {"otro mensaje lo siguió", kJefa, m1, m_mensaje("ana"), "Ya lo vi", "beto", "", {}, "Ya lo vi"},
+        {"las mismas palabras de otra persona", kJefa, m1, m_mensaje("ana"), "Algo feo", "beto", "", {}, "Algo feo"},
+        {"una foto", kJefa, m1, Value::map({{"tipo", "imagen"}, {"texto", ""}, {"autorUid", "ana"}}), "📷 Foto", "ana", "",
+         {}, "📷 Foto"},
+        {"una encuesta", kJefa, m1,
+         Value::map({{"tipo", "encuesta"}, {"pregunta", "¿Algo feo?"}, {"autorUid", "ana"}}), "📊 ¿Algo feo?", "ana", "",
+         {}, "Mensaje eliminado"},
+        {"el lote escribe su vista previa (vaciar el chat)", kAna, m1, m_mensaje("ana"), "Algo feo", "ana", "",
+         {db::Mutation::merge(P(chat), Value::map({{"ultimoMensaje", ""}}))}, ""},
+        {"la respuesta era la última del hilo", kJefa, h1, m_mensaje("ana"), "Otra cosa", "beto", "Algo feo", {},
+         "Mensaje eliminado"},
+        {"el hilo siguió", kJefa, h1, m_mensaje("ana"), "Otra cosa", "beto", "Respondo yo", {}, "Respondo yo"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        const bool respuesta = c.borra == h1;
+        Value padre = respuesta ? m_mensaje("beto").with(db::FieldPath::field("hiloUltimoTexto"), Value(c.hiloUltimoTexto))
+                                : c.mensaje;
+        auto r = (*e)->confirmarAhora(
+            kServidor, lote({fijar(chat, Value::map({{"titulo", "Equipo"},
+                                                     {"miembros", Value::array({"ana", "beto"})},
+                                                     {"ultimoMensaje", c.ultimoMensaje},
+                                                     {"ultimoAutorUid", c.ultimoAutorUid},
+                                                     {"ultimoTs", hora}})),
+                             fijar(m1, padre), fijar(h1, respuesta ? c.mensaje : m_mensaje("beto"))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        std::vector<db::Mutation> muts{db::Mutation::deleteDocument(P(c.borra))};
+        for (const db::Mutation &m : c.ademas)
+            muts.push_back(m);
+        auto b = (*e)->confirmarAhora(c.quien, lote(std::move(muts)));
+        ASSERT_TRUE(b.ok()) << b.error().message();
+        EXPECT_FALSE(existe(c.borra));
+        EXPECT_EQ(texto(respuesta ? m1 : chat, respuesta ? "hiloUltimoTexto" : "ultimoMensaje"), c.vistaDespues);
+        if (respuesta)
+            EXPECT_EQ(texto(chat, "ultimoMensaje"), c.ultimoMensaje) << "the chat's preview is another message's";
+        auto d = (*e)->leerAhora(kServidor, P(chat));
+        ASSERT_TRUE(d.ok() && *d);
+        EXPECT_EQ(*(*d)->get(std::string_view("ultimoTs")), hora) << "the chat keeps its place";
+    }
 }

@@ -531,3 +531,47 @@ TEST_P(SolicitudesEnServicio, CrearSolicitudesSinFinSeFrena)
     EXPECT_EQ(escribir(kBeto, decidir("En revisión", "beto", "beto")), kSi);
     EXPECT_EQ(escribir(kAna, fijar(ruta("ana", 0), nueva("ana", Value::array({"beto"}), "beto"))), kSi);
 }
+
+// A request addressed to the administrators (no recipient) carries the mark their inbox leg asks
+// for: the administrator's query for it gets it (filtered document by document, as it asks for
+// nobody's uid), another member's the same query gets only what he may read, and the mark, like
+// the recipients, is fixed at creation.
+TEST_P(SolicitudesEnServicio, LaDirigidaAAdministradoresLaConsultanEllasPorSuMarca)
+{
+    Value aAdmins = nueva("ana", Value::array({}), "")
+                        .with(db::FieldPath::field("paraAdministradores"), Value(true));
+    aAdmins = aAdmins.without(db::FieldPath::field("destinatarios"))
+                  .without(db::FieldPath::field("dirigidaUid"))
+                  .without(db::FieldPath::field("aprobadorUid"))
+                  .without(db::FieldPath::field("aprobador"));
+    ASSERT_EQ(escribir(kAna, fijar(kS2, aAdmins)), kSi) << "created with its mark";
+    const db::Query marca = db::Query(P("empresas/e1/solicitudes"))
+                                .where(db::FieldPath::field("paraAdministradores"), db::Operator::Equal, Value(true))
+                                .limit(300);
+    const struct {
+        Identidad quien;
+        std::vector<std::string> ve;
+    } lectores[] = {{kJefa, {kS2}}, {kDani, {kS2}}, {kAna, {kS2}}, {kEli, {}}, {kBeto, {}}};
+    for (const auto &l : lectores) {
+        SCOPED_TRACE(l.quien.uid);
+        auto q = (*e)->consultarAhora(l.quien, marca);
+        ASSERT_TRUE(q.ok()) << q.error().message();
+        EXPECT_EQ(rutasDe(*q), l.ve) << "query";
+        Grabadora g;
+        Escucha esc = (*e)->escuchar(l.quien, marca, g.fn());
+        ASSERT_TRUE(g.esperar(1));
+        EXPECT_EQ(filasDe(g), l.ve) << "listen";
+    }
+    // An administrator decides it; nobody takes the mark off nor puts it on another.
+    EXPECT_EQ(escribir(kJefa, actualizar(kS2, {{db::FieldPath::field("estado"), std::string("En revisión")},
+                                              {db::FieldPath::field("aprobadorUid"), std::string("jefa")},
+                                              {db::FieldPath::field("historial"),
+                                               db::FieldValue::arrayUnion({entrada("En revisión", "jefa")})}})),
+              kSi);
+    EXPECT_EQ(escribir(kAna, fusionar(kS2, Value::map({{"paraAdministradores", false}}))), kNo) << "its requester";
+    EXPECT_EQ(escribir(kJefa, fusionar(kS2, Value::map({{"paraAdministradores", false}}))), kNo) << "an administrator";
+    EXPECT_EQ(campo(kS2, "paraAdministradores"), "true");
+    reponer("Nueva");
+    EXPECT_EQ(escribir(kAna, fusionar(kS1, Value::map({{"paraAdministradores", true}}))), kNo) << "on Beto's";
+    EXPECT_EQ(campo(kS1, "paraAdministradores"), "(sin campo)");
+}

@@ -736,6 +736,16 @@ HiloDialogo::HiloDialogo(HiloSheet::Partes partes, HiloRef hilo, QWidget *parent
     connect(m_vista, &HiloSheet::cerrarPedido, this, &QDialog::close);
 }
 
+void HiloDialogo::showEvent(QShowEvent *evento)
+{
+    QDialog::showEvent(evento);
+    // The window opens to reply: what is typed at once goes to the field. Left to the dialog, the
+    // focus went to the first control ("Cerrar"), where a reply starting with a space pressed it
+    // and closed the window with the text.
+    if (QWidget *campo = m_vista->compositor() ? m_vista->compositor()->campo() : nullptr)
+        campo->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void HiloDialogo::keyPressEvent(QKeyEvent *evento)
 {
     if (evento->key() == Qt::Key_Escape) {

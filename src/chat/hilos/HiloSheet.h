@@ -280,6 +280,9 @@ public:
     HiloSheet *vista() const { return m_vista; }
 
 protected:
+    // Opens with the focus in the reply field; Escape (which reaches here from any of its
+    // controls) undoes what the thread has under way, else closes it.
+    void showEvent(QShowEvent *evento) override;
     void keyPressEvent(class QKeyEvent *evento) override;
 
 private:

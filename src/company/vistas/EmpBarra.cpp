@@ -47,8 +47,9 @@ void EmpBarraModelo::reconstruir(bool puedoInvitar)
     beginResetModel();
     m_filas.clear();
     const bool admin = m_modelo.soyAdmin();
+    const bool ingresos = m_modelo.apruebaIngresos();
     for (const QString &g : SeccionesEmpresa::grupos()) {
-        const QList<SeccionEmpresa> secciones = SeccionesEmpresa::de(g, admin);
+        const QList<SeccionEmpresa> secciones = SeccionesEmpresa::de(g, admin, ingresos);
         if (secciones.isEmpty())
             continue;
         m_filas.append({Tipo::grupo, g});
@@ -338,7 +339,8 @@ void EmpBarra::actualizar()
     m_invitar->setIcon(TaIconos::icono(QStringLiteral("person.badge.plus"), TaColor::marca().resolver(oscuro), 18));
     m_mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().resolver(oscuro), 18));
     if (invitar != m_invitarVisto || m_filas->rowCount() == 0 ||
-        (m_filas->filaDe(SeccionEmpresa::permisos) >= 0) != m_modelo.soyAdmin()) {
+        (m_filas->filaDe(SeccionEmpresa::permisos) >= 0) != m_modelo.soyAdmin() ||
+        (m_filas->filaDe(SeccionEmpresa::ingresos) >= 0) != m_modelo.apruebaIngresos()) {
         m_invitarVisto = invitar;
         m_filas->reconstruir(invitar);
     } else {

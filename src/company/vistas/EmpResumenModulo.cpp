@@ -174,12 +174,14 @@ QDate EmpResumenModulo::hoy() const
 
 const CifrasResumen &EmpResumenModulo::cifras()
 {
+    const bool admin = m_modelo.soyAdmin();
     const QString clave = claveCifrasResumen(m_modelo.memoria().revision(), m_modelo.solicitudes().revision(),
-                                             m_modelo.wiki().revision(), m_modelo.miUid());
+                                             m_modelo.wiki().revision(), m_modelo.miUid()) +
+                          (admin ? QStringLiteral("|admin") : QString());
     const QDate dia = hoy();
     return m_memoCifras.obtener(clave, dia, [&] {
         return contarCifrasResumen(m_modelo.memoria().compromisos(), m_modelo.solicitudes().solicitudes(),
-                                   m_modelo.wiki().articulos(), m_modelo.miUid(), dia);
+                                   m_modelo.wiki().articulos(), m_modelo.miUid(), admin, dia);
     });
 }
 
@@ -314,7 +316,8 @@ void EmpResumenModulo::aplicar()
 
     const ConteosResumen c = conteos();
     const bool admin = m_modelo.soyAdmin();
-    const QList<TarjetaStatEmp> tiles = tarjetasStatsResumen(c, admin);
+    const bool ingresos = m_modelo.apruebaIngresos();
+    const QList<TarjetaStatEmp> tiles = tarjetasStatsResumen(c, admin, ingresos);
     QList<TarjetaStatResumenEmp *> hechas = tarjetasStats();
     if (hechas.size() != tiles.size()) {
         m_stats->vaciar();
@@ -332,7 +335,7 @@ void EmpResumenModulo::aplicar()
     m_festejos->setFestejos(f);
     m_seccionFestejos->setVisible(!f.isEmpty());
 
-    const QList<SeccionEmpresa> visibles = SeccionesEmpresa::visibles(admin);
+    const QList<SeccionEmpresa> visibles = SeccionesEmpresa::visibles(admin, ingresos);
     if (m_modulos->celdas().size() != visibles.size() || admin != m_adminVisto) {
         m_adminVisto = admin;
         m_modulos->vaciar();

@@ -63,7 +63,7 @@ private:
 } // namespace
 
 EmpIngresosModulo::EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent)
-    : QWidget(parent), m_area(area), m_store(area.ingresos()), m_empresaId(area.empresaId()), m_soyAdmin(area.soyAdmin())
+    : QWidget(parent), m_area(area), m_store(area.ingresos()), m_empresaId(area.empresaId()), m_puedeAprobar(area.apruebaIngresos())
 {
     setObjectName(QStringLiteral("emp.modulo.ingresos"));
     auto *v = new QVBoxLayout(this);
@@ -96,14 +96,13 @@ EmpIngresosModulo::EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent)
     m_interruptor->setObjectName(QStringLiteral("emp.ing.requiere"));
     m_interruptor->setAccessibleName(QStringLiteral("Pedir aprobación para entrar"));
     m_interruptor->setCheckable(true);
-    m_interruptor->setEnabled(m_soyAdmin);
+    m_interruptor->setEnabled(m_puedeAprobar);
     filaSwitch->addWidget(m_interruptor);
     c->addLayout(filaSwitch);
-    c->addWidget(leyenda(QStringLiteral("Quien llega con el @ público o con el código de invitación queda pendiente hasta que alguien "
-                                        "lo apruebe aquí. Solo quien entra con el enlace personal de su correo de invitación entra al "
-                                        "momento."),
-                         contenido));
-    if (!m_soyAdmin) {
+    m_leyendaAprobacion = leyenda(TextosIngresoEmp::leyendaAprobacion(m_store.requiereAprobacion()), contenido);
+    m_leyendaAprobacion->setObjectName(QStringLiteral("emp.ing.leyenda"));
+    c->addWidget(m_leyendaAprobacion);
+    if (!m_puedeAprobar) {
         m_soloAdmin = leyenda(QStringLiteral("Solo un administrador puede cambiar esta opción."), contenido);
         c->addWidget(m_soloAdmin);
     }
@@ -113,7 +112,7 @@ EmpIngresosModulo::EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent)
     c->addStretch(1);
 
     connect(m_interruptor, &QAbstractButton::clicked, this, [this](bool v) {
-        if (m_soyAdmin)
+        if (m_puedeAprobar)
             m_store.fijarRequiereAprobacion(m_empresaId, v);
         // It shows what the company document says until the listener brings the change.
         m_interruptor->setChecked(m_store.requiereAprobacion());
@@ -206,7 +205,7 @@ QMenu *EmpIngresosModulo::menuDe(const IngresoEmpresa &i, bool pendiente)
 {
     auto *m = new QMenu(this);
     const QColor tinta = TaColor::etiqueta().actual();
-    if (m_soyAdmin && pendiente) {
+    if (m_puedeAprobar && pendiente) {
         connect(m->addAction(TaIconos::icono(QStringLiteral("checkmark"), tinta), QStringLiteral("Aprobar")), &QAction::triggered, this,
                 [this, i] { aprobar(i); });
         const QList<PuestoEmpresa> &puestos = m_area.catalogo().puestos();
@@ -219,7 +218,7 @@ QMenu *EmpIngresosModulo::menuDe(const IngresoEmpresa &i, bool pendiente)
                 &QAction::triggered, this, [this, i] { pedirRechazo(i); });
         m->addSeparator();
     }
-    if (m_soyAdmin && !pendiente) {
+    if (m_puedeAprobar && !pendiente) {
         connect(m->addAction(TaIconos::icono(QStringLiteral("arrow.uturn.backward"), tinta), QStringLiteral("Volver a permitir")),
                 &QAction::triggered, this, [this, i] { pedirReabrir(i); });
         m->addSeparator();
@@ -280,10 +279,10 @@ QWidget *EmpIngresosModulo::fila(const IngresoEmpresa &i, bool pendiente)
         QPushButton *si = boton(QStringLiteral("Aprobar"), QStringLiteral("checkmark"));
         si->setDefault(false);
         QPushButton *no = boton(QStringLiteral("Rechazar"), QStringLiteral("xmark"));
-        const bool activos = m_soyAdmin && !m_store.procesando();
+        const bool activos = m_puedeAprobar && !m_store.procesando();
         si->setEnabled(activos);
         no->setEnabled(activos);
-        if (!m_soyAdmin) {
+        if (!m_puedeAprobar) {
             si->setToolTip(QStringLiteral("Solo un administrador puede aprobar"));
             no->setToolTip(QStringLiteral("Solo un administrador puede rechazar"));
         }
@@ -291,8 +290,8 @@ QWidget *EmpIngresosModulo::fila(const IngresoEmpresa &i, bool pendiente)
         connect(no, &QPushButton::clicked, this, [this, i] { pedirRechazo(i); });
     } else {
         QPushButton *re = boton(QStringLiteral("Volver a permitir"), QStringLiteral("arrow.uturn.backward"));
-        re->setEnabled(m_soyAdmin);
-        re->setToolTip(TextosIngresoEmp::ayudaReabrir(m_soyAdmin));
+        re->setEnabled(m_puedeAprobar);
+        re->setToolTip(TextosIngresoEmp::ayudaReabrir(m_puedeAprobar));
         connect(re, &QPushButton::clicked, this, [this, i] { pedirReabrir(i); });
     }
     return w;
@@ -304,6 +303,7 @@ void EmpIngresosModulo::refrescar()
     const QList<IngresoEmpresa> rechazadas = m_store.rechazadas();
     m_subtitulo->setText(TextosIngresoEmp::porAprobar(pendientes.size()));
     m_interruptor->setChecked(m_store.requiereAprobacion());
+    m_leyendaAprobacion->setText(TextosIngresoEmp::leyendaAprobacion(m_store.requiereAprobacion()));
     if (m_store.procesando()) {
         m_estado->setText(QStringLiteral("…"));
         m_estado->setPixmap({});

@@ -3,7 +3,8 @@
 // and waits, who was turned away, and the company's switch "Pedir aprobación para entrar". A form
 // over the join-requests store: each request a row (its initials, name, e-mail, when it asked or
 // was rejected) with "Aprobar" and "Rechazar" while pending, "Volver a permitir" once rejected
-// (disabled, with the reason, for whoever is not an administrator), and its menu (the same
+// (disabled, with the reason, for whoever is neither an administrator nor a holder of
+// `aprobarIngresos`, the only ones the section is offered to), and its menu (the same
 // actions, "Aprobar como…" with a position, "Copiar nombre", "Copiar correo", "Escribirle").
 // Rejecting and allowing again ask first. Progress and failures are the store's ("procesando",
 // "error"). GUI thread only.
@@ -29,6 +30,7 @@ public:
     ~EmpIngresosModulo() override;
 
     TaInterruptor *interruptor() const { return m_interruptor; }
+    QLabel *leyendaAprobacion() const { return m_leyendaAprobacion; }
     QLabel *subtitulo() const { return m_subtitulo; }
     QLabel *estado() const { return m_estado; }
     // The sections shown, top to bottom ("Cómo entra la gente", "Pendientes (2)"...).
@@ -52,11 +54,13 @@ private:
     ZiRoridirModelo &m_area;
     IngresosStore &m_store;
     QString m_empresaId;
-    bool m_soyAdmin;
+    // An administrator or a holder of `aprobarIngresos`: the switch and the actions are enabled.
+    bool m_puedeAprobar;
     QLabel *m_subtitulo = nullptr;
     QLabel *m_estado = nullptr;
     TaInterruptor *m_interruptor = nullptr;
     QLabel *m_soloAdmin = nullptr;
+    QLabel *m_leyendaAprobacion = nullptr;
     QVBoxLayout *m_listas = nullptr;
     QList<QLabel *> m_secciones;
     QLabel *m_seccionComo = nullptr;
