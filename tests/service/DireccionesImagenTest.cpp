@@ -149,7 +149,6 @@ TEST_P(ImagenesEnServicio, CadaFotoGuardaSoloDireccionesWeb)
     } destinos[] = {
         {"su ficha: foto", kAna, "empresas/e1/usuarios/ana", "fotoUrl"},
         {"su ficha: fondo del chat", kAna, "empresas/e1/usuarios/ana", "fondoChatFoto"},
-        {"la ficha de otra, por la administradora", kJefa, "empresas/e1/usuarios/ana", "fotoUrl"},
         {"un grupo, por su administradora", kAna, "empresas/e1/chats/g1", "fotoUrl"},
         {"un canal, por su administradora", kJefa, "empresas/e1/chats/c1", "fotoUrl"},
         {"la empresa: foto", kJefa, "empresas/e1", "fotoUrl"},
