@@ -2,6 +2,7 @@
 
 #include "model/TaIdentidad.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -330,13 +331,24 @@ QString enlaceCorreo(const QString &correo)
     return QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(correo.trimmed(), "@"));
 }
 
+QString cifrasTelefono(const QString &telefono)
+{
+    // By whole characters: a digit of another script, one beyond the basic plane or one with a
+    // mark on it is kept as it was written, and a "+" stays wherever the member put it.
+    QString t;
+    QTextBoundaryFinder letras(QTextBoundaryFinder::Grapheme, telefono);
+    for (qsizetype a = 0, b = letras.toNextBoundary(); b > a; a = b, b = letras.toNextBoundary()) {
+        const QStringView letra = QStringView(telefono).mid(a, b - a);
+        const char32_t primero = letra.toUcs4().value(0);
+        if (letra == u"+" || QChar::isNumber(primero))
+            t += letra;
+    }
+    return t;
+}
+
 QString enlaceTelefono(const QString &telefono)
 {
-    QString t;
-    for (const QChar c : telefono)
-        if (c.isDigit() || (c == QLatin1Char('+') && t.isEmpty()))
-            t += c;
-    return QStringLiteral("tel:") + QString::fromLatin1(QUrl::toPercentEncoding(t, "+"));
+    return QStringLiteral("tel:") + QString::fromLatin1(QUrl::toPercentEncoding(cifrasTelefono(telefono), "+"));
 }
 
 QString textoDeBoton(const QString &texto)

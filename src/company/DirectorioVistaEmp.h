@@ -116,9 +116,13 @@ QString correosDe(const QList<MiembroDirectorioEmp> &miembros);
 // The one way to a member's "mailto:" and "tel:" links (the card, its menus, the org chart, the
 // chat's profile sheet): "mailto:" and the address percent-encoded whole but its "@" (a "?",
 // "&", "#" or "%" in it adds no recipient, subject or body; spaces and non-ASCII letters as
-// UTF-8 escapes); "tel:" and the number's digits (a "+" first), percent-encoded too.
+// UTF-8 escapes); "tel:" and the number's numeric characters and "+" signs, in their order
+// wherever the "+" stands, percent-encoded too ("tel:" alone when there are none).
 QString enlaceCorreo(const QString &correo);
 QString enlaceTelefono(const QString &telefono);
+// What a phone's link keeps of it: each character that is a number (a digit of any script, a
+// fraction…) or is "+", in order; spaces, brackets, dashes, dots and letters go.
+QString cifrasTelefono(const QString &telefono);
 // A member's text (a name, an address) as a button's or a menu entry's text: each "&" doubled, so
 // it is drawn instead of being taken as the shortcut mark.
 QString textoDeBoton(const QString &texto);

@@ -1,5 +1,6 @@
 #include "company/FichaEmp.h"
 
+#include "company/DirectorioVistaEmp.h"
 #include "model/TaIdentidad.h"
 
 #include <QChar>
@@ -58,13 +59,10 @@ std::optional<QUrl> urlSitioEmp(const QString &sitio)
 
 std::optional<QUrl> urlTelefonoEmp(const QString &telefono)
 {
-    QString kept;
-    for (const QChar c : telefono)
-        if (c == QLatin1Char('+') || c.isNumber())
-            kept.append(c);
-    if (kept.isEmpty())
+    // The same address as a member's "Llamar": one rule for what a phone keeps.
+    if (TextosDirectorio::cifrasTelefono(telefono).isEmpty())
         return std::nullopt;
-    const QUrl u(QStringLiteral("tel:") + kept, QUrl::StrictMode);
+    const QUrl u(TextosDirectorio::enlaceTelefono(telefono), QUrl::StrictMode);
     if (!u.isValid())
         return std::nullopt;
     return u;

@@ -22,7 +22,8 @@ QString fichaTextoEmp(const EmpresaInfo &info);
 // The website as an address: trimmed of spaces and tabs, "https://" put in front unless it holds
 // "://"; none when empty or when it does not parse.
 std::optional<QUrl> urlSitioEmp(const QString &sitio);
-// The phone as "tel:" and its digits and "+" signs (any numeric character), none without any.
+// The phone as TextosDirectorio::enlaceTelefono makes it ("tel:", its numeric characters and
+// every "+" where it stands), none when it keeps nothing or does not parse.
 std::optional<QUrl> urlTelefonoEmp(const QString &telefono);
 // The editor's activities text: cut at commas, each piece trimmed of spaces and tabs, empty pieces
 // dropped.

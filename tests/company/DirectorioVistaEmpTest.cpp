@@ -265,7 +265,7 @@ TEST(TextosDirectorio, LosEnlacesCodificanTodoLoQueElMiembroEscribio)
     } telefonos[] = {
         {"+52 (55) 1234-5678", "tel:+525512345678"},
         {"555?body=1&x=2", "tel:55512"},
-        {"55 + 12", "tel:5512"},
+        {"55 + 12", "tel:55+12"},
         {"٥٥٥ ١٢٣", "tel:%D9%A5%D9%A5%D9%A5%D9%A1%D9%A2%D9%A3"},
     };
     for (const auto &c : telefonos) {
