@@ -13,18 +13,33 @@ QString nuevoId()
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-std::optional<QTime> hora(const QString &t)
+// A piece of a stored time that reads as a whole number: an optional sign and ASCII digits only
+// (no blank around it), within range of a 64-bit integer.
+std::optional<qint64> entero(QStringView p)
 {
-    const QStringList p = t.split(QLatin1Char(':'));
-    if (p.size() != 2)
+    const QStringView cifras = (p.startsWith(u'+') || p.startsWith(u'-')) ? p.mid(1) : p;
+    if (cifras.isEmpty() || !std::all_of(cifras.begin(), cifras.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    bool okH = false, okM = false;
-    const int h = p[0].trimmed().toInt(&okH), m = p[1].trimmed().toInt(&okM);
-    if (!okH || !okM || h < 0 || h > 23 || m < 0 || m > 59)
-        return std::nullopt;
-    return QTime(h, m);
+    bool ok = false;
+    const qint64 n = p.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
+// "HH:mm" as stored: the pieces between colons (empty ones dropped) that read as whole numbers,
+// the others dropped; exactly two must remain, an hour 0 to 23 and a minute 0 to 59. So 9::30
+// reads 09:30, while 24:00, a lone 9, 9:30:00 and -1:30 read nothing.
+std::optional<QTime> hora(const QString &t)
+{
+    QList<qint64> numeros;
+    for (const QStringView p : QStringView(t).split(u':', Qt::SkipEmptyParts))
+        if (const std::optional<qint64> n = entero(p))
+            numeros.append(*n);
+    if (numeros.size() != 2 || numeros[0] < 0 || numeros[0] > 23 || numeros[1] < 0 || numeros[1] > 59)
+        return std::nullopt;
+    return QTime(int(numeros[0]), int(numeros[1]));
+}
+
+// Days 1 to 7, ascending, no repeats.
 QList<int> diasLimpios(QList<int> dias)
 {
     dias.erase(std::remove_if(dias.begin(), dias.end(), [](int d) { return d < 1 || d > 7; }), dias.end());
@@ -33,18 +48,39 @@ QList<int> diasLimpios(QList<int> dias)
     return dias;
 }
 
-// The schedule a stored shift carries: its own when both hours read, off with the defaults otherwise.
-TaHorarioBorrador horarioDe(const TurnoEmp &t)
+// A stored schedule as a draft: in force whatever its texts hold, a start or end that does not
+// read taking 09:00 or 18:00; none gives the schedule off with the defaults.
+TaHorarioBorrador horarioDe(const std::optional<TaJornadaEmpresa> &j)
 {
     TaHorarioBorrador h;
-    const std::optional<QTime> i = hora(t.inicio), f = hora(t.fin);
-    if (i && f) {
-        h.activo = true;
-        h.inicio = *i;
-        h.fin = *f;
-        h.dias = diasLimpios(t.dias);
-    }
+    if (!j)
+        return h;
+    h.activo = true;
+    h.inicio = hora(j->inicio).value_or(QTime(9, 0));
+    h.fin = hora(j->fin).value_or(QTime(18, 0));
+    // A schedule stored without a weekday (or with none in 1 to 7) applies every day.
+    h.dias = diasLimpios(j->dias);
+    if (h.dias.isEmpty())
+        h.dias = {1, 2, 3, 4, 5, 6, 7};
     return h;
+}
+
+// A stored shift's schedule: none of its own only when its end is empty.
+TaHorarioBorrador horarioDe(const TurnoEmp &t)
+{
+    return horarioDe(t.fin.isEmpty() ? std::nullopt : std::optional<TaJornadaEmpresa>(TaJornadaEmpresa{t.inicio, t.fin, t.dias}));
+}
+
+// Blanks at both ends: tabs and every space separator (a no-break space too), never a line break.
+QString recortado(const QString &s)
+{
+    const auto blanco = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype i = 0, j = s.size();
+    while (i < j && blanco(s.at(i)))
+        ++i;
+    while (j > i && blanco(s.at(j - 1)))
+        --j;
+    return s.mid(i, j - i);
 }
 
 QString hhmm(const QTime &t)
@@ -54,7 +90,7 @@ QString hhmm(const QTime &t)
 
 QString clave(const QString &nombre)
 {
-    return taPlegar(taSinBlancosNiTabs(nombre));
+    return taPlegar(recortado(nombre));
 }
 
 } // namespace
@@ -76,16 +112,11 @@ TaTurnosBorrador TaTurnosBorrador::desde(const QList<TurnoEmp> &turnos, const st
     for (const TurnoEmp &t : orden)
         b.m_lista.append({nuevoId(), t.id, t.nombre, horarioDe(t)});
     if (b.m_lista.size() >= 2 && !b.m_lista.first().horario.activo) {
+        // The hours proposed are the company's workday when the caller passes none (the editor
+        // never does); read like any stored schedule.
         TaHorarioBorrador &h = b.m_lista.first().horario;
-        h = TaHorarioBorrador{};
-        if (horarioEmpresa) {
-            if (const std::optional<QTime> i = hora(horarioEmpresa->inicio), f = hora(horarioEmpresa->fin); i && f) {
-                h.inicio = *i;
-                h.fin = *f;
-            }
-            if (!horarioEmpresa->dias.isEmpty())
-                h.dias = diasLimpios(horarioEmpresa->dias);
-        }
+        if (const std::optional<TaJornadaEmpresa> empresa = horarioEmpresa ? horarioEmpresa : TaJornadaActual::jornada())
+            h = horarioDe(empresa);
         h.activo = true;
         b.m_primeroSinHoras = true;
     }
@@ -123,7 +154,7 @@ void TaTurnosBorrador::setHorario(const QString &id, const TaHorarioBorrador &ho
 
 QString TaTurnosBorrador::nombrePrimero() const
 {
-    const QString n = m_lista.isEmpty() ? QString() : taSinBlancosNiTabs(m_lista.first().nombre);
+    const QString n = m_lista.isEmpty() ? QString() : recortado(m_lista.first().nombre);
     return n.isEmpty() ? QStringLiteral("Turno 1") : n;
 }
 
@@ -137,7 +168,7 @@ void TaTurnosBorrador::agregar()
     if (!sePuedeAgregar())
         return;
     editar([](QList<TaTurnoBorrador> &l) {
-        if (taSinBlancosNiTabs(l.first().nombre).isEmpty())
+        if (recortado(l.first().nombre).isEmpty())
             l.first().nombre = QStringLiteral("Turno 1");
         const TaHorarioBorrador &primero = l.first().horario;
         TaHorarioBorrador h;
@@ -172,7 +203,7 @@ void TaTurnosBorrador::quitar(const QString &id)
     const qsizetype indice = it - m_lista.cbegin();
     editar([indice](QList<TaTurnoBorrador> &l) { l.removeAt(indice); });
     if (m_lista.size() == 1) {
-        if (taSinBlancosNiTabs(m_lista.first().nombre) == QLatin1String("Turno 1"))
+        if (recortado(m_lista.first().nombre) == QLatin1String("Turno 1"))
             m_lista.first().nombre.clear();
         if (m_primeroSinHoras) {
             m_primeroSinHoras = false;
@@ -192,7 +223,10 @@ QList<TurnoEmp> TaTurnosBorrador::aTurnos() const
         const TaTurnoBorrador &t = m_lista[i];
         TurnoEmp e;
         e.id = i == 0 ? QStringLiteral("principal") : t.turnoId;
-        e.nombre = taSinBlancosNiTabs(t.nombre);
+        e.nombre = recortado(t.nombre);
+        // Alone, the main shift's automatic name is no name: it is what an unnamed one shows.
+        if (m_lista.size() == 1 && e.nombre == QLatin1String("Turno 1"))
+            e.nombre.clear();
         const bool sinHoras = i == 0 && m_primeroSinHoras && m_lista.size() >= 2;
         if (!sinHoras) {
             e.inicio = hhmm(t.horario.inicio);

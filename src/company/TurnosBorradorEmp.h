@@ -37,9 +37,11 @@ class TaTurnosBorrador {
 public:
     static constexpr int kMaxTurnos = 6;
 
-    // The copy of a branch's stored shifts (main first). With two or more and a main shift without
-    // hours, the main shift shows the company's schedule (09:00 to 18:00, Monday to Friday without
-    // one), switched on, and `primeroSinHoras` is set.
+    // The copy of a branch's stored shifts (main first). A shift with an end text has hours of its
+    // own, in force: a start or end that does not read as HH:mm is 09:00 or 18:00, no day in 1 to 7
+    // is every day. With two or more and a main shift without hours, the main shift shows
+    // `horarioEmpresa`, or without it the current company's workday (TaJornadaActual::jornada; 09:00
+    // to 18:00, Monday to Friday when there is none either), switched on, and `primeroSinHoras` is set.
     static TaTurnosBorrador desde(const QList<TurnoEmp> &turnos,
                                   const std::optional<TaJornadaEmpresa> &horarioEmpresa = std::nullopt);
 
@@ -54,7 +56,8 @@ public:
     void setNombre(const QString &id, const QString &nombre);
     void setHorario(const QString &id, const TaHorarioBorrador &horario);
 
-    // The main shift's name trimmed of blanks and tabs; "Turno 1" when empty or without shifts.
+    // The main shift's name trimmed of blanks (tabs and any space separator); "Turno 1" when empty
+    // or without shifts.
     QString nombrePrimero() const;
     // 1 to 5 shifts and the main one with its own schedule.
     bool sePuedeAgregar() const;
@@ -62,7 +65,8 @@ public:
     // Removes a shift by its `id` (never the main one); down to one, a "Turno 1" name is emptied and
     // proposed hours are switched off.
     void quitar(const QString &id);
-    // The shifts to store (see the catalogue store's guardarSucursal).
+    // The shifts to store (see the catalogue store's guardarSucursal): names trimmed, and a lone
+    // main shift named exactly "Turno 1" stored unnamed.
     QList<TurnoEmp> aTurnos() const;
 
     friend bool operator==(const TaTurnosBorrador &, const TaTurnosBorrador &) = default;
