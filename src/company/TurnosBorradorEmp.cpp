@@ -71,18 +71,6 @@ TaHorarioBorrador horarioDe(const TurnoEmp &t)
     return horarioDe(t.fin.isEmpty() ? std::nullopt : std::optional<TaJornadaEmpresa>(TaJornadaEmpresa{t.inicio, t.fin, t.dias}));
 }
 
-// Blanks at both ends: tabs and every space separator (a no-break space too), never a line break.
-QString recortado(const QString &s)
-{
-    const auto blanco = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype i = 0, j = s.size();
-    while (i < j && blanco(s.at(i)))
-        ++i;
-    while (j > i && blanco(s.at(j - 1)))
-        --j;
-    return s.mid(i, j - i);
-}
-
 QString hhmm(const QTime &t)
 {
     return QString::asprintf("%02d:%02d", t.hour(), t.minute());
@@ -90,7 +78,7 @@ QString hhmm(const QTime &t)
 
 QString clave(const QString &nombre)
 {
-    return taPlegar(recortado(nombre));
+    return taPlegar(taSinEspaciosNiTabs(nombre));
 }
 
 } // namespace
@@ -154,7 +142,7 @@ void TaTurnosBorrador::setHorario(const QString &id, const TaHorarioBorrador &ho
 
 QString TaTurnosBorrador::nombrePrimero() const
 {
-    const QString n = m_lista.isEmpty() ? QString() : recortado(m_lista.first().nombre);
+    const QString n = m_lista.isEmpty() ? QString() : taSinEspaciosNiTabs(m_lista.first().nombre);
     return n.isEmpty() ? QStringLiteral("Turno 1") : n;
 }
 
@@ -168,7 +156,7 @@ void TaTurnosBorrador::agregar()
     if (!sePuedeAgregar())
         return;
     editar([](QList<TaTurnoBorrador> &l) {
-        if (recortado(l.first().nombre).isEmpty())
+        if (taSinEspaciosNiTabs(l.first().nombre).isEmpty())
             l.first().nombre = QStringLiteral("Turno 1");
         const TaHorarioBorrador &primero = l.first().horario;
         TaHorarioBorrador h;
@@ -203,7 +191,7 @@ void TaTurnosBorrador::quitar(const QString &id)
     const qsizetype indice = it - m_lista.cbegin();
     editar([indice](QList<TaTurnoBorrador> &l) { l.removeAt(indice); });
     if (m_lista.size() == 1) {
-        if (recortado(m_lista.first().nombre) == QLatin1String("Turno 1"))
+        if (taSinEspaciosNiTabs(m_lista.first().nombre) == QLatin1String("Turno 1"))
             m_lista.first().nombre.clear();
         if (m_primeroSinHoras) {
             m_primeroSinHoras = false;
@@ -223,7 +211,7 @@ QList<TurnoEmp> TaTurnosBorrador::aTurnos() const
         const TaTurnoBorrador &t = m_lista[i];
         TurnoEmp e;
         e.id = i == 0 ? QStringLiteral("principal") : t.turnoId;
-        e.nombre = recortado(t.nombre);
+        e.nombre = taSinEspaciosNiTabs(t.nombre);
         // Alone, the main shift's automatic name is no name: it is what an unnamed one shows.
         if (m_lista.size() == 1 && e.nombre == QLatin1String("Turno 1"))
             e.nombre.clear();

@@ -89,15 +89,29 @@ QString taPlural(qint64 n, const QString &singular, const QString &plural)
     return n == 1 ? singular : plural;
 }
 
-QString taSinBlancosNiTabs(const QString &s)
+namespace {
+
+template <class Blanco>
+QString sinBordes(const QString &s, Blanco blanco)
 {
-    const auto blanco = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
     qsizetype i = 0, j = s.size();
     while (i < j && blanco(s.at(i)))
         ++i;
     while (j > i && blanco(s.at(j - 1)))
         --j;
     return s.mid(i, j - i);
+}
+
+} // namespace
+
+QString taSinBlancosNiTabs(const QString &s)
+{
+    return sinBordes(s, [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
+}
+
+QString taSinEspaciosNiTabs(const QString &s)
+{
+    return sinBordes(s, [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
 }
 
 QString taConteo(qint64 n, const QString &singular, const QString &plural)

@@ -25,6 +25,9 @@ QString taPlural(qint64 n, const QString &singular, const QString &plural);
 // A text trimmed of blanks and tabs at both ends, not of line breaks (which count as text in
 // the fields that use it).
 QString taSinBlancosNiTabs(const QString &s);
+// The same with every space separator as a blank too (a no-break space, an em space...), still
+// not line breaks.
+QString taSinEspaciosNiTabs(const QString &s);
 
 // A text folded for comparing words as people read them: case and
 // diacritics ignored ("Él", "el" and "EL" fold alike), under the user's locale.
