@@ -39,6 +39,9 @@ public:
 
     // Opens the popover (what the hold and the accessibility action do).
     void abrir();
+    // Opens the standard context menu at `global` (what a secondary click does; a row that takes
+    // the focus opens it from the keyboard with it).
+    void menuContextualEn(const QPoint &global);
 
 signals:
     void abiertoCambio(bool abierto);
@@ -47,7 +50,6 @@ private:
     TaPulsacionLarga(QWidget *widget, double duracion, double radio, const QString &etiqueta, Constructor menu);
     bool filtrar(QWidget *objetivo, QEvent *evento);
     void ponerHundido(bool hundido);
-    void menuContextualEn(const QPoint &global);
 
     QPointer<QWidget> m_widget;
     double m_radio;

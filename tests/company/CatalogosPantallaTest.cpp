@@ -34,6 +34,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QGuiApplication>
 #include <QTest>
@@ -443,4 +446,66 @@ TEST_F(PantallaCatalogos, UnMiembroLeeYCopia)
     EXPECT_FALSE(v.detalleValor()->boton("Renombrar"));
     ASSERT_TRUE(v.detalleValor()->boton("Añadirlo al catálogo"));
     EXPECT_FALSE(v.detalleValor()->boton("Añadirlo al catálogo")->isEnabled());
+}
+
+// In a window of the default size (1180 wide) the module gets what the sidebar (216) and the
+// company's bar column (320) leave, less their two 1-pixel handles. There every detail fits
+// without a sideways scroll, and an edit that brings the stores' change back keeps the column
+// where it was scrolled.
+TEST_F(PantallaCatalogos, ElDetalleCabeEnLaVentanaInicialYNoVuelveArriba)
+{
+    arrancar(dbJefa, jefa);
+    EmpCatalogosVista v(*area);
+    v.resize(1180 - 216 - 320 - 2, 460);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const auto detalle = [&]() -> QScrollArea * {
+        if (DetalleValorCatalogo *d = v.detalleValor())
+            return d;
+        return v.detallePuesto();
+    };
+    const struct {
+        const char *caso;
+        int pestana;
+        const char *clave;
+    } casos[] = {
+        {"a position", 0, "p1"},
+        {"an area only in profiles", 1, "Caja"},
+        {"an area of the catalogue", 1, "Ventas"},
+        {"a branch with two shifts", 3, "Centro"},
+    };
+    for (const auto &c : casos) {
+        pestana(v, c.pestana);
+        clicEnFila(v, c.clave);
+        girar(30);
+        QScrollArea *d = detalle();
+        ASSERT_TRUE(d) << c.caso;
+        EXPECT_LE(d->widget()->minimumSizeHint().width(), d->viewport()->width()) << c.caso;
+        EXPECT_EQ(d->horizontalScrollBar()->maximum(), 0) << c.caso << ": nothing to scroll sideways";
+        for (QPushButton *b : d->widget()->findChildren<QPushButton *>())
+            EXPECT_LE(b->mapTo(d->viewport(), QPoint(b->width(), 0)).x(), d->viewport()->width())
+                << c.caso << ": \"" << b->text().toStdString() << "\" is clipped";
+    }
+    capturarPng(&v, QStringLiteral("emp_catalogos_sucursal_1180"));
+
+    // Scrolled down the branch, a new position that uses it rebuilds the column in place.
+    QPointer<QScrollArea> antes = detalle();
+    QScrollBar *barra = antes->verticalScrollBar();
+    ASSERT_GT(barra->maximum(), 60) << "the branch's form is taller than the column";
+    barra->setValue(barra->maximum() - 20);
+    const int posicion = barra->value();
+    ASSERT_TRUE(e.escribir("empresas/e1/puestos/p3", Value::map({{"nombre", "Encargado"}, {"nivel", 2}, {"sucursal", "Centro"}})));
+    ASSERT_TRUE(esperarQue([&] { return !antes && detalle(); }));
+    girar(50);
+    QScrollArea *despues = detalle();
+    EXPECT_EQ(despues->verticalScrollBar()->value(), posicion) << "the column stays where it was";
+    EXPECT_EQ(despues->horizontalScrollBar()->value(), 0);
+    capturarPng(&v, QStringLiteral("emp_catalogos_sucursal_1180_desplazada"));
+
+    // Another subject starts at the top.
+    pestana(v, 1);
+    clicEnFila(v, "Ventas");
+    girar(30);
+    ASSERT_TRUE(detalle());
+    EXPECT_EQ(detalle()->verticalScrollBar()->value(), 0);
 }

@@ -12,7 +12,11 @@
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
 #include "gate/AjustesCallable.h"
 #include "permissions/TaAutorizacion.h"
+#include "theme/TaCargandoFila.h"
 #include "theme/TaInterruptor.h"
+#include "theme/TaMenuFila.h"
+#include "theme/TaMenuPopover.h"
+#include "theme/TaPulsacionLarga.h"
 
 #include "EntornoEmpresa.h"
 #include "support/CapturaPng.h"
@@ -234,4 +238,97 @@ TEST_F(IngresosVista, SeOfreceAQuienPuedeLeerlasYLaLeyendaSigueAlInterruptor)
     EXPECT_FALSE(deBeto.ingresos().conSolicitudes());
     EXPECT_TRUE(deBeto.ingresos().pendientes().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return barra.filas()->filaDe(SeccionEmpresa::ingresos) < 0; }));
+}
+
+// A pending row's menu opens from the keyboard (the row takes the focus; the menu key or
+// Shift+F10) and by holding the pointer on it, with the same entries as the secondary click;
+// while an approval runs, the bar shows the spinner instead of the count's icon.
+TEST_F(IngresosVista, LaFilaAbreSuMenuConTecladoYPulsacionYProcesarGira)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"}, {"requiereAprobacion", true}})));
+    OtraSesion uno(e.integrado);
+    const QString u1 = uno.entrar("uno@ejemplo.test");
+    ASSERT_EQ(unirse(uno), "OK");
+    ZiRoridirModelo deJefa(*dbJefa);
+    deJefa.fijarCanal({e.auth, e.callable});
+    deJefa.iniciar("e1", jefa, "Jefa");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && deJefa.ingresos().pendientes().size() == 1; }));
+    EmpIngresosModulo v(deJefa);
+    v.resize(760, 520);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const IngresoEmpresa pendiente = deJefa.ingresos().pendientes().first();
+    const auto filaDe = [&] { return v.findChild<QWidget *>("emp.ing.fila." + pendiente.id); };
+    ASSERT_TRUE(filaDe());
+    std::unique_ptr<QMenu> deClic(v.menuDe(pendiente, true));
+    QStringList esperadas;
+    for (QAction *a : deClic->actions())
+        esperadas.append(a->isSeparator() ? QStringLiteral("—") : a->text());
+    ASSERT_TRUE(esperadas.contains("Aprobar") && esperadas.contains("Copiar nombre"));
+    const auto textos = [](const QList<QAction *> &acciones) {
+        QStringList r;
+        for (QAction *a : acciones)
+            r.append(a->isSeparator() ? QStringLiteral("—") : a->text());
+        return r;
+    };
+
+    QWidget *fila = filaDe();
+    EXPECT_TRUE(fila->focusPolicy() & Qt::TabFocus) << "reached with Tab";
+    TaPulsacionLarga *pulsacion = fila->findChild<TaPulsacionLarga *>();
+    ASSERT_TRUE(pulsacion);
+    const struct {
+        const char *caso;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers mods;
+    } teclas[] = {{"menu key", Qt::Key_Menu, Qt::NoModifier}, {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto &t : teclas) {
+        fila->setFocus();
+        QTest::keyClick(fila, t.tecla, t.mods);
+        QMenu *m = pulsacion->menuContextual();
+        ASSERT_TRUE(m) << t.caso;
+        EXPECT_TRUE(m->isVisible()) << t.caso;
+        EXPECT_EQ(textos(m->actions()), esperadas) << t.caso;
+        capturarPng(m, QStringLiteral("emp_ingresos_menu_teclado"));
+        m->close();
+        girar(20);
+    }
+
+    // Held for a moment: the popover with the same entries.
+    QTest::mousePress(fila, Qt::LeftButton, {}, QPoint(60, fila->height() / 2));
+    QTest::qWait(150);
+    EXPECT_FALSE(pulsacion->abierto()) << "a click is not a hold";
+    ASSERT_TRUE(esperarQue([&] { return pulsacion->abierto(); }, 1000));
+    QTest::mouseRelease(fila, Qt::LeftButton, {}, QPoint(60, fila->height() / 2));
+    QStringList delPopover;
+    for (TaMenuFila *f : pulsacion->popover()->filas())
+        delPopover.append(f->accion()->text());
+    QStringList sinSeparadores = esperadas;
+    sinSeparadores.removeAll(QStringLiteral("—"));
+    EXPECT_EQ(delPopover, sinSeparadores);
+    capturarPng(pulsacion->popover(), QStringLiteral("emp_ingresos_pulsacion"));
+    pulsacion->popover()->close();
+    girar(20);
+
+    // Approving: the spinner turns in the bar while the store works, then the icon is back.
+    TaIndicadorCarga *indicador = v.findChild<TaIndicadorCarga *>("emp.ing.procesando");
+    ASSERT_TRUE(indicador);
+    EXPECT_FALSE(indicador->isVisible());
+    QPushButton *aprobar = v.boton(pendiente.id, "Aprobar");
+    ASSERT_TRUE(aprobar);
+    QTest::mouseClick(aprobar, Qt::LeftButton);
+    ASSERT_TRUE(deJefa.ingresos().procesando());
+    EXPECT_TRUE(indicador->isVisible());
+    EXPECT_TRUE(indicador->girando());
+    EXPECT_EQ(indicador->accessibleName(), "Procesando la solicitud");
+    EXPECT_FALSE(v.estado()->isVisible()) << "the spinner instead of the icon";
+    // The rows laid anew show at the next turn of the loop; the capture waits for them if the
+    // approval is still running then.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (deJefa.ingresos().procesando())
+        capturarPng(&v, QStringLiteral("emp_ingresos_procesando"));
+    ASSERT_TRUE(esperarQue([&] { return !deJefa.ingresos().procesando(); }));
+    EXPECT_FALSE(indicador->isVisible());
+    EXPECT_TRUE(v.estado()->isVisible());
+    EXPECT_TRUE(e.leer("empresas/e1/usuarios/" + s(u1)).has_value());
 }

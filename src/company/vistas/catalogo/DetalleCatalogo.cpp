@@ -13,11 +13,13 @@
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaTarjeta.h"
+#include "work/kit/FlujoTrabajo.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace FormularioCatalogo {
@@ -87,6 +89,28 @@ QPushButton *boton(const QString &t, const QString &simbolo, bool destructivo, Q
     return b;
 }
 
+void conservarDesplazamiento(const QScrollArea &vieja, QScrollArea &nueva)
+{
+    const auto llevar = [](const QScrollBar *de, QScrollBar *a) {
+        const int valor = de->value();
+        if (valor <= 0)
+            return;
+        // Lives while the position is still owed; the new content is laid out after it is shown.
+        auto *pendiente = new QObject(a);
+        const auto intentar = [a, valor, pendiente] {
+            a->setValue(valor);
+            if (a->value() == valor)
+                pendiente->deleteLater();
+        };
+        QObject::connect(a, &QAbstractSlider::rangeChanged, pendiente, intentar);
+        QObject::connect(a, &QAbstractSlider::actionTriggered, pendiente, [pendiente] { pendiente->deleteLater(); });
+        QObject::connect(a, &QAbstractSlider::sliderPressed, pendiente, [pendiente] { pendiente->deleteLater(); });
+        intentar();
+    };
+    llevar(vieja.horizontalScrollBar(), nueva.horizontalScrollBar());
+    llevar(vieja.verticalScrollBar(), nueva.verticalScrollBar());
+}
+
 } // namespace FormularioCatalogo
 
 using namespace FormularioCatalogo;
@@ -107,10 +131,13 @@ DetalleValorCatalogo::DetalleValorCatalogo(EmpCatalogosModulo &modulo, const QSt
     const bool admin = modulo.soyAdmin();
     EmpCatalogosModulo *m = &modulo;
 
-    // Header.
+    // Header: the tile and the names; the administrator's buttons under them, wrapping onto a
+    // second line when the column is narrow (the window's default size leaves it about 360 px).
+    auto *cabecera = new QVBoxLayout;
+    cabecera->setSpacing(8);
+    cabecera->setContentsMargins(0, 6, 0, 6);
     auto *cab = new QHBoxLayout;
     cab->setSpacing(12.16);
-    cab->setContentsMargins(0, 6, 0, 6);
     cab->addWidget(empIconoCuadro(item.icono(campo), colorDe(item.colorClave, item.nombre), 56, w));
     auto *titulos = new QVBoxLayout;
     titulos->setSpacing(3);
@@ -122,12 +149,16 @@ DetalleValorCatalogo::DetalleValorCatalogo(EmpCatalogosModulo &modulo, const QSt
     titulos->addWidget(nombre);
     titulos->addWidget(texto(PestanasCatalogo::titulo(tab), TaEstilo::encabezado, grisSecundario(), w));
     cab->addLayout(titulos, 1);
+    cabecera->addLayout(cab);
     if (admin) {
         const bool sucursal = tab == PestanaCatalogo::sucursales;
+        auto *botones = new QWidget(w);
+        botones->setObjectName(QStringLiteral("emp.cat.detalle.botones"));
+        auto *flujo = new FlujoTrabajo(8, 6, botones);
         QPushButton *editar = FormularioCatalogo::boton(sucursal ? QStringLiteral("Turnos, color e icono") : QStringLiteral("Color e icono"),
-                                    sucursal ? QStringLiteral("clock") : QStringLiteral("paintpalette"), false, w);
-        QPushButton *renombrar = FormularioCatalogo::boton(QStringLiteral("Renombrar"), QStringLiteral("pencil"), false, w);
-        QPushButton *quitar = FormularioCatalogo::boton(QStringLiteral("Quitar"), QStringLiteral("trash"), true, w);
+                                    sucursal ? QStringLiteral("clock") : QStringLiteral("paintpalette"), false, botones);
+        QPushButton *renombrar = FormularioCatalogo::boton(QStringLiteral("Renombrar"), QStringLiteral("pencil"), false, botones);
+        QPushButton *quitar = FormularioCatalogo::boton(QStringLiteral("Quitar"), QStringLiteral("trash"), true, botones);
         quitar->setEnabled(enCatalogo);
         if (!enCatalogo)
             quitar->setToolTip(QStringLiteral("No está en el catálogo: solo existe en los perfiles."));
@@ -141,9 +172,10 @@ DetalleValorCatalogo::DetalleValorCatalogo(EmpCatalogosModulo &modulo, const QSt
             m->avisar();
         });
         for (QPushButton *b : {editar, renombrar, quitar})
-            cab->addWidget(b, 0, Qt::AlignVCenter);
+            flujo->addWidget(b);
+        cabecera->addWidget(botones);
     }
-    v->addLayout(cab);
+    v->addLayout(cabecera);
 
     // Only in profiles.
     if (!enCatalogo) {

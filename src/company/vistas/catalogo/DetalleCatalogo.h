@@ -7,7 +7,8 @@
 //    "Puestos que lo usan". Its buttons set the module's fields; only "Añadirlo al catálogo" writes.
 //  - FormularioCatalogo: the pieces both details are laid out with (a scroll page, a grouped
 //    section's card, a labelled row, a button with its symbol).
-// Built for one subject and rebuilt when it or the stores change. GUI thread only.
+// Built for one subject and rebuilt when it or the stores change (keeping the scroll position
+// when the subject is the same). GUI thread only.
 #include "company/RegistrosEmpresa.h"
 #include "company/DirectorioEmpresaStore.h"
 
@@ -37,6 +38,9 @@ QVBoxLayout *grupo(QVBoxLayout *v, const QString &titulo, QWidget *padre);
 void filaEtiquetada(QVBoxLayout *v, const QString &etiqueta, const QString &valor, QWidget *padre);
 // Named "emp.cat.detalle." and its text.
 QPushButton *boton(const QString &t, const QString &simbolo, bool destructivo, QWidget *padre);
+// Gives `nueva`, the rebuilt detail of the subject `vieja` showed, the old one's scroll position:
+// each bar takes it back as soon as the new content's range allows, unless the user scrolls first.
+void conservarDesplazamiento(const QScrollArea &vieja, QScrollArea &nueva);
 } // namespace FormularioCatalogo
 
 

@@ -347,8 +347,10 @@ void EmpCatalogosVista::refrescarDetalle()
     const PestanaCatalogo tab = m->pestana();
     QString clave;
     std::function<QWidget *()> construir;
+    QString sujeto;
     if (tab == PestanaCatalogo::puestos) {
         if (const auto p = m->puestoSel()) {
+            sujeto = QStringLiteral("p|") + p->id;
             const QList<MiembroDirectorioEmp> gente = m->gentePuesto(*p);
             QString firma;
             for (const MiembroDirectorioEmp &g : gente)
@@ -369,6 +371,7 @@ void EmpCatalogosVista::refrescarDetalle()
             };
         }
     } else if (const auto v = m->valorSel()) {
+        sujeto = QStringLiteral("v|") + QString::number(int(tab)) + u'|' + *v;
         clave = QStringLiteral("v|") + QString::number(int(tab)) + u'|' + QString::number(m->catalogo().revision()) + u'|'
                 + QString::number(m->directorio().revision()) + u'|' + *v;
         construir = [this, m, v = *v] { return new DetalleValorCatalogo(*m, v, m_detalle); };
@@ -389,10 +392,19 @@ void EmpCatalogosVista::refrescarDetalle()
         else
             marcador()->fijar(QStringLiteral("Selecciona un valor"),
                               QStringLiteral("Áreas, departamentos y sucursales alimentan los puestos y los perfiles."), simbolo);
+        m_sujetoVisto.clear();
         m_detalle->mostrar(nullptr);
         return;
     }
-    m_detalle->mostrar(construir());
+    // The same subject, rebuilt because the stores changed, stays where it was scrolled.
+    auto *vieja = qobject_cast<QScrollArea *>(m_detalle->vista());
+    const bool mismo = vieja && sujeto == m_sujetoVisto;
+    m_sujetoVisto = sujeto;
+    QWidget *nueva = construir();
+    if (mismo)
+        if (auto *area = qobject_cast<QScrollArea *>(nueva))
+            FormularioCatalogo::conservarDesplazamiento(*vieja, *area);
+    m_detalle->mostrar(nueva);
 }
 
 bool EmpCatalogosVista::llenarMenu(QMenu &menu, const QList<QString> &claves)

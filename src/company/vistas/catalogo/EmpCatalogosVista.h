@@ -121,6 +121,7 @@ private:
     QPushButton *m_agregar = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
     std::optional<QString> m_detalleVisto;
+    QString m_sujetoVisto;   // the position or value the detail shows ("p|id", "v|tab|name")
     QMessageBox *m_confirmacion = nullptr;
     bool m_confirmaPuesto = false;
     QDialog *m_renombre = nullptr;

@@ -7,19 +7,25 @@
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "model/FuncionesComunes.h"
+#include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaInterruptor.h"
+#include "theme/TaMenuFila.h"
+#include "theme/TaPintura.h"
+#include "theme/TaPulsacionLarga.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -43,22 +49,46 @@ void copiar(const QString &t)
     QApplication::clipboard()->setText(t);
 }
 
-// A row that opens its menu on a secondary click.
+// A row whose menu (TaPulsacionLarga: a secondary click, a hold) also opens from the keyboard:
+// it takes the focus, and the menu key or Shift+F10 open the same context menu under it.
 class FilaIngreso : public QWidget {
 public:
-    FilaIngreso(std::function<QMenu *()> menu, QWidget *padre) : QWidget(padre), m_menu(std::move(menu)) {}
+    explicit FilaIngreso(QWidget *padre) : QWidget(padre) { setFocusPolicy(Qt::StrongFocus); }
+    void fijarPulsacion(TaPulsacionLarga *p) { m_pulsacion = p; }
 
 protected:
-    void contextMenuEvent(QContextMenuEvent *e) override
+    void keyPressEvent(QKeyEvent *e) override
     {
-        if (QMenu *m = m_menu()) {
-            m->setAttribute(Qt::WA_DeleteOnClose);
-            m->popup(e->globalPos());
+        const bool menu = e->key() == Qt::Key_Menu || (e->key() == Qt::Key_F10 && e->modifiers() == Qt::ShiftModifier);
+        if (!menu || !m_pulsacion) {
+            QWidget::keyPressEvent(e);
+            return;
         }
+        m_pulsacion->menuContextualEn(mapToGlobal(QPoint(12, height())));
+        e->accept();
+    }
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QWidget::focusOutEvent(e);
+        update();
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(TaPintura::conOpacidad(TaColor::marca().actual(), 0.6), 2));
+        p.drawPath(TaPintura::redondeado(QRectF(rect()).adjusted(1, 1, -1, -1), 10));
     }
 
 private:
-    std::function<QMenu *()> m_menu;
+    QPointer<TaPulsacionLarga> m_pulsacion;
 };
 } // namespace
 
@@ -74,6 +104,12 @@ EmpIngresosModulo::EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent)
     m_estado = new QLabel(barra);
     m_estado->setObjectName(QStringLiteral("emp.ing.estado"));
     barra->fila()->addWidget(m_estado);
+    m_procesando = new TaIndicadorCarga(barra);
+    m_procesando->setObjectName(QStringLiteral("emp.ing.procesando"));
+    m_procesando->setAccessibleName(QStringLiteral("Procesando la solicitud"));
+    m_procesando->setToolTip(QStringLiteral("Procesando la solicitud"));
+    m_procesando->hide();
+    barra->fila()->addWidget(m_procesando);
     v->addWidget(barra);
     v->addWidget(lineaTituloEmp(this));
 
@@ -204,44 +240,77 @@ void EmpIngresosModulo::confirmar(const QString &titulo, const QString &mensaje,
 QMenu *EmpIngresosModulo::menuDe(const IngresoEmpresa &i, bool pendiente)
 {
     auto *m = new QMenu(this);
+    for (QAction *a : accionesDe(i, pendiente)) {
+        a->setParent(m);
+        m->addAction(a);
+    }
+    return m;
+}
+
+QList<QAction *> EmpIngresosModulo::accionesDe(const IngresoEmpresa &i, bool pendiente)
+{
+    QList<QAction *> r;
     const QColor tinta = TaColor::etiqueta().actual();
+    const auto accion = [&](const QString &simbolo, const QColor &color, const QString &texto, std::function<void()> hacer) {
+        auto *a = new QAction(TaIconos::icono(simbolo, color), texto);
+        connect(a, &QAction::triggered, this, std::move(hacer));
+        r.append(a);
+        return a;
+    };
+    const auto separador = [&] {
+        auto *a = new QAction;
+        a->setSeparator(true);
+        r.append(a);
+    };
     if (m_puedeAprobar && pendiente) {
-        connect(m->addAction(TaIconos::icono(QStringLiteral("checkmark"), tinta), QStringLiteral("Aprobar")), &QAction::triggered, this,
-                [this, i] { aprobar(i); });
-        const QList<PuestoEmpresa> &puestos = m_area.catalogo().puestos();
-        if (!puestos.isEmpty()) {
-            QMenu *como = m->addMenu(QStringLiteral("Aprobar como…"));
-            for (const PuestoEmpresa &p : puestos)
-                connect(como->addAction(p.nombre), &QAction::triggered, this, [this, i, id = p.id] { aprobar(i, id); });
+        accion(QStringLiteral("checkmark"), tinta, QStringLiteral("Aprobar"), [this, i] { aprobar(i); });
+        if (!m_area.catalogo().puestos().isEmpty()) {
+            // A submenu in the context menu; from the popover (which has none) the same list pops up.
+            auto *como = new QAction(QStringLiteral("Aprobar como…"));
+            auto *sub = puestosParaAprobar(i);
+            como->setMenu(sub);
+            connect(como, &QObject::destroyed, sub, &QObject::deleteLater);
+            connect(como, &QAction::triggered, this, [this, i] {
+                QMenu *lista = puestosParaAprobar(i);
+                lista->setAttribute(Qt::WA_DeleteOnClose);
+                lista->popup(QCursor::pos());
+            });
+            r.append(como);
         }
-        connect(m->addAction(TaIconos::icono(QStringLiteral("xmark"), TaColor::rojo().actual()), QStringLiteral("Rechazar")),
-                &QAction::triggered, this, [this, i] { pedirRechazo(i); });
-        m->addSeparator();
+        QAction *no = accion(QStringLiteral("xmark"), TaColor::rojo().actual(), QStringLiteral("Rechazar"), [this, i] { pedirRechazo(i); });
+        TaMenuFila::marcarDestructiva(no);
+        separador();
     }
     if (m_puedeAprobar && !pendiente) {
-        connect(m->addAction(TaIconos::icono(QStringLiteral("arrow.uturn.backward"), tinta), QStringLiteral("Volver a permitir")),
-                &QAction::triggered, this, [this, i] { pedirReabrir(i); });
-        m->addSeparator();
+        accion(QStringLiteral("arrow.uturn.backward"), tinta, QStringLiteral("Volver a permitir"), [this, i] { pedirReabrir(i); });
+        separador();
     }
-    connect(m->addAction(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta), QStringLiteral("Copiar nombre")), &QAction::triggered, this,
-            [n = i.nombre] { copiar(n); });
+    accion(QStringLiteral("doc.on.doc"), tinta, QStringLiteral("Copiar nombre"), [n = i.nombre] { copiar(n); });
     if (!i.email.isEmpty()) {
-        connect(m->addAction(TaIconos::icono(QStringLiteral("envelope"), tinta), QStringLiteral("Copiar correo")), &QAction::triggered, this,
-                [c = i.email] { copiar(c); });
-        connect(m->addAction(TaIconos::icono(QStringLiteral("paperplane"), tinta), QStringLiteral("Escribirle")), &QAction::triggered, this,
-                [c = i.email] {
-                    if (EmpFilaAdjunto::abridorEnlace())
-                        EmpFilaAdjunto::abridorEnlace()(TextosIngresoEmp::enlaceCorreo(c));
-                });
+        accion(QStringLiteral("envelope"), tinta, QStringLiteral("Copiar correo"), [c = i.email] { copiar(c); });
+        accion(QStringLiteral("paperplane"), tinta, QStringLiteral("Escribirle"), [c = i.email] {
+            if (EmpFilaAdjunto::abridorEnlace())
+                EmpFilaAdjunto::abridorEnlace()(TextosIngresoEmp::enlaceCorreo(c));
+        });
     }
+    return r;
+}
+
+QMenu *EmpIngresosModulo::puestosParaAprobar(const IngresoEmpresa &i)
+{
+    auto *m = new QMenu(QStringLiteral("Aprobar como…"), this);
+    for (const PuestoEmpresa &p : m_area.catalogo().puestos())
+        connect(m->addAction(p.nombre), &QAction::triggered, this, [this, i, id = p.id] { aprobar(i, id); });
     return m;
 }
 
 QWidget *EmpIngresosModulo::fila(const IngresoEmpresa &i, bool pendiente)
 {
-    auto *w = new FilaIngreso([this, i, pendiente] { return menuDe(i, pendiente); }, this);
+    auto *w = new FilaIngreso(this);
     w->setObjectName(QStringLiteral("emp.ing.fila.") + i.id);
     w->setAccessibleName(QStringLiteral("Acciones de ") + i.nombre);
+    w->fijarPulsacion(TaPulsacionLarga::aplicar(w, 0.35, 10, QStringLiteral("Acciones de ") + i.nombre,
+                                                [this, i, pendiente] { return accionesDe(i, pendiente); }));
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 3, 0, 3);
     h->setSpacing(9);
@@ -304,12 +373,10 @@ void EmpIngresosModulo::refrescar()
     m_subtitulo->setText(TextosIngresoEmp::porAprobar(pendientes.size()));
     m_interruptor->setChecked(m_store.requiereAprobacion());
     m_leyendaAprobacion->setText(TextosIngresoEmp::leyendaAprobacion(m_store.requiereAprobacion()));
-    if (m_store.procesando()) {
-        m_estado->setText(QStringLiteral("…"));
-        m_estado->setPixmap({});
-        m_estado->setAccessibleName(QStringLiteral("Procesando la solicitud"));
-        m_estado->setToolTip(QStringLiteral("Procesando la solicitud"));
-    } else {
+    // While a request is approved or rejected the spinner takes the icon's place.
+    m_procesando->setVisible(m_store.procesando());
+    m_estado->setVisible(!m_store.procesando());
+    if (!m_store.procesando()) {
         const QColor color = (pendientes.isEmpty() ? grisTenue() : naranja()).actual();
         m_estado->setPixmap(TaIconos::icono(QStringLiteral("person.crop.circle.badge.checkmark"), color, 20).pixmap(20, 20));
         m_estado->setAccessibleName(TextosIngresoEmp::etiquetaEstado(pendientes.size()));

@@ -5,8 +5,9 @@
 // was rejected) with "Aprobar" and "Rechazar" while pending, "Volver a permitir" once rejected
 // (disabled, with the reason, for whoever is neither an administrator nor a holder of
 // `aprobarIngresos`, the only ones the section is offered to), and its menu (the same
-// actions, "Aprobar como…" with a position, "Copiar nombre", "Copiar correo", "Escribirle").
-// Rejecting and allowing again ask first. Progress and failures are the store's ("procesando",
+// actions, "Aprobar como…" with a position, "Copiar nombre", "Copiar correo", "Escribirle"), opened
+// by a secondary click, a hold of 0.35 s, or from the keyboard on the focused row. Rejecting and
+// allowing again ask first. Progress and failures are the store's ("procesando": the bar's spinner;
 // "error"). GUI thread only.
 #include "company/RegistrosEmpresa.h"
 
@@ -16,10 +17,12 @@
 
 class IngresosStore;
 class QLabel;
+class QAction;
 class QMenu;
 class QMessageBox;
 class QPushButton;
 class QVBoxLayout;
+class TaIndicadorCarga;
 class TaInterruptor;
 class ZiRoridirModelo;
 
@@ -37,8 +40,11 @@ public:
     QStringList secciones() const;
     // A row's button by the request's id and its label.
     QPushButton *boton(const QString &uid, const QString &titulo) const;
-    // A row's menu as it is offered (the caller owns it).
+    // A row's menu as it is offered (the caller owns it); the same entries open by a secondary
+    // click, by holding the pointer on the row, and from the keyboard (menu key, Shift+F10).
     QMenu *menuDe(const IngresoEmpresa &i, bool pendiente);
+    // The spinner shown instead of the count's icon while a request is approved or rejected.
+    TaIndicadorCarga *procesando() const { return m_procesando; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
 
     void pedirRechazo(const IngresoEmpresa &i);
@@ -48,6 +54,9 @@ public:
 private:
     void refrescar();
     QWidget *fila(const IngresoEmpresa &i, bool pendiente);
+    // The row's menu entries, without a parent (separators included).
+    QList<QAction *> accionesDe(const IngresoEmpresa &i, bool pendiente);
+    QMenu *puestosParaAprobar(const IngresoEmpresa &i);
     QLabel *seccion(const QString &titulo);
     void confirmar(const QString &titulo, const QString &mensaje, const QString &si, bool destructivo, std::function<void()> hacer);
 
@@ -58,6 +67,7 @@ private:
     bool m_puedeAprobar;
     QLabel *m_subtitulo = nullptr;
     QLabel *m_estado = nullptr;
+    TaIndicadorCarga *m_procesando = nullptr;
     TaInterruptor *m_interruptor = nullptr;
     QLabel *m_soloAdmin = nullptr;
     QLabel *m_leyendaAprobacion = nullptr;
