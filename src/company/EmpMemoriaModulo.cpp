@@ -1,10 +1,13 @@
 #include "company/EmpMemoriaModulo.h"
+#include "company/AcuseHojaEmp.h"
 
 #include "company/DirectorioEmpresaStore.h"
 #include "company/MemoriaStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransactionContext.h"
 #include "model/FuncionesComunes.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -161,9 +164,10 @@ bool EmpMemoriaModulo::filtrado() const { return !m_busqueda.isEmpty() || hayFil
 
 void EmpMemoriaModulo::nuevo()
 {
-    if (bloqueoNuevo())
+    if (bloqueoNuevo() || m_creando)
         return;
     m_creando = m_tipo;
+    m_errorNuevo.clear();
     emit hojasCambio();
 }
 
@@ -188,6 +192,8 @@ void EmpMemoriaModulo::pedirBorrar(const RegistroMemoria &r)
 void EmpMemoriaModulo::cerrarHojas()
 {
     m_creando.reset();
+    m_guardandoNuevo = false;
+    m_errorNuevo.clear();
     m_editando.reset();
     m_cumpliendo.reset();
     m_confirmarBorrado.reset();
@@ -287,6 +293,8 @@ QString EmpMemoriaModulo::subtitulo() const
 
 void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
 {
+    if (m_guardandoNuevo)
+        return;
     MemoriaStore::Nuevo n;
     n.tipo = m_tipo;
     n.titulo = d.titulo;
@@ -297,9 +305,48 @@ void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
     n.evidencia = d.evidencia;
     n.recordatorios = d.recordatorios;
     n.origen = QStringLiteral("Escritorio");
-    m_memoria.crear(m_empresaId, n, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
-    m_creando.reset();
+    std::optional<MemoriaStore::Creado> creado =
+        m_memoria.crear(m_empresaId, n, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
+    if (!creado) {
+        m_creando.reset();
+        emit hojasCambio();
+        return;
+    }
+    QPointer<EmpMemoriaModulo> yo(this);
+    const auto avisar = [yo](const db::Status &st) {
+        if (yo && !st.ok())
+            yo->m_memoria.fijarAvisoNegado(QString::fromStdString(st.error().message()));
+    };
+    // No sheet to keep open (a save made from elsewhere): a refusal is the store's notice.
+    if (!m_creando) {
+        creado->hecho.then(avisar);
+        return;
+    }
+    const quint64 turno = ++m_turnoNuevo;
+    m_guardandoNuevo = true;
+    m_errorNuevo.clear();
     emit hojasCambio();
+    esperarAcuseEmp(
+        m_memoria.enLinea(), std::move(creado->hecho), this,
+        [yo, turno, avisar](const std::optional<db::Status> &st) {
+            if (!yo)
+                return;
+            // The sheet was cancelled meanwhile: a refusal is the store's notice, as after a close.
+            if (turno != yo->m_turnoNuevo || !yo->m_guardandoNuevo) {
+                if (st)
+                    avisar(*st);
+                return;
+            }
+            yo->m_guardandoNuevo = false;
+            if (st && !st->ok()) {
+                const QString porque = QString::fromStdString(st->error().message());
+                yo->m_errorNuevo = porque.isEmpty() ? QStringLiteral("No se guardó. Inténtalo de nuevo.") : porque;
+            } else {
+                yo->m_creando.reset();
+            }
+            emit yo->hojasCambio();
+        },
+        avisar);
 }
 
 void EmpMemoriaModulo::guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d)

@@ -3,9 +3,10 @@
 // ("Soy responsable", "Observando"), the state filter of commitments (overdue by calendar day),
 // the search as typed, the orders, the shown list (closed commitments after the open ones) kept
 // under a key of the store's revision and the filters, the two counts of commitments, the
-// selection and who may delete, which sheet is open, and the module's writes through the store,
-// never awaited: the listeners bring them back and a refusal comes as the store's notice. Owns
-// no data; GUI thread only.
+// selection and who may delete, which sheet is open, and the module's writes through the store:
+// a new record's sheet waits for the service's answer (guardandoNuevo, errorNuevo), the others
+// are never awaited: the listeners bring them back and a refusal comes as the store's notice.
+// Owns no data; GUI thread only.
 #include "company/OrdenesEmpresa.h"
 #include "company/RegistrosEmpresa.h"
 
@@ -132,8 +133,14 @@ public:
     QString subtitulo() const;
 
     // ---- the module's writes ------------------------------------------------------------------
-    // New: origin "Escritorio", no chat, no attachments; the editor's state is not passed.
+    // New: origin "Escritorio", no chat, no attachments; the editor's state is not passed. The
+    // sheet stays open, guardandoNuevo, until the service answers: written, it closes; refused
+    // (no crearMemoria, too many in a row), it stays with errorNuevo the service's sentence and
+    // everything typed. Offline, or with no answer within kEsperaAcuseEmpMs, it closes as the
+    // write stays queued; a refusal that comes later is the store's notice.
     void guardarNuevo(const DatosMemoria &d);
+    bool guardandoNuevo() const { return m_guardandoNuevo; }
+    const QString &errorNuevo() const { return m_errorNuevo; }
     void guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d);
     void confirmarCumplido(const RegistroMemoria &r, const QString &nota, const QString &evidencia);
     void reabrir(const RegistroMemoria &r);
@@ -167,6 +174,9 @@ private:
     QString m_filtroEstado = QStringLiteral("Todos");
     Orden m_orden = Orden::recientes;
     std::optional<Tipo> m_creando;
+    bool m_guardandoNuevo = false;
+    QString m_errorNuevo;
+    quint64 m_turnoNuevo = 0;   // the save the open sheet waits for
     std::optional<RegistroMemoria> m_editando, m_cumpliendo, m_confirmarBorrado;
 
     mutable std::optional<QString> m_memoClave;

@@ -1,5 +1,6 @@
 #include "company/EmpSolicitudesEstado.h"
 
+#include "company/AcuseHojaEmp.h"
 #include "company/ActividadEmpresa.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/SolicitudesStore.h"
@@ -10,6 +11,11 @@
 
 #include <algorithm>
 #include <limits>
+
+namespace {
+// A refusal that says nothing of its own.
+const QString kNoEnviada = QStringLiteral("No se envió la solicitud. Inténtalo de nuevo.");
+} // namespace
 
 bool solicitudCaeEn(const SolicitudEmpresa &s, AlcanceSolicitud a, const QString &miUid, bool soyAdmin)
 {
@@ -134,9 +140,11 @@ void EmpSolicitudesEstado::setSeleccion(const QSet<QString> &s)
 
 void EmpSolicitudesEstado::setCreando(bool v)
 {
-    if (v && bloqueoNueva())
+    if (v && (bloqueoNueva() || m_creando))
         return;
     m_creando = v;
+    m_enviandoNueva = false;
+    m_errorNueva.clear();
     emit cambio();
 }
 
@@ -372,6 +380,8 @@ void EmpSolicitudesEstado::comentar(const SolicitudEmpresa &s, const QString &te
 
 void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
 {
+    if (m_enviandoNueva)
+        return;
     SolicitudesStore::Nueva n;
     n.tipo = d.tipo.nombre;
     n.titulo = d.titulo;
@@ -386,14 +396,39 @@ void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
     n.adjuntos = d.adjuntos;
     DirectorioEmpresaStore *dir = &m_directorio;
     n.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
+    const quint64 turno = ++m_turnoNueva;
+    m_enviandoNueva = true;
+    m_errorNueva.clear();
+    emit cambio();
     QPointer<EmpSolicitudesEstado> yo(this);
-    m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre).then([yo](const db::Status &st) {
-        if (!yo || st.ok() || st.error().code() != db::Code::ResourceExhausted)
+    const auto avisar = [yo](const db::Status &st) {
+        if (!yo || st.ok())
             return;
-        yo->m_avisoEnvio = QString::fromStdString(st.error().message());
+        const QString porque = QString::fromStdString(st.error().message());
+        yo->m_avisoEnvio = porque.isEmpty() ? kNoEnviada : porque;
         emit yo->cambio();
-    });
-    setCreando(false);
+    };
+    esperarAcuseEmp(
+        m_store.enLinea(), m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre), this,
+        [yo, turno, avisar](const std::optional<db::Status> &st) {
+            if (!yo)
+                return;
+            // The sheet was cancelled meanwhile: a refusal comes over the window.
+            if (turno != yo->m_turnoNueva || !yo->m_enviandoNueva) {
+                if (st)
+                    avisar(*st);
+                return;
+            }
+            yo->m_enviandoNueva = false;
+            if (st && !st->ok()) {
+                const QString porque = QString::fromStdString(st->error().message());
+                yo->m_errorNueva = porque.isEmpty() ? kNoEnviada : porque;
+                emit yo->cambio();
+            } else {
+                yo->setCreando(false);
+            }
+        },
+        avisar);
 }
 
 void EmpSolicitudesEstado::resolver(const QString &nota, const QString &evidencia)

@@ -8,7 +8,7 @@
 // by the view's requests and its counts, so moving between buckets or typing a search reuses both.
 // The screen's change rules live here too, so a change of view or bucket clears the selection and
 // an emptied selection stops the activity feed. What the user confirms goes to the store without
-// waiting. GUI thread only.
+// waiting, but a new request, whose sheet waits for the service's answer. GUI thread only.
 #include "company/EmpMemo.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/SelectorTurnoPuesto.h"
@@ -100,8 +100,13 @@ public:
     // The sheets and dialogs: each is open exactly while its field is set.
     bool creando() const { return m_creando; }
     void setCreando(bool v);
-    // The service's sentence when it refused the last new request for too many in a row (the
-    // sheet has closed by then): the module shows it over the window once and clears it.
+    // While the new request's sheet waits for the service (see enviarNueva), and the service's
+    // sentence when it refused it (the sheet stays open with it).
+    bool enviandoNueva() const { return m_enviandoNueva; }
+    const QString &errorNueva() const { return m_errorNueva; }
+    // The service's sentence for a new request refused once its sheet had closed (sent offline
+    // or unanswered within kEsperaAcuseEmpMs, or cancelled while waiting): the module shows it
+    // over the window once and clears it.
     const QString &avisoEnvio() const { return m_avisoEnvio; }
     void limpiarAvisoEnvio() { m_avisoEnvio.clear(); }
     bool viendoActividad() const { return m_viendoActividad; }
@@ -144,11 +149,14 @@ public:
     // changing nothing, when the store does not know it.
     bool abrirDesdeActividad(const QString &id);
 
-    // --- what the user confirms (the store writes; nothing waits) ---
+    // --- what the user confirms (the store writes; only the new request's sheet waits) ---
     void ponerEnProceso(const SolicitudEmpresa &s);
     void confirmarCierre(const SolicitudEmpresa &s);
     void comentar(const SolicitudEmpresa &s, const QString &texto);
-    void enviarNueva(const DatosNuevaSolicitud &d);   // then closes the sheet
+    // Written, the sheet closes; refused (no crearSolicitudes, too many in a row) it stays open,
+    // errorNueva the service's sentence, everything typed kept. Offline, or with no answer within
+    // kEsperaAcuseEmpMs, it closes and the write stays queued.
+    void enviarNueva(const DatosNuevaSolicitud &d);
     void resolver(const QString &nota, const QString &evidencia);   // the request in `resolviendo`
     void rechazar();                                                // the one in `rechazando`, with `motivo`
     void cerrarRechazo();                                           // "Cancelar" of the dialog
@@ -183,6 +191,9 @@ private:
     QString m_busqueda;
     QSet<QString> m_seleccion;
     bool m_creando = false;
+    bool m_enviandoNueva = false;
+    QString m_errorNueva;
+    quint64 m_turnoNueva = 0;   // the send the open sheet waits for
     QString m_avisoEnvio;
     bool m_viendoActividad = false;
     std::optional<SolicitudEmpresa> m_rechazando, m_resolviendo, m_cancelando, m_sumandoObs;

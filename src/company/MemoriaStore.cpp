@@ -96,6 +96,11 @@ std::optional<RegistroMemoria> MemoriaStore::por(const QString &id) const
     return it == m_indice.cend() ? std::nullopt : std::optional<RegistroMemoria>(*it);
 }
 
+bool MemoriaStore::enLinea() const
+{
+    return m_db.online();
+}
+
 void MemoriaStore::fijarAvisoNegado(std::optional<QString> aviso)
 {
     if (aviso == m_avisoNegado)
@@ -280,7 +285,7 @@ std::optional<MemoriaStore::Creado> MemoriaStore::crear(const QString &empresaId
     anotarActividadEmp(lote, doc,
                        {QStringLiteral("creado"), miUid, miNombre, compromiso ? QStringLiteral("acuerdo") : QStringLiteral("decision"),
                         titulo, {}, {}, {}, uidsSinRepetir({n.responsables, n.observadores, {miUid}}), empresaId});
-    return Creado{QString::fromUtf8(doc.id().data(), qsizetype(doc.id().size())), conAviso(lote.commit(), QString())};
+    return Creado{QString::fromUtf8(doc.id().data(), qsizetype(doc.id().size())), lote.commit()};
 }
 
 db::Async<db::Status> MemoriaStore::editar(const QString &empresaId, const RegistroMemoria &r, const Edicion &e,

@@ -49,6 +49,8 @@ public:
     std::optional<RegistroMemoria> por(const QString &id) const;
     qint64 revision() const { return m_revision; }
     const QString &ultimaEmpresa() const { return m_ultimaEmpresa; }
+    // Whether the client is online now (a write made offline is queued, not refused).
+    bool enLinea() const;
     // A delivery of one register: its list (also when equal: the index and revision are rebuilt),
     // cargando false, and the error rule above.
     void aplicar(RegistroMemoria::Tipo tipo, QList<RegistroMemoria> lista, const QString &error = {});
@@ -83,7 +85,8 @@ public:
         QString docId;
         db::Async<db::Status> hecho;
     };
-    // A refusal for too many records in a row sets avisoNegado to the service's sentence.
+    // Its refusal (no crearMemoria, too many records in a row) is the caller's to show: the editor
+    // waits for it and keeps what was typed.
     std::optional<Creado> crear(const QString &empresaId, const Nuevo &n, const QString &miUid, const QString &miNombre,
                                 const std::function<QString(const QString &)> &nombreDe);
     // The record as edited: title (trimmed; nothing at all for an empty one), observers, evidence;

@@ -455,6 +455,11 @@ db::Value marca(const QDateTime &f)
 
 } // namespace
 
+bool SolicitudesStore::enLinea() const
+{
+    return m_db.online();
+}
+
 db::Async<db::Status> SolicitudesStore::crear(const QString &empresaId, const Nueva &n, const QString &miUid,
                                               const QString &miNombre)
 {

@@ -147,6 +147,8 @@ public:
     // "Nueva", the requester, the recipients but himself with the first as the one deciding, the
     // type's data ("datos"), attachments, and the first history entry "Solicitud creada".
     db::Async<db::Status> crear(const QString &empresaId, const Nueva &n, const QString &miUid, const QString &miNombre);
+    // Whether the client is online now (a write made offline is queued, not refused).
+    bool enLinea() const;
     // A new state with its history entry; "Realizada", "Rechazada" and "Aprobada" stamp resueltaTs.
     // Logged: "En revisión" comenzado, "Aprobada"/"Realizada" completado, "Rechazada" rechazado
     // (with "Solicitud rechazada" for a blank note); any other state no entry. Evidence goes only

@@ -241,6 +241,68 @@ TEST_F(MemoriaDosSesionesVistas, SinCrearMemoriaElNuevoQuedaGris)
     EXPECT_TRUE(suyo->editor());
 }
 
+// A new commitment the service refuses does not vanish with its sheet. Beto opens "Nuevo
+// compromiso" while his position may record; the right is taken away under the open sheet, and
+// "Crear" (greyed as "Guardando…" while the service answers) keeps the sheet with the service's
+// sentence and everything he typed, nothing stored, no notice over the window. Given back, the
+// same "Crear" closes the sheet once the record is written.
+TEST_F(MemoriaDosSesionesVistas, UnCompromisoNegadoSeQuedaEnSuHoja)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*dbBeto, "e1", beto);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    const auto ponerBeto = [&](bool valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          db::Value::map({{"personas", db::Value::map({{s(beto), db::Value::map({{"crearMemoria", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerBeto(true));
+    ZiRoridirModelo deBeto(*dbBeto);
+    ZiRoridirDetalle detalle(deBeto);
+    detalle.resize(1100, 700);
+    detalle.show();
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    deBeto.setSeccion(SeccionEmpresa::memoria);
+    EmpMemoriaVista *suyo = vistaDe(detalle);
+    ASSERT_TRUE(suyo);
+    QToolButton *nuevo = suyo->boton("emp.mem.nuevo");
+    ASSERT_TRUE(nuevo);
+    ASSERT_TRUE(esperarQue([&] { return nuevo->isEnabled() && !suyo->modulo().memoria().cargando(); }));
+    QTest::mouseClick(nuevo, Qt::LeftButton);
+    QPointer<EditorMemoriaSheet> hoja = suyo->editor();
+    ASSERT_TRUE(hoja);
+    QTest::keyClicks(hoja->campoTitulo(), "Enviar el inventario");
+    QTest::keyClicks(hoja->campoEvidencia(), "https://norte.mx/inventario");
+
+    ASSERT_TRUE(ponerBeto(false));
+    ASSERT_TRUE(esperarQue([&] { return !nuevo->isEnabled(); }));
+    ASSERT_EQ(suyo->editor(), hoja) << "the open sheet stays while the right goes";
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    EXPECT_EQ(hoja->botonGuardar()->text(), QString::fromUtf8("Guardando…"));
+    EXPECT_FALSE(hoja->botonGuardar()->isEnabled());
+    ASSERT_TRUE(esperarQue([&] { return hoja && hoja->error()->isVisible(); }));
+    EXPECT_EQ(suyo->editor(), hoja);
+    EXPECT_TRUE(hoja->isVisible());
+    EXPECT_EQ(hoja->error()->text(), "No tienes permiso para hacer esto.");
+    EXPECT_EQ(hoja->campoTitulo()->toPlainText(), "Enviar el inventario");
+    EXPECT_EQ(hoja->campoEvidencia()->toPlainText(), "https://norte.mx/inventario");
+    EXPECT_EQ(hoja->botonGuardar()->text(), "Crear");
+    EXPECT_TRUE(hoja->botonGuardar()->isEnabled()) << "he may try again";
+    girar(100);
+    EXPECT_FALSE(suyo->aviso()) << "the sentence is in the sheet, not over the window";
+    EXPECT_TRUE(suyo->modulo().memoria().compromisos().isEmpty());
+    capturarClaroYOscuro(hoja, "memoria_nuevo_negado");
+
+    ASSERT_TRUE(ponerBeto(true));
+    ASSERT_TRUE(esperarQue([&] { return nuevo->isEnabled(); }));
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return suyo->editor() == nullptr; }));
+    ASSERT_TRUE(esperarQue([&] { return titulos(*suyo) == QStringList{"Enviar el inventario"}; }));
+    EXPECT_FALSE(suyo->aviso());
+}
+
 TEST_F(MemoriaDosSesionesVistas, UnComentarioRechazadoNoSePierde)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a1",

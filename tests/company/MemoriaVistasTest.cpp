@@ -754,9 +754,10 @@ TEST(AdjuntosRegistro, CompartirDaElArchivoGuardadoYSoloDelAlmacen)
     TaMenuCompartir::abridor() = antes;
 }
 
-// Registering without end is refused by the service past its burst: the screen says so with the
-// service's sentence, in the register's own name.
-TEST_F(PantallaMemoria, RegistrarDeMasLoDiceLaPantalla)
+// Registering without end is refused by the service past its burst. Through the editor, "Crear"
+// keeps the sheet with the service's sentence and what was typed; a save made with no sheet open
+// says so over the screen, in the register's own name.
+TEST_F(PantallaMemoria, RegistrarDeMasLoDiceLaHoja)
 {
     const QString uid = e.entrar("memoria@ejemplo.test");
     ASSERT_FALSE(uid.isEmpty());
@@ -776,6 +777,23 @@ TEST_F(PantallaMemoria, RegistrarDeMasLoDiceLaPantalla)
     vista = std::make_unique<EmpMemoriaVista>(new EmpMemoriaModulo(Tipo::decision, "e1", uid, "Yo", false, mem, dir), *e.db, nullptr);
     vista->resize(1000, 640);
     vista->show();
+    m().nuevo();
+    QPointer<EditorMemoriaSheet> hoja = vista->editor();
+    ASSERT_TRUE(hoja);
+    QTest::keyClicks(hoja->campoTitulo(), "Cambiar de proveedor");
+    QTest::keyClicks(hoja->campoJustificacion(), "El actual tarda");
+    QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return hoja && hoja->error()->isVisible(); }));
+    EXPECT_EQ(vista->editor(), hoja);
+    EXPECT_EQ(hoja->error()->text(),
+              "Has registrado demasiados compromisos o decisiones seguidos. Espera un minuto y vuelve a intentarlo.");
+    EXPECT_EQ(hoja->campoTitulo()->toPlainText(), "Cambiar de proveedor");
+    EXPECT_EQ(hoja->campoJustificacion()->toPlainText(), "El actual tarda");
+    EXPECT_FALSE(vista->aviso());
+    capturarPng(hoja, "memoria_decision_de_mas");
+    QTest::mouseClick(hoja->botonCancelar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return !vista->editor(); }));
+
     DatosMemoria d;
     d.titulo = QStringLiteral("Cambiar de proveedor");
     m().guardarNuevo(d);

@@ -152,7 +152,7 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     ASSERT_TRUE(esperarQue([&] { return nueva->cola()->adjuntos().size() == 1; }, 8000));
     capturarPng(nueva, QStringLiteral("emp_sol_nueva"));
     QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
-    EXPECT_FALSE(vb.hojaNueva()) << "sent: the sheet closes";
+    ASSERT_TRUE(esperarQue([&] { return !vb.hojaNueva(); })) << "sent: the sheet closes once written";
     ASSERT_TRUE(esperarQue([&] { return porTitulo("Vacaciones de fin de año").has_value(); }));
     const std::string id1(porTitulo("Vacaciones de fin de año")->path().lastSegment());
     ASSERT_TRUE(esperarQue([&] { return vb.estado().conteos().pendientes == 1; }));
@@ -244,9 +244,9 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     capturarPng(&vb, QStringLiteral("emp_solicitudes_solicitante"));
 }
 
-// Filing requests without end is refused by the service past its burst: the sheet has closed, so
-// the service's sentence comes over the window, and nothing is stored.
-TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSobreLaVentana)
+// Filing requests without end is refused by the service past its burst: the sheet stays open with
+// the service's sentence and what was typed, nothing is stored and nothing comes over the window.
+TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSuHoja)
 {
     const service::Identidad deBeto = service::Identidad::usuario(s(beto));
     for (int i = 0;; ++i) {
@@ -268,21 +268,80 @@ TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSobreLaVentana)
     v.resize(1000, 600);
     v.show();
     QTest::mouseClick(v.boton("emp.sol.nueva"), Qt::LeftButton);
-    auto *nueva = qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva());
+    QPointer<NuevaSolicitudSheet> nueva = qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva());
     ASSERT_TRUE(nueva);
     nueva->titulo()->insert(QStringLiteral("Una más"));
+    nueva->descripcion()->setPlainText(QStringLiteral("La de siempre"));
     nueva->setDestinatarios({jefa});
     QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
-    EXPECT_FALSE(v.hojaNueva());
-    TaAvisoBreve *aviso = nullptr;
-    ASSERT_TRUE(esperarQue([&] {
-        const QList<TaAvisoBreve *> l = v.window()->findChildren<TaAvisoBreve *>();
-        aviso = l.isEmpty() ? nullptr : l.front();
-        return aviso != nullptr;
-    }));
-    EXPECT_EQ(aviso->titulo(), "Solicitud no enviada");
-    EXPECT_EQ(aviso->detalle(), "Has creado demasiadas solicitudes seguidas. Espera un minuto y vuelve a intentarlo.");
+    EXPECT_EQ(nueva->enviar()->text(), QString::fromUtf8("Enviando…"));
+    EXPECT_FALSE(nueva->enviar()->isEnabled());
+    ASSERT_TRUE(esperarQue([&] { return nueva && nueva->error()->isVisible(); }));
+    EXPECT_EQ(v.hojaNueva(), nueva);
+    EXPECT_EQ(nueva->error()->text(), "Has creado demasiadas solicitudes seguidas. Espera un minuto y vuelve a intentarlo.");
+    EXPECT_EQ(nueva->titulo()->text(), "Una más");
+    EXPECT_EQ(nueva->descripcion()->toPlainText(), "La de siempre");
+    EXPECT_EQ(nueva->enviar()->text(), "Enviar");
+    EXPECT_TRUE(nueva->enviar()->isEnabled());
+    girar(100);
+    EXPECT_TRUE(v.window()->findChildren<TaAvisoBreve *>().isEmpty()) << "the sentence is in the sheet";
     EXPECT_FALSE(porTitulo("Una más"));
+}
+
+// A request the service refuses for the position does not vanish with its sheet: Beto opens
+// "Nueva solicitud" while he may, the right is taken away under the open sheet, and "Enviar" keeps
+// the sheet with the service's sentence and what he typed, nothing stored. Given back, the same
+// "Enviar" closes it once the request is written.
+TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
+{
+    TaAutorizacion &puerta = TaAutorizacion::compartida();
+    puerta.iniciar(*dbBeto, "e1", beto);
+    struct Detener {
+        TaAutorizacion &p;
+        ~Detener() { p.detener(); }
+    } detener{puerta};
+    const auto ponerBeto = [&](bool valor) {
+        return e.escribir("empresas/e1/config/permisos",
+                          Value::map({{"personas", Value::map({{s(beto), Value::map({{"crearSolicitudes", valor}})}})}}));
+    };
+    ASSERT_TRUE(ponerBeto(true));
+    ZiRoridirModelo deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    ASSERT_TRUE(esperarQue([&] { return deBeto.directorio().cuantosActivos() == 3 && !deBeto.solicitudes().cargando(); }));
+    EmpSolicitudesModulo v(deBeto);
+    v.resize(1000, 600);
+    v.show();
+    QToolButton *boton = v.findChild<QToolButton *>("emp.sol.nueva");
+    ASSERT_TRUE(boton);
+    ASSERT_TRUE(esperarQue([&] { return boton->isEnabled(); }));
+    QTest::mouseClick(boton, Qt::LeftButton);
+    QPointer<NuevaSolicitudSheet> nueva = qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva());
+    ASSERT_TRUE(nueva);
+    nueva->titulo()->insert(QStringLiteral("Silla nueva"));
+    nueva->descripcion()->setPlainText(QStringLiteral("La mía está rota"));
+    nueva->setDestinatarios({jefa});
+
+    ASSERT_TRUE(ponerBeto(false));
+    ASSERT_TRUE(esperarQue([&] { return !boton->isEnabled(); }));
+    ASSERT_EQ(v.hojaNueva(), nueva) << "the open sheet stays while the right goes";
+    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
+    EXPECT_FALSE(nueva->enviar()->isEnabled());
+    ASSERT_TRUE(esperarQue([&] { return nueva && nueva->error()->isVisible(); }));
+    EXPECT_EQ(v.hojaNueva(), nueva);
+    EXPECT_TRUE(nueva->isVisible());
+    EXPECT_EQ(nueva->error()->text(), "No tienes permiso para hacer esto.");
+    EXPECT_EQ(nueva->titulo()->text(), "Silla nueva");
+    EXPECT_EQ(nueva->descripcion()->toPlainText(), "La mía está rota");
+    EXPECT_EQ(nueva->botonDestinatarios()->text(), "Jefa Luna");
+    EXPECT_FALSE(porTitulo("Silla nueva"));
+    capturarPng(nueva, QStringLiteral("emp_solicitud_nueva_negada"));
+
+    ASSERT_TRUE(ponerBeto(true));
+    ASSERT_TRUE(esperarQue([&] { return boton->isEnabled(); }));
+    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return v.hojaNueva() == nullptr; }));
+    ASSERT_TRUE(esperarQue([&] { return porTitulo("Silla nueva").has_value(); }));
+    EXPECT_TRUE(v.window()->findChildren<TaAvisoBreve *>().isEmpty());
 }
 
 TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)

@@ -142,6 +142,12 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
     scroll->setWidget(forma);
     v->addWidget(scroll, 1);
 
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("emp.mem.editor.error"));
+    m_error->setWordWrap(true);
+    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
+    m_error->hide();
+    v->addWidget(m_error);
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -251,5 +257,20 @@ void EditorMemoriaSheet::refrescar()
     m_botonObs->setText(TextosMemoria::etiquetaPersonas(m_observadores, m_equipo, QStringLiteral("Añadir")));
     if (m_seguimiento)
         m_seguimiento->setRowVisible(m_vence, m_conVence->isChecked());   // "Vence" and its date together
-    m_guardar->setEnabled(TextosMemoria::tituloValido(m_titulo->toPlainText()));
+    m_guardar->setEnabled(TextosMemoria::tituloValido(m_titulo->toPlainText()) && !m_guardando);
+    m_guardar->setText(m_guardando ? QStringLiteral("Guardando…") : m_original ? QStringLiteral("Guardar") : QStringLiteral("Crear"));
+}
+
+void EditorMemoriaSheet::fijarGuardando(bool guardando)
+{
+    if (guardando == m_guardando)
+        return;
+    m_guardando = guardando;
+    refrescar();
+}
+
+void EditorMemoriaSheet::fijarError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
 }

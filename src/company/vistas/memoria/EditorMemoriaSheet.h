@@ -3,7 +3,9 @@
 // decided (and, for a decision, why), the evidence, the people (responsible, or who decided, and
 // the observers, chosen in the kit's people picker; fixed, with the reason, for one who may not
 // change them), a commitment's state, due date and reminders. "Crear" / "Guardar" hands one
-// DatosMemoria over and writes nothing itself. GUI thread only.
+// DatosMemoria over and writes nothing itself; while the screen waits for the service it reads
+// "Guardando…" and is off, and a refusal is shown in the sheet's error line above the buttons.
+// GUI thread only.
 #include "company/EmpMemoriaModulo.h"
 #include "company/DirectorioEmpresaStore.h"
 
@@ -42,6 +44,11 @@ public:
     EditorRecordatoriosEmp *recordatorios() const { return m_recordatorios; }
     QPushButton *botonGuardar() const { return m_guardar; }
     QPushButton *botonCancelar() const { return m_cancelar; }
+    QLabel *error() const { return m_error; }   // hidden while empty
+    // The screen waits for the service's answer; the fields keep what was typed.
+    void fijarGuardando(bool guardando);
+    // The service's sentence for a refused save; empty hides the line.
+    void fijarError(const QString &error);
     QWidget *selector() const { return m_selector; }
     void setResponsables(const QSet<QString> &s);
     void setObservadores(const QSet<QString> &s);
@@ -71,5 +78,7 @@ private:
     EditorRecordatoriosEmp *m_recordatorios = nullptr;
     QPushButton *m_guardar = nullptr;
     QPushButton *m_cancelar = nullptr;
+    QLabel *m_error = nullptr;
+    bool m_guardando = false;
     QWidget *m_selector = nullptr;
 };

@@ -320,6 +320,10 @@ void EmpMemoriaVista::refrescarHojas()
         hoja->setWindowModality(Qt::WindowModal);
         hoja->open();
     }
+    if (m_editor && !m->editando()) {
+        m_editor->fijarGuardando(m->guardandoNuevo());
+        m_editor->fijarError(m->errorNuevo());
+    }
     if (!m->cumpliendo() && m_cumplir) {
         m_cumplir->hide();
         m_cumplir->deleteLater();

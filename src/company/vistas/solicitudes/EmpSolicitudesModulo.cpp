@@ -287,6 +287,10 @@ void EmpSolicitudesModulo::refrescarHojas()
         m_nueva = h;
         alCerrar(h, &m_nueva, [e] { e->setCreando(false); });
     }
+    if (auto *h = qobject_cast<NuevaSolicitudSheet *>(m_nueva)) {
+        h->fijarEnviando(e->enviandoNueva());
+        h->fijarError(e->errorNueva());
+    }
 
     if (!e->resolviendo())
         cerrar(m_resolver);

@@ -193,6 +193,12 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
                          form));
     v->addStretch(1);
 
+    m_error = new QLabel(this);
+    m_error->setObjectName(QStringLiteral("emp.sol.nueva.error"));
+    m_error->setWordWrap(true);
+    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
+    m_error->hide();
+    raiz->addWidget(m_error);
     // Footer
     auto *pie = new QHBoxLayout;
     m_aviso = new QLabel(this);
@@ -326,7 +332,22 @@ void NuevaSolicitudSheet::refrescar()
     } else {
         m_aviso->clear();
     }
-    m_enviar->setEnabled(!enBlanco(m_titulo->text()) && !subiendo);
+    m_enviar->setEnabled(!enBlanco(m_titulo->text()) && !subiendo && !m_enviando);
+    m_enviar->setText(m_enviando ? QStringLiteral("Enviando…") : QStringLiteral("Enviar"));
+}
+
+void NuevaSolicitudSheet::fijarEnviando(bool enviando)
+{
+    if (enviando == m_enviando)
+        return;
+    m_enviando = enviando;
+    refrescar();
+}
+
+void NuevaSolicitudSheet::fijarError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
 }
 
 void NuevaSolicitudSheet::dragEnterEvent(QDragEnterEvent *e)

@@ -5,7 +5,8 @@
 //    priority, the type's data (dates, amount, its extra field), recipients and observers (the
 //    company's people picker in a popup), attachments picked or dropped and uploaded one at a time
 //    to the company's collaboration folder; "Enviar" while the title holds more than blanks and
-//    no upload runs (files still waiting are not attached, and it says so).
+//    no upload runs (files still waiting are not attached, and it says so); "Enviando…" and off
+//    while the screen waits for the service, whose refusal shows in the sheet's error line.
 //  - ResolverSolicitudSheet: a comment for the requester and one piece of evidence, a link typed
 //    or the download link of a file uploaded from the sheet (the last written wins).
 //  - AgregarObservadoresSheet: the people picker over the members not observing yet.
@@ -63,6 +64,11 @@ public:
     QPushButton *enviar() const { return m_enviar; }
     QPushButton *cancelar() const { return m_cancelar; }
     QLabel *aviso() const { return m_aviso; }
+    QLabel *error() const { return m_error; }   // hidden while empty
+    // The screen waits for the service's answer; the fields keep what was typed.
+    void fijarEnviando(bool enviando);
+    // The service's sentence for a refused request; empty hides the line.
+    void fijarError(const QString &error);
     ColaAdjuntosEmp *cola() const { return m_cola; }
     void setDestinatarios(const QSet<QString> &ids);
     void setObservadores(const QSet<QString> &ids);
@@ -102,6 +108,8 @@ private:
     ColaAdjuntosEmp *m_cola = nullptr;
     EmpEditorAdjuntos *m_adjuntos = nullptr;
     QLabel *m_aviso = nullptr;
+    QLabel *m_error = nullptr;
+    bool m_enviando = false;
     QPushButton *m_cancelar = nullptr;
     QPushButton *m_enviar = nullptr;
 };
