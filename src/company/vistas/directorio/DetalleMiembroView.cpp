@@ -339,6 +339,7 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
     mas->setToolTip(QStringLiteral("Compartir la ficha o copiar los datos"));
     mas->setPopupMode(QToolButton::InstantPopup);
     mas->setCursor(Qt::PointingHandCursor);
+    mas->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));   // icon only
     auto *menuMas = new QMenu(mas);
     menuMas->setObjectName(QStringLiteral("emp.ficha.mas.menu"));
     menuMas->setToolTipsVisible(true);
