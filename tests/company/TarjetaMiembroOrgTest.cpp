@@ -17,6 +17,7 @@
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "company/vistas/directorio/PinturaOrg.h"
+#include "platform/db/Timestamp.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "theme/TaComandosArea.h"
@@ -388,4 +389,33 @@ TEST_F(DirectorioYOrganigrama, LaImagenExportadaMarcaTuYLaCuentaExplicaSuNumero)
             << "below the badge, the person";
     }
     capturarPng(org, "organigrama-cuenta");
+}
+
+TEST_F(DirectorioYOrganigrama, LaFilaConEstadoDejaSuSitioAlNombre)
+{
+    const qint64 enUnaHora = QDateTime::currentMSecsSinceEpoch() + 3'600'000;
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa),
+                           Value::map({{"nombre", "Jefa Maximiliana de los Santos Villalobos"}, {"rol", "admin"}, {"nivel", 1},
+                                       {"estado", "capacitacion"}, {"estadoHasta", Value(db::Timestamp::fromMillis(enUnaHora))}})));
+    ASSERT_TRUE(esperarQue([&] {
+        const std::optional<MiembroDirectorioEmp> m = modelo->directorio().por(jefa);
+        return m && m->estadoEnCurso(QDateTime::currentDateTime());
+    }));
+    modelo->setSeccion(SeccionEmpresa::directorio);
+    girar(50);
+    auto *dir = qobject_cast<EmpDirectorioVista *>(router->modulo());
+    ASSERT_TRUE(dir);
+    const QModelIndex i = dir->modeloLista()->index(dir->modeloLista()->filaDe(jefa));
+    const QRect r = dir->lista()->visualRect(i);
+    const GeometriaFilaDir g = DelegadoMiembroDir::geometria(r, *modelo->directorio().por(jefa), true, QDateTime::currentDateTime());
+    ASSERT_FALSE(g.estado.isEmpty()) << "the directory's column has room for the status";
+    EXPECT_TRUE(g.nombreTexto.endsWith(QChar(0x2026))) << "the long name is cut: " << g.nombreTexto.toStdString();
+    QRectF fin = g.nombre;
+    for (const QRectF &m : g.marcas)
+        fin = fin.united(m);
+    fin = fin.united(g.estrella);
+    EXPECT_LT(fin.right(), g.estado.left()) << "the name, its marks and the star end before the status pill";
+    EXPECT_LE(g.estado.right(), r.right());
+    EXPECT_EQ(ayuda(dir->lista()->viewport(), g.marcas.at(1).center().toPoint()), QString::fromUtf8("Eres tú"));
+    capturarPng(dir->lista(), "directorio-fila-estado");
 }
