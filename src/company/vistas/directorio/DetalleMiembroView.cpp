@@ -1,6 +1,4 @@
 #include "company/vistas/directorio/DetalleMiembroView.h"
-#include "work/kit/FlujoTrabajo.h"
-
 #include "company/DirectorioVistaEmp.h"
 #include "company/ExportarEmpresa.h"
 #include "company/vistas/IdentidadEmp.h"
@@ -14,6 +12,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaGradiente.h"
 #include "theme/TaIconos.h"
 
 #include <QApplication>
@@ -24,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -58,29 +58,96 @@ QPushButton *enlace(const QString &id, const QString &texto, QWidget *padre)
     return b;
 }
 
-// The header's tinted card.
+// The header's card on the company's tinted gradient, repainted when the company colour or the
+// appearance changes.
 class CabeceraFicha : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit CabeceraFicha(QWidget *padre) : QWidget(padre) { taSeguirTema(this); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(rect().topLeft(), rect().bottomRight());
-        const QColor base = TaColor::marcaSolida(std::nullopt).actual();
-        g.setColorAt(0, base);
-        g.setColorAt(1, base.darker(135));
+        const QRectF r(rect());
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 16, 16);
-        p.fillPath(path, g);
+        path.addRoundedRect(r, 16, 16);
+        p.fillPath(path, TaGradiente::lineal(TaGradiente::paradasCard(), r.topLeft(), r.bottomRight()));
     }
 };
 
-QLabel *valor(const QString &texto, QWidget *padre)
+// The quick contact actions: mail, call, share and copy in one row when it fits; otherwise mail,
+// call and "Más acciones de contacto", a menu with the other two. Laid out by hand so that the
+// wide row never widens the card: its minimum is the narrow row.
+class FilaAccionesRapidas : public QWidget {
+public:
+    FilaAccionesRapidas(QList<QAbstractButton *> fijos, QList<QAbstractButton *> plegables, QToolButton *mas, QWidget *padre)
+        : QWidget(padre), m_fijos(std::move(fijos)), m_plegables(std::move(plegables)), m_mas(mas)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {ancho(true), alto()}; }
+    QSize minimumSizeHint() const override { return {ancho(false), alto()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { colocar(); }
+    void showEvent(QShowEvent *) override { colocar(); }
+
+private:
+    static constexpr int kHueco = 6;
+    QList<QAbstractButton *> fila(bool ancha) const
+    {
+        QList<QAbstractButton *> r = m_fijos;
+        if (ancha)
+            r += m_plegables;
+        else
+            r << m_mas;
+        return r;
+    }
+    int ancho(bool ancha) const
+    {
+        int w = 0;
+        for (QAbstractButton *b : fila(ancha))
+            w += b->sizeHint().width() + (w ? kHueco : 0);
+        return w;
+    }
+    int alto() const
+    {
+        int h = 0;
+        for (QAbstractButton *b : fila(true) + QList<QAbstractButton *>{m_mas})
+            h = std::max(h, b->sizeHint().height());
+        return h;
+    }
+    void colocar()
+    {
+        const bool ancha = width() >= ancho(true);
+        for (QAbstractButton *b : m_plegables)
+            b->setVisible(ancha);
+        m_mas->setVisible(!ancha);
+        int x = 0;
+        const int h = alto();
+        for (QAbstractButton *b : fila(ancha)) {
+            const QSize s = b->sizeHint();
+            b->setGeometry(x, (h - s.height()) / 2, s.width(), s.height());
+            x += s.width() + kHueco;
+        }
+    }
+
+    QList<QAbstractButton *> m_fijos, m_plegables;
+    QToolButton *m_mas;
+};
+
+// What others wrote is drawn as written, never read as markup.
+QLabel *textoLlano(const QString &texto, QWidget *padre)
 {
     auto *l = new QLabel(texto, padre);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel *valor(const QString &texto, QWidget *padre)
+{
+    QLabel *l = textoLlano(texto, padre);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -166,14 +233,15 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
     h->addWidget(avatar, 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(3);
-    auto *nombre = new QLabel(m.nombreVisible(), cab);
+    QLabel *nombre = textoLlano(m.nombreVisible(), cab);
     nombre->setObjectName(QStringLiteral("emp.ficha.nombre"));
     nombre->setWordWrap(true);
     nombre->setTextInteractionFlags(Qt::TextSelectableByMouse);
     taEstilo(nombre, TaEstilo::titulo3, TaColor(QColor(Qt::white)));
     col->addWidget(nombre);
     if (!m.cargo().isEmpty()) {
-        auto *cargo = new QLabel(m.cargo(), cab);
+        QLabel *cargo = textoLlano(m.cargo(), cab);
+        cargo->setObjectName(QStringLiteral("emp.ficha.cargo"));
         cargo->setWordWrap(true);
         taEstilo(cargo, TaEstilo::leyenda1, TaColor(QColor(255, 255, 255, 235)));
         col->addWidget(cargo);
@@ -241,10 +309,6 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
 
     // Quick actions.
     seccion(QStringLiteral("Acciones rápidas"));
-    // The quick actions wrap onto a second line in a narrow column (the org chart's side panel).
-    auto *filaRapidas = new QWidget(cuerpo);
-    filaRapidas->setObjectName(QStringLiteral("emp.ficha.rapidas"));
-    auto *rapidas = new FlujoTrabajo(6, 6, filaRapidas);
     QPushButton *correo = botonFicha(QStringLiteral("emp.ficha.correo"), QStringLiteral("Enviar correo"), QStringLiteral("envelope.fill"), cuerpo);
     correo->setEnabled(!m.email.isEmpty());
     correo->setToolTip(m.email.isEmpty() ? QStringLiteral("No tiene correo registrado") : QStringLiteral("Escribirle a ") + m.nombre);
@@ -255,20 +319,43 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
                                    QStringLiteral("square.and.arrow.up"), cuerpo);
     compartir->setToolTip(QStringLiteral("Compartir la ficha de ") + m.nombre + QStringLiteral(" como contacto"));
     const QString empresa = nombreEmpresa;
-    compartir->setMenu(new TaMenuCompartir(
-        [m, empresa] {
-            TaCompartible c;
-            c.asunto = m.nombre.isEmpty() ? QStringLiteral("Contacto") : m.nombre;
-            c.texto = textoFicha(m);
-            c.extension = QStringLiteral("vcf");
-            c.bytes = ExportarEmpresa::vCard(m.nombre, m.puesto, empresa, m.email, m.telefono);
-            return c;
-        },
-        this));
+    const auto ficha = [m, empresa] {
+        TaCompartible c;
+        c.asunto = m.nombre.isEmpty() ? QStringLiteral("Contacto") : m.nombre;
+        c.texto = textoFicha(m);
+        c.extension = QStringLiteral("vcf");
+        c.bytes = ExportarEmpresa::vCard(m.nombre, m.puesto, empresa, m.email, m.telefono);
+        return c;
+    };
+    compartir->setMenu(new TaMenuCompartir(ficha, this));
     QPushButton *copiar = botonFicha(QStringLiteral("emp.ficha.copiar"), QStringLiteral("Copiar"), QStringLiteral("doc.on.doc"), cuerpo);
     copiar->setToolTip(QStringLiteral("Copiar nombre, puesto, correo y teléfono como texto"));
-    for (QPushButton *b : {correo, llamar, compartir, copiar})
-        rapidas->addWidget(b);
+    // The narrow row's menu holds the same two, in the same order.
+    auto *mas = new QToolButton(cuerpo);
+    mas->setObjectName(QStringLiteral("emp.ficha.mas"));
+    mas->setIcon(TaIconos::icono(QStringLiteral("ellipsis"), TaColor::etiqueta().actual(), 14));
+    mas->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    mas->setAccessibleName(QStringLiteral("Más acciones de contacto"));
+    mas->setToolTip(QStringLiteral("Compartir la ficha o copiar los datos"));
+    mas->setPopupMode(QToolButton::InstantPopup);
+    mas->setCursor(Qt::PointingHandCursor);
+    mas->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));   // icon only
+    auto *menuMas = new QMenu(mas);
+    menuMas->setObjectName(QStringLiteral("emp.ficha.mas.menu"));
+    menuMas->setToolTipsVisible(true);
+    auto *compartirMas = new TaMenuCompartir(ficha, this, menuMas);
+    compartirMas->setTitle(compartir->text());
+    compartirMas->setIcon(compartir->icon());
+    compartirMas->menuAction()->setToolTip(compartir->toolTip());
+    menuMas->addMenu(compartirMas);
+    QAction *copiarMas = menuMas->addAction(copiar->icon(), copiar->text());
+    copiarMas->setToolTip(copiar->toolTip());
+    connect(copiarMas, &QAction::triggered, copiar, &QPushButton::click);
+    mas->setMenu(menuMas);
+    auto *filaRapidas = new FilaAccionesRapidas({correo, llamar}, {compartir, copiar}, mas, cuerpo);
+    filaRapidas->setObjectName(QStringLiteral("emp.ficha.rapidas"));
+    for (QWidget *b : std::initializer_list<QWidget *>{correo, llamar, compartir, copiar, mas})
+        b->setParent(filaRapidas);
     v->addWidget(filaRapidas);
     const QString mail = TextosDirectorio::enlaceCorreo(m.email);
     connect(correo, &QPushButton::clicked, this, [this, mail] { abrirURLExterna(mail, this); });
@@ -299,7 +386,7 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
 
     if (!m.bio.isEmpty()) {
         seccion(QStringLiteral("Acerca de"));
-        auto *bio = new QLabel(m.bio, cuerpo);
+        QLabel *bio = textoLlano(m.bio, cuerpo);
         bio->setWordWrap(true);
         bio->setTextInteractionFlags(Qt::TextSelectableByMouse);
         v->addWidget(bio);

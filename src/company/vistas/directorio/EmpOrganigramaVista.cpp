@@ -19,6 +19,7 @@
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
+#include "theme/TaComandosArea.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -97,6 +98,7 @@ QToolButton *botonBarra(const QString &nombre, const QString &texto, const QStri
 EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *parent) : QWidget(parent), m_zi(modelo)
 {
     setObjectName(QStringLiteral("emp.modulo.organigrama"));
+    m_comandos = new TaComandosArea(this);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -141,10 +143,7 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     mas->setMenu(menuMas);
     b->addWidget(mas);
     QToolButton *asignar = botonBarra(QStringLiteral("emp.org.asignar"), QStringLiteral("Asignar puesto"), QStringLiteral("briefcase.fill"), barra);
-    connect(asignar, &QToolButton::clicked, this, [this] {
-        if (const std::optional<MiembroDirectorioEmp> m = m_zi.directorio().por(m_seleccion); m && m_zi.soyAdmin())
-            abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, *m, this));
-    });
+    connect(asignar, &QToolButton::clicked, this, [this] { m_comandos->nuevo(); });
     b->addWidget(asignar);
     QToolButton *esquema = botonBarra(QStringLiteral("emp.org.esquema"), QStringLiteral("Esquema"), QStringLiteral("list.bullet"), barra);
     esquema->setCheckable(true);
@@ -298,7 +297,33 @@ EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *paren
     connect(m_busqueda, &QLineEdit::textChanged, this, &EmpOrganigramaVista::buscar);
     connect(&m_zi.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
     connect(&m_zi.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
+    cablearComandos();
     reconstruir();
+}
+
+void EmpOrganigramaVista::cablearComandos()
+{
+    m_comandos->tituloNuevo = QStringLiteral("Asignar puesto…");
+    // Only an administrator sets the structure, and only for somebody chosen on the board.
+    m_comandos->nuevo = [this] {
+        if (const std::optional<MiembroDirectorioEmp> m = m_zi.directorio().por(m_seleccion); m && m_zi.soyAdmin())
+            abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, *m, this));
+    };
+    m_comandos->tituloNuevoAlterno.reset();
+    QPointer<QLineEdit> busqueda(m_busqueda);
+    m_comandos->buscar = [busqueda] {
+        if (busqueda) {
+            busqueda->setFocus(Qt::ShortcutFocusReason);
+            busqueda->selectAll();
+        }
+    };
+    m_comandos->eliminar = {};
+}
+
+void EmpOrganigramaVista::showEvent(QShowEvent *e)
+{
+    cablearComandos();
+    QWidget::showEvent(e);
 }
 
 DetalleMiembroView *EmpOrganigramaVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
@@ -475,14 +500,19 @@ void EmpOrganigramaVista::abrirHoja(QDialog *h)
 
 void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m)
 {
+    menu.setToolTipsVisible(true);
     connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered, this,
             [this, id = m.id] { seleccionar(id); });
     if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
         menu.addSection(b->mensaje());
-        entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"))->setEnabled(false);
+        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
+        t->setEnabled(false);
+        t->setToolTip(b->mensaje());
     } else {
         QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
         t->setEnabled(m.activo);
+        t->setToolTip(m.activo ? QStringLiteral("Asignarle una tarea")
+                               : QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
         connect(t, &QAction::triggered, this, [this, m] { abrirHoja(HojasMiembroEmp::asignarTarea(m_zi, m, this)); });
     }
     if (m_zi.soyAdmin()) {
@@ -604,7 +634,7 @@ void EmpOrganigramaVista::conImagen(std::function<void(const QImage &)> hacer)
     });
     EstiloOrg estilo = EstiloOrg::resolver(*d, &m_zi.catalogo(), m_lienzo->oscuro());
     estilo.fotos = m_lienzo->estilo().fotos;   // the photos loaded so far; the others as initials
-    w->setFuture(ExportarOrg::imagen(d, std::move(estilo)));
+    w->setFuture(ExportarOrg::imagen(d, std::move(estilo), m_zi.miUid()));
 }
 
 void EmpOrganigramaVista::colocarSuperposiciones()

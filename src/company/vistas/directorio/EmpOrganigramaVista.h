@@ -30,6 +30,7 @@ class QPushButton;
 class QStackedWidget;
 class QStandardItemModel;
 class QToolButton;
+class TaComandosArea;
 class QTreeView;
 class TaNoDisponible;
 class ZiRoridirModelo;
@@ -52,6 +53,9 @@ public:
     PanelResultadosOrg *resultados() const { return m_resultados; }
     QToolButton *boton(const QString &nombre) const;   // by object name
     QDialog *hoja() const { return m_hoja; }
+    // The menu bar's commands here: "Asignar puesto…" for the selected member (an administrator's),
+    // find focuses the search, no delete.
+    TaComandosArea *comandos() const { return m_comandos; }
     QString seleccion() const { return m_seleccion; }
     int vista() const { return m_vista; }
     const DisposicionOrg &disposicion();
@@ -74,6 +78,8 @@ public:
 
 private:
     void reconstruir();
+    void cablearComandos();
+    void showEvent(QShowEvent *e) override;
     void refrescarMarcas();
     void buscar(const QString &texto);
     void mostrarFicha();
@@ -105,6 +111,7 @@ private:
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
     QPointer<QDialog> m_hoja;
+    TaComandosArea *m_comandos = nullptr;
     QString m_seleccion;
     int m_vista = 0;
     EmpMemo<QString, std::shared_ptr<const DisposicionOrg>> m_memo;

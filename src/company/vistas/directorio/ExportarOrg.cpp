@@ -28,9 +28,11 @@ QString ExportarOrg::nombreArchivo(const QString &empresa)
     return n.trimmed();
 }
 
-QFuture<QImage> ExportarOrg::imagen(std::shared_ptr<const DisposicionOrg> d, EstiloOrg estilo)
+QFuture<QImage> ExportarOrg::imagen(std::shared_ptr<const DisposicionOrg> d, EstiloOrg estilo, QString miUid)
 {
-    return QtConcurrent::run([d = std::move(d), e = std::move(estilo)] { return d ? PinturaOrg::imagen(*d, e) : QImage(); });
+    return QtConcurrent::run([d = std::move(d), e = std::move(estilo), yo = std::move(miUid)] {
+        return d ? PinturaOrg::imagen(*d, e, yo) : QImage();
+    });
 }
 
 QByteArray ExportarOrg::png(const QImage &imagen)

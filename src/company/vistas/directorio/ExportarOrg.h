@@ -16,6 +16,7 @@ QString texto(const ArbolOrg &arbol);
 // "Organigrama " and the company's name, "/" and ":" as "-", trimmed ("Organigrama" alone).
 QString nombreArchivo(const QString &empresa);
 // The picture, drawn on a worker thread from copies of the layout and its colours.
-QFuture<QImage> imagen(std::shared_ptr<const DisposicionOrg> d, EstiloOrg estilo);
+// `miUid`'s box carries "Tú", as on the board.
+QFuture<QImage> imagen(std::shared_ptr<const DisposicionOrg> d, EstiloOrg estilo, QString miUid);
 QByteArray png(const QImage &imagen);
 } // namespace ExportarOrg

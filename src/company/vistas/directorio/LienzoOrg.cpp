@@ -7,10 +7,12 @@
 #include "theme/TaMovimiento.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <QtConcurrent/QtConcurrentRun>
@@ -297,12 +299,6 @@ void LienzoOrg::mouseMoveEvent(QMouseEvent *ev)
     if (hover != m_marcas.hover) {
         m_marcas.hover = hover;
         viewport()->setCursor(hover >= 0 ? Qt::PointingHandCursor : Qt::OpenHandCursor);
-        if (hover >= 0) {
-            const MiembroDirectorioEmp &m = *m_d->nodos[hover].miembro;
-            viewport()->setToolTip(m.cargo().isEmpty() ? m.nombre : m.nombre + QStringLiteral(" — ") + m.cargo());
-        } else {
-            viewport()->setToolTip(QString());
-        }
         viewport()->update();
     }
 }
@@ -354,8 +350,32 @@ void LienzoOrg::contextMenuEvent(QContextMenuEvent *ev)
     emit menuPedido(m_d->nodos[n].id, ev->globalPos());
 }
 
+QString LienzoOrg::ayudaEn(const QPoint &p) const
+{
+    if (!m_d)
+        return {};
+    const QPointF t = (QPointF(p) + desplazamiento()) / m_zoom;
+    for (const NodoLienzoOrg &n : m_d->nodos)
+        if (PinturaOrg::rectCuenta(n).contains(t))
+            return PinturaOrg::ayudaCuenta(n.totalBajo);
+    const int i = m_d->nodoEn(t);
+    if (i < 0 || m_d->nodos[i].esArea())
+        return {};
+    const MiembroDirectorioEmp &m = *m_d->nodos[i].miembro;
+    return m.cargo().isEmpty() ? m.nombre : m.nombre + QStringLiteral(" — ") + m.cargo();
+}
+
 bool LienzoOrg::viewportEvent(QEvent *ev)
 {
+    if (ev->type() == QEvent::ToolTip) {
+        auto *h = static_cast<QHelpEvent *>(ev);
+        const QString t = ayudaEn(h->pos());
+        if (t.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(h->globalPos(), t, viewport());
+        return true;
+    }
     if (ev->type() == QEvent::NativeGesture) {
         auto *g = static_cast<QNativeGestureEvent *>(ev);
         if (g->gestureType() == Qt::BeginNativeGesture)

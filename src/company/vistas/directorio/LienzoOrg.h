@@ -53,6 +53,9 @@ public:
     size_t firmaAjustada() const { return m_firmaAjustada; }
     // The box index at a viewport point; -1 over empty board.
     int nodoEnVista(const QPoint &p) const;
+    // The tooltip at a point of the viewport: the count badge's ("2 persona(s) a cargo") over it,
+    // else the person's name and position; empty over nobody.
+    QString ayudaEn(const QPoint &p) const;
     QPoint puntoDeVista(const QPointF &tablero) const;
     // Where the photos come from (the app's shared cache by default; tests give their own).
     void fijarCacheImagenes(TaCacheImagenes *cache);

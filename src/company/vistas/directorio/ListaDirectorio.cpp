@@ -277,6 +277,98 @@ QString DelegadoMiembroDir::textoEstado(const MiembroDirectorioEmp &m, const QDa
     return e ? e->emoji + QLatin1Char(' ') + e->label : QString();
 }
 
+namespace {
+QFont fuenteNombre()
+{
+    QFont fn = taFuente(TaEstilo::encabezado);
+    fn.setPixelSize(14);
+    fn.setBold(true);
+    return fn;
+}
+constexpr int kMinNombre = 40;   // what of the name the status pill must leave
+} // namespace
+
+GeometriaFilaDir DelegadoMiembroDir::geometria(const QRect &r, const MiembroDirectorioEmp &m, bool esYo, const QDateTime &ahora)
+{
+    GeometriaFilaDir g;
+    const QFont fb = taFuente(TaEstilo::leyenda2);
+    const QFontMetrics mb(fb);
+    const int x0 = r.left() + 12 + int(kAvatar) + 9;
+    int derecha = r.right() - 12;
+    // The state badge at the trailing end.
+    if (!m.activo || m.online) {
+        g.badgeTexto = m.activo ? QStringLiteral("En línea") : QStringLiteral("Baja");
+        const int w = mb.horizontalAdvance(g.badgeTexto) + 14;
+        g.badge = QRectF(derecha - w, r.center().y() - 9, w, 18);
+        derecha = int(g.badge.left()) - 6;
+    }
+    // The marks after the name.
+    QStringList marcas;
+    if (m.nivel)
+        marcas << QStringLiteral("N%1").arg(*m.nivel);
+    if (esYo)
+        marcas << QStringLiteral("Tú");
+    int anchoMarcas = 0;
+    for (const QString &t : marcas)
+        anchoMarcas += 5 + mb.horizontalAdvance(t) + 14;
+    const bool admin = m.rol == QLatin1String("admin");
+    if (admin)
+        anchoMarcas += 5 + 10;
+    // The availability status he set ("📅 En reunión"), never wider than a third of the row, and
+    // only when the name and its marks keep their room before it.
+    if (const QString estado = textoEstado(m, ahora); !estado.isEmpty()) {
+        const int tope = std::max(0, r.width() / 3 - 14);
+        const QString t = mb.elidedText(estado, Qt::ElideRight, tope);
+        const int w = std::max(mb.horizontalAdvance(t), mb.boundingRect(t).width()) + 14;
+        if (tope > 0 && derecha - w - 6 - x0 >= anchoMarcas + kMinNombre) {
+            g.estadoTexto = t;
+            g.estado = QRectF(derecha - w, r.center().y() - 9, w, 18);
+            derecha = int(g.estado.left()) - 6;
+        }
+    }
+    g.derecha = derecha;
+    const bool conLugar = !m.ubicacion().isEmpty();
+    const int y = r.center().y() - (conLugar ? 44 : 30) / 2;
+    const QFontMetrics fm(fuenteNombre());
+    const int libre = std::max(0, derecha - x0 - anchoMarcas);
+    g.nombreTexto = fm.elidedText(m.nombreVisible(), Qt::ElideRight, libre);
+    g.nombre = QRect(x0, y, std::min(libre, fm.horizontalAdvance(g.nombreTexto) + 2), 17);
+    double x = g.nombre.right() + 1;
+    for (const QString &t : marcas) {
+        x += 5;
+        const int w = mb.horizontalAdvance(t) + 14;
+        g.marcas << QRectF(x, y + 1, w, 15);
+        g.marcasTexto << t;
+        x += w;
+    }
+    if (admin)
+        g.estrella = QRectF(x + 5, y + 3, 10, 10);
+    return g;
+}
+
+bool DelegadoMiembroDir::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                                   const QModelIndex &index)
+{
+    const auto *modelo = qobject_cast<const ModeloListaDirectorio *>(index.model());
+    if (evento && modelo && index.row() < modelo->filas().size() && !modelo->filas().at(index.row()).cabecera) {
+        const MiembroDirectorioEmp &m = modelo->filas().at(index.row()).miembro;
+        const bool esYo = index.data(Qt::UserRole + 10).toBool();
+        const GeometriaFilaDir g = geometria(opcion.rect, m, esYo, QDateTime::currentDateTime());
+        const QPointF p = evento->pos();
+        QString t;
+        for (qsizetype i = 0; i < g.marcas.size(); ++i)
+            if (g.marcas[i].contains(p) && g.marcasTexto[i] == QStringLiteral("Tú"))
+                t = QStringLiteral("Eres tú");
+        if (g.estrella.adjusted(-2, -2, 2, 2).contains(p))
+            t = QStringLiteral("Administrador");
+        if (!t.isEmpty()) {
+            QToolTip::showText(evento->globalPos(), t, vista);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(evento, vista, opcion, index);
+}
+
 QString DelegadoMiembroDir::lineaPuesto(const MiembroDirectorioEmp &m)
 {
     return m.puesto.isEmpty() ? QStringLiteral("Sin puesto asignado") : m.puesto;
@@ -343,92 +435,41 @@ void DelegadoMiembroDir::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     }
     p->setOpacity(1.0);
 
-    // Badge at the trailing end.
-    int derecha = r.right() - 12;
-    if (!m.activo || m.online) {
-        const QString t = m.activo ? QStringLiteral("En línea") : QStringLiteral("Baja");
-        QFont fb = taFuente(TaEstilo::leyenda2);
-        p->setFont(fb);
-        const int w = QFontMetrics(fb).horizontalAdvance(t) + 14;
-        const QRectF pill(derecha - w, r.center().y() - 9, w, 18);
-        const QColor tono = sel ? blanco : (m.activo ? TaColor::verde() : TaColor::gris()).actual();
+    const GeometriaFilaDir g = geometria(r, m, esYo, QDateTime::currentDateTime());
+    const auto pastilla = [&](const QRectF &caja, const QString &t, const QColor &tono, double radio) {
         QColor relleno = tono;
         relleno.setAlphaF(0.16);
         QPainterPath pp;
-        pp.addRoundedRect(pill, 9, 9);
+        pp.addRoundedRect(caja, radio, radio);
         p->fillPath(pp, relleno);
         p->setPen(tono);
-        p->drawText(pill, Qt::AlignCenter, t);
-        derecha = int(pill.left()) - 6;
-    }
-    // The availability status he set ("📅 En reunión"), in its colour, never wider than a third
-    // of the row: the name keeps its room.
-    const QDateTime ahora = QDateTime::currentDateTime();
-    if (const std::optional<AjustesEstado> estado = m.estadoEnCurso(ahora)) {
-        QFont fb = taFuente(TaEstilo::leyenda2);
-        p->setFont(fb);
-        const QFontMetrics mb(fb);
-        const int tope = std::max(0, r.width() / 3 - 14);
-        const QString t = mb.elidedText(textoEstado(m, ahora), Qt::ElideRight, tope);
-        const int w = mb.horizontalAdvance(t) + 14;
-        if (tope > 0 && derecha - w > r.left() + 12 + int(kAvatar) + 40) {
-            const QRectF pill(derecha - w, r.center().y() - 9, w, 18);
-            const QColor tono = sel ? blanco : ajustesTonoEstado(*estado).actual();
-            QColor relleno = tono;
-            relleno.setAlphaF(0.16);
-            QPainterPath pp;
-            pp.addRoundedRect(pill, 9, 9);
-            p->fillPath(pp, relleno);
-            p->setPen(tono);
-            p->drawText(pill, Qt::AlignCenter, t);
-            derecha = int(pill.left()) - 6;
-        }
-    }
+        p->drawText(caja, Qt::AlignCenter, t);
+    };
+    p->setFont(taFuente(TaEstilo::leyenda2));
+    if (!g.badge.isEmpty())
+        pastilla(g.badge, g.badgeTexto, sel ? blanco : (m.activo ? TaColor::verde() : TaColor::gris()).actual(), 9);
+    if (!g.estado.isEmpty())
+        if (const std::optional<AjustesEstado> estado = m.estadoEnCurso(QDateTime::currentDateTime()))
+            pastilla(g.estado, g.estadoTexto, sel ? blanco : ajustesTonoEstado(*estado).actual(), 9);
 
-    // Name line: name, level, "Tú", star.
-    const int x0 = int(av.right()) + 9;
-    const int ancho = std::max(20, derecha - x0);
-    const bool conLugar = !m.ubicacion().isEmpty();
-    const int alto = conLugar ? 44 : 30;
-    int y = r.center().y() - alto / 2;
-    QFont fn = taFuente(TaEstilo::encabezado);
-    fn.setPixelSize(14);
-    fn.setBold(true);
-    p->setFont(fn);
-    QStringList marcas;
-    if (m.nivel)
-        marcas << QStringLiteral("N%1").arg(*m.nivel);
-    if (esYo)
-        marcas << QStringLiteral("Tú");
-    QFont fm = taFuente(TaEstilo::leyenda2);
-    int anchoMarcas = 0;
-    for (const QString &t : marcas)
-        anchoMarcas += QFontMetrics(fm).horizontalAdvance(t) + 14 + 5;
-    if (m.rol == QLatin1String("admin"))
-        anchoMarcas += 15;
-    const QString nombre = QFontMetrics(fn).elidedText(m.nombreVisible(), Qt::ElideRight, std::max(20, ancho - anchoMarcas));
+    // Name line: name, level, "Tú", star, all before the chips.
+    p->save();
+    p->setClipRect(QRect(g.nombre.left(), r.top(), std::max(0, g.derecha - g.nombre.left()), r.height()));
+    p->setFont(fuenteNombre());
     p->setPen(sel ? blanco : TaColor::etiqueta().actual());
-    const int anchoNombre = QFontMetrics(fn).horizontalAdvance(nombre);
-    p->drawText(QRect(x0, y, anchoNombre + 2, 17), Qt::AlignLeft | Qt::AlignVCenter, nombre);
-    int x = x0 + anchoNombre + 5;
-    p->setFont(fm);
-    for (qsizetype i = 0; i < marcas.size(); ++i) {
-        const QString &t = marcas[i];
+    p->drawText(g.nombre, Qt::AlignLeft | Qt::AlignVCenter, g.nombreTexto);
+    p->setFont(taFuente(TaEstilo::leyenda2));
+    for (qsizetype i = 0; i < g.marcas.size(); ++i) {
         const bool nivel = m.nivel && i == 0;
-        const int w = QFontMetrics(fm).horizontalAdvance(t) + 14;
-        const QRectF pill(x, y + 1, w, 15);
-        const QColor tono = sel ? blanco : (nivel && *m.nivel == 1 ? TaColor::verde() : TaColor::gris()).actual();
-        QColor relleno = tono;
-        relleno.setAlphaF(0.16);
-        QPainterPath pp;
-        pp.addRoundedRect(pill, 7.5, 7.5);
-        p->fillPath(pp, relleno);
-        p->setPen(tono);
-        p->drawText(pill, Qt::AlignCenter, t);
-        x += w + 5;
+        pastilla(g.marcas[i], g.marcasTexto[i], sel ? blanco : (nivel && *m.nivel == 1 ? TaColor::verde() : TaColor::gris()).actual(), 7.5);
     }
-    if (m.rol == QLatin1String("admin"))
-        p->drawPixmap(x, y + 3, TaIconos::icono(QStringLiteral("star.fill"), sel ? blanco : TaColor::naranja().actual(), 10).pixmap(10, 10));
+    if (!g.estrella.isEmpty())
+        p->drawPixmap(g.estrella.topLeft(), TaIconos::icono(QStringLiteral("star.fill"), sel ? blanco : TaColor::naranja().actual(), 10).pixmap(10, 10));
+    p->restore();
+    const int x0 = g.nombre.left();
+    const int ancho = std::max(20, g.derecha - x0);
+    const bool conLugar = !m.ubicacion().isEmpty();
+    int y = g.nombre.top();
 
     // Position and place.
     y += 18;

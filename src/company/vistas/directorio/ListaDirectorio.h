@@ -74,6 +74,22 @@ private:
     const ModeloTablaDirectorio &m_modelo;
 };
 
+// Where a member row puts its pieces: the name (cut to what the chips leave), its marks ("N2",
+// "Tú"), the administrator's star, and at the trailing end the state badge and the status pill.
+// Painting and the tooltips use the same.
+struct GeometriaFilaDir {
+    QRect nombre;
+    QString nombreTexto;
+    QList<QRectF> marcas;
+    QStringList marcasTexto;
+    QRectF estrella;           // empty: not an administrator
+    QRectF badge;              // empty: no badge
+    QString badgeTexto;
+    QRectF estado;             // empty: no status, or no room for it
+    QString estadoTexto;
+    int derecha = 0;           // where the text lines end
+};
+
 // Paints a member row and a header row of ModeloListaDirectorio.
 class DelegadoMiembroDir : public QStyledItemDelegate {
     Q_OBJECT
@@ -81,6 +97,10 @@ public:
     explicit DelegadoMiembroDir(QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
+    // "Eres tú" over the "Tú" pill, "Administrador" over the star.
+    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
+                   const QModelIndex &index) override;
+    static GeometriaFilaDir geometria(const QRect &fila, const MiembroDirectorioEmp &m, bool esYo, const QDateTime &ahora);
     // The texts a member row shows (tests read what is painted).
     static QString lineaPuesto(const MiembroDirectorioEmp &m);
     // The availability status pill of the row at `ahora` ("📅 En reunión"), empty without one.

@@ -180,6 +180,7 @@ void MenusDirectorio::porSeleccion(QMenu &menu, const QSet<QString> &ids)
 
 void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
 {
+    menu.setToolTipsVisible(true);
     const QString id = m.id;
     connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
             &m_pantalla, [this, id] { m_pantalla.fijarSeleccion({id}); });
@@ -187,11 +188,12 @@ void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
         menu.addSection(b->mensaje());
         QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
         t->setEnabled(false);
+        t->setToolTip(b->mensaje());
     } else {
         QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
         t->setEnabled(m.activo);
-        if (!m.activo)
-            t->setToolTip(QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
+        t->setToolTip(m.activo ? QStringLiteral("Asignarle una tarea")
+                               : QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
         connect(t, &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.asignarTarea(m); });
     }
     menu.addSeparator();

@@ -70,11 +70,10 @@ void persona(QPainter &p, const NodoLienzoOrg &n, int i, const EstiloOrg &e, con
         p.setPen(QPen(e.superficie, 2));
         p.drawEllipse(r.adjusted(1, 1, -1, -1));
     }
-    const QFont chica = TaPintura::fuente(10, QFont::Bold, 0.12);
+    const QFont chica = PinturaOrg::fuenteInsignia();
     if (n.totalBajo >= 1) {
         const QString t = QString::number(n.totalBajo);
-        const double w = QFontMetricsF(chica).horizontalAdvance(t) + 10;
-        const QRectF r(disco.right() - w + 4, disco.top() - 2, w, 15);
+        const QRectF r = PinturaOrg::rectCuenta(n);
         insignia(p, r, acento.darker(125), e.superficie);
         p.setFont(chica);
         p.setPen(Qt::white);
@@ -89,8 +88,7 @@ void persona(QPainter &p, const NodoLienzoOrg &n, int i, const EstiloOrg &e, con
     }
     if (mi.id == m.miUid && !m.miUid.isEmpty()) {
         const QString t = QStringLiteral("Tú");
-        const double w = QFontMetricsF(chica).horizontalAdvance(t) + 10;
-        const QRectF r(disco.left() - 3, disco.bottom() - 15 + 2, w, 15);
+        const QRectF r = PinturaOrg::rectTu(n);
         insignia(p, r, e.marcaSolida, e.superficie);
         p.setFont(chica);
         p.setPen(Qt::white);
@@ -275,6 +273,34 @@ QImage PinturaOrg::discoFoto(const QImage &foto)
     return disco;
 }
 
+QFont PinturaOrg::fuenteInsignia() { return TaPintura::fuente(10, QFont::Bold, 0.12); }
+
+namespace {
+QRectF discoDe(const NodoLienzoOrg &n)
+{
+    const QRectF caja = n.rect();
+    return {caja.center().x() - kDisco / 2, caja.y() + 6, kDisco, kDisco};
+}
+} // namespace
+
+QRectF PinturaOrg::rectCuenta(const NodoLienzoOrg &n)
+{
+    if (n.esArea() || n.totalBajo < 1)
+        return {};
+    const QRectF disco = discoDe(n);
+    const double w = QFontMetricsF(fuenteInsignia()).horizontalAdvance(QString::number(n.totalBajo)) + 10;
+    return {disco.right() - w + 4, disco.top() - 2, w, 15};
+}
+
+QRectF PinturaOrg::rectTu(const NodoLienzoOrg &n)
+{
+    const QRectF disco = discoDe(n);
+    const double w = QFontMetricsF(fuenteInsignia()).horizontalAdvance(QStringLiteral("Tú")) + 10;
+    return {disco.left() - 3, disco.bottom() - 15 + 2, w, 15};
+}
+
+QString PinturaOrg::ayudaCuenta(int cuantos) { return QString::number(cuantos) + QStringLiteral(" persona(s) a cargo"); }
+
 void PinturaOrg::nodos(QPainter &p, const DisposicionOrg &d, const EstiloOrg &e, const MarcasOrg &m, const QRectF &zona)
 {
     p.save();
@@ -304,7 +330,7 @@ double PinturaOrg::escalaImagen(double ancho, double alto)
     return s;
 }
 
-QImage PinturaOrg::imagen(const DisposicionOrg &d, const EstiloOrg &e)
+QImage PinturaOrg::imagen(const DisposicionOrg &d, const EstiloOrg &e, const QString &miUid)
 {
     const double s = escalaImagen(d.ancho, d.alto);
     if (d.nodos.isEmpty() || s <= 0)
@@ -317,6 +343,8 @@ QImage PinturaOrg::imagen(const DisposicionOrg &d, const EstiloOrg &e)
     QPainter p(&img);
     p.scale(s, s);
     trazos(p, TrazosPintadosOrg::construir(d.trazos, e.oscuro));
-    nodos(p, d, e, MarcasOrg{}, QRectF(0, 0, d.ancho, d.alto));
+    MarcasOrg marcas;
+    marcas.miUid = miUid;   // whoever exports finds himself in the picture as on the board
+    nodos(p, d, e, marcas, QRectF(0, 0, d.ancho, d.alto));
     return img;
 }

@@ -66,12 +66,20 @@ QImage discoFoto(const QImage &foto);
 // The boxes that meet `zona`.
 void nodos(QPainter &p, const DisposicionOrg &d, const EstiloOrg &e, const MarcasOrg &m, const QRectF &zona);
 
+// The badges on a person's disc, in board coordinates: the count of the people under him (top
+// trailing; empty without any) and "Tú" (bottom leading). The board's tooltips hit-test the same.
+QFont fuenteInsignia();
+QRectF rectCuenta(const NodoLienzoOrg &n);
+QRectF rectTu(const NodoLienzoOrg &n);
+// The count badge's tooltip: "3 persona(s) a cargo".
+QString ayudaCuenta(int cuantos);
+
 // The largest picture side and area the export makes; a larger chart is drawn smaller.
 inline constexpr int kLadoMaximo = 16384;
 inline constexpr qint64 kPixelesMaximos = 48LL * 1024 * 1024;
 // The scale of the picture of a board of that size: 2, or less so that it stays within the caps.
 double escalaImagen(double ancho, double alto);
-// The whole chart as a picture (canvas colour, connectors, boxes; no grid, selection or search
-// marks) at escalaImagen. Pure: any thread. A null image for an empty board.
-QImage imagen(const DisposicionOrg &d, const EstiloOrg &e);
+// The whole chart as a picture (canvas colour, connectors, boxes with "Tú" on `miUid`'s; no grid,
+// selection or search marks) at escalaImagen. Pure: any thread. A null image for an empty board.
+QImage imagen(const DisposicionOrg &d, const EstiloOrg &e, const QString &miUid = {});
 } // namespace PinturaOrg
