@@ -39,6 +39,12 @@ public:
     struct Opciones {
         // Where join links point (the e-mail texts carry them).
         std::string dominioWeb = "tandelo.app";
+        // A standalone service's address as its members' apps reach it ("http://192.168.1.5:8787",
+        // OpcionesServicio::direccionPublica): its invitation e-mails then carry the app's own link
+        // (tandelo://unirse?invitacion=…) and the command that opens it on this service, as the
+        // invitation sheet shows them, since the web link reaches only the public service. Empty:
+        // the public service, whose mails carry the web link.
+        std::string servicioDeEnlaces;
         std::string nombrePersonal = "Personal";
         // Searches (buscarGente) one person may make in a minute.
         int busquedasPorMinuto = 30;
@@ -113,6 +119,9 @@ private:
     nlohmann::json invitarUsuario(const Contexto &c);
     nlohmann::json enviarInvitacion(const Contexto &c);
     nlohmann::json regenerarCodigoInvitacion(const Contexto &c);
+    // The lines of an invitation e-mail that take the person in with `token`: the web link on the
+    // public service; on a standalone one the app's link and the command with its address.
+    std::string textoEnlaceInvitacion(const std::string &token) const;
     bool esAdminDe(const std::string &uid, const std::string &empresaId);
     // PERMISSION_DENIED unless `uid` is an administrator of `empresaId` or holds invitarPersonas.
     void exigirQuienInvita(const std::string &uid, const std::string &empresaId);
