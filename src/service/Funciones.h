@@ -72,6 +72,10 @@ public:
     // (`invitaciones/{uid}/pendientes/{empresaId}`) only shows it and carries the secret.
     static std::string rutaInvitacionArroba(const std::string &uid, const std::string &empresaId);
 
+    // The lines of an invitation e-mail that take the person in with `token`: the web link on the
+    // public service; on a standalone one the app's link and the command with its address.
+    std::string textoEnlaceInvitacion(const std::string &token) const;
+
     // Makes `uid` the administrator of every company whose operator named his address as its
     // first administrator (`administradoresPendientes`, written by crearEmpresa), once that
     // address is verified; the companies it joined. Called by miIdentidad,
@@ -119,9 +123,6 @@ private:
     nlohmann::json invitarUsuario(const Contexto &c);
     nlohmann::json enviarInvitacion(const Contexto &c);
     nlohmann::json regenerarCodigoInvitacion(const Contexto &c);
-    // The lines of an invitation e-mail that take the person in with `token`: the web link on the
-    // public service; on a standalone one the app's link and the command with its address.
-    std::string textoEnlaceInvitacion(const std::string &token) const;
     bool esAdminDe(const std::string &uid, const std::string &empresaId);
     // PERMISSION_DENIED unless `uid` is an administrator of `empresaId` or holds invitarPersonas.
     void exigirQuienInvita(const std::string &uid, const std::string &empresaId);
