@@ -39,6 +39,12 @@ public:
     struct Opciones {
         // Where join links point (the e-mail texts carry them).
         std::string dominioWeb = "tandelo.app";
+        // A standalone service's address as its members' apps reach it ("http://192.168.1.5:8787",
+        // OpcionesServicio::direccionPublica): its invitation e-mails then carry the app's own link
+        // (tandelo://unirse?invitacion=…) and the command that opens it on this service, as the
+        // invitation sheet shows them, since the web link reaches only the public service. Empty:
+        // the public service, whose mails carry the web link.
+        std::string servicioDeEnlaces;
         std::string nombrePersonal = "Personal";
         // Searches (buscarGente) one person may make in a minute.
         int busquedasPorMinuto = 30;
@@ -65,6 +71,10 @@ public:
     // (`secreto`). No client reads or writes it; the person's own copy
     // (`invitaciones/{uid}/pendientes/{empresaId}`) only shows it and carries the secret.
     static std::string rutaInvitacionArroba(const std::string &uid, const std::string &empresaId);
+
+    // The lines of an invitation e-mail that take the person in with `token`: the web link on the
+    // public service; on a standalone one the app's link and the command with its address.
+    std::string textoEnlaceInvitacion(const std::string &token) const;
 
     // Makes `uid` the administrator of every company whose operator named his address as its
     // first administrator (`administradoresPendientes`, written by crearEmpresa), once that

@@ -218,8 +218,8 @@ json Funciones::enviarInvitacion(const Contexto &c)
         const std::string quien = yo.nombre.empty() ? std::string("Alguien del equipo") : yo.nombre;
         m.texto = quien + " te invita a unirte a " + nombreEmpresa
                 + " en Tandelo, la app del equipo para chats, tareas, anuncios y agenda.\n\n"
-                  "Entra con este enlace personal (caduca en 14 días):\n\n    https://"
-                + m_op.dominioWeb + "/unirse?invitacion=" + token
+                  "Entra con este enlace personal (caduca en 14 días):\n\n    "
+                + textoEnlaceInvitacion(token)
                 + "\n\nAbre el enlace con una cuenta de Tandelo de este mismo correo (" + correo
                 + "); si aún no tienes una, créala con él. Si no esperabas esta invitación, ignora este correo.\n";
         const std::string motivo = m_correo.enviar(m);
@@ -245,6 +245,20 @@ json Funciones::enviarInvitacion(const Contexto &c)
     else if (enviados.empty())
         r["motivo"] = yaMiembros.empty() ? "sin_correos" : "ya_miembros";
     return r;
+}
+
+std::string Funciones::textoEnlaceInvitacion(const std::string &token) const
+{
+    if (m_op.servicioDeEnlaces.empty())
+        return "https://" + m_op.dominioWeb + "/unirse?invitacion=" + token;
+    // On a standalone service the web link would reach the public one, where this token is
+    // nobody's: the app's own link, and the command that opens it here for whoever does not use
+    // this service yet (the invitation sheet's same two lines). The address is the operator's,
+    // checked at start (OpcionesServicio::direccionPublica); the token is base64url: neither
+    // breaks out of the quotes.
+    const std::string enlace = "tandelo://unirse?invitacion=" + token;
+    return enlace + "\n\nQuien aún no usa este servicio abre el enlace con:\n\n    tandelo --servicio "
+           + m_op.servicioDeEnlaces + " '" + enlace + "'";
 }
 
 json Funciones::regenerarCodigoInvitacion(const Contexto &c)

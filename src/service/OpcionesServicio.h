@@ -9,6 +9,7 @@
 #include "service/ProveedorExterno.h"
 
 #include <chrono>
+#include <optional>
 #include <vector>
 
 namespace service {
@@ -66,6 +67,15 @@ struct OpcionesServicio {
     // <carpetaDatos>/correo instead of being refused ("sin_remitente"), so that a person on this
     // computer can read a sign-up code. The app's embedded service sets it; the standalone one not.
     bool correoEnCarpetaSinSmtp = false;
+    // A standalone service's address as its members' apps reach it ("http://192.168.1.5:8787",
+    // what they give to `tandelo --servicio`), which its invitation e-mails name. Only the
+    // operator sets it (tandelo-servicio's --direccion-publica or TANDELO_DIRECCION_PUBLICA),
+    // never a request: the Host a caller sends is his to write, and it would go into mail to
+    // others. With `direccionPublicaEscucha` and none given, the address the service listens at
+    // stands for it (not a wildcard one: 0.0.0.0 reaches nobody). Empty and without it, as on
+    // the app's embedded service: the mails carry the public web link alone.
+    QString direccionPublica;
+    bool direccionPublicaEscucha = false;
     // A channel whose client reads slower than its listens produce is closed once this many
     // bytes wait to be sent; the client reconnects and resumes without the unchanged documents.
     qint64 limiteSalidaCanal = 256LL * 1024 * 1024;
@@ -125,6 +135,11 @@ struct OpcionesServicio {
 
 // $XDG_DATA_HOME/Tandelo/servicio (~/.local/share/Tandelo/servicio).
 QString carpetaDatosPorDefecto();
+
+// `texto` as a public address of a service: an http or https URL with a host and at most a port
+// (no user, path, query or fragment), without the trailing "/"; none when it is anything else.
+// What it returns goes into a shell command inside quotes, so it holds none.
+std::optional<QString> direccionPublicaDe(const QString &texto);
 
 // A fresh per-launch key: 32 bytes from the CSPRNG, base64url (safe in a URL path).
 QByteArray claveNueva();

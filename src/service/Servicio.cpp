@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <future>
 
@@ -25,6 +26,23 @@ namespace service {
 QString carpetaDatosPorDefecto()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tandelo/servicio");
+}
+
+std::optional<QString> direccionPublicaDe(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    for (QChar c : t)
+        if (c.isSpace() || c == u'\'' || c == u'"' || c == u'\\' || c.category() == QChar::Other_Control)
+            return std::nullopt;
+    const QUrl u(t, QUrl::StrictMode);
+    if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https")) || u.host().isEmpty()
+        || !u.userInfo().isEmpty() || (!u.path().isEmpty() && u.path() != QLatin1String("/")) || u.hasQuery() || u.hasFragment())
+        return std::nullopt;
+    QUrl limpia;
+    limpia.setScheme(u.scheme());
+    limpia.setHost(u.host());
+    limpia.setPort(u.port());
+    return limpia.toString(QUrl::FullyEncoded);
 }
 
 QByteArray claveNueva()

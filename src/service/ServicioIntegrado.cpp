@@ -15,11 +15,33 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
     std::unique_ptr<ServicioIntegrado> s(new ServicioIntegrado);
     const bool correoEnCarpeta = opciones.correoEnCarpetaSinSmtp;
     auto proveedores = opciones.proveedoresExternos;
+    std::optional<QString> publica;
+    if (!opciones.direccionPublica.trimmed().isEmpty()) {
+        publica = direccionPublicaDe(opciones.direccionPublica);
+        if (!publica) {
+            if (error)
+                *error = QStringLiteral("Dirección pública no válida: ") + opciones.direccionPublica;
+            return nullptr;
+        }
+    }
+    const bool publicaEscucha = opciones.direccionPublicaEscucha;
+    const QHostAddress escuchaEn = opciones.direccion;
     s->m_servicio = std::make_unique<Servicio>(std::move(opciones));
     if (!s->m_servicio->iniciar(error))
         return nullptr;
     OpcionesCuentas cuentas;
     cuentas.proveedores = std::move(proveedores);
+    if (!publica && publicaEscucha) {
+        // url() names loopback for a wildcard address, which is this computer alone.
+        const QUrl escucha = s->m_servicio->url();
+        if (escucha.isValid() && !(escuchaEn == QHostAddress::AnyIPv4 || escuchaEn == QHostAddress::AnyIPv6 || escuchaEn == QHostAddress::Any))
+            publica = direccionPublicaDe(escucha.toString());
+        else
+            qCWarning(lcService) << "escuchando en todas las direcciones: los correos de invitación no dicen cómo "
+                                    "abrir este servicio hasta que se dé --direccion-publica";
+    }
+    if (publica)
+        cuentas.funciones.servicioDeEnlaces = publica->toStdString();
     if (correoEnCarpeta) {
         const std::filesystem::path datos = s->m_servicio->carpetaDatos().toStdString();
         ConfigCorreo correo = ConfigCorreo::desdeEntorno(datos);

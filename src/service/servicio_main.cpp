@@ -34,7 +34,10 @@ int crearEmpresa(service::OpcionesServicio o, const QString &nombre, const servi
     servicioUrl.setScheme(QStringLiteral("http"));
     servicioUrl.setHost(o.direccion.toString());
     servicioUrl.setPort(o.puerto ? o.puerto : kPuertoSugerido);
-    const bool puertoSugerido = o.puerto == 0;
+    // The address the members reach it by, when the operator gave one, is what they need.
+    if (!o.direccionPublica.isEmpty())
+        servicioUrl = QUrl(o.direccionPublica);
+    const bool puertoSugerido = o.puerto == 0 && o.direccionPublica.isEmpty();
     o.escucharRed = false;
     service::Servicio servicio(std::move(o));
     QString error;
@@ -160,7 +163,13 @@ int main(int argc, char *argv[])
                                                          "un administrador, también con el código."));
     p.addOptions({datos, puerto, direccion, permitirRed, almacen, almacenClave, archivos, claves, crear, handle});
     p.addOptions({administrador, requiereAprobacion});
-    p.addOptions({porDireccion, totales});
+    QCommandLineOption publica(QStringLiteral("direccion-publica"),
+                               QStringLiteral("Dirección con la que las apps de los miembros llegan a este servicio "
+                                              "(http://192.168.1.5:8787), la que nombran los correos de invitación; si "
+                                              "no, la de TANDELO_DIRECCION_PUBLICA o, sin ninguna, la dirección y el "
+                                              "puerto en los que escucha."),
+                               QStringLiteral("url"));
+    p.addOptions({porDireccion, totales, publica});
     p.process(app);
 
     QTextStream err(stderr);
@@ -178,6 +187,18 @@ int main(int argc, char *argv[])
         return 2;
     }
     o.permitirRemoto = p.isSet(permitirRed);
+    // The invitation e-mails name it in the command that opens this service: the operator's
+    // word, checked here, never a request's Host.
+    const QString publicaDada = p.isSet(publica) ? p.value(publica) : qEnvironmentVariable("TANDELO_DIRECCION_PUBLICA");
+    if (!publicaDada.trimmed().isEmpty()) {
+        const std::optional<QString> v = service::direccionPublicaDe(publicaDada);
+        if (!v) {
+            err << "Dirección pública no válida (http://equipo:puerto): " << publicaDada << "\n";
+            return 2;
+        }
+        o.direccionPublica = *v;
+    }
+    o.direccionPublicaEscucha = true;
     for (const auto &[opcion, destino, minimo] : {std::tuple{&porDireccion, &o.limites.conexionesPorPar, 0},
                                                   std::tuple{&totales, &o.limites.conexionesTotales, 1}}) {
         if (!p.isSet(*opcion))

@@ -3,23 +3,30 @@
 #include "permissions/TaNumeroRojo.h"
 #include "platform/auth/Auth.h"
 
-namespace {
+#include <QRegularExpression>
+#include <QSettings>
 
-QStringList &equipo()
+QStringList AjustesModelo::equipoNotas()
 {
-    // The build may name the team's uids (comma-separated) with TANDELO_UIDS_EQUIPO.
-#ifdef TANDELO_UIDS_EQUIPO
-    static QStringList l = QString::fromUtf8(TANDELO_UIDS_EQUIPO).split(QLatin1Char(','), Qt::SkipEmptyParts);
-#else
-    static QStringList l;
-#endif
-    return l;
+    // Written by hand in the settings file: a list ("a@x.mx, b@x.mx", which QSettings already
+    // splits at the commas) or one text; either way spaces and semicolons separate too.
+    const QVariant v = QSettings().value(QLatin1String(kAjustesClaveEquipoNotas));
+    const QString junto = v.typeId() == QMetaType::QStringList ? v.toStringList().join(u',') : v.toString();
+    static const QRegularExpression separadores(QStringLiteral("[,;\\s]+"));
+    return junto.split(separadores, Qt::SkipEmptyParts);
 }
 
-} // namespace
-
-const QStringList &AjustesModelo::uidsEquipo() { return equipo(); }
-void AjustesModelo::fijarUidsEquipo(QStringList uids) { equipo() = std::move(uids); }
+bool AjustesModelo::esDelEquipo(const QStringList &equipo, const QString &uid, const QString &correo)
+{
+    if (uid.isEmpty())
+        return false;
+    for (const QString &e : equipo) {
+        // An address is compared whole and without case; anything else is a uid, exactly.
+        if (e.contains(u'@') ? (!correo.isEmpty() && e.compare(correo.trimmed(), Qt::CaseInsensitive) == 0) : e == uid)
+            return true;
+    }
+    return false;
+}
 
 AjustesModelo::AjustesModelo(db::Database &db, AjustesCanal canal, QObject *parent)
     : QObject(parent), m_db(db), m_canal(canal), m_store(std::make_unique<AjustesStore>(db, canal)),
@@ -97,23 +104,26 @@ QString AjustesModelo::nombreEfectivo() const
     return n.isEmpty() ? m_miNombre : n;
 }
 
-QString AjustesModelo::uidActual() const
+bool AjustesModelo::veNovedades() const
 {
     if (!m_canal.auth || !m_canal.auth->currentUser())
-        return {};
-    return QString::fromStdString(m_canal.auth->currentUser()->uid);
+        return false;
+    const auth::User u = *m_canal.auth->currentUser();
+    return esDelEquipo(equipoNotas(), QString::fromStdString(u.uid), QString::fromStdString(u.email));
 }
 
 QList<PanelAjustes> AjustesModelo::paneles()
 {
+    // Read each time: the account may change under the model, and the setting with it.
     const QString n = nombreEfectivo();
-    if (m_nombreCache == n)
+    const bool novedades = veNovedades();
+    if (m_nombreCache == n && m_novedadesCache == novedades)
         return m_panelesCache;
     m_nombreCache = n;
-    const QString uid = uidActual();
+    m_novedadesCache = novedades;
     QList<PanelAjustes> l;
     for (PanelAjustes p : panelesAjustes())
-        if (p != PanelAjustes::novedades || (!uid.isEmpty() && uidsEquipo().contains(uid)))
+        if (p != PanelAjustes::novedades || novedades)
             l.append(p);
     m_panelesCache = l;
     return l;

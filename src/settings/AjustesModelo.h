@@ -22,6 +22,9 @@ class TaSubidaMedios;
 #include <memory>
 #include <optional>
 
+// The settings key (QSettings) naming the accounts that see the release notes.
+inline constexpr const char *kAjustesClaveEquipoNotas = "notas/equipo";
+
 class AjustesModelo : public QObject {
     Q_OBJECT
 public:
@@ -63,21 +66,25 @@ public:
     const QString &miNombre() const { return m_miNombre; }
 
     QString nombreEfectivo() const;
-    // The panes this user sees: all but "Novedades" unless the signed-in uid is one of the team's.
+    // The panes this user sees: all but "Novedades" unless the signed-in account is one of the
+    // team's (the setting `notas/equipo`).
     QList<PanelAjustes> paneles();
     int insignia(PanelAjustes p) const;
     QString nombreEmpresa() const;
 
-    // The team's uids that see the release notes (empty in this build unless configured).
-    static const QStringList &uidsEquipo();
-    // For tests: replaces the team's uids.
-    static void fijarUidsEquipo(QStringList uids);
+    // The accounts that see the release notes, from the settings file (`notas/equipo`: e-mail
+    // addresses or uids, separated by commas); none when it is unset. Read at run time, since an
+    // embedded service makes its uids per install and no list fixed in the build names them.
+    static QStringList equipoNotas();
+    // Whether the account `uid` with address `correo` is one of `equipo`: an address matches the
+    // whole address, without case; any other entry the uid, exactly. Nobody without a uid.
+    static bool esDelEquipo(const QStringList &equipo, const QString &uid, const QString &correo);
 
 signals:
     void cambio();
 
 private:
-    QString uidActual() const;
+    bool veNovedades() const;
 
     db::Database &m_db;
     AjustesCanal m_canal;
@@ -89,5 +96,6 @@ private:
     QString m_miUid;
     QString m_miNombre;
     std::optional<QString> m_nombreCache;
+    std::optional<bool> m_novedadesCache;
     QList<PanelAjustes> m_panelesCache = panelesAjustes();
 };

@@ -5,6 +5,8 @@
 #include "Ayudas.h"
 #include "FuncionesPrueba.h"
 
+#include "service/OpcionesServicio.h"
+
 #include <regex>
 
 using nlohmann::json;
@@ -160,6 +162,75 @@ TEST_P(InvitacionesEnServicio, InvitarPorCorreoYEntrarConElEnlace)
     EXPECT_EQ(estado("enviarInvitacion", {{"empresaId", "e1"}, {"correos", muchos}}, jefa),
               "INVALID_ARGUMENT: Son demasiados correos de una vez: manda como mucho 50.");
     EXPECT_TRUE(enlaceA("p0@x.mx").empty());
+}
+
+TEST_P(InvitacionesEnServicio, ElCorreoDeUnServicioPropioDiceComoAbrirlo)
+{
+    // The web link reaches the public service alone: a standalone one's invitee needs the app's
+    // link and the command with this service's address, the lines the invitation sheet shows.
+    const struct {
+        const char *caso;
+        std::string servicio;
+        bool conOrden;
+    } casos[] = {
+        {"public service", "", false},
+        {"standalone service", "http://192.168.1.5:8787", true},
+    };
+    for (const auto &c : casos) {
+        service::Funciones::Opciones op;
+        op.servicioDeEnlaces = c.servicio;
+        FuncionesPrueba q(GetParam(), *documentos, op);
+        EXPECT_EQ(q.ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"nueva@x.mx"}}}, jefa)["enviados"],
+                  json({"nueva@x.mx"}))
+            << c.caso;
+        const auto correos = service::Correo::leerCarpeta(q.buzon.path().toStdString());
+        ASSERT_EQ(correos.size(), 1u) << c.caso;
+        const std::string &texto = correos.front().texto;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(texto, m, std::regex("unirse\\?invitacion=([A-Za-z0-9_-]+)"))) << c.caso << "\n" << texto;
+        const std::string token = m[1];
+        // The token the mail carries is the one that lets the person in.
+        EXPECT_EQ(p->texto("invitacionesCorreo/" + Funciones::idInvitacionCorreo(token), "estado"), "pendiente") << c.caso;
+        const std::string enlaceApp = "tandelo://unirse?invitacion=" + token;
+        const std::string orden = "tandelo --servicio http://192.168.1.5:8787 '" + enlaceApp + "'";
+        EXPECT_EQ(texto.find(enlaceApp) != std::string::npos, c.conOrden) << c.caso << "\n" << texto;
+        EXPECT_EQ(texto.find(orden) != std::string::npos, c.conOrden) << c.caso << "\n" << texto;
+        EXPECT_EQ(texto.find("tandelo --servicio") != std::string::npos, c.conOrden) << c.caso;
+        // The web link would take a standalone service's invitee to the public one, where the
+        // token is nobody's.
+        EXPECT_EQ(texto.find("https://tandelo.app/unirse?invitacion=" + token) != std::string::npos, !c.conOrden) << c.caso;
+        EXPECT_NE(texto.find("(nueva@x.mx)"), std::string::npos) << c.caso;
+    }
+}
+
+TEST(DireccionPublica, SoloUnaDireccionHttpSinNadaMas)
+{
+    // It goes into a shell command, between quotes, in mail to others.
+    const struct {
+        const char *texto;
+        const char *esperado;   // nullptr: refused
+    } casos[] = {
+        {"http://192.168.1.5:8787", "http://192.168.1.5:8787"},
+        {"  https://equipo.example/ ", "https://equipo.example"},
+        {"http://[::1]:8787", "http://[::1]:8787"},
+        {"ftp://equipo.example", nullptr},
+        {"equipo.example:8787", nullptr},
+        {"http://ana@equipo.example", nullptr},
+        {"http://equipo.example/otra", nullptr},
+        {"http://equipo.example?x=1", nullptr},
+        {"http://equipo.example#x", nullptr},
+        {"http://a.example' ; rm -rf ~ '", nullptr},
+        {"http://a.example\n", "http://a.example"},
+        {"http://a.ex\nample", nullptr},
+        {"", nullptr},
+    };
+    for (const auto &c : casos) {
+        const std::optional<QString> r = service::direccionPublicaDe(QString::fromUtf8(c.texto));
+        if (c.esperado)
+            EXPECT_EQ(r.value_or(QStringLiteral("<nada>")).toStdString(), c.esperado) << c.texto;
+        else
+            EXPECT_FALSE(r.has_value()) << c.texto << " -> " << r->toStdString();
+    }
 }
 
 TEST_P(InvitacionesEnServicio, LaRespuestaDiceSiSalioYPorQueNo)

@@ -81,13 +81,19 @@ struct FuncionesPrueba {
         : cp(tipo), externos(&documentos)
     {
     }
+    // The same with the functions' own options (a standalone service's address, say).
+    FuncionesPrueba(pruebas::TipoDeposito tipo, service::DocumentosFunciones &documentos, service::Funciones::Opciones op)
+        : cp(tipo), externos(&documentos), opciones(std::move(op))
+    {
+    }
 
     CuentasPrueba cp;
     DocumentosMemoria docs{cp.reloj};
     service::DocumentosFunciones *externos = nullptr;
     QTemporaryDir buzon;
     service::Correo correo{configCorreo(buzon)};
-    service::Funciones funciones{*cp.cuentas, externos ? *externos : docs, correo};
+    service::Funciones::Opciones opciones;
+    service::Funciones funciones{*cp.cuentas, externos ? *externos : docs, correo, opciones};
     QHostAddress remitente;   // where the calls come from (none: in-process)
 
     static service::ConfigCorreo configCorreo(const QTemporaryDir &d)

@@ -42,3 +42,52 @@ TEST(ServicioIntegrado, UnArchivoDanadoSeInformaSinArrancar)
     EXPECT_FALSE(a.servicio);
     EXPECT_TRUE(a.error.contains(QStringLiteral("está dañado"))) << a.error.toStdString();
 }
+
+TEST(ServicioIntegrado, LosCorreosDeInvitacionNombranLaDireccionQueDioElOperador)
+{
+    // What the invitation e-mails carry to take the person in, as each start sets it up. The
+    // address is only ever the options' (never a request's), and a wildcard one reaches nobody.
+    const struct {
+        const char *caso;
+        QString publica;
+        bool escucha;   // tandelo-servicio's default: the address it listens at
+        QHostAddress direccion;
+        const char *orden;   // the command's address; nullptr: the web link, no command
+    } casos[] = {
+        {"embedded service", {}, false, QHostAddress(QHostAddress::LocalHost), nullptr},
+        {"embedded service given an address", QStringLiteral("http://10.0.0.2:9000"), false, QHostAddress(QHostAddress::LocalHost),
+         "http://10.0.0.2:9000"},
+        {"standalone, the address it listens at", {}, true, QHostAddress(QHostAddress::LocalHost), "http://127.0.0.1:"},
+        {"standalone behind a name", QStringLiteral("https://equipo.example/"), true, QHostAddress(QHostAddress::LocalHost),
+         "https://equipo.example"},
+        {"standalone on every address", {}, true, QHostAddress(QHostAddress::AnyIPv4), nullptr},
+    };
+    for (const auto &c : casos) {
+        QTemporaryDir dir;
+        OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        o.direccion = c.direccion;
+        o.permitirRemoto = true;
+        o.direccionPublica = c.publica;
+        o.direccionPublicaEscucha = c.escucha;
+        QString error;
+        auto s = ServicioIntegrado::iniciar(o, &error);
+        ASSERT_TRUE(s) << c.caso << ": " << error.toStdString();
+        const std::string texto = s->cuentas().funciones().textoEnlaceInvitacion("tok");
+        if (c.orden) {
+            EXPECT_NE(texto.find(std::string("tandelo --servicio ") + c.orden), std::string::npos) << c.caso << "\n" << texto;
+            EXPECT_NE(texto.find("'tandelo://unirse?invitacion=tok'"), std::string::npos) << c.caso << "\n" << texto;
+            EXPECT_EQ(texto.find("https://tandelo.app"), std::string::npos) << c.caso;
+        } else {
+            EXPECT_EQ(texto, "https://tandelo.app/unirse?invitacion=tok") << c.caso;
+        }
+    }
+    // An address that is not one is refused at start, before anything listens.
+    QTemporaryDir dir;
+    OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    o.direccionPublica = QStringLiteral("http://equipo.example' ; rm -rf ~ '");
+    QString error;
+    EXPECT_FALSE(ServicioIntegrado::iniciar(o, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Dirección pública no válida"))) << error.toStdString();
+}

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -291,6 +292,44 @@ TEST_F(VistasAjustes, LaUnicaAdministradoraNoSaleNiSeBorraYLaBandaLoDice)
 }
 
 } // namespace
+
+TEST_F(VistasAjustes, NovedadesSoloParaLasCuentasDelEquipoQueNombraElAjuste)
+{
+    // The setting names the team by address or uid, at run time: the embedded service makes its
+    // uids per install. The signed-in account is ana@ejemplo.test.
+    const struct {
+        const char *caso;
+        QVariant equipo;   // invalid: the key unset
+        bool ve;
+    } casos[] = {
+        {"unset", {}, false},
+        {"another address", QStringLiteral("beto@ejemplo.test"), false},
+        {"her address, in another case", QStringLiteral(" ANA@Ejemplo.Test "), true},
+        {"her uid in a list", QStringList{QStringLiteral("beto@ejemplo.test"), ana}, true},
+        {"her uid after a semicolon", QStringLiteral("beto@ejemplo.test;") + ana, true},
+        {"part of her address", QStringLiteral("ana"), false},
+        {"a longer address", QStringLiteral("ana@ejemplo.test.mx"), false},
+        {"her uid with another case", ana.toUpper() == ana ? QStringLiteral("x") : ana.toUpper(), false},
+    };
+    for (const auto &c : casos) {
+        if (c.equipo.isValid())
+            QSettings().setValue(QLatin1String(kAjustesClaveEquipoNotas), c.equipo);
+        else
+            QSettings().remove(QLatin1String(kAjustesClaveEquipoNotas));
+        contenido->busqueda()->clear();
+        QTest::keyClicks(contenido->busqueda(), QStringLiteral("novedades"));
+        EXPECT_EQ(filas(), c.ve ? QStringList{QStringLiteral("Novedades")} : QStringList()) << c.caso;
+        contenido->busqueda()->clear();
+        EXPECT_EQ(filas().contains(QStringLiteral("Novedades")), c.ve) << c.caso;
+        EXPECT_EQ(filas().size(), c.ve ? 9 : 8) << c.caso;
+        if (c.ve) {
+            clicFila(PanelAjustes::novedades);
+            EXPECT_NE(qobject_cast<AjustesNovedadesPane *>(detalle->panelActual()), nullptr) << c.caso;
+            clicFila(PanelAjustes::perfil);
+        }
+    }
+    QSettings().remove(QLatin1String(kAjustesClaveEquipoNotas));
+}
 
 TEST_F(VistasAjustes, NovedadesConstruyeSuPanelYLaBandaMuestraElErrorAntesQueElAviso)
 {
