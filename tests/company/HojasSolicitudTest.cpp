@@ -110,7 +110,14 @@ TEST_F(HojasSolicitud, LaNuevaResaltaAlArrastrarYAdjuntaLoSoltadoEnOrden)
     EXPECT_TRUE(entrar(zona, &datos));
     EXPECT_TRUE(soltar(zona, &datos));
     EXPECT_FALSE(s->encima());
+    // The first upload has begun: no more drops until it ends, and the footer says why not to send.
+    EXPECT_FALSE(s->activo());
+    EXPECT_FALSE(entrar(zona, &datos));
+    EXPECT_FALSE(s->encima());
+    EXPECT_EQ(hoja.aviso()->text(), "Espera a que termine la subida para enviar.");
     ASSERT_TRUE(esperarQue([&] { return hoja.cola()->adjuntos().size() == 2 && !hoja.cola()->trabajando(); }));
+    EXPECT_TRUE(s->activo());
+    EXPECT_TRUE(hoja.aviso()->text().isEmpty());
     EXPECT_EQ(hoja.cola()->adjuntos()[0].nombre, "recibo.pdf");
     EXPECT_EQ(hoja.cola()->adjuntos()[1].nombre, "nota.txt");
     EXPECT_TRUE(hoja.cola()->rechazados().isEmpty());
@@ -151,6 +158,9 @@ TEST_F(HojasSolicitud, ResolverResaltaYSoloElPrimeroEsLaEvidencia)
     EXPECT_TRUE(entrar(zona, &datos));
     EXPECT_TRUE(soltar(zona, &datos));
     EXPECT_FALSE(s->encima());
+    EXPECT_FALSE(s->activo()) << "off while the evidence uploads";
+    EXPECT_FALSE(entrar(zona, &datos));
+    EXPECT_FALSE(hoja.marcar()->isEnabled());
     ASSERT_TRUE(esperarQue([&] { return hoja.evidencia()->text().contains("comprobante.pdf"); }))
         << hoja.evidencia()->text().toStdString();
     EXPECT_FALSE(hoja.evidencia()->text().contains("otro.txt"));

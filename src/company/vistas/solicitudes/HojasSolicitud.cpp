@@ -211,6 +211,10 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     connect(m_titulo, &QLineEdit::textChanged, this, &NuevaSolicitudSheet::refrescar);
     connect(m_conFechas, &QCheckBox::toggled, this, &NuevaSolicitudSheet::refrescar);
     connect(m_cola, &ColaAdjuntosEmp::cambio, this, &NuevaSolicitudSheet::refrescar);
+    // The queue tells when a file starts and ends; the upload itself when it begins sending, which
+    // is what turns the drop target and "Enviar" off.
+    if (TaSubidaMedios *sm = m_cola->subida())
+        connect(sm, &TaSubidaMedios::cambio, this, &NuevaSolicitudSheet::refrescar);
     connect(m_dest, &QPushButton::clicked, this, [this] { abrirSelector(true); });
     connect(m_obs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] {
