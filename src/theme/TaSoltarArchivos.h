@@ -28,6 +28,8 @@ public:
     bool activo() const { return m_activo; }
     void setActivo(bool activo);
     bool encima() const { return m_encima; }
+    // The badge's text, drawn while files hover.
+    const QString &rotulo() const { return m_rotulo; }
     // The highlight's opacity, 0 to 1 (animated unless motion is reduced).
     double opacidad() const;
 

@@ -12,18 +12,17 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -42,17 +41,6 @@ QLabel *leyenda(const QString &t, QWidget *padre)
     l->setWordWrap(true);
     taEstilo(l, TaEstilo::leyenda2, grisSecundario());
     return l;
-}
-
-QList<QUrl> archivosLocales(const QMimeData *m)
-{
-    QList<QUrl> r;
-    if (!m)
-        return r;
-    for (const QUrl &u : m->urls())
-        if (u.isLocalFile())
-            r.append(u);
-    return r;
 }
 
 QStringList ordenados(const QSet<QString> &s)
@@ -91,7 +79,6 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
 {
     setObjectName(QStringLiteral("emp.sol.nueva"));
     setWindowTitle(QStringLiteral("Nueva solicitud"));
-    setAcceptDrops(true);
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(20, 20, 20, 20);
     raiz->setSpacing(14);
@@ -107,6 +94,10 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     v->setSpacing(6);
     scroll->setWidget(form);
     raiz->addWidget(scroll, 1);
+    // Files dropped anywhere on the form join the attachments' queue, in the order dropped; off
+    // while an upload runs.
+    m_soltar = TaSoltarArchivos::aplicar(scroll, true, QStringLiteral("Suelta para adjuntarlo a la solicitud"), 16, false,
+                                         [this](const QList<QUrl> &archivos) { m_cola->agregar(archivos); });
 
     // Tipo
     v->addWidget(seccionEmp(QStringLiteral("Tipo"), {}, form));
@@ -187,6 +178,8 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     m_cola = new ColaAdjuntosEmp(std::move(subida), m_empresaId, DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("colaboracion")},
                                  DialectoAdjunto::solicitud, {}, this);
     m_adjuntos = new EmpEditorAdjuntos(*m_cola, form);
+    m_adjuntos->fijarTextosBoton(QStringLiteral("Adjuntar archivo…"),
+                                 QStringLiteral("Sube una foto o un documento (o arrástralo a esta ventana)"));
     v->addWidget(m_adjuntos);
     v->addWidget(leyenda(QStringLiteral("Sube el comprobante, la foto o el documento que respalda tu solicitud. Quien la reciba lo "
                                         "verá también desde el teléfono."),
@@ -218,6 +211,10 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     connect(m_titulo, &QLineEdit::textChanged, this, &NuevaSolicitudSheet::refrescar);
     connect(m_conFechas, &QCheckBox::toggled, this, &NuevaSolicitudSheet::refrescar);
     connect(m_cola, &ColaAdjuntosEmp::cambio, this, &NuevaSolicitudSheet::refrescar);
+    // The queue tells when a file starts and ends; the upload itself when it begins sending, which
+    // is what turns the drop target and "Enviar" off.
+    if (TaSubidaMedios *sm = m_cola->subida())
+        connect(sm, &TaSubidaMedios::cambio, this, &NuevaSolicitudSheet::refrescar);
     connect(m_dest, &QPushButton::clicked, this, [this] { abrirSelector(true); });
     connect(m_obs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
     connect(m_cancelar, &QPushButton::clicked, this, [this] {
@@ -332,6 +329,7 @@ void NuevaSolicitudSheet::refrescar()
     } else {
         m_aviso->clear();
     }
+    m_soltar->setActivo(!subiendo);
     m_enviar->setEnabled(!enBlanco(m_titulo->text()) && !subiendo && !m_enviando);
     m_enviar->setText(m_enviando ? QStringLiteral("Enviando…") : QStringLiteral("Enviar"));
 }
@@ -350,23 +348,6 @@ void NuevaSolicitudSheet::fijarError(const QString &error)
     m_error->setVisible(!error.isEmpty());
 }
 
-void NuevaSolicitudSheet::dragEnterEvent(QDragEnterEvent *e)
-{
-    TaSubidaMedios *subida = m_cola->subida();
-    if (!archivosLocales(e->mimeData()).isEmpty() && !(subida && subida->estado() == TaSubidaMedios::Estado::subiendo))
-        e->acceptProposedAction();
-}
-
-void NuevaSolicitudSheet::dropEvent(QDropEvent *e)
-{
-    const QList<QUrl> archivos = archivosLocales(e->mimeData());
-    TaSubidaMedios *subida = m_cola->subida();
-    if (archivos.isEmpty() || (subida && subida->estado() == TaSubidaMedios::Estado::subiendo))
-        return;
-    m_cola->agregar(archivos);
-    e->acceptProposedAction();
-}
-
 // ---- resolve --------------------------------------------------------------------------------
 
 ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud, QString empresaId,
@@ -377,46 +358,67 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
 {
     setObjectName(QStringLiteral("emp.sol.resolver"));
     setWindowTitle(QStringLiteral("Marcar realizada"));
-    setAcceptDrops(true);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(20, 20, 20, 20);
     v->setSpacing(14);
     auto *cabeza = new QLabel(QStringLiteral("Marcar realizada"), this);
     taEstilo(cabeza, TaEstilo::encabezado);
     v->addWidget(cabeza);
-    auto *titulo = new QLabel(solicitud.titulo, this);
+    // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
+    // height it needs instead of being squeezed over the next one.
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *form = new QWidget(scroll);
+    auto *f = new QVBoxLayout(form);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setSpacing(10);
+    scroll->setWidget(form);
+    v->addWidget(scroll, 1);
+    auto *titulo = new QLabel(solicitud.titulo, form);
     titulo->setTextFormat(Qt::PlainText);
     titulo->setWordWrap(true);
     titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     taEstilo(titulo, TaEstilo::titulo3);
-    v->addWidget(titulo);
-    m_nota = new QPlainTextEdit(this);
+    f->addWidget(titulo);
+    m_nota = new QPlainTextEdit(form);
     m_nota->setObjectName(QStringLiteral("emp.sol.resolver.nota"));
     m_nota->setPlaceholderText(QStringLiteral("Comentario para el solicitante (opcional)"));
-    m_nota->setFixedHeight(QFontMetrics(m_nota->font()).lineSpacing() * 3 + 12);
-    v->addWidget(m_nota);
-    m_evidencia = new QLineEdit(this);
+    // Three lines at the least (the placeholder wraps at the narrowest width), four when there is
+    // room; longer comments scroll inside.
+    {
+        const int linea = QFontMetrics(m_nota->font()).lineSpacing();
+        const int marco = 2 * m_nota->frameWidth() + 2 * int(m_nota->document()->documentMargin()) + 4;
+        m_nota->setMinimumHeight(linea * 3 + marco);
+        m_nota->setMaximumHeight(linea * 4 + marco);
+    }
+    f->addWidget(m_nota);
+    m_evidencia = new QLineEdit(form);
     m_evidencia->setObjectName(QStringLiteral("emp.sol.resolver.evidencia"));
     m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace (comprobante, documento…)"));
-    v->addWidget(m_evidencia);
+    f->addWidget(m_evidencia);
     if (m_subida)
-        v->addWidget(new EmpProgresoSubida(m_subida.get(), [this] {
+        f->addWidget(new EmpProgresoSubida(m_subida.get(), [this] {
             if (m_intentado)
                 subirEvidencia(*m_intentado);
-        }, this));
+        }, form));
     m_adjuntar = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false, m_subida != nullptr,
                                       QStringLiteral("Sube el comprobante y su enlace queda como evidencia"),
                                       [this](const QList<QUrl> &l) {
                                           if (!l.isEmpty())
                                               subirEvidencia(l.front());
                                       },
-                                      this);
-    v->addWidget(m_adjuntar, 0, Qt::AlignLeft);
-    auto *nota = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), this);
+                                      form);
+    f->addWidget(m_adjuntar, 0, Qt::AlignLeft);
+    auto *nota = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), form);
     nota->setWordWrap(true);
     taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
-    v->addWidget(nota);
-    v->addStretch(1);
+    f->addWidget(nota);
+    f->addStretch(1);
+    // A file dropped on the form is uploaded as the evidence: the first one only; off while an
+    // upload runs.
+    m_soltar = TaSoltarArchivos::aplicar(scroll, m_subida != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
+                                         [this](const QList<QUrl> &archivos) { subirEvidencia(archivos.front()); });
     auto *pie = new QHBoxLayout;
     pie->addStretch(1);
     m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -451,6 +453,7 @@ void ResolverSolicitudSheet::refrescar()
     const bool subiendo = m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo;
     m_marcar->setEnabled(!subiendo);
     m_adjuntar->setEnabled(m_subida && !subiendo);
+    m_soltar->setActivo(m_subida && !subiendo);
 }
 
 void ResolverSolicitudSheet::subirEvidencia(const QUrl &archivo)
@@ -476,21 +479,6 @@ QCoro::Task<> ResolverSolicitudSheet::subirYEscribir(QUrl archivo)
     if (r.medio)
         yo->m_evidencia->setText(r.medio->url);
     yo->refrescar();
-}
-
-void ResolverSolicitudSheet::dragEnterEvent(QDragEnterEvent *e)
-{
-    if (m_subida && m_subida->estado() != TaSubidaMedios::Estado::subiendo && !archivosLocales(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
-}
-
-void ResolverSolicitudSheet::dropEvent(QDropEvent *e)
-{
-    const QList<QUrl> archivos = archivosLocales(e->mimeData());
-    if (archivos.isEmpty() || !m_subida || m_subida->estado() == TaSubidaMedios::Estado::subiendo)
-        return;
-    subirEvidencia(archivos.front());
-    e->acceptProposedAction();
 }
 
 // ---- observers ------------------------------------------------------------------------------

@@ -3,12 +3,14 @@
 // callbacks and the module's screen calls the store and closes it.
 //  - NuevaSolicitudSheet: any type of the catalogue, its title (the type's hint), description and
 //    priority, the type's data (dates, amount, its extra field), recipients and observers (the
-//    company's people picker in a popup), attachments picked or dropped and uploaded one at a time
-//    to the company's collaboration folder; "Enviar" while the title holds more than blanks and
+//    company's people picker in a popup), attachments picked ("Adjuntar archivo…") or dropped on
+//    the form (highlighted while files hover) and uploaded one at a time to the company's
+//    collaboration folder; "Enviar" while the title holds more than blanks and
 //    no upload runs (files still waiting are not attached, and it says so); "Enviando…" and off
 //    while the screen waits for the service, whose refusal shows in the sheet's error line.
 //  - ResolverSolicitudSheet: a comment for the requester and one piece of evidence, a link typed
-//    or the download link of a file uploaded from the sheet (the last written wins).
+//    or the download link of a file picked or dropped on the form (only the first; the last written
+//    wins). Below its header everything scrolls, so no field is squeezed over the next.
 //  - AgregarObservadoresSheet: the people picker over the members not observing yet.
 // GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
@@ -34,6 +36,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+class TaSoltarArchivos;
 class TaSubidaMedios;
 
 class NuevaSolicitudSheet : public QDialog {
@@ -65,6 +68,7 @@ public:
     QPushButton *cancelar() const { return m_cancelar; }
     QLabel *aviso() const { return m_aviso; }
     QLabel *error() const { return m_error; }   // hidden while empty
+    TaSoltarArchivos *soltar() const { return m_soltar; }   // over the whole form
     // The screen waits for the service's answer; the fields keep what was typed.
     void fijarEnviando(bool enviando);
     // The service's sentence for a refused request; empty hides the line.
@@ -75,10 +79,6 @@ public:
     // The picker of a row while its popup is open (tests).
     QWidget *selector() const { return m_selector; }
     void abrirSelector(bool destinatarios);
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
 
 private:
     void refrescar();
@@ -107,6 +107,7 @@ private:
     QDateTime m_creado = QDateTime::currentDateTime();
     ColaAdjuntosEmp *m_cola = nullptr;
     EmpEditorAdjuntos *m_adjuntos = nullptr;
+    TaSoltarArchivos *m_soltar = nullptr;
     QLabel *m_aviso = nullptr;
     QLabel *m_error = nullptr;
     bool m_enviando = false;
@@ -127,10 +128,7 @@ public:
     // Uploads the file and writes its download link as the evidence.
     void subirEvidencia(const QUrl &archivo);
     TaSubidaMedios *subida() const { return m_subida.get(); }
-
-protected:
-    void dragEnterEvent(QDragEnterEvent *e) override;
-    void dropEvent(QDropEvent *e) override;
+    TaSoltarArchivos *soltar() const { return m_soltar; }   // over the form
 
 private:
     QCoro::Task<> subirYEscribir(QUrl archivo);
@@ -141,6 +139,7 @@ private:
     QPlainTextEdit *m_nota = nullptr;
     QLineEdit *m_evidencia = nullptr;
     QPushButton *m_adjuntar = nullptr;
+    TaSoltarArchivos *m_soltar = nullptr;
     QPushButton *m_marcar = nullptr;
     QPushButton *m_cancelar = nullptr;
 };
