@@ -443,8 +443,9 @@ TEST_P(IngresosEnServicio, LaNotaDeQuienPideRecibeLaRespuesta)
         EXPECT_EQ(campo("id"), c.id) << c.caso;
         EXPECT_EQ(campo("nombre"), c.nombre) << c.caso;
         EXPECT_EQ(campo("estado"), c.estado) << c.caso;
-        if (*c.estado)
+        if (*c.estado) {
             EXPECT_TRUE(nota->get("ts") && nota->get("ts")->isTimestamp()) << c.caso;
+        }
         const auto lista = p.empresasDe(uid);
         EXPECT_EQ(std::find(lista.begin(), lista.end(), "e2") != lista.end(), c.dentro) << c.caso;
     }

@@ -636,8 +636,9 @@ TEST_P(MuroEnServicio, QuienConfirmoLoVenSuAutorYLosAdministradores)
         const auto consultado = (*e)->consultarAhora(c.quien, muro);
         ASSERT_TRUE(consultado.ok()) << c.que;
         for (const db::Document &d : *consultado)
-            if (d.path().toString() == com)
+            if (d.path().toString() == com) {
                 EXPECT_EQ(*d.get("lecturas"), c.ve) << c.que;
+            }
     }
     EXPECT_EQ(codigo((*e)->consultarAhora(kCris, muro.where(db::FieldPath{"lecturas", "ana"}, db::Operator::NotEqual,
                                                              Value()))),

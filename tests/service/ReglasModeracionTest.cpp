@@ -217,8 +217,9 @@ TEST_P(ModeracionEnServicio, LoBorradoNoSigueComoVistaPreviaDelChatNiDelHilo)
         ASSERT_TRUE(b.ok()) << b.error().message();
         EXPECT_FALSE(existe(c.borra));
         EXPECT_EQ(texto(respuesta ? m1 : chat, respuesta ? "hiloUltimoTexto" : "ultimoMensaje"), c.vistaDespues);
-        if (respuesta)
+        if (respuesta) {
             EXPECT_EQ(texto(chat, "ultimoMensaje"), c.ultimoMensaje) << "the chat's preview is another message's";
+        }
         auto d = (*e)->leerAhora(kServidor, P(chat));
         ASSERT_TRUE(d.ok() && *d);
         EXPECT_EQ(*(*d)->get(std::string_view("ultimoTs")), hora) << "the chat keeps its place";
