@@ -54,6 +54,18 @@ QString ConexionServicio::descripcionServicio(const QString &direccion)
     return QStringLiteral("Servicio en ") + nombre + (puerto == propio ? QString() : u':' + QString::number(puerto));
 }
 
+QString ConexionServicio::dondeSeConservanDatos(const QString &direccion)
+{
+    if (direccion.trimmed().isEmpty())
+        return QStringLiteral("en el servicio integrado en este equipo");
+    const auto url = ConexionServicio::urlDeDireccion(direccion);
+    if (!url)
+        return QStringLiteral("en el servicio que configuraste");
+    // The same words as the about pane's, after "Servicio en ".
+    const QString donde = descripcionServicio(direccion).mid(qsizetype(std::char_traits<char>::length("Servicio en ")));
+    return QStringLiteral("en el servicio de ") + donde;
+}
+
 QString ConexionServicio::itemSesion(const QString &direccion)
 {
     return QStringLiteral("tandelo.sesion.v1.") + nombreDeServicio(direccion);

@@ -109,6 +109,9 @@ public:
     // "Servicio en este equipo, puerto 8787" (a standalone one on this machine) or
     // "Servicio en 192.168.1.5:8787" (the port only when it is not the scheme's own).
     static QString descripcionServicio(const QString &direccion);
+    // Where the account's data stays, for the sign-out footnote: "en el servicio integrado en este
+    // equipo", "en el servicio de este equipo, puerto 8787" or "en el servicio de 192.168.1.5:8787".
+    static QString dondeSeConservanDatos(const QString &direccion);
     // The keychain item of the session kept for that service.
     static QString itemSesion(const QString &direccion);
 

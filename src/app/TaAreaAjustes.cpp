@@ -15,8 +15,9 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
     : TaArea(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
 {
     m_modelo->sesion = sesion;
-    m_modelo->proyecto =
-        ConexionServicio::descripcionServicio(QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString());
+    const QString direccion = QSettings().value(QLatin1String(ConexionServicio::kClaveDireccion)).toString();
+    m_modelo->proyecto = ConexionServicio::descripcionServicio(direccion);
+    m_modelo->datosEn = ConexionServicio::dondeSeConservanDatos(direccion);
     m_modelo->cuentas = new TaCuentasAjustes(canal, nullptr, this);
     setObjectName(QStringLiteral("areaAjustes"));
     m_modelo->store().salirDeLaCuenta = std::move(salir);

@@ -6,6 +6,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EscuchasEmpresa.h"
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 
 using TaIdentidad::sinBlancosDeBorde;
@@ -72,9 +73,8 @@ db::Value listaTextos(const QStringList &l)
 
 QString EmpCatalogosModulo::subtitulo()
 {
-    if (m_pestana == PestanaCatalogo::puestos)
-        return QString::number(m_catalogo.puestos().size()) + QStringLiteral(" puestos");
-    return QString::number(valores().size()) + u' ' + PestanasCatalogo::titulo(m_pestana).toLower();
+    const qsizetype n = m_pestana == PestanaCatalogo::puestos ? m_catalogo.puestos().size() : valores().size();
+    return taConteo(n, PestanasCatalogo::sustantivo(m_pestana), PestanasCatalogo::titulo(m_pestana).toLower());
 }
 
 ItemCatalogoEmp EmpCatalogosModulo::itemDe(const QString &valor) const

@@ -208,9 +208,8 @@ QWidget *AjustesAparienciaPane::construir()
     quitar->setEnabled(!sinFoto);
     propia->agregarFila(quitar);
     propia->pie()->addWidget(new AjustesPie(
-        QStringLiteral("El fondo propio todavía no se puede SUBIR desde este equipo: vive en una ruta de Storage (usuarios/{tu id}/fondo.jpg) "
-                       "que el servicio de subida de esta app aún no contempla. Súbelo desde el teléfono o la web y aquí lo activas, lo cambias "
-                       "por un preset o lo quitas. (Tu FOTO DE PERFIL sí se sube desde este equipo, en la sección Perfil.)"),
+        QStringLiteral("Tu foto de fondo todavía no se puede subir desde este equipo: súbela desde el teléfono o la web y aquí la activas, "
+                       "la cambias por un preset o la quitas. Tu foto de perfil sí se cambia desde aquí, en Ajustes › Cuenta."),
         std::nullopt, pie));
 
     PuertaSeccion *aspecto = form->agregarSeccion(new AjustesCabeceraSeccion(QStringLiteral("Apariencia")));

@@ -263,7 +263,7 @@ AjustesCeldaFondoFoto::AjustesCeldaFondoFoto(const QString &fotoUrl, bool selecc
         efecto->setOpacity(0.55);
         setGraphicsEffect(efecto);
     }
-    setToolTip(m_vacia ? QStringLiteral("Sube la foto de fondo desde el teléfono o la web: esa subida todavía no está disponible en este "
-                                        "equipo (tu foto de PERFIL sí, en la sección Perfil).")
+    setToolTip(m_vacia ? QStringLiteral("Sube la foto de fondo desde el teléfono o la web: desde este equipo todavía no se puede "
+                                        "(tu foto de perfil sí, en Ajustes › Cuenta).")
                        : QStringLiteral("Usar tu foto como fondo de chat"));
 }

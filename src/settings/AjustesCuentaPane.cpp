@@ -452,9 +452,12 @@ QWidget *AjustesCuentaPane::construir()
                                          std::nullopt, std::nullopt, true, false, [this] { pedirCerrarSesion(); });
     cerrar->setObjectName(QStringLiteral("cerrarSesion"));
     salir->agregarFila(cerrar);
-    salir->pie()->addWidget(new AjustesPie(QStringLiteral("Se cierra la sesión solo en ") + QStringLiteral("este equipo") +
-                                               QStringLiteral("; tus datos se conservan en la nube."),
-                                           std::nullopt, pie));
+    // Where the data really stays: this computer's own service or the one the team runs, never "la nube".
+    const QString datosEn = m_modelo.datosEn.isEmpty() ? QStringLiteral("en el servicio") : m_modelo.datosEn;
+    auto *notaSalir = new AjustesPie(QStringLiteral("Se cierra la sesión solo en este equipo; tus datos se conservan ") + datosEn + u'.',
+                                     std::nullopt, pie);
+    notaSalir->setObjectName(QStringLiteral("notaCerrarSesion"));
+    salir->pie()->addWidget(notaSalir);
 
     PuertaSeccion *riesgo = form->agregarSeccion(new AjustesCabeceraSeccion(QStringLiteral("Zona de riesgo")));
     riesgo->setObjectName(QStringLiteral("seccionRiesgo"));

@@ -41,6 +41,16 @@ int ajustesIndiceDuracion(int indice, qsizetype tamano)
     return std::clamp(indice, 0, int(tamano) - 1);
 }
 
+QString ajustesHoraFin(const QTime &hora)
+{
+    return QLocale().toString(hora, QLocale::ShortFormat);
+}
+
+QString ajustesNotaFinEstado()
+{
+    return QStringLiteral("Se quita solo al terminar (máximo hoy a las %1).").arg(ajustesHoraFin(QTime(23, 59)));
+}
+
 QDateTime ajustesFinElegido(const QList<AjustesDuracion> &lista, int indice, const Reloj &reloj)
 {
     if (lista.isEmpty())
@@ -192,7 +202,7 @@ void AjustesEditorEstado::refrescarDuraciones()
     m_duracion->clear();
     for (const AjustesDuracion &d : lista)
         m_duracion->addItem(d.label + QStringLiteral(" — hasta ") +
-                            QLocale().toString(d.hasta.toLocalTime().time(), QLocale::ShortFormat));
+                            ajustesHoraFin(d.hasta.toLocalTime().time()));
     m_duracion->setCurrentIndex(ajustesIndiceDuracion(m_duracionIdx, lista.size()));
     m_llenando = false;
     refrescar();
@@ -246,7 +256,7 @@ AjustesHojaEstado::AjustesHojaEstado(AjustesStore &store, QWidget *parent, const
     columna->setSpacing(px(kPaso3));
     columna->addWidget(new AjustesCabeceraHoja(QStringLiteral("face.smiling.inverse"), AjustesTono::verde(),
                                                QStringLiteral("Mi estado"),
-                                               QStringLiteral("Se quita solo al terminar (máximo hoy a las 11:59 p.m.)."),
+                                               ajustesNotaFinEstado(),
                                                this));
     columna->addWidget(new TaSeparador(Qt::Horizontal, this));
     m_editor = new AjustesEditorEstado(store, true, [this] { accept(); }, this, reloj);

@@ -29,6 +29,10 @@ class TaBotonProminente;
 QDateTime ajustesFinElegido(const QList<AjustesDuracion> &lista, int indice, const Reloj &reloj);
 // `indice` clamped to 0 … size - 1 (0 for an empty list).
 int ajustesIndiceDuracion(int indice, qsizetype tamano);
+// An end time as the "Durante" menu and the status notes write it (the app's 24-hour "23:59").
+QString ajustesHoraFin(const QTime &hora);
+// The note under the status editor and in the sheet's header: the status never outlives the day.
+QString ajustesNotaFinEstado();
 
 class AjustesCabeceraHoja : public QWidget {
     Q_OBJECT

@@ -48,6 +48,9 @@ public:
     AuthModel *sesion = nullptr;
     // The service the app talks to, as support asks for it (set by the app).
     QString proyecto;
+    // Where the account's data stays, as the sign-out footnote says it ("en el servicio integrado en
+    // este equipo"…; set by the app). Empty: the footnote says only "en el servicio".
+    QString datosEn;
     // Shows a section of the company area by its id ("reportes", "ingresos"; set by the window).
     std::function<void(const QString &seccion)> abrirEmpresa;
     // The accounts saved on this device and the switch (set by the app; null: none).

@@ -214,7 +214,7 @@ AjustesPerfilFormulario::AjustesPerfilFormulario(AjustesStore &store, const QStr
     auto *editor = new AjustesEditorEstado(store, false, {});
     editor->setContentsMargins(12, 6, 12, 6);
     estado->agregarFila(editor);
-    estado->pie()->addWidget(new AjustesPie(QStringLiteral("Se quita solo al terminar (máximo hoy a las 11:59 p.m.)."), std::nullopt,
+    estado->pie()->addWidget(new AjustesPie(ajustesNotaFinEstado(), std::nullopt,
                                             AjustesTono::etiqueta2()));
 
     // What the user types goes into the draft at once.

@@ -107,6 +107,9 @@ QString relativa(const QDateTime &fecha, const QDateTime &ahora, const QLocale &
             unidad = UDAT_REL_UNIT_DAY;
         }
     }
+    // Under a minute either way is the locale's "now" ("ahora"), as the records' timelines say it:
+    // a count of seconds ("hace 0 segundos") reads as a fault beside rows counted in minutes.
+    const bool ahoraMismo = unidad == UDAT_REL_UNIT_SECOND && (!nombrada || dias == 0);
     const QByteArray loc = nombreIcu(locale);
     UErrorCode e = U_ZERO_ERROR;
     URelativeDateTimeFormatter *f =
@@ -115,8 +118,9 @@ QString relativa(const QDateTime &fecha, const QDateTime &ahora, const QLocale &
         return {};
     UChar salida[128];
     const double valor = s <= 0 ? -double(cuantos) : double(cuantos);
-    const int32_t n = nombrada ? ureldatefmt_format(f, valor, unidad, salida, 128, &e)
-                               : ureldatefmt_formatNumeric(f, valor, unidad, salida, 128, &e);
+    const int32_t n = ahoraMismo ? ureldatefmt_format(f, 0, UDAT_REL_UNIT_SECOND, salida, 128, &e)
+                      : nombrada ? ureldatefmt_format(f, valor, unidad, salida, 128, &e)
+                                 : ureldatefmt_formatNumeric(f, valor, unidad, salida, 128, &e);
     ureldatefmt_close(f);
     return U_FAILURE(e) ? QString() : desdeUChar(salida, n);
 }

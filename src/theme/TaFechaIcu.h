@@ -5,7 +5,8 @@
 // separators the locale uses ("29 de diciembre de 2026, 14:05" in Spanish, "December 29, 2026 at
 // 2:05 PM" in American English); `taFechaRelativaNumerica` writes the distance to `ahora` in its
 // largest whole unit, always as a number and with the unit's full name ("hace 5 minutos",
-// "dentro de 2 horas", "hace 1 día"). Local time zone. Any thread.
+// "dentro de 2 horas", "hace 1 día"); under a minute either way it is the locale's "now" ("ahora").
+// Local time zone. Any thread.
 #include <QDateTime>
 #include <QLocale>
 #include <QString>

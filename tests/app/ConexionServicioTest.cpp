@@ -362,6 +362,20 @@ TEST_F(Arranque, DireccionesDeLosAjustes)
     for (const auto &n : nombres)
         EXPECT_EQ(ConexionServicio::descripcionServicio(QString::fromUtf8(n.direccion)), QString::fromUtf8(n.texto)) << n.direccion;
 
+    // Where the sign-out footnote says the data stays: the service it really is, never "la nube".
+    const struct {
+        const char *direccion;
+        const char *donde;
+    } datos[] = {
+        {"", "en el servicio integrado en este equipo"},
+        {"http://127.0.0.1:18851", "en el servicio de este equipo, puerto 18851"},
+        {"http://192.168.1.5:8787", "en el servicio de 192.168.1.5:8787"},
+        {"https://tandelo.example.com", "en el servicio de tandelo.example.com"},
+        {"mi servidor", "en el servicio que configuraste"},
+    };
+    for (const auto &d : datos)
+        EXPECT_EQ(ConexionServicio::dondeSeConservanDatos(QString::fromUtf8(d.direccion)), QString::fromUtf8(d.donde)) << d.direccion;
+
     // One cache folder per service, its name safe as a folder name.
     EXPECT_TRUE(ConexionServicio::carpetaCachePorDefecto(QStringLiteral("http://192.168.1.5:8787"))
                     .endsWith(QStringLiteral("/firestore/tandelo/192.168.1.5-8787/main")));

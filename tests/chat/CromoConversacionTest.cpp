@@ -133,10 +133,13 @@ TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
         {"esp", {{"espacioId", db::Value("s1")}}, "Espacio", "Espacio", "square.grid.2x2.fill"},
         {"espg", {{"espacioId", db::Value("s1")}, {"grupoDeEspacio", db::Value(true)}}, "Grupo · 2 integrantes", nullptr,
          nullptr},
+        // A channel is read by the whole company, open or not: its three members, not the uids its
+        // list holds (one, or four with someone long gone).
         {"canal", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
-         "Canal · 1 integrante", "Canal", "megaphone.fill"},
-        // An open channel is read by the whole company: its three members, not its one listed.
+         "Canal · 3 integrantes", "Canal", "megaphone.fill"},
         {"canalAbierto", {{"esCanal", db::Value(true)}, {"abierto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana))})}},
+         "Canal · 3 integrantes", "Canal", "megaphone.fill"},
+        {"canalViejo", {{"esCanal", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana)), db::Value(s(bea)), db::Value("otro"), db::Value("ido")})}},
          "Canal · 3 integrantes", "Canal", "megaphone.fill"},
         {"dm", {{"esDirecto", db::Value(true)}}, "Diseñadora", "Directo", "person.fill"},
         {"dmsin", {{"esDirecto", db::Value(true)}, {"miembros", db::Value::array({db::Value(s(ana)), db::Value("nadie")})}},
@@ -149,6 +152,8 @@ TEST_F(EntornoVista, SubtituloYEtiquetaSegunElTipoDeChat)
         ASSERT_TRUE(sa.abrir(QString::fromLatin1(c.id))) << c.id;
         EXPECT_TRUE(esperarQue([&] { return v.subtitulo() == QString::fromUtf8(c.subtitulo); }))
             << c.id << ": " << v.subtitulo().toStdString();
+        if (QByteArrayView(c.id) == "canal")
+            capturarPng(v.findChild<QWidget *>("bandaIdentidad"), "conversacion-banda-canal");
         // The band names the chat's kind with its tag, symbol and text (a note: its note kind's).
         const Chat vivo = v.vivo();
         EXPECT_TRUE(v.tagTipo()->isVisible()) << c.id;

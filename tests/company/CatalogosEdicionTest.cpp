@@ -73,6 +73,35 @@ TEST(HorariosCatalogo, TextoYResumenDeUnaSucursal)
         EXPECT_EQ(HorariosCatalogo::resumen(c, k.pestana, k.item), k.resumen) << k.item.nombre.toStdString();
 }
 
+// The header's count agrees with its number on every tab: "1 puesto", "1 área"; before, "1 puestos".
+TEST_F(EdicionCatalogos, ElSubtituloCuentaEnSingularUnoSolo)
+{
+    cat.aplicarCatalogos(Value::map({{"areas", Value::array({"Caja"})},
+                                     {"departamentos", Value::array({"Ventas", "Compras"})},
+                                     {"sucursales", Value::array({"Norte"})}}));
+    PuestoEmpresa p1;
+    p1.id = "p1", p1.nombre = "Cajero";
+    cat.aplicarPuestos({p1}, {});
+    EmpCatalogosModulo mod("e1", true, *e.db, cat, dir);
+    const struct {
+        PestanaCatalogo pestana;
+        const char *busqueda;
+        const char *subtitulo;
+    } casos[] = {
+        {PestanaCatalogo::puestos, "", "1 puesto"},
+        {PestanaCatalogo::areas, "", "1 área"},
+        {PestanaCatalogo::departamentos, "", "2 departamentos"},
+        {PestanaCatalogo::departamentos, "ven", "1 departamento"},
+        {PestanaCatalogo::departamentos, "zzz", "0 departamentos"},
+        {PestanaCatalogo::sucursales, "", "1 sucursal"},
+    };
+    for (const auto &c : casos) {
+        mod.setPestana(c.pestana);
+        mod.setBusqueda(QString::fromUtf8(c.busqueda));
+        EXPECT_EQ(mod.subtitulo(), QString::fromUtf8(c.subtitulo)) << c.subtitulo;
+    }
+}
+
 TEST_F(EdicionCatalogos, ListasDelDetalleYPersonasPorTurno)
 {
     cat.aplicarCatalogos(Value::map({{"sucursales", Value::array({"Norte"})},

@@ -20,6 +20,8 @@
 #include "company/vistas/wiki/EmpWikiVista.h"
 #include "company/vistas/wiki/HistorialWikiSheet.h"
 #include "company/vistas/wiki/ListaWiki.h"
+#include "kit/TaNoDisponible.h"
+#include "permissions/TaAutorizacion.h"
 #include "media/TaSubidaMedios.h"
 
 #include <QApplication>
@@ -227,4 +229,46 @@ TEST_F(WikiDosSesiones, UnGuardadoRechazadoSeDice)
     EXPECT_EQ(suyo->aviso(), nullptr);
     EXPECT_FALSE(suyo->modulo().aviso());
     EXPECT_EQ(suyo->modulo().por("w1")->contenido, "De 9 a 5") << "nothing changed";
+}
+
+// The empty wiki sends to ✎ only who may write there: a member whose position has no "crearWiki"
+// reads what will appear instead, and the invitation comes back when the right is given again.
+TEST_F(WikiDosSesiones, LaWikiVaciaSoloInvitaAQuienPuedeCrear)
+{
+    struct Detener {
+        ~Detener() { TaAutorizacion::compartida().detener(); }
+    } detener;
+    const auto permiso = [&](bool puede) {
+        return e.escribir("empresas/e1/config/permisos",
+                          db::Value::map({{"puestos", db::Value::map({{"p1", db::Value::map({{"crearWiki", puede}})}})}}));
+    };
+    ASSERT_TRUE(permiso(false));
+    TaAutorizacion::compartida().iniciar(*dbBeto, "e1", beto);
+    ASSERT_TRUE(esperarQue([] { return TaAutorizacion::compartida().bloqueo(TaPermiso::crearWiki).has_value(); }));
+    ZiRoridirModelo deBeto(*dbBeto);
+    ZiRoridirDetalle detalle(deBeto);
+    detalle.resize(1000, 640);
+    detalle.show();
+    deBeto.iniciar("e1", beto, "Beto Gil");
+    deBeto.setSeccion(SeccionEmpresa::wiki);
+    EmpWikiVista *suyo = wikiDe(detalle);
+    ASSERT_TRUE(suyo);
+    ColumnaWiki *col = suyo->columna();
+    ASSERT_TRUE(esperarQue([&] { return col->estadoVisible() == static_cast<QWidget *>(col->vacio()); }));
+    const struct {
+        bool puede;
+        const char *descripcion;
+    } casos[] = {
+        {false, "Aquí verás los procesos y políticas que documente tu empresa."},
+        {true, "Documenta un proceso o política con el botón ✎."},
+        {false, "Aquí verás los procesos y políticas que documente tu empresa."},
+    };
+    for (const auto &c : casos) {
+        ASSERT_TRUE(permiso(c.puede));
+        EXPECT_TRUE(esperarQue([&] { return col->vacio()->descripcion() == QString::fromUtf8(c.descripcion); }))
+            << c.puede << ": " << col->vacio()->descripcion().toStdString();
+        EXPECT_EQ(col->vacio()->titulo(), QString::fromUtf8("Wiki vacía"));
+        if (!c.puede)
+            capturarPng(suyo, "wiki_vacia_sin_permiso");
+    }
 }

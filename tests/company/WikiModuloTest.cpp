@@ -321,10 +321,10 @@ TEST(TextosWiki, FilaDelArticulo)
     a.actualizado = ahora.addSecs(-300);
     EXPECT_EQ(TextosWiki::metadatos(a, std::nullopt, ahora), QString::fromUtf8("FAQ · Ana · hace 5 minutos"));
     a.actualizado = ahora.addSecs(20);
-    EXPECT_EQ(TextosWiki::metadatos(a, std::nullopt, ahora), QString::fromUtf8("FAQ · Ana · hace 20 segundos"))
+    EXPECT_EQ(TextosWiki::metadatos(a, std::nullopt, ahora), QString::fromUtf8("FAQ · Ana · ahora"))
         << "a stamp a little ahead of this clock reads as just past";
     a.actualizado = ahora;
-    EXPECT_EQ(TextosWiki::metadatos(a, std::nullopt, ahora), QString::fromUtf8("FAQ · Ana · hace 0 segundos"));
+    EXPECT_EQ(TextosWiki::metadatos(a, std::nullopt, ahora), QString::fromUtf8("FAQ · Ana · ahora"));
     a.actualizado = ahora.addSecs(7200);
     EXPECT_EQ(TextosWiki::metadatos(a, std::nullopt, ahora), QString::fromUtf8("FAQ · Ana · dentro de 2 horas"));
     a.actualizado = ahora.addSecs(-300);

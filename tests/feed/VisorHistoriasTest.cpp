@@ -39,7 +39,7 @@ TEST(VisorHistorias, SegmentosEIndiceVisible)
 
 // Ana's three stories seen by Beto: the oldest first with "1 / 3", the first segment current;
 // the arrows page to the third and stop there ("Siguiente" off, → does nothing) and back to the
-// first ("Anterior" off); the age reads "hace …"; each card takes its background deepened for white
+// first ("Anterior" off); the age of a story written seconds ago reads "ahora"; each card takes its background deepened for white
 // text. His own group then opens on its first story as "Tu historia". Ana deleting the third while
 // Beto is on it shows the second, the stored index kept until "Anterior" lowers it.
 TEST_F(PantallaMuro, ElVisorPasaLasHistoriasDeUnAutor)
@@ -71,7 +71,7 @@ TEST_F(PantallaMuro, ElVisorPasaLasHistoriasDeUnAutor)
     EXPECT_EQ(texto->text(), QStringLiteral("Primera"));
     EXPECT_EQ(contador->text(), QStringLiteral("1 / 3"));
     EXPECT_EQ(etiqueta(visor, "autorHistoria")->text(), QStringLiteral("Ana Ruiz"));
-    EXPECT_TRUE(visor->edad().startsWith(QStringLiteral("hace "))) << visor->edad().toStdString();
+    EXPECT_EQ(visor->edad(), QStringLiteral("ahora")) << "written seconds ago: no count of seconds";
     EXPECT_FALSE(anterior->isEnabled());
     EXPECT_TRUE(siguiente->isEnabled());
     const QColor verde = taProfundizaParaBlanco(TaColor::deArgb(0xFF2BAE66), 3).actual();

@@ -3,6 +3,7 @@
 // and the pane writing the background and removing the photo on the real service.
 #include "settings/AjustesAparienciaPane.h"
 #include "settings/AjustesCeldasFondo.h"
+#include "settings/AjustesEstados.h"
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesModelo.h"
 
@@ -157,6 +158,19 @@ TEST_F(PanelApariencia, FondoFotoYAspecto)
     EXPECT_FALSE(foto->isEnabled());
     EXPECT_FALSE(pane.cuerpo()->findChild<AjustesFilaAccion *>(QStringLiteral("quitarFoto"))->isEnabled());
     capturarPng(&pane, QStringLiteral("ajustes-apariencia-claro"));
+    // The own-photo footnote and the empty cell's tooltip speak to the member: no storage path, and
+    // the profile photo where it really is changed.
+    auto *seccion = pane.cuerpo()->findChild<QWidget *>(QStringLiteral("seccionFotoPropia"));
+    ASSERT_TRUE(seccion);
+    QStringList notas{foto->toolTip()};
+    for (auto *pie : seccion->findChildren<AjustesPie *>())
+        notas << pie->texto()->text();
+    ASSERT_EQ(notas.size(), 2);
+    for (const QString &nota : notas) {
+        for (const char *ajeno : {"Storage", "usuarios/", "{tu id}", "sección Perfil", "SUBIR", "PERFIL"})
+            EXPECT_FALSE(nota.contains(QString::fromUtf8(ajeno))) << nota.toStdString();
+        EXPECT_TRUE(nota.contains(QStringLiteral("Ajustes › Cuenta"))) << nota.toStdString();
+    }
     // With one: eight, "Mi empresa" first.
     TaMarcaEmpresa::compartida().setColorMarca(0xFF2266AA);
     preset = celdas<AjustesCeldaFondo>(pane.cuerpo());

@@ -5,6 +5,7 @@
 #include "settings/AjustesAyudas.h"
 #include "settings/AjustesAvatar.h"
 #include "settings/AjustesCuentaPane.h"
+#include "settings/AjustesEstados.h"
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesHojaHandle.h"
 #include "gate/TaPieHandle.h"
@@ -217,6 +218,32 @@ TEST_F(PanelCuenta, CuentaEspacioYTelefonos)
 
 // The photo row's disc follows the saved photo and name while the pane is shown (a new photo
 // saved from its sheet, or from another device).
+// The sign-out footnote names where the data stays, as the app was told; before, it said "la nube"
+// of a service running on this very computer.
+TEST_F(PanelCuenta, LaNotaDeCerrarSesionDiceDondeQuedanLosDatos)
+{
+    const struct {
+        const char *datosEn;
+        const char *nota;
+    } casos[] = {
+        {"en el servicio integrado en este equipo",
+         "Se cierra la sesión solo en este equipo; tus datos se conservan en el servicio integrado en este equipo."},
+        {"en el servicio de 192.168.1.5:8787", "Se cierra la sesión solo en este equipo; tus datos se conservan en el servicio de 192.168.1.5:8787."},
+        {"", "Se cierra la sesión solo en este equipo; tus datos se conservan en el servicio."},
+    };
+    for (const auto &c : casos) {
+        modelo->datosEn = QString::fromUtf8(c.datosEn);
+        mostrar();
+        auto *nota = hijo<AjustesPie>("notaCerrarSesion");
+        ASSERT_TRUE(nota) << c.datosEn;
+        EXPECT_EQ(nota->texto()->text(), QString::fromUtf8(c.nota));
+        EXPECT_FALSE(nota->texto()->text().contains(QStringLiteral("nube")));
+        if (!*c.datosEn)
+            continue;
+        capturarPng(hijo<QWidget>("seccionSalir"), QStringLiteral("ajustes-cuenta-cerrar-sesion"));
+    }
+}
+
 TEST_F(PanelCuenta, LaFotoDeLaFilaSigueALaGuardada)
 {
     mostrar();

@@ -16,6 +16,8 @@
 #include "theme/TaBotonProminente.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -198,6 +200,29 @@ TEST_F(EditorEstado, TardeEnLaNocheSoloQuedaElFinalDelDia)
     ed.aplicarAhora();
     EXPECT_EQ(store->perfil().estado, QStringLiteral("nomolestar"));
     EXPECT_EQ(store->perfil().estadoHasta, std::optional<QDateTime>(el5A(23, 59, 59)));
+}
+
+// The sheet's note and the "Durante" menu write their times alike, in the app's 24-hour form: at
+// 13:30 the menu reads "14:00", "14:30", … "23:59", and the note said "11:59 p.m." beside them.
+TEST_F(EditorEstado, LasHorasDeLaHojaVanEnUnSoloFormato)
+{
+    reloj.fijarAhora(el5A(13, 30));
+    AjustesHojaEstado hoja(*store, nullptr, reloj);
+    hoja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    auto *nota = hoja.findChild<QLabel *>(QStringLiteral("detalleHoja"));
+    ASSERT_TRUE(nota);
+    EXPECT_EQ(nota->text(), QStringLiteral("Se quita solo al terminar (máximo hoy a las 23:59)."));
+    QStringList horas{nota->text().section(QStringLiteral("a las "), 1).chopped(2)};
+    QComboBox *menu = hoja.editor()->duracion();
+    for (int i = 0; i < menu->count(); ++i)
+        horas << menu->itemText(i).section(QStringLiteral(" — hasta "), 1);
+    EXPECT_EQ(horas.size(), 6);
+    EXPECT_EQ(horas.last(), QStringLiteral("23:59"));   // "Hasta el final del día"
+    const QRegularExpression veinticuatro(QStringLiteral("^([01]?\\d|2[0-3]):[0-5]\\d$"));
+    for (const QString &h : horas)
+        EXPECT_TRUE(veinticuatro.match(h).hasMatch()) << h.toStdString();
+    capturarPng(&hoja, QStringLiteral("ajustes-hoja-estado-horas"));
 }
 
 TEST_F(EditorEstado, LaHojaSeCierraTrasAplicarQuitarOElMenuDeUnaCelda)

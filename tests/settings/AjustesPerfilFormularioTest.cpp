@@ -7,6 +7,7 @@
 #include "settings/AjustesBarraGuardar.h"
 #include "settings/AjustesCabeceraPerfil.h"
 #include "settings/AjustesDetalle.h"
+#include "settings/AjustesEstados.h"
 #include "settings/AjustesFilas.h"
 #include "settings/AjustesHojaFoto.h"
 #include "settings/AjustesHojaHandle.h"
@@ -198,6 +199,13 @@ TEST_F(PerfilEditable, EditaNombreTelefonoYCumpleYGuardaConCtrlS)
     EXPECT_EQ(f->filaEmpresa("Nivel")->valor()->text(), QStringLiteral("0"));
     EXPECT_EQ(f->filaEmpresa("Reporta a")->valor()->text(), QStringLiteral("Sin asignar"));
     EXPECT_EQ(f->filaEmpresa("Rol")->valor()->text(), QStringLiteral("Miembro"));   // "Admin" is not "admin"
+    // The status note in the app's 24-hour time, as the "Durante" menu beside it.
+    auto *seccionEstado = f->findChild<QWidget *>(QStringLiteral("seccionEstado"));
+    ASSERT_TRUE(seccionEstado);
+    QStringList notasEstado;
+    for (auto *pie : seccionEstado->findChildren<AjustesPie *>())
+        notasEstado << pie->texto()->text();
+    EXPECT_EQ(notasEstado, QStringList{QStringLiteral("Se quita solo al terminar (máximo hoy a las 23:59).")});
     // (One given "Dar de baja" no longer reads his own member document: the service refuses him.)
     EXPECT_EQ(f->filaEmpresa("Estatus")->valor()->text(), QStringLiteral("Activo"));
     EXPECT_EQ(f->filaEmpresa("Estatus")->etiqueta()->cuadro()->color(), AjustesTono::verde());

@@ -243,10 +243,11 @@ QString ChatDetailView::subtitulo() const
     if (listo() && m_doc)
         if (std::optional<QString> t = m_doc->textoEscribiendo(*m_p.dir, c.nombres))
             return *t;
-    // "1 integrante", never "1 integrantes"; an open channel is read by the whole company, so it
-    // counts the company's members (the directory), not the few in its member list.
-    const qsizetype n = c.esCanal && c.abierto && m_p.dir ? std::max<qsizetype>(c.miembros.size(), m_p.dir->personas().size())
-                                                          : c.miembros.size();
+    // "1 integrante", never "1 integrantes". A channel is the whole company's (anyone in it reads and
+    // writes there, open or not), so its people are the company's members (the directory), not the
+    // few uids its member list happens to hold; the list only until the directory has arrived.
+    const bool deLaEmpresa = c.esCanal && !c.espacioId && m_p.dir && !m_p.dir->personas().isEmpty();
+    const qsizetype n = deLaEmpresa ? m_p.dir->personas().size() : c.miembros.size();
     const QString integrantes = taConteo(n, QStringLiteral("integrante"), QStringLiteral("integrantes"));
     if (c.esSolo)
         return QStringLiteral("Nota personal · Solo tú");

@@ -281,6 +281,7 @@ ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *paren
         QStringLiteral("emp.wiki.accionesFinales"));
     m_lista->installEventFilter(this);
     connect(&m_modulo, &EmpWikiModulo::cambio, this, &ColumnaWiki::refrescar);
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &ColumnaWiki::refrescar);   // a right given or taken
     connect(&m_modulo, &EmpWikiModulo::seleccionCambio, this, &ColumnaWiki::seleccionDelModulo);
     refrescar();
 }
@@ -370,8 +371,13 @@ void ColumnaWiki::refrescar()
     if (m_pila->cargaOError(w->cargando(), w->error(), [w] { w->reintentar(); }))
         return;
     if (m_modulo.articulos().isEmpty()) {
+        // Only who may write in the wiki is sent to ✎; a member without the right is told what will
+        // appear here, not offered a button that would refuse him.
         if (!m_modulo.filtroActivo() && m_modulo.busqueda().isEmpty())
-            m_vacio->fijar(QStringLiteral("Wiki vacía"), QStringLiteral("Documenta un proceso o política con el botón ✎."));
+            m_vacio->fijar(QStringLiteral("Wiki vacía"),
+                           bloqueoNuevoArticuloWiki(m_modulo)
+                               ? QStringLiteral("Aquí verás los procesos y políticas que documente tu empresa.")
+                               : QStringLiteral("Documenta un proceso o política con el botón ✎."));
         else
             m_vacio->fijar(QStringLiteral("Sin artículos con ese filtro"), QStringLiteral("Ajusta o limpia el filtro para ver más."));
         m_pila->setCurrentWidget(m_vacio);
