@@ -159,7 +159,7 @@ TEST_F(DetalleLectura, LaFotoSeArrastraComoSuDireccion)
     t->onArrastreFoto = nullptr;
 }
 
-// The audience popover and the confirmations popover: a 24-point avatar beside each name, the
+// The audience, reactions and confirmations popovers: a 24-point avatar beside each name, the
 // initials on the person's colour without a photo, the photo's address kept when there is one.
 TEST_F(DetalleLectura, LasPersonasDeLosPopoversLlevanSuAvatar)
 {
@@ -170,6 +170,7 @@ TEST_F(DetalleLectura, LasPersonasDeLosPopoversLlevanSuAvatar)
                                                     {"contenido", Value("Solo para Beto y Carla")}, {"esComunicado", Value(true)},
                                                     {"ts", Value(db::Timestamp{1767000900, 0})},
                                                     {"lecturas", Value::map({{beto.toStdString(), Value(db::Timestamp{1767000950, 0})}})},
+                                                    {"likes", Value::map({{"carla", Value("👍")}})},
                                                     {"audiencia", Value::map({{"tipo", Value("personas")},
                                                                               {"uids", Value::array({Value(beto.toStdString()), Value("carla")})}})}})));
     ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("dir")) != nullptr; }));
@@ -192,6 +193,19 @@ TEST_F(DetalleLectura, LasPersonasDeLosPopoversLlevanSuAvatar)
     }));
     auto *audiencia = popup->findChild<QListWidget *>(QStringLiteral("personas"));
     ASSERT_TRUE(audiencia);
+    // Who reacted: the summary under the actions.
+    const ZonaTarjeta *resumen = t->diseno().zona(ZonaPost::resumen);
+    ASSERT_TRUE(resumen);
+    QTest::mouseClick(t, Qt::LeftButton, {}, resumen->rect.center().toPoint());
+    QWidget *popupReacciones = nullptr;
+    ASSERT_TRUE(esperarQue([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("popupPersonas") && w->isVisible() && w != popup)
+                popupReacciones = w;
+        return popupReacciones != nullptr;
+    }));
+    auto *reacciones = popupReacciones->findChild<QListWidget *>(QStringLiteral("personas"));
+    ASSERT_TRUE(reacciones);
     auto *confirmaciones = new FeedConfirmacionesPopover(*a.modelo, QStringLiteral("dir"));
     confirmaciones->show();
 
@@ -204,6 +218,7 @@ TEST_F(DetalleLectura, LasPersonasDeLosPopoversLlevanSuAvatar)
     } casos[] = {
         {"audiencia, sin foto", audiencia, QStringLiteral("Beto Gil"), QStringLiteral("BG"), false},
         {"audiencia, con foto", audiencia, QStringLiteral("Carla Díaz"), QStringLiteral("CD"), true},
+        {"reaccionó, con foto", reacciones, QStringLiteral("👍  Carla Díaz"), QStringLiteral("CD"), true},
         {"confirmó, sin foto", confirmaciones->lista(), QStringLiteral("Beto Gil"), QStringLiteral("BG"), false},
         {"falta, con foto", confirmaciones->lista(), QStringLiteral("Carla Díaz"), QStringLiteral("CD"), true},
     };
@@ -233,6 +248,8 @@ TEST_F(DetalleLectura, LasPersonasDeLosPopoversLlevanSuAvatar)
     EXPECT_EQ(DelegadoPersonasPopover::avatar(confirmaciones->lista()->model()->index(0, 0)).lado, 0);
     capturarPng(popup, "feed_popover_audiencia_avatares");
     capturarPng(confirmaciones, "feed_popover_confirmaciones_avatares");
+    capturarPng(popupReacciones, "feed_popover_reacciones_avatares");
     confirmaciones->close();
+    popupReacciones->close();
     popup->close();
 }
