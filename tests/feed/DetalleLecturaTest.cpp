@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QTextBrowser>
 #include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -96,7 +98,8 @@ TEST_F(DetalleLectura, ElTituloYElTextoSeSeleccionanYSeCopian)
     EXPECT_TRUE(QApplication::clipboard()->text().isEmpty());
 }
 
-// Over the caption's plain words the pointer is a text caret; over its link, the pointing hand.
+// Over the caption's plain words the pointer is a text caret; over its link, the pointing hand,
+// and a click on the link opens it (a click on a plain word opens nothing).
 TEST_F(DetalleLectura, ElEnlaceDelTextoSigueSiendoEnlace)
 {
     TarjetaLibrePost *t = tarjeta();
@@ -117,6 +120,14 @@ TEST_F(DetalleLectura, ElEnlaceDelTextoSigueSiendoEnlace)
     EXPECT_EQ(t->cursor().shape(), Qt::IBeamCursor);
     QTest::mouseMove(t, punto(enlace));
     EXPECT_EQ(t->cursor().shape(), Qt::PointingHandCursor);
+    // What goes to the system lands in a text browser's source (a slot taking the address).
+    QTextBrowser receptor;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &receptor, "setSource");
+    QTest::mouseClick(t, Qt::LeftButton, {}, punto(palabra));
+    EXPECT_TRUE(receptor.source().isEmpty());
+    QTest::mouseClick(t, Qt::LeftButton, {}, punto(enlace));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(receptor.source(), QUrl(QStringLiteral("https://ejemplo.com/sala")));
 }
 
 // What the photo's drag carries: its address as a URL list and as text; nothing for no address.
