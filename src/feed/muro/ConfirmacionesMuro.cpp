@@ -8,6 +8,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
+#include "feed/muro/PersonasPopover.h"
 
 #include <QCollator>
 #include <QLabel>
@@ -81,6 +82,7 @@ FeedConfirmacionesPopover::FeedConfirmacionesPopover(FeedModelo &modelo, const Q
     m_lista->setFocusPolicy(Qt::NoFocus);
     m_lista->setFont(taFuente(TaEstilo::cuerpo));
     m_lista->setSpacing(2);
+    DelegadoPersonasPopover::aplicar(m_lista);
     // The popover shows through the list.
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
@@ -110,16 +112,15 @@ void FeedConfirmacionesPopover::rehacer()
     }
     const QIcon sello = TaIconos::icono(QStringLiteral("checkmark.seal.fill"), TaColor::verde().actual(), 16);
     for (const auto &[uid, nombre] : l.confirmaron) {
-        auto *i = new QListWidgetItem(sello, nombre, m_lista);
-        i->setData(Qt::UserRole, uid);
+        QListWidgetItem *i = DelegadoPersonasPopover::fila(m_lista, uid, nombre, nombre, m_modelo.directorio());
+        i->setIcon(sello);
         i->setToolTip(QStringLiteral("Confirmó la lectura"));
         i->setFlags(Qt::ItemIsEnabled);
     }
     if (!l.faltan.isEmpty()) {
         cabecera(QStringLiteral("Faltan por confirmar"), m_lista);
         for (const auto &[uid, nombre] : l.faltan) {
-            auto *i = new QListWidgetItem(nombre, m_lista);
-            i->setData(Qt::UserRole, uid);
+            QListWidgetItem *i = DelegadoPersonasPopover::fila(m_lista, uid, nombre, nombre, m_modelo.directorio());
             i->setForeground(TaColor::etiqueta2().actual());
             i->setFlags(Qt::ItemIsEnabled);
         }

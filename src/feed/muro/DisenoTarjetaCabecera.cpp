@@ -128,6 +128,7 @@ void Constructor::cabecera()
         }
         const Texto t = disponer(acotar(post.titulo, 400), f, ancho, c.enLista ? 3 : 0);
         texto(t, QPointF(izq, y), etiqueta(sel), post.titulo);
+        d.trazos.last().seleccionable = !c.enLista;
         y += t.tamano.height();
     }
     y += 12;

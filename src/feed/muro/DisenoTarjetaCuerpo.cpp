@@ -185,6 +185,11 @@ void Constructor::caption()
         const Texto t = TaMemoTextos::disponer(s, pedido.base, std::max(40.0, ancho), c.enLista ? 8 : 0,
                                                   formatosAcotados(rico, c.oscuro, int(s.size())));
         texto(t, QPointF(izq, y), etiqueta(sel), rico.texto);
+        if (!c.enLista) {
+            // The detail's caption is selected and copied; its links stay links.
+            d.trazos.last().seleccionable = true;
+            d.trazos.last().rico = std::make_shared<const TaMotorFormato::TaTextoRico>(rico);
+        }
         y += t.tamano.height();
         if (c.enLista && d.textoLargo) {
             y += 2;

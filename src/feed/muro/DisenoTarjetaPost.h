@@ -10,6 +10,7 @@
 #include "feed/FeedPost.h"
 
 #include "theme/TaMemoTextos.h"
+#include "theme/TaMotorFormato.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaTextoDispuesto.h"
 
@@ -78,6 +79,8 @@ struct TrazoTarjeta {
     QString url;              // photo
     QImage previa;            // the photo's blurred preview
     std::shared_ptr<const TaTextoDispuesto> bloque;   // a background block's text, laid out and aligned
+    bool seleccionable = false;                      // the detail's title and caption: the reader selects them
+    std::shared_ptr<const TaMotorFormato::TaTextoRico> rico;   // a caption's runs (its links)
 };
 
 // What a card is laid out against.

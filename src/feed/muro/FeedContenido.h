@@ -17,6 +17,7 @@
 #include <memory>
 
 class FeedModelo;
+struct FilaPersonaPopover;
 class ListaMuroModelo;
 class DelegadoMuro;
 class UltimosComentarios;
@@ -144,7 +145,7 @@ private:
     void confirmarBloqueo(const FeedBloqueoPendiente &b);
     void mostrarAviso();
     void corazon(const QString &postId);
-    void popupPersonas(const QString &titulo, const QList<std::pair<QString, QString>> &filas, QPoint global);
+    void popupPersonas(const QString &titulo, const QList<FilaPersonaPopover> &filas, QPoint global);
     void compartirFuera(const FeedPost &p, const QString &como, bool soloFoto);
     FeedPostPtr post(const QString &id) const;
 

@@ -17,6 +17,7 @@
 #include "feed/muro/HojasMuro.h"
 #include "feed/muro/ListaMuro.h"
 #include "feed/muro/MenuTarjetaPost.h"
+#include "feed/muro/PersonasPopover.h"
 #include "feed/muro/PiezasListaMuro.h"
 
 #include "model/FuncionesComunes.h"
@@ -238,27 +239,9 @@ void FeedContenido::actualizarAccionesCrear()
     }
 }
 
-void FeedContenido::popupPersonas(const QString &titulo, const QList<std::pair<QString, QString>> &filas, QPoint global)
+void FeedContenido::popupPersonas(const QString &titulo, const QList<FilaPersonaPopover> &filas, QPoint global)
 {
-    auto *p = new QFrame(this, Qt::Popup);
-    p->setObjectName(QStringLiteral("popupPersonas"));
-    p->setAttribute(Qt::WA_DeleteOnClose);
-    p->setFrameShape(QFrame::StyledPanel);
-    auto *v = new QVBoxLayout(p);
-    v->setContentsMargins(16, 16, 16, 16);
-    auto *t = new QLabel(titulo, p);
-    taEstilo(t, TaEstilo::encabezado);
-    v->addWidget(t);
-    auto *lista = new QListWidget(p);
-    lista->setObjectName(QStringLiteral("personas"));
-    lista->setFrameShape(QFrame::NoFrame);
-    lista->setSelectionMode(QAbstractItemView::NoSelection);
-    for (const auto &[antes, nombre] : filas)
-        new QListWidgetItem(antes.isEmpty() ? nombre : antes + QStringLiteral("  ") + nombre, lista);
-    v->addWidget(lista);
-    p->resize(260, std::min(420, 70 + int(filas.size()) * 24));
-    p->move(global);
-    p->show();
+    feedPopupPersonas(this, titulo, filas, m_modelo.directorio(), global);
 }
 
 void FeedContenido::compartirFuera(const FeedPost &p, const QString &como, bool soloFoto)

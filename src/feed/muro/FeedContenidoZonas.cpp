@@ -1,5 +1,6 @@
 // What a click on each zone of a wall card does.
 #include "feed/muro/FeedContenido.h"
+#include "feed/muro/PersonasPopover.h"
 
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedFelicitacionesStore.h"
@@ -119,10 +120,10 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
         s.alternarGuardado(p);
         break;
     case ZonaPost::resumen: {
-        QList<std::pair<QString, QString>> filas;
+        QList<FilaPersonaPopover> filas;
         for (auto it = p.likes.cbegin(); it != p.likes.cend(); ++it)
-            filas.append({it.value(), m_modelo.directorio().nombre(it.key())});
-        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
+            filas.append({it.key(), m_modelo.directorio().nombre(it.key()), it.value()});
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.nombre; });
         popupPersonas(QStringLiteral("Reacciones"), filas, global);
         break;
     }
@@ -149,12 +150,12 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
         break;
     case ZonaPost::felicitados: {
         const FeedFelicitacionesStore::Nombres q = m_modelo.felicitaciones().quienes(FeedFelicitacionesStore::claveReconocimiento(p.id));
-        QList<std::pair<QString, QString>> filas;
+        QList<FilaPersonaPopover> filas;
         for (auto it = q.cbegin(); it != q.cend(); ++it) {
             const FeedMiembro *x = m_modelo.directorio().miembro(it.key());
-            filas.append({QString(), x ? x->nombre : it.value()});
+            filas.append({it.key(), x ? x->nombre : it.value(), QString()});
         }
-        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.nombre; });
         popupPersonas(QStringLiteral("Felicitaron"), filas, global);
         break;
     }
@@ -163,10 +164,10 @@ void FeedContenido::actuar(const QString &postId, ZonaPost zona, int indice, QPo
         // people it does not know as "Sin nombre" in their stored order.
         if (p.audienciaTipo != QStringLiteral("personas"))
             break;
-        QList<std::pair<QString, QString>> filas;
+        QList<FilaPersonaPopover> filas;
         for (const QString &uid : p.audienciaUids)
-            filas.append({QString(), m_modelo.directorio().nombre(uid)});
-        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.second; });
+            filas.append({uid, m_modelo.directorio().nombre(uid), QString()});
+        feedOrdenarPorNombre(filas, [](const auto &x) -> const QString & { return x.nombre; });
         popupPersonas(QStringLiteral("Audiencia"), filas, global);
         break;
     }

@@ -13,6 +13,7 @@
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
+#include "feed/FeedTexto.h"
 #include "feed/FeedVistasImagen.h"
 #include "feed/muro/CarrilMuro.h"
 #include "feed/muro/ComposerComentarioPost.h"
@@ -39,6 +40,7 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +58,7 @@ TarjetaLibrePost::TarjetaLibrePost(FeedModelo &modelo, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("tarjetaDetalle"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);   // the copy key reaches the selection
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_realce = FeedRealceHover::aplicar(this);
     connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, qOverload<>(&QWidget::update));
@@ -69,6 +72,9 @@ void TarjetaLibrePost::fijar(FeedPostPtr post)
 
 void TarjetaLibrePost::rehacer()
 {
+    // A selection belongs to the layout it was made in.
+    m_selTrazo = -1;
+    m_seleccionando = false;
     m_pulsada = nullptr;
     m_ancho = -1;
     if (!m_post) {
@@ -159,6 +165,24 @@ void TarjetaLibrePost::paintEvent(QPaintEvent *)
     PintorPost::pintarFondo(p, m_d, false, false, QColor());
     const QImage foto = m_post->imagenUrl.isEmpty() ? QImage() : FeedImagenCache::enMemoria(m_post->imagenUrl);
     PintorPost::pintar(p, m_d, [&foto](const QString &) { return foto; });
+    // The selection, washed over its text in the palette's highlight.
+    if (m_selTrazo >= 0 && m_ancla != m_cursor) {
+        const TrazoTarjeta &t = m_d.trazos.at(m_selTrazo);
+        const int a = std::min(m_ancla, m_cursor), b = std::max(m_ancla, m_cursor);
+        QColor tinte = palette().color(QPalette::Highlight);
+        tinte.setAlpha(110);
+        p.setPen(Qt::NoPen);
+        p.setBrush(tinte);
+        const auto &lineas = t.texto.layout->lineas();
+        for (int i = 0; i < lineas.size(); ++i) {
+            const auto &l = lineas.at(i);
+            const int de = std::max(a, l.inicio), a2 = std::min(b, l.inicio + l.largo);
+            if (de >= a2)
+                continue;
+            const double x1 = t.texto.layout->xEn(i, de), x2 = t.texto.layout->xEn(i, a2);
+            p.drawRect(QRectF(t.rect.left() + std::min(x1, x2), t.rect.top() + l.y, std::max(2.0, std::abs(x2 - x1)), l.alto));
+        }
+    }
     // The selection's ring: 2 points of the brand colour inside the card's edge.
     p.setPen(QPen(TaColor::marca().actual(), 2));
     p.setBrush(Qt::NoBrush);
@@ -182,12 +206,30 @@ void TarjetaLibrePost::mousePressEvent(QMouseEvent *evento)
 {
     const ZonaTarjeta *z = m_d.zonaEn(evento->position());
     m_pulsada = z && z->tipo != ZonaPost::abrir && z->activa ? z : nullptr;
+    m_pulsadoEn = evento->position();
+    // A press on the title or the caption (off the card's buttons) starts a selection there.
+    const int t = evento->button() == Qt::LeftButton && !m_pulsada ? trazoTextoEn(evento->position()) : -1;
+    const bool habia = m_selTrazo >= 0;
+    m_selTrazo = t;
+    m_seleccionando = t >= 0;
+    if (t >= 0)
+        m_ancla = m_cursor = posicionEn(t, evento->position());
+    if (habia || t >= 0)
+        update();
 }
 
 void TarjetaLibrePost::mouseReleaseEvent(QMouseEvent *evento)
 {
     const ZonaTarjeta *z = m_d.zonaEn(evento->position());
     const ZonaTarjeta *antes = std::exchange(m_pulsada, nullptr);
+    if (std::exchange(m_seleccionando, false) && m_selTrazo >= 0) {
+        // A click with no drag on a link of the caption opens it.
+        const TrazoTarjeta &t = m_d.trazos.at(m_selTrazo);
+        if (m_ancla == m_cursor && t.rico && t.rect.contains(evento->position()))
+            if (const std::optional<QUrl> u = t.rico->enlaceEn(m_cursor); u && u->isValid())
+                feedAbrirFuera(*u);
+        return;
+    }
     if (!z || z != antes || !m_post || !onZona)
         return;
     switch (z->tipo) {
@@ -218,8 +260,27 @@ void TarjetaLibrePost::mouseReleaseEvent(QMouseEvent *evento)
 
 void TarjetaLibrePost::mouseMoveEvent(QMouseEvent *evento)
 {
+    if (m_seleccionando && (evento->buttons() & Qt::LeftButton)) {
+        m_cursor = posicionEn(m_selTrazo, evento->position());
+        update();
+        return;
+    }
+    // The photo pressed and moved far enough leaves as its address.
+    if (m_pulsada && m_pulsada->tipo == ZonaPost::foto && (evento->buttons() & Qt::LeftButton)
+        && (evento->position() - m_pulsadoEn).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pulsada = nullptr;
+        arrastrarFoto();
+        return;
+    }
     const ZonaTarjeta *z = m_d.zonaEn(evento->position());
-    setCursor(z && z->mano && z->tipo != ZonaPost::abrir && !inerte(z->tipo) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Qt::CursorShape forma = z && z->mano && z->tipo != ZonaPost::abrir && !inerte(z->tipo) ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (forma == Qt::ArrowCursor && (!z || z->tipo == ZonaPost::abrir))
+        if (const int t = trazoTextoEn(evento->position()); t >= 0) {
+            // Text is for selecting; a link in it keeps the pointing hand.
+            const auto &rico = m_d.trazos.at(t).rico;
+            forma = rico && rico->enlaceEn(posicionEn(t, evento->position())) ? Qt::PointingHandCursor : Qt::IBeamCursor;
+        }
+    setCursor(forma);
     std::optional<ZonaPost> boton;
     if (z && z->activa
         && (z->tipo == ZonaPost::reaccionar || z->tipo == ZonaPost::emojis || z->tipo == ZonaPost::comentar
@@ -233,6 +294,14 @@ void TarjetaLibrePost::mouseMoveEvent(QMouseEvent *evento)
 
 bool TarjetaLibrePost::event(QEvent *evento)
 {
+    // The copy key goes to the selection before any window shortcut of the same key.
+    if (evento->type() == QEvent::ShortcutOverride) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if ((tecla->matches(QKeySequence::Copy) || tecla->matches(QKeySequence::SelectAll)) && m_selTrazo >= 0) {
+            evento->accept();
+            return true;
+        }
+    }
     if (evento->type() == QEvent::ToolTip) {
         auto *ayuda = static_cast<QHelpEvent *>(evento);
         const ZonaTarjeta *z = m_d.zonaEn(ayuda->pos());

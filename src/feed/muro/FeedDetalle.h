@@ -25,7 +25,12 @@ class FeedCarrilLateral;
 class TaAutorizacion;
 class FeedCulturaView;
 class QMenu;
+class QMimeData;
 class QToolButton;
+
+// What dragging a post's photo out carries: its web address as a URL and as text (none for an
+// address that is not a valid URL).
+QMimeData *feedMimeFoto(const QString &url);
 
 // One post card drawn outside the list.
 class TarjetaLibrePost : public QWidget {
@@ -50,6 +55,15 @@ public:
     void fijarComentarios(QList<std::shared_ptr<const FeedComentario>> c);
     // The parts that open the post do nothing on the post shown: no pointing hand, no help.
     static bool inerte(ZonaPost tipo);
+    // The title and the caption are selected with the mouse and copied with the copy key: the
+    // strokes of the layout that take a selection, in reading order, and the one made now
+    // (stroke, from, to in UTF-16 offsets of its text; -1: none).
+    QList<int> trazosSeleccionables() const;
+    void seleccionar(int trazo, int desde, int hasta);
+    QString textoSeleccionado() const;
+    int trazoSeleccionado() const { return m_selTrazo; }
+    // Tests: what a drag of the photo would carry, taken instead of running the drag.
+    std::function<void(const QMimeData &)> onArrastreFoto;
 
 signals:
     // "Comentar" was clicked: the column takes the comment field.
@@ -63,9 +77,13 @@ protected:
     void mouseMoveEvent(QMouseEvent *evento) override;
     void contextMenuEvent(QContextMenuEvent *evento) override;
     bool event(QEvent *evento) override;
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     void abrirMenu(QPoint global);
+    int trazoTextoEn(QPointF p) const;
+    int posicionEn(int trazo, QPointF p) const;
+    void arrastrarFoto();
     FeedModelo &m_modelo;
     FeedPostPtr m_post;
     int m_cargados = 0;
@@ -75,6 +93,11 @@ private:
     QList<std::shared_ptr<const FeedComentario>> m_comentarios;
     class FeedRealceHover *m_realce = nullptr;   // the card lifts under the pointer
     std::optional<ZonaPost> m_botonEncima;         // its icon button under the pointer
+    int m_selTrazo = -1;                           // the selection: its stroke, anchor and caret
+    int m_ancla = 0;
+    int m_cursor = 0;
+    bool m_seleccionando = false;
+    QPointF m_pulsadoEn;
 };
 
 // The column's texts (tests): the window title and subtitle it shows in its bar, and the text
