@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 TaMarcoHoja taMarcoHoja(TaHoja tamano)
 {
@@ -35,4 +37,18 @@ void taHojaDeVentana(QDialog *dialogo)
 {
     dialogo->setWindowModality(Qt::WindowModal);
     dialogo->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+TaFormularioHoja taFormularioHoja(QWidget *hoja, int espacio)
+{
+    TaFormularioHoja r;
+    r.area = new QScrollArea(hoja);
+    r.area->setWidgetResizable(true);
+    r.area->setFrameShape(QFrame::NoFrame);
+    r.form = new QWidget(r.area);
+    r.campos = new QVBoxLayout(r.form);
+    r.campos->setContentsMargins(0, 0, 0, 0);
+    r.campos->setSpacing(espacio);
+    r.area->setWidget(r.form);
+    return r;
 }

@@ -6,6 +6,9 @@
 #include <QSize>
 
 class QDialog;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
 
 enum class TaHoja {
     compacta,
@@ -32,3 +35,13 @@ void taHoja(QDialog *dialogo, TaHoja tamano);
 // Makes `dialogo` (a sheet, a message box, a file chooser) its window's sheet: modal to that
 // window only, the rest of the app still usable, and deleted once closed. Call it before open().
 void taHojaDeVentana(QDialog *dialogo);
+
+// A sheet's form that scrolls: a frameless scroll area sized to the sheet, holding `form`, whose
+// `campos` lay its rows out with no margins and `espacio` between them. The caller adds `area`
+// to the sheet's layout, so every field keeps the height it needs instead of being squeezed.
+struct TaFormularioHoja {
+    QScrollArea *area = nullptr;
+    QWidget *form = nullptr;
+    QVBoxLayout *campos = nullptr;
+};
+TaFormularioHoja taFormularioHoja(QWidget *hoja, int espacio);

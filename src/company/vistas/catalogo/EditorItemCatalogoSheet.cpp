@@ -50,13 +50,10 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
     m_filaMuestra->addStretch(1);
     v->addLayout(m_filaMuestra);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *form = new QWidget(scroll);
-    auto *f = new QVBoxLayout(form);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->setSpacing(16);
+    const TaFormularioHoja formulario = taFormularioHoja(this, 16);
+    QScrollArea *scroll = formulario.area;
+    QWidget *form = formulario.form;
+    QVBoxLayout *f = formulario.campos;
     m_color = new SelectorColorCatalogo(m_colorClave, m_item.nombre, form);
     m_icono = new SelectorIconoCatalogo(m_iconoClave, m_campo, form);
     f->addWidget(m_color);
@@ -71,7 +68,6 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
     m_error->hide();
     f->addWidget(m_error);
     f->addStretch(1);
-    scroll->setWidget(form);
     v->addWidget(scroll, 1);
 
     auto *pie = new QHBoxLayout;

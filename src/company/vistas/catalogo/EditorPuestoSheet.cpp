@@ -82,13 +82,10 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
     m_titulo = taEtiqueta(textoTitulo, TaEstilo::encabezado, std::nullopt, this);
     v->addWidget(m_titulo);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *form = new QWidget(scroll);
-    auto *f = new QVBoxLayout(form);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->setSpacing(10);
+    const TaFormularioHoja formulario = taFormularioHoja(this, 10);
+    QScrollArea *scroll = formulario.area;
+    QWidget *form = formulario.form;
+    QVBoxLayout *f = formulario.campos;
 
     f->addWidget(cabecera(QStringLiteral("Identidad"), form));
     m_filaNombre = new QHBoxLayout;
@@ -150,7 +147,6 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
     m_actividades = lista(p.actividades, QStringLiteral("actividadesPuesto"), form);
     f->addWidget(m_actividades);
     f->addStretch(1);
-    scroll->setWidget(form);
     v->addWidget(scroll, 1);
 
     auto *botones = new QHBoxLayout;

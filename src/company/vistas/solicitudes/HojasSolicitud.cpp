@@ -85,14 +85,10 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     auto *cabeza = new QLabel(QStringLiteral("Nueva solicitud"), this);
     taEstilo(cabeza, TaEstilo::encabezado);
     raiz->addWidget(cabeza);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *form = new QWidget(scroll);
-    auto *v = new QVBoxLayout(form);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(6);
-    scroll->setWidget(form);
+    const TaFormularioHoja formulario = taFormularioHoja(this, 6);
+    QScrollArea *scroll = formulario.area;
+    QWidget *form = formulario.form;
+    QVBoxLayout *v = formulario.campos;
     raiz->addWidget(scroll, 1);
     // Files dropped anywhere on the form join the attachments' queue, in the order dropped; off
     // while an upload runs.
@@ -366,14 +362,10 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     v->addWidget(cabeza);
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
     // height it needs instead of being squeezed over the next one.
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *form = new QWidget(scroll);
-    auto *f = new QVBoxLayout(form);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->setSpacing(10);
-    scroll->setWidget(form);
+    const TaFormularioHoja formulario = taFormularioHoja(this, 10);
+    QScrollArea *scroll = formulario.area;
+    QWidget *form = formulario.form;
+    QVBoxLayout *f = formulario.campos;
     v->addWidget(scroll, 1);
     auto *titulo = new QLabel(solicitud.titulo, form);
     titulo->setTextFormat(Qt::PlainText);
