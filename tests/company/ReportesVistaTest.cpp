@@ -177,7 +177,7 @@ TEST_F(EntornoEmpresa, ReportesVista_UnReporteNuevoSeDesliza)
 
 TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
 {
-    ASSERT_TRUE(e.escribir("empresas/e1/chats/g1", Value::map({{"titulo", "Ventas"}, {"miembros", Value::array({s(beto)})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/g1", Value::map({{"titulo", "Ventas"}, {"miembros", Value::array({s(beto), s(jefa)})}})));
     ASSERT_TRUE(e.escribir("empresas/e1/chats/g1/mensajes/m1", Value::map({{"texto", "Algo ofensivo"}, {"autorUid", s(beto)}})));
     ASSERT_TRUE(e.escribir("empresas/e1/reportes/r1",
                            Value::map({{"tipo", "mensaje"}, {"motivo", "acoso"}, {"estado", "nuevo"}, {"chatId", "g1"},
@@ -207,7 +207,11 @@ TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
     borrar->trigger();
     ASSERT_TRUE(v.confirmacion());
     EXPECT_EQ(v.confirmacion()->text(), "¿Borrar mensaje de chat?");
-    EXPECT_TRUE(v.confirmacion()->informativeText().contains("empresas/e1/chats/g1/mensajes/m1"));
+    // What goes, as the people in the chat know it: never where it is stored.
+    ASSERT_TRUE(esperarQue([&] { return v.confirmacion()->informativeText().startsWith("Se borrará el mensaje de Beto Gil en «Ventas»."); }))
+        << v.confirmacion()->informativeText().toStdString();
+    EXPECT_FALSE(v.confirmacion()->informativeText().contains("empresas/")) << v.confirmacion()->informativeText().toStdString();
+    capturarPng(v.confirmacion(), QStringLiteral("emp_reportes_confirmar_borrado"));
     QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.rep.confirmar.si"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Contenido eliminado y reporte cerrado."; }))
         << deJefa.reportes().aviso().toStdString();

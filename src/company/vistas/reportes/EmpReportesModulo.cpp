@@ -358,6 +358,12 @@ void EmpReportesModulo::refrescarConfirmaciones()
         c->deleteLater();
         return;
     }
+    if (m_confirmacion && e->confirmarBorrado() && !e->confirmarBaja()) {
+        // The chat's title arrives after the box opened: the sentence fills in where it stands.
+        if (m_confirmacion->informativeText() != e->mensajeBorrado())
+            m_confirmacion->setInformativeText(e->mensajeBorrado());
+        return;
+    }
     if (!quiere || m_confirmacion)
         return;
     const bool baja = e->confirmarBaja().has_value();
