@@ -187,10 +187,20 @@ void EmpReportesEstado::ejecutar(AccionReporte a, const ReporteEmpresa &r)
     case AccionReporte::accionTomada:
         m_store.resolver(r, QStringLiteral("accion_tomada"), QStringLiteral("Reporte marcado como «Acción tomada»."));
         break;
-    case AccionReporte::borrarContenido:
+    case AccionReporte::borrarContenido: {
         m_confirmarBorrado = r;
+        m_tituloChatBorrado.clear();
+        // The confirmation names the chat as its members know it; it reads once and fills in.
+        const QString id = r.id;
+        m_store.leerTituloChat(r, this, [this, id](const QString &titulo) {
+            if (!m_confirmarBorrado || m_confirmarBorrado->id != id || titulo == m_tituloChatBorrado)
+                return;
+            m_tituloChatBorrado = titulo;
+            emit cambio();
+        });
         emit cambio();
         break;
+    }
     case AccionReporte::darDeBaja:
         m_confirmarBaja = r;
         emit cambio();
@@ -209,11 +219,30 @@ QString EmpReportesEstado::tituloBorrado() const
     return QStringLiteral("¿Borrar ") + etiquetaTipoReporteEmp(tipo).toLower() + QStringLiteral("?");
 }
 
+QString EmpReportesEstado::loQueSeBorra() const
+{
+    if (!m_confirmarBorrado)
+        return QStringLiteral("este contenido");
+    const ReporteEmpresa &r = *m_confirmarBorrado;
+    // The author as the directory names them; a report without a name says none rather than "Sin nombre".
+    const QString quien = r.reportadoUid.trimmed().isEmpty() && r.reportadoNombre.trimmed().isEmpty() ? QString() : nombreReportado(r);
+    const QString de = quien.isEmpty() || quien == u"Sin nombre" ? QString() : QStringLiteral(" de ") + quien;
+    if (r.tipo == u"mensaje")
+        return QStringLiteral("el mensaje") + de +
+               (m_tituloChatBorrado.isEmpty() ? QString() : QStringLiteral(" en «") + m_tituloChatBorrado + QStringLiteral("»"));
+    if (r.tipo == u"publicacion")
+        return QStringLiteral("la publicación") + de + QStringLiteral(" en el muro");
+    if (r.tipo == u"comentario")
+        return QStringLiteral("el comentario") + de + QStringLiteral(" en el muro");
+    if (r.tipo == u"historia")
+        return QStringLiteral("la historia") + de;
+    return QStringLiteral("este contenido");
+}
+
 QString EmpReportesEstado::mensajeBorrado() const
 {
-    const std::optional<QString> ruta = m_confirmarBorrado ? rutaModerableReporteEmp(*m_confirmarBorrado, m_empresaId) : std::nullopt;
-    return QStringLiteral("Se borrará este documento:\n") + ruta.value_or(QStringLiteral("—")) +
-           QStringLiteral("\n\nSe elimina para todos. El reporte queda como «Acción tomada» (no se borra: es la evidencia de que se "
+    return QStringLiteral("Se borrará ") + loQueSeBorra() +
+           QStringLiteral(".\n\nSe elimina para todos. El reporte queda como «Acción tomada» (no se borra: es la evidencia de que se "
                           "moderó).");
 }
 

@@ -78,7 +78,10 @@ public:
     const std::optional<ReporteEmpresa> &confirmarBorrado() const { return m_confirmarBorrado; }
     const std::optional<ReporteEmpresa> &confirmarBaja() const { return m_confirmarBaja; }
     QString tituloBorrado() const;
+    // "Se borrará el mensaje de Beto Gil en «Ventas»." and what closing it means: the content as a
+    // person knows it (kind, author, chat), never where it is stored.
     QString mensajeBorrado() const;
+    QString loQueSeBorra() const;
     QString tituloBaja() const;
     // "Borrar" / "Dar de baja" of the confirmations, and their "Cancelar" or dismissal.
     void borrarConfirmado();
@@ -97,5 +100,6 @@ private:
     FiltroReportes m_filtro = FiltroReportes::pendientes;
     QString m_busqueda;
     std::optional<ReporteEmpresa> m_confirmarBorrado, m_confirmarBaja;
+    QString m_tituloChatBorrado;   // the chat of the message being confirmed, once read
     EmpMemo<QString, QList<ReporteEmpresa>> m_memo;
 };

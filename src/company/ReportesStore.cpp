@@ -231,6 +231,22 @@ void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, con
         });
 }
 
+void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, std::function<void(const QString &)> listo)
+{
+    const QString chat = sinBlancos(r.chatId);
+    if (r.tipo != u"mensaje" || !sinBlancos(r.conexionId).isEmpty() || m_empresaId.isEmpty() || chat.isEmpty() ||
+        chat.contains(QLatin1Char('/')))
+        return;
+    QPointer<QObject> ctx(contexto);
+    m_db.document(("empresas/" + m_empresaId + "/chats/" + chat).toStdString())
+        .get()
+        .then([ctx, listo = std::move(listo)](const db::Result<db::DocumentSnapshot> &res) {
+            if (!ctx || !res.ok() || !res->exists())
+                return;
+            listo(sinBlancos(textoDe(res->data(), "titulo")));
+        });
+}
+
 void ReportesStore::borrarContenido(const ReporteEmpresa &r)
 {
     const std::optional<QString> ruta = m_empresaId.isEmpty() ? std::nullopt : rutaModerableReporteEmp(r, m_empresaId);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace db {
@@ -85,6 +86,10 @@ public:
     void resolver(const ReporteEmpresa &r, const QString &estado, const QString &avisoExito);
     // Deletes the reported document (only it) and then closes the report as "accion_tomada".
     void borrarContenido(const ReporteEmpresa &r);
+    // The title of the company chat a reported message was written in, read once in the background
+    // and handed to `listo` (empty when the chat has none, cannot be read or the report is not a
+    // message of this company); `listo` is skipped when `contexto` is gone.
+    void leerTituloChat(const ReporteEmpresa &r, QObject *contexto, std::function<void(const QString &)> listo);
 
     // A delivery as the listener hands it (tests).
     void aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos);

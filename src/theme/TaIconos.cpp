@@ -388,7 +388,8 @@ constexpr Entrada kMapa[] = {
     {"photo.fill", 0xe410},                        // photo
     {"camera.fill", 0xe412},                       // photo_camera
     {"film.fill", 0xe02c},                         // movie
-    {"doc.richtext.fill", 0xe415},                 // picture_as_pdf
+    // A page of rich text: a PDF file and a wall post alike (a PDF glyph said "PDF" of a post).
+    {"doc.richtext.fill", 0xef42},                 // article
     {"doc.plaintext.fill", 0xe873},                // description
     {"tablecells.fill", 0xe265},                   // table_chart
     {"tablecells", 0xe265},                        // table_chart

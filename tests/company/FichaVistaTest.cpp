@@ -357,3 +357,37 @@ TEST(MuestrasColor, ElColorComoLoPintaLaApp)
     v.setArgb(std::nullopt);
     EXPECT_EQ(v.accessibleName(), "Vista previa de un mensaje: El azul de Tandelo");
 }
+
+// "Editar información" is one column: each label sits on top of its field, at the field's left
+// edge, so long labels ("Actividades (separadas por coma)") never push the fields into a second
+// column.
+TEST(HojaEditarInfo, CadaRotuloVaEncimaDeSuCampo)
+{
+    EmpresaInfo info;
+    info.nombre = QStringLiteral("Norte");
+    info.industria = QStringLiteral("Comercio");
+    HojaEditarInfoEmpresa hoja(info);
+    hoja.resize(560, 900);
+    hoja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    const struct {
+        const char *rotulo, *campo;
+    } casos[] = {{"Nombre", "infoNombre"},       {"Industria", "infoIndustria"},
+                 {"Misión", "infoMision"},       {"Visión", "infoVision"},
+                 {"Descripción", "infoDescripcion"}, {"Actividades (separadas por coma)", "infoActividades"},
+                 {"Sitio web", "infoSitio"},     {"Teléfono", "infoTelefono"},
+                 {"Dirección", "infoDireccion"}};
+    for (const auto &c : casos) {
+        QLabel *rotulo = nullptr;
+        for (QLabel *l : hoja.findChildren<QLabel *>())
+            if (l->text() == QString::fromUtf8(c.rotulo))
+                rotulo = l;
+        auto *campo = hoja.findChild<QWidget *>(QString::fromUtf8(c.campo));
+        ASSERT_TRUE(rotulo && campo) << c.rotulo;
+        const QRect r(rotulo->mapTo(&hoja, QPoint(0, 0)), rotulo->size());
+        const QRect f(campo->mapTo(&hoja, QPoint(0, 0)), campo->size());
+        EXPECT_LE(r.bottom(), f.top()) << c.rotulo << ": above its field";
+        EXPECT_LE(std::abs(r.left() - f.left()), 2) << c.rotulo << ": at the field's left edge";
+    }
+    capturarPng(&hoja, QStringLiteral("emp_ficha_editar_info"));
+}

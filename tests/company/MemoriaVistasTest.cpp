@@ -802,3 +802,24 @@ TEST_F(PantallaMemoria, RegistrarDeMasLoDiceLaHoja)
     EXPECT_EQ(vista->aviso()->informativeText(),
               "Has registrado demasiados compromisos o decisiones seguidos. Espera un minuto y vuelve a intentarlo.");
 }
+
+// The bar's buttons, left to right: filter, edit, delete, activity, and the new record last, in both
+// registers.
+TEST_F(PantallaMemoria, LaBarraVaEnSuOrden)
+{
+    for (const Tipo tipo : {Tipo::compromiso, Tipo::decision}) {
+        mem.aplicar(Tipo::compromiso, {});
+        mem.aplicar(Tipo::decision, {});
+        crear(tipo);
+        QList<int> xs;
+        for (const char *id : {"emp.mem.filtro", "emp.mem.editar", "emp.mem.eliminar", "emp.mem.actividad", "emp.mem.nuevo"}) {
+            QToolButton *b = vista->boton(QString::fromLatin1(id));
+            ASSERT_TRUE(b && b->isVisible()) << id;
+            xs.append(b->mapTo(vista.get(), QPoint(0, 0)).x());
+        }
+        for (int i = 1; i < xs.size(); ++i)
+            EXPECT_LT(xs[i - 1], xs[i]) << int(tipo) << ": button " << i;
+        if (tipo == Tipo::compromiso)
+            capturarPng(vista.get(), QStringLiteral("emp_memoria_barra"));
+    }
+}

@@ -11,6 +11,10 @@
 #include "platform/cliente/TransporteMemoria.h"
 #include "platform/db/Timestamp.h"
 #include "support/EsperaEventos.h"
+#include "theme/TaIconos.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,32 @@ TEST(ReporteEmpresa, QueDocumentoPuedeBorrar)
     };
     for (const auto &c : casos)
         EXPECT_EQ(rutaModerableReporteEmp(c.r, c.empresa), c.ruta) << c.caso;
+}
+
+// A kind's square draws the Material icon of what it is: a post is a page of text (it drew the
+// PDF icon, the one of PDF files, before).
+TEST(ReporteEmpresa, CadaTipoSeDibujaComoLoQueEs)
+{
+    const QFont f = TaIconos::fuente(24, true);
+    const auto glifoDe = [&](const QString &texto) -> quint32 {
+        QTextLayout capa(texto, f);
+        capa.beginLayout();
+        capa.createLine();
+        capa.endLayout();
+        const QList<QGlyphRun> tramos = capa.glyphRuns();
+        if (tramos.size() != 1 || tramos.first().glyphIndexes().size() != 1)
+            return 0;
+        return tramos.first().glyphIndexes().first();
+    };
+    const struct {
+        const char *tipo, *material;
+    } casos[] = {{"mensaje", "forum"},          {"publicacion", "article"},        {"comentario", "chat"},
+                 {"historia", "camera"},        {"usuario", "account_circle"},     {"otro", "flag"}};
+    for (const auto &c : casos) {
+        const quint32 esperado = glifoDe(QString::fromLatin1(c.material));
+        ASSERT_NE(esperado, 0u) << c.material;
+        EXPECT_EQ(glifoDe(TaIconos::glifo(iconoTipoReporteEmp(c.tipo))), esperado) << c.tipo;
+    }
 }
 
 TEST(ReporteEmpresa, Etiquetas)

@@ -11,6 +11,7 @@
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
 #include "platform/db/Timestamp.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaDeslizarAcciones.h"
 
 #include "EntornoEmpresa.h"
@@ -177,7 +178,7 @@ TEST_F(EntornoEmpresa, ReportesVista_UnReporteNuevoSeDesliza)
 
 TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
 {
-    ASSERT_TRUE(e.escribir("empresas/e1/chats/g1", Value::map({{"titulo", "Ventas"}, {"miembros", Value::array({s(beto)})}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/g1", Value::map({{"titulo", "Ventas"}, {"miembros", Value::array({s(beto), s(jefa)})}})));
     ASSERT_TRUE(e.escribir("empresas/e1/chats/g1/mensajes/m1", Value::map({{"texto", "Algo ofensivo"}, {"autorUid", s(beto)}})));
     ASSERT_TRUE(e.escribir("empresas/e1/reportes/r1",
                            Value::map({{"tipo", "mensaje"}, {"motivo", "acoso"}, {"estado", "nuevo"}, {"chatId", "g1"},
@@ -207,7 +208,11 @@ TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
     borrar->trigger();
     ASSERT_TRUE(v.confirmacion());
     EXPECT_EQ(v.confirmacion()->text(), "¿Borrar mensaje de chat?");
-    EXPECT_TRUE(v.confirmacion()->informativeText().contains("empresas/e1/chats/g1/mensajes/m1"));
+    // What goes, as the people in the chat know it: never where it is stored.
+    ASSERT_TRUE(esperarQue([&] { return v.confirmacion()->informativeText().startsWith("Se borrará el mensaje de Beto Gil en «Ventas»."); }))
+        << v.confirmacion()->informativeText().toStdString();
+    EXPECT_FALSE(v.confirmacion()->informativeText().contains("empresas/")) << v.confirmacion()->informativeText().toStdString();
+    capturarPng(v.confirmacion(), QStringLiteral("emp_reportes_confirmar_borrado"));
     QTest::mouseClick(v.confirmacion()->findChild<QPushButton *>("emp.rep.confirmar.si"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Contenido eliminado y reporte cerrado."; }))
         << deJefa.reportes().aviso().toStdString();
@@ -220,4 +225,48 @@ TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
 
     EmpReportesModulo deMiembro(deBeto);
     EXPECT_EQ(deMiembro.contenido(), "candado");
+}
+
+// The card's person is the directory's photo (the initials without one), and a report through a
+// connection carries the theme's link icon, not a glyph the text's font lacks.
+TEST_F(EntornoEmpresa, ReportesVista_LaTarjetaMuestraLaFotoYElEnlace)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto), Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"puestoId", "p1"},
+                                                                         {"fotoUrl", "https://fotos.invalid/beto.jpg"}})));
+    const auto ts = [](qint64 ms) { return Value(db::Timestamp::fromMillis(ms)); };
+    ASSERT_TRUE(e.escribir("empresas/e1/reportes/r1",
+                           Value::map({{"tipo", "publicacion"}, {"motivo", "spam"}, {"estado", "nuevo"}, {"contenidoId", "p9"},
+                                       {"reportadoUid", s(beto)}, {"reportadoNombre", "Beto Gil"}, {"reportanteUid", "otra"},
+                                       {"textoContenido", "Compren ya"}, {"ts", ts(1'790'000'000'000)}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/reportes/r2",
+                           Value::map({{"tipo", "mensaje"}, {"motivo", "acoso"}, {"estado", "nuevo"}, {"chatId", "c1"}, {"contenidoId", "m1"},
+                                       {"conexionId", "k1"}, {"reportadoUid", "fuera"}, {"reportadoNombre", "Ana Sur"},
+                                       {"reportanteUid", "otra"}, {"ts", ts(1'789'000'000'000)}})));
+    ZiRoridirModelo deJefa(*dbJefa);
+    deJefa.iniciar("e1", jefa, "Jefa");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 2; }));
+    EmpReportesModulo v(deJefa);
+    v.resize(900, 760);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const auto avatar = [&](const char *id) -> TaAvatarCirculo * {
+        QWidget *t = v.tarjeta(id);
+        return t ? t->findChild<TaAvatarCirculo *>("emp.rep.avatar") : nullptr;
+    };
+    ASSERT_TRUE(esperarQue([&] { return avatar("r1") && avatar("r1")->datos().fotoUrl; })) << "the directory's photo";
+    EXPECT_EQ(*avatar("r1")->datos().fotoUrl, "https://fotos.invalid/beto.jpg");
+    EXPECT_EQ(avatar("r1")->datos().iniciales, "BG") << "shown while it loads or when it fails";
+    ASSERT_TRUE(avatar("r2"));
+    EXPECT_FALSE(avatar("r2")->datos().fotoUrl) << "not in the directory: the initials";
+    EXPECT_EQ(avatar("r2")->datos().iniciales, "AS");
+    EXPECT_FALSE(v.tarjeta("r1")->findChild<QLabel *>("emp.rep.conexion"));
+    auto *aviso = v.tarjeta("r2")->findChild<QLabel *>("emp.rep.conexion");
+    ASSERT_TRUE(aviso);
+    EXPECT_TRUE(aviso->text().startsWith("Reporte de una conexión de Tandelo Connect")) << aviso->text().toStdString();
+    for (const QChar c : aviso->text())
+        EXPECT_FALSE(c.category() == QChar::Other_PrivateUse) << "an icon code point in plain text draws a box";
+    auto *enlace = v.tarjeta("r2")->findChild<QLabel *>("emp.rep.conexion.icono");
+    ASSERT_TRUE(enlace);
+    EXPECT_FALSE(enlace->pixmap().isNull());
+    capturarPng(&v, QStringLiteral("emp_reportes_tarjetas"));
 }

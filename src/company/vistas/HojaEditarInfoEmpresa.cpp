@@ -52,9 +52,14 @@ HojaEditarInfoEmpresa::HojaEditarInfoEmpresa(const EmpresaInfo &original, QWidge
         TaDatosCabecera d;
         d.titulo = titulo;
         pila->addWidget(new TaCabeceraSeccion(d, forma));
+        // One column, each label on top of its field: the long "Actividades (separadas por coma)"
+        // beside the fields pushed them all into a narrow second column.
         auto *f = new QFormLayout;
+        f->setRowWrapPolicy(QFormLayout::WrapAllRows);
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        f->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
+        f->setLabelAlignment(Qt::AlignLeft);
+        f->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+        f->setVerticalSpacing(6);
         pila->addLayout(f);
         return f;
     };

@@ -64,6 +64,10 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     m_menuFiltro = new QMenu(filtro);
     connect(m_menuFiltro, &QMenu::aboutToShow, this, &EmpMemoriaVista::llenarMenuFiltro);
     filtro->setMenu(m_menuFiltro);
+    QToolButton *editar = m_barra->agregarBoton(QStringLiteral("emp.mem.editar"), QStringLiteral("Editar el registro"), QStringLiteral("pencil"),
+                                                QStringLiteral("Editar el registro abierto"));
+    QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"));
+    // Filter, edit, delete, activity, and the new record last, at the bar's end.
     QToolButton *actividad = m_barra->agregarBoton(QStringLiteral("emp.mem.actividad"), QStringLiteral("Actividad"),
                                                    QStringLiteral("clock.arrow.circlepath"),
                                                    c ? QStringLiteral("Actividad: lo que ha pasado en tus compromisos")
@@ -72,9 +76,6 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
         actividad->setEnabled(false);
         actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
     }
-    QToolButton *editar = m_barra->agregarBoton(QStringLiteral("emp.mem.editar"), QStringLiteral("Editar el registro"), QStringLiteral("pencil"),
-                                                QStringLiteral("Editar el registro abierto"));
-    QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"));
     QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
                                                QStringLiteral("plus"),
                                                c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));

@@ -7,7 +7,9 @@
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "kit/TaNoDisponible.h"
+#include "media/TaCacheImagenes.h"
 #include "model/FuncionesComunes.h"
+#include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
 #include "theme/TaDeslizarAcciones.h"
@@ -227,10 +229,18 @@ QWidget *EmpReportesModulo::construirTarjeta(const ReporteEmpresa &r)
     auto *persona = new QHBoxLayout;
     persona->setSpacing(6);
     const QString reportado = e->nombreReportado(r);
-    auto *avatar = new QLabel(inicialesDeNombre(reportado), t);
-    avatar->setAlignment(Qt::AlignCenter);
-    avatar->setFixedSize(34, 34);
-    avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 17px; font-weight: 600;").arg(TaColor::marca().actual().name()));
+    // The directory's photo of the reported person, the initials while it loads or without one.
+    const std::optional<MiembroDirectorioEmp> m = r.reportadoUid.isEmpty() ? std::nullopt : e->directorio().por(r.reportadoUid);
+    TaDatosAvatar datos;
+    datos.semilla = r.reportadoUid.isEmpty() ? reportado : r.reportadoUid;
+    datos.iniciales = inicialesDeNombre(reportado);
+    datos.color = TaColor::marca();
+    if (m && !m->fotoUrl.isEmpty())
+        datos.fotoUrl = m->fotoUrl;
+    datos.lado = 34;
+    datos.decorativo = true;
+    auto *avatar = new TaAvatarCirculo(datos, t, &TaCacheImagenes::compartida());
+    avatar->setObjectName(QStringLiteral("emp.rep.avatar"));
     persona->addWidget(avatar);
     auto *nombres = new QVBoxLayout;
     nombres->setSpacing(0);
@@ -240,9 +250,20 @@ QWidget *EmpReportesModulo::construirTarjeta(const ReporteEmpresa &r)
     v->addLayout(persona);
     if (!r.notas.isEmpty())
         v->addWidget(texto(QStringLiteral("“") + r.notas + QStringLiteral("”"), t, TaEstilo::leyenda2, grisSecundario(), true));
-    if (!r.conexionId.isEmpty())
-        v->addWidget(texto(TaIconos::glifo(QStringLiteral("link")) + QStringLiteral(" Reporte de una conexión de Tandelo Connect: la persona es de OTRA empresa y su contenido no vive en la tuya. Aquí puedes revisarlo o descartarlo; cortar la conexión se hace desde la app móvil."),
-                           t, TaEstilo::leyenda2, grisSecundario()));
+    if (!r.conexionId.isEmpty()) {
+        // The link symbol is drawn by the icon font: the text's font has no such glyph.
+        auto *fila = new QHBoxLayout;
+        fila->setSpacing(4);
+        auto *enlace = new QLabel(t);
+        enlace->setObjectName(QStringLiteral("emp.rep.conexion.icono"));
+        enlace->setPixmap(TaIconos::icono(QStringLiteral("link"), grisSecundario().actual(), 14).pixmap(14, 14));
+        fila->addWidget(enlace, 0, Qt::AlignTop);
+        QLabel *aviso = texto(QStringLiteral("Reporte de una conexión de Tandelo Connect: la persona es de OTRA empresa y su contenido no vive en la tuya. Aquí puedes revisarlo o descartarlo; cortar la conexión se hace desde la app móvil."),
+                              t, TaEstilo::leyenda2, grisSecundario());
+        aviso->setObjectName(QStringLiteral("emp.rep.conexion"));
+        fila->addWidget(aviso, 1);
+        v->addLayout(fila);
+    }
     auto *acciones = new QHBoxLayout;
     acciones->setSpacing(6);
     if (e->soyAdmin() && r.estado == QLatin1String("nuevo")) {
@@ -356,6 +377,12 @@ void EmpReportesModulo::refrescarConfirmaciones()
         m_confirmacion = nullptr;
         c->hide();
         c->deleteLater();
+        return;
+    }
+    if (m_confirmacion && e->confirmarBorrado() && !e->confirmarBaja()) {
+        // The chat's title arrives after the box opened: the sentence fills in where it stands.
+        if (m_confirmacion->informativeText() != e->mensajeBorrado())
+            m_confirmacion->setInformativeText(e->mensajeBorrado());
         return;
     }
     if (!quiere || m_confirmacion)
