@@ -21,6 +21,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -80,6 +81,10 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     col->addWidget(pieBuscar);
     connect(m_buscar, &QLineEdit::textChanged, this, [this](const QString &t) {
         m_buscador->buscar(t, m_modelo.empresaId(), std::nullopt, true);
+    });
+    // Return searches again at once, without the typing pause; it is the field's, not the sheet's.
+    connect(m_buscar, &QLineEdit::returnPressed, this, [this] {
+        m_buscador->buscar(m_buscar->text(), m_modelo.empresaId(), std::nullopt, false);
     });
     connect(m_buscador, &TaBuscadorGente::cambio, this, [this] {
         const int filas = m_buscador->respuesta() ? int(m_buscador->respuesta()->resultados.size()) : 0;
@@ -193,6 +198,19 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     actualizar();
     actualizarCorreos();
     taHoja(this, TaHoja::grande);
+}
+
+void HojaInvitarEquipo::keyPressEvent(QKeyEvent *ev)
+{
+    // With the focus in the search or the e-mail field, Return belongs to that field (it searches,
+    // or makes a chip): the sheet's default button does not take it.
+    const bool intro = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
+    QWidget *foco = focusWidget();
+    if (intro && (foco == m_buscar || (foco && m_correos->isAncestorOf(foco)))) {
+        ev->accept();
+        return;
+    }
+    QDialog::keyPressEvent(ev);
 }
 
 QLineEdit *HojaInvitarEquipo::campoCorreos() const

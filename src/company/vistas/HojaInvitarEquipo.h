@@ -50,6 +50,9 @@ public:
     // The invitation message of the company as it stands.
     QString mensaje() const;
 
+protected:
+    void keyPressEvent(QKeyEvent *ev) override;
+
 private:
     void actualizar();
     void actualizarCorreos();
