@@ -226,6 +226,18 @@ TEST_F(HojaInvitarEnlace, SeccionesPiesPreparandoYListo)
     QAbstractButton *listo = boton(&hoja, "invitarListo");
     ASSERT_TRUE(listo);
     EXPECT_EQ(listo->text(), "Listo");
+    // Return in either field stays there; with the focus elsewhere it is "Listo".
+    for (QWidget *campo : {static_cast<QWidget *>(hoja.campoCorreos()), static_cast<QWidget *>(hoja.campoBuscar())}) {
+        hoja.activateWindow();
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Return);
+        EXPECT_TRUE(hoja.isVisible()) << campo->objectName().toStdString();
+    }
+    QWidget *copiarCodigo = boton(&hoja, "invitarCopiarCodigo");
+    copiarCodigo->setFocus();
+    QTest::keyClick(copiarCodigo, Qt::Key_Return);
+    EXPECT_FALSE(hoja.isVisible()) << "Return outside the fields is Listo";
+    hoja.show();
     QTest::mouseClick(listo, Qt::LeftButton);
     EXPECT_FALSE(hoja.isVisible());
 }
