@@ -212,6 +212,7 @@ TEST_F(HojaInvitarEnlace, SeccionesPiesPreparandoYListo)
     EXPECT_TRUE(muestraTexto(&hoja, QString::fromUtf8("Preparando la invitación…")));
     EXPECT_FALSE(hoja.enlace()->isVisible());
     EXPECT_FALSE(hoja.botonCodigoNuevo()->isEnabled()) << "nothing to replace while loading";
+    capturarPng(&hoja, "invitar-preparando");
     ASSERT_TRUE(esperarQue([&] { return modelo->ingresos().codigo() == "VIEJ-0001"; }));
     girar(100);
     EXPECT_FALSE(muestraTexto(&hoja, QString::fromUtf8("Preparando la invitación…")));

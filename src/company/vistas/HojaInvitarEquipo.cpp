@@ -12,6 +12,7 @@
 #include "gate/TaListaGente.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaCabeceraSeccion.h"
+#include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -118,9 +119,8 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
 
     // Enlace de invitación: while the company is read, only "Preparando la invitación…".
     col->addWidget(seccionEmp(QStringLiteral("Enlace de invitación"), {}, this));
-    m_preparando = new QLabel(QStringLiteral("Preparando la invitación…"), this);
+    m_preparando = new TaCargandoFila(QStringLiteral("Preparando la invitación…"), this);
     m_preparando->setObjectName(QStringLiteral("invitarPreparando"));
-    taEstilo(m_preparando, TaEstilo::cuerpo, TaColor::etiqueta2());
     col->addWidget(m_preparando);
     m_enlace = new QLabel(this);
     m_enlace->setObjectName(QStringLiteral("invitarEnlace"));
@@ -241,6 +241,8 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     col->addLayout(filaListo);
     connect(&m_modelo.ingresos(), &IngresosStore::cambio, this, &HojaInvitarEquipo::actualizar);
     connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, &HojaInvitarEquipo::actualizar);
+    // The role decides the empty-code text and the regenerate button; it may arrive after the code.
+    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &HojaInvitarEquipo::actualizar);
     actualizar();
     actualizarCorreos();
     taHoja(this, TaHoja::grande);

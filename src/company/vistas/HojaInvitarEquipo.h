@@ -77,7 +77,7 @@ private:
     QLabel *m_codigo = nullptr;
     QLabel *m_enlace = nullptr;
     QLabel *m_comando = nullptr;
-    QLabel *m_preparando = nullptr;
+    QWidget *m_preparando = nullptr;   // the loading row
     QLabel *m_pieEnlace = nullptr;
     QLabel *m_sinCodigo = nullptr;
     QWidget *m_filaEnlace = nullptr;
