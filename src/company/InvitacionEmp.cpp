@@ -40,11 +40,16 @@ QString link(const QString &handle, const QString &codigo, const QString &host)
 
 QString texto(const QString &empresa, const QString &handle, const QString &codigo, const QString &host)
 {
+    return textoConEnlace(empresa, link(handle, codigo, host), codigo);
+}
+
+QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo)
+{
     const QString c = sinBlancos(codigo);
     QString r = QStringLiteral("Únete a ") + empresa
                 + QStringLiteral(" en Tandelo 💬\n\nTandelo es nuestra app para coordinar al equipo: chats, tareas, anuncios y "
                                  "agenda en un solo lugar.\n\nDescarga la app y pide entrar a nuestro equipo con este enlace:\n")
-                + link(handle, c, host) + QStringLiteral("\n\n¿Ya tienes Tandelo? Pega este enlace");
+                + enlace + QStringLiteral("\n\n¿Ya tienes Tandelo? Pega este enlace");
     if (!c.isEmpty())
         r += QStringLiteral(" o escribe el código ") + c;
     return r + QStringLiteral(" en «Unirse a una empresa». Un administrador aprueba tu entrada.");

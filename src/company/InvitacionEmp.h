@@ -16,6 +16,9 @@ QString link(const QString &handle, const QString &codigo, const QString &host =
 // for, the link on a line of its own and how to use it (with the code, plain, when there is one).
 QString texto(const QString &empresa, const QString &handle, const QString &codigo,
               const QString &host = QStringLiteral("tandelo.app"));
+// The same message around a link already made (the sheet's, which on a standalone service is the
+// app's own form of it).
+QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo);
 
 struct Informe {
     QString texto;

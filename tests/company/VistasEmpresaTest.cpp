@@ -134,28 +134,30 @@ TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
     auto *invitar = qobject_cast<HojaInvitarEquipo *>(hoja);
     ASSERT_TRUE(invitar);
     ASSERT_TRUE(esperarQue([&] { return invitar->codigo()->text() == "NOR1-2345"; }));
-    EXPECT_EQ(invitar->enlace()->text(), "https://tandelo.app/unirse?codigo=NOR1-2345");
+    EXPECT_EQ(invitar->enlace()->text(), "https://tandelo.app/unirse?empresa=@panaderia.norte&codigo=NOR1-2345");
     EXPECT_GE(invitar->enlace()->width(), invitar->enlace()->sizeHint().width()) << "the whole link shows";
-    QTest::mouseClick(invitar->botonCopiar(), Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->text(), "https://tandelo.app/unirse?codigo=NOR1-2345");
+    QTest::mouseClick(invitar->botonCopiarEnlace(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "https://tandelo.app/unirse?empresa=@panaderia.norte&codigo=NOR1-2345");
     EXPECT_FALSE(invitar->comando()->isVisible());
     capturarPng(invitar, "empresa-invitar");
     invitar->close();
 
-    // On a standalone service the web link reaches nothing: the sheet gives the app's own link,
-    // and the command that opens it on this service for whoever does not use it yet.
+    // On a standalone service the web link reaches nothing: the sheet gives the same link in the
+    // app's own form, in the message too, and the command that opens it on this service for
+    // whoever does not use it yet.
     ajustesFijarServicioDeEnlaces(QStringLiteral("http://192.168.1.5:8787"));
     hoja = nullptr;
     QTest::mouseClick(barraBeto->botonInvitar(), Qt::LeftButton);
     invitar = qobject_cast<HojaInvitarEquipo *>(hoja);
     ASSERT_TRUE(invitar);
     ASSERT_TRUE(esperarQue([&] { return invitar->codigo()->text() == "NOR1-2345"; }));
-    EXPECT_EQ(invitar->enlace()->text(), "tandelo://unirse?codigo=NOR1-2345");
+    EXPECT_EQ(invitar->enlace()->text(), "tandelo://unirse?empresa=@panaderia.norte&codigo=NOR1-2345");
+    EXPECT_TRUE(invitar->mensaje().contains("\ntandelo://unirse?empresa=@panaderia.norte&codigo=NOR1-2345\n"));
     EXPECT_TRUE(invitar->comando()->isVisible());
     EXPECT_EQ(invitar->comando()->text(), "Quien aún no usa este servicio abre el enlace con: tandelo --servicio "
-                                          "http://192.168.1.5:8787 'tandelo://unirse?codigo=NOR1-2345'");
-    QTest::mouseClick(invitar->botonCopiar(), Qt::LeftButton);
-    EXPECT_EQ(QApplication::clipboard()->text(), "tandelo://unirse?codigo=NOR1-2345");
+                                          "http://192.168.1.5:8787 'tandelo://unirse?empresa=@panaderia.norte&codigo=NOR1-2345'");
+    QTest::mouseClick(invitar->botonCopiarEnlace(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "tandelo://unirse?empresa=@panaderia.norte&codigo=NOR1-2345");
     capturarPng(invitar, "empresa-invitar-independiente");
     invitar->close();
     ajustesFijarServicioDeEnlaces({});

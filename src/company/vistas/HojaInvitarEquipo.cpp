@@ -12,20 +12,27 @@
 #include "gate/TaListaGente.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaCabeceraSeccion.h"
+#include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
+#include "theme/TaIconos.h"
+#include "kit/TaMenuCompartir.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -50,11 +57,6 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     auto *titulo = new QLabel(QStringLiteral("Invitar al equipo"), this);
     taEstilo(titulo, TaEstilo::titulo2);
     col->addWidget(titulo);
-    auto *explica = new QLabel(this);
-    explica->setWordWrap(true);
-    explica->setObjectName(QStringLiteral("invitarExplica"));
-    taEstilo(explica, TaEstilo::cuerpo, TaColor::etiqueta2());
-    col->addWidget(explica);
 
     // Buscar en Tandelo.
     col->addWidget(seccionEmp(QStringLiteral("Buscar en Tandelo"), {}, this));
@@ -80,6 +82,10 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     col->addWidget(pieBuscar);
     connect(m_buscar, &QLineEdit::textChanged, this, [this](const QString &t) {
         m_buscador->buscar(t, m_modelo.empresaId(), std::nullopt, true);
+    });
+    // Return searches again at once, without the typing pause; it is the field's, not the sheet's.
+    connect(m_buscar, &QLineEdit::returnPressed, this, [this] {
+        m_buscador->buscar(m_buscar->text(), m_modelo.empresaId(), std::nullopt, false);
     });
     connect(m_buscador, &TaBuscadorGente::cambio, this, [this] {
         const int filas = m_buscador->respuesta() ? int(m_buscador->respuesta()->resultados.size()) : 0;
@@ -111,49 +117,101 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     connect(m_correos, &CampoCorreosEtiquetas::cambio, this, &HojaInvitarEquipo::actualizarCorreos);
     connect(m_enviar, &QPushButton::clicked, this, [this] { enviarCorreos(); });
 
-    col->addWidget(seccionEmp(QStringLiteral("Enlace y código"), {}, this));
-    m_codigo = new QLabel(this);
-    m_codigo->setObjectName(QStringLiteral("invitarCodigo"));
-    m_codigo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    taEstilo(m_codigo, TaEstilo::titulo1);
-    col->addWidget(m_codigo, 0, Qt::AlignHCenter);
+    // Enlace de invitación: while the company is read, only "Preparando la invitación…".
+    col->addWidget(seccionEmp(QStringLiteral("Enlace de invitación"), {}, this));
+    m_preparando = new TaCargandoFila(QStringLiteral("Preparando la invitación…"), this);
+    m_preparando->setObjectName(QStringLiteral("invitarPreparando"));
+    col->addWidget(m_preparando);
     m_enlace = new QLabel(this);
     m_enlace->setObjectName(QStringLiteral("invitarEnlace"));
     m_enlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    taEstilo(m_enlace, TaEstilo::nota, TaColor::etiqueta2());
-    col->addWidget(m_enlace, 0, Qt::AlignHCenter);
+    m_enlace->setWordWrap(true);
+    taEstilo(m_enlace, TaEstilo::cuerpo);
+    m_enlace->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    col->addWidget(m_enlace);
+    const QColor tinta = TaColor::etiqueta().actual();
+    auto *filaEnlace = new QHBoxLayout;
+    m_compartir = new QPushButton(TaIconos::icono(QStringLiteral("square.and.arrow.up"), tinta, 16),
+                                  QStringLiteral("Compartir invitación"), this);
+    m_compartir->setObjectName(QStringLiteral("invitarCompartir"));
+    // The app's one share menu, asked what to share when an entry is chosen (the link of that moment).
+    m_compartir->setMenu(new TaMenuCompartir([this] { return compartible(); }, this, m_compartir));
+    filaEnlace->addWidget(m_compartir);
+    m_copiarMensaje = new QPushButton(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta, 16), QStringLiteral("Copiar invitación"), this);
+    m_copiarMensaje->setObjectName(QStringLiteral("invitarCopiarMensaje"));
+    filaEnlace->addWidget(m_copiarMensaje);
+    m_copiarEnlace = new QPushButton(TaIconos::icono(QStringLiteral("link"), tinta, 16), QStringLiteral("Copiar solo el enlace"), this);
+    m_copiarEnlace->setObjectName(QStringLiteral("invitarCopiarEnlace"));
+    filaEnlace->addWidget(m_copiarEnlace);
+    filaEnlace->addStretch(1);
+    m_filaEnlace = new QWidget(this);
+    filaEnlace->setContentsMargins(0, 0, 0, 0);
+    m_filaEnlace->setLayout(filaEnlace);
+    col->addWidget(m_filaEnlace);
     m_comando = new QLabel(this);
     m_comando->setObjectName(QStringLiteral("invitarComando"));
     m_comando->setWordWrap(true);
     m_comando->setTextInteractionFlags(Qt::TextSelectableByMouse);
     taEstilo(m_comando, TaEstilo::nota, TaColor::etiqueta2());
     col->addWidget(m_comando);
-    m_aviso = new QLabel(this);
-    m_aviso->setWordWrap(true);
-    taEstilo(m_aviso, TaEstilo::nota, TaColor::etiqueta2());
-    col->addWidget(m_aviso);
-    auto *filaCodigo = new QHBoxLayout;
-    m_copiarMensaje = new QPushButton(QStringLiteral("Copiar mensaje"), this);
-    m_copiarMensaje->setObjectName(QStringLiteral("invitarCopiarMensaje"));
-    m_copiarMensaje->setToolTip(QStringLiteral("Copiar una invitación lista para pegar, con el enlace y el código"));
-    filaCodigo->addWidget(m_copiarMensaje);
+    m_pieEnlace = pie(this);
+    m_pieEnlace->setText(QStringLiteral("Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso."));
+    col->addWidget(m_pieEnlace);
+    connect(m_copiarMensaje, &QPushButton::clicked, this, [this] {
+        copiar(mensaje());
+        marcarCopiado();
+    });
+    connect(m_copiarEnlace, &QPushButton::clicked, this, [this] {
+        copiar(enlaceInvitacion());
+        marcarCopiado();
+    });
+
+    // Código clásico.
+    col->addWidget(seccionEmp(QStringLiteral("Código clásico"), {}, this));
+    m_sinCodigo = new QLabel(this);
+    m_sinCodigo->setWordWrap(true);
+    taEstilo(m_sinCodigo, TaEstilo::nota, TaColor::etiqueta2());
+    col->addWidget(m_sinCodigo);
+    m_filaCodigo = new QWidget(this);
+    auto *filaCodigo = new QHBoxLayout(m_filaCodigo);
+    filaCodigo->setContentsMargins(0, 0, 0, 0);
+    filaCodigo->setSpacing(8);
+    auto *rotulo = new QLabel(QStringLiteral("Código"), m_filaCodigo);
+    taEstilo(rotulo, TaEstilo::cuerpo);
+    filaCodigo->addWidget(rotulo);
+    filaCodigo->addStretch(1);
+    m_codigo = new QLabel(m_filaCodigo);
+    m_codigo->setObjectName(QStringLiteral("invitarCodigo"));
+    m_codigo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(m_codigo, TaEstilo::titulo3);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(m_codigo->font().pointSizeF());
+    mono.setBold(true);
+    m_codigo->setFont(mono);
+    filaCodigo->addWidget(m_codigo);
+    m_copiarCodigo = new QToolButton(m_filaCodigo);
+    m_copiarCodigo->setObjectName(QStringLiteral("invitarCopiarCodigo"));
+    m_copiarCodigo->setIcon(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta, 16));
+    m_copiarCodigo->setAutoRaise(true);
+    m_copiarCodigo->setToolTip(QStringLiteral("Copiar el código"));
+    m_copiarCodigo->setAccessibleName(QStringLiteral("Copiar el código"));
+    filaCodigo->addWidget(m_copiarCodigo);
+    col->addWidget(m_filaCodigo);
+    // The code alone: no "¡Copiado!" (that one speaks of the invitation).
+    connect(m_copiarCodigo, &QToolButton::clicked, this, [this] { copiar(codigoActual()); });
     m_codigoNuevo = new QPushButton(QStringLiteral("Generar un código nuevo"), this);
     m_codigoNuevo->setObjectName(QStringLiteral("invitarCodigoNuevo"));
-    m_codigoNuevo->setVisible(m_modelo.soyAdmin());
-    filaCodigo->addWidget(m_codigoNuevo);
-    filaCodigo->addStretch(1);
-    col->addLayout(filaCodigo);
+    col->addWidget(m_codigoNuevo, 0, Qt::AlignLeft);
+    auto *pieCodigo = pie(this);
+    pieCodigo->setText(QStringLiteral("Quien use el código queda esperando aprobación en Solicitudes de ingreso: entrar a la empresa "
+                                      "con el código o con el @ siempre lo confirma alguien."));
+    col->addWidget(pieCodigo);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("invitarError"));
     m_error->setWordWrap(true);
     taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
     m_error->hide();
     col->addWidget(m_error);
-    connect(m_copiarMensaje, &QPushButton::clicked, this, [this] {
-        QApplication::clipboard()->clear();
-        QApplication::clipboard()->setText(mensaje());
-        m_copiarMensaje->setText(QStringLiteral("Mensaje copiado"));
-    });
     connect(m_codigoNuevo, &QPushButton::clicked, this, [this] {
         delete m_confirmacion;
         auto *c = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Generar un código nuevo?"),
@@ -173,26 +231,34 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
         c->open();
     });
     col->addStretch(1);
-    auto *botones = new QDialogButtonBox(this);
-    m_copiar = botones->addButton(QStringLiteral("Copiar enlace"), QDialogButtonBox::AcceptRole);
-    m_copiar->setDefault(true);
-    botones->addButton(QStringLiteral("Cerrar"), QDialogButtonBox::RejectRole);
-    connect(m_copiar, &QPushButton::clicked, this, [this] {
-        const QString enlace = enlaceDe(m_modelo.ingresos().codigo());
-        if (enlace.isEmpty())
-            return;
-        QApplication::clipboard()->setText(enlace);
-        m_copiar->setText(QStringLiteral("Enlace copiado"));
-    });
-    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    col->addWidget(botones);
-    explica->setText(QStringLiteral("Comparte este código o su enlace con quien quieras sumar a %1.")
-                         .arg(m_modelo.empresa().info().nombre.isEmpty() ? QStringLiteral("la empresa")
-                                                                         : m_modelo.empresa().info().nombre));
+    auto *filaListo = new QHBoxLayout;
+    filaListo->addStretch(1);
+    m_listo = new QPushButton(QStringLiteral("Listo"), this);
+    m_listo->setObjectName(QStringLiteral("invitarListo"));
+    m_listo->setDefault(true);
+    filaListo->addWidget(m_listo);
+    connect(m_listo, &QPushButton::clicked, this, &QDialog::accept);
+    col->addLayout(filaListo);
     connect(&m_modelo.ingresos(), &IngresosStore::cambio, this, &HojaInvitarEquipo::actualizar);
+    connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, &HojaInvitarEquipo::actualizar);
+    // The role decides the empty-code text and the regenerate button; it may arrive after the code.
+    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &HojaInvitarEquipo::actualizar);
     actualizar();
     actualizarCorreos();
     taHoja(this, TaHoja::grande);
+}
+
+void HojaInvitarEquipo::keyPressEvent(QKeyEvent *ev)
+{
+    // With the focus in the search or the e-mail field, Return belongs to that field (it searches,
+    // or makes a chip): the sheet's default button does not take it.
+    const bool intro = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
+    QWidget *foco = focusWidget();
+    if (intro && (foco == m_buscar || foco == campoCorreos() || (foco && m_correos->isAncestorOf(foco)))) {
+        ev->accept();
+        return;
+    }
+    QDialog::keyPressEvent(ev);
 }
 
 QLineEdit *HojaInvitarEquipo::campoCorreos() const
@@ -200,11 +266,58 @@ QLineEdit *HojaInvitarEquipo::campoCorreos() const
     return m_correos->campo();
 }
 
+QString HojaInvitarEquipo::nombreParaMensaje() const
+{
+    const QString &nombre = m_modelo.empresa().info().nombre;
+    return nombre.isEmpty() ? QStringLiteral("mi empresa") : nombre;
+}
+
+QString HojaInvitarEquipo::codigoActual() const
+{
+    return m_codigoRegenerado.isEmpty() ? m_modelo.ingresos().codigo() : m_codigoRegenerado;
+}
+
+QString HojaInvitarEquipo::enlaceInvitacion() const
+{
+    return enlaceDe(m_modelo.empresa().info().handle, codigoActual());
+}
+
 QString HojaInvitarEquipo::mensaje() const
 {
-    const EmpresaInfo &info = m_modelo.empresa().info();
-    return InvitacionEmp::texto(info.nombre.isEmpty() ? QStringLiteral("mi empresa") : info.nombre, info.handle,
-                                m_modelo.ingresos().codigo());
+    return InvitacionEmp::textoConEnlace(nombreParaMensaje(), enlaceInvitacion(), codigoActual());
+}
+
+TaCompartible HojaInvitarEquipo::compartible() const
+{
+    TaCompartible c;
+    c.asunto = QStringLiteral("Te invito a ") + nombreParaMensaje() + QStringLiteral(" en Tandelo");
+    c.texto = mensaje();   // the message carries the link
+    return c;
+}
+
+void HojaInvitarEquipo::copiar(const QString &texto)
+{
+    QApplication::clipboard()->clear();
+    QApplication::clipboard()->setText(texto);
+}
+
+void HojaInvitarEquipo::marcarCopiado()
+{
+    // Each copy has its own two seconds; a later one does not stretch an earlier one's.
+    fijarCopiado(true);
+    QPointer<HojaInvitarEquipo> yo(this);
+    QTimer::singleShot(2000, this, [yo] {
+        if (yo)
+            yo->fijarCopiado(false);
+    });
+}
+
+void HojaInvitarEquipo::fijarCopiado(bool copiado)
+{
+    m_copiado = copiado;
+    const QColor tinta = TaColor::etiqueta().actual();
+    m_copiarMensaje->setText(copiado ? QStringLiteral("¡Copiado!") : QStringLiteral("Copiar invitación"));
+    m_copiarMensaje->setIcon(TaIconos::icono(copiado ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), tinta, 16));
 }
 
 void HojaInvitarEquipo::actualizarCorreos()
@@ -290,14 +403,14 @@ QCoro::Task<void> HojaInvitarEquipo::regenerar(QString prefijo)
         co_return;
     QPointer<HojaInvitarEquipo> yo(this);
     m_regenerando = true;
-    m_codigoNuevo->setEnabled(false);
+    actualizar();
     const AjustesCanal canal = m_modelo.canal();
     QJsonObject datos{{QStringLiteral("empresaId"), m_modelo.empresaId()}};
     AjustesResultado<QJsonObject> r = co_await ajustesCallable(canal, QStringLiteral("regenerarCodigoInvitacion"), std::move(datos));
     if (!yo)
         co_return;
     m_regenerando = false;
-    m_codigoNuevo->setEnabled(true);
+    actualizar();
     const QJsonObject *valor = std::get_if<QJsonObject>(&r);
     const QString codigo = valor ? valor->value(QLatin1String("codigo")).toString() : QString();
     if (codigo.isEmpty()) {
@@ -308,41 +421,64 @@ QCoro::Task<void> HojaInvitarEquipo::regenerar(QString prefijo)
         co_return;
     }
     m_error->hide();
-    m_codigo->setText(codigo);
-    m_enlace->setText(enlaceDe(codigo));
-    m_copiar->setText(QStringLiteral("Copiar enlace"));
+    fijarCopiado(false);
+    m_codigoRegenerado = codigo;
+    actualizar();
 }
 
-QString HojaInvitarEquipo::enlaceDe(const QString &codigo)
+QString HojaInvitarEquipo::enlaceDe(const QString &handle, const QString &codigo)
 {
-    return ajustesEnlaceUnirse(codigo);
+    const QString web = InvitacionEmp::link(handle, codigo, kAjustesDominioWeb);
+    // On a standalone service the web link reaches nothing: the same link in the app's own form.
+    if (ajustesServicioDeEnlaces().isEmpty())
+        return web;
+    const QString base = QStringLiteral("https://") + kAjustesDominioWeb + QStringLiteral("/unirse");
+    return QStringLiteral("tandelo://unirse") + web.mid(base.size());
 }
 
-QString HojaInvitarEquipo::comandoDe(const QString &codigo)
+QString HojaInvitarEquipo::comandoDe(const QString &enlace)
 {
     const QString servicio = ajustesServicioDeEnlaces();
-    if (codigo.isEmpty() || servicio.isEmpty())
+    if (enlace.isEmpty() || servicio.isEmpty())
         return {};
-    return QStringLiteral("Quien aún no usa este servicio abre el enlace con: tandelo --servicio %1 '%2'")
-        .arg(servicio, enlaceDe(codigo));
+    return QStringLiteral("Quien aún no usa este servicio abre el enlace con: tandelo --servicio %1 '%2'").arg(servicio, enlace);
 }
 
 void HojaInvitarEquipo::actualizar()
 {
-    const QString codigo = m_modelo.ingresos().codigo();
+    // A code just regenerated is shown until the company's listen brings another one.
+    if (m_modelo.ingresos().codigo() != m_codigoGuardado) {
+        m_codigoGuardado = m_modelo.ingresos().codigo();
+        m_codigoRegenerado.clear();
+    }
+    const QString codigo = codigoActual();
+    const bool cargando = !m_modelo.ingresos().empresaLeida();
     // A company read without any code gets its first one, once, when an administrator opens the
     // sheet (nothing is replaced: the company document said it had none).
-    if (codigo.isEmpty() && m_modelo.ingresos().empresaLeida() && m_modelo.soyAdmin() && !m_pidioPrimerCodigo) {
+    if (codigo.isEmpty() && !cargando && m_modelo.soyAdmin() && !m_pidioPrimerCodigo) {
         m_pidioPrimerCodigo = true;
         regenerar(QStringLiteral("No se pudo leer la invitación: "));
     }
-    m_codigo->setText(codigo.isEmpty() ? QStringLiteral("—") : codigo);
-    m_enlace->setText(enlaceDe(codigo));
-    m_comando->setText(comandoDe(codigo));
-    m_comando->setVisible(!m_comando->text().isEmpty());
-    m_copiar->setEnabled(!codigo.isEmpty());
-    m_copiar->setToolTip(codigo.isEmpty() ? QStringLiteral("Esta empresa todavía no tiene código de invitación.") : QString());
-    m_aviso->setText(m_modelo.ingresos().requiereAprobacion()
-                         ? QStringLiteral("La empresa aprueba cada ingreso: quien use el código esperará a que lo aprueben.")
-                         : QStringLiteral("Quien use el código entra a la empresa al momento."));
+    const QString enlace = enlaceInvitacion();
+    m_preparando->setVisible(cargando);
+    m_enlace->setVisible(!cargando);
+    m_filaEnlace->setVisible(!cargando);
+    m_pieEnlace->setVisible(!cargando);
+    m_enlace->setText(enlace);
+    m_compartir->setVisible(QUrl(enlace, QUrl::StrictMode).isValid());
+    m_comando->setText(comandoDe(enlace));
+    m_comando->setVisible(!cargando && !m_comando->text().isEmpty());
+    m_codigo->setText(codigo);
+    m_filaCodigo->setVisible(!codigo.isEmpty());
+    m_sinCodigo->setVisible(codigo.isEmpty());
+    m_sinCodigo->setText(m_modelo.soyAdmin() ? QStringLiteral("Todavía no hay código; se genera al abrir esta hoja.")
+                                             : QStringLiteral("Aún no hay código de invitación. Pídele a un administrador que lo genere."));
+    // Shown to everybody; only an administrator may use it (the service refuses anyone else).
+    m_codigoNuevo->setText(m_regenerando ? QStringLiteral("Generando…") : QStringLiteral("Generar un código nuevo"));
+    const bool puede = m_modelo.soyAdmin() && !cargando && !m_regenerando;
+    m_codigoNuevo->setEnabled(puede);
+    // Destructive in red while it can be used; greyed like any disabled button otherwise.
+    taEstilo(m_codigoNuevo, TaEstilo::cuerpo, puede ? TaColor::rojo() : TaColor::etiqueta3());
+    m_codigoNuevo->setToolTip(m_modelo.soyAdmin() ? QStringLiteral("Invalida el código anterior: quien lo tenga ya no podrá entrar con él")
+                                                  : QStringLiteral("Solo un administrador puede regenerarlo"));
 }

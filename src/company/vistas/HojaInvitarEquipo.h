@@ -16,6 +16,8 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
+class QToolButton;
+struct TaCompartible;
 class TaBuscadorGente;
 class ZiRoridirModelo;
 
@@ -23,18 +25,21 @@ class HojaInvitarEquipo : public QDialog {
     Q_OBJECT
 public:
     HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
-    // The link a code joins by, one that opens this service (ajustesEnlaceUnirse): the web link on
-    // the embedded service, "tandelo://unirse?codigo=…" on a standalone one. Empty without a code.
-    static QString enlaceDe(const QString &codigo);
-    // On a standalone service, the command that opens that link on it for whoever does not use
-    // it yet ("tandelo --servicio http://… 'tandelo://unirse?codigo=…'"); empty otherwise.
-    static QString comandoDe(const QString &codigo);
+    // The company's join link (InvitacionEmp::link of its @ and code) as this copy gives it: the
+    // web link on the embedded service, the same link in the app's own form
+    // ("tandelo://unirse?empresa=@…&codigo=…") on a standalone one, where the web link reaches
+    // nothing. The only link the sheet shows, copies, shares and puts in the message.
+    static QString enlaceDe(const QString &handle, const QString &codigo);
+    // On a standalone service, the command that opens `enlace` on it for whoever does not use it
+    // yet ("tandelo --servicio http://… 'tandelo://unirse?…'"); empty otherwise.
+    static QString comandoDe(const QString &enlace);
 
     QLabel *codigo() const { return m_codigo; }
     QLabel *enlace() const { return m_enlace; }
     QLabel *comando() const { return m_comando; }
-    QPushButton *botonCopiar() const { return m_copiar; }
+    QPushButton *botonCopiarEnlace() const { return m_copiarEnlace; }
     QPushButton *botonCopiarMensaje() const { return m_copiarMensaje; }
+    QPushButton *botonListo() const { return m_listo; }
     QPushButton *botonCodigoNuevo() const { return m_codigoNuevo; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QLineEdit *campoBuscar() const { return m_buscar; }
@@ -47,11 +52,22 @@ public:
     QLabel *informe() const { return m_informe; }
     QLabel *error() const { return m_error; }
     bool enviando() const { return m_enviando; }
-    // The invitation message of the company as it stands.
+    // The invitation message of the company as it stands, and its link.
     QString mensaje() const;
+    QString enlaceInvitacion() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *ev) override;
 
 private:
     void actualizar();
+    QString codigoActual() const;
+    QString nombreParaMensaje() const;
+    TaCompartible compartible() const;
+    static void copiar(const QString &texto);
+    // "¡Copiado!" on the invitation's button for two seconds.
+    void marcarCopiado();
+    void fijarCopiado(bool copiado);
     void actualizarCorreos();
     void invitarA(const QString &handle, const QString &clave);
     QCoro::Task<void> enviarCorreos();
@@ -61,8 +77,15 @@ private:
     QLabel *m_codigo = nullptr;
     QLabel *m_enlace = nullptr;
     QLabel *m_comando = nullptr;
-    QLabel *m_aviso = nullptr;
-    QPushButton *m_copiar = nullptr;
+    QWidget *m_preparando = nullptr;   // the loading row
+    QLabel *m_pieEnlace = nullptr;
+    QLabel *m_sinCodigo = nullptr;
+    QWidget *m_filaEnlace = nullptr;
+    QWidget *m_filaCodigo = nullptr;
+    QPushButton *m_compartir = nullptr;
+    QPushButton *m_copiarEnlace = nullptr;
+    QToolButton *m_copiarCodigo = nullptr;
+    QPushButton *m_listo = nullptr;
     QPushButton *m_copiarMensaje = nullptr;
     QPushButton *m_codigoNuevo = nullptr;
     QPointer<QMessageBox> m_confirmacion;
@@ -76,4 +99,7 @@ private:
     bool m_enviando = false;
     bool m_regenerando = false;
     bool m_pidioPrimerCodigo = false;
+    bool m_copiado = false;
+    QString m_codigoGuardado;
+    QString m_codigoRegenerado;
 };
