@@ -3,8 +3,9 @@
 // and reaches the service, `online` true and `ultVez` the server's time, written again every
 // minute; on stop, `online` false and a last `ultVez`. Each write goes under the session of the
 // user it is about: while the database acts as someone else (an account switch under way) it is
-// dropped, since the service would refuse it; a switch says goodbye first. The other members' receipts read it: a
-// message is "Recibido" once every other member is online or was seen after it. GUI thread only.
+// dropped, since the service would refuse it; a switch says goodbye first. The other members'
+// receipts read it: a message is "Recibido" once every other member is online or was seen after
+// it. GUI thread only.
 #include <QCoroTask>
 #include <QObject>
 #include <QString>

@@ -3,10 +3,10 @@
 // JSON messages, one request id per read, query, count and commit; listens by target id with
 // resume versions. Reconnects by itself with backoff: 0.5 s doubling up to 1.5 s while the app is
 // in the foreground (the offline band then goes soon after the service is back), up to 30 s while
-// it is not (fijarPrimerPlano); while the channel
-// is down every request fails with Unavailable (14). With a token, the channel counts as connected
-// only once its `auth` is answered; messages written while an `auth` waits for its answer are held
-// and go after it, or fail with Unavailable when the token is refused. See docs/cliente.md.
+// it is not (fijarPrimerPlano); while the channel is down every request fails with Unavailable
+// (14). With a token, the channel counts as connected only once its `auth` is answered; messages
+// written while an `auth` waits for its answer are held and go after it, or fail with Unavailable
+// when the token is refused. See docs/cliente.md.
 #include "platform/cliente/Transporte.h"
 
 #include <QObject>
