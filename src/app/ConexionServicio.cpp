@@ -22,6 +22,7 @@
 #include <QtConcurrent>
 #include <QCoroTimer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 // Anything but letters, digits, dots and dashes in host-port turns into "_" (IPv6 colons, brackets).
 QString ConexionServicio::nombreDeServicio(const QString &direccion)
@@ -407,6 +408,15 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
     ajustesFijarServicioDeEnlaces(m_plataforma->integrado() || otraCopia ? QString() : m_url.toString());
     // Stored pictures and videos are recognised by their URL, for their derived copies.
     TaMiniatura::fijarPrefijoDescarga(TaMiniatura::prefijoDescargaDe(m_plataforma->url(), clave));
+    // A shown window retries a dropped channel every second or so; a hidden one backs off.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        db::Database *base = &m_plataforma->database();
+        const auto seguir = [base](Qt::ApplicationState e) {
+            base->fijarPrimerPlano(e != Qt::ApplicationHidden && e != Qt::ApplicationSuspended);
+        };
+        seguir(gui->applicationState());
+        connect(gui, &QGuiApplication::applicationStateChanged, base, seguir);
+    }
     qCInfo(lcApp) << "clientes listos; caché"
                   << (m_plataforma->database().cacheEnDisco() ? cache : QStringLiteral("en memoria"));
     if (m_decisionCache == TaCacheFirestore::Decision::disco) {

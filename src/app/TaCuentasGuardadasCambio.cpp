@@ -1,5 +1,6 @@
 // Switching to a saved account with its device pass (TaCuentasGuardadas::cambiar).
 #include "app/TaCuentasGuardadas.h"
+#include "model/PresenciaPropia.h"
 
 #include "platform/base/Registro.h"
 
@@ -91,11 +92,17 @@ QCoro::Task<TaCuentasGuardadas::Resultado> TaCuentasGuardadas::canjearYEntrar(Ta
             ponerMotivo(QStringLiteral("contrato"));
             co_return Resultado::fallo;
         }
+        // The account left says it is no longer online while its own token still works: after
+        // the sign-in below the service would take it for the new account's write, and refuse it.
+        co_await PresenciaPropia::despedirTodas();
+        if (!yo)
+            co_return Resultado::fallo;
         const bool entro = co_await entrarConPase(token);
         if (!yo)
             co_return Resultado::fallo;
         if (entro)
             co_return Resultado::hecho;
+        PresenciaPropia::retomarTodas();   // still the same account: online again
         ponerMotivo(QStringLiteral("entrada"));
         co_return Resultado::fallo;
     }

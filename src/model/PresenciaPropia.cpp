@@ -40,6 +40,8 @@ PresenciaPropia::~PresenciaPropia()
 void PresenciaPropia::start(const QString &empresaId, const QString &uid)
 {
     stop();
+    m_empresaDespedida.clear();
+    m_uidDespedido.clear();
     if (empresaId.isEmpty() || uid.isEmpty())
         return;
     m_empresaId = empresaId;
@@ -67,9 +69,12 @@ std::optional<db::Async<db::Status>> PresenciaPropia::detener()
 QCoro::Task<> PresenciaPropia::despedirTodas(std::chrono::milliseconds plazo)
 {
     std::vector<db::Async<db::Status>> escritas;
-    for (PresenciaPropia *p : std::vector<PresenciaPropia *>(vivas()))
+    for (PresenciaPropia *p : std::vector<PresenciaPropia *>(vivas())) {
+        p->m_empresaDespedida = p->m_empresaId;
+        p->m_uidDespedido = p->m_uid;
         if (auto a = p->detener())
             escritas.push_back(*a);
+    }
     QElapsedTimer reloj;
     reloj.start();
     const auto pendiente = [&] {
@@ -81,8 +86,23 @@ QCoro::Task<> PresenciaPropia::despedirTodas(std::chrono::milliseconds plazo)
         qCInfo(lcModel) << "presencia: la despedida sigue en cola al cerrar la sesión";
 }
 
+void PresenciaPropia::retomarTodas()
+{
+    for (PresenciaPropia *p : std::vector<PresenciaPropia *>(vivas())) {
+        const QString empresa = std::exchange(p->m_empresaDespedida, QString());
+        const QString uid = std::exchange(p->m_uidDespedido, QString());
+        if (p->m_uid.isEmpty() && !uid.isEmpty() && p->m_db.uid() == uid.toStdString())
+            p->start(empresa, uid);
+    }
+}
+
 std::optional<db::Async<db::Status>> PresenciaPropia::escribir(bool enLinea)
 {
+    // Another session's token would carry it: the service refuses it, so it is not sent.
+    if (m_db.uid() != m_uid.toStdString()) {
+        qCInfo(lcModel) << "presencia de otra sesión; no se escribe";
+        return std::nullopt;
+    }
     const std::optional<std::string> ruta =
         rutaModelo({QStringLiteral("empresas"), m_empresaId, QStringLiteral("usuarios"), m_uid});
     if (!ruta)

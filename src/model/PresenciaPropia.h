@@ -1,8 +1,11 @@
 #pragma once
 // The signed-in member's own presence in the active company's directory: while this client runs
 // and reaches the service, `online` true and `ultVez` the server's time, written again every
-// minute; on stop, `online` false and a last `ultVez`. The other members' receipts read it: a
-// message is "Recibido" once every other member is online or was seen after it. GUI thread only.
+// minute; on stop, `online` false and a last `ultVez`. Each write goes under the session of the
+// user it is about: while the database acts as someone else (an account switch under way) it is
+// dropped, since the service would refuse it; a switch says goodbye first. The other members'
+// receipts read it: a message is "Recibido" once every other member is online or was seen after
+// it. GUI thread only.
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -37,6 +40,9 @@ public:
     // once the service has taken those writes, or after `plazo` (offline, they stay queued). A
     // sign-out awaits it before it drops the token, since the service refuses a write after that.
     static QCoro::Task<> despedirTodas(std::chrono::milliseconds plazo = std::chrono::seconds(3));
+    // After despedirTodas, when the session it was for stays (an account switch that failed):
+    // each presence said goodbye for the user still signed in starts again.
+    static void retomarTodas();
 
 private:
     // None when there is nothing to write (no company or user).
@@ -48,4 +54,7 @@ private:
     QString m_uid;
     QTimer m_renovar;
     int m_escrituras = 0;
+    // The company and user of the last goodbye despedirTodas said, for retomarTodas.
+    QString m_empresaDespedida;
+    QString m_uidDespedido;
 };

@@ -427,3 +427,53 @@ TEST_F(Cuentas, AlCerrarSesionLaPresenciaSaleAntesQueElToken)
     EXPECT_EQ(enLinea(), false);
     EXPECT_FALSE(registro.contiene(QStringLiteral("presencia no guardada")));
 }
+
+// Switching accounts, each presence write goes under the session it belongs to: Ana's goodbye
+// before Bea's sign-in, Bea's presence after it, and the service refuses none of them.
+TEST_F(Cuentas, AlCambiarDeCuentaCadaPresenciaVaConSuSesion)
+{
+    RegistroDePrueba registro;
+    const QString ana = e.entrar("ana@ejemplo.com");
+    QCoro::waitFor(cuentas.recordar({ana, "Ana", "ana@ejemplo.com"}));
+    const QString bea = e.entrar("bea@ejemplo.com");
+    QCoro::waitFor(cuentas.recordar({bea, "Bea", "bea@ejemplo.com"}));
+    const TaCuentaGuardada filaBea = cuentas.cuentas().value(0);
+    ASSERT_EQ(filaBea.uid, bea);
+    ASSERT_TRUE(filaBea.entraDeUnToque());
+    ASSERT_FALSE(ana.isEmpty());
+    const TaCuentaGuardada filaAna = cuentas.cuentas().value(1);
+    ASSERT_EQ(filaAna.uid, ana);
+    ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", "Acme"}})));
+    for (const QString &uid : {ana, bea})
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + uid.toStdString(),
+                               db::Value::map({{"nombre", "Alguien"}, {"rol", "member"}, {"online", false}})));
+    const auto enLinea = [&](const QString &uid) -> std::optional<bool> {
+        const auto d = e.leer("empresas/e1/usuarios/" + uid.toStdString());
+        const db::Value *v = d ? d->get(std::string_view("online")) : nullptr;
+        return v && v->isBoolean() ? std::optional<bool>(v->boolValue()) : std::nullopt;
+    };
+
+    // As the window does: its presence follows whoever is signed in, once the session says so.
+    PresenciaPropia presencia(*e.db);
+    QObject::connect(e.auth, &auth::Auth::idTokenChanged, &presencia, [&](const QString &uid, const QString &) {
+        if (!uid.isEmpty())
+            presencia.start("e1", uid);
+    }, Qt::QueuedConnection);
+    presencia.start("e1", bea);
+    ASSERT_TRUE(esperarQue([&] { return enLinea(bea) == true; }));
+
+    cuentas.fijarUidVentanaLista(ana);
+    ASSERT_EQ(QCoro::waitFor(cuentas.cambiar(filaAna)), Resultado::hecho);
+    ASSERT_EQ(QString::fromStdString(e.auth->currentUser()->uid), ana);
+    EXPECT_TRUE(esperarQue([&] { return enLinea(ana) == true && enLinea(bea) == false; }))
+        << "ana " << enLinea(ana).value_or(false) << ", bea " << enLinea(bea).value_or(true);
+
+    // And back to Bea.
+    cuentas.fijarUidVentanaLista(bea);
+    ASSERT_EQ(QCoro::waitFor(cuentas.cambiar(filaBea)), Resultado::hecho);
+    EXPECT_TRUE(esperarQue([&] { return enLinea(bea) == true && enLinea(ana) == false; }))
+        << "ana " << enLinea(ana).value_or(true) << ", bea " << enLinea(bea).value_or(false);
+    QTest::qWait(200);
+    EXPECT_FALSE(registro.contiene(QStringLiteral("presencia no guardada")));
+    EXPECT_FALSE(registro.contiene(QStringLiteral("presencia de otra sesión")));
+}

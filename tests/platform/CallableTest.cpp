@@ -145,9 +145,13 @@ TEST(Callable, PreflightYNombres)
 
 TEST(TransporteWebSocket, EsperaEntreIntentosYDireccionDelCanal)
 {
-    const struct { int intentos; int ms; } casos[] = {{0, 500}, {1, 1000}, {2, 2000}, {5, 16000}, {6, 30000}, {40, 30000}, {-3, 500}};
+    // In the foreground the wait stops at 1.5 s; out of it, at 30 s.
+    const struct { int intentos; bool primerPlano; int ms; } casos[] = {
+        {0, true, 500},   {1, true, 1000},   {2, true, 1500},   {5, true, 1500},   {40, true, 1500}, {-3, true, 500},
+        {0, false, 500},  {1, false, 1000},  {2, false, 2000},  {5, false, 16000}, {6, false, 30000},
+        {40, false, 30000}, {-3, false, 500}};
     for (const auto &k : casos)
-        EXPECT_EQ(db::TransporteWebSocket::espera(k.intentos), k.ms) << k.intentos;
+        EXPECT_EQ(db::TransporteWebSocket::espera(k.intentos, k.primerPlano), k.ms) << k.intentos << " " << k.primerPlano;
     EXPECT_EQ(db::TransporteWebSocket::canalDe(QUrl("http://127.0.0.1:8123")).toString(), "ws://127.0.0.1:8123/canal");
     EXPECT_EQ(db::TransporteWebSocket::canalDe(QUrl("https://equipo.lan:443/")).toString(), "wss://equipo.lan:443/canal");
 }

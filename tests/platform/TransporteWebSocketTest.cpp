@@ -1,10 +1,11 @@
 // The WebSocket transport against a fake channel: malformed messages are dropped without harm,
-// and nothing is sent under a token the channel has not taken.
+// nothing is sent under a token the channel has not taken, and the retries follow the screen.
 #include "support/ClienteDePrueba.h"
 #include "platform/cliente/TransporteWebSocket.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -158,4 +159,32 @@ TEST(TransporteWebSocket, SinTokenNoReabreElCanalQueSeCerroPorNoAutenticarse)
     t.fijarToken("t1");
     ASSERT_TRUE(esperarQue([&] { return aperturas == 2 && !recibidos.empty(); }));
     EXPECT_EQ(recibidos.front().value("op", std::string()), "auth");
+}
+
+// Off screen the waits between attempts keep doubling; coming back on screen during a long one,
+// the next attempt comes within the short wait, so a service back meanwhile is found at once.
+TEST(TransporteWebSocket, DeVueltaEnPantallaNoEsperaElIntentoLargo)
+{
+    QWebSocketServer servidor(QStringLiteral("falso"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    const quint16 puerto = servidor.serverPort();
+    QWebSocket *canal = nullptr;
+    QObject::connect(&servidor, &QWebSocketServer::newConnection, [&] { canal = servidor.nextPendingConnection(); });
+    TransporteWebSocket t(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(puerto)));
+    t.fijarPrimerPlano(false);
+    Receptor r;
+    t.iniciar(&r);
+    ASSERT_TRUE(esperarQue([&] { return r.conexiones == 1 && canal; }));
+
+    // Gone for 4 s: attempts after 0.5, 1 and 2 s, and the next one 4 s later.
+    servidor.close();
+    canal->close();
+    ASSERT_TRUE(esperarQue([&] { return !t.conectado(); }));
+    girar(4000);
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, puerto));
+    t.fijarPrimerPlano(true);
+    QElapsedTimer reloj;
+    reloj.start();
+    ASSERT_TRUE(esperarQue([&] { return r.conexiones == 2; }, 15000));
+    EXPECT_LT(reloj.elapsed(), 2500) << "connected " << reloj.elapsed() << " ms after coming back on screen";
 }

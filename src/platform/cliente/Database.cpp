@@ -98,6 +98,11 @@ QueryReference Database::collectionGroup(std::string collectionId)
     return QueryReference(this, Query::collectionGroup(std::move(collectionId)), error);
 }
 
+void Database::fijarPrimerPlano(bool primerPlano)
+{
+    m_transporte->fijarPrimerPlano(primerPlano);
+}
+
 void Database::setUser(const std::string &uid, const std::string &idToken)
 {
     m_token = idToken;

@@ -67,6 +67,10 @@ public:
     const std::string &uid() const { return m_uid; }
     // The service refused the token and has not taken one since.
     bool esperandoToken() const { return m_esperandoToken; }
+    // Whether the app is on screen (its window shown): a dropped channel is then retried every
+    // second or so, so that the offline band goes soon after the service is back; otherwise
+    // the retries back off to half a minute. On screen until told otherwise.
+    void fijarPrimerPlano(bool primerPlano);
 
     // Reads and writes that apply together only if nothing read changed meanwhile. Online only
     // (Unavailable offline); no latency compensation: listeners see the writes once committed.

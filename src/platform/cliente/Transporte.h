@@ -90,6 +90,8 @@ public:
     // The caller's ID token (empty: nobody signed in). Requests after it carry it: they wait
     // for the service to take it, and fail with Unavailable if it refuses it.
     virtual void fijarToken(std::string token) = 0;
+    // Whether the app is on screen: a transport that retries may then wait less between attempts.
+    virtual void fijarPrimerPlano(bool /*primerPlano*/) {}
 
     virtual void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) = 0;
     virtual void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) = 0;

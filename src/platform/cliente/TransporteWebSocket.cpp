@@ -56,10 +56,20 @@ QUrl TransporteWebSocket::canalDe(const QUrl &base)
     return u;
 }
 
-int TransporteWebSocket::espera(int intentos)
+int TransporteWebSocket::espera(int intentos, bool primerPlano)
 {
     const int n = std::clamp(intentos, 0, 10);
-    return std::min(30000, 500 * (1 << n));
+    return std::min(primerPlano ? kEsperaPrimerPlano : kEsperaFondo, 500 * (1 << n));
+}
+
+void TransporteWebSocket::fijarPrimerPlano(bool primerPlano)
+{
+    if (primerPlano == m_primerPlano)
+        return;
+    m_primerPlano = primerPlano;
+    // Back in the foreground during a long wait: the next attempt comes within the short one.
+    if (primerPlano && m_reintento.isActive() && m_reintento.remainingTime() > kEsperaPrimerPlano)
+        m_reintento.start(espera(m_intentos, true));
 }
 
 void TransporteWebSocket::iniciar(Receptor *receptor)
@@ -173,8 +183,9 @@ void TransporteWebSocket::alCaerse()
         m_esperaToken = true;
         return;
     }
-    qCDebug(lcPlatform) << "canal caído; nuevo intento en" << espera(m_intentos) << "ms";
-    m_reintento.start(espera(m_intentos++));
+    const int ms = espera(m_intentos++, m_primerPlano);
+    qCDebug(lcPlatform) << "canal caído; nuevo intento en" << ms << "ms";
+    m_reintento.start(ms);
 }
 
 bool TransporteWebSocket::conectando() const

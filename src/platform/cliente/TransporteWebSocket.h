@@ -1,10 +1,12 @@
 #pragma once
 // The transport to a standalone `tandelo-servicio` over its WebSocket channel (ws://host:port/canal).
 // JSON messages, one request id per read, query, count and commit; listens by target id with
-// resume versions. Reconnects by itself with backoff (0.5 s doubling up to 30 s); while the channel
-// is down every request fails with Unavailable (14). With a token, the channel counts as connected
-// only once its `auth` is answered; messages written while an `auth` waits for its answer are held
-// and go after it, or fail with Unavailable when the token is refused. See docs/cliente.md.
+// resume versions. Reconnects by itself with backoff: 0.5 s doubling up to 1.5 s while the app is
+// in the foreground (the offline band then goes soon after the service is back), up to 30 s while
+// it is not (fijarPrimerPlano); while the channel is down every request fails with Unavailable
+// (14). With a token, the channel counts as connected only once its `auth` is answered; messages
+// written while an `auth` waits for its answer are held and go after it, or fail with Unavailable
+// when the token is refused. See docs/cliente.md.
 #include "platform/cliente/Transporte.h"
 
 #include <QObject>
@@ -28,8 +30,11 @@ public:
 
     // The channel address of a service at `base` (http://host:port): ws://host:port/canal.
     static QUrl canalDe(const QUrl &base);
-    // Waits before the next attempt, in milliseconds: 500 × 2^intentos, at most 30,000.
-    static int espera(int intentos);
+    // Waits before the next attempt, in milliseconds: 500 × 2^intentos, at most kEsperaPrimerPlano
+    // in the foreground and kEsperaFondo otherwise.
+    static constexpr int kEsperaPrimerPlano = 1500;
+    static constexpr int kEsperaFondo = 30000;
+    static int espera(int intentos, bool primerPlano = true);
     // The embedded service's per-launch key, sent in the upgrade request (X-Tandelo-Clave).
     void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
 
@@ -37,6 +42,7 @@ public:
     bool conectado() const override { return m_conectado; }
     bool conectando() const override;
     void fijarToken(std::string token) override;
+    void fijarPrimerPlano(bool primerPlano) override;
     void leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin) override;
     void consultar(const Query &consulta, std::function<void(Result<std::vector<Document>>)> fin) override;
     void contar(const Query &consulta, std::function<void(Result<std::int64_t>)> fin) override;
@@ -74,6 +80,7 @@ private:
     std::optional<std::int64_t> m_autenticando;   // request id of the `auth` awaiting its answer
     std::vector<nlohmann::json> m_retenidos;       // written meanwhile: sent once it is taken
     int m_intentos = 0;
+    bool m_primerPlano = true;
     bool m_esperaToken = false;   // closed for not authenticating: reopened when a token comes
     std::string m_token;
     std::int64_t m_siguiente = 1;
