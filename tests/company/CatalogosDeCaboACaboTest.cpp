@@ -320,7 +320,10 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     borrar->trigger();
     ASSERT_TRUE(bandeja.confirmacion());
     EXPECT_EQ(bandeja.confirmacion()->text(), "¿Borrar publicación del muro?");
-    EXPECT_TRUE(bandeja.confirmacion()->informativeText().contains("empresas/e1/muro/post1"));
+    // What goes, as a person reads it: whose post, where; never the stored path.
+    EXPECT_TRUE(bandeja.confirmacion()->informativeText().contains("la publicación de Beto Gil en el muro"))
+        << bandeja.confirmacion()->informativeText().toStdString();
+    EXPECT_FALSE(bandeja.confirmacion()->informativeText().contains("empresas/"));
     clic(bandeja.confirmacion()->findChild<QPushButton *>("emp.rep.confirmar.si"));
     ASSERT_TRUE(esperarQue([&] { return deJefa.reportes().aviso() == "Contenido eliminado y reporte cerrado."; }));
     EXPECT_FALSE(e.leer("empresas/e1/muro/post1")) << "gone for everybody";
