@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace LectorCampos;
 
 namespace {
@@ -167,13 +169,17 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
         });
     });
 
+    // An administrator given "Dar de baja" administers nothing: the service lets a member claim
+    // the company then, so the claim is offered too. A company has few administrators.
     m_adminListener = m_db.collection(*rutaEmpresa + "/usuarios")
                           .where(f("rol"), db::Operator::Equal, db::Value("admin"))
-                          .limit(1)
                           .addSnapshotListener([luego](const db::Result<db::QuerySnapshot> &r) {
                               if (!r.ok())
                                   return;
-                              const bool hay = !r->documents().empty();
+                              const auto &docs = r->documents();
+                              const bool hay = std::any_of(docs.begin(), docs.end(), [](const db::DocumentSnapshot &d) {
+                                  return booleano(campo(d.data(), "activo")) != std::optional<bool>(false);
+                              });
                               luego([hay](AjustesStore &s) { s.poner(s.m_hayAdmin, std::optional<bool>(hay)); });
                           });
 

@@ -127,6 +127,27 @@ TEST_F(PanelAdmin, UnRolConEspaciosOMayusculasNoEsAdministrador)
     }
 }
 
+// An administrator given "Dar de baja" administers nothing: the claim is offered (the service
+// allows it then) and goes through; reactivated, she counts again.
+TEST_F(PanelAdmin, UnaAdministradoraDadaDeBajaDejaReclamar)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().hayAdmin() == true; }));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}, {"activo", false}})));
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().hayAdmin() == false; }));
+    AjustesAdminPane pane(*modelo);
+    pane.confirmar = [](const QString &, const QString &) { return true; };
+    pane.show();
+    auto *reclamar = pane.cuerpo()->findChild<TaBotonProminente *>(QStringLiteral("botonReclamar"));
+    ASSERT_TRUE(reclamar) << "nobody active administers Norte";
+    QTest::mouseClick(reclamar, Qt::LeftButton);
+    ASSERT_TRUE(esperarQue([&] { return modelo->store().perfil().rol == QLatin1String("admin") && modelo->store().hayAdmin() == true; }));
+    // She alone now; the deactivated one back is a second administrator, still "there is one".
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/jefa", Value::map({{"nombre", "Jefa"}, {"rol", "admin"}, {"activo", true}})));
+    girar(100);
+    EXPECT_EQ(modelo->store().hayAdmin(), std::optional<bool>(true));
+}
+
 TEST_F(PanelAdmin, AcercaDeVersionEnlacesYSesion)
 {
     EXPECT_EQ(ajustesVersionDe(QStringLiteral("1.2"), QStringLiteral("45")), QStringLiteral("1.2 (45)"));
