@@ -20,6 +20,15 @@
 
 namespace {
 
+// The register's stores over one database in memory, as each benchmark starts them.
+struct TiendasMemoria {
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    MemoriaStore mem{base};
+    DirectorioEmpresaStore dir{base};
+};
+
+
 QList<RegistroMemoria> doscientos()
 {
     static const char *const estados[] = {"Pendiente", "Pendiente", "Cumplido", "Cancelado"};
@@ -90,10 +99,9 @@ QList<MiembroDirectorioEmp> cienPersonas()
 
 void BM_RegistroTrasUnCambio(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    MemoriaStore mem(base);
-    DirectorioEmpresaStore dir(base);
+    TiendasMemoria t;
+    MemoriaStore &mem = t.mem;
+    DirectorioEmpresaStore &dir = t.dir;
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientos());
     EmpMemoriaModulo m(RegistroMemoria::Tipo::compromiso, "e1", "u1", "Persona 1", false, mem, dir);
     m.setOrden(EmpMemoriaModulo::Orden::vence);
@@ -109,10 +117,10 @@ BENCHMARK(BM_RegistroTrasUnCambio)->Unit(benchmark::kMicrosecond);
 
 void BM_RegistroPrimeraPintura(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    MemoriaStore mem(base);
-    DirectorioEmpresaStore dir(base);
+    TiendasMemoria t;
+    db::Database &base = t.base;
+    MemoriaStore &mem = t.mem;
+    DirectorioEmpresaStore &dir = t.dir;
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientos());
     mem.aplicar(RegistroMemoria::Tipo::decision, {});
     for (auto _ : state) {
@@ -128,10 +136,10 @@ BENCHMARK(BM_RegistroPrimeraPintura)->Unit(benchmark::kMillisecond);
 // The register opened over 200 commitments at the bounds: the screen built, shown and painted once.
 void BM_RegistroAbrirEnLosTopes(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    MemoriaStore mem(base);
-    DirectorioEmpresaStore dir(base);
+    TiendasMemoria t;
+    db::Database &base = t.base;
+    MemoriaStore &mem = t.mem;
+    DirectorioEmpresaStore &dir = t.dir;
     dir.aplicar(cienPersonas(), {});
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientosEnLosTopes());
     mem.aplicar(RegistroMemoria::Tipo::decision, {});
@@ -154,10 +162,10 @@ BENCHMARK(BM_RegistroAbrirEnLosTopes)->Unit(benchmark::kMillisecond);
 // detail's first painted frame.
 void BM_RegistroLeerEnLosTopes(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    MemoriaStore mem(base);
-    DirectorioEmpresaStore dir(base);
+    TiendasMemoria t;
+    db::Database &base = t.base;
+    MemoriaStore &mem = t.mem;
+    DirectorioEmpresaStore &dir = t.dir;
     dir.aplicar(cienPersonas(), {});
     mem.aplicar(RegistroMemoria::Tipo::compromiso, doscientosEnLosTopes());
     mem.aplicar(RegistroMemoria::Tipo::decision, {});

@@ -24,6 +24,16 @@
 
 namespace {
 
+// The wiki's stores over one database in memory, as each benchmark starts them.
+struct TiendasWiki {
+    db::ServidorMemoria servidor;
+    db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
+    WikiStore wiki{base};
+    DirectorioEmpresaStore dir{base};
+    CatalogoEmpresaStore cat{base};
+};
+
+
 QList<ArticuloWiki> doscientos()
 {
     static const char *const tipos[] = {"guia", "politica", "procedimiento", "manual", "faq", "aviso", "recurso"};
@@ -68,11 +78,10 @@ QList<ArticuloWiki> doscientosEnLosTopes()
 
 void BM_WikiListaTrasUnCambio(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    WikiStore wiki(base);
-    DirectorioEmpresaStore dir(base);
-    CatalogoEmpresaStore cat(base);
+    TiendasWiki t;
+    WikiStore &wiki = t.wiki;
+    DirectorioEmpresaStore &dir = t.dir;
+    CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientos(), {});
     EmpWikiModulo m("e1", "u1", "Persona 1", false, wiki, dir, cat);
     m.setOrden(OrdenesEmp::OrdenWiki::tipo);
@@ -89,11 +98,10 @@ BENCHMARK(BM_WikiListaTrasUnCambio)->Unit(benchmark::kMicrosecond);
 
 void BM_WikiPrimeraPintura(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    WikiStore wiki(base);
-    DirectorioEmpresaStore dir(base);
-    CatalogoEmpresaStore cat(base);
+    TiendasWiki t;
+    WikiStore &wiki = t.wiki;
+    DirectorioEmpresaStore &dir = t.dir;
+    CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientos(), {});
     for (auto _ : state) {
         EmpWikiVista vista(new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat), nullptr);
@@ -108,11 +116,10 @@ BENCHMARK(BM_WikiPrimeraPintura)->Unit(benchmark::kMillisecond);
 // the GUI thread does before the first frame).
 void BM_WikiAbrirEnLosTopes(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    WikiStore wiki(base);
-    DirectorioEmpresaStore dir(base);
-    CatalogoEmpresaStore cat(base);
+    TiendasWiki t;
+    WikiStore &wiki = t.wiki;
+    DirectorioEmpresaStore &dir = t.dir;
+    CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientosEnLosTopes(), {});
     for (auto _ : state) {
         // From nothing laid out: the first open of the session.
@@ -132,11 +139,10 @@ BENCHMARK(BM_WikiAbrirEnLosTopes)->Unit(benchmark::kMillisecond);
 // the detail's first painted frame.
 void BM_WikiLeerArticuloEnLosTopes(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    WikiStore wiki(base);
-    DirectorioEmpresaStore dir(base);
-    CatalogoEmpresaStore cat(base);
+    TiendasWiki t;
+    WikiStore &wiki = t.wiki;
+    DirectorioEmpresaStore &dir = t.dir;
+    CatalogoEmpresaStore &cat = t.cat;
     wiki.aplicar(doscientosEnLosTopes(), {});
     auto *modulo = new EmpWikiModulo("e1", "u1", "Persona 1", true, wiki, dir, cat);
     EmpWikiVista vista(modulo, nullptr);
