@@ -169,6 +169,9 @@ private:
     // The member document of `uid` in `empresaId` while he is a member: none when he is not listed
     // there, or was given "Dar de baja" (`activo` false), as the access rules read it (fichaDe).
     std::optional<db::Document> fichaActiva(const std::string &uid, const std::string &empresaId);
+    // PERMISSION_DENIED (kDeBaja) when `uid` was given "Dar de baja" in `empresaId`: his member
+    // document stays, and only an administrator lets him in again, whichever way he tries.
+    void exigirNoDadoDeBaja(const std::string &uid, const std::string &empresaId);
     // Whether `uid` going (leaving, or deleting his account) would leave company `empresaId` without
     // an active administrator while another active member remains: he is its one active
     // administrator. The other administrators are read in `t`, so one stepping down meanwhile

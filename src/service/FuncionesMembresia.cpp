@@ -97,19 +97,28 @@ bool Funciones::dejaSinAdministrador(TransaccionFunciones &t, const std::string 
     const auto ficha = t.leer(usuarios + "/" + uid);
     if (!ficha || !administraActiva(&ficha->fields()))
         return false;
-    const db::Query admins =
-        db::Query(*db::Path::parse(usuarios)).where(db::FieldPath::field("rol"), db::Operator::Equal, db::Value("admin"));
-    for (const db::Document &d : consultar(admins)) {
+    // One pass over the members: the stored `rol` picks the administrators to read again in `t`;
+    // any other member not given "Dar de baja" (as stored) is one left to administer.
+    bool otro = false;
+    for (const db::Document &d : consultar(db::Query(*db::Path::parse(usuarios)))) {
         if (d.id() == uid)
             continue;
-        const auto otra = t.leer(d.path().toString());
-        if (otra && administraActiva(&otra->fields()))
-            return false;
+        const db::Value *rol = d.get(std::string_view("rol"));
+        if (rol && rol->isString() && rol->stringValue() == "admin") {
+            const auto otra = t.leer(d.path().toString());
+            if (otra && administraActiva(&otra->fields()))
+                return false;
+        }
+        if (!dadoDeBaja(&d.fields()))
+            otro = true;
     }
-    for (const db::Document &d : consultar(db::Query(*db::Path::parse(usuarios))))
-        if (d.id() != uid && !dadoDeBaja(&d.fields()))
-            return true;
-    return false;   // alone: nobody is left to administer
+    return otro;   // false alone: nobody is left to administer
+}
+
+void Funciones::exigirNoDadoDeBaja(const std::string &uid, const std::string &empresaId)
+{
+    if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
+        throw fallo("PERMISSION_DENIED", kDeBaja);
 }
 
 std::string Funciones::rutaInvitacionArroba(const std::string &uid, const std::string &empresaId)
@@ -226,8 +235,7 @@ json Funciones::unirseAEmpresa(const Contexto &c)
                 throw fallo("PERMISSION_DENIED", "Esa invitación es para otro correo. Entra con la cuenta de " + para
                                                      + " para usarla.");
         }
-        if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
-            throw fallo("PERMISSION_DENIED", kDeBaja);
+        exigirNoDadoDeBaja(uid, empresaId);
         Miembro m = miembroDe(uid);
         m.puestoId = texto(inv, "puestoId");
         const std::string nombre = agregarMiembro(uid, empresaId, m);
@@ -280,8 +288,7 @@ json Funciones::unirseAEmpresa(const Contexto &c)
     if (nombre.empty())
         nombre = empresaId;
     // His member document stays when he is given "Dar de baja": only an administrator lets him in again.
-    if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
-        throw fallo("PERMISSION_DENIED", kDeBaja);
+    exigirNoDadoDeBaja(uid, empresaId);
 
     const auto mias = empresasDe(leer("membresias/" + uid));
     if (std::any_of(mias.begin(), mias.end(), [&](const auto &e) { return e.first == empresaId; }))
@@ -367,8 +374,7 @@ json Funciones::responderInvitacion(const Contexto &c)
     const std::string secreto = texto(copia, "invitacion");
     if (!inv || secreto.empty() || !Tokens::iguales(texto(inv, "secreto"), idInvitacionCorreo(secreto)))
         throw fallo("PERMISSION_DENIED", kInvitacionQueYaNoEsta);
-    if (const auto ficha = leer("empresas/" + empresaId + "/usuarios/" + uid); ficha && dadoDeBaja(&ficha->fields()))
-        throw fallo("PERMISSION_DENIED", kDeBaja);
+    exigirNoDadoDeBaja(uid, empresaId);
     Miembro m = miembroDe(uid);
     m.puestoId = texto(inv, "puestoId");
     if (texto(inv, "rol") == "admin")

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace service {
 
@@ -462,10 +463,12 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
                 m = medidas.de(*v.actual);
             return m;
         }
+        // A path updated more than once in this commit holds one document: measured once.
+        std::unordered_set<db::Path> vistos;
         for (std::size_t i = 0; i < ups.size(); ++i) {
-            const bool repetida = std::any_of(ups.begin(), ups.begin() + std::ptrdiff_t(i),
-                                              [&](const db::DocumentUpdate &a) { return a.path == ups[i].path; });
-            if (const db::Document *d = v.consulta->matchingDocument(ups[i].path); d && !repetida)
+            if (!vistos.insert(ups[i].path).second)
+                continue;
+            if (const db::Document *d = v.consulta->matchingDocument(ups[i].path))
                 m += medidas.de(*d);
         }
         return m;

@@ -1,5 +1,6 @@
 #include "service/RastroDeBorrados.h"
 
+#include "service/CamposDocumento.h"
 #include "service/ReglasMensajes.h"
 
 #include <optional>
@@ -8,12 +9,6 @@
 namespace service {
 
 namespace {
-
-std::string_view textoDe(const db::Value *doc, std::string_view campo)
-{
-    const db::Value *v = doc ? doc->get(campo) : nullptr;
-    return v && v->isString() ? std::string_view(v->stringValue()) : std::string_view();
-}
 
 bool esMensaje(const db::Path &p)
 {
@@ -46,13 +41,13 @@ bool repite(std::string_view vista, std::string_view texto)
 
 bool repiteElMensaje(std::string_view vista, const db::Value &m)
 {
-    const std::string_view tipo = textoDe(&m, "tipo");
-    if (repite(vista, textoDe(&m, "texto")))
+    const std::string_view tipo = texto(&m, "tipo");
+    if (repite(vista, texto(&m, "texto")))
         return true;
     if (tipo == "encuesta" && vista.starts_with("📊 "))
-        return repite(vista.substr(std::string_view("📊 ").size()), textoDe(&m, "pregunta"));
+        return repite(vista.substr(std::string_view("📊 ").size()), texto(&m, "pregunta"));
     if (tipo == "registro" && vista.starts_with("📌 "))
-        return repite(vista.substr(std::string_view("📌 ").size()), textoDe(&m, "titulo"));
+        return repite(vista.substr(std::string_view("📌 ").size()), texto(&m, "titulo"));
     return false;
 }
 
@@ -72,19 +67,19 @@ Derivador derivacionRastroDeBorrados()
                     const db::Path donde = dondeSeRepite(u.path);
                     const std::optional<db::Document> despues = c.despues(donde);
                     const db::Value *antes = c.previo(donde);
-                    if (!despues || !antes || textoDe(&despues->fields(), campo) != textoDe(antes, campo))
+                    if (!despues || !antes || texto(&despues->fields(), campo) != texto(antes, campo))
                         continue;   // gone, or the batch writes its own
-                    const std::string_view vista = textoDe(antes, campo);
+                    const std::string_view vista = texto(antes, campo);
                     if (!repiteElMensaje(vista, *mensaje))
                         continue;
                     // The same words sent later by somebody else are his.
                     if (!respuesta) {
                         const db::Value *autor = mensaje->get("autorUid");
                         const std::string_view suyo =
-                            autor && autor->isString() ? std::string_view(autor->stringValue()) : textoDe(mensaje, "de");
-                        if (suyo.empty() || textoDe(antes, "ultimoAutorUid") != suyo)
+                            autor && autor->isString() ? std::string_view(autor->stringValue()) : texto(mensaje, "de");
+                        if (suyo.empty() || texto(antes, "ultimoAutorUid") != suyo)
                             continue;
-                    } else if (const std::string_view quien = textoDe(antes, "hiloUltimoAutor"), suyo = textoDe(mensaje, "autorNombre");
+                    } else if (const std::string_view quien = texto(antes, "hiloUltimoAutor"), suyo = texto(mensaje, "autorNombre");
                                !quien.empty() && !suyo.empty() && quien != suyo) {
                         continue;
                     }

@@ -222,7 +222,8 @@ const std::vector<ReglaAcceso> kTabla = {
     {"empresas/{e}/solicitudes/{s}/actividad/{a}", Condicion::Miembro, Condicion::Miembro,
      "la bitácora de una solicitud, como la de una tarea, pero la lee y la escribe solo quien lee la solicitud",
      false, {}, {}, &empresa::escribeActividadSolicitud, &empresa::leeActividadSolicitud, &nadieBorra, nullptr,
-     &empresa::filtraActividadSolicitud},
+     // The same always-true filter as the wiki's: one function serves both.
+     &empresa::filtraWiki},
     {"empresas/{e}/acuerdos/{d}", Condicion::Miembro, Condicion::Miembro,
      "los compromisos: a nombre de quien los registra; sus responsables los cambia él o un administrador; su estado, "
      "él, un responsable o un administrador; los borra él, un responsable o un administrador",

@@ -682,11 +682,6 @@ bool leeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, c
     return !doc || enLista(doc, "participantes", quien.uid);
 }
 
-bool filtraActividadSolicitud(const db::Query &, const Identidad &)
-{
-    return true;
-}
-
 bool escribeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *antes,
                                const db::Value &despues, const Reglas::Lector &leer)
 {

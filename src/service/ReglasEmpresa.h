@@ -139,7 +139,6 @@ bool filtraSolicitudes(const db::Query &consulta, const Identidad &quien);
 // request is gone, by the entry's `participantes`. Queries and listens keep only those.
 bool leeActividadSolicitud(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
                            const Reglas::Lector &leer);
-bool filtraActividadSolicitud(const db::Query &consulta, const Identidad &quien);
 // An entry of that activity: created once, in one's own name (`uid`), bounded as the work area's
 // records, by one who may read its request (a request made in the same batch is judged by its own
 // rule); never changed.
