@@ -107,17 +107,26 @@ template <class Puerta> std::optional<TaBloqueo> bloqueoDeConversion(RegistroDeC
 // unpinning fijarMensajes, starting a thread (a message without replies) hilos, transcribing
 // transcribirAudios; none for the others.
 std::optional<TaPermiso> permisoDeEntrada(const QString &id, const Mensaje &m);
+// Why `puerta` refuses the entry `id` for `m`, none when it needs no permission or is allowed;
+// the menu greys it with this and the action refuses with the same, so they cannot disagree.
+// `puerta` is a TaAutorizacion or a TaReglasPermisos.
+template <class Puerta>
+std::optional<TaBloqueo> bloqueoDeEntrada(const QString &id, const Mensaje &m, const Puerta &puerta)
+{
+    if (const std::optional<TaPermiso> p = permisoDeEntrada(id, m))
+        return puerta.bloqueo(*p);
+    return std::nullopt;
+}
 // Disables the entries (in submenus too) whose permission `puerta` refuses, their tip the reason.
 // `puerta` is a TaAutorizacion or a TaReglasPermisos.
 template <class Puerta> void griseaRefusadas(QList<TaEntradaMenu> &entradas, const Mensaje &m, const Puerta &puerta)
 {
     for (TaEntradaMenu &e : entradas) {
         griseaRefusadas(e.hijos, m, puerta);
-        if (const std::optional<TaPermiso> p = permisoDeEntrada(e.id, m))
-            if (const std::optional<TaBloqueo> b = puerta.bloqueo(*p)) {
-                e.habilitada = false;
-                e.ayuda = b->mensaje();
-            }
+        if (const std::optional<TaBloqueo> b = bloqueoDeEntrada(e.id, m, puerta)) {
+            e.habilitada = false;
+            e.ayuda = b->mensaje();
+        }
     }
 }
 

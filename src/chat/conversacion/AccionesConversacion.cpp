@@ -78,11 +78,11 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
     if (!listo() || !m_msgs || !accionesMensaje::ofrece(menuDe(m), id))
         return;
     // A greyed entry's action (a gesture or a shortcut asks for it too) says why instead.
-    if (const std::optional<TaPermiso> p = TaMenuBurbuja::permisoDeEntrada(id, m))
-        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(*p)) {
-            avisoAutz(b->mensaje());
-            return;
-        }
+    if (const std::optional<TaBloqueo> b =
+            TaMenuBurbuja::bloqueoDeEntrada(id, m, TaAutorizacion::reglasVigentes(m_p.reglas))) {
+        avisoAutz(b->mensaje());
+        return;
+    }
     if (accionesMensaje::enStore(*m_msgs, id, m))
         return;
     if (const std::optional<RegistroDeChat> r = TaMenuBurbuja::registroDeId(id)) {
@@ -117,10 +117,8 @@ void ChatDetailView::ejecutarAccion(const QString &id, const Mensaje &m)
     } else if (id == QLatin1String("bloquear")) {
         preguntarBloqueo(m);
     } else if (id == QLatin1String("transcribir")) {
-        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::transcribirAudios))
-            avisoAutz(b->mensaje());
-        else
-            emit pedirHoja(QStringLiteral("transcribir"), m);
+        // transcribirAudios was already checked at the top (bloqueoDeEntrada).
+        emit pedirHoja(QStringLiteral("transcribir"), m);
     } else {
         // The sheets: "masEmojis" (the emoji picker), "reacciones", "reenviar", "recordarme",
         // "carpeta", "reportar", "cerrarRegistro".

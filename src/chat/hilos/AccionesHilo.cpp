@@ -93,11 +93,11 @@ void HiloSheet::ejecutarAccion(const QString &id, const Mensaje &m)
     if (!accionesMensaje::ofrece(menuDe(m), id))
         return;
     // A greyed entry's action says why instead.
-    if (const std::optional<TaPermiso> p = TaMenuBurbuja::permisoDeEntrada(id, m))
-        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(*p)) {
-            avisoAutz(b->mensaje());
-            return;
-        }
+    if (const std::optional<TaBloqueo> b =
+            TaMenuBurbuja::bloqueoDeEntrada(id, m, TaAutorizacion::reglasVigentes(m_p.reglas))) {
+        avisoAutz(b->mensaje());
+        return;
+    }
     if (accionesMensaje::enStore(*m_store, id, m))
         return;
     if (const std::optional<RegistroDeChat> r = TaMenuBurbuja::registroDeId(id)) {
@@ -121,10 +121,8 @@ void HiloSheet::ejecutarAccion(const QString &id, const Mensaje &m)
     } else if (id == QLatin1String("recordarme")) {
         pedirRecordatorio(m);
     } else if (id == QLatin1String("transcribir")) {
-        if (const std::optional<TaBloqueo> b = TaAutorizacion::reglasVigentes(m_p.reglas).bloqueo(TaPermiso::transcribirAudios))
-            avisoAutz(b->mensaje());
-        else
-            TaTranscripciones::compartida().pedir(*m_p.db, m, m_p.empresaId, m_hilo.chatId, m_hilo.padre.id);
+        // transcribirAudios was already checked at the top (bloqueoDeEntrada).
+        TaTranscripciones::compartida().pedir(*m_p.db, m, m_p.empresaId, m_hilo.chatId, m_hilo.padre.id);
     } else if (id == QLatin1String("reportar")) {
         DatosReporte d;
         d.empresaId = m_p.empresaId;
