@@ -149,6 +149,8 @@ private:
     void pedirBloqueo(const PersonaBloqueo &persona);
     void avisarDirectoBloqueado(const QString &nombre);
     void avisarSinPermiso(const QString &motivo);
+    // The column's one "No se puede" notice kept in `abierto` (a newer one closes it).
+    void abrirAviso(QMessageBox *&abierto, const QString &nombre, const QString &texto);
     void refrescarNuevo();
     void arrancarHilos();
     void mirarHilos();

@@ -133,22 +133,28 @@ void ChatsColumna::pedirBloqueo(const PersonaBloqueo &persona)
     d->open();
 }
 
-void ChatsColumna::avisarDirectoBloqueado(const QString &nombre)
+void ChatsColumna::abrirAviso(QMessageBox *&abierto, const QString &nombre, const QString &texto)
 {
-    if (m_avisoDirecto)
-        m_avisoDirecto->close();
+    if (abierto)
+        abierto->close();
     auto *d = new QMessageBox(this);
-    d->setObjectName(QStringLiteral("directoBloqueado"));
+    d->setObjectName(nombre);
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setText(QStringLiteral("No se puede"));
-    d->setInformativeText(TaPrivacidad::avisoBloqueadoPorNivel(nombre));
+    d->setInformativeText(texto);
     d->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-    connect(d, &QObject::destroyed, this, [this, d] {
-        if (m_avisoDirecto == d)
-            m_avisoDirecto = nullptr;
+    QMessageBox **donde = &abierto;
+    connect(d, &QObject::destroyed, this, [donde, d] {
+        if (*donde == d)
+            *donde = nullptr;
     });
-    m_avisoDirecto = d;
+    abierto = d;
     d->open();
+}
+
+void ChatsColumna::avisarDirectoBloqueado(const QString &nombre)
+{
+    abrirAviso(m_avisoDirecto, QStringLiteral("directoBloqueado"), TaPrivacidad::avisoBloqueadoPorNivel(nombre));
 }
 
 std::optional<QString> ChatsColumna::bloqueoDeHoja(HojaLista hoja)
@@ -179,20 +185,7 @@ void ChatsColumna::refrescarNuevo()
 
 void ChatsColumna::avisarSinPermiso(const QString &motivo)
 {
-    if (m_avisoPermiso)
-        m_avisoPermiso->close();
-    auto *d = new QMessageBox(this);
-    d->setObjectName(QStringLiteral("chats.lista.sinPermiso"));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setText(QStringLiteral("No se puede"));
-    d->setInformativeText(motivo);
-    d->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-    connect(d, &QObject::destroyed, this, [this, d] {
-        if (m_avisoPermiso == d)
-            m_avisoPermiso = nullptr;
-    });
-    m_avisoPermiso = d;
-    d->open();
+    abrirAviso(m_avisoPermiso, QStringLiteral("chats.lista.sinPermiso"), motivo);
 }
 
 void ChatsColumna::abrirHoja(HojaLista hoja)
