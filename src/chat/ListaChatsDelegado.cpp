@@ -12,6 +12,7 @@
 #include "model/BloqueosStore.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
+#include "model/FuncionesComunes.h"
 #include "model/HilosStore.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
@@ -41,7 +42,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
-#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -284,22 +284,6 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
 
 namespace {
 
-// The first `maximo` grapheme clusters of `texto`.
-QString primerosGrafemas(const QString &texto, qsizetype maximo)
-{
-    if (texto.size() <= maximo)
-        return texto;   // fewer code units than that: fewer clusters too
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, texto);
-    qsizetype fin = 0;
-    for (qsizetype n = 0; n < maximo; ++n) {
-        const qsizetype siguiente = f.toNextBoundary();
-        if (siguiente < 0)
-            return texto;
-        fin = siguiente;
-    }
-    return texto.left(fin);
-}
-
 // How many clusters `ancho` holds at the font's narrowest marks, and one for the ellipsis. A mark
 // narrower than these (a zero-width one) can only leave the line shorter than it could be.
 qsizetype grafemasEnAncho(const QFontMetricsF &medidas, double ancho)
@@ -315,7 +299,7 @@ qsizetype grafemasEnAncho(const QFontMetricsF &medidas, double ancho)
 
 QString ListaChatsDelegado::recorteParaAncho(const QString &texto, const QFontMetricsF &medidas, double ancho)
 {
-    return primerosGrafemas(texto, grafemasEnAncho(medidas, ancho));
+    return taPrimerosGrafemas(texto, grafemasEnAncho(medidas, ancho));
 }
 
 QString ListaChatsDelegado::elidido(const QString &texto, const QFontMetricsF &medidas, double ancho)
@@ -324,11 +308,11 @@ QString ListaChatsDelegado::elidido(const QString &texto, const QFontMetricsF &m
     // of them tried first is often enough, and is all that is laid out then.
     const qsizetype maximo = grafemasEnAncho(medidas, ancho);
     if (texto.size() > maximo) {
-        const QString cuarto = primerosGrafemas(texto, maximo / 4 + 1);
+        const QString cuarto = taPrimerosGrafemas(texto, maximo / 4 + 1);
         if (cuarto.size() < texto.size() && medidas.horizontalAdvance(cuarto) > ancho)
             return medidas.elidedText(cuarto, Qt::ElideRight, ancho);
     }
-    return medidas.elidedText(primerosGrafemas(texto, maximo), Qt::ElideRight, ancho);
+    return medidas.elidedText(taPrimerosGrafemas(texto, maximo), Qt::ElideRight, ancho);
 }
 
 QSize ListaChatsDelegado::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const

@@ -1,12 +1,12 @@
 #include "feed/FeedReportes.h"
 
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 
 using db::FieldPath;
 using db::FieldValue;
@@ -17,23 +17,6 @@ namespace {
 Value s(const QString &t)
 {
     return Value(t.toStdString());
-}
-
-// The first `n` graphemes of `t` (all of it when shorter).
-QString primerosGrafemas(const QString &t, int n, bool *cortado)
-{
-    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, t);
-    int cuenta = 0;
-    qsizetype fin = 0;
-    while (cuenta < n) {
-        const qsizetype p = f.toNextBoundary();
-        if (p < 0)
-            break;
-        fin = p;
-        ++cuenta;
-    }
-    *cortado = fin < t.size();
-    return t.left(fin);
 }
 
 bool enBlanco(const QString &t)
@@ -51,10 +34,10 @@ QString feedRecorteReporte(const QString &texto)
     static const QRegularExpression kBlancos(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     const QString unido = texto.split(kBlancos, Qt::SkipEmptyParts).join(u' ');
     bool cortado = false;
-    const QString entero = primerosGrafemas(unido, 280, &cortado);
+    const QString entero = taPrimerosGrafemas(unido, 280, &cortado);
     if (!cortado)
         return entero;
-    return primerosGrafemas(unido, 279, &cortado) + QChar(0x2026);
+    return taPrimerosGrafemas(unido, 279) + QChar(0x2026);
 }
 
 QString feedFuenteReportePost(const QString &titulo, const QString &contenido)
@@ -85,9 +68,7 @@ std::optional<db::Async<db::Status>> feedEscribirReporte(db::Database &db, const
         {FieldPath::field("ts"), FieldValue::serverTimestamp()},
     };
     const QString notas = r.notas.trimmed();
-    if (!notas.isEmpty()) {
-        bool cortado = false;
-        campos.emplace_back(FieldPath::field("notas"), s(primerosGrafemas(notas, 500, &cortado)));
-    }
+    if (!notas.isEmpty())
+        campos.emplace_back(FieldPath::field("notas"), s(taPrimerosGrafemas(notas, 500)));
     return db.collection("empresas/" + r.empresaId.toStdString() + "/reportes").document().set(campos);
 }

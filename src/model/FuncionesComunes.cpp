@@ -58,6 +58,27 @@ QString inicialesDe(const QString &nombre)
     return r.toUpper();
 }
 
+QString taPrimerosGrafemas(const QString &s, qsizetype n, bool *cortado)
+{
+    if (s.size() <= n) {
+        // Fewer code units than that: fewer clusters too, and no finder to build.
+        if (cortado)
+            *cortado = false;
+        return s;
+    }
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    qsizetype fin = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const qsizetype siguiente = f.toNextBoundary();
+        if (siguiente < 0)
+            break;
+        fin = siguiente;
+    }
+    if (cortado)
+        *cortado = fin < s.size();
+    return s.left(fin);
+}
+
 QString taPlegar(const QString &texto)
 {
     const QString d = texto.normalized(QString::NormalizationForm_D);

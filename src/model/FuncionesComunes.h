@@ -29,6 +29,10 @@ QString taSinBlancosNiTabs(const QString &s);
 // not line breaks.
 QString taSinEspaciosNiTabs(const QString &s);
 
+// The first `n` grapheme clusters of `s`, all of it when it has no more (an emoji or an accented
+// letter is never split). `cortado`, when given, says whether anything was left out.
+QString taPrimerosGrafemas(const QString &s, qsizetype n, bool *cortado = nullptr);
+
 // A text folded for comparing words as people read them: case and
 // diacritics ignored ("Él", "el" and "EL" fold alike), under the user's locale.
 QString taPlegar(const QString &texto);
