@@ -2,6 +2,7 @@
 
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedPost.h"
+#include "feed/FeedVistasImagen.h"
 
 #include "media/TaCacheImagenes.h"
 #include "theme/TaEstilo.h"
@@ -37,18 +38,13 @@ QListWidgetItem *DelegadoPersonasPopover::fila(QListWidget *lista, const QString
 
 TaDatosAvatar DelegadoPersonasPopover::avatar(const QModelIndex &indice)
 {
-    TaDatosAvatar a;
     if (!indice.data(rolNombre).isValid()) {
-        a.lado = 0;
-        return a;
+        TaDatosAvatar ninguno;
+        ninguno.lado = 0;
+        return ninguno;
     }
     const QString nombre = indice.data(rolNombre).toString();
-    a.semilla = nombre;
-    a.iniciales = feedIniciales(nombre);
-    a.color = TaColor::deArgb(feedColorInt(nombre));
-    if (const QString foto = indice.data(rolFoto).toString(); !foto.isEmpty())
-        a.fotoUrl = foto;
-    a.lado = kLado;
+    TaDatosAvatar a = feedDatosAvatar(nombre, feedIniciales(nombre), feedColorInt(nombre), kLado, indice.data(rolFoto).toString());
     a.decorativo = true;   // the name beside it says who it is
     return a;
 }
@@ -73,7 +69,8 @@ void DelegadoPersonasPopover::paint(QPainter *p, const QStyleOptionViewItem &opc
 QSize DelegadoPersonasPopover::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &indice) const
 {
     QSize s = QStyledItemDelegate::sizeHint(opcion, indice);
-    if (avatar(indice).lado > 0)
+    // Only person rows carry a name (see avatar()); no need to build their initials and colour here.
+    if (indice.data(rolNombre).isValid())
         s = QSize(s.width() + int(kLado) + 4 + kSangria, std::max(s.height(), int(kLado) + 4));
     return s;
 }
