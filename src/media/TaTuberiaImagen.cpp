@@ -162,21 +162,34 @@ bool TaTuberiaImagen::admite(const QUrl &url) const
 
 bool TaTuberiaImagen::archivoPermitido(const QString &ruta) const
 {
-    QStringList raices = m_carpetasPermitidas;
-    raices << QDir::cleanPath(QFileInfo(m_raiz).absoluteFilePath());
-    const auto dentroDeUna = [&](const QString &camino) {
-        return std::any_of(raices.cbegin(), raices.cend(),
-                           [&](const QString &r) { return !r.isEmpty() && camino.startsWith(r + u'/'); });
+    const auto bajo = [](const QString &camino, const QString &r) {
+        return !r.isEmpty() && camino.startsWith(r + u'/');
     };
+    const auto enPermitidas = [&](const QString &camino) {
+        return std::any_of(m_carpetasPermitidas.cbegin(), m_carpetasPermitidas.cend(),
+                           [&](const QString &r) { return bajo(camino, r); });
+    };
+    // Until the root exists its forms are worked out on each call; the absolute one needs no
+    // file system access.
+    const QString absoluta =
+        m_raizCanonica.isEmpty() ? QDir::cleanPath(QFileInfo(m_raiz).absoluteFilePath()) : m_raizAbsoluta;
     // Judged on the text first: a path a document names outside the app's folders (a device,
     // /proc, an automounted network folder) is refused without touching the file system, which
     // the GUI thread must not wait on.
-    if (ruta.isEmpty() || !QDir::isAbsolutePath(ruta) || !dentroDeUna(QDir::cleanPath(ruta)))
+    if (ruta.isEmpty() || !QDir::isAbsolutePath(ruta))
+        return false;
+    if (const QString limpia = QDir::cleanPath(ruta); !enPermitidas(limpia) && !bajo(limpia, absoluta))
         return false;
     if (!TaCarpetaPrivada::esArchivoNormal(ruta))
         return false;
-    raices << QFileInfo(m_raiz).canonicalFilePath();
-    return dentroDeUna(QFileInfo(ruta).canonicalFilePath());
+    if (m_raizCanonica.isEmpty()) {
+        if (const QString canonica = QFileInfo(m_raiz).canonicalFilePath(); !canonica.isEmpty()) {
+            m_raizAbsoluta = absoluta;
+            m_raizCanonica = canonica;
+        }
+    }
+    const QString real = QFileInfo(ruta).canonicalFilePath();
+    return enPermitidas(real) || bajo(real, absoluta) || bajo(real, m_raizCanonica);
 }
 
 void TaTuberiaImagen::pedir(const TaPedidoImagen &pedidoOriginal)

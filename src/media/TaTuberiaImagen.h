@@ -112,6 +112,10 @@ private:
     QString m_raiz;
     Reloj &m_reloj;
     QStringList m_carpetasPermitidas;
+    // The root's absolute and canonical forms, kept once the root exists (it may not at
+    // construction) so each load only looks at its own file. GUI thread only, hence no lock.
+    mutable QString m_raizAbsoluta;
+    mutable QString m_raizCanonica;
     QNetworkAccessManager *m_red = nullptr;
     QHash<QString, Vuelo> m_vuelos;
     QHash<QUrl, Descarga> m_descargas;
