@@ -37,6 +37,24 @@ QString ConexionServicio::nombreDeServicio(const QString &direccion)
     return nombre;
 }
 
+namespace {
+
+// Where a valid service address is, as a person reads it: "este equipo", "este equipo, puerto N"
+// or the host (an IPv6 one in brackets) with its port when it is not the scheme's own.
+QString lugarDelServicio(const QUrl &url)
+{
+    const int propio = url.scheme() == QLatin1String("https") ? 443 : 80;
+    const int puerto = url.port(propio);
+    const QString equipo = url.host();
+    const QHostAddress ip(equipo);
+    if (equipo == QLatin1String("localhost") || ip.isLoopback())
+        return puerto == propio ? QStringLiteral("este equipo") : QStringLiteral("este equipo, puerto ") + QString::number(puerto);
+    const QString nombre = ip.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + equipo + u']' : equipo;
+    return nombre + (puerto == propio ? QString() : u':' + QString::number(puerto));
+}
+
+} // namespace
+
 QString ConexionServicio::descripcionServicio(const QString &direccion)
 {
     if (direccion.trimmed().isEmpty())
@@ -44,15 +62,7 @@ QString ConexionServicio::descripcionServicio(const QString &direccion)
     const auto url = ConexionServicio::urlDeDireccion(direccion);
     if (!url)
         return QStringLiteral("Servicio en «") + direccion.trimmed() + QStringLiteral("» (dirección no válida)");
-    const int propio = url->scheme() == QLatin1String("https") ? 443 : 80;
-    const int puerto = url->port(propio);
-    const QString equipo = url->host();
-    const QHostAddress ip(equipo);
-    if (equipo == QLatin1String("localhost") || ip.isLoopback())
-        return puerto == propio ? QStringLiteral("Servicio en este equipo")
-                                : QStringLiteral("Servicio en este equipo, puerto ") + QString::number(puerto);
-    const QString nombre = ip.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + equipo + u']' : equipo;
-    return QStringLiteral("Servicio en ") + nombre + (puerto == propio ? QString() : u':' + QString::number(puerto));
+    return QStringLiteral("Servicio en ") + lugarDelServicio(*url);
 }
 
 QString ConexionServicio::dondeSeConservanDatos(const QString &direccion)
@@ -62,9 +72,7 @@ QString ConexionServicio::dondeSeConservanDatos(const QString &direccion)
     const auto url = ConexionServicio::urlDeDireccion(direccion);
     if (!url)
         return QStringLiteral("en el servicio que configuraste");
-    // The same words as the about pane's, after "Servicio en ".
-    const QString donde = descripcionServicio(direccion).mid(qsizetype(std::char_traits<char>::length("Servicio en ")));
-    return QStringLiteral("en el servicio de ") + donde;
+    return QStringLiteral("en el servicio de ") + lugarDelServicio(*url);
 }
 
 QString ConexionServicio::itemSesion(const QString &direccion)
