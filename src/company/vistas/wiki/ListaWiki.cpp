@@ -141,10 +141,8 @@ DisenoFilaArticulo FilaArticuloDelegado::diseno(const QModelIndex &i, const QRec
     if (!a)
         return {};
     const QDateTime ahora = QDateTime::currentDateTime();
-    const QString clave = QString::number(m_modulo.wiki().revision()) + QLatin1Char('|') +
-                          QString::number(m_modulo.directorio().revision()) + QLatin1Char('|') +
-                          QString::number(ahora.toSecsSinceEpoch() / 60) + QLatin1Char('|') + QString::number(r.width()) +
-                          QLatin1Char('x') + QString::number(r.height());
+    const ClaveDiseno clave{qint64(m_modulo.wiki().revision()), qint64(m_modulo.directorio().revision()),
+                            ahora.toSecsSinceEpoch() / 60, r.size()};
     auto it = m_disenos.find(a->id);
     if (it == m_disenos.end() || it->clave != clave) {
         // The whole wiki holds at most a few hundred; what an older revision laid out goes.

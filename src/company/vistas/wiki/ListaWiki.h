@@ -83,8 +83,16 @@ public:
     int disenosHechos() const { return m_hechos; }
 
 private:
+    // What a design depends on: the two stores' revisions, the minute and the row's size.
+    struct ClaveDiseno {
+        qint64 wiki = -1;
+        qint64 directorio = -1;
+        qint64 minuto = -1;
+        QSize tamano;
+        friend bool operator==(const ClaveDiseno &, const ClaveDiseno &) = default;
+    };
     struct Guardado {
-        QString clave;
+        ClaveDiseno clave;
         DisenoFilaArticulo diseno;   // at the origin
     };
     EmpWikiModulo &m_modulo;
