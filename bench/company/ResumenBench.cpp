@@ -5,7 +5,7 @@
 #include "EjecutarBench.h"
 
 #include "company/DirectorioEmpresaStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpResumenModulo.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -36,7 +36,7 @@ QList<MiembroDirectorioEmp> miembros(int n)
 struct Pagina {
     db::ServidorMemoria servidor;
     db::Database base{std::make_unique<db::TransporteMemoria>(servidor)};
-    ZiRoridirModelo modelo{base};
+    ModeloMiEmpresa modelo{base};
     QImage lienzo{1000, 900, QImage::Format_ARGB32_Premultiplied};
 
     Pagina()

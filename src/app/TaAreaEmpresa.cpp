@@ -1,10 +1,10 @@
 #include "app/TaAreaEmpresa.h"
 #include "company/SeccionEmpresa.h"
 
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/EmpLogoEditable.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "work/actividad/HojaRegistroTrabajo.h"
 #include "platform/storage/Storage.h"
@@ -15,7 +15,7 @@
 
 TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth,
                              QWidget *ventana)
-    : TaArea(ventana), m_modelo(std::make_unique<ZiRoridirModelo>(db))
+    : TaArea(ventana), m_modelo(std::make_unique<ModeloMiEmpresa>(db))
 {
     setObjectName(QStringLiteral("areaEmpresa"));
     m_modelo->fijarCanal(canal);
@@ -27,7 +27,7 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
     });
     // The activity sheet of the requests and registers is the work area's.
     db::Database *base = &db;
-    m_modelo->fijarHojaActividad([base](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
+    m_modelo->fijarHojaActividad([base](QWidget *padre, ModeloMiEmpresa::PeticionHojaActividad p) -> QDialog * {
         HojaRegistroTrabajo::Entradas in;
         in.modo = modoActividadDe(p.modo).value_or(ModoActividad::solicitudes);
         in.miUid = p.miUid;
@@ -42,7 +42,7 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
 
 TaArea::Columnas TaAreaEmpresa::hacerColumnas(QWidget *ventana)
 {
-    return {new EmpBarra(*m_modelo, ventana), new ZiRoridirDetalle(*m_modelo, ventana)};
+    return {new EmpBarra(*m_modelo, ventana), new EmpDetalle(*m_modelo, ventana)};
 }
 
 bool TaAreaEmpresa::edicionPropia() const

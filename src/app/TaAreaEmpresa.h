@@ -1,7 +1,7 @@
 #pragma once
 // The company area ("Mi Empresa") as the main window takes it: the area's model (its company
 // stores), started by the window when the area is shown and stopped when it leaves it, and its
-// two columns: the sections column (EmpBarra) and the module router (ZiRoridirDetalle). Made once
+// two columns: the sections column (EmpBarra) and the module router (EmpDetalle). Made once
 // per window by the window's factory; a child of the window that owns the model, so the columns
 // (deleted first) never outlive it. Its columns go when the window lets them go (TaArea) and are
 // made again, at the section the model keeps, on the return; a logo being uploaded or a text being
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 namespace auth {
 class Auth;
 }
@@ -30,7 +30,7 @@ public:
     void detener() override;
     void abrirSeccion(const QString &seccionId) override;
 
-    ZiRoridirModelo &modelo() { return *m_modelo; }
+    ModeloMiEmpresa &modelo() { return *m_modelo; }
 
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
@@ -40,5 +40,5 @@ protected:
     bool edicionPropia() const override;
 
 private:
-    std::unique_ptr<ZiRoridirModelo> m_modelo;
+    std::unique_ptr<ModeloMiEmpresa> m_modelo;
 };

@@ -4,11 +4,11 @@
 // click away, and the member's area shows the new logo live, read-only.
 #include "app/TaAreaEmpresa.h"
 #include "company/EmpresaInfoStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/EmpResumenModulo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
@@ -41,8 +41,8 @@ TEST(AreaEmpresa, ElResumenSubeElLogoPorElAlmacenDeLaVentana)
     ASSERT_NE(mia.modelo, nullptr);
     mia.modelo->iniciar("e1", jefa, "Jefa");
     suya.modelo->iniciar("e1", beto, "Beto");
-    auto *detalle = qobject_cast<ZiRoridirDetalle *>(mia.detalle);
-    auto *detalleBeto = qobject_cast<ZiRoridirDetalle *>(suya.detalle);
+    auto *detalle = qobject_cast<EmpDetalle *>(mia.detalle);
+    auto *detalleBeto = qobject_cast<EmpDetalle *>(suya.detalle);
     ASSERT_NE(detalle, nullptr);
     ASSERT_TRUE(esperarQue([&] {
         auto *r = qobject_cast<EmpResumenModulo *>(detalle->currentWidget());
@@ -57,7 +57,7 @@ TEST(AreaEmpresa, ElResumenSubeElLogoPorElAlmacenDeLaVentana)
     img.fill(QColor(12, 124, 82));
     ASSERT_TRUE(img.save(png, "PNG"));
     resumen->logo()->soltar({png});
-    ZiRoridirModelo &deBeto = static_cast<TaAreaEmpresa *>(suya.modelo)->modelo();
+    ModeloMiEmpresa &deBeto = static_cast<TaAreaEmpresa *>(suya.modelo)->modelo();
     ASSERT_TRUE(esperarQue([&] { return !deBeto.empresa().info().fotoUrl.isEmpty(); }, 15000)) << resumen->subida()->textoFallo().toStdString();
     auto *suyo = qobject_cast<EmpResumenModulo *>(detalleBeto->currentWidget());
     ASSERT_NE(suyo, nullptr);
@@ -83,7 +83,7 @@ TEST(AreaEmpresa, UnaSeccionPorSuId)
     MainSplit::PantallaArea p = TaAreaEmpresa::fabricar(Seccion::empresa, &ventana, *e.db, AjustesCanal{e.auth, e.callable},
                                                         &e.plataforma->storage(), e.auth);
     ASSERT_NE(p.modelo, nullptr);
-    ZiRoridirModelo &m = static_cast<TaAreaEmpresa *>(p.modelo)->modelo();
+    ModeloMiEmpresa &m = static_cast<TaAreaEmpresa *>(p.modelo)->modelo();
     p.modelo->abrirSeccion(QStringLiteral("reportes"));
     EXPECT_EQ(m.seccion(), SeccionEmpresa::reportes);
     p.modelo->abrirSeccion(QStringLiteral("ingresos"));

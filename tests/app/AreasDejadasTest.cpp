@@ -8,7 +8,7 @@
 #include "app/TaAreaFeed.h"
 #include "app/TaAreaTrabajo.h"
 #include "app/TaAreas.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
 #include "feed/muro/ComposerComentarioPost.h"

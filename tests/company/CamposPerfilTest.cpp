@@ -3,7 +3,7 @@
 // sheet of the signed-in member built offscreen on a real embedded service.
 #include "EntornoEmpresa.h"
 
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/CamposPerfilEmp.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
@@ -103,7 +103,7 @@ struct HojaMiPerfil : EntornoEmpresa {};
 
 TEST_F(HojaMiPerfil, ElNombreSeRevisaAlEscribirYElGuardadoLoDiceDebajo)
 {
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deBeto.directorio().por(beto).has_value(); }));
     // The identity service answers when the test says so, with the text it is given.
@@ -176,7 +176,7 @@ TEST_F(HojaMiPerfil, UnNombreGuardadoQueNoValeNoSaleDeLaHoja)
     // The directory reads a placeholder as no name, so the field opens empty with the rule's
     // reason; he did not touch it, so the rest of the profile can still be saved, without it.
     ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto), db::Value::map({{"nombre", "Yo"}, {"rol", "member"}})));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deBeto.directorio().por(beto).has_value(); }));
     int llamadas = 0;

@@ -10,7 +10,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpCatalogosModulo.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/catalogo/DetalleCatalogo.h"
 #include "company/vistas/catalogo/DetallePuestoView.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
@@ -99,7 +99,7 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"},
                                                       {"horario", Value::map({{"inicio", "09:00"}, {"fin", "18:00"},
                                                                               {"dias", Value::array({1, 2, 3, 4, 5})}})}})));
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.fijarCanal({e.auth, e.callable});
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");

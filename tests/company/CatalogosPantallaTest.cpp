@@ -7,7 +7,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpCatalogosModulo.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/CompartirArchivoEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/catalogo/DetalleCatalogo.h"
@@ -47,7 +47,7 @@ using db::Value;
 namespace {
 
 struct PantallaCatalogos : EntornoEmpresa {
-    std::unique_ptr<ZiRoridirModelo> area;
+    std::unique_ptr<ModeloMiEmpresa> area;
     void arrancar(db::Database *db, const QString &uid)
     {
         ASSERT_TRUE(e.escribir("empresas/e1/config/catalogos",
@@ -61,7 +61,7 @@ struct PantallaCatalogos : EntornoEmpresa {
                                Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"puestoId", "p1"}, {"area", "Caja"},
                                            {"sucursal", "Centro"}})));
         ASSERT_TRUE(e.escribir("empresas/e1/puestos/p2", Value::map({{"nombre", "Gerente"}, {"nivel", 1}, {"area", "Ventas"}})));
-        area = std::make_unique<ZiRoridirModelo>(*db);
+        area = std::make_unique<ModeloMiEmpresa>(*db);
         area->fijarCanal(db == dbJefa ? AjustesCanal{e.auth, e.callable}
                                       : AjustesCanal{&otra.plataforma->auth(), &otra.plataforma->callable()});
         area->iniciar("e1", uid, "Yo");

@@ -7,10 +7,10 @@
 
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
@@ -68,8 +68,8 @@ public slots:
 
 struct PantallaDirectorio : EntornoEmpresa {
     QString carla;
-    std::unique_ptr<ZiRoridirModelo> modelo;
-    std::unique_ptr<ZiRoridirDetalle> router;
+    std::unique_ptr<ModeloMiEmpresa> modelo;
+    std::unique_ptr<EmpDetalle> router;
     EmpDirectorioVista *dir = nullptr;
 
     void SetUp() override
@@ -83,8 +83,8 @@ struct PantallaDirectorio : EntornoEmpresa {
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa),
                                Value::map({{"nombre", "Jefa Luna"}, {"rol", "admin"}, {"puesto", "Directora"}, {"nivel", 1}})));
         ASSERT_TRUE(e.escribir("empresas/e1/puestos/p2", Value::map({{"nombre", "Vendedor"}, {"area", "Ventas"}, {"nivel", 2}})));
-        modelo = std::make_unique<ZiRoridirModelo>(*dbJefa);
-        router = std::make_unique<ZiRoridirDetalle>(*modelo);
+        modelo = std::make_unique<ModeloMiEmpresa>(*dbJefa);
+        router = std::make_unique<EmpDetalle>(*modelo);
         router->resize(1100, 720);
         router->show();
         modelo->iniciar("e1", jefa, "Jefa");

@@ -6,7 +6,7 @@
 
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/EmpProgresoSubida.h"
@@ -47,7 +47,7 @@ TEST_F(EditarEmpresa, UnPuestoConElDerechoEditaComoUnAdministrador)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
                            Value::map({{"puestos", Value::map({{"p1", Value::map({{"editarInfoEmpresa", true}})}})}})));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     TaAutorizacion::compartida().iniciar(*dbBeto, "e1", beto);
     ASSERT_TRUE(esperarQue([&] {
@@ -81,7 +81,7 @@ TEST_F(EditarEmpresa, UnPuestoConElDerechoEditaComoUnAdministrador)
 
 TEST_F(EditarEmpresa, LaFilaDeSubidaDelResumenYSuReintento)
 {
-    ZiRoridirModelo deJefa(*dbJefa);
+    ModeloMiEmpresa deJefa(*dbJefa);
     storage::Storage *s = &e.plataforma->storage();
     auth::Auth *a = e.auth;
     deJefa.fijarSubidas([s, a] { return std::make_shared<TaSubidaMedios>(*s, a); });
@@ -116,7 +116,7 @@ TEST_F(EditarEmpresa, LaFilaDeSubidaDelResumenYSuReintento)
     EXPECT_TRUE(campo("empresas/e1", "fotoUrl").isNull());
 
     // The member who may not edit never sees the row.
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     EmpResumenModulo suyo(deBeto);
     EXPECT_FALSE(suyo.puedeEditar());

@@ -7,7 +7,7 @@
 #include "company/ColoresEmpresa.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/EmpProgresoSubida.h"
@@ -82,7 +82,7 @@ struct FichaVista : EntornoEmpresa {
         EXPECT_TRUE(img.save(ruta, "PNG"));
         return ruta;
     }
-    void fijarSubidas(ZiRoridirModelo &m)
+    void fijarSubidas(ModeloMiEmpresa &m)
     {
         storage::Storage *s = &e.plataforma->storage();
         auth::Auth *a = e.auth;
@@ -94,7 +94,7 @@ struct FichaVista : EntornoEmpresa {
 
 TEST_F(FichaVista, LoQueVeCadaUnoYLoQuePuedeHacer)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && !deBeto.empresa().cargando() && deBeto.directorio().cuantosActivos() == 2; }));
@@ -164,7 +164,7 @@ TEST_F(FichaVista, LoQueVeCadaUnoYLoQuePuedeHacer)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 
     // An administrator without a user id may edit nothing.
-    ZiRoridirModelo sinUid(*dbJefa);
+    ModeloMiEmpresa sinUid(*dbJefa);
     sinUid.iniciar("e1", "", "Jefa");
     EmpFichaModulo vacia(sinUid);
     EXPECT_FALSE(vacia.puedeEditar());
@@ -172,7 +172,7 @@ TEST_F(FichaVista, LoQueVeCadaUnoYLoQuePuedeHacer)
 
 TEST_F(FichaVista, LaFichaEditadaYElColorDelLogoLleganAlMiembro)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     fijarSubidas(deJefa);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
@@ -264,7 +264,7 @@ TEST_F(FichaVista, LosTextosLargosNoEnsanchanLaFicha)
     const std::string w(400, 'W');
     ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", w}, {"handle", w}, {"industria", w}, {"descripcion", w},
                                                      {"mision", w}, {"direccion", w}, {"telefonoEmpresa", w}})));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     EmpFichaModulo suya(deBeto);
     ASSERT_TRUE(esperarQue([&] { return suya.seccion(QString::fromUtf8("Misión")) != nullptr; }));

@@ -5,7 +5,7 @@
 // "Listo". Captured.
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "gate/AjustesCallable.h"
 #include "gate/TaBuscadorGente.h"
@@ -45,9 +45,9 @@ struct HojaInvitarEnlace : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}, {"codigoInvitacion", "VIEJ-0001"}})));
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + jefa.toStdString(), Value::map({{"nombre", "Jefa Luna"}, {"rol", "admin"}})));
     }
-    std::unique_ptr<ZiRoridirModelo> abrir(const QString &uid)
+    std::unique_ptr<ModeloMiEmpresa> abrir(const QString &uid)
     {
-        auto m = std::make_unique<ZiRoridirModelo>(*e.db);
+        auto m = std::make_unique<ModeloMiEmpresa>(*e.db);
         m->fijarCanal({e.auth, e.callable});
         m->iniciar("e1", uid, "Yo");
         return m;

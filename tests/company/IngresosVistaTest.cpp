@@ -6,7 +6,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/IngresosEmpTextos.h"
 #include "company/IngresosStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/SeccionEmpresa.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/ingresos/EmpIngresosModulo.h"
@@ -93,7 +93,7 @@ struct IngresosVista : EntornoEmpresa {
 
 TEST_F(IngresosVista, AprobarConPuestoRechazarYVolverAPermitir)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.fijarCanal({e.auth, e.callable});
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
@@ -172,7 +172,7 @@ TEST_F(IngresosVista, SeOfreceAQuienPuedeLeerlasYLaLeyendaSigueAlInterruptor)
     ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"codigoInvitacion", "NOR123"}, {"requiereAprobacion", true}})));
     ASSERT_EQ(unirse(uno), "OK");
 
-    const auto ofrecida = [](ZiRoridirModelo &m, EmpBarra &barra) {
+    const auto ofrecida = [](ModeloMiEmpresa &m, EmpBarra &barra) {
         const bool enBarra = barra.filas()->filaDe(SeccionEmpresa::ingresos) >= 0;
         const bool enTarjetas = SeccionesEmpresa::visibles(m.soyAdmin(), m.apruebaIngresos()).contains(SeccionEmpresa::ingresos);
         EXPECT_EQ(enBarra, enTarjetas);
@@ -180,7 +180,7 @@ TEST_F(IngresosVista, SeOfreceAQuienPuedeLeerlasYLaLeyendaSigueAlInterruptor)
     };
     {
         // A plain member.
-        ZiRoridirModelo deBeto(*dbBeto);
+        ModeloMiEmpresa deBeto(*dbBeto);
         deBeto.iniciar("e1", beto, "Beto");
         TaAutorizacion::compartida().iniciar(*dbBeto, "e1", beto);
         ASSERT_TRUE(esperarQue([&] { return TaAutorizacion::compartida().cargado() && deBeto.ingresos().empresaLeida(); }));
@@ -195,7 +195,7 @@ TEST_F(IngresosVista, SeOfreceAQuienPuedeLeerlasYLaLeyendaSigueAlInterruptor)
     // The same member, given the right for himself.
     ASSERT_TRUE(e.escribir("empresas/e1/config/permisos",
                            Value::map({{"personas", Value::map({{s(beto), Value::map({{"aprobarIngresos", true}})}})}})));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarIngresos); }));
     ASSERT_TRUE(esperarQue([&] { return deBeto.ingresos().pendientes().size() == 1; }));
@@ -249,7 +249,7 @@ TEST_F(IngresosVista, LaFilaAbreSuMenuConTecladoYPulsacionYProcesarGira)
     OtraSesion uno(e.integrado);
     const QString u1 = uno.entrar("uno@ejemplo.test");
     ASSERT_EQ(unirse(uno), "OK");
-    ZiRoridirModelo deJefa(*dbJefa);
+    ModeloMiEmpresa deJefa(*dbJefa);
     deJefa.fijarCanal({e.auth, e.callable});
     deJefa.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && deJefa.ingresos().pendientes().size() == 1; }));

@@ -5,7 +5,7 @@
 // confirmation (the old code no longer joins). Captured.
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/CampoCorreosEtiquetas.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "gate/AjustesCallable.h"
@@ -77,7 +77,7 @@ TEST_F(InvitarEquipo, UnaEmpresaSinCodigoRecibeElPrimero)
         return c && c->isString() ? QString::fromStdString(c->stringValue()) : QString();
     };
     {
-        ZiRoridirModelo modelo(*e.db);
+        ModeloMiEmpresa modelo(*e.db);
         modelo.fijarCanal({e.auth, e.callable});
         modelo.iniciar("e1", jefa, "Jefa");
         HojaInvitarEquipo hoja(modelo);
@@ -88,7 +88,7 @@ TEST_F(InvitarEquipo, UnaEmpresaSinCodigoRecibeElPrimero)
         EXPECT_EQ(hoja.codigo()->text(), "VIEJ-0001");
     }
     ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}})));
-    ZiRoridirModelo modelo(*e.db);
+    ModeloMiEmpresa modelo(*e.db);
     modelo.fijarCanal({e.auth, e.callable});
     modelo.iniciar("e1", jefa, "Jefa");
     HojaInvitarEquipo hoja(modelo);
@@ -105,7 +105,7 @@ TEST_F(InvitarEquipo, UnaEmpresaSinCodigoRecibeElPrimero)
 
 TEST_F(InvitarEquipo, PorCorreoPorBusquedaYUnCodigoNuevo)
 {
-    ZiRoridirModelo modelo(*e.db);
+    ModeloMiEmpresa modelo(*e.db);
     modelo.fijarCanal({e.auth, e.callable});
     modelo.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return modelo.soyAdmin() && modelo.ingresos().codigo() == "VIEJ-0001"; }));

@@ -9,8 +9,8 @@
 
 #include "company/EmpMemoriaModulo.h"
 #include "company/MemoriaStore.h"
-#include "company/ZiRoridirModelo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/ColaAdjuntosEmp.h"
@@ -45,7 +45,7 @@
 namespace {
 
 struct MemoriaDosSesionesVistas : EntornoEmpresa {
-    static EmpMemoriaVista *vistaDe(ZiRoridirDetalle &d) { return qobject_cast<EmpMemoriaVista *>(d.modulo()); }
+    static EmpMemoriaVista *vistaDe(EmpDetalle &d) { return qobject_cast<EmpMemoriaVista *>(d.modulo()); }
     static QStringList titulos(EmpMemoriaVista &v)
     {
         QStringList r;
@@ -71,10 +71,10 @@ struct MemoriaDosSesionesVistas : EntornoEmpresa {
 
 TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deBeto.fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(otra.plataforma->storage(), &otra.plataforma->auth()); });
-    ZiRoridirDetalle detalleJefa(deJefa), detalleBeto(deBeto);
-    for (ZiRoridirDetalle *d : {&detalleJefa, &detalleBeto}) {
+    EmpDetalle detalleJefa(deJefa), detalleBeto(deBeto);
+    for (EmpDetalle *d : {&detalleJefa, &detalleBeto}) {
         d->resize(1100, 700);
         d->show();
     }
@@ -210,8 +210,8 @@ TEST_F(MemoriaDosSesionesVistas, SinCrearMemoriaElNuevoQuedaGris)
                           db::Value::map({{"personas", db::Value::map({{s(beto), db::Value::map({{"crearMemoria", valor}})}})}}));
     };
     ASSERT_TRUE(ponerBeto(false));
-    ZiRoridirModelo deBeto(*dbBeto);
-    ZiRoridirDetalle detalle(deBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
+    EmpDetalle detalle(deBeto);
     detalle.resize(1100, 700);
     detalle.show();
     deBeto.iniciar("e1", beto, "Beto Gil");
@@ -259,8 +259,8 @@ TEST_F(MemoriaDosSesionesVistas, UnCompromisoNegadoSeQuedaEnSuHoja)
                           db::Value::map({{"personas", db::Value::map({{s(beto), db::Value::map({{"crearMemoria", valor}})}})}}));
     };
     ASSERT_TRUE(ponerBeto(true));
-    ZiRoridirModelo deBeto(*dbBeto);
-    ZiRoridirDetalle detalle(deBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
+    EmpDetalle detalle(deBeto);
     detalle.resize(1100, 700);
     detalle.show();
     deBeto.iniciar("e1", beto, "Beto Gil");
@@ -342,9 +342,9 @@ TEST_F(MemoriaDosSesionesVistas, AdjuntosDelRegistro)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/acuerdos/a1", db::Value::map({{"titulo", "Inventario"}, {"estado", "Pendiente"},
                                                                        {"creadorUid", s(beto)}, {"ts", db::Value(db::Timestamp::fromMillis(1'766'000'000'000))}})));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(otra.plataforma->storage(), &otra.plataforma->auth()); });
-    ZiRoridirDetalle detalle(deBeto);
+    EmpDetalle detalle(deBeto);
     detalle.resize(1100, 700);
     detalle.show();
     deBeto.iniciar("e1", beto, "Beto Gil");
@@ -418,8 +418,8 @@ TEST_F(MemoriaDosSesionesVistas, ActividadAbreLaHojaDelRegistroQueSeMuestra)
 {
     // "Actividad" asks the window for the activity sheet of the register on screen (the sheet is
     // the work area's); without it the button is off and says why.
-    ZiRoridirModelo sinHoja(*dbJefa);
-    ZiRoridirDetalle detalleSin(sinHoja);
+    ModeloMiEmpresa sinHoja(*dbJefa);
+    EmpDetalle detalleSin(sinHoja);
     detalleSin.show();
     sinHoja.iniciar("e1", jefa, "Jefa Luna");
     sinHoja.setSeccion(SeccionEmpresa::memoria);
@@ -429,14 +429,14 @@ TEST_F(MemoriaDosSesionesVistas, ActividadAbreLaHojaDelRegistroQueSeMuestra)
     EXPECT_FALSE(apagado->isEnabled());
     EXPECT_EQ(apagado->toolTip(), QStringLiteral("La actividad no está disponible en esta ventana"));
 
-    ZiRoridirModelo modelo(*dbJefa);
+    ModeloMiEmpresa modelo(*dbJefa);
     QStringList pedidos;
-    modelo.fijarHojaActividad([&](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
+    modelo.fijarHojaActividad([&](QWidget *padre, ModeloMiEmpresa::PeticionHojaActividad p) -> QDialog * {
         pedidos << p.modo + QLatin1Char('|') + p.empresaId + QLatin1Char('|') + p.miUid + QLatin1Char('|') +
                        (p.onAbrir && !p.onAbrir(QStringLiteral("no-existe")) ? QStringLiteral("falso") : QStringLiteral("?"));
         return new QDialog(padre);
     });
-    ZiRoridirDetalle detalle(modelo);
+    EmpDetalle detalle(modelo);
     detalle.resize(1100, 700);
     detalle.show();
     modelo.iniciar("e1", jefa, "Jefa Luna");

@@ -13,11 +13,11 @@
 #include "company/ColasRegistrosEmp.h"
 #include "company/EmpMemoriaModulo.h"
 #include "company/MemoriaStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
 #include "company/vistas/memoria/DetalleRegistroView.h"
 #include "company/vistas/memoria/EmpMemoriaVista.h"
@@ -45,8 +45,8 @@ void PrintTo(const CasoSubida &c, std::ostream *os) { *os << c.nombre; }
 struct ColasDeRegistros : EntornoEmpresa {
     RedRetenida red;
     std::unique_ptr<storage::Storage> almacen;
-    std::unique_ptr<ZiRoridirModelo> modelo;
-    std::unique_ptr<ZiRoridirDetalle> ventana;
+    std::unique_ptr<ModeloMiEmpresa> modelo;
+    std::unique_ptr<EmpDetalle> ventana;
     QTemporaryDir carpeta;
 
     void SetUp() override
@@ -60,9 +60,9 @@ struct ColasDeRegistros : EntornoEmpresa {
         // Beto's uploads go through the held network, to the same service, with his session.
         almacen = std::make_unique<storage::Storage>(otra.plataforma->url(), &otra.plataforma->auth(), &red);
         almacen->fijarClave(EnlaceIntegrado::de(e.integrado)->acceso().clave);
-        modelo = std::make_unique<ZiRoridirModelo>(*dbBeto);
+        modelo = std::make_unique<ModeloMiEmpresa>(*dbBeto);
         modelo->fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(*almacen, &otra.plataforma->auth()); });
-        ventana = std::make_unique<ZiRoridirDetalle>(*modelo);
+        ventana = std::make_unique<EmpDetalle>(*modelo);
         ventana->resize(1100, 700);
         ventana->show();
         modelo->iniciar("e1", beto, "Beto Gil");

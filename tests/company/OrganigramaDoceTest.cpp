@@ -5,8 +5,8 @@
 // task assigned from the chart that the member sees among his tasks.
 #include "EntornoEmpresa.h"
 
-#include "company/ZiRoridirModelo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
 #include "company/vistas/directorio/ExportarOrg.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
@@ -31,8 +31,8 @@ using db::Value;
 namespace {
 
 struct OrganigramaDoce : EntornoEmpresa {
-    std::unique_ptr<ZiRoridirModelo> modelo;
-    std::unique_ptr<ZiRoridirDetalle> router;
+    std::unique_ptr<ModeloMiEmpresa> modelo;
+    std::unique_ptr<EmpDetalle> router;
     EmpOrganigramaVista *org = nullptr;
     // Ten more people beside Jefa and Beto, nobody with a boss yet.
     const QStringList otros{"Ana", "Bruno", "Carla", "Dario", "Elena", "Fabio", "Gala", "Hugo", "Ines", "Jose"};
@@ -48,8 +48,8 @@ struct OrganigramaDoce : EntornoEmpresa {
             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(id(i)),
                                    Value::map({{"nombre", s(otros[i] + QStringLiteral(" Paz"))},
                                                {"area", i % 2 ? "Ventas" : "Caja"}})));
-        modelo = std::make_unique<ZiRoridirModelo>(*dbJefa);
-        router = std::make_unique<ZiRoridirDetalle>(*modelo);
+        modelo = std::make_unique<ModeloMiEmpresa>(*dbJefa);
+        router = std::make_unique<EmpDetalle>(*modelo);
         router->resize(1200, 760);
         router->show();
         modelo->iniciar("e1", jefa, "Jefa");

@@ -3,7 +3,7 @@
 // embedded service (an administrator's pass, a member's are refused and said so in `aviso`).
 #include "company/ReportesStore.h"
 #include "model/ChatStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/SeccionEmpresa.h"
 
 #include "EntornoEmpresa.h"
@@ -262,7 +262,7 @@ TEST_F(ReportesEnServicio, UnMiembroNoLosAtiende)
 TEST_F(ReportesEnServicio, LaCuentaDeLaBarraIncluyeLosReportesSinEstado)
 {
     poblar();
-    ZiRoridirModelo modelo(*dbJefa);
+    ModeloMiEmpresa modelo(*dbJefa);
     modelo.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return modelo.badge(SeccionEmpresa::reportes) == 2; }))
         << modelo.badge(SeccionEmpresa::reportes);

@@ -5,7 +5,7 @@
 #include "company/EmpReportesEstado.h"
 #include "company/ReportesStore.h"
 #include "company/SeccionEmpresa.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/reportes/EmpReportesModulo.h"
 #include "platform/cliente/Database.h"
@@ -150,7 +150,7 @@ TEST_F(EntornoEmpresa, ReportesVista_UnReporteNuevoSeDesliza)
         ASSERT_TRUE(e.escribir(std::string("empresas/e1/reportes/") + id,
                                Value::map({{"tipo", "usuario"}, {"motivo", "spam"}, {"estado", "nuevo"}, {"reportadoUid", s(beto)},
                                            {"reportanteUid", "otra"}, {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
-    ZiRoridirModelo deJefa(*dbJefa);
+    ModeloMiEmpresa deJefa(*dbJefa);
     deJefa.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 2; }));
     EmpReportesModulo v(deJefa);
@@ -185,7 +185,7 @@ TEST_F(EntornoEmpresa, ReportesVista_UnMensajeReportadoSeBorraParaTodos)
                                        {"contenidoId", "m1"}, {"contenidoPath", "empresas/e1/chats/g1/mensajes/m1"},
                                        {"reportadoUid", s(beto)}, {"reportadoNombre", "Beto Gil"}, {"reportanteUid", "otra"},
                                        {"textoContenido", "Algo ofensivo"}, {"ts", Value(db::Timestamp::fromMillis(1'790'000'000'000))}})));
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 1; }));
@@ -242,7 +242,7 @@ TEST_F(EntornoEmpresa, ReportesVista_LaTarjetaMuestraLaFotoYElEnlace)
                            Value::map({{"tipo", "mensaje"}, {"motivo", "acoso"}, {"estado", "nuevo"}, {"chatId", "c1"}, {"contenidoId", "m1"},
                                        {"conexionId", "k1"}, {"reportadoUid", "fuera"}, {"reportadoNombre", "Ana Sur"},
                                        {"reportanteUid", "otra"}, {"ts", ts(1'789'000'000'000)}})));
-    ZiRoridirModelo deJefa(*dbJefa);
+    ModeloMiEmpresa deJefa(*dbJefa);
     deJefa.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return deJefa.reportesVivos() && deJefa.reportes().total() == 2; }));
     EmpReportesModulo v(deJefa);

@@ -8,13 +8,13 @@
 #include "company/EmpresaInfoStore.h"
 #include "company/MemoriaStore.h"
 #include "company/WikiStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/BloquesResumenEmp.h"
 #include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/EmpProgresoSubida.h"
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/TarjetasResumenEmp.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "platform/db/Timestamp.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
@@ -60,7 +60,7 @@ struct ResumenVista : EntornoEmpresa {
 TEST_F(ResumenVista, ElResumenDelAdministradorYElDelMiembro)
 {
     poblar();
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin() && deBeto.directorio().cuantosActivos() == 2; }));
@@ -172,8 +172,8 @@ TEST_F(ResumenVista, ElResumenDelAdministradorYElDelMiembro)
 
 TEST_F(ResumenVista, ElRouterMuestraElResumenYLoRehaceAlVolver)
 {
-    ZiRoridirModelo modelo(*dbJefa);
-    ZiRoridirDetalle detalle(modelo);
+    ModeloMiEmpresa modelo(*dbJefa);
+    EmpDetalle detalle(modelo);
     modelo.iniciar("e1", jefa, "Jefa");
     ASSERT_TRUE(esperarQue([&] { return qobject_cast<EmpResumenModulo *>(detalle.currentWidget()) != nullptr; }));
     auto *primera = qobject_cast<EmpResumenModulo *>(detalle.currentWidget());

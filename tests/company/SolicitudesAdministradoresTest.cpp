@@ -7,7 +7,7 @@
 #include "company/EmpSolicitudesEstado.h"
 #include "company/SeccionEmpresa.h"
 #include "company/SolicitudesStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/solicitudes/ListaSolicitudes.h"
 
@@ -33,7 +33,7 @@ struct SolicitudesAdministradores : EntornoEmpresa {
         ASSERT_FALSE(cris.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
     }
-    static QStringList recibidas(ZiRoridirModelo &m)
+    static QStringList recibidas(ModeloMiEmpresa &m)
     {
         QStringList r;
         for (const SolicitudEmpresa &x : m.solicitudes().solicitudes())
@@ -47,7 +47,7 @@ struct SolicitudesAdministradores : EntornoEmpresa {
 
 TEST_F(SolicitudesAdministradores, LaDirigidaAAdministradoresLlegaALasRecibidasDeCadaAdministradora)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto), deCris(*sesionCris.db);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto), deCris(*sesionCris.db);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     deCris.iniciar("e1", cris, "Cris");

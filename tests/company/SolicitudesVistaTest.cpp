@@ -8,10 +8,10 @@
 #include "company/EmpSolicitudesEstado.h"
 #include "company/SeccionEmpresa.h"
 #include "company/SolicitudesStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/solicitudes/DetalleSolicitudView.h"
 #include "company/vistas/solicitudes/EmpSolicitudesModulo.h"
 #include "company/vistas/solicitudes/HojasSolicitud.h"
@@ -61,7 +61,7 @@ struct SolicitudesVista : EntornoEmpresa {
         ASSERT_FALSE(cris.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(cris), Value::map({{"nombre", "Cris Paz"}, {"rol", "member"}})));
     }
-    void subidas(ZiRoridirModelo &m, Plataforma &p)
+    void subidas(ModeloMiEmpresa &m, Plataforma &p)
     {
         storage::Storage *s = &p.storage();
         auth::Auth *a = &p.auth();
@@ -114,7 +114,7 @@ struct SolicitudesVista : EntornoEmpresa {
 
 TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     subidas(deBeto, *otra.plataforma);
     subidas(deJefa, *e.plataforma);
     deJefa.iniciar("e1", jefa, "Jefa");
@@ -215,7 +215,7 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
         return o && o->isArray() && o->arrayValue().size() == 1 && o->arrayValue()[0] == Value(s(cris));
     }));
     // Cris, the observer, sees it in her own window under "Observadas".
-    ZiRoridirModelo deCris(*sesionCris.db);
+    ModeloMiEmpresa deCris(*sesionCris.db);
     deCris.iniciar("e1", cris, "Cris");
     ASSERT_TRUE(esperarQue([&] { return !deCris.solicitudes().cargando(); }));
     EmpSolicitudesModulo vc(deCris);
@@ -261,7 +261,7 @@ TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSuHoja)
         }
         ASSERT_LT(i, 1000);
     }
-    ZiRoridirModelo m(*dbBeto);
+    ModeloMiEmpresa m(*dbBeto);
     m.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return m.directorio().cuantosActivos() == 3 && !m.solicitudes().cargando(); }));
     EmpSolicitudesModulo v(m);
@@ -305,7 +305,7 @@ TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
                           Value::map({{"personas", Value::map({{s(beto), Value::map({{"crearSolicitudes", valor}})}})}}));
     };
     ASSERT_TRUE(ponerBeto(true));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deBeto.directorio().cuantosActivos() == 3 && !deBeto.solicitudes().cargando(); }));
     EmpSolicitudesModulo v(deBeto);
@@ -346,7 +346,7 @@ TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
 
 TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
 {
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(e.escribir("empresas/e1/solicitudes/s1",
                            Value::map({{"titulo", "Monitor extra"}, {"tipo", "Equipo / herramienta"}, {"estado", "Nueva"},
@@ -424,7 +424,7 @@ TEST_F(SolicitudesVista, SinCrearSolicitudesLaNuevaQuedaGris)
                           Value::map({{"personas", Value::map({{s(beto), Value::map({{"crearSolicitudes", valor}})}})}}));
     };
     ASSERT_TRUE(ponerBeto(false));
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
     EmpSolicitudesModulo v(deBeto);
     v.resize(1000, 600);
@@ -461,7 +461,7 @@ TEST_F(SolicitudesVista, SinCrearSolicitudesLaNuevaQuedaGris)
 // "Observadores" to the left, and "En proceso" writes the state with its note.
 TEST_F(SolicitudesVista, LasFilasSeDeslizan)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(e.escribir("empresas/e1/solicitudes/s1",
@@ -528,10 +528,10 @@ TEST_F(SolicitudesVista, LasFilasSeDeslizan)
 // request (here in another view and bucket) and closes the sheet.
 TEST_F(SolicitudesVista, LaHojaDeActividadAbreLaSolicitud)
 {
-    ZiRoridirModelo deBeto(*dbBeto);
-    ZiRoridirModelo::PeticionHojaActividad recibida;
+    ModeloMiEmpresa deBeto(*dbBeto);
+    ModeloMiEmpresa::PeticionHojaActividad recibida;
     QPointer<QDialog> abierta;
-    deBeto.fijarHojaActividad([&](QWidget *padre, ZiRoridirModelo::PeticionHojaActividad p) -> QDialog * {
+    deBeto.fijarHojaActividad([&](QWidget *padre, ModeloMiEmpresa::PeticionHojaActividad p) -> QDialog * {
         recibida = p;
         abierta = new QDialog(padre);
         return abierta;
@@ -564,9 +564,9 @@ TEST_F(SolicitudesVista, LaHojaDeActividadAbreLaSolicitud)
 
 TEST_F(SolicitudesVista, ElRouterLaConstruye)
 {
-    ZiRoridirModelo deBeto(*dbBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
     deBeto.iniciar("e1", beto, "Beto");
-    ZiRoridirDetalle detalle(deBeto);
+    EmpDetalle detalle(deBeto);
     deBeto.setSeccion(SeccionEmpresa::solicitudes);
     EXPECT_TRUE(qobject_cast<EmpSolicitudesModulo *>(detalle.modulo()));
 }

@@ -6,8 +6,8 @@
 #include "EntornoEmpresa.h"
 
 #include "company/DisposicionOrg.h"
-#include "company/ZiRoridirModelo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
 #include "company/vistas/directorio/ExportarOrg.h"
@@ -244,8 +244,8 @@ TEST(ImagenOrg, TamanoDobleYTopado)
 
 namespace {
 struct PantallaOrganigrama : EntornoEmpresa {
-    std::unique_ptr<ZiRoridirModelo> modelo;
-    std::unique_ptr<ZiRoridirDetalle> router;
+    std::unique_ptr<ModeloMiEmpresa> modelo;
+    std::unique_ptr<EmpDetalle> router;
     EmpOrganigramaVista *org = nullptr;
 
     void SetUp() override
@@ -257,8 +257,8 @@ struct PantallaOrganigrama : EntornoEmpresa {
                                Value::map({{"nombre", "Beto Gil"}, {"reportaA", s(jefa)}, {"puesto", "Vendedor"}, {"area", "Ventas"},
                                            {"email", "beto@norte.mx"}})));
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla Ruiz"}, {"reportaA", s(beto)}, {"area", "Ventas"}})));
-        modelo = std::make_unique<ZiRoridirModelo>(*dbJefa);
-        router = std::make_unique<ZiRoridirDetalle>(*modelo);
+        modelo = std::make_unique<ModeloMiEmpresa>(*dbJefa);
+        router = std::make_unique<EmpDetalle>(*modelo);
         router->resize(1200, 760);
         router->show();
         modelo->iniciar("e1", jefa, "Jefa");

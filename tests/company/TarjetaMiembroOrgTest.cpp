@@ -7,8 +7,8 @@
 
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
-#include "company/ZiRoridirModelo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/directorio/EmpOrganigramaVista.h"
@@ -218,8 +218,8 @@ TEST(FilaDirectorio, LaPastillaDeEstadoNoCortaElNombreNiSusMarcas)
 namespace {
 
 struct DirectorioYOrganigrama : EntornoEmpresa {
-    std::unique_ptr<ZiRoridirModelo> modelo;
-    std::unique_ptr<ZiRoridirDetalle> router;
+    std::unique_ptr<ModeloMiEmpresa> modelo;
+    std::unique_ptr<EmpDetalle> router;
 
     void SetUp() override
     {
@@ -229,8 +229,8 @@ struct DirectorioYOrganigrama : EntornoEmpresa {
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto),
                                Value::map({{"nombre", "Beto Gil"}, {"reportaA", s(jefa)}, {"puesto", "Vendedor"}})));
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla Ruiz"}, {"reportaA", s(beto)}})));
-        modelo = std::make_unique<ZiRoridirModelo>(*dbJefa);
-        router = std::make_unique<ZiRoridirDetalle>(*modelo);
+        modelo = std::make_unique<ModeloMiEmpresa>(*dbJefa);
+        router = std::make_unique<EmpDetalle>(*modelo);
         router->resize(1200, 760);
         router->show();
         modelo->iniciar("e1", jefa, "Jefa");
@@ -323,8 +323,8 @@ TEST_F(DirectorioYOrganigrama, ElOrganigramaPublicaSusComandos)
 
 TEST_F(DirectorioYOrganigrama, ElComandoDeAsignarNoEsDeUnMiembro)
 {
-    ZiRoridirModelo suyo(*dbBeto);
-    ZiRoridirDetalle ventana(suyo);
+    ModeloMiEmpresa suyo(*dbBeto);
+    EmpDetalle ventana(suyo);
     ventana.resize(1200, 760);
     ventana.show();
     suyo.iniciar("e1", beto, "Beto");

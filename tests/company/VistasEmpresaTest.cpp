@@ -7,14 +7,14 @@
 #include "kit/TaNoDisponible.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/catalogo/EmpCatalogosVista.h"
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/EmpBarra.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "gate/AjustesEnlaces.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "platform/db/Timestamp.h"
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
@@ -67,12 +67,12 @@ struct VistasEmpresa : EntornoEmpresa {
 
 TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     QSplitter ventanaJefa, ventanaBeto;
     auto *barraJefa = new EmpBarra(deJefa, &ventanaJefa);
-    auto *detalleJefa = new ZiRoridirDetalle(deJefa, &ventanaJefa);
+    auto *detalleJefa = new EmpDetalle(deJefa, &ventanaJefa);
     auto *barraBeto = new EmpBarra(deBeto, &ventanaBeto);
-    new ZiRoridirDetalle(deBeto, &ventanaBeto);
+    new EmpDetalle(deBeto, &ventanaBeto);
     EXPECT_TRUE(static_cast<TaNoDisponible *>(detalleJefa->modulo())->esEspera()) << "no company yet";
     EXPECT_FALSE(barraJefa->botonMas()->isEnabled());
     for (QSplitter *v : {&ventanaJefa, &ventanaBeto}) {
@@ -169,7 +169,7 @@ TEST_F(VistasEmpresa, LaColumnaSegunElRolYElRouter)
 
 TEST_F(VistasEmpresa, EditarMiPerfilLoVeLaOtraCopia)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return deBeto.directorio().por(beto).has_value(); }));
@@ -201,7 +201,7 @@ TEST_F(VistasEmpresa, EditarMiPerfilLoVeLaOtraCopia)
 
 TEST_F(VistasEmpresa, EditarMiPerfilGuardaElAnioDelCumple)
 {
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.iniciar("e1", jefa, "Jefa");
     deBeto.iniciar("e1", beto, "Beto");
     const std::string ruta = "empresas/e1/usuarios/" + s(beto);

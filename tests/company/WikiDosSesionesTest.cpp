@@ -11,9 +11,9 @@
 
 #include "company/EmpWikiModulo.h"
 #include "company/WikiStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/ColaAdjuntosEmp.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/wiki/AdjuntosArticulo.h"
 #include "company/vistas/wiki/DetalleArticuloView.h"
 #include "company/vistas/wiki/EditarArticuloSheet.h"
@@ -41,7 +41,7 @@
 namespace {
 
 struct WikiDosSesiones : EntornoEmpresa {
-    static EmpWikiVista *wikiDe(ZiRoridirDetalle &d) { return qobject_cast<EmpWikiVista *>(d.modulo()); }
+    static EmpWikiVista *wikiDe(EmpDetalle &d) { return qobject_cast<EmpWikiVista *>(d.modulo()); }
     static QStringList titulos(EmpWikiVista &v)
     {
         QStringList r;
@@ -69,10 +69,10 @@ TEST_F(WikiDosSesiones, EscribirRestringirRestaurarYBuscar)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(beto),
                            db::Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"departamento", "Compras"}})));
-    ZiRoridirModelo deJefa(*dbJefa), deBeto(*dbBeto);
+    ModeloMiEmpresa deJefa(*dbJefa), deBeto(*dbBeto);
     deJefa.fijarSubidas([this] { return std::make_shared<TaSubidaMedios>(e.plataforma->storage(), e.auth); });
-    ZiRoridirDetalle detalleJefa(deJefa), detalleBeto(deBeto);
-    for (ZiRoridirDetalle *d : {&detalleJefa, &detalleBeto}) {
+    EmpDetalle detalleJefa(deJefa), detalleBeto(deBeto);
+    for (EmpDetalle *d : {&detalleJefa, &detalleBeto}) {
         d->resize(1000, 640);
         d->show();
     }
@@ -205,8 +205,8 @@ TEST_F(WikiDosSesiones, UnGuardadoRechazadoSeDice)
     ASSERT_TRUE(e.escribir("empresas/e1/wiki/w1", db::Value::map({{"titulo", "Horarios"}, {"contenido", "De 9 a 5"},
                                                                   {"autorUid", s(jefa)}, {"visibilidadModo", "todos"},
                                                                   {"actualizado", db::Value(db::Timestamp::fromMillis(1'766'000'000'000))}})));
-    ZiRoridirModelo deBeto(*dbBeto);
-    ZiRoridirDetalle detalle(deBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
+    EmpDetalle detalle(deBeto);
     detalle.resize(1000, 640);
     detalle.show();
     deBeto.iniciar("e1", beto, "Beto Gil");
@@ -245,8 +245,8 @@ TEST_F(WikiDosSesiones, LaWikiVaciaSoloInvitaAQuienPuedeCrear)
     ASSERT_TRUE(permiso(false));
     TaAutorizacion::compartida().iniciar(*dbBeto, "e1", beto);
     ASSERT_TRUE(esperarQue([] { return TaAutorizacion::compartida().bloqueo(TaPermiso::crearWiki).has_value(); }));
-    ZiRoridirModelo deBeto(*dbBeto);
-    ZiRoridirDetalle detalle(deBeto);
+    ModeloMiEmpresa deBeto(*dbBeto);
+    EmpDetalle detalle(deBeto);
     detalle.resize(1000, 640);
     detalle.show();
     deBeto.iniciar("e1", beto, "Beto Gil");

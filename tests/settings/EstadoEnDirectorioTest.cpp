@@ -6,8 +6,8 @@
 #include "settings/AjustesStore.h"
 
 #include "company/DirectorioEmpresaStore.h"
-#include "company/ZiRoridirModelo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
@@ -61,8 +61,8 @@ struct EstadoEnDirectorio : ::testing::Test {
 TEST_F(EstadoEnDirectorio, EnReunionSeVeEnElDirectorioDeSuCompanera)
 {
     // Ana's directory, on her client.
-    ZiRoridirModelo modelo(*e.db);
-    ZiRoridirDetalle router(modelo);
+    ModeloMiEmpresa modelo(*e.db);
+    EmpDetalle router(modelo);
     router.resize(1000, 640);
     router.show();
     modelo.iniciar("e1", ana, "Ana");

@@ -3,7 +3,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/SeccionEmpresa.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "company/vistas/IdentidadEmp.h"
@@ -35,7 +35,7 @@ constexpr int kLadoIcono = 22;
 
 // --- rows ------------------------------------------------------------------
 
-EmpBarraModelo::EmpBarraModelo(ZiRoridirModelo &modelo, QObject *parent) : QAbstractListModel(parent), m_modelo(modelo) {}
+EmpBarraModelo::EmpBarraModelo(ModeloMiEmpresa &modelo, QObject *parent) : QAbstractListModel(parent), m_modelo(modelo) {}
 
 int EmpBarraModelo::rowCount(const QModelIndex &padre) const
 {
@@ -205,7 +205,7 @@ void EmpBarraDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const Q
 
 // --- the column -------------------------------------------------------------
 
-EmpBarra::EmpBarra(ZiRoridirModelo &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
+EmpBarra::EmpBarra(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
 {
     setObjectName(QStringLiteral("empBarra"));
     auto *col = new QVBoxLayout(this);
@@ -292,8 +292,8 @@ EmpBarra::EmpBarra(ZiRoridirModelo &modelo, QWidget *parent) : QWidget(parent), 
     });
     col->addWidget(m_lista, 1);
 
-    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &EmpBarra::actualizar);
-    connect(&m_modelo, &ZiRoridirModelo::badgesCambio, this, [this] {
+    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, &EmpBarra::actualizar);
+    connect(&m_modelo, &ModeloMiEmpresa::badgesCambio, this, [this] {
         actualizar();
         m_filas->refrescar();
     });

@@ -12,7 +12,7 @@ class QLabel;
 class QListView;
 class QToolButton;
 class LogoEmpresa;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 enum class SeccionEmpresa;
 
 // The rows of the column: group headings, sections and the invite row of "Equipo".
@@ -22,7 +22,7 @@ public:
     enum class Tipo { grupo, seccion, invitar };
     enum Rol { RolTipo = Qt::UserRole + 1, RolSeccion, RolSubtitulo, RolIcono, RolBadge, RolSeleccionada };
 
-    EmpBarraModelo(ZiRoridirModelo &modelo, QObject *parent = nullptr);
+    EmpBarraModelo(ModeloMiEmpresa &modelo, QObject *parent = nullptr);
     int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &i, int rol) const override;
     Qt::ItemFlags flags(const QModelIndex &i) const override;
@@ -39,7 +39,7 @@ private:
         QString texto;
         int seccion = -1;
     };
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     QList<Fila> m_filas;
 };
 
@@ -54,7 +54,7 @@ public:
 class EmpBarra : public QWidget {
     Q_OBJECT
 public:
-    explicit EmpBarra(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    explicit EmpBarra(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
 
     QListView *lista() const { return m_lista; }
     EmpBarraModelo *filas() const { return m_filas; }
@@ -79,7 +79,7 @@ private:
     void actualizar();
     void menuIdentidad(const QPoint &p);
 
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     QWidget *m_cabecera = nullptr;
     LogoEmpresa *m_logo = nullptr;
     QLabel *m_nombre = nullptr;

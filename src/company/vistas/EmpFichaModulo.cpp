@@ -5,7 +5,7 @@
 #include "company/EmpresaInfoStore.h"
 #include "company/FichaEmp.h"
 #include "company/ResumenEmp.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/EmpProgresoSubida.h"
 #include "company/vistas/HojaColorEmpresa.h"
@@ -76,7 +76,7 @@ std::function<void(const QUrl &)> &EmpFichaModulo::abridor()
     return f;
 }
 
-EmpFichaModulo::EmpFichaModulo(ZiRoridirModelo &modelo, QWidget *parent)
+EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
     : QWidget(parent), m_modelo(modelo), m_subida(modelo.nuevaSubida())
 {
     setObjectName(QStringLiteral("emp.modulo.ficha"));
@@ -124,7 +124,7 @@ EmpFichaModulo::EmpFichaModulo(ZiRoridirModelo &modelo, QWidget *parent)
     col->addWidget(m_scroll, 1);
 
     const auto alCambiar = [this] { refrescar(); };
-    connect(&m_modelo, &ZiRoridirModelo::cambio, this, alCambiar);
+    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, alCambiar);
     connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, alCambiar);
     connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);

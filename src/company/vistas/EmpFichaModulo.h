@@ -28,14 +28,14 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class TaSubidaMedios;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class EmpFichaModulo : public QWidget {
     Q_OBJECT
 public:
     enum class Hoja { ninguna, editar, color };
 
-    explicit EmpFichaModulo(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    explicit EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
     ~EmpFichaModulo() override;
 
     // Where the contact links and "Abrir sitio web" go (the link filter; tests replace it).
@@ -75,7 +75,7 @@ private:
     QWidget *cabecera(QWidget *padre);
     QWidget *contacto(QWidget *padre);
 
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     std::shared_ptr<TaSubidaMedios> m_subida;
     QString m_logoIntentado;
     Hoja m_hoja = Hoja::ninguna;

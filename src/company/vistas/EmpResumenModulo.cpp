@@ -10,7 +10,7 @@
 #include "company/ReportesStore.h"
 #include "company/SolicitudesStore.h"
 #include "company/WikiStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/BloquesResumenEmp.h"
 #include "company/vistas/EmpLogoEditable.h"
 #include "company/vistas/EmpProgresoSubida.h"
@@ -35,7 +35,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-EmpResumenModulo::EmpResumenModulo(ZiRoridirModelo &modelo, QWidget *parent, Reloj *reloj)
+EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Reloj *reloj)
     : QWidget(parent), m_modelo(modelo), m_reloj(reloj ? *reloj : Reloj::sistema()), m_subida(modelo.nuevaSubida())
 {
     setObjectName(QStringLiteral("emp.modulo.resumen"));
@@ -123,7 +123,7 @@ EmpResumenModulo::EmpResumenModulo(ZiRoridirModelo &modelo, QWidget *parent, Rel
     col->addWidget(m_scroll, 1);
 
     const auto alCambiar = [this] { refrescar(); };
-    connect(&m_modelo, &ZiRoridirModelo::cambio, this, alCambiar);
+    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, alCambiar);
     connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, alCambiar);
     connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
     connect(&m_modelo.wiki(), &WikiStore::cambio, this, alCambiar);

@@ -31,12 +31,12 @@ class TarjetaFestejosEmp;
 class TarjetaModuloEmp;
 class TarjetaParaTiEmp;
 class TarjetaStatResumenEmp;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class EmpResumenModulo : public QWidget {
     Q_OBJECT
 public:
-    EmpResumenModulo(ZiRoridirModelo &modelo, QWidget *parent = nullptr, Reloj *reloj = nullptr);
+    EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent = nullptr, Reloj *reloj = nullptr);
     ~EmpResumenModulo() override;
 
     // Administrators, and whoever the permission gate lets edit the company's information.
@@ -86,7 +86,7 @@ private:
     QDate hoy() const;
     QWidget *seccion(const QString &titulo, const QString &accesorio, QWidget *contenido, TaCabeceraSeccion **cabecera = nullptr);
 
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     Reloj &m_reloj;
     std::shared_ptr<TaSubidaMedios> m_subida;
     QString m_logoIntentado;

@@ -1,6 +1,6 @@
 #include "company/vistas/HojaEditarMiPerfil.h"
 
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "model/TaIdentidad.h"
@@ -38,7 +38,7 @@ QCoro::Task<std::optional<QString>> nombrePorIdentidad(QString nombre)
 
 } // namespace
 
-HojaEditarMiPerfil::HojaEditarMiPerfil(ZiRoridirModelo &modelo, QWidget *parent, GuardarNombre guardarNombre)
+HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent, GuardarNombre guardarNombre)
     : QDialog(parent), m_modelo(modelo), m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidad)
 {
     setObjectName(QStringLiteral("hojaEditarMiPerfil"));

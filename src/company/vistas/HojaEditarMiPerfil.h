@@ -20,7 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class HojaEditarMiPerfil : public QDialog {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     // `guardarNombre`: sends a changed name to the identity service; none when it went through,
     // else the text to show. By default the app's identity model.
     using GuardarNombre = std::function<QCoro::Task<std::optional<QString>>(QString nombre)>;
-    HojaEditarMiPerfil(ZiRoridirModelo &modelo, QWidget *parent = nullptr, GuardarNombre guardarNombre = {});
+    HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent = nullptr, GuardarNombre guardarNombre = {});
 
     // What the form holds now, as the save takes it (the lists split at commas).
     DatosMiPerfil datos() const;
@@ -53,7 +53,7 @@ private:
     QCoro::Task<void> guardar();
     void revisarNombre();
 
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     GuardarNombre m_guardarNombre;
     NombrePerfilEmp m_regla;
     std::optional<QString> m_errorGuardado;

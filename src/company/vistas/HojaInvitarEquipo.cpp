@@ -3,7 +3,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/InvitacionEmp.h"
 #include "company/TroceoCorreos.h"
 #include "company/vistas/CampoCorreosEtiquetas.h"
@@ -47,7 +47,7 @@ QLabel *pie(QWidget *padre)
 
 } // namespace
 
-HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) : QDialog(parent), m_modelo(modelo)
+HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) : QDialog(parent), m_modelo(modelo)
 {
     setObjectName(QStringLiteral("hojaInvitarEquipo"));
     setWindowTitle(QStringLiteral("Invitar al equipo"));
@@ -242,7 +242,7 @@ HojaInvitarEquipo::HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent) :
     connect(&m_modelo.ingresos(), &IngresosStore::cambio, this, &HojaInvitarEquipo::actualizar);
     connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, &HojaInvitarEquipo::actualizar);
     // The role decides the empty-code text and the regenerate button; it may arrive after the code.
-    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &HojaInvitarEquipo::actualizar);
+    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, &HojaInvitarEquipo::actualizar);
     actualizar();
     actualizarCorreos();
     taHoja(this, TaHoja::grande);

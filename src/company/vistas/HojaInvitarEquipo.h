@@ -19,12 +19,12 @@ class QPushButton;
 class QToolButton;
 struct TaCompartible;
 class TaBuscadorGente;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class HojaInvitarEquipo : public QDialog {
     Q_OBJECT
 public:
-    HojaInvitarEquipo(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
     // The company's join link (InvitacionEmp::link of its @ and code) as this copy gives it: the
     // web link on the embedded service, the same link in the app's own form
     // ("tandelo://unirse?empresa=@…&codigo=…") on a standalone one, where the web link reaches
@@ -73,7 +73,7 @@ private:
     QCoro::Task<void> enviarCorreos();
     // Asks the service for a new code; a failure is shown after `prefijo`.
     QCoro::Task<void> regenerar(QString prefijo = QStringLiteral("No se pudo regenerar: "));
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     QLabel *m_codigo = nullptr;
     QLabel *m_enlace = nullptr;
     QLabel *m_comando = nullptr;

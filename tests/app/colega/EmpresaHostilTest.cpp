@@ -10,8 +10,8 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/ReportesStore.h"
 #include "company/SeccionEmpresa.h"
-#include "company/ZiRoridirModelo.h"
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "company/vistas/directorio/ListaDirectorio.h"
 #include "company/vistas/reportes/EmpReportesModulo.h"
@@ -67,8 +67,8 @@ struct EmpresaHostil : ::testing::Test {
     QString jefa, beto, carla;
 
     // Jefa's company area: the model and its detail column (the module of the section shown).
-    std::unique_ptr<ZiRoridirModelo> empresa;
-    std::unique_ptr<ZiRoridirDetalle> columna;
+    std::unique_ptr<ModeloMiEmpresa> empresa;
+    std::unique_ptr<EmpDetalle> columna;
     // Carla's conversation in the group the three share.
     std::unique_ptr<ChatStore> chatsCarla;
     std::unique_ptr<DirectorioStore> dirCarla;
@@ -103,8 +103,8 @@ struct EmpresaHostil : ::testing::Test {
                                            {"miembros", Value::array({Value(s(jefa)), Value(s(beto)), Value(s(carla))})},
                                            {"ultimoTs", Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
 
-        empresa = std::make_unique<ZiRoridirModelo>(*e.db);
-        columna = std::make_unique<ZiRoridirDetalle>(*empresa);
+        empresa = std::make_unique<ModeloMiEmpresa>(*e.db);
+        columna = std::make_unique<EmpDetalle>(*empresa);
         columna->resize(1100, 720);
         columna->show();
         empresa->iniciar("e1", jefa, "Jefa Luna");

@@ -3,7 +3,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpCatalogosModulo.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/CompartirArchivoEmp.h"
 #include "company/vistas/FilasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
@@ -63,7 +63,7 @@ QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo, bool
 
 } // namespace
 
-EmpCatalogosVista::EmpCatalogosVista(ZiRoridirModelo &area, QWidget *parent) : QWidget(parent), m_area(area)
+EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setObjectName(QStringLiteral("emp.modulo.catalogos"));
     m_modulo = new EmpCatalogosModulo(area.empresaId(), area.soyAdmin(), area.db(), area.catalogo(), area.directorio(), this);

@@ -36,14 +36,14 @@ class QStackedWidget;
 class QToolButton;
 class TaComandosArea;
 class TaNoDisponible;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 struct ItemCatalogoEmp;
 struct PuestoEmpresa;
 
 class EmpCatalogosVista : public QWidget {
     Q_OBJECT
 public:
-    explicit EmpCatalogosVista(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    explicit EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent = nullptr);
     ~EmpCatalogosVista() override;
 
     EmpCatalogosModulo &modulo() const { return *m_modulo; }
@@ -98,7 +98,7 @@ private:
     void menuPuesto(QMenu &menu, const PuestoEmpresa &p);
     void menuValor(QMenu &menu, const ItemCatalogoEmp &i);
 
-    ZiRoridirModelo &m_area;
+    ModeloMiEmpresa &m_area;
     TituloModuloEmp *m_barra = nullptr;
     EmpCatalogosModulo *m_modulo = nullptr;
     TaComandosArea *m_comandos = nullptr;

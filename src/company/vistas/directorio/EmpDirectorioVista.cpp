@@ -2,7 +2,7 @@
 
 #include "company/CatalogoEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "company/vistas/InsigniasEmp.h"
@@ -49,7 +49,7 @@ QSet<QString> uidsDe(const QModelIndexList &indices)
 
 } // namespace
 
-EmpDirectorioVista::EmpDirectorioVista(ZiRoridirModelo &modelo, QWidget *parent)
+EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     : QWidget(parent), m_modelo(modelo), m_vista(modelo.directorio(), modelo.miUid(), modelo.soyAdmin())
 {
     setObjectName(QStringLiteral("emp.modulo.directorio"));
@@ -508,7 +508,7 @@ void EmpDirectorioVista::pedirBaja(const MiembroDirectorioEmp &m)
     si->setObjectName(QStringLiteral("emp.dir.confirmarBaja.si"));
     c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
     c->setAttribute(Qt::WA_DeleteOnClose);
-    ZiRoridirModelo *modelo = &m_modelo;
+    ModeloMiEmpresa *modelo = &m_modelo;
     const bool admin = soyAdmin();
     connect(c, &QMessageBox::buttonClicked, this, [modelo, admin, m, si](QAbstractButton *b) {
         if (b == si)

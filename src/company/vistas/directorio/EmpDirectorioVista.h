@@ -30,16 +30,16 @@ class PestanasEmp;
 class TaComandosArea;
 class TaNoDisponible;
 class TituloModuloEmp;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class EmpDirectorioVista : public QWidget {
     Q_OBJECT
 public:
-    explicit EmpDirectorioVista(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    explicit EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
     ~EmpDirectorioVista() override;
 
     DirectorioVistaEmp &vista() { return m_vista; }
-    ZiRoridirModelo &modelo() const { return m_modelo; }
+    ModeloMiEmpresa &modelo() const { return m_modelo; }
     bool soyAdmin() const;
     bool puedoInvitar() const;
 
@@ -90,7 +90,7 @@ private:
     void seleccionDeLaVista(const QSet<QString> &ids);
     void abrirHoja(QDialog *h);
 
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     DirectorioVistaEmp m_vista;
     MenusDirectorio *m_menus = nullptr;
     TaComandosArea *m_comandos = nullptr;

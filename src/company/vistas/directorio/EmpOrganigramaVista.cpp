@@ -5,7 +5,7 @@
 #include "company/DirectorioVistaEmp.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/OrdenesEmpresa.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
@@ -95,7 +95,7 @@ QToolButton *botonBarra(const QString &nombre, const QString &texto, const QStri
 
 } // namespace
 
-EmpOrganigramaVista::EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *parent) : QWidget(parent), m_zi(modelo)
+EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), m_zi(modelo)
 {
     setObjectName(QStringLiteral("emp.modulo.organigrama"));
     m_comandos = new TaComandosArea(this);

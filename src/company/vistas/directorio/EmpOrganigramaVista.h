@@ -33,12 +33,12 @@ class QToolButton;
 class TaComandosArea;
 class QTreeView;
 class TaNoDisponible;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class EmpOrganigramaVista : public QWidget {
     Q_OBJECT
 public:
-    explicit EmpOrganigramaVista(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    explicit EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
 
     QTreeView *arbol() const { return m_arbol; }
     QStandardItemModel *modeloArbol() const { return m_modelo; }
@@ -90,7 +90,7 @@ private:
     void conImagen(std::function<void(const QImage &)> hacer);
     bool eventFilter(QObject *o, QEvent *e) override;
 
-    ZiRoridirModelo &m_zi;
+    ModeloMiEmpresa &m_zi;
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QStackedWidget *m_paginas = nullptr;

@@ -1,16 +1,16 @@
 #include "company/vistas/directorio/HojasMiembroEmp.h"
 
 #include "company/CatalogoEmpresaStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
 #include "company/vistas/directorio/HojaAsignarTareaEmp.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "model/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
 
-QDialog *HojasMiembroEmp::asignarPuesto(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
+QDialog *HojasMiembroEmp::asignarPuesto(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
-    ZiRoridirModelo *zi = &modelo;
+    ModeloMiEmpresa *zi = &modelo;
     const QString empresa = modelo.empresaId();
     return new HojaAsignarPuesto(
         m, modelo.catalogo().puestos(), modelo.directorio().activos(), modelo.catalogo().catalogos(),
@@ -21,7 +21,7 @@ QDialog *HojasMiembroEmp::asignarPuesto(ZiRoridirModelo &modelo, const MiembroDi
         padre);
 }
 
-QDialog *HojasMiembroEmp::asignarTarea(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
+QDialog *HojasMiembroEmp::asignarTarea(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
     if (!m.activo || TaAutorizacion::compartida().bloqueoDeEncargar(m.id))
         return nullptr;
@@ -30,9 +30,9 @@ QDialog *HojasMiembroEmp::asignarTarea(ZiRoridirModelo &modelo, const MiembroDir
                                    TaIdentidad::miNombreParaGuardar(dir.nombreDe(modelo.miUid())), m, dir.activos(), padre);
 }
 
-QDialog *HojasMiembroEmp::editarPerfilDe(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
+QDialog *HojasMiembroEmp::editarPerfilDe(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
-    ZiRoridirModelo *zi = &modelo;
+    ModeloMiEmpresa *zi = &modelo;
     const QString empresa = modelo.empresaId();
     return new HojaEditarPerfilAjeno(
         m, m.id == modelo.miUid(),

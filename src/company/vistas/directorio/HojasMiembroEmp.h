@@ -9,10 +9,10 @@
 
 class QDialog;
 class QWidget;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 namespace HojasMiembroEmp {
-QDialog *asignarPuesto(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
-QDialog *asignarTarea(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
-QDialog *editarPerfilDe(ZiRoridirModelo &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
+QDialog *asignarPuesto(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
+QDialog *asignarTarea(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
+QDialog *editarPerfilDe(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
 } // namespace HojasMiembroEmp

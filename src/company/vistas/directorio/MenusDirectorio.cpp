@@ -2,7 +2,7 @@
 
 #include "company/DirectorioVistaEmp.h"
 #include "company/EmpresaInfoStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
 #include "kit/TaMenuCompartir.h"

@@ -3,7 +3,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/IngresosEmpTextos.h"
 #include "company/IngresosStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "model/FuncionesComunes.h"
@@ -92,7 +92,7 @@ private:
 };
 } // namespace
 
-EmpIngresosModulo::EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent)
+EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     : QWidget(parent), m_area(area), m_store(area.ingresos()), m_empresaId(area.empresaId()), m_puedeAprobar(area.apruebaIngresos())
 {
     setObjectName(QStringLiteral("emp.modulo.ingresos"));

@@ -24,12 +24,12 @@ class QPushButton;
 class QVBoxLayout;
 class TaIndicadorCarga;
 class TaInterruptor;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 
 class EmpIngresosModulo : public QWidget {
     Q_OBJECT
 public:
-    EmpIngresosModulo(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent = nullptr);
     ~EmpIngresosModulo() override;
 
     TaInterruptor *interruptor() const { return m_interruptor; }
@@ -60,7 +60,7 @@ private:
     QLabel *seccion(const QString &titulo);
     void confirmar(const QString &titulo, const QString &mensaje, const QString &si, bool destructivo, std::function<void()> hacer);
 
-    ZiRoridirModelo &m_area;
+    ModeloMiEmpresa &m_area;
     IngresosStore &m_store;
     QString m_empresaId;
     // An administrator or a holder of `aprobarIngresos`: the switch and the actions are enabled.

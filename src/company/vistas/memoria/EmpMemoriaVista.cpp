@@ -39,7 +39,7 @@
 using Orden = EmpMemoriaModulo::Orden;
 
 EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas,
-                                 QWidget *parent, ZiRoridirModelo::FabricaHojaActividad hojaActividad)
+                                 QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad hojaActividad)
     : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)),
       m_colas(colas)
 {
@@ -102,7 +102,7 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     connect(actividad, &QToolButton::clicked, this, [this, m, c] {
         if (!m_fabricaActividad || m_hojaActividad)
             return;
-        ZiRoridirModelo::PeticionHojaActividad p;
+        ModeloMiEmpresa::PeticionHojaActividad p;
         p.modo = c ? QStringLiteral("compromisos") : QStringLiteral("decisiones");
         p.empresaId = m->empresaId();
         p.miUid = m->miUid();

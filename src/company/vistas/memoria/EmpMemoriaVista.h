@@ -5,7 +5,7 @@
 // confirmation ("¿Eliminar este registro?") and the store's refusal ("Compromiso", "Entendido").
 // Publishes the area's menu commands, rewired on every selection change. GUI thread only.
 #include "company/RegistrosEmpresa.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 
 #include <QWidget>
 
@@ -43,7 +43,7 @@ public:
     // model's, so they outlive this view; none: the view keeps its own, which go with it).
     // `hojaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
     EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas = nullptr,
-                    QWidget *parent = nullptr, ZiRoridirModelo::FabricaHojaActividad hojaActividad = {});
+                    QWidget *parent = nullptr, ModeloMiEmpresa::FabricaHojaActividad hojaActividad = {});
     ~EmpMemoriaVista() override;
 
     EmpMemoriaModulo &modulo() const { return *m_modulo; }
@@ -72,7 +72,7 @@ private:
     void refrescarAviso();
 
     EmpMemoriaModulo *m_modulo;
-    ZiRoridirModelo::FabricaHojaActividad m_fabricaActividad;
+    ModeloMiEmpresa::FabricaHojaActividad m_fabricaActividad;
     QPointer<QDialog> m_hojaActividad;
     db::Database &m_db;
     FabricaSubidas m_subidas;

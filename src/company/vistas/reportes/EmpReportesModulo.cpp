@@ -3,7 +3,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpReportesEstado.h"
 #include "company/TiempoRelativoEmp.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "kit/TaNoDisponible.h"
@@ -85,7 +85,7 @@ private:
 };
 } // namespace
 
-EmpReportesModulo::EmpReportesModulo(ZiRoridirModelo &area, QWidget *parent) : QWidget(parent), m_area(area)
+EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setObjectName(QStringLiteral("emp.modulo.reportes"));
     m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);

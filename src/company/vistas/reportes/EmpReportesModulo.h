@@ -18,14 +18,14 @@ class QStackedWidget;
 class QVBoxLayout;
 class TaComandosArea;
 class TaDeslizarAcciones;
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 class PestanasEmp;
 struct ReporteEmpresa;
 
 class EmpReportesModulo : public QWidget {
     Q_OBJECT
 public:
-    EmpReportesModulo(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent = nullptr);
     ~EmpReportesModulo() override;
 
     EmpReportesEstado &estado() const { return *m_estado; }
@@ -48,7 +48,7 @@ private:
     QWidget *construirTarjeta(const ReporteEmpresa &r);
     void refrescarConfirmaciones();
 
-    ZiRoridirModelo &m_area;
+    ModeloMiEmpresa &m_area;
     EmpReportesEstado *m_estado = nullptr;
     TaComandosArea *m_comandos = nullptr;
     QLabel *m_subtitulo = nullptr;

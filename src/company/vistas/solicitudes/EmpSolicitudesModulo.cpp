@@ -42,13 +42,13 @@ template <class T> void cerrar(T *&hoja)
 }
 } // namespace
 
-EmpSolicitudesModulo::EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *parent) : QWidget(parent), m_area(area)
+EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setObjectName(QStringLiteral("emp.modulo.solicitudes"));
     m_actividad = area.nuevaActividad();
     m_estado = new EmpSolicitudesEstado({area.empresaId(), area.miUid(), area.miNombre(), area.soyAdmin()}, area.solicitudes(),
                                         area.directorio(), *m_actividad, this);
-    ZiRoridirModelo *a = &area;
+    ModeloMiEmpresa *a = &area;
     m_estado->fijarPuedeAprobar([a] {
         const TaAutorizacion &g = TaAutorizacion::compartida();
         return a->soyAdmin() || g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
@@ -382,7 +382,7 @@ void EmpSolicitudesModulo::refrescarHojas()
     if (!e->viendoActividad())
         cerrar(m_actividadHoja);
     if (e->viendoActividad() && !m_actividadHoja && m_area.fabricaHojaActividad()) {
-        ZiRoridirModelo::PeticionHojaActividad p;
+        ModeloMiEmpresa::PeticionHojaActividad p;
         p.empresaId = e->entradas().empresaId;
         p.miUid = e->entradas().miUid;
         DirectorioEmpresaStore *dir = &e->directorio();

@@ -7,7 +7,7 @@
 // closing one resets that state. Publishes the area's menu commands ("Nueva solicitud", find,
 // "Cancelar la solicitud"). The detail's activity feed follows the single selected request.
 // GUI thread only.
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 
 #include <QWidget>
 
@@ -30,7 +30,7 @@ class TaComandosArea;
 class EmpSolicitudesModulo : public QWidget {
     Q_OBJECT
 public:
-    EmpSolicitudesModulo(ZiRoridirModelo &area, QWidget *parent = nullptr);
+    EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent = nullptr);
     ~EmpSolicitudesModulo() override;
 
     EmpSolicitudesEstado &estado() const { return *m_estado; }
@@ -56,7 +56,7 @@ private:
     void refrescarDetalle();
     void refrescarHojas();
 
-    ZiRoridirModelo &m_area;
+    ModeloMiEmpresa &m_area;
     std::unique_ptr<ActividadEmpStore> m_actividad;
     EmpSolicitudesEstado *m_estado = nullptr;
     TaComandosArea *m_comandos = nullptr;

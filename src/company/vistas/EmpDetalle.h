@@ -1,17 +1,16 @@
 #pragma once
 // The detail column of the company area: the module of the selected section, each given the ids,
 // the administrator flag and the stores it works on; a spinner while the area has no company.
-// Modules not built yet show their title and symbol. A QStackedWidget; switching sections
-// builds the module afresh. GUI thread only.
+// A QStackedWidget; switching sections or role builds the module afresh. GUI thread only.
 #include <QStackedWidget>
 
-class ZiRoridirModelo;
+class ModeloMiEmpresa;
 enum class SeccionEmpresa;
 
-class ZiRoridirDetalle : public QStackedWidget {
+class EmpDetalle : public QStackedWidget {
     Q_OBJECT
 public:
-    explicit ZiRoridirDetalle(ZiRoridirModelo &modelo, QWidget *parent = nullptr);
+    explicit EmpDetalle(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
     // What stands in the column now.
     QWidget *modulo() const { return currentWidget(); }
     // How many modules were built (tests).
@@ -21,7 +20,7 @@ private:
     void mostrar();
     QWidget *construir(SeccionEmpresa s);
 
-    ZiRoridirModelo &m_modelo;
+    ModeloMiEmpresa &m_modelo;
     QWidget *m_espera = nullptr;
     QWidget *m_actual = nullptr;
     int m_seccionVista = -1;

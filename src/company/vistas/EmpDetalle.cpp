@@ -1,8 +1,8 @@
-#include "company/vistas/ZiRoridirDetalle.h"
+#include "company/vistas/EmpDetalle.h"
 
 #include "kit/TaNoDisponible.h"
 #include "company/SeccionEmpresa.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFichaModulo.h"
 #include "company/vistas/EmpResumenModulo.h"
 #include "company/vistas/catalogo/EmpCatalogosVista.h"
@@ -17,59 +17,54 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/EmpWikiModulo.h"
 
-namespace {
-const QString kPronto = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
-}
-
-ZiRoridirDetalle::ZiRoridirDetalle(ZiRoridirModelo &modelo, QWidget *parent) : QStackedWidget(parent), m_modelo(modelo)
+EmpDetalle::EmpDetalle(ModeloMiEmpresa &modelo, QWidget *parent) : QStackedWidget(parent), m_modelo(modelo)
 {
     setObjectName(QStringLiteral("empDetalle"));
     m_espera = TaNoDisponible::espera(this);
     addWidget(m_espera);
-    connect(&m_modelo, &ZiRoridirModelo::cambio, this, &ZiRoridirDetalle::mostrar);
+    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, &EmpDetalle::mostrar);
     mostrar();
 }
 
-QWidget *ZiRoridirDetalle::construir(SeccionEmpresa s)
+QWidget *EmpDetalle::construir(SeccionEmpresa s)
 {
     ++m_construidos;
-    if (s == SeccionEmpresa::resumen)
-        return new EmpResumenModulo(m_modelo, this);
-    if (s == SeccionEmpresa::directorio)
-        return new EmpDirectorioVista(m_modelo, this);
-    if (s == SeccionEmpresa::organigrama)
-        return new EmpOrganigramaVista(m_modelo, this);
-    if (s == SeccionEmpresa::wiki) {
-        ZiRoridirModelo &m = m_modelo;
+    ModeloMiEmpresa &m = m_modelo;
+    switch (s) {
+    case SeccionEmpresa::resumen:
+        return new EmpResumenModulo(m, this);
+    case SeccionEmpresa::directorio:
+        return new EmpDirectorioVista(m, this);
+    case SeccionEmpresa::organigrama:
+        return new EmpOrganigramaVista(m, this);
+    case SeccionEmpresa::wiki: {
         auto *w = new EmpWikiModulo(m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.wiki(), m.directorio(), m.catalogo());
         return new EmpWikiVista(w, [&m] { return m.nuevaSubida(); }, this);
     }
-    if (s == SeccionEmpresa::solicitudes)
-        return new EmpSolicitudesModulo(m_modelo, this);
-    if (s == SeccionEmpresa::ingresos)
-        return new EmpIngresosModulo(m_modelo, this);
-    if (s == SeccionEmpresa::reportes)
-        return new EmpReportesModulo(m_modelo, this);
-    if (s == SeccionEmpresa::permisos) {
-        ZiRoridirModelo &m = m_modelo;
+    case SeccionEmpresa::solicitudes:
+        return new EmpSolicitudesModulo(m, this);
+    case SeccionEmpresa::ingresos:
+        return new EmpIngresosModulo(m, this);
+    case SeccionEmpresa::reportes:
+        return new EmpReportesModulo(m, this);
+    case SeccionEmpresa::permisos:
         return new EmpPermisosModulo(m.empresaId(), m.miUid(), m.soyAdmin(), m.permisos(), m.directorio(), m.catalogo(), this);
-    }
-    if (s == SeccionEmpresa::catalogos)
-        return new EmpCatalogosVista(m_modelo, this);
-    if (s == SeccionEmpresa::ficha)
-        return new EmpFichaModulo(m_modelo, this);
-    if (s == SeccionEmpresa::memoria || s == SeccionEmpresa::decisiones) {
-        ZiRoridirModelo &m = m_modelo;
+    case SeccionEmpresa::catalogos:
+        return new EmpCatalogosVista(m, this);
+    case SeccionEmpresa::ficha:
+        return new EmpFichaModulo(m, this);
+    case SeccionEmpresa::memoria:
+    case SeccionEmpresa::decisiones: {
         const auto tipo = s == SeccionEmpresa::memoria ? RegistroMemoria::Tipo::compromiso : RegistroMemoria::Tipo::decision;
         auto *r = new EmpMemoriaModulo(tipo, m.empresaId(), m.miUid(), m.miNombre(), m.soyAdmin(), m.memoria(), m.directorio());
         return new EmpMemoriaVista(r, m.db(), [&m] { return m.nuevaSubida(); }, &m.colasRegistros(), this, m.fabricaHojaActividad());
     }
-    auto *v = new TaNoDisponible(SeccionesEmpresa::titulo(s), SeccionesEmpresa::icono(s), kPronto, this);
-    v->setObjectName(QStringLiteral("emp.modulo.") + SeccionesEmpresa::id(s));
-    return v;
+    }
+    Q_UNREACHABLE();
+    return nullptr;
 }
 
-void ZiRoridirDetalle::mostrar()
+void EmpDetalle::mostrar()
 {
     if (m_modelo.empresaId().isEmpty()) {
         setCurrentWidget(m_espera);

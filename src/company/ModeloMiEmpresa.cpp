@@ -1,4 +1,4 @@
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 
 #include "company/CatalogoEmpresaStore.h"
 #include "company/ColasRegistrosEmp.h"
@@ -14,7 +14,7 @@
 #include "model/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
 
-ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
+ModeloMiEmpresa::ModeloMiEmpresa(db::Database &db, QObject *parent)
     : QObject(parent), m_db(db), m_empresa(std::make_unique<EmpresaInfoStore>(db)),
       m_directorio(std::make_unique<DirectorioEmpresaStore>(db)), m_wiki(std::make_unique<WikiStore>(db)),
       m_memoria(std::make_unique<MemoriaStore>(db)), m_solicitudes(std::make_unique<SolicitudesStore>(db)),
@@ -47,25 +47,25 @@ ZiRoridirModelo::ZiRoridirModelo(db::Database &db, QObject *parent)
     });
 }
 
-ZiRoridirModelo::~ZiRoridirModelo()
+ModeloMiEmpresa::~ModeloMiEmpresa()
 {
     detener();
 }
 
-void ZiRoridirModelo::fijarCanal(const AjustesCanal &canal)
+void ModeloMiEmpresa::fijarCanal(const AjustesCanal &canal)
 {
     m_canal = canal;
     m_catalogo->fijarCanal(canal);
     m_ingresos->fijarCanal(canal);
 }
 
-bool ZiRoridirModelo::pideTodasLasSolicitudes() const
+bool ModeloMiEmpresa::pideTodasLasSolicitudes() const
 {
     const TaAutorizacion &g = TaAutorizacion::compartida();
     return g.esAdmin() || g.resuelto(TaPermiso::aprobarSolicitudes);
 }
 
-void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+void ModeloMiEmpresa::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
     m_nombreDeFuera = miNombre;
     if (m_arrancado && empresaId == m_empresaId && miUid == m_miUid)
@@ -93,7 +93,7 @@ void ZiRoridirModelo::iniciar(const QString &empresaId, const QString &miUid, co
     emit cambio();
 }
 
-void ZiRoridirModelo::detener()
+void ModeloMiEmpresa::detener()
 {
     m_arrancado = false;
     m_reportesVivos = false;
@@ -108,12 +108,12 @@ void ZiRoridirModelo::detener()
     m_permisos->stop();
 }
 
-bool ZiRoridirModelo::apruebaIngresos() const
+bool ModeloMiEmpresa::apruebaIngresos() const
 {
     return soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::aprobarIngresos);
 }
 
-void ZiRoridirModelo::sincronizarIngresos()
+void ModeloMiEmpresa::sincronizarIngresos()
 {
     const bool puede = apruebaIngresos();
     if (puede != m_ingresos->conSolicitudes()) {
@@ -124,7 +124,7 @@ void ZiRoridirModelo::sincronizarIngresos()
         setSeccion(SeccionEmpresa::resumen);
 }
 
-void ZiRoridirModelo::sincronizarRol()
+void ModeloMiEmpresa::sincronizarRol()
 {
     sincronizarIngresos();
     // An administrator's "Recibidas" holds the requests addressed to the administrators.
@@ -144,7 +144,7 @@ void ZiRoridirModelo::sincronizarRol()
         setSeccion(SeccionEmpresa::resumen);
 }
 
-void ZiRoridirModelo::setSeccion(SeccionEmpresa s)
+void ModeloMiEmpresa::setSeccion(SeccionEmpresa s)
 {
     if (s == m_seccion)
         return;
@@ -152,12 +152,12 @@ void ZiRoridirModelo::setSeccion(SeccionEmpresa s)
     emit cambio();
 }
 
-bool ZiRoridirModelo::soyAdmin() const
+bool ModeloMiEmpresa::soyAdmin() const
 {
     return m_directorio->esAdmin(m_miUid);
 }
 
-QString ZiRoridirModelo::miNombre() const
+QString ModeloMiEmpresa::miNombre() const
 {
     const QString identidad = TaIdentidad::miNombreParaGuardar(std::nullopt);
     if (!identidad.isEmpty())
@@ -170,7 +170,7 @@ QString ZiRoridirModelo::miNombre() const
     return bajo == QLatin1String("sin nombre") || bajo == QLatin1String("cuenta") ? QString() : p;
 }
 
-const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
+const ModeloMiEmpresa::Badges &ModeloMiEmpresa::badgesVivos() const
 {
     const bool admin = soyAdmin();
     const QString clave = QStringLiteral("%1|%2|%3|%4|%5")
@@ -197,7 +197,7 @@ const ZiRoridirModelo::Badges &ZiRoridirModelo::badgesVivos() const
     return m_badgesCache;
 }
 
-int ZiRoridirModelo::badge(SeccionEmpresa s) const
+int ModeloMiEmpresa::badge(SeccionEmpresa s) const
 {
     switch (s) {
     case SeccionEmpresa::resumen:
@@ -225,7 +225,7 @@ int ZiRoridirModelo::badge(SeccionEmpresa s) const
     return 0;
 }
 
-std::unique_ptr<ActividadEmpStore> ZiRoridirModelo::nuevaActividad() const
+std::unique_ptr<ActividadEmpStore> ModeloMiEmpresa::nuevaActividad() const
 {
     return std::make_unique<ActividadEmpStore>(m_db);
 }

@@ -28,11 +28,11 @@ class ColasRegistrosEmp;
 class QDialog;
 class TaSubidaMedios;
 
-class ZiRoridirModelo : public QObject {
+class ModeloMiEmpresa : public QObject {
     Q_OBJECT
 public:
-    explicit ZiRoridirModelo(db::Database &db, QObject *parent = nullptr);
-    ~ZiRoridirModelo() override;
+    explicit ModeloMiEmpresa(db::Database &db, QObject *parent = nullptr);
+    ~ModeloMiEmpresa() override;
 
     // The cloud functions the join requests and the branch shifts go through.
     void fijarCanal(const AjustesCanal &canal);

@@ -8,7 +8,7 @@
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
 #include "company/ReportesStore.h"
-#include "company/ZiRoridirModelo.h"
+#include "company/ModeloMiEmpresa.h"
 
 using db::Value;
 
@@ -41,7 +41,7 @@ struct ModeloEmpresa : EntornoEmpresa {
 TEST_F(ModeloEmpresa, CuentaCadaSeccionYSigueElRol)
 {
     poblar();
-    ZiRoridirModelo deBeto(*dbBeto), deJefa(*dbJefa);
+    ModeloMiEmpresa deBeto(*dbBeto), deJefa(*dbJefa);
     deBeto.setSeccion(SeccionEmpresa::permisos);   // chosen before the role was known
     deBeto.iniciar("e1", beto, "Beto");
     deJefa.iniciar("e1", jefa, "Jefa");
@@ -91,7 +91,7 @@ TEST_F(ModeloEmpresa, CuentaCadaSeccionYSigueElRol)
 
 TEST_F(ModeloEmpresa, AbrirCerrarYElNombre)
 {
-    ZiRoridirModelo m(*dbBeto);
+    ModeloMiEmpresa m(*dbBeto);
     m.iniciar("e1", beto, "Beto");
     ASSERT_TRUE(esperarQue([&] { return !m.empresa().cargando(); }));
     // The same ids again: only the outside name changes; nothing restarts.
