@@ -53,6 +53,8 @@ bool participaEnActividad(const Identidad &quien, const VariablesRegla &vars, co
                           const Reglas::Lector &leer);
 bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, const Reglas::Lector &);
 bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, const db::Value &, const Reglas::Lector &);
+bool marcaAvisoVisto(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+                     const Reglas::Lector &);
 bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer);
 bool borraCreadorOResponsable(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc,
                               const Reglas::Lector &leer);
@@ -69,6 +71,10 @@ const std::vector<ReglaAcceso> kTabla = {
      {},
      {"terminosAceptados", "terminosVersion", "terminosAceptadosTs", "ingresoPendiente"}},
     {"contadores/{uid}/**", Condicion::Propio, Condicion::Nadie, "los contadores los lleva el servidor"},
+    {"avisos/{uid}/items/{a}", Condicion::Propio, Condicion::Propio,
+     "los avisos de cada uno los escribe el servidor; su persona los lee, los marca vistos y los borra", false, {}, {},
+     &marcaAvisoVisto},
+    {"avisos/{uid}/**", Condicion::Propio, Condicion::Nadie, "la bandeja de avisos la lleva el servidor"},
     {"handles/{handle}", Condicion::Autenticado, Condicion::Nadie, "la unicidad de los @ la garantiza el servidor"},
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
     {"reclamosAdmin/{e}", Condicion::Nadie, Condicion::Nadie,
@@ -564,6 +570,18 @@ bool nadieBorra(const Identidad &, const VariablesRegla &, const db::Value *, co
 bool soloBorrar(const Identidad &, const VariablesRegla &, const db::Value *, const db::Value &, const Reglas::Lector &)
 {
     return false;
+}
+
+// A notice exists only as the server wrote it: its person may only set `visto` to true on it.
+bool marcaAvisoVisto(const Identidad &, const VariablesRegla &, const db::Value *antes, const db::Value &despues,
+                     const Reglas::Lector &)
+{
+    if (!antes)
+        return false;
+    for (std::string_view c : cambiados(antes, despues))
+        if (c != "visto")
+            return false;
+    return verdadero(&despues, "visto");
 }
 
 bool borraTarea(const Identidad &quien, const VariablesRegla &vars, const db::Value *doc, const Reglas::Lector &leer)
