@@ -6,6 +6,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "company/InvitacionEmp.h"
 #include "company/TroceoCorreos.h"
+#include "company/vistas/BusquedaInvitarEmp.h"
 #include "company/vistas/CampoCorreosEtiquetas.h"
 #include "gate/AjustesEnlaces.h"
 #include "gate/TaBuscadorGente.h"
@@ -30,6 +31,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -58,50 +60,19 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     taEstilo(titulo, TaEstilo::titulo2);
     col->addWidget(titulo);
 
-    // Buscar en Tandelo.
-    col->addWidget(seccionEmp(QStringLiteral("Buscar en Tandelo"), {}, this));
-    m_buscar = new QLineEdit(this);
-    m_buscar->setObjectName(QStringLiteral("invitarBuscar"));
-    m_buscar->setPlaceholderText(QStringLiteral("El @ o el correo de alguien que ya usa Tandelo"));
-    m_buscar->setAccessibleName(QStringLiteral("Buscar en Tandelo"));
-    m_buscar->setClearButtonEnabled(true);
-    col->addWidget(m_buscar);
-    m_buscador = new TaBuscadorGente(TaGenteContexto::invitarEquipo, std::nullopt, m_modelo.canal(), this);
-    auto *modeloGente = new TaGenteModelo(*m_buscador, this);
-    modeloGente->fijarOfrecidas(QStringList{QStringLiteral("invitar")});   // the sheet invites; profiles are elsewhere
-    m_gente = new QListView(this);
-    m_gente->setObjectName(QStringLiteral("invitarGente"));
-    m_gente->setModel(modeloGente);
-    auto *delegado = new TaGenteDelegado(*modeloGente, m_gente);
-    m_gente->setItemDelegate(delegado);
-    m_gente->setMouseTracking(true);
-    m_gente->hide();
-    col->addWidget(m_gente);
-    auto *pieBuscar = pie(this);
-    pieBuscar->setText(QStringLiteral("Quien ya usa Tandelo recibe la invitación en la app y entra al aceptarla."));
-    col->addWidget(pieBuscar);
-    connect(m_buscar, &QLineEdit::textChanged, this, [this](const QString &t) {
-        m_buscador->buscar(t, m_modelo.empresaId(), std::nullopt, true);
-    });
-    // Return searches again at once, without the typing pause; it is the field's, not the sheet's.
-    connect(m_buscar, &QLineEdit::returnPressed, this, [this] {
-        m_buscador->buscar(m_buscar->text(), m_modelo.empresaId(), std::nullopt, false);
-    });
-    connect(m_buscador, &TaBuscadorGente::cambio, this, [this] {
-        const int filas = m_buscador->respuesta() ? int(m_buscador->respuesta()->resultados.size()) : 0;
-        int alto = 4;
-        for (int i = 0; i < std::min(filas, 3); ++i)
-            alto += m_gente->sizeHintForRow(i) > 0 ? m_gente->sizeHintForRow(i) : TaGenteDelegado::kAlto;
-        m_gente->setFixedHeight(alto);
-        m_gente->setVisible(filas > 0);
-    });
-    connect(delegado, &TaGenteDelegado::accion, this, [this](const TaGenteEncontrada &fila, const QString &accion) {
-        if (accion == QLatin1String("invitar"))
-            invitarA(fila.handle, accion);
-    });
+    // The sections scroll under the title; "Listo" stays in sight.
+    const TaFormularioHoja formulario = taFormularioHoja(this, 10);
+    col->addWidget(formulario.area, 1);
+    QVBoxLayout *form = formulario.campos;
+
+    // Buscar en Tandelo: finds people by name or @; hands over to the e-mail section below.
+    form->addWidget(seccionEmp(QStringLiteral("Buscar en Tandelo"), {}, this));
+    m_busqueda = new BusquedaInvitarEmp(m_modelo, this);
+    form->addWidget(m_busqueda);
+    connect(m_busqueda, &BusquedaInvitarEmp::aCorreo, this, &HojaInvitarEquipo::pasarACorreo);
 
     // Invitar por correo.
-    col->addWidget(seccionEmp(QStringLiteral("Invitar por correo"), {}, this));
+    form->addWidget(seccionEmp(QStringLiteral("Invitar por correo"), {}, this));
     auto *filaCorreo = new QHBoxLayout;
     m_correos = new CampoCorreosEtiquetas(this);
     m_correos->campo()->setObjectName(QStringLiteral("invitarCorreos"));
@@ -110,25 +81,25 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     m_enviar->setObjectName(QStringLiteral("invitarEnviar"));
     m_enviar->setMinimumWidth(m_enviar->fontMetrics().horizontalAdvance(QStringLiteral("Enviar 99 invitaciones")) + 32);
     filaCorreo->addWidget(m_enviar);
-    col->addLayout(filaCorreo);
+    form->addLayout(filaCorreo);
     m_informe = pie(this);
     m_informe->setObjectName(QStringLiteral("invitarInforme"));
-    col->addWidget(m_informe);
+    form->addWidget(m_informe);
     connect(m_correos, &CampoCorreosEtiquetas::cambio, this, &HojaInvitarEquipo::actualizarCorreos);
     connect(m_enviar, &QPushButton::clicked, this, [this] { enviarCorreos(); });
 
     // Enlace de invitación: while the company is read, only "Preparando la invitación…".
-    col->addWidget(seccionEmp(QStringLiteral("Enlace de invitación"), {}, this));
+    form->addWidget(seccionEmp(QStringLiteral("Enlace de invitación"), {}, this));
     m_preparando = new TaCargandoFila(QStringLiteral("Preparando la invitación…"), this);
     m_preparando->setObjectName(QStringLiteral("invitarPreparando"));
-    col->addWidget(m_preparando);
+    form->addWidget(m_preparando);
     m_enlace = new QLabel(this);
     m_enlace->setObjectName(QStringLiteral("invitarEnlace"));
     m_enlace->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_enlace->setWordWrap(true);
     taEstilo(m_enlace, TaEstilo::cuerpo);
     m_enlace->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    col->addWidget(m_enlace);
+    form->addWidget(m_enlace);
     const QColor tinta = TaColor::etiqueta().actual();
     auto *filaEnlace = new QHBoxLayout;
     m_compartir = new QPushButton(TaIconos::icono(QStringLiteral("square.and.arrow.up"), tinta, 16),
@@ -147,16 +118,16 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     m_filaEnlace = new QWidget(this);
     filaEnlace->setContentsMargins(0, 0, 0, 0);
     m_filaEnlace->setLayout(filaEnlace);
-    col->addWidget(m_filaEnlace);
+    form->addWidget(m_filaEnlace);
     m_comando = new QLabel(this);
     m_comando->setObjectName(QStringLiteral("invitarComando"));
     m_comando->setWordWrap(true);
     m_comando->setTextInteractionFlags(Qt::TextSelectableByMouse);
     taEstilo(m_comando, TaEstilo::nota, TaColor::etiqueta2());
-    col->addWidget(m_comando);
+    form->addWidget(m_comando);
     m_pieEnlace = pie(this);
     m_pieEnlace->setText(QStringLiteral("Quien use este enlace pide entrar; tú apruebas su entrada en Solicitudes de ingreso."));
-    col->addWidget(m_pieEnlace);
+    form->addWidget(m_pieEnlace);
     connect(m_copiarMensaje, &QPushButton::clicked, this, [this] {
         copiar(mensaje());
         marcarCopiado();
@@ -167,11 +138,11 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     });
 
     // Código clásico.
-    col->addWidget(seccionEmp(QStringLiteral("Código clásico"), {}, this));
+    form->addWidget(seccionEmp(QStringLiteral("Código clásico"), {}, this));
     m_sinCodigo = new QLabel(this);
     m_sinCodigo->setWordWrap(true);
     taEstilo(m_sinCodigo, TaEstilo::nota, TaColor::etiqueta2());
-    col->addWidget(m_sinCodigo);
+    form->addWidget(m_sinCodigo);
     m_filaCodigo = new QWidget(this);
     auto *filaCodigo = new QHBoxLayout(m_filaCodigo);
     filaCodigo->setContentsMargins(0, 0, 0, 0);
@@ -196,22 +167,22 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     m_copiarCodigo->setToolTip(QStringLiteral("Copiar el código"));
     m_copiarCodigo->setAccessibleName(QStringLiteral("Copiar el código"));
     filaCodigo->addWidget(m_copiarCodigo);
-    col->addWidget(m_filaCodigo);
+    form->addWidget(m_filaCodigo);
     // The code alone: no "¡Copiado!" (that one speaks of the invitation).
     connect(m_copiarCodigo, &QToolButton::clicked, this, [this] { copiar(codigoActual()); });
     m_codigoNuevo = new QPushButton(QStringLiteral("Generar un código nuevo"), this);
     m_codigoNuevo->setObjectName(QStringLiteral("invitarCodigoNuevo"));
-    col->addWidget(m_codigoNuevo, 0, Qt::AlignLeft);
+    form->addWidget(m_codigoNuevo, 0, Qt::AlignLeft);
     auto *pieCodigo = pie(this);
     pieCodigo->setText(QStringLiteral("Quien use el código queda esperando aprobación en Solicitudes de ingreso: entrar a la empresa "
                                       "con el código o con el @ siempre lo confirma alguien."));
-    col->addWidget(pieCodigo);
+    form->addWidget(pieCodigo);
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("invitarError"));
     m_error->setWordWrap(true);
     taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
     m_error->hide();
-    col->addWidget(m_error);
+    form->addWidget(m_error);
     connect(m_codigoNuevo, &QPushButton::clicked, this, [this] {
         delete m_confirmacion;
         auto *c = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Generar un código nuevo?"),
@@ -230,7 +201,7 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
         });
         c->open();
     });
-    col->addStretch(1);
+    form->addStretch(1);
     auto *filaListo = new QHBoxLayout;
     filaListo->addStretch(1);
     m_listo = new QPushButton(QStringLiteral("Listo"), this);
@@ -254,7 +225,7 @@ void HojaInvitarEquipo::keyPressEvent(QKeyEvent *ev)
     // or makes a chip): the sheet's default button does not take it.
     const bool intro = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     QWidget *foco = focusWidget();
-    if (intro && (foco == m_buscar || foco == campoCorreos() || (foco && m_correos->isAncestorOf(foco)))) {
+    if (intro && (foco == campoBuscar() || foco == campoCorreos() || (foco && m_correos->isAncestorOf(foco)))) {
         ev->accept();
         return;
     }
@@ -264,6 +235,21 @@ void HojaInvitarEquipo::keyPressEvent(QKeyEvent *ev)
 QLineEdit *HojaInvitarEquipo::campoCorreos() const
 {
     return m_correos->campo();
+}
+
+QLineEdit *HojaInvitarEquipo::campoBuscar() const
+{
+    return m_busqueda->campo();
+}
+
+QListView *HojaInvitarEquipo::listaGente() const
+{
+    return m_busqueda->lista();
+}
+
+TaBuscadorGente *HojaInvitarEquipo::buscador() const
+{
+    return m_busqueda->buscador();
 }
 
 QString HojaInvitarEquipo::nombreParaMensaje() const
@@ -374,27 +360,16 @@ QCoro::Task<void> HojaInvitarEquipo::enviarCorreos()
     actualizarCorreos();
 }
 
-void HojaInvitarEquipo::invitarA(const QString &handle, const QString &clave)
+void HojaInvitarEquipo::pasarACorreo(const QString &correo)
 {
-    const std::optional<TaGenteRespuesta> &resp = m_buscador->respuesta();
-    if (!resp)
-        return;
-    for (const TaGenteEncontrada &f : resp->resultados) {
-        if (f.handle != handle)
-            continue;
-        const AjustesCanal canal = m_modelo.canal();
-        const QString empresa = m_modelo.empresaId();
-        m_buscador->ejecutar(f, clave, QStringLiteral("Invitación enviada"), true,
-                             [canal, empresa, handle]() -> QCoro::Task<std::optional<AjustesFallo>> {
-                                 QJsonObject datos{{QStringLiteral("empresaId"), empresa}, {QStringLiteral("handle"), handle}};
-                                 AjustesResultado<QJsonObject> r =
-                                     co_await ajustesCallable(canal, QStringLiteral("invitarUsuario"), std::move(datos));
-                                 if (AjustesFallo *f = std::get_if<AjustesFallo>(&r))
-                                     co_return *f;
-                                 co_return std::nullopt;
-                             });
-        return;
+    // An address the search recognised becomes a chip (unless it is one already); the focus goes
+    // to the e-mail field either way.
+    if (!correo.isEmpty()) {
+        CorreosEtiquetas m = m_correos->modelo();
+        m.agregar(QStringList{correo});
+        m_correos->fijarModelo(m);
     }
+    campoCorreos()->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<void> HojaInvitarEquipo::regenerar(QString prefijo)

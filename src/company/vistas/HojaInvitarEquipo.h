@@ -1,6 +1,7 @@
 #pragma once
 // "Invitar al equipo": four ways in. "Buscar en Tandelo" finds people who already use the service
-// by @ or e-mail and invites one with a click ("invitarUsuario"); "Invitar por correo" sends a list
+// by name or @ and invites one with a click (BusquedaInvitarEmp), handing an address it recognises,
+// or a search that found nobody, over to the e-mail section; "Invitar por correo" sends a list
 // of addresses their personal links ("enviarInvitacion") and reports the reply, leaving in the
 // field only the addresses that did not go out; the company's join code and its link, to copy
 // (also as a ready-made message) and, for an administrator, "Generar un código nuevo" after a
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+class BusquedaInvitarEmp;
 class CampoCorreosEtiquetas;
 class QLabel;
 class QLineEdit;
@@ -42,9 +44,10 @@ public:
     QPushButton *botonListo() const { return m_listo; }
     QPushButton *botonCodigoNuevo() const { return m_codigoNuevo; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
-    QLineEdit *campoBuscar() const { return m_buscar; }
-    QListView *listaGente() const { return m_gente; }
-    TaBuscadorGente *buscador() const { return m_buscador; }
+    BusquedaInvitarEmp *busqueda() const { return m_busqueda; }
+    QLineEdit *campoBuscar() const;
+    QListView *listaGente() const;
+    TaBuscadorGente *buscador() const;
     // The e-mail field's text entry, and the whole field with its chips.
     QLineEdit *campoCorreos() const;
     CampoCorreosEtiquetas *correos() const { return m_correos; }
@@ -69,7 +72,8 @@ private:
     void marcarCopiado();
     void fijarCopiado(bool copiado);
     void actualizarCorreos();
-    void invitarA(const QString &handle, const QString &clave);
+    // The search's hand-over: `correo` (when not empty) as a chip, and the focus to the e-mail field.
+    void pasarACorreo(const QString &correo);
     QCoro::Task<void> enviarCorreos();
     // Asks the service for a new code; a failure is shown after `prefijo`.
     QCoro::Task<void> regenerar(QString prefijo = QStringLiteral("No se pudo regenerar: "));
@@ -89,9 +93,7 @@ private:
     QPushButton *m_copiarMensaje = nullptr;
     QPushButton *m_codigoNuevo = nullptr;
     QPointer<QMessageBox> m_confirmacion;
-    QLineEdit *m_buscar = nullptr;
-    QListView *m_gente = nullptr;
-    TaBuscadorGente *m_buscador = nullptr;
+    BusquedaInvitarEmp *m_busqueda = nullptr;
     CampoCorreosEtiquetas *m_correos = nullptr;
     QPushButton *m_enviar = nullptr;
     QLabel *m_informe = nullptr;
