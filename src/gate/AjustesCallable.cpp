@@ -144,7 +144,7 @@ QCoro::Task<AjustesResultado<QJsonObject>> ajustesCallable(AjustesCanal canal, Q
                                        .toObject()
                                        .value(QStringLiteral("message"));
         const QString m = mensaje.isString() ? mensaje.toString() : QStringLiteral("No se pudo completar la operación.");
-        co_return R(AjustesFallo::de(AjustesCallableError::servidor(m)));
+        co_return R(AjustesFallo::de(AjustesCallableError::servidor(m, r.status)));
     }
     if (!r.http.exito())
         co_return R(AjustesFallo::de(AjustesCallableError::servidor(

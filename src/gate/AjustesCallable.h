@@ -26,9 +26,13 @@ struct AuthError;
 struct AjustesCallableError {
     enum class Caso { servidor, sinSesion };
     Caso caso = Caso::servidor;
-    QString texto;   // servidor: the sentence to show
+    QString texto;    // servidor: the sentence to show
+    QString estado;   // servidor: the reply's status when it named one ("RESOURCE_EXHAUSTED": a rate limit)
 
-    static AjustesCallableError servidor(QString texto) { return {Caso::servidor, std::move(texto)}; }
+    static AjustesCallableError servidor(QString texto, QString estado = {})
+    {
+        return {Caso::servidor, std::move(texto), std::move(estado)};
+    }
     static AjustesCallableError sinSesion() { return {Caso::sinSesion, {}}; }
     // The carried text, or "No hay sesión iniciada.".
     QString descripcion() const;

@@ -107,7 +107,16 @@ QCoro::Task<> TaBuscadorGente::pedir(quint64 numero, bool silencioso)
         yo->aplicar(TaGenteRespuesta::desde(*res), texto);
         co_return;
     }
-    qCDebug(lcPermissions) << "buscarGente falló:" << std::get<AjustesFallo>(r).descripcion();
+    const AjustesFallo &fallo = std::get<AjustesFallo>(r);
+    // A rate limit refused as an error (code 8) is the same answer as one given as "limite": the
+    // caller searched too often, nothing failed.
+    if (fallo.clase == AjustesFallo::Clase::callable && fallo.callable.estado == QLatin1String("RESOURCE_EXHAUSTED")) {
+        TaGenteRespuesta limite;
+        limite.limite = true;
+        yo->aplicar(std::move(limite), texto);
+        co_return;
+    }
+    qCDebug(lcPermissions) << "buscarGente falló:" << fallo.descripcion();
     if (silencioso) {
         yo->fijarCargando(false);
         co_return;

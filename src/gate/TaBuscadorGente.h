@@ -2,7 +2,8 @@
 // The model of a sheet that looks for a person or a company by name or
 // @handle (the team invitation, joining a company): it waits 180 ms after the
 // last keystroke, lets only the newest answer land (a request counter: every
-// older reply or failure is dropped), and runs one action at a time per
+// older reply or failure is dropped; a rate limit refused with code 8 lands
+// as a reply with `limite`, as the service's own "limite" does), and runs one action at a time per
 // result (invite, ask to join...) with in-progress, done and error marks,
 // searching again afterwards so the results show their new state.
 //

@@ -68,6 +68,16 @@ TEST(AjustesCallable, RespuestasDelServidor)
             EXPECT_EQ(QJsonDocument(*o).toJson(QJsonDocument::Compact), QByteArray(c.resultado)) << c.nombre;
         }
     }
+    // The reply's status goes with its sentence: a caller tells a rate limit (code 8) from the rest.
+    for (const auto &[cuerpo, estado] : {std::pair{R"({"error":{"message":"Vas muy rápido.","status":"RESOURCE_EXHAUSTED"}})", "RESOURCE_EXHAUSTED"},
+                                         std::pair{R"({"error":{"message":"Sin permiso","status":"PERMISSION_DENIED"}})", "PERMISSION_DENIED"},
+                                         std::pair{R"({"error":{"message":"Sin permiso"}})", ""}}) {
+        srv.estado = 429;
+        srv.cuerpo = cuerpo;
+        const auto r = QCoro::waitFor(ajustesCallable(canal, "f", {}));
+        ASSERT_TRUE(std::holds_alternative<AjustesFallo>(r)) << cuerpo;
+        EXPECT_EQ(std::get<AjustesFallo>(r).callable.estado, QString::fromUtf8(estado)) << cuerpo;
+    }
     // The request carries the user's token and the payload under "data".
     ASSERT_FALSE(srv.peticiones.isEmpty());
     const auto &p = srv.peticiones.last();

@@ -154,6 +154,34 @@ TEST(TaBuscadorGente, FalloVisibleYReintento)
     EXPECT_TRUE(b.modelo.respuesta());
 }
 
+// The service's rate limit, whether it comes as a reply's "limite" or as a refusal with code 8,
+// is an answer (the sheet says to wait), never a failure to retry; other refusals are failures.
+TEST(TaBuscadorGente, ElLimiteDelServicioNoEsUnFallo)
+{
+    const struct {
+        const char *nombre;
+        AjustesResultado<QJsonObject> r;
+        bool limite;
+    } casos[] = {
+        {"respuesta con limite", QJsonObject{{"limite", true}, {"resultados", QJsonArray()}}, true},
+        {"código 8", AjustesFallo::de(AjustesCallableError::servidor("Demasiadas búsquedas.", "RESOURCE_EXHAUSTED")), true},
+        {"código 7", AjustesFallo::de(AjustesCallableError::servidor("No eres miembro.", "PERMISSION_DENIED")), false},
+        {"sin estado", falloServidor("Demasiadas búsquedas."), false},
+    };
+    for (const auto &c : casos) {
+        Buscador b;
+        b.modelo.buscar("ana", "e1", std::nullopt, false);
+        b.responder(0, c.r);
+        EXPECT_FALSE(b.modelo.cargando()) << c.nombre;
+        EXPECT_EQ(b.modelo.fallo(), !c.limite) << c.nombre;
+        EXPECT_EQ(b.modelo.respuesta() && b.modelo.respuesta()->limite, c.limite) << c.nombre;
+        if (c.limite) {
+            EXPECT_TRUE(b.modelo.respuesta()->resultados.isEmpty()) << c.nombre;
+            EXPECT_EQ(b.modelo.textoRespuesta(), "ana") << c.nombre;
+        }
+    }
+}
+
 TEST(TaBuscadorGente, AccionQueFallaConservaElErrorMientrasNoCambieElEstado)
 {
     Buscador b;
