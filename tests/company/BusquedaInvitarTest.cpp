@@ -145,8 +145,7 @@ TEST_F(BusquedaInvitar, EsqueletoMientrasEspera)
     EXPECT_TRUE(esqueleto(&hoja)) << "nothing to show yet";
     EXPECT_FALSE(lista(hoja));
     EXPECT_FALSE(muestra(&hoja, kPista));
-    QApplication::processEvents();   // the layout the change asked for
-    capturarPng(&hoja, "invitar-buscar-esqueleto");
+    capturarAmbas(&hoja, "invitar-buscar-esqueleto");
     ASSERT_TRUE(esperarQue([&] { return !hoja.buscador()->cargando(); }, 8000));
     EXPECT_FALSE(esqueleto(&hoja));
     EXPECT_TRUE(lista(hoja));
