@@ -89,6 +89,9 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TaMedidorCuadros> cuadros = TaMedidorCuadros::desdeEntorno();   // scripts/medir-cuadros
     ventana.show();
     const int r = app.exec();
+    // The web geocoder and its network go while the application still exists, not among the
+    // statics after main.
+    MapaDireccionEmp::usarAjustes(TaAjustesMapas::apagados());
     g_conexionAlSalir = nullptr;
     return r;
 }
