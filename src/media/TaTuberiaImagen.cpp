@@ -373,8 +373,9 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
     Descarga d = *it;
     m_descargas.erase(it);
     d.respuesta->deleteLater();
+    // The last piece counts against the cap like the others.
     if (d.respuesta->error() == QNetworkReply::NoError && !d.demasiado)
-        d.archivo->write(d.respuesta->readAll());
+        d.demasiado = !taVolcarTrozo(*d.respuesta, *d.archivo, d.bytes, m_bytesMaximos);
     d.archivo->close();
     delete d.archivo;
 

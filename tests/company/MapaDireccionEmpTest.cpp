@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -182,6 +183,51 @@ TEST_F(MapaDireccion, SinTeselasSeVeLaTarjetaDibujadaConLasCoordenadasYPorQue)
     EXPECT_TRUE(apagado.mapa->sinTeselas()->isVisibleTo(&apagado.w));
     EXPECT_EQ(apagado.mapa->sinTeselas()->text(), QString::fromUtf8("Mapa en línea desactivado: se muestran solo las coordenadas."));
     capturarPng(&apagado.w, "empresa-mapa-sin-teselas");
+}
+
+// Tiles are held to the pipeline's caps: one too large or too slow is not drawn.
+TEST_F(MapaDireccion, LasTeselasDeMasOLentasNoSePintan)
+{
+    QImage ruido(256, 256, QImage::Format_RGB32);
+    quint32 x = 12345;
+    for (int j = 0; j < 256; ++j)
+        for (int i = 0; i < 256; ++i)
+            ruido.setPixel(i, j, (x = x * 1664525u + 1013904223u) | 0xFF000000u);
+    QByteArray grande;
+    QBuffer b(&grande);
+    b.open(QIODevice::WriteOnly);
+    ruido.save(&b, "PNG");
+    const QByteArray pequena = teselaPng();
+    ASSERT_GT(grande.size(), 8192);
+    ASSERT_LT(pequena.size(), 8192);
+
+    const struct {
+        const char *nombre;
+        ServidorWebDePrueba::Respuesta respuesta;
+        TarjetaMapaEmp::Teselas teselas;
+    } casos[] = {
+        {"dentro de los topes", {200, "image/png", pequena}, TarjetaMapaEmp::Teselas::listas},
+        {"demasiado grande", {200, "image/png", grande}, TarjetaMapaEmp::Teselas::fallidas},
+        {"demasiado grande sin longitud", {200, "image/png", grande, 0, true}, TarjetaMapaEmp::Teselas::fallidas},
+        {"lenta", {200, "image/png", pequena, 2500}, TarjetaMapaEmp::Teselas::fallidas},
+        {"no es una imagen", {200, "image/png", "<html></html>"}, TarjetaMapaEmp::Teselas::fallidas},
+        {"negada", {404, "text/plain", "no"}, TarjetaMapaEmp::Teselas::fallidas},
+    };
+    int n = 0;
+    for (const auto &c : casos) {
+        ServidorWebDePrueba servidor;
+        servidor.responder = [&](const ServidorWebDePrueba::Peticion &) { return c.respuesta; };
+        TaTuberiaImagen tuberia(cache.filePath(QString::number(n++)));
+        teselasDe(servidor.base(), tuberia);
+        tuberia.fijarDescargas(TaAjustesMapas::agente(), 8192, 500);
+        QElapsedTimer t;
+        t.start();
+        Ventana v(QStringLiteral("19.4326, -99.1332"), QString(), 420);
+        ASSERT_TRUE(esperarQue([&] { return v.mapa->tarjeta()->teselas() != TarjetaMapaEmp::Teselas::cargando; })) << c.nombre;
+        EXPECT_EQ(v.mapa->tarjeta()->teselas(), c.teselas) << c.nombre;
+        EXPECT_LT(t.elapsed(), 2000) << c.nombre << ": the time cap holds";
+        EXPECT_EQ(v.mapa->sinTeselas()->isVisibleTo(&v.w), c.teselas == TarjetaMapaEmp::Teselas::fallidas) << c.nombre;
+    }
 }
 
 TEST_F(MapaDireccion, SinResultadoSeDiceEnEspanolYComoUbicarlaSinConexion)
