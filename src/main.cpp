@@ -6,14 +6,17 @@
 #include "app/TaMedidorCuadros.h"
 #include "app/TandeloApp.h"
 #include "app/VentanaPrincipal.h"
+#include "company/vistas/MapaDireccionEmp.h"
 #include "gate/PuertaMacModel.h"
 #include "media/TaPruebaPdf.h"
 #include "model/TaMedicion.h"
+#include "platform/mapas/TaAjustesMapas.h"
 
 #include "platform/base/Registro.h"
 #include "service/ProcesoCopias.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QThread>
 
 #include <cstdlib>
@@ -67,6 +70,8 @@ int main(int argc, char *argv[])
     conexion.iniciar();
 
     TandeloApp::aplicarAparienciaGuardada();
+    // Only the program itself reaches the web for maps: tests build their views without it.
+    MapaDireccionEmp::usarAjustes(TaAjustesMapas::desde(QSettings()));
     // No updater to start: packages update Linux copies (TandeloApp::buscarActualizaciones).
 
     TaEnlacesLocales receptor([](const QUrl &url) { PuertaMacModel::compartida().recibirURL(url); });
@@ -84,6 +89,9 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TaMedidorCuadros> cuadros = TaMedidorCuadros::desdeEntorno();   // scripts/medir-cuadros
     ventana.show();
     const int r = app.exec();
+    // The web geocoder and its network go while the application still exists, not among the
+    // statics after main.
+    MapaDireccionEmp::usarAjustes(TaAjustesMapas::apagados());
     g_conexionAlSalir = nullptr;
     return r;
 }

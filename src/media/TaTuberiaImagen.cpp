@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -150,6 +151,13 @@ void TaTuberiaImagen::permitirCarpeta(const QString &carpeta)
     const QString dada = QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
     if (dada != canonica)
         m_carpetasPermitidas << dada;
+}
+
+void TaTuberiaImagen::fijarDescargas(const QByteArray &agente, qint64 bytesMaximos, int esperaTotalMs)
+{
+    m_agente = agente;
+    m_bytesMaximos = std::min(bytesMaximos, kBytesMaximos);
+    m_esperaTotalMs = esperaTotalMs;
 }
 
 bool TaTuberiaImagen::admite(const QUrl &url) const
@@ -340,14 +348,16 @@ void TaTuberiaImagen::descargar(const QString &clave)
 
     if (!m_red)
         m_red = new QNetworkAccessManager(this);
-    d.respuesta = taPedirDescarga(*m_red, url, 30000);
+    d.respuesta = taPedirDescarga(*m_red, url, 30000, m_agente);
     QNetworkReply *respuesta = d.respuesta;
+    if (m_esperaTotalMs > 0)
+        QTimer::singleShot(m_esperaTotalMs, respuesta, [respuesta] { respuesta->abort(); });
     m_descargas.insert(url, d);
     connect(respuesta, &QNetworkReply::readyRead, this, [this, url, respuesta] {
         auto it = m_descargas.find(url);
         if (it == m_descargas.end() || it->respuesta != respuesta)
             return;
-        if (!taVolcarTrozo(*respuesta, *it->archivo, it->bytes, kBytesMaximos)) {
+        if (!taVolcarTrozo(*respuesta, *it->archivo, it->bytes, m_bytesMaximos)) {
             it->demasiado = true;
             respuesta->abort();
         }
@@ -363,8 +373,9 @@ void TaTuberiaImagen::descargaTerminada(const QUrl &url)
     Descarga d = *it;
     m_descargas.erase(it);
     d.respuesta->deleteLater();
+    // The last piece counts against the cap like the others.
     if (d.respuesta->error() == QNetworkReply::NoError && !d.demasiado)
-        d.archivo->write(d.respuesta->readAll());
+        d.demasiado = !taVolcarTrozo(*d.respuesta, *d.archivo, d.bytes, m_bytesMaximos);
     d.archivo->close();
     delete d.archivo;
 

@@ -55,6 +55,11 @@ public:
     // A folder of the app whose files `file:` requests may read (prepared uploads).
     void permitirCarpeta(const QString &carpeta);
 
+    // For a pipeline of its own that fetches from a public server with usage rules (map tiles):
+    // the User-Agent its downloads send, the largest body it takes, and a cap on each download's
+    // whole time (0: only the transfer timeout, as for stored pictures).
+    void fijarDescargas(const QByteArray &agente, qint64 bytesMaximos, int esperaTotalMs);
+
     bool enVuelo(const QString &clave) const { return m_vuelos.contains(clave); }
     int descargasEnCurso() const { return int(m_descargas.size()); }
     // Milliseconds until a request like `pedido` may get somewhere again: while every remote
@@ -117,6 +122,9 @@ private:
     mutable QString m_raizAbsoluta;
     mutable QString m_raizCanonica;
     QNetworkAccessManager *m_red = nullptr;
+    QByteArray m_agente;
+    qint64 m_bytesMaximos = kBytesMaximos;
+    int m_esperaTotalMs = 0;
     QHash<QString, Vuelo> m_vuelos;
     QHash<QUrl, Descarga> m_descargas;
     TaEsperasFallo m_negadas{kMsPrimeraNegacion, kSegundosNegados * 1000ll}; // by URL

@@ -13,6 +13,8 @@
 #include "company/vistas/EmpProgresoSubida.h"
 #include "company/vistas/HojaColorEmpresa.h"
 #include "company/vistas/HojaEditarInfoEmpresa.h"
+#include "company/vistas/MapaDireccionEmp.h"
+#include "company/vistas/TarjetaMapaEmp.h"
 #include "company/vistas/MuestrasColorEmp.h"
 #include "media/TaSubidaMedios.h"
 #include "permissions/TaAutorizacion.h"
@@ -275,6 +277,29 @@ TEST_F(FichaVista, LosTextosLargosNoEnsanchanLaFicha)
     girar(30);
     capturarPng(&suya, "empresa-ficha-textos-largos");
     EXPECT_LE(suya.seccion(QString::fromUtf8("Misión"))->width(), 400);
+}
+
+// "Dónde estamos": an address that carries its coordinates is on the map at once, without network
+// (the tests' maps have no web geocoder nor tiles: the drawn card and its line).
+TEST_F(FichaVista, LaDireccionConCoordenadasSeVeEnElMapa)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"direccion", "Calle 1, Centro (19.4326, -99.1332)"}})));
+    ModeloMiEmpresa deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    EmpFichaModulo suya(deBeto);
+    suya.resize(900, 1000);
+    suya.show();
+    ASSERT_TRUE(esperarQue([&] { return suya.seccion(QString::fromUtf8("Dónde estamos")) != nullptr; }));
+    girar(30);
+    auto *mapa = qobject_cast<MapaDireccionEmp *>(suya.seccion(QString::fromUtf8("Dónde estamos")));
+    ASSERT_NE(mapa, nullptr);
+    ASSERT_TRUE(mapa->lugar());
+    EXPECT_DOUBLE_EQ(mapa->lugar()->x(), 19.4326);
+    EXPECT_EQ(mapa->etiquetaPin(), "Norte");
+    EXPECT_TRUE(mapa->tarjeta()->isVisibleTo(&suya));
+    EXPECT_FALSE(mapa->aviso()->isVisibleTo(&suya));
+    EXPECT_TRUE(mapa->sinTeselas()->isVisibleTo(&suya));
+    capturarPng(&suya, "empresa-ficha-donde-estamos");
 }
 
 TEST(HojaColor, LasEleccionesYGuardar)

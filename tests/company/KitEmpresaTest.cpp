@@ -3,6 +3,7 @@
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MapaDireccionEmp.h"
+#include "company/vistas/TarjetaMapaEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
 #include "support/CapturaPng.h"
@@ -367,14 +368,14 @@ TEST(KitEmpresa, TarjetaDeDireccion)
     auto &ab = MapaDireccionEmp::abridor();
     const auto original = ab;
     ab = [&](const QUrl &u) { abiertos << u; };
-    const MapaDireccionEmp::Geocodificador geo = [&](QString d) -> QCoro::Task<QList<QPointF>> {
+    const MapaDireccionEmp::Geocodificador geo = [&](QString d) -> QCoro::Task<TaRespuestaGeo> {
         pedidos << d;
         QTimer t;
         t.start(10);
         co_await t;
         if (d.contains("Nada"))
-            co_return {};
-        co_return QList<QPointF>{{19.4326, -99.1332}, {20.0, -100.0}};
+            co_return TaRespuestaGeo::ninguna();
+        co_return TaRespuestaGeo::en({{19.4326, -99.1332}, {20.0, -100.0}});
     };
 
     MapaDireccionEmp blanco("  \n ", "Norte", nullptr, geo);

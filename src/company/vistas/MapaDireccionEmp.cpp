@@ -1,27 +1,52 @@
 #include "company/vistas/MapaDireccionEmp.h"
 
+#include "company/vistas/TarjetaMapaEmp.h"
 #include "media/TaAvisoAperturaBloqueada.h"
+#include "platform/mapas/TaAjustesMapas.h"
+#include "platform/mapas/TaCadenaGeo.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
-#include "theme/TaPintura.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 
+namespace {
+
+MapaDireccionEmp::Geocodificador deCadena(std::shared_ptr<TaCadenaGeo> cadena)
+{
+    return [cadena](QString direccion) -> QCoro::Task<TaRespuestaGeo> { return cadena->buscar(std::move(direccion)); };
+}
+
+} // namespace
+
 MapaDireccionEmp::Geocodificador &MapaDireccionEmp::geocodificadorPorOmision()
 {
-    static Geocodificador g;
+    static Geocodificador g = deCadena(TaCadenaGeo::sinRed());
     return g;
+}
+
+void MapaDireccionEmp::usarAjustes(const TaAjustesMapas &ajustes)
+{
+    geocodificadorPorOmision() = deCadena(TaCadenaGeo::desde(ajustes));
+    TarjetaMapaEmp::usarAjustes(ajustes);
+}
+
+QString MapaDireccionEmp::textoNoUbicada()
+{
+    return QStringLiteral("No se pudo ubicar esta dirección en el mapa.");
+}
+
+QString MapaDireccionEmp::textoSoloCoordenadas()
+{
+    return QStringLiteral("Sin el buscador de direcciones en línea solo se ubican las direcciones que llevan sus "
+                          "coordenadas, como «19.4326, -99.1332».");
 }
 
 std::function<void(const QUrl &)> &MapaDireccionEmp::abridor()
@@ -48,10 +73,14 @@ MapaDireccionEmp::MapaDireccionEmp(const QString &direccion, const QString &titu
     m_texto->setSizePolicy(politica);
     v->addWidget(m_texto);
 
-    m_tarjeta = new QWidget(this);
-    m_tarjeta->setFixedHeight(160);
-    m_tarjeta->installEventFilter(this);
+    m_tarjeta = new TarjetaMapaEmp(this);
     v->addWidget(m_tarjeta);
+    m_sinTeselas = new QLabel(this);
+    m_sinTeselas->setObjectName(QStringLiteral("empMapaSinTeselas"));
+    m_sinTeselas->setWordWrap(true);
+    taEstilo(m_sinTeselas, TaEstilo::nota);
+    v->addWidget(m_sinTeselas);
+    connect(m_tarjeta, &TarjetaMapaEmp::estadoCambio, this, [this] { refrescar(); });
     auto *filaBoton = new QHBoxLayout;
     m_mapas = new QPushButton(QStringLiteral("Abrir en Mapas"), this);
     m_mapas->setObjectName(QStringLiteral("abrirMapas"));
@@ -75,13 +104,19 @@ MapaDireccionEmp::MapaDireccionEmp(const QString &direccion, const QString &titu
     b->addWidget(ubicando);
     b->addStretch(1);
     v->addWidget(m_buscandoFila);
-    m_aviso = new QLabel(QStringLiteral("No se pudo ubicar esta dirección en el mapa."), this);
+    m_aviso = new QLabel(textoNoUbicada(), this);
+    m_aviso->setObjectName(QStringLiteral("empMapaNoUbicada"));
     taEstilo(m_aviso, TaEstilo::nota);
     v->addWidget(m_aviso);
+    m_pista = new QLabel(textoSoloCoordenadas(), this);
+    m_pista->setObjectName(QStringLiteral("empMapaPista"));
+    m_pista->setWordWrap(true);
+    m_pista->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(m_pista, TaEstilo::nota);
+    v->addWidget(m_pista);
 
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
         m_mapas->setIcon(TaIconos::icono(QStringLiteral("map"), TaColor::marca().actual(), 16));
-        m_tarjeta->update();
     });
     m_mapas->setIcon(TaIconos::icono(QStringLiteral("map"), TaColor::marca().actual(), 16));
     refrescar();
@@ -125,10 +160,12 @@ QCoro::Task<> MapaDireccionEmp::ubicar()
     }
     m_buscando = true;
     m_fallo = false;
+    m_sinServicio = false;
     m_lugar.reset();
     refrescar();
-    if (!m_geocodificador) {   // no geocoder: as a lookup that found nothing
+    if (!m_geocodificador) {   // no geocoder: as one that could not be asked
         m_fallo = true;
+        m_sinServicio = true;
         m_buscando = false;
         refrescar();
         co_return;
@@ -136,85 +173,33 @@ QCoro::Task<> MapaDireccionEmp::ubicar()
     QPointer<MapaDireccionEmp> yo(this);
     const Geocodificador g = m_geocodificador;
     auto pedido = g(limpia);
-    const QList<QPointF> lugares = co_await std::move(pedido);
+    const TaRespuestaGeo r = co_await std::move(pedido);
     if (!yo || vuelta != m_vuelta)   // gone, or another address asked meanwhile
         co_return;
-    if (lugares.isEmpty())
+    if (r.lugares.isEmpty()) {
         m_fallo = true;
-    else
-        m_lugar = lugares.front();
+        m_sinServicio = r.estado == TaRespuestaGeo::Estado::sinServicio;
+    } else {
+        m_lugar = r.lugares.front();
+    }
     m_buscando = false;
     refrescar();
 }
 
 void MapaDireccionEmp::refrescar()
 {
+    if (m_tarjeta->lugar() != m_lugar || m_tarjeta->etiqueta() != etiquetaPin()) {
+        m_tarjeta->mostrar(m_lugar, etiquetaPin());   // comes back here through estadoCambio
+        return;
+    }
+    const QString sinTeselas = m_tarjeta->aviso();
+    m_sinTeselas->setText(sinTeselas);
+    m_sinTeselas->setVisible(m_lugar.has_value() && !sinTeselas.isEmpty());
+    m_pista->setVisible(!m_lugar && !m_buscando && m_fallo && m_sinServicio);
     m_tarjeta->setVisible(m_lugar.has_value());
     m_mapas->setVisible(m_lugar.has_value());
     m_buscandoFila->setVisible(!m_lugar && m_buscando);
     m_aviso->setVisible(!m_lugar && !m_buscando && m_fallo);
     m_tarjeta->setAccessibleName(QStringLiteral("Mapa de ") + m_direccion);
     m_mapas->setAccessibleName(QStringLiteral("Abrir ") + m_direccion + QStringLiteral(" en Mapas"));
-    m_tarjeta->update();
-}
-
-bool MapaDireccionEmp::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == m_tarjeta && evento->type() == QEvent::Paint) {
-        QPainter p(m_tarjeta);
-        pintarTarjeta(p);
-        return true;
-    }
-    return QWidget::eventFilter(objeto, evento);
-}
-
-void MapaDireccionEmp::pintarTarjeta(QPainter &p)
-{
-    // A drawn place card: streets as a light grid, the pin in the accent, its label and the
-    // coordinates. No tiles are fetched.
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(m_tarjeta->rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    QPainterPath forma = TaPintura::redondeado(r, 16);
-    const bool oscuro = TaApariencia::compartida().oscuro();
-    p.fillPath(forma, oscuro ? QColor(0xFF2A2D31) : QColor(0xFFEAF0E6));
-    p.save();
-    p.setClipPath(forma);
-    QPen calle(oscuro ? QColor(0xFF3A3E44) : QColor(0xFFFFFFFF), 6);
-    p.setPen(calle);
-    for (qreal x = r.left() + 28; x < r.right(); x += 74)
-        p.drawLine(QPointF(x, r.top()), QPointF(x + 22, r.bottom()));
-    for (qreal y = r.top() + 36; y < r.bottom(); y += 52)
-        p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y - 10));
-    p.restore();
-    p.setPen(QPen(TaColor::separador().actual(), 0.5));
-    p.drawPath(forma);
-    if (!m_lugar)
-        return;
-    const QPointF centro = r.center();
-    const QColor acento = TaColor::marca().actual();
-    QPainterPath pin;
-    pin.addEllipse(QPointF(centro.x(), centro.y() - 18), 11, 11);
-    QPolygonF punta;
-    punta << QPointF(centro.x() - 8, centro.y() - 12) << QPointF(centro.x() + 8, centro.y() - 12) << centro;
-    pin.addPolygon(punta);
-    pin.setFillRule(Qt::WindingFill);
-    p.fillPath(pin.simplified(), acento);
-    p.setBrush(Qt::white);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(centro.x(), centro.y() - 18), 4, 4);
-    QFont f = taFuente(TaEstilo::encabezado);
-    p.setFont(f);
-    const QFontMetricsF fm(f);
-    const QString etiqueta = fm.elidedText(etiquetaPin(), Qt::ElideRight, r.width() - 40);
-    const QRectF caja(centro.x() - fm.horizontalAdvance(etiqueta) / 2 - 8, centro.y() + 6, fm.horizontalAdvance(etiqueta) + 16,
-                      fm.height() + 6);
-    QPainterPath fondo = TaPintura::redondeado(caja, caja.height() / 2);
-    p.fillPath(fondo, oscuro ? QColor(0xE61C1C1E) : QColor(0xE6FFFFFF));
-    p.setPen(TaColor::etiqueta().actual());
-    p.drawText(caja, Qt::AlignCenter, etiqueta);
-    QFont fc = taFuente(TaEstilo::nota);
-    p.setFont(fc);
-    p.setPen(TaColor::etiqueta2().actual());
-    p.drawText(r.adjusted(12, 0, -12, -8), Qt::AlignBottom | Qt::AlignRight,
-               QString::number(m_lugar->x(), 'f', 5) + QStringLiteral(", ") + QString::number(m_lugar->y(), 'f', 5));
 }
