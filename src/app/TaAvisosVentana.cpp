@@ -7,6 +7,8 @@
 
 #include <QWidget>
 
+#include <utility>
+
 TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, WorkspaceModel &ws, QDBusConnection bus,
                                  QWidget *ventana, TaCacheImagenes *cache)
     : QObject(ventana), m_modelo(modelo), m_ws(ws), m_ventana(ventana),
@@ -34,10 +36,13 @@ TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, Work
     };
     connect(&m_modelo, &MainSplitModelo::cambio, this, &TaAvisosVentana::seguir);
     // The inbox is read once the service's capabilities are known: a backlog is shown, not lost.
-    connect(m_escritorio.get(), &AvisosEscritorio::listo, this, [this](bool) {
-        m_listo = true;
+    // A notification service that comes up later reads it again, for what waited unseen.
+    connect(m_escritorio.get(), &AvisosEscritorio::listo, this, [this](bool disponible) {
+        const bool primera = !std::exchange(m_listo, true);
+        if (!primera && disponible && m_store->corriendo())
+            m_store->start(m_store->uid());
         seguir();
-    }, Qt::SingleShotConnection);
+    });
     m_escritorio->conectar();
 }
 

@@ -5,7 +5,9 @@
 //  - the chat the window opens withdraws its notices;
 //  - a notice's action opens its item (MainSplitModelo::abrirDestino, switching company when
 //    it is another of the user's) and brings the window up;
-//  - an approved join request brings its company into the company list at once.
+//  - an approved join request brings its company into the company list at once;
+//  - a notification service that comes up after the window reads the inbox again, so what
+//    waited unseen is shown as a backlog.
 // Made by the root view with every account's window and a child of it, so a sign-out or an
 // account switch ends it (and withdraws what it showed). GUI thread only.
 #include <QDBusConnection>

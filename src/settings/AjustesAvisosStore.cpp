@@ -151,9 +151,10 @@ void AjustesAvisosStore::soltarAtrasados(quint64 gen)
         poner({a, true, 0});
     }
     // The ones left out are seen all the same: the summary stands for them.
-    for (const AjustesAviso &a : todos)
-        if (!mostrados.contains(a.id))
-            marcarVisto(a.id);
+    if (m_escritorio && m_escritorio->disponible())
+        for (const AjustesAviso &a : todos)
+            if (!mostrados.contains(a.id))
+                marcarVisto(a.id);
     if (elegidos.resto > 0) {
         Pendiente resumen;
         resumen.resto = elegidos.resto;
@@ -199,8 +200,13 @@ void AjustesAvisosStore::preparar(quint64 gen, Pendiente p)
     const auto decidir = [this, gen](Pendiente p, bool activa, bool sonido) {
         if (gen != m_generacion)
             return;
+        // Nobody to show it to: it stays unseen, for a start with a notification service.
+        if (!m_escritorio || !m_escritorio->disponible()) {
+            terminar(gen);
+            return;
+        }
         const bool enVista = !p.atrasado && enPantalla && enPantalla(p.aviso);
-        if (!activa || enVista || !m_escritorio || !m_escritorio->disponible()) {
+        if (!activa || enVista) {
             marcarVisto(p.aviso.id);
             terminar(gen);
             return;
@@ -270,8 +276,6 @@ void AjustesAvisosStore::conFoto(quint64 gen, Pendiente p, bool sonido)
 void AjustesAvisosStore::enviar(quint64 gen, const Pendiente &p, bool sonido, const ImagenAvisoEscritorio &imagen)
 {
     if (!m_escritorio || !m_escritorio->disponible()) {
-        if (p.resto == 0)
-            marcarVisto(p.aviso.id);
         terminar(gen);
         return;
     }

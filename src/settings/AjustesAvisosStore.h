@@ -12,9 +12,9 @@
 //  - at start, the notices that came while the app was closed are shown once: per group the
 //    newest kAtrasadosPorGrupo, at most kAtrasadosMaximo in all, then one line "N avisos más"
 //    for the rest (its action brings the window up, `abrirVentana`).
-// Without a notification service nothing is shown and nothing fails; the notices are still
-// marked seen, so a later start does not show them as a backlog. stop() withdraws what it
-// showed (a sign-out leaves nothing of the account on the desktop). GUI thread only.
+// Without a notification service nothing is shown, nothing fails and nothing is marked seen: a
+// later start with one shows them as its backlog. stop() withdraws what it showed (a sign-out
+// leaves nothing of the account on the desktop). GUI thread only.
 #include "settings/AjustesAviso.h"
 
 #include <QHash>

@@ -164,4 +164,16 @@ TEST_F(AvisosVentana, LaVentanaQueSeVaRetiraSusAvisos)
     EXPECT_TRUE(esperarQue([&] { return servidor.cerradas.contains(id); }));
 }
 
+TEST_F(AvisosVentana, UnServidorQueLlegaDespuesMuestraLoQueEsperaba)
+{
+    ASSERT_TRUE(lado->bus.unregisterService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(esperarQue([&] { return !avisos->escritorio().disponible(); }));
+    aviso("a1", "A", db::Value::map({{"clase", "chat"}, {"id", "c5"}}), "chat/A/c5");
+    girar(400);
+    EXPECT_TRUE(servidor.notify.isEmpty());
+    ASSERT_TRUE(lado->bus.registerService(QStringLiteral("org.freedesktop.Notifications")));
+    ASSERT_TRUE(esperarNotify(1));
+    EXPECT_EQ(servidor.notify.at(0).resumen, QStringLiteral("Beto"));
+}
+
 } // namespace

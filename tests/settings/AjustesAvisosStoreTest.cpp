@@ -243,9 +243,17 @@ TEST_F(AvisosEscritorioTest, SinServidorDeAvisosNadaFallaNiSeMuestra)
     EXPECT_FALSE(escritorio->disponible());
     girar(200);
     aviso("a1");
-    EXPECT_TRUE(esperarQue([&] { return visto("a1"); }));
+    girar(500);
     EXPECT_TRUE(servidor.notify.isEmpty());
     EXPECT_TRUE(store->mostrados().isEmpty());
+    EXPECT_FALSE(visto("a1"));   // kept for a start with a notification service
+
+    // The service comes up later: the notice waiting is shown as the backlog of the next start.
+    ASSERT_TRUE(servidor.registrar(lado->bus));
+    ASSERT_TRUE(esperarQue([&] { return escritorio->disponible(); }));
+    store->start(uid);
+    ASSERT_TRUE(esperarNotify(1));
+    EXPECT_TRUE(esperarQue([&] { return visto("a1"); }));
 
     // Nor on a bus that is not there at all.
     AvisosEscritorio sinBus(QDBusConnection(QStringLiteral("ninguna")));

@@ -7,6 +7,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -51,6 +52,21 @@ void AvisosEscritorio::conectar()
         m_capacidades.clear();
         QMetaObject::invokeMethod(this, [this] { emit listo(false); }, Qt::QueuedConnection);
         return;
+    }
+    if (!m_vigilando) {
+        m_vigilando = true;
+        auto *vigia = new QDBusServiceWatcher(kServicio, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(vigia, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString &, const QString &, const QString &nuevo) {
+                    if (nuevo.isEmpty()) {
+                        ++m_vuelta;
+                        m_disponible = false;
+                        m_capacidades.clear();
+                        emit listo(false);
+                    } else {
+                        conectar();
+                    }
+                });
     }
     if (!m_senales) {
         m_senales = m_bus.connect(kServicio, kRuta, kInterfaz, QStringLiteral("ActionInvoked"), this,

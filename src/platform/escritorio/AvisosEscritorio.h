@@ -3,8 +3,8 @@
 // asynchronous calls only: the server's capabilities, showing or replacing a notice, withdrawing
 // one, and the server's two signals (an action chosen, a notice closed). The bus is given, so a
 // private one stands in for the desktop's in tests. Without a server nothing fails: the
-// capabilities read empty, `disponible()` stays false and mostrar() answers 0 without a call.
-// GUI thread only.
+// capabilities read empty, `disponible()` stays false and mostrar() answers 0 without a call. A
+// server that comes or goes later is followed (its name on the bus). GUI thread only.
 #include <QByteArray>
 #include <QDBusConnection>
 #include <QObject>
@@ -75,5 +75,6 @@ private:
     QStringList m_capacidades;
     bool m_disponible = false;
     bool m_senales = false;
+    bool m_vigilando = false;
     quint64 m_vuelta = 0;
 };
