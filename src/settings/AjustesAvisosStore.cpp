@@ -371,7 +371,7 @@ void AjustesAvisosStore::alCerrada(quint32 id)
 
 void AjustesAvisosStore::alAccion(quint32 id, const QString &clave)
 {
-    if (clave != AvisosEscritorio::kAccionAbrir && clave != u"Abrir")
+    if (clave != AvisosEscritorio::kAccionAbrir)
         return;
     if (id && id == m_idResumen) {
         retirar(id);
