@@ -241,6 +241,17 @@ void MainSplitModelo::tareaEmpresa()
     // The resume's own loop folds overlapping requests into one more pass; nothing follows it
     // here, so a newer company change has nothing to cancel.
     m_p.adjuntos->retomarDiario(uid, e);
+    if (m_destinoPorAbrir && m_destinoPorAbrir->first == e) {
+        // Once this round is over: the areas start for the new company first.
+        const AjustesDestinoAviso d = std::exchange(m_destinoPorAbrir, std::nullopt)->second;
+        if (d.clase == u"chat") {
+            m_seccion = Seccion::chats;
+            m_chatSelId = d.id;
+        } else {
+            QMetaObject::invokeMethod(
+                this, [this, d, e] { if (empresaId() == e) irADestino(d); }, Qt::QueuedConnection);
+        }
+    }
     revisar();
 }
 

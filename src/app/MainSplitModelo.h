@@ -20,6 +20,7 @@
 #include "model/Chat.h"
 #include "model/Mensaje.h"
 #include "model/TaIdentidadServicios.h"
+#include "settings/AjustesAviso.h"
 
 #include <QMap>
 #include <QObject>
@@ -51,6 +52,9 @@ public:
     virtual void abrirSeccion(const QString &seccionId) { (void)seccionId; }
     // Asks the window for a section of the company area ("reportes", "ingresos"…).
     std::function<void(const QString &seccionId)> onAbrirEmpresa;
+    // Shows one item of the area by its kind ("tarea", "historia"…) and id; the areas without
+    // such items show themselves only.
+    virtual void abrirElemento(const QString &clase, const QString &id) { (void)clase, (void)id; }
 };
 
 class MainSplitModelo : public QObject {
@@ -143,6 +147,12 @@ public:
     // The company area at one of its sections (by SeccionEmpresa id).
     void abrirSeccionEmpresa(const QString &seccionId);
     void abrirEnlaceDeChat();
+    // What a desktop notice opens: its chat, task, post, story, request, event, record, company
+    // section or settings pane, in company `empresaId` (MainSplitModeloDestinos.cpp). Another of
+    // the user's companies is made active first (its list read again when it is not there yet,
+    // as an approved join request's is); one he is not in opens nothing.
+    void abrirDestino(const QString &empresaId, const AjustesDestinoAviso &destino);
+    const std::optional<std::pair<QString, AjustesDestinoAviso>> &destinoPorAbrir() const { return m_destinoPorAbrir; }
     void cablearComandos(TaComandos &comandos);
     void arrancarArea();
     void soltarArea(DestinoBarra destino);
@@ -160,6 +170,9 @@ private:
     QCoro::Task<> correrUsuario(quint64 vuelta, QString uid);
     // The settings' switch to a company: one the list lacks is looked for in a new read of it.
     QCoro::Task<> cambiarEspacio(QString id);
+    // The destination in the company on screen.
+    void irADestino(const AjustesDestinoAviso &destino);
+    QCoro::Task<> cambiarParaDestino(QString empresaId);
     template <class T>
     void poner(T &campo, const T &valor);
     // The model of area `s`, asked for (pedirArea) when there is none yet.
@@ -186,6 +199,8 @@ private:
     mutable std::optional<MemoNoLeidos> m_memoNoLeidos;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
+    // A notice's destination waiting for its company to become the active one.
+    std::optional<std::pair<QString, AjustesDestinoAviso>> m_destinoPorAbrir;
     std::optional<PuertaMacAviso> m_aviso;
     ModoColumnaChats m_modoChats;
     std::optional<HiloRef> m_hiloSel;

@@ -2,6 +2,7 @@
 
 #include "app/CompletarCuentaMac.h"
 #include "app/MainSplit.h"
+#include "app/TaAvisosVentana.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "chat/TaNumerosVentana.h"
 #include "app/HojaNuevaContrasena.h"
@@ -192,6 +193,8 @@ RootView::RootView(QWidget *parent)
         };
         // A join link kept by the gate (given at start or forwarded by another copy) is asked
         // about and redeemed over this window.
+        // The account's desktop notices, on the desktop's session bus; they end with this window.
+        new TaAvisosVentana(*base, ventana->modelo(), *s.espacios, QDBusConnection::sessionBus(), ventana);
         new TaInvitacionPorEnlaceMac(*ventana, *s.espacios, PuertaMacModel::compartida(), TaIdentidadModelo::compartido(),
                                      *base, AjustesCanal{s.auth, s.callable});
         QPointer<db::Database> bd(base);

@@ -54,6 +54,12 @@ void TaAreaAjustes::detener()
     m_modelo->detener();
 }
 
+void TaAreaAjustes::abrirSeccion(const QString &seccionId)
+{
+    if (seccionId == u"espacios")
+        m_modelo->setPanel(PanelAjustes::espacios);
+}
+
 MainSplit::PantallaArea TaAreaAjustes::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
                                                 std::function<void()> salir, AuthModel *sesion, storage::Storage *almacen,
                                                 auth::Auth *auth)

@@ -27,6 +27,8 @@ public:
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // "espacios" (a notice's join answer or invitation) shows that pane; other ids nothing.
+    void abrirSeccion(const QString &seccionId) override;
 
     AjustesModelo &modelo() { return *m_modelo; }
 

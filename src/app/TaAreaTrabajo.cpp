@@ -55,6 +55,13 @@ void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
 
+void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)
+{
+    m_modelo->setPestana(PestanaTrabajo::tareas);
+    if (clase == u"tarea" && !id.isEmpty())
+        m_modelo->setTareaSel(id);
+}
+
 void TaAreaTrabajo::detener()
 {
     if (!m_modelo->arrancadoPara().isEmpty())

@@ -36,6 +36,8 @@ public:
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
+    void abrirElemento(const QString &clase, const QString &id) override;
 
     TrabajoModelo &modelo() { return *m_modelo; }
 

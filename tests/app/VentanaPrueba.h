@@ -29,6 +29,10 @@ struct AreaQueAnota : TaModeloArea {
     void detener() override { llamadas << QStringLiteral("detener"); }
     void abrirPublicacion(const QString &id) override { llamadas << QStringLiteral("abrirPublicacion ") + id; }
     void abrirSeccion(const QString &id) override { llamadas << QStringLiteral("abrirSeccion ") + id; }
+    void abrirElemento(const QString &clase, const QString &id) override
+    {
+        llamadas << QStringLiteral("abrirElemento %1 %2").arg(clase, id);
+    }
 };
 
 // Counters whose state a test sets; records the routes and stamps it is given.

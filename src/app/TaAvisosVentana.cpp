@@ -1,0 +1,86 @@
+#include "app/TaAvisosVentana.h"
+
+#include "app/MainSplitModelo.h"
+#include "model/WorkspaceModel.h"
+#include "platform/escritorio/AvisosEscritorio.h"
+#include "settings/AjustesAvisosStore.h"
+
+#include <QWidget>
+
+#include <utility>
+
+TaAvisosVentana::TaAvisosVentana(db::Database &db, MainSplitModelo &modelo, WorkspaceModel &ws, QDBusConnection bus,
+                                 QWidget *ventana, TaCacheImagenes *cache)
+    : QObject(ventana), m_modelo(modelo), m_ws(ws), m_ventana(ventana),
+      m_escritorio(std::make_unique<AvisosEscritorio>(std::move(bus))),
+      m_store(std::make_unique<AjustesAvisosStore>(db, *m_escritorio, cache))
+{
+    m_store->enPantalla = [this](const AjustesAviso &a) {
+        return a.destino && a.destino->clase == u"chat" && m_modelo.ventanaActiva() &&
+               m_modelo.seccion() == Seccion::chats && m_modelo.empresaId() == a.empresaId &&
+               m_modelo.chatSelId() == a.destino->id;
+    };
+    m_store->abrir = [this](const AjustesAviso &a) {
+        if (a.destino)
+            m_modelo.abrirDestino(a.empresaId, *a.destino);
+        else if (!a.empresaId.isEmpty())
+            m_modelo.abrirDestino(a.empresaId, AjustesDestinoAviso{QStringLiteral("empresa"), {}, {}, {}});
+        levantar();
+    };
+    m_store->abrirVentana = [this] { levantar(); };
+    QPointer<WorkspaceModel> wsp(&m_ws);
+    m_store->alLlegar = [this, wsp](const AjustesAviso &a) {
+        // His request was approved: the company joins his list now, not at the next start.
+        if (a.tipo == u"ingreso_aprobado" && wsp && !m_modelo.miUid().isEmpty())
+            wsp->cargar(m_modelo.miUid());
+    };
+    connect(&m_modelo, &MainSplitModelo::cambio, this, &TaAvisosVentana::seguir);
+    // The inbox is read once the service's capabilities are known: a backlog is shown, not lost.
+    // A notification service that comes up later reads it again, for what waited unseen.
+    connect(m_escritorio.get(), &AvisosEscritorio::listo, this, [this](bool disponible) {
+        const bool primera = !std::exchange(m_listo, true);
+        if (!primera && disponible && m_store->corriendo())
+            m_store->start(m_store->uid());
+        seguir();
+    });
+    m_escritorio->conectar();
+}
+
+TaAvisosVentana::~TaAvisosVentana()
+{
+    m_store->stop();
+}
+
+void TaAvisosVentana::seguir()
+{
+    if (!m_listo)
+        return;
+    const QString uid = m_modelo.miUid();
+    if (uid != m_store->uid()) {
+        if (uid.isEmpty())
+            m_store->stop();
+        else
+            m_store->start(uid);
+    }
+    // The chat on screen in the active window is read: its notices go.
+    const bool viendoChat = m_modelo.ventanaActiva() && m_modelo.seccion() == Seccion::chats && m_modelo.chatSelId();
+    const QString clave = viendoChat ? m_modelo.empresaId() + QLatin1Char('/') + *m_modelo.chatSelId() : QString();
+    if (clave == m_chatLeido)
+        return;
+    m_chatLeido = clave;
+    if (viendoChat)
+        m_store->leido(m_modelo.empresaId(), QStringLiteral("chat"), *m_modelo.chatSelId());
+}
+
+void TaAvisosVentana::levantar()
+{
+    if (!m_ventana)
+        return;
+    QWidget *w = m_ventana->window();
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
