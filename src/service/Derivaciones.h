@@ -34,6 +34,9 @@ struct ContextoDerivacion {
     // How many documents collection `coleccion` holds in the committed state (none: count with
     // documentosDe).
     std::function<std::size_t(const db::Path &coleccion)> cuantosEn = {};
+    // The first `n` documents of collection `coleccion` in the committed state, in path order,
+    // without going through the rest (none: take them from documentosDe).
+    std::function<std::vector<db::Path>(const db::Path &coleccion, std::size_t n)> primerosDe = {};
 
     // The fields `ruta` held before the batch (nullptr: missing).
     const db::Value *previo(const db::Path &ruta) const { return antes(ruta); }

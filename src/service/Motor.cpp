@@ -533,7 +533,18 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
         return r;
     };
     const auto cuantosEn = [this](const db::Path &coleccion) { return m_deposito->contarColeccion(coleccion.toString()); };
-    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe, cuantosEn};
+    const auto primerosDe = [this](const db::Path &coleccion, std::size_t n) {
+        std::vector<db::Path> r;
+        if (n == 0)
+            return r;
+        m_deposito->recorrerColeccion(coleccion.toString(), [&](FilaDocumento &&f) {
+            if (db::Result<db::Path> p = db::Path::parse(f.ruta); p.ok())
+                r.push_back(std::move(*p));
+            return r.size() < n;
+        });
+        return r;
+    };
+    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe, cuantosEn, primerosDe};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {
