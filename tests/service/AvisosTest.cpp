@@ -430,6 +430,30 @@ TEST_P(AvisosEnServicio, LoQueNoPuedeLeerNoLeLlega)
     EXPECT_EQ(bandeja("beto").size(), 3u);
 }
 
+// A title keeps 120 characters and a body 300, the ellipsis included, cut where a character the
+// reader sees ends: never inside a family emoji or between a letter and its accent.
+TEST_P(AvisosEnServicio, LosTextosLargosSeCortanSinPartirUnGrafema)
+{
+    const std::string familia = "\U0001F468\u200D\U0001F469\u200D\U0001F467";   // five code points, one grapheme
+    const std::string e = "e\u0301";                                               // two, one
+    std::string titulo, largo;
+    for (int i = 0; i < 90; ++i)
+        titulo += e;
+    for (int i = 0; i < 100; ++i)
+        largo += familia;
+    servidor({db::Mutation::merge(P("empresas/e1/chats/c1"), Value::map({{"titulo", titulo}}))});
+    ASSERT_EQ(como("ana", mensaje("m1", "ana", Value::map({{"texto", largo}}))), kSi);
+    const std::vector<db::Document> suyos = bandeja("beto");
+    ASSERT_EQ(suyos.size(), 1u);
+    std::string tituloEsperado = "Ana en ", cuerpoEsperado;
+    for (int i = 0; i < 56; ++i)   // 7 + 112 code points, and the ellipsis: 120
+        tituloEsperado += e;
+    for (int i = 0; i < 59; ++i)   // 295 code points, and the ellipsis: 296 (a 60th family would pass 300)
+        cuerpoEsperado += familia;
+    EXPECT_EQ(texto(&suyos[0].fields(), "titulo"), tituloEsperado + "…");
+    EXPECT_EQ(texto(&suyos[0].fields(), "cuerpo"), cuerpoEsperado + "…");
+}
+
 // The inbox keeps 300: the 301st notice takes the oldest out in its own commit.
 TEST_P(AvisosEnServicio, LaBandejaGuardaTrescientosYSeVaElMasViejo)
 {
