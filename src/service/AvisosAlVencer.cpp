@@ -22,11 +22,14 @@ db::Value marcaDe(const QDateTime &f)
     return db::Value(db::Timestamp::fromMillis(f.toMSecsSinceEpoch()));
 }
 
-// Whom a due document concerns, when it is one of its kind and still open.
-std::vector<std::string> paraQuien(const char *tipo, const db::Document &d)
+// Whom a due document concerns, when it is one of its kind and still open. One made already due
+// (a reminder for "now", a task entered late) tells nothing: its author knows.
+std::vector<std::string> paraQuien(const char *tipo, const db::Document &d, const db::Timestamp &vence)
 {
     const db::Path &p = d.path();
     const db::Value *f = &d.fields();
+    if (vence.toMillis() <= d.createTime().toMillis() + 60'000)
+        return {};
     if (std::string_view(tipo) == "recordatorios") {
         if (p.segmentCount() != 6 || p.segment(0) != "empresas" || p.segment(2) != "usuarios" || verdadero(f, "hecho"))
             return {};
@@ -101,7 +104,7 @@ std::optional<QDateTime> AvisosAlVencer::pasada(Clase &k, const QDateTime &ahora
             if (!v || !v->isTimestamp())
                 continue;
             ultima = fechaDe(v->timestampValue());
-            const std::vector<std::string> para = paraQuien(k.tipo, d);
+            const std::vector<std::string> para = paraQuien(k.tipo, d, v->timestampValue());
             if (!para.empty() && !marcar(k, d, para, v->timestampValue().toMillis()))
                 completa = false;   // the next pass looks again
         }

@@ -140,6 +140,7 @@ struct Caso {
 TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
 {
     const std::int64_t pasado = ahoraMs() - 60'000;
+    const std::int64_t luego = ahoraMs() + 120'000;   // the passes are handed a later `ahora`
     const Caso casos[] = {
         {"un mensaje en un chat", [](auto &f) { ASSERT_EQ(f.como("ana", f.mensaje("m1", "ana")), kSi); },
          {"beto", "carla"}, {"ana", "dani", "eli"}, "mensajes", "chat", "c1", "Ana en Equipo", "hola", "ana", "", "m1"},
@@ -283,24 +284,33 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
          {"ines"}, {"ana"}, "invitacion", "ajustes", "e1", "Ana te invitó a Acme",
          "Acepta o rechaza la invitación en Ajustes › Espacios.", "ana", "espacios"},
         {"su recordatorio vencido",
-         [pasado](auto &f) {
+         [pasado, luego](auto &f) {
+             // r0 was made already due ("now"): its author knows, nothing to tell.
              f.servidor({fijar("empresas/e1/usuarios/carla/recordatorios/r1",
                                Value::map({{"texto", "Llamar al banco"}, {"hecho", false},
-                                           {"fecha", Value(db::Timestamp::fromMillis(pasado))}}))});
+                                           {"fecha", Value(db::Timestamp::fromMillis(luego))}})),
+                         fijar("empresas/e1/usuarios/carla/recordatorios/r0",
+                               Value::map({{"texto", "Ya"}, {"hecho", false}, {"fecha", Value(db::Timestamp::fromMillis(pasado))}}))});
              AvisosAlVencer pasadas(**f.e);
-             pasadas.recordatoriosVencidos(QDateTime::currentDateTimeUtc());
-             pasadas.recordatoriosVencidos(QDateTime::currentDateTimeUtc());   // told once
+             const QDateTime cuando = QDateTime::fromMSecsSinceEpoch(luego + 1'000, Qt::UTC);
+             pasadas.recordatoriosVencidos(cuando);
+             pasadas.recordatoriosVencidos(cuando.addSecs(1));   // told once
          },
          {"carla"}, {"ana"}, "recordatorios", "recordatorio", "r1", "Recordatorio", "Llamar al banco", ""},
         {"su tarea vencida",
-         [pasado](auto &f) {
+         [luego](auto &f) {
              f.servidor({fijar("empresas/e1/tareas/t2", Value::map({{"titulo", "Pagar proveedores"}, {"creadorUid", "ana"},
                                                                    {"hecha", false}, {"responsables", Value::array({"dani"})},
-                                                                   {"venceTs", Value(db::Timestamp::fromMillis(pasado))}}))});
+                                                                   {"venceTs", Value(db::Timestamp::fromMillis(luego))}}))});
+             const QDateTime cuando = QDateTime::fromMSecsSinceEpoch(luego + 1'000, Qt::UTC);
+             const std::size_t antes = f.bandeja("dani").size();
+             AvisosAlVencer antesDeTiempo(**f.e);
+             antesDeTiempo.tareasVencidas(cuando.addSecs(-10));
+             EXPECT_EQ(f.bandeja("dani").size(), antes) << "not due yet";
              AvisosAlVencer pasadas(**f.e);
-             pasadas.tareasVencidas(QDateTime::currentDateTimeUtc());
+             pasadas.tareasVencidas(cuando);
              AvisosAlVencer otraVez(**f.e);   // a restart tells nothing twice
-             otraVez.tareasVencidas(QDateTime::currentDateTimeUtc());
+             otraVez.tareasVencidas(cuando.addSecs(5));
          },
          {"dani"}, {"ana", "beto"}, "tareas", "tarea", "t2", "Venció una tarea", "Pagar proveedores", ""},
     };
