@@ -168,10 +168,11 @@ void reacciones(const ContextoDerivacion &c, const db::DocumentUpdate &u, Bandej
     const db::Value *likes = campo(p, "likes");
     if (!antes || !likes || !likes->isMap() || c.quien.uid.empty())
         return;
-    // A member changes only his own entry (ReglasMuro.cpp): his, new or another emoji.
+    // A member changes only his own entry (ReglasMuro.cpp). Only a reaction where he had none is
+    // news: changing its emoji tells nothing again.
     const db::Value *suya = likes->get(std::string_view(c.quien.uid));
     const db::Value *previa = campo(campo(antes, "likes"), c.quien.uid);
-    if (!suya || !suya->isString() || suya->stringValue().empty() || (previa && *previa == *suya))
+    if (!suya || !suya->isString() || suya->stringValue().empty() || previa)
         return;
     const std::string e(u.path.segment(1));
     Aviso a;

@@ -166,7 +166,11 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
          },
          {"ana"}, {"carla", "beto"}, "comentarios", "publicacion", "p0", "Carla comentó tu publicación", "¡Bien!", "carla"},
         {"una reacción a su publicación",
-         [](auto &f) { ASSERT_EQ(f.como("beto", {f.campo("empresas/e1/muro/p0", FieldPath{"likes", "beto"}, Value("👍"))}), kSi); },
+         [](auto &f) {
+             ASSERT_EQ(f.como("beto", {f.campo("empresas/e1/muro/p0", FieldPath{"likes", "beto"}, Value("👍"))}), kSi);
+             // Another emoji is no new reaction.
+             ASSERT_EQ(f.como("beto", {f.campo("empresas/e1/muro/p0", FieldPath{"likes", "beto"}, Value("❤️"))}), kSi);
+         },
          {"ana"}, {"beto", "carla"}, "comentarios", "publicacion", "p0", "Beto reaccionó a tu publicación", "👍 Hola equipo", "beto"},
         {"una historia",
          [](auto &f) {
