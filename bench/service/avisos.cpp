@@ -3,9 +3,11 @@
 // same commit (his member document read once, the rules asked whether he reads the chat, his
 // inbox counted); beside it, the same message when every member muted the channel (no notice:
 // what the commit costs without them, counters included); and with every inbox already full
-// (each notice takes the oldest out).
+// (each notice takes the oldest out). On SQLite, and on PostgreSQL when a cluster is at hand
+// (TANDELO_PRUEBAS_POSTGRES, which `make bench` provides through scripts/con-postgres).
 #include "service/Servicio.h"
 
+#include "../../tests/service/BasePostgres.h"
 #include "EjecutarBench.h"
 
 #include <benchmark/benchmark.h>
@@ -30,11 +32,23 @@ enum Caso { kConAvisos = 0, kSilenciado = 1, kBandejasLlenas = 2 };
 
 struct Canal {
     QTemporaryDir dir;
-    Servicio s;
+    std::unique_ptr<pruebas::BasePostgres> base;
+    std::unique_ptr<Servicio> servicio;
     int n = 0;
 
-    Canal(int miembros, Caso caso) : s(opciones(dir.path()))
+    Canal(int miembros, Caso caso, bool postgres)
     {
+        OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        if (postgres) {
+            std::string motivo;
+            base = pruebas::BasePostgres::crear(motivo);
+            if (!base)
+                return;
+            o.almacen = QString::fromStdString(base->conexion());
+        }
+        servicio = std::make_unique<Servicio>(std::move(o));
+        Servicio &s = *servicio;
         s.iniciar();
         db::Array uids;
         db::MapEntries silenciados;
@@ -72,13 +86,6 @@ struct Canal {
         }
     }
 
-    static OpcionesServicio opciones(const QString &carpeta)
-    {
-        OpcionesServicio o;
-        o.carpetaDatos = carpeta;
-        return o;
-    }
-
     void enviar(benchmark::State &estado)
     {
         db::Batch b;
@@ -86,23 +93,29 @@ struct Canal {
             db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/m" + std::to_string(++n)),
                               db::Value::map({{"texto", "Reunión a las diez"}, {"autorUid", "u0"}}))
                 .withTransform(db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()));
-        if (!s.confirmarAhora(Identidad::usuario("u0"), b).ok())
+        if (!servicio->confirmarAhora(Identidad::usuario("u0"), b).ok())
             estado.SkipWithError("commit");
     }
 };
 
 void BM_Avisos_MensajeEnUnCanal(benchmark::State &estado)
 {
-    Canal c(int(estado.range(0)), Caso(estado.range(1)));
+    Canal c(int(estado.range(0)), Caso(estado.range(1)), estado.range(2) == 1);
+    if (!c.servicio) {
+        estado.SkipWithError("sin PostgreSQL de prueba (TANDELO_PRUEBAS_POSTGRES)");
+        return;
+    }
     for (auto _ : estado)
         c.enviar(estado);
 }
 BENCHMARK(BM_Avisos_MensajeEnUnCanal)
-    ->ArgNames({"miembros", "caso"})
-    ->Args({1000, kConAvisos})
-    ->Args({1000, kSilenciado})
-    ->Args({1000, kBandejasLlenas})
-    ->Args({100, kConAvisos})
+    ->ArgNames({"miembros", "caso", "postgres"})
+    ->Args({1000, kConAvisos, 0})
+    ->Args({1000, kSilenciado, 0})
+    ->Args({1000, kBandejasLlenas, 0})
+    ->Args({100, kConAvisos, 0})
+    ->Args({1000, kConAvisos, 1})
+    ->Args({1000, kSilenciado, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -103,6 +103,22 @@ std::string BandejaAvisos::nombreDe(std::string_view e, std::string_view uid, st
     return nombre.empty() ? std::string("Alguien") : nombre;
 }
 
+void BandejaAvisos::precargar(const db::Path &coleccion)
+{
+    const std::string clave = coleccion.toString();
+    if (!m_c.leerColeccion || std::find(m_precargadas.begin(), m_precargadas.end(), clave) != m_precargadas.end())
+        return;
+    m_precargadas.push_back(clave);
+    std::set<std::string, std::less<>> delLote;
+    for (const db::DocumentUpdate &u : m_c.cambios)
+        delLote.insert(u.path.toString());
+    for (db::Document &d : m_c.leerColeccion(coleccion)) {
+        std::string ruta = d.path().toString();
+        if (!delLote.count(ruta))
+            m_leidos.try_emplace(std::move(ruta), std::move(d));
+    }
+}
+
 bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
 {
     if (uid.empty() || !db::Path::isValidId(uid) || uid == a.actorUid || !db::Path::isValidId(a.empresaId))
@@ -136,6 +152,7 @@ void BandejaAvisos::avisarATodos(const Aviso &a, const std::function<bool(std::s
     const db::Result<db::Path> miembros = db::Path::fromSegments({"empresas", a.empresaId, "usuarios"});
     if (!miembros.ok())
         return;
+    precargar(*miembros);
     for (const db::Path &p : m_c.documentosDe(*miembros)) {
         const std::string_view uid = p.lastSegment();
         if (uid == a.actorUid || (admite && !admite(uid)))
@@ -210,6 +227,8 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
             db::Result<db::Path> ruta = items->child(id);
             if (!ruta.ok())
                 return ruta.error();
+            if (m_c.nuevoSinLeer)
+                m_c.nuevoSinLeer(*ruta);   // a fresh id: nothing there to look at
             salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[i])));
         }
     }

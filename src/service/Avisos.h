@@ -8,6 +8,8 @@
 // read once per commit, so a message to a channel of a thousand reads each member once.
 #include "service/Derivaciones.h"
 
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,6 +67,10 @@ public:
     // `respaldo`; else "Alguien".
     std::string nombreDe(std::string_view e, std::string_view uid, std::string_view respaldo = {}) const;
 
+    // Reads the whole collection `coleccion` at once into what leer() and lector() answer (the
+    // documents the batch wrote keep the batch's state): before telling most of a company.
+    void precargar(const db::Path &coleccion);
+
     // Queues `a` for `uid` when he is to be told of it (see above); true when queued.
     bool avisar(std::string_view uid, const Aviso &a);
     // Every member of company `a.empresaId` but the actor, each as avisar() decides (a story, an
@@ -83,6 +89,7 @@ private:
     mutable std::unordered_map<std::string, std::optional<db::Document>> m_leidos;
     Reglas::Lector m_lector;
     std::map<std::string, std::vector<db::Value>, std::less<>> m_porPersona;
+    std::vector<std::string> m_precargadas;   // collections read whole
 };
 
 // What the derivation makes of one change of the batch, by family (DerivacionAvisos.cpp,

@@ -11,6 +11,9 @@ namespace {
 
 using db::Value;
 
+// Members from which a chat's member documents are read in one pass rather than one by one.
+constexpr std::size_t kMiembrosParaPrecargar = 64;
+
 bool esDe(const db::Path &p, std::size_t n, std::initializer_list<std::pair<std::size_t, std::string_view>> segmentos)
 {
     if (p.segmentCount() != n || p.segment(0) != "empresas")
@@ -82,6 +85,12 @@ void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Band
     const db::Value *miembros = campo(chat, "miembros");
     if (!miembros || !miembros->isArray())
         return;
+    // A big chat that holds a good part of the company: its member documents in one read.
+    if (const std::size_t n = miembros->arrayValue().size(); n >= kMiembrosParaPrecargar && c.cuantosEn) {
+        const db::Result<db::Path> usuarios = db::Path::fromSegments({"empresas", e, "usuarios"});
+        if (usuarios.ok() && c.cuantosEn(*usuarios) <= 4 * n)
+            b.precargar(*usuarios);
+    }
     for (const db::Value &v : miembros->arrayValue()) {
         if (!v.isString())
             continue;

@@ -544,7 +544,22 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
         });
         return r;
     };
-    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe, cuantosEn, primerosDe};
+    const auto leerColeccion = [this](const db::Path &coleccion) {
+        std::vector<db::Document> r;
+        m_deposito->recorrerColeccion(coleccion.toString(), [&](FilaDocumento &&f) {
+            db::Result<db::Path> p = db::Path::parse(f.ruta);
+            db::Result<db::Value> campos = db::decodeBinaryValue(f.datos);
+            if (p.ok() && campos.ok())
+                r.emplace_back(std::move(*p), std::move(*campos), f.creado, f.actualizado);
+            return true;
+        });
+        return r;
+    };
+    std::unordered_set<std::string> nuevos;
+    const auto nuevoSinLeer = [&nuevos](const db::Path &ruta) { nuevos.insert(ruta.toString()); };
+    const ContextoDerivacion contexto{quien,      cambios,       antes,        despues,
+                                      ctx.commitTime, documentosDe, cuantosEn, primerosDe,
+                                      leerColeccion,  nuevoSinLeer};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {
@@ -554,7 +569,12 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
     }
     if (extra.mutations.empty())
         return {};
-    db::Result<std::vector<db::DocumentUpdate>> derivados = db::applyBatch(extra, despues, ctx);
+    const db::DocumentLookup alAplicar = [&](const db::Path &p) -> std::optional<db::Document> {
+        if (!nuevos.empty() && nuevos.count(p.toString()))
+            return std::nullopt;
+        return despues(p);
+    };
+    db::Result<std::vector<db::DocumentUpdate>> derivados = db::applyBatch(extra, alAplicar, ctx);
     if (!derivados.ok())
         return derivados.error();
     for (db::DocumentUpdate &u : *derivados) {

@@ -444,6 +444,45 @@ TEST_P(AvisosEnServicio, LoQueNoPuedeLeerNoLeLlega)
     EXPECT_EQ(bandeja("beto").size(), 3u);
 }
 
+// A channel big enough that its members' documents are read in one pass: each of them is still
+// judged as in a small chat (muted, switched off, given "Dar de baja", no member at all), by the
+// state the batch leaves (a switch the same batch turns off counts).
+TEST_P(AvisosEnServicio, EnUnCanalGrandeCadaMiembroSeJuzgaComoEnUnoPequeno)
+{
+    constexpr int kMiembros = 80;
+    std::vector<db::Mutation> alta;
+    db::Array uids;
+    for (int i = 0; i < kMiembros; ++i) {
+        const std::string uid = "u" + std::to_string(i);
+        uids.push_back(Value(uid));
+        if (i == 4)
+            continue;   // listed in the channel, no member of the company
+        db::MapEntries ficha{{"nombre", Value("Persona " + std::to_string(i))}};
+        if (i == 2)
+            ficha.emplace_back("prefsNotif", Value::map({{"mensajes", false}}));
+        if (i == 3)
+            ficha.emplace_back("activo", Value(false));
+        alta.push_back(fijar("empresas/e1/usuarios/" + uid, Value(std::move(ficha))));
+    }
+    alta.push_back(fijar("empresas/e1/chats/canal",
+                         Value::map({{"titulo", "General"}, {"esCanal", true}, {"creadorUid", "u0"},
+                                     {"admins", Value::array({"u0"})}, {"miembros", Value(uids)},
+                                     {"silenciadoPor", Value::map({{"u1", true}})}})));
+    servidor(std::move(alta));
+    // The message and u5's switch in one batch.
+    servidor({db::Mutation::set(P("empresas/e1/chats/canal/mensajes/m1"), Value::map({{"texto", "Hola a todos"}, {"autorUid", "u0"}})),
+              campo("empresas/e1/usuarios/u5", FieldPath{"prefsNotif", "mensajes"}, Value(false))});
+    for (int i = 0; i < kMiembros; ++i) {
+        const std::string uid = "u" + std::to_string(i);
+        const std::size_t esperados = i <= 5 ? 0 : 1;
+        const std::vector<db::Document> suyos = bandeja(uid);
+        ASSERT_EQ(suyos.size(), esperados) << uid;
+        if (esperados) {
+            EXPECT_EQ(texto(&suyos[0].fields(), "titulo"), "Persona 0 en #General") << uid;
+        }
+    }
+}
+
 // A title keeps 120 characters and a body 300, the ellipsis included, cut where a character the
 // reader sees ends: never inside a family emoji or between a letter and its accent.
 TEST_P(AvisosEnServicio, LosTextosLargosSeCortanSinPartirUnGrafema)
