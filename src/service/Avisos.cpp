@@ -200,15 +200,27 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
     // notice's place in it, fixed width, so that path order is the inbox's age order.
     char prefijo[32];
     std::snprintf(prefijo, sizeof prefijo, "%016lld", static_cast<long long>(m_c.hora.toMicros()));
-    for (auto &[uid, lista] : m_porPersona) {
-        const db::Result<db::Path> items = db::Path::fromSegments({"avisos", uid, "items"});
+    // Every inbox counted in one look at the store where it can.
+    std::vector<db::Path> bandejas;
+    for (const auto &[uid, lista] : m_porPersona) {
+        db::Result<db::Path> items = db::Path::fromSegments({"avisos", uid, "items"});
         if (!items.ok())
             return items.error();
+        bandejas.push_back(std::move(*items));
+    }
+    std::vector<std::size_t> cuantos;
+    if (m_c.cuantosEnCada && bandejas.size() > 1)
+        cuantos = m_c.cuantosEnCada(bandejas);
+    std::size_t i = 0;
+    for (auto &[uid, lista] : m_porPersona) {
+        const db::Path *items = &bandejas[i];
         if (lista.size() > kMaximoPorPersona)
             lista.erase(lista.begin(), lista.end() - kMaximoPorPersona);
-        const std::size_t hay = m_c.cuantosEn       ? m_c.cuantosEn(*items)
+        const std::size_t hay = i < cuantos.size() ? cuantos[i]
+                                : m_c.cuantosEn    ? m_c.cuantosEn(*items)
                                 : m_c.documentosDe ? m_c.documentosDe(*items).size()
                                                    : 0;
+        ++i;
         if (hay + lista.size() > kMaximoPorPersona) {
             const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
             std::vector<db::Path> viejos;
@@ -221,15 +233,15 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
             for (db::Path &p : viejos)
                 salida.mutations.push_back(db::Mutation::deleteDocument(std::move(p)));
         }
-        for (std::size_t i = 0; i < lista.size(); ++i) {
+        for (std::size_t k = 0; k < lista.size(); ++k) {
             char id[64];
-            std::snprintf(id, sizeof id, "%s-%03zu", prefijo, i);
+            std::snprintf(id, sizeof id, "%s-%03zu", prefijo, k);
             db::Result<db::Path> ruta = items->child(id);
             if (!ruta.ok())
                 return ruta.error();
             if (m_c.nuevoSinLeer)
                 m_c.nuevoSinLeer(*ruta);   // a fresh id: nothing there to look at
-            salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[i])));
+            salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[k])));
         }
     }
     m_porPersona.clear();

@@ -34,6 +34,9 @@ struct ContextoDerivacion {
     // How many documents collection `coleccion` holds in the committed state (none: count with
     // documentosDe).
     std::function<std::size_t(const db::Path &coleccion)> cuantosEn = {};
+    // The same for many collections at once, in their order, in one look at the store where it
+    // can (none: ask cuantosEn for each).
+    std::function<std::vector<std::size_t>(const std::vector<db::Path> &colecciones)> cuantosEnCada = {};
     // The first `n` documents of collection `coleccion` in the committed state, in path order,
     // without going through the rest (none: take them from documentosDe).
     std::function<std::vector<db::Path>(const db::Path &coleccion, std::size_t n)> primerosDe = {};

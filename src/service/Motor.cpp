@@ -555,11 +555,18 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
         });
         return r;
     };
+    const auto cuantosEnCada = [this](const std::vector<db::Path> &colecciones) {
+        std::vector<std::string> padres;
+        padres.reserve(colecciones.size());
+        for (const db::Path &c : colecciones)
+            padres.push_back(c.toString());
+        return m_deposito->contarColecciones(padres);
+    };
     std::unordered_set<std::string> nuevos;
     const auto nuevoSinLeer = [&nuevos](const db::Path &ruta) { nuevos.insert(ruta.toString()); };
-    const ContextoDerivacion contexto{quien,      cambios,       antes,        despues,
-                                      ctx.commitTime, documentosDe, cuantosEn, primerosDe,
-                                      leerColeccion,  nuevoSinLeer};
+    const ContextoDerivacion contexto{quien,         cambios,    antes,         despues,       ctx.commitTime,
+                                      documentosDe,  cuantosEn,  cuantosEnCada, primerosDe,    leerColeccion,
+                                      nuevoSinLeer};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {

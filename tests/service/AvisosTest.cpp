@@ -527,6 +527,26 @@ TEST_P(AvisosEnServicio, LaBandejaGuardaTrescientosYSeVaElMasViejo)
     ASSERT_EQ(como("ana", mensaje("m2", "ana")), kSi);
     EXPECT_EQ(bandeja("beto").size(), 300u);
     EXPECT_EQ(texto(&bandeja("beto").front().fields(), "titulo"), "viejo 3");
+
+    // The inboxes of one commit are counted together: ids with quotes, backslashes, commas and
+    // braces are counted as themselves.
+    const std::string raro = "ra\"ro", otro = "a\\b,{c} d";
+    std::vector<db::Mutation> raros{fijar("empresas/e1/usuarios/" + raro, Value::map({{"nombre", "Raro"}})),
+                                    fijar("empresas/e1/usuarios/" + otro, Value::map({{"nombre", "Otro"}})),
+                                    fijar("empresas/e1/chats/raros", Value::map({{"titulo", "Raros"},
+                                                                                 {"miembros", Value::array({"ana", raro, otro})}}))};
+    for (int i = 0; i < 300; ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "%016d-000", i + 1);
+        raros.push_back(fijar("avisos/" + raro + "/items/" + id, Value::map({{"titulo", "viejo " + std::to_string(i + 1)}})));
+    }
+    servidor(std::move(raros));
+    ASSERT_EQ(como("ana", {fijar("empresas/e1/chats/raros/mensajes/r1", Value::map({{"texto", "hola"}, {"autorUid", "ana"}}))}),
+              kSi);
+    const std::vector<db::Document> deRaro = bandeja(raro);
+    ASSERT_EQ(deRaro.size(), 300u);
+    EXPECT_EQ(texto(&deRaro.front().fields(), "titulo"), "viejo 2");
+    EXPECT_EQ(bandeja(otro).size(), 1u);
 }
 
 // Nobody writes into another's inbox, nor reads it; into his own he only marks a notice seen
