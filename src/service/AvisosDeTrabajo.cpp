@@ -137,8 +137,8 @@ void acuerdo(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAv
 {
     const Value *antes = c.previo(u.path);
     const Value *d = &u.document->fields();
-    if (!antes)
-        return;
+    if (!antes || c.quien.uid.empty())
+        return;   // a member's doing: the service's own upkeep tells nobody
     const bool evidencia = cambia(antes, *d, "evidencia");
     const bool estado = cambia(antes, *d, "estado");
     if (!evidencia && !estado && !cambia(antes, *d, "avance"))
@@ -162,8 +162,8 @@ void decision(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaA
 {
     const Value *antes = c.previo(u.path);
     const Value *d = &u.document->fields();
-    if (!antes)
-        return;
+    if (!antes || c.quien.uid.empty())
+        return;   // as for a commitment
     const std::vector<std::string_view> cambios = cambiados(antes, *d);
     if (std::all_of(cambios.begin(), cambios.end(),
                     [](std::string_view k) { return k == "ultimaActividadTs" || k == "ultimaActividadUid"; }))
