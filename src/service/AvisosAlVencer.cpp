@@ -10,6 +10,7 @@ namespace service {
 namespace {
 
 constexpr int kPorPagina = 200;
+constexpr qint64 kEntrePasadasMs = 30'000;
 constexpr int kPaginasPorPasada = 20;
 
 QDateTime fechaDe(const db::Timestamp &t)
@@ -81,6 +82,11 @@ std::optional<QDateTime> AvisosAlVencer::pasada(Clase &k, const QDateTime &ahora
 {
     const Identidad servidor = Identidad::delServidor();
     const db::FieldPath campo = db::FieldPath::field(k.campo);
+    // Woken by a change soon after the last look, and nothing known due yet: wait a little.
+    if (k.desde.isValid() && k.desde.msecsTo(ahora) < kEntrePasadasMs && (!k.proxima.isValid() || ahora < k.proxima)) {
+        const QDateTime otra = k.desde.addMSecs(kEntrePasadasMs);
+        return k.proxima.isValid() && k.proxima < otra ? k.proxima : otra;
+    }
     if (!k.desde.isValid())
         k.desde = ahora.addDays(-1);
     QDateTime desde = k.desde;
@@ -119,10 +125,14 @@ std::optional<QDateTime> AvisosAlVencer::pasada(Clase &k, const QDateTime &ahora
                                                      .where(campo, db::Operator::Greater, marcaDe(ahora))
                                                      .orderBy(campo)
                                                      .limit(1));
+    k.proxima = {};
     if (!r.ok() || r->empty())
         return std::nullopt;
     const db::Value *v = r->front().get(k.campo);
-    return v && v->isTimestamp() ? std::optional<QDateTime>(fechaDe(v->timestampValue())) : std::nullopt;
+    if (!v || !v->isTimestamp())
+        return std::nullopt;
+    k.proxima = fechaDe(v->timestampValue());
+    return k.proxima;
 }
 
 bool AvisosAlVencer::marcar(const Clase &k, const db::Document &d, const std::vector<std::string> &para,

@@ -10,7 +10,9 @@
 // (his preference, what he may read). Moving the time again tells it again at the new time.
 //
 // Runs on two threads of PasadasAlVencer, woken by a listen on every "recordatorios" and
-// "tareas" collection and by the next due time.
+// "tareas" collection and by the next due time. A pass reads the whole collection group, so
+// however often tasks change, it looks at most every 30 s before the next due time it knows: what
+// a change makes due sooner is told up to 30 s late.
 #include "service/PasadasAlVencer.h"
 
 #include "platform/db/Document.h"
@@ -44,6 +46,7 @@ private:
         const char *campo;    // the due time
         const char *tipo;     // the notice's kind
         QDateTime desde;      // what the last pass covered (its own thread only)
+        QDateTime proxima;    // when the next falls due, as the last pass saw it
     };
     std::optional<QDateTime> pasada(Clase &k, const QDateTime &ahora);
     // The marks of one document due at `vence` for `para`; false when it must be looked at again.
