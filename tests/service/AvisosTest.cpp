@@ -483,6 +483,24 @@ TEST_P(AvisosEnServicio, EnUnCanalGrandeCadaMiembroSeJuzgaComoEnUnoPequeno)
     }
 }
 
+// Woken by a change soon after its last look, the pass over due tasks waits until 30 s after it
+// before reading them all again; then what fell due meanwhile is told.
+TEST_P(AvisosEnServicio, LaPasadaDespertadaPorUnCambioEsperaTreintaSegundos)
+{
+    const std::int64_t t0 = ahoraMs() + 100'000;
+    const auto en = [&](std::int64_t ms) { return QDateTime::fromMSecsSinceEpoch(t0 + ms, Qt::UTC); };
+    AvisosAlVencer pasadas(**e);
+    EXPECT_EQ(pasadas.tareasVencidas(en(0)), std::nullopt) << "nothing due";
+    servidor({fijar("empresas/e1/tareas/t9", Value::map({{"titulo", "Enviar nómina"}, {"responsables", Value::array({"beto"})},
+                                                         {"venceTs", Value(db::Timestamp::fromMillis(t0 + 20'000))}}))});
+    EXPECT_EQ(pasadas.tareasVencidas(en(25'000)), en(30'000));
+    EXPECT_TRUE(bandeja("beto").empty()) << "not looked at yet";
+    pasadas.tareasVencidas(en(31'000));
+    const std::vector<db::Document> suyos = bandeja("beto");
+    ASSERT_EQ(suyos.size(), 1u);
+    EXPECT_EQ(texto(&suyos[0].fields(), "cuerpo"), "Enviar nómina");
+}
+
 // A title keeps 120 characters and a body 300, the ellipsis included, cut where a character the
 // reader sees ends: never inside a family emoji or between a letter and its accent.
 TEST_P(AvisosEnServicio, LosTextosLargosSeCortanSinPartirUnGrafema)
