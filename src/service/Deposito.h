@@ -75,6 +75,16 @@ public:
         recorrerColeccion(padre, [&](FilaDocumento &&) { return ++n, true; });
         return n;
     }
+    // How many documents each collection of `padres` holds, in the same order: one look at the
+    // store for all of them where it can (this default counts them one by one).
+    virtual std::vector<std::size_t> contarColecciones(const std::vector<std::string> &padres)
+    {
+        std::vector<std::size_t> r;
+        r.reserve(padres.size());
+        for (const std::string &p : padres)
+            r.push_back(contarColeccion(p));
+        return r;
+    }
     // Every document of every collection whose id is `coleccion`, in path order.
     virtual void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn) = 0;
 

@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace service {
 
@@ -184,6 +185,46 @@ std::size_t DepositoPostgres::contarColeccion(std::string_view padre)
     std::uint64_t n = 0;
     std::memcpy(&n, PQgetvalue(r.r, 0, 0), sizeof n);
     return std::size_t(be64toh(n));
+}
+
+std::vector<std::size_t> DepositoPostgres::contarColecciones(const std::vector<std::string> &padres)
+{
+    if (padres.size() < 2)
+        return Deposito::contarColecciones(padres);
+    if (!asegurarConexion() || !enviarEscrituras())
+        return std::vector<std::size_t>(padres.size(), 0);
+    // A text array literal: each path quoted, its quotes and backslashes escaped.
+    std::string lista = "{";
+    for (const std::string &p : padres) {
+        if (lista.size() > 1)
+            lista += ',';
+        lista += '"';
+        for (char ch : p) {
+            if (ch == '"' || ch == '\\')
+                lista += '\\';
+            lista += ch;
+        }
+        lista += '"';
+    }
+    lista += '}';
+    Resultado r{ejecutar("contarVarios", Parametros().texto(lista))};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
+        return Deposito::contarColecciones(padres);   // counted one by one instead
+    std::unordered_map<std::string, std::size_t> cuantos;
+    for (int i = 0; i < PQntuples(r.r); ++i) {
+        if (PQgetlength(r.r, i, 1) != 8)
+            return Deposito::contarColecciones(padres);
+        std::uint64_t n = 0;
+        std::memcpy(&n, PQgetvalue(r.r, i, 1), sizeof n);
+        cuantos[std::string(PQgetvalue(r.r, i, 0), std::size_t(PQgetlength(r.r, i, 0)))] = std::size_t(be64toh(n));
+    }
+    std::vector<std::size_t> resultado;
+    resultado.reserve(padres.size());
+    for (const std::string &p : padres) {
+        const auto it = cuantos.find(p);
+        resultado.push_back(it == cuantos.end() ? 0 : it->second);
+    }
+    return resultado;
 }
 
 void DepositoPostgres::recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn)

@@ -66,6 +66,7 @@ public:
     void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn) override;
     void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn) override;
     std::size_t contarColeccion(std::string_view padre) override;
+    std::vector<std::size_t> contarColecciones(const std::vector<std::string> &padres) override;
     bool empezar() override;
     bool escribir(const FilaDocumento &fila) override;
     bool borrar(std::string_view ruta) override;

@@ -118,6 +118,7 @@ bool DepositoPostgres::migrar(std::string &error)
         {"leer", leer},
         {"coleccion", coleccion},
         {"contar", "SELECT COUNT(*) FROM documentos WHERE padre = $1"},
+        {"contarVarios", "SELECT padre, COUNT(*) FROM documentos WHERE padre = ANY($1::text[]) GROUP BY padre"},
         {"grupo", grupo},
         {"escribir", "INSERT INTO documentos(ruta, padre, coleccion, datos, creado_s, creado_ns, actualizado_s, "
                      "actualizado_ns, version) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT(ruta) DO UPDATE "

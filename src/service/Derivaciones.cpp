@@ -1,6 +1,7 @@
 #include "service/Derivaciones.h"
 
 #include "service/DerivacionAdministracion.h"
+#include "service/DerivacionAvisos.h"
 #include "service/DerivacionBajas.h"
 #include "service/DerivacionContadores.h"
 #include "service/DerivacionEspacios.h"
@@ -33,6 +34,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionProgramados());
     lista.push_back(derivacionRegistrosDeMensajes());
     lista.push_back(derivacionRastroDeBorrados());
+    lista.push_back(derivacionAvisos());
     return lista;
 }
 

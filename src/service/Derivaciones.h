@@ -34,6 +34,19 @@ struct ContextoDerivacion {
     // How many documents collection `coleccion` holds in the committed state (none: count with
     // documentosDe).
     std::function<std::size_t(const db::Path &coleccion)> cuantosEn = {};
+    // The same for many collections at once, in their order, in one look at the store where it
+    // can (none: ask cuantosEn for each).
+    std::function<std::vector<std::size_t>(const std::vector<db::Path> &colecciones)> cuantosEnCada = {};
+    // The first `n` documents of collection `coleccion` in the committed state, in path order,
+    // without going through the rest (none: take them from documentosDe).
+    std::function<std::vector<db::Path>(const db::Path &coleccion, std::size_t n)> primerosDe = {};
+    // The documents directly in collection `coleccion` in the committed state, whole, in path
+    // order, in one pass over the store: for a derivation that needs most of a collection (the
+    // members of a company), one read instead of one per document (none: read them one by one).
+    std::function<std::vector<db::Document>(const db::Path &coleccion)> leerColeccion = {};
+    // Says that the derivation creates `ruta` under an id it just made, so that applying its
+    // write looks at nothing first (none: it is looked at).
+    std::function<void(const db::Path &ruta)> nuevoSinLeer = {};
 
     // The fields `ruta` held before the batch (nullptr: missing).
     const db::Value *previo(const db::Path &ruta) const { return antes(ruta); }

@@ -195,6 +195,9 @@ json Funciones::enviarInvitacion(const Contexto &c)
         const auto anteriores = consultar(db::Query(*db::Path::parse("invitacionesCorreo"))
                                               .where(db::FieldPath{"correo"}, db::Operator::Equal, db::Value(correo))
                                               .limit(200));
+        // An account of that address already exists: he is told in his inbox too (the
+        // `invitacion` notice, DerivacionAvisos.h). The document stays the server's alone.
+        const auto destinatario = m_cuentas.usuarioPorCorreo(correo);
         transaccion([&](TransaccionFunciones &t) {
             for (const db::Document &d : anteriores)
                 if (texto(std::optional<db::Document>(d), "empresaId") == empresaId
@@ -210,6 +213,7 @@ json Funciones::enviarInvitacion(const Contexto &c)
                                           {"deCorreo", cuenta ? cuenta->correo : std::string()},
                                           {"correo", correo},
                                           {"estado", "pendiente"},
+                                          {"paraUid", destinatario ? destinatario->uid : std::string()},
                                           {"expira", db::Timestamp::fromMillis(expira)}}));
         });
         MensajeCorreo m;

@@ -533,7 +533,40 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
         return r;
     };
     const auto cuantosEn = [this](const db::Path &coleccion) { return m_deposito->contarColeccion(coleccion.toString()); };
-    const ContextoDerivacion contexto{quien, cambios, antes, despues, ctx.commitTime, documentosDe, cuantosEn};
+    const auto primerosDe = [this](const db::Path &coleccion, std::size_t n) {
+        std::vector<db::Path> r;
+        if (n == 0)
+            return r;
+        m_deposito->recorrerColeccion(coleccion.toString(), [&](FilaDocumento &&f) {
+            if (db::Result<db::Path> p = db::Path::parse(f.ruta); p.ok())
+                r.push_back(std::move(*p));
+            return r.size() < n;
+        });
+        return r;
+    };
+    const auto leerColeccion = [this](const db::Path &coleccion) {
+        std::vector<db::Document> r;
+        m_deposito->recorrerColeccion(coleccion.toString(), [&](FilaDocumento &&f) {
+            db::Result<db::Path> p = db::Path::parse(f.ruta);
+            db::Result<db::Value> campos = db::decodeBinaryValue(f.datos);
+            if (p.ok() && campos.ok())
+                r.emplace_back(std::move(*p), std::move(*campos), f.creado, f.actualizado);
+            return true;
+        });
+        return r;
+    };
+    const auto cuantosEnCada = [this](const std::vector<db::Path> &colecciones) {
+        std::vector<std::string> padres;
+        padres.reserve(colecciones.size());
+        for (const db::Path &c : colecciones)
+            padres.push_back(c.toString());
+        return m_deposito->contarColecciones(padres);
+    };
+    std::unordered_set<std::string> nuevos;
+    const auto nuevoSinLeer = [&nuevos](const db::Path &ruta) { nuevos.insert(ruta.toString()); };
+    const ContextoDerivacion contexto{quien,         cambios,    antes,         despues,       ctx.commitTime,
+                                      documentosDe,  cuantosEn,  cuantosEnCada, primerosDe,    leerColeccion,
+                                      nuevoSinLeer};
     db::Batch extra;
     for (const Derivador &d : m_derivadores) {
         if (db::Status s = d.derivar(contexto, extra); !s.ok()) {
@@ -543,7 +576,12 @@ db::Status Motor::derivar(const Identidad &quien, std::vector<db::DocumentUpdate
     }
     if (extra.mutations.empty())
         return {};
-    db::Result<std::vector<db::DocumentUpdate>> derivados = db::applyBatch(extra, despues, ctx);
+    const db::DocumentLookup alAplicar = [&](const db::Path &p) -> std::optional<db::Document> {
+        if (!nuevos.empty() && nuevos.count(p.toString()))
+            return std::nullopt;
+        return despues(p);
+    };
+    db::Result<std::vector<db::DocumentUpdate>> derivados = db::applyBatch(extra, alAplicar, ctx);
     if (!derivados.ok())
         return derivados.error();
     for (db::DocumentUpdate &u : *derivados) {

@@ -1,6 +1,7 @@
 #include "service/ServicioIntegrado.h"
 
 #include "platform/base/Registro.h"
+#include "service/AvisosAlVencer.h"
 #include "service/CaducidadHistorias.h"
 #include "service/CuentasServicio.h"
 #include "service/EntregaProgramados.h"
@@ -65,6 +66,9 @@ std::unique_ptr<ServicioIntegrado> ServicioIntegrado::iniciar(OpcionesServicio o
     // Stories past their day go, with their photos, now and then at each one's expiry.
     s->m_caducidad = std::make_unique<CaducidadHistorias>(*s->m_servicio, &s->m_cuentas->almacen());
     s->m_caducidad->arrancar();
+    // Reminders and tasks that fell due in the last day are told now; later ones at their time.
+    s->m_vencidos = std::make_unique<AvisosAlVencer>(*s->m_servicio);
+    s->m_vencidos->arrancar();
     return s;
 }
 
@@ -83,6 +87,7 @@ ServicioIntegrado::~ServicioIntegrado()
     // the accounts while they go.
     m_entrega.reset();
     m_caducidad.reset();
+    m_vencidos.reset();
     if (m_servicio)
         m_servicio->detener();
 }

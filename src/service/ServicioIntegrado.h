@@ -27,6 +27,7 @@ class Servicio;
 class CuentasServicio;
 class EntregaProgramados;
 class CaducidadHistorias;
+class AvisosAlVencer;
 
 class ServicioIntegrado {
 public:
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<CuentasServicio> m_cuentas;
     std::unique_ptr<EntregaProgramados> m_entrega;   // scheduled messages, on a thread of its own
     std::unique_ptr<CaducidadHistorias> m_caducidad;  // expired stories deleted, on a thread of its own
+    std::unique_ptr<AvisosAlVencer> m_vencidos;       // reminders and tasks due told, on threads of their own
 };
 
 } // namespace service

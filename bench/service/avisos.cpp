@@ -1,0 +1,127 @@
+// What the notifications cost a message's commit in a channel of N members, each a member of
+// the company with a name and his settings: every member but the author gets a notice in the
+// same commit (his member document read once, the rules asked whether he reads the chat, his
+// inbox counted); beside it, the same message when every member muted the channel (no notice:
+// what the commit costs without them, counters included); and with every inbox already full
+// (each notice takes the oldest out). On SQLite, and on PostgreSQL when a cluster is at hand
+// (TANDELO_PRUEBAS_POSTGRES, which `make bench` provides through scripts/con-postgres).
+#include "service/Servicio.h"
+
+#include "../../tests/service/BasePostgres.h"
+#include "EjecutarBench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace service;
+
+namespace {
+
+const Identidad kServidor = Identidad::delServidor();
+
+db::Path ruta(const std::string &t)
+{
+    return *db::Path::parse(t);
+}
+
+enum Caso { kConAvisos = 0, kSilenciado = 1, kBandejasLlenas = 2 };
+
+struct Canal {
+    QTemporaryDir dir;
+    std::unique_ptr<pruebas::BasePostgres> base;
+    std::unique_ptr<Servicio> servicio;
+    int n = 0;
+
+    Canal(int miembros, Caso caso, bool postgres)
+    {
+        OpcionesServicio o;
+        o.carpetaDatos = dir.path();
+        if (postgres) {
+            std::string motivo;
+            base = pruebas::BasePostgres::crear(motivo);
+            if (!base)
+                return;
+            o.almacen = QString::fromStdString(base->conexion());
+        }
+        servicio = std::make_unique<Servicio>(std::move(o));
+        Servicio &s = *servicio;
+        s.iniciar();
+        db::Array uids;
+        db::MapEntries silenciados;
+        for (int i = 0; i < miembros; ++i) {
+            uids.push_back(db::Value("u" + std::to_string(i)));
+            silenciados.emplace_back("u" + std::to_string(i), db::Value(true));
+        }
+        db::Batch b;
+        b.mutations.push_back(db::Mutation::set(ruta("empresas/e1"), db::Value::map({{"nombre", "Acme"}})));
+        db::MapEntries chat{{"titulo", db::Value("General")}, {"esCanal", db::Value(true)},
+                             {"creadorUid", db::Value("u0")}, {"admins", db::Value::array({"u0"})},
+                             {"miembros", db::Value(uids)}};
+        if (caso == kSilenciado)
+            chat.emplace_back("silenciadoPor", db::Value(std::move(silenciados)));
+        b.mutations.push_back(db::Mutation::set(ruta("empresas/e1/chats/c1"), db::Value(std::move(chat))));
+        for (int i = 0; i < miembros; ++i)
+            b.mutations.push_back(db::Mutation::set(
+                ruta("empresas/e1/usuarios/u" + std::to_string(i)),
+                db::Value::map({{"nombre", "Persona " + std::to_string(i)},
+                                {"fotoUrl", "https://fotos.ejemplo.test/u" + std::to_string(i) + ".jpg"},
+                                {"prefsNotif", db::Value::map({{"historias", false}, {"sonido", true}})}})));
+        s.confirmarAhora(kServidor, b);
+        if (caso == kBandejasLlenas) {
+            for (int i = 1; i < miembros; ++i) {
+                db::Batch llenas;
+                for (int k = 0; k < 300; ++k) {
+                    char id[32];
+                    std::snprintf(id, sizeof id, "%016d-000", k + 1);
+                    llenas.mutations.push_back(db::Mutation::set(
+                        ruta("avisos/u" + std::to_string(i) + "/items/" + id),
+                        db::Value::map({{"tipo", "mensajes"}, {"titulo", "Viejo"}, {"cuerpo", "hola"}})));
+                }
+                s.confirmarAhora(kServidor, llenas);
+            }
+        }
+    }
+
+    void enviar(benchmark::State &estado)
+    {
+        db::Batch b;
+        b.mutations.push_back(
+            db::Mutation::set(ruta("empresas/e1/chats/c1/mensajes/m" + std::to_string(++n)),
+                              db::Value::map({{"texto", "Reunión a las diez"}, {"autorUid", "u0"}}))
+                .withTransform(db::FieldPath::field("ts"), db::FieldValue::serverTimestamp()));
+        if (!servicio->confirmarAhora(Identidad::usuario("u0"), b).ok())
+            estado.SkipWithError("commit");
+    }
+};
+
+void BM_Avisos_MensajeEnUnCanal(benchmark::State &estado)
+{
+    Canal c(int(estado.range(0)), Caso(estado.range(1)), estado.range(2) == 1);
+    if (!c.servicio) {
+        estado.SkipWithError("sin PostgreSQL de prueba (TANDELO_PRUEBAS_POSTGRES)");
+        return;
+    }
+    for (auto _ : estado)
+        c.enviar(estado);
+}
+BENCHMARK(BM_Avisos_MensajeEnUnCanal)
+    ->ArgNames({"miembros", "caso", "postgres"})
+    ->Args({1000, kConAvisos, 0})
+    ->Args({1000, kSilenciado, 0})
+    ->Args({1000, kBandejasLlenas, 0})
+    ->Args({100, kConAvisos, 0})
+    ->Args({1000, kConAvisos, 1})
+    ->Args({1000, kSilenciado, 1})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return ejecutarBenchmarks<QCoreApplication>(argc, argv);
+}

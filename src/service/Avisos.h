@@ -1,0 +1,106 @@
+#pragma once
+// The notices the service leaves in each person's inbox, avisos/{uid}/items/{id} (docs/avisos.md):
+// what one notice holds, and the writer that one commit's derivation fills and empties into its
+// batch. The writer decides who is told: never the event's author; for a company's kinds, an
+// active member of it who did not switch the kind off (`prefsNotif.{tipo}` false on his member
+// document) and who may read, under the company's rules, the document the notice tells of
+// (Reglas::permiteDocumento, judged on the state the batch leaves). Each document it reads is
+// read once per commit, so a message to a channel of a thousand reads each member once.
+#include "service/Derivaciones.h"
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace service::avisos {
+
+// Notices one inbox keeps: past it, the oldest go in the commit that brings the new ones.
+inline constexpr std::size_t kMaximoPorPersona = 300;
+// A notice's title and body, in characters (code points), the ellipsis included.
+inline constexpr std::size_t kCaracteresTitulo = 120;
+inline constexpr std::size_t kCaracteresCuerpo = 300;
+
+// `texto` when it holds `maximo` characters or fewer; else its longest start that ends on a
+// grapheme boundary and leaves room for "…", with that ellipsis (the spaces before the cut taken
+// off). Invalid UTF-8 is cut as Qt reads it.
+std::string recortar(std::string_view texto, std::size_t maximo);
+
+// The kinds that are the person's own (his join request answered, an invitation): always sent,
+// not switchable, and not about a document of the company he must be able to read.
+bool esPersonal(std::string_view tipo);
+
+// Where the app takes him: `clase` ("chat", "tarea", "publicacion", "historia", "recordatorio",
+// "solicitud", "evento", "registro", "empresa", "ajustes"), the document's `id`, and for some
+// classes `mensajeId` (a chat) or `seccion` (a register, the company, settings).
+struct Destino {
+    std::string clase;
+    std::string id;
+    std::string mensajeId;
+    std::string seccion;
+};
+
+struct Aviso {
+    std::string tipo;        // a preference id, or a personal kind (esPersonal)
+    std::string empresaId;
+    std::string titulo;
+    std::string cuerpo;
+    std::string actorUid;    // whoever did it (empty: the service's own, a reminder due)
+    std::string actorNombre; // his name when the directory has none (one asking to join)
+    Destino destino;
+    // The document it tells of: only whoever may read it is told (none: the personal kinds).
+    std::optional<db::Path> fuente;
+};
+
+class BandejaAvisos {
+public:
+    explicit BandejaAvisos(const ContextoDerivacion &c);
+
+    // The state the batch leaves, for the rules: each document read once in this commit.
+    const Reglas::Lector &lector() const { return m_lector; }
+    const db::Value *leer(const std::string &ruta) const;
+    // The directory's name of `uid` in company `e` (`nombre` of his member document); else
+    // `respaldo`; else "Alguien".
+    std::string nombreDe(std::string_view e, std::string_view uid, std::string_view respaldo = {}) const;
+
+    // Reads the whole collection `coleccion` at once into what leer() and lector() answer (the
+    // documents the batch wrote keep the batch's state): before telling most of a company.
+    void precargar(const db::Path &coleccion);
+
+    // Queues `a` for `uid` when he is to be told of it (see above); true when queued.
+    bool avisar(std::string_view uid, const Aviso &a);
+    // Every member of company `a.empresaId` but the actor, each as avisar() decides (a story, an
+    // announcement, a join to those who may approve it). `admite`, when given, narrows them
+    // further by their member document.
+    void avisarATodos(const Aviso &a, const std::function<bool(std::string_view uid)> &admite = {});
+
+    // The queued notices as writes, with the deletions that keep every inbox within its bound.
+    db::Status volcar(db::Batch &salida);
+
+private:
+    db::Value construir(const Aviso &a) const;
+
+    const ContextoDerivacion &m_c;
+    // Node-based: the pointers the reader hands out stay valid for the whole commit.
+    mutable std::unordered_map<std::string, std::optional<db::Document>> m_leidos;
+    Reglas::Lector m_lector;
+    std::map<std::string, std::vector<db::Value>, std::less<>> m_porPersona;
+    std::vector<std::string> m_precargadas;   // collections read whole
+};
+
+// What the derivation makes of one change of the batch, by family (DerivacionAvisos.cpp,
+// AvisosDeTrabajo.cpp).
+void avisosDeChats(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
+void avisosDelMuro(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
+void avisosDeTrabajo(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
+void avisosDeEmpresa(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
+
+// Small readers the families share.
+std::string textoDe(const db::Value *doc, std::string_view campo);
+std::vector<std::string> uidsDe(const db::Value *doc, std::initializer_list<std::string_view> campos);
+
+} // namespace service::avisos

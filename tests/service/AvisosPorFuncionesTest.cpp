@@ -1,0 +1,93 @@
+// The notices the membership functions' own writes bring, on a real service on both stores: an
+// invitation by @ and by mail to an account that exists (none to an address without one), a join
+// request to whoever may approve it, its answer to the person, and the member who came in without
+// a position to whoever assigns them.
+#include "Ayudas.h"
+#include "FuncionesPrueba.h"
+
+using nlohmann::json;
+
+namespace {
+
+class AvisosEnServicioPorFunciones : public pruebas::ConDeposito {
+protected:
+    void SetUp() override
+    {
+        ConDeposito::SetUp();
+        if (IsSkipped())
+            return;
+        ent = std::make_unique<pruebas::Entorno>(GetParam());
+        documentos = service::documentosDe(*ent->servicio);
+        p = std::make_unique<FuncionesPrueba>(GetParam(), *documentos);
+        jefa = p->alta("jefa@acme.mx");
+        beto = p->alta("beto@acme.mx");
+        ana = p->alta("ana@fuera.mx");
+        dani = p->alta("dani@fuera.mx");
+        p->ok("guardarIdentidad", {{"nombre", "Ana Paz"}, {"handle", "ana.paz"}}, ana);
+        p->ok("guardarIdentidad", {{"nombre", "Jefa Luna"}, {"handle", "jefa"}}, jefa);
+        const auto miembro = [](const char *nombre, const char *rol) { return db::Value::map({{"nombre", nombre}, {"rol", rol}}); };
+        ASSERT_TRUE((*ent)
+                        ->confirmarAhora(service::Identidad::delServidor(),
+                                         pruebas::lote({pruebas::fijar("empresas/e1", db::Value::map({{"nombre", "Acme"}, {"handle", "acme"}})),
+                                                        pruebas::fijar("handles/acme", db::Value::map({{"tipo", "empresa"}, {"empresaId", "e1"}})),
+                                                        pruebas::fijar("empresas/e1/usuarios/" + jefa, miembro("Jefa Luna", "admin")),
+                                                        pruebas::fijar("empresas/e1/usuarios/" + beto, miembro("Beto", "member"))}))
+                        .ok());
+    }
+
+    // The kinds in `uid`'s inbox, oldest first.
+    std::vector<std::string> tipos(const std::string &uid)
+    {
+        std::vector<std::string> r;
+        auto docs = (*ent)->consultarAhora(service::Identidad::delServidor(), db::Query(pruebas::P("avisos/" + uid + "/items")));
+        EXPECT_TRUE(docs.ok());
+        if (docs.ok())
+            for (const db::Document &d : *docs)
+                r.push_back(d.get("tipo") && d.get("tipo")->isString() ? d.get("tipo")->stringValue() : "?");
+        return r;
+    }
+    std::string ultimo(const std::string &uid, const char *campo)
+    {
+        auto docs = (*ent)->consultarAhora(service::Identidad::delServidor(), db::Query(pruebas::P("avisos/" + uid + "/items")));
+        if (!docs.ok() || docs->empty())
+            return "(nada)";
+        const db::Value *v = docs->back().get(campo);
+        return v && v->isString() ? v->stringValue() : "(sin campo)";
+    }
+
+    std::unique_ptr<pruebas::Entorno> ent;
+    std::unique_ptr<service::DocumentosFunciones> documentos;
+    std::unique_ptr<FuncionesPrueba> p;
+    std::string jefa, beto, ana, dani;
+};
+DEPOSITOS_DE_PRUEBA(AvisosEnServicioPorFunciones);
+
+using Tipos = std::vector<std::string>;
+
+} // namespace
+
+TEST_P(AvisosEnServicioPorFunciones, InvitacionesIngresosYPuestos)
+{
+    // Invited by @: the person is told, whoever invited is not.
+    p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
+    EXPECT_EQ(tipos(ana), Tipos({"invitacion"}));
+    EXPECT_EQ(ultimo(ana, "titulo"), "Jefa Luna te invitó a Acme");
+    EXPECT_EQ(ultimo(ana, "actorUid"), jefa);
+    EXPECT_EQ(tipos(jefa), Tipos{});
+    // By mail: the address with an account is told; one without an account has nobody to tell.
+    p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"dani@fuera.mx", "nadie@x.mx"}}}, jefa);
+    EXPECT_EQ(tipos(dani), Tipos({"invitacion"}));
+    EXPECT_EQ(ultimo(dani, "empresaNombre"), "Acme");
+
+    // Dani asks to join by the company's @: those who may approve are told (Beto may not).
+    EXPECT_EQ(p->ok("unirseAEmpresa", {{"handle", "acme"}}, dani)["pendiente"], true);
+    EXPECT_EQ(tipos(jefa), Tipos({"ingresos"}));
+    EXPECT_EQ(tipos(beto), Tipos{});
+    // Approved without a position: his answer to him, and the member without a position to who
+    // assigns them.
+    p->ok("resolverIngreso", {{"empresaId", "e1"}, {"uid", dani}, {"aprobar", true}}, jefa);
+    EXPECT_EQ(tipos(dani), Tipos({"invitacion", "ingreso_aprobado"}));
+    EXPECT_EQ(ultimo(dani, "titulo"), "Ya eres parte de Acme");
+    EXPECT_EQ(tipos(jefa), Tipos({"ingresos", "puestos"}));
+    EXPECT_EQ(tipos(beto), Tipos{});
+}
