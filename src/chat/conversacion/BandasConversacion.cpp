@@ -184,7 +184,7 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         hilos->setObjectName(QStringLiteral("chats.det.hilos"));
         hilos->setText(QStringLiteral("Hilos"));
         hilos->setAccessibleName(QStringLiteral("Hilos del chat"));
-        hilos->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Shift+H)"));
+        hilos->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Mayús+H)"));
         conSimbolo(hilos, "bubble.left.and.text.bubble.right");
         connect(hilos, &QToolButton::clicked, this, [this] {
             if (m_p.onHilosDelChat && listo())
