@@ -1,4 +1,5 @@
 #include "app/TandeloApp.h"
+#include "app/TaTraductorAtajos.h"
 
 #include "settings/AjustesAparienciaPane.h"
 
@@ -132,6 +133,8 @@ void configurar(QApplication &app)
         QApplication::installTranslator(traductor);
     else
         qCWarning(lcApp) << "no se encontró la traducción qtbase_es en" << carpeta;
+    // Asked before Qt's: the shortcuts' modifiers read as the menus write them.
+    QApplication::installTranslator(new TaTraductorAtajos(&app));
 
     QFont fuente = QApplication::font();
     const QStringList familias = QFontDatabase::families();

@@ -70,11 +70,26 @@ public:
     {
         return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
-    QStringList actionNames() const override { return elemento().pulsar ? QStringList{pressAction()} : QStringList(); }
+    QStringList actionNames() const override
+    {
+        const TaElementoAccesible e = elemento();
+        QStringList r = e.pulsar ? QStringList{pressAction()} : QStringList();
+        for (const auto &a : e.acciones)
+            r.append(a.first);
+        return r;
+    }
     void doAction(const QString &nombre) override
     {
-        if (const TaElementoAccesible e = elemento(); nombre == pressAction() && e.pulsar)
+        const TaElementoAccesible e = elemento();
+        if (nombre == pressAction() && e.pulsar) {
             e.pulsar();
+            return;
+        }
+        for (const auto &a : e.acciones)
+            if (a.first == nombre && a.second) {
+                a.second();
+                return;
+            }
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 

@@ -5,6 +5,7 @@
 // painted items inside it as its children. GUI thread only.
 #include <QAccessible>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QString>
 
@@ -13,8 +14,8 @@
 class QWidget;
 
 // One painted item of a widget as assistive tools see it: its name (label), its value, where it
-// is (widget coordinates), its role, whether it is selected, and what pressing it does (none:
-// it offers no press).
+// is (widget coordinates), its role, whether it is selected, what pressing it does (none:
+// it offers no press) and its other named actions.
 struct TaElementoAccesible {
     QString nombre;
     QString valor;
@@ -23,6 +24,8 @@ struct TaElementoAccesible {
     bool seleccionable = false;
     bool seleccionado = false;
     std::function<void()> pulsar;
+    // Named actions besides the press (a painted row's menu), in order.
+    QList<QPair<QString, std::function<void()>>> acciones;
 };
 
 namespace TaAccesible {

@@ -1,6 +1,6 @@
 // The wall's daily mood card on a real service: the question with the ten moods, the card folding
 // to my summary once I answered and unfolding to change it, its row on the wall as tall as the
-// card, the marked mood centred, the way to the team's mood and the notice of who may see who
+// card, every mood in view, the way to the team's mood and the notice of who may see who
 // answered, as Beto (a member) and Ana (an administrator) see them.
 #include "feed/FeedPulsoStore.h"
 #include "feed/muro/GraficaAnimo.h"
@@ -47,10 +47,13 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
     EXPECT_EQ(tb->titulo()->text(), "¿Cómo te sientes hoy?");
     EXPECT_FALSE(tb->spinner()->isVisible());
     EXPECT_EQ(tb->fila(), tb->filaPendiente());
-    for (int v = 1; v < 10; ++v)
-        EXPECT_LT(tb->fila()->celda(v)->x(), tb->fila()->celda(v + 1)->x());
+    // In reading order: along a line, then the next line.
+    for (int v = 1; v < 10; ++v) {
+        const QRect a = tb->fila()->celda(v)->geometry(), d = tb->fila()->celda(v + 1)->geometry();
+        EXPECT_TRUE(a.y() < d.y() || (a.y() == d.y() && a.x() < d.x())) << v;
+    }
     EXPECT_EQ(tb->fila()->celda(1)->toolTip(), "Registrar «Fatal» como tu ánimo de hoy");
-    EXPECT_GE(tb->fila()->celda(1)->width(), 64);
+    EXPECT_GE(tb->fila()->celda(1)->width(), FeedCeldaAnimo::anchoMinimo());
     EXPECT_EQ(tb->linea()->accessibleName(), "Todavía nadie ha respondido hoy.");
     EXPECT_EQ(tb->grafica()->accessibleName(), "Distribución del ánimo del equipo hoy, todavía sin respuestas");
     EXPECT_EQ(tb->verEquipo(), tb->verEquipoCompacto());
@@ -101,14 +104,13 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
     EXPECT_EQ(altoFila(b), tb->height());
     capturarPng(b.ventana.get(), "feed_tarjeta_animo_desplegada_claro");
 
-    // A choice in the unfolded row: the card stays unfolded and the new mood is centred.
+    // A choice in the unfolded row: the card stays unfolded, the new mood marked; every cell is
+    // inside the row, none hidden past its edge.
     QTest::mouseClick(tb->fila()->celda(10), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return tb->fila()->celda(10)->actual(); }));
     EXPECT_TRUE(tb->desplegado());
-    QScrollBar *barra = tb->fila()->horizontalScrollBar();
-    const int centro = tb->fila()->celda(10)->geometry().center().x() - tb->fila()->viewport()->width() / 2;
-    ASSERT_TRUE(esperarQue([&] { return barra->value() == std::clamp(centro, 0, barra->maximum()); }));
-    EXPECT_GT(barra->maximum(), 0);   // the row is wider than the card: it scrolls
+    for (int v = 1; v <= 10; ++v)
+        EXPECT_TRUE(tb->fila()->rect().contains(tb->fila()->celda(v)->geometry())) << v;
 
     // Ana, an administrator, answers and unfolds: no notice for her.
     QTest::mouseClick(ta->fila()->celda(8), Qt::LeftButton);

@@ -17,8 +17,10 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
+#include "theme/TaMarcaEmpresa.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,9 +28,37 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
+
+// A line of the identity band (the title, the subtitle): its whole text kept (text()), painted
+// cut with an ellipsis when the band is short of room, as a chat's name or a job title may be
+// any length; the band's tooltip then shows it whole.
+class LineaBanda : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        // Room for a letter or two and the ellipsis: the band's buttons keep theirs.
+        const QSize ideal = QLabel::sizeHint();
+        return {std::min(ideal.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mm…"))), ideal.height()};
+    }
+    // Its text is wider than the room it has.
+    bool cortada() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(foregroundRole()));
+        const QRect r = contentsRect();
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 QWidget *banda(QWidget *padre, const char *nombre)
 {
     auto *w = new QWidget(padre);
@@ -46,6 +76,29 @@ BotonIdentidad::BotonIdentidad(QWidget *parent) : QAbstractButton(parent)
 
 QSize BotonIdentidad::sizeHint() const { return layout() ? layout()->sizeHint() : QSize(); }
 QSize BotonIdentidad::minimumSizeHint() const { return layout() ? layout()->minimumSize() : QSize(); }
+
+bool BotonIdentidad::event(QEvent *evento)
+{
+    // With the title or the subtitle cut, the tooltip says them whole above what a click does.
+    if (evento->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        QStringList lineas;
+        bool cortada = false;
+        for (const QLabel *q : findChildren<QLabel *>()) {
+            const auto *l = dynamic_cast<const LineaBanda *>(q);
+            if (!l)
+                continue;
+            cortada = cortada || (l->isVisible() && l->cortada());
+            if (l->isVisible() && !l->text().isEmpty())
+                lineas << l->text();
+        }
+        if (cortada) {
+            lineas << toolTip();
+            QToolTip::showText(static_cast<QHelpEvent *>(evento)->globalPos(), lineas.join(QLatin1Char('\n')), this);
+            return true;
+        }
+    }
+    return QAbstractButton::event(evento);
+}
 
 void BotonIdentidad::paintEvent(QPaintEvent *)
 {
@@ -86,7 +139,7 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         textos->setSpacing(0);
         auto *lineaTitulo = new QHBoxLayout;
         lineaTitulo->setSpacing(5);
-        m_titulo = new QLabel(m_botonIdentidad);
+        m_titulo = new LineaBanda(m_botonIdentidad);
         m_titulo->setObjectName(QStringLiteral("tituloChat"));
         QFont ft = m_titulo->font();
         ft.setBold(true);
@@ -95,7 +148,7 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         lineaTitulo->addWidget(m_titulo);
         lineaTitulo->addWidget(m_tagTipo);
         lineaTitulo->addStretch(1);
-        m_subtitulo = new QLabel(m_botonIdentidad);
+        m_subtitulo = new LineaBanda(m_botonIdentidad);
         m_subtitulo->setObjectName(QStringLiteral("subtituloChat"));
         textos->addLayout(lineaTitulo);
         textos->addWidget(m_subtitulo);
@@ -104,17 +157,35 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
                            static_cast<QWidget *>(m_tagTipo)})
             w->setAttribute(Qt::WA_TransparentForMouseEvents);
         f->addWidget(m_botonIdentidad, 1);
+        // The toolbar's items show their symbols (their names are their tooltips and what tools
+        // read): with their words they took 290 of the 362 points a 900-point window leaves the
+        // conversation, and the title and subtitle were cut.
+        const auto conSimbolo = [](QToolButton *b, const char *simbolo) {
+            b->setAutoRaise(true);
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            b->setIconSize(QSize(18, 18));
+            b->setCursor(Qt::PointingHandCursor);
+            const auto pintar = [b, nombre = QString::fromLatin1(simbolo)] {
+                b->setIcon(TaIconos::icono(nombre, TaColor::marca().actual(), 18));
+            };
+            pintar();
+            connect(&TaApariencia::compartida(), &TaApariencia::cambio, b, pintar);
+            connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, b, pintar);
+        };
         auto *lupa = new QToolButton(identidad);
         lupa->setObjectName(QStringLiteral("chats.det.buscar"));
         lupa->setText(QStringLiteral("Buscar"));
         lupa->setToolTip(QStringLiteral("Buscar en la conversación (Ctrl+F)"));
         lupa->setAccessibleName(QStringLiteral("Buscar en la conversación"));
+        conSimbolo(lupa, "magnifyingglass");
         connect(lupa, &QToolButton::clicked, this, [this] { buscar(!m_buscando); });
         f->addWidget(lupa);
         auto *hilos = new QToolButton(identidad);
         hilos->setObjectName(QStringLiteral("chats.det.hilos"));
         hilos->setText(QStringLiteral("Hilos"));
         hilos->setAccessibleName(QStringLiteral("Hilos del chat"));
+        hilos->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Mayús+H)"));
+        conSimbolo(hilos, "bubble.left.and.text.bubble.right");
         connect(hilos, &QToolButton::clicked, this, [this] {
             if (m_p.onHilosDelChat && listo())
                 m_p.onHilosDelChat(m_chat.id, vivo().tituloVisible(&m_p.dir->directorio()));
@@ -124,7 +195,10 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         m_opciones->setObjectName(QStringLiteral("chats.det.opciones"));
         m_opciones->setText(QStringLiteral("Opciones"));
         m_opciones->setAccessibleName(QStringLiteral("Opciones del chat"));
+        m_opciones->setToolTip(QStringLiteral("Opciones de la conversación"));
         m_opciones->setPopupMode(QToolButton::InstantPopup);
+        m_opciones->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+        conSimbolo(m_opciones, "ellipsis.circle");
         auto *menu = new QMenu(m_opciones);
         connect(menu, &QMenu::aboutToShow, this, [this, menu] { llenarMenuOpciones(menu); });
         m_opciones->setMenu(menu);
@@ -136,6 +210,7 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         m_botonInfo->setToolTip(QStringLiteral("Información del chat (Ctrl+Alt+I)"));
         m_botonInfo->setAccessibleName(QStringLiteral("Información del chat"));
         m_botonInfo->setCheckable(true);
+        conSimbolo(m_botonInfo, "info.circle");
         connect(m_botonInfo, &QToolButton::clicked, this, [this] { alternarInfo(); });
         f->addWidget(m_botonInfo);
     }

@@ -513,5 +513,7 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent *evento) override;
     void paintEvent(QPaintEvent *evento) override;
 };
+

@@ -742,7 +742,7 @@ void ChatDetailView::refrescarInfoYHilos()
     if (badge)
         badge->setN(n);
     b->setText(QStringLiteral("Hilos"));
-    b->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Shift+H)"));
+    b->setToolTip(QStringLiteral("Hilos de esta conversación (Ctrl+Mayús+H)"));
     b->setAccessibleName(QStringLiteral("Hilos de esta conversación"));
     b->setAccessibleDescription(n == 0 ? QStringLiteral("Sin respuestas nuevas")
                                        : QStringLiteral("%1 hilos con respuestas nuevas").arg(n));

@@ -12,6 +12,7 @@
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaTarjeta.h"
+#include "work/kit/FlujoTrabajo.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -162,9 +163,10 @@ HeroeResumenEmp::HeroeResumenEmp(QWidget *logo, QWidget *parent) : QWidget(paren
     taEstilo(m_industria, TaEstilo::subencabezado, TaColor(blanco92));
     m_industria->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     col->addWidget(m_industria);
-    m_chips = new QHBoxLayout;
+    // The chips wrap like words: at the detail column's narrowest the @ takes a line of its own
+    // rather than be cut (only one longer than the whole line ends in an ellipsis).
+    m_chips = new FlujoTrabajo(6, 6);
     m_chips->setContentsMargins(0, 2, 0, 0);
-    m_chips->setSpacing(6);
     col->addLayout(m_chips);
     fila->addLayout(col, 1);
     taSeguirTema(this);
@@ -194,9 +196,8 @@ void HeroeResumenEmp::setDatos(const QString &nombre, const QString &industria, 
     for (const auto &[texto, icono] : chips) {
         TaPastilla *chip = chipSobreMarca(texto, icono, this);
         chip->setEncogible(true);
-        m_chips->addWidget(chip, 0);
+        m_chips->addWidget(chip);
     }
-    m_chips->addStretch(1);
 }
 
 void HeroeResumenEmp::cortarIndustria()

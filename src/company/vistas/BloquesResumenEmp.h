@@ -17,6 +17,7 @@
 #include <optional>
 
 class QLabel;
+class FlujoTrabajo;
 class QHBoxLayout;
 class QVBoxLayout;
 class RejillaEmp;
@@ -45,7 +46,7 @@ private:
     QLabel *m_nombre = nullptr;
     QLabel *m_industria = nullptr;
     QString m_textoIndustria;
-    QHBoxLayout *m_chips = nullptr;
+    FlujoTrabajo *m_chips = nullptr;
     QStringList m_textosChips;
 };
 

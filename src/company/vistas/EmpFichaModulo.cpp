@@ -27,6 +27,7 @@
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaTarjeta.h"
+#include "work/kit/FlujoTrabajo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -311,9 +312,9 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
         sinEnsanchar(industria);
         textos->addWidget(industria);
     }
-    auto *chips = new QHBoxLayout;
+    // Wrapping like words: at the detail column's narrowest the @ takes a line of its own.
+    auto *chips = new FlujoTrabajo(6, 6);
     chips->setContentsMargins(0, 2, 0, 0);
-    chips->setSpacing(6);
     if (!info.handle.isEmpty()) {
         TaPastilla *chip = chipEmpresa(empConArroba(info.handle), TaColor::marca(), std::nullopt, caja);
         chip->setEncogible(true);
@@ -323,7 +324,6 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
                                  QStringLiteral("person.2.fill"), caja));
     if (info.fundada)
         chips->addWidget(chipEmpresa(textoFundadaEmp(*info.fundada), TaColor::cian(), QStringLiteral("calendar"), caja));
-    chips->addStretch(1);
     textos->addLayout(chips);
     fila->addLayout(textos, 1);
     col->addLayout(fila);

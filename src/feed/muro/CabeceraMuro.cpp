@@ -1,6 +1,7 @@
 #include "feed/muro/CabeceraMuro.h"
 
 #include "feed/muro/FeedAccionIcono.h"
+#include "feed/muro/ListaMuro.h"
 
 #include "feed/FeedBloqueosStore.h"
 #include "feed/FeedMiembrosStore.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -90,6 +92,7 @@ QString primerNombre(const QString &nombre)
 }
 
 constexpr int kLadoAnillo = 58;
+constexpr int kEntreLineas = 8;   // the prompt's line and the quick actions', when apart
 constexpr int kAnchoCelda = 66;
 
 class DelegadoHistorias : public QStyledItemDelegate {
@@ -161,13 +164,22 @@ FeedComposerTrigger::FeedComposerTrigger(FeedModelo &modelo, QWidget *parent) : 
 {
     setObjectName(QStringLiteral("composerTrigger"));
     setAttribute(Qt::WA_Hover);
-    auto *h = new QHBoxLayout(this);
-    h->setContentsMargins(12 + 12, 10 + 2, 12 + 12, 10 + 4);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(12 + 12, 10 + 2, 12 + 12, 10 + 4);
+    v->setSpacing(kEntreLineas);
+    auto *h = new QHBoxLayout;
     h->setSpacing(12);
+    v->addLayout(h);
+    m_linea = h;
+    m_segunda = new QHBoxLayout;
+    m_segunda->setSpacing(0);
+    m_segunda->addStretch(1);
+    v->addLayout(m_segunda);
     m_prompt = new PromptComposer(this);
     h->addSpacing(34);   // the avatar's place; the avatar is remade when the member's face changes
     h->addWidget(m_prompt, 1);
     auto *iconos = new QHBoxLayout;
+    m_iconos = iconos;
     iconos->setSpacing(2);
     m_foto = icono(QStringLiteral("composerFoto"), this);
     m_historia = icono(QStringLiteral("composerHistoria"), this);
@@ -196,6 +208,33 @@ FeedComposerTrigger::FeedComposerTrigger(FeedModelo &modelo, QWidget *parent) : 
     m_soltar = TaSoltarArchivos::aplicar(this, false, QStringLiteral("Suelta la foto para publicarla"), 16, false,
                                          [this](const QList<QUrl> &urls) { soltarArchivos(urls); });
     refrescar();
+}
+
+bool FeedComposerTrigger::enDosLineas(int ancho) const
+{
+    // The margins, the avatar and the gaps, the prompt's words in their capsule, the actions.
+    const int prompt = QFontMetrics(taFuente(TaEstilo::cuerpo)).horizontalAdvance(m_prompt->text()) + 24;
+    return ancho < 48 + 34 + 12 + prompt + 12 + m_iconos->sizeHint().width();
+}
+
+int FeedComposerTrigger::altoPara(int ancho) const
+{
+    return DelegadoMuro::kAltoComposer + (enDosLineas(ancho) ? kEntreLineas + m_iconos->sizeHint().height() : 0);
+}
+
+void FeedComposerTrigger::disponer(bool dosLineas)
+{
+    if (dosLineas == m_dosLineas)
+        return;
+    m_dosLineas = dosLineas;
+    (dosLineas ? m_linea : m_segunda)->removeItem(m_iconos);
+    (dosLineas ? m_segunda : m_linea)->addLayout(m_iconos);
+}
+
+void FeedComposerTrigger::resizeEvent(QResizeEvent *evento)
+{
+    disponer(enDosLineas(width()));
+    QWidget::resizeEvent(evento);
 }
 
 void FeedComposerTrigger::soltarArchivos(const QList<QUrl> &urls)
@@ -230,6 +269,7 @@ void FeedComposerTrigger::refrescar()
     m_prompt->setEnabled(publica);
     m_prompt->setToolTip(publica ? QStringLiteral("Nueva publicación") : kNoPublica);
     m_prompt->setAccessibleName(m_prompt->text());
+    disponer(enDosLineas(width()));
     m_foto->fijar(rapido(QStringLiteral("photo"), TaColor::marca().actual(),
                          publica ? QStringLiteral("Publicar con foto o fondo") : kNoPublica,
                          QStringLiteral("Publicar con foto o fondo")));

@@ -38,13 +38,24 @@ public:
     TaSoltarArchivos *soltar() const { return m_soltar; }
     // What a drop of these files does (the first picture, read off the GUI thread).
     void soltarArchivos(const QList<QUrl> &urls);
+    // Where the prompt would be cut beside the quick actions (the wall's 320 points in a
+    // 900-point window), they go on a line of their own under it: the height its row takes.
+    bool enDosLineas(int ancho) const;
+    int altoPara(int ancho) const;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    void disponer(bool dosLineas);
+
     FeedModelo &m_modelo;
     QAbstractButton *m_prompt = nullptr;
+    class QBoxLayout *m_linea = nullptr;      // the avatar's place and the prompt
+    class QBoxLayout *m_segunda = nullptr;    // the quick actions, when on a line of their own
+    class QBoxLayout *m_iconos = nullptr;
+    bool m_dosLineas = false;
     class FeedRealceHover *m_realce = nullptr;
     FeedBotonAccionIcono *m_foto = nullptr;
     FeedBotonAccionIcono *m_historia = nullptr;

@@ -85,8 +85,8 @@ FeedClimaBarra::FeedClimaBarra(FeedModelo &m, bool flotante, QWidget *parent)
     m_spinner = new TaIndicadorCarga(m_zonaCargando);
     f->addWidget(m_spinner);
     m_textoCargando = taEtiqueta(QStringLiteral("Cargando el ánimo del equipo…"), TaEstilo::nota, gris(), m_zonaCargando);
-    f->addWidget(m_textoCargando);
-    h->addWidget(m_zonaCargando);
+    f->addWidget(m_textoCargando, 1);
+    h->addWidget(m_zonaCargando, 1);
 
     m_zonaPromedio = fila(this, f);
     m_emoji = new QLabel(m_zonaPromedio);
@@ -108,21 +108,23 @@ FeedClimaBarra::FeedClimaBarra(FeedModelo &m, bool flotante, QWidget *parent)
         l->setMinimumWidth(1);
     lineas->addWidget(m_lineaEquipo);
     lineas->addWidget(m_lineaRespuestas);
-    f->addLayout(lineas);
+    f->addLayout(lineas, 1);
     m_avatares = new FeedAvataresApilados(m.directorio(), m_zonaPromedio);
     f->addWidget(m_avatares);
-    h->addWidget(m_zonaPromedio);
+    h->addWidget(m_zonaPromedio, 1);
 
     m_zonaNadie = fila(this, f);
     m_sol = new QLabel(m_zonaNadie);
     f->addWidget(m_sol);
     m_textoNadie = taEtiqueta(QStringLiteral("Nadie ha registrado su ánimo hoy"), TaEstilo::nota, gris(), m_zonaNadie);
-    f->addWidget(m_textoNadie);
-    m_textoNadie->setMinimumWidth(1);
-    m_textoCargando->setMinimumWidth(1);
-    h->addWidget(m_zonaNadie);
+    f->addWidget(m_textoNadie, 1);
+    // On a narrow wall they take a second line rather than be cut.
+    for (QLabel *l : {m_textoNadie, m_textoCargando, m_lineaEquipo, m_lineaRespuestas}) {
+        l->setMinimumWidth(1);
+        l->setWordWrap(true);
+    }
+    h->addWidget(m_zonaNadie, 1);
 
-    h->addStretch(1);
     m_capsula = new QToolButton(this);
     m_capsula->setObjectName(QStringLiteral("climaCapsula"));
     m_capsula->setCursor(Qt::PointingHandCursor);

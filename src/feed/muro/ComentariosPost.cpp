@@ -39,6 +39,12 @@ const FeedPost &sinPost()
 
 } // namespace
 
+QString nombre(const FeedComentario &c, const ContextoFilaComentario &x)
+{
+    return x.directorio ? x.directorio->nombreVisible(c.autorUid, c.autorReal)
+                        : (c.autorReal.isEmpty() ? QStringLiteral("Sin nombre") : c.autorReal);
+}
+
 DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario &x, double ancho)
 {
     DisenoTarjetaPost d;
@@ -50,8 +56,7 @@ DisenoTarjetaPost disenar(const FeedComentario &c, const ContextoFilaComentario 
     TrazadoTarjeta::Constructor k{d, ct, sinPost()};
     const double arriba = 5;
     const QColor gris = TrazadoTarjeta::gris(false), tinta = TaColor::etiqueta().actual();
-    const QString nombre = x.directorio ? x.directorio->nombreVisible(c.autorUid, c.autorReal)
-                                        : (c.autorReal.isEmpty() ? QStringLiteral("Sin nombre") : c.autorReal);
+    const QString nombre = DisenoComentario::nombre(c, x);
 
     // The reactions cluster at the trailing end: the heart, then the emoji button.
     const QString mia = c.likes.value(x.miUid);
@@ -601,6 +606,12 @@ VistaComentariosPost::VistaComentariosPost(QWidget *parent) : QListView(parent)
     setMouseTracking(true);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::NoFocus);
+    // The rows are painted: assistive tools get their controls from the delegate's layouts.
+    TaAccesible::fijarRol(this, QAccessible::List);
+    TaAccesible::fijarElementos(this, [this] {
+        auto *d = qobject_cast<DelegadoComentariosPost *>(itemDelegate());
+        return d ? d->elementosAccesibles() : QList<TaElementoAccesible>();
+    });
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));

@@ -10,6 +10,8 @@
 #include "feed/muro/DeslizarMuro.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 
+#include "theme/TaAccesible.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QListView>
@@ -32,6 +34,8 @@ struct ContextoFilaComentario {
 
 namespace DisenoComentario {
 inline constexpr double kAvatar = 28;
+// The author's name as the row shows it ("Sin nombre" when there is none).
+QString nombre(const FeedComentario &c, const ContextoFilaComentario &x);
 // The row of `c` at `ancho`: avatar, name and meta line, the text with its mentions, "Responder"
 // and the reactions summary, the heart and the emoji button (zones: `comentar` is "Responder",
 // `reaccionar` the heart, `emojis` the emoji button, `autor` the meta line's help).
@@ -79,6 +83,11 @@ public:
     int filasEstimadas() const;
     // Forgets the kept layouts (appearance, directory or rights changed).
     void olvidar();
+    // What assistive tools see of the rows, in reading order: each row ("Comentario de …", its
+    // text as the value, "Opciones del comentario" opening its menu), then its author's picture
+    // (the name), "Responder a …", the heart ("Me gusta" / "Quitar mi reacción", the count as
+    // the value) and "Reaccionar al comentario con un emoji"; zones in the list's coordinates.
+    QList<TaElementoAccesible> elementosAccesibles();
     // The buttons a row's edge uncovers (`iniciales`: the leading one), given by the list's owner.
     void fijarBotones(DeslizarMuro::Botones botones) { m_botones = std::move(botones); }
     QList<BotonDeslizarPost> botones(const QString &comentarioId, bool iniciales) const

@@ -551,7 +551,7 @@ QSize DelegadoMuro::sizeHint(const QStyleOptionViewItem &, const QModelIndex &in
     const FilaMuro &f = m_filas.filas().at(fila);
     switch (f.tipo) {
     case FilaMuro::Tipo::composer:
-        return QSize(int(ancho), kAltoComposer);
+        return QSize(int(ancho), altoComposer ? altoComposer(ancho) : kAltoComposer);
     case FilaMuro::Tipo::historias:
         return QSize(int(ancho), kAltoHistorias);
     case FilaMuro::Tipo::animo:

@@ -132,6 +132,7 @@ void FeedContenido::construirFilas()
         m_modelo.ponerCreando(true);
     };
     m_composer->onHistoria = [this] { m_modelo.ponerNuevaHistoria(true); };
+    m_delegado->altoComposer = [this](double ancho) { return m_composer->altoPara(int(ancho)); };
     m_composer->onReconocer = [this] { m_modelo.ponerReconociendo(true); };
     auto *marco = new MarcoTarjeta(m_lista->viewport());
     auto *mv = new QVBoxLayout(marco);

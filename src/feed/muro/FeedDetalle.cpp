@@ -590,7 +590,7 @@ void FeedDetalle::refrescarBarra()
     if (m_modelo.seccion() == FeedSeccion::cultura) {
         const bool reconoce = m_modelo.permisos().puedo(FeedPermiso::reconocer);
         ponerBoton(m_guardar, QStringLiteral("Reconocer"), QStringLiteral("rosette"), reconoce,
-                   reconoce ? QStringLiteral("Reconocer a un compañero (Ctrl+Shift+R)")
+                   reconoce ? QStringLiteral("Reconocer a un compañero (Ctrl+Mayús+R)")
                             : QStringLiteral("Tu puesto no puede dar reconocimientos. Pídeselo a un administrador."),
                    QStringLiteral("Reconocer a un compañero"));
         const bool nombra = m_modelo.permisos().puedo(FeedPermiso::nombrarEmpleadoMes);

@@ -160,6 +160,8 @@ public:
     const DisenoTarjetaPost &diseno(const FilaMuro &fila, double ancho, bool seleccionado) const;
     // The rows of the trigger and the stories bar hold their widgets (index widgets of the view).
     static constexpr int kAltoComposer = 54 + 12;
+    // The trigger's row at a width (taller where its quick actions take a line of their own).
+    std::function<int(double ancho)> altoComposer;
     static constexpr int kAltoHistorias = 104 + 12;
     // The mood card: its header, the 16-point line of my answer and the day's figures, the moods,
     // then the chart of the day (8 apart, its 13-point readout 2 over its 134-point plot).

@@ -19,8 +19,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -266,86 +264,82 @@ void FeedCeldaAnimo::paintEvent(QPaintEvent *)
 // --- the row ------------------------------------------------------------------------------------
 
 namespace {
-
-class Fundido : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QColor fin = TaColor::superficie().actual();
-        QColor inicio = fin;
-        inicio.setAlpha(0);
-        QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, inicio);
-        g.setColorAt(1, fin);
-        p.fillRect(rect(), g);
-    }
-};
-
+constexpr int kHuecoLineas = 4;
 } // namespace
 
-FeedFilaAnimo::FeedFilaAnimo(QWidget *parent) : QScrollArea(parent)
+int FeedCeldaAnimo::anchoMinimo()
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
-    viewport()->setAutoFillBackground(false);
-    auto *contenido = new QWidget;
-    contenido->setAutoFillBackground(false);
-    auto *h = new QHBoxLayout(contenido);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
+    // The widest label in the marked weight, at the 80 % the cell may shrink it to, and its 2 a side.
+    QFont fl = taFuente(TaEstilo::nota);
+    fl.setWeight(QFont::DemiBold);
+    const QFontMetricsF fm(fl);
+    double mayor = 0;
+    for (const FeedMood &m : kFeedMoods)
+        mayor = std::max(mayor, fm.horizontalAdvance(QString::fromUtf8(m.etiqueta)));
+    return std::max(kCirculo + 8, int(std::ceil(mayor * 0.8)) + 4);
+}
+
+FeedFilaAnimo::FeedFilaAnimo(QWidget *parent) : QWidget(parent)
+{
+    QSizePolicy politica(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    politica.setHeightForWidth(true);
+    setSizePolicy(politica);
     for (int v = 1; v <= 10; ++v) {
-        auto *c = new FeedCeldaAnimo(v, contenido);
-        c->setMinimumWidth(kCelda);
-        c->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *c = new FeedCeldaAnimo(v, this);
         connect(c, &QAbstractButton::clicked, this, [this, v] { emit elegido(v); });
-        h->addWidget(c);
         m_celdas[size_t(v - 1)] = c;
     }
-    setWidget(contenido);
-    contenido->setAutoFillBackground(false);   // setWidget turns it on: the card shows through
-    setFixedHeight(m_celdas[0]->sizeHint().height());
-    m_fundido = new Fundido(this);
-    m_fundido->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_centrar = new QTimer(this);
-    m_centrar->setSingleShot(true);
-    m_centrar->setInterval(60);
-    connect(m_centrar, &QTimer::timeout, this, [this] {
-        if (m_marcado)
-            centrar(*m_marcado);
-    });
+}
+
+int FeedFilaAnimo::lineasPara(int ancho)
+{
+    const int minimo = FeedCeldaAnimo::anchoMinimo();
+    for (int lineas = 1; lineas < 10; ++lineas) {
+        const int porLinea = (10 + lineas - 1) / lineas;
+        if (ancho / porLinea >= minimo)
+            return lineas;
+    }
+    return 10;
+}
+
+int FeedFilaAnimo::heightForWidth(int ancho) const
+{
+    const int lineas = lineasPara(ancho);
+    return lineas * m_celdas[0]->sizeHint().height() + (lineas - 1) * kHuecoLineas;
+}
+
+QSize FeedFilaAnimo::sizeHint() const
+{
+    return {10 * kCelda, heightForWidth(10 * kCelda)};
+}
+
+QSize FeedFilaAnimo::minimumSizeHint() const
+{
+    const int ancho = FeedCeldaAnimo::anchoMinimo();
+    return {ancho, heightForWidth(ancho)};
 }
 
 void FeedFilaAnimo::marcar(std::optional<int> valor)
 {
     for (FeedCeldaAnimo *c : m_celdas)
         c->fijarActual(valor && c->valor() == *valor);
-    if (valor == m_marcado)
-        return;
     m_marcado = valor;
-    // A new value is centred a moment later, once the row is laid out; none cancels a pending one.
-    if (valor)
-        m_centrar->start();
-    else
-        m_centrar->stop();
-}
-
-void FeedFilaAnimo::centrar(int valor)
-{
-    const FeedCeldaAnimo *c = celda(valor);
-    horizontalScrollBar()->setValue(c->geometry().center().x() - viewport()->width() / 2);
 }
 
 void FeedFilaAnimo::resizeEvent(QResizeEvent *evento)
 {
-    QScrollArea::resizeEvent(evento);
-    m_fundido->setGeometry(width() - 24, 0, 24, height());
-    m_fundido->raise();
+    QWidget::resizeEvent(evento);
+    // The lines left-aligned, each cell an equal share of the width (the last line's as wide).
+    const int lineas = lineasPara(width());
+    const int porLinea = (10 + lineas - 1) / lineas;
+    const int alto = m_celdas[0]->sizeHint().height();
+    for (int i = 0; i < 10; ++i) {
+        const int columna = i % porLinea, linea = i / porLinea;
+        const int x0 = width() * columna / porLinea, x1 = width() * (columna + 1) / porLinea;
+        m_celdas[size_t(i)]->setGeometry(x0, linea * (alto + kHuecoLineas), x1 - x0, alto);
+    }
+    if (heightForWidth(width()) != height())
+        updateGeometry();
 }
 
 // --- the card -----------------------------------------------------------------------------------

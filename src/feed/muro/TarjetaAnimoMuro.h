@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
-#include <QScrollArea>
 #include <QWidget>
 
 #include <array>
@@ -70,6 +69,8 @@ public:
     bool actual() const { return isChecked(); }
     void fijarActual(bool actual);
     QSize sizeHint() const override;
+    // The narrowest cell whose label reads whole (shrunk at most to 80 %, as painted).
+    static int anchoMinimo();
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -81,17 +82,23 @@ private:
     QFont m_fuenteEtiqueta;
 };
 
-// The ten cells side by side, scrolling sideways under a fade that hints at more; a marked value is
-// centred 60 ms after it changes.
-class FeedFilaAnimo : public QScrollArea {
+// The ten cells side by side when every label reads whole in a tenth of the width, else in as few
+// lines as let them (five and five in the 320 points a 900-point window gives the wall); its
+// height follows its width.
+class FeedFilaAnimo : public QWidget {
     Q_OBJECT
 public:
     explicit FeedFilaAnimo(QWidget *parent = nullptr);
     FeedCeldaAnimo *celda(int valor) const { return m_celdas.at(size_t(std::clamp(valor, 1, 10) - 1)); }
     void marcar(std::optional<int> valor);
     std::optional<int> marcado() const { return m_marcado; }
-    // Scrolls so the cell of `valor` is in the middle.
-    void centrar(int valor);
+    // The lines the cells take at `ancho`: the fewest whose cells are wide enough for every label.
+    static int lineasPara(int ancho);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void elegido(int valor);
@@ -101,8 +108,6 @@ protected:
 
 private:
     std::array<FeedCeldaAnimo *, 10> m_celdas{};
-    QWidget *m_fundido = nullptr;
-    QTimer *m_centrar = nullptr;
     std::optional<int> m_marcado;
 };
 

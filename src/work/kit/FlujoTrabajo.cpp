@@ -56,10 +56,11 @@ QSize FlujoTrabajo::sizeHint() const
 
 QSize FlujoTrabajo::minimumSize() const
 {
-    // The widest child: narrower than that, it overflows.
+    // The widest child at its least (a shrinkable pill's is an ellipsis): narrower, it overflows.
     QSize r(0, 0);
-    for (const QSizeF &s : tamanos())
-        r = r.expandedTo(QSize(int(std::ceil(s.width())), int(std::ceil(s.height()))));
+    for (QLayoutItem *i : m_items)
+        if (!i->isEmpty())
+            r = r.expandedTo(QSize(std::min(i->minimumSize().width(), i->sizeHint().width()), i->sizeHint().height()));
     const QMargins m = contentsMargins();
     return r + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -83,9 +84,12 @@ void FlujoTrabajo::setGeometry(const QRect &r)
             t.append(QSizeF(i->sizeHint()));
         }
     const AcomodoFlujo a = acomodoFlujo(t, c.width(), m_espacioH, m_espacioV);
-    for (qsizetype k = 0; k < visibles.size(); ++k)
-        visibles[k]->setGeometry(QRect(QPoint(c.x() + int(std::lround(a.puntos[k].x())), c.y() + int(std::lround(a.puntos[k].y()))),
-                                       visibles[k]->sizeHint()));
+    for (qsizetype k = 0; k < visibles.size(); ++k) {
+        // A child wider than the whole line takes the line when it can shrink (its text cut).
+        QSize s = visibles[k]->sizeHint();
+        s.setWidth(std::max(std::min(s.width(), c.width()), visibles[k]->minimumSize().width()));
+        visibles[k]->setGeometry(QRect(QPoint(c.x() + int(std::lround(a.puntos[k].x())), c.y() + int(std::lround(a.puntos[k].y()))), s));
+    }
 }
 
 TaPastilla *chipTrabajo(const QString &texto, const TaColor &color, std::optional<QString> icono, bool solida,

@@ -2,7 +2,8 @@
 // The work kit's wrapping row and its chips. `FlujoTrabajo` is a QLayout that places its widgets
 // like words in a paragraph (acomodoFlujo, DisposicionKit.h: the same arrangement painters use):
 // each at its ideal size, a new line when the next one would not fit, lines top-aligned, exact
-// gaps. `chipTrabajo` makes the kit's chip from the theme's pill in one of its three looks
+// gaps; a child wider than a whole line gets the line when it may shrink (a shrinkable pill).
+// `chipTrabajo` makes the kit's chip from the theme's pill in one of its three looks
 // (selected wins over solid, solid over the default tint). GUI thread only.
 #include "theme/TaColor.h"
 
