@@ -32,6 +32,8 @@ void BM_UnoMasConMuchos(benchmark::State &state)
     OpcionesServicio o;
     o.carpetaDatos = dir.path();
     o.escucharRed = false;
+    // One member writes thousands of comments in a row here, far past the burst a member may.
+    o.ritmoEscritura = false;
     Servicio s(o);
     s.iniciar();
     const std::string padre = hilo ? "empresas/e1/chats/g1/mensajes/m0" : "empresas/e1/muro/p0";

@@ -98,7 +98,7 @@ LimitesEscritura::LimitesEscritura()
 std::optional<db::Error> LimitesEscritura::admite(const Identidad &quien, const std::vector<db::DocumentUpdate> &cambios,
                                                   const Reglas::Lector &antes, Reloj::time_point ahora)
 {
-    if (quien.servidor)
+    if (quien.servidor || !m_activo)
         return std::nullopt;
     const RecuentoEscritura r = recontar(quien, cambios, antes);
     const struct {

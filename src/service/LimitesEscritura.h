@@ -102,6 +102,9 @@ class LimitesEscritura {
 public:
     using Reloj = LimiteRafaga::Reloj;
     LimitesEscritura();
+    // Off: every batch passes and nothing is counted (a load measurement; see
+    // OpcionesServicio::ritmoEscritura).
+    void activar(bool activo) { m_activo = activo; }
 
     // None when the batch passes (and it is counted in every bucket); otherwise the refusal of
     // the first kind it passes, and nothing is counted. The server's batches always pass.
@@ -116,6 +119,7 @@ private:
     LimiteRafaga m_reportes;
     LimiteRafaga m_solicitudes;
     LimiteRafaga m_registros;
+    bool m_activo = true;
 };
 
 } // namespace service

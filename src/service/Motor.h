@@ -35,6 +35,9 @@ public:
     // The memory those results may take as values (db::Value::memoria; 0: no cap); before
     // arrancar().
     void fijarLimiteMemoriaUsuario(qint64 limite) { m_limiteMemoriaUsuario = limite; }
+    // Whether members' batches go through the write-rate buckets (OpcionesServicio::ritmoEscritura);
+    // before arrancar().
+    void fijarRitmoEscritura(bool activo) { m_limites.activar(activo); }
     ~Motor();
 
     // The derivations every commit runs (derivacionesDelServicio() unless replaced here,

@@ -112,6 +112,10 @@ struct OpcionesServicio {
     // person's listens hold 1.5 GB. Four times the encoded bound: what ordinary documents
     // (messages, tasks) take decoded, so the app's own listens meet the encoded bound first.
     qint64 limiteMemoriaEscuchasUsuario = 256LL * 1024 * 1024;
+    // The per-member bounds on what one creates for others' screens (LimitesEscritura.h). Off
+    // only for a load measurement, where one identity writes faster than any member may on
+    // purpose (the benchmarks); neither the app nor tandelo-servicio ever turns it off.
+    bool ritmoEscritura = true;
     // Outside identity providers whose sign-ins the accounts accept (POST /cuentas/proveedor);
     // none by default. The standalone service reads them from the environment, the app from
     // its settings (docs/cuentas.md, "Outside providers").

@@ -198,6 +198,7 @@ bool Servicio::iniciar(QString *error)
     m_motor = std::make_shared<Motor>(std::move(deposito), m_opciones.limiteEscuchasUsuario);
     m_motor->fijarLimiteBytesUsuario(m_opciones.limiteBytesEscuchasUsuario);
     m_motor->fijarLimiteMemoriaUsuario(m_opciones.limiteMemoriaEscuchasUsuario);
+    m_motor->fijarRitmoEscritura(m_opciones.ritmoEscritura);
     m_motor->arrancar();
     // Day results of the mood pulse stored when they still said who answered what lose it.
     if (db::Result<std::vector<db::Document>> dias =

@@ -30,6 +30,7 @@ using Coberturas = std::array<quint64, 4>;
 // A glyph's coverage at one place within a pixel, as Qt blends it.
 struct Cobertura {
     bool valida = false; // false: Qt draws it (a colour glyph, or not coverage alone)
+    bool deColor = false; // a colour glyph: Qt draws it at every place
     int dx = 0, dy = 0;  // its top left from the glyph's whole-pixel origin
     int w = 0, h = 0;
     std::vector<uchar> c; // w × h
@@ -160,8 +161,11 @@ Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
                 if (!v)
                     continue;
                 const int a = qAlpha(v);
-                if (qRed(v) != a || qGreen(v) != a || qBlue(v) != a)
-                    return m; // colour, or a coverage per channel
+                if (qRed(v) != a || qGreen(v) != a || qBlue(v) != a) {
+                    // Colour, or a coverage per channel: so it is at any other place.
+                    m.deColor = true;
+                    return m;
+                }
                 x0 = std::min(x0, x);
                 x1 = std::max(x1, x);
                 y0 = std::min(y0, y);
@@ -204,6 +208,11 @@ const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
         f.porGlifo.clear();
         f.distintas.clear();
     }
+    // A colour glyph is one at every place: drawing it again to find that out decoded its
+    // picture (a colour emoji's PNG) each time it landed at a new place.
+    for (auto it = f.porGlifo.constFind(glifo); it != f.porGlifo.cend() && it.key() == glifo; ++it)
+        if ((*it)->deColor)
+            return **f.coberturas.insert(clave, *it);
     ++g_cuentas.coberturas;
     Cobertura m = tomar(f, glifo, fx, fy);
     // Among the glyph's own (a few: their places and sizes tell most apart at once).

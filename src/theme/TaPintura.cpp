@@ -69,10 +69,28 @@ double ladoSimbolo(double puntos)
 
 namespace {
 
-// GUI thread only, as every painter of the views is.
-QCache<QString, QPixmap> &memoTextosCortos()
+// What a short text's picture is made of. Compared as values: a key spelt as a string took
+// QFont::key() and the numbers' texts on every paint of every short text, a tenth of a mood
+// card's repaint.
+struct ClaveTextoCorto {
+    QString texto;
+    QFont fuente;
+    QRgb color = 0;
+    double dpr = 1;
+    bool operator==(const ClaveTextoCorto &o) const
+    {
+        return color == o.color && dpr == o.dpr && texto == o.texto && fuente == o.fuente;
+    }
+};
+size_t qHash(const ClaveTextoCorto &c, size_t semilla = 0)
 {
-    static QCache<QString, QPixmap> memo(512);
+    return qHashMulti(semilla, c.texto, c.fuente, c.color, c.dpr);
+}
+
+// GUI thread only, as every painter of the views is.
+QCache<ClaveTextoCorto, QPixmap> &memoTextosCortos()
+{
+    static QCache<ClaveTextoCorto, QPixmap> memo(512);
     return memo;
 }
 
@@ -93,9 +111,8 @@ int textosCortosGuardados()
 
 QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor &color, double dpr)
 {
-    QCache<QString, QPixmap> &memo = memoTextosCortos();
-    const QString clave = texto + QChar(0x1F) + fuente.key() + QChar(0x1F) + color.name(QColor::HexArgb) + QChar(0x1F) +
-                          QString::number(dpr);
+    QCache<ClaveTextoCorto, QPixmap> &memo = memoTextosCortos();
+    ClaveTextoCorto clave{texto, fuente, color.rgba(), dpr};
     if (const QPixmap *hecha = memo.object(clave))
         return *hecha;
     const QFontMetricsF fm(fuente);
@@ -109,7 +126,7 @@ QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor
     q.drawText(QRectF(QPointF(0, 0), lado), Qt::AlignLeft | Qt::AlignTop, texto);
     q.end();
     const QPixmap r = *nueva;
-    memo.insert(clave, nueva);
+    memo.insert(std::move(clave), nueva);
     return r;
 }
 

@@ -190,6 +190,35 @@ TEST(TarjetaPost, ReglasDelTextoYDelFondo)
     EXPECT_EQ(DisenoPost::previa(png(QSize(32, 24))).width(), 128);
 }
 
+// The author line is whole exactly when it fits whole, as QFontMetrics measures it, at every width
+// around its own (each quarter point), for a job title and for a recognition with its colour emoji;
+// when it does not, the time after the head stays whole.
+TEST(TarjetaPost, LaLineaDelAutorEnteraSoloSiCabeEntera)
+{
+    const QFont f = taFuente(TaEstilo::nota);
+    const QFontMetricsF fm(f);
+    const FeedPost puesto = unPost(QStringLiteral("a"), [](FeedPost &x) {
+        x.puesto = QStringLiteral("Equipo Panadería Sol");
+        x.ts = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    });
+    const FeedPost recon = unPost(QStringLiteral("b"), [](FeedPost &x) {
+        x.esReconocimiento = true;
+        x.tipoReconocimiento = QStringLiteral("Innovación");
+        x.ts = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    });
+    for (const FeedPost *p : {&puesto, &recon}) {
+        const QString entero = DisenoPost::subtituloAutor(*p, {});
+        const QString hora = entero.section(QStringLiteral(" · "), -1);
+        const double todo = fm.horizontalAdvance(entero);
+        for (double ancho = todo - 12; ancho <= todo + 12; ancho += 0.25) {
+            SCOPED_TRACE(entero.toStdString() + " at " + std::to_string(ancho));
+            const QString t = DisenoPost::subtituloAutor(*p, {}, f, ancho);
+            EXPECT_EQ(t == entero, todo <= ancho) << t.toStdString();
+            EXPECT_TRUE(t.endsWith(hora)) << t.toStdString();
+        }
+    }
+}
+
 TEST(TarjetaPost, PiezasYZonasSegunElPost)
 {
     const ContextoTarjeta c = contexto();

@@ -573,3 +573,26 @@ TEST_P(TrabajoEnServicio, AsignarPublicarYComentarSinFinSeFrena)
                                                                                                   {"responsables", db::Value::array({"bea"})}}))}));
     EXPECT_TRUE(r.ok()) << r.error().message();
 }
+
+// A service started without the write-rate buckets (a load measurement's, never the app's or the
+// standalone one's) lets one member post and comment past every burst; its other rules still hold.
+TEST_P(TrabajoEnServicio, SinRitmoDeEscrituraNadaSeFrena)
+{
+    pruebas::Entorno sinRitmo(GetParam(), false, [](OpcionesServicio &o) { o.ritmoEscritura = false; });
+    ASSERT_TRUE(sinRitmo.servicio);
+    ASSERT_TRUE(sinRitmo->confirmarAhora(kServidor, lote({fijar("empresas/e1/usuarios/bea", db::Value::map({{"nombre", "Bea"}})),
+                                                         fijar("empresas/e1/usuarios/jefa", db::Value::map({{"nombre", "Jefa"}})),
+                                                         fijar("empresas/e1/muro/p1", db::Value::map({{"texto", "Hola"}, {"autorUid", "jefa"}}))}))
+                    .ok());
+    const int vueltas = 2 * std::max(limites::kRafagaComentarios, limites::kRafagaPosts);
+    for (int i = 0; i < vueltas; ++i) {
+        const std::string n = std::to_string(i);
+        auto r = sinRitmo->confirmarAhora(
+            kBea, lote({fijar("empresas/e1/muro/p1/comentarios/c" + n, db::Value::map({{"texto", "Uno más"}, {"autorUid", "bea"}})),
+                        fijar("empresas/e1/muro/b" + n, db::Value::map({{"texto", "Otro"}, {"autorUid", "bea"}}))}));
+        ASSERT_TRUE(r.ok()) << i << ": " << r.error().message();
+    }
+    // Not a member's write to another's post: still refused.
+    EXPECT_EQ(codigo(sinRitmo->confirmarAhora(kBea, lote({fijar("empresas/e1/muro/p1", db::Value::map({{"texto", "Mío"}, {"autorUid", "bea"}}))}))),
+              kNegado);
+}

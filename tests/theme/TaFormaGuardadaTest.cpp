@@ -365,3 +365,29 @@ TEST(TaFormaGuardada, UnTextoCompartidoGuardaSusPiezasMasRecientes)
     EXPECT_EQ(dibujos, 0);
     TaFormaGuardada::olvidar();
 }
+
+// A short text's picture is made once for its text, font, colour and pixel ratio and found again
+// for the same four; any of them different is a picture of its own.
+TEST(TaPintura, UnTextoCortoSeGuardaPorTextoFuenteColorYDensidad)
+{
+    TaPintura::olvidarMemos();
+    QFont f;
+    f.setPixelSize(13);
+    QFont negrita = f;
+    negrita.setWeight(QFont::Bold);
+    const QString t = QStringLiteral("1.001 respondieron");
+    const QPixmap una = TaPintura::imagenTextoCorto(t, f, Qt::black, 1);
+    EXPECT_EQ(TaPintura::imagenTextoCorto(t, f, Qt::black, 1).cacheKey(), una.cacheKey());
+    const struct {
+        const char *caso;
+        QPixmap otra;
+    } casos[] = {
+        {"otro texto", TaPintura::imagenTextoCorto(QStringLiteral("1.002 respondieron"), f, Qt::black, 1)},
+        {"otra fuente", TaPintura::imagenTextoCorto(t, negrita, Qt::black, 1)},
+        {"otro color", TaPintura::imagenTextoCorto(t, f, QColor(0x1F, 0x7A, 0xE0), 1)},
+        {"otra densidad", TaPintura::imagenTextoCorto(t, f, Qt::black, 2)},
+    };
+    for (const auto &c : casos)
+        EXPECT_NE(c.otra.cacheKey(), una.cacheKey()) << c.caso;
+    EXPECT_EQ(TaPintura::textosCortosGuardados(), 5);
+}

@@ -456,3 +456,18 @@ TEST(TaGlifos, UnaCoberturaSeGuardaUnaVezParaLosLugaresQueLaDan)
     EXPECT_LE(m.distintas * 4, std::size_t(tomadas)) << m.distintas << " kept for " << tomadas << " places";
     EXPECT_GT(TaGlifos::cuentas().propios, TaGlifos::cuentas().deQt);
 }
+
+TEST(TaGlifos, UnEmojiDeColorSeMiraUnaSolaVez)
+{
+    // A colour emoji is Qt's to draw at any place within a pixel: after its first place the others
+    // take nothing from Qt (drawing it to find out decoded its picture each time), and the pixels
+    // are still Qt's at each of them.
+    TaGlifos::olvidar();
+    const QString texto = u("🎉");
+    for (int i = 0; i < 64; ++i) {
+        const QList<Caso> casos{{texto, fuente(14), Qt::black, liso(Qt::white), {6 + i / 64.0, 4}}};
+        ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(60, 30)), "") << i << "/64";
+    }
+    EXPECT_EQ(TaGlifos::cuentas().coberturas, 1);
+    EXPECT_GE(TaGlifos::cuentas().deQt, 64);
+}

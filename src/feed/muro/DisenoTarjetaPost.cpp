@@ -15,6 +15,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaFechaRelativa.h"
 #include "theme/TaGrafemas.h"
+#include "theme/TaMemoTextos.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -151,12 +152,31 @@ QString subtituloAutor(const FeedPost &post, const QDateTime &ahora)
     return cabeza.isEmpty() ? resto : cabeza + QStringLiteral(" · ") + resto;
 }
 
+namespace {
+
+// Room left beyond the line's width as laid out under which it surely fits measured whole: laid out
+// from pieces shaped apart it differs only where they meet (a kerning pair, a rounding).
+constexpr double kHolguraSubtitulo = 2.0;
+
+} // namespace
+
 QString subtituloAutor(const FeedPost &post, const QDateTime &ahora, const QFont &fuente, double ancho)
 {
     const QString entero = subtituloAutor(post, ahora);
-    const QFontMetricsF fm(fuente);
     const auto [cabeza, resto] = partesSubtitulo(post);
-    if (cabeza.isEmpty() || fm.horizontalAdvance(entero) <= ancho)
+    if (cabeza.isEmpty())
+        return entero;
+    // Far from the edge, the line as the card lays it out (one line, from the shapes of its pieces
+    // kept: the card's own layout of it is then the memo's) decides. Measuring it whole with
+    // QFontMetrics shaped it on every card, and a recognition's colour emoji was decoded from its
+    // PNG each time: over half of such a card's first paint.
+    const TaMemoTextos::Texto t = TaMemoTextos::disponer(entero, fuente, std::max(1.0, ancho), 1);
+    if (t.layout && t.layout->texto() == entero && t.layout->lineas().size() == 1 &&
+        t.layout->lineas().front().ancho <= ancho - kHolguraSubtitulo)
+        return entero;
+    // Near it, measured as QFontMetrics measures the line whole.
+    const QFontMetricsF fm(fuente);
+    if (fm.horizontalAdvance(entero) <= ancho)
         return entero;
     const QString cola = QStringLiteral(" · ") + resto;
     const double libre = ancho - fm.horizontalAdvance(cola);
