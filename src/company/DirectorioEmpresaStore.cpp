@@ -2,6 +2,7 @@
 
 #include "company/EscuchasEmpresa.h"
 #include "company/RegistrosEmpresa.h"
+#include "model/DirectorioMiembros.h"
 #include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -223,7 +224,9 @@ DirectorioEmpresaStore::~DirectorioEmpresaStore()
 void DirectorioEmpresaStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    disconnect(m_conexion);
+    m_compartido.reset();
+    m_revisionVista = 0;
 }
 
 void DirectorioEmpresaStore::start(const QString &empresaId)
@@ -234,11 +237,49 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
     if (!escuchasEmpresa::idValido(empresaId))
         return;
     m_ultimaEmpresa = empresaId;
-    m_listener = escuchasEmpresa::consulta(
-        m_db.collection(escuchasEmpresa::ruta(empresaId, "/usuarios")), this, &DirectorioEmpresaStore::m_generacion,
-        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            aplicar(escuchasEmpresa::mapear<MiembroDirectorioEmp>(docs), e);
-        });
+    m_compartido = DirectorioMiembros::de(m_db, empresaId);
+    if (!m_compartido)
+        return;
+    const bool listo = m_compartido->escuchando() && m_compartido->cargado();
+    if (!m_compartido->escuchando())
+        m_compartido->reintentar();   // a failed listener: this start listens again
+    m_conexion = connect(m_compartido.get(), &DirectorioMiembros::cambio, this, &DirectorioEmpresaStore::adoptar);
+    if (listo) {
+        QPointer<DirectorioEmpresaStore> yo(this);
+        const quint64 gen = m_generacion;
+        QMetaObject::invokeMethod(
+            this, [yo, gen] {
+                if (yo && yo->m_generacion == gen)
+                    yo->adoptar();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void DirectorioEmpresaStore::adoptar()
+{
+    if (!m_compartido)
+        return;
+    const DirectorioMiembros &d = *m_compartido;
+    if (d.revision() == m_revisionVista)
+        return;
+    if (d.error()) {
+        m_revisionVista = d.revision();
+        aplicar({}, *d.error());
+        return;
+    }
+    // Only the documents the delivery changed are mapped again; the others keep the record held
+    // (with the handle of a pointer, already asked for). A delivery missed (the store joined
+    // later) maps them all.
+    const bool todo = d.completa() || m_revisionVista == 0 || d.revision() != m_revisionVista + 1;
+    m_revisionVista = d.revision();
+    QList<MiembroDirectorioEmp> lista;
+    lista.reserve(d.fichas().size());
+    for (const FichaMiembro &f : d.fichas()) {
+        const auto viejo = todo || d.cambiadas().contains(f.id) ? m_indice.cend() : m_indice.constFind(f.id);
+        lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos));
+    }
+    aplicar(std::move(lista), QString());
 }
 
 void DirectorioEmpresaStore::reintentar()

@@ -1,6 +1,7 @@
 #include "feed/FeedMiembrosStore.h"
 
 #include "feed/FechasFeed.h"
+#include "model/DirectorioMiembros.h"
 #include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -80,7 +81,9 @@ FeedMiembrosStore::~FeedMiembrosStore()
 void FeedMiembrosStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    disconnect(m_conexion);
+    m_compartido.reset();
+    m_revisionVista = 0;
     m_col.reset();
 }
 
@@ -94,60 +97,57 @@ void FeedMiembrosStore::start(const QString &empresaId)
     if (empresaId.isEmpty())
         return;
     m_col = std::make_unique<db::CollectionReference>(m_db.collection("empresas/" + empresaId.toStdString() + "/usuarios"));
-    const quint64 gen = m_generacion;
-    QPointer<FeedMiembrosStore> yo(this);
-    auto primera = std::make_shared<bool>(true);
-    m_listener = m_col->addSnapshotListener([yo, gen, primera](const db::Result<db::QuerySnapshot> &r) {
-        if (!yo || yo->m_generacion != gen)
-            return;
-        if (!r.ok()) {
-            const QString t = QString::fromStdString(r.error().message());
-            QMetaObject::invokeMethod(
-                yo, [yo, gen, t] { if (yo && yo->m_generacion == gen) yo->aplicarError(t); }, Qt::QueuedConnection);
-            return;
-        }
-        // Only the documents the change set names are mapped.
-        struct Cambio {
-            QString id;
-            std::optional<std::optional<FeedMiembro>> miembro;   // none: removed
-            int viejo, nuevo;
-        };
-        std::vector<Cambio> cambios;
-        cambios.reserve(r->documentChanges().size());
-        for (const db::DocumentChange &c : r->documentChanges()) {
-            const QString id = qtexto(std::string(c.document.id()));
-            if (c.type == db::DocumentChange::Type::Removed)
-                cambios.push_back({id, std::nullopt, c.oldIndex, c.newIndex});
-            else
-                cambios.push_back({id, FeedMiembro::mapear(id, c.document.fields()), c.oldIndex, c.newIndex});
-        }
-        const bool inicio = std::exchange(*primera, false);
+    m_compartido = DirectorioMiembros::de(m_db, empresaId);
+    if (!m_compartido)
+        return;
+    const bool listo = m_compartido->escuchando() && m_compartido->cargado();
+    if (!m_compartido->escuchando())
+        m_compartido->reintentar();   // a failed listener: this start listens again
+    m_conexion = connect(m_compartido.get(), &DirectorioMiembros::cambio, this, &FeedMiembrosStore::adoptar);
+    if (listo) {
+        const quint64 gen = m_generacion;
+        QPointer<FeedMiembrosStore> yo(this);
         QMetaObject::invokeMethod(
-            yo,
-            [yo, gen, inicio, cambios = std::move(cambios)]() mutable {
-                if (!yo || yo->m_generacion != gen)
-                    return;
-                if (inicio) {
-                    yo->m_docs.clear();
-                    yo->m_ordenDocs.clear();
-                }
-                for (Cambio &c : cambios) {
-                    const bool viejoValido = c.viejo >= 0 && c.viejo < yo->m_ordenDocs.size() && yo->m_ordenDocs[c.viejo] == c.id;
-                    if (viejoValido)
-                        yo->m_ordenDocs.removeAt(c.viejo);
-                    else if (c.viejo >= 0 || !c.miembro)
-                        yo->m_ordenDocs.removeAll(c.id);
-                    if (!c.miembro) {
-                        yo->m_docs.remove(c.id);
-                        continue;
-                    }
-                    yo->m_ordenDocs.insert(std::clamp<qsizetype>(c.nuevo, 0, yo->m_ordenDocs.size()), c.id);
-                    yo->m_docs.insert(c.id, std::move(*c.miembro));
-                }
-                yo->publicar();
+            this, [yo, gen] {
+                if (yo && yo->m_generacion == gen)
+                    yo->adoptar();
             },
             Qt::QueuedConnection);
-    });
+    }
+}
+
+void FeedMiembrosStore::adoptar()
+{
+    if (!m_compartido)
+        return;
+    const DirectorioMiembros &d = *m_compartido;
+    if (d.revision() == m_revisionVista)
+        return;
+    if (d.error()) {
+        m_revisionVista = d.revision();
+        aplicarError(*d.error());
+        return;
+    }
+    // Only the documents the delivery changed are mapped again; a delivery missed (the store
+    // joined later) maps them all.
+    const bool todo = d.completa() || m_revisionVista == 0 || d.revision() != m_revisionVista + 1;
+    m_revisionVista = d.revision();
+    if (todo) {
+        m_docs.clear();
+        for (const FichaMiembro &f : d.fichas())
+            m_docs.insert(f.id, FeedMiembro::mapear(f.id, f.datos));
+    } else {
+        for (const QString &id : d.cambiadas())
+            if (const FichaMiembro *f = d.ficha(id))
+                m_docs.insert(id, FeedMiembro::mapear(id, f->datos));
+            else
+                m_docs.remove(id);
+    }
+    m_ordenDocs.clear();
+    m_ordenDocs.reserve(d.fichas().size());
+    for (const FichaMiembro &f : d.fichas())
+        m_ordenDocs.append(f.id);
+    publicar();
 }
 
 void FeedMiembrosStore::aplicarError(const QString &texto)
