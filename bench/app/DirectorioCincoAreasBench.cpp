@@ -1,7 +1,9 @@
 // The member directory of a 1,000-member company as five open areas hold it: the stores the chats,
 // Trabajo, the feed, the company and the settings keep for its members, started on one session's
 // database and loaded. Reports the listeners on empresas/{e}/usuarios and the heap the five
-// stores (and the client's state for their listeners) take once loaded, per member too.
+// stores (and the client's state for their listeners) take once loaded, per member too. The
+// argument is how many of the areas are open, in that order (1: the chats alone), so what each
+// area's view adds shows apart.
 #include "EjecutarBench.h"
 
 #include "company/DirectorioEmpresaStore.h"
@@ -71,17 +73,23 @@ void BM_DirectorioCincoAreas1000(benchmark::State &state)
             FeedMiembrosStore feed(base);
             DirectorioEmpresaStore empresa(base);
             AjustesStore ajustes(base, AjustesCanal{});
+            const int areas = int(state.range(0));
             chats.start(QStringLiteral("E"));
-            trabajo.start(QStringLiteral("E"));
-            feed.start(QStringLiteral("E"));
-            empresa.start(QStringLiteral("E"));
-            ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
+            if (areas > 1)
+                trabajo.start(QStringLiteral("E"));
+            if (areas > 2)
+                feed.start(QStringLiteral("E"));
+            if (areas > 3)
+                empresa.start(QStringLiteral("E"));
+            if (areas > 4)
+                ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
             QElapsedTimer t;
             t.start();
             while (t.elapsed() < 60'000
-                   && !(chats.personas().size() == kMiembros && trabajo.personas().size() == kMiembros
-                        && feed.miembros().size() == kMiembros && empresa.miembros().size() == kMiembros
-                        && ajustes.hayAdmin().has_value()))
+                   && !(chats.personas().size() == kMiembros && (areas < 2 || trabajo.personas().size() == kMiembros)
+                        && (areas < 3 || feed.miembros().size() == kMiembros)
+                        && (areas < 4 || empresa.miembros().size() == kMiembros)
+                        && (areas < 5 || ajustes.hayAdmin().has_value())))
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             if (t.elapsed() >= 60'000)
                 state.SkipWithError("the five stores did not load");
@@ -100,7 +108,7 @@ void BM_DirectorioCincoAreas1000(benchmark::State &state)
     state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["bytes_por_miembro"] = bytes / kMiembros;
 }
-BENCHMARK(BM_DirectorioCincoAreas1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DirectorioCincoAreas1000)->Unit(benchmark::kMillisecond)->Iterations(5)->DenseRange(1, 5);
 
 } // namespace
 

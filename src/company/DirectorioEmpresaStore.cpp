@@ -321,21 +321,22 @@ void DirectorioEmpresaStore::fijarMiembros(QList<MiembroDirectorioEmp> lista)
     m_miembros = std::move(lista);
     QHash<QString, qsizetype> indice;
     indice.reserve(m_miembros.size());
-    QList<MiembroDirectorioEmp> activos;
+    QList<qsizetype> activos;
+    activos.reserve(m_miembros.size());
     QSet<QString> areas, departamentos, sucursales;
-    QHash<QString, QList<MiembroDirectorioEmp>> jefes;
+    QHash<QString, QList<qsizetype>> jefes;
     for (qsizetype i = 0; i < m_miembros.size(); ++i) {
         const MiembroDirectorioEmp &m = m_miembros[i];
         indice.insert(m.id, i);   // a later member of the same id replaces an earlier one
         if (!m.activo)
             continue;
-        activos.append(m);
+        activos.append(i);
         for (auto [valor, conjunto] : {std::pair{&m.area, &areas}, std::pair{&m.departamento, &departamentos},
                                        std::pair{&m.sucursal, &sucursales}})
             if (const QString v = TaIdentidad::sinBlancosDeBorde(*valor); !v.isEmpty())
                 conjunto->insert(v);
         if (const QString jefe = TaIdentidad::sinBlancosDeBorde(m.reportaA); !jefe.isEmpty())
-            jefes[jefe].append(m);
+            jefes[jefe].append(i);
     }
     const auto ordenados = [](const QSet<QString> &c) {
         QStringList l(c.begin(), c.end());
@@ -348,7 +349,16 @@ void DirectorioEmpresaStore::fijarMiembros(QList<MiembroDirectorioEmp> lista)
     };
     m_reportesDe = std::move(jefes);
     m_indice = std::move(indice);
-    m_activosLista = std::move(activos);
+    // Nobody on leave: the active list is the whole list, shared (not a second copy of each record).
+    if (activos.size() == m_miembros.size()) {
+        m_activosLista = m_miembros;
+    } else {
+        QList<MiembroDirectorioEmp> lista;
+        lista.reserve(activos.size());
+        for (const qsizetype i : std::as_const(activos))
+            lista.append(m_miembros.at(i));
+        m_activosLista = std::move(lista);
+    }
     m_valores = {{QStringLiteral("area"), ordenados(areas)},
                  {QStringLiteral("departamento"), ordenados(departamentos)},
                  {QStringLiteral("sucursal"), ordenados(sucursales)}};
@@ -417,6 +427,17 @@ QCoro::Task<void> DirectorioEmpresaStore::leerHandles(QStringList uids)
         if (distintos)
             emit yo->cambio();
     }
+}
+
+QList<MiembroDirectorioEmp> DirectorioEmpresaStore::reportesDe(const QString &uid) const
+{
+    QList<MiembroDirectorioEmp> r;
+    if (const auto it = m_reportesDe.constFind(uid); it != m_reportesDe.cend()) {
+        r.reserve(it->size());
+        for (const qsizetype i : *it)
+            r.append(m_miembros.at(i));
+    }
+    return r;
 }
 
 bool DirectorioEmpresaStore::esAdmin(const QString &uid) const

@@ -155,9 +155,10 @@ public:
     // "area", "departamento", "sucursal": each one's distinct values among the active members
     // (spaces and tabs trimmed, empty ones left out), sorted.
     const QMap<QString, QStringList> &valoresPorCampo() const { return m_valores; }
-    // The active members whose `reportaA` (trimmed) names each boss, in the order of miembros().
-    const QHash<QString, QList<MiembroDirectorioEmp>> &reportesDe() const { return m_reportesDe; }
-    QList<MiembroDirectorioEmp> reportesDe(const QString &uid) const { return m_reportesDe.value(uid); }
+    // The active members whose `reportaA` (trimmed) names each boss, in the order of miembros():
+    // kept as their places in miembros() (no second copy of each record), the records made on asking.
+    const QHash<QString, QList<qsizetype>> &reportesDe() const { return m_reportesDe; }
+    QList<MiembroDirectorioEmp> reportesDe(const QString &uid) const;
     bool esAdmin(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
@@ -224,7 +225,7 @@ private:
     QHash<QString, qsizetype> m_indice;
     QList<MiembroDirectorioEmp> m_activosLista;
     QMap<QString, QStringList> m_valores;
-    QHash<QString, QList<MiembroDirectorioEmp>> m_reportesDe;
+    QHash<QString, QList<qsizetype>> m_reportesDe;
     qint64 m_revision = 0;
     bool m_cargando = true;
     QString m_error;
