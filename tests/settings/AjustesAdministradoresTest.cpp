@@ -52,8 +52,9 @@ TEST_F(AdministradoresAjustes, LosActivosConRolAdmin)
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/beto", c.beto)) << c.caso;
         AjustesStore store(*e.db, AjustesCanal{e.auth, e.callable});
         store.start(QStringLiteral("e1"), ana);
-        ASSERT_TRUE(esperarQue([&] { return store.hayAdmin().has_value(); })) << c.caso;
-        EXPECT_EQ(uids(store.administradores()), c.administradores) << c.caso;
+        // The client's cache may answer first with the card of the case before: the service's follows.
+        EXPECT_TRUE(esperarQue([&] { return store.hayAdmin().has_value() && uids(store.administradores()) == c.administradores; }))
+            << c.caso << ": " << uids(store.administradores()).join(',').toStdString();
         EXPECT_EQ(store.hayAdmin(), std::optional<bool>(!c.administradores.isEmpty())) << c.caso;
         EXPECT_EQ(escuchas(), 1u) << c.caso;
         store.stop();
