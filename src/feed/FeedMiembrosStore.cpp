@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace LectorCampos;
 using db::FieldPath;
@@ -128,26 +129,28 @@ void FeedMiembrosStore::adoptar()
         aplicarError(*d.error());
         return;
     }
-    // Only the documents the delivery changed are mapped again; a delivery missed (the store
-    // joined later) maps them all.
+    // Only the documents the delivery changed are mapped again; the others keep the record held
+    // (an inactive member's document is read again: it stops at `activo`). A delivery missed (the
+    // store joined later) maps them all.
     const bool todo = d.completa() || m_revisionVista == 0 || d.revision() != m_revisionVista + 1;
     m_revisionVista = d.revision();
-    if (todo) {
-        m_docs.clear();
-        for (const FichaMiembro &f : d.fichas())
-            m_docs.insert(f.id, FeedMiembro::mapear(f.id, f.datos));
-    } else {
-        for (const QString &id : d.cambiadas())
-            if (const FichaMiembro *f = d.ficha(id))
-                m_docs.insert(id, FeedMiembro::mapear(id, f->datos));
-            else
-                m_docs.remove(id);
+    QList<FeedMiembro> lista;
+    QList<QString> docs;
+    lista.reserve(d.fichas().size());
+    docs.reserve(d.fichas().size());
+    for (const FichaMiembro &f : d.fichas()) {
+        std::optional<FeedMiembro> m;
+        if (!todo && !d.cambiadas().contains(f.id))
+            if (const auto it = m_porDoc.constFind(f.id); it != m_porDoc.cend())
+                m = m_miembros.at(*it);
+        if (!m)
+            m = FeedMiembro::mapear(f.id, f.datos);
+        if (m) {
+            lista.append(std::move(*m));
+            docs.append(f.id);
+        }
     }
-    m_ordenDocs.clear();
-    m_ordenDocs.reserve(d.fichas().size());
-    for (const FichaMiembro &f : d.fichas())
-        m_ordenDocs.append(f.id);
-    publicar();
+    publicar(std::move(lista), docs);
 }
 
 void FeedMiembrosStore::aplicarError(const QString &texto)
@@ -157,26 +160,27 @@ void FeedMiembrosStore::aplicarError(const QString &texto)
     emit cambio();
 }
 
-void FeedMiembrosStore::publicar()
+void FeedMiembrosStore::publicar(QList<FeedMiembro> lista, const QList<QString> &docs)
 {
-    QList<FeedMiembro> lista;
-    lista.reserve(m_ordenDocs.size());
-    for (const QString &id : std::as_const(m_ordenDocs))
-        if (const auto it = m_docs.constFind(id); it != m_docs.cend() && it->has_value())
-            lista.append(**it);
-    feedOrdenarPorNombre(lista, [](const FeedMiembro &x) -> const QString & { return x.nombre; });
-    QHash<QString, qsizetype> porUid;
+    // Sorted as places, so each record keeps its document's id.
+    QList<qsizetype> orden(lista.size());
+    std::iota(orden.begin(), orden.end(), qsizetype(0));
+    feedOrdenarPorNombre(orden, [&](qsizetype i) -> const QString & { return lista[i].nombre; });
+    QHash<QString, qsizetype> porUid, porDoc;
     QList<FeedMiembro> unicos;
     unicos.reserve(lista.size());
     QSet<QString> mencionables{QStringLiteral("todos")};
-    for (FeedMiembro &m : lista) {
+    for (const qsizetype i : std::as_const(orden)) {
+        FeedMiembro &m = lista[i];
         if (porUid.contains(m.id))
             continue;
         porUid.insert(m.id, unicos.size());
+        porDoc.insert(docs[i], unicos.size());
         if (!m.primerFold.isEmpty())
             mencionables.insert(m.primerFold);
         unicos.append(std::move(m));
     }
+    m_porDoc = std::move(porDoc);
     m_error.reset();
     m_cargando = false;
     m_miembros = std::move(unicos);

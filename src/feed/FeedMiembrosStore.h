@@ -124,7 +124,8 @@ signals:
 
 private:
     void adoptar();
-    void publicar();
+    // The records of a delivery, in its order, with their documents' ids.
+    void publicar(QList<FeedMiembro> lista, const QList<QString> &docs);
     void recalcularFechas();
 
     db::Database &m_db;
@@ -135,9 +136,9 @@ private:
     std::unique_ptr<db::CollectionReference> m_col;
     QString m_empresaId;
     quint64 m_generacion = 0;
-    // Every delivered document's record (none: inactive), by document id, in delivery order.
-    QHash<QString, std::optional<FeedMiembro>> m_docs;
-    QList<QString> m_ordenDocs;
+    // The place in m_miembros of each document's record, by document id (the record held, mapped
+    // again only when a delivery changes it; inactive members and repeated uids are not there).
+    QHash<QString, qsizetype> m_porDoc;
     QList<FeedMiembro> m_miembros;
     QHash<QString, qsizetype> m_porUid;
     bool m_cargando = true;
