@@ -8,6 +8,7 @@
 
 #include "company/DirectorioEmpresaStore.h"
 #include "feed/FeedMiembrosStore.h"
+#include "model/DirectorioMiembros.h"
 #include "model/DirectorioStore.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
@@ -109,6 +110,52 @@ void BM_DirectorioCincoAreas1000(benchmark::State &state)
     state.counters["bytes_por_miembro"] = bytes / kMiembros;
 }
 BENCHMARK(BM_DirectorioCincoAreas1000)->Unit(benchmark::kMillisecond)->Iterations(5)->DenseRange(1, 5);
+
+// One member's new photo, as the listener hands it over, through the five views of a loaded
+// 1,000-member directory: the time from the directory's delivery to the last view done.
+void BM_UnaFotoNuevaEnLasCincoVistas(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    sembrar(servidor);
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    DirectorioStore chats(base), trabajo(base);
+    FeedMiembrosStore feed(base);
+    DirectorioEmpresaStore empresa(base);
+    AjustesStore ajustes(base, AjustesCanal{});
+    chats.start(QStringLiteral("E"));
+    trabajo.start(QStringLiteral("E"));
+    feed.start(QStringLiteral("E"));
+    empresa.start(QStringLiteral("E"));
+    ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60'000 && !(trabajo.personas().size() == kMiembros && feed.miembros().size() == kMiembros
+                                     && empresa.miembros().size() == kMiembros && ajustes.hayAdmin().has_value()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    DirectorioMiembros *dir = chats.miembros();
+    if (!dir || t.elapsed() >= 60'000) {
+        state.SkipWithError("the five stores did not load");
+        return;
+    }
+    const QString uid = QStringLiteral("u500");
+    int vuelta = 0;
+    for (auto _ : state) {
+        QList<FichaMiembro> fichas = dir->fichas();
+        for (FichaMiembro &f : fichas)
+            if (f.id == uid) {
+                db::MapEntries campos = f.datos.mapValue();
+                for (auto &[clave, valor] : campos)
+                    if (clave == "fotoUrl")
+                        valor = db::Value("https://fotos.ejemplo/u500-" + std::to_string(++vuelta) + ".png");
+                f.datos = db::Value(std::move(campos));
+            }
+        dir->aplicar(std::move(fichas), QSet<QString>{uid});
+        benchmark::DoNotOptimize(empresa.revision());
+    }
+    if (feed.foto(uid) != empresa.por(uid)->fotoUrl || chats.foto(uid) != trabajo.foto(uid))
+        state.SkipWithError("the views disagree");
+}
+BENCHMARK(BM_UnaFotoNuevaEnLasCincoVistas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -120,18 +120,39 @@ void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<
     m_fichas = std::move(fichas);
     m_indice.clear();
     m_indice.reserve(m_fichas.size());
-    QList<std::pair<QString, db::Value>> docs;
-    docs.reserve(m_fichas.size());
-    for (qsizetype i = 0; i < m_fichas.size(); ++i) {
+    for (qsizetype i = 0; i < m_fichas.size(); ++i)
         m_indice.insert(m_fichas[i].id, i);
-        docs.append({m_fichas[i].id, m_fichas[i].datos});
-    }
     m_completa = !cambiadas || !m_cargado;
-    m_cambiadas = m_completa ? QSet<QString>() : std::move(*cambiadas);
-    if (m_completa)
-        for (const FichaMiembro &f : std::as_const(m_fichas))
+    if (m_completa) {
+        m_cambiadas.clear();
+        QList<std::pair<QString, db::Value>> docs;
+        docs.reserve(m_fichas.size());
+        for (const FichaMiembro &f : std::as_const(m_fichas)) {
             m_cambiadas.insert(f.id);
-    m_dir = TaDirectorio::mapear(docs);
+            docs.append({f.id, f.datos});
+        }
+        m_dir = TaDirectorio::mapear(docs);
+    } else {
+        m_cambiadas = std::move(*cambiadas);
+        // Only what changed is mapped, and a map is touched only where its entry differs: the
+        // views holding the previous one compare it at once (the same data) when nothing did.
+        for (const QString &id : std::as_const(m_cambiadas)) {
+            const FichaMiembro *f = ficha(id);
+            if (!f) {
+                if (m_dir.personas.contains(id))
+                    m_dir.personas.remove(id);
+                if (m_dir.presencia.contains(id))
+                    m_dir.presencia.remove(id);
+                continue;
+            }
+            const Persona p = Persona::mapear(id, f->datos);
+            if (const auto it = m_dir.personas.constFind(id); it == m_dir.personas.cend() || !(*it == p))
+                m_dir.personas.insert(id, p);
+            const TaPresencia pr = TaPresencia::mapear(f->datos);
+            if (const auto it = m_dir.presencia.constFind(id); it == m_dir.presencia.cend() || !(*it == pr))
+                m_dir.presencia.insert(id, pr);
+        }
+    }
     m_cargado = true;
     m_error.reset();
     ++m_revision;

@@ -126,3 +126,28 @@ TEST_F(DirectorioMiembrosPrueba, UnaEscuchaRechazadaVaciaYOtroArranqueLaRepite)
     ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2 && trabajo.personas().size() == 2; }));
     EXPECT_FALSE(chats.miembros()->error().has_value());
 }
+
+// A member document removed leaves every view without him, in one delivery naming only him; one
+// added joins them.
+TEST_F(DirectorioMiembrosPrueba, UnaFichaQueSeVaYOtraQueLlega)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla"}})));
+    DirectorioStore chats(*e.db), trabajo(*e.db);
+    chats.start("e1");
+    trabajo.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 3 && trabajo.personas().size() == 3; }));
+
+    db::Batch b;
+    b.mutations.push_back(db::Mutation::deleteDocument(*db::Path::parse("empresas/e1/usuarios/carla")));
+    ASSERT_TRUE(e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok());
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2 && trabajo.personas().size() == 2; }));
+    EXPECT_FALSE(chats.presencia().contains("carla"));
+    EXPECT_EQ(chats.miembros()->cambiadas(), QSet<QString>{QStringLiteral("carla")});
+    EXPECT_EQ(chats.miembros()->ficha("carla"), nullptr);
+
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/dora", Value::map({{"nombre", "Dora"}, {"online", true}})));
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 3 && trabajo.personas().size() == 3; }));
+    EXPECT_EQ(trabajo.nombre("dora", {}), QStringLiteral("Dora"));
+    EXPECT_TRUE(chats.presencia().value("dora").online);
+    EXPECT_EQ(chats.nombre(ana, {}), QStringLiteral("Ana")) << "the others kept";
+}
