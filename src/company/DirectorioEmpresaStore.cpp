@@ -2,6 +2,7 @@
 
 #include "company/EscuchasEmpresa.h"
 #include "company/RegistrosEmpresa.h"
+#include "model/DirectorioMiembros.h"
 #include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -223,7 +224,9 @@ DirectorioEmpresaStore::~DirectorioEmpresaStore()
 void DirectorioEmpresaStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    disconnect(m_conexion);
+    m_compartido.reset();
+    m_revisionVista = 0;
 }
 
 void DirectorioEmpresaStore::start(const QString &empresaId)
@@ -234,11 +237,49 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
     if (!escuchasEmpresa::idValido(empresaId))
         return;
     m_ultimaEmpresa = empresaId;
-    m_listener = escuchasEmpresa::consulta(
-        m_db.collection(escuchasEmpresa::ruta(empresaId, "/usuarios")), this, &DirectorioEmpresaStore::m_generacion,
-        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            aplicar(escuchasEmpresa::mapear<MiembroDirectorioEmp>(docs), e);
-        });
+    m_compartido = DirectorioMiembros::de(m_db, empresaId);
+    if (!m_compartido)
+        return;
+    const bool listo = m_compartido->escuchando() && m_compartido->cargado();
+    if (!m_compartido->escuchando())
+        m_compartido->reintentar();   // a failed listener: this start listens again
+    m_conexion = connect(m_compartido.get(), &DirectorioMiembros::cambio, this, &DirectorioEmpresaStore::adoptar);
+    if (listo) {
+        QPointer<DirectorioEmpresaStore> yo(this);
+        const quint64 gen = m_generacion;
+        QMetaObject::invokeMethod(
+            this, [yo, gen] {
+                if (yo && yo->m_generacion == gen)
+                    yo->adoptar();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void DirectorioEmpresaStore::adoptar()
+{
+    if (!m_compartido)
+        return;
+    const DirectorioMiembros &d = *m_compartido;
+    if (d.revision() == m_revisionVista)
+        return;
+    if (d.error()) {
+        m_revisionVista = d.revision();
+        aplicar({}, *d.error());
+        return;
+    }
+    // Only the documents the delivery changed are mapped again; the others keep the record held
+    // (with the handle of a pointer, already asked for). A delivery missed (the store joined
+    // later) maps them all.
+    const bool todo = d.completa() || m_revisionVista == 0 || d.revision() != m_revisionVista + 1;
+    m_revisionVista = d.revision();
+    QList<MiembroDirectorioEmp> lista;
+    lista.reserve(d.fichas().size());
+    for (const FichaMiembro &f : d.fichas()) {
+        const auto viejo = todo || d.cambiadas().contains(f.id) ? m_indice.cend() : m_indice.constFind(f.id);
+        lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos));
+    }
+    aplicar(std::move(lista), QString());
 }
 
 void DirectorioEmpresaStore::reintentar()
@@ -280,21 +321,22 @@ void DirectorioEmpresaStore::fijarMiembros(QList<MiembroDirectorioEmp> lista)
     m_miembros = std::move(lista);
     QHash<QString, qsizetype> indice;
     indice.reserve(m_miembros.size());
-    QList<MiembroDirectorioEmp> activos;
+    QList<qsizetype> activos;
+    activos.reserve(m_miembros.size());
     QSet<QString> areas, departamentos, sucursales;
-    QHash<QString, QList<MiembroDirectorioEmp>> jefes;
+    QHash<QString, QList<qsizetype>> jefes;
     for (qsizetype i = 0; i < m_miembros.size(); ++i) {
         const MiembroDirectorioEmp &m = m_miembros[i];
         indice.insert(m.id, i);   // a later member of the same id replaces an earlier one
         if (!m.activo)
             continue;
-        activos.append(m);
+        activos.append(i);
         for (auto [valor, conjunto] : {std::pair{&m.area, &areas}, std::pair{&m.departamento, &departamentos},
                                        std::pair{&m.sucursal, &sucursales}})
             if (const QString v = TaIdentidad::sinBlancosDeBorde(*valor); !v.isEmpty())
                 conjunto->insert(v);
         if (const QString jefe = TaIdentidad::sinBlancosDeBorde(m.reportaA); !jefe.isEmpty())
-            jefes[jefe].append(m);
+            jefes[jefe].append(i);
     }
     const auto ordenados = [](const QSet<QString> &c) {
         QStringList l(c.begin(), c.end());
@@ -307,7 +349,16 @@ void DirectorioEmpresaStore::fijarMiembros(QList<MiembroDirectorioEmp> lista)
     };
     m_reportesDe = std::move(jefes);
     m_indice = std::move(indice);
-    m_activosLista = std::move(activos);
+    // Nobody on leave: the active list is the whole list, shared (not a second copy of each record).
+    if (activos.size() == m_miembros.size()) {
+        m_activosLista = m_miembros;
+    } else {
+        QList<MiembroDirectorioEmp> lista;
+        lista.reserve(activos.size());
+        for (const qsizetype i : std::as_const(activos))
+            lista.append(m_miembros.at(i));
+        m_activosLista = std::move(lista);
+    }
     m_valores = {{QStringLiteral("area"), ordenados(areas)},
                  {QStringLiteral("departamento"), ordenados(departamentos)},
                  {QStringLiteral("sucursal"), ordenados(sucursales)}};
@@ -376,6 +427,17 @@ QCoro::Task<void> DirectorioEmpresaStore::leerHandles(QStringList uids)
         if (distintos)
             emit yo->cambio();
     }
+}
+
+QList<MiembroDirectorioEmp> DirectorioEmpresaStore::reportesDe(const QString &uid) const
+{
+    QList<MiembroDirectorioEmp> r;
+    if (const auto it = m_reportesDe.constFind(uid); it != m_reportesDe.cend()) {
+        r.reserve(it->size());
+        for (const qsizetype i : *it)
+            r.append(m_miembros.at(i));
+    }
+    return r;
 }
 
 bool DirectorioEmpresaStore::esAdmin(const QString &uid) const

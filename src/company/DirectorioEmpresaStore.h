@@ -2,7 +2,7 @@
 // The company's members as the company area reads them, live from empresas/{e}/usuarios: who is
 // active, who is an administrator, each one's name, and the signed-in member's own profile write.
 // GUI thread only.
-#include "platform/cliente/ListenerRegistration.h"
+#include <QMetaObject>
 
 #include <QCoroTask>
 #include <QDate>
@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 #include "gate/AjustesEstado.h"
@@ -23,6 +24,7 @@ namespace db {
 class Database;
 class Value;
 }
+class DirectorioMiembros;
 
 // One member of the company directory, empresas/{e}/usuarios/{uid}: the one record of that
 // document for the whole app (the directory, the company kit, the chat's profile sheet). Each
@@ -125,12 +127,16 @@ struct DatosPerfilAjeno {
     friend bool operator==(const DatosPerfilAjeno &, const DatosPerfilAjeno &) = default;
 };
 
-// The members of one company, live: every member document sorted by name (the locale's
+// The members of one company as the company area reads them, live: a view over the company's one
+// member directory of the session (DirectorioMiembros, the only listener on its member
+// documents), mapping again only the documents each delivery changed. Every member document sorted by name (the locale's
 // comparison, capitals aside, digit runs by value; equal names keep the delivery's order) with the
 // indexes built from them on every delivery: by uid, the active ones, the distinct areas,
 // departments and branches of the active ones, and who reports to each boss. A member whose
 // document has no handle shows the one of his pointer `usuariosHandles/{uid}`, read once per
-// process (one read at a time, never twice at once). The destructor removes the listener.
+// process (one read at a time, never twice at once). A store joining a directory already loaded
+// takes it one turn later; after that each delivery reaches it in the directory's own turn, with
+// every other area's view.
 class DirectorioEmpresaStore : public QObject {
     Q_OBJECT
 public:
@@ -149,9 +155,10 @@ public:
     // "area", "departamento", "sucursal": each one's distinct values among the active members
     // (spaces and tabs trimmed, empty ones left out), sorted.
     const QMap<QString, QStringList> &valoresPorCampo() const { return m_valores; }
-    // The active members whose `reportaA` (trimmed) names each boss, in the order of miembros().
-    const QHash<QString, QList<MiembroDirectorioEmp>> &reportesDe() const { return m_reportesDe; }
-    QList<MiembroDirectorioEmp> reportesDe(const QString &uid) const { return m_reportesDe.value(uid); }
+    // The active members whose `reportaA` (trimmed) names each boss, in the order of miembros():
+    // kept as their places in miembros() (no second copy of each record), the records made on asking.
+    const QHash<QString, QList<qsizetype>> &reportesDe() const { return m_reportesDe; }
+    QList<MiembroDirectorioEmp> reportesDe(const QString &uid) const;
     bool esAdmin(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
@@ -203,19 +210,22 @@ signals:
     void cambio();
 
 private:
+    void adoptar();
     void fijarMiembros(QList<MiembroDirectorioEmp> lista);
     void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);
     QCoro::Task<void> leerHandles(QStringList uids);
 
     db::Database &m_db;
-    db::ListenerRegistration m_listener;
+    std::shared_ptr<DirectorioMiembros> m_compartido;
+    QMetaObject::Connection m_conexion;
+    quint64 m_revisionVista = 0;   // the shared directory's delivery last taken (0: none)
     quint64 m_generacion = 0;
     QString m_ultimaEmpresa;
     QList<MiembroDirectorioEmp> m_miembros;
     QHash<QString, qsizetype> m_indice;
     QList<MiembroDirectorioEmp> m_activosLista;
     QMap<QString, QStringList> m_valores;
-    QHash<QString, QList<MiembroDirectorioEmp>> m_reportesDe;
+    QHash<QString, QList<qsizetype>> m_reportesDe;
     qint64 m_revision = 0;
     bool m_cargando = true;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "feed/FeedMiembrosStore.h"
 
 #include "feed/FechasFeed.h"
+#include "model/DirectorioMiembros.h"
 #include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 
 using namespace LectorCampos;
 using db::FieldPath;
@@ -80,7 +82,9 @@ FeedMiembrosStore::~FeedMiembrosStore()
 void FeedMiembrosStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    disconnect(m_conexion);
+    m_compartido.reset();
+    m_revisionVista = 0;
     m_col.reset();
 }
 
@@ -94,60 +98,59 @@ void FeedMiembrosStore::start(const QString &empresaId)
     if (empresaId.isEmpty())
         return;
     m_col = std::make_unique<db::CollectionReference>(m_db.collection("empresas/" + empresaId.toStdString() + "/usuarios"));
-    const quint64 gen = m_generacion;
-    QPointer<FeedMiembrosStore> yo(this);
-    auto primera = std::make_shared<bool>(true);
-    m_listener = m_col->addSnapshotListener([yo, gen, primera](const db::Result<db::QuerySnapshot> &r) {
-        if (!yo || yo->m_generacion != gen)
-            return;
-        if (!r.ok()) {
-            const QString t = QString::fromStdString(r.error().message());
-            QMetaObject::invokeMethod(
-                yo, [yo, gen, t] { if (yo && yo->m_generacion == gen) yo->aplicarError(t); }, Qt::QueuedConnection);
-            return;
-        }
-        // Only the documents the change set names are mapped.
-        struct Cambio {
-            QString id;
-            std::optional<std::optional<FeedMiembro>> miembro;   // none: removed
-            int viejo, nuevo;
-        };
-        std::vector<Cambio> cambios;
-        cambios.reserve(r->documentChanges().size());
-        for (const db::DocumentChange &c : r->documentChanges()) {
-            const QString id = qtexto(std::string(c.document.id()));
-            if (c.type == db::DocumentChange::Type::Removed)
-                cambios.push_back({id, std::nullopt, c.oldIndex, c.newIndex});
-            else
-                cambios.push_back({id, FeedMiembro::mapear(id, c.document.fields()), c.oldIndex, c.newIndex});
-        }
-        const bool inicio = std::exchange(*primera, false);
+    m_compartido = DirectorioMiembros::de(m_db, empresaId);
+    if (!m_compartido)
+        return;
+    const bool listo = m_compartido->escuchando() && m_compartido->cargado();
+    if (!m_compartido->escuchando())
+        m_compartido->reintentar();   // a failed listener: this start listens again
+    m_conexion = connect(m_compartido.get(), &DirectorioMiembros::cambio, this, &FeedMiembrosStore::adoptar);
+    if (listo) {
+        const quint64 gen = m_generacion;
+        QPointer<FeedMiembrosStore> yo(this);
         QMetaObject::invokeMethod(
-            yo,
-            [yo, gen, inicio, cambios = std::move(cambios)]() mutable {
-                if (!yo || yo->m_generacion != gen)
-                    return;
-                if (inicio) {
-                    yo->m_docs.clear();
-                    yo->m_ordenDocs.clear();
-                }
-                for (Cambio &c : cambios) {
-                    const bool viejoValido = c.viejo >= 0 && c.viejo < yo->m_ordenDocs.size() && yo->m_ordenDocs[c.viejo] == c.id;
-                    if (viejoValido)
-                        yo->m_ordenDocs.removeAt(c.viejo);
-                    else if (c.viejo >= 0 || !c.miembro)
-                        yo->m_ordenDocs.removeAll(c.id);
-                    if (!c.miembro) {
-                        yo->m_docs.remove(c.id);
-                        continue;
-                    }
-                    yo->m_ordenDocs.insert(std::clamp<qsizetype>(c.nuevo, 0, yo->m_ordenDocs.size()), c.id);
-                    yo->m_docs.insert(c.id, std::move(*c.miembro));
-                }
-                yo->publicar();
+            this, [yo, gen] {
+                if (yo && yo->m_generacion == gen)
+                    yo->adoptar();
             },
             Qt::QueuedConnection);
-    });
+    }
+}
+
+void FeedMiembrosStore::adoptar()
+{
+    if (!m_compartido)
+        return;
+    const DirectorioMiembros &d = *m_compartido;
+    if (d.revision() == m_revisionVista)
+        return;
+    if (d.error()) {
+        m_revisionVista = d.revision();
+        aplicarError(*d.error());
+        return;
+    }
+    // Only the documents the delivery changed are mapped again; the others keep the record held
+    // (an inactive member's document is read again: it stops at `activo`). A delivery missed (the
+    // store joined later) maps them all.
+    const bool todo = d.completa() || m_revisionVista == 0 || d.revision() != m_revisionVista + 1;
+    m_revisionVista = d.revision();
+    QList<FeedMiembro> lista;
+    QList<QString> docs;
+    lista.reserve(d.fichas().size());
+    docs.reserve(d.fichas().size());
+    for (const FichaMiembro &f : d.fichas()) {
+        std::optional<FeedMiembro> m;
+        if (!todo && !d.cambiadas().contains(f.id))
+            if (const auto it = m_porDoc.constFind(f.id); it != m_porDoc.cend())
+                m = m_miembros.at(*it);
+        if (!m)
+            m = FeedMiembro::mapear(f.id, f.datos);
+        if (m) {
+            lista.append(std::move(*m));
+            docs.append(f.id);
+        }
+    }
+    publicar(std::move(lista), docs);
 }
 
 void FeedMiembrosStore::aplicarError(const QString &texto)
@@ -157,26 +160,27 @@ void FeedMiembrosStore::aplicarError(const QString &texto)
     emit cambio();
 }
 
-void FeedMiembrosStore::publicar()
+void FeedMiembrosStore::publicar(QList<FeedMiembro> lista, const QList<QString> &docs)
 {
-    QList<FeedMiembro> lista;
-    lista.reserve(m_ordenDocs.size());
-    for (const QString &id : std::as_const(m_ordenDocs))
-        if (const auto it = m_docs.constFind(id); it != m_docs.cend() && it->has_value())
-            lista.append(**it);
-    feedOrdenarPorNombre(lista, [](const FeedMiembro &x) -> const QString & { return x.nombre; });
-    QHash<QString, qsizetype> porUid;
+    // Sorted as places, so each record keeps its document's id.
+    QList<qsizetype> orden(lista.size());
+    std::iota(orden.begin(), orden.end(), qsizetype(0));
+    feedOrdenarPorNombre(orden, [&](qsizetype i) -> const QString & { return lista[i].nombre; });
+    QHash<QString, qsizetype> porUid, porDoc;
     QList<FeedMiembro> unicos;
     unicos.reserve(lista.size());
     QSet<QString> mencionables{QStringLiteral("todos")};
-    for (FeedMiembro &m : lista) {
+    for (const qsizetype i : std::as_const(orden)) {
+        FeedMiembro &m = lista[i];
         if (porUid.contains(m.id))
             continue;
         porUid.insert(m.id, unicos.size());
+        porDoc.insert(docs[i], unicos.size());
         if (!m.primerFold.isEmpty())
             mencionables.insert(m.primerFold);
         unicos.append(std::move(m));
     }
+    m_porDoc = std::move(porDoc);
     m_error.reset();
     m_cargando = false;
     m_miembros = std::move(unicos);

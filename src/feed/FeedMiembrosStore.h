@@ -4,10 +4,12 @@
 // work anniversaries and the employee of the month; naming and removing the employee of the
 // month. GUI thread only.
 //
-// Each delivery's change set maps only the documents it names; the sorted list, the index and
-// the mention set are rebuilt from the mapped records.
+// A view over the company's one member directory of the session (DirectorioMiembros, the only
+// listener on the member documents): each delivery maps only the documents it changed; the sorted
+// list, the index, the mention set and the day's celebrations are rebuilt from the mapped records
+// in the directory's own turn, with every other area's view.
 #include "platform/base/Reloj.h"
-#include "platform/cliente/ListenerRegistration.h"
+#include <QMetaObject>
 
 #include <QCollator>
 #include <QDateTime>
@@ -26,6 +28,7 @@ class Database;
 class CollectionReference;
 class Value;
 }
+class DirectorioMiembros;
 
 struct FeedMiembro {
     QString id;
@@ -120,18 +123,22 @@ signals:
     void cambio();
 
 private:
-    void publicar();
+    void adoptar();
+    // The records of a delivery, in its order, with their documents' ids.
+    void publicar(QList<FeedMiembro> lista, const QList<QString> &docs);
     void recalcularFechas();
 
     db::Database &m_db;
     Reloj &m_reloj;
-    db::ListenerRegistration m_listener;
+    std::shared_ptr<DirectorioMiembros> m_compartido;
+    QMetaObject::Connection m_conexion;
+    quint64 m_revisionVista = 0;   // the shared directory's delivery last taken (0: none)
     std::unique_ptr<db::CollectionReference> m_col;
     QString m_empresaId;
     quint64 m_generacion = 0;
-    // Every delivered document's record (none: inactive), by document id, in delivery order.
-    QHash<QString, std::optional<FeedMiembro>> m_docs;
-    QList<QString> m_ordenDocs;
+    // The place in m_miembros of each document's record, by document id (the record held, mapped
+    // again only when a delivery changes it; inactive members and repeated uids are not there).
+    QHash<QString, qsizetype> m_porDoc;
     QList<FeedMiembro> m_miembros;
     QHash<QString, qsizetype> m_porUid;
     bool m_cargando = true;

@@ -1,5 +1,6 @@
 #include "model/DirectorioStore.h"
 
+#include "model/DirectorioMiembros.h"
 #include "model/RutasModelo.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
@@ -19,7 +20,13 @@ DirectorioStore::~DirectorioStore()
 void DirectorioStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    disconnect(m_conexion);
+    m_miembros.reset();
+}
+
+bool DirectorioStore::escuchando() const
+{
+    return m_miembros && m_miembros->escuchando();
 }
 
 void DirectorioStore::start(const QString &empresaId)
@@ -29,32 +36,29 @@ void DirectorioStore::start(const QString &empresaId)
         m_empresaId = empresaId;
         emit empresaCambio();
     }
-    const quint64 gen = m_generacion;
-    if (empresaId.isEmpty() || !db::Path::isValidId(empresaId.toStdString()))
+    m_miembros = DirectorioMiembros::de(m_db, empresaId);
+    if (!m_miembros)
         return;   // no company: nothing to listen to
-    QPointer<DirectorioStore> yo(this);
-    m_listener = m_db.collection("empresas/" + empresaId.toStdString() + "/usuarios")
-                     .addSnapshotListener([yo, gen](const db::Result<db::QuerySnapshot> &r) {
-                         if (!yo)
-                             return;
-                         TaDirectorio dir;
-                         if (r.ok()) {
-                             QList<std::pair<QString, db::Value>> docs;
-                             docs.reserve(qsizetype(r->size()));
-                             for (const db::DocumentSnapshot &d : r->documents())
-                                 docs.append({QString::fromUtf8(d.id().data(), qsizetype(d.id().size())), d.data()});
-                             dir = TaDirectorio::mapear(docs);
-                         } else {
-                             qCDebug(lcModel) << "directorio:" << QString::fromStdString(r.error().message());
-                         }
-                         // After the callback returns: what it sets off may remove this listener.
-                         QMetaObject::invokeMethod(
-                             yo, [yo, gen, dir = std::move(dir)]() mutable {
-                                 if (yo)
-                                     yo->aplicar(gen, std::move(dir));
-                             },
-                             Qt::QueuedConnection);
-                     });
+    if (!m_miembros->escuchando())
+        m_miembros->reintentar();   // a failed listener: this start listens again
+    // Every delivery in the directory's turn, so the areas reading it change together.
+    m_conexion = connect(m_miembros.get(), &DirectorioMiembros::cambio, this, &DirectorioStore::adoptar);
+    if (m_miembros->cargado()) {
+        const quint64 gen = m_generacion;
+        QPointer<DirectorioStore> yo(this);
+        QMetaObject::invokeMethod(
+            this, [yo, gen] {
+                if (yo && yo->m_generacion == gen)
+                    yo->adoptar();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void DirectorioStore::adoptar()
+{
+    if (m_miembros)
+        aplicar(m_generacion, m_miembros->directorio());
 }
 
 void DirectorioStore::aplicar(quint64 generacion, TaDirectorio dir)

@@ -1,19 +1,22 @@
 #pragma once
-// The live directory of a company: one listener on empresas/{empresaId}/usuarios
-// turned into people and their presence on every snapshot. The main window
-// keeps one for the active company; the work area keeps its own. GUI thread only.
+// The people of a company and their presence as the chats and the work area read them: a view
+// over the company's one member directory (DirectorioMiembros), which listens to
+// empresas/{empresaId}/usuarios for every area of the session. The main window keeps one for the
+// active company; the work area keeps its own; both read the same records. GUI thread only.
 //
-// Each start() opens a run with its own generation; a snapshot of an older run
-// (a company left behind) is dropped. The destructor stops the store, so no
-// callback reaches a destroyed store. A failed listener empties the directory
-// and is not re-attached; the next start() listens again.
+// Each start() opens a run with its own generation; what an older run (a company left behind)
+// hands over is dropped. A store joining a directory already loaded takes its records one turn
+// later; after that every delivery reaches it in the directory's own turn. A failed listener
+// empties the directory; the next start() listens again.
 #include "model/TaDirectorio.h"
 
-#include "platform/cliente/ListenerRegistration.h"
-
+#include <QMetaObject>
 #include <QObject>
 
 #include <functional>
+#include <memory>
+
+class DirectorioMiembros;
 
 namespace db {
 class Database;
@@ -34,7 +37,9 @@ public:
     // The whole directory as a value (records and receipts take it).
     const TaDirectorio &directorio() const { return m_dir; }
     quint64 generacion() const { return m_generacion; }
-    bool escuchando() const { return m_listener.active(); }
+    bool escuchando() const;
+    // The company's shared directory this store reads (none before start()).
+    DirectorioMiembros *miembros() const { return m_miembros.get(); }
 
     QString nombre(const QString &uid, const QString &fallback) const { return m_dir.nombre(uid, fallback); }
     QString nombreVisible(const QString &uid, const std::optional<QString> &copia = std::nullopt) const
@@ -61,8 +66,11 @@ signals:
     void empresaCambio();
 
 private:
+    void adoptar();
+
     db::Database &m_db;
-    db::ListenerRegistration m_listener;
+    std::shared_ptr<DirectorioMiembros> m_miembros;
+    QMetaObject::Connection m_conexion;
     quint64 m_generacion = 0;
     QString m_empresaId;
     TaDirectorio m_dir;

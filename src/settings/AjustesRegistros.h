@@ -78,3 +78,12 @@ struct AjustesEmpresaInfo {
     QStringList departamentos;
     friend bool operator==(const AjustesEmpresaInfo &, const AjustesEmpresaInfo &) = default;
 };
+
+// An administrator of the company (active, `rol` "admin") as the settings read him from the
+// company's member directory.
+struct AjustesAdministrador {
+    QString uid;
+    QString nombre;   // public form; may be empty
+    QString fotoUrl;
+    friend bool operator==(const AjustesAdministrador &, const AjustesAdministrador &) = default;
+};

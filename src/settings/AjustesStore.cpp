@@ -4,6 +4,7 @@
 
 #include "gate/AjustesEspaciosStore.h"   // ajustesParseLista
 #include "gate/AjustesEstado.h"
+#include "model/DirectorioMiembros.h"
 #include "model/LectorCampos.h"
 #include "model/RutasModelo.h"
 #include "model/TaIdentidad.h"
@@ -170,18 +171,16 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
     });
 
     // An administrator given "Dar de baja" administers nothing: the service lets a member claim
-    // the company then, so the claim is offered too. A company has few administrators.
-    m_adminListener = m_db.collection(*rutaEmpresa + "/usuarios")
-                          .where(f("rol"), db::Operator::Equal, db::Value("admin"))
-                          .addSnapshotListener([luego](const db::Result<db::QuerySnapshot> &r) {
-                              if (!r.ok())
-                                  return;
-                              const auto &docs = r->documents();
-                              const bool hay = std::any_of(docs.begin(), docs.end(), [](const db::DocumentSnapshot &d) {
-                                  return booleano(campo(d.data(), "activo")) != std::optional<bool>(false);
-                              });
-                              luego([hay](AjustesStore &s) { s.poner(s.m_hayAdmin, std::optional<bool>(hay)); });
-                          });
+    // the company then, so the claim is offered too.
+    m_directorio = DirectorioMiembros::de(m_db, empresaId);
+    if (m_directorio) {
+        if (!m_directorio->escuchando())
+            m_directorio->reintentar();
+        m_conexionDirectorio =
+            connect(m_directorio.get(), &DirectorioMiembros::cambio, this, &AjustesStore::adoptarAdministradores);
+        if (m_directorio->cargado() && !m_directorio->error())
+            luego([](AjustesStore &s) { s.adoptarAdministradores(); });
+    }
 
     m_catalogosListener = m_db.document(*rutaEmpresa + "/config/catalogos")
                               .addSnapshotListener([luego](const db::Result<db::DocumentSnapshot> &r) {
@@ -205,7 +204,8 @@ void AjustesStore::stop()
     ++m_generacion;
     m_listener.remove();
     m_empresaListener.remove();
-    m_adminListener.remove();
+    disconnect(m_conexionDirectorio);
+    m_directorio.reset();
     m_catalogosListener.remove();
     poner(m_corriendo, false);
 }
@@ -214,6 +214,22 @@ void AjustesStore::reintentar()
 {
     if (!m_empresaId.isEmpty() && !m_miUid.isEmpty())
         start(m_empresaId, m_miUid);
+}
+
+void AjustesStore::adoptarAdministradores()
+{
+    if (!m_directorio || m_directorio->error())
+        return;   // a failed listen changes nothing of what was known
+    QList<AjustesAdministrador> admins;
+    for (const FichaMiembro &f : m_directorio->fichas())
+        if (texto(campo(f.datos, "rol")) == QStringLiteral("admin") && booleano(campo(f.datos, "activo")) != std::optional<bool>(false))
+            admins.append({f.id, TaIdentidad::nombrePublico(texto(campo(f.datos, "nombre"))),
+                           texto(campo(f.datos, "fotoUrl")).value_or(QString())});
+    const bool cambia = admins != m_administradores;
+    m_administradores = std::move(admins);
+    if (cambia)
+        emit cambio();
+    poner(m_hayAdmin, std::optional<bool>(!m_administradores.isEmpty()));
 }
 
 void AjustesStore::recargarHandle() { cargarHandle(m_miUid); }

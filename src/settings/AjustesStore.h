@@ -1,7 +1,8 @@
 #pragma once
 // The settings store: the signed-in member's own data in the current company, live, and the
-// settings writes. It follows four documents (the member document, the company document, the
-// company's first administrator, the catalogue document), reads the user's handle once and
+// settings writes. It follows three documents (the member document, the company document, the
+// catalogue document) and reads the company's administrators from its member directory (the
+// session's one listener on the member documents, DirectorioMiembros), reads the user's handle once and
 // counts the company's members once per start; it keeps the profile draft the profile pane
 // edits, without losing unsaved edits when a new snapshot arrives. GUI thread only.
 //
@@ -26,11 +27,13 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace db {
 class Database;
 }
+class DirectorioMiembros;
 
 class AjustesStore : public QObject {
     Q_OBJECT
@@ -66,6 +69,9 @@ public:
     const AjustesEmpresaInfo &empresa() const { return m_empresa; }
     const QString &miHandle() const { return m_miHandle; }
     const std::optional<bool> &hayAdmin() const { return m_hayAdmin; }
+    // The active administrators, in the directory's order; taken in the directory's own turn, so a
+    // new name or photo reaches them with every other area's view.
+    const QList<AjustesAdministrador> &administradores() const { return m_administradores; }
     bool cargando() const { return m_cargando; }
     bool guardando() const { return m_guardando; }
     bool corriendo() const { return m_corriendo; }
@@ -114,6 +120,7 @@ signals:
 
 private:
     void adoptarPerfil(const AjustesPerfil &nuevo);
+    void adoptarAdministradores();
     void ponerEmpresa(const AjustesEmpresaInfo &e);
     AjustesBorrador normalizado(AjustesBorrador b) const;
     void cargarHandle(QString uid);
@@ -140,13 +147,15 @@ private:
     AjustesEmpresaInfo m_empresa;
     QString m_miHandle;
     std::optional<bool> m_hayAdmin;
+    QList<AjustesAdministrador> m_administradores;
+    std::shared_ptr<DirectorioMiembros> m_directorio;
+    QMetaObject::Connection m_conexionDirectorio;
     bool m_cargando = true;
     bool m_guardando = false;
     std::optional<QString> m_aviso;
     std::optional<QString> m_errorMsg;
     db::ListenerRegistration m_listener;
     db::ListenerRegistration m_empresaListener;
-    db::ListenerRegistration m_adminListener;
     db::ListenerRegistration m_catalogosListener;
     std::optional<std::string> m_docRef;   // path of the member document; none before start
     QString m_empresaId;

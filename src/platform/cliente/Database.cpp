@@ -232,6 +232,13 @@ void Database::soltarRemotos(const std::vector<Path> &paths)
     }
 }
 
+std::size_t Database::listenerCount(const Path &collection) const
+{
+    return std::size_t(std::count_if(m_escuchas.begin(), m_escuchas.end(), [&](const auto &e) {
+        return e.second->esConsulta && !e.second->consulta.isCollectionGroup() && e.second->consulta.collection() == collection;
+    }));
+}
+
 std::size_t Database::soltarDocumentosSinEscucha()
 {
     std::unordered_set<Path> escuchados;

@@ -80,6 +80,8 @@ public:
     std::size_t pendingWriteCount() const { return m_lotes.size(); }
     // Listeners attached and not yet removed (lets an owner's tests see that it let them go).
     std::size_t listenerCount() const { return m_escuchas.size(); }
+    // Of those, the query listeners on the collection `collection` (any filter; groups aside).
+    std::size_t listenerCount(const Path &collection) const;
     // Documents of the service held parsed in memory besides the cache: those listened to,
     // pending or read while listened (a one-off read of others keeps none; lets tests see it).
     std::size_t documentsInMemory() const { return m_remotos.size(); }

@@ -1,0 +1,175 @@
+#include "model/DirectorioMiembros.h"
+
+#include "platform/base/Registro.h"
+#include "platform/cliente/Database.h"
+
+#include <QHash>
+#include <QPointer>
+
+
+namespace {
+
+// The directories alive, by database and company: a second area asking for the same company of
+// the same session gets the same one. A database's entries go with it.
+using Directorios = QHash<QString, std::weak_ptr<DirectorioMiembros>>;
+
+QHash<const db::Database *, Directorios> &vivos()
+{
+    static QHash<const db::Database *, Directorios> v;
+    return v;
+}
+
+QString idDe(const db::DocumentSnapshot &d)
+{
+    return QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
+}
+
+} // namespace
+
+std::shared_ptr<DirectorioMiembros> DirectorioMiembros::de(db::Database &db, const QString &empresaId)
+{
+    if (empresaId.isEmpty() || !db::Path::isValidId(empresaId.toStdString()))
+        return nullptr;
+    QHash<const db::Database *, Directorios> &todos = vivos();
+    if (!todos.contains(&db))
+        QObject::connect(&db, &QObject::destroyed, [base = &db] { vivos().remove(base); });
+    std::weak_ptr<DirectorioMiembros> &hueco = todos[&db][empresaId];
+    if (std::shared_ptr<DirectorioMiembros> hay = hueco.lock())
+        return hay;
+    // The last holder lets go: the listener goes now, the object once the event loop is back (it
+    // may be the one emitting).
+    std::shared_ptr<DirectorioMiembros> nuevo(new DirectorioMiembros(db, empresaId), [](DirectorioMiembros *d) {
+        ++d->m_generacion;
+        d->m_listener.remove();
+        if (auto it = vivos().find(&d->m_db); it != vivos().end())
+            if (const auto h = it->find(d->m_empresaId); h != it->end() && h->expired())
+                it->erase(h);
+        d->deleteLater();
+    });
+    hueco = nuevo;
+    nuevo->escuchar();
+    return nuevo;
+}
+
+DirectorioMiembros::DirectorioMiembros(db::Database &db, QString empresaId) : m_db(db), m_empresaId(std::move(empresaId)) {}
+
+DirectorioMiembros::~DirectorioMiembros()
+{
+    m_listener.remove();
+}
+
+const FichaMiembro *DirectorioMiembros::ficha(const QString &id) const
+{
+    const auto it = m_indice.constFind(id);
+    return it == m_indice.cend() ? nullptr : &m_fichas[*it];
+}
+
+void DirectorioMiembros::reintentar()
+{
+    if (!m_listener.active())
+        escuchar();
+}
+
+void DirectorioMiembros::escuchar()
+{
+    ++m_generacion;
+    m_listener.remove();
+    const quint64 gen = m_generacion;
+    QPointer<DirectorioMiembros> yo(this);
+    auto primera = std::make_shared<bool>(true);
+    m_listener = m_db.collection("empresas/" + m_empresaId.toStdString() + "/usuarios")
+                     .addSnapshotListener([yo, gen, primera](const db::Result<db::QuerySnapshot> &r) {
+                         if (!yo || yo->m_generacion != gen)
+                             return;
+                         // The documents are the client's (shared values); only the ids are made here. A time the
+                         // service is still to stamp reads as the client's estimate.
+                         QList<FichaMiembro> fichas;
+                         std::optional<QSet<QString>> cambiadas;
+                         std::optional<QString> error;
+                         if (r.ok()) {
+                             fichas.reserve(qsizetype(r->size()));
+                             for (const db::DocumentSnapshot &d : r->documents())
+                                 fichas.append({idDe(d), d.data(db::ServerTimestampBehavior::Estimate)});
+                             if (!std::exchange(*primera, false)) {
+                                 cambiadas.emplace();
+                                 for (const db::DocumentChange &c : r->documentChanges())
+                                     cambiadas->insert(QString::fromUtf8(c.document.id().data(), qsizetype(c.document.id().size())));
+                             }
+                         } else {
+                             error = QString::fromStdString(r.error().message());
+                             qCDebug(lcModel) << "directorio de miembros:" << *error;
+                         }
+                         // After the callback returns: what it sets off may remove this listener.
+                         QMetaObject::invokeMethod(
+                             yo,
+                             [yo, gen, fichas = std::move(fichas), cambiadas = std::move(cambiadas),
+                              error = std::move(error)]() mutable {
+                                 if (!yo || yo->m_generacion != gen)
+                                     return;
+                                 if (error)
+                                     yo->aplicarError(*error);
+                                 else
+                                     yo->aplicar(std::move(fichas), std::move(cambiadas));
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<QString>> cambiadas)
+{
+    m_fichas = std::move(fichas);
+    m_indice.clear();
+    m_indice.reserve(m_fichas.size());
+    for (qsizetype i = 0; i < m_fichas.size(); ++i)
+        m_indice.insert(m_fichas[i].id, i);
+    m_completa = !cambiadas || !m_cargado;
+    if (m_completa) {
+        m_cambiadas.clear();
+        QList<std::pair<QString, db::Value>> docs;
+        docs.reserve(m_fichas.size());
+        for (const FichaMiembro &f : std::as_const(m_fichas)) {
+            m_cambiadas.insert(f.id);
+            docs.append({f.id, f.datos});
+        }
+        m_dir = TaDirectorio::mapear(docs);
+    } else {
+        m_cambiadas = std::move(*cambiadas);
+        // Only what changed is mapped, and a map is touched only where its entry differs: the
+        // views holding the previous one compare it at once (the same data) when nothing did.
+        for (const QString &id : std::as_const(m_cambiadas)) {
+            const FichaMiembro *f = ficha(id);
+            if (!f) {
+                if (m_dir.personas.contains(id))
+                    m_dir.personas.remove(id);
+                if (m_dir.presencia.contains(id))
+                    m_dir.presencia.remove(id);
+                continue;
+            }
+            const Persona p = Persona::mapear(id, f->datos);
+            if (const auto it = m_dir.personas.constFind(id); it == m_dir.personas.cend() || !(*it == p))
+                m_dir.personas.insert(id, p);
+            const TaPresencia pr = TaPresencia::mapear(f->datos);
+            if (const auto it = m_dir.presencia.constFind(id); it == m_dir.presencia.cend() || !(*it == pr))
+                m_dir.presencia.insert(id, pr);
+        }
+    }
+    m_cargado = true;
+    m_error.reset();
+    ++m_revision;
+    emit cambio();
+}
+
+void DirectorioMiembros::aplicarError(const QString &texto)
+{
+    ++m_generacion;
+    m_listener.remove();   // not attached again until reintentar()
+    m_fichas.clear();
+    m_indice.clear();
+    m_cambiadas.clear();
+    m_completa = true;
+    m_dir = TaDirectorio{};
+    m_cargado = true;
+    m_error = texto;
+    ++m_revision;
+    emit cambio();
+}

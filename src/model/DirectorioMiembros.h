@@ -1,0 +1,91 @@
+#pragma once
+// The one member directory of a company in a session: the only listener on
+// empresas/{empresaId}/usuarios of a database, holding each member document once, as
+// delivered (every field any area reads), and the people and presence the chats draw,
+// built from them once per delivery. Every area's directory is a view over it: the chats' and
+// the work area's DirectorioStore, the company's DirectorioEmpresaStore, the feed's
+// FeedMiembrosStore and the settings' administrators. GUI thread only.
+//
+// de() gives the company's directory of that database, made (and listening) on the first call,
+// the same object while anyone holds it; the listener goes with the last holder. A delivery is
+// taken in one later turn of the event loop (what the listener's callback sets off may remove
+// it), and then cambio() reaches every view in that same turn, so a new name or photo shows in
+// every area in the same frame. A failed listener empties the directory, keeps its text in
+// error() and is not attached again until reintentar().
+#include "model/TaDirectorio.h"
+
+#include "platform/cliente/ListenerRegistration.h"
+#include "platform/db/Value.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace db {
+class Database;
+}
+
+// One member document: its id and its fields as stored (shared with the client's copy).
+struct FichaMiembro {
+    QString id;
+    db::Value datos;
+};
+
+class DirectorioMiembros : public QObject {
+    Q_OBJECT
+public:
+    // The directory of company `empresaId` in `db`'s session; none for an id that cannot be one.
+    static std::shared_ptr<DirectorioMiembros> de(db::Database &db, const QString &empresaId);
+    ~DirectorioMiembros() override;
+
+    const QString &empresaId() const { return m_empresaId; }
+    // Every member document, in the delivery's order (by document id).
+    const QList<FichaMiembro> &fichas() const { return m_fichas; }
+    const FichaMiembro *ficha(const QString &id) const;
+    // The documents the last delivery added, changed or removed, by id; all of them when
+    // completa() (the first delivery, a failure).
+    const QSet<QString> &cambiadas() const { return m_cambiadas; }
+    bool completa() const { return m_completa; }
+    // The people and presence of the chats, from the same documents.
+    const TaDirectorio &directorio() const { return m_dir; }
+    // A first delivery (or failure) came.
+    bool cargado() const { return m_cargado; }
+    // The failure's text of the last delivery; none after a good one.
+    const std::optional<QString> &error() const { return m_error; }
+    bool escuchando() const { return m_listener.active(); }
+    // Raised by every delivery taken.
+    quint64 revision() const { return m_revision; }
+
+    // Listens again after a failure (nothing while the listener stands).
+    void reintentar();
+
+    // One delivery (the listener's; tests): the whole collection as it stands and the ids it
+    // changed (none: all of them), or the failure's text.
+    void aplicar(QList<FichaMiembro> fichas, std::optional<QSet<QString>> cambiadas);
+    void aplicarError(const QString &texto);
+
+signals:
+    // After every delivery taken, in the same turn for every view.
+    void cambio();
+
+private:
+    DirectorioMiembros(db::Database &db, QString empresaId);
+    void escuchar();
+
+    db::Database &m_db;
+    QString m_empresaId;
+    db::ListenerRegistration m_listener;
+    quint64 m_generacion = 0;
+    QList<FichaMiembro> m_fichas;
+    QHash<QString, qsizetype> m_indice;
+    QSet<QString> m_cambiadas;
+    bool m_completa = true;
+    TaDirectorio m_dir;
+    bool m_cargado = false;
+    std::optional<QString> m_error;
+    quint64 m_revision = 0;
+};

@@ -1,0 +1,153 @@
+// The company's one member directory of a session, against a real embedded service: every view of
+// the same company on the same database reads one listener; another company or another session
+// has its own; a change reaches every view in one turn and names only the documents it touched.
+#include "model/DirectorioMiembros.h"
+#include "model/DirectorioStore.h"
+#include "support/ServicioDePrueba.h"
+#include "support/TurnosDeEntrega.h"
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+std::size_t escuchasDe(db::Database &base, const char *empresa)
+{
+    return base.listenerCount(*db::Path::parse(std::string("empresas/") + empresa + "/usuarios"));
+}
+
+struct DirectorioMiembrosPrueba : ::testing::Test {
+    EntornoServicio e;
+    OtraSesion otra{e.integrado};
+    QString ana, beto;
+
+    void SetUp() override
+    {
+        beto = otra.entrar("beto@ejemplo.com");
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_FALSE(beto.isEmpty());
+        for (const char *empresa : {"e1", "e2"})
+            for (const QString &u : {ana, beto})
+                ASSERT_TRUE(e.escribir(std::string("empresas/") + empresa + "/usuarios/" + u.toStdString(),
+                                       Value::map({{"nombre", u == ana ? "Ana" : "Beto"}, {"rol", u == ana ? "member" : "admin"}})));
+    }
+};
+
+} // namespace
+
+TEST_F(DirectorioMiembrosPrueba, UnaEscuchaPorEmpresaYSesion)
+{
+    struct Caso {
+        const char *caso;
+        const char *segunda;      // the second view's company
+        bool otraSesion;          // the second view on Beto's database
+        std::size_t enLaDeAna;    // listeners on e1's members in Ana's database
+    };
+    const Caso casos[] = {
+        {"the same company, the same session", "e1", false, 1},
+        {"another company", "e2", false, 1},
+        {"another session", "e1", true, 1},
+    };
+    for (const Caso &c : casos) {
+        DirectorioStore chats(*e.db);
+        DirectorioStore otro(c.otraSesion ? *otra.db : *e.db);
+        chats.start("e1");
+        otro.start(c.segunda);
+        ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2 && otro.personas().size() == 2; })) << c.caso;
+        EXPECT_EQ(escuchasDe(*e.db, "e1"), c.enLaDeAna) << c.caso;
+        const bool compartido = !c.otraSesion && QLatin1String(c.segunda) == QLatin1String("e1");
+        EXPECT_EQ(chats.miembros() == otro.miembros(), compartido) << c.caso;
+        if (c.otraSesion)
+            EXPECT_EQ(escuchasDe(*otra.db, "e1"), 1u) << c.caso;
+        else if (!compartido)
+            EXPECT_EQ(escuchasDe(*e.db, c.segunda), 1u) << c.caso;
+        // The listener stays while one view holds it and goes with the last.
+        otro.stop();
+        EXPECT_EQ(escuchasDe(*e.db, "e1"), 1u) << c.caso;
+        chats.stop();
+        EXPECT_EQ(escuchasDe(*e.db, "e1"), 0u) << c.caso;
+        EXPECT_EQ(escuchasDe(*e.db, "e2"), 0u) << c.caso;
+    }
+}
+
+TEST_F(DirectorioMiembrosPrueba, UnCambioLlegaATodasLasVistasEnUnTurnoYSoloNombraLoQueToco)
+{
+    DirectorioStore chats(*e.db), trabajo(*e.db);
+    chats.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2; }));
+    // A view joining a directory already loaded takes it without a listener of its own.
+    trabajo.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return trabajo.personas().size() == 2; }));
+    EXPECT_EQ(escuchasDe(*e.db, "e1"), 1u);
+
+    TurnosDeEntrega turnos;
+    std::optional<quint64> enChats, enTrabajo;
+    QObject::connect(&chats, &DirectorioStore::personasCambio, [&] { enChats = turnos.turno; });
+    QObject::connect(&trabajo, &DirectorioStore::personasCambio, [&] { enTrabajo = turnos.turno; });
+    QSet<QString> cambiadas;
+    bool completa = true;
+    QObject::connect(chats.miembros(), &DirectorioMiembros::cambio, [&] {
+        cambiadas = chats.miembros()->cambiadas();
+        completa = chats.miembros()->completa();
+    });
+    // Beto administers the company: he writes his own name there.
+    const db::Status st = resultado(otra.db->document("empresas/e1/usuarios/" + beto.toStdString())
+                                        .update({{db::FieldPath::field("nombre"), Value("Roberto")},
+                                                 {db::FieldPath::field("fotoUrl"), Value("https://fotos.ejemplo/b.png")}}));
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    ASSERT_TRUE(esperarQue([&] { return enChats && enTrabajo; }));
+    EXPECT_EQ(*enChats, *enTrabajo);
+    EXPECT_EQ(chats.nombre(beto, {}), QStringLiteral("Roberto"));
+    EXPECT_EQ(trabajo.foto(beto), std::optional<QString>(QStringLiteral("https://fotos.ejemplo/b.png")));
+    EXPECT_FALSE(completa);
+    EXPECT_EQ(cambiadas, QSet<QString>{beto});
+}
+
+// A company the user does not belong to refuses the listener: every view empties and says why;
+// a later start listens again, once.
+TEST_F(DirectorioMiembrosPrueba, UnaEscuchaRechazadaVaciaYOtroArranqueLaRepite)
+{
+    ASSERT_TRUE(e.escribir("empresas/e3/usuarios/x", Value::map({{"nombre", "Xavi"}})));
+    DirectorioStore chats(*e.db);
+    chats.start("e3");
+    ASSERT_TRUE(esperarQue([&] { return chats.miembros()->cargado(); }));
+    EXPECT_TRUE(chats.miembros()->error().has_value());
+    EXPECT_TRUE(chats.personas().isEmpty());
+    EXPECT_EQ(escuchasDe(*e.db, "e3"), 0u);
+
+    ASSERT_TRUE(e.escribir("empresas/e3/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana"}})));
+    DirectorioStore trabajo(*e.db);
+    trabajo.start("e3");
+    EXPECT_EQ(escuchasDe(*e.db, "e3"), 1u);
+    chats.start("e3");
+    EXPECT_EQ(escuchasDe(*e.db, "e3"), 1u);
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2 && trabajo.personas().size() == 2; }));
+    EXPECT_FALSE(chats.miembros()->error().has_value());
+}
+
+// A member document removed leaves every view without him, in one delivery naming only him; one
+// added joins them.
+TEST_F(DirectorioMiembrosPrueba, UnaFichaQueSeVaYOtraQueLlega)
+{
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla"}})));
+    DirectorioStore chats(*e.db), trabajo(*e.db);
+    chats.start("e1");
+    trabajo.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 3 && trabajo.personas().size() == 3; }));
+
+    db::Batch b;
+    b.mutations.push_back(db::Mutation::deleteDocument(*db::Path::parse("empresas/e1/usuarios/carla")));
+    ASSERT_TRUE(e.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok());
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2 && trabajo.personas().size() == 2; }));
+    EXPECT_FALSE(chats.presencia().contains("carla"));
+    EXPECT_EQ(chats.miembros()->cambiadas(), QSet<QString>{QStringLiteral("carla")});
+    EXPECT_EQ(chats.miembros()->ficha("carla"), nullptr);
+
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/dora", Value::map({{"nombre", "Dora"}, {"online", true}})));
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 3 && trabajo.personas().size() == 3; }));
+    EXPECT_EQ(trabajo.nombre("dora", {}), QStringLiteral("Dora"));
+    EXPECT_TRUE(chats.presencia().value("dora").online);
+    EXPECT_EQ(chats.nombre(ana, {}), QStringLiteral("Ana")) << "the others kept";
+}
