@@ -18,7 +18,6 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class ModeloMiEmpresa;
 
@@ -34,17 +33,18 @@ public:
     DatosMiPerfil datos() const;
     bool guardando() const { return m_guardando; }
 
-    QLineEdit *campoNombre() const { return m_nombre; }
-    QLineEdit *campoTelefono() const { return m_telefono; }
-    QPlainTextEdit *campoBio() const { return m_bio; }
-    QPlainTextEdit *campoHabilidades() const { return m_habilidades; }
-    QPlainTextEdit *campoCertificaciones() const { return m_certificaciones; }
-    QPlainTextEdit *campoLogros() const { return m_logros; }
-    QCheckBox *conCumple() const { return m_conCumple; }
-    QDateEdit *campoCumple() const { return m_cumple; }
+    CamposPerfilEmp *campos() const { return m_campos; }
+    QLineEdit *campoNombre() const { return m_campos->nombre(); }
+    QLineEdit *campoTelefono() const { return m_campos->telefono(); }
+    QPlainTextEdit *campoBio() const { return m_campos->bio(); }
+    QPlainTextEdit *campoHabilidades() const { return m_campos->habilidades(); }
+    QPlainTextEdit *campoCertificaciones() const { return m_campos->certificaciones(); }
+    QPlainTextEdit *campoLogros() const { return m_campos->logros(); }
+    QCheckBox *conCumple() const { return m_campos->conCumple(); }
+    QDateEdit *campoCumple() const { return m_campos->cumple(); }
     QPushButton *botonGuardar() const { return m_guardar; }
     // Under the name field: the name rule's refusal, else the last save's message.
-    QLabel *error() const { return m_error; }
+    QLabel *error() const { return m_campos->error(); }
 
     // The list as typed (listaPerfilEmp).
     static QStringList lista(const QString &texto) { return listaPerfilEmp(texto); }
@@ -57,15 +57,7 @@ private:
     GuardarNombre m_guardarNombre;
     NombrePerfilEmp m_regla;
     std::optional<QString> m_errorGuardado;
-    QLineEdit *m_nombre = nullptr;
-    QLineEdit *m_telefono = nullptr;
-    QPlainTextEdit *m_bio = nullptr;
-    CampoLineasEmp *m_habilidades = nullptr;
-    CampoLineasEmp *m_certificaciones = nullptr;
-    CampoLineasEmp *m_logros = nullptr;
-    QCheckBox *m_conCumple = nullptr;
-    QDateEdit *m_cumple = nullptr;
-    QLabel *m_error = nullptr;
+    CamposPerfilEmp *m_campos = nullptr;
     QPushButton *m_guardar = nullptr;
     bool m_guardando = false;
     bool m_teniaCumple = false;     // the member had a birthday when the sheet opened

@@ -19,7 +19,6 @@ class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 class HojaEditarPerfilAjeno : public QDialog {
@@ -34,16 +33,17 @@ public:
     // What "Guardar" hands over for the form as it stands.
     DatosPerfilAjeno datos() const;
     bool guardando() const { return m_guardando; }
-    QLineEdit *campoNombre() const { return m_nombre; }
-    QLineEdit *campoTelefono() const { return m_telefono; }
-    QPlainTextEdit *campoBio() const { return m_bio; }
-    QPlainTextEdit *campoHabilidades() const { return m_habilidades; }
-    QPlainTextEdit *campoLogros() const { return m_logros; }
-    QCheckBox *conCumple() const { return m_conCumple; }
-    QDateEdit *campoCumple() const { return m_cumple; }
+    CamposPerfilEmp *campos() const { return m_campos; }
+    QLineEdit *campoNombre() const { return m_campos->nombre(); }
+    QLineEdit *campoTelefono() const { return m_campos->telefono(); }
+    QPlainTextEdit *campoBio() const { return m_campos->bio(); }
+    QPlainTextEdit *campoHabilidades() const { return m_campos->habilidades(); }
+    QPlainTextEdit *campoLogros() const { return m_campos->logros(); }
+    QCheckBox *conCumple() const { return m_campos->conCumple(); }
+    QDateEdit *campoCumple() const { return m_campos->cumple(); }
     QCheckBox *conIngreso() const { return m_conIngreso; }
     QDateEdit *campoIngreso() const { return m_ingreso; }
-    QLabel *error() const { return m_error; }
+    QLabel *error() const { return m_campos->error(); }
     QPushButton *botonGuardar() const { return m_guardar; }
 
 private:
@@ -58,16 +58,8 @@ private:
     bool m_guardando = false;
     NombrePerfilEmp m_regla;
     std::optional<QString> m_errorGuardado;
-    QLineEdit *m_nombre = nullptr;
-    QLineEdit *m_telefono = nullptr;
-    QPlainTextEdit *m_bio = nullptr;
-    CampoLineasEmp *m_habilidades = nullptr;
-    CampoLineasEmp *m_certificaciones = nullptr;
-    CampoLineasEmp *m_logros = nullptr;
-    QCheckBox *m_conCumple = nullptr;
-    QDateEdit *m_cumple = nullptr;
+    CamposPerfilEmp *m_campos = nullptr;
     QCheckBox *m_conIngreso = nullptr;
     QDateEdit *m_ingreso = nullptr;
-    QLabel *m_error = nullptr;
     QPushButton *m_guardar = nullptr;
 };
