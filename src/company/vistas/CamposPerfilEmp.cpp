@@ -116,16 +116,16 @@ void CampoLineasEmp::ajustarAlto()
     setFixedHeight(alto);
 }
 
-CamposPerfilEmp *CamposPerfilEmp::enScroll(const PerfilInicialEmp &inicial, QWidget *hoja, QScrollArea *&scroll)
+CamposPerfilEmp *CamposPerfilEmp::enScroll(const DatosMiPerfil &inicial, bool propio, QWidget *hoja, QScrollArea *&scroll)
 {
     scroll = new QScrollArea(hoja);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return new CamposPerfilEmp(inicial, scroll);
+    return new CamposPerfilEmp(inicial, propio, scroll);
 }
 
-CamposPerfilEmp::CamposPerfilEmp(const PerfilInicialEmp &p, QWidget *parent) : QWidget(parent)
+CamposPerfilEmp::CamposPerfilEmp(const DatosMiPerfil &p, bool propio, QWidget *parent) : QWidget(parent)
 {
     m_columna = new QVBoxLayout(this);
     m_columna->setContentsMargins(0, 0, 0, 0);
@@ -133,28 +133,28 @@ CamposPerfilEmp::CamposPerfilEmp(const PerfilInicialEmp &p, QWidget *parent) : Q
     m_columna->addWidget(seccionEmp(QStringLiteral("Datos"), {}, this));
     auto *datos = new QFormLayout;
     m_nombre = new QLineEdit(p.nombre, this);
-    if (p.propio)
+    if (propio)
         m_nombre->setMaxLength(80);
     m_nombre->setAccessibleName(QStringLiteral("Nombre"));
     m_error = new QLabel(this);
-    if (p.propio)
+    if (propio)
         m_error->setObjectName(QStringLiteral("perfilError"));
     m_error->setWordWrap(true);
     taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
     m_error->hide();
     datos->addRow(QStringLiteral("Nombre"), campoConMensajeEmp(m_nombre, m_error, this));
     m_telefono = new QLineEdit(p.telefono, this);
-    if (p.propio)
+    if (propio)
         m_telefono->setMaxLength(64);
     m_telefono->setAccessibleName(QStringLiteral("Teléfono"));
     datos->addRow(QStringLiteral("Teléfono"), m_telefono);
-    const QString invitacion = p.propio ? QStringLiteral("Cuenta algo de ti") : QString();
-    m_bio = new CampoLineasEmp(p.bio, invitacion, 2, p.propio ? 5 : 4, this);
-    m_bio->setAccessibleName(p.propio ? invitacion : QStringLiteral("Bio"));
+    const QString invitacion = propio ? QStringLiteral("Cuenta algo de ti") : QString();
+    m_bio = new CampoLineasEmp(p.bio, invitacion, 2, propio ? 5 : 4, this);
+    m_bio->setAccessibleName(propio ? invitacion : QStringLiteral("Bio"));
     datos->addRow(QStringLiteral("Bio"), m_bio);
     m_conCumple = new QCheckBox(QStringLiteral("Cumpleaños"), this);
     m_cumple = new QDateEdit(this);
-    if (p.propio) {
+    if (propio) {
         m_cumple->setObjectName(QStringLiteral("cumplePerfil"));
         m_cumple->setDisplayFormat(p.cumpleConAnio ? QStringLiteral("d 'de' MMMM 'de' yyyy") : QStringLiteral("d 'de' MMMM"));
     }

@@ -10,6 +10,8 @@
 //    check that holds "Guardar" back; botonesGuardarPerfilEmp: their "Cancelar" and "Guardar";
 //  - nombrePorIdentidadEmp: a changed own name through the identity service.
 // GUI thread only (the first two are pure).
+#include "company/DirectorioEmpresaStore.h"
+
 #include <QCoroTask>
 #include <QDate>
 #include <QPlainTextEdit>
@@ -68,30 +70,17 @@ private:
     int m_visibles = 0;
 };
 
-// What the fields show when the sheet opens.
-struct PerfilInicialEmp {
-    QString nombre;
-    QString telefono;
-    QString bio;
-    QStringList habilidades;
-    QStringList certificaciones;
-    QStringList logros;
-    std::optional<QDate> cumple;
-    bool cumpleConAnio = true;
-    // The member's own sheet: name and phone bounded, the bio's invitation, the birthday written
-    // out with or without its year.
-    bool propio = false;
-};
-
 // "Datos" (the name with its message under it, the phone, the bio, the birthday) and "Profesional"
 // (skills, certifications, achievements, comma-separated), on a body the sheet's scroll area holds;
-// a sheet adds its own sections to columna().
+// a sheet adds its own sections to columna(). They open with `inicial`; `propio` is the member's
+// own sheet: name and phone bounded, the bio's invitation, the birthday written out with or without
+// its year.
 class CamposPerfilEmp : public QWidget {
     Q_OBJECT
 public:
     // A scroll area on `hoja` with the fields on it.
-    static CamposPerfilEmp *enScroll(const PerfilInicialEmp &inicial, QWidget *hoja, QScrollArea *&scroll);
-    CamposPerfilEmp(const PerfilInicialEmp &inicial, QWidget *parent);
+    static CamposPerfilEmp *enScroll(const DatosMiPerfil &inicial, bool propio, QWidget *hoja, QScrollArea *&scroll);
+    CamposPerfilEmp(const DatosMiPerfil &inicial, bool propio, QWidget *parent);
     QVBoxLayout *columna() const { return m_columna; }
     QLineEdit *nombre() const { return m_nombre; }
     QLineEdit *telefono() const { return m_telefono; }

@@ -51,7 +51,7 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     const std::optional<QDate> guardado = yo ? yo->cumpleFecha() : std::nullopt;
     m_teniaCumple = guardado.has_value();
     m_cumpleConAnio = !guardado || yo->cumpleConAnio();
-    PerfilInicialEmp inicial{.nombre = m_regla.original, .cumple = guardado, .cumpleConAnio = m_cumpleConAnio, .propio = true};
+    DatosMiPerfil inicial{.nombre = m_regla.original, .cumple = guardado, .cumpleConAnio = m_cumpleConAnio};
     if (yo) {
         inicial.telefono = yo->telefono;
         inicial.bio = yo->bio;
@@ -60,7 +60,7 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
         inicial.logros = yo->logros;
     }
     QScrollArea *scroll = nullptr;
-    m_campos = CamposPerfilEmp::enScroll(inicial, this, scroll);
+    m_campos = CamposPerfilEmp::enScroll(inicial, true, this, scroll);
     QVBoxLayout *c = m_campos->columna();
 
     // The photo is the account's, set from its own sheet in the settings.

@@ -6,6 +6,7 @@
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojasMiembroEmp.h"
@@ -67,13 +68,9 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     m_busqueda->setMinimumWidth(200);
     QToolButton *invitar = m_barra->agregarBoton(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"), QStringLiteral("person.badge.plus"),
                                                  QStringLiteral("Invitar a alguien a la empresa"));
-    QToolButton *filtro = m_barra->agregarBoton(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"),
-                                                QStringLiteral("line.3.horizontal.decrease.circle"));
-    filtro->setPopupMode(QToolButton::InstantPopup);
-    auto *menuFiltro = new QMenu(filtro);
-    connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
-    m_menus->filtros(*menuFiltro);
-    filtro->setMenu(menuFiltro);
+    QMenu *menuFiltro = nullptr;
+    QToolButton *filtro = m_barra->agregarFiltro(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"), {},
+                                                 menuFiltro, [this](QMenu &menu) { m_menus->filtros(menu); });
     QToolButton *mas = m_barra->agregarBoton(QStringLiteral("emp.dir.mas"), QStringLiteral("Ordenar, exportar y más"), QStringLiteral("ellipsis.circle"),
                                              QStringLiteral("Ordenar, exportar y más acciones del directorio"));
     mas->setPopupMode(QToolButton::InstantPopup);
@@ -314,8 +311,7 @@ void EmpDirectorioVista::refrescarBarra()
     m_subtitulo->setText(m_vista.subtitulo());
     const bool filtrado = m_vista.rapido != OrdenesEmp::FiltroRapidoDir::todos;
     QToolButton *filtro = boton(QStringLiteral("emp.dir.filtro"));
-    filtro->setProperty("simbolo", filtrado ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                            : QStringLiteral("line.3.horizontal.decrease.circle"));
+    TituloModuloEmp::marcarFiltro(filtro, filtrado);
     filtro->setToolTip(filtrado ? QStringLiteral("Filtro activo: ") + FiltrosDirectorio::titulo(m_vista.rapido)
                                 : QStringLiteral("Filtrar: sin puesto, sin jefe, administradores, en línea…"));
     boton(QStringLiteral("emp.dir.invitar"))->setVisible(puedoInvitar());
@@ -427,13 +423,7 @@ void EmpDirectorioVista::cablearComandos()
     m_comandos->tituloNuevo = QStringLiteral("Invitar a alguien…");
     m_comandos->nuevo = [this] { abrirInvitar(); };
     m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda) {
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-            busqueda->selectAll();
-        }
-    };
+    m_comandos->buscar = buscarEmp(m_busqueda);
     const std::optional<MiembroDirectorioEmp> sel = m_vista.personaSel();
     m_comandos->tituloEliminar = !sel ? QStringLiteral("Dar de baja")
                                  : sel->activo ? QStringLiteral("Dar de baja a ") + sel->nombre

@@ -7,6 +7,7 @@
 #include "company/OrdenesEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/ExportarOrg.h"
@@ -310,13 +311,7 @@ void EmpOrganigramaVista::cablearComandos()
             abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, *m, this));
     };
     m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda) {
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-            busqueda->selectAll();
-        }
-    };
+    m_comandos->buscar = buscarEmp(m_busqueda);
     m_comandos->eliminar = {};
 }
 

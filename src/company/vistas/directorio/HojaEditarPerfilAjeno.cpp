@@ -52,7 +52,7 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
                                           .certificaciones = miembro.certificaciones,
                                           .logros = miembro.logros,
                                           .cumple = miembro.cumpleFecha()},
-                                         this, scroll);
+                                         false, this, scroll);
     QWidget *cuerpo = m_campos;
     QVBoxLayout *c = m_campos->columna();
 
