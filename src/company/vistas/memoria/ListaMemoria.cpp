@@ -59,15 +59,6 @@ FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *pa
 {
 }
 
-QSize FilaRegistroDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
-{
-    const RegistroMemoria *r = ModeloRegistros::de(i);
-    const qreal t = QFontMetricsF(taFuente(TaEstilo::cuerpo)).height();
-    const qreal l = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
-    const qreal alto = t + 3 + l + (r && r->venceTs ? 3 + l + 6 : 0);
-    return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, alto) + 6 + 12)));
-}
-
 namespace {
 // Where a row's state pill, title and marks go in its rectangle: painting and the marks' help
 // read the same.
@@ -77,6 +68,7 @@ struct DisposicionTituloRegistro {
     QRectF titulo;
     QString textoTitulo;
     std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;   // from a bounded excerpt (TextoFilaEmp.h)
+    int lineasTitulo = 0;
     QList<FilaRegistroDelegado::Marca> marcas;
 };
 
@@ -98,17 +90,33 @@ DisposicionTituloRegistro disponerTitulo(const RegistroMemoria &r, const QRect &
         marcas.append({QStringLiteral("paperclip"), QStringLiteral("Tiene evidencia adjunta")});
     if (!r.chatId.isEmpty())
         marcas.append({QStringLiteral("bubble.left"), QStringLiteral("Nació en un chat")});
-    d.tituloDispuesto = textoFilaEmp(r.titulo, taFuente(TaEstilo::cuerpo), std::max<qreal>(0, d.ancho - marcas.size() * 15));
+    // The title wraps to a second line before it is cut; the marks stand after it, centred on it.
+    d.tituloDispuesto = textoFilaEmp(r.titulo, taFuente(TaEstilo::cuerpo), std::max<qreal>(0, d.ancho - marcas.size() * 15), 2);
     d.textoTitulo = mostradoFilaEmp(d.tituloDispuesto);
-    d.titulo = QRectF(d.x, dentro.top(), anchoTextoFilaEmp(d.tituloDispuesto) + 1, mt.height());
+    d.lineasTitulo = d.tituloDispuesto ? int(d.tituloDispuesto->lineas().size()) : 0;
+    d.titulo = QRectF(d.x, dentro.top(), anchoTextoFilaEmp(d.tituloDispuesto) + 1, mt.height() + bajadaTextoFilaEmp(d.tituloDispuesto));
     qreal xm = d.titulo.right() + 5;
+    const qreal ym = d.titulo.center().y() - mt.height() / 2;
     for (const auto &[simbolo, ayuda] : marcas) {
-        d.marcas.append({simbolo, ayuda, QRectF(xm, dentro.top(), 12, mt.height())});
+        d.marcas.append({simbolo, ayuda, QRectF(xm, ym, 12, mt.height())});
         xm += 15;
     }
     return d;
 }
 } // namespace
+
+QSize FilaRegistroDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    const RegistroMemoria *r = ModeloRegistros::de(i);
+    // The row is as wide as the list: a title that wraps there makes it taller.
+    const auto *vista = qobject_cast<const QAbstractItemView *>(o.widget);
+    const int ancho = vista ? vista->viewport()->width() : o.rect.width();
+    const qreal t = r ? disponerTitulo(*r, QRect(0, 0, ancho, 100), m_modulo.hoy()).titulo.height()
+                      : QFontMetricsF(taFuente(TaEstilo::cuerpo)).height();
+    const qreal l = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
+    const qreal alto = t + 3 + l + (r && r->venceTs ? 3 + l + 6 : 0);
+    return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, alto) + 6 + 12)));
+}
 
 QList<MarcaFilaEmp> FilaRegistroDelegado::marcasEn(const QModelIndex &i, const QRect &r) const
 {
@@ -120,6 +128,12 @@ QString FilaRegistroDelegado::tituloDispuesto(const QModelIndex &i, const QRect 
 {
     const RegistroMemoria *reg = ModeloRegistros::de(i);
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).textoTitulo : QString();
+}
+
+int FilaRegistroDelegado::lineasTitulo(const QModelIndex &i, const QRect &r) const
+{
+    const RegistroMemoria *reg = ModeloRegistros::de(i);
+    return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).lineasTitulo : 0;
 }
 
 void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
@@ -157,7 +171,7 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     qreal y = d.titulo.top();
     pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
     pintarMarcas(*p, d.marcas, secundario);
-    y += mt.height() + 3;
+    y += d.titulo.height() + 3;
     const QFont fl = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(fl);
     const QString sub = TextosMemoria::subtituloFila(*r, m_modulo.nombreResponsable(*r), r->rolTexto(m_modulo.miUid()),
@@ -232,6 +246,8 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
                         const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id));
                         return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
                     }});
+    // A narrower list wraps more titles: the rows are laid out again for the new width.
+    m_lista->setResizeMode(QListView::Adjust);
     m_pila->addWidget(m_lista);
     connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
     connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);

@@ -3,8 +3,9 @@
 // "Todas", "Las tomé yo" for decisions) and the removable chip of a commitments' state filter,
 // then the skeleton while the store loads, its error with "Reintentar", the records (a
 // multi-selection QListView painted by FilaRegistroDelegado: the kind's tile in its state colour,
-// the title with its evidence and chat marks, the responsible person, age and role, the due chip
-// and a commitment's state pill; white on the selection) or the empty state that says why. The
+// the title (on two lines before it is cut) with its evidence and chat marks, the responsible
+// person, age and role, the due chip and a commitment's state pill; white on the selection) or
+// the empty state that says why. The
 // right-click menu of one record is the module's record menu; beside the rows, the new record.
 // Supr asks to delete. A sideways two-finger scroll over a row is its swipe: to the right it runs
 // the first of "Cumplido" or "Reabrir" (for one who answers for the commitment) and "Editar"; to
@@ -42,8 +43,9 @@ public:
     QList<Marca> marcas(const QModelIndex &i, const QRect &r) const { return marcasEn(i, r); }
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override;
     // The title as laid out in the row's rectangle `r` (tests): from at most kTopeTextoFilaEmp
-    // units of it, "…" after what does not fit.
+    // units of it, on at most two lines, "…" after what does not fit; and its lines.
     QString tituloDispuesto(const QModelIndex &i, const QRect &r) const;
+    int lineasTitulo(const QModelIndex &i, const QRect &r) const;
 
 private:
     EmpMemoriaModulo &m_modulo;
