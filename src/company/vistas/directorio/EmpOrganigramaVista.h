@@ -90,7 +90,7 @@ private:
     void conImagen(std::function<void(const QImage &)> hacer);
     bool eventFilter(QObject *o, QEvent *e) override;
 
-    ModeloMiEmpresa &m_zi;
+    ModeloMiEmpresa &m_area;
     QLabel *m_subtitulo = nullptr;
     QLineEdit *m_busqueda = nullptr;
     QStackedWidget *m_paginas = nullptr;
