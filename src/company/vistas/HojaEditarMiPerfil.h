@@ -14,11 +14,6 @@
 
 #include <functional>
 
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class ModeloMiEmpresa;
 
 class HojaEditarMiPerfil : public QDialog {

@@ -1,9 +1,11 @@
 #include "company/vistas/HojasModuloEmp.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
 {
@@ -54,6 +56,26 @@ void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const 
     });
     caja->setWindowModality(Qt::WindowModal);
     caja->open();
+}
+
+PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
+                            std::function<void()> alGuardar)
+{
+    PieGuardarEmp pie;
+    auto *botones = new QHBoxLayout;
+    botones->addStretch(1);
+    pie.cancelar = new QPushButton(QStringLiteral("Cancelar"), hoja);
+    pie.cancelar->setObjectName(prefijo + QStringLiteral("Cancelar"));
+    pie.cancelar->setAutoDefault(false);
+    pie.guardar = new QPushButton(QStringLiteral("Guardar"), hoja);
+    pie.guardar->setObjectName(prefijo + QStringLiteral("Guardar"));
+    pie.guardar->setDefault(true);
+    botones->addWidget(pie.cancelar);
+    botones->addWidget(pie.guardar);
+    col->addLayout(botones);
+    QObject::connect(pie.cancelar, &QPushButton::clicked, hoja, std::move(alCancelar));
+    QObject::connect(pie.guardar, &QPushButton::clicked, hoja, std::move(alGuardar));
+    return pie;
 }
 
 std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar)

@@ -11,6 +11,8 @@
 
 class QLineEdit;
 class QMessageBox;
+class QPushButton;
+class QVBoxLayout;
 
 // Hides and deletes (later) the sheet `hoja` holds, and forgets it; nothing when it holds none.
 template <class T> void cerrarHojaEmp(T *&hoja)
@@ -58,6 +60,16 @@ QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const Confirmacio
 // `<id>.entendido`); closing it calls `alCerrar`. Nothing while one is open.
 void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const QString &texto, const QString &id,
               std::function<void()> alCerrar);
+
+// A company sheet's foot at the end of `col`, at the right: "Cancelar" (never Return's) and
+// "Guardar" (the default), named `<prefijo>Cancelar` and `<prefijo>Guardar`; `alCancelar` and
+// `alGuardar` run on their clicks.
+struct PieGuardarEmp {
+    QPushButton *cancelar = nullptr;
+    QPushButton *guardar = nullptr;
+};
+PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
+                            std::function<void()> alGuardar);
 
 // The find command: focus on `busqueda` (its text selected when `seleccionar`), while it exists.
 std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar = true);

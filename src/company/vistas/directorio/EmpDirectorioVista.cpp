@@ -69,7 +69,7 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     QToolButton *invitar = m_barra->agregarBoton(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"), QStringLiteral("person.badge.plus"),
                                                  QStringLiteral("Invitar a alguien a la empresa"));
     QMenu *menuFiltro = nullptr;
-    QToolButton *filtro = m_barra->agregarFiltro(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"), {},
+    m_barra->agregarFiltro(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"), {},
                                                  menuFiltro, [this](QMenu &menu) { m_menus->filtros(menu); });
     QToolButton *mas = m_barra->agregarBoton(QStringLiteral("emp.dir.mas"), QStringLiteral("Ordenar, exportar y más"), QStringLiteral("ellipsis.circle"),
                                              QStringLiteral("Ordenar, exportar y más acciones del directorio"));

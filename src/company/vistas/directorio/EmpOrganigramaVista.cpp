@@ -496,20 +496,9 @@ void EmpOrganigramaVista::abrirHoja(QDialog *h)
 void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m)
 {
     menu.setToolTipsVisible(true);
-    connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered, this,
-            [this, id = m.id] { seleccionar(id); });
-    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
-        menu.addSection(b->mensaje());
-        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
-        t->setEnabled(false);
-        t->setToolTip(b->mensaje());
-    } else {
-        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
-        t->setEnabled(m.activo);
-        t->setToolTip(m.activo ? QStringLiteral("Asignarle una tarea")
-                               : QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
-        connect(t, &QAction::triggered, this, [this, m] { abrirHoja(HojasMiembroEmp::asignarTarea(m_area, m, this)); });
-    }
+    MenusDirectorio::entradasPersona(
+        menu, m, this, [this, id = m.id] { seleccionar(id); },
+        [this, m] { abrirHoja(HojasMiembroEmp::asignarTarea(m_area, m, this)); });
     if (m_area.soyAdmin()) {
         connect(entrada(menu, QStringLiteral("Asignar puesto y jefe"), QStringLiteral("briefcase.fill")), &QAction::triggered, this,
                 [this, m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_area, m, this)); });

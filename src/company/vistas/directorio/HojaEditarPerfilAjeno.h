@@ -15,11 +15,6 @@
 
 #include <functional>
 
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 class HojaEditarPerfilAjeno : public QDialog {
     Q_OBJECT
