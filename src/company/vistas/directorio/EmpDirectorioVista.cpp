@@ -51,18 +51,13 @@ QSet<QString> uidsDe(const QModelIndexList &indices)
 } // namespace
 
 EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
-    : QWidget(parent), m_modelo(modelo), m_vista(modelo.directorio(), modelo.miUid(), modelo.soyAdmin())
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.directorio"), QStringLiteral("Directorio"), QStringLiteral("emp.dir"), parent),
+      m_modelo(modelo), m_vista(modelo.directorio(), modelo.miUid(), modelo.soyAdmin())
 {
-    setObjectName(QStringLiteral("emp.modulo.directorio"));
     m_menus = new MenusDirectorio(*this);
-    m_comandos = new TaComandosArea(this);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    QVBoxLayout *v = m_v;
 
     // Title bar: title and count, search, invite, filter, more.
-    m_barra = new TituloModuloEmp(QStringLiteral("Directorio"), QStringLiteral("emp.dir"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.dir.buscar"), QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"), 300,
                                           QStringLiteral("Buscar en el directorio"));
     m_busqueda->setMinimumWidth(200);
@@ -236,8 +231,6 @@ bool EmpDirectorioVista::puedoInvitar() const
 {
     return !TaAutorizacion::compartida().bloqueo(TaPermiso::invitarPersonas) || soyAdmin();
 }
-
-QToolButton *EmpDirectorioVista::boton(const QString &id) const { return m_barra->boton(id); }
 
 DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
 

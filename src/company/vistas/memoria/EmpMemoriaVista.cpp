@@ -41,21 +41,16 @@ using Orden = EmpMemoriaModulo::Orden;
 
 EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas,
                                  QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad hojaActividad)
-    : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)),
-      m_colas(colas)
+    : PantallaModuloEmp(modulo->compromisos() ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"),
+                        modulo->compromisos() ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"),
+                        parent),
+      m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)), m_colas(colas)
 {
     m_modulo->setParent(this);
     if (!m_colas)
         m_colas = new ColasRegistrosEmp(m_modulo->memoria(), m_subidas, this);
     const bool c = m_modulo->compromisos();
-    setObjectName(c ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"));
     m_actividad = new ActividadEmpStore(db, this);
-    m_comandos = new TaComandosArea(this);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new TituloModuloEmp(c ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.mem.buscar"),
                                           c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"), 260);
     const QString etFiltro = c ? QStringLiteral("Filtrar y ordenar") : QStringLiteral("Ordenar");
@@ -76,14 +71,13 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
                                                QStringLiteral("plus"),
                                                c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
-    v->addWidget(m_barra);
-    v->addWidget(lineaTituloEmp(this));
+    colocarBarra();
     m_columna = new ColumnaMemoria(*m_modulo, this);
     m_pilaDetalle = c ? new DetalleModuloEmp(QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
                                              QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."), this)
                       : new DetalleModuloEmp(QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
                                              QStringLiteral("Aquí vive lo que se decidió y por qué."), this);
-    v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
+    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
 
     EmpMemoriaModulo *m = m_modulo;
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpMemoriaModulo::setBusqueda);
@@ -152,8 +146,6 @@ EmpMemoriaVista::~EmpMemoriaVista()
     delete m_pilaDetalle->vista();
     m_actividad->stop();
 }
-
-QToolButton *EmpMemoriaVista::boton(const QString &id) const { return m_barra->boton(id); }
 
 DetalleRegistroView *EmpMemoriaVista::detalle() const { return m_pilaDetalle->vistaComo<DetalleRegistroView>(); }
 

@@ -31,9 +31,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
+EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.solicitudes"), QStringLiteral("Solicitudes"), QStringLiteral("emp.sol"), parent),
+      m_area(area)
 {
-    setObjectName(QStringLiteral("emp.modulo.solicitudes"));
     m_actividad = area.nuevaActividad();
     m_estado = new EmpSolicitudesEstado({area.empresaId(), area.miUid(), area.miNombre(), area.soyAdmin()}, area.solicitudes(),
                                         area.directorio(), *m_actividad, this);
@@ -49,13 +50,8 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
             return b->mensaje();
         return std::nullopt;
     });
-    m_comandos = new TaComandosArea(this);
 
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new TituloModuloEmp(QStringLiteral("Solicitudes"), QStringLiteral("emp.sol"), this);
-    m_subtitulo = m_barra->subtitulo();
+    QVBoxLayout *v = m_v;
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.sol.buscar"), QStringLiteral("Buscar solicitud"), 240);
     m_alcance = new QComboBox(m_barra);
     m_alcance->setObjectName(QStringLiteral("emp.sol.alcance"));
@@ -154,8 +150,6 @@ EmpSolicitudesModulo::~EmpSolicitudesModulo()
     delete m_actividadHoja;
     m_estado->alQuitarPantalla();
 }
-
-QToolButton *EmpSolicitudesModulo::boton(const QString &id) const { return m_barra->boton(id); }
 
 QWidget *EmpSolicitudesModulo::marcador() const { return m_detalle->marcador(); }
 

@@ -26,18 +26,11 @@
 #include <QVBoxLayout>
 
 EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidget *parent)
-    : QWidget(parent), m_modulo(modulo), m_subidas(std::move(subidas))
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.wiki"), QStringLiteral("Wiki"), QStringLiteral("emp.wiki"), parent),
+      m_modulo(modulo), m_subidas(std::move(subidas))
 {
-    setObjectName(QStringLiteral("emp.modulo.wiki"));
     m_modulo->setParent(this);
     m_menus = new MenusWiki(*m_modulo, this);
-    m_comandos = new TaComandosArea(this);
-
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new TituloModuloEmp(QStringLiteral("Wiki"), QStringLiteral("emp.wiki"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.wiki.buscar"), QStringLiteral("Buscar en la wiki"), 260);
     QMenu *menuFiltro = nullptr;
     m_barra->agregarFiltro(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"), QStringLiteral("Filtrar y ordenar"),
@@ -49,12 +42,11 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
     QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.wiki.eliminar"), QStringLiteral("Eliminar el artículo"), QStringLiteral("trash"));
     QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.wiki.nuevo"), QStringLiteral("Nuevo artículo"), QStringLiteral("square.and.pencil"),
                                                QStringLiteral("Nuevo artículo"));
-    v->addWidget(m_barra);
-    v->addWidget(lineaTituloEmp(this));
+    colocarBarra();
 
     m_columna = new ColumnaWiki(*m_modulo, *m_menus, this);
     m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString(), this);
-    v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
+    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
 
     EmpWikiModulo *m = m_modulo;
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpWikiModulo::setBusqueda);
@@ -111,8 +103,6 @@ void EmpWikiVista::refrescarAviso()
         avisoEmp(this, m_aviso, QStringLiteral("Wiki"), *m_modulo->aviso(), QStringLiteral("emp.wiki.aviso"),
                  [m = m_modulo] { m->limpiarAviso(); });
 }
-
-QToolButton *EmpWikiVista::boton(const QString &id) const { return m_barra->boton(id); }
 
 QWidget *EmpWikiVista::marcador() const { return m_detalle->marcador(); }
 
