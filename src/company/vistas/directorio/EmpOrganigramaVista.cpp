@@ -96,17 +96,14 @@ QToolButton *botonBarra(const QString &nombre, const QString &texto, const QStri
 
 } // namespace
 
-EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), m_area(modelo)
+EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.organigrama"), QStringLiteral("Organigrama"), QStringLiteral("emp.org"), parent),
+      m_area(modelo)
 {
-    setObjectName(QStringLiteral("emp.modulo.organigrama"));
-    m_comandos = new TaComandosArea(this);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *titulo = new TituloModuloEmp(QStringLiteral("Organigrama"), QStringLiteral("emp.org"), this);
+    QVBoxLayout *v = m_v;
+    TituloModuloEmp *titulo = m_barra;
     QWidget *barra = titulo;
     QHBoxLayout *b = titulo->fila();
-    m_subtitulo = titulo->subtitulo();
     m_busqueda = titulo->agregarBusqueda(QStringLiteral("emp.org.buscar"), QStringLiteral("Buscar en el organigrama"), 260);
     // "Jerarquía" / "Por área".
     auto *grupo = new QButtonGroup(barra);
