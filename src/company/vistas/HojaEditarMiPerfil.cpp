@@ -31,7 +31,7 @@ QString mio()
 } // namespace
 
 HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent, GuardarNombre guardarNombre)
-    : QDialog(parent), m_modelo(modelo), m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidadEmp)
+    : HojaPerfilEmp(std::move(guardarNombre), parent), m_modelo(modelo)
 {
     setObjectName(QStringLiteral("hojaEditarMiPerfil"));
     setWindowTitle(QStringLiteral("Editar mi perfil"));
@@ -84,15 +84,9 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     col->addWidget(nota);
     m_guardar = botonesGuardarPerfilEmp(this, col);
     connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    connect(m_campos->nombre(), &QLineEdit::textChanged, this, [this] {
-        m_errorGuardado.reset();
-        revisarNombre();
-    });
-    revisarNombre();
+    seguirNombre();
     taHoja(this, TaHoja::chica);
 }
-
-void HojaEditarMiPerfil::revisarNombre() { m_campos->revisarNombre(m_regla, m_errorGuardado, m_guardar, m_guardando); }
 
 DatosMiPerfil HojaEditarMiPerfil::datos() const
 {

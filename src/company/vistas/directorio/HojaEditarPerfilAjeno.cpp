@@ -31,9 +31,9 @@ QString oRaya(const QString &s)
 
 HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro, bool esYo, Guardar onGuardar,
                                              QWidget *parent, GuardarNombre guardarNombre)
-    : QDialog(parent), m_miembro(miembro), m_esYo(esYo), m_onGuardar(std::move(onGuardar)),
-      m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidadEmp), m_regla{miembro.nombre}
+    : HojaPerfilEmp(std::move(guardarNombre), parent), m_miembro(miembro), m_esYo(esYo), m_onGuardar(std::move(onGuardar))
 {
+    m_regla.original = miembro.nombre;
     setObjectName(QStringLiteral("emp.hoja.perfilAjeno"));
     const QString titulo = miembro.nombre.isEmpty() ? QStringLiteral("Editar perfil") : QStringLiteral("Editar perfil de ") + miembro.nombre;
     setWindowTitle(titulo);
@@ -87,19 +87,13 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     v->addWidget(nota2);
     m_guardar = botonesGuardarPerfilEmp(this, v);
     connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    connect(m_campos->nombre(), &QLineEdit::textChanged, this, [this] {
-        m_errorGuardado.reset();
-        revisarNombre();
-    });
-    revisarNombre();
+    seguirNombre();
 }
 
 QString HojaEditarPerfilAjeno::nombreLimpio() const
 {
     return TaIdentidad::sinBordes(TaIdentidad::juntarEspacios(m_campos->nombre()->text()));
 }
-
-void HojaEditarPerfilAjeno::revisarNombre() { m_campos->revisarNombre(m_regla, m_errorGuardado, m_guardar, m_guardando); }
 
 DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
 {
