@@ -1,5 +1,6 @@
 #include "company/vistas/PantallaModuloEmp.h"
 
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaComandosArea.h"
 
@@ -23,4 +24,16 @@ void PantallaModuloEmp::colocarBarra()
 {
     m_v->addWidget(m_barra);
     m_v->addWidget(lineaTituloEmp(this));
+}
+
+void PantallaModuloEmp::publicarComandos(const QString &tituloNuevo, std::function<void()> nuevo, const QString &tituloEliminar,
+                                         std::function<void()> eliminar, bool seleccionar)
+{
+    m_comandos->tituloNuevo = tituloNuevo;
+    m_comandos->nuevo = std::move(nuevo);
+    m_comandos->tituloNuevoAlterno.reset();
+    m_comandos->buscar = buscarEmp(m_busqueda, seleccionar);
+    if (!tituloEliminar.isNull())
+        m_comandos->tituloEliminar = tituloEliminar;
+    m_comandos->eliminar = std::move(eliminar);
 }

@@ -5,6 +5,8 @@
 // search and buttons, places the bar (colocarBarra) and adds its content under it. GUI thread only.
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -25,6 +27,11 @@ protected:
     PantallaModuloEmp(const QString &nombre, const QString &titulo, const QString &prefijo, QWidget *parent);
     // The bar and the line under it, at the top.
     void colocarBarra();
+    // The area's menu commands as the screen stands: "new" titled `tituloNuevo` running `nuevo`,
+    // find on the search (its text selected when `seleccionar`), and delete titled
+    // `tituloEliminar` (none: the commands' own) running `eliminar` (empty: nothing to delete).
+    void publicarComandos(const QString &tituloNuevo, std::function<void()> nuevo, const QString &tituloEliminar,
+                          std::function<void()> eliminar, bool seleccionar = true);
 
     QVBoxLayout *m_v = nullptr;
     TituloModuloEmp *m_barra = nullptr;

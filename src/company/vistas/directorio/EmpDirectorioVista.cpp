@@ -413,18 +413,13 @@ void EmpDirectorioVista::refrescarDetalle()
 
 void EmpDirectorioVista::cablearComandos()
 {
-    m_comandos->tituloNuevo = QStringLiteral("Invitar a alguien…");
-    m_comandos->nuevo = [this] { abrirInvitar(); };
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->buscar = buscarEmp(m_busqueda);
     const std::optional<MiembroDirectorioEmp> sel = m_vista.personaSel();
-    m_comandos->tituloEliminar = !sel ? QStringLiteral("Dar de baja")
-                                 : sel->activo ? QStringLiteral("Dar de baja a ") + sel->nombre
-                                               : QStringLiteral("Reactivar a ") + sel->nombre;
-    if (const std::optional<MiembroDirectorioEmp> m = m_vista.puedoDarDeBajaSel())
-        m_comandos->eliminar = [this, m = *m] { pedirBaja(m); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<MiembroDirectorioEmp> m = m_vista.puedoDarDeBajaSel();
+    publicarComandos(QStringLiteral("Invitar a alguien…"), [this] { abrirInvitar(); },
+                     !sel           ? QStringLiteral("Dar de baja")
+                     : sel->activo ? QStringLiteral("Dar de baja a ") + sel->nombre
+                                   : QStringLiteral("Reactivar a ") + sel->nombre,
+                     m ? std::function<void()>([this, m = *m] { pedirBaja(m); }) : nullptr);
 }
 
 void EmpDirectorioVista::abrirHoja(QDialog *h)

@@ -301,15 +301,14 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
 
 void EmpOrganigramaVista::cablearComandos()
 {
-    m_comandos->tituloNuevo = QStringLiteral("Asignar puesto…");
     // Only an administrator sets the structure, and only for somebody chosen on the board.
-    m_comandos->nuevo = [this] {
-        if (const std::optional<MiembroDirectorioEmp> m = m_area.directorio().por(m_seleccion); m && m_area.soyAdmin())
-            abrirHoja(HojasMiembroEmp::asignarPuesto(m_area, *m, this));
-    };
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->buscar = buscarEmp(m_busqueda);
-    m_comandos->eliminar = {};
+    publicarComandos(
+        QStringLiteral("Asignar puesto…"),
+        [this] {
+            if (const std::optional<MiembroDirectorioEmp> m = m_area.directorio().por(m_seleccion); m && m_area.soyAdmin())
+                abrirHoja(HojasMiembroEmp::asignarPuesto(m_area, *m, this));
+        },
+        QString(), nullptr);
 }
 
 void EmpOrganigramaVista::showEvent(QShowEvent *e)

@@ -190,15 +190,10 @@ void EmpMemoriaVista::llenarMenuFiltro()
 void EmpMemoriaVista::cablearComandos()
 {
     EmpMemoriaModulo *m = m_modulo;
-    m_comandos->tituloNuevo = m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión");
-    m_comandos->nuevo = [m] { m->nuevo(); };
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->buscar = buscarEmp(m_busqueda, false);
-    m_comandos->tituloEliminar = QStringLiteral("Eliminar el registro");
-    if (const std::optional<RegistroMemoria> r = m->borrableSel())
-        m_comandos->eliminar = [m, r = *r] { m->pedirBorrar(r); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<RegistroMemoria> r = m->borrableSel();
+    publicarComandos(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"), [m] { m->nuevo(); },
+                     QStringLiteral("Eliminar el registro"),
+                     r ? std::function<void()>([m, r = *r] { m->pedirBorrar(r); }) : nullptr, false);
 }
 
 void EmpMemoriaVista::refrescarBarra()

@@ -158,15 +158,9 @@ DetalleSolicitudView *EmpSolicitudesModulo::detalle() const { return m_detalle->
 void EmpSolicitudesModulo::cablearComandos()
 {
     EmpSolicitudesEstado *e = m_estado;
-    m_comandos->tituloNuevo = QStringLiteral("Nueva solicitud");
-    m_comandos->nuevo = [e] { e->setCreando(true); };
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->buscar = buscarEmp(m_busqueda);
-    m_comandos->tituloEliminar = QStringLiteral("Cancelar la solicitud");
-    if (const std::optional<SolicitudEmpresa> &s = m_estado->cancelable())
-        m_comandos->eliminar = [e, s = *s] { e->setCancelando(s); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<SolicitudEmpresa> &s = m_estado->cancelable();
+    publicarComandos(QStringLiteral("Nueva solicitud"), [e] { e->setCreando(true); }, QStringLiteral("Cancelar la solicitud"),
+                     s ? std::function<void()>([e, s = *s] { e->setCancelando(s); }) : nullptr);
 }
 
 void EmpSolicitudesModulo::refrescarBarra()

@@ -111,18 +111,14 @@ DetalleArticuloView *EmpWikiVista::detalle() const { return m_detalle->vistaComo
 void EmpWikiVista::cablearComandos()
 {
     EmpWikiModulo *m = m_modulo;
-    m_comandos->tituloNuevo = QStringLiteral("Nuevo artículo");
-    m_comandos->nuevo = [m] {
-        if (!bloqueoNuevoArticuloWiki(*m))
-            m->nuevo();
-    };
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->buscar = buscarEmp(m_busqueda);
-    m_comandos->tituloEliminar = QStringLiteral("Eliminar el artículo");
-    if (const std::optional<ArticuloWiki> a = m->borrableSel())
-        m_comandos->eliminar = [m, a = *a] { m->pedirBorrar(a); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<ArticuloWiki> a = m->borrableSel();
+    publicarComandos(
+        QStringLiteral("Nuevo artículo"),
+        [m] {
+            if (!bloqueoNuevoArticuloWiki(*m))
+                m->nuevo();
+        },
+        QStringLiteral("Eliminar el artículo"), a ? std::function<void()>([m, a = *a] { m->pedirBorrar(a); }) : nullptr);
 }
 
 void EmpWikiVista::refrescarBarra()
