@@ -48,7 +48,7 @@ TaCuentasVentana TaNumerosRojo::cuentas(const QString &empresaId) const
             c.rutasNoLeidas.insert(p.ruta);
     c.feed = e.feed(empresaId);
     c.trabajo = e.trabajo(empresaId);
-    c.empresa = e.ziRoridir(empresaId);
+    c.empresa = e.empresa(empresaId);
     c.invitaciones = e.invitaciones();
     c.masNuevoFeed = fecha(e.masNuevo(QStringLiteral("feed"), empresaId));
     c.masNuevoMemoria = fecha(e.masNuevo(QStringLiteral("memoria"), empresaId));

@@ -167,7 +167,7 @@ void EmpMemoriaModulo::nuevo()
     if (bloqueoNuevo() || m_creando)
         return;
     m_creando = m_tipo;
-    m_errorNuevo.clear();
+    m_esperaNuevo.error.clear();
     emit hojasCambio();
 }
 
@@ -192,8 +192,7 @@ void EmpMemoriaModulo::pedirBorrar(const RegistroMemoria &r)
 void EmpMemoriaModulo::cerrarHojas()
 {
     m_creando.reset();
-    m_guardandoNuevo = false;
-    m_errorNuevo.clear();
+    m_esperaNuevo.soltar();
     m_editando.reset();
     m_cumpliendo.reset();
     m_confirmarBorrado.reset();
@@ -293,7 +292,7 @@ QString EmpMemoriaModulo::subtitulo() const
 
 void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
 {
-    if (m_guardandoNuevo)
+    if (m_esperaNuevo.esperando)
         return;
     MemoriaStore::Nuevo n;
     n.tipo = m_tipo;
@@ -322,31 +321,14 @@ void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
         creado->hecho.then(avisar);
         return;
     }
-    const quint64 turno = ++m_turnoNuevo;
-    m_guardandoNuevo = true;
-    m_errorNuevo.clear();
-    emit hojasCambio();
-    esperarAcuseEmp(
-        m_memoria.enLinea(), std::move(creado->hecho), this,
-        [yo, turno, avisar](const std::optional<db::Status> &st) {
-            if (!yo)
-                return;
-            // The sheet was cancelled meanwhile: a refusal is the store's notice, as after a close.
-            if (turno != yo->m_turnoNuevo || !yo->m_guardandoNuevo) {
-                if (st)
-                    avisar(*st);
-                return;
-            }
-            yo->m_guardandoNuevo = false;
-            if (st && !st->ok()) {
-                const QString porque = QString::fromStdString(st->error().message());
-                yo->m_errorNuevo = porque.isEmpty() ? QStringLiteral("No se guardó. Inténtalo de nuevo.") : porque;
-            } else {
-                yo->m_creando.reset();
-            }
-            emit yo->hojasCambio();
+    esperarHojaEmp<EmpMemoriaModulo>(
+        this, &EmpMemoriaModulo::m_esperaNuevo, m_memoria.enLinea(), std::move(creado->hecho),
+        QStringLiteral("No se guardó. Inténtalo de nuevo."), avisar,
+        [](EmpMemoriaModulo &m) {
+            m.m_creando.reset();
+            emit m.hojasCambio();
         },
-        avisar);
+        [](EmpMemoriaModulo &m) { emit m.hojasCambio(); });
 }
 
 void EmpMemoriaModulo::guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d)

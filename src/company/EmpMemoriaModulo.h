@@ -8,6 +8,7 @@
 // are never awaited: the listeners bring them back and a refusal comes as the store's notice.
 // Owns no data; GUI thread only.
 #include "company/OrdenesEmpresa.h"
+#include "company/AcuseHojaEmp.h"
 #include "company/RegistrosEmpresa.h"
 
 #include <QDate>
@@ -139,8 +140,8 @@ public:
     // everything typed. Offline, or with no answer within kEsperaAcuseEmpMs, it closes as the
     // write stays queued; a refusal that comes later is the store's notice.
     void guardarNuevo(const DatosMemoria &d);
-    bool guardandoNuevo() const { return m_guardandoNuevo; }
-    const QString &errorNuevo() const { return m_errorNuevo; }
+    bool guardandoNuevo() const { return m_esperaNuevo.esperando; }
+    const QString &errorNuevo() const { return m_esperaNuevo.error; }
     void guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d);
     void confirmarCumplido(const RegistroMemoria &r, const QString &nota, const QString &evidencia);
     void reabrir(const RegistroMemoria &r);
@@ -174,9 +175,7 @@ private:
     QString m_filtroEstado = QStringLiteral("Todos");
     Orden m_orden = Orden::recientes;
     std::optional<Tipo> m_creando;
-    bool m_guardandoNuevo = false;
-    QString m_errorNuevo;
-    quint64 m_turnoNuevo = 0;   // the save the open sheet waits for
+    EsperaHojaEmp m_esperaNuevo;   // the new record's sheet waiting for its save
     std::optional<RegistroMemoria> m_editando, m_cumpliendo, m_confirmarBorrado;
 
     mutable std::optional<QString> m_memoClave;

@@ -143,8 +143,7 @@ void EmpSolicitudesEstado::setCreando(bool v)
     if (v && (bloqueoNueva() || m_creando))
         return;
     m_creando = v;
-    m_enviandoNueva = false;
-    m_errorNueva.clear();
+    m_esperaNueva.soltar();
     emit cambio();
 }
 
@@ -380,7 +379,7 @@ void EmpSolicitudesEstado::comentar(const SolicitudEmpresa &s, const QString &te
 
 void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
 {
-    if (m_enviandoNueva)
+    if (m_esperaNueva.esperando)
         return;
     SolicitudesStore::Nueva n;
     n.tipo = d.tipo.nombre;
@@ -396,10 +395,6 @@ void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
     n.adjuntos = d.adjuntos;
     DirectorioEmpresaStore *dir = &m_directorio;
     n.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
-    const quint64 turno = ++m_turnoNueva;
-    m_enviandoNueva = true;
-    m_errorNueva.clear();
-    emit cambio();
     QPointer<EmpSolicitudesEstado> yo(this);
     const auto avisar = [yo](const db::Status &st) {
         if (!yo || st.ok())
@@ -408,27 +403,10 @@ void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
         yo->m_avisoEnvio = porque.isEmpty() ? kNoEnviada : porque;
         emit yo->cambio();
     };
-    esperarAcuseEmp(
-        m_store.enLinea(), m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre), this,
-        [yo, turno, avisar](const std::optional<db::Status> &st) {
-            if (!yo)
-                return;
-            // The sheet was cancelled meanwhile: a refusal comes over the window.
-            if (turno != yo->m_turnoNueva || !yo->m_enviandoNueva) {
-                if (st)
-                    avisar(*st);
-                return;
-            }
-            yo->m_enviandoNueva = false;
-            if (st && !st->ok()) {
-                const QString porque = QString::fromStdString(st->error().message());
-                yo->m_errorNueva = porque.isEmpty() ? kNoEnviada : porque;
-                emit yo->cambio();
-            } else {
-                yo->setCreando(false);
-            }
-        },
-        avisar);
+    esperarHojaEmp<EmpSolicitudesEstado>(
+        this, &EmpSolicitudesEstado::m_esperaNueva, m_store.enLinea(), m_store.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre),
+        kNoEnviada, avisar, [](EmpSolicitudesEstado &e) { e.setCreando(false); },
+        [](EmpSolicitudesEstado &e) { emit e.cambio(); });
 }
 
 void EmpSolicitudesEstado::resolver(const QString &nota, const QString &evidencia)

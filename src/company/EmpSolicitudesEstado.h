@@ -9,6 +9,7 @@
 // The screen's change rules live here too, so a change of view or bucket clears the selection and
 // an emptied selection stops the activity feed. What the user confirms goes to the store without
 // waiting, but a new request, whose sheet waits for the service's answer. GUI thread only.
+#include "company/AcuseHojaEmp.h"
 #include "company/EmpMemo.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/SelectorTurnoPuesto.h"
@@ -102,8 +103,8 @@ public:
     void setCreando(bool v);
     // While the new request's sheet waits for the service (see enviarNueva), and the service's
     // sentence when it refused it (the sheet stays open with it).
-    bool enviandoNueva() const { return m_enviandoNueva; }
-    const QString &errorNueva() const { return m_errorNueva; }
+    bool enviandoNueva() const { return m_esperaNueva.esperando; }
+    const QString &errorNueva() const { return m_esperaNueva.error; }
     // The service's sentence for a new request refused once its sheet had closed (sent offline
     // or unanswered within kEsperaAcuseEmpMs, or cancelled while waiting): the module shows it
     // over the window once and clears it.
@@ -191,9 +192,7 @@ private:
     QString m_busqueda;
     QSet<QString> m_seleccion;
     bool m_creando = false;
-    bool m_enviandoNueva = false;
-    QString m_errorNueva;
-    quint64 m_turnoNueva = 0;   // the send the open sheet waits for
+    EsperaHojaEmp m_esperaNueva;   // the new request's sheet waiting for its send
     QString m_avisoEnvio;
     bool m_viendoActividad = false;
     std::optional<SolicitudEmpresa> m_rechazando, m_resolviendo, m_cancelando, m_sumandoObs;

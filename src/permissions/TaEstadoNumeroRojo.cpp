@@ -188,7 +188,7 @@ int TaEstadoNumeroRojo::trabajo(const QString &empresaId) const
     });
 }
 
-int TaEstadoNumeroRojo::ziRoridir(const QString &empresaId) const
+int TaEstadoNumeroRojo::empresa(const QString &empresaId) const
 {
     return contar(visiblesOtros(),
                   [&](const TaPendiente &p) { return taSumandosEmpresa().contains(p.s) && p.e == empresaId; });

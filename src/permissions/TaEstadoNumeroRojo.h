@@ -89,7 +89,7 @@ struct TaEstadoNumeroRojo {
     int deEmpresaInterno(const QString &empresaId) const;
     int feed(const QString &empresaId) const;
     int trabajo(const QString &empresaId) const;
-    int ziRoridir(const QString &empresaId) const;
+    int empresa(const QString &empresaId) const;
     int invitaciones() const;
     // The newest visible item of kind `s` in company `e`; none when there is none.
     std::optional<db::Timestamp> masNuevo(const QString &s, const QString &e) const;

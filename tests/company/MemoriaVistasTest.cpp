@@ -25,6 +25,7 @@
 #include "kit/TaNoDisponible.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaEtiqueta.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 
@@ -822,4 +823,52 @@ TEST_F(PantallaMemoria, LaBarraVaEnSuOrden)
         if (tipo == Tipo::compromiso)
             capturarPng(vista.get(), QStringLiteral("emp_memoria_barra"));
     }
+}
+
+// A commitment's reminders, once their group is open, each show their text with the symbol of
+// their kind: "repeat" for the daily, weekly and monthly ones, "calendar.badge.clock" for the day
+// before the due date, "bell.badge" for the ones some time before; each one the icon font draws.
+TEST_F(PantallaMemoria, LosRecordatoriosMuestranElIconoDeSuTipo)
+{
+    RegistroMemoria r = reg("a", "Con recordatorios");
+    r.venceTs = QDateTime::currentDateTime().addDays(3);
+    const struct {
+        const char *tipo;
+        const char *simbolo;
+    } casos[] = {{"antes", "bell.badge"}, {"antesDia", "calendar.badge.clock"}, {"diario", "repeat"},
+                 {"semanal", "repeat"},   {"mensual", "repeat"}};
+    for (const auto &c : casos) {
+        RecordatorioEmp rec;
+        rec.tipo = QString::fromLatin1(c.tipo);
+        rec.minutos = 30;
+        rec.dia = 2;
+        r.recordatorios << rec;
+    }
+    mem.aplicar(Tipo::compromiso, {r});
+    mem.aplicar(Tipo::decision, {});
+    crear();
+    vista->resize(900, 720);
+    clicFila(0);
+    ASSERT_TRUE(vista->detalle());
+    QToolButton *grupo = nullptr;
+    for (QToolButton *b : vista->detalle()->findChildren<QToolButton *>())
+        if (b->text() == "Recordatorios (5)")
+            grupo = b;
+    ASSERT_TRUE(grupo);
+    grupo->click();
+    girar(30);
+    QList<TaEtiqueta *> filas;
+    for (TaEtiqueta *e : vista->detalle()->findChildren<TaEtiqueta *>())
+        for (const RecordatorioEmp &rec : r.recordatorios)
+            if (e->titulo() == rec.texto() && !filas.contains(e))
+                filas << e;
+    ASSERT_EQ(filas.size(), int(std::size(casos)));
+    for (int i = 0; i < filas.size(); ++i) {
+        SCOPED_TRACE(casos[i].tipo);
+        EXPECT_EQ(filas.at(i)->titulo(), r.recordatorios.at(i).texto());
+        EXPECT_EQ(filas.at(i)->simbolo(), QString::fromLatin1(casos[i].simbolo));
+        EXPECT_TRUE(TaIconos::conoce(filas.at(i)->simbolo()));
+        EXPECT_TRUE(filas.at(i)->isVisible());
+    }
+    capturarPng(vista->detalle(), "memoria_detalle_recordatorios");
 }

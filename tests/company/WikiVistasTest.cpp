@@ -27,6 +27,7 @@
 #include "platform/db/Timestamp.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaEtiqueta.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 
@@ -670,4 +671,29 @@ TEST(SimbolosWiki, TodosTienenGlifo)
         simbolos.append(WikiVisibilidad::icono(m));
     for (const QString &s : simbolos)
         EXPECT_TRUE(TaIconos::conoce(s)) << s.toStdString();
+}
+
+// The preview of a version names its type with the type's symbol beside it, in the type's colour:
+// the symbol the article row's tile shows for that type, one the icon font draws.
+TEST_F(PantallaWiki, HistorialMuestraElIconoDelTipo)
+{
+    const ArticuloWiki a = tres().at(0);
+    HistorialWikiSheet hoja(a, &dir, [](const VersionWiki &) {}, [] {});
+    hoja.resize(900, 520);
+    hoja.show();
+    QApplication::processEvents();
+    for (int fila : {0, 1}) {
+        SCOPED_TRACE(fila);
+        hoja.lista()->setCurrentRow(fila);
+        QApplication::processEvents();
+        const std::optional<VersionWiki> v = hoja.version();
+        ASSERT_TRUE(v);
+        auto *tipo = hoja.findChild<TaEtiqueta *>();
+        ASSERT_TRUE(tipo) << "the type is a symbol with its name";
+        EXPECT_TRUE(tipo->isVisible());
+        EXPECT_EQ(tipo->titulo(), WikiTipo::nombre(v->tipo));
+        EXPECT_EQ(tipo->simbolo(), WikiTipo::icono(v->tipo));
+        EXPECT_TRUE(TaIconos::conoce(tipo->simbolo())) << tipo->simbolo().toStdString();
+    }
+    capturarPng(&hoja, QStringLiteral("wiki_historial_tipo"));
 }

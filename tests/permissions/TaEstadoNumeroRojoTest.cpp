@@ -122,8 +122,8 @@ TEST(TaEstadoNumeroRojo, CuentaCadaSeccionSegunSuTipoEmpresaYConexion)
         {"trabajo de A (sin cx)", e.trabajo("A"), 2},
         {"feed de A (con cx)", e.feed("A"), 1},
         {"feed de B", e.feed("B"), 1},
-        {"empresa de A (con cx)", e.ziRoridir("A"), 5},
-        {"empresa de B", e.ziRoridir("B"), 0},
+        {"empresa de A (con cx)", e.empresa("A"), 5},
+        {"empresa de B", e.empresa("B"), 0},
         {"invitaciones de todas", e.invitaciones(), 2},
         {"visibles pendientes (cx incluido)", int(e.visiblesPendientes().size()), 3},
         {"visibles otros (tipo desconocido incluido)", int(e.visiblesOtros().size()), 13},
@@ -140,15 +140,15 @@ TEST(TaEstadoNumeroRojo, ElChatEnPantallaYSusMencionesNoCuentan)
                                               {"m2", entrada("mencion", "A", hora(1), "", "empresas/A/chats/otro")}}),
                                   true);
     EXPECT_EQ(e.deEmpresaInterno("A"), 1);
-    EXPECT_EQ(e.ziRoridir("A"), 2);
+    EXPECT_EQ(e.empresa("A"), 2);
     EXPECT_EQ(e.numeroDock(), 3);
     e.enPantalla = QString(kChatA);
     EXPECT_EQ(e.deEmpresaInterno("A"), 0);
-    EXPECT_EQ(e.ziRoridir("A"), 1);
+    EXPECT_EQ(e.empresa("A"), 1);
     EXPECT_EQ(e.numeroDock(), 1);
     e.enPantalla.reset();
     EXPECT_EQ(e.deEmpresaInterno("A"), 1);
-    EXPECT_EQ(e.ziRoridir("A"), 2);
+    EXPECT_EQ(e.empresa("A"), 2);
 }
 
 TEST(TaEstadoNumeroRojo, LeidoOcultaElChatYSusMencionesHastaQueCambiaSuHora)
@@ -159,7 +159,7 @@ TEST(TaEstadoNumeroRojo, LeidoOcultaElChatYSusMencionesHastaQueCambiaSuHora)
     EXPECT_EQ(e.ocultos.value(kChatA), hora(5));
     EXPECT_EQ(e.ocultos.value("m1"), hora(3));
     EXPECT_EQ(e.deEmpresaInterno("A"), 0);
-    EXPECT_EQ(e.ziRoridir("A"), 0);
+    EXPECT_EQ(e.empresa("A"), 0);
 
     struct Paso {
         const char *nombre;
@@ -176,7 +176,7 @@ TEST(TaEstadoNumeroRojo, LeidoOcultaElChatYSusMencionesHastaQueCambiaSuHora)
             true, false,
             TaDocNumeroRojo::leer(Value::map({{"pendientes", Value::map({{kChatA, chat("A", p.tsChat)}})}, {"otros", otros}}))));
         EXPECT_EQ(e.deEmpresaInterno("A"), p.chats) << p.nombre;
-        EXPECT_EQ(e.ziRoridir("A"), p.menciones) << p.nombre;
+        EXPECT_EQ(e.empresa("A"), p.menciones) << p.nombre;
     }
     EXPECT_FALSE(e.ocultos.contains(kChatA));
 }
@@ -213,7 +213,7 @@ TEST(TaEstadoNumeroRojo, LosSellosTapanLoVistoYNoRetroceden)
         e.sellar("feed", "A", hora(1));   // older: the seal stays
         EXPECT_EQ(e.sellados.value(taClaveSello("feed", "A")), sello) << c.nombre;
         EXPECT_EQ(e.feed("A"), c.feed) << c.nombre;
-        EXPECT_EQ(e.ziRoridir("A"), 1) << c.nombre;   // the company section has its own seal
+        EXPECT_EQ(e.empresa("A"), 1) << c.nombre;   // the company section has its own seal
         EXPECT_EQ(e.feed("B"), 0) << c.nombre;
     }
     EXPECT_EQ(taClaveSello("feed", "A"), QString::fromUtf8("feed\u00B7A"));

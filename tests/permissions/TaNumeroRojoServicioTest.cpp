@@ -147,7 +147,7 @@ TEST_F(ConServicio, SellarVistoGuardaLaHoraEnLaFichaYSellaAqui)
     EXPECT_EQ(rojo.estado().sellados.value(taClaveSello("feed", "e1")), item);
     EXPECT_EQ(rojo.estado().feed("e1"), 0);
     rojo.sellarVisto("memoria", "e1");
-    EXPECT_EQ(rojo.estado().ziRoridir("e1"), 0);
+    EXPECT_EQ(rojo.estado().empresa("e1"), 0);
 
     const std::string ficha = "empresas/e1/usuarios/" + uid.toStdString();
     ASSERT_TRUE(esperarQue([&] {

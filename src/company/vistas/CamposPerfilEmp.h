@@ -5,13 +5,28 @@
 //  - NombrePerfilEmp: the name field's rule: whether the name was touched, whether it holds the
 //    save back, and the message under the field;
 //  - CampoLineasEmp: a plain text field as tall as its text, between two numbers of lines;
-//  - campoConMensajeEmp: a field with its message under it, taking no room while hidden.
+//  - campoConMensajeEmp: a field with its message under it, taking no room while hidden;
+//  - CamposPerfilEmp: the fields both sheets show, on the sheet's scrolling body, with the name's
+//    check that holds "Guardar" back; botonesGuardarPerfilEmp: their "Cancelar" and "Guardar";
+//  - nombrePorIdentidadEmp: a changed own name through the identity service.
 // GUI thread only (the first two are pure).
+#include "company/DirectorioEmpresaStore.h"
+
+#include <QCoroTask>
+#include <QDate>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+class QCheckBox;
+class QDateEdit;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 
 // Split at every ",", each piece trimmed of spaces (of any width) and tabs at both ends, the empty
 // ones dropped. Line breaks stay: an item typed over two lines keeps its break. Order and
@@ -54,3 +69,60 @@ private:
     int m_max;
     int m_visibles = 0;
 };
+
+// "Datos" (the name with its message under it, the phone, the bio, the birthday) and "Profesional"
+// (skills, certifications, achievements, comma-separated), on a body the sheet's scroll area holds;
+// a sheet adds its own sections to columna(). They open with `inicial`; `propio` is the member's
+// own sheet: name and phone bounded, the bio's invitation, the birthday written out with or without
+// its year.
+class CamposPerfilEmp : public QWidget {
+    Q_OBJECT
+public:
+    // A scroll area on `hoja` with the fields on it.
+    static CamposPerfilEmp *enScroll(const DatosMiPerfil &inicial, bool propio, QWidget *hoja, QScrollArea *&scroll);
+    CamposPerfilEmp(const DatosMiPerfil &inicial, bool propio, QWidget *parent);
+    QVBoxLayout *columna() const { return m_columna; }
+    QLineEdit *nombre() const { return m_nombre; }
+    QLineEdit *telefono() const { return m_telefono; }
+    CampoLineasEmp *bio() const { return m_bio; }
+    CampoLineasEmp *habilidades() const { return m_habilidades; }
+    CampoLineasEmp *certificaciones() const { return m_certificaciones; }
+    CampoLineasEmp *logros() const { return m_logros; }
+    QCheckBox *conCumple() const { return m_conCumple; }
+    QDateEdit *cumple() const { return m_cumple; }
+    QLabel *error() const { return m_error; }
+    // The name under `regla`: its refusal (or the last save's message) under the field, and
+    // `guardar` held back for a touched name the rule refuses or while a save runs.
+    void revisarNombre(const NombrePerfilEmp &regla, const std::optional<QString> &errorGuardado, QPushButton *guardar,
+                       bool guardando);
+    // The phone, the bio and the three lists as the save takes them.
+    template <class Datos> void volcar(Datos &d) const
+    {
+        d.telefono = telefonoTexto();
+        d.bio = m_bio->toPlainText();
+        d.habilidades = listaPerfilEmp(m_habilidades->toPlainText());
+        d.certificaciones = listaPerfilEmp(m_certificaciones->toPlainText());
+        d.logros = listaPerfilEmp(m_logros->toPlainText());
+    }
+
+private:
+    QString telefonoTexto() const;
+    QVBoxLayout *m_columna = nullptr;
+    QLineEdit *m_nombre = nullptr;
+    QLineEdit *m_telefono = nullptr;
+    CampoLineasEmp *m_bio = nullptr;
+    CampoLineasEmp *m_habilidades = nullptr;
+    CampoLineasEmp *m_certificaciones = nullptr;
+    CampoLineasEmp *m_logros = nullptr;
+    QCheckBox *m_conCumple = nullptr;
+    QDateEdit *m_cumple = nullptr;
+    QLabel *m_error = nullptr;
+};
+
+// "Cancelar" and "Guardar" at the foot of `col`: Return is the save's alone (while the save waits
+// for a good name it does nothing, where it would otherwise fall to "Cancelar" and close the sheet
+// with what was typed). Gives "Guardar"; "Cancelar" rejects the sheet.
+QPushButton *botonesGuardarPerfilEmp(QDialog *hoja, QVBoxLayout *col);
+
+// The own name saved through the identity service: none when it went through, else the text to show.
+QCoro::Task<std::optional<QString>> nombrePorIdentidadEmp(QString nombre);

@@ -1,10 +1,10 @@
 #include "company/vistas/EmpEditorAdjuntos.h"
 
 #include "company/ColaAdjuntosEmp.h"
-#include "company/vistas/EmpAvisoRechazados.h"
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/SubidasColaEmp.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
@@ -19,15 +19,8 @@ EmpEditorAdjuntos::EmpEditorAdjuntos(ColaAdjuntosEmp &cola, QWidget *parent) : Q
     m_filas = new QVBoxLayout;
     m_filas->setSpacing(2);
     v->addLayout(m_filas);
+    m_subidas = new SubidasColaEmp(cola, this, v);
     QPointer<ColaAdjuntosEmp> c(&cola);
-    m_progreso = new EmpProgresoSubida(cola.subida(), [c] {
-        if (c)
-            c->reintentar();
-    }, this);
-    v->addWidget(m_progreso);
-    m_lugarAviso = new QVBoxLayout;
-    m_lugarAviso->setContentsMargins(0, 0, 0, 0);
-    v->addLayout(m_lugarAviso);
     auto *abajo = new QHBoxLayout;
     m_boton = new EmpBotonAdjuntar(QStringLiteral("Adjuntar archivos"), QStringLiteral("paperclip"), true, true,
                                    QStringLiteral("Adjunta fotos, documentos u otros archivos"),
@@ -42,6 +35,10 @@ EmpEditorAdjuntos::EmpEditorAdjuntos(ColaAdjuntosEmp &cola, QWidget *parent) : Q
     connect(&cola, &ColaAdjuntosEmp::cambio, this, &EmpEditorAdjuntos::refrescar);
     refrescar();
 }
+
+EmpProgresoSubida *EmpEditorAdjuntos::progreso() const { return m_subidas->progreso(); }
+
+QWidget *EmpEditorAdjuntos::aviso() const { return m_subidas->aviso(); }
 
 QList<EmpFilaAdjunto *> EmpEditorAdjuntos::filas() const
 {
@@ -70,20 +67,6 @@ void EmpEditorAdjuntos::refrescar()
                 if (c)
                     c->quitar(id);
             }, this));
-        }
-    }
-    const auto &rechazados = m_cola.rechazados();
-    if (rechazados.size() != m_rechazadosVistos) {
-        m_rechazadosVistos = rechazados.size();
-        delete m_aviso;
-        m_aviso = nullptr;
-        if (!rechazados.isEmpty()) {
-            QPointer<ColaAdjuntosEmp> c(&m_cola);
-            m_aviso = new EmpAvisoRechazados(rechazados, [c] {
-                if (c)
-                    c->limpiarRechazados();
-            }, this);
-            m_lugarAviso->addWidget(m_aviso);
         }
     }
     const bool lleno = m_cola.adjuntos().size() + m_cola.enEspera() >= ColaAdjuntosEmp::kMaximo;

@@ -17,20 +17,17 @@ public:
     // The attach button's title and help (an editor's own wording).
     void fijarTextosBoton(const QString &titulo, const QString &ayuda);
     EmpBotonAdjuntar *boton() const { return m_boton; }
-    EmpProgresoSubida *progreso() const { return m_progreso; }
+    EmpProgresoSubida *progreso() const;
     // The notice of refused files, null while there is none.
-    QWidget *aviso() const { return m_aviso; }
+    QWidget *aviso() const;
     QList<class EmpFilaAdjunto *> filas() const;
 
 private:
     void refrescar();
     ColaAdjuntosEmp &m_cola;
     QVBoxLayout *m_filas = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
-    QWidget *m_aviso = nullptr;
-    QVBoxLayout *m_lugarAviso = nullptr;
+    class SubidasColaEmp *m_subidas = nullptr;
     EmpBotonAdjuntar *m_boton = nullptr;
     QString m_ayuda = QStringLiteral("Adjunta fotos, documentos u otros archivos");
     QList<QString> m_idsVistos;
-    qsizetype m_rechazadosVistos = -1;
 };

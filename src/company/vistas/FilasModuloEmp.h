@@ -1,8 +1,9 @@
 #pragma once
 // What every company module's list column shares:
-//  - ModeloFilasEmp<T>: a list model over the module's rows, each known by its id; given the
-//    module's list again it changes the rows in place when the ids are the same and in the same
-//    order (nothing at all when nothing changed), else lays them anew;
+//  - ModeloFilasEmp<T>: a list model over the module's rows, each known by its id (RolId), with
+//    its title and whether the module has it selected; given the module's list again it
+//    changes the rows in place when the ids are the same and in the same order (nothing at all
+//    when nothing changed), else lays them anew;
 //  - PilaListaEmp: the column's stack with the loading skeleton and the store's error ("No se pudo
 //    cargar" with "Reintentar"), built again only when the error's text changes;
 //  - idsSeleccionadosEmp / seleccionarFilasEmp: the selection between a list and its module;
@@ -19,12 +20,39 @@
 class QListView;
 class QMenu;
 
-template <class T> class ModeloFilasEmp : public QAbstractListModel {
+// What a module's list reads of any model of rows: its roles and where an id stands.
+class ModeloFilasBaseEmp : public QAbstractListModel {
+public:
+    enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
+    using QAbstractListModel::QAbstractListModel;
+    // The row of `id` (-1 when not shown).
+    virtual int filaDeId(const QString &id) const = 0;
+};
+
+template <class T> class ModeloFilasEmp : public ModeloFilasBaseEmp {
 public:
     using IdDe = QString (*)(const T &);
-    ModeloFilasEmp(IdDe idDe, QObject *parent) : QAbstractListModel(parent), m_idDe(idDe) {}
+    // `tituloDe` gives a row's display and accessible text; `seleccionado` whether the module has
+    // an id selected (RolSeleccionado).
+    ModeloFilasEmp(IdDe idDe, QObject *parent, IdDe tituloDe = nullptr, std::function<bool(const QString &)> seleccionado = {})
+        : ModeloFilasBaseEmp(parent), m_idDe(idDe), m_tituloDe(tituloDe), m_seleccionado(std::move(seleccionado))
+    {
+    }
 
     int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_filas.size()); }
+    QVariant data(const QModelIndex &i, int rol) const override
+    {
+        const T *f = fila(i.row());
+        if (!f)
+            return {};
+        switch (rol) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole: return m_tituloDe ? QVariant(m_tituloDe(*f)) : QVariant();
+        case RolId: return m_idDe(*f);
+        case RolSeleccionado: return m_seleccionado && m_seleccionado(m_idDe(*f));
+        default: return {};
+        }
+    }
     const T *fila(int f) const { return f >= 0 && f < m_filas.size() ? &m_filas.at(f) : nullptr; }
     int filaDe(const QString &id) const
     {
@@ -32,6 +60,13 @@ public:
             if (m_idDe(m_filas.at(i)) == id)
                 return i;
         return -1;
+    }
+    int filaDeId(const QString &id) const override { return filaDe(id); }
+    // The row of the model index `i` when it is one of this model's (null otherwise).
+    static const T *de(const QModelIndex &i)
+    {
+        const auto *m = dynamic_cast<const ModeloFilasEmp *>(i.model());
+        return m ? m->fila(i.row()) : nullptr;
     }
 
 protected:
@@ -54,6 +89,8 @@ protected:
 
 private:
     IdDe m_idDe;
+    IdDe m_tituloDe;
+    std::function<bool(const QString &)> m_seleccionado;
     QList<T> m_filas;
 };
 

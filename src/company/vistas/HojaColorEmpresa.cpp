@@ -2,6 +2,7 @@
 
 #include "company/ColoresEmpresa.h"
 #include "company/FichaEmp.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MuestrasColorEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaCargandoFila.h"
@@ -159,25 +160,18 @@ HojaColorEmpresa::HojaColorEmpresa(std::optional<quint32> actual, const QString 
     scroll->setWidget(forma);
     col->addWidget(scroll, 1);
 
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("colorCancelar"));
-    m_cancelar->setAutoDefault(false);
-    m_guardar = new QPushButton(QStringLiteral("Guardar"), this);
-    m_guardar->setObjectName(QStringLiteral("colorGuardar"));
-    m_guardar->setDefault(true);
-    botones->addWidget(m_cancelar);
-    botones->addWidget(m_guardar);
-    col->addLayout(botones);
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (alCancelar)
-            alCancelar();
-    });
-    connect(m_guardar, &QPushButton::clicked, this, [this] {
-        if (m_guardar->isEnabled() && alGuardar)
-            alGuardar(m_elegido);
-    });
+    const PieGuardarEmp botones = pieGuardarEmp(
+        this, col, QStringLiteral("color"),
+        [this] {
+            if (alCancelar)
+                alCancelar();
+        },
+        [this] {
+            if (m_guardar->isEnabled() && alGuardar)
+                alGuardar(m_elegido);
+        });
+    m_cancelar = botones.cancelar;
+    m_guardar = botones.guardar;
     rehacerEmpresa();
     refrescar();
     taHoja(this, TaHoja::grande);

@@ -1,5 +1,7 @@
 #include "company/vistas/HojaEditarInfoEmpresa.h"
 
+#include "company/vistas/HojasModuloEmp.h"
+
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -102,25 +104,18 @@ HojaEditarInfoEmpresa::HojaEditarInfoEmpresa(const EmpresaInfo &original, QWidge
     scroll->setWidget(forma);
     col->addWidget(scroll, 1);
 
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("infoCancelar"));
-    m_cancelar->setAutoDefault(false);
-    m_guardar = new QPushButton(QStringLiteral("Guardar"), this);
-    m_guardar->setObjectName(QStringLiteral("infoGuardar"));
-    m_guardar->setDefault(true);
-    botones->addWidget(m_cancelar);
-    botones->addWidget(m_guardar);
-    col->addLayout(botones);
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (alCancelar)
-            alCancelar();
-    });
-    connect(m_guardar, &QPushButton::clicked, this, [this] {
-        if (alGuardar)
-            alGuardar(construida());
-    });
+    const PieGuardarEmp botones = pieGuardarEmp(
+        this, col, QStringLiteral("info"),
+        [this] {
+            if (alCancelar)
+                alCancelar();
+        },
+        [this] {
+            if (alGuardar)
+                alGuardar(construida());
+        });
+    m_cancelar = botones.cancelar;
+    m_guardar = botones.guardar;
     taHoja(this, TaHoja::mediana);
 }
 

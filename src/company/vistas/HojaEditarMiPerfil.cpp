@@ -28,18 +28,10 @@ QString mio()
     return TaIdentidadModelo::compartido().nombreParaGuardar(std::nullopt);
 }
 
-QCoro::Task<std::optional<QString>> nombrePorIdentidad(QString nombre)
-{
-    const TaIdentidadResultado<TaIdentidad::Datos> r = co_await TaIdentidadModelo::compartido().guardar(nombre);
-    if (const auto *e = std::get_if<TaIdentidadError>(&r))
-        co_return e->mensaje.isEmpty() ? QStringLiteral("No se pudo guardar tu nombre. Inténtalo de nuevo.") : e->mensaje;
-    co_return std::nullopt;
-}
-
 } // namespace
 
 HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent, GuardarNombre guardarNombre)
-    : QDialog(parent), m_modelo(modelo), m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidad)
+    : HojaPerfilEmp(std::move(guardarNombre), parent), m_modelo(modelo)
 {
     setObjectName(QStringLiteral("hojaEditarMiPerfil"));
     setWindowTitle(QStringLiteral("Editar mi perfil"));
@@ -54,67 +46,26 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     auto *titulo = new QLabel(QStringLiteral("Editar mi perfil"), this);
     taEstilo(titulo, TaEstilo::titulo3);
     col->addWidget(titulo);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *cuerpo = new QWidget(scroll);
-    auto *c = new QVBoxLayout(cuerpo);
-    c->setContentsMargins(0, 0, 0, 0);
-
-    c->addWidget(seccionEmp(QStringLiteral("Datos"), {}, cuerpo));
-    auto *datos = new QFormLayout;
-    m_nombre = new QLineEdit(m_regla.original, cuerpo);
-    m_nombre->setMaxLength(80);
-    m_nombre->setAccessibleName(QStringLiteral("Nombre"));
-    m_error = new QLabel(cuerpo);
-    m_error->setObjectName(QStringLiteral("perfilError"));
-    m_error->setWordWrap(true);
-    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
-    m_error->hide();
-    datos->addRow(QStringLiteral("Nombre"), campoConMensajeEmp(m_nombre, m_error, cuerpo));
-    m_telefono = new QLineEdit(yo ? yo->telefono : QString(), cuerpo);
-    m_telefono->setMaxLength(64);
-    m_telefono->setAccessibleName(QStringLiteral("Teléfono"));
-    datos->addRow(QStringLiteral("Teléfono"), m_telefono);
-    m_bio = new CampoLineasEmp(yo ? yo->bio : QString(), QStringLiteral("Cuenta algo de ti"), 2, 5, cuerpo);
-    m_bio->setAccessibleName(QStringLiteral("Cuenta algo de ti"));
-    datos->addRow(QStringLiteral("Bio"), m_bio);
-    m_conCumple = new QCheckBox(QStringLiteral("Cumpleaños"), cuerpo);
-    m_cumple = new QDateEdit(cuerpo);
-    m_cumple->setObjectName(QStringLiteral("cumplePerfil"));
-    m_cumple->setAccessibleName(QStringLiteral("Fecha"));
-    m_cumple->setCalendarPopup(true);
     // The stored birthday with its year (set here or in Ajustes); a birthday stored without a
     // year is shown and kept without one.
     const std::optional<QDate> guardado = yo ? yo->cumpleFecha() : std::nullopt;
     m_teniaCumple = guardado.has_value();
     m_cumpleConAnio = !guardado || yo->cumpleConAnio();
-    m_cumple->setDisplayFormat(m_cumpleConAnio ? QStringLiteral("d 'de' MMMM 'de' yyyy") : QStringLiteral("d 'de' MMMM"));
-    m_conCumple->setChecked(m_teniaCumple);
-    // Without a year the picker holds its day in 2000 (a stored 1900 or less stays in the document).
-    m_cumple->setDate(!guardado ? QDate(2000, 1, 1) : m_cumpleConAnio ? *guardado : QDate(2000, guardado->month(), guardado->day()));
-    m_cumple->setVisible(m_conCumple->isChecked());
-    connect(m_conCumple, &QCheckBox::toggled, m_cumple, &QWidget::setVisible);
-    datos->addRow(m_conCumple, m_cumple);
-    c->addLayout(datos);
-
-    c->addWidget(seccionEmp(QStringLiteral("Profesional"), {}, cuerpo));
-    auto *prof = new QFormLayout;
-    const auto lista = [&](const QStringList &l, const QString &nombre) {
-        auto *campo = new CampoLineasEmp(l.join(QStringLiteral(", ")), QString(), 1, 3, cuerpo);
-        campo->setAccessibleName(nombre);
-        prof->addRow(nombre, campo);
-        return campo;
-    };
-    m_habilidades = lista(yo ? yo->habilidades : QStringList(), QStringLiteral("Habilidades (coma)"));
-    m_certificaciones = lista(yo ? yo->certificaciones : QStringList(), QStringLiteral("Certificaciones (coma)"));
-    m_logros = lista(yo ? yo->logros : QStringList(), QStringLiteral("Logros (coma)"));
-    c->addLayout(prof);
+    DatosMiPerfil inicial{.nombre = m_regla.original, .cumple = guardado, .cumpleConAnio = m_cumpleConAnio};
+    if (yo) {
+        inicial.telefono = yo->telefono;
+        inicial.bio = yo->bio;
+        inicial.habilidades = yo->habilidades;
+        inicial.certificaciones = yo->certificaciones;
+        inicial.logros = yo->logros;
+    }
+    QScrollArea *scroll = nullptr;
+    m_campos = CamposPerfilEmp::enScroll(inicial, true, this, scroll);
+    QVBoxLayout *c = m_campos->columna();
 
     // The photo is the account's, set from its own sheet in the settings.
     auto *fotos = new QFormLayout;
-    auto *foto = new QLabel(QStringLiteral("Se cambia en Ajustes › Cuenta › Foto de perfil."), cuerpo);
+    auto *foto = new QLabel(QStringLiteral("Se cambia en Ajustes › Cuenta › Foto de perfil."), m_campos);
     foto->setObjectName(QStringLiteral("perfilFoto"));
     foto->setWordWrap(true);
     taEstilo(foto, TaEstilo::nota, TaColor::etiqueta2());
@@ -122,7 +73,7 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     c->addSpacing(6);
     c->addLayout(fotos);
     c->addStretch(1);
-    scroll->setWidget(cuerpo);
+    scroll->setWidget(m_campos);
     col->addWidget(scroll, 1);
 
     auto *nota = new QLabel(
@@ -131,46 +82,19 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     nota->setWordWrap(true);
     taEstilo(nota, TaEstilo::nota, TaColor::etiqueta2());
     col->addWidget(nota);
-    auto *botones = new QDialogButtonBox(this);
-    // Return is the save's alone: while the save waits for a good name it does nothing (it would
-    // otherwise fall to "Cancelar" and close the sheet with what was typed).
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setAutoDefault(false);
-    m_guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
-    m_guardar->setDefault(true);
+    m_guardar = botonesGuardarPerfilEmp(this, col);
     connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    col->addWidget(botones);
-    connect(m_nombre, &QLineEdit::textChanged, this, [this] {
-        m_errorGuardado.reset();
-        revisarNombre();
-    });
-    revisarNombre();
+    seguirNombre();
     taHoja(this, TaHoja::chica);
-}
-
-void HojaEditarMiPerfil::revisarNombre()
-{
-    const QString nombre = m_nombre->text();
-    const QString mensaje = NombrePerfilEmp::mensaje(nombre, m_errorGuardado);
-    const bool bloquea = m_regla.bloquea(nombre);
-    m_error->setText(mensaje);
-    m_error->setVisible(!mensaje.isEmpty());
-    m_guardar->setEnabled(!bloquea && !m_guardando);
-    m_guardar->setToolTip(bloquea ? mensaje : QString());
-    m_guardar->setText(m_guardando ? QStringLiteral("Guardando…") : QStringLiteral("Guardar"));
 }
 
 DatosMiPerfil HojaEditarMiPerfil::datos() const
 {
     DatosMiPerfil d;
-    d.nombre = m_nombre->text();
-    d.telefono = m_telefono->text();
-    d.bio = m_bio->toPlainText();
-    d.habilidades = lista(m_habilidades->toPlainText());
-    d.certificaciones = lista(m_certificaciones->toPlainText());
-    d.logros = lista(m_logros->toPlainText());
-    if (m_conCumple->isChecked()) {
-        d.cumple = m_cumple->date();
+    d.nombre = m_campos->nombre()->text();
+    m_campos->volcar(d);
+    if (m_campos->conCumple()->isChecked()) {
+        d.cumple = m_campos->cumple()->date();
         d.cumpleConAnio = m_cumpleConAnio;
     } else {
         d.quitarCumple = m_teniaCumple;
@@ -180,7 +104,7 @@ DatosMiPerfil HojaEditarMiPerfil::datos() const
 
 QCoro::Task<void> HojaEditarMiPerfil::guardar()
 {
-    if (m_guardando || m_regla.bloquea(m_nombre->text()))
+    if (m_guardando || m_regla.bloquea(m_campos->nombre()->text()))
         co_return;
     const QString empresaId = m_modelo.empresaId();
     const QString uid = m_modelo.miUid();

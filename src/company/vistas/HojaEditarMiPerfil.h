@@ -7,67 +7,25 @@
 // it. What an administrator assigns (position and the rest) and the photo are not edited here,
 // and the sheet says where they are. GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
-#include "company/vistas/CamposPerfilEmp.h"
+#include "company/vistas/HojaPerfilEmp.h"
 
-#include <QCoroTask>
-#include <QDialog>
-
-#include <functional>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 class ModeloMiEmpresa;
 
-class HojaEditarMiPerfil : public QDialog {
+class HojaEditarMiPerfil : public HojaPerfilEmp {
     Q_OBJECT
 public:
-    // `guardarNombre`: sends a changed name to the identity service; none when it went through,
-    // else the text to show. By default the app's identity model.
-    using GuardarNombre = std::function<QCoro::Task<std::optional<QString>>(QString nombre)>;
     HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent = nullptr, GuardarNombre guardarNombre = {});
 
     // What the form holds now, as the save takes it (the lists split at commas).
     DatosMiPerfil datos() const;
-    bool guardando() const { return m_guardando; }
-
-    QLineEdit *campoNombre() const { return m_nombre; }
-    QLineEdit *campoTelefono() const { return m_telefono; }
-    QPlainTextEdit *campoBio() const { return m_bio; }
-    QPlainTextEdit *campoHabilidades() const { return m_habilidades; }
-    QPlainTextEdit *campoCertificaciones() const { return m_certificaciones; }
-    QPlainTextEdit *campoLogros() const { return m_logros; }
-    QCheckBox *conCumple() const { return m_conCumple; }
-    QDateEdit *campoCumple() const { return m_cumple; }
-    QPushButton *botonGuardar() const { return m_guardar; }
-    // Under the name field: the name rule's refusal, else the last save's message.
-    QLabel *error() const { return m_error; }
 
     // The list as typed (listaPerfilEmp).
     static QStringList lista(const QString &texto) { return listaPerfilEmp(texto); }
 
 private:
     QCoro::Task<void> guardar();
-    void revisarNombre();
 
     ModeloMiEmpresa &m_modelo;
-    GuardarNombre m_guardarNombre;
-    NombrePerfilEmp m_regla;
-    std::optional<QString> m_errorGuardado;
-    QLineEdit *m_nombre = nullptr;
-    QLineEdit *m_telefono = nullptr;
-    QPlainTextEdit *m_bio = nullptr;
-    CampoLineasEmp *m_habilidades = nullptr;
-    CampoLineasEmp *m_certificaciones = nullptr;
-    CampoLineasEmp *m_logros = nullptr;
-    QCheckBox *m_conCumple = nullptr;
-    QDateEdit *m_cumple = nullptr;
-    QLabel *m_error = nullptr;
-    QPushButton *m_guardar = nullptr;
-    bool m_guardando = false;
     bool m_teniaCumple = false;     // the member had a birthday when the sheet opened
     bool m_cumpleConAnio = true;    // its year is known (or he had none: the picker gives one)
 };

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -88,6 +89,27 @@ QToolButton *TituloModuloEmp::agregarBoton(const QString &id, const QString &tex
     m_fila->addWidget(b);
     m_botones.append(b);
     return b;
+}
+
+QToolButton *TituloModuloEmp::agregarFiltro(const QString &id, const QString &texto, const QString &ayuda, QMenu *&menu,
+                                            std::function<void(QMenu &)> llenar)
+{
+    QToolButton *filtro = agregarBoton(id, texto, QStringLiteral("line.3.horizontal.decrease.circle"), ayuda);
+    filtro->setPopupMode(QToolButton::InstantPopup);
+    auto *m = new QMenu(filtro);
+    menu = m;
+    if (llenar) {
+        connect(m, &QMenu::aboutToShow, this, [m, llenar] { llenar(*m); });
+        llenar(*m);
+    }
+    filtro->setMenu(m);
+    return filtro;
+}
+
+void TituloModuloEmp::marcarFiltro(QToolButton *filtro, bool activo)
+{
+    filtro->setProperty("simbolo", activo ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
+                                          : QStringLiteral("line.3.horizontal.decrease.circle"));
 }
 
 QToolButton *TituloModuloEmp::boton(const QString &id) const

@@ -29,6 +29,7 @@ class QFrame;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 class QVBoxLayout;
 class TaCabeceraSeccion;
@@ -47,6 +48,11 @@ public:
     QLineEdit *agregarBusqueda(const QString &id, const QString &texto, int maxAncho, const QString &accesible = {});
     // A button showing only its symbol (`ayuda`, when given, as its tooltip).
     QToolButton *agregarBoton(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda = {});
+    // The filter button: its menu `menu` is filled by `llenar` each time it opens (and once now).
+    QToolButton *agregarFiltro(const QString &id, const QString &texto, const QString &ayuda, QMenu *&menu,
+                               std::function<void(QMenu &)> llenar);
+    // The filter button's symbol, filled while a filter is set.
+    static void marcarFiltro(QToolButton *filtro, bool activo);
     const QList<QToolButton *> &botones() const { return m_botones; }
     QToolButton *boton(const QString &id) const;
     // Draws each button's symbol (its "simbolo") in the appearance of the moment, `resaltado` in

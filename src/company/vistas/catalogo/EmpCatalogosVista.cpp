@@ -63,20 +63,16 @@ QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo, bool
 
 } // namespace
 
-EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
+EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.catalogos"), QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), parent),
+      m_area(area)
 {
-    setObjectName(QStringLiteral("emp.modulo.catalogos"));
     m_modulo = new EmpCatalogosModulo(area.empresaId(), area.soyAdmin(), area.db(), area.catalogo(), area.directorio(), this);
-    m_comandos = new TaComandosArea(this);
     EmpCatalogosModulo *m = m_modulo;
 
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    QVBoxLayout *v = m_v;
 
     // The title bar: "Catálogos" and its count, the search, copy or share, create.
-    m_barra = new TituloModuloEmp(QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.cat.buscar"), QStringLiteral("Buscar en puestos"), 280);
     m_busqueda->setMinimumWidth(180);
     m_copiar = m_barra->agregarBoton(QStringLiteral("emp.cat.copiar"), QStringLiteral("Copiar o compartir el catálogo"),

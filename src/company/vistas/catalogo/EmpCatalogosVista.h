@@ -8,6 +8,7 @@
 // remove a value or delete a position. Administrators edit, everybody else reads and copies. The
 // module's fields say which dialog is open; this screen shows them and carries out what they
 // confirm. GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include "theme/TaDeslizarAcciones.h"
 
 #include <QWidget>
@@ -40,15 +41,13 @@ class ModeloMiEmpresa;
 struct ItemCatalogoEmp;
 struct PuestoEmpresa;
 
-class EmpCatalogosVista : public QWidget {
+class EmpCatalogosVista : public PantallaModuloEmp {
     Q_OBJECT
 public:
     explicit EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent = nullptr);
     ~EmpCatalogosVista() override;
 
     EmpCatalogosModulo &modulo() const { return *m_modulo; }
-    QLabel *subtitulo() const { return m_subtitulo; }
-    QLineEdit *busqueda() const { return m_busqueda; }
     QToolButton *botonCopiar() const { return m_copiar; }
     // The share-as-file button of the tab shown (its menu is the copy menu's second entry).
     CompartirArchivoEmp *compartir() const { return m_compartir; }
@@ -99,11 +98,7 @@ private:
     void menuValor(QMenu &menu, const ItemCatalogoEmp &i);
 
     ModeloMiEmpresa &m_area;
-    TituloModuloEmp *m_barra = nullptr;
     EmpCatalogosModulo *m_modulo = nullptr;
-    TaComandosArea *m_comandos = nullptr;
-    QLabel *m_subtitulo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
     QToolButton *m_copiar = nullptr;
     QMenu *m_menuCopiar = nullptr;
     CompartirArchivoEmp *m_compartir = nullptr;

@@ -7,10 +7,8 @@
 #include "theme/TaIconoCuadro.h"
 
 #include <QAbstractItemView>
-#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
 namespace {
 
@@ -212,19 +210,11 @@ QSize DelegadoFilaCatalogo::sizeHint(const QStyleOptionViewItem &opcion, const Q
     return QSize(240, index.data(ModeloListaCatalogo::RolLinea).toString().isEmpty() ? 42 : 50);
 }
 
-bool DelegadoFilaCatalogo::helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
-                                     const QModelIndex &index)
+QList<MarcaFilaEmp> DelegadoFilaCatalogo::marcasEn(const QModelIndex &index, const QRect &fila) const
 {
-    const auto *modelo = qobject_cast<const ModeloListaCatalogo *>(index.model());
-    const FilaCatalogo *fila = modelo ? modelo->fila(index.row()) : nullptr;
-    if (!evento || !vista || !fila || evento->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(evento, vista, opcion, index);
-    const FilaCatalogo &f = *fila;
-    if (rectBadge(opcion.rect, f.personas).contains(evento->pos())) {
-        QToolTip::showText(evento->globalPos(), f.ayudaPersonas, vista);
-        return true;
-    }
-    QToolTip::hideText();
-    evento->ignore();
-    return true;
+    const FilaCatalogo *f = ModeloListaCatalogo::de(index);
+    if (!f)
+        return {};
+    // The help's reach is the badge itself.
+    return {{QString(), f->ayudaPersonas, rectBadge(fila, f->personas).adjusted(2, 2, -2, -2)}};
 }

@@ -4,10 +4,10 @@
 // profile-only warning or a branch's hours, the people badge). One model of plain rows, keyed by
 // the position's id or the value's name, and one painting delegate; the badge's tooltip says how
 // many people. GUI thread only.
+#include "company/vistas/DelegadoFilaEmp.h"
 #include "company/vistas/FilasModuloEmp.h"
 #include "theme/TaColor.h"
 
-#include <QStyledItemDelegate>
 
 #include <optional>
 
@@ -44,14 +44,14 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 };
 
-class DelegadoFilaCatalogo : public QStyledItemDelegate {
+class DelegadoFilaCatalogo : public DelegadoFilaEmp {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using DelegadoFilaEmp::DelegadoFilaEmp;
     void paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &index) const override;
-    bool helpEvent(QHelpEvent *evento, QAbstractItemView *vista, const QStyleOptionViewItem &opcion,
-                   const QModelIndex &index) override;
+    // The people badge, whose help says how many.
+    QList<MarcaFilaEmp> marcasEn(const QModelIndex &index, const QRect &fila) const override;
     // Where a row's people badge is painted.
     static QRectF rectBadge(const QRect &fila, int personas);
 };

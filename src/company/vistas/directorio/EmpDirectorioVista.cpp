@@ -6,6 +6,7 @@
 #include "company/vistas/HojaEditarMiPerfil.h"
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "company/vistas/InsigniasEmp.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojasMiembroEmp.h"
@@ -50,30 +51,21 @@ QSet<QString> uidsDe(const QModelIndexList &indices)
 } // namespace
 
 EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
-    : QWidget(parent), m_modelo(modelo), m_vista(modelo.directorio(), modelo.miUid(), modelo.soyAdmin())
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.directorio"), QStringLiteral("Directorio"), QStringLiteral("emp.dir"), parent),
+      m_modelo(modelo), m_vista(modelo.directorio(), modelo.miUid(), modelo.soyAdmin())
 {
-    setObjectName(QStringLiteral("emp.modulo.directorio"));
     m_menus = new MenusDirectorio(*this);
-    m_comandos = new TaComandosArea(this);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
+    QVBoxLayout *v = m_v;
 
     // Title bar: title and count, search, invite, filter, more.
-    m_barra = new TituloModuloEmp(QStringLiteral("Directorio"), QStringLiteral("emp.dir"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.dir.buscar"), QStringLiteral("Nombre, puesto, área, sucursal, habilidad…"), 300,
                                           QStringLiteral("Buscar en el directorio"));
     m_busqueda->setMinimumWidth(200);
     QToolButton *invitar = m_barra->agregarBoton(QStringLiteral("emp.dir.invitar"), QStringLiteral("Invitar a alguien"), QStringLiteral("person.badge.plus"),
                                                  QStringLiteral("Invitar a alguien a la empresa"));
-    QToolButton *filtro = m_barra->agregarBoton(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"),
-                                                QStringLiteral("line.3.horizontal.decrease.circle"));
-    filtro->setPopupMode(QToolButton::InstantPopup);
-    auto *menuFiltro = new QMenu(filtro);
-    connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
-    m_menus->filtros(*menuFiltro);
-    filtro->setMenu(menuFiltro);
+    QMenu *menuFiltro = nullptr;
+    m_barra->agregarFiltro(QStringLiteral("emp.dir.filtro"), QStringLiteral("Filtrar el directorio"), {},
+                                                 menuFiltro, [this](QMenu &menu) { m_menus->filtros(menu); });
     QToolButton *mas = m_barra->agregarBoton(QStringLiteral("emp.dir.mas"), QStringLiteral("Ordenar, exportar y más"), QStringLiteral("ellipsis.circle"),
                                              QStringLiteral("Ordenar, exportar y más acciones del directorio"));
     mas->setPopupMode(QToolButton::InstantPopup);
@@ -240,8 +232,6 @@ bool EmpDirectorioVista::puedoInvitar() const
     return !TaAutorizacion::compartida().bloqueo(TaPermiso::invitarPersonas) || soyAdmin();
 }
 
-QToolButton *EmpDirectorioVista::boton(const QString &id) const { return m_barra->boton(id); }
-
 DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
 
 TaNoDisponible *EmpDirectorioVista::marcador() const { return m_detalle->marcador(); }
@@ -314,8 +304,7 @@ void EmpDirectorioVista::refrescarBarra()
     m_subtitulo->setText(m_vista.subtitulo());
     const bool filtrado = m_vista.rapido != OrdenesEmp::FiltroRapidoDir::todos;
     QToolButton *filtro = boton(QStringLiteral("emp.dir.filtro"));
-    filtro->setProperty("simbolo", filtrado ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                            : QStringLiteral("line.3.horizontal.decrease.circle"));
+    TituloModuloEmp::marcarFiltro(filtro, filtrado);
     filtro->setToolTip(filtrado ? QStringLiteral("Filtro activo: ") + FiltrosDirectorio::titulo(m_vista.rapido)
                                 : QStringLiteral("Filtrar: sin puesto, sin jefe, administradores, en línea…"));
     boton(QStringLiteral("emp.dir.invitar"))->setVisible(puedoInvitar());
@@ -424,24 +413,13 @@ void EmpDirectorioVista::refrescarDetalle()
 
 void EmpDirectorioVista::cablearComandos()
 {
-    m_comandos->tituloNuevo = QStringLiteral("Invitar a alguien…");
-    m_comandos->nuevo = [this] { abrirInvitar(); };
-    m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda) {
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-            busqueda->selectAll();
-        }
-    };
     const std::optional<MiembroDirectorioEmp> sel = m_vista.personaSel();
-    m_comandos->tituloEliminar = !sel ? QStringLiteral("Dar de baja")
-                                 : sel->activo ? QStringLiteral("Dar de baja a ") + sel->nombre
-                                               : QStringLiteral("Reactivar a ") + sel->nombre;
-    if (const std::optional<MiembroDirectorioEmp> m = m_vista.puedoDarDeBajaSel())
-        m_comandos->eliminar = [this, m = *m] { pedirBaja(m); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<MiembroDirectorioEmp> m = m_vista.puedoDarDeBajaSel();
+    publicarComandos(QStringLiteral("Invitar a alguien…"), [this] { abrirInvitar(); },
+                     !sel           ? QStringLiteral("Dar de baja")
+                     : sel->activo ? QStringLiteral("Dar de baja a ") + sel->nombre
+                                   : QStringLiteral("Reactivar a ") + sel->nombre,
+                     m ? std::function<void()>([this, m = *m] { pedirBaja(m); }) : nullptr);
 }
 
 void EmpDirectorioVista::abrirHoja(QDialog *h)

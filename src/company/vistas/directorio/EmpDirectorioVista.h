@@ -7,6 +7,7 @@
 // reactivate confirmation. Publishes the area's menu commands ("Invitar a alguien…", find,
 // "Dar de baja a …"), rewired on every selection change. Writes go through the directory store
 // and are not awaited: its listener shows the result. GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include "company/DirectorioVistaEmp.h"
 
 #include <QDialog>
@@ -32,7 +33,7 @@ class TaNoDisponible;
 class TituloModuloEmp;
 class ModeloMiEmpresa;
 
-class EmpDirectorioVista : public QWidget {
+class EmpDirectorioVista : public PantallaModuloEmp {
     Q_OBJECT
 public:
     explicit EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
@@ -63,9 +64,6 @@ public:
     void borrarSeleccion();
 
     // For tests.
-    QLabel *subtitulo() const { return m_subtitulo; }
-    QLineEdit *busqueda() const { return m_busqueda; }
-    QToolButton *boton(const QString &id) const;   // "emp.dir.invitar", ".filtro", ".mas"
     PestanasEmp *pestanas() const { return m_pestanas; }
     QListView *lista() const { return m_lista; }
     QTableView *tabla() const { return m_tabla; }
@@ -78,7 +76,6 @@ public:
     TaNoDisponible *vacio() const { return m_vacio; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QDialog *hoja() const { return m_hoja; }
-    TaComandosArea *comandos() const { return m_comandos; }
     MenusDirectorio *menus() const { return m_menus; }
 
 private:
@@ -93,10 +90,6 @@ private:
     ModeloMiEmpresa &m_modelo;
     DirectorioVistaEmp m_vista;
     MenusDirectorio *m_menus = nullptr;
-    TaComandosArea *m_comandos = nullptr;
-    QLabel *m_subtitulo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
-    TituloModuloEmp *m_barra = nullptr;
     PestanasEmp *m_pestanas = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;

@@ -7,6 +7,7 @@
 #include "company/OrdenesEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/HojaEditarMiPerfil.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/ExportarOrg.h"
@@ -95,17 +96,14 @@ QToolButton *botonBarra(const QString &nombre, const QString &texto, const QStri
 
 } // namespace
 
-EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), m_zi(modelo)
+EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.organigrama"), QStringLiteral("Organigrama"), QStringLiteral("emp.org"), parent),
+      m_area(modelo)
 {
-    setObjectName(QStringLiteral("emp.modulo.organigrama"));
-    m_comandos = new TaComandosArea(this);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *titulo = new TituloModuloEmp(QStringLiteral("Organigrama"), QStringLiteral("emp.org"), this);
+    QVBoxLayout *v = m_v;
+    TituloModuloEmp *titulo = m_barra;
     QWidget *barra = titulo;
     QHBoxLayout *b = titulo->fila();
-    m_subtitulo = titulo->subtitulo();
     m_busqueda = titulo->agregarBusqueda(QStringLiteral("emp.org.buscar"), QStringLiteral("Buscar en el organigrama"), 260);
     // "Jerarquía" / "Por área".
     auto *grupo = new QButtonGroup(barra);
@@ -283,7 +281,7 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     });
     connect(m_lienzo, &LienzoOrg::seleccionado, this, &EmpOrganigramaVista::seleccionar);
     connect(m_lienzo, &LienzoOrg::menuPedido, this, [this](const QString &uid, const QPoint &donde) {
-        const std::optional<MiembroDirectorioEmp> m = m_zi.directorio().por(uid);
+        const std::optional<MiembroDirectorioEmp> m = m_area.directorio().por(uid);
         if (!m)
             return;
         auto *menu = new QMenu(this);
@@ -295,29 +293,22 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     connect(m_resultados, &PanelResultadosOrg::elegido, this, &EmpOrganigramaVista::irA);
     connect(m_resultados, &PanelResultadosOrg::limpiado, this, [this] { m_busqueda->clear(); });
     connect(m_busqueda, &QLineEdit::textChanged, this, &EmpOrganigramaVista::buscar);
-    connect(&m_zi.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
-    connect(&m_zi.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
+    connect(&m_area.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
+    connect(&m_area.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
     cablearComandos();
     reconstruir();
 }
 
 void EmpOrganigramaVista::cablearComandos()
 {
-    m_comandos->tituloNuevo = QStringLiteral("Asignar puesto…");
     // Only an administrator sets the structure, and only for somebody chosen on the board.
-    m_comandos->nuevo = [this] {
-        if (const std::optional<MiembroDirectorioEmp> m = m_zi.directorio().por(m_seleccion); m && m_zi.soyAdmin())
-            abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, *m, this));
-    };
-    m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda) {
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-            busqueda->selectAll();
-        }
-    };
-    m_comandos->eliminar = {};
+    publicarComandos(
+        QStringLiteral("Asignar puesto…"),
+        [this] {
+            if (const std::optional<MiembroDirectorioEmp> m = m_area.directorio().por(m_seleccion); m && m_area.soyAdmin())
+                abrirHoja(HojasMiembroEmp::asignarPuesto(m_area, *m, this));
+        },
+        QString(), nullptr);
 }
 
 void EmpOrganigramaVista::showEvent(QShowEvent *e)
@@ -338,9 +329,9 @@ QToolButton *EmpOrganigramaVista::boton(const QString &nombre) const
 
 const DisposicionOrg &EmpOrganigramaVista::disposicion()
 {
-    const QString clave = QStringLiteral("%1|%2|%3").arg(m_zi.directorio().revision()).arg(m_zi.catalogo().revision()).arg(m_vista);
+    const QString clave = QStringLiteral("%1|%2|%3").arg(m_area.directorio().revision()).arg(m_area.catalogo().revision()).arg(m_vista);
     return *m_memo.leer(clave, [this] {
-        return std::make_shared<const DisposicionOrg>(calcularDisposicionOrg(m_zi.directorio().miembros(), m_vista == 1, &m_zi.catalogo()));
+        return std::make_shared<const DisposicionOrg>(calcularDisposicionOrg(m_area.directorio().miembros(), m_vista == 1, &m_area.catalogo()));
     });
 }
 
@@ -349,9 +340,9 @@ const QList<MiembroDirectorioEmp> &EmpOrganigramaVista::coincidencias()
     const QString texto = m_busqueda->text();
     if (texto.isEmpty())
         return m_sinBusqueda;
-    return m_memoBusqueda.leer(QString::number(m_zi.directorio().revision()) + QLatin1Char('|') + texto, [&] {
+    return m_memoBusqueda.leer(QString::number(m_area.directorio().revision()) + QLatin1Char('|') + texto, [&] {
         QList<MiembroDirectorioEmp> r;
-        for (const MiembroDirectorioEmp &m : m_zi.directorio().activos())
+        for (const MiembroDirectorioEmp &m : m_area.directorio().activos())
             for (const QString *t : {&m.nombre, &m.puesto, &m.area, &m.departamento})
                 if (t->contains(texto, Qt::CaseInsensitive)) {
                     r.append(m);
@@ -363,14 +354,14 @@ const QList<MiembroDirectorioEmp> &EmpOrganigramaVista::coincidencias()
 
 void EmpOrganigramaVista::reconstruir()
 {
-    const DirectorioEmpresaStore &dir = m_zi.directorio();
+    const DirectorioEmpresaStore &dir = m_area.directorio();
     const ArbolOrg a = construirArbolOrg(dir.miembros());
     m_modelo->clear();
     for (const NodoOrg &n : a.raices)
         agregar(m_modelo->invisibleRootItem(), n);
     m_arbol->expandAll();
     disposicion();
-    m_lienzo->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_zi.catalogo());
+    m_lienzo->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
     const DisposicionOrg &d = disposicion();
     m_aviso->fijar(d.aviso.value_or(QString()));
     int sinJefe = 0;
@@ -385,7 +376,7 @@ void EmpOrganigramaVista::reconstruir()
         m_paginas->setCurrentWidget(m_vacio);
     else
         m_paginas->setCurrentWidget(esquema ? static_cast<QWidget *>(m_arbol) : m_paginaTablero);
-    boton(QStringLiteral("emp.org.mia"))->setVisible(dir.por(m_zi.miUid()).has_value());
+    boton(QStringLiteral("emp.org.mia"))->setVisible(dir.por(m_area.miUid()).has_value());
     buscar(m_busqueda->text());
     if (!m_seleccion.isEmpty())
         seleccionar(m_seleccion);
@@ -398,13 +389,13 @@ void EmpOrganigramaVista::refrescarMarcas()
     QSet<QString> resaltados;
     for (const MiembroDirectorioEmp &m : coincidencias())
         resaltados.insert(m.id);
-    m_lienzo->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_zi.miUid());
+    m_lienzo->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_area.miUid());
     m_resultados->setVisible(!m_busqueda->text().isEmpty());
     if (m_resultados->isVisibleTo(m_paginaTablero))
         m_resultados->fijar(coincidencias(), m_seleccion);
     QToolButton *asignar = boton(QStringLiteral("emp.org.asignar"));
-    const std::optional<MiembroDirectorioEmp> sel = m_zi.directorio().por(m_seleccion);
-    const bool admin = m_zi.soyAdmin();
+    const std::optional<MiembroDirectorioEmp> sel = m_area.directorio().por(m_seleccion);
+    const bool admin = m_area.soyAdmin();
     asignar->setEnabled(admin && sel.has_value());
     asignar->setToolTip(!admin ? QStringLiteral("Solo un administrador fija la estructura")
                                : QStringLiteral("Asignar puesto y jefe de ") + (sel ? sel->nombre : QStringLiteral("la persona seleccionada")));
@@ -443,7 +434,7 @@ void EmpOrganigramaVista::fijarVista(int vista)
 void EmpOrganigramaVista::irAMiPosicion()
 {
     m_busqueda->clear();
-    irA(m_zi.miUid());
+    irA(m_area.miUid());
 }
 
 void EmpOrganigramaVista::buscar(const QString &texto)
@@ -459,7 +450,7 @@ void EmpOrganigramaVista::buscar(const QString &texto)
 
 void EmpOrganigramaVista::mostrarFicha()
 {
-    const DirectorioEmpresaStore &dir = m_zi.directorio();
+    const DirectorioEmpresaStore &dir = m_area.directorio();
     const std::optional<MiembroDirectorioEmp> m = dir.por(m_seleccion);
     m_panel->setVisible(m.has_value());
     m_divisor->setVisible(m.has_value());
@@ -469,23 +460,23 @@ void EmpOrganigramaVista::mostrarFicha()
     }
     AccionesMiembro acc;
     acc.onIr = [this](const QString &uid) { seleccionar(uid); };
-    acc.onEditarMio = [this] { abrirHoja(new HojaEditarMiPerfil(m_zi, this)); };
+    acc.onEditarMio = [this] { abrirHoja(new HojaEditarMiPerfil(m_area, this)); };
     acc.onAsignarTarea = [this, m = *m] {
-        if (QDialog *h = HojasMiembroEmp::asignarTarea(m_zi, m, this))
+        if (QDialog *h = HojasMiembroEmp::asignarTarea(m_area, m, this))
             abrirHoja(h);
     };
     // An administrator changes the person from the card as from the board's menu: the position and
     // boss, the profile, the role (at once, no confirmation) and the deactivation.
-    const bool admin = m_zi.soyAdmin();
+    const bool admin = m_area.soyAdmin();
     if (admin) {
-        acc.onAsignarPuesto = [this, m = *m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, m, this)); };
-        acc.onEditarAjeno = [this, m = *m] { abrirHoja(HojasMiembroEmp::editarPerfilDe(m_zi, m, this)); };
+        acc.onAsignarPuesto = [this, m = *m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_area, m, this)); };
+        acc.onEditarAjeno = [this, m = *m] { abrirHoja(HojasMiembroEmp::editarPerfilDe(m_area, m, this)); };
         acc.onCambiarRol = [this, m = *m] { cambiarRol(m); };
         acc.onBaja = [this, m = *m] { pedirBaja(m); };
     }
-    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_zi.miUid(), admin, m_zi.empresa().info().nombre,
+    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_area.miUid(), admin, m_area.empresa().info().nombre,
                                               m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
-                                              m_zi.catalogo().por(m->puestoId), std::move(acc), m_detalle));
+                                              m_area.catalogo().por(m->puestoId), std::move(acc), m_detalle));
 }
 
 void EmpOrganigramaVista::abrirHoja(QDialog *h)
@@ -501,26 +492,15 @@ void EmpOrganigramaVista::abrirHoja(QDialog *h)
 void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m)
 {
     menu.setToolTipsVisible(true);
-    connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered, this,
-            [this, id = m.id] { seleccionar(id); });
-    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
-        menu.addSection(b->mensaje());
-        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
-        t->setEnabled(false);
-        t->setToolTip(b->mensaje());
-    } else {
-        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
-        t->setEnabled(m.activo);
-        t->setToolTip(m.activo ? QStringLiteral("Asignarle una tarea")
-                               : QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
-        connect(t, &QAction::triggered, this, [this, m] { abrirHoja(HojasMiembroEmp::asignarTarea(m_zi, m, this)); });
-    }
-    if (m_zi.soyAdmin()) {
+    MenusDirectorio::entradasPersona(
+        menu, m, this, [this, id = m.id] { seleccionar(id); },
+        [this, m] { abrirHoja(HojasMiembroEmp::asignarTarea(m_area, m, this)); });
+    if (m_area.soyAdmin()) {
         connect(entrada(menu, QStringLiteral("Asignar puesto y jefe"), QStringLiteral("briefcase.fill")), &QAction::triggered, this,
-                [this, m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_zi, m, this)); });
+                [this, m] { abrirHoja(HojasMiembroEmp::asignarPuesto(m_area, m, this)); });
         connect(entrada(menu, QStringLiteral("Editar perfil"), QStringLiteral("pencil")), &QAction::triggered, this,
-                [this, m] { abrirHoja(HojasMiembroEmp::editarPerfilDe(m_zi, m, this)); });
-        if (m.id != m_zi.miUid())
+                [this, m] { abrirHoja(HojasMiembroEmp::editarPerfilDe(m_area, m, this)); });
+        if (m.id != m_area.miUid())
             connect(entrada(menu, QStringLiteral("Dar de baja"), QStringLiteral("person.crop.circle.badge.minus")), &QAction::triggered,
                     this, [this, m] { pedirBaja(m); });
     }
@@ -534,14 +514,14 @@ void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp
 
 void EmpOrganigramaVista::cambiarRol(const MiembroDirectorioEmp &m)
 {
-    if (!m_zi.soyAdmin() || m.id == m_zi.miUid())
+    if (!m_area.soyAdmin() || m.id == m_area.miUid())
         return;
-    m_zi.directorio().cambiarRol(m_zi.empresaId(), m.id, m.rol != QLatin1String("admin"));
+    m_area.directorio().cambiarRol(m_area.empresaId(), m.id, m.rol != QLatin1String("admin"));
 }
 
 void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
 {
-    if (!m_zi.soyAdmin() || m.id == m_zi.miUid())
+    if (!m_area.soyAdmin() || m.id == m_area.miUid())
         return;
     auto *c = new QMessageBox(this);
     c->setObjectName(QStringLiteral("emp.org.confirmarBaja"));
@@ -559,7 +539,7 @@ void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
             return;
         if (m_seleccion == m.id)
             m_seleccion.clear();
-        m_zi.directorio().establecerActivo(m_zi.empresaId(), m, !m.activo, m_zi.soyAdmin());
+        m_area.directorio().establecerActivo(m_area.empresaId(), m, !m.activo, m_area.soyAdmin());
         mostrarFicha();
     });
     c->open();
@@ -568,7 +548,7 @@ void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
 void EmpOrganigramaVista::llenarMas(QMenu &menu)
 {
     QAction *mia = entrada(menu, QStringLiteral("Ir a mi posición"), QStringLiteral("target"));
-    mia->setEnabled(m_zi.directorio().por(m_zi.miUid()).has_value());
+    mia->setEnabled(m_area.directorio().por(m_area.miUid()).has_value());
     connect(mia, &QAction::triggered, this, &EmpOrganigramaVista::irAMiPosicion);
     connect(entrada(menu, QStringLiteral("Ajustar a la ventana"), QStringLiteral("arrow.up.left.and.arrow.down.right")), &QAction::triggered, m_lienzo,
             &LienzoOrg::ajustar);
@@ -591,7 +571,7 @@ void EmpOrganigramaVista::llenarMas(QMenu &menu)
         connect(a, &QAction::triggered, this, [this, id = e.id] {
             conImagen([this, id](const QImage &img) {
                 TaCompartible c;
-                c.asunto = ExportarOrg::nombreArchivo(m_zi.empresa().info().nombre);
+                c.asunto = ExportarOrg::nombreArchivo(m_area.empresa().info().nombre);
                 c.texto = c.asunto;
                 c.extension = QStringLiteral("png");
                 c.imagen = img;
@@ -604,7 +584,7 @@ void EmpOrganigramaVista::llenarMas(QMenu &menu)
     }
 }
 
-QString EmpOrganigramaVista::textoOrganigrama() const { return ExportarOrg::texto(construirArbolOrg(m_zi.directorio().miembros())); }
+QString EmpOrganigramaVista::textoOrganigrama() const { return ExportarOrg::texto(construirArbolOrg(m_area.directorio().miembros())); }
 
 void EmpOrganigramaVista::copiarTexto() { MenusDirectorio::copiar(textoOrganigrama()); }
 
@@ -632,9 +612,9 @@ void EmpOrganigramaVista::conImagen(std::function<void(const QImage &)> hacer)
         if (!img.isNull())
             hacer(img);
     });
-    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_zi.catalogo(), m_lienzo->oscuro());
+    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_area.catalogo(), m_lienzo->oscuro());
     estilo.fotos = m_lienzo->estilo().fotos;   // the photos loaded so far; the others as initials
-    w->setFuture(ExportarOrg::imagen(d, std::move(estilo), m_zi.miUid()));
+    w->setFuture(ExportarOrg::imagen(d, std::move(estilo), m_area.miUid()));
 }
 
 void EmpOrganigramaVista::colocarSuperposiciones()

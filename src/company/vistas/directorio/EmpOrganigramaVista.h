@@ -8,6 +8,7 @@
 // picture, share the picture) and the selected member's card beside it. "Esquema" shows the same
 // lines as an outline. The layout is computed only when the directory, the catalogue or the view
 // changes. It follows the directory live. GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/DisposicionOrg.h"
 #include "company/EmpMemo.h"
@@ -35,7 +36,7 @@ class QTreeView;
 class TaNoDisponible;
 class ModeloMiEmpresa;
 
-class EmpOrganigramaVista : public QWidget {
+class EmpOrganigramaVista : public PantallaModuloEmp {
     Q_OBJECT
 public:
     explicit EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *parent = nullptr);
@@ -43,8 +44,6 @@ public:
     QTreeView *arbol() const { return m_arbol; }
     QStandardItemModel *modeloArbol() const { return m_modelo; }
     ChipAvisoOrg *aviso() const { return m_aviso; }
-    QLabel *subtitulo() const { return m_subtitulo; }
-    QLineEdit *busqueda() const { return m_busqueda; }
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
     // The side panel with the selected member's card (shown only while one is) and its close button.
     QWidget *panelPerfil() const { return m_panel; }
@@ -55,7 +54,6 @@ public:
     QDialog *hoja() const { return m_hoja; }
     // The menu bar's commands here: "Asignar puesto…" for the selected member (an administrator's),
     // find focuses the search, no delete.
-    TaComandosArea *comandos() const { return m_comandos; }
     QString seleccion() const { return m_seleccion; }
     int vista() const { return m_vista; }
     const DisposicionOrg &disposicion();
@@ -90,9 +88,7 @@ private:
     void conImagen(std::function<void(const QImage &)> hacer);
     bool eventFilter(QObject *o, QEvent *e) override;
 
-    ModeloMiEmpresa &m_zi;
-    QLabel *m_subtitulo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
+    ModeloMiEmpresa &m_area;
     QStackedWidget *m_paginas = nullptr;
     QWidget *m_paginaTablero = nullptr;
     LienzoOrg *m_lienzo = nullptr;
@@ -111,7 +107,6 @@ private:
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
     QPointer<QDialog> m_hoja;
-    TaComandosArea *m_comandos = nullptr;
     QString m_seleccion;
     int m_vista = 0;
     EmpMemo<QString, std::shared_ptr<const DisposicionOrg>> m_memo;

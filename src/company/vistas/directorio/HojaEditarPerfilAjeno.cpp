@@ -22,14 +22,6 @@
 
 namespace {
 
-QCoro::Task<std::optional<QString>> nombrePorIdentidad(QString nombre)
-{
-    const TaIdentidadResultado<TaIdentidad::Datos> r = co_await TaIdentidadModelo::compartido().guardar(nombre);
-    if (const auto *e = std::get_if<TaIdentidadError>(&r))
-        co_return e->mensaje.isEmpty() ? QStringLiteral("No se pudo guardar tu nombre. Inténtalo de nuevo.") : e->mensaje;
-    co_return std::nullopt;
-}
-
 QString oRaya(const QString &s)
 {
     return s.isEmpty() ? QStringLiteral("—") : s;
@@ -39,9 +31,9 @@ QString oRaya(const QString &s)
 
 HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro, bool esYo, Guardar onGuardar,
                                              QWidget *parent, GuardarNombre guardarNombre)
-    : QDialog(parent), m_miembro(miembro), m_esYo(esYo), m_onGuardar(std::move(onGuardar)),
-      m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidad), m_regla{miembro.nombre}
+    : HojaPerfilEmp(std::move(guardarNombre), parent), m_miembro(miembro), m_esYo(esYo), m_onGuardar(std::move(onGuardar))
 {
+    m_regla.original = miembro.nombre;
     setObjectName(QStringLiteral("emp.hoja.perfilAjeno"));
     const QString titulo = miembro.nombre.isEmpty() ? QStringLiteral("Editar perfil") : QStringLiteral("Editar perfil de ") + miembro.nombre;
     setWindowTitle(titulo);
@@ -52,53 +44,17 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     auto *cab = new QLabel(titulo, this);
     taEstilo(cab, TaEstilo::titulo3);
     v->addWidget(cab);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *cuerpo = new QWidget(scroll);
-    auto *c = new QVBoxLayout(cuerpo);
-    c->setContentsMargins(0, 0, 0, 0);
-
-    c->addWidget(seccionEmp(QStringLiteral("Datos"), {}, cuerpo));
-    auto *datos = new QFormLayout;
-    m_nombre = new QLineEdit(miembro.nombre, cuerpo);
-    m_nombre->setAccessibleName(QStringLiteral("Nombre"));
-    m_error = new QLabel(cuerpo);
-    m_error->setWordWrap(true);
-    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
-    m_error->hide();
-    datos->addRow(QStringLiteral("Nombre"), campoConMensajeEmp(m_nombre, m_error, cuerpo));
-    m_telefono = new QLineEdit(miembro.telefono, cuerpo);
-    m_telefono->setAccessibleName(QStringLiteral("Teléfono"));
-    datos->addRow(QStringLiteral("Teléfono"), m_telefono);
-    m_bio = new CampoLineasEmp(miembro.bio, QString(), 2, 4, cuerpo);
-    m_bio->setAccessibleName(QStringLiteral("Bio"));
-    datos->addRow(QStringLiteral("Bio"), m_bio);
-    m_conCumple = new QCheckBox(QStringLiteral("Cumpleaños"), cuerpo);
-    m_cumple = new QDateEdit(cuerpo);
-    m_cumple->setCalendarPopup(true);
-    m_cumple->setAccessibleName(QStringLiteral("Fecha"));
-    const std::optional<QDate> cumple = miembro.cumpleFecha();
-    m_conCumple->setChecked(cumple.has_value());
-    m_cumple->setDate(cumple.value_or(QDate(2000, 1, 1)));
-    m_cumple->setVisible(cumple.has_value());
-    connect(m_conCumple, &QCheckBox::toggled, m_cumple, &QWidget::setVisible);
-    datos->addRow(m_conCumple, m_cumple);
-    c->addLayout(datos);
-
-    c->addWidget(seccionEmp(QStringLiteral("Profesional"), {}, cuerpo));
-    auto *prof = new QFormLayout;
-    const auto lista = [&](const QStringList &l, const QString &nombre) {
-        auto *campo = new CampoLineasEmp(l.join(QStringLiteral(", ")), QString(), 1, 3, cuerpo);
-        campo->setAccessibleName(nombre);
-        prof->addRow(nombre, campo);
-        return campo;
-    };
-    m_habilidades = lista(miembro.habilidades, QStringLiteral("Habilidades (coma)"));
-    m_certificaciones = lista(miembro.certificaciones, QStringLiteral("Certificaciones (coma)"));
-    m_logros = lista(miembro.logros, QStringLiteral("Logros (coma)"));
-    c->addLayout(prof);
+    QScrollArea *scroll = nullptr;
+    m_campos = CamposPerfilEmp::enScroll({.nombre = miembro.nombre,
+                                          .telefono = miembro.telefono,
+                                          .bio = miembro.bio,
+                                          .habilidades = miembro.habilidades,
+                                          .certificaciones = miembro.certificaciones,
+                                          .logros = miembro.logros,
+                                          .cumple = miembro.cumpleFecha()},
+                                         false, this, scroll);
+    QWidget *cuerpo = m_campos;
+    QVBoxLayout *c = m_campos->columna();
 
     c->addWidget(seccionEmp(QStringLiteral("Empresa"), {}, cuerpo));
     auto *emp = new QFormLayout;
@@ -129,48 +85,22 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     nota2->setWordWrap(true);
     taEstilo(nota2, TaEstilo::nota, TaColor::etiqueta2());
     v->addWidget(nota2);
-    auto *botones = new QDialogButtonBox(this);
-    // Return is the save's alone: while the save waits for a good name it does nothing (it would
-    // otherwise fall to "Cancelar" and close the sheet with what was typed).
-    botones->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setAutoDefault(false);
-    m_guardar = botones->addButton(QStringLiteral("Guardar"), QDialogButtonBox::AcceptRole);
-    m_guardar->setDefault(true);
-    v->addWidget(botones);
-    connect(botones, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_guardar = botonesGuardarPerfilEmp(this, v);
     connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    connect(m_nombre, &QLineEdit::textChanged, this, [this] {
-        m_errorGuardado.reset();
-        revisarNombre();
-    });
-    revisarNombre();
+    seguirNombre();
 }
 
 QString HojaEditarPerfilAjeno::nombreLimpio() const
 {
-    return TaIdentidad::sinBordes(TaIdentidad::juntarEspacios(m_nombre->text()));
-}
-
-void HojaEditarPerfilAjeno::revisarNombre()
-{
-    const QString mensaje = NombrePerfilEmp::mensaje(m_nombre->text(), m_errorGuardado);
-    const bool bloquea = m_regla.bloquea(m_nombre->text());
-    m_error->setText(mensaje);
-    m_error->setVisible(!mensaje.isEmpty());
-    m_guardar->setEnabled(!bloquea && !m_guardando);
-    m_guardar->setToolTip(bloquea ? mensaje : QString());
-    m_guardar->setText(m_guardando ? QStringLiteral("Guardando…") : QStringLiteral("Guardar"));
+    return TaIdentidad::sinBordes(TaIdentidad::juntarEspacios(m_campos->nombre()->text()));
 }
 
 DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
 {
     DatosPerfilAjeno d;
-    d.telefono = m_telefono->text();
-    d.bio = m_bio->toPlainText();
-    d.habilidades = listaPerfilEmp(m_habilidades->toPlainText());
-    d.certificaciones = listaPerfilEmp(m_certificaciones->toPlainText());
-    d.logros = listaPerfilEmp(m_logros->toPlainText());
-    if (m_conCumple->isChecked())
-        d.cumple = m_cumple->date();
+    m_campos->volcar(d);
+    if (m_campos->conCumple()->isChecked())
+        d.cumple = m_campos->cumple()->date();
     if (m_conIngreso->isChecked())
         d.ingreso = m_ingreso->date();
     else
@@ -182,9 +112,9 @@ DatosPerfilAjeno HojaEditarPerfilAjeno::datos() const
 
 QCoro::Task<void> HojaEditarPerfilAjeno::guardar()
 {
-    if (m_guardando || m_regla.bloquea(m_nombre->text()))
+    if (m_guardando || m_regla.bloquea(m_campos->nombre()->text()))
         co_return;
-    if (m_esYo && m_regla.tocado(m_nombre->text())) {
+    if (m_esYo && m_regla.tocado(m_campos->nombre()->text())) {
         QPointer<HojaEditarPerfilAjeno> yo(this);
         m_guardando = true;
         m_errorGuardado.reset();

@@ -8,66 +8,29 @@
 // first (and nothing is handed over when it fails), and the map never carries his name.
 // GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
-#include "company/vistas/CamposPerfilEmp.h"
+#include "company/vistas/HojaPerfilEmp.h"
 
-#include <QCoroTask>
-#include <QDialog>
 
-#include <functional>
-
-class QCheckBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-
-class HojaEditarPerfilAjeno : public QDialog {
+class HojaEditarPerfilAjeno : public HojaPerfilEmp {
     Q_OBJECT
 public:
     using Guardar = std::function<void(const DatosPerfilAjeno &)>;
-    // Saves the administrator's own changed name; none when it went through, else the text to show.
-    using GuardarNombre = std::function<QCoro::Task<std::optional<QString>>(QString nombre)>;
+    // `guardarNombre` saves the administrator's own changed name.
     HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro, bool esYo, Guardar onGuardar, QWidget *parent = nullptr,
                           GuardarNombre guardarNombre = {});
 
     // What "Guardar" hands over for the form as it stands.
     DatosPerfilAjeno datos() const;
-    bool guardando() const { return m_guardando; }
-    QLineEdit *campoNombre() const { return m_nombre; }
-    QLineEdit *campoTelefono() const { return m_telefono; }
-    QPlainTextEdit *campoBio() const { return m_bio; }
-    QPlainTextEdit *campoHabilidades() const { return m_habilidades; }
-    QPlainTextEdit *campoLogros() const { return m_logros; }
-    QCheckBox *conCumple() const { return m_conCumple; }
-    QDateEdit *campoCumple() const { return m_cumple; }
     QCheckBox *conIngreso() const { return m_conIngreso; }
     QDateEdit *campoIngreso() const { return m_ingreso; }
-    QLabel *error() const { return m_error; }
-    QPushButton *botonGuardar() const { return m_guardar; }
 
 private:
     QString nombreLimpio() const;
-    void revisarNombre();
     QCoro::Task<void> guardar();
 
     MiembroDirectorioEmp m_miembro;
     bool m_esYo = false;
     Guardar m_onGuardar;
-    GuardarNombre m_guardarNombre;
-    bool m_guardando = false;
-    NombrePerfilEmp m_regla;
-    std::optional<QString> m_errorGuardado;
-    QLineEdit *m_nombre = nullptr;
-    QLineEdit *m_telefono = nullptr;
-    QPlainTextEdit *m_bio = nullptr;
-    CampoLineasEmp *m_habilidades = nullptr;
-    CampoLineasEmp *m_certificaciones = nullptr;
-    CampoLineasEmp *m_logros = nullptr;
-    QCheckBox *m_conCumple = nullptr;
-    QDateEdit *m_cumple = nullptr;
     QCheckBox *m_conIngreso = nullptr;
     QDateEdit *m_ingreso = nullptr;
-    QLabel *m_error = nullptr;
-    QPushButton *m_guardar = nullptr;
 };

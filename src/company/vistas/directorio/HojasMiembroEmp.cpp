@@ -10,13 +10,13 @@
 
 QDialog *HojasMiembroEmp::asignarPuesto(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
-    ModeloMiEmpresa *zi = &modelo;
+    ModeloMiEmpresa *area = &modelo;
     const QString empresa = modelo.empresaId();
     return new HojaAsignarPuesto(
         m, modelo.catalogo().puestos(), modelo.directorio().activos(), modelo.catalogo().catalogos(),
-        [zi](const QString &id) { return zi->catalogo().turnoDePuesto(id); },
-        [zi, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe, std::optional<QString> turno) {
-            zi->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
+        [area](const QString &id) { return area->catalogo().turnoDePuesto(id); },
+        [area, empresa, uid = m.id](std::optional<PuestoEmpresa> puesto, QString jefe, std::optional<QString> turno) {
+            area->directorio().asignarPuesto(empresa, uid, puesto, jefe, std::nullopt, turno);
         },
         padre);
 }
@@ -32,9 +32,9 @@ QDialog *HojasMiembroEmp::asignarTarea(ModeloMiEmpresa &modelo, const MiembroDir
 
 QDialog *HojasMiembroEmp::editarPerfilDe(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
-    ModeloMiEmpresa *zi = &modelo;
+    ModeloMiEmpresa *area = &modelo;
     const QString empresa = modelo.empresaId();
     return new HojaEditarPerfilAjeno(
         m, m.id == modelo.miUid(),
-        [zi, empresa, uid = m.id](const DatosPerfilAjeno &d) { zi->directorio().guardarPerfilAjeno(empresa, uid, d); }, padre);
+        [area, empresa, uid = m.id](const DatosPerfilAjeno &d) { area->directorio().guardarPerfilAjeno(empresa, uid, d); }, padre);
 }

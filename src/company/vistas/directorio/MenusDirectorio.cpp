@@ -36,6 +36,25 @@ QString nombreEmpresaDe(EmpDirectorioVista &p)
 
 MenusDirectorio::MenusDirectorio(EmpDirectorioVista &pantalla) : QObject(&pantalla), m_pantalla(pantalla) {}
 
+void MenusDirectorio::entradasPersona(QMenu &menu, const MiembroDirectorioEmp &m, QObject *contexto,
+                                      std::function<void()> verPerfil, std::function<void()> asignar)
+{
+    QObject::connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
+                     contexto, std::move(verPerfil));
+    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
+        menu.addSection(b->mensaje());
+        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
+        t->setEnabled(false);
+        t->setToolTip(b->mensaje());
+    } else {
+        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
+        t->setEnabled(m.activo);
+        t->setToolTip(m.activo ? QStringLiteral("Asignarle una tarea")
+                               : QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
+        QObject::connect(t, &QAction::triggered, contexto, std::move(asignar));
+    }
+}
+
 QString MenusDirectorio::textoChip(Filtro f)
 {
     switch (f) {
@@ -182,20 +201,8 @@ void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
 {
     menu.setToolTipsVisible(true);
     const QString id = m.id;
-    connect(entrada(menu, QStringLiteral("Ver perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
-            &m_pantalla, [this, id] { m_pantalla.fijarSeleccion({id}); });
-    if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueoDeEncargar(m.id)) {
-        menu.addSection(b->mensaje());
-        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("lock.fill"));
-        t->setEnabled(false);
-        t->setToolTip(b->mensaje());
-    } else {
-        QAction *t = entrada(menu, QStringLiteral("Asignar tarea"), QStringLiteral("checkmark.circle"));
-        t->setEnabled(m.activo);
-        t->setToolTip(m.activo ? QStringLiteral("Asignarle una tarea")
-                               : QStringLiteral("Está dada de baja: reactívala para poder asignarle trabajo"));
-        connect(t, &QAction::triggered, &m_pantalla, [this, m] { m_pantalla.asignarTarea(m); });
-    }
+    entradasPersona(
+        menu, m, &m_pantalla, [this, id] { m_pantalla.fijarSeleccion({id}); }, [this, m] { m_pantalla.asignarTarea(m); });
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar nombre"), QStringLiteral("doc.on.doc")), &QAction::triggered, &m_pantalla,
             [n = m.nombre] { copiar(n); });

@@ -7,6 +7,8 @@
 #include "company/OrdenesEmpresa.h"
 
 #include <QObject>
+
+#include <functional>
 #include <QSet>
 
 class EmpDirectorioVista;
@@ -27,6 +29,11 @@ public:
     static QString textoChip(OrdenesEmp::FiltroRapidoDir f);
     // The clipboard write every copy makes.
     static void copiar(const QString &texto);
+    // "Ver perfil" and "Asignar tarea" of member `m` (the board's menu has them too): the task,
+    // with the gate's reason above it when the gate holds it back, or off for one who left.
+    // `verPerfil` and `asignar` run on their entries.
+    static void entradasPersona(QMenu &menu, const MiembroDirectorioEmp &m, QObject *contexto, std::function<void()> verPerfil,
+                                std::function<void()> asignar);
 
 private:
     EmpDirectorioVista &m_pantalla;

@@ -3,10 +3,10 @@
 #include "company/AdjuntoEmp.h"
 #include "company/ColaAdjuntosEmp.h"
 #include "company/ColasRegistrosEmp.h"
-#include "company/vistas/EmpAvisoRechazados.h"
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/SubidasColaEmp.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -72,16 +72,8 @@ AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString e
         m_filas.append(f);
         v->addWidget(f);
     }
-    m_lugarAviso = new QVBoxLayout;
-    if (m_cola) {
-        QPointer<ColaAdjuntosEmp> c(m_cola);
-        m_progreso = new EmpProgresoSubida(m_cola->subida(), [c] {
-            if (c)
-                c->reintentar();
-        }, this);
-        v->addWidget(m_progreso);
-    }
-    v->addLayout(m_lugarAviso);
+    if (m_cola)
+        m_subidas = new SubidasColaEmp(*m_cola, this, v);
     if (m_cola && !m_empresaId.isEmpty()) {
         m_boton = new EmpBotonAdjuntar(QStringLiteral("Añadir adjuntos…"), QStringLiteral("paperclip"), true, conSubida,
                                        conSubida ? QStringLiteral("Sube cualquier archivo (o arrástralo aquí)")
@@ -95,6 +87,8 @@ AdjuntosRegistroEmp::AdjuntosRegistroEmp(QList<AdjuntoTarea> adjuntos, QString e
         refrescar();
     }
 }
+
+EmpProgresoSubida *AdjuntosRegistroEmp::progreso() const { return m_subidas ? m_subidas->progreso() : nullptr; }
 
 bool AdjuntosRegistroEmp::puedeAdjuntar() const { return m_cola && !m_empresaId.isEmpty() && m_cola->subida(); }
 
@@ -137,20 +131,6 @@ void AdjuntosRegistroEmp::refrescar()
         m_nada->setHidden(subiendo);
     if (m_boton)
         m_boton->setEnabled(!subiendo && m_cola->subida());
-    const auto &rechazados = m_cola->rechazados();
-    if (rechazados.size() != m_rechazadosVistos) {
-        m_rechazadosVistos = rechazados.size();
-        delete m_aviso;
-        m_aviso = nullptr;
-        if (!rechazados.isEmpty()) {
-            QPointer<ColaAdjuntosEmp> c(m_cola);
-            m_aviso = new EmpAvisoRechazados(rechazados, [c] {
-                if (c)
-                    c->limpiarRechazados();
-            }, this);
-            m_lugarAviso->addWidget(m_aviso);
-        }
-    }
 }
 
 void AdjuntosRegistroEmp::dragEnterEvent(QDragEnterEvent *e)

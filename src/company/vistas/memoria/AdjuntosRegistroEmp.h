@@ -44,7 +44,7 @@ public:
     QList<EmpFilaAdjunto *> filas() const { return m_filas; }
     // "Todavía no tiene adjuntos." (null when the record has attachments).
     QLabel *nada() const { return m_nada; }
-    EmpProgresoSubida *progreso() const { return m_progreso; }   // null without a queue
+    EmpProgresoSubida *progreso() const;   // null without a queue
     EmpBotonAdjuntar *boton() const { return m_boton; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     ColaAdjuntosEmp *cola() const { return m_cola; }
@@ -61,10 +61,7 @@ private:
     ColaAdjuntosEmp *m_cola = nullptr;
     QList<EmpFilaAdjunto *> m_filas;
     QLabel *m_nada = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
-    QWidget *m_aviso = nullptr;
-    QVBoxLayout *m_lugarAviso = nullptr;
+    class SubidasColaEmp *m_subidas = nullptr;   // null without a queue
     EmpBotonAdjuntar *m_boton = nullptr;
     QMessageBox *m_confirmacion = nullptr;
-    qsizetype m_rechazadosVistos = 0;
 };

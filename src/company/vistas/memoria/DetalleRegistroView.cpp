@@ -15,6 +15,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaEtiqueta.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 #include "work/TareasStore.h"
@@ -199,10 +200,16 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
             fila(c, QStringLiteral("Recordatorios"), QStringLiteral("Ninguno"));
         } else {
             QList<QWidget *> filas;
-            for (const RecordatorioEmp &rec : r.recordatorios)
-                filas.append(texto(rec.texto(), TaEstilo::cuerpo, nullptr));
+            // Each with the symbol of its kind before its text.
+            for (const RecordatorioEmp &rec : r.recordatorios) {
+                auto *fila = new TaEtiqueta(rec.icono(), rec.texto());
+                fila->setFont(taFuente(TaEstilo::cuerpo));
+                filas.append(fila);
+            }
             const QString t = QStringLiteral("Recordatorios (") + QString::number(r.recordatorios.size()) + QLatin1Char(')');
             c->addWidget(plegable(t, filas, lienzo));
+            for (QWidget *f : filas)   // at the group's leading edge, as wide as they are
+                f->parentWidget()->layout()->setAlignment(f, Qt::AlignLeft);
             m_textos.append(t);
         }
     }

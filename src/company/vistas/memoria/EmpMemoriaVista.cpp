@@ -4,6 +4,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpMemoriaModulo.h"
 #include "company/MemoriaStore.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/ColaAdjuntosEmp.h"
 #include "company/ColasRegistrosEmp.h"
@@ -40,30 +41,21 @@ using Orden = EmpMemoriaModulo::Orden;
 
 EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas,
                                  QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad hojaActividad)
-    : QWidget(parent), m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)),
-      m_colas(colas)
+    : PantallaModuloEmp(modulo->compromisos() ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"),
+                        modulo->compromisos() ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"),
+                        parent),
+      m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)), m_colas(colas)
 {
     m_modulo->setParent(this);
     if (!m_colas)
         m_colas = new ColasRegistrosEmp(m_modulo->memoria(), m_subidas, this);
     const bool c = m_modulo->compromisos();
-    setObjectName(c ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"));
     m_actividad = new ActividadEmpStore(db, this);
-    m_comandos = new TaComandosArea(this);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new TituloModuloEmp(c ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.mem.buscar"),
                                           c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"), 260);
     const QString etFiltro = c ? QStringLiteral("Filtrar y ordenar") : QStringLiteral("Ordenar");
-    QToolButton *filtro =
-        m_barra->agregarBoton(QStringLiteral("emp.mem.filtro"), etFiltro, QStringLiteral("line.3.horizontal.decrease.circle"), etFiltro);
-    filtro->setPopupMode(QToolButton::InstantPopup);
-    m_menuFiltro = new QMenu(filtro);
+    m_barra->agregarFiltro(QStringLiteral("emp.mem.filtro"), etFiltro, etFiltro, m_menuFiltro, {});
     connect(m_menuFiltro, &QMenu::aboutToShow, this, &EmpMemoriaVista::llenarMenuFiltro);
-    filtro->setMenu(m_menuFiltro);
     QToolButton *editar = m_barra->agregarBoton(QStringLiteral("emp.mem.editar"), QStringLiteral("Editar el registro"), QStringLiteral("pencil"),
                                                 QStringLiteral("Editar el registro abierto"));
     QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"));
@@ -79,14 +71,13 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
                                                QStringLiteral("plus"),
                                                c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
-    v->addWidget(m_barra);
-    v->addWidget(lineaTituloEmp(this));
+    colocarBarra();
     m_columna = new ColumnaMemoria(*m_modulo, this);
     m_pilaDetalle = c ? new DetalleModuloEmp(QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
                                              QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."), this)
                       : new DetalleModuloEmp(QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
                                              QStringLiteral("Aquí vive lo que se decidió y por qué."), this);
-    v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
+    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
 
     EmpMemoriaModulo *m = m_modulo;
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpMemoriaModulo::setBusqueda);
@@ -156,8 +147,6 @@ EmpMemoriaVista::~EmpMemoriaVista()
     m_actividad->stop();
 }
 
-QToolButton *EmpMemoriaVista::boton(const QString &id) const { return m_barra->boton(id); }
-
 DetalleRegistroView *EmpMemoriaVista::detalle() const { return m_pilaDetalle->vistaComo<DetalleRegistroView>(); }
 
 TaNoDisponible *EmpMemoriaVista::marcador() const { return m_pilaDetalle->marcador(); }
@@ -201,19 +190,10 @@ void EmpMemoriaVista::llenarMenuFiltro()
 void EmpMemoriaVista::cablearComandos()
 {
     EmpMemoriaModulo *m = m_modulo;
-    m_comandos->tituloNuevo = m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión");
-    m_comandos->nuevo = [m] { m->nuevo(); };
-    m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda)
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-    };
-    m_comandos->tituloEliminar = QStringLiteral("Eliminar el registro");
-    if (const std::optional<RegistroMemoria> r = m->borrableSel())
-        m_comandos->eliminar = [m, r = *r] { m->pedirBorrar(r); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<RegistroMemoria> r = m->borrableSel();
+    publicarComandos(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"), [m] { m->nuevo(); },
+                     QStringLiteral("Eliminar el registro"),
+                     r ? std::function<void()>([m, r = *r] { m->pedirBorrar(r); }) : nullptr, false);
 }
 
 void EmpMemoriaVista::refrescarBarra()
@@ -221,8 +201,7 @@ void EmpMemoriaVista::refrescarBarra()
     EmpMemoriaModulo *m = m_modulo;
     m_subtitulo->setText(m->subtitulo());
     QToolButton *filtro = boton(QStringLiteral("emp.mem.filtro"));
-    filtro->setProperty("simbolo", m->hayFiltroMem() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                                     : QStringLiteral("line.3.horizontal.decrease.circle"));
+    TituloModuloEmp::marcarFiltro(filtro, m->hayFiltroMem());
     m_barra->pintarBotones(m->hayFiltroMem() ? filtro : nullptr);
     boton(QStringLiteral("emp.mem.editar"))->setEnabled(m->registroSel().has_value());
     // Without crearMemoria the new record is greyed, its tip the reason.
@@ -296,104 +275,66 @@ void EmpMemoriaVista::refrescarHojas()
 {
     EmpMemoriaModulo *m = m_modulo;
     const bool quiereEditor = m->creando().has_value() || m->editando().has_value();
-    if (!quiereEditor && m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
-        m_editor = nullptr;
-    }
+    if (!quiereEditor)
+        cerrarHojaEmp(m_editor);
     if (quiereEditor && !m_editor) {
         const std::optional<RegistroMemoria> original = m->editando();
         const bool editables = !original || original->puedoCambiarResponsables(m->miUid(), m->soyAdmin());
-        auto *hoja = new EditorMemoriaSheet(
-            original ? original->tipo : m->tipo(), original, m->directorio().activos(), editables,
-            [m, original](const DatosMemoria &d) {
-                if (original)
-                    m->guardarEdicion(*original, d);
-                else
-                    m->guardarNuevo(d);
-            },
-            [m] { m->cerrarHojas(); }, this);
-        m_editor = hoja;
-        connect(hoja, &QDialog::rejected, this, [this, hoja] {
-            if (m_editor == hoja)
-                m_modulo->cerrarHojas();
-        });
-        hoja->setWindowModality(Qt::WindowModal);
-        hoja->open();
+        presentarHojaEmp(this, m_editor,
+                         new EditorMemoriaSheet(
+                             original ? original->tipo : m->tipo(), original, m->directorio().activos(), editables,
+                             [m, original](const DatosMemoria &d) {
+                                 if (original)
+                                     m->guardarEdicion(*original, d);
+                                 else
+                                     m->guardarNuevo(d);
+                             },
+                             [m] { m->cerrarHojas(); }, this),
+                         [m] { m->cerrarHojas(); });
     }
     if (m_editor && !m->editando()) {
         m_editor->fijarGuardando(m->guardandoNuevo());
         m_editor->fijarError(m->errorNuevo());
     }
-    if (!m->cumpliendo() && m_cumplir) {
-        m_cumplir->hide();
-        m_cumplir->deleteLater();
-        m_cumplir = nullptr;
-    }
+    if (!m->cumpliendo())
+        cerrarHojaEmp(m_cumplir);
     if (m->cumpliendo() && !m_cumplir) {
         const RegistroMemoria r = *m->cumpliendo();
-        auto *hoja = new CumplirCompromisoSheet(
-            r, m->empresaId(), m_subidas ? m_subidas() : nullptr,
-            [m, r](const QString &nota, const QString &evidencia) { m->confirmarCumplido(r, nota, evidencia); },
-            [m] { m->cerrarHojas(); }, this);
-        m_cumplir = hoja;
-        connect(hoja, &QDialog::rejected, this, [this, hoja] {
-            if (m_cumplir == hoja)
-                m_modulo->cerrarHojas();
-        });
-        hoja->setWindowModality(Qt::WindowModal);
-        hoja->open();
+        presentarHojaEmp(this, m_cumplir,
+                         new CumplirCompromisoSheet(
+                             r, m->empresaId(), m_subidas ? m_subidas() : nullptr,
+                             [m, r](const QString &nota, const QString &evidencia) { m->confirmarCumplido(r, nota, evidencia); },
+                             [m] { m->cerrarHojas(); }, this),
+                         [m] { m->cerrarHojas(); });
     }
-    if (!m->confirmarBorrado() && m_confirmacion) {
-        m_confirmacion->hide();
-        m_confirmacion->deleteLater();
-        m_confirmacion = nullptr;
-    }
+    if (!m->confirmarBorrado())
+        cerrarHojaEmp(m_confirmacion);
     if (m->confirmarBorrado() && !m_confirmacion) {
         const RegistroMemoria r = *m->confirmarBorrado();
-        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Eliminar este registro?"),
-                                     QStringLiteral("¿Eliminar este registro?"), QMessageBox::NoButton, this);
-        caja->setObjectName(QStringLiteral("emp.mem.confirmarBorrado"));
-        caja->setInformativeText(QStringLiteral("No se puede deshacer."));
-        QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
-        si->setObjectName(QStringLiteral("emp.mem.confirmarBorrado.eliminar"));
-        QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        no->setObjectName(QStringLiteral("emp.mem.confirmarBorrado.cancelar"));
-        caja->setDefaultButton(no);
-        m_confirmacion = caja;
-        connect(caja, &QMessageBox::finished, this, [this, caja, si, r] {
-            if (m_confirmacion != caja)
-                return;
-            if (caja->clickedButton() == si)
-                m_modulo->eliminar(r);
-            else
-                m_modulo->cerrarHojas();
-        });
-        caja->setWindowModality(Qt::WindowModal);
-        caja->open();
+        confirmarEmp(this, m_confirmacion,
+                     {.titulo = QStringLiteral("¿Eliminar este registro?"),
+                      .informativo = QStringLiteral("No se puede deshacer."),
+                      .id = QStringLiteral("emp.mem.confirmarBorrado"),
+                      .si = QStringLiteral("Eliminar"),
+                      .idSi = QStringLiteral("eliminar"),
+                      .no = QStringLiteral("Cancelar"),
+                      .idNo = QStringLiteral("cancelar")},
+                     [m, r](bool si) {
+                         if (si)
+                             m->eliminar(r);
+                         else
+                             m->cerrarHojas();
+                     });
     }
 }
 
 void EmpMemoriaVista::refrescarAviso()
 {
     MemoriaStore &s = m_modulo->memoria();
-    if (!s.avisoNegado() || m_aviso)
+    if (!s.avisoNegado())
         return;
     const QString titulo = m_modulo->tipo() == RegistroMemoria::Tipo::decision ? QString::fromUtf8("Decisión")
                                                                                  : QStringLiteral("Compromiso");
-    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.mem.aviso"));
-    caja->setInformativeText(*s.avisoNegado());
-    QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-    ok->setObjectName(QStringLiteral("emp.mem.aviso.entendido"));
-    m_aviso = caja;
-    connect(caja, &QMessageBox::finished, this, [this, caja] {
-        m_modulo->memoria().fijarAvisoNegado(std::nullopt);
-        if (m_aviso == caja) {
-            m_aviso->deleteLater();
-            m_aviso = nullptr;
-        }
-    });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
+    avisoEmp(this, m_aviso, titulo, *s.avisoNegado(), QStringLiteral("emp.mem.aviso"),
+             [m = m_modulo] { m->memoria().fijarAvisoNegado(std::nullopt); });
 }

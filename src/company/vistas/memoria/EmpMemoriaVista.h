@@ -4,6 +4,7 @@
 // the list beside the selected record's detail, the record editor, the fulfil sheet, the delete
 // confirmation ("¿Eliminar este registro?") and the store's refusal ("Compromiso", "Entendido").
 // Publishes the area's menu commands, rewired on every selection change. GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
 
@@ -35,7 +36,7 @@ class TaComandosArea;
 class TaNoDisponible;
 class TaSubidaMedios;
 
-class EmpMemoriaVista : public QWidget {
+class EmpMemoriaVista : public PantallaModuloEmp {
     Q_OBJECT
 public:
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
@@ -48,9 +49,6 @@ public:
 
     EmpMemoriaModulo &modulo() const { return *m_modulo; }
     ColumnaMemoria *columna() const { return m_columna; }
-    QLabel *subtitulo() const { return m_subtitulo; }
-    QLineEdit *busqueda() const { return m_busqueda; }
-    QToolButton *boton(const QString &id) const;
     QMenu *menuFiltro() const { return m_menuFiltro; }
     DetalleRegistroView *detalle() const;   // null while the placeholder shows
     TaNoDisponible *marcador() const;
@@ -58,7 +56,6 @@ public:
     CumplirCompromisoSheet *cumplir() const { return m_cumplir; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QMessageBox *aviso() const { return m_aviso; }
-    TaComandosArea *comandos() const { return m_comandos; }
     ActividadEmpStore &actividad() const { return *m_actividad; }
     // The activity sheet while it is open (null when none).
     QDialog *hojaActividad() const { return m_hojaActividad; }
@@ -77,11 +74,7 @@ private:
     db::Database &m_db;
     FabricaSubidas m_subidas;
     ActividadEmpStore *m_actividad = nullptr;
-    TaComandosArea *m_comandos = nullptr;
-    QLabel *m_subtitulo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
     QMenu *m_menuFiltro = nullptr;
-    TituloModuloEmp *m_barra = nullptr;
     ColumnaMemoria *m_columna = nullptr;
     DetalleModuloEmp *m_pilaDetalle = nullptr;
     ColasRegistrosEmp *m_colas;

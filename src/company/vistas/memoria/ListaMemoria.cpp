@@ -42,21 +42,12 @@ TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA
 // ---- model -------------------------------------------------------------------------------
 
 ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
-    : ModeloFilasEmp([](const RegistroMemoria &r) { return r.id(); }, parent), m_modulo(modulo)
+    : ModeloFilasEmp(
+          [](const RegistroMemoria &r) { return r.id(); }, parent, [](const RegistroMemoria &r) { return r.titulo; },
+          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }),
+      m_modulo(modulo)
 {
     refrescar();
-}
-
-QVariant ModeloRegistros::data(const QModelIndex &i, int rol) const
-{
-    const RegistroMemoria *r = registro(i.row());
-    if (!r)
-        return {};
-    if (rol == Qt::DisplayRole || rol == Qt::AccessibleTextRole)
-        return r->titulo;
-    if (rol == RolId)
-        return r->id();
-    return {};
 }
 
 void ModeloRegistros::refrescar() { tomar(m_modulo.registros()); }
@@ -64,18 +55,8 @@ void ModeloRegistros::refrescar() { tomar(m_modulo.registros()); }
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
-    : QStyledItemDelegate(parent), m_modulo(modulo)
+    : DelegadoFilaEmp(parent), m_modulo(modulo)
 {
-}
-
-QSize FilaRegistroDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
-{
-    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
-    const RegistroMemoria *r = m ? m->registro(i.row()) : nullptr;
-    const qreal t = QFontMetricsF(taFuente(TaEstilo::cuerpo)).height();
-    const qreal l = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
-    const qreal alto = t + 3 + l + (r && r->venceTs ? 3 + l + 6 : 0);
-    return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, alto) + 6 + 12)));
 }
 
 namespace {
@@ -87,6 +68,7 @@ struct DisposicionTituloRegistro {
     QRectF titulo;
     QString textoTitulo;
     std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;   // from a bounded excerpt (TextoFilaEmp.h)
+    int lineasTitulo = 0;
     QList<FilaRegistroDelegado::Marca> marcas;
 };
 
@@ -108,50 +90,55 @@ DisposicionTituloRegistro disponerTitulo(const RegistroMemoria &r, const QRect &
         marcas.append({QStringLiteral("paperclip"), QStringLiteral("Tiene evidencia adjunta")});
     if (!r.chatId.isEmpty())
         marcas.append({QStringLiteral("bubble.left"), QStringLiteral("Nació en un chat")});
-    d.tituloDispuesto = textoFilaEmp(r.titulo, taFuente(TaEstilo::cuerpo), std::max<qreal>(0, d.ancho - marcas.size() * 15));
+    // The title wraps to a second line before it is cut; the marks stand after it, centred on it.
+    d.tituloDispuesto = textoFilaEmp(r.titulo, taFuente(TaEstilo::cuerpo), std::max<qreal>(0, d.ancho - marcas.size() * 15), 2);
     d.textoTitulo = mostradoFilaEmp(d.tituloDispuesto);
-    d.titulo = QRectF(d.x, dentro.top(), anchoTextoFilaEmp(d.tituloDispuesto) + 1, mt.height());
+    d.lineasTitulo = d.tituloDispuesto ? int(d.tituloDispuesto->lineas().size()) : 0;
+    d.titulo = QRectF(d.x, dentro.top(), anchoTextoFilaEmp(d.tituloDispuesto) + 1, mt.height() + bajadaTextoFilaEmp(d.tituloDispuesto));
     qreal xm = d.titulo.right() + 5;
+    const qreal ym = d.titulo.center().y() - mt.height() / 2;
     for (const auto &[simbolo, ayuda] : marcas) {
-        d.marcas.append({simbolo, ayuda, QRectF(xm, dentro.top(), 12, mt.height())});
+        d.marcas.append({simbolo, ayuda, QRectF(xm, ym, 12, mt.height())});
         xm += 15;
     }
     return d;
 }
 } // namespace
 
-QList<FilaRegistroDelegado::Marca> FilaRegistroDelegado::marcas(const QModelIndex &i, const QRect &r) const
+QSize FilaRegistroDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
 {
-    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
-    const RegistroMemoria *reg = m ? m->registro(i.row()) : nullptr;
+    const RegistroMemoria *r = ModeloRegistros::de(i);
+    // The row is as wide as the list: a title that wraps there makes it taller.
+    const auto *vista = qobject_cast<const QAbstractItemView *>(o.widget);
+    const int ancho = vista ? vista->viewport()->width() : o.rect.width();
+    const qreal t = r ? disponerTitulo(*r, QRect(0, 0, ancho, 100), m_modulo.hoy()).titulo.height()
+                      : QFontMetricsF(taFuente(TaEstilo::cuerpo)).height();
+    const qreal l = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
+    const qreal alto = t + 3 + l + (r && r->venceTs ? 3 + l + 6 : 0);
+    return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, alto) + 6 + 12)));
+}
+
+QList<MarcaFilaEmp> FilaRegistroDelegado::marcasEn(const QModelIndex &i, const QRect &r) const
+{
+    const RegistroMemoria *reg = ModeloRegistros::de(i);
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).marcas : QList<Marca>();
 }
 
 QString FilaRegistroDelegado::tituloDispuesto(const QModelIndex &i, const QRect &r) const
 {
-    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
-    const RegistroMemoria *reg = m ? m->registro(i.row()) : nullptr;
+    const RegistroMemoria *reg = ModeloRegistros::de(i);
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).textoTitulo : QString();
 }
 
-bool FilaRegistroDelegado::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i)
+int FilaRegistroDelegado::lineasTitulo(const QModelIndex &i, const QRect &r) const
 {
-    if (e->type() != QEvent::ToolTip)
-        return QStyledItemDelegate::helpEvent(e, vista, o, i);
-    for (const Marca &m : marcas(i, o.rect))
-        if (m.rect.adjusted(-2, -2, 2, 2).contains(e->pos())) {
-            QToolTip::showText(e->globalPos(), m.ayuda, vista);
-            return true;
-        }
-    QToolTip::hideText();
-    e->ignore();
-    return true;
+    const RegistroMemoria *reg = ModeloRegistros::de(i);
+    return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).lineasTitulo : 0;
 }
 
 void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
 {
-    const auto *m = qobject_cast<const ModeloRegistros *>(i.model());
-    const RegistroMemoria *r = m ? m->registro(i.row()) : nullptr;
+    const RegistroMemoria *r = ModeloRegistros::de(i);
     if (!r)
         return;
     const bool oscuro = TaApariencia::compartida().oscuro();
@@ -161,32 +148,16 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF fondo = QRectF(o.rect).adjusted(4, 1, -4, -1);
-    if (sel || (o.state & QStyle::State_MouseOver)) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(sel ? TaColor::marca().resolver(oscuro) : (oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20)));
-        p->drawRoundedRect(fondo, 8, 8);
-    }
+    pintarFondo(*p, o, sel);
     const QRectF dentro = QRectF(o.rect).adjusted(10, 6, -10, -6);
     TaIconoCuadro::pintar(*p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(*r),
                           TextosMemoria::colorFila(*r, hoy), TaIconoCuadroTono::tinte);
     const bool compromiso = r->tipo == RegistroMemoria::Tipo::compromiso;
-    const QColor solida = TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(oscuro);
-    const auto capsula = [&](const QRectF &rc, const QString &texto) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(blanco);
-        p->drawRoundedRect(rc, rc.height() / 2, rc.height() / 2);
-        QFont f = taFuente(TaEstilo::leyenda2);
-        f.setWeight(QFont::DemiBold);
-        p->setFont(f);
-        p->setPen(solida);
-        p->drawText(rc, Qt::AlignCenter, texto);
-    };
     const DisposicionTituloRegistro d = disponerTitulo(*r, o.rect, hoy);
     if (compromiso) {
         const QString estado = TextosMemoria::estadoMostrado(*r, hoy);
         if (sel)
-            capsula(d.estado, estado);
+            pintarCapsula(*p, d.estado, estado);
         else
             TaPastilla::pintar(*p, d.estado, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
     }
@@ -199,11 +170,8 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     p->setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
     qreal y = d.titulo.top();
     pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
-    p->setFont(TaIconos::fuente(10));
-    p->setPen(secundario);
-    for (const FilaRegistroDelegado::Marca &mc : d.marcas)
-        p->drawText(mc.rect, Qt::AlignCenter, TaIconos::glifo(mc.simbolo));
-    y += mt.height() + 3;
+    pintarMarcas(*p, d.marcas, secundario);
+    y += d.titulo.height() + 3;
     const QFont fl = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(fl);
     const QString sub = TextosMemoria::subtituloFila(*r, m_modulo.nombreResponsable(*r), r->rolTexto(m_modulo.miUid()),
@@ -218,7 +186,7 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
         const QSizeF t = TaPastilla::medir(vence, sel ? std::nullopt : std::optional<QString>(QStringLiteral("clock")));
         const QRectF chip(x, y, std::min<qreal>(t.width(), ancho), t.height());
         if (sel)
-            capsula(chip, vence);
+            pintarCapsula(*p, chip, vence);
         else
             TaPastilla::pintar(*p, chip, vence, QStringLiteral("clock"), r->vencido(hoy) ? rojoVence() : grisVence(),
                                TaPastillaTono::tinte);
@@ -228,22 +196,14 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
 
 // ---- column -------------------------------------------------------------------------------
 
-ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent) : QWidget(parent), m_modulo(modulo)
+ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
+    : ColumnaFilasEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
 {
-    setObjectName(QStringLiteral("emp.mem.lista"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *barra = new BarraModuloEmp(this);
-    auto *fila = new QWidget(barra);
-    fila->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver") : QStringLiteral("Qué decisiones ver"));
-    m_filaChips = new QHBoxLayout(fila);
-    m_filaChips->setContentsMargins(0, 0, 0, 0);
-    m_filaChips->setSpacing(6);
-    barra->contenido()->addWidget(fila);
-    v->addWidget(barra);
+    crearBarraChips(m_filaChips);
+    m_filaChips->parentWidget()->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver")
+                                                                        : QStringLiteral("Qué decisiones ver"));
     m_pila = new PilaListaEmp(6, false, this);
-    v->addWidget(m_pila, 1);
+    m_v->addWidget(m_pila, 1);
     m_cajaVacio = new QWidget(m_pila);
     auto *cv = new QVBoxLayout(m_cajaVacio);
     m_vacio = new TaNoDisponible(QString(), QString(), QString(), m_cajaVacio);
@@ -254,45 +214,45 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent) : QWid
     cv->addStretch(1);
     connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
     m_pila->addWidget(m_cajaVacio);
-    m_lista = new QListView(m_pila);
-    m_lista->setObjectName(QStringLiteral("emp.mem.registros"));
-    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lista->setMouseTracking(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    EmpMemoriaModulo *m = &m_modulo;
     m_modelo = new ModeloRegistros(m_modulo, this);
-    m_lista->setModel(m_modelo);
-    m_lista->setItemDelegate(new FilaRegistroDelegado(m_modulo, m_lista));
-    m_lista->installEventFilter(this);
+    crearLista(m_pila, QStringLiteral("emp.mem.registros"), QString(), m_modelo, new FilaRegistroDelegado(m_modulo),
+               QStringLiteral("emp.mem.accionesFinales"),
+               {.seleccion = [m] { return m->seleccion(); },
+                .setSeleccion = [m](const QSet<QString> &ids) { m->setSeleccion(ids); },
+                .borrarSel =
+                    [m] {
+                        if (const std::optional<RegistroMemoria> r = m->borrableSel())
+                            m->pedirBorrar(*r);
+                    },
+                .menuFuera =
+                    [this, m](QMenu &menu) {
+                        QAction *nuevo =
+                            menu.addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"));
+                        connect(nuevo, &QAction::triggered, this, [m] { m->nuevo(); });
+                        if (const std::optional<QString> no = m->bloqueoNuevo()) {
+                            menu.setToolTipsVisible(true);
+                            nuevo->setEnabled(false);
+                            nuevo->setToolTip(*no);
+                        }
+                    },
+                .menuFila =
+                    [this](QMenu &menu, const QString &id) {
+                        if (const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id)))
+                            menuRegistro(menu, *r);
+                    },
+                .deslizar =
+                    [this](const QString &id, bool inicio) {
+                        const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id));
+                        return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
+                    }});
+    // A narrower list wraps more titles: the rows are laid out again for the new width.
+    m_lista->setResizeMode(QListView::Adjust);
     m_pila->addWidget(m_lista);
-    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaMemoria::seleccionAlModulo);
-    menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
-    m_deslizar = new TaDeslizarFilasVista(
-        *m_lista,
-        [this](const QModelIndex &i, bool inicio) {
-            const int f = m_modelo->filaDe(i.data(ModeloRegistros::RolId).toString());
-            return f >= 0 ? deslizar(*m_modelo->registro(f), inicio) : QList<TaAccionDeslizar>();
-        },
-        QStringLiteral("emp.mem.accionesFinales"));
     connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
     connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);
     refrescar();
 }
-
-bool ColumnaMemoria::eventFilter(QObject *objeto, QEvent *evento)
-{
-    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(evento);
-        if (k->matches(QKeySequence::Delete) || k->key() == Qt::Key_Backspace) {
-            if (const std::optional<RegistroMemoria> r = m_modulo.borrableSel())
-                m_modulo.pedirBorrar(*r);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
-}
-
-QWidget *ColumnaMemoria::estadoVisible() const { return m_pila->currentWidget(); }
 
 void ColumnaMemoria::menuRegistro(QMenu &menu, const RegistroMemoria &r)
 {
@@ -346,45 +306,13 @@ QList<TaAccionDeslizar> ColumnaMemoria::deslizar(const RegistroMemoria &r, bool 
     return l;
 }
 
-QMenu *ColumnaMemoria::menuEn(const QPoint &punto)
-{
-    QSet<QString> ids;
-    const QModelIndex i = m_lista->indexAt(punto);
-    if (i.isValid()) {
-        const QString id = i.data(ModeloRegistros::RolId).toString();
-        ids = m_modulo.seleccion().contains(id) ? m_modulo.seleccion() : QSet<QString>{id};
-    }
-    auto *menu = new QMenu(this);
-    if (ids.isEmpty()) {
-        EmpMemoriaModulo *m = &m_modulo;
-        QAction *nuevo = menu->addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"));
-        connect(nuevo, &QAction::triggered, this, [m] { m->nuevo(); });
-        if (const std::optional<QString> no = m->bloqueoNuevo()) {
-            menu->setToolTipsVisible(true);
-            nuevo->setEnabled(false);
-            nuevo->setToolTip(*no);
-        }
-    } else if (ids.size() == 1) {
-        if (const int f = m_modelo->filaDe(*ids.begin()); f >= 0)
-            menuRegistro(*menu, *m_modelo->registro(f));
-    }
-    if (menu->isEmpty()) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
-}
-
 void ColumnaMemoria::refrescarChips()
 {
     const QString visto = OrdenesEmp::texto(m_modulo.rol()) + QLatin1Char('|') + m_modulo.filtroEstado();
     if (visto == m_chipsVistos)
         return;
     m_chipsVistos = visto;
-    while (QLayoutItem *it = m_filaChips->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    vaciarFila(m_filaChips);
     m_chipsRol.clear();
     m_chipEstado = nullptr;
     EmpMemoriaModulo *m = &m_modulo;
@@ -423,23 +351,4 @@ void ColumnaMemoria::refrescar()
         return;
     }
     m_pila->setCurrentWidget(m_lista);
-}
-
-void ColumnaMemoria::seleccionAlModulo()
-{
-    if (m_sincronizando)
-        return;
-    QSet<QString> ids = idsSeleccionadosEmp(*m_lista, ModeloRegistros::RolId);
-    for (const QString &id : m_modulo.seleccion())
-        if (m_modelo->filaDe(id) < 0)
-            ids.insert(id);
-    m_modulo.setSeleccion(ids);
-    m_lista->viewport()->update();
-}
-
-void ColumnaMemoria::seleccionDelModulo()
-{
-    m_sincronizando = true;
-    seleccionarFilasEmp(*m_lista, m_modulo.seleccion(), [this](const QString &id) { return m_modelo->filaDe(id); });
-    m_sincronizando = false;
 }

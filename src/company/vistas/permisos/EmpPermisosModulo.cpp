@@ -1,6 +1,7 @@
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 
 #include "company/CatalogoEmpresaStore.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/vistas/permisos/FilaPermisoEmp.h"
 #include "theme/TaColor.h"
@@ -104,10 +105,7 @@ EmpPermisosModulo::EmpPermisosModulo(QString empresaId, QString miUid, bool soyA
     // Ctrl+N ("Buscar una capacidad") and Ctrl+F put the cursor in the search; nothing to delete.
     m_comandos = new TaComandosArea(this);
     m_comandos->tituloNuevo = QStringLiteral("Buscar una capacidad");
-    const auto buscar = [this] {
-        m_busqueda->setFocus(Qt::ShortcutFocusReason);
-        m_busqueda->selectAll();
-    };
+    const std::function<void()> buscar = buscarEmp(m_busqueda);
     m_comandos->nuevo = buscar;
     m_comandos->buscar = buscar;
     m_comandos->tituloNuevoAlterno.reset();

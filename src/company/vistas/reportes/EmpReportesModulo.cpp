@@ -85,21 +85,18 @@ private:
 };
 } // namespace
 
-EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
+EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.reportes"), QStringLiteral("Reportes"), QStringLiteral("emp.rep"), parent),
+      m_area(area)
 {
-    setObjectName(QStringLiteral("emp.modulo.reportes"));
     m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);
-    m_comandos = new TaComandosArea(this);
     m_comandos->tituloNuevo = QStringLiteral("Nuevo");
     m_comandos->nuevo = [] {};
     m_comandos->tituloNuevoAlterno.reset();
     m_comandos->eliminar = {};
 
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *barra = new TituloModuloEmp(QStringLiteral("Reportes"), QStringLiteral("emp.rep"), this);
-    m_subtitulo = barra->subtitulo();
+    QVBoxLayout *v = m_v;
+    TituloModuloEmp *barra = m_barra;
     m_busqueda = barra->agregarBusqueda(QStringLiteral("emp.rep.buscar"), QStringLiteral("Buscar por persona, motivo o contenido"), 280);
     m_simbolo = new QLabel(barra);
     m_simbolo->setObjectName(QStringLiteral("emp.rep.estado"));

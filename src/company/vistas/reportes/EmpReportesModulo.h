@@ -8,6 +8,7 @@
 // actions ("Revisado", "Descartar", "Tomar acción" with "Borrar el contenido", "Dar de baja a la
 // persona" and "Marcar «Acción tomada»"; its right-click menu "Acciones del reporte"). Deleting
 // content and deactivating a person ask first. GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include <QWidget>
 
 class EmpReportesEstado;
@@ -22,17 +23,15 @@ class ModeloMiEmpresa;
 class PestanasEmp;
 struct ReporteEmpresa;
 
-class EmpReportesModulo : public QWidget {
+class EmpReportesModulo : public PantallaModuloEmp {
     Q_OBJECT
 public:
     EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent = nullptr);
     ~EmpReportesModulo() override;
 
     EmpReportesEstado &estado() const { return *m_estado; }
-    QLabel *subtitulo() const { return m_subtitulo; }
     QLabel *estadoBarra() const { return m_simbolo; }
     QLabel *banner() const { return m_banner; }
-    QLineEdit *busqueda() const { return m_busqueda; }
     PestanasEmp *pestanas() const { return m_pestanas; }
     // What the content shows: "candado", "error", "cargando", "vacio" or "lista".
     QString contenido() const;
@@ -50,10 +49,7 @@ private:
 
     ModeloMiEmpresa &m_area;
     EmpReportesEstado *m_estado = nullptr;
-    TaComandosArea *m_comandos = nullptr;
-    QLabel *m_subtitulo = nullptr;
     QLabel *m_simbolo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
     PestanasEmp *m_pestanas = nullptr;
     QLabel *m_banner = nullptr;
     QStackedWidget *m_pila = nullptr;

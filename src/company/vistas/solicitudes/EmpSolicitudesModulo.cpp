@@ -4,6 +4,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpSolicitudesEstado.h"
 #include "company/SolicitudesStore.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "kit/TaAvisoBreve.h"
 #include "kit/TaNoDisponible.h"
@@ -30,21 +31,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-template <class T> void cerrar(T *&hoja)
+EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.solicitudes"), QStringLiteral("Solicitudes"), QStringLiteral("emp.sol"), parent),
+      m_area(area)
 {
-    if (!hoja)
-        return;
-    T *h = hoja;
-    hoja = nullptr;
-    h->hide();
-    h->deleteLater();
-}
-} // namespace
-
-EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent) : QWidget(parent), m_area(area)
-{
-    setObjectName(QStringLiteral("emp.modulo.solicitudes"));
     m_actividad = area.nuevaActividad();
     m_estado = new EmpSolicitudesEstado({area.empresaId(), area.miUid(), area.miNombre(), area.soyAdmin()}, area.solicitudes(),
                                         area.directorio(), *m_actividad, this);
@@ -60,13 +50,8 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
             return b->mensaje();
         return std::nullopt;
     });
-    m_comandos = new TaComandosArea(this);
 
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new TituloModuloEmp(QStringLiteral("Solicitudes"), QStringLiteral("emp.sol"), this);
-    m_subtitulo = m_barra->subtitulo();
+    QVBoxLayout *v = m_v;
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.sol.buscar"), QStringLiteral("Buscar solicitud"), 240);
     m_alcance = new QComboBox(m_barra);
     m_alcance->setObjectName(QStringLiteral("emp.sol.alcance"));
@@ -166,8 +151,6 @@ EmpSolicitudesModulo::~EmpSolicitudesModulo()
     m_estado->alQuitarPantalla();
 }
 
-QToolButton *EmpSolicitudesModulo::boton(const QString &id) const { return m_barra->boton(id); }
-
 QWidget *EmpSolicitudesModulo::marcador() const { return m_detalle->marcador(); }
 
 DetalleSolicitudView *EmpSolicitudesModulo::detalle() const { return m_detalle->vistaComo<DetalleSolicitudView>(); }
@@ -175,21 +158,9 @@ DetalleSolicitudView *EmpSolicitudesModulo::detalle() const { return m_detalle->
 void EmpSolicitudesModulo::cablearComandos()
 {
     EmpSolicitudesEstado *e = m_estado;
-    m_comandos->tituloNuevo = QStringLiteral("Nueva solicitud");
-    m_comandos->nuevo = [e] { e->setCreando(true); };
-    m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda) {
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-            busqueda->selectAll();
-        }
-    };
-    m_comandos->tituloEliminar = QStringLiteral("Cancelar la solicitud");
-    if (const std::optional<SolicitudEmpresa> &s = m_estado->cancelable())
-        m_comandos->eliminar = [e, s = *s] { e->setCancelando(s); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<SolicitudEmpresa> &s = m_estado->cancelable();
+    publicarComandos(QStringLiteral("Nueva solicitud"), [e] { e->setCreando(true); }, QStringLiteral("Cancelar la solicitud"),
+                     s ? std::function<void()>([e, s = *s] { e->setCancelando(s); }) : nullptr);
 }
 
 void EmpSolicitudesModulo::refrescarBarra()
@@ -216,8 +187,7 @@ void EmpSolicitudesModulo::refrescarBarra()
         m_busqueda->setText(m_estado->busqueda());
     QToolButton *filtro = boton(QStringLiteral("emp.sol.filtro"));
     const bool activo = m_estado->hayFiltro();
-    filtro->setProperty("simbolo", activo ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                          : QStringLiteral("line.3.horizontal.decrease.circle"));
+    TituloModuloEmp::marcarFiltro(filtro, activo);
     m_barra->pintarBotones(activo ? filtro : nullptr);
 }
 
@@ -279,7 +249,7 @@ void EmpSolicitudesModulo::refrescarHojas()
     };
 
     if (!e->creando())
-        cerrar(m_nueva);
+        cerrarHojaEmp(m_nueva);
     if (e->creando() && !m_nueva) {
         auto *h = new NuevaSolicitudSheet(
             e->entradas().empresaId, e->equipoNueva(), m_area.nuevaSubida(), [e](const DatosNuevaSolicitud &d) { e->enviarNueva(d); },
@@ -293,7 +263,7 @@ void EmpSolicitudesModulo::refrescarHojas()
     }
 
     if (!e->resolviendo())
-        cerrar(m_resolver);
+        cerrarHojaEmp(m_resolver);
     if (e->resolviendo() && !m_resolver) {
         auto *h = new ResolverSolicitudSheet(
             *e->resolviendo(), e->entradas().empresaId, m_area.nuevaSubida(),
@@ -304,7 +274,7 @@ void EmpSolicitudesModulo::refrescarHojas()
     }
 
     if (!e->sumandoObs())
-        cerrar(m_observadores);
+        cerrarHojaEmp(m_observadores);
     if (e->sumandoObs() && !m_observadores) {
         const SolicitudEmpresa s = *e->sumandoObs();
         auto *h = new AgregarObservadoresSheet(
@@ -315,7 +285,7 @@ void EmpSolicitudesModulo::refrescarHojas()
     }
 
     if (!e->rechazando())
-        cerrar(m_rechazo);
+        cerrarHojaEmp(m_rechazo);
     if (e->rechazando() && !m_rechazo) {
         auto *h = new QDialog(this);
         h->setObjectName(QStringLiteral("emp.sol.rechazo"));
@@ -347,40 +317,27 @@ void EmpSolicitudesModulo::refrescarHojas()
         alCerrar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
     }
 
-    if (!e->cancelando() && m_cancelar) {
-        QMessageBox *c = m_cancelar;
-        m_cancelar = nullptr;
-        c->hide();
-        c->deleteLater();
-    }
-    if (e->cancelando() && !m_cancelar) {
-        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Cancelar la solicitud?"), QStringLiteral("¿Cancelar la solicitud?"),
-                                     QMessageBox::NoButton, this);
-        caja->setObjectName(QStringLiteral("emp.sol.cancelar"));
-        caja->setInformativeText(QStringLiteral("Se quitará de la bandeja de los aprobadores. No se puede deshacer."));
-        QPushButton *si = caja->addButton(QStringLiteral("Cancelar solicitud"), QMessageBox::DestructiveRole);
-        si->setObjectName(QStringLiteral("emp.sol.cancelar.si"));
-        QPushButton *no = caja->addButton(QStringLiteral("Conservar"), QMessageBox::RejectRole);
-        no->setObjectName(QStringLiteral("emp.sol.cancelar.conservar"));
-        caja->setDefaultButton(no);
-        caja->setEscapeButton(no);
-        m_cancelar = caja;
-        connect(caja, &QMessageBox::finished, this, [this, caja, si, e] {
-            if (m_cancelar != caja)
-                return;
-            m_cancelar = nullptr;
-            caja->deleteLater();
-            if (caja->clickedButton() == si)
-                e->cancelarConfirmado();
-            else
-                e->setCancelando(std::nullopt);
-        });
-        caja->setWindowModality(Qt::WindowModal);
-        caja->open();
-    }
+    if (!e->cancelando())
+        cerrarHojaEmp(m_cancelar);
+    if (e->cancelando() && !m_cancelar)
+        confirmarEmp(this, m_cancelar,
+                     {.titulo = QStringLiteral("¿Cancelar la solicitud?"),
+                      .informativo = QStringLiteral("Se quitará de la bandeja de los aprobadores. No se puede deshacer."),
+                      .id = QStringLiteral("emp.sol.cancelar"),
+                      .si = QStringLiteral("Cancelar solicitud"),
+                      .idSi = QStringLiteral("si"),
+                      .no = QStringLiteral("Conservar"),
+                      .idNo = QStringLiteral("conservar"),
+                      .olvidarAlResponder = true},
+                     [e](bool si) {
+                         if (si)
+                             e->cancelarConfirmado();
+                         else
+                             e->setCancelando(std::nullopt);
+                     });
 
     if (!e->viendoActividad())
-        cerrar(m_actividadHoja);
+        cerrarHojaEmp(m_actividadHoja);
     if (e->viendoActividad() && !m_actividadHoja && m_area.fabricaHojaActividad()) {
         ModeloMiEmpresa::PeticionHojaActividad p;
         p.empresaId = e->entradas().empresaId;

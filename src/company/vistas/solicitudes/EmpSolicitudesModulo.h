@@ -7,6 +7,7 @@
 // closing one resets that state. Publishes the area's menu commands ("Nueva solicitud", find,
 // "Cancelar la solicitud"). The detail's activity feed follows the single selected request.
 // GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include "company/ModeloMiEmpresa.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ class TituloModuloEmp;
 class QToolButton;
 class TaComandosArea;
 
-class EmpSolicitudesModulo : public QWidget {
+class EmpSolicitudesModulo : public PantallaModuloEmp {
     Q_OBJECT
 public:
     EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *parent = nullptr);
@@ -37,11 +38,7 @@ public:
     ColumnaSolicitudes *columna() const { return m_columna; }
     DetalleSolicitudView *detalle() const;   // null while the placeholder shows
     QWidget *marcador() const;
-    QLabel *subtitulo() const { return m_subtitulo; }
-    QLineEdit *busqueda() const { return m_busqueda; }
     QComboBox *alcance() const { return m_alcance; }
-    QToolButton *boton(const QString &id) const;   // "emp.sol.filtro", "emp.sol.actividad", "emp.sol.nueva"
-    TaComandosArea *comandos() const { return m_comandos; }
     // The sheet or dialog open now (null when none).
     QDialog *hojaNueva() const { return m_nueva; }
     QDialog *hojaResolver() const { return m_resolver; }
@@ -59,11 +56,7 @@ private:
     ModeloMiEmpresa &m_area;
     std::unique_ptr<ActividadEmpStore> m_actividad;
     EmpSolicitudesEstado *m_estado = nullptr;
-    TaComandosArea *m_comandos = nullptr;
-    QLabel *m_subtitulo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
     QComboBox *m_alcance = nullptr;
-    TituloModuloEmp *m_barra = nullptr;
     ColumnaSolicitudes *m_columna = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
     QString m_detalleVisto;

@@ -62,23 +62,12 @@ QString descripcionVacio(AlcanceSolicitud a)
 // ---- model -------------------------------------------------------------------------------
 
 ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
-    : ModeloFilasEmp([](const SolicitudEmpresa &s) { return s.id; }, parent), m_estado(estado)
+    : ModeloFilasEmp(
+          [](const SolicitudEmpresa &s) { return s.id; }, parent, [](const SolicitudEmpresa &s) { return s.titulo; },
+          [&estado](const QString &id) { return estado.seleccion().contains(id); }),
+      m_estado(estado)
 {
     refrescar();
-}
-
-QVariant ModeloSolicitudesEmp::data(const QModelIndex &i, int rol) const
-{
-    const SolicitudEmpresa *s = solicitud(i.row());
-    if (!s)
-        return {};
-    switch (rol) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return s->titulo;
-    case RolId: return s->id;
-    case RolSeleccionado: return m_estado.seleccion().contains(s->id);
-    default: return {};
-    }
 }
 
 void ModeloSolicitudesEmp::refrescar() { tomar(m_estado.solicitudes()); }
@@ -131,14 +120,13 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
 // ---- delegate -------------------------------------------------------------------------------
 
 FilaSolicitudDelegado::FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent)
-    : QStyledItemDelegate(parent), m_estado(estado)
+    : DelegadoFilaEmp(parent), m_estado(estado)
 {
 }
 
 DisenoFilaSolicitud FilaSolicitudDelegado::diseno(const QModelIndex &i, const QRect &r) const
 {
-    const auto *modelo = qobject_cast<const ModeloSolicitudesEmp *>(i.model());
-    const SolicitudEmpresa *s = modelo ? modelo->solicitud(i.row()) : nullptr;
+    const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
     if (!s)
         return {};
     return DisenoFilaSolicitud::de(*s, m_estado.directorio().nombreDe(s->solicitanteUid), r, QDateTime::currentDateTimeUtc());
@@ -153,8 +141,7 @@ QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QMode
 
 void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
 {
-    const auto *modelo = qobject_cast<const ModeloSolicitudesEmp *>(i.model());
-    const SolicitudEmpresa *s = modelo ? modelo->solicitud(i.row()) : nullptr;
+    const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
     if (!s)
         return;
     const bool oscuro = TaApariencia::compartida().oscuro();
@@ -162,16 +149,7 @@ void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, co
     const DisenoFilaSolicitud d = diseno(i, o.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF fondo = QRectF(o.rect).adjusted(4, 1, -4, -1);
-    if (sel) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(TaColor::marca().resolver(oscuro));
-        p->drawRoundedRect(fondo, 8, 8);
-    } else if (o.state & QStyle::State_MouseOver) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20));
-        p->drawRoundedRect(fondo, 8, 8);
-    }
+    pintarFondo(*p, o, sel);
     const TipoSolicitud tipo = tipoSolicitudInfo(s->tipo);
     TaIconoCuadro::pintar(*p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
@@ -206,33 +184,13 @@ void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, co
     p->restore();
 }
 
-bool FilaSolicitudDelegado::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o,
-                                      const QModelIndex &i)
-{
-    if (e->type() == QEvent::ToolTip) {
-        const DisenoFilaSolicitud d = diseno(i, o.rect);
-        for (const DisenoFilaSolicitud::Marca &m : d.marcas)
-            if (m.rect.adjusted(-2, -2, 2, 2).contains(e->pos())) {
-                QToolTip::showText(e->globalPos(), m.ayuda, vista);
-                return true;
-            }
-        QToolTip::hideText();
-        e->ignore();
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(e, vista, o, i);
-}
-
 // ---- column --------------------------------------------------------------------------------
 
-ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent) : QWidget(parent), m_estado(estado)
+ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent)
+    : ColumnaFilasEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
 {
-    setObjectName(QStringLiteral("emp.sol.lista"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
     m_pila = new PilaListaEmp(6, false, this);
-    v->addWidget(m_pila, 1);
+    m_v->addWidget(m_pila, 1);
 
     // Bar, banner, and the empty state or the list.
     m_cuerpo = new QWidget(m_pila);
@@ -242,9 +200,9 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     auto *barra = new BarraModuloEmp(m_cuerpo);
     m_barra = barra;
     auto *fila = new QWidget(barra);
-    m_filaBarra = new QHBoxLayout(fila);
-    m_filaBarra->setContentsMargins(0, 0, 0, 0);
-    m_filaBarra->setSpacing(6);
+    auto *filaBarra = new QHBoxLayout(fila);
+    filaBarra->setContentsMargins(0, 0, 0, 0);
+    filaBarra->setSpacing(6);
     m_pestanas = new PestanasEmp(QStringLiteral("Estado"),
                                  {{QStringLiteral("0"), QStringLiteral("Pendientes")},
                                   {QStringLiteral("1"), QStringLiteral("En proceso")},
@@ -257,7 +215,7 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
         negrita.setWeight(QFont::DemiBold);
         seg->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(seg->text()) + 24);
     }
-    m_filaBarra->addWidget(m_pestanas, 1);
+    filaBarra->addWidget(m_pestanas, 1);
     barra->contenido()->addWidget(fila);
     // The view's chip on a line of its own: the tabs keep the column's width.
     auto *filaChip = new QWidget(barra);
@@ -279,27 +237,36 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     c->addWidget(contenido, 1);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("tray"), QString(), contenido);
     contenido->addWidget(m_vacio);
-    m_lista = new QListView(contenido);
-    m_lista->setObjectName(QStringLiteral("emp.sol.solicitudes"));
-    m_lista->setAccessibleName(QStringLiteral("Solicitudes"));
-    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lista->setMouseTracking(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_modelo = new ModeloSolicitudesEmp(m_estado, this);
-    m_lista->setModel(m_modelo);
-    m_lista->setItemDelegate(new FilaSolicitudDelegado(m_estado, m_lista));
+    EmpSolicitudesEstado *e = &m_estado;
+    crearLista(contenido, QStringLiteral("emp.sol.solicitudes"), QStringLiteral("Solicitudes"), m_modelo,
+               new FilaSolicitudDelegado(m_estado), QStringLiteral("emp.sol.accionesFinales"),
+               {.seleccion = [e] { return e->seleccion(); },
+                .setSeleccion = [e](const QSet<QString> &ids) { e->setSeleccion(ids); },
+                .menuFuera =
+                    [e](QMenu &menu) {
+                        QAction *nueva = menu.addAction(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()),
+                                                        QStringLiteral("Nueva solicitud…"));
+                        connect(nueva, &QAction::triggered, &menu, [e] { e->setCreando(true); });
+                        if (const std::optional<QString> no = e->bloqueoNueva()) {
+                            menu.setToolTipsVisible(true);
+                            nueva->setEnabled(false);
+                            nueva->setToolTip(*no);
+                        }
+                    },
+                .menuFila =
+                    [this](QMenu &menu, const QString &id) {
+                        if (const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id)))
+                            menuSolicitud(menu, m_estado, *s);
+                    },
+                .deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); },
+                // A request the list does not show (opened from the activity feed) stays selected until a row is.
+                .ocultasSoloSinFilas = true});
     contenido->addWidget(m_lista);
     m_pila->addWidget(m_cuerpo);
 
-    EmpSolicitudesEstado *e = &m_estado;
     connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [e](const QString &v) { e->setCubeta(v.toInt()); });
     connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
-    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaSolicitudes::seleccionAlModulo);
-    menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
-    m_deslizar = new TaDeslizarFilasVista(
-        *m_lista, [this](const QModelIndex &i, bool inicio) { return deslizar(i.data(ModeloSolicitudesEmp::RolId).toString(), inicio); },
-        QStringLiteral("emp.sol.accionesFinales"));
     connect(&m_estado, &EmpSolicitudesEstado::cambio, this, &ColumnaSolicitudes::refrescar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     refrescar();
@@ -362,38 +329,6 @@ QList<TaAccionDeslizar> ColumnaSolicitudes::deslizar(const QString &id, bool ini
 
 QMenu *ColumnaSolicitudes::menuDeslizar() const { return m_deslizar ? m_deslizar->menu() : nullptr; }
 
-QMenu *ColumnaSolicitudes::menuEn(const QPoint &punto)
-{
-    // The rows the click applies to: the selection when it falls on a selected row, else that row.
-    QSet<QString> ids;
-    const QModelIndex i = m_lista->indexAt(punto);
-    if (i.isValid()) {
-        const QString id = i.data(ModeloSolicitudesEmp::RolId).toString();
-        ids = m_estado.seleccion().contains(id) ? m_estado.seleccion() : QSet<QString>{id};
-    }
-    auto *menu = new QMenu(this);
-    if (ids.isEmpty()) {
-        EmpSolicitudesEstado *e = &m_estado;
-        QAction *nueva = menu->addAction(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()),
-                                         QStringLiteral("Nueva solicitud…"));
-        connect(nueva, &QAction::triggered, menu, [e] { e->setCreando(true); });
-        if (const std::optional<QString> no = e->bloqueoNueva()) {
-            menu->setToolTipsVisible(true);
-            nueva->setEnabled(false);
-            nueva->setToolTip(*no);
-        }
-    } else if (ids.size() == 1) {
-        const int f = m_modelo->filaDe(*ids.begin());
-        if (const SolicitudEmpresa *s = m_modelo->solicitud(f))
-            menuSolicitud(*menu, m_estado, *s);
-    }
-    if (menu->isEmpty()) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
-}
-
 void ColumnaSolicitudes::refrescar()
 {
     SolicitudesStore &store = m_estado.store();
@@ -425,25 +360,4 @@ void ColumnaSolicitudes::refrescar()
     } else {
         contenido->setCurrentWidget(m_lista);
     }
-}
-
-void ColumnaSolicitudes::seleccionAlModulo()
-{
-    if (m_sincronizando)
-        return;
-    QSet<QString> ids = idsSeleccionadosEmp(*m_lista, ModeloSolicitudesEmp::RolId);
-    // A request the list does not show (opened from the activity feed) stays selected until a row is.
-    if (ids.isEmpty())
-        for (const QString &id : m_estado.seleccion())
-            if (m_modelo->filaDe(id) < 0)
-                ids.insert(id);
-    m_estado.setSeleccion(ids);
-    m_lista->viewport()->update();
-}
-
-void ColumnaSolicitudes::seleccionDelModulo()
-{
-    m_sincronizando = true;
-    seleccionarFilasEmp(*m_lista, m_estado.seleccion(), [this](const QString &id) { return m_modelo->filaDe(id); });
-    m_sincronizando = false;
 }

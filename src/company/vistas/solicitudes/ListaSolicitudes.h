@@ -9,28 +9,20 @@
 // viewer may take, "Copiar título"); beside the rows "Nueva solicitud…"; several rows none. The
 // swipe buttons of the original are the same entries of that menu. GUI thread only.
 #include "company/AccionesSolicitudEmp.h"
-#include "company/vistas/FilasModuloEmp.h"
-#include "theme/TaDeslizarAcciones.h"
+#include "company/vistas/ColumnaFilasEmp.h"
+#include "company/vistas/DelegadoFilaEmp.h"
 
 #include <QDateTime>
-#include <QStyledItemDelegate>
-#include <QWidget>
 
 class EmpSolicitudesEstado;
 class PestanasEmp;
 class QHBoxLayout;
-class QListView;
-class QMenu;
 class QPushButton;
-class QStackedWidget;
-class TaNoDisponible;
 
 class ModeloSolicitudesEmp : public ModeloFilasEmp<SolicitudEmpresa> {
     Q_OBJECT
 public:
-    enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
     explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
-    QVariant data(const QModelIndex &i, int rol) const override;
     const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
     // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
     void refrescar();
@@ -44,11 +36,7 @@ struct DisenoFilaSolicitud {
     QRectF icono;
     QRectF titulo;
     QString tituloMostrado;
-    struct Marca {
-        QString simbolo;
-        QString ayuda;
-        QRectF rect;
-    };
+    using Marca = MarcaFilaEmp;
     QList<Marca> marcas;
     QRectF actualizada;   // empty when not shown
     QRectF subtitulo;
@@ -62,34 +50,29 @@ struct DisenoFilaSolicitud {
                                   const QDateTime &ahora);
 };
 
-class FilaSolicitudDelegado : public QStyledItemDelegate {
+class FilaSolicitudDelegado : public DelegadoFilaEmp {
     Q_OBJECT
 public:
     FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
-    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
+    QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
 
 private:
     EmpSolicitudesEstado &m_estado;
 };
 
-class ColumnaSolicitudes : public QWidget {
+class ColumnaSolicitudes : public ColumnaFilasEmp {
     Q_OBJECT
 public:
     explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
-    QListView *lista() const { return m_lista; }
     ModeloSolicitudesEmp *modelo() const { return m_modelo; }
     PestanasEmp *pestanas() const { return m_pestanas; }
     QWidget *barra() const { return m_barra; }
     QWidget *chipVista() const { return m_chip; }   // null while the view is "Solicitadas"
     QPushButton *banner() const { return m_banner; }
-    // What the column shows now: the skeleton, the error, the empty state or the list.
-    QWidget *estadoVisible() const;
-    TaNoDisponible *vacio() const { return m_vacio; }
-    // The context menu for a point of the list (null when it would be empty).
-    QMenu *menuEn(const QPoint &puntoEnLista);
+    QWidget *estadoVisible() const override;
     // One request's menu, as the list and the detail's callers build it.
     static void menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s);
     // One entry of a request's menu, swipe or detail carried out.
@@ -101,21 +84,13 @@ public:
 
 private:
     void refrescar();
-    void seleccionAlModulo();
-    void seleccionDelModulo();
     EmpSolicitudesEstado &m_estado;
     QWidget *m_barra = nullptr;
     PestanasEmp *m_pestanas = nullptr;
-    QHBoxLayout *m_filaBarra = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;
     int m_chipVisto = -1;
     QPushButton *m_banner = nullptr;
-    PilaListaEmp *m_pila = nullptr;
-    TaNoDisponible *m_vacio = nullptr;
-    QListView *m_lista = nullptr;
-    TaDeslizarFilasVista *m_deslizar = nullptr;
     ModeloSolicitudesEmp *m_modelo = nullptr;
     QWidget *m_cuerpo = nullptr;
-    bool m_sincronizando = false;
 };

@@ -2,6 +2,7 @@
 
 #include "company/EmpWikiModulo.h"
 #include "company/TextosWiki.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "company/vistas/wiki/DetalleArticuloView.h"
@@ -25,26 +26,15 @@
 #include <QVBoxLayout>
 
 EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidget *parent)
-    : QWidget(parent), m_modulo(modulo), m_subidas(std::move(subidas))
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.wiki"), QStringLiteral("Wiki"), QStringLiteral("emp.wiki"), parent),
+      m_modulo(modulo), m_subidas(std::move(subidas))
 {
-    setObjectName(QStringLiteral("emp.modulo.wiki"));
     m_modulo->setParent(this);
     m_menus = new MenusWiki(*m_modulo, this);
-    m_comandos = new TaComandosArea(this);
-
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new TituloModuloEmp(QStringLiteral("Wiki"), QStringLiteral("emp.wiki"), this);
-    m_subtitulo = m_barra->subtitulo();
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.wiki.buscar"), QStringLiteral("Buscar en la wiki"), 260);
-    QToolButton *filtro = m_barra->agregarBoton(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"),
-                                                QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("Filtrar y ordenar"));
-    filtro->setPopupMode(QToolButton::InstantPopup);
-    auto *menuFiltro = new QMenu(filtro);
-    connect(menuFiltro, &QMenu::aboutToShow, this, [this, menuFiltro] { m_menus->filtros(*menuFiltro); });
-    m_menus->filtros(*menuFiltro);
-    filtro->setMenu(menuFiltro);
+    QMenu *menuFiltro = nullptr;
+    m_barra->agregarFiltro(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"), QStringLiteral("Filtrar y ordenar"),
+                           menuFiltro, [this](QMenu &menu) { m_menus->filtros(menu); });
     QToolButton *editar = m_barra->agregarBoton(QStringLiteral("emp.wiki.editar"), QStringLiteral("Editar el artículo"), QStringLiteral("pencil"),
                                                 QStringLiteral("Editar el artículo abierto"));
     QToolButton *versiones = m_barra->agregarBoton(QStringLiteral("emp.wiki.versiones"), QStringLiteral("Historial de versiones"),
@@ -52,12 +42,11 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
     QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.wiki.eliminar"), QStringLiteral("Eliminar el artículo"), QStringLiteral("trash"));
     QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.wiki.nuevo"), QStringLiteral("Nuevo artículo"), QStringLiteral("square.and.pencil"),
                                                QStringLiteral("Nuevo artículo"));
-    v->addWidget(m_barra);
-    v->addWidget(lineaTituloEmp(this));
+    colocarBarra();
 
     m_columna = new ColumnaWiki(*m_modulo, *m_menus, this);
     m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString(), this);
-    v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
+    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
 
     EmpWikiModulo *m = m_modulo;
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpWikiModulo::setBusqueda);
@@ -110,26 +99,10 @@ EmpWikiVista::~EmpWikiVista()
 
 void EmpWikiVista::refrescarAviso()
 {
-    if (!m_modulo->aviso() || m_aviso)
-        return;
-    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("Wiki"), QStringLiteral("Wiki"), QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.wiki.aviso"));
-    caja->setInformativeText(*m_modulo->aviso());
-    QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-    ok->setObjectName(QStringLiteral("emp.wiki.aviso.entendido"));
-    m_aviso = caja;
-    connect(caja, &QMessageBox::finished, this, [this, caja] {
-        m_modulo->limpiarAviso();
-        if (m_aviso == caja) {
-            m_aviso->deleteLater();
-            m_aviso = nullptr;
-        }
-    });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
+    if (m_modulo->aviso())
+        avisoEmp(this, m_aviso, QStringLiteral("Wiki"), *m_modulo->aviso(), QStringLiteral("emp.wiki.aviso"),
+                 [m = m_modulo] { m->limpiarAviso(); });
 }
-
-QToolButton *EmpWikiVista::boton(const QString &id) const { return m_barra->boton(id); }
 
 QWidget *EmpWikiVista::marcador() const { return m_detalle->marcador(); }
 
@@ -138,24 +111,14 @@ DetalleArticuloView *EmpWikiVista::detalle() const { return m_detalle->vistaComo
 void EmpWikiVista::cablearComandos()
 {
     EmpWikiModulo *m = m_modulo;
-    m_comandos->tituloNuevo = QStringLiteral("Nuevo artículo");
-    m_comandos->nuevo = [m] {
-        if (!bloqueoNuevoArticuloWiki(*m))
-            m->nuevo();
-    };
-    m_comandos->tituloNuevoAlterno.reset();
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda) {
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-            busqueda->selectAll();
-        }
-    };
-    m_comandos->tituloEliminar = QStringLiteral("Eliminar el artículo");
-    if (const std::optional<ArticuloWiki> a = m->borrableSel())
-        m_comandos->eliminar = [m, a = *a] { m->pedirBorrar(a); };
-    else
-        m_comandos->eliminar = {};
+    const std::optional<ArticuloWiki> a = m->borrableSel();
+    publicarComandos(
+        QStringLiteral("Nuevo artículo"),
+        [m] {
+            if (!bloqueoNuevoArticuloWiki(*m))
+                m->nuevo();
+        },
+        QStringLiteral("Eliminar el artículo"), a ? std::function<void()>([m, a = *a] { m->pedirBorrar(a); }) : nullptr);
 }
 
 void EmpWikiVista::refrescarBarra()
@@ -164,8 +127,7 @@ void EmpWikiVista::refrescarBarra()
     const std::optional<ArticuloWiki> sel = m_modulo->articuloSel();
     const bool borrable = m_modulo->borrableSel().has_value();
     QToolButton *filtro = boton(QStringLiteral("emp.wiki.filtro"));
-    filtro->setProperty("simbolo", m_modulo->filtroActivo() ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
-                                                            : QStringLiteral("line.3.horizontal.decrease.circle"));
+    TituloModuloEmp::marcarFiltro(filtro, m_modulo->filtroActivo());
     // Drawn in the appearance of the moment (the bar follows a switch to dark).
     m_barra->pintarBotones(m_modulo->filtroActivo() ? filtro : nullptr);
     boton(QStringLiteral("emp.wiki.editar"))->setEnabled(sel.has_value());
@@ -195,11 +157,8 @@ void EmpWikiVista::refrescarHojas()
     EmpWikiModulo *m = m_modulo;
     // The editor: a new article, or one being edited.
     const bool quiereEditor = m->nuevoArticulo() || m->editando().has_value();
-    if (!quiereEditor && m_editor) {
-        m_editor->hide();
-        m_editor->deleteLater();
-        m_editor = nullptr;
-    }
+    if (!quiereEditor)
+        cerrarHojaEmp(m_editor);
     if (quiereEditor && !m_editor) {
         const std::optional<ArticuloWiki> original = m->nuevoArticulo() ? std::nullopt : m->editando();
         m_editorNuevo = !original;
@@ -208,65 +167,42 @@ void EmpWikiVista::refrescarHojas()
             [m, original](const QString &t, const QString &c, const QString &ti, const QString &mo, const QStringList &va,
                           const QList<AdjuntoEmp> &ad) { m->guardar(original, t, c, ti, mo, va, ad); },
             [m] { m->cancelar(); }, this);
-        m_editor = hoja;
-        connect(hoja, &QDialog::rejected, this, [this, hoja] {
-            // Escape or the window's close: only what presents it is reset.
-            if (m_editor != hoja)
-                return;
+        presentarHojaEmp(this, m_editor, hoja, [this] {
             if (m_editorNuevo)
                 m_modulo->cerrarNuevo();
             else
                 m_modulo->cerrarEditando();
         });
-        hoja->setWindowModality(Qt::WindowModal);
-        hoja->open();
     }
 
-    if (!m->viendoVersiones() && m_historial) {
-        m_historial->hide();
-        m_historial->deleteLater();
-        m_historial = nullptr;
-    }
+    if (!m->viendoVersiones())
+        cerrarHojaEmp(m_historial);
     if (m->viendoVersiones() && !m_historial) {
         const ArticuloWiki a = *m->viendoVersiones();
-        auto *hoja = new HistorialWikiSheet(
-            a, &m->directorio(), [m, a](const VersionWiki &ver) { m->restaurar(ver, a); }, [m] { m->cerrarVersiones(); }, this);
-        m_historial = hoja;
-        connect(hoja, &QDialog::rejected, this, [this, hoja] {
-            if (m_historial == hoja)
-                m_modulo->cerrarVersiones();
-        });
-        hoja->setWindowModality(Qt::WindowModal);
-        hoja->open();
+        presentarHojaEmp(this, m_historial,
+                         new HistorialWikiSheet(
+                             a, &m->directorio(), [m, a](const VersionWiki &ver) { m->restaurar(ver, a); },
+                             [m] { m->cerrarVersiones(); }, this),
+                         [m] { m->cerrarVersiones(); });
     }
 
-    if (!m->confirmarBorrado() && m_confirmacion) {
-        m_confirmacion->hide();
-        m_confirmacion->deleteLater();
-        m_confirmacion = nullptr;
-    }
+    if (!m->confirmarBorrado() && m_confirmacion)
+        cerrarHojaEmp(m_confirmacion);
     if (m->confirmarBorrado() && !m_confirmacion) {
         const ArticuloWiki a = *m->confirmarBorrado();
-        auto *caja = new QMessageBox(QMessageBox::Warning, TextosWiki::tituloBorrar(a.titulo), TextosWiki::tituloBorrar(a.titulo),
-                                     QMessageBox::NoButton, this);
-        caja->setInformativeText(QStringLiteral("Se borra para toda la empresa. No se puede deshacer."));
-        caja->setObjectName(QStringLiteral("emp.wiki.confirmarBorrado"));
-        QPushButton *si = caja->addButton(QStringLiteral("Eliminar"), QMessageBox::DestructiveRole);
-        si->setObjectName(QStringLiteral("emp.wiki.confirmarBorrado.eliminar"));
-        QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-        no->setObjectName(QStringLiteral("emp.wiki.confirmarBorrado.cancelar"));
-        caja->setDefaultButton(no);
-        caja->setEscapeButton(no);
-        m_confirmacion = caja;
-        connect(caja, &QMessageBox::finished, this, [this, caja, si, a] {
-            if (m_confirmacion != caja)
-                return;
-            if (caja->clickedButton() == si)
-                m_modulo->eliminar(a);
-            else
-                m_modulo->cerrarConfirmacion();
-        });
-        caja->setWindowModality(Qt::WindowModal);
-        caja->open();
+        confirmarEmp(this, m_confirmacion,
+                     {.titulo = TextosWiki::tituloBorrar(a.titulo),
+                      .informativo = QStringLiteral("Se borra para toda la empresa. No se puede deshacer."),
+                      .id = QStringLiteral("emp.wiki.confirmarBorrado"),
+                      .si = QStringLiteral("Eliminar"),
+                      .idSi = QStringLiteral("eliminar"),
+                      .no = QStringLiteral("Cancelar"),
+                      .idNo = QStringLiteral("cancelar")},
+                     [m, a](bool si) {
+                         if (si)
+                             m->eliminar(a);
+                         else
+                             m->cerrarConfirmacion();
+                     });
     }
 }

@@ -5,6 +5,7 @@
 // editor and history sheets and the delete confirmation, each open while the module says so.
 // Publishes the area's menu commands ("Nuevo artículo", find, "Eliminar el artículo"), rewired
 // on every selection change. GUI thread only.
+#include "company/vistas/PantallaModuloEmp.h"
 #include <QWidget>
 
 #include <functional>
@@ -25,7 +26,7 @@ class TaComandosArea;
 class TaSubidaMedios;
 class TituloModuloEmp;
 
-class EmpWikiVista : public QWidget {
+class EmpWikiVista : public PantallaModuloEmp {
     Q_OBJECT
 public:
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
@@ -35,16 +36,12 @@ public:
 
     EmpWikiModulo &modulo() const { return *m_modulo; }
     ColumnaWiki *columna() const { return m_columna; }
-    QLabel *subtitulo() const { return m_subtitulo; }
-    QLineEdit *busqueda() const { return m_busqueda; }
-    QToolButton *boton(const QString &id) const;   // "emp.wiki.filtro", ".editar", ...
     DetalleArticuloView *detalle() const;          // null while the placeholder shows
     QWidget *marcador() const;
     EditarArticuloSheet *editor() const { return m_editor; }
     HistorialWikiSheet *historial() const { return m_historial; }
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QMessageBox *aviso() const { return m_aviso; }   // a refused save or deletion
-    TaComandosArea *comandos() const { return m_comandos; }
     MenusWiki *menus() const { return m_menus; }
 
 private:
@@ -56,10 +53,6 @@ private:
     EmpWikiModulo *m_modulo;
     FabricaSubidas m_subidas;
     MenusWiki *m_menus = nullptr;
-    TaComandosArea *m_comandos = nullptr;
-    TituloModuloEmp *m_barra = nullptr;
-    QLabel *m_subtitulo = nullptr;
-    QLineEdit *m_busqueda = nullptr;
     ColumnaWiki *m_columna = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
     EditarArticuloSheet *m_editor = nullptr;

@@ -6,6 +6,7 @@
 #include "company/vistas/EmpTextoFormateado.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaEtiqueta.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaHoja.h"
 
@@ -110,9 +111,10 @@ HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const Direc
     auto *pv = new QVBoxLayout(m_previa);
     pv->setContentsMargins(14, 14, 14, 14);
     pv->setSpacing(10);
-    m_tipoPrevia = new QLabel(m_previa);
-    m_tipoPrevia->setTextFormat(Qt::PlainText);
-    pv->addWidget(m_tipoPrevia);
+    // The version's type as the article's row shows it: its symbol beside its name.
+    m_tipoPrevia = new TaEtiqueta(QString(), QString(), m_previa);
+    m_tipoPrevia->setFont(taFuente(TaEstilo::leyenda1));
+    pv->addWidget(m_tipoPrevia, 0, Qt::AlignLeft);
     m_tituloPrevia = new QLabel(m_previa);
     m_tituloPrevia->setTextFormat(Qt::PlainText);
     m_tituloPrevia->setWordWrap(true);
@@ -177,9 +179,9 @@ void HistorialWikiSheet::mostrar()
         m_contenido->setVisible(false);
         return;
     }
-    const TaColor color = WikiTipo::color(ver->tipo);
-    m_tipoPrevia->setText(WikiTipo::nombre(ver->tipo));
-    taEstilo(m_tipoPrevia, TaEstilo::leyenda1, color);
+    m_tipoPrevia->setSimbolo(WikiTipo::icono(ver->tipo));
+    m_tipoPrevia->setTitulo(WikiTipo::nombre(ver->tipo));
+    m_tipoPrevia->setColor(WikiTipo::color(ver->tipo));
     m_tituloPrevia->setText(ver->titulo);
     const bool vacio = ver->contenido.isEmpty();
     m_vacio->setText(QStringLiteral("Sin contenido"));

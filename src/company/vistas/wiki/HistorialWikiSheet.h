@@ -13,6 +13,7 @@
 class DirectorioEmpresaStore;
 class EmpTextoFormateado;
 class QLabel;
+class TaEtiqueta;
 class QListWidget;
 class QPushButton;
 
@@ -29,7 +30,7 @@ public:
     QPushButton *botonCerrar() const { return m_cerrar; }
     QLabel *nota() const { return m_nota; }
     QLabel *tituloPrevia() const { return m_tituloPrevia; }
-    QLabel *tipoPrevia() const { return m_tipoPrevia; }
+    TaEtiqueta *tipoPrevia() const { return m_tipoPrevia; }
     QLabel *vacioPrevia() const { return m_vacio; }
     EmpTextoFormateado *contenidoPrevia() const { return m_contenido; }
 
@@ -40,7 +41,7 @@ private:
     std::function<void()> m_onCerrar;
     std::optional<QString> m_seleccion;
     QListWidget *m_lista = nullptr;
-    QLabel *m_tipoPrevia = nullptr;
+    TaEtiqueta *m_tipoPrevia = nullptr;
     QLabel *m_tituloPrevia = nullptr;
     QLabel *m_vacio = nullptr;
     EmpTextoFormateado *m_contenido = nullptr;

@@ -45,23 +45,12 @@ TaColor naranjaWiki() { return TaColor(QColor(0xFF, 0x92, 0x30), QColor(0xFF, 0x
 // ---- model -------------------------------------------------------------------------------
 
 ModeloArticulosWiki::ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent)
-    : ModeloFilasEmp(idArticulo, parent), m_modulo(modulo)
+    : ModeloFilasEmp(
+          idArticulo, parent, [](const ArticuloWiki &a) { return a.titulo; },
+          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }),
+      m_modulo(modulo)
 {
     refrescar();
-}
-
-QVariant ModeloArticulosWiki::data(const QModelIndex &i, int rol) const
-{
-    const ArticuloWiki *a = articulo(i.row());
-    if (!a)
-        return {};
-    switch (rol) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: return a->titulo;
-    case RolId: return a->id;
-    case RolSeleccionado: return m_modulo.seleccion().contains(a->id);
-    default: return {};
-    }
 }
 
 void ModeloArticulosWiki::refrescar() { tomar(m_modulo.articulos()); }
@@ -130,7 +119,7 @@ void DisenoFilaArticulo::mover(const QPointF &d)
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaArticuloDelegado::FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent)
-    : QStyledItemDelegate(parent), m_modulo(modulo)
+    : DelegadoFilaEmp(parent), m_modulo(modulo)
 {
 }
 
@@ -178,38 +167,18 @@ void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     const DisenoFilaArticulo d = diseno(i, o.rect);
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
-    const QRectF fondo = QRectF(o.rect).adjusted(4, 1, -4, -1);
-    if (sel) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(TaColor::marca().resolver(oscuro));
-        p->drawRoundedRect(fondo, 8, 8);
-    } else if (o.state & QStyle::State_MouseOver) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20));
-        p->drawRoundedRect(fondo, 8, 8);
-    }
+    pintarFondo(*p, o, sel);
     TaIconoCuadro::pintar(*p, d.icono, WikiTipo::icono(a->tipo), WikiTipo::color(a->tipo), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
     p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
     pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
-    p->setFont(TaIconos::fuente(10));
-    p->setPen(secundario);
-    for (const DisenoFilaArticulo::Marca &m : d.marcas)
-        p->drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
+    pintarMarcas(*p, d.marcas, secundario);
     if (!d.nueva.isEmpty()) {
-        if (sel) {
-            p->setPen(Qt::NoPen);
-            p->setBrush(blanco);
-            p->drawRoundedRect(d.nueva, d.nueva.height() / 2, d.nueva.height() / 2);
-            QFont f = taFuente(TaEstilo::leyenda2);
-            f.setWeight(QFont::DemiBold);
-            p->setFont(f);
-            p->setPen(TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(oscuro));
-            p->drawText(d.nueva, Qt::AlignCenter, QStringLiteral("Nueva"));
-        } else {
+        if (sel)
+            pintarCapsula(*p, d.nueva, QStringLiteral("Nueva"));
+        else
             TaPastilla::pintar(*p, d.nueva, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
-        }
     }
     p->setPen(secundario);
     pintarTextoFilaEmp(*p, d.metadatosDispuestos, d.metadatos);
@@ -218,84 +187,45 @@ void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     p->restore();
 }
 
-bool FilaArticuloDelegado::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o,
-                                     const QModelIndex &i)
-{
-    if (e->type() == QEvent::ToolTip) {
-        const DisenoFilaArticulo d = diseno(i, o.rect);
-        for (const DisenoFilaArticulo::Marca &m : d.marcas)
-            if (m.rect.adjusted(-2, -2, 2, 2).contains(e->pos())) {
-                QToolTip::showText(e->globalPos(), m.ayuda, vista);
-                return true;
-            }
-        QToolTip::hideText();
-        e->ignore();
-        return true;
-    }
-    return QStyledItemDelegate::helpEvent(e, vista, o, i);
-}
-
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent)
-    : QWidget(parent), m_modulo(modulo), m_menus(menus)
+    : ColumnaFilasEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
 {
-    setObjectName(QStringLiteral("emp.wiki.lista"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    m_barra = new BarraModuloEmp(this);
-    auto *fila = new QWidget(m_barra);
-    m_filaChips = new QHBoxLayout(fila);
-    m_filaChips->setContentsMargins(0, 0, 0, 0);
-    m_filaChips->setSpacing(6);
-    m_barra->contenido()->addWidget(fila);
-    v->addWidget(m_barra);
+    m_barra = crearBarraChips(m_filaChips);
     m_pila = new PilaListaEmp(6, false, this);
-    v->addWidget(m_pila, 1);
+    m_v->addWidget(m_pila, 1);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("book.closed"), QString(), m_pila);
     m_pila->addWidget(m_vacio);
 
-    m_lista = new QListView(m_pila);
-    m_lista->setObjectName(QStringLiteral("emp.wiki.articulos"));
-    m_lista->setAccessibleName(QStringLiteral("Artículos"));
-    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lista->setMouseTracking(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    EmpWikiModulo *m = &m_modulo;
     m_modelo = new ModeloArticulosWiki(m_modulo, this);
-    m_lista->setModel(m_modelo);
-    m_lista->setItemDelegate(new FilaArticuloDelegado(m_modulo, m_lista));
+    crearLista(m_pila, QStringLiteral("emp.wiki.articulos"), QStringLiteral("Artículos"), m_modelo,
+               new FilaArticuloDelegado(m_modulo), QStringLiteral("emp.wiki.accionesFinales"),
+               {.seleccion = [m] { return m->seleccion(); },
+                .setSeleccion = [m](const QSet<QString> &ids) { m->setSeleccion(ids); },
+                // The delete key of the list: the selected article, when the user may delete it.
+                .borrarSel =
+                    [m] {
+                        if (const std::optional<ArticuloWiki> a = m->borrableSel())
+                            m->pedirBorrar(*a);
+                    },
+                .menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); },
+                .menuFila =
+                    [this, m](QMenu &menu, const QString &id) {
+                        if (const std::optional<ArticuloWiki> a = m->por(id))
+                            m_menus.articulo(menu, *a);
+                    },
+                .deslizar =
+                    [this, m](const QString &id, bool inicio) {
+                        const std::optional<ArticuloWiki> a = m->por(id);
+                        return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
+                    }});
     m_pila->addWidget(m_lista);
-
-    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaWiki::seleccionAlModulo);
-    menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
-    m_deslizar = new TaDeslizarFilasVista(
-        *m_lista,
-        [this](const QModelIndex &i, bool inicio) {
-            const std::optional<ArticuloWiki> a = m_modulo.por(i.data(ModeloArticulosWiki::RolId).toString());
-            return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
-        },
-        QStringLiteral("emp.wiki.accionesFinales"));
-    m_lista->installEventFilter(this);
     connect(&m_modulo, &EmpWikiModulo::cambio, this, &ColumnaWiki::refrescar);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &ColumnaWiki::refrescar);   // a right given or taken
     connect(&m_modulo, &EmpWikiModulo::seleccionCambio, this, &ColumnaWiki::seleccionDelModulo);
     refrescar();
-}
-
-bool ColumnaWiki::eventFilter(QObject *objeto, QEvent *evento)
-{
-    // The delete key of the list: the selected article, when the user may delete it.
-    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(evento);
-        if (k->matches(QKeySequence::Delete) || k->key() == Qt::Key_Backspace) {
-            if (const std::optional<ArticuloWiki> a = m_modulo.borrableSel())
-                m_modulo.pedirBorrar(*a);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
 }
 
 QWidget *ColumnaWiki::barraChips() const { return m_barra; }
@@ -309,41 +239,13 @@ QList<QWidget *> ColumnaWiki::chips() const
     return r;
 }
 
-QWidget *ColumnaWiki::estadoVisible() const { return m_pila->currentWidget(); }
-
-QMenu *ColumnaWiki::menuEn(const QPoint &punto)
-{
-    // The rows the click applies to: the selection when it falls on a selected row, else that row.
-    QSet<QString> ids;
-    const QModelIndex i = m_lista->indexAt(punto);
-    if (i.isValid()) {
-        const QString id = i.data(ModeloArticulosWiki::RolId).toString();
-        ids = m_modulo.seleccion().contains(id) ? m_modulo.seleccion() : QSet<QString>{id};
-    }
-    auto *menu = new QMenu(this);
-    if (ids.isEmpty()) {
-        m_menus.fuera(*menu);
-    } else if (ids.size() == 1) {
-        if (const std::optional<ArticuloWiki> a = m_modulo.por(*ids.begin()))
-            m_menus.articulo(*menu, *a);
-    }
-    if (menu->isEmpty()) {
-        delete menu;
-        return nullptr;
-    }
-    return menu;
-}
-
 void ColumnaWiki::refrescarChips()
 {
     const QString visto = m_modulo.filtroTipo() + QLatin1Char('|') + m_modulo.filtroVis();
     if (visto == m_chipsVistos)
         return;
     m_chipsVistos = visto;
-    while (QLayoutItem *it = m_filaChips->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
+    vaciarFila(m_filaChips);
     EmpWikiModulo *m = &m_modulo;
     if (m->filtroTipo() != QLatin1String("todos"))
         m_filaChips->addWidget(new ChipFiltroEmp(WikiTipo::nombre(m->filtroTipo()), WikiTipo::color(m->filtroTipo()),
@@ -382,24 +284,4 @@ void ColumnaWiki::refrescar()
         return;
     }
     m_pila->setCurrentWidget(m_lista);
-}
-
-void ColumnaWiki::seleccionAlModulo()
-{
-    if (m_sincronizando)
-        return;
-    QSet<QString> ids = idsSeleccionadosEmp(*m_lista, ModeloArticulosWiki::RolId);
-    // Ids the list does not show now (a filter hides them) stay selected.
-    for (const QString &id : m_modulo.seleccion())
-        if (m_modelo->filaDe(id) < 0)
-            ids.insert(id);
-    m_modulo.setSeleccion(ids);
-    m_lista->viewport()->update();
-}
-
-void ColumnaWiki::seleccionDelModulo()
-{
-    m_sincronizando = true;
-    seleccionarFilasEmp(*m_lista, m_modulo.seleccion(), [this](const QString &id) { return m_modelo->filaDe(id); });
-    m_sincronizando = false;
 }

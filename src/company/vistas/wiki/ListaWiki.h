@@ -9,32 +9,25 @@
 // the right edits it, to the left its trailing actions open beside it). GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
-#include "company/vistas/FilasModuloEmp.h"
+#include "company/vistas/ColumnaFilasEmp.h"
+#include "company/vistas/DelegadoFilaEmp.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QStyledItemDelegate>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class EmpWikiModulo;
 class MenusWiki;
-class QListView;
-class QStackedWidget;
 class QHBoxLayout;
 class BarraModuloEmp;
-class TaDeslizarFilasVista;
-class TaNoDisponible;
 class TaTextoDispuesto;
 
 class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
     Q_OBJECT
 public:
-    enum Rol { RolId = Qt::UserRole + 1, RolSeleccionado };
     explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
-    QVariant data(const QModelIndex &i, int rol) const override;
     const ArticuloWiki *articulo(int f) const { return fila(f); }
     // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
     void refrescar();
@@ -50,11 +43,7 @@ struct DisenoFilaArticulo {
     QRectF titulo;
     QString tituloMostrado;
     std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;
-    struct Marca {
-        QString simbolo;
-        QString ayuda;
-        QRectF rect;
-    };
+    using Marca = MarcaFilaEmp;
     QList<Marca> marcas;
     QRectF nueva;   // empty when not shown
     QRectF metadatos;
@@ -69,13 +58,13 @@ struct DisenoFilaArticulo {
     void mover(const QPointF &d);
 };
 
-class FilaArticuloDelegado : public QStyledItemDelegate {
+class FilaArticuloDelegado : public DelegadoFilaEmp {
     Q_OBJECT
 public:
     FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
-    bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
+    QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     // The row's design, kept per article for the store's revision, the directory's, the minute
     // (its relative date) and the row's size: a paint, a hover or a scroll back lays nothing out.
     DisenoFilaArticulo diseno(const QModelIndex &i, const QRect &r) const;
@@ -100,40 +89,23 @@ private:
     mutable int m_hechos = 0;
 };
 
-class ColumnaWiki : public QWidget {
+class ColumnaWiki : public ColumnaFilasEmp {
     Q_OBJECT
 public:
     ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent = nullptr);
-    QListView *lista() const { return m_lista; }
     ModeloArticulosWiki *modelo() const { return m_modelo; }
     // The chip bar (hidden while no filter is set) and its chips.
     QWidget *barraChips() const;
     QList<QWidget *> chips() const;
-    // What the column shows now: the skeleton, the error, the empty state or the list.
-    QWidget *estadoVisible() const;
-    TaNoDisponible *vacio() const { return m_vacio; }
-    // The context menu for a point of the list (null when empty).
-    class QMenu *menuEn(const QPoint &puntoEnLista);
-    // The swipes of the rows (the trailing actions' menu, open or not).
-    TaDeslizarFilasVista *deslizar() const { return m_deslizar; }
-
-protected:
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    TaDeslizarFilasVista *deslizar() const { return deslizamientos(); }
 
 private:
     void refrescar();
     void refrescarChips();
-    void seleccionAlModulo();
-    void seleccionDelModulo();
     EmpWikiModulo &m_modulo;
     MenusWiki &m_menus;
     BarraModuloEmp *m_barra = nullptr;
     QHBoxLayout *m_filaChips = nullptr;
-    PilaListaEmp *m_pila = nullptr;
-    TaNoDisponible *m_vacio = nullptr;
-    QListView *m_lista = nullptr;
     ModeloArticulosWiki *m_modelo = nullptr;
-    TaDeslizarFilasVista *m_deslizar = nullptr;
-    bool m_sincronizando = false;
     QString m_chipsVistos;
 };

@@ -1,0 +1,56 @@
+#include "company/vistas/DelegadoFilaEmp.h"
+
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
+
+#include <QAbstractItemView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+bool DelegadoFilaEmp::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i)
+{
+    if (e->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(e, vista, o, i);
+    for (const MarcaFilaEmp &m : marcasEn(i, o.rect))
+        if (m.rect.adjusted(-2, -2, 2, 2).contains(e->pos())) {
+            QToolTip::showText(e->globalPos(), m.ayuda, vista);
+            return true;
+        }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+}
+
+void DelegadoFilaEmp::pintarFondo(QPainter &p, const QStyleOptionViewItem &o, bool seleccionada)
+{
+    if (!seleccionada && !(o.state & QStyle::State_MouseOver))
+        return;
+    const bool oscuro = TaApariencia::compartida().oscuro();
+    p.setPen(Qt::NoPen);
+    p.setBrush(seleccionada ? TaColor::marca().resolver(oscuro) : (oscuro ? QColor(255, 255, 255, 20) : QColor(0, 0, 0, 20)));
+    p.drawRoundedRect(QRectF(o.rect).adjusted(4, 1, -4, -1), 8, 8);
+}
+
+void DelegadoFilaEmp::pintarMarcas(QPainter &p, const QList<MarcaFilaEmp> &marcas, const QColor &color)
+{
+    p.setFont(TaIconos::fuente(10));
+    p.setPen(color);
+    for (const MarcaFilaEmp &m : marcas)
+        p.drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
+}
+
+void DelegadoFilaEmp::pintarCapsula(QPainter &p, const QRectF &r, const QString &texto)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    QFont f = taFuente(TaEstilo::leyenda2);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(TaApariencia::compartida().oscuro()));
+    p.drawText(r, Qt::AlignCenter, texto);
+}

@@ -1,0 +1,75 @@
+#pragma once
+// How a company module's screen presents what its state asks for: the sheets (opened window-modal
+// while the state says so, closed when it stops saying it), a destructive confirmation and a
+// refusal ("Entendido"), each kept in a member of the screen that is null while none is open; and
+// the find command of the area's menu on the screen's search. GUI thread only.
+#include <QDialog>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLineEdit;
+class QMessageBox;
+class QPushButton;
+class QVBoxLayout;
+
+// Hides and deletes (later) the sheet `hoja` holds, and forgets it; nothing when it holds none.
+template <class T> void cerrarHojaEmp(T *&hoja)
+{
+    if (!hoja)
+        return;
+    T *h = hoja;
+    hoja = nullptr;
+    h->hide();
+    h->deleteLater();
+}
+
+// Opens `hoja` window-modal as the one `campo` holds; Escape or the window's close calls
+// `alCerrar` while it is still that one (only what presents it is reset).
+template <class T> void presentarHojaEmp(QObject *dueno, T *&campo, T *hoja, std::function<void()> alCerrar)
+{
+    campo = hoja;
+    QObject::connect(hoja, &QDialog::rejected, dueno, [&campo, hoja, alCerrar = std::move(alCerrar)] {
+        if (campo == hoja)
+            alCerrar();
+    });
+    hoja->setWindowModality(Qt::WindowModal);
+    hoja->open();
+}
+
+// A destructive question: `titulo` (also its text) over `informativo`, the destructive `si` and
+// the default `no` (Escape's too). Its name is `id`, its buttons `<id>.<idSi>` and `<id>.<idNo>`.
+struct ConfirmacionEmp {
+    QString titulo;
+    QString informativo;
+    QString id;
+    QString si;
+    QString idSi;
+    QString no;
+    QString idNo;
+    // The box is forgotten and deleted as soon as it is answered (else when the state lets it go).
+    bool olvidarAlResponder = false;
+};
+
+// Opens the question window-modal as the one `campo` holds; the answer calls `alResponder` with
+// whether `si` was chosen, while it is still that one.
+QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder);
+
+// A refusal the state holds: `titulo` over `texto` with "Entendido" (named `<id>` and
+// `<id>.entendido`); closing it calls `alCerrar`. Nothing while one is open.
+void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const QString &texto, const QString &id,
+              std::function<void()> alCerrar);
+
+// A company sheet's foot at the end of `col`, at the right: "Cancelar" (never Return's) and
+// "Guardar" (the default), named `<prefijo>Cancelar` and `<prefijo>Guardar`; `alCancelar` and
+// `alGuardar` run on their clicks.
+struct PieGuardarEmp {
+    QPushButton *cancelar = nullptr;
+    QPushButton *guardar = nullptr;
+};
+PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
+                            std::function<void()> alGuardar);
+
+// The find command: focus on `busqueda` (its text selected when `seleccionar`), while it exists.
+std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar = true);
