@@ -185,7 +185,7 @@ struct Fila {
     const char *cuerpo;                      // and its body
     std::function<bool(AvisosEntreColegas &)> abierto;   // the item is open in her window
     int enSuBandeja = 0;                     // notices Alan gets of it himself (his own answers)
-    int notify = 1;                          // Notify calls (a mention replaces its message's)
+    bool reemplazaAlMensaje = false;         // a mention, shown in place of its message's notice
 };
 
 } // namespace
@@ -326,7 +326,7 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
              f.mensaje("c1", "m2", "@bertasol mira esto");
              f.mencion("c1", "Equipo", "m2", "@bertasol mira esto");
          },
-         "Alan Mora te mencionó en Equipo", "@bertasol mira esto", enChat("c1"), 0, 2},
+         "Alan Mora te mencionó en Equipo", "@bertasol mira esto", enChat("c1"), 0, true},
         {"un comentario en su publicación",
          [&](auto &f) {
              ASSERT_EQ(codigo(f.poner("empresas/e1/muro/p0/comentarios/k1",
@@ -427,17 +427,21 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
         fila.hacer(*this);
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.notify.size() >= antes + fila.notify; }, 10000))
-            << servidor.notify.size() - antes;
+        const QString resumen = QString::fromUtf8(fila.resumen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.notify.size() > antes && servidor.notify.last().resumen == resumen; },
+                                    10000))
+            << servidor.notify.size() - antes << " " << (servidor.notify.size() > antes ? servidor.notify.last().resumen.toStdString() : "");
         QTest::qWait(300);
-        ASSERT_EQ(servidor.notify.size(), antes + fila.notify) << servidor.notify.last().resumen.toStdString();
+        // One notice on her desktop: a mention's may first be its message's, which it replaces
+        // (unless both came in one read of her inbox).
+        const qsizetype llegadas = servidor.notify.size() - antes;
+        ASSERT_TRUE(llegadas == 1 || (llegadas == 2 && fila.reemplazaAlMensaje)) << llegadas;
         const ServidorAvisosFalso::Notify &n = servidor.notify.last();
-        EXPECT_EQ(n.resumen, QString::fromUtf8(fila.resumen));
         EXPECT_EQ(n.cuerpo, QString::fromUtf8(fila.cuerpo).toHtmlEscaped());
         EXPECT_EQ(n.app, QStringLiteral("Tandelo"));
         EXPECT_EQ(n.pistas.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
         EXPECT_EQ(n.acciones.value(0), QStringLiteral("default"));
-        if (fila.notify == 2)
+        if (llegadas == 2)
             EXPECT_EQ(n.reemplaza, servidor.notify.at(antes).id) << "the mention takes its message's place";
         EXPECT_EQ(bandeja(alanUid).size(), suyos + fila.enSuBandeja) << "nothing of his own for him";
         ASSERT_TRUE(QTest::qWaitFor([&] { return avisos->store().mostrados().contains(n.id); }, 5000));
@@ -492,6 +496,7 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return apagado("comentarios") && apagado("sonido"); }, 5000));
     qsizetype antes = servidor.notify.size();
+    std::size_t enSuBandeja = bandeja(berta).size();
     ASSERT_EQ(codigo(poner("empresas/e1/muro/p0/comentarios/k2",
                            Value::map({{"autorUid", a}, {"texto", "Otra vez"}, {"likes", Value::emptyMap()}}))),
               0);
@@ -502,6 +507,7 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
     ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.notify.size() > antes; }, 10000));
     QTest::qWait(300);
     ASSERT_EQ(servidor.notify.size(), antes + 1) << "comments are off";
+    EXPECT_EQ(bandeja(berta).size(), enSuBandeja + 1) << "the service honours her switch itself";
     EXPECT_EQ(servidor.notify.last().cuerpo, QStringLiteral("Segunda visita"));
     EXPECT_FALSE(servidor.notify.last().pistas.contains(QStringLiteral("sound-name"))) << "her sound is off";
 
@@ -510,12 +516,14 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
                   db::FieldInputs{{FieldPath{"silenciadoPor", b}, Value(true)}}, true))),
               0);
     antes = servidor.notify.size();
+    enSuBandeja = bandeja(berta).size();
     mensaje("c2", "v1", "Precios nuevos");
     mensaje("c2", "v2", "@bertasol ¿los apruebas?");
     mencion("c2", "Ventas", "v2", "@bertasol ¿los apruebas?");
     ASSERT_TRUE(QTest::qWaitFor([&] { return servidor.notify.size() > antes; }, 10000));
     QTest::qWait(300);
     ASSERT_EQ(servidor.notify.size(), antes + 1) << "the chat is muted";
+    EXPECT_EQ(bandeja(berta).size(), enSuBandeja + 1) << "nor does the service keep its messages for her";
     EXPECT_TRUE(servidor.notify.last().resumen.contains(QStringLiteral("te mencionó"))) << servidor.notify.last().resumen.toStdString();
 
     // His crafted writes into her inbox: none is his to make.
