@@ -240,20 +240,8 @@ void DirectorioEmpresaStore::start(const QString &empresaId)
     m_compartido = DirectorioMiembros::de(m_db, empresaId);
     if (!m_compartido)
         return;
-    const bool listo = m_compartido->escuchando() && m_compartido->cargado();
-    if (!m_compartido->escuchando())
-        m_compartido->reintentar();   // a failed listener: this start listens again
-    m_conexion = connect(m_compartido.get(), &DirectorioMiembros::cambio, this, &DirectorioEmpresaStore::adoptar);
-    if (listo) {
-        QPointer<DirectorioEmpresaStore> yo(this);
-        const quint64 gen = m_generacion;
-        QMetaObject::invokeMethod(
-            this, [yo, gen] {
-                if (yo && yo->m_generacion == gen)
-                    yo->adoptar();
-            },
-            Qt::QueuedConnection);
-    }
+    const quint64 gen = m_generacion;
+    m_conexion = m_compartido->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
 }
 
 void DirectorioEmpresaStore::adoptar()

@@ -70,6 +70,23 @@ void DirectorioMiembros::reintentar()
         escuchar();
 }
 
+QMetaObject::Connection DirectorioMiembros::seguir(QObject *vista, std::function<void()> adoptar,
+                                                  std::function<bool()> vigente)
+{
+    const bool listo = escuchando() && cargado();
+    reintentar();
+    QMetaObject::Connection c = connect(this, &DirectorioMiembros::cambio, vista, adoptar);
+    if (listo)
+        QMetaObject::invokeMethod(
+            vista,
+            [v = QPointer<QObject>(vista), adoptar = std::move(adoptar), vigente = std::move(vigente)] {
+                if (v && vigente())
+                    adoptar();
+            },
+            Qt::QueuedConnection);
+    return c;
+}
+
 void DirectorioMiembros::escuchar()
 {
     ++m_generacion;

@@ -19,6 +19,8 @@
 
 #include <QList>
 #include <QObject>
+
+#include <functional>
 #include <QSet>
 #include <QString>
 
@@ -62,6 +64,12 @@ public:
 
     // Listens again after a failure (nothing while the listener stands).
     void reintentar();
+
+    // A view starting on the directory: listens again after a failure, calls `adoptar` after
+    // every delivery through the connection it returns (the view's to drop when it stops), and
+    // once in the next turn when a delivery already stands and `vigente` still holds then (the
+    // start it was made for is not over). After a failure the view waits for the next delivery.
+    QMetaObject::Connection seguir(QObject *vista, std::function<void()> adoptar, std::function<bool()> vigente);
 
     // One delivery (the listener's; tests): the whole collection as it stands and the ids it
     // changed (none: all of them), or the failure's text.

@@ -39,20 +39,9 @@ void DirectorioStore::start(const QString &empresaId)
     m_miembros = DirectorioMiembros::de(m_db, empresaId);
     if (!m_miembros)
         return;   // no company: nothing to listen to
-    if (!m_miembros->escuchando())
-        m_miembros->reintentar();   // a failed listener: this start listens again
     // Every delivery in the directory's turn, so the areas reading it change together.
-    m_conexion = connect(m_miembros.get(), &DirectorioMiembros::cambio, this, &DirectorioStore::adoptar);
-    if (m_miembros->cargado()) {
-        const quint64 gen = m_generacion;
-        QPointer<DirectorioStore> yo(this);
-        QMetaObject::invokeMethod(
-            this, [yo, gen] {
-                if (yo && yo->m_generacion == gen)
-                    yo->adoptar();
-            },
-            Qt::QueuedConnection);
-    }
+    const quint64 gen = m_generacion;
+    m_conexion = m_miembros->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
 }
 
 void DirectorioStore::adoptar()

@@ -173,14 +173,9 @@ void AjustesStore::start(const QString &empresaId, const QString &uid)
     // An administrator given "Dar de baja" administers nothing: the service lets a member claim
     // the company then, so the claim is offered too.
     m_directorio = DirectorioMiembros::de(m_db, empresaId);
-    if (m_directorio) {
-        if (!m_directorio->escuchando())
-            m_directorio->reintentar();
-        m_conexionDirectorio =
-            connect(m_directorio.get(), &DirectorioMiembros::cambio, this, &AjustesStore::adoptarAdministradores);
-        if (m_directorio->cargado() && !m_directorio->error())
-            luego([](AjustesStore &s) { s.adoptarAdministradores(); });
-    }
+    if (m_directorio)
+        m_conexionDirectorio = m_directorio->seguir(
+            this, [this] { adoptarAdministradores(); }, [this, gen] { return m_generacion == gen; });
 
     m_catalogosListener = m_db.document(*rutaEmpresa + "/config/catalogos")
                               .addSnapshotListener([luego](const db::Result<db::DocumentSnapshot> &r) {
