@@ -207,6 +207,53 @@ void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 }
 BENCHMARK(BM_DetalleDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
+// The same click when no task is shown (the column's "Selecciona una tarea"), as the first task
+// opened after Trabajo is shown: a new detail view is made, not one that takes another task.
+// The selection is emptied between clicks. Counters as above.
+void BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    static Ventana *v = nullptr;
+    if (!v) {
+        v = new Ventana;
+        v->abrir();
+    }
+    if (!esperar([] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
+        state.SkipWithError("la lista no se llenó");
+        return;
+    }
+    girar(300);
+    double primer = 0, cuadros = 0, clic = 0;
+    int n = 0, k = 0;
+    for (auto _ : state) {
+        v->modelo->setTareaSel(std::nullopt);
+        girar(60);
+        const int fila = v->filaDeTarea(k++ % 4);
+        Cuadros obs(v->ventana.get(), v->detalle);
+        const RelojPared::time_point t0 = RelojPared::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        v->clic(fila);
+        clic += std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
+        girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        const double ultimo = obs.ultimo(t0);
+        if (ultimo < 0) {
+            state.SkipWithError("la columna no se pintó");
+            break;
+        }
+        state.SetIterationTime(ultimo / 1000.0);
+        primer += obs.primero(t0);
+        cuadros += obs.pintados();
+        ++n;
+    }
+    if (n) {
+        state.counters["primer_ms"] = primer / n;
+        state.counters["cuadros"] = cuadros / n;
+        state.counters["clic_ms"] = clic / n;
+    }
+}
+BENCHMARK(BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
 } // namespace
 
 int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }

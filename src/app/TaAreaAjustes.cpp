@@ -5,6 +5,7 @@
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
+#include "settings/AjustesNotifPane.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
 
@@ -30,6 +31,9 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
             onAbrirEmpresa(seccion);
     };
     pantalla();
+    // The desktop's notification service asked once now, so that "Notificaciones" opens with
+    // its answer in the first frame.
+    ajustesLeerPermisoAvisos(this, [](AjustesPermisoAvisos) {});
 }
 
 TaArea::Columnas TaAreaAjustes::hacerColumnas(QWidget *ventana)

@@ -90,6 +90,8 @@ void AjustesVinculos::escuchar(const QString &uid)
             yo, [yo, gen, telefonos, correo] {
                 if (!yo || gen != yo->m_generacion)
                     return;
+                if (yo->m_cargado && yo->m_telefonos == telefonos && yo->m_correo == correo)
+                    return;   // what shows already
                 yo->m_telefonos = telefonos;
                 yo->m_correo = correo;
                 yo->m_cargado = true;
@@ -97,6 +99,13 @@ void AjustesVinculos::escuchar(const QString &uid)
             },
             Qt::QueuedConnection);
     });
+}
+
+void AjustesVinculos::partirDe(const QStringList &telefonos, const QString &correo)
+{
+    m_telefonos = telefonos;
+    m_correo = correo;
+    m_cargado = true;
 }
 
 void AjustesVinculos::dejar()
@@ -139,8 +148,16 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
         caja.addButton(QStringLiteral("Entendido"), QMessageBox::AcceptRole);
         caja.exec();
     };
+    // The linked phones heard by the pane before this one: in the first frame, not a frame after.
+    const QString uid = m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid();
+    if (const auto &sabidos = m_modelo.vinculosSabidos; sabidos && !uid.isEmpty() && sabidos->uid == uid)
+        m_vinculos.partirDe(sabidos->telefonos, sabidos->correo);
     connect(&m_modelo.store(), &AjustesStore::cambio, this, &AjustesCuentaPane::refrescar);
-    connect(&m_vinculos, &AjustesVinculos::cambio, this, &AjustesCuentaPane::refrescar);
+    connect(&m_vinculos, &AjustesVinculos::cambio, this, [this] {
+        m_modelo.vinculosSabidos = AjustesModelo::VinculosSabidos{
+            m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid(), m_vinculos.telefonos(), m_vinculos.correo()};
+        refrescar();
+    });
     if (m_modelo.cuentas)
         connect(m_modelo.cuentas, &AjustesCuentasPuerto::cambio, this, &AjustesCuentaPane::refrescar);
     refrescar();

@@ -31,6 +31,8 @@ public:
     explicit AjustesVinculos(db::Database &db, QObject *parent = nullptr);
     void escuchar(const QString &uid);   // nothing for an empty uid or the uid already followed
     void dejar();
+    // Starts from what an earlier listen heard (shown until the listen answers otherwise).
+    void partirDe(const QStringList &telefonos, const QString &correo);
     const QStringList &telefonos() const { return m_telefonos; }
     const QString &correo() const { return m_correo; }
     bool cargado() const { return m_cargado; }

@@ -3,6 +3,7 @@
 #include "settings/AjustesAyudas.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
 #include "theme/TaSimbolo.h"
@@ -211,13 +212,15 @@ AjustesEtiqueta::AjustesEtiqueta(const QString &icono, const TaColor &color, con
     auto *textos = new QVBoxLayout;
     textos->setContentsMargins(0, 0, 0, 0);
     textos->setSpacing(1);
-    m_titulo = new QLabel(titulo, this);
+    // Measured once for the process (TaEtiquetaTexto): a pane's rows say what the last pane's
+    // said, and a wrapping QLabel shaped its text again for every width the form's layouts tried.
+    m_titulo = new TaEtiquetaTexto(titulo, this);
     m_titulo->setObjectName(QStringLiteral("tituloFila"));
     m_titulo->setTextFormat(Qt::PlainText);
     taEstilo(m_titulo, TaEstilo::cuerpo, destructiva ? AjustesTono::rojo() : AjustesTono::etiqueta());
     textos->addWidget(m_titulo);
     if (ajustesHayTexto(subtitulo)) {
-        m_subtitulo = new QLabel(*subtitulo, this);
+        m_subtitulo = new TaEtiquetaTexto(*subtitulo, this);
         m_subtitulo->setObjectName(QStringLiteral("subtituloFila"));
         m_subtitulo->setTextFormat(Qt::PlainText);
         m_subtitulo->setWordWrap(true);

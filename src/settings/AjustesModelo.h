@@ -18,6 +18,8 @@
 class AuthModel;
 class TaSubidaMedios;
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +57,14 @@ public:
     std::function<void(const QString &seccion)> abrirEmpresa;
     // The accounts saved on this device and the switch (set by the app; null: none).
     QPointer<AjustesCuentasPuerto> cuentas;
+    // The phones and e-mail linked to an account as the account pane last heard them: the next
+    // pane starts from them, so that its first frame already shows them (kept by the pane).
+    struct VinculosSabidos {
+        QString uid;
+        QStringList telefonos;
+        QString correo;
+    };
+    std::optional<VinculosSabidos> vinculosSabidos;
 
     db::Database &db() { return m_db; }
     const AjustesCanal &canal() const { return m_canal; }

@@ -37,20 +37,40 @@ Qt::CheckState ajustesEstadoGrupo(const QMap<QString, bool> &prefs, const QList<
     return encendidas == 0 ? Qt::Unchecked : Qt::PartiallyChecked;
 }
 
+namespace {
+
+// What the session bus said last in this process: a pane made after it starts from it.
+AjustesPermisoAvisos g_permisoSabido = AjustesPermisoAvisos::sinLeer;
+
+} // namespace
+
+AjustesPermisoAvisos ajustesPermisoAvisosSabido()
+{
+    return g_permisoSabido;
+}
+
 void ajustesLeerPermisoAvisos(QObject *contexto, std::function<void(AjustesPermisoAvisos)> listo)
 {
+    // The last answer at once, so that the pane's first frame already holds it; the bus's answer
+    // follows and changes it only where it differs.
+    if (g_permisoSabido != AjustesPermisoAvisos::sinLeer)
+        listo(g_permisoSabido);
+    const auto responder = [listo](AjustesPermisoAvisos p) {
+        g_permisoSabido = p;
+        listo(p);
+    };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(contexto, [listo] { listo(AjustesPermisoAvisos::denegado); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(contexto, [responder] { responder(AjustesPermisoAvisos::denegado); }, Qt::QueuedConnection);
         return;
     }
     const QDBusMessage pedido = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetServerInformation"));
     auto *vigia = new QDBusPendingCallWatcher(bus.asyncCall(pedido, 3000), contexto);
-    QObject::connect(vigia, &QDBusPendingCallWatcher::finished, contexto, [listo](QDBusPendingCallWatcher *w) {
+    QObject::connect(vigia, &QDBusPendingCallWatcher::finished, contexto, [responder](QDBusPendingCallWatcher *w) {
         w->deleteLater();
-        listo(w->isError() ? AjustesPermisoAvisos::denegado : AjustesPermisoAvisos::permitido);
+        responder(w->isError() ? AjustesPermisoAvisos::denegado : AjustesPermisoAvisos::permitido);
     });
 }
 
@@ -71,6 +91,8 @@ AjustesNotifPane::AjustesNotifPane(AjustesModelo &modelo, Lector leer, QWidget *
         if (e == Qt::ApplicationActive && isVisible())
             leerPermiso();
     });
+    // Asked before the first build: a reader that knows the answer gives it at once.
+    leerPermiso();
     refrescar();
     seguir();
 }
@@ -78,7 +100,10 @@ AjustesNotifPane::AjustesNotifPane(AjustesModelo &modelo, Lector leer, QWidget *
 void AjustesNotifPane::showEvent(QShowEvent *evento)
 {
     AjustesPanel::showEvent(evento);
-    leerPermiso();
+    // The first show follows the question the constructor asked.
+    if (m_mostrado)
+        leerPermiso();
+    m_mostrado = true;
 }
 
 void AjustesNotifPane::leerPermiso()
@@ -98,8 +123,10 @@ void AjustesNotifPane::leerPermiso()
 QString AjustesNotifPane::firma() const
 {
     const AjustesStore &s = m_modelo.store();
-    // The switches are updated in place: only the body's kind and the permission rebuild it.
-    return QString::number(int(s.cargando())) + QString::number(int(s.perfil().existe)) + QString::number(int(m_permiso));
+    // The switches are updated in place: only the body's kind and the warning block rebuild it
+    // (not read yet and allowed look the same).
+    return QString::number(int(s.cargando())) + QString::number(int(s.perfil().existe))
+        + QString::number(int(m_permiso == AjustesPermisoAvisos::denegado));
 }
 
 void AjustesNotifPane::seguir()

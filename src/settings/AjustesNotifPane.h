@@ -25,14 +25,18 @@ enum class AjustesPermisoAvisos { sinLeer, permitido, denegado };
 bool ajustesPrefActiva(const QMap<QString, bool> &prefs, const QString &id);
 // A group's checkbox: on when every switch is on, off when every one is off, partly otherwise.
 Qt::CheckState ajustesEstadoGrupo(const QMap<QString, bool> &prefs, const QList<AjustesPref> &grupo);
-// Asks the session bus whether a notification service answers (asynchronously; `listo` runs once on
-// the GUI thread). A service that is only activatable starts and answers.
+// Asks the session bus whether a notification service answers (asynchronously, on the GUI thread).
+// A service that is only activatable starts and answers. When the bus answered before in this
+// process, `listo` first runs at once with that answer, then again with the new one.
 void ajustesLeerPermisoAvisos(QObject *contexto, std::function<void(AjustesPermisoAvisos)> listo);
+// The session bus's last answer in this process (sinLeer before the first).
+AjustesPermisoAvisos ajustesPermisoAvisosSabido();
 
 class AjustesNotifPane : public AjustesPanel {
     Q_OBJECT
 public:
-    // `leer`: how the permission is read (the session bus by default).
+    // `leer`: how the permission is read (the session bus by default); asked when the pane is made
+    // and each time it shows again. An answer it gives at once is in the first frame.
     using Lector = std::function<void(QObject *contexto, std::function<void(AjustesPermisoAvisos)>)>;
     explicit AjustesNotifPane(AjustesModelo &modelo, Lector leer = ajustesLeerPermisoAvisos, QWidget *parent = nullptr);
 
@@ -59,4 +63,5 @@ private:
     QMap<QString, QList<AjustesPref>> m_grupos;
     QWidget *m_bloque = nullptr;
     bool m_siguiendo = false;
+    bool m_mostrado = false;
 };

@@ -216,6 +216,31 @@ TEST_F(PanelCuenta, CuentaEspacioYTelefonos)
     EXPECT_EQ(modelo->store().aviso().value_or(""), QStringLiteral("Te enviamos un correo a ana@ejemplo.test"));
 }
 
+// A pane opened again starts from the phones the one before heard: its first build (before any
+// event runs) holds the phone's row, and the membership's answer, the same, builds nothing more.
+TEST_F(PanelCuenta, OtraVezLosTelefonosEstanEnElPrimerCuadro)
+{
+    ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{Value("+34 600 111 222")})}})));
+    mostrar();
+    ASSERT_TRUE(esperarQue([&] { return pane->vinculos().telefonos().size() == 1; }));
+    pane.reset();
+    pane = std::make_unique<AjustesCuentaPane>(*modelo);
+    pane->resize(620, 1500);
+    ASSERT_NE(hijo<AjustesFilaValor>("filaTelefono"), nullptr);
+    EXPECT_EQ(pane->construcciones(), 1);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    ASSERT_TRUE(esperarQue([&] { return pane->vinculos().escuchando(); }));
+    QTest::qWait(200);   // the listen's answer
+    EXPECT_EQ(pane->construcciones(), 1);
+    ASSERT_NE(hijo<AjustesFilaValor>("filaTelefono"), nullptr);
+    // A change heard later still shows: the number removed, "Ninguno".
+    ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{})}})));
+    ASSERT_TRUE(esperarQue([&] { return pane->vinculos().telefonos().isEmpty(); }));
+    EXPECT_EQ(hijo<AjustesFilaValor>("filaTelefono"), nullptr);
+    EXPECT_EQ(pane->construcciones(), 2);
+}
+
 // The photo row's disc follows the saved photo and name while the pane is shown (a new photo
 // saved from its sheet, or from another device).
 // The sign-out footnote names where the data stays, as the app was told; before, it said "la nube"

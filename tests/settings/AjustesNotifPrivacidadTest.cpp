@@ -157,6 +157,47 @@ TEST_F(Ajustes, NotificacionesPorGrupoYTodasVanAlServicio)
     ASSERT_TRUE(esperarQue([&] { return prefGuardada("acuerdos") == true && prefGuardada("sonido") == true; }));
 }
 
+// A reader that knows the desktop's answer gives it at once: the pane's first build already holds
+// the warning block (or leaves it out), and the same answer later builds nothing more. The
+// session bus's reader, once it answered in this process, is such a reader.
+TEST_F(Ajustes, ElPermisoSabidoEstaEnElPrimerCuadro)
+{
+    iniciar();
+    for (const AjustesPermisoAvisos sabido : {AjustesPermisoAvisos::denegado, AjustesPermisoAvisos::permitido}) {
+        std::function<void(AjustesPermisoAvisos)> responder;
+        AjustesNotifPane pane(*modelo, [&](QObject *, std::function<void(AjustesPermisoAvisos)> listo) {
+            listo(sabido);
+            responder = listo;
+        });
+        EXPECT_EQ(pane.bloquePermiso() != nullptr, sabido == AjustesPermisoAvisos::denegado);
+        EXPECT_EQ(pane.construcciones(), 1);
+        pane.resize(620, 1400);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        ASSERT_TRUE(responder);
+        responder(sabido);
+        EXPECT_EQ(pane.construcciones(), 1);
+        // Another answer still shows.
+        responder(sabido == AjustesPermisoAvisos::denegado ? AjustesPermisoAvisos::permitido : AjustesPermisoAvisos::denegado);
+        EXPECT_EQ(pane.bloquePermiso() != nullptr, sabido != AjustesPermisoAvisos::denegado);
+        EXPECT_EQ(pane.construcciones(), 2);
+    }
+    // The session bus's reader: asked once, its answer is the next pane's first.
+    bool leido = false;
+    AjustesPermisoAvisos bus = AjustesPermisoAvisos::sinLeer;
+    QObject contexto;
+    ajustesLeerPermisoAvisos(&contexto, [&](AjustesPermisoAvisos p) {
+        bus = p;
+        leido = true;
+    });
+    ASSERT_TRUE(esperarQue([&] { return leido; }));
+    EXPECT_EQ(ajustesPermisoAvisosSabido(), bus);
+    AjustesNotifPane pane(*modelo);
+    EXPECT_EQ(pane.permiso(), bus);
+    EXPECT_EQ(pane.bloquePermiso() != nullptr, bus == AjustesPermisoAvisos::denegado);
+    EXPECT_EQ(pane.construcciones(), 1);
+}
+
 TEST_F(Ajustes, SinFichaEnLaEmpresaNotificacionesLoDiceYReintenta)
 {
     ASSERT_TRUE(e.escribir("empresas/e2", Value::map({{"nombre", "Sur"}})));

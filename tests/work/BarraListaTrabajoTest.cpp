@@ -196,6 +196,60 @@ TEST_F(Pantalla, SeccionesConSimbolosYTitulosDeAyuda)
     }
 }
 
+// What a segment showed each time it was painted chosen: whether what it switches to was already
+// there (`listo`), for the paints of `b` while checked.
+class PinturasElegido : public QObject {
+public:
+    PinturasElegido(QAbstractButton *b, std::function<bool()> listo) : m_b(b), m_listo(std::move(listo)) { m_b->installEventFilter(this); }
+    int conContenido = 0;
+    int sinContenido = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_b && e->type() == QEvent::Paint && m_b->isChecked())
+            ++(m_listo() ? conContenido : sinContenido);
+        return false;
+    }
+
+private:
+    QAbstractButton *m_b;
+    std::function<bool()> m_listo;
+};
+
+// A tab (and a view of the task list) clicked is painted chosen only once its page is there: the
+// button's own paint at the click used to go out first, a frame before the page.
+TEST_F(Pantalla, ElSegmentoElegidoSePintaConSuPagina)
+{
+    const QWidget *paginas[] = {pantalla->panelTareas(), pantalla->panelEspacios(), pantalla->panelMetas(), pantalla->panelHabitos(),
+                                pantalla->panelResumen()};
+    for (const int i : {1, 2, 3, 4, 0}) {
+        auto *b = pantalla->findChild<SegmentoTrabajo *>(QStringLiteral("trabajo.pestana.%1").arg(i));
+        ASSERT_TRUE(b) << i;
+        PinturasElegido pinturas(b, [&] { return int(modelo->pestana()) == i && paginas[i]->isVisible(); });
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(int(modelo->pestana()), i);
+        EXPECT_GE(pinturas.conContenido, 1) << i;
+        EXPECT_EQ(pinturas.sinContenido, 0) << i;
+    }
+    for (const int i : {1, 2, 0}) {
+        auto *b = pantalla->findChild<SegmentoTrabajo *>(QStringLiteral("trabajo.vista.%1").arg(i));
+        ASSERT_TRUE(b) << i;
+        PinturasElegido pinturas(b, [&] { return int(modelo->vista()) == i; });
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(int(modelo->vista()), i);
+        EXPECT_GE(pinturas.conContenido, 1) << i;
+        EXPECT_EQ(pinturas.sinContenido, 0) << i;
+    }
+    // The keyboard's space on a focused tab switches as well.
+    auto *espacios = pantalla->findChild<SegmentoTrabajo *>(QStringLiteral("trabajo.pestana.1"));
+    espacios->setFocus();
+    QTest::keyClick(espacios, Qt::Key_Space);
+    EXPECT_EQ(modelo->pestana(), PestanaTrabajo::espacios);
+}
+
 TEST_F(Pantalla, ControlDelHistorial)
 {
     QToolButton *h = pantalla->botonCompletadas();

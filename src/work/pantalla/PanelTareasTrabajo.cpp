@@ -116,7 +116,11 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
                                 QStringLiteral("trabajo.vista"));
     for (int i = 0; i < m_vistas.size(); ++i) {
         fila->addWidget(m_vistas[i]);
-        connect(m_vistas[i], &QToolButton::clicked, this, [this, i] { m_modelo.setVista(VistaTareas(i)); });
+        // On its check, as the tabs (TrabajoContenido): the highlight and the list in one frame.
+        connect(m_vistas[i], &QToolButton::toggled, this, [this, i](bool puesto) {
+            if (puesto && m_modelo.vista() != VistaTareas(i))
+                m_modelo.setVista(VistaTareas(i));
+        });
     }
     v->addLayout(fila);
     auto *lineaVista = new QHBoxLayout;

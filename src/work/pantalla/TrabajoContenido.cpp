@@ -175,7 +175,12 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
         if (auto *s = qobject_cast<SegmentoTrabajo *>(m_pestanas[i]))
             s->fijarSimbolo(simbolos.value(i));
         filaPestanas->addWidget(m_pestanas[i]);
-        connect(m_pestanas[i], &QToolButton::clicked, this, [this, i] { m_modelo.setPestana(PestanaTrabajo(i)); });
+        // On its check, not its click: a click paints the button at once before it says so, and the
+        // tab's highlight went out a frame before its page. Switched here, both are in one frame.
+        connect(m_pestanas[i], &QToolButton::toggled, this, [this, i](bool puesto) {
+            if (puesto && !m_refrescando)
+                m_modelo.setPestana(PestanaTrabajo(i));
+        });
     }
     v->addWidget(seccion);
 
