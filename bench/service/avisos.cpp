@@ -2,9 +2,12 @@
 // the company with a name and his settings: every member but the author gets a notice in the
 // same commit (his member document read once, the rules asked whether he reads the chat, his
 // inbox counted); beside it, the same message when every member muted the channel (no notice:
-// what the commit costs without them, counters included); and with every inbox already full
-// (each notice takes the oldest out). On SQLite, and on PostgreSQL when a cluster is at hand
+// what the commit costs without them, counters included); and with every inbox already full,
+// each somewhere between 300 and its mark, as they are once they have been trimmed a few times
+// (the commits that take one past its mark take it back to 300: about one inbox in fifty each
+// message). On SQLite, and on PostgreSQL when a cluster is at hand
 // (TANDELO_PRUEBAS_POSTGRES, which `make bench` provides through scripts/con-postgres).
+#include "service/Avisos.h"
 #include "service/Servicio.h"
 
 #include "../../tests/service/BasePostgres.h"
@@ -73,12 +76,15 @@ struct Canal {
         s.confirmarAhora(kServidor, b);
         if (caso == kBandejasLlenas) {
             for (int i = 1; i < miembros; ++i) {
+                const std::string uid = "u" + std::to_string(i);
+                const std::size_t sobre = avisos::marcaDe(uid) - avisos::kMaximoPorPersona;
+                const std::size_t hay = avisos::kMaximoPorPersona + 1 + (std::size_t(i) * 37) % sobre;
                 db::Batch llenas;
-                for (int k = 0; k < 300; ++k) {
+                for (std::size_t k = 0; k < hay; ++k) {
                     char id[32];
-                    std::snprintf(id, sizeof id, "%016d-000", k + 1);
+                    std::snprintf(id, sizeof id, "%016zu-000", k + 1);
                     llenas.mutations.push_back(db::Mutation::set(
-                        ruta("avisos/u" + std::to_string(i) + "/items/" + id),
+                        ruta("avisos/" + uid + "/items/" + id),
                         db::Value::map({{"tipo", "mensajes"}, {"titulo", "Viejo"}, {"cuerpo", "hola"}})));
                 }
                 s.confirmarAhora(kServidor, llenas);
@@ -116,6 +122,7 @@ BENCHMARK(BM_Avisos_MensajeEnUnCanal)
     ->Args({100, kConAvisos, 0})
     ->Args({1000, kConAvisos, 1})
     ->Args({1000, kSilenciado, 1})
+    ->Args({1000, kBandejasLlenas, 1})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -194,6 +195,15 @@ db::Value BandejaAvisos::construir(const Aviso &a) const
     return Value(std::move(campos));
 }
 
+std::size_t marcaDe(std::string_view uid)
+{
+    // FNV-1a: the same mark for the same uid in every process and on every instance.
+    std::uint32_t h = 2166136261u;
+    for (const char ch : uid)
+        h = (h ^ static_cast<unsigned char>(ch)) * 16777619u;
+    return kMaximoPorPersona + kHolguraMinima + h % (kHolguraMaxima - kHolguraMinima + 1);
+}
+
 db::Status BandejaAvisos::volcar(db::Batch &salida)
 {
     // Time-ordered ids: the commit's time (unique and rising, Motor::horaDeCommit) and the
@@ -221,7 +231,7 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                                 : m_c.documentosDe ? m_c.documentosDe(*items).size()
                                                    : 0;
         ++i;
-        if (hay + lista.size() > kMaximoPorPersona) {
+        if (hay + lista.size() > marcaDe(uid)) {
             const std::size_t sobran = hay + lista.size() - kMaximoPorPersona;
             std::vector<db::Path> viejos;
             if (m_c.primerosDe) {

@@ -19,8 +19,17 @@
 
 namespace service::avisos {
 
-// Notices one inbox keeps: past it, the oldest go in the commit that brings the new ones.
+// Notices one inbox keeps after a trim. An inbox runs past it up to its own mark (marcaDe) and
+// the commit that takes it past that mark takes it back to this in one go, the oldest first: a
+// notice does not cost the delete of another, and the inbox's oldest go together, side by side
+// in the store, instead of one at a time in places of the file far apart.
 inline constexpr std::size_t kMaximoPorPersona = 300;
+// The marks lie between 300 + 25 and 300 + 74, spread by the uid: the members of one channel get
+// the same notices, so with one mark for all every inbox would be trimmed in the same commit.
+inline constexpr std::size_t kHolguraMinima = 25;
+inline constexpr std::size_t kHolguraMaxima = 74;
+// The most notices `uid`'s inbox holds: past it, it is trimmed back to kMaximoPorPersona.
+std::size_t marcaDe(std::string_view uid);
 // A notice's title and body, in characters (code points), the ellipsis included.
 inline constexpr std::size_t kCaracteresTitulo = 120;
 inline constexpr std::size_t kCaracteresCuerpo = 300;

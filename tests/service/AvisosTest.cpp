@@ -1,16 +1,18 @@
 // The notifications inbox through a real service on both stores: each kind of event leaves one
 // notice in the inbox of each person it concerns, with what the app draws and opens; the
 // member's switches, a muted chat, the author, and what he may not read keep it out; the inbox
-// keeps its last 300; and nobody but the server writes it (its person marks one seen or
-// deletes it).
+// runs up to its mark and is trimmed back to its last 300 in one go; and nobody but the server
+// writes it (its person marks one seen or deletes it).
 #include "Ayudas.h"
 
+#include "service/Avisos.h"
 #include "service/AvisosAlVencer.h"
 
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
 
 #include <chrono>
+#include <map>
 
 using namespace service;
 using namespace pruebas;
@@ -36,7 +38,7 @@ std::int64_t ahoraMs()
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string texto(const db::Value *v, std::string_view campo)
+std::string textoEn(const db::Value *v, std::string_view campo)
 {
     const db::Value *c = v && v->isMap() ? v->get(campo) : nullptr;
     return c && c->isString() ? c->stringValue() : std::string("(sin campo)");
@@ -333,19 +335,19 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
             const std::vector<db::Document> suyos = bandeja(uid);
             ASSERT_EQ(suyos.size(), antes[uid] + 1) << uid;
             const db::Value &a = suyos.back().fields();
-            EXPECT_EQ(texto(&a, "tipo"), c.tipo) << uid;
-            EXPECT_EQ(texto(&a, "empresaId"), "e1") << uid;
-            EXPECT_EQ(texto(&a, "empresaNombre"), "Acme") << uid;
-            EXPECT_EQ(texto(&a, "titulo"), c.titulo) << uid;
-            EXPECT_EQ(texto(&a, "cuerpo"), c.cuerpo) << uid;
+            EXPECT_EQ(textoEn(&a, "tipo"), c.tipo) << uid;
+            EXPECT_EQ(textoEn(&a, "empresaId"), "e1") << uid;
+            EXPECT_EQ(textoEn(&a, "empresaNombre"), "Acme") << uid;
+            EXPECT_EQ(textoEn(&a, "titulo"), c.titulo) << uid;
+            EXPECT_EQ(textoEn(&a, "cuerpo"), c.cuerpo) << uid;
             const db::Value *destino = a.get("destino");
-            EXPECT_EQ(texto(destino, "clase"), c.clase) << uid;
-            EXPECT_EQ(texto(destino, "id"), c.id) << uid;
-            EXPECT_EQ(texto(destino, "seccion"), *c.seccion ? c.seccion : "(sin campo)") << uid;
-            EXPECT_EQ(texto(destino, "mensajeId"), *c.mensajeId ? c.mensajeId : "(sin campo)") << uid;
+            EXPECT_EQ(textoEn(destino, "clase"), c.clase) << uid;
+            EXPECT_EQ(textoEn(destino, "id"), c.id) << uid;
+            EXPECT_EQ(textoEn(destino, "seccion"), *c.seccion ? c.seccion : "(sin campo)") << uid;
+            EXPECT_EQ(textoEn(destino, "mensajeId"), *c.mensajeId ? c.mensajeId : "(sin campo)") << uid;
             const std::string grupo = std::string(c.clase) + "/e1/" + c.id;
-            EXPECT_EQ(texto(&a, "grupo"), grupo) << uid;
-            EXPECT_EQ(texto(&a, "actorUid"), *c.actor ? c.actor : "(sin campo)") << uid;
+            EXPECT_EQ(textoEn(&a, "grupo"), grupo) << uid;
+            EXPECT_EQ(textoEn(&a, "actorUid"), *c.actor ? c.actor : "(sin campo)") << uid;
             const db::Value *creado = a.get("creado");
             ASSERT_TRUE(creado && creado->isTimestamp()) << uid;
             EXPECT_EQ(creado->timestampValue(), suyos.back().createTime()) << uid << ": la hora del commit";
@@ -356,12 +358,12 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
     const std::vector<db::Document> deBeto = bandeja("beto");
     ASSERT_FALSE(deBeto.empty());
     const db::Value &mensaje = deBeto.front().fields();
-    EXPECT_EQ(texto(&mensaje, "actorNombre"), "Ana");
-    EXPECT_EQ(texto(&mensaje, "actorFoto"), "https://fotos.ejemplo.test/ana.jpg");
+    EXPECT_EQ(textoEn(&mensaje, "actorNombre"), "Ana");
+    EXPECT_EQ(textoEn(&mensaje, "actorFoto"), "https://fotos.ejemplo.test/ana.jpg");
     const std::vector<db::Document> deAna = bandeja("ana");
     ASSERT_FALSE(deAna.empty());
-    EXPECT_EQ(texto(&deAna.front().fields(), "actorNombre"), "Beto");
-    EXPECT_EQ(texto(&deAna.front().fields(), "actorFoto"), "(sin campo)") << "file:///dev/zero is no picture";
+    EXPECT_EQ(textoEn(&deAna.front().fields(), "actorNombre"), "Beto");
+    EXPECT_EQ(textoEn(&deAna.front().fields(), "actorFoto"), "(sin campo)") << "file:///dev/zero is no picture";
 }
 
 // A kind switched off in his member document of the company sends him none of it; the others
@@ -413,7 +415,7 @@ TEST_P(AvisosEnServicio, UnChatSilenciadoCallaLosMensajesPeroNoLasMenciones)
     ASSERT_EQ(como("ana", {mencion("beto", "m1")}), kSi);
     const std::vector<db::Document> suyos = bandeja("beto");
     ASSERT_EQ(suyos.size(), 1u);
-    EXPECT_EQ(texto(&suyos[0].fields(), "tipo"), "menciones");
+    EXPECT_EQ(textoEn(&suyos[0].fields(), "tipo"), "menciones");
 }
 
 // What he may not read never reaches him: a private chat he is not in, a post addressed to
@@ -478,7 +480,7 @@ TEST_P(AvisosEnServicio, EnUnCanalGrandeCadaMiembroSeJuzgaComoEnUnoPequeno)
         const std::vector<db::Document> suyos = bandeja(uid);
         ASSERT_EQ(suyos.size(), esperados) << uid;
         if (esperados) {
-            EXPECT_EQ(texto(&suyos[0].fields(), "titulo"), "Persona 0 en #General") << uid;
+            EXPECT_EQ(textoEn(&suyos[0].fields(), "titulo"), "Persona 0 en #General") << uid;
         }
     }
 }
@@ -498,7 +500,7 @@ TEST_P(AvisosEnServicio, LaPasadaDespertadaPorUnCambioEsperaTreintaSegundos)
     pasadas.tareasVencidas(en(31'000));
     const std::vector<db::Document> suyos = bandeja("beto");
     ASSERT_EQ(suyos.size(), 1u);
-    EXPECT_EQ(texto(&suyos[0].fields(), "cuerpo"), "Enviar nómina");
+    EXPECT_EQ(textoEn(&suyos[0].fields(), "cuerpo"), "Enviar nómina");
 }
 
 // A title keeps 120 characters and a body 300, the ellipsis included, cut where a character the
@@ -521,30 +523,50 @@ TEST_P(AvisosEnServicio, LosTextosLargosSeCortanSinPartirUnGrafema)
         tituloEsperado += e;
     for (int i = 0; i < 59; ++i)   // 295 code points, and the ellipsis: 296 (a 60th family would pass 300)
         cuerpoEsperado += familia;
-    EXPECT_EQ(texto(&suyos[0].fields(), "titulo"), tituloEsperado + "…");
-    EXPECT_EQ(texto(&suyos[0].fields(), "cuerpo"), cuerpoEsperado + "…");
+    EXPECT_EQ(textoEn(&suyos[0].fields(), "titulo"), tituloEsperado + "…");
+    EXPECT_EQ(textoEn(&suyos[0].fields(), "cuerpo"), cuerpoEsperado + "…");
 }
 
 // The inbox keeps 300: the 301st notice takes the oldest out in its own commit.
-TEST_P(AvisosEnServicio, LaBandejaGuardaTrescientosYSeVaElMasViejo)
+// An inbox runs up to its mark (between 325 and 374, by its uid) and the commit that takes it
+// past the mark takes it back to 300 at once, the oldest first; until then nothing goes.
+TEST_P(AvisosEnServicio, LaBandejaSeRecortaATrescientosAlPasarSuMarcaYSeVanLosMasViejos)
 {
-    std::vector<db::Mutation> viejos;
-    for (int i = 0; i < 300; ++i) {
-        char id[32];
-        std::snprintf(id, sizeof id, "%016d-000", i + 1);
-        viejos.push_back(fijar(std::string("avisos/beto/items/") + id,
-                               Value::map({{"tipo", "mensajes"}, {"titulo", "viejo " + std::to_string(i + 1)}})));
-    }
-    servidor(std::move(viejos));
-    ASSERT_EQ(bandeja("beto").size(), 300u);
+    // The marks spread: the members of one channel are not all trimmed in the same commit.
+    std::map<std::size_t, int> porMarca;
+    for (int i = 0; i < 1000; ++i)
+        ++porMarca[avisos::marcaDe("u" + std::to_string(i))];
+    EXPECT_GE(porMarca.begin()->first, 325u);
+    EXPECT_LE(porMarca.rbegin()->first, 374u);
+    EXPECT_GE(porMarca.size(), 45u);
+    for (const auto &[marca, cuantos] : porMarca)
+        EXPECT_LE(cuantos, 45) << "mark " << marca;
+
+    const auto llenar = [](const std::string &uid, std::size_t n) {
+        std::vector<db::Mutation> viejos;
+        for (std::size_t i = 0; i < n; ++i) {
+            char id[32];
+            std::snprintf(id, sizeof id, "%016zu-000", i + 1);
+            viejos.push_back(fijar("avisos/" + uid + "/items/" + id,
+                                   Value::map({{"tipo", "mensajes"}, {"titulo", "viejo " + std::to_string(i + 1)}})));
+        }
+        return viejos;
+    };
+    const std::size_t marca = avisos::marcaDe("beto");
+    servidor(llenar("beto", marca - 1));
     ASSERT_EQ(como("ana", mensaje("m1", "ana")), kSi);
-    const std::vector<db::Document> suyos = bandeja("beto");
-    ASSERT_EQ(suyos.size(), 300u);
-    EXPECT_EQ(texto(&suyos.front().fields(), "titulo"), "viejo 2") << "the oldest went";
-    EXPECT_EQ(texto(&suyos.back().fields(), "titulo"), "Ana en Equipo") << "the newest is last";
+    std::vector<db::Document> suyos = bandeja("beto");
+    ASSERT_EQ(suyos.size(), marca) << "up to its mark nothing goes";
+    EXPECT_EQ(textoEn(&suyos.front().fields(), "titulo"), "viejo 1");
+    EXPECT_EQ(textoEn(&suyos.back().fields(), "titulo"), "Ana en Equipo") << "the newest is last";
     ASSERT_EQ(como("ana", mensaje("m2", "ana")), kSi);
-    EXPECT_EQ(bandeja("beto").size(), 300u);
-    EXPECT_EQ(texto(&bandeja("beto").front().fields(), "titulo"), "viejo 3");
+    suyos = bandeja("beto");
+    ASSERT_EQ(suyos.size(), 300u) << "past it, back to 300 in one commit";
+    // marca - 1 old ones and two new: the oldest marca + 1 - 300 went.
+    EXPECT_EQ(textoEn(&suyos.front().fields(), "titulo"), "viejo " + std::to_string(marca + 2 - 300));
+    EXPECT_EQ(textoEn(&suyos[suyos.size() - 2].fields(), "titulo"), "Ana en Equipo");
+    ASSERT_EQ(como("ana", mensaje("m3", "ana")), kSi);
+    EXPECT_EQ(bandeja("beto").size(), 301u) << "the next notice deletes none";
 
     // The inboxes of one commit are counted together: ids with quotes, backslashes, commas and
     // braces are counted as themselves.
@@ -553,17 +575,14 @@ TEST_P(AvisosEnServicio, LaBandejaGuardaTrescientosYSeVaElMasViejo)
                                     fijar("empresas/e1/usuarios/" + otro, Value::map({{"nombre", "Otro"}})),
                                     fijar("empresas/e1/chats/raros", Value::map({{"titulo", "Raros"},
                                                                                  {"miembros", Value::array({"ana", raro, otro})}}))};
-    for (int i = 0; i < 300; ++i) {
-        char id[32];
-        std::snprintf(id, sizeof id, "%016d-000", i + 1);
-        raros.push_back(fijar("avisos/" + raro + "/items/" + id, Value::map({{"titulo", "viejo " + std::to_string(i + 1)}})));
-    }
+    for (db::Mutation &m : llenar(raro, avisos::marcaDe(raro)))
+        raros.push_back(std::move(m));
     servidor(std::move(raros));
     ASSERT_EQ(como("ana", {fijar("empresas/e1/chats/raros/mensajes/r1", Value::map({{"texto", "hola"}, {"autorUid", "ana"}}))}),
               kSi);
     const std::vector<db::Document> deRaro = bandeja(raro);
     ASSERT_EQ(deRaro.size(), 300u);
-    EXPECT_EQ(texto(&deRaro.front().fields(), "titulo"), "viejo 2");
+    EXPECT_EQ(textoEn(&deRaro.front().fields(), "titulo"), "viejo " + std::to_string(avisos::marcaDe(raro) + 2 - 300));
     EXPECT_EQ(bandeja(otro).size(), 1u);
 }
 
