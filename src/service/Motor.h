@@ -99,6 +99,16 @@ private:
         std::optional<db::QueryView> consulta;  // query target
         std::optional<Identidad> lector;        // filtered by a person's rules (a collection group, chats): whose
         std::vector<std::uint64_t> oyentes;     // in the order they joined
+        // Who is charged for what it holds: each person once, with his listens of it, in the
+        // order they joined. Kept across commits (every commit that changes the result goes
+        // through it) and made again after a listen joins or leaves (cargosAlDia false).
+        struct Cargo {
+            std::string uid;
+            bool servidor = false;
+            std::vector<std::uint64_t> oyentes;
+        };
+        std::vector<Cargo> cargos;
+        bool cargosAlDia = false;
         // What it holds: every document it keeps (a limited query keeps all it matches, not
         // only its window), encoded and in memory, as the commits change them.
         qint64 bytes = 0;

@@ -159,6 +159,7 @@ void Motor::quitarOyente(std::uint64_t id)
     }
     if (auto v = m_vistas.find(o.compartida); v != m_vistas.end()) {
         std::erase(v->second.oyentes, id);
+        v->second.cargosAlDia = false;
         if (v->second.oyentes.empty()) {
             quitarDeIndices(v->second);
             if (auto c = m_vistaPorClave.find(v->second.clave); c != m_vistaPorClave.end() && c->second == v->first)
@@ -224,6 +225,7 @@ void Motor::compartir(Oyente &o, qint64 bytes, qint64 memoria)
                             v.consulta->documents() == o.vista->documents());
         if (igual) {
             v.oyentes.push_back(o.id);
+            v.cargosAlDia = false;
             o.compartida = v.id;
             o.vista.reset();
             o.actual.reset();

@@ -64,30 +64,36 @@ std::vector<std::uint64_t> Motor::retenerCambio(Vista &v, const Medida &antes, c
     v.memoria += memoria;
     // Each person charged for the result takes the difference once, however many of their
     // listens follow it; one it takes past an allowance loses those listens (the result stays
-    // for the others).
-    std::unordered_map<std::string_view, bool> vistos;
-    for (std::uint64_t id : v.oyentes) {
-        auto o = m_oyentes.find(id);
-        if (o == m_oyentes.end())
-            continue;
-        const std::string &uid = o->second.quien.uid;
-        auto [ya, nuevo] = vistos.try_emplace(uid, false);
-        if (nuevo) {
-            bool &pasa = ya->second;
-            auto r = m_retenidoPorUsuario.find(uid);
-            if (!o->second.quien.servidor && r != m_retenidoPorUsuario.end() && r->second.vistas.count(v.id)) {
-                r->second.bytes += bytes;
-                r->second.memoria += memoria;
-                const bool pasaBytes = bytes > 0 && m_limiteBytesUsuario > 0 && r->second.bytes > m_limiteBytesUsuario;
-                const bool pasaMemoria =
-                    memoria > 0 && m_limiteMemoriaUsuario > 0 && r->second.memoria > m_limiteMemoriaUsuario;
-                pasa = pasaBytes || pasaMemoria;
-                if (pasa)
-                    exceso = excesoRetenido(pasaBytes);
-            }
+    // for the others). Who they are is kept with the result: a result followed by two hundred
+    // people is not regrouped at each of its commits.
+    if (!v.cargosAlDia) {
+        v.cargos.clear();
+        std::unordered_map<std::string_view, std::size_t> donde;
+        for (std::uint64_t id : v.oyentes) {
+            auto o = m_oyentes.find(id);
+            if (o == m_oyentes.end())
+                continue;
+            auto [it, nuevo] = donde.try_emplace(o->second.quien.uid, v.cargos.size());
+            if (nuevo)
+                v.cargos.push_back({o->second.quien.uid, o->second.quien.servidor, {}});
+            v.cargos[it->second].oyentes.push_back(id);
         }
-        if (ya->second)
-            fuera.push_back(id);
+        v.cargosAlDia = true;
+    }
+    for (const Vista::Cargo &c : v.cargos) {
+        if (c.servidor)
+            continue;
+        auto r = m_retenidoPorUsuario.find(c.uid);
+        if (r == m_retenidoPorUsuario.end() || !r->second.vistas.count(v.id))
+            continue;
+        r->second.bytes += bytes;
+        r->second.memoria += memoria;
+        const bool pasaBytes = bytes > 0 && m_limiteBytesUsuario > 0 && r->second.bytes > m_limiteBytesUsuario;
+        const bool pasaMemoria = memoria > 0 && m_limiteMemoriaUsuario > 0 && r->second.memoria > m_limiteMemoriaUsuario;
+        if (pasaBytes || pasaMemoria) {
+            exceso = excesoRetenido(pasaBytes);
+            fuera.insert(fuera.end(), c.oyentes.begin(), c.oyentes.end());
+        }
     }
     return fuera;
 }
