@@ -142,4 +142,43 @@ TEST_P(RetenidoEscuchas, UnResultadoQueCreceDespuesDeAbrirCuenta)
     EXPECT_EQ(todas.ultimo().tipo, EventoEscucha::Tipo::Inicial) << todas.ultimo().error.message();
 }
 
+// A result keeps who is charged for it across commits: a listen that joins it after some of
+// them is charged from then on, and ends with the others of its person when the result takes
+// her past her allowance (a list of the result's people kept from before it joined would let it
+// go on, uncharged).
+TEST_P(RetenidoEscuchas, QuienSeUneAUnResultadoYaCambiadoPagaComoLosDemas)
+{
+    std::vector<std::unique_ptr<Grabadora>> g;
+    std::vector<Escucha> abiertas;
+    for (int i = 1; i <= 16; ++i) {
+        ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("usuarios/ana/habitos/n" + std::to_string(i), nota(i))})).ok());
+        g.push_back(std::make_unique<Grabadora>());
+        abiertas.push_back((*e)->escuchar(kAna, P("usuarios/ana/habitos/n" + std::to_string(i)), g.back()->fn()));
+        ASSERT_TRUE(g.back()->esperar(1)) << i;
+        ASSERT_EQ(g.back()->ultimo().tipo, EventoEscucha::Tipo::Inicial) << i << g.back()->ultimo().error.message();
+    }
+    Grabadora primera, segunda;
+    Escucha a = (*e)->escuchar(kAna, P("usuarios/ana/habitos/n0"), primera.fn());
+    ASSERT_TRUE(primera.esperar(1));
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("usuarios/ana/habitos/n0", Value::map({{"n", Value(std::int64_t(0))}}))})).ok());
+    ASSERT_TRUE(primera.esperar(2));
+    EXPECT_EQ(primera.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+    Escucha b = (*e)->escuchar(kAna, P("usuarios/ana/habitos/n0"), segunda.fn());
+    ASSERT_TRUE(segunda.esperar(1));
+    ASSERT_EQ(segunda.ultimo().tipo, EventoEscucha::Tipo::Inicial) << "the result she follows already takes nothing more";
+
+    // 1.6 MB held, and the note grows by 600 KB: past the 2 MB, both her listens of it end.
+    const Value grande = Value::map({{"n", Value(std::int64_t(0))}, {"texto", std::string(600000, 'z')}});
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("usuarios/ana/habitos/n0", grande)})).ok());
+    vaciar(**e);
+    for (Grabadora *cual : {&primera, &segunda}) {
+        ASSERT_TRUE(cual->esperar(cual == &primera ? 3 : 2));
+        EXPECT_EQ(cual->ultimo().tipo, EventoEscucha::Tipo::Error) << (cual == &primera ? "the first" : "the one that joined");
+        EXPECT_EQ(cual->ultimo().error.message(), kExceso);
+    }
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("usuarios/ana/habitos/n1", Value::map({{"n", Value(std::int64_t(1))}}))})).ok());
+    ASSERT_TRUE(g[0]->esperar(2)) << "her other listens go on";
+    EXPECT_EQ(g[0]->ultimo().tipo, EventoEscucha::Tipo::Cambios);
+}
+
 } // namespace
