@@ -187,6 +187,44 @@ TEST(ValorMapa, WithYWithoutNoTocanElOriginal)
     EXPECT_EQ(base, Value::map({{"a", 1}, {"leido", Value::map({{"u1", true}})}}));
 }
 
+// set() leaves what with() gives, and changes nothing another copy holds: not the map it was
+// copied from, nor a branch shared with another value.
+TEST(ValorMapa, SetDejaLoQueDariaWithSinTocarLasCopias)
+{
+    const Value base = Value::map({{"a", 1}, {"leido", Value::map({{"u1", true}})}});
+    const struct {
+        const char *nombre;
+        Value inicio;
+        FieldPath ruta;
+        Value valor;
+    } casos[] = {
+        {"cambia hoja", base, FieldPath{"a"}, Value(2)},
+        {"añade anidado", base, FieldPath{"leido", "u.2"}, Value(false)},
+        {"sobre no-mapa", base, FieldPath{"a", "b"}, Value(1)},
+        {"crea rama", Value(), FieldPath{"x", "y"}, Value(1)},
+        {"sobre un texto", Value("texto"), FieldPath{"x"}, Value(1)},
+        {"el mapa vacío compartido", Value::emptyMap(), FieldPath{"x"}, Value(1)},
+    };
+    for (const auto &c : casos) {
+        const Value copia = c.inicio;
+        Value v = c.inicio;
+        v.set(c.ruta, c.valor);
+        EXPECT_EQ(v, c.inicio.with(c.ruta, c.valor)) << c.nombre << ": " << v.debugString();
+        EXPECT_EQ(copia, c.inicio) << c.nombre;
+    }
+    EXPECT_EQ(base, Value::map({{"a", 1}, {"leido", Value::map({{"u1", true}})}}));
+    EXPECT_EQ(Value::emptyMap().size(), 0u);
+
+    // A value held alone is changed in place, its shared branch copied before it changes.
+    const Value rama = Value::map({{"u1", 1}});
+    Value propio = Value::map({{"a", 1}, {"contadores", rama}});
+    for (int i = 0; i < 1000; ++i)
+        propio.set(FieldPath{"contadores", "u" + std::to_string(i)}, Value(i));
+    EXPECT_EQ(propio.get(FieldPath{"contadores"})->size(), 1000u);
+    EXPECT_EQ(*propio.get(FieldPath{"contadores", "u999"}), Value(999));
+    EXPECT_EQ(rama, Value::map({{"u1", 1}}));
+}
+
 TEST(ValorCopia, CompartidoEntreHilos)
 {
     Value grande = Value::map({{"lista", Value::array({"a", "b", "c"})}});

@@ -168,7 +168,7 @@ Result<Mutation> fromInputs(Mutation::Kind kind, Path doc, const FieldInputs &fi
         const Value &v = input.value();
         if (!validValue(v, static_cast<int>(path.size())))
             return invalid("El valor del campo «" + path.toString() + "» no es válido o está demasiado anidado.");
-        data = data.with(path, v);
+        data.set(path, v);
         if (merge && kind == Mutation::Kind::Set && v.isMap() && v.size() > 0) {
             std::vector<FieldPath> sub;
             leaves(v, path, sub);
@@ -280,13 +280,15 @@ Result<std::optional<Document>> Mutation::apply(const std::optional<Document> &b
         fields = before;
         for (const auto &p : *m_mask) {
             if (const Value *v = m_data.get(p))
-                fields = fields.with(p, *v);
+                fields.set(p, *v);
             else
                 fields = fields.without(p);
         }
     }
-    for (const auto &t : m_transforms)
-        fields = fields.with(t.field, applyTransform(t.op, fields.get(t.field), before.get(t.field), ctx));
+    for (const auto &t : m_transforms) {
+        Value nuevo = applyTransform(t.op, fields.get(t.field), before.get(t.field), ctx);
+        fields.set(t.field, std::move(nuevo));
+    }
 
     Timestamp created, updated;
     if (ctx.local) {

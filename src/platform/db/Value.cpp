@@ -343,6 +343,36 @@ Value Value::with(const FieldPath &path, Value v) const
     return withAt(*this, path.segments(), 0, std::move(v));
 }
 
+MapEntries &Value::entradasPropias()
+{
+    if (m_type != Type::Map || m_u.h->refs.load(std::memory_order_acquire) != 1)
+        *this = Value(MapEntries(mapValue()));
+    return std::get<MapEntries>(m_u.h->data);
+}
+
+void Value::setAt(const std::vector<std::string> &segs, std::size_t at, Value v)
+{
+    MapEntries &m = entradasPropias();
+    auto it = findKey(m, segs[at]);
+    const bool found = it != m.end() && it->first == segs[at];
+    if (at + 1 == segs.size()) {
+        if (found)
+            it->second = std::move(v);
+        else
+            m.insert(it, {segs[at], std::move(v)});
+        return;
+    }
+    if (!found)
+        it = m.insert(it, {segs[at], Value()});
+    it->second.setAt(segs, at + 1, std::move(v));
+}
+
+void Value::set(const FieldPath &path, Value v)
+{
+    if (!path.empty())
+        setAt(path.segments(), 0, std::move(v));
+}
+
 Value Value::without(const FieldPath &path) const
 {
     if (path.empty() || m_type != Type::Map)

@@ -102,6 +102,10 @@ public:
     // with `path` removed. A non-map receiver counts as an empty map.
     Value with(const FieldPath &path, Value v) const;
     Value without(const FieldPath &path) const;
+    // What `*this = with(path, v)` leaves, changing in place the maps on the way that nobody else
+    // holds (the others are copied once, then held alone): many fields set one after the other
+    // cost one copy of the map, not one each.
+    void set(const FieldPath &path, Value v);
 
     std::size_t size() const;     // entries of an array or map, bytes of a text, else 0
     int depth() const;            // 0 for scalars, 1 + deepest child for arrays and maps
@@ -126,6 +130,10 @@ private:
     struct Heap;
     void release() noexcept;
     void retain() const noexcept;
+    // The entries of this map, held by nobody else (copied when shared; a non-map becomes an
+    // empty map), to change in place.
+    MapEntries &entradasPropias();
+    void setAt(const std::vector<std::string> &segs, std::size_t at, Value v);
 
     Type m_type;
     union {
