@@ -37,11 +37,18 @@
 #include <QTimer>
 
 #include <malloc.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -261,8 +268,96 @@ static void BM_MemoriaMuro(benchmark::State &estado)
         estado.counters["posts_al_volver"] = conLista ? alVolver : 0;
         estado.counters["ms_vuelta"] = msVuelta;
         estado.counters["esperado_sobre_antes_pct"] = (rss3 - rss0) * 100.0 / rss0;
+        estado.counters["crecimiento_lleno"] = rss1 - rss0;
     }
 }
 BENCHMARK(BM_MemoriaMuro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One page of 25 older posts deep in the wall: the wall scrolled until `range(0)` posts are
+// loaded, then the load-more asked for once; the time from the ask to the page's first painted
+// frame (its 25 rows among the list's), once per process (the scroll there is most of the run).
+// Aim: within one frame (16 ms) at any depth.
+static void BM_PaginaHondaMuro(benchmark::State &estado)
+{
+    Ventana v;
+    const int antes = int(estado.range(0));
+    v.mostrarFeed();
+    if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }) || !v.recorrer(antes))
+        estado.SkipWithError("no se cargaron las páginas");
+    girar(300);
+    for (auto _ : estado) {
+        const int hasta = int(v.modelo.store().posts().size()) + FeedStore::kPagina;
+        QElapsedTimer t;
+        t.start();
+        // Under `valgrind --tool=callgrind --instr-atstart=no`, the page alone is counted.
+        CALLGRIND_START_INSTRUMENTATION;
+        v.modelo.store().cargarMas();
+        if (!esperar([&] { return v.postsEnFilas() >= hasta && !v.modelo.store().cargandoMas(); }))
+            estado.SkipWithError("la página no llegó");
+        v.muro->lista()->viewport()->repaint();
+        CALLGRIND_STOP_INSTRUMENTATION;
+        estado.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        estado.counters["ms_pagina"] = double(t.nsecsElapsed()) / 1e6;
+        estado.counters["posts"] = v.postsEnFilas();
+    }
+}
+BENCHMARK(BM_PaginaHondaMuro)->Arg(25)->Arg(600)->Arg(950)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The feed's first show on a client whose cache holds its wall (another run's, as the app's next
+// launch finds it): a new model and wall screen on the same client, shown, and a frame painted
+// after every turn of the event loop until the wall shows its posts, their counts and its scroll
+// bar. `frames`: the frames painted until then (1: complete in the first); `ms`: to that frame.
+// Aim: one frame, within 50 ms. Argument 1: shown a second time (left and back within 30 s).
+static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
+{
+    Ventana v;
+    v.mostrarFeed();
+    if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }))
+        estado.SkipWithError("el muro no llegó");
+    girar(300);
+    v.irAOtraArea();
+    girar(300);
+    std::unique_ptr<FeedModelo> modelo;
+    FeedContenido *muro = v.muro;
+    FeedModelo *m = &v.modelo;
+    if (estado.range(0) == 0) {
+        // A new model and screen: nothing of the first run's but the client's cache.
+        modelo = std::make_unique<FeedModelo>(v.base);
+        muro = new FeedContenido(*modelo, PiezasMuro{}, v.areas);
+        v.areas->addWidget(muro);
+        m = modelo.get();
+        girar(100);
+    }
+    for (auto _ : estado) {
+        QElapsedTimer t;
+        t.start();
+        m->iniciar(QStringLiteral("e1"), QStringLiteral("u0"), QStringLiteral("Ana Sembrada"));
+        v.areas->setCurrentWidget(muro);
+        const auto completo = [&] {
+            if (muro->pila()->currentWidget() != muro->lista())
+                return false;
+            int posts = 0;
+            for (const FilaMuro &f : muro->filas()->filas())
+                posts += f.tipo == FilaMuro::Tipo::post;
+            return posts > 0 && muro->lista()->verticalScrollBar()->maximum() > 0;
+        };
+        int cuadros = 0;
+        for (;;) {
+            v.ventana.repaint();
+            ++cuadros;
+            if (completo() || t.elapsed() > 5000)
+                break;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        estado.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        estado.counters["ms"] = double(t.nsecsElapsed()) / 1e6;
+        estado.counters["cuadros"] = cuadros;
+    }
+    if (modelo) {
+        modelo->detener();
+        delete muro;
+    }
+}
+BENCHMARK(BM_PrimeraVistaMuroDesdeCache)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }

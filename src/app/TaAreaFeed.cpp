@@ -70,6 +70,7 @@ void TaAreaFeed::iniciar(const QString &empresaId, const QString &miUid, const Q
 {
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
+    m_modelo->aplicarPendientes();   // shown already: the next frame shows the cached wall
 }
 
 void TaAreaFeed::abrirPublicacion(const QString &postId)

@@ -11,6 +11,7 @@
 #include "platform/cliente/Snapshots.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QPointer>
 #include <QRegularExpression>
@@ -103,6 +104,14 @@ void FeedMiembrosStore::start(const QString &empresaId)
         return;
     const quint64 gen = m_generacion;
     m_conexion = m_compartido->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
+}
+
+void FeedMiembrosStore::aplicarPendientes()
+{
+    // The directory's own apply first: it posts this store's.
+    if (m_compartido)
+        QCoreApplication::sendPostedEvents(m_compartido.get(), QEvent::MetaCall);
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void FeedMiembrosStore::adoptar()

@@ -88,6 +88,9 @@ public:
 
     void start(const QString &empresaId);
     void stop();
+    // Applies now what the shared directory has waiting for the event loop (its cached answer,
+    // once the client handed it out), so a screen's first frame shows the members.
+    void aplicarPendientes();
 
     const QList<FeedMiembro> &miembros() const { return m_miembros; }
     bool cargando() const { return m_cargando; }

@@ -17,6 +17,7 @@
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
 
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
@@ -72,6 +73,18 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
     m_bloqueos->start(miUid);
     m_permisos->start(empresaId);
     emit cambio();
+}
+
+void FeedModelo::aplicarPendientes()
+{
+    // Only while the wall has nothing to show: one kept from before shows that meanwhile.
+    if (m_empresaId.isEmpty() || !m_store->iniciado() || !m_store->cargando() || !m_store->posts().isEmpty())
+        return;
+    m_db.entregarPendientes();
+    m_directorio->aplicarPendientes();
+    for (QObject *s : std::initializer_list<QObject *>{m_store.get(), m_pulso.get(), m_felicitaciones.get(),
+                                                       m_historias.get(), m_bloqueos.get(), m_permisos.get()})
+        QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
 }
 
 void FeedModelo::detener()

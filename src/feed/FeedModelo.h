@@ -46,6 +46,13 @@ public:
     // Records the company and user and (re)starts every store; another company clears the
     // selection.
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    // Applies now what the client's cache holds for the started stores' listens (the company
+    // shown before, in this run or the last), each store's answer posted to itself, for the wall
+    // shown in the frame it opens in: its posts, their counts and the rail, not placeholder rows
+    // that the answers replace a turn or two later. Nothing waits for the service; a wall never
+    // listened to still shows its loading rows. Only while the wall has no posts to show (one kept
+    // from before shows them meanwhile). The screen calls it when it shows.
+    void aplicarPendientes();
     // Stops every store; what they hold stays for a quick return (the wall where it was left)
     // until the feed has been stopped `esperaSoltar()`, when soltar() runs.
     void detener();

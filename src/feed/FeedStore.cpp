@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <functional>
 
 using namespace LectorCampos;
 using db::FieldPath;
@@ -38,7 +39,8 @@ Value val(const QString &s)
     return Value(s.toStdString());
 }
 
-FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r);
+using Mapear = std::function<FeedPostPtr(const QString &id, const db::Document &documento)>;
+FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r, const Mapear &mapear);
 
 } // namespace
 
@@ -78,6 +80,7 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
         m_guardados.clear();
         m_reconocimientos.clear();
         m_porId.clear();
+        m_mapeados.clear();
         m_noConfirmados = 0;
     }
     // What is worked out from the lists (the model's filtered wall) is keyed by this version:
@@ -98,7 +101,9 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
                                   .addSnapshotListener([yo, gen, primera](const db::Result<db::QuerySnapshot> &r) {
                                       if (!yo || yo->m_generacion != gen)
                                           return;
-                                      Entrega e = entregaDe(r);
+                                      Entrega e = entregaDe(r, [&](const QString &id, const db::Document &d) {
+                                          return yo->mapeado(id, d);
+                                      });
                                       e.lista.primera = std::exchange(*primera, false);
                                       QMetaObject::invokeMethod(
                                           yo,
@@ -126,7 +131,7 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
 
 namespace {
 
-FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r)
+FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r, const Mapear &mapear)
 {
     FeedStore::Entrega e;
     if (!r.ok()) {
@@ -141,13 +146,27 @@ FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r)
         const QString id = qtexto(std::string(c.document.id()));
         FeedPostPtr p;
         if (c.type != db::DocumentChange::Type::Removed)
-            p = std::make_shared<const FeedPost>(feedMapearPost(id, c.document.fields()));
+            p = mapear(id, c.document);
         e.lista.cambios.push_back({id, std::move(p), c.oldIndex, c.newIndex});
     }
     return e;
 }
 
 } // namespace
+
+FeedPostPtr FeedStore::mapeado(const QString &id, const db::Document &documento)
+{
+    // The same version of a document (the client's one shared copy) maps to the same record: a
+    // wider page's listener delivers every post of the window again, and only the new page's are
+    // mapped.
+    const auto it = m_mapeados.constFind(id);
+    if (it != m_mapeados.constEnd() && &it->documento.fields() == &documento.fields())
+        return it->post;
+    ++m_mapeos;
+    auto p = std::make_shared<const FeedPost>(feedMapearPost(id, documento.fields()));
+    m_mapeados.insert(id, Mapeado{documento, p});
+    return p;
+}
 
 void FeedStore::suscribirMuro()
 {
@@ -164,7 +183,9 @@ void FeedStore::suscribirMuro()
                      .addSnapshotListener([yo, gen, genMuro, pedido, primera](const db::Result<db::QuerySnapshot> &r) {
                          if (!yo || yo->m_generacion != gen || yo->m_generacionMuro != genMuro)
                              return;
-                         Entrega e = entregaDe(r);
+                         Entrega e = entregaDe(r, [&](const QString &id, const db::Document &d) {
+                             return yo->mapeado(id, d);
+                         });
                          e.lista.primera = e.conDatos && std::exchange(*primera, false);
                          // Applied after the callback returns: what it sets off may replace this listener.
                          QMetaObject::invokeMethod(
@@ -260,6 +281,8 @@ void FeedStore::reindexar()
     for (const FeedPostPtr &p : std::as_const(m_posts))
         m.insert(p->id, p);
     m_porId = std::move(m);
+    // What was mapped is kept for the posts still held only.
+    m_mapeados.removeIf([&](const auto &par) { return !m_porId.contains(par.key()); });
 }
 
 void FeedStore::marcarSubidasMuertas()

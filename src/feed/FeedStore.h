@@ -12,6 +12,7 @@
 
 #include "platform/cliente/Async.h"
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/db/Document.h"
 #include "platform/db/Error.h"
 
 #include <QHash>
@@ -142,6 +143,8 @@ public:
         bool conDatos = false;
     };
     void aplicarMuro(Entrega e, int pedido);
+    // Posts mapped from their documents since the store was made (tests, benchmarks).
+    int mapeos() const { return m_mapeos; }
 
 signals:
     void cambio();
@@ -152,6 +155,8 @@ signals:
     void borradorFallidoCambio();
 
 private:
+    // The post of a document's version, mapped once per version (see m_mapeados).
+    FeedPostPtr mapeado(const QString &id, const db::Document &documento);
     void suscribirMuro();
     void aplicarGuardados(Entrega e);
     void recontar();
@@ -178,6 +183,14 @@ private:
     QList<FeedPostPtr> m_guardados;
     QList<FeedPostPtr> m_reconocimientos;
     QHash<QString, FeedPostPtr> m_porId;
+    // The record mapped from each held post's last document version seen, kept with that version
+    // (the client's shared copy): the same version delivered again is the same record.
+    struct Mapeado {
+        db::Document documento;
+        FeedPostPtr post;
+    };
+    QHash<QString, Mapeado> m_mapeados;
+    int m_mapeos = 0;
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::optional<QString> m_errorAccion;

@@ -45,7 +45,7 @@ bool aplicarEntrega(QList<std::shared_ptr<const T>> &lista, const EntregaLista<T
     const auto quitarPorId = [&](const QString &id) { lista.removeIf([&](const auto &p) { return p->id == id; }); };
     const auto elMismo = [&](const std::shared_ptr<const T> &nuevo) {
         const auto it = antes.constFind(nuevo->id);
-        return it != antes.constEnd() && **it == *nuevo ? *it : nuevo;
+        return it != antes.constEnd() && (*it == nuevo || **it == *nuevo) ? *it : nuevo;
     };
     for (const auto &c : e.cambios) {
         const bool viejoValido = c.viejo >= 0 && c.viejo < lista.size() && lista[c.viejo]->id == c.id;

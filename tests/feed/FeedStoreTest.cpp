@@ -134,6 +134,37 @@ TEST_F(Muro, CargarMasConservaLosPostsQueYaTenia)
     EXPECT_EQ(antes.at(9)->id, QStringLiteral("p120"));
 }
 
+// Each page deeper is a wider listener delivering the whole window again: only the posts the
+// store has not seen in that version are mapped, so a page costs its own posts at any depth; a
+// post that changed is mapped again.
+TEST_F(Muro, CadaPaginaMapeaSoloSusPostsNuevos)
+{
+    for (int i = 0; i < 80; ++i)
+        ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 25; }));
+    const struct {
+        int posts;
+        int mapeos;   // mapped by the page's delivery
+    } paginas[] = {{50, 25}, {75, 25}, {80, 5}};
+    for (const auto &pagina : paginas) {
+        SCOPED_TRACE(pagina.posts);
+        const int antes = deBeto->mapeos();
+        deBeto->cargarMas();
+        ASSERT_TRUE(esperarQue([&] { return !deBeto->cargandoMas() && deBeto->posts().size() == pagina.posts; }));
+        EXPECT_EQ(deBeto->mapeos() - antes, pagina.mapeos);
+    }
+    const int antes = deBeto->mapeos();
+    ASSERT_TRUE(e.escribir(post("p150"), Value::map({{"ts", Value(db::Timestamp{1050, 0})},
+                                                      {"autorUid", Value(ana.toStdString())},
+                                                      {"contenido", Value("editado")}})));
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = deBeto->porId(QStringLiteral("p150"));
+        return p && p->contenido == QStringLiteral("editado");
+    }));
+    EXPECT_GE(deBeto->mapeos() - antes, 1);
+    EXPECT_EQ(ids(deBeto->posts()).size(), 80);
+}
+
 // Started again (its area shown again), the same wall keeps what it shows, and its records,
 // until the new listener answers; another company's start empties it at once, and the model's
 // filtered wall follows at once (it is keyed by the store's version).

@@ -597,6 +597,8 @@ void FeedContenido::resizeEvent(QResizeEvent *evento)
 void FeedContenido::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    // The cached answers of the listens just started, applied before the first frame.
+    m_modelo.aplicarPendientes();
     // Shown at another size than it was laid out at (made while its area was away, or the window
     // resized meanwhile): the row widgets go over their rows before the first frame, not a turn
     // after it.
