@@ -347,9 +347,12 @@ void MessageStore::aplicarVivos(quint64 generacion, QList<MensajeCompartido> lis
     m_intentos = 0;
     m_historial.recibirVivos(std::move(lista), lleno, delServidor);
     anotarAncla(primero);
-    ponerCargando(false);
-    ponerError(std::nullopt);
-    publicar();
+    // The state and the messages in one change: told "loaded" before the messages came, a view
+    // would show its empty conversation and take it down again within the same turn.
+    const bool estado = m_cargando || m_error.has_value();
+    m_cargando = false;
+    m_error.reset();
+    publicar(estado);
 }
 
 void MessageStore::fallo(quint64 generacion, const QString &mensaje)
@@ -380,7 +383,7 @@ void MessageStore::anotarAncla(const std::optional<db::DocumentSnapshot> &doc)
         m_ancla = doc;
 }
 
-void MessageStore::publicar()
+void MessageStore::publicar(bool estadoCambiado)
 {
     const auto visible = [](const Mensaje &m) { return !m.ocultoParaMi; };
     QList<MensajeCompartido> todo;
@@ -419,7 +422,7 @@ void MessageStore::publicar()
         m_mensajes = std::move(lista);
         cambiado = true;
     }
-    if (cambiado)
+    if (cambiado || estadoCambiado)
         emit cambio();
     ponerHayMas(m_historial.hayMas());
 }

@@ -1,5 +1,6 @@
 // A chat listened to again hands its rows the records the last visit mapped, for the documents
 // that did not change; a changed document is mapped afresh, and another user maps everything.
+// An answer is one change: never "loaded" with the messages still to come.
 #include "ConversacionPrueba.h"
 
 namespace {
@@ -51,6 +52,22 @@ TEST_F(MensajesMapeados, LoQueNoCambioVuelveConElMismoRegistro)
     for (auto it = deBea.cbegin(); it != deBea.cend(); ++it) {
         EXPECT_FALSE(it->mismo(segunda.value(it.key()))) << it.key().toStdString();
         EXPECT_EQ((*it)->miUid, bea);
+    }
+}
+
+TEST_F(MensajesMapeados, UnaRespuestaLlegaEnUnSoloCambio)
+{
+    sembrar(20);
+    for (int vez = 0; vez < 2; ++vez) {   // from the service, then from the client's cache
+        SCOPED_TRACE(vez);
+        QList<std::pair<bool, qsizetype>> vistos;   // (loading, messages) at each change
+        MessageStore store(*e.db);
+        QObject::connect(&store, &MessageStore::cambio, [&] { vistos.append({store.cargando(), store.mensajes().size()}); });
+        store.start(QStringLiteral("e1"), QStringLiteral("c1"), ana);
+        ASSERT_TRUE(esperarQue([&] { return !store.cargando() && store.mensajes().size() == 20; }));
+        girar(100);
+        for (const auto &[cargando, n] : vistos)
+            EXPECT_TRUE(cargando || n == 20) << "loaded with " << n << " messages";
     }
 }
 
