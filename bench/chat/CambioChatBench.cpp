@@ -14,7 +14,9 @@
 // CPU over the whole window, work left for later included), `clic_ms` (the click's own handling,
 // the opening included), `filas_lista` (chat-list rows repainted, from the painted area),
 // `fallos_pagina` (the main thread's minor page faults over the window: pages the heap takes
-// from the system again, which a loaded machine does not blur).
+// from the system again, which a loaded machine does not blur), `disenos` (rows the bubble painter
+// laid out over the window, to paint or only to measure: a revisit whose rows are all known lays
+// out none).
 // Under callgrind (--instr-atstart=no) only the switches are counted, for instruction counts that
 // a loaded machine does not blur.
 #include "VentanaChats.h"
@@ -127,7 +129,7 @@ double fallosPagina()
 // The sums over a benchmark's switches.
 struct Totales {
     int n = 0;
-    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0;
+    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0, disenos = 0;
 };
 
 // One switch to chat `i`, measured into `t`; false when its conversation never showed at its end.
@@ -139,6 +141,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     const int altoFila = std::max(1, v.listaChats()->sizeHintForRow(0));
     const double anchoLista = v.listaChats()->viewport()->width();
     const double cpu0 = cpuHiloMs(), fallos0 = fallosPagina();
+    const quint64 disenos0 = v.pintor->disenador().construidos();
     const RelojPared::time_point t0 = RelojPared::now();
     CALLGRIND_START_INSTRUMENTATION;
     v.clic(i);
@@ -146,6 +149,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     girar(RUNNING_ON_VALGRIND ? 6000 : 250);   // under valgrind everything runs some 50 times slower
     CALLGRIND_STOP_INSTRUMENTATION;
     const double cpu = cpuHiloMs() - cpu0, fallos = fallosPagina() - fallos0;
+    const double disenos = double(v.pintor->disenador().construidos() - disenos0);
     const QString id = idChat(i);
     // The settled paint: at the end with every message, and the list at its end with the same rows
     // in every paint after it (what the screen shows stays; the range may still grow as rows above
@@ -181,6 +185,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     t.cpu += cpu;
     t.clic += clic;
     t.fallos += fallos;
+    t.disenos += disenos;
     t.primer += ms(obs.pintados[std::size_t(primero)].fin);
     t.pintados += double(obs.pintados.size());
     t.fuera += fuera;
@@ -199,6 +204,7 @@ void informar(benchmark::State &estado, const Totales &t)
     estado.counters["pintado_fuera_del_final"] = t.fuera / t.n;
     estado.counters["filas_lista"] = t.filas / t.n;
     estado.counters["fallos_pagina"] = t.fallos / t.n;
+    estado.counters["disenos"] = t.disenos / t.n;
 }
 
 } // namespace

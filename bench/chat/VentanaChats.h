@@ -86,6 +86,7 @@ struct Ventana {
     std::unique_ptr<QWidget> ventana;
     ChatsColumna *chats = nullptr;
     ChatDetailView *conversacion = nullptr;
+    std::shared_ptr<TaPintorBurbuja> pintor;   // the conversation's painter (its layouts counted)
 
     // The client's cache in memory, or (`cacheEnDisco`) in a folder as the app keeps it.
     explicit Ventana(bool cacheEnDisco = false)
@@ -111,7 +112,8 @@ struct Ventana {
         p.miNombre = QStringLiteral("Ana");
         p.store = store.get();
         p.dir = dir.get();
-        p.pintor = std::make_shared<TaPintorBurbuja>();
+        pintor = std::make_shared<TaPintorBurbuja>();
+        p.pintor = pintor;
         conversacion = new ChatDetailView(std::move(p), ventana.get());
         fila->addWidget(chats);
         fila->addWidget(conversacion, 1);

@@ -9,6 +9,7 @@
 #include "platform/cliente/References.h"
 #include "platform/cliente/Snapshots.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 using namespace LectorCampos;
@@ -63,6 +64,14 @@ void FeedComentariosStore::reintentar()
 {
     if (!m_empresaId.isEmpty() && !m_postId.isEmpty())
         start(QString(m_empresaId), QString(m_postId));
+}
+
+void FeedComentariosStore::aplicarCache()
+{
+    if (!m_col)
+        return;
+    m_db.entregarPendientes();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void FeedComentariosStore::verAnteriores()

@@ -39,6 +39,9 @@ public:
     void stop();
     void reintentar();
     void verAnteriores();
+    // Applies now what the client's cache answered the listen just started (the post's comments
+    // seen before), for a view that shows them in the frame it opens in rather than a turn later.
+    void aplicarCache();
 
     const QList<FeedComentarioPtr> &comentarios() const { return m_comentarios; }
     bool cargando() const { return m_cargando; }

@@ -31,6 +31,50 @@ Mensaje mapearDoc(const db::DocumentSnapshot &d, const QString &uid)
     return m;
 }
 
+// The records the last answer of a chat's listen was mapped to, for the last two chats listened
+// to (the one open and the one before it): a chat opened again maps only the documents that
+// changed meanwhile, and hands its rows the records they were laid out from (a message is a
+// large value, and mapping 300 of them was a tenth of a switch). A document counts as the same
+// when it is the client's same shared version or equal to it, times included.
+struct Mapeado {
+    db::Document doc;
+    bool pendiente = false;
+    MensajeCompartido mensaje;
+};
+struct MapeosChat {
+    QString uid;
+    QHash<QString, Mapeado> porId;
+    quint64 uso = 0;
+};
+constexpr int kChatsMapeados = 2;
+
+MapeosChat &mapeosDe(const QString &clave, const QString &uid)
+{
+    static QHash<QString, MapeosChat> chats;
+    static quint64 reloj = 0;
+    auto it = chats.find(clave);
+    if (it == chats.end()) {
+        while (chats.size() >= kChatsMapeados) {
+            auto viejo = chats.begin();
+            for (auto c = chats.begin(); c != chats.end(); ++c)
+                if (c->uso < viejo->uso)
+                    viejo = c;
+            chats.erase(viejo);
+        }
+        it = chats.insert(clave, MapeosChat{uid, {}, 0});
+    }
+    if (it->uid != uid)
+        *it = MapeosChat{uid, {}, 0};
+    it->uso = ++reloj;
+    return *it;
+}
+
+bool mismoDocumento(const db::Document &a, const db::Document &b)
+{
+    return &a.fields() == &b.fields() ||
+           (a.updateTime() == b.updateTime() && a.createTime() == b.createTime() && a.fields() == b.fields());
+}
+
 } // namespace
 
 QHash<QString, TaBuzonSalida<Mensaje>> &MessageStore::salidas()
@@ -242,10 +286,11 @@ void MessageStore::suscribir()
     m_reintento = 0;
     const quint64 gen = m_generacion;
     const QString uid = m_uid;
+    const QString clave = m_clave;
     QPointer<MessageStore> yo(this);
     m_listener = m_ref->orderBy(db::FieldPath{"ts"})
                      .limitToLast(kEnVivo)
-                     .addSnapshotListener([yo, gen, uid](const db::Result<db::QuerySnapshot> &r) {
+                     .addSnapshotListener([yo, gen, uid, clave](const db::Result<db::QuerySnapshot> &r) {
                          if (!yo)
                              return;
                          if (!r.ok()) {
@@ -258,11 +303,27 @@ void MessageStore::suscribir()
                          QList<MensajeCompartido> lista;
                          lista.reserve(qsizetype(r->size()));
                          QSet<QString> autores;
+                         MapeosChat &mapeos = mapeosDe(clave, uid);
+                         QHash<QString, Mapeado> ahora;
+                         ahora.reserve(qsizetype(r->size()));
                          for (const db::DocumentSnapshot &d : r->documents()) {
-                             Mensaje m = mapearDoc(d, uid);
-                             taCompartirAutores(m, autores);
+                             const QString id = q(d.id());
+                             const bool pendiente = d.metadata().hasPendingWrites;
+                             const auto antes = mapeos.porId.constFind(id);
+                             MensajeCompartido m;
+                             if (d.document() && antes != mapeos.porId.constEnd() && antes->pendiente == pendiente &&
+                                 mismoDocumento(antes->doc, *d.document())) {
+                                 m = antes->mensaje;
+                             } else {
+                                 Mensaje nuevo = mapearDoc(d, uid);
+                                 taCompartirAutores(nuevo, autores);
+                                 m = MensajeCompartido(std::move(nuevo));
+                             }
+                             if (d.document())
+                                 ahora.insert(id, Mapeado{*d.document(), pendiente, m});
                              lista.append(std::move(m));
                          }
+                         mapeos.porId = std::move(ahora);
                          const bool lleno = r->size() >= std::size_t(kEnVivo);
                          const bool delServidor = !r->metadata().isFromCache;
                          std::optional<db::DocumentSnapshot> primero;
@@ -286,9 +347,12 @@ void MessageStore::aplicarVivos(quint64 generacion, QList<MensajeCompartido> lis
     m_intentos = 0;
     m_historial.recibirVivos(std::move(lista), lleno, delServidor);
     anotarAncla(primero);
-    ponerCargando(false);
-    ponerError(std::nullopt);
-    publicar();
+    // The state and the messages in one change: told "loaded" before the messages came, a view
+    // would show its empty conversation and take it down again within the same turn.
+    const bool estado = m_cargando || m_error.has_value();
+    m_cargando = false;
+    m_error.reset();
+    publicar(estado);
 }
 
 void MessageStore::fallo(quint64 generacion, const QString &mensaje)
@@ -319,7 +383,7 @@ void MessageStore::anotarAncla(const std::optional<db::DocumentSnapshot> &doc)
         m_ancla = doc;
 }
 
-void MessageStore::publicar()
+void MessageStore::publicar(bool estadoCambiado)
 {
     const auto visible = [](const Mensaje &m) { return !m.ocultoParaMi; };
     QList<MensajeCompartido> todo;
@@ -358,7 +422,7 @@ void MessageStore::publicar()
         m_mensajes = std::move(lista);
         cambiado = true;
     }
-    if (cambiado)
+    if (cambiado || estadoCambiado)
         emit cambio();
     ponerHayMas(m_historial.hayMas());
 }

@@ -104,8 +104,9 @@ public:
     void cargarMas();
     void refrescarViejos(const QStringList &ids);
 
-    // Rebuilds the published lists from the history and the outbox.
-    void publicar();
+    // Rebuilds the published lists from the history and the outbox; `cambio` when they changed,
+    // or when `estadoCambiado` (the state the caller set with them: a view sees both at once).
+    void publicar(bool estadoCambiado = false);
 
     // --- Sending. ---
     // The whole send of a composer: trims `texto` (nothing is sent when

@@ -609,6 +609,65 @@ TEST(BurbujaCache, Acotada)
     EXPECT_EQ(dis.construidos(), antes);
 }
 
+// The rows measured ahead of showing keep their sizes with their conversation: opened again (the
+// store's records mapped again, under new revisions), its rows are not laid out to be measured
+// again; a row whose content changed is, and so is every row under another context.
+TEST(BurbujaCache, LasMedidasVuelvenConSuConversacion)
+{
+    TaDisenador dis(16);
+    const auto filaDe = [](int i, quint64 revision, const QString &texto = QStringLiteral("Hola, ¿quedamos mañana?")) {
+        Mensaje m = mensaje(QStringLiteral("m%1").arg(i));
+        m.texto = texto + QStringLiteral(" %1").arg(i);
+        return fila(m, revision);
+    };
+    dis.fijarConversacion(QStringLiteral("a"));
+    QList<QSizeF> tamanos;
+    for (int i = 0; i < 50; ++i)
+        tamanos << dis.medida(filaDe(i, 1), 500);
+    EXPECT_EQ(dis.construidos(), 50u);
+    EXPECT_EQ(dis.entradas(), 0);   // sizes, not layouts: the rows on screen keep their room
+    EXPECT_EQ(dis.medidas(), 50);
+
+    dis.fijarConversacion(QStringLiteral("b"));
+    for (int i = 0; i < 10; ++i)
+        dis.medida(filaDe(100 + i, 1), 500);
+    dis.fijarConversacion(QStringLiteral("a"));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(dis.medida(filaDe(i, 7), 500), tamanos[i]) << i;
+    EXPECT_EQ(dis.construidos(), 60u);
+
+    // A changed text under the same key is measured again, to its new height.
+    const QString largo = QString(QStringLiteral("una palabra más ")).repeated(40);
+    const QSizeF alto = dis.medida(filaDe(3, 8, largo), 500);
+    EXPECT_EQ(dis.construidos(), 61u);
+    EXPECT_GT(alto.height(), tamanos[3].height());
+    // Another width too.
+    dis.medida(filaDe(4, 7), 400);
+    EXPECT_EQ(dis.construidos(), 62u);
+
+    // Another context measures every row again.
+    TaContextoBurbuja oscuro;
+    oscuro.oscuro = true;
+    dis.fijarContexto(oscuro);
+    EXPECT_EQ(dis.medidas(), 0);
+    dis.medida(filaDe(5, 7), 500);
+    EXPECT_EQ(dis.construidos(), 63u);
+
+    // Bounded: a long history read back starts the table again, and a conversation left with
+    // more than a return needs keeps none.
+    for (int i = 0; i < TaDisenador::kMedidas + 50; ++i)
+        dis.medida(filaDe(1000 + i, 1), 500);
+    EXPECT_LE(dis.medidas(), TaDisenador::kMedidas);
+    const int faltan = TaDisenador::kQuedanMedidas - dis.medidas() + 1;
+    for (int i = 0; i < faltan; ++i)
+        dis.medida(filaDe(5000 + i, 1), 500);
+    ASSERT_GT(dis.medidas(), TaDisenador::kQuedanMedidas);
+    dis.fijarConversacion(QStringLiteral("b"));
+    dis.recortar(QStringLiteral("a"), {});
+    dis.fijarConversacion(QStringLiteral("a"));
+    EXPECT_EQ(dis.medidas(), 0);
+}
+
 TEST(BurbujaCache, PreviaDeEnlacePorCuenta)
 {
     TaCacheRefMensajes previas(8);

@@ -149,6 +149,38 @@ TEST_F(DetallePost, EstadosYPaginasDeLaTarjeta)
     capturarPng(a.ventana.get(), "feed_detalle_comentarios");
 }
 
+// A post opened again shows its comments in the frame it opens in: what the client's cache holds
+// for them is applied, the column laid out and the visible rows placed before that frame, so the
+// column painted right after the click is the one that stays.
+TEST_F(DetallePost, UnPostVistoAntesAbreConSusComentariosEnElMismoCuadro)
+{
+    for (int i = 0; i < 40; ++i)
+        escribirComentario("c" + std::to_string(100 + i), i % 2 ? beto : ana, QStringLiteral("comentario %1").arg(i), 1767000100 + i);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 30; }));
+    ASSERT_TRUE(e.escribir(post("p2"), Value::map({{"autorUid", Value(beto.toStdString())},
+                                                   {"autor", Value("Beto Gil")},
+                                                   {"contenido", Value("Otra cosa")},
+                                                   {"comentarios", Value(0)},
+                                                   {"ts", Value(db::Timestamp{1767000500, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p2")) != nullptr; }));
+    a.modelo->ponerSelId(QStringLiteral("p2"));
+    ASSERT_TRUE(esperarQue([&] { return vista(a)->postId() == QStringLiteral("p2") && tarjeta(a)->estado() == QStringLiteral("vacio"); }));
+    girar(300);
+
+    a.modelo->ponerSelId(QStringLiteral("p1"));
+    // No turn of the event loop yet: what the first frame would paint.
+    ASSERT_EQ(vista(a)->postId(), QStringLiteral("p1"));
+    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("lista"));
+    EXPECT_EQ(tarjeta(a)->filas()->rowCount(), 30);
+    QWidget *columna = vista(a)->desplazable()->viewport();
+    const QImage primero = columna->grab().toImage();
+    girar(600);
+    const QImage queda = columna->grab().toImage();
+    EXPECT_TRUE(primero == queda) << "the column changed after its first frame";
+    EXPECT_GT(tarjeta(a)->lista()->height(), 30 * 40);
+    capturarPng(a.ventana.get(), "feed_detalle_comentarios_reabierto");
+}
+
 TEST_F(DetallePost, MencionRespuestaYReaccionDesdeLaFilaPintada)
 {
     // Beto types "@an": the strip offers Ana; a click completes the name and records her.

@@ -66,9 +66,10 @@ void TaDisenador::soltar(const QString &id)
     auto it = m_conversaciones.find(id);
     if (it == m_conversaciones.end())
         return;
-    if (it == m_actual)
+    if (it == m_actual) {
         it->second.cache = {};
-    else
+        it->second.medidas = {};
+    } else
         m_conversaciones.erase(it);
 }
 
@@ -83,13 +84,17 @@ void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
     c.contexto = contexto;
     // Receipts show on the user's own messages only: a change of them (a read mark, a presence)
     // lays those out again, not the others.
-    if (soloRecibos)
-        c.cache.removeIf([](const auto &par) {
-            const TaFilaMensaje &f = par.value().fila;
-            return f.mio || (!f.mensaje->miUid.isEmpty() && f.mensaje->autorUid == f.mensaje->miUid);
-        });
-    else
+    const auto propia = [](const auto &par) {
+        const TaFilaMensaje &f = par.value().fila;
+        return f.mio || (!f.mensaje->miUid.isEmpty() && f.mensaje->autorUid == f.mensaje->miUid);
+    };
+    if (soloRecibos) {
+        c.cache.removeIf(propia);
+        c.medidas.removeIf(propia);
+    } else {
         c.cache = {};
+        c.medidas = {};
+    }
 }
 
 int TaDisenador::entradasTotales() const
@@ -102,8 +107,10 @@ int TaDisenador::entradasTotales() const
 
 void TaDisenador::vaciar()
 {
-    for (auto &c : m_conversaciones)
+    for (auto &c : m_conversaciones) {
         c.second.cache = {};
+        c.second.medidas = {};
+    }
 }
 
 std::optional<TaRefMensajeInfo> TaDisenador::previaDe(const TaFilaMensaje &fila) const
@@ -114,14 +121,14 @@ std::optional<TaRefMensajeInfo> TaDisenador::previaDe(const TaFilaMensaje &fila)
     return std::nullopt;
 }
 
-QHash<TaDisenador::Clave, TaDisenador::Entrada>::iterator
-TaDisenador::buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
-                    const std::optional<TaRefMensajeInfo> &previa)
+template <class T>
+typename QHash<TaDisenador::Clave, T>::iterator
+TaDisenador::buscarEn(QHash<Clave, T> &tabla, const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
+                      const std::optional<TaRefMensajeInfo> &previa)
 {
-    QHash<Clave, Entrada> &cache = m_actual->second.cache;
-    const auto it = cache.find(Clave{fila.clave, ancho});
-    if (it == cache.end() || it->estado != estado || it->previa != previa)
-        return cache.end();
+    const auto it = tabla.find(Clave{fila.clave, ancho});
+    if (it == tabla.end() || it->estado != estado || it->previa != previa)
+        return tabla.end();
     // The whole row is compared, so a reused key never shows stale content. A row brought back
     // under a new revision (its conversation opened again) is the same row when all else is.
     if (it->fila.revision != fila.revision) {
@@ -130,9 +137,16 @@ TaDisenador::buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila 
         if (it->fila == fila)
             return it;
         it->fila.revision = antes;
-        return cache.end();
+        return tabla.end();
     }
-    return it->fila == fila ? it : cache.end();
+    return it->fila == fila ? it : tabla.end();
+}
+
+QHash<TaDisenador::Clave, TaDisenador::Entrada>::iterator
+TaDisenador::buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
+                    const std::optional<TaRefMensajeInfo> &previa)
+{
+    return buscarEn(m_actual->second.cache, fila, ancho, estado, previa);
 }
 
 std::shared_ptr<const TaDisenoBurbuja> TaDisenador::guardado(const TaFilaMensaje &fila, double ancho,
@@ -150,9 +164,17 @@ QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEsta
     const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
     if (const auto it = buscar(fila, ancho, estado, previa); it != m_actual->second.cache.end())
         return it->diseno->tamano;
+    QHash<Clave, Medida> &medidas = m_actual->second.medidas;
+    if (const auto it = buscarEn(medidas, fila, ancho, estado, previa); it != medidas.end())
+        return it->tamano;
     ++m_construidos;
     const TaPiezasBurbuja::SinGuardarTextos sinGuardar;
-    return disenar(fila, contexto(), ancho, estado, previa).tamano;
+    const QSizeF tamano = disenar(fila, contexto(), ancho, estado, previa).tamano;
+    // Past the bound (a long history read back) the table starts again rather than grow.
+    if (medidas.size() >= kMedidas && !medidas.contains(Clave{fila.clave, ancho}))
+        medidas = {};
+    medidas.insert(Clave{fila.clave, ancho}, Medida{fila, estado, previa, tamano});
+    return tamano;
 }
 
 void TaDisenador::recortar(const QString &id, const QStringList &claves)
@@ -169,6 +191,10 @@ void TaDisenador::recortar(const QString &id, const QStringList &claves)
         if (vuelta.contains(e.key().fila))
             quedan.insert(e.key(), e.value());
     cache = std::move(quedan);   // a new table: the room of the old one goes too
+    // The sizes stay for a return to find, unless a history read back made them many (their
+    // records would keep its pages from going back).
+    if (it->second.medidas.size() > kQuedanMedidas)
+        it->second.medidas = {};
 }
 
 std::shared_ptr<const TaDisenoBurbuja> TaDisenador::diseno(const TaFilaMensaje &fila, double ancho,

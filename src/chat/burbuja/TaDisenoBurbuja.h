@@ -219,8 +219,12 @@ public:
     std::shared_ptr<const TaDisenoBurbuja> guardado(const TaFilaMensaje &fila, double ancho,
                                                     const TaEstadoFila &estado = {});
     // The row's size at `ancho`: the kept layout's, else laid out and not kept (rows measured
-    // ahead of showing, which must not push the rows on screen out).
+    // ahead of showing, which must not push the rows on screen out). The size alone is kept,
+    // matched as a layout is, so a conversation opened again does not lay its rows out again
+    // to measure them (at most `kMedidas` a conversation; a conversation left with more keeps none).
     QSizeF medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado = {});
+    static constexpr int kMedidas = 600;
+    static constexpr int kQuedanMedidas = 400;   // a left conversation's sizes, at most (recortar)
 
     // The conversation the rows belong to. Layouts are kept per conversation, each with its own
     // context, for the last `kConversaciones` shown (the least recently shown goes first), so
@@ -246,6 +250,8 @@ public:
     // Layouts kept for the current conversation, and for all of them.
     int entradas() const { return int(m_actual->second.cache.size()); }
     int entradasTotales() const;
+    // Sizes kept for the current conversation (rows measured ahead of showing).
+    int medidas() const { return int(m_actual->second.medidas.size()); }
     int conversaciones() const { return int(m_conversaciones.size()); }
     int capacidad() const { return m_capacidad; }
     quint64 construidos() const { return m_construidos; }
@@ -271,10 +277,18 @@ private:
         std::shared_ptr<const TaDisenoBurbuja> diseno;
         quint64 uso = 0;
     };
+    // A row's size measured ahead of showing, with what it was measured as.
+    struct Medida {
+        TaFilaMensaje fila;
+        TaEstadoFila estado;
+        std::optional<TaRefMensajeInfo> previa;
+        QSizeF tamano;
+    };
     struct Conversacion {
         TaContextoBurbuja contexto;
         QHash<Clave, Entrada> cache;
         quint64 uso = 0;
+        QHash<Clave, Medida> medidas;
     };
     using Conversaciones = std::map<QString, Conversacion>;
 
@@ -282,6 +296,11 @@ private:
     // The kept entry of `fila` as it is now (its revision brought up to date), or end().
     QHash<Clave, Entrada>::iterator buscar(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado,
                                           const std::optional<TaRefMensajeInfo> &previa);
+    // The same over any table of entries that carry the row, its state and its preview.
+    template <class T>
+    static typename QHash<Clave, T>::iterator buscarEn(QHash<Clave, T> &tabla, const TaFilaMensaje &fila, double ancho,
+                                                       const TaEstadoFila &estado,
+                                                       const std::optional<TaRefMensajeInfo> &previa);
 
     int m_capacidad;
     TaCacheRefMensajes *m_previas = nullptr;

@@ -162,6 +162,9 @@ public:
     int heightForWidth(int ancho) const override;
     // Asks the layout for the height the rows take now.
     void medir();
+    // Places the rows now rather than on the view's delayed layout turn, which may come after
+    // the frame (the frame would paint the list empty, the next one its rows).
+    void colocarYa() { executeDelayedItemsLayout(); }
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;

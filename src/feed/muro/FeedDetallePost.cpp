@@ -1,5 +1,6 @@
 #include "feed/muro/FeedDetallePost.h"
 
+#include "feed/muro/ComentariosPost.h"
 #include "feed/muro/ComposerComentarioPost.h"
 #include "feed/muro/FeedDetalle.h"
 #include "feed/muro/HojasMuro.h"
@@ -99,10 +100,19 @@ void FeedDetallePost::arrancar()
     if (quiero == m_escuchando)
         return;
     m_escuchando = quiero;
-    if (quiero.isEmpty())
+    if (quiero.isEmpty()) {
         m_coms->stop();
-    else
-        m_coms->start(m_modelo.empresaId(), quiero);
+        return;
+    }
+    m_coms->start(m_modelo.empresaId(), quiero);
+    // The comments the client's cache holds for the post are in the frame the post opens in: the
+    // cache's answer is applied now, the column's layouts settled (the list's width gives its
+    // rows' heights, which give the column's) and the visible rows placed, instead of the post
+    // painting first and its comments card a turn or two later.
+    m_coms->aplicarCache();
+    for (int pasada = 0; pasada < 4; ++pasada)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_tarjetaComentarios->lista()->colocarYa();
 }
 
 void FeedDetallePost::showEvent(QShowEvent *evento)
