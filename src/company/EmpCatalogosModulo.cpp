@@ -1,5 +1,6 @@
 #include "company/EmpCatalogosModulo.h"
 
+#include "company/CambioEmp.h"
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EscuchasEmpresa.h"
@@ -105,9 +106,8 @@ EmpCatalogosModulo::EmpCatalogosModulo(QString empresaId, bool soyAdmin, db::Dat
 
 void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
 {
-    if (p == m_pestana)
+    if (!cambiarEmp(m_pestana, p))
         return;
-    m_pestana = p;
     m_seleccion.clear();
     m_busqueda.clear();
     emit cambio();
@@ -115,18 +115,14 @@ void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
 
 void EmpCatalogosModulo::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 void EmpCatalogosModulo::setSeleccion(const QSet<QString> &s)
 {
-    if (s == m_seleccion)
-        return;
-    m_seleccion = s;
-    emit cambio();
+    if (cambiarEmp(m_seleccion, s))
+        emit cambio();
 }
 
 const QList<PuestoEmpresa> &EmpCatalogosModulo::puestos()

@@ -1,5 +1,6 @@
 #include "company/EmpWikiModulo.h"
 
+#include "company/CambioEmp.h"
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/WikiStore.h"
@@ -74,42 +75,32 @@ QList<ArticuloWiki> EmpWikiModulo::derivar(const QList<ArticuloWiki> &articulos,
 
 void EmpWikiModulo::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 void EmpWikiModulo::setSeleccion(const QSet<QString> &s)
 {
-    if (s == m_seleccion)
-        return;
-    m_seleccion = s;
-    emit seleccionCambio();
+    if (cambiarEmp(m_seleccion, s))
+        emit seleccionCambio();
 }
 
 void EmpWikiModulo::setFiltroTipo(const QString &t)
 {
-    if (t == m_filtroTipo)
-        return;
-    m_filtroTipo = t;
-    emit cambio();
+    if (cambiarEmp(m_filtroTipo, t))
+        emit cambio();
 }
 
 void EmpWikiModulo::setFiltroVis(const QString &v)
 {
-    if (v == m_filtroVis)
-        return;
-    m_filtroVis = v;
-    emit cambio();
+    if (cambiarEmp(m_filtroVis, v))
+        emit cambio();
 }
 
 void EmpWikiModulo::setOrden(OrdenWiki o)
 {
-    if (o == m_orden)
-        return;
-    m_orden = o;
-    emit cambio();
+    if (cambiarEmp(m_orden, o))
+        emit cambio();
 }
 
 bool EmpWikiModulo::filtroActivo() const
