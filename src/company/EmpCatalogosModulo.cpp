@@ -14,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include <utility>
 #include <vector>
 
 namespace PestanasCatalogo {
@@ -347,8 +348,6 @@ db::Async<db::Status> EmpCatalogosModulo::renombrarValor(const QString &viejo, c
 
 void EmpCatalogosModulo::cerrarAvisoRenombre()
 {
-    if (!m_avisoRenombre)
-        return;
-    m_avisoRenombre.reset();
-    emit cambio();
+    if (std::exchange(m_avisoRenombre, std::nullopt))
+        emit cambio();
 }

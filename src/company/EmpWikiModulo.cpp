@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 using OrdenesEmp::OrdenWiki;
 
@@ -200,34 +201,26 @@ void EmpWikiModulo::nuevo()
 
 void EmpWikiModulo::cerrarNuevo()
 {
-    if (!m_nuevoArticulo)
-        return;
-    m_nuevoArticulo = false;
-    emit hojasCambio();
+    if (std::exchange(m_nuevoArticulo, false))
+        emit hojasCambio();
 }
 
 void EmpWikiModulo::cerrarEditando()
 {
-    if (!m_editando)
-        return;
-    m_editando.reset();
-    emit hojasCambio();
+    if (std::exchange(m_editando, std::nullopt))
+        emit hojasCambio();
 }
 
 void EmpWikiModulo::cerrarVersiones()
 {
-    if (!m_viendoVersiones)
-        return;
-    m_viendoVersiones.reset();
-    emit hojasCambio();
+    if (std::exchange(m_viendoVersiones, std::nullopt))
+        emit hojasCambio();
 }
 
 void EmpWikiModulo::cerrarConfirmacion()
 {
-    if (!m_confirmarBorrado)
-        return;
-    m_confirmarBorrado.reset();
-    emit hojasCambio();
+    if (std::exchange(m_confirmarBorrado, std::nullopt))
+        emit hojasCambio();
 }
 
 EntradasEditorWiki EmpWikiModulo::entradasEditor(const std::optional<ArticuloWiki> &original) const
@@ -307,8 +300,6 @@ void EmpWikiModulo::avisarSiFalla(db::Async<db::Status> escritura, QString que)
 
 void EmpWikiModulo::limpiarAviso()
 {
-    if (!m_aviso)
-        return;
-    m_aviso.reset();
-    emit avisoCambio();
+    if (std::exchange(m_aviso, std::nullopt))
+        emit avisoCambio();
 }
