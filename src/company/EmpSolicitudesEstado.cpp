@@ -376,17 +376,8 @@ void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
     if (m_esperaNueva.esperando)
         return;
     SolicitudesStore::Nueva n;
+    static_cast<CamposNuevaSolicitud &>(n) = d;
     n.tipo = d.tipo.nombre;
-    n.titulo = d.titulo;
-    n.descripcion = d.descripcion;
-    n.prioridad = d.prioridad;
-    n.fechaInicio = d.fechaInicio;
-    n.fechaFin = d.fechaFin;
-    n.monto = d.monto;
-    n.extra = d.extra;
-    n.destinatarios = d.destinatarios;
-    n.observadores = d.observadores;
-    n.adjuntos = d.adjuntos;
     DirectorioEmpresaStore *dir = &m_directorio;
     n.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
     QPointer<EmpSolicitudesEstado> yo(this);

@@ -126,18 +126,8 @@ public:
 
     // The writes. Each one and its activity entry are one batch (a refused write logs nothing;
     // a request that is gone takes no entry). The listeners bring the change back.
-    struct Nueva {
+    struct Nueva : CamposNuevaSolicitud {
         QString tipo;   // a type's name (tipoSolicitudInfo)
-        QString titulo;
-        QString descripcion;
-        QString prioridad;
-        std::optional<QDateTime> fechaInicio;
-        std::optional<QDateTime> fechaFin;
-        std::optional<double> monto;
-        QString extra;
-        QStringList destinatarios;
-        QStringList observadores;
-        QList<AdjuntoEmp> adjuntos;
         QString chatId;
         // The name the app shows for a person (the first recipient's is stored as who decides).
         std::function<QString(const QString &)> nombreDe;
