@@ -78,7 +78,8 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
     pie->addWidget(m_nota, 1);
     HojaCatalogoEmp::botones(this, v, pie, QStringLiteral("Item"), m_cancelar, m_guardar, m_onCancelar);
 
-    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave, [this] { refrescarMuestra(); });
+    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave,
+                                      [this] { refrescarMuestra(); });
     connect(m_guardar, &QAbstractButton::clicked, this, [this] { guardar(); });
     refrescarMuestra();
     taHoja(this, esSucursal() ? TaHoja::mediana : TaHoja::chica);

@@ -158,7 +158,8 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
         m_color->setFallbackNombre(n);
         refrescarMuestra();
     });
-    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave, [this] { refrescarMuestra(); });
+    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave,
+                                      [this] { refrescarMuestra(); });
     connect(m_sucursal, &QComboBox::currentIndexChanged, this, [this] {
         m_turnoTocado.reset();   // a pick belongs to the branch it was made for
         refrescarTurnos();
