@@ -11,13 +11,8 @@
 
 #include <QCoroTask>
 #include <QHash>
-#include <QObject>
 
 #include <chrono>
-
-namespace db {
-class Database;
-}
 
 class CatalogoEmpresaStore : public TiendaEmpresa {
     Q_OBJECT

@@ -13,7 +13,6 @@
 #include <QMap>
 #include <QSet>
 
-#include <QObject>
 #include <QStringList>
 
 #include <memory>

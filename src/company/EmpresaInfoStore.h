@@ -8,12 +8,6 @@
 #include "platform/db/Value.h"
 #endif
 
-#include <QObject>
-
-namespace db {
-class Database;
-}
-
 class EmpresaInfoStore : public TiendaEmpresa {
     Q_OBJECT
 public:

@@ -7,11 +7,6 @@
 #include "gate/AjustesCallable.h"
 
 #include <QCoroTask>
-#include <QObject>
-
-namespace db {
-class Database;
-}
 
 class IngresosStore : public TiendaEmpresa {
     Q_OBJECT

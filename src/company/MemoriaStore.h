@@ -5,8 +5,6 @@
 #include "company/TiendaEmpresa.h"
 #include "platform/cliente/Async.h"
 
-#include <QObject>
-
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
 #include "platform/db/Error.h"
 #include "work/TareasStore.h"
@@ -16,10 +14,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace db {
-class Database;
-}
 
 class MemoriaStore : public TiendaEmpresa {
     Q_OBJECT

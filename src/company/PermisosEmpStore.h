@@ -8,8 +8,6 @@
 #endif
 #include "company/TiendaEmpresa.h"
 
-#include <QObject>
-
 #include <optional>
 
 namespace db {

@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>

@@ -15,7 +15,6 @@
 #endif
 
 #include <QHash>
-#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -24,10 +23,6 @@
 #include <vector>
 
 class QTimer;
-
-namespace db {
-class Database;
-}
 
 struct PataSolicitudes {
     // "mias", "recibidas", "dirigidas", "observadas", "delegadas", "administradores", "todas"

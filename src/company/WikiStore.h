@@ -9,7 +9,6 @@
 #endif
 
 #include <QCoroTask>
-#include <QObject>
 #include <QSet>
 
 class WikiStore : public TiendaEmpresa {
