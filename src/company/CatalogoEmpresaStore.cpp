@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <utility>
 
-CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 CatalogoEmpresaStore::~CatalogoEmpresaStore()
 {
@@ -37,18 +37,18 @@ void CatalogoEmpresaStore::start(const QString &empresaId)
     stop();
     m_faltanPuestos = true;
     m_faltaCatalogo = true;
+    m_cargando = true;
     m_error.clear();
     m_ultimaEmpresa = empresaId;
     if (!escuchasEmpresa::idValido(empresaId))
         return;
-    m_lPuestos = escuchasEmpresa::consulta(
-        m_db.collection(escuchasEmpresa::ruta(empresaId, "/puestos")), this, &CatalogoEmpresaStore::m_generacion,
-        [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-            aplicarPuestos(escuchasEmpresa::mapear<PuestoEmpresa>(docs), e);
-        });
-    m_lCatalogos = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")), this,
-                                              &CatalogoEmpresaStore::m_generacion,
-                                              [this](const std::optional<db::Value> &d, const QString &) { aplicarCatalogos(d); });
+    m_lPuestos = escucharConsulta(m_db.collection(escuchasEmpresa::ruta(empresaId, "/puestos")),
+                                  [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+                                      aplicarPuestos(escuchasEmpresa::mapear<PuestoEmpresa>(docs), e);
+                                  });
+    m_lCatalogos =
+        escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")),
+                          [this](const std::optional<db::Value> &d, const QString &) { aplicarCatalogos(d); });
 }
 
 void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QString &error)
@@ -66,6 +66,7 @@ void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QStr
         if (!m_indice.contains(m_puestos[i].id))
             m_indice.insert(m_puestos[i].id, i);
     m_faltanPuestos = false;
+    m_cargando = m_faltaCatalogo;
     m_error = error;
     ++m_revision;
     emit cambio();
@@ -75,6 +76,7 @@ void CatalogoEmpresaStore::aplicarCatalogos(const std::optional<db::Value> &dato
 {
     CatalogosEmpresa nuevos = CatalogosEmpresa::desde(datos ? &*datos : nullptr);
     const bool llego = std::exchange(m_faltaCatalogo, false);
+    m_cargando = m_faltanPuestos;
     if (nuevos == m_catalogos && !llego)   // an unchanged document redraws nothing
         return;
     m_catalogos = std::move(nuevos);

@@ -3,23 +3,18 @@
 // departments, branches with their shifts) of the open company, live, with their indexes and
 // the catalogue's writes. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/TiendaEmpresa.h"
 #include "gate/AjustesCallable.h"
-#include "platform/cliente/ListenerRegistration.h"
 #ifndef Q_MOC_RUN
 #include "platform/cliente/References.h"
 #endif
 
 #include <QCoroTask>
 #include <QHash>
-#include <QObject>
 
 #include <chrono>
 
-namespace db {
-class Database;
-}
-
-class CatalogoEmpresaStore : public QObject {
+class CatalogoEmpresaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit CatalogoEmpresaStore(db::Database &db, QObject *parent = nullptr);
@@ -35,10 +30,8 @@ public:
     // Sorted by level, then name.
     const QList<PuestoEmpresa> &puestos() const { return m_puestos; }
     const CatalogosEmpresa &catalogos() const { return m_catalogos; }
-    // Until both the positions and the catalogue's document have come (each in an answer of its
-    // own) once the store is started.
-    bool cargando() const { return m_faltanPuestos || m_faltaCatalogo; }
-    const QString &error() const { return m_error; }
+    // cargando(): until both the positions and the catalogue's document have come (each in an
+    // answer of its own) once the store is started.
     qint64 revision() const { return m_revision; }
 
     std::optional<PuestoEmpresa> por(const QString &id) const;
@@ -91,22 +84,15 @@ public:
     void aplicarPuestos(QList<PuestoEmpresa> lista, const QString &error);
     void aplicarCatalogos(const std::optional<db::Value> &datos);
 
-signals:
-    void cambio();
-
 private:
-    db::Database &m_db;
     AjustesCanal m_canal;
     db::ListenerRegistration m_lPuestos;
     db::ListenerRegistration m_lCatalogos;
-    quint64 m_generacion = 0;
     QList<PuestoEmpresa> m_puestos;
     QHash<QString, qsizetype> m_indice;
     CatalogosEmpresa m_catalogos;
     bool m_faltanPuestos = true;
     bool m_faltaCatalogo = false;   // a store fed by hand (never started) waits for the positions alone
-    QString m_error;
     qint64 m_revision = 0;
-    QString m_ultimaEmpresa;
     QHash<QString, QString> m_escritaSinTurnos;   // branch written, its shifts not yet saved: old name → new
 };

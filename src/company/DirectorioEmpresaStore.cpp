@@ -214,7 +214,7 @@ QCollator &collatorDirectorio()
 
 } // namespace
 
-DirectorioEmpresaStore::DirectorioEmpresaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+DirectorioEmpresaStore::DirectorioEmpresaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 DirectorioEmpresaStore::~DirectorioEmpresaStore()
 {

@@ -4,14 +4,15 @@
 // GUI thread only.
 #include <QMetaObject>
 
+#include "company/TiendaEmpresa.h"
 #include <QCoroTask>
 #include <QDate>
 #include <QDateTime>
-#include <QMap>
-#include <QSet>
 #include <QHash>
 #include <QList>
-#include <QObject>
+#include <QMap>
+#include <QSet>
+
 #include <QStringList>
 
 #include <memory>
@@ -137,7 +138,7 @@ struct DatosPerfilAjeno {
 // process (one read at a time, never twice at once). A store joining a directory already loaded
 // takes it one turn later; after that each delivery reaches it in the directory's own turn, with
 // every other area's view.
-class DirectorioEmpresaStore : public QObject {
+class DirectorioEmpresaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit DirectorioEmpresaStore(db::Database &db, QObject *parent = nullptr);
@@ -162,8 +163,6 @@ public:
     bool esAdmin(const QString &uid) const;
     QString nombreDe(const QString &uid) const;
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
-    bool cargando() const { return m_cargando; }
-    const QString &error() const { return m_error; }
     // Raised by every delivery (also one equal to what was held) and every rebuild of the indexes
     // (a handle from a pointer): what views derive keys on it.
     qint64 revision() const { return m_revision; }
@@ -206,27 +205,19 @@ public:
     // How many pointers the process has read so far.
     static int lecturasDePuntero();
 
-signals:
-    void cambio();
-
 private:
     void adoptar();
     void fijarMiembros(QList<MiembroDirectorioEmp> lista);
     void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);
     QCoro::Task<void> leerHandles(QStringList uids);
 
-    db::Database &m_db;
     std::shared_ptr<DirectorioMiembros> m_compartido;
     QMetaObject::Connection m_conexion;
     quint64 m_revisionVista = 0;   // the shared directory's delivery last taken (0: none)
-    quint64 m_generacion = 0;
-    QString m_ultimaEmpresa;
     QList<MiembroDirectorioEmp> m_miembros;
     QHash<QString, qsizetype> m_indice;
     QList<MiembroDirectorioEmp> m_activosLista;
     QMap<QString, QStringList> m_valores;
     QHash<QString, QList<qsizetype>> m_reportesDe;
     qint64 m_revision = 0;
-    bool m_cargando = true;
-    QString m_error;
 };

@@ -1,5 +1,6 @@
 #include "company/EmpCatalogosModulo.h"
 
+#include "company/CambioEmp.h"
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EscuchasEmpresa.h"
@@ -13,6 +14,7 @@
 
 #include <QCoroTask>
 
+#include <utility>
 #include <vector>
 
 namespace PestanasCatalogo {
@@ -105,9 +107,8 @@ EmpCatalogosModulo::EmpCatalogosModulo(QString empresaId, bool soyAdmin, db::Dat
 
 void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
 {
-    if (p == m_pestana)
+    if (!cambiarEmp(m_pestana, p))
         return;
-    m_pestana = p;
     m_seleccion.clear();
     m_busqueda.clear();
     emit cambio();
@@ -115,18 +116,14 @@ void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
 
 void EmpCatalogosModulo::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 void EmpCatalogosModulo::setSeleccion(const QSet<QString> &s)
 {
-    if (s == m_seleccion)
-        return;
-    m_seleccion = s;
-    emit cambio();
+    if (cambiarEmp(m_seleccion, s))
+        emit cambio();
 }
 
 const QList<PuestoEmpresa> &EmpCatalogosModulo::puestos()
@@ -351,8 +348,6 @@ db::Async<db::Status> EmpCatalogosModulo::renombrarValor(const QString &viejo, c
 
 void EmpCatalogosModulo::cerrarAvisoRenombre()
 {
-    if (!m_avisoRenombre)
-        return;
-    m_avisoRenombre.reset();
-    emit cambio();
+    if (std::exchange(m_avisoRenombre, std::nullopt))
+        emit cambio();
 }

@@ -1,11 +1,12 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/AcuseHojaEmp.h"
 
+#include "company/CambioEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/MemoriaStore.h"
+#include "model/FuncionesComunes.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransactionContext.h"
-#include "model/FuncionesComunes.h"
 
 #include <QPointer>
 
@@ -119,44 +120,36 @@ EmpMemoriaModulo::Contadores EmpMemoriaModulo::contar(const QList<RegistroMemori
 
 void EmpMemoriaModulo::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 void EmpMemoriaModulo::setSeleccion(const QSet<QString> &s)
 {
-    if (s == m_seleccion)
-        return;
-    m_seleccion = s;
-    emit seleccionCambio();
+    if (cambiarEmp(m_seleccion, s))
+        emit seleccionCambio();
 }
 
 void EmpMemoriaModulo::setRol(Rol r)
 {
-    if (r == m_rol)
+    if (!cambiarEmp(m_rol, r))
         return;
-    m_rol = r;
     emit cambio();
     podarSeleccion();
 }
 
 void EmpMemoriaModulo::setFiltroEstado(const QString &f)
 {
-    if (f == m_filtroEstado)
+    if (!cambiarEmp(m_filtroEstado, f))
         return;
-    m_filtroEstado = f;
     emit cambio();
     podarSeleccion();
 }
 
 void EmpMemoriaModulo::setOrden(Orden o)
 {
-    if (o == m_orden)
-        return;
-    m_orden = o;
-    emit cambio();
+    if (cambiarEmp(m_orden, o))
+        emit cambio();
 }
 
 bool EmpMemoriaModulo::hayFiltroMem() const { return compromisos() && m_filtroEstado != QLatin1String("Todos"); }

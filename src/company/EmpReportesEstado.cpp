@@ -1,5 +1,7 @@
 #include "company/EmpReportesEstado.h"
 
+#include "company/CambioEmp.h"
+
 #include "model/FuncionesComunes.h"
 
 #include "company/DirectorioEmpresaStore.h"
@@ -55,18 +57,14 @@ EmpReportesEstado::EmpReportesEstado(QString empresaId, QString miUid, bool soyA
 
 void EmpReportesEstado::setFiltro(FiltroReportes f)
 {
-    if (f == m_filtro)
-        return;
-    m_filtro = f;
-    emit cambio();
+    if (cambiarEmp(m_filtro, f))
+        emit cambio();
 }
 
 void EmpReportesEstado::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 const QList<ReporteEmpresa> &EmpReportesEstado::lista()

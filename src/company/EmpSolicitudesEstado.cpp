@@ -1,7 +1,8 @@
 #include "company/EmpSolicitudesEstado.h"
 
-#include "company/AcuseHojaEmp.h"
 #include "company/ActividadEmpresa.h"
+#include "company/AcuseHojaEmp.h"
+#include "company/CambioEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/SolicitudesStore.h"
 #include "model/FuncionesComunes.h"
@@ -93,18 +94,14 @@ void EmpSolicitudesEstado::alCambiarVista(const QString &antes)
 
 void EmpSolicitudesEstado::setFiltroTipo(const QString &t)
 {
-    if (t == m_filtroTipo)
-        return;
-    m_filtroTipo = t;
-    emit cambio();
+    if (cambiarEmp(m_filtroTipo, t))
+        emit cambio();
 }
 
 void EmpSolicitudesEstado::setFiltroPrioridad(const QString &p)
 {
-    if (p == m_filtroPrioridad)
-        return;
-    m_filtroPrioridad = p;
-    emit cambio();
+    if (cambiarEmp(m_filtroPrioridad, p))
+        emit cambio();
 }
 
 bool EmpSolicitudesEstado::hayFiltro() const
@@ -121,17 +118,14 @@ void EmpSolicitudesEstado::limpiarFiltros()
 
 void EmpSolicitudesEstado::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 void EmpSolicitudesEstado::setSeleccion(const QSet<QString> &s)
 {
-    if (s == m_seleccion)
+    if (!cambiarEmp(m_seleccion, s))
         return;
-    m_seleccion = s;
     if (m_seleccion.isEmpty())
         m_actividad.stop();
     cablearComandos();
@@ -382,17 +376,8 @@ void EmpSolicitudesEstado::enviarNueva(const DatosNuevaSolicitud &d)
     if (m_esperaNueva.esperando)
         return;
     SolicitudesStore::Nueva n;
+    static_cast<CamposNuevaSolicitud &>(n) = d;
     n.tipo = d.tipo.nombre;
-    n.titulo = d.titulo;
-    n.descripcion = d.descripcion;
-    n.prioridad = d.prioridad;
-    n.fechaInicio = d.fechaInicio;
-    n.fechaFin = d.fechaFin;
-    n.monto = d.monto;
-    n.extra = d.extra;
-    n.destinatarios = d.destinatarios;
-    n.observadores = d.observadores;
-    n.adjuntos = d.adjuntos;
     DirectorioEmpresaStore *dir = &m_directorio;
     n.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
     QPointer<EmpSolicitudesEstado> yo(this);

@@ -36,18 +36,9 @@ int rangoOrdenSolicitud(const SolicitudEmpresa &s);
 QDateTime fechaOrdenSolicitud(const SolicitudEmpresa &s);
 
 // What the new-request sheet hands over.
-struct DatosNuevaSolicitud {
+struct DatosNuevaSolicitud : CamposNuevaSolicitud {
+    DatosNuevaSolicitud() { prioridad = QStringLiteral("Media"); }
     TipoSolicitud tipo = catalogoTiposSolicitud().front();
-    QString titulo;
-    QString descripcion;
-    QString prioridad = QStringLiteral("Media");
-    std::optional<QDateTime> fechaInicio;
-    std::optional<QDateTime> fechaFin;
-    std::optional<double> monto;
-    QString extra;
-    QStringList destinatarios;
-    QStringList observadores;
-    QList<AdjuntoEmp> adjuntos;
 };
 
 struct ConteosSolicitudes {

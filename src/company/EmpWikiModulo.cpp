@@ -1,5 +1,6 @@
 #include "company/EmpWikiModulo.h"
 
+#include "company/CambioEmp.h"
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/WikiStore.h"
@@ -9,6 +10,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 using OrdenesEmp::OrdenWiki;
 
@@ -74,42 +76,32 @@ QList<ArticuloWiki> EmpWikiModulo::derivar(const QList<ArticuloWiki> &articulos,
 
 void EmpWikiModulo::setBusqueda(const QString &b)
 {
-    if (b == m_busqueda)
-        return;
-    m_busqueda = b;
-    emit cambio();
+    if (cambiarEmp(m_busqueda, b))
+        emit cambio();
 }
 
 void EmpWikiModulo::setSeleccion(const QSet<QString> &s)
 {
-    if (s == m_seleccion)
-        return;
-    m_seleccion = s;
-    emit seleccionCambio();
+    if (cambiarEmp(m_seleccion, s))
+        emit seleccionCambio();
 }
 
 void EmpWikiModulo::setFiltroTipo(const QString &t)
 {
-    if (t == m_filtroTipo)
-        return;
-    m_filtroTipo = t;
-    emit cambio();
+    if (cambiarEmp(m_filtroTipo, t))
+        emit cambio();
 }
 
 void EmpWikiModulo::setFiltroVis(const QString &v)
 {
-    if (v == m_filtroVis)
-        return;
-    m_filtroVis = v;
-    emit cambio();
+    if (cambiarEmp(m_filtroVis, v))
+        emit cambio();
 }
 
 void EmpWikiModulo::setOrden(OrdenWiki o)
 {
-    if (o == m_orden)
-        return;
-    m_orden = o;
-    emit cambio();
+    if (cambiarEmp(m_orden, o))
+        emit cambio();
 }
 
 bool EmpWikiModulo::filtroActivo() const
@@ -209,34 +201,26 @@ void EmpWikiModulo::nuevo()
 
 void EmpWikiModulo::cerrarNuevo()
 {
-    if (!m_nuevoArticulo)
-        return;
-    m_nuevoArticulo = false;
-    emit hojasCambio();
+    if (std::exchange(m_nuevoArticulo, false))
+        emit hojasCambio();
 }
 
 void EmpWikiModulo::cerrarEditando()
 {
-    if (!m_editando)
-        return;
-    m_editando.reset();
-    emit hojasCambio();
+    if (std::exchange(m_editando, std::nullopt))
+        emit hojasCambio();
 }
 
 void EmpWikiModulo::cerrarVersiones()
 {
-    if (!m_viendoVersiones)
-        return;
-    m_viendoVersiones.reset();
-    emit hojasCambio();
+    if (std::exchange(m_viendoVersiones, std::nullopt))
+        emit hojasCambio();
 }
 
 void EmpWikiModulo::cerrarConfirmacion()
 {
-    if (!m_confirmarBorrado)
-        return;
-    m_confirmarBorrado.reset();
-    emit hojasCambio();
+    if (std::exchange(m_confirmarBorrado, std::nullopt))
+        emit hojasCambio();
 }
 
 EntradasEditorWiki EmpWikiModulo::entradasEditor(const std::optional<ArticuloWiki> &original) const
@@ -316,8 +300,6 @@ void EmpWikiModulo::avisarSiFalla(db::Async<db::Status> escritura, QString que)
 
 void EmpWikiModulo::limpiarAviso()
 {
-    if (!m_aviso)
-        return;
-    m_aviso.reset();
-    emit avisoCambio();
+    if (std::exchange(m_aviso, std::nullopt))
+        emit avisoCambio();
 }

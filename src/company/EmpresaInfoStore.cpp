@@ -33,7 +33,7 @@ constexpr int kPermisoDenegado = 7;
 
 } // namespace
 
-EmpresaInfoStore::EmpresaInfoStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+EmpresaInfoStore::EmpresaInfoStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 EmpresaInfoStore::~EmpresaInfoStore()
 {
@@ -56,9 +56,8 @@ void EmpresaInfoStore::start(const QString &empresaId)
     emit cambio();
     if (!escuchasEmpresa::idValido(empresaId))
         return;
-    m_listener = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId)), this,
-                                            &EmpresaInfoStore::m_generacion,
-                                            [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
+    m_listener = escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId)),
+                                   [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
 }
 
 void EmpresaInfoStore::aplicar(const std::optional<db::Value> &datos, const QString &error)

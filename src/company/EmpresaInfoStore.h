@@ -3,18 +3,12 @@
 // an administrator (or whoever may edit the company's information) edits, the brand colour and
 // the logo, each mirrored into empresasPublicas/{e}. GUI thread only.
 #include "company/RegistrosEmpresa.h"
-#include "platform/cliente/ListenerRegistration.h"
+#include "company/TiendaEmpresa.h"
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
 #include "platform/db/Value.h"
 #endif
 
-#include <QObject>
-
-namespace db {
-class Database;
-}
-
-class EmpresaInfoStore : public QObject {
+class EmpresaInfoStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit EmpresaInfoStore(db::Database &db, QObject *parent = nullptr);
@@ -25,8 +19,6 @@ public:
     void stop();
 
     const EmpresaInfo &info() const { return m_info; }
-    bool cargando() const { return m_cargando; }
-    const QString &error() const { return m_error; }
     const QString &errorColor() const { return m_errorColor; }
     const QString &empresaEscuchada() const { return m_empresa; }
 
@@ -40,17 +32,10 @@ public:
     // A delivery as the listener hands it (none: no document).
     void aplicar(const std::optional<db::Value> &datos, const QString &error);
 
-signals:
-    void cambio();
-
 private:
-    db::Database &m_db;
     db::ListenerRegistration m_listener;
-    quint64 m_generacion = 0;
     EmpresaInfo m_info;
     db::Value m_crudo = db::Value::map({});
-    bool m_cargando = true;
-    QString m_error;
     QString m_errorColor;
     QString m_empresa;
 };

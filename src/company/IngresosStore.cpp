@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-IngresosStore::IngresosStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+IngresosStore::IngresosStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 IngresosStore::~IngresosStore()
 {
@@ -53,14 +53,12 @@ void IngresosStore::start(const QString &empresaId, bool conSolicitudes)
         return;
     // Nobody else may read them: the listen would only ever bring "No tienes permiso".
     if (conSolicitudes)
-        m_lIngresos = escuchasEmpresa::consulta(
-            m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")), this, &IngresosStore::m_generacion,
-            [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
-            });
-    m_lEmpresa = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId)), this,
-                                            &IngresosStore::m_generacion,
-                                            [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });
+        m_lIngresos = escucharConsulta(m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")),
+                                       [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+                                           aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
+                                       });
+    m_lEmpresa = escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId)),
+                                   [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });
 }
 
 void IngresosStore::aplicarIngresos(QList<IngresoEmpresa> lista, const QString &error)

@@ -3,17 +3,12 @@
 // invitation code from the company document; approving and rejecting go through the function
 // "resolverIngreso", lifting a rejection deletes the request. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/TiendaEmpresa.h"
 #include "gate/AjustesCallable.h"
-#include "platform/cliente/ListenerRegistration.h"
 
 #include <QCoroTask>
-#include <QObject>
 
-namespace db {
-class Database;
-}
-
-class IngresosStore : public QObject {
+class IngresosStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit IngresosStore(db::Database &db, QObject *parent = nullptr);
@@ -40,9 +35,7 @@ public:
     // Whether the company document has been read since the last start (only then does an empty
     // code mean the company has none).
     bool empresaLeida() const { return m_empresaLeida; }
-    bool cargando() const { return m_cargando; }
     bool procesando() const { return m_procesando; }
-    const QString &error() const { return m_error; }
 
     // Approves (with the position given, even empty) or rejects one request; a call while another
     // is in flight is dropped.
@@ -53,22 +46,14 @@ public:
     void aplicarIngresos(QList<IngresoEmpresa> lista, const QString &error);
     void aplicarEmpresa(const std::optional<db::Value> &datos);
 
-signals:
-    void cambio();
-
 private:
-    db::Database &m_db;
     AjustesCanal m_canal;
     db::ListenerRegistration m_lIngresos;
     db::ListenerRegistration m_lEmpresa;
-    quint64 m_generacion = 0;
     QList<IngresoEmpresa> m_solicitudes;
     bool m_requiereAprobacion = false;
     bool m_conSolicitudes = true;
     QString m_codigo;
     bool m_empresaLeida = false;
-    bool m_cargando = true;
     bool m_procesando = false;
-    QString m_error;
-    QString m_ultimaEmpresa;
 };

@@ -14,7 +14,7 @@
 #include <QPointer>
 #include <QSet>
 
-MemoriaStore::MemoriaStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+MemoriaStore::MemoriaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 MemoriaStore::~MemoriaStore()
 {
@@ -46,10 +46,9 @@ void MemoriaStore::start(const QString &empresaId)
         const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, coleccion))
                            .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                            .limit(200);
-        return escuchasEmpresa::consulta(q, this, &MemoriaStore::m_generacion,
-                                         [this, tipo](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
-                                             aplicar(tipo, escuchasEmpresa::mapear<RegistroMemoria>(docs, tipo), error);
-                                         });
+        return escucharConsulta(q, [this, tipo](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
+            aplicar(tipo, escuchasEmpresa::mapear<RegistroMemoria>(docs, tipo), error);
+        });
     };
     m_lCompromisos = escuchar("/acuerdos", RegistroMemoria::Tipo::compromiso);
     m_lDecisiones = escuchar("/decisiones", RegistroMemoria::Tipo::decision);

@@ -2,10 +2,8 @@
 // The registers of the open company: commitments (empresas/{e}/acuerdos) and decisions
 // (decisiones), each by "ts" descending, 200, live. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/TiendaEmpresa.h"
 #include "platform/cliente/Async.h"
-#include "platform/cliente/ListenerRegistration.h"
-
-#include <QObject>
 
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
 #include "platform/db/Error.h"
@@ -17,11 +15,7 @@
 #include <functional>
 #include <optional>
 
-namespace db {
-class Database;
-}
-
-class MemoriaStore : public QObject {
+class MemoriaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit MemoriaStore(db::Database &db, QObject *parent = nullptr);
@@ -35,11 +29,9 @@ public:
     void reintentar();
     const QList<RegistroMemoria> &compromisos() const { return m_compromisos; }
     const QList<RegistroMemoria> &decisiones() const { return m_decisiones; }
-    // No listener has answered since the last start.
-    bool cargando() const { return m_cargando; }
-    // The listeners' failure: the commitments' at each delivery, a decisions' failure until the
-    // next commitments delivery or start.
-    const QString &error() const { return m_error; }
+    // cargando(): no listener has answered since the last start. error(): the listeners' failure,
+    // the commitments' at each delivery, a decisions' failure until the next commitments delivery
+    // or start.
     // The notice after the service refused a commitment's change of responsible people or its
     // deletion; the module shows it and clears it.
     const std::optional<QString> &avisoNegado() const { return m_avisoNegado; }
@@ -130,22 +122,14 @@ public:
     static QString nombreResponsable(const QStringList &responsables, const QString &miUid, const QString &miNombre,
                                      const std::function<QString(const QString &)> &nombreDe);
 
-signals:
-    void cambio();
-
 private:
     db::Async<db::Status> conAviso(db::Async<db::Status> escritura, const QString &aviso);
 
-    db::Database &m_db;
     db::ListenerRegistration m_lCompromisos;
     db::ListenerRegistration m_lDecisiones;
-    quint64 m_generacion = 0;
     QList<RegistroMemoria> m_compromisos;
     QList<RegistroMemoria> m_decisiones;
-    bool m_cargando = true;
-    QString m_error;
     std::optional<QString> m_avisoNegado;
     QHash<QString, RegistroMemoria> m_indice;
     qint64 m_revision = 0;
-    QString m_ultimaEmpresa;
 };

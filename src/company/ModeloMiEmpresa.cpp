@@ -1,5 +1,7 @@
 #include "company/ModeloMiEmpresa.h"
 
+#include "company/ActividadEmpresa.h"
+#include "company/CambioEmp.h"
 #include "company/CatalogoEmpresaStore.h"
 #include "company/ColasRegistrosEmp.h"
 #include "company/DirectorioEmpresaStore.h"
@@ -7,7 +9,6 @@
 #include "company/IngresosStore.h"
 #include "company/MemoriaStore.h"
 #include "company/PermisosEmpStore.h"
-#include "company/ActividadEmpresa.h"
 #include "company/ReportesStore.h"
 #include "company/SolicitudesStore.h"
 #include "company/WikiStore.h"
@@ -146,10 +147,8 @@ void ModeloMiEmpresa::sincronizarRol()
 
 void ModeloMiEmpresa::setSeccion(SeccionEmpresa s)
 {
-    if (s == m_seccion)
-        return;
-    m_seccion = s;
-    emit cambio();
+    if (cambiarEmp(m_seccion, s))
+        emit cambio();
 }
 
 bool ModeloMiEmpresa::soyAdmin() const

@@ -70,7 +70,7 @@ int ConfigPermisosEmp::ambitosConAjustes(const TaConfigPermisos &c)
     return n;
 }
 
-PermisosEmpStore::PermisosEmpStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+PermisosEmpStore::PermisosEmpStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 PermisosEmpStore::~PermisosEmpStore()
 {
@@ -100,9 +100,8 @@ void PermisosEmpStore::start(const QString &empresaId)
     m_cargando = true;
     m_error.clear();
     m_ultimaEmpresa = empresaId;
-    m_listener = escuchasEmpresa::documento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/permisos")), this,
-                                            &PermisosEmpStore::m_generacion,
-                                            [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
+    m_listener = escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/permisos")),
+                                   [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
 }
 
 void PermisosEmpStore::aplicar(const std::optional<db::Value> &datos, const QString &error)

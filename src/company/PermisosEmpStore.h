@@ -6,9 +6,7 @@
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
 #include "permissions/TaConfigPermisos.h"
 #endif
-#include "platform/cliente/ListenerRegistration.h"
-
-#include <QObject>
+#include "company/TiendaEmpresa.h"
 
 #include <optional>
 
@@ -41,7 +39,7 @@ int cuantasEscritas(const TaConfigPermisos &c, const AmbitoPermisoEmp &a);
 int ambitosConAjustes(const TaConfigPermisos &c);
 } // namespace ConfigPermisosEmp
 
-class PermisosEmpStore : public QObject {
+class PermisosEmpStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit PermisosEmpStore(db::Database &db, QObject *parent = nullptr);
@@ -52,8 +50,6 @@ public:
     void reintentar();
 
     const TaConfigPermisos &config() const { return m_config; }
-    bool cargando() const { return m_cargando; }
-    const QString &error() const { return m_error; }
     const QString &errorGuardado() const { return m_errorGuardado; }
     qint64 revision() const { return m_revision; }
 
@@ -69,18 +65,10 @@ public:
 
     void aplicar(const std::optional<db::Value> &datos, const QString &error);
 
-signals:
-    void cambio();
-
 private:
     void fallo(int codigo, const QString &texto);
-    db::Database &m_db;
     db::ListenerRegistration m_listener;
-    quint64 m_generacion = 0;
     TaConfigPermisos m_config;
-    bool m_cargando = true;
-    QString m_error;
     QString m_errorGuardado;
     qint64 m_revision = 0;
-    QString m_ultimaEmpresa;
 };

@@ -337,6 +337,20 @@ QStringList participantesDeSolicitud(const SolicitudEmpresa &s, const std::optio
                                      const std::optional<QStringList> &observadores = std::nullopt,
                                      const QStringList &extra = {});
 
+// What a new request is written with besides its type: the sheet's fields as the member left them.
+struct CamposNuevaSolicitud {
+    QString titulo;
+    QString descripcion;
+    QString prioridad;
+    std::optional<QDateTime> fechaInicio;
+    std::optional<QDateTime> fechaFin;
+    std::optional<double> monto;
+    QString extra;
+    QStringList destinatarios;
+    QStringList observadores;
+    QList<AdjuntoEmp> adjuntos;
+};
+
 // The tone a request type is drawn in; `marca` is the company's accent.
 enum class TonoTipoSolicitud { naranja, morado, cian, verde, azul, rojo, gris, marca };
 TaColor colorTonoSolicitud(TonoTipoSolicitud tono);

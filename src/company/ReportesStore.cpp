@@ -135,7 +135,7 @@ QString EstadoReporteEmp::etiqueta(const QString &estado)
     return estado;
 }
 
-ReportesStore::ReportesStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+ReportesStore::ReportesStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 ReportesStore::~ReportesStore()
 {
@@ -172,11 +172,9 @@ void ReportesStore::start(const QString &empresaId)
     const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, "/reportes"))
                        .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                        .limit(200);
-    m_listener = escuchasEmpresa::consulta(q, this, &ReportesStore::m_generacion,
-                                           [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
-                                               aplicar(escuchasEmpresa::mapear<ReporteEmpresa>(docs), error,
-                                                       error.isEmpty());
-                                           });
+    m_listener = escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
+        aplicar(escuchasEmpresa::mapear<ReporteEmpresa>(docs), error, error.isEmpty());
+    });
     emit cambio();
 }
 

@@ -4,11 +4,10 @@
 // administrator's verdict on one, and the deletion of the one document a report points to (a
 // chat message, a post, a comment or a story; never a person) before the report is closed. The
 // outcome of an action is `aviso`; a failed listener is `error`. GUI thread only.
-#include "platform/cliente/ListenerRegistration.h"
+#include "company/TiendaEmpresa.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -58,7 +57,7 @@ namespace EstadoReporteEmp {
 QString etiqueta(const QString &estado);
 }
 
-class ReportesStore : public QObject {
+class ReportesStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit ReportesStore(db::Database &db, QObject *parent = nullptr);
@@ -76,8 +75,6 @@ public:
     int total() const { return int(m_reportes.size()); }
     int cuantosNuevos() const { return int(m_nuevos.size()); }
     qint64 revision() const { return m_revision; }
-    bool cargando() const { return m_cargando; }
-    const QString &error() const { return m_error; }
     const QString &aviso() const { return m_aviso; }
     const QString &empresaId() const { return m_empresaId; }
 
@@ -94,19 +91,12 @@ public:
     // A delivery as the listener hands it (tests).
     void aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos);
 
-signals:
-    void cambio();
-
 private:
     void asignar(QList<ReporteEmpresa> lista);
-    db::Database &m_db;
     db::ListenerRegistration m_listener;
-    quint64 m_generacion = 0;
     QString m_empresaId;
     QList<ReporteEmpresa> m_reportes;
     QList<ReporteEmpresa> m_nuevos;
     qint64 m_revision = 0;
-    bool m_cargando = true;
-    QString m_error;
     QString m_aviso;
 };

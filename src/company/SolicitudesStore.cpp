@@ -146,7 +146,7 @@ db::QueryReference SolicitudesStore::consulta(const db::QueryReference &coleccio
     return q;
 }
 
-SolicitudesStore::SolicitudesStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+SolicitudesStore::SolicitudesStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 SolicitudesStore::~SolicitudesStore()
 {
@@ -253,10 +253,9 @@ void SolicitudesStore::escuchar(int i)
     p.reg.remove();
     const db::QueryReference q =
         consulta(m_db.collection(escuchasEmpresa::ruta(m_ultimaEmpresa, "/solicitudes")), p.pata);
-    p.reg = escuchasEmpresa::consulta(q, this, &SolicitudesStore::m_generacion,
-                                      [this, i](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                                          aplicarPata(i, escuchasEmpresa::mapear<SolicitudEmpresa>(docs), e);
-                                      });
+    p.reg = escucharConsulta(q, [this, i](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+        aplicarPata(i, escuchasEmpresa::mapear<SolicitudEmpresa>(docs), e);
+    });
 }
 
 int SolicitudesStore::reintentoPendiente(int pata) const

@@ -6,8 +6,8 @@
 // newest first, equal times by id. A failed leg is listened to again after 1, 2, 4... up to 60 s.
 // GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/TiendaEmpresa.h"
 #include "platform/cliente/Async.h"
-#include "platform/cliente/ListenerRegistration.h"
 
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
 #include "platform/cliente/References.h"
@@ -15,7 +15,6 @@
 #endif
 
 #include <QHash>
-#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -24,10 +23,6 @@
 #include <vector>
 
 class QTimer;
-
-namespace db {
-class Database;
-}
 
 struct PataSolicitudes {
     // "mias", "recibidas", "dirigidas", "observadas", "delegadas", "administradores", "todas"
@@ -79,7 +74,7 @@ bool antes(const SolicitudEmpresa &a, const SolicitudEmpresa &b);
 int esperaReintento(int fallos);
 } // namespace BandejaSolicitudesPlan
 
-class SolicitudesStore : public QObject {
+class SolicitudesStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit SolicitudesStore(db::Database &db, QObject *parent = nullptr);
@@ -106,8 +101,6 @@ public:
     const QHash<QString, SolicitudEmpresa> &indice() const { return m_indice; }
     std::optional<SolicitudEmpresa> por(const QString &id) const;
     qint64 revision() const { return m_revision; }
-    bool cargando() const { return m_cargando; }
-    const QString &error() const { return m_error; }
     bool conTodas() const { return m_conTodas; }
     bool pideTodas() const { return m_todas; }
     bool pideAdministradores() const { return m_administradores; }
@@ -128,18 +121,8 @@ public:
 
     // The writes. Each one and its activity entry are one batch (a refused write logs nothing;
     // a request that is gone takes no entry). The listeners bring the change back.
-    struct Nueva {
+    struct Nueva : CamposNuevaSolicitud {
         QString tipo;   // a type's name (tipoSolicitudInfo)
-        QString titulo;
-        QString descripcion;
-        QString prioridad;
-        std::optional<QDateTime> fechaInicio;
-        std::optional<QDateTime> fechaFin;
-        std::optional<double> monto;
-        QString extra;
-        QStringList destinatarios;
-        QStringList observadores;
-        QList<AdjuntoEmp> adjuntos;
         QString chatId;
         // The name the app shows for a person (the first recipient's is stored as who decides).
         std::function<QString(const QString &)> nombreDe;
@@ -167,9 +150,6 @@ public:
     db::Async<db::Status> comentar(const QString &empresaId, const SolicitudEmpresa &s, const QString &texto,
                                    const QString &miUid, const QString &miNombre);
 
-signals:
-    void cambio();
-
 private:
     struct Pata {
         PataSolicitudes pata;
@@ -181,22 +161,17 @@ private:
         QTimer *reintento = nullptr;
         int espera = -1;
     };
-    db::Database &m_db;
     std::vector<Pata> m_patas;
-    quint64 m_generacion = 0;
     qint64 m_reloj = 0;
     bool m_listo = false;   // every leg of this start answered or failed: the list is their merge
     QList<SolicitudEmpresa> m_solicitudes;
     QHash<QString, SolicitudEmpresa> m_indice;
     qint64 m_revision = 0;
-    bool m_cargando = true;
     bool m_conTodas = false;
     bool m_todas = false;
     bool m_administradores = false;
     bool m_incompleta = false;
     bool m_activo = false;
-    QString m_error;
-    QString m_ultimaEmpresa;
     QString m_miUid;
 
     void arrancarPatas();

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QSet>
 
-WikiStore::WikiStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
+WikiStore::WikiStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
 WikiStore::~WikiStore()
 {
@@ -49,10 +49,9 @@ void WikiStore::start(const QString &empresaId)
     const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, "/wiki"))
                        .orderBy(db::FieldPath::field("actualizado"), db::Direction::Descending)
                        .limit(200);
-    m_listener = escuchasEmpresa::consulta(q, this, &WikiStore::m_generacion,
-                                           [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                                               aplicar(escuchasEmpresa::mapear<ArticuloWiki>(docs), e);
-                                           });
+    m_listener = escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+        aplicar(escuchasEmpresa::mapear<ArticuloWiki>(docs), e);
+    });
 }
 
 void WikiStore::aplicar(QList<ArticuloWiki> lista, const QString &error)

@@ -1,22 +1,17 @@
 #pragma once
 // The company wiki's newest articles (empresas/{e}/wiki by "actualizado", 200), live. GUI thread only.
 #include "company/RegistrosEmpresa.h"
+#include "company/TiendaEmpresa.h"
 #include "platform/cliente/Async.h"
-#include "platform/cliente/ListenerRegistration.h"
 
 #ifndef Q_MOC_RUN   // moc needs none of the document types (and cannot parse the <concepts> they bring)
 #include "platform/db/Error.h"
 #endif
 
 #include <QCoroTask>
-#include <QObject>
 #include <QSet>
 
-namespace db {
-class Database;
-}
-
-class WikiStore : public QObject {
+class WikiStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit WikiStore(db::Database &db, QObject *parent = nullptr);
@@ -27,8 +22,6 @@ public:
     void reintentar();
     const QList<ArticuloWiki> &articulos() const { return m_articulos; }
     qint64 revision() const { return m_revision; }
-    bool cargando() const { return m_cargando; }
-    const QString &error() const { return m_error; }
     const QString &empresaActual() const { return m_empresa; }
     void aplicar(QList<ArticuloWiki> lista, const QString &error);
 
@@ -54,19 +47,11 @@ public:
     // By name (natural order).
     const QList<GrupoWikiEmp> &gruposDisponibles() const { return m_grupos; }
 
-signals:
-    void cambio();
-
 private:
-    db::Database &m_db;
     db::ListenerRegistration m_listener;
-    quint64 m_generacion = 0;
     QList<ArticuloWiki> m_articulos;
     qint64 m_revision = 0;
-    bool m_cargando = true;
-    QString m_error;
     QString m_empresa;
-    QString m_ultimaEmpresa;
     QSet<QString> m_misGrupos;
     QList<GrupoWikiEmp> m_grupos;
 };

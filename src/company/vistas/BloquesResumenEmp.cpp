@@ -34,6 +34,19 @@ TaOpcionesTarjeta opcionesTarjeta(std::optional<qreal> relleno = std::nullopt)
     return o;
 }
 
+// The card filling `w` (its whole area) and the column of rows inside it, with no gaps.
+QVBoxLayout *columnaEnTarjeta(QWidget *w, TaTarjeta *&tarjeta)
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    tarjeta = new TaTarjeta(opcionesTarjeta(), w);
+    l->addWidget(tarjeta);
+    auto *columna = new QVBoxLayout(tarjeta);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    return columna;
+}
+
 // A hairline between a card's rows, starting `sangria` in (where the rows' labels start).
 class LineaEmp : public QWidget {
 public:
@@ -233,13 +246,7 @@ void HeroeResumenEmp::paintEvent(QPaintEvent *)
 TarjetaParaTiEmp::TarjetaParaTiEmp(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("emp.resumen.paraTi"));
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    m_tarjeta = new TaTarjeta(opcionesTarjeta(), this);
-    l->addWidget(m_tarjeta);
-    m_columna = new QVBoxLayout(m_tarjeta);
-    m_columna->setContentsMargins(0, 0, 0, 0);
-    m_columna->setSpacing(0);
+    m_columna = columnaEnTarjeta(this, m_tarjeta);
 }
 
 void TarjetaParaTiEmp::setFilas(const QList<FilaParaTi> &filas)
@@ -336,13 +343,7 @@ TarjetaFestejosEmp::TarjetaFestejosEmp(std::function<void(SeccionEmpresa)> irA, 
     : QWidget(parent), m_irA(std::move(irA))
 {
     setObjectName(QStringLiteral("emp.resumen.festejos"));
-    auto *l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    m_tarjeta = new TaTarjeta(opcionesTarjeta(), this);
-    l->addWidget(m_tarjeta);
-    m_columna = new QVBoxLayout(m_tarjeta);
-    m_columna->setContentsMargins(0, 0, 0, 0);
-    m_columna->setSpacing(0);
+    m_columna = columnaEnTarjeta(this, m_tarjeta);
 }
 
 void TarjetaFestejosEmp::setFestejos(const QList<FestejoEmp> &festejos)

@@ -1,6 +1,7 @@
 #include "company/vistas/HojaEditarMiPerfil.h"
 
 #include "company/ModeloMiEmpresa.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "model/TaIdentidad.h"
@@ -40,12 +41,7 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     if (m_regla.original.isEmpty() && yo)
         m_regla.original = yo->nombre;
 
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(14);
-    auto *titulo = new QLabel(QStringLiteral("Editar mi perfil"), this);
-    taEstilo(titulo, TaEstilo::titulo3);
-    col->addWidget(titulo);
+    auto *col = columnaHojaEmp(this, QStringLiteral("Editar mi perfil"), TaEstilo::titulo3, 14);
     // The stored birthday with its year (set here or in Ajustes); a birthday stored without a
     // year is shown and kept without one.
     const std::optional<QDate> guardado = yo ? yo->cumpleFecha() : std::nullopt;

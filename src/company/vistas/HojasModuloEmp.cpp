@@ -1,6 +1,9 @@
 #include "company/vistas/HojasModuloEmp.h"
 
+#include "theme/TaEstilo.h"
+
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -56,6 +59,21 @@ void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const 
     });
     caja->setWindowModality(Qt::WindowModal);
     caja->open();
+}
+
+QVBoxLayout *columnaHojaEmp(QWidget *hoja, const QString &titulo, TaEstilo estilo, std::optional<int> espacio,
+                            QLabel **cabeza)
+{
+    auto *col = new QVBoxLayout(hoja);
+    col->setContentsMargins(20, 20, 20, 20);
+    if (espacio)
+        col->setSpacing(*espacio);
+    auto *etiqueta = new QLabel(titulo, hoja);
+    taEstilo(etiqueta, estilo);
+    col->addWidget(etiqueta);
+    if (cabeza)
+        *cabeza = etiqueta;
+    return col;
 }
 
 PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,

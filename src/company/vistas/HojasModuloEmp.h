@@ -8,7 +8,11 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+enum class TaEstilo;
+
+class QLabel;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
@@ -60,6 +64,11 @@ QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const Confirmacio
 // `<id>.entendido`); closing it calls `alCerrar`. Nothing while one is open.
 void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const QString &texto, const QString &id,
               std::function<void()> alCerrar);
+
+// A company sheet's column: 20 px all round, `espacio` between its parts (none given: Qt's), and its
+// heading, `titulo` in `estilo`, at the top (returned through `cabeza` for the sheets that change it).
+QVBoxLayout *columnaHojaEmp(QWidget *hoja, const QString &titulo, TaEstilo estilo, std::optional<int> espacio,
+                            QLabel **cabeza = nullptr);
 
 // A company sheet's foot at the end of `col`, at the right: "Cancelar" (never Return's) and
 // "Guardar" (the default), named `<prefijo>Cancelar` and `<prefijo>Guardar`; `alCancelar` and

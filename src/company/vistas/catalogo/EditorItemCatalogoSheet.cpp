@@ -76,26 +76,10 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
                         TaEstilo::leyenda1, TaColor::etiqueta2(), this);
     m_nota->setWordWrap(true);
     pie->addWidget(m_nota, 1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("cancelarItem"));
-    m_guardar = new TaBotonProminente(QStringLiteral("Guardar"), this);
-    m_guardar->setObjectName(QStringLiteral("guardarItem"));
-    pie->addWidget(m_cancelar);
-    pie->addWidget(m_guardar);
-    v->addLayout(pie);
+    HojaCatalogoEmp::botones(this, v, pie, QStringLiteral("Item"), m_cancelar, m_guardar, m_onCancelar);
 
-    connect(m_color, &SelectorColorCatalogo::claveCambio, this, [this](const QString &k) {
-        m_colorClave = k;
-        refrescarMuestra();
-    });
-    connect(m_icono, &SelectorIconoCatalogo::claveCambio, this, [this](const QString &k) {
-        m_iconoClave = k;
-        refrescarMuestra();
-    });
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
+    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave,
+                                      [this] { refrescarMuestra(); });
     connect(m_guardar, &QAbstractButton::clicked, this, [this] { guardar(); });
     refrescarMuestra();
     taHoja(this, esSucursal() ? TaHoja::mediana : TaHoja::chica);
@@ -120,13 +104,7 @@ void EditorItemCatalogoSheet::refrescarMuestra()
     const QString clave = m_colorClave.isEmpty() ? colorFallbackPorNombreEmp(m_item.nombre) : m_colorClave;
     auto *nueva = new TaIconoCuadro(vista().icono(m_campo), colorCatalogoDeClave(clave), 44, TaIconoCuadroTono::solido, this);
     nueva->setObjectName(QStringLiteral("muestraItem"));
-    if (m_muestra) {
-        m_filaMuestra->replaceWidget(m_muestra, nueva);
-        m_muestra->deleteLater();
-    } else {
-        m_filaMuestra->insertWidget(0, nueva);
-    }
-    m_muestra = nueva;
+    HojaCatalogoEmp::ponerMuestra(m_filaMuestra, m_muestra, nueva);
 }
 
 void EditorItemCatalogoSheet::refrescarBotones()

@@ -151,27 +151,15 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
 
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("cancelarPuesto"));
-    m_guardar = new TaBotonProminente(QStringLiteral("Guardar"), this);
-    m_guardar->setObjectName(QStringLiteral("guardarPuesto"));
-    botones->addWidget(m_cancelar);
-    botones->addWidget(m_guardar);
-    v->addLayout(botones);
+    HojaCatalogoEmp::botones(this, v, botones, QStringLiteral("Puesto"), m_cancelar, m_guardar, m_onCancelar);
 
     connect(m_nombre, &QLineEdit::textChanged, this, [this](const QString &n) {
         m_guardar->setEnabled(!taSinBlancosNiTabs(n).isEmpty());
         m_color->setFallbackNombre(n);
         refrescarMuestra();
     });
-    connect(m_color, &SelectorColorCatalogo::claveCambio, this, [this](const QString &k) {
-        m_colorClave = k;
-        refrescarMuestra();
-    });
-    connect(m_icono, &SelectorIconoCatalogo::claveCambio, this, [this](const QString &k) {
-        m_iconoClave = k;
-        refrescarMuestra();
-    });
+    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave,
+                                      [this] { refrescarMuestra(); });
     connect(m_sucursal, &QComboBox::currentIndexChanged, this, [this] {
         m_turnoTocado.reset();   // a pick belongs to the branch it was made for
         refrescarTurnos();
@@ -179,10 +167,6 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
     connect(m_turno, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (!m_llenando && i >= 0)
             m_turnoTocado = m_turno->itemData(i).toString();
-    });
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
     });
     connect(m_guardar, &QAbstractButton::clicked, this, &EditorPuestoSheet::guardar);
     m_guardar->setEnabled(!taSinBlancosNiTabs(p.nombre).isEmpty());
@@ -221,13 +205,7 @@ void EditorPuestoSheet::refrescarMuestra()
     const QString icono = iconoCatalogoDeClave(m_iconoClave.isEmpty() ? QStringLiteral("maletin") : m_iconoClave);
     auto *nueva = new TaIconoCuadro(icono, colorCatalogoDeClave(color), 34, TaIconoCuadroTono::solido, this);
     nueva->setObjectName(QStringLiteral("muestraPuesto"));
-    if (m_muestra) {
-        m_filaNombre->replaceWidget(m_muestra, nueva);
-        m_muestra->deleteLater();
-    } else {
-        m_filaNombre->insertWidget(0, nueva);
-    }
-    m_muestra = nueva;
+    HojaCatalogoEmp::ponerMuestra(m_filaNombre, m_muestra, nueva);
 }
 
 DatosPuesto EditorPuestoSheet::datos() const

@@ -2,8 +2,10 @@
 
 #include "company/ColoresEmpresa.h"
 #include "company/SelectoresCatalogoEmp.h"
+#include "theme/TaBotonProminente.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaIconoCuadro.h"
 #include "theme/TaPintura.h"
 
 #include <QGridLayout>
@@ -218,4 +220,44 @@ void SelectorIconoCatalogo::disponer()
         m_rejilla->removeWidget(c);
     for (int i = 0; i < m_celdas.size(); ++i)
         m_rejilla->addWidget(m_celdas[i], i / columnas, i % columnas, Qt::AlignCenter);
+}
+
+void HojaCatalogoEmp::seguirSelectores(QWidget *hoja, SelectorColorCatalogo *selColor, SelectorIconoCatalogo *selIcono,
+                                       QString &color, QString &icono, std::function<void()> refrescar)
+{
+    QObject::connect(selColor, &SelectorColorCatalogo::claveCambio, hoja, [&color, refrescar](const QString &k) {
+        color = k;
+        refrescar();
+    });
+    QObject::connect(selIcono, &SelectorIconoCatalogo::claveCambio, hoja, [&icono, refrescar](const QString &k) {
+        icono = k;
+        refrescar();
+    });
+}
+
+void HojaCatalogoEmp::ponerMuestra(QHBoxLayout *fila, TaIconoCuadro *&muestra, TaIconoCuadro *nueva)
+{
+    if (muestra) {
+        fila->replaceWidget(muestra, nueva);
+        muestra->deleteLater();
+    } else {
+        fila->insertWidget(0, nueva);
+    }
+    muestra = nueva;
+}
+
+void HojaCatalogoEmp::botones(QWidget *hoja, QVBoxLayout *col, QHBoxLayout *pie, const QString &sufijo,
+                              QPushButton *&cancelar, TaBotonProminente *&guardar, std::function<void()> alCancelar)
+{
+    cancelar = new QPushButton(QStringLiteral("Cancelar"), hoja);
+    cancelar->setObjectName(QStringLiteral("cancelar") + sufijo);
+    guardar = new TaBotonProminente(QStringLiteral("Guardar"), hoja);
+    guardar->setObjectName(QStringLiteral("guardar") + sufijo);
+    pie->addWidget(cancelar);
+    pie->addWidget(guardar);
+    col->addLayout(pie);
+    QObject::connect(cancelar, &QPushButton::clicked, hoja, [alCancelar = std::move(alCancelar)] {
+        if (alCancelar)
+            alCancelar();
+    });
 }

@@ -7,8 +7,14 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <functional>
+
 class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
+class QVBoxLayout;
+class TaBotonProminente;
+class TaIconoCuadro;
 
 // One swatch or icon cell: painted, a circle or a rounded square, ringed when marked.
 class CeldaSelectorCatalogo : public QAbstractButton {
@@ -78,3 +84,16 @@ private:
     QGridLayout *m_rejilla;
     int m_columnas = 0;
 };
+
+// What the item's and the position's editors share around the pickers.
+namespace HojaCatalogoEmp {
+// Each picker's choice into `color` / `icono` (the sheet's own keys), then `refrescar()`.
+void seguirSelectores(QWidget *hoja, SelectorColorCatalogo *selColor, SelectorIconoCatalogo *selIcono, QString &color,
+                      QString &icono, std::function<void()> refrescar);
+// `nueva` as the sample tile: in the place of `muestra` in `fila`, or at its head the first time.
+void ponerMuestra(QHBoxLayout *fila, TaIconoCuadro *&muestra, TaIconoCuadro *nueva);
+// "Cancelar" (calling `alCancelar`) and "Guardar" at the end of `pie`, named cancelar<sufijo> and
+// guardar<sufijo>; `pie` goes last in `col`. What "Guardar" does is the sheet's.
+void botones(QWidget *hoja, QVBoxLayout *col, QHBoxLayout *pie, const QString &sufijo, QPushButton *&cancelar,
+             TaBotonProminente *&guardar, std::function<void()> alCancelar);
+} // namespace HojaCatalogoEmp

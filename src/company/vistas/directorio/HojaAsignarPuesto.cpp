@@ -1,6 +1,7 @@
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
 
 #include "company/ColoresEmpresa.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
@@ -53,11 +54,7 @@ HojaAsignarPuesto::HojaAsignarPuesto(const MiembroDirectorioEmp &persona, const 
     taHoja(this, TaHoja::chica);
     m_actual = {persona.turnoId, persona.jornada ? persona.jornada->turnoId : QString(),
                 persona.jornada ? persona.jornada->sucursal : QString(), true};
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    auto *cab = new QLabel(titulo, this);
-    taEstilo(cab, TaEstilo::titulo3);
-    v->addWidget(cab);
+    auto *v = columnaHojaEmp(this, titulo, TaEstilo::titulo3, std::nullopt);
 
     // Puesto del catálogo.
     v->addWidget(seccionEmp(QStringLiteral("Puesto del catálogo"), {}, this));

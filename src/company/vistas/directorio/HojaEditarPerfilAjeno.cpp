@@ -1,5 +1,6 @@
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "model/TaIdentidadModelo.h"
 #include "model/TaIdentidad.h"
@@ -38,12 +39,7 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     const QString titulo = miembro.nombre.isEmpty() ? QStringLiteral("Editar perfil") : QStringLiteral("Editar perfil de ") + miembro.nombre;
     setWindowTitle(titulo);
     taHoja(this, TaHoja::mediana);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(10);
-    auto *cab = new QLabel(titulo, this);
-    taEstilo(cab, TaEstilo::titulo3);
-    v->addWidget(cab);
+    auto *v = columnaHojaEmp(this, titulo, TaEstilo::titulo3, 10);
     QScrollArea *scroll = nullptr;
     m_campos = CamposPerfilEmp::enScroll({.nombre = miembro.nombre,
                                           .telefono = miembro.telefono,

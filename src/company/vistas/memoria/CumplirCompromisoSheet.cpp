@@ -3,6 +3,7 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
@@ -33,12 +34,7 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
     setObjectName(QStringLiteral("emp.mem.cumplir"));
     setWindowTitle(QStringLiteral("Marcar como cumplido"));
     setAcceptDrops(true);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(14);
-    auto *t = new QLabel(QStringLiteral("Marcar como cumplido"), this);
-    taEstilo(t, TaEstilo::encabezado);
-    v->addWidget(t);
+    auto *v = columnaHojaEmp(this, QStringLiteral("Marcar como cumplido"), TaEstilo::encabezado, 14);
     auto *titulo = new QLabel(registro.titulo, this);
     titulo->setTextFormat(Qt::PlainText);
     titulo->setWordWrap(true);

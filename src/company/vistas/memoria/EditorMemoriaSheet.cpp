@@ -1,6 +1,7 @@
 #include "company/vistas/memoria/EditorMemoriaSheet.h"
 
 #include "company/TextosMemoria.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
 #include "company/vistas/memoria/EditorRecordatoriosEmp.h"
 #include "theme/TaColor.h"
@@ -57,12 +58,7 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
         m_responsables = QSet<QString>(ef.begin(), ef.end());
         m_observadores = QSet<QString>(o->observadores.begin(), o->observadores.end());
     }
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(14);
-    m_encabezado = new QLabel(tituloHoja(), this);
-    taEstilo(m_encabezado, TaEstilo::encabezado);
-    v->addWidget(m_encabezado);
+    auto *v = columnaHojaEmp(this, tituloHoja(), TaEstilo::encabezado, 14, &m_encabezado);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

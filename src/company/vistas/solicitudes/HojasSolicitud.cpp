@@ -4,6 +4,7 @@
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpEditorAdjuntos.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
 #include "media/TaSubidaMedios.h"
@@ -79,12 +80,7 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
 {
     setObjectName(QStringLiteral("emp.sol.nueva"));
     setWindowTitle(QStringLiteral("Nueva solicitud"));
-    auto *raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(20, 20, 20, 20);
-    raiz->setSpacing(14);
-    auto *cabeza = new QLabel(QStringLiteral("Nueva solicitud"), this);
-    taEstilo(cabeza, TaEstilo::encabezado);
-    raiz->addWidget(cabeza);
+    auto *raiz = columnaHojaEmp(this, QStringLiteral("Nueva solicitud"), TaEstilo::encabezado, 14);
     const TaFormularioHoja formulario = taFormularioHoja(this, 6);
     QScrollArea *scroll = formulario.area;
     QWidget *form = formulario.form;
@@ -354,12 +350,7 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
 {
     setObjectName(QStringLiteral("emp.sol.resolver"));
     setWindowTitle(QStringLiteral("Marcar realizada"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(14);
-    auto *cabeza = new QLabel(QStringLiteral("Marcar realizada"), this);
-    taEstilo(cabeza, TaEstilo::encabezado);
-    v->addWidget(cabeza);
+    auto *v = columnaHojaEmp(this, QStringLiteral("Marcar realizada"), TaEstilo::encabezado, 14);
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
     // height it needs instead of being squeezed over the next one.
     const TaFormularioHoja formulario = taFormularioHoja(this, 10);

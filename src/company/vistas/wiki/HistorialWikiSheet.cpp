@@ -4,6 +4,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/TextosWiki.h"
 #include "company/vistas/EmpTextoFormateado.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaEtiqueta.h"
@@ -73,12 +74,7 @@ HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const Direc
 {
     setObjectName(QStringLiteral("emp.wiki.historial"));
     setWindowTitle(QStringLiteral("Historial de versiones"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(12);
-    auto *cabeza = new QLabel(QStringLiteral("Historial de versiones"), this);
-    taEstilo(cabeza, TaEstilo::encabezado);
-    v->addWidget(cabeza);
+    auto *v = columnaHojaEmp(this, QStringLiteral("Historial de versiones"), TaEstilo::encabezado, 12);
 
     auto *fila = new QHBoxLayout;
     fila->setSpacing(0);
