@@ -5,6 +5,7 @@
 // the change to every listen on the store thread, each one asking for the change's text as the
 // channel does. Against the same directory with no settings on any card (nothing to cut).
 #include "service/Servicio.h"
+#include "ServicioBench.h"
 
 #include "EjecutarBench.h"
 
@@ -22,11 +23,6 @@ namespace {
 
 const Identidad kServidor = Identidad::delServidor();
 
-db::Path P(const std::string &s)
-{
-    return *db::Path::parse(s);
-}
-
 std::string uid(int i)
 {
     return "u" + std::to_string(i);
@@ -36,12 +32,8 @@ void BM_PresenciaConElDirectorioAbierto(benchmark::State &state)
 {
     const int personas = int(state.range(0));
     const bool conAjustes = state.range(1) != 0;
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.escucharRed = false;
-    Servicio s(o);
-    s.iniciar();
+    ServicioBench servicio;
+    Servicio &s = servicio.s;
     db::Batch alta;
     for (int i = 0; i < personas; ++i) {
         db::MapEntries m{{"nombre", db::Value("Persona " + std::to_string(i))},

@@ -4,6 +4,7 @@
 // message's send rewrites its chat's last message: the time of that commit, which routes the
 // change to every member's listens on the store thread, in a group of five and in a channel.
 #include "service/Servicio.h"
+#include "ServicioBench.h"
 
 #include "EjecutarBench.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 const Identidad kServidor = Identidad::delServidor();
 
-db::Path P(const std::string &s)
-{
-    return *db::Path::parse(s);
-}
-
 db::Mutation fijar(const std::string &ruta, db::Value v)
 {
     return db::Mutation::set(P(ruta), std::move(v));
@@ -40,12 +36,8 @@ void BM_EnvioConListasDeChats(benchmark::State &state)
 {
     const int personas = int(state.range(0));
     const bool canal = state.range(1) != 0;
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.escucharRed = false;
-    Servicio s(o);
-    s.iniciar();
+    ServicioBench servicio;
+    Servicio &s = servicio.s;
     db::Batch alta;
     for (int i = 0; i < personas; ++i)
         alta.mutations.push_back(fijar("empresas/e1/usuarios/" + uid(i), db::Value::map({{"nombre", db::Value(uid(i))}})));

@@ -5,6 +5,7 @@
 // client sends its listens and then stops reading (what waits to be sent counts there too).
 #include "service/SalidaCanales.h"
 #include "service/Servicio.h"
+#include "ServicioBench.h"
 
 #include "EjecutarBench.h"
 
@@ -37,11 +38,6 @@ long memoriaKb()
     return -1;
 }
 
-db::Path P(const std::string &s)
-{
-    return *db::Path::parse(s);
-}
-
 // A document of `n` entries that encode to a byte or two each.
 db::Value hostil(int clase, int n)
 {
@@ -60,12 +56,8 @@ void BM_MemoriaDeLasEscuchasDeUnaPersona(benchmark::State &state)
     const int entradas = int(state.range(1));
     const int documentos = int(state.range(2));
     for (auto _ : state) {
-        QTemporaryDir dir;
-        OpcionesServicio o;
-        o.carpetaDatos = dir.path();
-        o.escucharRed = false;
-        Servicio s(o);
-        s.iniciar();
+        ServicioBench servicio;
+        Servicio &s = servicio.s;
         const Identidad servidor = Identidad::delServidor();
         (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P("empresas/e1/usuarios/ana"),
                                                                       db::Value::map({{"nombre", db::Value("Ana")}}))}});
@@ -106,12 +98,8 @@ void BM_MemoriaRetenidaTrasAbrir(benchmark::State &state)
     const int documentos = int(state.range(1));
     const int escuchas = int(state.range(2));
     for (auto _ : state) {
-        QTemporaryDir dir;
-        OpcionesServicio o;
-        o.carpetaDatos = dir.path();
-        o.escucharRed = false;
-        Servicio s(o);
-        s.iniciar();
+        ServicioBench servicio;
+        Servicio &s = servicio.s;
         const Identidad servidor = Identidad::delServidor();
         (void)s.confirmarAhora(servidor, db::Batch{{db::Mutation::set(P("empresas/e1/usuarios/ana"),
                                                                       db::Value::map({{"nombre", db::Value("Ana")}}))}});

@@ -4,6 +4,7 @@
 // A reaction rewrites a post: the time of that commit, which routes the change to every member's
 // listen on the store thread.
 #include "service/Servicio.h"
+#include "ServicioBench.h"
 
 #include "EjecutarBench.h"
 
@@ -21,11 +22,6 @@ namespace {
 
 const Identidad kServidor = Identidad::delServidor();
 
-db::Path P(const std::string &s)
-{
-    return *db::Path::parse(s);
-}
-
 std::string uid(int i)
 {
     return "u" + std::to_string(i);
@@ -34,12 +30,8 @@ std::string uid(int i)
 void BM_ReaccionConElMuroAbierto(benchmark::State &state)
 {
     const int personas = int(state.range(0));
-    QTemporaryDir dir;
-    OpcionesServicio o;
-    o.carpetaDatos = dir.path();
-    o.escucharRed = false;
-    Servicio s(o);
-    s.iniciar();
+    ServicioBench servicio;
+    Servicio &s = servicio.s;
     db::Batch alta;
     for (int i = 0; i < personas; ++i)
         alta.mutations.push_back(db::Mutation::set(P("empresas/e1/usuarios/" + uid(i)),
