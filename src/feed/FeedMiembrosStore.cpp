@@ -91,19 +91,35 @@ void FeedMiembrosStore::stop()
 
 void FeedMiembrosStore::start(const QString &empresaId)
 {
+    // What was adopted before, to know whether the records held are still the directory's.
+    const std::weak_ptr<DirectorioMiembros> antes = m_compartido;
+    const quint64 revisionAntes = m_revisionVista;
+    const bool mismaEmpresa = empresaId == m_empresaId && !m_error;
     stop();
     m_empresaId = empresaId;
     m_cargando = true;
     m_error.reset();
-    emit cambio();
-    if (empresaId.isEmpty())
+    if (!empresaId.isEmpty()) {
+        m_col = std::make_unique<db::CollectionReference>(m_db.collection("empresas/" + empresaId.toStdString() + "/usuarios"));
+        m_compartido = DirectorioMiembros::de(m_db, empresaId);
+    }
+    if (!m_compartido) {
+        emit cambio();
         return;
-    m_col = std::make_unique<db::CollectionReference>(m_db.collection("empresas/" + empresaId.toStdString() + "/usuarios"));
-    m_compartido = DirectorioMiembros::de(m_db, empresaId);
-    if (!m_compartido)
-        return;
+    }
     const quint64 gen = m_generacion;
     m_conexion = m_compartido->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
+    // The feed shown again, or the directory already read by another area: the records are there
+    // now, so its first frame shows them rather than "Buscando…" for a turn.
+    if (mismaEmpresa && revisionAntes != 0 && m_compartido == antes.lock() && m_compartido->revision() == revisionAntes) {
+        m_revisionVista = revisionAntes;
+        m_cargando = false;
+    } else if (m_compartido->escuchando() && m_compartido->cargado()) {
+        adoptar();
+        if (!m_cargando)
+            return;   // adoptar told the views
+    }
+    emit cambio();
 }
 
 void FeedMiembrosStore::aplicarPendientes()

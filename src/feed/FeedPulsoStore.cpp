@@ -94,22 +94,35 @@ void FeedPulsoStore::stop()
 void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
 {
     stop();
+    const QDateTime ahora = m_reloj.ahora();
+    const std::string hoy = feedClaveDia(ahora).toStdString();
+    // The feed shown again: the figures it had for this company, this person and this day stay on
+    // screen while the listens start again (their first answers come from the local cache a turn
+    // later and replace them), instead of a frame of "Cargando…" between the two.
+    const bool conservar = !empresaId.isEmpty() && empresaId == m_empresaId && miUid == m_miUid
+                           && QString::fromStdString(hoy) == m_dia && m_listoMio && m_listoDia && !m_cargandoHistorico
+                           && !m_error;
     m_miUid = miUid;
-    m_animos.clear();
-    m_promedio.reset();
-    m_mio.reset();
-    m_respuestas = 0;
-    m_distribucion.fill(0);
-    m_tendencia.clear();
-    m_promedioPeriodo.reset();
-    m_felicidadHoy = 0;
-    m_cargando = true;
-    m_cargandoHistorico = true;
+    m_empresaId = empresaId;
+    m_dia = QString::fromStdString(hoy);
     m_cargandoEquipo = false;
-    m_listoMio = false;
-    m_listoDia = false;
-    m_error.reset();
     m_errorEquipo.reset();
+    if (!conservar) {
+        m_animos.clear();
+        m_promedio.reset();
+        m_mio.reset();
+        m_respuestas = 0;
+        m_distribucion.fill(0);
+        m_tendencia.clear();
+        m_promedioPeriodo.reset();
+        m_felicidadHoy = 0;
+        m_cargando = true;
+        m_cargandoHistorico = true;
+        m_listoMio = false;
+        m_listoDia = false;
+        m_error.reset();
+        ++m_version;
+    }
     if (empresaId.isEmpty()) {
         m_cargando = false;
         m_cargandoHistorico = false;
@@ -119,8 +132,6 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
     const std::string empresa = "empresas/" + empresaId.toStdString();
     m_col = std::make_unique<db::CollectionReference>(m_db.collection(empresa + "/pulso"));
     m_colDia = std::make_unique<db::CollectionReference>(m_db.collection(empresa + "/pulsoDia"));
-    const QDateTime ahora = m_reloj.ahora();
-    const std::string hoy = feedClaveDia(ahora).toStdString();
     const quint64 gen = m_generacion;
     QPointer<FeedPulsoStore> yo(this);
     const auto enCola = [yo, gen](auto f) {

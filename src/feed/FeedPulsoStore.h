@@ -100,6 +100,9 @@ private:
     db::ListenerRegistration m_lMio, m_lDia, m_lTendencia, m_lEquipo;
     std::unique_ptr<db::CollectionReference> m_col, m_colDia;
     QString m_miUid;
+    // What the figures held belong to (company and day), to keep them while the feed listens again.
+    QString m_empresaId;
+    QString m_dia;
     quint64 m_generacion = 0;
     quint64 m_generacionEquipo = 0;
 

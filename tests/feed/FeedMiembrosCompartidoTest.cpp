@@ -58,3 +58,40 @@ TEST_F(EntornoMuro, LosMiembrosDelFeedYLosDeLosChatsLeenUnaSolaEscucha)
         EXPECT_EQ(*enFeed, *enChats) << c.caso;
     }
 }
+
+// The feed shown again (its stores stopped when it was left, started when it comes back), or
+// shown first once another area has read the directory: the people are there as start returns,
+// so the rail's first frame does not say "Buscando cumpleaños y aniversarios…". A change made
+// while the feed was away still arrives.
+TEST_F(EntornoMuro, LosMiembrosEstanAlVolverSinUnTurnoDeCarga)
+{
+    RelojFalso reloj{QDateTime(QDate(2026, 3, 5), QTime(10, 0))};
+    DirectorioStore chats(*dbAna);
+    chats.start(QStringLiteral("e1"));
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2; }));
+
+    FeedMiembrosStore feed(*dbAna, reloj);
+    feed.start(QStringLiteral("e1"));
+    EXPECT_FALSE(feed.cargando());
+    EXPECT_EQ(feed.miembros().size(), 2);
+
+    feed.stop();
+    const db::Status st = resultado(dbAna->document("empresas/e1/usuarios/" + beto.toStdString())
+                                        .set({{db::FieldPath::field("nombre"), Value("Roberto Gil")}}, true));
+    ASSERT_TRUE(st.ok()) << st.error().message();
+    ASSERT_TRUE(esperarQue([&] { return chats.nombre(beto, {}) == QStringLiteral("Roberto Gil"); }));
+    feed.start(QStringLiteral("e1"));
+    EXPECT_FALSE(feed.cargando());
+    EXPECT_EQ(feed.miembros().size(), 2);
+    EXPECT_TRUE(esperarQue([&] { return feed.nombreReal(beto) == QStringLiteral("Roberto Gil"); }));
+
+    // Back with nothing changed: the records held are kept as they are.
+    feed.stop();
+    feed.start(QStringLiteral("e1"));
+    EXPECT_FALSE(feed.cargando());
+    EXPECT_EQ(feed.nombreReal(beto), QStringLiteral("Roberto Gil"));
+
+    // Another company is read from its own start.
+    feed.start(QStringLiteral("e2"));
+    EXPECT_TRUE(feed.cargando());
+}

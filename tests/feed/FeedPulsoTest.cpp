@@ -159,6 +159,44 @@ TEST_F(Pulso, UnaRespuestaDeBetoLlegaAlPulsoDeAna)
     EXPECT_TRUE(deAna->animos().isEmpty());
 }
 
+// The feed shown again: today's figures stay while the listens start again, so the mood card's
+// first frame is not "Cargando el ánimo del equipo…"; what changed meanwhile replaces them once the
+// listens answer. Another company or another day starts from nothing.
+TEST_F(Pulso, AlVolverConservaLasCifrasHastaQueLasEscuchasRespondan)
+{
+    deBeto->registrar(8, QStringLiteral("Beto"));
+    ASSERT_TRUE(esperarQue([&] { return deAna->respuestas() == 1 && !deAna->cargandoHistorico(); }));
+
+    deAna->stop();
+    deBeto->registrar(10, QStringLiteral("Beto"));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->promedio() == 10; }));
+    deAna->start(QStringLiteral("e1"), ana);
+    EXPECT_FALSE(deAna->cargando());
+    EXPECT_FALSE(deAna->cargandoHistorico());
+    EXPECT_EQ(deAna->promedio(), 8);
+    EXPECT_EQ(deAna->respuestas(), 1);
+    EXPECT_TRUE(esperarQue([&] { return deAna->promedio() == 10; }));
+
+    const struct {
+        const char *caso;
+        QString empresa;
+        qint64 adelanto;
+    } casos[] = {
+        {"another company", QStringLiteral("e2"), 0},
+        {"the next day", QStringLiteral("e1"), 24 * 3600 * 1000LL},
+    };
+    for (const auto &c : casos) {
+        deAna->start(QStringLiteral("e1"), ana);
+        ASSERT_TRUE(esperarQue([&] { return !deAna->cargando() && deAna->promedio() == 10; })) << c.caso;
+        reloj.fijarAhora(reloj.ahora().addMSecs(c.adelanto));
+        deAna->stop();
+        deAna->start(c.empresa, ana);
+        EXPECT_TRUE(deAna->cargando()) << c.caso;
+        EXPECT_FALSE(deAna->promedio().has_value()) << c.caso;
+        reloj.fijarAhora(reloj.ahora().addMSecs(-c.adelanto));
+    }
+}
+
 // The trend asks for the last 45 days up to today: a result stored for a day ahead, for 2099 or
 // for no day at all (written before the service took only today's answers) is left out, as are
 // the days before the window.
