@@ -9,6 +9,7 @@
 #include "work/pantalla/ListaTareasTrabajo.h"
 
 #include "theme/TaDeslizarAcciones.h"
+#include "theme/TaListaAltoPorAncho.h"
 
 #include <QListView>
 #include <QMenu>
@@ -28,9 +29,9 @@ class TrabajoModelo;
 
 // The task list's view: a row dragged shows its title with the "checklist" symbol as the drag's
 // image (6.08 points around it), carrying the task's id.
-class VistaListaTareas : public QListView {
+class VistaListaTareas : public TaListaAltoPorAncho {
 public:
-    using QListView::QListView;
+    using TaListaAltoPorAncho::TaListaAltoPorAncho;
     // The image a drag of the task titled `titulo` shows.
     static QPixmap imagenArrastre(const QString &titulo, qreal ratio);
 
