@@ -1,5 +1,6 @@
 #include "company/vistas/DelegadoFilaEmp.h"
 
+#include "company/vistas/FilasModuloEmp.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -23,6 +24,19 @@ bool DelegadoFilaEmp::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const Q
     QToolTip::hideText();
     e->ignore();
     return true;
+}
+
+void DelegadoFilaEmp::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    // A row without its record (the model has none at that index) stays bare.
+    if (!i.data(ModeloFilasBaseEmp::RolId).isValid())
+        return;
+    const bool sel = i.data(ModeloFilasBaseEmp::RolSeleccionado).toBool();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    pintarFondo(*p, o, sel);
+    pintarFila(*p, o, i, sel);
+    p->restore();
 }
 
 void DelegadoFilaEmp::pintarFondo(QPainter &p, const QStyleOptionViewItem &o, bool seleccionada)
@@ -54,3 +68,5 @@ void DelegadoFilaEmp::pintarCapsula(QPainter &p, const QRectF &r, const QString 
     p.setPen(TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(TaApariencia::compartida().oscuro()));
     p.drawText(r, Qt::AlignCenter, texto);
 }
+
+void DelegadoFilaEmp::pintarFila(QPainter &, const QStyleOptionViewItem &, const QModelIndex &, bool) const {}

@@ -2,7 +2,8 @@
 // The painting delegate a company module's list rows share: the row's background (the brand
 // colour under a selected row, a faint shade under the pointer), the small marks after a title
 // with their help under the pointer, and the white capsule a chip turns into on a selected row.
-// A module's delegate lays out and paints its own row and says where its marks are. GUI thread only.
+// A module's delegate lays out and paints its own row (pintarFila, over the background, the
+// painter saved and antialiased) and says where its marks are. GUI thread only.
 #include <QRectF>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -21,6 +22,8 @@ public:
     // The marks of row `i` painted in the row's rectangle `r`.
     virtual QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const = 0;
     bool helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i) override;
+    // The row's background (selected as the model's RolSeleccionado says), then the module's row.
+    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
 
     // The row's background for `o` (its rectangle and pointer), selected or not.
     static void pintarFondo(QPainter &p, const QStyleOptionViewItem &o, bool seleccionada);
@@ -28,4 +31,8 @@ public:
     static void pintarMarcas(QPainter &p, const QList<MarcaFilaEmp> &marcas, const QColor &color);
     // A chip of a selected row: `texto` in the brand's solid colour on a white capsule.
     static void pintarCapsula(QPainter &p, const QRectF &r, const QString &texto);
+
+protected:
+    // Paints row `i` (of a ModeloFilasEmp: it has its record) over its background.
+    virtual void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool seleccionada) const;
 };

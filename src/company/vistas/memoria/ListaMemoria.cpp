@@ -44,13 +44,9 @@ TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA
 ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
     : ModeloFilasEmp(
           [](const RegistroMemoria &r) { return r.id(); }, parent, [](const RegistroMemoria &r) { return r.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }),
-      m_modulo(modulo)
+          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.registros(); })
 {
-    refrescar();
 }
-
-void ModeloRegistros::refrescar() { tomar(m_modulo.registros()); }
 
 // ---- delegate -----------------------------------------------------------------------------
 
@@ -136,19 +132,16 @@ int FilaRegistroDelegado::lineasTitulo(const QModelIndex &i, const QRect &r) con
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).lineasTitulo : 0;
 }
 
-void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+void FilaRegistroDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const
 {
     const RegistroMemoria *r = ModeloRegistros::de(i);
     if (!r)
         return;
+    QPainter *p = &pintor;
     const bool oscuro = TaApariencia::compartida().oscuro();
-    const bool sel = m_modulo.seleccion().contains(r->id());
     const QDate hoy = m_modulo.hoy();
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarFondo(*p, o, sel);
     const QRectF dentro = QRectF(o.rect).adjusted(10, 6, -10, -6);
     TaIconoCuadro::pintar(*p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(*r),
                           TextosMemoria::colorFila(*r, hoy), TaIconoCuadroTono::tinte);
@@ -191,7 +184,6 @@ void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
             TaPastilla::pintar(*p, chip, vence, QStringLiteral("clock"), r->vencido(hoy) ? rojoVence() : grisVence(),
                                TaPastillaTono::tinte);
     }
-    p->restore();
 }
 
 // ---- column -------------------------------------------------------------------------------
@@ -202,55 +194,37 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
     crearBarraChips(m_filaChips);
     m_filaChips->parentWidget()->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver")
                                                                         : QStringLiteral("Qué decisiones ver"));
-    m_pila = new PilaListaEmp(6, false, this);
-    m_v->addWidget(m_pila, 1);
-    m_cajaVacio = new QWidget(m_pila);
-    auto *cv = new QVBoxLayout(m_cajaVacio);
-    m_vacio = new TaNoDisponible(QString(), QString(), QString(), m_cajaVacio);
+    crearPila();
+    auto *cajaVacio = new QWidget(m_pila);
+    auto *cv = new QVBoxLayout(cajaVacio);
+    m_vacio = new TaNoDisponible(QString(), QString(), QString(), cajaVacio);
     cv->addWidget(m_vacio, 1);
-    m_verTodos = new QPushButton(m_cajaVacio);
+    m_verTodos = new QPushButton(cajaVacio);
     m_verTodos->setObjectName(QStringLiteral("emp.mem.verTodos"));
     cv->addWidget(m_verTodos, 0, Qt::AlignHCenter);
     cv->addStretch(1);
     connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
-    m_pila->addWidget(m_cajaVacio);
     EmpMemoriaModulo *m = &m_modulo;
     m_modelo = new ModeloRegistros(m_modulo, this);
+    Enganches e = enganchesDe(m_modulo);
+    e.menuFuera = [m](QMenu &menu) {
+        entradaNueva(menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
+                     [m] { m->nuevo(); }, m->bloqueoNuevo());
+    };
+    e.menuFila = [this](QMenu &menu, const QString &id) {
+        if (const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id)))
+            menuRegistro(menu, *r);
+    };
+    e.deslizar = [this](const QString &id, bool inicio) {
+        const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id));
+        return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
+    };
     crearLista(m_pila, QStringLiteral("emp.mem.registros"), QString(), m_modelo, new FilaRegistroDelegado(m_modulo),
-               QStringLiteral("emp.mem.accionesFinales"),
-               {.seleccion = [m] { return m->seleccion(); },
-                .setSeleccion = [m](const QSet<QString> &ids) { m->setSeleccion(ids); },
-                .borrarSel =
-                    [m] {
-                        if (const std::optional<RegistroMemoria> r = m->borrableSel())
-                            m->pedirBorrar(*r);
-                    },
-                .menuFuera =
-                    [this, m](QMenu &menu) {
-                        QAction *nuevo =
-                            menu.addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"));
-                        connect(nuevo, &QAction::triggered, this, [m] { m->nuevo(); });
-                        if (const std::optional<QString> no = m->bloqueoNuevo()) {
-                            menu.setToolTipsVisible(true);
-                            nuevo->setEnabled(false);
-                            nuevo->setToolTip(*no);
-                        }
-                    },
-                .menuFila =
-                    [this](QMenu &menu, const QString &id) {
-                        if (const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id)))
-                            menuRegistro(menu, *r);
-                    },
-                .deslizar =
-                    [this](const QString &id, bool inicio) {
-                        const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id));
-                        return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
-                    }});
+               QStringLiteral("emp.mem.accionesFinales"), std::move(e));
     // A narrower list wraps more titles: the rows are laid out again for the new width.
     m_lista->setResizeMode(QListView::Adjust);
-    m_pila->addWidget(m_lista);
-    connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
-    connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);
+    colocarPaginas(cajaVacio);
+    seguir(m_modulo);
     refrescar();
 }
 
@@ -337,18 +311,10 @@ void ColumnaMemoria::refrescarChips()
 void ColumnaMemoria::refrescar()
 {
     refrescarChips();
-    MemoriaStore *s = &m_modulo.memoria();
-    m_modelo->refrescar();
-    seleccionDelModulo();
-    if (m_pila->cargaOError(s->cargando(), s->error(), [s] { s->reintentar(); }))
-        return;
-    if (m_modulo.registros().isEmpty()) {
+    mostrarFilas(m_modulo.memoria(), [this] {
         const TextosMemoria::Vacio v = TextosMemoria::vacio(m_modulo.tipo(), m_modulo.rol(), m_modulo.filtrado());
         m_vacio->fijar(v.titulo, v.descripcion, v.simbolo);
         m_verTodos->setText(v.boton);
         m_verTodos->setVisible(!v.boton.isEmpty());
-        m_pila->setCurrentWidget(m_cajaVacio);
-        return;
-    }
-    m_pila->setCurrentWidget(m_lista);
+    });
 }

@@ -64,13 +64,9 @@ QString descripcionVacio(AlcanceSolicitud a)
 ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
     : ModeloFilasEmp(
           [](const SolicitudEmpresa &s) { return s.id; }, parent, [](const SolicitudEmpresa &s) { return s.titulo; },
-          [&estado](const QString &id) { return estado.seleccion().contains(id); }),
-      m_estado(estado)
+          [&estado](const QString &id) { return estado.seleccion().contains(id); }, [&estado] { return estado.solicitudes(); })
 {
-    refrescar();
 }
-
-void ModeloSolicitudesEmp::refrescar() { tomar(m_estado.solicitudes()); }
 
 // ---- row layout ----------------------------------------------------------------------------
 
@@ -139,17 +135,14 @@ QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QMode
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 12)));
 }
 
-void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+void FilaSolicitudDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const
 {
     const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
     if (!s)
         return;
+    QPainter *p = &pintor;
     const bool oscuro = TaApariencia::compartida().oscuro();
-    const bool sel = i.data(ModeloSolicitudesEmp::RolSeleccionado).toBool();
     const DisenoFilaSolicitud d = diseno(i, o.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarFondo(*p, o, sel);
     const TipoSolicitud tipo = tipoSolicitudInfo(s->tipo);
     TaIconoCuadro::pintar(*p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
@@ -181,7 +174,6 @@ void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, co
     p->setFont(leyenda);
     const QRectF texto = d.linea.adjusted(d.linea.height() + 3, 0, 0, 0);
     p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.lineaTexto, Qt::ElideRight, texto.width()));
-    p->restore();
 }
 
 // ---- column --------------------------------------------------------------------------------
@@ -189,26 +181,22 @@ void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, co
 ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent)
     : ColumnaFilasEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
 {
-    m_pila = new PilaListaEmp(6, false, this);
-    m_v->addWidget(m_pila, 1);
+    crearPila();
 
     // Bar, banner, and the empty state or the list.
-    m_cuerpo = new QWidget(m_pila);
-    auto *c = new QVBoxLayout(m_cuerpo);
+    auto *cuerpo = new QWidget(m_pila);
+    auto *c = new QVBoxLayout(cuerpo);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
-    auto *barra = new BarraModuloEmp(m_cuerpo);
+    auto *barra = new BarraModuloEmp(cuerpo);
     m_barra = barra;
-    auto *fila = new QWidget(barra);
-    auto *filaBarra = new QHBoxLayout(fila);
-    filaBarra->setContentsMargins(0, 0, 0, 0);
-    filaBarra->setSpacing(6);
+    QHBoxLayout *filaBarra = filaEnBarra(barra);
     m_pestanas = new PestanasEmp(QStringLiteral("Estado"),
                                  {{QStringLiteral("0"), QStringLiteral("Pendientes")},
                                   {QStringLiteral("1"), QStringLiteral("En proceso")},
                                   {QStringLiteral("2"), QStringLiteral("Realizadas")}},
                                  QString::number(m_estado.cubeta()), QStringLiteral("Pendientes · En proceso · Realizadas"), 320,
-                                 fila);
+                                 filaBarra->parentWidget());
     // The chosen segment is drawn bold: each keeps room for its bold title.
     for (QAbstractButton *seg : m_pestanas->segmentos()) {
         QFont negrita = seg->font();
@@ -216,67 +204,45 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
         seg->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(seg->text()) + 24);
     }
     filaBarra->addWidget(m_pestanas, 1);
-    barra->contenido()->addWidget(fila);
     // The view's chip on a line of its own: the tabs keep the column's width.
-    auto *filaChip = new QWidget(barra);
-    m_filaChip = new QHBoxLayout(filaChip);
-    m_filaChip->setContentsMargins(0, 0, 0, 0);
+    m_filaChip = filaEnBarra(barra, -1);
     m_filaChip->addStretch(1);
-    barra->contenido()->addWidget(filaChip);
     c->addWidget(barra);
     m_banner = new QPushButton(TaIconos::glifo(QStringLiteral("exclamationmark.triangle.fill")) + QStringLiteral("  ") +
                                    QStringLiteral("No se pudo cargar todo. Toca para reintentar."),
-                               m_cuerpo);
+                               cuerpo);
     m_banner->setObjectName(QStringLiteral("emp.sol.incompleta"));
     m_banner->setFlat(true);
     m_banner->setCursor(Qt::PointingHandCursor);
     m_banner->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 12px;"));
     taEstilo(m_banner, TaEstilo::leyenda2, naranja());
     c->addWidget(m_banner);
-    auto *contenido = new QStackedWidget(m_cuerpo);
+    auto *contenido = new QStackedWidget(cuerpo);
     c->addWidget(contenido, 1);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("tray"), QString(), contenido);
-    contenido->addWidget(m_vacio);
     m_modelo = new ModeloSolicitudesEmp(m_estado, this);
     EmpSolicitudesEstado *e = &m_estado;
+    Enganches en = enganchesDe(m_estado);
+    en.menuFuera = [e](QMenu &menu) {
+        entradaNueva(menu, TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()), QStringLiteral("Nueva solicitud…"),
+                     [e] { e->setCreando(true); }, e->bloqueoNueva());
+    };
+    en.menuFila = [this](QMenu &menu, const QString &id) {
+        if (const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id)))
+            menuSolicitud(menu, m_estado, *s);
+    };
+    en.deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); };
+    // A request the list does not show (opened from the activity feed) stays selected until a row is.
+    en.ocultasSoloSinFilas = true;
     crearLista(contenido, QStringLiteral("emp.sol.solicitudes"), QStringLiteral("Solicitudes"), m_modelo,
-               new FilaSolicitudDelegado(m_estado), QStringLiteral("emp.sol.accionesFinales"),
-               {.seleccion = [e] { return e->seleccion(); },
-                .setSeleccion = [e](const QSet<QString> &ids) { e->setSeleccion(ids); },
-                .menuFuera =
-                    [e](QMenu &menu) {
-                        QAction *nueva = menu.addAction(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()),
-                                                        QStringLiteral("Nueva solicitud…"));
-                        connect(nueva, &QAction::triggered, &menu, [e] { e->setCreando(true); });
-                        if (const std::optional<QString> no = e->bloqueoNueva()) {
-                            menu.setToolTipsVisible(true);
-                            nueva->setEnabled(false);
-                            nueva->setToolTip(*no);
-                        }
-                    },
-                .menuFila =
-                    [this](QMenu &menu, const QString &id) {
-                        if (const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id)))
-                            menuSolicitud(menu, m_estado, *s);
-                    },
-                .deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); },
-                // A request the list does not show (opened from the activity feed) stays selected until a row is.
-                .ocultasSoloSinFilas = true});
-    contenido->addWidget(m_lista);
-    m_pila->addWidget(m_cuerpo);
+               new FilaSolicitudDelegado(m_estado), QStringLiteral("emp.sol.accionesFinales"), std::move(en));
+    colocarPaginas(m_vacio, contenido, cuerpo);
 
     connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [e](const QString &v) { e->setCubeta(v.toInt()); });
     connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
-    connect(&m_estado, &EmpSolicitudesEstado::cambio, this, &ColumnaSolicitudes::refrescar);
+    seguir(m_estado);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     refrescar();
-}
-
-QWidget *ColumnaSolicitudes::estadoVisible() const
-{
-    if (m_pila->currentWidget() != m_cuerpo)
-        return m_pila->currentWidget();
-    return m_modelo->rowCount() == 0 ? static_cast<QWidget *>(m_vacio) : m_lista;
 }
 
 void ColumnaSolicitudes::menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s)
@@ -331,13 +297,7 @@ QMenu *ColumnaSolicitudes::menuDeslizar() const { return m_deslizar ? m_deslizar
 
 void ColumnaSolicitudes::refrescar()
 {
-    SolicitudesStore &store = m_estado.store();
-    m_modelo->refrescar();
-    seleccionDelModulo();
-    SolicitudesStore *s = &store;
-    if (m_pila->cargaOError(store.cargando(), store.error(), [s] { s->reintentar(); }))
-        return;
-    m_pila->setCurrentWidget(m_cuerpo);
+    // The bar and the banner are drawn as the state stands; they show once the store has loaded.
     m_pestanas->setSeleccion(QString::number(m_estado.cubeta()));
     const int alcance = int(m_estado.alcance());
     if (alcance != m_chipVisto) {
@@ -352,12 +312,6 @@ void ColumnaSolicitudes::refrescar()
             m_filaChip->insertWidget(0, m_chip);
         }
     }
-    m_banner->setVisible(store.incompleta());
-    auto *contenido = static_cast<QStackedWidget *>(m_lista->parentWidget());
-    if (m_modelo->rowCount() == 0) {
-        m_vacio->fijar(tituloVacio(m_estado.cubeta()), descripcionVacio(m_estado.alcance()));
-        contenido->setCurrentWidget(m_vacio);
-    } else {
-        contenido->setCurrentWidget(m_lista);
-    }
+    m_banner->setVisible(m_estado.store().incompleta());
+    mostrarFilas(m_estado.store(), [this] { m_vacio->fijar(tituloVacio(m_estado.cubeta()), descripcionVacio(m_estado.alcance())); });
 }

@@ -22,13 +22,9 @@ class QPushButton;
 class ModeloSolicitudesEmp : public ModeloFilasEmp<SolicitudEmpresa> {
     Q_OBJECT
 public:
+    // The requests of the module's view and bucket.
     explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
     const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
-    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
-    void refrescar();
-
-private:
-    EmpSolicitudesEstado &m_estado;
 };
 
 // The painted row's parts for one width (tests read them).
@@ -54,12 +50,12 @@ class FilaSolicitudDelegado : public DelegadoFilaEmp {
     Q_OBJECT
 public:
     FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
-    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
 
 private:
+    void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const override;
     EmpSolicitudesEstado &m_estado;
 };
 
@@ -72,7 +68,6 @@ public:
     QWidget *barra() const { return m_barra; }
     QWidget *chipVista() const { return m_chip; }   // null while the view is "Solicitadas"
     QPushButton *banner() const { return m_banner; }
-    QWidget *estadoVisible() const override;
     // One request's menu, as the list and the detail's callers build it.
     static void menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s);
     // One entry of a request's menu, swipe or detail carried out.
@@ -83,7 +78,7 @@ public:
     QMenu *menuDeslizar() const;
 
 private:
-    void refrescar();
+    void refrescar() override;
     EmpSolicitudesEstado &m_estado;
     QWidget *m_barra = nullptr;
     PestanasEmp *m_pestanas = nullptr;
@@ -92,5 +87,4 @@ private:
     int m_chipVisto = -1;
     QPushButton *m_banner = nullptr;
     ModeloSolicitudesEmp *m_modelo = nullptr;
-    QWidget *m_cuerpo = nullptr;
 };

@@ -47,13 +47,9 @@ TaColor naranjaWiki() { return TaColor(QColor(0xFF, 0x92, 0x30), QColor(0xFF, 0x
 ModeloArticulosWiki::ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent)
     : ModeloFilasEmp(
           idArticulo, parent, [](const ArticuloWiki &a) { return a.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }),
-      m_modulo(modulo)
+          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.articulos(); })
 {
-    refrescar();
 }
-
-void ModeloArticulosWiki::refrescar() { tomar(m_modulo.articulos()); }
 
 // ---- row layout -----------------------------------------------------------------------------
 
@@ -156,18 +152,14 @@ QSize FilaArticuloDelegado::sizeHint(const QStyleOptionViewItem &o, const QModel
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 6 + 10)));
 }
 
-void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+void FilaArticuloDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const
 {
-    const auto *modelo = qobject_cast<const ModeloArticulosWiki *>(i.model());
-    const ArticuloWiki *a = modelo ? modelo->articulo(i.row()) : nullptr;
+    const ArticuloWiki *a = ModeloArticulosWiki::de(i);
     if (!a)
         return;
+    QPainter *p = &pintor;
     const bool oscuro = TaApariencia::compartida().oscuro();
-    const bool sel = i.data(ModeloArticulosWiki::RolSeleccionado).toBool();
     const DisenoFilaArticulo d = diseno(i, o.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarFondo(*p, o, sel);
     TaIconoCuadro::pintar(*p, d.icono, WikiTipo::icono(a->tipo), WikiTipo::color(a->tipo), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
@@ -184,7 +176,6 @@ void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, con
     pintarTextoFilaEmp(*p, d.metadatosDispuestos, d.metadatos);
     if (!d.previa.isEmpty())
         pintarTextoFilaEmp(*p, d.previaDispuesta, d.previa);
-    p->restore();
 }
 
 // ---- column -------------------------------------------------------------------------------
@@ -193,38 +184,26 @@ ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *paren
     : ColumnaFilasEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
 {
     m_barra = crearBarraChips(m_filaChips);
-    m_pila = new PilaListaEmp(6, false, this);
-    m_v->addWidget(m_pila, 1);
+    crearPila();
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("book.closed"), QString(), m_pila);
-    m_pila->addWidget(m_vacio);
 
     EmpWikiModulo *m = &m_modulo;
     m_modelo = new ModeloArticulosWiki(m_modulo, this);
+    Enganches e = enganchesDe(m_modulo);
+    e.menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); };
+    e.menuFila = [this, m](QMenu &menu, const QString &id) {
+        if (const std::optional<ArticuloWiki> a = m->por(id))
+            m_menus.articulo(menu, *a);
+    };
+    e.deslizar = [this, m](const QString &id, bool inicio) {
+        const std::optional<ArticuloWiki> a = m->por(id);
+        return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
+    };
     crearLista(m_pila, QStringLiteral("emp.wiki.articulos"), QStringLiteral("Artículos"), m_modelo,
-               new FilaArticuloDelegado(m_modulo), QStringLiteral("emp.wiki.accionesFinales"),
-               {.seleccion = [m] { return m->seleccion(); },
-                .setSeleccion = [m](const QSet<QString> &ids) { m->setSeleccion(ids); },
-                // The delete key of the list: the selected article, when the user may delete it.
-                .borrarSel =
-                    [m] {
-                        if (const std::optional<ArticuloWiki> a = m->borrableSel())
-                            m->pedirBorrar(*a);
-                    },
-                .menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); },
-                .menuFila =
-                    [this, m](QMenu &menu, const QString &id) {
-                        if (const std::optional<ArticuloWiki> a = m->por(id))
-                            m_menus.articulo(menu, *a);
-                    },
-                .deslizar =
-                    [this, m](const QString &id, bool inicio) {
-                        const std::optional<ArticuloWiki> a = m->por(id);
-                        return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
-                    }});
-    m_pila->addWidget(m_lista);
-    connect(&m_modulo, &EmpWikiModulo::cambio, this, &ColumnaWiki::refrescar);
+               new FilaArticuloDelegado(m_modulo), QStringLiteral("emp.wiki.accionesFinales"), std::move(e));
+    colocarPaginas(m_vacio);
+    seguir(m_modulo);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &ColumnaWiki::refrescar);   // a right given or taken
-    connect(&m_modulo, &EmpWikiModulo::seleccionCambio, this, &ColumnaWiki::seleccionDelModulo);
     refrescar();
 }
 
@@ -265,12 +244,7 @@ void ColumnaWiki::refrescarChips()
 void ColumnaWiki::refrescar()
 {
     refrescarChips();
-    WikiStore *w = &m_modulo.wiki();
-    m_modelo->refrescar();
-    seleccionDelModulo();
-    if (m_pila->cargaOError(w->cargando(), w->error(), [w] { w->reintentar(); }))
-        return;
-    if (m_modulo.articulos().isEmpty()) {
+    mostrarFilas(m_modulo.wiki(), [this] {
         // Only who may write in the wiki is sent to ✎; a member without the right is told what will
         // appear here, not offered a button that would refuse him.
         if (!m_modulo.filtroActivo() && m_modulo.busqueda().isEmpty())
@@ -280,8 +254,5 @@ void ColumnaWiki::refrescar()
                                : QStringLiteral("Documenta un proceso o política con el botón ✎."));
         else
             m_vacio->fijar(QStringLiteral("Sin artículos con ese filtro"), QStringLiteral("Ajusta o limpia el filtro para ver más."));
-        m_pila->setCurrentWidget(m_vacio);
-        return;
-    }
-    m_pila->setCurrentWidget(m_lista);
+    });
 }

@@ -27,13 +27,9 @@ class TaTextoDispuesto;
 class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
     Q_OBJECT
 public:
+    // The module's articles as it shows them.
     explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
     const ArticuloWiki *articulo(int f) const { return fila(f); }
-    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
-    void refrescar();
-
-private:
-    EmpWikiModulo &m_modulo;
 };
 
 // The painted row's parts for one width (tests read them). Its texts are laid out from bounded
@@ -62,7 +58,6 @@ class FilaArticuloDelegado : public DelegadoFilaEmp {
     Q_OBJECT
 public:
     FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
-    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     // The row's design, kept per article for the store's revision, the directory's, the minute
@@ -72,6 +67,7 @@ public:
     int disenosHechos() const { return m_hechos; }
 
 private:
+    void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const override;
     // What a design depends on: the two stores' revisions, the minute and the row's size.
     struct ClaveDiseno {
         qint64 wiki = -1;
@@ -100,7 +96,7 @@ public:
     TaDeslizarFilasVista *deslizar() const { return deslizamientos(); }
 
 private:
-    void refrescar();
+    void refrescar() override;
     void refrescarChips();
     EmpWikiModulo &m_modulo;
     MenusWiki &m_menus;
