@@ -8,12 +8,11 @@
 #include "company/RegistrosEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
 
-#include <QWidget>
+#include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
-#include <QDialog>
-#include <QPointer>
 
 namespace db {
 class Database;
@@ -25,15 +24,7 @@ class CumplirCompromisoSheet;
 class DetalleRegistroView;
 class EditorMemoriaSheet;
 class EmpMemoriaModulo;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QMessageBox;
-class DetalleModuloEmp;
-class TituloModuloEmp;
-class QToolButton;
-class TaComandosArea;
-class TaNoDisponible;
 class TaSubidaMedios;
 
 class EmpMemoriaVista : public PantallaModuloEmp {
@@ -51,11 +42,8 @@ public:
     ColumnaMemoria *columna() const { return m_columna; }
     QMenu *menuFiltro() const { return m_menuFiltro; }
     DetalleRegistroView *detalle() const;   // null while the placeholder shows
-    TaNoDisponible *marcador() const;
     EditorMemoriaSheet *editor() const { return m_editor; }
     CumplirCompromisoSheet *cumplir() const { return m_cumplir; }
-    QMessageBox *confirmacion() const { return m_confirmacion; }
-    QMessageBox *aviso() const { return m_aviso; }
     ActividadEmpStore &actividad() const { return *m_actividad; }
     // The activity sheet while it is open (null when none).
     QDialog *hojaActividad() const { return m_hojaActividad; }
@@ -76,10 +64,7 @@ private:
     ActividadEmpStore *m_actividad = nullptr;
     QMenu *m_menuFiltro = nullptr;
     ColumnaMemoria *m_columna = nullptr;
-    DetalleModuloEmp *m_pilaDetalle = nullptr;
     ColasRegistrosEmp *m_colas;
     EditorMemoriaSheet *m_editor = nullptr;
     CumplirCompromisoSheet *m_cumplir = nullptr;
-    QMessageBox *m_confirmacion = nullptr;
-    QMessageBox *m_aviso = nullptr;
 };

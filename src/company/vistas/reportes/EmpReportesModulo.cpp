@@ -4,6 +4,7 @@
 #include "company/EmpReportesEstado.h"
 #include "company/TiempoRelativoEmp.h"
 #include "company/ModeloMiEmpresa.h"
+#include "company/vistas/FilasModuloEmp.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "kit/TaNoDisponible.h"
@@ -90,23 +91,16 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
       m_area(area)
 {
     m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);
-    m_comandos->tituloNuevo = QStringLiteral("Nuevo");
-    m_comandos->nuevo = [] {};
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->eliminar = {};
+    EmpReportesEstado *e = m_estado;
 
     QVBoxLayout *v = m_v;
-    TituloModuloEmp *barra = m_barra;
-    m_busqueda = barra->agregarBusqueda(QStringLiteral("emp.rep.buscar"), QStringLiteral("Buscar por persona, motivo o contenido"), 280);
-    m_simbolo = new QLabel(barra);
+    agregarBusqueda(QStringLiteral("Buscar por persona, motivo o contenido"), 280, [e](const QString &t) { e->setBusqueda(t); });
+    m_simbolo = new QLabel(m_barra);
     m_simbolo->setObjectName(QStringLiteral("emp.rep.estado"));
-    barra->fila()->addWidget(m_simbolo);
-    v->addWidget(barra);
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda)
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-    };
+    m_barra->fila()->addWidget(m_simbolo);
+    v->addWidget(m_barra);
+    // Nothing to make or delete here; find goes to the search.
+    publicarComandos(QStringLiteral("Nuevo"), [] {}, QString(), nullptr, false);
 
     auto *cabecera = new BarraModuloEmp(this);
     m_pestanas = new PestanasEmp(QStringLiteral("Filtro"),
@@ -128,13 +122,11 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     cabecera->contenido()->addWidget(m_banner);
     v->addWidget(cabecera);
 
-    m_pila = new QStackedWidget(this);
+    m_pila = new PilaListaEmp(4, true, this);
     v->addWidget(m_pila, 1);
     m_candado = new TaNoDisponible(QStringLiteral("Solo para administradores"), QStringLiteral("lock.fill"),
                                    QStringLiteral("La bandeja de reportes la lee únicamente un administrador de la empresa."), m_pila);
     m_pila->addWidget(m_candado);
-    m_cargando = new EmpEsqueletoLista(4, true, m_pila);
-    m_pila->addWidget(m_cargando);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("checkmark.shield"), QString(), m_pila);
     m_pila->addWidget(m_vacio);
     auto *scroll = new QScrollArea(m_pila);
@@ -153,9 +145,8 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     centro->addStretch(1);
     scroll->setWidget(m_lista);
     m_pila->addWidget(scroll);
+    m_pagina = scroll;
 
-    EmpReportesEstado *e = m_estado;
-    connect(m_busqueda, &QLineEdit::textChanged, e, &EmpReportesEstado::setBusqueda);
     connect(m_pestanas, &PestanasEmp::seleccionCambio, e, [e](const QString &v) {
         e->setFiltro(v == u"resueltos" ? FiltroReportes::resueltos : v == u"todos" ? FiltroReportes::todos : FiltroReportes::pendientes);
     });
@@ -163,17 +154,16 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     refrescar();
 }
 
-EmpReportesModulo::~EmpReportesModulo()
-{
-    delete m_confirmacion;
-}
+EmpReportesModulo::~EmpReportesModulo() = default;
 
 QString EmpReportesModulo::contenido() const
 {
     QWidget *w = m_pila->currentWidget();
-    return w == m_candado ? QStringLiteral("candado") : w == m_error ? QStringLiteral("error") : w == m_cargando ? QStringLiteral("cargando")
-           : w == m_vacio ? QStringLiteral("vacio")
-                          : QStringLiteral("lista");
+    return w == m_candado      ? QStringLiteral("candado")
+           : m_pila->enError() ? QStringLiteral("error")
+           : m_pila->enEsqueleto() ? QStringLiteral("cargando")
+           : w == m_vacio          ? QStringLiteral("vacio")
+                                   : QStringLiteral("lista");
 }
 
 QString EmpReportesModulo::tituloVacio() const { return m_vacio->titulo(); }
@@ -309,18 +299,8 @@ void EmpReportesModulo::refrescar()
         m_pila->setCurrentWidget(m_candado);
         return;
     }
-    if (!s.error().isEmpty()) {
-        delete m_error;
-        ReportesStore *st = &s;
-        m_error = errorTrabajoEmp(s.error(), [st] { st->reintentar(); }, m_pila);
-        m_pila->addWidget(m_error);
-        m_pila->setCurrentWidget(m_error);
+    if (m_pila->cargaOError(s))
         return;
-    }
-    if (s.cargando()) {
-        m_pila->setCurrentWidget(m_cargando);
-        return;
-    }
     const QList<ReporteEmpresa> &lista = m_estado->lista();
     if (lista.isEmpty()) {
         if (!m_estado->busqueda().isEmpty())
@@ -362,7 +342,7 @@ void EmpReportesModulo::refrescar()
         }
         m_tarjetas->addStretch(1);
     }
-    m_pila->setCurrentWidget(m_pila->widget(3));
+    m_pila->setCurrentWidget(m_pagina);
 }
 
 void EmpReportesModulo::refrescarConfirmaciones()
