@@ -12,6 +12,27 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+constexpr qreal kMarca = 12;
+constexpr qreal kHuecoMarca = 5;
+} // namespace
+
+qreal DisenoFilaEmp::anchoTrasTitulo(const QSizeF &tamanoChip) const
+{
+    return marcas.size() * (kMarca + kHuecoMarca) + (tamanoChip.isEmpty() ? 0 : tamanoChip.width() + kHuecoMarca);
+}
+
+void DisenoFilaEmp::colocarTrasTitulo(const QSizeF &tamanoChip)
+{
+    qreal x = titulo.right() + kHuecoMarca;
+    for (Marca &m : marcas) {
+        m.rect = QRectF(x, titulo.top() + (titulo.height() - kMarca) / 2, kMarca, kMarca);
+        x += kMarca + kHuecoMarca;
+    }
+    if (!tamanoChip.isEmpty())
+        chip = QRectF(x, titulo.top() + (titulo.height() - tamanoChip.height()) / 2, tamanoChip.width(), tamanoChip.height());
+}
+
 bool DelegadoFilaEmp::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i)
 {
     if (e->type() != QEvent::ToolTip)

@@ -15,6 +15,21 @@ struct MarcaFilaEmp {
     QRectF rect;
 };
 
+// What a module's painted row lays out the same way (tests read it): the kind's tile, the title
+// as shown, the marks after the title and the chip after the marks (empty when not shown).
+struct DisenoFilaEmp {
+    QRectF icono;
+    QRectF titulo;
+    QString tituloMostrado;
+    using Marca = MarcaFilaEmp;
+    QList<Marca> marcas;
+    QRectF chip;
+    // The width the marks and a chip `tamanoChip` wide (empty: none) take after the title.
+    qreal anchoTrasTitulo(const QSizeF &tamanoChip) const;
+    // Places the marks, then the chip, after the title, each centred on its line.
+    void colocarTrasTitulo(const QSizeF &tamanoChip);
+};
+
 class DelegadoFilaEmp : public QStyledItemDelegate {
     Q_OBJECT
 public:

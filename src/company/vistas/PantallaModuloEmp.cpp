@@ -2,6 +2,8 @@
 
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "permissions/TaAutorizacion.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaComandosArea.h"
 
 #include <QLineEdit>
@@ -61,6 +63,16 @@ void PantallaModuloEmp::colocarMaestroDetalle(QWidget *maestro, const QString &t
 {
     m_detalle = new DetalleModuloEmp(titulo, simbolo, descripcion, this);
     m_v->addWidget(new EmpMaestroDetalle(maestro, m_detalle, this), 1);
+}
+
+void PantallaModuloEmp::seguirEntorno()
+{
+    const auto deNuevo = [this] {
+        cablearComandos();
+        refrescarBarra();
+    };
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, deNuevo);
+    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, deNuevo);
 }
 
 void PantallaModuloEmp::publicarComandos(const QString &tituloNuevo, std::function<void()> nuevo, const QString &tituloEliminar,

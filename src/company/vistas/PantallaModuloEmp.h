@@ -4,7 +4,9 @@
 // most, its list column beside the selected record's detail, "Selecciona…" while none is), the
 // area's menu commands it publishes (TaComandosArea), and the one question or refusal it may have
 // open (a destructive confirmation, an "Entendido"). A module's screen makes its bar's search and
-// buttons, places the bar (colocarBarra) and adds its content under it. GUI thread only.
+// buttons, places the bar (colocarBarra), adds its content under it and follows its module
+// (seguir), drawing again what it has of the bar, the detail, the commands and the sheets. GUI
+// thread only.
 #include <QWidget>
 
 #include <functional>
@@ -63,6 +65,36 @@ protected:
     void confirmarBorrado(bool pedida, const QString &titulo, const QString &informativo, const QString &id,
                           std::function<void()> eliminar, std::function<void()> cancelar);
 
+    // What the screen draws again as its module changes (nothing where it has none of it): the
+    // area's commands, the bar (its count, its buttons on or off), the detail, the sheets.
+    virtual void cablearComandos() {}
+    virtual void refrescarBarra() {}
+    virtual void refrescarDetalle() {}
+    virtual void refrescarHojas() {}
+    // The screen follows `modulo`, and draws it all once now: a change draws the bar and the
+    // detail again; a change of its selection (where the module tells one apart) rewires the
+    // commands too; a change of its sheets (likewise) presents them; a switch to dark or light and
+    // a right given or taken rewire the commands and draw the bar.
+    template <class Modulo> void seguir(Modulo &modulo)
+    {
+        connect(&modulo, &Modulo::cambio, this, [this] {
+            refrescarBarra();
+            refrescarDetalle();
+        });
+        if constexpr (requires { &Modulo::seleccionCambio; })
+            connect(&modulo, &Modulo::seleccionCambio, this, [this] {
+                cablearComandos();
+                refrescarBarra();
+                refrescarDetalle();
+            });
+        if constexpr (requires { &Modulo::hojasCambio; })
+            connect(&modulo, &Modulo::hojasCambio, this, &PantallaModuloEmp::refrescarHojas);
+        seguirEntorno();
+        cablearComandos();
+        refrescarBarra();
+        refrescarDetalle();
+    }
+
     QVBoxLayout *m_v = nullptr;
     TituloModuloEmp *m_barra = nullptr;
     QLabel *m_subtitulo = nullptr;
@@ -73,5 +105,7 @@ protected:
     QMessageBox *m_aviso = nullptr;
 
 private:
+    void seguirEntorno();
+
     QString m_prefijo;
 };

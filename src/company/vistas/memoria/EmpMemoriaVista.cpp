@@ -106,30 +106,18 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
             h->open();
         }
     });
-    connect(m, &EmpMemoriaModulo::cambio, this, [this] {
-        refrescarBarra();
-        refrescarDetalle();
-        refrescarAviso();
-    });
-    connect(m, &EmpMemoriaModulo::seleccionCambio, this, [this] {
-        if (m_modulo->seleccion().isEmpty())
-            m_actividad->stop();
-        cablearComandos();
-        refrescarBarra();
-        refrescarDetalle();
-    });
-    connect(m, &EmpMemoriaModulo::hojasCambio, this, &EmpMemoriaVista::refrescarHojas);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpMemoriaVista::refrescarBarra);
     // Recording is the matrix's crearMemoria; a right given or taken away while on screen.
     m->fijarBloqueoNuevo([]() -> std::optional<QString> {
         if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearMemoria))
             return b->mensaje();
         return std::nullopt;
     });
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpMemoriaVista::refrescarBarra);
-    cablearComandos();
-    refrescarBarra();
-    refrescarDetalle();
+    seguir(*m);
+    connect(m, &EmpMemoriaModulo::cambio, this, &EmpMemoriaVista::refrescarAviso);
+    connect(m, &EmpMemoriaModulo::seleccionCambio, this, [this] {
+        if (m_modulo->seleccion().isEmpty())
+            m_actividad->stop();
+    });
 }
 
 EmpMemoriaVista::~EmpMemoriaVista()

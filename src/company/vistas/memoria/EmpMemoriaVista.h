@@ -50,10 +50,10 @@ public:
 
 private:
     void llenarMenuFiltro();
-    void cablearComandos();
-    void refrescarBarra();
-    void refrescarDetalle();
-    void refrescarHojas();
+    void cablearComandos() override;
+    void refrescarBarra() override;
+    void refrescarDetalle() override;
+    void refrescarHojas() override;
     void refrescarAviso();
 
     EmpMemoriaModulo *m_modulo;

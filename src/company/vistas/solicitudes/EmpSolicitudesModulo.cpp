@@ -111,9 +111,9 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
     });
     connect(actividad, &QToolButton::clicked, e, [e] { e->setViendoActividad(true); });
     connect(nueva, &QToolButton::clicked, e, [e] { e->setCreando(true); });
+    m_estado->cablearComandos();
+    seguir(*e);
     connect(e, &EmpSolicitudesEstado::cambio, this, [this] {
-        refrescarBarra();
-        refrescarDetalle();
         refrescarHojas();
         if (!m_estado->avisoEnvio().isEmpty()) {
             TaAvisoBreve::mostrar(this, QStringLiteral("exclamationmark.triangle.fill"),
@@ -122,13 +122,6 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
         }
     });
     connect(e, &EmpSolicitudesEstado::comandosCambio, this, &EmpSolicitudesModulo::cablearComandos);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
-    // A right given or taken away while the requests are on screen.
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
-    m_estado->cablearComandos();
-    cablearComandos();
-    refrescarBarra();
-    refrescarDetalle();
 }
 
 EmpSolicitudesModulo::~EmpSolicitudesModulo()

@@ -38,10 +38,10 @@ public:
     QDialog *hojaActividad() const { return m_actividadHoja; }
 
 private:
-    void cablearComandos();
-    void refrescarBarra();
-    void refrescarDetalle();
-    void refrescarHojas();
+    void cablearComandos() override;
+    void refrescarBarra() override;
+    void refrescarDetalle() override;
+    void refrescarHojas() override;
 
     ModeloMiEmpresa &m_area;
     std::unique_ptr<ActividadEmpStore> m_actividad;

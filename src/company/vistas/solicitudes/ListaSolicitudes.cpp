@@ -33,7 +33,6 @@ namespace {
 constexpr qreal kIcono = 30;
 constexpr qreal kHueco = 9;
 constexpr qreal kMargen = 10;
-constexpr qreal kMarca = 12;
 
 TaColor rojo() { return taDinamico(0xFFFF4245, 0xFFFF383C); }
 TaColor gris() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
@@ -90,19 +89,11 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
         d.marcas.append({QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("Prioridad alta"), {}});
     if (!s.adjuntos.isEmpty())
         d.marcas.append({QStringLiteral("paperclip"), FilaSolicitudEmp::ayudaAdjuntos(s.adjuntos.size()), {}});
-    const bool actualizada = s.fueActualizada();
-    const QSizeF chip = actualizada ? TaPastilla::medir(QStringLiteral("Actualizada"), std::nullopt) : QSizeF();
-    const qreal fijo = d.marcas.size() * (kMarca + 5) + (actualizada ? chip.width() + 5 : 0);
-    const qreal anchoTitulo = std::min(mt.horizontalAdvance(s.titulo), std::max<qreal>(0, ancho - fijo));
+    const QSizeF chip = s.fueActualizada() ? TaPastilla::medir(QStringLiteral("Actualizada"), std::nullopt) : QSizeF();
+    const qreal anchoTitulo = std::min(mt.horizontalAdvance(s.titulo), std::max<qreal>(0, ancho - d.anchoTrasTitulo(chip)));
     d.tituloMostrado = mt.elidedText(s.titulo, Qt::ElideRight, anchoTitulo + 0.5);
     d.titulo = QRectF(x, y, anchoTitulo, mt.height());
-    qreal xm = d.titulo.right() + 5;
-    for (DisenoFilaSolicitud::Marca &m : d.marcas) {
-        m.rect = QRectF(xm, y + (mt.height() - kMarca) / 2, kMarca, kMarca);
-        xm += kMarca + 5;
-    }
-    if (actualizada)
-        d.actualizada = QRectF(xm, y + (mt.height() - chip.height()) / 2, chip.width(), chip.height());
+    d.colocarTrasTitulo(chip);
     y += mt.height() + 3;
     d.subtituloTexto = FilaSolicitudEmp::subtitulo(s, nombreSolicitante);
     d.subtitulo = QRectF(x, y, ancho, ml.height());
@@ -156,8 +147,8 @@ void FilaSolicitudDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewI
         p->drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
     }
     const TaPastillaTono tono = sel ? TaPastillaTono::seleccion : TaPastillaTono::tinte;
-    if (!d.actualizada.isEmpty())
-        TaPastilla::pintar(*p, d.actualizada, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
+    if (!d.chip.isEmpty())
+        TaPastilla::pintar(*p, d.chip, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
     TaPastilla::pintar(*p, d.pastilla, d.pastillaTexto, std::nullopt, EstadoSolicitud::color(s->estado), tono);
     const QFont leyenda = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(leyenda);

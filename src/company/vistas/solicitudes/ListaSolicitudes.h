@@ -27,14 +27,8 @@ public:
     const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
 };
 
-// The painted row's parts for one width (tests read them).
-struct DisenoFilaSolicitud {
-    QRectF icono;
-    QRectF titulo;
-    QString tituloMostrado;
-    using Marca = MarcaFilaEmp;
-    QList<Marca> marcas;
-    QRectF actualizada;   // empty when not shown
+// The painted row's parts for one width (tests read them); the chip is "Actualizada".
+struct DisenoFilaSolicitud : DisenoFilaEmp {
     QRectF subtitulo;
     QString subtituloTexto;
     QRectF linea;

@@ -64,26 +64,8 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
         if (!bloqueoNuevoArticuloWiki(*m))
             m->nuevo();
     });
-    // A right given or taken away while the wiki is on screen.
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
-        cablearComandos();
-        refrescarBarra();
-    });
-    connect(m, &EmpWikiModulo::cambio, this, [this] {
-        refrescarBarra();
-        refrescarDetalle();
-    });
-    connect(m, &EmpWikiModulo::seleccionCambio, this, [this] {
-        cablearComandos();
-        refrescarBarra();
-        refrescarDetalle();
-    });
-    connect(m, &EmpWikiModulo::hojasCambio, this, &EmpWikiVista::refrescarHojas);
+    seguir(*m);
     connect(m, &EmpWikiModulo::avisoCambio, this, &EmpWikiVista::refrescarAviso);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpWikiVista::refrescarBarra);
-    cablearComandos();
-    refrescarBarra();
-    refrescarDetalle();
 }
 
 EmpWikiVista::~EmpWikiVista()

@@ -34,10 +34,10 @@ public:
     MenusWiki *menus() const { return m_menus; }
 
 private:
-    void cablearComandos();
-    void refrescarBarra();
-    void refrescarDetalle();
-    void refrescarHojas();
+    void cablearComandos() override;
+    void refrescarBarra() override;
+    void refrescarDetalle() override;
+    void refrescarHojas() override;
     void refrescarAviso();   // a refused save or deletion
 
     EmpWikiModulo *m_modulo;

@@ -34,7 +34,6 @@ namespace {
 constexpr qreal kIcono = 30;
 constexpr qreal kHueco = 9.12;
 constexpr qreal kMargen = 10;
-constexpr qreal kMarca = 12;
 
 QString idArticulo(const ArticuloWiki &a) { return a.id; }
 
@@ -79,20 +78,13 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
         d.marcas.append({QStringLiteral("paperclip"), TextosWiki::ayudaAdjuntos(a.adjuntos.size()), {}});
     if (!a.versiones.isEmpty())
         d.marcas.append({QStringLiteral("clock.arrow.circlepath"), TextosWiki::ayudaVersiones(a.versiones.size()), {}});
-    const bool nueva = TextosWiki::esNueva(a, ahora);
-    const QSizeF chip = nueva ? TaPastilla::medir(QStringLiteral("Nueva"), std::nullopt) : QSizeF();
-    qreal fijo = d.marcas.size() * (kMarca + 5) + (nueva ? chip.width() + 5 : 0);
+    const QSizeF chip = TextosWiki::esNueva(a, ahora) ? TaPastilla::medir(QStringLiteral("Nueva"), std::nullopt) : QSizeF();
+    const qreal fijo = d.anchoTrasTitulo(chip);
     d.tituloDispuesto = textoFilaEmp(a.titulo, cuerpo, std::max<qreal>(0, ancho - fijo));
     d.tituloMostrado = mostradoFilaEmp(d.tituloDispuesto);
     const qreal anchoTitulo = std::min(anchoTextoFilaEmp(d.tituloDispuesto), std::max<qreal>(0, ancho - fijo));
     d.titulo = QRectF(x, y, anchoTitulo, altoTitulo);
-    qreal xm = d.titulo.right() + 5;
-    for (DisenoFilaArticulo::Marca &m : d.marcas) {
-        m.rect = QRectF(xm, y + (altoTitulo - kMarca) / 2, kMarca, kMarca);
-        xm += kMarca + 5;
-    }
-    if (nueva)
-        d.nueva = QRectF(xm, y + (altoTitulo - chip.height()) / 2, chip.width(), chip.height());
+    d.colocarTrasTitulo(chip);
     y += altoTitulo + 2;
     d.metadatos = QRectF(x, y, ancho, altoLeyenda);
     d.metadatosDispuestos = textoFilaEmp(d.metadatosTexto, leyenda, ancho);
@@ -105,7 +97,7 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
 
 void DisenoFilaArticulo::mover(const QPointF &d)
 {
-    for (QRectF *r : {&icono, &titulo, &nueva, &metadatos, &previa})
+    for (QRectF *r : {&icono, &titulo, &chip, &metadatos, &previa})
         if (!r->isNull())
             r->translate(d);
     for (Marca &m : marcas)
@@ -166,11 +158,11 @@ void FilaArticuloDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewIt
     p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
     pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
     pintarMarcas(*p, d.marcas, secundario);
-    if (!d.nueva.isEmpty()) {
+    if (!d.chip.isEmpty()) {
         if (sel)
-            pintarCapsula(*p, d.nueva, QStringLiteral("Nueva"));
+            pintarCapsula(*p, d.chip, QStringLiteral("Nueva"));
         else
-            TaPastilla::pintar(*p, d.nueva, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
+            TaPastilla::pintar(*p, d.chip, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
     }
     p->setPen(secundario);
     pintarTextoFilaEmp(*p, d.metadatosDispuestos, d.metadatos);

@@ -34,14 +34,9 @@ public:
 
 // The painted row's parts for one width (tests read them). Its texts are laid out from bounded
 // excerpts (TextoFilaEmp.h, TextosWiki::previa), never from the whole title or body.
-struct DisenoFilaArticulo {
-    QRectF icono;
-    QRectF titulo;
-    QString tituloMostrado;
+// The chip is "Nueva".
+struct DisenoFilaArticulo : DisenoFilaEmp {
     std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;
-    using Marca = MarcaFilaEmp;
-    QList<Marca> marcas;
-    QRectF nueva;   // empty when not shown
     QRectF metadatos;
     QString metadatosTexto;
     std::shared_ptr<const TaTextoDispuesto> metadatosDispuestos;
