@@ -124,3 +124,18 @@ private:
     Enganches m_e;
     bool m_sincronizando = false;
 };
+
+// The column over a module's model of rows `Modelo` (a ModeloFilasEmp<T>): the model the module's
+// column makes, and the record of the row of an id.
+template <class Modelo> class ColumnaFilasDeEmp : public ColumnaFilasEmp {
+public:
+    using Fila = typename Modelo::Fila;
+    Modelo *modelo() const { return m_modelo; }
+
+protected:
+    using ColumnaFilasEmp::ColumnaFilasEmp;
+    // The record of the row of `id` the list shows (null when it shows none).
+    const Fila *filaDeId(const QString &id) const { return m_modelo->fila(m_modelo->filaDe(id)); }
+
+    Modelo *m_modelo = nullptr;
+};

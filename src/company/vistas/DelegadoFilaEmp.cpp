@@ -1,6 +1,5 @@
 #include "company/vistas/DelegadoFilaEmp.h"
 
-#include "company/vistas/FilasModuloEmp.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"

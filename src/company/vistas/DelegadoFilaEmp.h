@@ -4,6 +4,8 @@
 // with their help under the pointer, and the white capsule a chip turns into on a selected row.
 // A module's delegate lays out and paints its own row (pintarFila, over the background, the
 // painter saved and antialiased) and says where its marks are. GUI thread only.
+#include "company/vistas/FilasModuloEmp.h"
+
 #include <QRectF>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -50,4 +52,22 @@ public:
 protected:
     // Paints row `i` (of a ModeloFilasEmp: it has its record) over its background.
     virtual void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool seleccionada) const;
+};
+
+// The delegate of a module's rows of records `T` (in a ModeloFilasEmp<T>): it paints the record
+// of each row over its background.
+template <class T> class DelegadoFilasDeEmp : public DelegadoFilaEmp {
+public:
+    using DelegadoFilaEmp::DelegadoFilaEmp;
+
+protected:
+    virtual void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const T &registro,
+                                bool sel) const = 0;
+
+private:
+    void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const final
+    {
+        if (const T *r = ModeloFilasEmp<T>::de(i))
+            pintarRegistro(p, o, i, *r, sel);
+    }
 };

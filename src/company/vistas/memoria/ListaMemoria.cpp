@@ -51,7 +51,7 @@ ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
-    : DelegadoFilaEmp(parent), m_modulo(modulo)
+    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
 {
 }
 
@@ -132,56 +132,53 @@ int FilaRegistroDelegado::lineasTitulo(const QModelIndex &i, const QRect &r) con
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).lineasTitulo : 0;
 }
 
-void FilaRegistroDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const
+void FilaRegistroDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &, const RegistroMemoria &r,
+                                          bool sel) const
 {
-    const RegistroMemoria *r = ModeloRegistros::de(i);
-    if (!r)
-        return;
-    QPainter *p = &pintor;
     const bool oscuro = TaApariencia::compartida().oscuro();
     const QDate hoy = m_modulo.hoy();
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
     const QRectF dentro = QRectF(o.rect).adjusted(10, 6, -10, -6);
-    TaIconoCuadro::pintar(*p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(*r),
-                          TextosMemoria::colorFila(*r, hoy), TaIconoCuadroTono::tinte);
-    const bool compromiso = r->tipo == RegistroMemoria::Tipo::compromiso;
-    const DisposicionTituloRegistro d = disponerTitulo(*r, o.rect, hoy);
+    TaIconoCuadro::pintar(p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(r),
+                          TextosMemoria::colorFila(r, hoy), TaIconoCuadroTono::tinte);
+    const bool compromiso = r.tipo == RegistroMemoria::Tipo::compromiso;
+    const DisposicionTituloRegistro d = disponerTitulo(r, o.rect, hoy);
     if (compromiso) {
-        const QString estado = TextosMemoria::estadoMostrado(*r, hoy);
+        const QString estado = TextosMemoria::estadoMostrado(r, hoy);
         if (sel)
-            pintarCapsula(*p, d.estado, estado);
+            pintarCapsula(p, d.estado, estado);
         else
-            TaPastilla::pintar(*p, d.estado, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
+            TaPastilla::pintar(p, d.estado, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
     }
     const qreal x = d.x;
     const qreal ancho = d.ancho;
     const QFont ft = taFuente(TaEstilo::cuerpo);
     const QFontMetricsF mt(ft);
-    const bool cerrado = r->estado == QLatin1String("Cumplido") || r->estado == QLatin1String("Cancelado");
-    p->setFont(ft);
-    p->setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
+    const bool cerrado = r.estado == QLatin1String("Cumplido") || r.estado == QLatin1String("Cancelado");
+    p.setFont(ft);
+    p.setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
     qreal y = d.titulo.top();
-    pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
-    pintarMarcas(*p, d.marcas, secundario);
+    pintarTextoFilaEmp(p, d.tituloDispuesto, d.titulo);
+    pintarMarcas(p, d.marcas, secundario);
     y += d.titulo.height() + 3;
     const QFont fl = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(fl);
-    const QString sub = TextosMemoria::subtituloFila(*r, m_modulo.nombreResponsable(*r), r->rolTexto(m_modulo.miUid()),
+    const QString sub = TextosMemoria::subtituloFila(r, m_modulo.nombreResponsable(r), r.rolTexto(m_modulo.miUid()),
                                                      QDateTime::currentDateTime());
     if (!sub.isEmpty()) {
-        p->setPen(secundario);
-        pintarTextoFilaEmp(*p, textoFilaEmp(sub, fl, ancho), QRectF(x, y, ancho, ml.height()));
+        p.setPen(secundario);
+        pintarTextoFilaEmp(p, textoFilaEmp(sub, fl, ancho), QRectF(x, y, ancho, ml.height()));
         y += ml.height() + 3;
     }
-    if (r->venceTs) {
-        const QString vence = TextosMemoria::textoVence(*r->venceTs, QDateTime::currentDateTime());
+    if (r.venceTs) {
+        const QString vence = TextosMemoria::textoVence(*r.venceTs, QDateTime::currentDateTime());
         const QSizeF t = TaPastilla::medir(vence, sel ? std::nullopt : std::optional<QString>(QStringLiteral("clock")));
         const QRectF chip(x, y, std::min<qreal>(t.width(), ancho), t.height());
         if (sel)
-            pintarCapsula(*p, chip, vence);
+            pintarCapsula(p, chip, vence);
         else
-            TaPastilla::pintar(*p, chip, vence, QStringLiteral("clock"), r->vencido(hoy) ? rojoVence() : grisVence(),
+            TaPastilla::pintar(p, chip, vence, QStringLiteral("clock"), r.vencido(hoy) ? rojoVence() : grisVence(),
                                TaPastillaTono::tinte);
     }
 }
@@ -189,7 +186,7 @@ void FilaRegistroDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewIt
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
-    : ColumnaFilasEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
 {
     crearBarraChips(m_filaChips);
     m_filaChips->parentWidget()->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver")
@@ -212,11 +209,11 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
                      [m] { m->nuevo(); }, m->bloqueoNuevo());
     };
     e.menuFila = [this](QMenu &menu, const QString &id) {
-        if (const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id)))
+        if (const RegistroMemoria *r = filaDeId(id))
             menuRegistro(menu, *r);
     };
     e.deslizar = [this](const QString &id, bool inicio) {
-        const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id));
+        const RegistroMemoria *r = filaDeId(id);
         return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
     };
     crearLista(m_pila, QStringLiteral("emp.mem.registros"), QString(), m_modelo, new FilaRegistroDelegado(m_modulo),

@@ -27,7 +27,7 @@ public:
     const RegistroMemoria *registro(int f) const { return fila(f); }
 };
 
-class FilaRegistroDelegado : public DelegadoFilaEmp {
+class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria> {
     Q_OBJECT
 public:
     FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
@@ -43,15 +43,15 @@ public:
     int lineasTitulo(const QModelIndex &i, const QRect &r) const;
 
 private:
-    void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const override;
+    void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const RegistroMemoria &r,
+                        bool sel) const override;
     EmpMemoriaModulo &m_modulo;
 };
 
-class ColumnaMemoria : public ColumnaFilasEmp {
+class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros> {
     Q_OBJECT
 public:
     ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent = nullptr);
-    ModeloRegistros *modelo() const { return m_modelo; }
     QList<TaPastilla *> chipsRol() const { return m_chipsRol; }
     TaPastilla *chipEstado() const { return m_chipEstado; }   // null without a state filter
     QPushButton *botonVerTodos() const { return m_verTodos; }
@@ -69,5 +69,4 @@ private:
     TaPastilla *m_chipEstado = nullptr;
     QString m_chipsVistos;
     QPushButton *m_verTodos = nullptr;
-    ModeloRegistros *m_modelo = nullptr;
 };

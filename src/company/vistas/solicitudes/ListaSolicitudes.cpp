@@ -107,7 +107,7 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
 // ---- delegate -------------------------------------------------------------------------------
 
 FilaSolicitudDelegado::FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent)
-    : DelegadoFilaEmp(parent), m_estado(estado)
+    : DelegadoFilasDeEmp(parent), m_estado(estado)
 {
 }
 
@@ -126,51 +126,48 @@ QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QMode
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 12)));
 }
 
-void FilaSolicitudDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const
+void FilaSolicitudDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i,
+                                           const SolicitudEmpresa &s, bool sel) const
 {
-    const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
-    if (!s)
-        return;
-    QPainter *p = &pintor;
     const bool oscuro = TaApariencia::compartida().oscuro();
     const DisenoFilaSolicitud d = diseno(i, o.rect);
-    const TipoSolicitud tipo = tipoSolicitudInfo(s->tipo);
-    TaIconoCuadro::pintar(*p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
+    const TipoSolicitud tipo = tipoSolicitudInfo(s.tipo);
+    TaIconoCuadro::pintar(p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
-    p->setFont(taFuente(TaEstilo::cuerpo));
-    p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
-    p->drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.tituloMostrado);
-    p->setFont(TaIconos::fuente(10));
+    p.setFont(taFuente(TaEstilo::cuerpo));
+    p.setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
+    p.drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.tituloMostrado);
+    p.setFont(TaIconos::fuente(10));
     for (const DisenoFilaSolicitud::Marca &m : d.marcas) {
         const bool prioridad = m.simbolo == QLatin1String("exclamationmark.circle.fill");
-        p->setPen(sel ? blanco : (prioridad ? rojo() : gris()).resolver(oscuro));
-        p->drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
+        p.setPen(sel ? blanco : (prioridad ? rojo() : gris()).resolver(oscuro));
+        p.drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
     }
     const TaPastillaTono tono = sel ? TaPastillaTono::seleccion : TaPastillaTono::tinte;
     if (!d.chip.isEmpty())
-        TaPastilla::pintar(*p, d.chip, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
-    TaPastilla::pintar(*p, d.pastilla, d.pastillaTexto, std::nullopt, EstadoSolicitud::color(s->estado), tono);
+        TaPastilla::pintar(p, d.chip, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
+    TaPastilla::pintar(p, d.pastilla, d.pastillaTexto, std::nullopt, EstadoSolicitud::color(s.estado), tono);
     const QFont leyenda = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(leyenda);
-    p->setFont(leyenda);
-    p->setPen(sel ? blanco : gris().resolver(oscuro));
-    p->drawText(d.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.subtituloTexto, Qt::ElideRight, d.subtitulo.width()));
+    p.setFont(leyenda);
+    p.setPen(sel ? blanco : gris().resolver(oscuro));
+    p.drawText(d.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.subtituloTexto, Qt::ElideRight, d.subtitulo.width()));
     // The timeline: its symbol, then the text; red with the warning while unattended.
     const QColor colorLinea = sel ? blanco : (d.sinAtender ? rojo() : gris()).resolver(oscuro);
     const QRectF simbolo(d.linea.left(), d.linea.top(), d.linea.height(), d.linea.height());
-    p->setPen(colorLinea);
-    p->setFont(TaIconos::fuente(9));
-    p->drawText(simbolo, Qt::AlignCenter,
+    p.setPen(colorLinea);
+    p.setFont(TaIconos::fuente(9));
+    p.drawText(simbolo, Qt::AlignCenter,
                 TaIconos::glifo(d.sinAtender ? QStringLiteral("exclamationmark.circle") : QStringLiteral("clock")));
-    p->setFont(leyenda);
+    p.setFont(leyenda);
     const QRectF texto = d.linea.adjusted(d.linea.height() + 3, 0, 0, 0);
-    p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.lineaTexto, Qt::ElideRight, texto.width()));
+    p.drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.lineaTexto, Qt::ElideRight, texto.width()));
 }
 
 // ---- column --------------------------------------------------------------------------------
 
 ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent)
-    : ColumnaFilasEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
 {
     crearPila();
 
@@ -219,7 +216,7 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
                      [e] { e->setCreando(true); }, e->bloqueoNueva());
     };
     en.menuFila = [this](QMenu &menu, const QString &id) {
-        if (const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id)))
+        if (const SolicitudEmpresa *s = filaDeId(id))
             menuSolicitud(menu, m_estado, *s);
     };
     en.deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); };
@@ -272,7 +269,7 @@ void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudE
 QList<TaAccionDeslizar> ColumnaSolicitudes::deslizar(const QString &id, bool inicio)
 {
     QList<TaAccionDeslizar> l;
-    const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id));
+    const SolicitudEmpresa *s = filaDeId(id);
     if (!s)
         return l;
     const QString &yo = m_estado.entradas().miUid;

@@ -40,7 +40,7 @@ struct DisenoFilaSolicitud : DisenoFilaEmp {
                                   const QDateTime &ahora);
 };
 
-class FilaSolicitudDelegado : public DelegadoFilaEmp {
+class FilaSolicitudDelegado : public DelegadoFilasDeEmp<SolicitudEmpresa> {
     Q_OBJECT
 public:
     FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
@@ -49,15 +49,15 @@ public:
     DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
 
 private:
-    void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const override;
+    void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const SolicitudEmpresa &s,
+                        bool sel) const override;
     EmpSolicitudesEstado &m_estado;
 };
 
-class ColumnaSolicitudes : public ColumnaFilasEmp {
+class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp> {
     Q_OBJECT
 public:
     explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
-    ModeloSolicitudesEmp *modelo() const { return m_modelo; }
     PestanasEmp *pestanas() const { return m_pestanas; }
     QWidget *barra() const { return m_barra; }
     QWidget *chipVista() const { return m_chip; }   // null while the view is "Solicitadas"
@@ -80,5 +80,4 @@ private:
     QWidget *m_chip = nullptr;
     int m_chipVisto = -1;
     QPushButton *m_banner = nullptr;
-    ModeloSolicitudesEmp *m_modelo = nullptr;
 };

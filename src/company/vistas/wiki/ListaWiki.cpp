@@ -107,7 +107,7 @@ void DisenoFilaArticulo::mover(const QPointF &d)
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaArticuloDelegado::FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent)
-    : DelegadoFilaEmp(parent), m_modulo(modulo)
+    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
 {
 }
 
@@ -144,36 +144,33 @@ QSize FilaArticuloDelegado::sizeHint(const QStyleOptionViewItem &o, const QModel
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 6 + 10)));
 }
 
-void FilaArticuloDelegado::pintarFila(QPainter &pintor, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const
+void FilaArticuloDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const ArticuloWiki &a,
+                                          bool sel) const
 {
-    const ArticuloWiki *a = ModeloArticulosWiki::de(i);
-    if (!a)
-        return;
-    QPainter *p = &pintor;
     const bool oscuro = TaApariencia::compartida().oscuro();
     const DisenoFilaArticulo d = diseno(i, o.rect);
-    TaIconoCuadro::pintar(*p, d.icono, WikiTipo::icono(a->tipo), WikiTipo::color(a->tipo), TaIconoCuadroTono::tinte);
+    TaIconoCuadro::pintar(p, d.icono, WikiTipo::icono(a.tipo), WikiTipo::color(a.tipo), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
-    p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
-    pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
-    pintarMarcas(*p, d.marcas, secundario);
+    p.setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
+    pintarTextoFilaEmp(p, d.tituloDispuesto, d.titulo);
+    pintarMarcas(p, d.marcas, secundario);
     if (!d.chip.isEmpty()) {
         if (sel)
-            pintarCapsula(*p, d.chip, QStringLiteral("Nueva"));
+            pintarCapsula(p, d.chip, QStringLiteral("Nueva"));
         else
-            TaPastilla::pintar(*p, d.chip, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
+            TaPastilla::pintar(p, d.chip, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
     }
-    p->setPen(secundario);
-    pintarTextoFilaEmp(*p, d.metadatosDispuestos, d.metadatos);
+    p.setPen(secundario);
+    pintarTextoFilaEmp(p, d.metadatosDispuestos, d.metadatos);
     if (!d.previa.isEmpty())
-        pintarTextoFilaEmp(*p, d.previaDispuesta, d.previa);
+        pintarTextoFilaEmp(p, d.previaDispuesta, d.previa);
 }
 
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent)
-    : ColumnaFilasEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
 {
     m_barra = crearBarraChips(m_filaChips);
     crearPila();

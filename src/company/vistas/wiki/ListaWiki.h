@@ -49,7 +49,7 @@ struct DisenoFilaArticulo : DisenoFilaEmp {
     void mover(const QPointF &d);
 };
 
-class FilaArticuloDelegado : public DelegadoFilaEmp {
+class FilaArticuloDelegado : public DelegadoFilasDeEmp<ArticuloWiki> {
     Q_OBJECT
 public:
     FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
@@ -62,7 +62,8 @@ public:
     int disenosHechos() const { return m_hechos; }
 
 private:
-    void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const override;
+    void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const ArticuloWiki &a,
+                        bool sel) const override;
     // What a design depends on: the two stores' revisions, the minute and the row's size.
     struct ClaveDiseno {
         qint64 wiki = -1;
@@ -80,11 +81,10 @@ private:
     mutable int m_hechos = 0;
 };
 
-class ColumnaWiki : public ColumnaFilasEmp {
+class ColumnaWiki : public ColumnaFilasDeEmp<ModeloArticulosWiki> {
     Q_OBJECT
 public:
     ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent = nullptr);
-    ModeloArticulosWiki *modelo() const { return m_modelo; }
     // The chip bar (hidden while no filter is set) and its chips.
     QWidget *barraChips() const;
     QList<QWidget *> chips() const;
@@ -97,6 +97,5 @@ private:
     MenusWiki &m_menus;
     BarraModuloEmp *m_barra = nullptr;
     QHBoxLayout *m_filaChips = nullptr;
-    ModeloArticulosWiki *m_modelo = nullptr;
     QString m_chipsVistos;
 };
