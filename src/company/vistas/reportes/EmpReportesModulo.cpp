@@ -5,8 +5,10 @@
 #include "company/TiempoRelativoEmp.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/FilasModuloEmp.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/MenuAccionesEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
 #include "model/FuncionesComunes.h"
@@ -54,15 +56,7 @@ QLabel *texto(const QString &t, QWidget *padre, TaEstilo estilo, std::optional<T
 
 void llenar(QMenu &menu, const QList<EntradaAccionReporte> &entradas, EmpReportesEstado *e, const ReporteEmpresa &r)
 {
-    for (const EntradaAccionReporte &a : entradas) {
-        if (a.accion == AccionReporte::separador) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *x = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()), a.titulo);
-        x->setObjectName(QStringLiteral("emp.rep.accion.") + a.titulo);
-        QObject::connect(x, &QAction::triggered, &menu, [e, r, acc = a.accion] { e->ejecutar(acc, r); });
-    }
+    llenarMenuEmp(menu, entradas, QStringLiteral("emp.rep.accion."), [e, r](AccionReporte a) { e->ejecutar(a, r); });
 }
 
 // A card that opens "Acciones del reporte" on a secondary click.
@@ -93,12 +87,11 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);
     EmpReportesEstado *e = m_estado;
 
-    QVBoxLayout *v = m_v;
     agregarBusqueda(QStringLiteral("Buscar por persona, motivo o contenido"), 280, [e](const QString &t) { e->setBusqueda(t); });
     m_simbolo = new QLabel(m_barra);
     m_simbolo->setObjectName(QStringLiteral("emp.rep.estado"));
     m_barra->fila()->addWidget(m_simbolo);
-    v->addWidget(m_barra);
+    m_v->addWidget(m_barra);
     // Nothing to make or delete here; find goes to the search.
     publicarComandos(QStringLiteral("Nuevo"), [] {}, QString(), nullptr, false);
 
@@ -120,10 +113,10 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     m_banner->setContentsMargins(9, 6, 9, 6);
     taEstilo(m_banner, TaEstilo::leyenda2, TaColor::textoBadge(azul()));
     cabecera->contenido()->addWidget(m_banner);
-    v->addWidget(cabecera);
+    m_v->addWidget(cabecera);
 
     m_pila = new PilaListaEmp(4, true, this);
-    v->addWidget(m_pila, 1);
+    m_v->addWidget(m_pila, 1);
     m_candado = new TaNoDisponible(QStringLiteral("Solo para administradores"), QStringLiteral("lock.fill"),
                                    QStringLiteral("La bandeja de reportes la lee únicamente un administrador de la empresa."), m_pila);
     m_pila->addWidget(m_candado);
@@ -348,49 +341,33 @@ void EmpReportesModulo::refrescar()
 void EmpReportesModulo::refrescarConfirmaciones()
 {
     EmpReportesEstado *e = m_estado;
-    const bool quiere = e->confirmarBorrado() || e->confirmarBaja();
-    if (!quiere && m_confirmacion) {
-        QMessageBox *c = m_confirmacion;
-        m_confirmacion = nullptr;
-        c->hide();
-        c->deleteLater();
+    if (!e->confirmarBorrado() && !e->confirmarBaja()) {
+        cerrarHojaEmp(m_confirmacion);
         return;
     }
-    if (m_confirmacion && e->confirmarBorrado() && !e->confirmarBaja()) {
+    const bool baja = e->confirmarBaja().has_value();
+    if (m_confirmacion) {
         // The chat's title arrives after the box opened: the sentence fills in where it stands.
-        if (m_confirmacion->informativeText() != e->mensajeBorrado())
+        if (!baja && m_confirmacion->informativeText() != e->mensajeBorrado())
             m_confirmacion->setInformativeText(e->mensajeBorrado());
         return;
     }
-    if (!quiere || m_confirmacion)
-        return;
-    const bool baja = e->confirmarBaja().has_value();
-    const QString titulo = baja ? e->tituloBaja() : e->tituloBorrado();
-    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.rep.confirmar"));
-    caja->setInformativeText(baja ? QStringLiteral("Perderá el acceso a la empresa y saldrá del directorio y del organigrama. Su historial se "
-                                                   "conserva y puedes reactivarla desde su perfil.")
-                                  : e->mensajeBorrado());
-    QPushButton *si = caja->addButton(baja ? QStringLiteral("Dar de baja") : QStringLiteral("Borrar"), QMessageBox::DestructiveRole);
-    si->setObjectName(QStringLiteral("emp.rep.confirmar.si"));
-    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setDefaultButton(no);
-    caja->setEscapeButton(no);
-    m_confirmacion = caja;
-    connect(caja, &QMessageBox::finished, this, [this, caja, si, e, baja] {
-        if (m_confirmacion != caja)
-            return;
-        m_confirmacion = nullptr;
-        caja->deleteLater();
-        if (caja->clickedButton() == si) {
-            if (baja)
-                e->bajaConfirmada();
-            else
-                e->borrarConfirmado();
-        } else {
-            e->cerrarConfirmaciones();
-        }
-    });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
+    confirmarEmp(this, m_confirmacion,
+                 {.titulo = baja ? e->tituloBaja() : e->tituloBorrado(),
+                  .informativo = baja ? QStringLiteral("Perderá el acceso a la empresa y saldrá del directorio y del organigrama. Su "
+                                                       "historial se conserva y puedes reactivarla desde su perfil.")
+                                      : e->mensajeBorrado(),
+                  .id = QStringLiteral("emp.rep.confirmar"),
+                  .si = baja ? QStringLiteral("Dar de baja") : QStringLiteral("Borrar"),
+                  .idSi = QStringLiteral("si"),
+                  .no = QStringLiteral("Cancelar"),
+                  .olvidarAlResponder = true},
+                 [e, baja](bool si) {
+                     if (!si)
+                         e->cerrarConfirmaciones();
+                     else if (baja)
+                         e->bajaConfirmada();
+                     else
+                         e->borrarConfirmado();
+                 });
 }

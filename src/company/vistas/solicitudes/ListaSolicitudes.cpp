@@ -5,6 +5,7 @@
 #include "company/SolicitudesStore.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/MenuAccionesEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
@@ -236,16 +237,8 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
 void ColumnaSolicitudes::menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s)
 {
     EmpSolicitudesEstado *e = &estado;
-    for (const EntradaAccionSolicitud &a : AccionesSolicitudEmp::menu(s, estado.entradas().miUid, estado.puedeAprobar())) {
-        if (a.accion == AccionSolicitud::separador) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *accion = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()),
-                                         a.titulo);
-        accion->setObjectName(QStringLiteral("emp.sol.menu.") + a.titulo);
-        QObject::connect(accion, &QAction::triggered, &menu, [e, s, a] { ejecutar(*e, s, a.accion); });
-    }
+    llenarMenuEmp(menu, AccionesSolicitudEmp::menu(s, estado.entradas().miUid, estado.puedeAprobar()), QStringLiteral("emp.sol.menu."),
+                  [e, s](AccionSolicitud a) { ejecutar(*e, s, a); });
 }
 
 void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudEmpresa &s, AccionSolicitud a)
