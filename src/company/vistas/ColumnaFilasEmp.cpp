@@ -1,7 +1,6 @@
 #include "company/vistas/ColumnaFilasEmp.h"
 
 #include "company/vistas/MarcoModuloEmp.h"
-#include "kit/TaNoDisponible.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -16,10 +16,10 @@
 #include <optional>
 
 class BarraModuloEmp;
-class QAction;
-class QIcon;
 class QAbstractItemDelegate;
+class QAction;
 class QHBoxLayout;
+class QIcon;
 class QListView;
 class QMenu;
 class QStackedWidget;
