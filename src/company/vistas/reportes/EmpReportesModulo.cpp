@@ -12,6 +12,7 @@
 #include "kit/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
 #include "model/FuncionesComunes.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
@@ -144,6 +145,11 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
         e->setFiltro(v == u"resueltos" ? FiltroReportes::resueltos : v == u"todos" ? FiltroReportes::todos : FiltroReportes::pendientes);
     });
     connect(e, &EmpReportesEstado::cambio, this, &EmpReportesModulo::refrescar);
+    // A card takes its colours when it is built: a switch to dark or light builds them again.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        m_visto.clear();
+        refrescar();
+    });
     refrescar();
 }
 
