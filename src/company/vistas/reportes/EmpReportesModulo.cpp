@@ -82,8 +82,7 @@ private:
 } // namespace
 
 EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
-    : PantallaModuloEmp(QStringLiteral("emp.modulo.reportes"), QStringLiteral("Reportes"), QStringLiteral("emp.rep"), parent),
-      m_area(area)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.reportes"), QStringLiteral("Reportes"), QStringLiteral("emp.rep"), parent)
 {
     m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);
     EmpReportesEstado *e = m_estado;
@@ -126,10 +125,10 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     auto *scroll = new QScrollArea(m_pila);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_lista = new QWidget(scroll);
-    auto *centro = new QHBoxLayout(m_lista);
+    auto *lista = new QWidget(scroll);
+    auto *centro = new QHBoxLayout(lista);
     centro->setContentsMargins(12, 12, 12, 12);
-    auto *col = new QWidget(m_lista);
+    auto *col = new QWidget(lista);
     col->setMaximumWidth(720);
     m_tarjetas = new QVBoxLayout(col);
     m_tarjetas->setContentsMargins(0, 0, 0, 0);
@@ -137,7 +136,7 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     centro->addStretch(1);
     centro->addWidget(col, 100);
     centro->addStretch(1);
-    scroll->setWidget(m_lista);
+    scroll->setWidget(lista);
     m_pila->addWidget(scroll);
     m_pagina = scroll;
 
@@ -169,18 +168,18 @@ QString EmpReportesModulo::tituloVacio() const { return m_vacio->titulo(); }
 
 QWidget *EmpReportesModulo::tarjeta(const QString &id) const
 {
-    return m_lista->findChild<QWidget *>(QStringLiteral("emp.rep.tarjeta.") + id);
+    return m_pagina->findChild<QWidget *>(QStringLiteral("emp.rep.tarjeta.") + id);
 }
 
 TaDeslizarAcciones *EmpReportesModulo::deslizar(const QString &id) const
 {
-    return m_lista->findChild<TaDeslizarAcciones *>(QStringLiteral("emp.rep.deslizar.") + id);
+    return m_pagina->findChild<TaDeslizarAcciones *>(QStringLiteral("emp.rep.deslizar.") + id);
 }
 
 QWidget *EmpReportesModulo::construirTarjeta(const ReporteEmpresa &r)
 {
     EmpReportesEstado *e = m_estado;
-    auto *t = new TarjetaReporte(e, r, m_lista);
+    auto *t = new TarjetaReporte(e, r, m_tarjetas->parentWidget());
     t->setObjectName(QStringLiteral("emp.rep.tarjeta.") + r.id);
     t->setFrameShape(QFrame::StyledPanel);
     t->setStyleSheet(QStringLiteral("TarjetaReporte, QFrame#emp\\.rep\\.tarjeta\\.%1 { background: %2; border: 0.5px solid %3; border-radius: 16px; }")
@@ -333,7 +332,7 @@ void EmpReportesModulo::refrescar()
                          [e, r] { e->ejecutar(AccionReporte::revisado, r); }}},
                     {{QStringLiteral("Descartar"), QStringLiteral("xmark.circle"), TaColor::gris(), false,
                       [e, r] { e->ejecutar(AccionReporte::descartar, r); }}},
-                    16, m_lista);
+                    16, m_tarjetas->parentWidget());
                 d->setObjectName(QStringLiteral("emp.rep.deslizar.") + r.id);
                 t = d;
             }

@@ -42,17 +42,15 @@ private:
     QWidget *construirTarjeta(const ReporteEmpresa &r);
     void refrescarConfirmaciones();
 
-    ModeloMiEmpresa &m_area;
     EmpReportesEstado *m_estado = nullptr;
     QLabel *m_simbolo = nullptr;
     PestanasEmp *m_pestanas = nullptr;
     QLabel *m_banner = nullptr;
-    // The skeleton and the store's error, the lock, the empty state and the cards.
+    // The skeleton and the store's error, the lock, the empty state and the cards' scrolling page.
     PilaListaEmp *m_pila = nullptr;
     QWidget *m_candado = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QWidget *m_pagina = nullptr;
-    QWidget *m_lista = nullptr;
     QVBoxLayout *m_tarjetas = nullptr;
     QString m_visto;
 };
