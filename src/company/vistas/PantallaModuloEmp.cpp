@@ -28,6 +28,7 @@ PantallaModuloEmp::~PantallaModuloEmp()
     // Before the module's state goes (a child, deleted after this): their answers point at it.
     delete m_confirmacion;
     delete m_aviso;
+    delete m_hojaActividad;
 }
 
 QToolButton *PantallaModuloEmp::boton(const QString &id) const { return m_barra->boton(id); }
@@ -99,6 +100,30 @@ void PantallaModuloEmp::permitir(const QString &id, const std::optional<QString>
     QToolButton *b = boton(m_prefijo + QLatin1Char('.') + id);
     b->setEnabled(!bloqueo);
     b->setToolTip(bloqueo.value_or(ayuda));
+}
+
+void PantallaModuloEmp::presentarActividad(QDialog *hoja, std::function<void()> alCerrar)
+{
+    if (!hoja)
+        return;
+    m_hojaActividad = hoja;
+    connect(hoja, &QDialog::finished, this, [this, hoja, alCerrar = std::move(alCerrar)] {
+        if (m_hojaActividad != hoja)
+            return;
+        m_hojaActividad = nullptr;
+        hoja->deleteLater();
+        if (alCerrar)
+            alCerrar();
+    });
+    hoja->setWindowModality(Qt::WindowModal);
+    hoja->open();
+}
+
+void PantallaModuloEmp::cerrarActividad()
+{
+    QDialog *h = m_hojaActividad;
+    m_hojaActividad = nullptr;
+    cerrarHojaEmp(h);
 }
 
 void PantallaModuloEmp::confirmarBorrado(bool pedida, const QString &titulo, const QString &informativo, const QString &id,

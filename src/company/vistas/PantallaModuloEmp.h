@@ -7,6 +7,8 @@
 // buttons, places the bar (colocarBarra), adds its content under it and follows its module
 // (seguir), drawing again what it has of the bar, the detail, the commands and the sheets. GUI
 // thread only.
+#include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +37,8 @@ public:
     // The destructive question open now, and the refusal (null when none).
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QMessageBox *aviso() const { return m_aviso; }
+    // The activity sheet open now (null when none).
+    QDialog *hojaActividad() const { return m_hojaActividad; }
 
 protected:
     // The screen named `nombre`; its bar titled `titulo`, the bar's parts named "<prefijo>.…".
@@ -62,6 +66,11 @@ protected:
     void permitir(const QString &id, const std::optional<QString> &bloqueo, const QString &ayuda);
     // The delete confirmation ("Eliminar", "Cancelar"; named `id`) open exactly while `pedida`:
     // `titulo` over `informativo`; the answer runs `eliminar` or `cancelar`.
+    // Opens `hoja` (none: nothing) window-modal as the activity sheet; once it finishes, however
+    // it was closed, it goes and `alCerrar` runs.
+    void presentarActividad(QDialog *hoja, std::function<void()> alCerrar = {});
+    // Closes the activity sheet when one is open.
+    void cerrarActividad();
     void confirmarBorrado(bool pedida, const QString &titulo, const QString &informativo, const QString &id,
                           std::function<void()> eliminar, std::function<void()> cancelar);
 
@@ -108,4 +117,5 @@ private:
     void seguirEntorno();
 
     QString m_prefijo;
+    QPointer<QDialog> m_hojaActividad;
 };

@@ -86,7 +86,7 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     });
     connect(nuevo, &QToolButton::clicked, m, &EmpMemoriaModulo::nuevo);
     connect(actividad, &QToolButton::clicked, this, [this, m, c] {
-        if (!m_fabricaActividad || m_hojaActividad)
+        if (!m_fabricaActividad || this->hojaActividad())
             return;
         ModeloMiEmpresa::PeticionHojaActividad p;
         p.modo = c ? QStringLiteral("compromisos") : QStringLiteral("decisiones");
@@ -95,16 +95,11 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
         DirectorioEmpresaStore *dir = &m->directorio();
         p.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
         p.onAbrir = [m](const QString &id) { return m->abrirDesdeActividad(id); };
-        QPointer<EmpMemoriaVista> yo(this);
-        p.onCerrar = [yo] {
-            if (yo && yo->m_hojaActividad)
-                yo->m_hojaActividad->close();
+        p.onCerrar = [yo = QPointer<EmpMemoriaVista>(this)] {
+            if (yo && yo->hojaActividad())
+                yo->hojaActividad()->close();
         };
-        if (QDialog *h = m_fabricaActividad(this, std::move(p))) {
-            h->setAttribute(Qt::WA_DeleteOnClose);
-            m_hojaActividad = h;
-            h->open();
-        }
+        presentarActividad(m_fabricaActividad(this, std::move(p)));
     });
     // Recording is the matrix's crearMemoria; a right given or taken away while on screen.
     m->fijarBloqueoNuevo([]() -> std::optional<QString> {

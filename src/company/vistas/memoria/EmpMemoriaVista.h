@@ -8,9 +8,6 @@
 #include "company/RegistrosEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
 
-#include <QDialog>
-#include <QPointer>
-
 #include <functional>
 #include <memory>
 
@@ -45,8 +42,6 @@ public:
     EditorMemoriaSheet *editor() const { return m_editor; }
     CumplirCompromisoSheet *cumplir() const { return m_cumplir; }
     ActividadEmpStore &actividad() const { return *m_actividad; }
-    // The activity sheet while it is open (null when none).
-    QDialog *hojaActividad() const { return m_hojaActividad; }
 
 private:
     void llenarMenuFiltro();
@@ -58,7 +53,6 @@ private:
 
     EmpMemoriaModulo *m_modulo;
     ModeloMiEmpresa::FabricaHojaActividad m_fabricaActividad;
-    QPointer<QDialog> m_hojaActividad;
     db::Database &m_db;
     FabricaSubidas m_subidas;
     ActividadEmpStore *m_actividad = nullptr;

@@ -131,7 +131,6 @@ EmpSolicitudesModulo::~EmpSolicitudesModulo()
     delete m_resolver;
     delete m_observadores;
     delete m_rechazo;
-    delete m_actividadHoja;
     m_estado->alQuitarPantalla();
 }
 
@@ -312,8 +311,8 @@ void EmpSolicitudesModulo::refrescarHojas()
                      });
 
     if (!e->viendoActividad())
-        cerrarHojaEmp(m_actividadHoja);
-    if (e->viendoActividad() && !m_actividadHoja && m_area.fabricaHojaActividad()) {
+        cerrarActividad();
+    if (e->viendoActividad() && !hojaActividad() && m_area.fabricaHojaActividad()) {
         ModeloMiEmpresa::PeticionHojaActividad p;
         p.empresaId = e->entradas().empresaId;
         p.miUid = e->entradas().miUid;
@@ -321,9 +320,6 @@ void EmpSolicitudesModulo::refrescarHojas()
         p.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
         p.onAbrir = [e](const QString &id) { return e->abrirDesdeActividad(id); };
         p.onCerrar = [e] { e->setViendoActividad(false); };
-        if (QDialog *h = m_area.fabricaHojaActividad()(this, std::move(p))) {
-            m_actividadHoja = h;
-            alCerrar(h, &m_actividadHoja, [e] { e->setViendoActividad(false); });
-        }
+        presentarActividad(m_area.fabricaHojaActividad()(this, std::move(p)), [e] { e->setViendoActividad(false); });
     }
 }

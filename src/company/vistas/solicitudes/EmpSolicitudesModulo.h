@@ -35,7 +35,6 @@ public:
     QDialog *hojaObservadores() const { return m_observadores; }
     QDialog *dialogoRechazo() const { return m_rechazo; }
     QMessageBox *dialogoCancelar() const { return confirmacion(); }
-    QDialog *hojaActividad() const { return m_actividadHoja; }
 
 private:
     void cablearComandos() override;
@@ -53,5 +52,4 @@ private:
     QDialog *m_resolver = nullptr;
     QDialog *m_observadores = nullptr;
     QDialog *m_rechazo = nullptr;
-    QDialog *m_actividadHoja = nullptr;
 };
