@@ -19,14 +19,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using Rol = EmpMemoriaModulo::Rol;

@@ -21,13 +21,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {

@@ -19,15 +19,9 @@
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QKeyEvent>
-#include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
