@@ -39,11 +39,11 @@
 using Orden = EmpMemoriaModulo::Orden;
 
 EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas,
-                                 QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad hojaActividad)
+                                 QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad fabricaActividad)
     : PantallaModuloEmp(modulo->compromisos() ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"),
                         modulo->compromisos() ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"),
                         parent),
-      m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)), m_colas(colas)
+      m_modulo(modulo), m_fabricaActividad(std::move(fabricaActividad)), m_db(db), m_subidas(std::move(subidas)), m_colas(colas)
 {
     m_modulo->setParent(this);
     if (!m_colas)
@@ -85,7 +85,7 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     });
     connect(nuevo, &QToolButton::clicked, m, &EmpMemoriaModulo::nuevo);
     connect(actividad, &QToolButton::clicked, this, [this, m, c] {
-        if (!m_fabricaActividad || this->hojaActividad())
+        if (!m_fabricaActividad || hojaActividad())
             return;
         ModeloMiEmpresa::PeticionHojaActividad p;
         p.modo = c ? QStringLiteral("compromisos") : QStringLiteral("decisiones");

@@ -30,9 +30,9 @@ public:
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
     // `subidas` makes the uploads; `colas` keeps each record's attachment uploads (the area
     // model's, so they outlive this view; none: the view keeps its own, which go with it).
-    // `hojaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
+    // `fabricaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
     EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas = nullptr,
-                    QWidget *parent = nullptr, ModeloMiEmpresa::FabricaHojaActividad hojaActividad = {});
+                    QWidget *parent = nullptr, ModeloMiEmpresa::FabricaHojaActividad fabricaActividad = {});
     ~EmpMemoriaVista() override;
 
     EmpMemoriaModulo &modulo() const { return *m_modulo; }
