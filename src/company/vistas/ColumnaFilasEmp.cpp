@@ -16,16 +16,65 @@ ColumnaFilasEmp::ColumnaFilasEmp(const QString &nombre, QWidget *parent) : QWidg
     m_v->setSpacing(0);
 }
 
+void ColumnaFilasEmp::crearPila()
+{
+    m_pila = new PilaListaEmp(6, false, this);
+    m_v->addWidget(m_pila, 1);
+}
+
+void ColumnaFilasEmp::colocarPaginas(QWidget *vacio, QStackedWidget *paginas, QWidget *cuerpo)
+{
+    m_cajaVacio = vacio;
+    m_paginas = paginas ? paginas : m_pila;
+    m_cuerpo = cuerpo;
+    m_paginas->addWidget(vacio);
+    m_paginas->addWidget(m_lista);
+    if (cuerpo)
+        m_pila->addWidget(cuerpo);
+}
+
+void ColumnaFilasEmp::mostrarPaginas(const std::function<void()> &llenarVacio)
+{
+    if (m_cuerpo)
+        m_pila->setCurrentWidget(m_cuerpo);
+    if (m_modeloFilas->rowCount() == 0) {
+        llenarVacio();
+        m_paginas->setCurrentWidget(m_cajaVacio);
+    } else {
+        m_paginas->setCurrentWidget(m_lista);
+    }
+}
+
+QAction *ColumnaFilasEmp::entradaNueva(QMenu &menu, const QIcon &icono, const QString &texto, std::function<void()> hacer,
+                                       const std::optional<QString> &bloqueo)
+{
+    QAction *nueva = menu.addAction(icono, texto);
+    connect(nueva, &QAction::triggered, &menu, std::move(hacer));
+    if (bloqueo) {
+        menu.setToolTipsVisible(true);
+        nueva->setEnabled(false);
+        nueva->setToolTip(*bloqueo);
+    }
+    return nueva;
+}
+
 BarraModuloEmp *ColumnaFilasEmp::crearBarraChips(QHBoxLayout *&fila)
 {
     auto *barra = new BarraModuloEmp(this);
-    auto *contenedor = new QWidget(barra);
-    fila = new QHBoxLayout(contenedor);
-    fila->setContentsMargins(0, 0, 0, 0);
-    fila->setSpacing(6);
-    barra->contenido()->addWidget(contenedor);
+    fila = filaEnBarra(barra);
     m_v->addWidget(barra);
     return barra;
+}
+
+QHBoxLayout *ColumnaFilasEmp::filaEnBarra(BarraModuloEmp *barra, int espacio)
+{
+    auto *contenedor = new QWidget(barra);
+    auto *fila = new QHBoxLayout(contenedor);
+    fila->setContentsMargins(0, 0, 0, 0);
+    if (espacio >= 0)
+        fila->setSpacing(espacio);
+    barra->contenido()->addWidget(contenedor);
+    return fila;
 }
 
 void ColumnaFilasEmp::vaciarFila(QHBoxLayout *fila)
@@ -64,7 +113,11 @@ void ColumnaFilasEmp::crearLista(QWidget *padre, const QString &nombre, const QS
         m_lista->installEventFilter(this);
 }
 
-QWidget *ColumnaFilasEmp::estadoVisible() const { return m_pila->currentWidget(); }
+QWidget *ColumnaFilasEmp::estadoVisible() const
+{
+    QWidget *w = m_pila->currentWidget();
+    return w && w == m_cuerpo ? m_paginas->currentWidget() : w;
+}
 
 bool ColumnaFilasEmp::eventFilter(QObject *objeto, QEvent *evento)
 {

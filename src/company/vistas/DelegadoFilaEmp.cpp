@@ -11,6 +11,27 @@
 #include <QPainter>
 #include <QToolTip>
 
+namespace {
+constexpr qreal kMarca = 12;
+constexpr qreal kHuecoMarca = 5;
+} // namespace
+
+qreal DisenoFilaEmp::anchoTrasTitulo(const QSizeF &tamanoChip) const
+{
+    return marcas.size() * (kMarca + kHuecoMarca) + (tamanoChip.isEmpty() ? 0 : tamanoChip.width() + kHuecoMarca);
+}
+
+void DisenoFilaEmp::colocarTrasTitulo(const QSizeF &tamanoChip)
+{
+    qreal x = titulo.right() + kHuecoMarca;
+    for (Marca &m : marcas) {
+        m.rect = QRectF(x, titulo.top() + (titulo.height() - kMarca) / 2, kMarca, kMarca);
+        x += kMarca + kHuecoMarca;
+    }
+    if (!tamanoChip.isEmpty())
+        chip = QRectF(x, titulo.top() + (titulo.height() - tamanoChip.height()) / 2, tamanoChip.width(), tamanoChip.height());
+}
+
 bool DelegadoFilaEmp::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const QStyleOptionViewItem &o, const QModelIndex &i)
 {
     if (e->type() != QEvent::ToolTip)
@@ -23,6 +44,19 @@ bool DelegadoFilaEmp::helpEvent(QHelpEvent *e, QAbstractItemView *vista, const Q
     QToolTip::hideText();
     e->ignore();
     return true;
+}
+
+void DelegadoFilaEmp::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+{
+    // A row without its record (the model has none at that index) stays bare.
+    if (!i.data(ModeloFilasBaseEmp::RolId).isValid())
+        return;
+    const bool sel = i.data(ModeloFilasBaseEmp::RolSeleccionado).toBool();
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    pintarFondo(*p, o, sel);
+    pintarFila(*p, o, i, sel);
+    p->restore();
 }
 
 void DelegadoFilaEmp::pintarFondo(QPainter &p, const QStyleOptionViewItem &o, bool seleccionada)
@@ -54,3 +88,5 @@ void DelegadoFilaEmp::pintarCapsula(QPainter &p, const QRectF &r, const QString 
     p.setPen(TaColor::marcaSolida(TaAutorizacion::compartida().colorMarca()).resolver(TaApariencia::compartida().oscuro()));
     p.drawText(r, Qt::AlignCenter, texto);
 }
+
+void DelegadoFilaEmp::pintarFila(QPainter &, const QStyleOptionViewItem &, const QModelIndex &, bool) const {}

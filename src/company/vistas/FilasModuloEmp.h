@@ -1,9 +1,9 @@
 #pragma once
 // What every company module's list column shares:
 //  - ModeloFilasEmp<T>: a list model over the module's rows, each known by its id (RolId), with
-//    its title and whether the module has it selected; given the module's list again it
-//    changes the rows in place when the ids are the same and in the same order (nothing at all
-//    when nothing changed), else lays them anew;
+//    its title and whether the module has it selected; given the module's list again (refrescar
+//    takes it from where the module keeps it) it changes the rows in place when the ids are the
+//    same and in the same order (nothing at all when nothing changed), else lays them anew;
 //  - PilaListaEmp: the column's stack with the loading skeleton and the store's error ("No se pudo
 //    cargar" with "Reintentar"), built again only when the error's text changes;
 //  - idsSeleccionadosEmp / seleccionarFilasEmp: the selection between a list and its module;
@@ -27,16 +27,30 @@ public:
     using QAbstractListModel::QAbstractListModel;
     // The row of `id` (-1 when not shown).
     virtual int filaDeId(const QString &id) const = 0;
+    // Takes the module's rows again (nothing for a model that is handed them).
+    virtual void refrescar() {}
 };
 
 template <class T> class ModeloFilasEmp : public ModeloFilasBaseEmp {
 public:
+    using Fila = T;
     using IdDe = QString (*)(const T &);
     // `tituloDe` gives a row's display and accessible text; `seleccionado` whether the module has
-    // an id selected (RolSeleccionado).
-    ModeloFilasEmp(IdDe idDe, QObject *parent, IdDe tituloDe = nullptr, std::function<bool(const QString &)> seleccionado = {})
-        : ModeloFilasBaseEmp(parent), m_idDe(idDe), m_tituloDe(tituloDe), m_seleccionado(std::move(seleccionado))
+    // an id selected (RolSeleccionado); `fuente` the module's rows as they stand, which the model
+    // takes now and at each refrescar.
+    ModeloFilasEmp(IdDe idDe, QObject *parent, IdDe tituloDe = nullptr, std::function<bool(const QString &)> seleccionado = {},
+                   std::function<QList<T>()> fuente = {})
+        : ModeloFilasBaseEmp(parent), m_idDe(idDe), m_tituloDe(tituloDe), m_seleccionado(std::move(seleccionado)),
+          m_fuente(std::move(fuente))
     {
+        if (m_fuente)
+            m_filas = m_fuente();
+    }
+    // Takes the module's rows again: changed in place when the ids are the same, else laid anew.
+    void refrescar() override
+    {
+        if (m_fuente)
+            tomar(m_fuente());
     }
 
     int rowCount(const QModelIndex &padre = {}) const override { return padre.isValid() ? 0 : int(m_filas.size()); }
@@ -91,6 +105,7 @@ private:
     IdDe m_idDe;
     IdDe m_tituloDe;
     std::function<bool(const QString &)> m_seleccionado;
+    std::function<QList<T>()> m_fuente;
     QList<T> m_filas;
 };
 
@@ -102,6 +117,15 @@ public:
     // Shows the skeleton while `cargando`, else the error with its "Reintentar" while `error` is not
     // empty; says whether it showed either (the column then shows nothing else).
     bool cargaOError(bool cargando, const QString &error, std::function<void()> reintentar);
+    // The same for a company store (its cargando(), error() and reintentar()).
+    template <class Tienda> bool cargaOError(Tienda &tienda)
+    {
+        Tienda *t = &tienda;
+        return cargaOError(t->cargando(), t->error(), [t] { t->reintentar(); });
+    }
+    // Whether the skeleton or the error is what shows.
+    bool enEsqueleto() const { return currentWidget() == m_esqueleto; }
+    bool enError() const { return m_error && currentWidget() == m_error; }
 
 private:
     QWidget *m_esqueleto = nullptr;

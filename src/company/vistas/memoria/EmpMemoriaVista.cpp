@@ -33,26 +33,26 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using Orden = EmpMemoriaModulo::Orden;
 
 EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas,
-                                 QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad hojaActividad)
+                                 QWidget *parent, ModeloMiEmpresa::FabricaHojaActividad fabricaActividad)
     : PantallaModuloEmp(modulo->compromisos() ? QStringLiteral("emp.modulo.memoria") : QStringLiteral("emp.modulo.decisiones"),
                         modulo->compromisos() ? QStringLiteral("Compromisos") : QStringLiteral("Decisiones"), QStringLiteral("emp.mem"),
                         parent),
-      m_modulo(modulo), m_fabricaActividad(std::move(hojaActividad)), m_db(db), m_subidas(std::move(subidas)), m_colas(colas)
+      m_modulo(modulo), m_fabricaActividad(std::move(fabricaActividad)), m_db(db), m_subidas(std::move(subidas)), m_colas(colas)
 {
     m_modulo->setParent(this);
     if (!m_colas)
         m_colas = new ColasRegistrosEmp(m_modulo->memoria(), m_subidas, this);
     const bool c = m_modulo->compromisos();
     m_actividad = new ActividadEmpStore(db, this);
-    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.mem.buscar"),
-                                          c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"), 260);
+    EmpMemoriaModulo *m = m_modulo;
+    agregarBusqueda(c ? QStringLiteral("Buscar compromiso") : QStringLiteral("Buscar decisión"), 260,
+                    [m](const QString &t) { m->setBusqueda(t); });
     const QString etFiltro = c ? QStringLiteral("Filtrar y ordenar") : QStringLiteral("Ordenar");
     m_barra->agregarFiltro(QStringLiteral("emp.mem.filtro"), etFiltro, etFiltro, m_menuFiltro, {});
     connect(m_menuFiltro, &QMenu::aboutToShow, this, &EmpMemoriaVista::llenarMenuFiltro);
@@ -60,27 +60,21 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
                                                 QStringLiteral("Editar el registro abierto"));
     QToolButton *eliminar = m_barra->agregarBoton(QStringLiteral("emp.mem.eliminar"), QStringLiteral("Eliminar el registro"), QStringLiteral("trash"));
     // Filter, edit, delete, activity, and the new record last, at the bar's end.
-    QToolButton *actividad = m_barra->agregarBoton(QStringLiteral("emp.mem.actividad"), QStringLiteral("Actividad"),
-                                                   QStringLiteral("clock.arrow.circlepath"),
-                                                   c ? QStringLiteral("Actividad: lo que ha pasado en tus compromisos")
-                                                     : QStringLiteral("Actividad: lo que ha pasado en tus decisiones"));
-    if (!m_fabricaActividad) {
-        actividad->setEnabled(false);
-        actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
-    }
+    QToolButton *actividad = agregarActividad(c ? QStringLiteral("Actividad: lo que ha pasado en tus compromisos")
+                                                : QStringLiteral("Actividad: lo que ha pasado en tus decisiones"),
+                                              bool(m_fabricaActividad));
     QToolButton *nuevo = m_barra->agregarBoton(QStringLiteral("emp.mem.nuevo"), c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
                                                QStringLiteral("plus"),
                                                c ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
     colocarBarra();
     m_columna = new ColumnaMemoria(*m_modulo, this);
-    m_pilaDetalle = c ? new DetalleModuloEmp(QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
-                                             QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."), this)
-                      : new DetalleModuloEmp(QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
-                                             QStringLiteral("Aquí vive lo que se decidió y por qué."), this);
-    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_pilaDetalle, this), 1);
+    if (c)
+        colocarMaestroDetalle(m_columna, QStringLiteral("Selecciona un compromiso"), QStringLiteral("hand.raised"),
+                              QStringLiteral("Aquí vive lo que el equipo se comprometió a hacer."));
+    else
+        colocarMaestroDetalle(m_columna, QStringLiteral("Selecciona una decisión"), QStringLiteral("flag"),
+                              QStringLiteral("Aquí vive lo que se decidió y por qué."));
 
-    EmpMemoriaModulo *m = m_modulo;
-    connect(m_busqueda, &QLineEdit::textChanged, m, &EmpMemoriaModulo::setBusqueda);
     connect(editar, &QToolButton::clicked, this, [m] {
         if (const auto r = m->registroSel())
             m->editar(*r);
@@ -91,7 +85,7 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
     });
     connect(nuevo, &QToolButton::clicked, m, &EmpMemoriaModulo::nuevo);
     connect(actividad, &QToolButton::clicked, this, [this, m, c] {
-        if (!m_fabricaActividad || m_hojaActividad)
+        if (!m_fabricaActividad || hojaActividad())
             return;
         ModeloMiEmpresa::PeticionHojaActividad p;
         p.modo = c ? QStringLiteral("compromisos") : QStringLiteral("decisiones");
@@ -100,56 +94,35 @@ EmpMemoriaVista::EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, Fab
         DirectorioEmpresaStore *dir = &m->directorio();
         p.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
         p.onAbrir = [m](const QString &id) { return m->abrirDesdeActividad(id); };
-        QPointer<EmpMemoriaVista> yo(this);
-        p.onCerrar = [yo] {
-            if (yo && yo->m_hojaActividad)
-                yo->m_hojaActividad->close();
+        p.onCerrar = [yo = QPointer<EmpMemoriaVista>(this)] {
+            if (yo && yo->hojaActividad())
+                yo->hojaActividad()->close();
         };
-        if (QDialog *h = m_fabricaActividad(this, std::move(p))) {
-            h->setAttribute(Qt::WA_DeleteOnClose);
-            m_hojaActividad = h;
-            h->open();
-        }
+        presentarActividad(m_fabricaActividad(this, std::move(p)));
     });
-    connect(m, &EmpMemoriaModulo::cambio, this, [this] {
-        refrescarBarra();
-        refrescarDetalle();
-        refrescarAviso();
-    });
-    connect(m, &EmpMemoriaModulo::seleccionCambio, this, [this] {
-        if (m_modulo->seleccion().isEmpty())
-            m_actividad->stop();
-        cablearComandos();
-        refrescarBarra();
-        refrescarDetalle();
-    });
-    connect(m, &EmpMemoriaModulo::hojasCambio, this, &EmpMemoriaVista::refrescarHojas);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpMemoriaVista::refrescarBarra);
     // Recording is the matrix's crearMemoria; a right given or taken away while on screen.
     m->fijarBloqueoNuevo([]() -> std::optional<QString> {
         if (const std::optional<TaBloqueo> b = TaAutorizacion::compartida().bloqueo(TaPermiso::crearMemoria))
             return b->mensaje();
         return std::nullopt;
     });
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpMemoriaVista::refrescarBarra);
-    cablearComandos();
-    refrescarBarra();
-    refrescarDetalle();
+    seguir(*m);
+    connect(m, &EmpMemoriaModulo::cambio, this, &EmpMemoriaVista::refrescarAviso);
+    connect(m, &EmpMemoriaModulo::seleccionCambio, this, [this] {
+        if (m_modulo->seleccion().isEmpty())
+            m_actividad->stop();
+    });
 }
 
 EmpMemoriaVista::~EmpMemoriaVista()
 {
     delete m_editor;
     delete m_cumplir;
-    delete m_confirmacion;
-    delete m_aviso;
-    delete m_pilaDetalle->vista();
+    delete m_detalle->vista();
     m_actividad->stop();
 }
 
-DetalleRegistroView *EmpMemoriaVista::detalle() const { return m_pilaDetalle->vistaComo<DetalleRegistroView>(); }
-
-TaNoDisponible *EmpMemoriaVista::marcador() const { return m_pilaDetalle->marcador(); }
+DetalleRegistroView *EmpMemoriaVista::detalle() const { return m_detalle->vistaComo<DetalleRegistroView>(); }
 
 void EmpMemoriaVista::llenarMenuFiltro()
 {
@@ -200,22 +173,15 @@ void EmpMemoriaVista::refrescarBarra()
 {
     EmpMemoriaModulo *m = m_modulo;
     m_subtitulo->setText(m->subtitulo());
-    QToolButton *filtro = boton(QStringLiteral("emp.mem.filtro"));
-    TituloModuloEmp::marcarFiltro(filtro, m->hayFiltroMem());
-    m_barra->pintarBotones(m->hayFiltroMem() ? filtro : nullptr);
+    marcarFiltro(m->hayFiltroMem());
     boton(QStringLiteral("emp.mem.editar"))->setEnabled(m->registroSel().has_value());
     // Without crearMemoria the new record is greyed, its tip the reason.
-    QToolButton *nuevo = boton(QStringLiteral("emp.mem.nuevo"));
-    const std::optional<QString> sinNuevo = m->bloqueoNuevo();
-    nuevo->setEnabled(!sinNuevo);
-    nuevo->setToolTip(sinNuevo.value_or(m->compromisos() ? QStringLiteral("Registrar un compromiso")
-                                                         : QStringLiteral("Registrar una decisión")));
-    const bool borrable = m->borrableSel().has_value();
-    QToolButton *eliminar = boton(QStringLiteral("emp.mem.eliminar"));
-    eliminar->setEnabled(borrable);
-    eliminar->setToolTip(borrable ? QStringLiteral("Eliminar el registro abierto")
-                         : m->compromisos() ? MemoriaStore::kAvisoBorrar
-                                            : QStringLiteral("Solo quien la creó o un administrador puede eliminarla"));
+    permitir(QStringLiteral("nuevo"), m->bloqueoNuevo(),
+             m->compromisos() ? QStringLiteral("Registrar un compromiso") : QStringLiteral("Registrar una decisión"));
+    std::optional<QString> noBorra;
+    if (!m->borrableSel())
+        noBorra = m->compromisos() ? MemoriaStore::kAvisoBorrar : QStringLiteral("Solo quien la creó o un administrador puede eliminarla");
+    permitir(QStringLiteral("eliminar"), noBorra, QStringLiteral("Eliminar el registro abierto"));
 }
 
 void EmpMemoriaVista::refrescarDetalle()
@@ -227,7 +193,7 @@ void EmpMemoriaVista::refrescarDetalle()
         return;
     const QString escrito = r && antes && antes->registro().id() == r->id() ? antes->comentar()->campo()->text() : QString();
     if (!r) {
-        m_pilaDetalle->mostrar(nullptr);
+        m_detalle->mostrar(nullptr);
         return;
     }
     const DirectorioEmpresaStore &dir = m->directorio();
@@ -265,10 +231,10 @@ void EmpMemoriaVista::refrescarDetalle()
                 m->fijarEstado(reg, estado);
         },
         [base, reg, empresa](const AdjuntoTarea &a) { empQuitarAdjuntoRegistro(*base, empresa, reg, a.url); },
-        m_pilaDetalle);
+        m_detalle);
     // What was being typed in the comment box stays when the record changes under it.
     vista->comentar()->campo()->setText(escrito);
-    m_pilaDetalle->mostrar(vista);
+    m_detalle->mostrar(vista);
 }
 
 void EmpMemoriaVista::refrescarHojas()
@@ -307,25 +273,11 @@ void EmpMemoriaVista::refrescarHojas()
                              [m] { m->cerrarHojas(); }, this),
                          [m] { m->cerrarHojas(); });
     }
-    if (!m->confirmarBorrado())
-        cerrarHojaEmp(m_confirmacion);
-    if (m->confirmarBorrado() && !m_confirmacion) {
-        const RegistroMemoria r = *m->confirmarBorrado();
-        confirmarEmp(this, m_confirmacion,
-                     {.titulo = QStringLiteral("¿Eliminar este registro?"),
-                      .informativo = QStringLiteral("No se puede deshacer."),
-                      .id = QStringLiteral("emp.mem.confirmarBorrado"),
-                      .si = QStringLiteral("Eliminar"),
-                      .idSi = QStringLiteral("eliminar"),
-                      .no = QStringLiteral("Cancelar"),
-                      .idNo = QStringLiteral("cancelar")},
-                     [m, r](bool si) {
-                         if (si)
-                             m->eliminar(r);
-                         else
-                             m->cerrarHojas();
-                     });
-    }
+    const std::optional<RegistroMemoria> borrar = m->confirmarBorrado();
+    confirmarBorrado(
+        borrar.has_value(), QStringLiteral("¿Eliminar este registro?"), QStringLiteral("No se puede deshacer."),
+        QStringLiteral("emp.mem.confirmarBorrado"), [m, r = borrar.value_or(RegistroMemoria())] { m->eliminar(r); },
+        [m] { m->cerrarHojas(); });
 }
 
 void EmpMemoriaVista::refrescarAviso()

@@ -8,12 +8,8 @@
 #include "company/RegistrosEmpresa.h"
 #include "company/ModeloMiEmpresa.h"
 
-#include <QWidget>
-
 #include <functional>
 #include <memory>
-#include <QDialog>
-#include <QPointer>
 
 namespace db {
 class Database;
@@ -25,15 +21,7 @@ class CumplirCompromisoSheet;
 class DetalleRegistroView;
 class EditorMemoriaSheet;
 class EmpMemoriaModulo;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QMessageBox;
-class DetalleModuloEmp;
-class TituloModuloEmp;
-class QToolButton;
-class TaComandosArea;
-class TaNoDisponible;
 class TaSubidaMedios;
 
 class EmpMemoriaVista : public PantallaModuloEmp {
@@ -42,44 +30,35 @@ public:
     using FabricaSubidas = std::function<std::shared_ptr<TaSubidaMedios>()>;
     // `subidas` makes the uploads; `colas` keeps each record's attachment uploads (the area
     // model's, so they outlive this view; none: the view keeps its own, which go with it).
-    // `hojaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
+    // `fabricaActividad` opens the activity sheet of the register (none: "Actividad" is disabled).
     EmpMemoriaVista(EmpMemoriaModulo *modulo, db::Database &db, FabricaSubidas subidas, ColasRegistrosEmp *colas = nullptr,
-                    QWidget *parent = nullptr, ModeloMiEmpresa::FabricaHojaActividad hojaActividad = {});
+                    QWidget *parent = nullptr, ModeloMiEmpresa::FabricaHojaActividad fabricaActividad = {});
     ~EmpMemoriaVista() override;
 
     EmpMemoriaModulo &modulo() const { return *m_modulo; }
     ColumnaMemoria *columna() const { return m_columna; }
     QMenu *menuFiltro() const { return m_menuFiltro; }
     DetalleRegistroView *detalle() const;   // null while the placeholder shows
-    TaNoDisponible *marcador() const;
     EditorMemoriaSheet *editor() const { return m_editor; }
     CumplirCompromisoSheet *cumplir() const { return m_cumplir; }
-    QMessageBox *confirmacion() const { return m_confirmacion; }
-    QMessageBox *aviso() const { return m_aviso; }
     ActividadEmpStore &actividad() const { return *m_actividad; }
-    // The activity sheet while it is open (null when none).
-    QDialog *hojaActividad() const { return m_hojaActividad; }
 
 private:
     void llenarMenuFiltro();
-    void cablearComandos();
-    void refrescarBarra();
-    void refrescarDetalle();
-    void refrescarHojas();
+    void cablearComandos() override;
+    void refrescarBarra() override;
+    void refrescarDetalle() override;
+    void refrescarHojas() override;
     void refrescarAviso();
 
     EmpMemoriaModulo *m_modulo;
     ModeloMiEmpresa::FabricaHojaActividad m_fabricaActividad;
-    QPointer<QDialog> m_hojaActividad;
     db::Database &m_db;
     FabricaSubidas m_subidas;
     ActividadEmpStore *m_actividad = nullptr;
     QMenu *m_menuFiltro = nullptr;
     ColumnaMemoria *m_columna = nullptr;
-    DetalleModuloEmp *m_pilaDetalle = nullptr;
     ColasRegistrosEmp *m_colas;
     EditorMemoriaSheet *m_editor = nullptr;
     CumplirCompromisoSheet *m_cumplir = nullptr;
-    QMessageBox *m_confirmacion = nullptr;
-    QMessageBox *m_aviso = nullptr;
 };

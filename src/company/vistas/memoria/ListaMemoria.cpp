@@ -19,14 +19,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 using Rol = EmpMemoriaModulo::Rol;
@@ -44,18 +40,14 @@ TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA
 ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
     : ModeloFilasEmp(
           [](const RegistroMemoria &r) { return r.id(); }, parent, [](const RegistroMemoria &r) { return r.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }),
-      m_modulo(modulo)
+          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.registros(); })
 {
-    refrescar();
 }
-
-void ModeloRegistros::refrescar() { tomar(m_modulo.registros()); }
 
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
-    : DelegadoFilaEmp(parent), m_modulo(modulo)
+    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
 {
 }
 
@@ -136,121 +128,96 @@ int FilaRegistroDelegado::lineasTitulo(const QModelIndex &i, const QRect &r) con
     return reg ? disponerTitulo(*reg, r, m_modulo.hoy()).lineasTitulo : 0;
 }
 
-void FilaRegistroDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+void FilaRegistroDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &, const RegistroMemoria &r,
+                                          bool sel) const
 {
-    const RegistroMemoria *r = ModeloRegistros::de(i);
-    if (!r)
-        return;
     const bool oscuro = TaApariencia::compartida().oscuro();
-    const bool sel = m_modulo.seleccion().contains(r->id());
     const QDate hoy = m_modulo.hoy();
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarFondo(*p, o, sel);
     const QRectF dentro = QRectF(o.rect).adjusted(10, 6, -10, -6);
-    TaIconoCuadro::pintar(*p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(*r),
-                          TextosMemoria::colorFila(*r, hoy), TaIconoCuadroTono::tinte);
-    const bool compromiso = r->tipo == RegistroMemoria::Tipo::compromiso;
-    const DisposicionTituloRegistro d = disponerTitulo(*r, o.rect, hoy);
+    TaIconoCuadro::pintar(p, QRectF(dentro.left(), dentro.top(), kIcono, kIcono), TextosMemoria::iconoFila(r),
+                          TextosMemoria::colorFila(r, hoy), TaIconoCuadroTono::tinte);
+    const bool compromiso = r.tipo == RegistroMemoria::Tipo::compromiso;
+    const DisposicionTituloRegistro d = disponerTitulo(r, o.rect, hoy);
     if (compromiso) {
-        const QString estado = TextosMemoria::estadoMostrado(*r, hoy);
+        const QString estado = TextosMemoria::estadoMostrado(r, hoy);
         if (sel)
-            pintarCapsula(*p, d.estado, estado);
+            pintarCapsula(p, d.estado, estado);
         else
-            TaPastilla::pintar(*p, d.estado, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
+            TaPastilla::pintar(p, d.estado, estado, std::nullopt, TextosMemoria::colorEstadoCompromiso(estado), TaPastillaTono::tinte);
     }
     const qreal x = d.x;
     const qreal ancho = d.ancho;
     const QFont ft = taFuente(TaEstilo::cuerpo);
     const QFontMetricsF mt(ft);
-    const bool cerrado = r->estado == QLatin1String("Cumplido") || r->estado == QLatin1String("Cancelado");
-    p->setFont(ft);
-    p->setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
+    const bool cerrado = r.estado == QLatin1String("Cumplido") || r.estado == QLatin1String("Cancelado");
+    p.setFont(ft);
+    p.setPen(sel ? blanco : cerrado ? grisSecundario().resolver(oscuro) : TaColor::etiqueta().resolver(oscuro));
     qreal y = d.titulo.top();
-    pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
-    pintarMarcas(*p, d.marcas, secundario);
+    pintarTextoFilaEmp(p, d.tituloDispuesto, d.titulo);
+    pintarMarcas(p, d.marcas, secundario);
     y += d.titulo.height() + 3;
     const QFont fl = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(fl);
-    const QString sub = TextosMemoria::subtituloFila(*r, m_modulo.nombreResponsable(*r), r->rolTexto(m_modulo.miUid()),
+    const QString sub = TextosMemoria::subtituloFila(r, m_modulo.nombreResponsable(r), r.rolTexto(m_modulo.miUid()),
                                                      QDateTime::currentDateTime());
     if (!sub.isEmpty()) {
-        p->setPen(secundario);
-        pintarTextoFilaEmp(*p, textoFilaEmp(sub, fl, ancho), QRectF(x, y, ancho, ml.height()));
+        p.setPen(secundario);
+        pintarTextoFilaEmp(p, textoFilaEmp(sub, fl, ancho), QRectF(x, y, ancho, ml.height()));
         y += ml.height() + 3;
     }
-    if (r->venceTs) {
-        const QString vence = TextosMemoria::textoVence(*r->venceTs, QDateTime::currentDateTime());
+    if (r.venceTs) {
+        const QString vence = TextosMemoria::textoVence(*r.venceTs, QDateTime::currentDateTime());
         const QSizeF t = TaPastilla::medir(vence, sel ? std::nullopt : std::optional<QString>(QStringLiteral("clock")));
         const QRectF chip(x, y, std::min<qreal>(t.width(), ancho), t.height());
         if (sel)
-            pintarCapsula(*p, chip, vence);
+            pintarCapsula(p, chip, vence);
         else
-            TaPastilla::pintar(*p, chip, vence, QStringLiteral("clock"), r->vencido(hoy) ? rojoVence() : grisVence(),
+            TaPastilla::pintar(p, chip, vence, QStringLiteral("clock"), r.vencido(hoy) ? rojoVence() : grisVence(),
                                TaPastillaTono::tinte);
     }
-    p->restore();
 }
 
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
-    : ColumnaFilasEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
 {
     crearBarraChips(m_filaChips);
     m_filaChips->parentWidget()->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver")
                                                                         : QStringLiteral("Qué decisiones ver"));
-    m_pila = new PilaListaEmp(6, false, this);
-    m_v->addWidget(m_pila, 1);
-    m_cajaVacio = new QWidget(m_pila);
-    auto *cv = new QVBoxLayout(m_cajaVacio);
-    m_vacio = new TaNoDisponible(QString(), QString(), QString(), m_cajaVacio);
+    crearPila();
+    auto *cajaVacio = new QWidget(m_pila);
+    auto *cv = new QVBoxLayout(cajaVacio);
+    m_vacio = new TaNoDisponible(QString(), QString(), QString(), cajaVacio);
     cv->addWidget(m_vacio, 1);
-    m_verTodos = new QPushButton(m_cajaVacio);
+    m_verTodos = new QPushButton(cajaVacio);
     m_verTodos->setObjectName(QStringLiteral("emp.mem.verTodos"));
     cv->addWidget(m_verTodos, 0, Qt::AlignHCenter);
     cv->addStretch(1);
     connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
-    m_pila->addWidget(m_cajaVacio);
     EmpMemoriaModulo *m = &m_modulo;
     m_modelo = new ModeloRegistros(m_modulo, this);
+    Enganches e = enganchesDe(m_modulo);
+    e.menuFuera = [m](QMenu &menu) {
+        entradaNueva(menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
+                     [m] { m->nuevo(); }, m->bloqueoNuevo());
+    };
+    e.menuFila = [this](QMenu &menu, const QString &id) {
+        if (const RegistroMemoria *r = filaDeId(id))
+            menuRegistro(menu, *r);
+    };
+    e.deslizar = [this](const QString &id, bool inicio) {
+        const RegistroMemoria *r = filaDeId(id);
+        return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
+    };
     crearLista(m_pila, QStringLiteral("emp.mem.registros"), QString(), m_modelo, new FilaRegistroDelegado(m_modulo),
-               QStringLiteral("emp.mem.accionesFinales"),
-               {.seleccion = [m] { return m->seleccion(); },
-                .setSeleccion = [m](const QSet<QString> &ids) { m->setSeleccion(ids); },
-                .borrarSel =
-                    [m] {
-                        if (const std::optional<RegistroMemoria> r = m->borrableSel())
-                            m->pedirBorrar(*r);
-                    },
-                .menuFuera =
-                    [this, m](QMenu &menu) {
-                        QAction *nuevo =
-                            menu.addAction(m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"));
-                        connect(nuevo, &QAction::triggered, this, [m] { m->nuevo(); });
-                        if (const std::optional<QString> no = m->bloqueoNuevo()) {
-                            menu.setToolTipsVisible(true);
-                            nuevo->setEnabled(false);
-                            nuevo->setToolTip(*no);
-                        }
-                    },
-                .menuFila =
-                    [this](QMenu &menu, const QString &id) {
-                        if (const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id)))
-                            menuRegistro(menu, *r);
-                    },
-                .deslizar =
-                    [this](const QString &id, bool inicio) {
-                        const RegistroMemoria *r = m_modelo->registro(m_modelo->filaDe(id));
-                        return r ? deslizar(*r, inicio) : QList<TaAccionDeslizar>();
-                    }});
+               QStringLiteral("emp.mem.accionesFinales"), std::move(e));
     // A narrower list wraps more titles: the rows are laid out again for the new width.
     m_lista->setResizeMode(QListView::Adjust);
-    m_pila->addWidget(m_lista);
-    connect(&m_modulo, &EmpMemoriaModulo::cambio, this, &ColumnaMemoria::refrescar);
-    connect(&m_modulo, &EmpMemoriaModulo::seleccionCambio, this, &ColumnaMemoria::seleccionDelModulo);
+    colocarPaginas(cajaVacio);
+    seguir(m_modulo);
     refrescar();
 }
 
@@ -337,18 +304,10 @@ void ColumnaMemoria::refrescarChips()
 void ColumnaMemoria::refrescar()
 {
     refrescarChips();
-    MemoriaStore *s = &m_modulo.memoria();
-    m_modelo->refrescar();
-    seleccionDelModulo();
-    if (m_pila->cargaOError(s->cargando(), s->error(), [s] { s->reintentar(); }))
-        return;
-    if (m_modulo.registros().isEmpty()) {
+    mostrarFilas(m_modulo.memoria(), [this] {
         const TextosMemoria::Vacio v = TextosMemoria::vacio(m_modulo.tipo(), m_modulo.rol(), m_modulo.filtrado());
         m_vacio->fijar(v.titulo, v.descripcion, v.simbolo);
         m_verTodos->setText(v.boton);
         m_verTodos->setVisible(!v.boton.isEmpty());
-        m_pila->setCurrentWidget(m_cajaVacio);
-        return;
-    }
-    m_pila->setCurrentWidget(m_lista);
+    });
 }

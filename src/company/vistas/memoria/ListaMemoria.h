@@ -22,20 +22,15 @@ class TaPastilla;
 class ModeloRegistros : public ModeloFilasEmp<RegistroMemoria> {
     Q_OBJECT
 public:
+    // The register's records as the module shows them.
     explicit ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
     const RegistroMemoria *registro(int f) const { return fila(f); }
-    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
-    void refrescar();
-
-private:
-    EmpMemoriaModulo &m_modulo;
 };
 
-class FilaRegistroDelegado : public DelegadoFilaEmp {
+class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria> {
     Q_OBJECT
 public:
     FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
-    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     // The marks after the title (evidence, born in a chat), with their help, where they are painted
     // in the row's rectangle `r`; the help shows under the pointer.
@@ -48,14 +43,15 @@ public:
     int lineasTitulo(const QModelIndex &i, const QRect &r) const;
 
 private:
+    void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const RegistroMemoria &r,
+                        bool sel) const override;
     EmpMemoriaModulo &m_modulo;
 };
 
-class ColumnaMemoria : public ColumnaFilasEmp {
+class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros> {
     Q_OBJECT
 public:
     ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent = nullptr);
-    ModeloRegistros *modelo() const { return m_modelo; }
     QList<TaPastilla *> chipsRol() const { return m_chipsRol; }
     TaPastilla *chipEstado() const { return m_chipEstado; }   // null without a state filter
     QPushButton *botonVerTodos() const { return m_verTodos; }
@@ -65,14 +61,12 @@ public:
     QList<TaAccionDeslizar> deslizar(const RegistroMemoria &r, bool inicio);
 
 private:
-    void refrescar();
+    void refrescar() override;
     void refrescarChips();
     EmpMemoriaModulo &m_modulo;
     QHBoxLayout *m_filaChips = nullptr;
     QList<TaPastilla *> m_chipsRol;
     TaPastilla *m_chipEstado = nullptr;
     QString m_chipsVistos;
-    QWidget *m_cajaVacio = nullptr;
     QPushButton *m_verTodos = nullptr;
-    ModeloRegistros *m_modelo = nullptr;
 };

@@ -4,11 +4,15 @@
 #include "company/EmpReportesEstado.h"
 #include "company/TiempoRelativoEmp.h"
 #include "company/ModeloMiEmpresa.h"
+#include "company/vistas/FilasModuloEmp.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/MenuAccionesEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "media/TaCacheImagenes.h"
 #include "model/FuncionesComunes.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
@@ -22,13 +26,10 @@
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -53,15 +54,7 @@ QLabel *texto(const QString &t, QWidget *padre, TaEstilo estilo, std::optional<T
 
 void llenar(QMenu &menu, const QList<EntradaAccionReporte> &entradas, EmpReportesEstado *e, const ReporteEmpresa &r)
 {
-    for (const EntradaAccionReporte &a : entradas) {
-        if (a.accion == AccionReporte::separador) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *x = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()), a.titulo);
-        x->setObjectName(QStringLiteral("emp.rep.accion.") + a.titulo);
-        QObject::connect(x, &QAction::triggered, &menu, [e, r, acc = a.accion] { e->ejecutar(acc, r); });
-    }
+    llenarMenuEmp(menu, entradas, QStringLiteral("emp.rep.accion."), [e, r](AccionReporte a) { e->ejecutar(a, r); });
 }
 
 // A card that opens "Acciones del reporte" on a secondary click.
@@ -86,27 +79,18 @@ private:
 } // namespace
 
 EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
-    : PantallaModuloEmp(QStringLiteral("emp.modulo.reportes"), QStringLiteral("Reportes"), QStringLiteral("emp.rep"), parent),
-      m_area(area)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.reportes"), QStringLiteral("Reportes"), QStringLiteral("emp.rep"), parent)
 {
     m_estado = new EmpReportesEstado(area.empresaId(), area.miUid(), area.soyAdmin(), area.reportes(), area.directorio(), this);
-    m_comandos->tituloNuevo = QStringLiteral("Nuevo");
-    m_comandos->nuevo = [] {};
-    m_comandos->tituloNuevoAlterno.reset();
-    m_comandos->eliminar = {};
+    EmpReportesEstado *e = m_estado;
 
-    QVBoxLayout *v = m_v;
-    TituloModuloEmp *barra = m_barra;
-    m_busqueda = barra->agregarBusqueda(QStringLiteral("emp.rep.buscar"), QStringLiteral("Buscar por persona, motivo o contenido"), 280);
-    m_simbolo = new QLabel(barra);
+    agregarBusqueda(QStringLiteral("Buscar por persona, motivo o contenido"), 280, [e](const QString &t) { e->setBusqueda(t); });
+    m_simbolo = new QLabel(m_barra);
     m_simbolo->setObjectName(QStringLiteral("emp.rep.estado"));
-    barra->fila()->addWidget(m_simbolo);
-    v->addWidget(barra);
-    QPointer<QLineEdit> busqueda(m_busqueda);
-    m_comandos->buscar = [busqueda] {
-        if (busqueda)
-            busqueda->setFocus(Qt::ShortcutFocusReason);
-    };
+    m_barra->fila()->addWidget(m_simbolo);
+    m_v->addWidget(m_barra);
+    // Nothing to make or delete here; find goes to the search.
+    publicarComandos(QStringLiteral("Nuevo"), [] {}, QString(), nullptr, false);
 
     auto *cabecera = new BarraModuloEmp(this);
     m_pestanas = new PestanasEmp(QStringLiteral("Filtro"),
@@ -126,24 +110,22 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     m_banner->setContentsMargins(9, 6, 9, 6);
     taEstilo(m_banner, TaEstilo::leyenda2, TaColor::textoBadge(azul()));
     cabecera->contenido()->addWidget(m_banner);
-    v->addWidget(cabecera);
+    m_v->addWidget(cabecera);
 
-    m_pila = new QStackedWidget(this);
-    v->addWidget(m_pila, 1);
+    m_pila = new PilaListaEmp(4, true, this);
+    m_v->addWidget(m_pila, 1);
     m_candado = new TaNoDisponible(QStringLiteral("Solo para administradores"), QStringLiteral("lock.fill"),
                                    QStringLiteral("La bandeja de reportes la lee únicamente un administrador de la empresa."), m_pila);
     m_pila->addWidget(m_candado);
-    m_cargando = new EmpEsqueletoLista(4, true, m_pila);
-    m_pila->addWidget(m_cargando);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("checkmark.shield"), QString(), m_pila);
     m_pila->addWidget(m_vacio);
     auto *scroll = new QScrollArea(m_pila);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_lista = new QWidget(scroll);
-    auto *centro = new QHBoxLayout(m_lista);
+    auto *lista = new QWidget(scroll);
+    auto *centro = new QHBoxLayout(lista);
     centro->setContentsMargins(12, 12, 12, 12);
-    auto *col = new QWidget(m_lista);
+    auto *col = new QWidget(lista);
     col->setMaximumWidth(720);
     m_tarjetas = new QVBoxLayout(col);
     m_tarjetas->setContentsMargins(0, 0, 0, 0);
@@ -151,47 +133,50 @@ EmpReportesModulo::EmpReportesModulo(ModeloMiEmpresa &area, QWidget *parent)
     centro->addStretch(1);
     centro->addWidget(col, 100);
     centro->addStretch(1);
-    scroll->setWidget(m_lista);
+    scroll->setWidget(lista);
     m_pila->addWidget(scroll);
+    m_pagina = scroll;
 
-    EmpReportesEstado *e = m_estado;
-    connect(m_busqueda, &QLineEdit::textChanged, e, &EmpReportesEstado::setBusqueda);
     connect(m_pestanas, &PestanasEmp::seleccionCambio, e, [e](const QString &v) {
         e->setFiltro(v == u"resueltos" ? FiltroReportes::resueltos : v == u"todos" ? FiltroReportes::todos : FiltroReportes::pendientes);
     });
     connect(e, &EmpReportesEstado::cambio, this, &EmpReportesModulo::refrescar);
+    // A card takes its colours when it is built: a switch to dark or light builds them again.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
+        m_visto.clear();
+        refrescar();
+    });
     refrescar();
 }
 
-EmpReportesModulo::~EmpReportesModulo()
-{
-    delete m_confirmacion;
-}
+EmpReportesModulo::~EmpReportesModulo() = default;
 
 QString EmpReportesModulo::contenido() const
 {
     QWidget *w = m_pila->currentWidget();
-    return w == m_candado ? QStringLiteral("candado") : w == m_error ? QStringLiteral("error") : w == m_cargando ? QStringLiteral("cargando")
-           : w == m_vacio ? QStringLiteral("vacio")
-                          : QStringLiteral("lista");
+    return w == m_candado      ? QStringLiteral("candado")
+           : m_pila->enError() ? QStringLiteral("error")
+           : m_pila->enEsqueleto() ? QStringLiteral("cargando")
+           : w == m_vacio          ? QStringLiteral("vacio")
+                                   : QStringLiteral("lista");
 }
 
 QString EmpReportesModulo::tituloVacio() const { return m_vacio->titulo(); }
 
 QWidget *EmpReportesModulo::tarjeta(const QString &id) const
 {
-    return m_lista->findChild<QWidget *>(QStringLiteral("emp.rep.tarjeta.") + id);
+    return m_pagina->findChild<QWidget *>(QStringLiteral("emp.rep.tarjeta.") + id);
 }
 
 TaDeslizarAcciones *EmpReportesModulo::deslizar(const QString &id) const
 {
-    return m_lista->findChild<TaDeslizarAcciones *>(QStringLiteral("emp.rep.deslizar.") + id);
+    return m_pagina->findChild<TaDeslizarAcciones *>(QStringLiteral("emp.rep.deslizar.") + id);
 }
 
 QWidget *EmpReportesModulo::construirTarjeta(const ReporteEmpresa &r)
 {
     EmpReportesEstado *e = m_estado;
-    auto *t = new TarjetaReporte(e, r, m_lista);
+    auto *t = new TarjetaReporte(e, r, m_tarjetas->parentWidget());
     t->setObjectName(QStringLiteral("emp.rep.tarjeta.") + r.id);
     t->setFrameShape(QFrame::StyledPanel);
     t->setStyleSheet(QStringLiteral("TarjetaReporte, QFrame#emp\\.rep\\.tarjeta\\.%1 { background: %2; border: 0.5px solid %3; border-radius: 16px; }")
@@ -309,18 +294,8 @@ void EmpReportesModulo::refrescar()
         m_pila->setCurrentWidget(m_candado);
         return;
     }
-    if (!s.error().isEmpty()) {
-        delete m_error;
-        ReportesStore *st = &s;
-        m_error = errorTrabajoEmp(s.error(), [st] { st->reintentar(); }, m_pila);
-        m_pila->addWidget(m_error);
-        m_pila->setCurrentWidget(m_error);
+    if (m_pila->cargaOError(s))
         return;
-    }
-    if (s.cargando()) {
-        m_pila->setCurrentWidget(m_cargando);
-        return;
-    }
     const QList<ReporteEmpresa> &lista = m_estado->lista();
     if (lista.isEmpty()) {
         if (!m_estado->busqueda().isEmpty())
@@ -354,7 +329,7 @@ void EmpReportesModulo::refrescar()
                          [e, r] { e->ejecutar(AccionReporte::revisado, r); }}},
                     {{QStringLiteral("Descartar"), QStringLiteral("xmark.circle"), TaColor::gris(), false,
                       [e, r] { e->ejecutar(AccionReporte::descartar, r); }}},
-                    16, m_lista);
+                    16, m_tarjetas->parentWidget());
                 d->setObjectName(QStringLiteral("emp.rep.deslizar.") + r.id);
                 t = d;
             }
@@ -362,55 +337,39 @@ void EmpReportesModulo::refrescar()
         }
         m_tarjetas->addStretch(1);
     }
-    m_pila->setCurrentWidget(m_pila->widget(3));
+    m_pila->setCurrentWidget(m_pagina);
 }
 
 void EmpReportesModulo::refrescarConfirmaciones()
 {
     EmpReportesEstado *e = m_estado;
-    const bool quiere = e->confirmarBorrado() || e->confirmarBaja();
-    if (!quiere && m_confirmacion) {
-        QMessageBox *c = m_confirmacion;
-        m_confirmacion = nullptr;
-        c->hide();
-        c->deleteLater();
+    if (!e->confirmarBorrado() && !e->confirmarBaja()) {
+        cerrarHojaEmp(m_confirmacion);
         return;
     }
-    if (m_confirmacion && e->confirmarBorrado() && !e->confirmarBaja()) {
+    const bool baja = e->confirmarBaja().has_value();
+    if (m_confirmacion) {
         // The chat's title arrives after the box opened: the sentence fills in where it stands.
-        if (m_confirmacion->informativeText() != e->mensajeBorrado())
+        if (!baja && m_confirmacion->informativeText() != e->mensajeBorrado())
             m_confirmacion->setInformativeText(e->mensajeBorrado());
         return;
     }
-    if (!quiere || m_confirmacion)
-        return;
-    const bool baja = e->confirmarBaja().has_value();
-    const QString titulo = baja ? e->tituloBaja() : e->tituloBorrado();
-    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.rep.confirmar"));
-    caja->setInformativeText(baja ? QStringLiteral("Perderá el acceso a la empresa y saldrá del directorio y del organigrama. Su historial se "
-                                                   "conserva y puedes reactivarla desde su perfil.")
-                                  : e->mensajeBorrado());
-    QPushButton *si = caja->addButton(baja ? QStringLiteral("Dar de baja") : QStringLiteral("Borrar"), QMessageBox::DestructiveRole);
-    si->setObjectName(QStringLiteral("emp.rep.confirmar.si"));
-    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setDefaultButton(no);
-    caja->setEscapeButton(no);
-    m_confirmacion = caja;
-    connect(caja, &QMessageBox::finished, this, [this, caja, si, e, baja] {
-        if (m_confirmacion != caja)
-            return;
-        m_confirmacion = nullptr;
-        caja->deleteLater();
-        if (caja->clickedButton() == si) {
-            if (baja)
-                e->bajaConfirmada();
-            else
-                e->borrarConfirmado();
-        } else {
-            e->cerrarConfirmaciones();
-        }
-    });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
+    confirmarEmp(this, m_confirmacion,
+                 {.titulo = baja ? e->tituloBaja() : e->tituloBorrado(),
+                  .informativo = baja ? QStringLiteral("Perderá el acceso a la empresa y saldrá del directorio y del organigrama. Su "
+                                                       "historial se conserva y puedes reactivarla desde su perfil.")
+                                      : e->mensajeBorrado(),
+                  .id = QStringLiteral("emp.rep.confirmar"),
+                  .si = baja ? QStringLiteral("Dar de baja") : QStringLiteral("Borrar"),
+                  .idSi = QStringLiteral("si"),
+                  .no = QStringLiteral("Cancelar"),
+                  .olvidarAlResponder = true},
+                 [e, baja](bool si) {
+                     if (!si)
+                         e->cerrarConfirmaciones();
+                     else if (baja)
+                         e->bajaConfirmada();
+                     else
+                         e->borrarConfirmado();
+                 });
 }

@@ -9,18 +9,14 @@
 // persona" and "Marcar «Acción tomada»"; its right-click menu "Acciones del reporte"). Deleting
 // content and deactivating a person ask first. GUI thread only.
 #include "company/vistas/PantallaModuloEmp.h"
-#include <QWidget>
 
 class EmpReportesEstado;
-class QLabel;
-class QLineEdit;
-class QMessageBox;
-class QStackedWidget;
-class QVBoxLayout;
-class TaComandosArea;
-class TaDeslizarAcciones;
 class ModeloMiEmpresa;
 class PestanasEmp;
+class PilaListaEmp;
+class QVBoxLayout;
+class TaDeslizarAcciones;
+class TaNoDisponible;
 struct ReporteEmpresa;
 
 class EmpReportesModulo : public PantallaModuloEmp {
@@ -40,26 +36,21 @@ public:
     QWidget *tarjeta(const QString &id) const;
     // A new report's slide, an administrator's only (null otherwise).
     TaDeslizarAcciones *deslizar(const QString &id) const;
-    QMessageBox *confirmacion() const { return m_confirmacion; }
 
 private:
     void refrescar();
     QWidget *construirTarjeta(const ReporteEmpresa &r);
     void refrescarConfirmaciones();
 
-    ModeloMiEmpresa &m_area;
     EmpReportesEstado *m_estado = nullptr;
     QLabel *m_simbolo = nullptr;
     PestanasEmp *m_pestanas = nullptr;
     QLabel *m_banner = nullptr;
-    QStackedWidget *m_pila = nullptr;
+    // The skeleton and the store's error, the lock, the empty state and the cards' scrolling page.
+    PilaListaEmp *m_pila = nullptr;
     QWidget *m_candado = nullptr;
-    QWidget *m_error = nullptr;
-    QWidget *m_cargando = nullptr;
-    class TaNoDisponible *m_vacio = nullptr;
-    QWidget *m_lista = nullptr;
+    TaNoDisponible *m_vacio = nullptr;
+    QWidget *m_pagina = nullptr;
     QVBoxLayout *m_tarjetas = nullptr;
     QString m_visto;
-    QMessageBox *m_confirmacion = nullptr;
-    bool m_confirmacionBaja = false;
 };

@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,8 +50,8 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
         return std::nullopt;
     });
 
-    QVBoxLayout *v = m_v;
-    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.sol.buscar"), QStringLiteral("Buscar solicitud"), 240);
+    EmpSolicitudesEstado *e = m_estado;
+    agregarBusqueda(QStringLiteral("Buscar solicitud"), 240, [e](const QString &t) { e->setBusqueda(t); });
     m_alcance = new QComboBox(m_barra);
     m_alcance->setObjectName(QStringLiteral("emp.sol.alcance"));
     m_alcance->setAccessibleName(QStringLiteral("Ver"));
@@ -64,7 +63,6 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
                                                 QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("Filtrar por tipo o prioridad"));
     filtro->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(filtro);
-    EmpSolicitudesEstado *e = m_estado;
     connect(menu, &QMenu::aboutToShow, this, [menu, e] {
         menu->clear();
         menu->addSection(QStringLiteral("Tipo"));
@@ -97,31 +95,24 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
         QObject::connect(limpiar, &QAction::triggered, menu, [e] { e->limpiarFiltros(); });
     });
     filtro->setMenu(menu);
-    QToolButton *actividad = m_barra->agregarBoton(QStringLiteral("emp.sol.actividad"), QStringLiteral("Actividad"),
-                                                   QStringLiteral("clock.arrow.circlepath"), QStringLiteral("Actividad: lo que ha pasado en tus solicitudes"));
-    if (!area.fabricaHojaActividad()) {
-        actividad->setEnabled(false);
-        actividad->setToolTip(QStringLiteral("La actividad no está disponible en esta ventana"));
-    }
+    QToolButton *actividad =
+        agregarActividad(QStringLiteral("Actividad: lo que ha pasado en tus solicitudes"), bool(area.fabricaHojaActividad()));
     QToolButton *nueva = m_barra->agregarBoton(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), QStringLiteral("plus"),
                                                QStringLiteral("Nueva solicitud"));
-    v->addWidget(m_barra);
-    v->addWidget(lineaTituloEmp(this));
+    colocarBarra();
 
     m_columna = new ColumnaSolicitudes(*m_estado, this);
-    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona una solicitud"), QStringLiteral("tray.full"),
-                                     QStringLiteral("RH, Compras, TI… todo lo que el equipo pide y su seguimiento."), this);
-    v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
+    colocarMaestroDetalle(m_columna, QStringLiteral("Selecciona una solicitud"), QStringLiteral("tray.full"),
+                          QStringLiteral("RH, Compras, TI… todo lo que el equipo pide y su seguimiento."));
 
-    connect(m_busqueda, &QLineEdit::textChanged, e, &EmpSolicitudesEstado::setBusqueda);
     connect(m_alcance, &QComboBox::activated, this, [this, e](int i) {
         e->setAlcance(AlcanceSolicitud(m_alcance->itemData(i).toInt()));
     });
     connect(actividad, &QToolButton::clicked, e, [e] { e->setViendoActividad(true); });
     connect(nueva, &QToolButton::clicked, e, [e] { e->setCreando(true); });
+    m_estado->cablearComandos();
+    seguir(*e);
     connect(e, &EmpSolicitudesEstado::cambio, this, [this] {
-        refrescarBarra();
-        refrescarDetalle();
         refrescarHojas();
         if (!m_estado->avisoEnvio().isEmpty()) {
             TaAvisoBreve::mostrar(this, QStringLiteral("exclamationmark.triangle.fill"),
@@ -130,13 +121,6 @@ EmpSolicitudesModulo::EmpSolicitudesModulo(ModeloMiEmpresa &area, QWidget *paren
         }
     });
     connect(e, &EmpSolicitudesEstado::comandosCambio, this, &EmpSolicitudesModulo::cablearComandos);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
-    // A right given or taken away while the requests are on screen.
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &EmpSolicitudesModulo::refrescarBarra);
-    m_estado->cablearComandos();
-    cablearComandos();
-    refrescarBarra();
-    refrescarDetalle();
 }
 
 EmpSolicitudesModulo::~EmpSolicitudesModulo()
@@ -146,12 +130,8 @@ EmpSolicitudesModulo::~EmpSolicitudesModulo()
     delete m_resolver;
     delete m_observadores;
     delete m_rechazo;
-    delete m_cancelar;
-    delete m_actividadHoja;
     m_estado->alQuitarPantalla();
 }
-
-QWidget *EmpSolicitudesModulo::marcador() const { return m_detalle->marcador(); }
 
 DetalleSolicitudView *EmpSolicitudesModulo::detalle() const { return m_detalle->vistaComo<DetalleSolicitudView>(); }
 
@@ -167,11 +147,7 @@ void EmpSolicitudesModulo::refrescarBarra()
 {
     m_subtitulo->setText(m_estado->subtitulo());
     // Without crearSolicitudes the new button is greyed, its tip the reason.
-    if (QToolButton *nueva = findChild<QToolButton *>(QStringLiteral("emp.sol.nueva"))) {
-        const std::optional<QString> no = m_estado->bloqueoNueva();
-        nueva->setEnabled(!no);
-        nueva->setToolTip(no.value_or(QStringLiteral("Nueva solicitud")));
-    }
+    permitir(QStringLiteral("nueva"), m_estado->bloqueoNueva(), QStringLiteral("Nueva solicitud"));
     // The view picker: the views offered, the current one chosen.
     const QList<AlcanceSolicitud> alcances = m_estado->alcances();
     bool mismos = m_alcance->count() == alcances.size();
@@ -185,10 +161,7 @@ void EmpSolicitudesModulo::refrescarBarra()
     m_alcance->setCurrentIndex(m_alcance->findData(int(m_estado->alcance())));
     if (m_busqueda->text() != m_estado->busqueda())
         m_busqueda->setText(m_estado->busqueda());
-    QToolButton *filtro = boton(QStringLiteral("emp.sol.filtro"));
-    const bool activo = m_estado->hayFiltro();
-    TituloModuloEmp::marcarFiltro(filtro, activo);
-    m_barra->pintarBotones(activo ? filtro : nullptr);
+    marcarFiltro(m_estado->hayFiltro());
 }
 
 void EmpSolicitudesModulo::refrescarDetalle()
@@ -318,9 +291,9 @@ void EmpSolicitudesModulo::refrescarHojas()
     }
 
     if (!e->cancelando())
-        cerrarHojaEmp(m_cancelar);
-    if (e->cancelando() && !m_cancelar)
-        confirmarEmp(this, m_cancelar,
+        cerrarHojaEmp(m_confirmacion);
+    if (e->cancelando() && !m_confirmacion)
+        confirmarEmp(this, m_confirmacion,
                      {.titulo = QStringLiteral("¿Cancelar la solicitud?"),
                       .informativo = QStringLiteral("Se quitará de la bandeja de los aprobadores. No se puede deshacer."),
                       .id = QStringLiteral("emp.sol.cancelar"),
@@ -337,8 +310,8 @@ void EmpSolicitudesModulo::refrescarHojas()
                      });
 
     if (!e->viendoActividad())
-        cerrarHojaEmp(m_actividadHoja);
-    if (e->viendoActividad() && !m_actividadHoja && m_area.fabricaHojaActividad()) {
+        cerrarActividad();
+    if (e->viendoActividad() && !hojaActividad() && m_area.fabricaHojaActividad()) {
         ModeloMiEmpresa::PeticionHojaActividad p;
         p.empresaId = e->entradas().empresaId;
         p.miUid = e->entradas().miUid;
@@ -346,9 +319,6 @@ void EmpSolicitudesModulo::refrescarHojas()
         p.nombreDe = [dir](const QString &uid) { return dir->nombreDe(uid); };
         p.onAbrir = [e](const QString &id) { return e->abrirDesdeActividad(id); };
         p.onCerrar = [e] { e->setViendoActividad(false); };
-        if (QDialog *h = m_area.fabricaHojaActividad()(this, std::move(p))) {
-            m_actividadHoja = h;
-            alCerrar(h, &m_actividadHoja, [e] { e->setViendoActividad(false); });
-        }
+        presentarActividad(m_area.fabricaHojaActividad()(this, std::move(p)), [e] { e->setViendoActividad(false); });
     }
 }

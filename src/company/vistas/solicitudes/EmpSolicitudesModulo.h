@@ -10,8 +10,6 @@
 #include "company/vistas/PantallaModuloEmp.h"
 #include "company/ModeloMiEmpresa.h"
 
-#include <QWidget>
-
 #include <memory>
 
 class ActividadEmpStore;
@@ -20,13 +18,6 @@ class DetalleSolicitudView;
 class EmpSolicitudesEstado;
 class QComboBox;
 class QDialog;
-class QLabel;
-class QLineEdit;
-class QMessageBox;
-class DetalleModuloEmp;
-class TituloModuloEmp;
-class QToolButton;
-class TaComandosArea;
 
 class EmpSolicitudesModulo : public PantallaModuloEmp {
     Q_OBJECT
@@ -37,33 +28,28 @@ public:
     EmpSolicitudesEstado &estado() const { return *m_estado; }
     ColumnaSolicitudes *columna() const { return m_columna; }
     DetalleSolicitudView *detalle() const;   // null while the placeholder shows
-    QWidget *marcador() const;
     QComboBox *alcance() const { return m_alcance; }
     // The sheet or dialog open now (null when none).
     QDialog *hojaNueva() const { return m_nueva; }
     QDialog *hojaResolver() const { return m_resolver; }
     QDialog *hojaObservadores() const { return m_observadores; }
     QDialog *dialogoRechazo() const { return m_rechazo; }
-    QMessageBox *dialogoCancelar() const { return m_cancelar; }
-    QDialog *hojaActividad() const { return m_actividadHoja; }
+    QMessageBox *dialogoCancelar() const { return confirmacion(); }
 
 private:
-    void cablearComandos();
-    void refrescarBarra();
-    void refrescarDetalle();
-    void refrescarHojas();
+    void cablearComandos() override;
+    void refrescarBarra() override;
+    void refrescarDetalle() override;
+    void refrescarHojas() override;
 
     ModeloMiEmpresa &m_area;
     std::unique_ptr<ActividadEmpStore> m_actividad;
     EmpSolicitudesEstado *m_estado = nullptr;
     QComboBox *m_alcance = nullptr;
     ColumnaSolicitudes *m_columna = nullptr;
-    DetalleModuloEmp *m_detalle = nullptr;
     QString m_detalleVisto;
     QDialog *m_nueva = nullptr;
     QDialog *m_resolver = nullptr;
     QDialog *m_observadores = nullptr;
     QDialog *m_rechazo = nullptr;
-    QMessageBox *m_cancelar = nullptr;
-    QDialog *m_actividadHoja = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "company/SolicitudesStore.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/MenuAccionesEmp.h"
 #include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
@@ -20,20 +21,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QHelpEvent>
 #include <QListView>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 constexpr qreal kIcono = 30;
 constexpr qreal kHueco = 9;
 constexpr qreal kMargen = 10;
-constexpr qreal kMarca = 12;
 
 TaColor rojo() { return taDinamico(0xFFFF4245, 0xFFFF383C); }
 TaColor gris() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
@@ -64,13 +62,9 @@ QString descripcionVacio(AlcanceSolicitud a)
 ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
     : ModeloFilasEmp(
           [](const SolicitudEmpresa &s) { return s.id; }, parent, [](const SolicitudEmpresa &s) { return s.titulo; },
-          [&estado](const QString &id) { return estado.seleccion().contains(id); }),
-      m_estado(estado)
+          [&estado](const QString &id) { return estado.seleccion().contains(id); }, [&estado] { return estado.solicitudes(); })
 {
-    refrescar();
 }
-
-void ModeloSolicitudesEmp::refrescar() { tomar(m_estado.solicitudes()); }
 
 // ---- row layout ----------------------------------------------------------------------------
 
@@ -94,19 +88,11 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
         d.marcas.append({QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("Prioridad alta"), {}});
     if (!s.adjuntos.isEmpty())
         d.marcas.append({QStringLiteral("paperclip"), FilaSolicitudEmp::ayudaAdjuntos(s.adjuntos.size()), {}});
-    const bool actualizada = s.fueActualizada();
-    const QSizeF chip = actualizada ? TaPastilla::medir(QStringLiteral("Actualizada"), std::nullopt) : QSizeF();
-    const qreal fijo = d.marcas.size() * (kMarca + 5) + (actualizada ? chip.width() + 5 : 0);
-    const qreal anchoTitulo = std::min(mt.horizontalAdvance(s.titulo), std::max<qreal>(0, ancho - fijo));
+    const QSizeF chip = s.fueActualizada() ? TaPastilla::medir(QStringLiteral("Actualizada"), std::nullopt) : QSizeF();
+    const qreal anchoTitulo = std::min(mt.horizontalAdvance(s.titulo), std::max<qreal>(0, ancho - d.anchoTrasTitulo(chip)));
     d.tituloMostrado = mt.elidedText(s.titulo, Qt::ElideRight, anchoTitulo + 0.5);
     d.titulo = QRectF(x, y, anchoTitulo, mt.height());
-    qreal xm = d.titulo.right() + 5;
-    for (DisenoFilaSolicitud::Marca &m : d.marcas) {
-        m.rect = QRectF(xm, y + (mt.height() - kMarca) / 2, kMarca, kMarca);
-        xm += kMarca + 5;
-    }
-    if (actualizada)
-        d.actualizada = QRectF(xm, y + (mt.height() - chip.height()) / 2, chip.width(), chip.height());
+    d.colocarTrasTitulo(chip);
     y += mt.height() + 3;
     d.subtituloTexto = FilaSolicitudEmp::subtitulo(s, nombreSolicitante);
     d.subtitulo = QRectF(x, y, ancho, ml.height());
@@ -120,7 +106,7 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
 // ---- delegate -------------------------------------------------------------------------------
 
 FilaSolicitudDelegado::FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent)
-    : DelegadoFilaEmp(parent), m_estado(estado)
+    : DelegadoFilasDeEmp(parent), m_estado(estado)
 {
 }
 
@@ -139,76 +125,65 @@ QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QMode
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 12)));
 }
 
-void FilaSolicitudDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+void FilaSolicitudDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i,
+                                           const SolicitudEmpresa &s, bool sel) const
 {
-    const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
-    if (!s)
-        return;
     const bool oscuro = TaApariencia::compartida().oscuro();
-    const bool sel = i.data(ModeloSolicitudesEmp::RolSeleccionado).toBool();
     const DisenoFilaSolicitud d = diseno(i, o.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarFondo(*p, o, sel);
-    const TipoSolicitud tipo = tipoSolicitudInfo(s->tipo);
-    TaIconoCuadro::pintar(*p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
+    const TipoSolicitud tipo = tipoSolicitudInfo(s.tipo);
+    TaIconoCuadro::pintar(p, d.icono, tipo.icono, colorTonoSolicitud(tipo.tono), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
-    p->setFont(taFuente(TaEstilo::cuerpo));
-    p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
-    p->drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.tituloMostrado);
-    p->setFont(TaIconos::fuente(10));
+    p.setFont(taFuente(TaEstilo::cuerpo));
+    p.setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
+    p.drawText(d.titulo, Qt::AlignLeft | Qt::AlignVCenter, d.tituloMostrado);
+    p.setFont(TaIconos::fuente(10));
     for (const DisenoFilaSolicitud::Marca &m : d.marcas) {
         const bool prioridad = m.simbolo == QLatin1String("exclamationmark.circle.fill");
-        p->setPen(sel ? blanco : (prioridad ? rojo() : gris()).resolver(oscuro));
-        p->drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
+        p.setPen(sel ? blanco : (prioridad ? rojo() : gris()).resolver(oscuro));
+        p.drawText(m.rect, Qt::AlignCenter, TaIconos::glifo(m.simbolo));
     }
     const TaPastillaTono tono = sel ? TaPastillaTono::seleccion : TaPastillaTono::tinte;
-    if (!d.actualizada.isEmpty())
-        TaPastilla::pintar(*p, d.actualizada, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
-    TaPastilla::pintar(*p, d.pastilla, d.pastillaTexto, std::nullopt, EstadoSolicitud::color(s->estado), tono);
+    if (!d.chip.isEmpty())
+        TaPastilla::pintar(p, d.chip, QStringLiteral("Actualizada"), std::nullopt, azul(), tono);
+    TaPastilla::pintar(p, d.pastilla, d.pastillaTexto, std::nullopt, EstadoSolicitud::color(s.estado), tono);
     const QFont leyenda = taFuente(TaEstilo::leyenda2);
     const QFontMetricsF ml(leyenda);
-    p->setFont(leyenda);
-    p->setPen(sel ? blanco : gris().resolver(oscuro));
-    p->drawText(d.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.subtituloTexto, Qt::ElideRight, d.subtitulo.width()));
+    p.setFont(leyenda);
+    p.setPen(sel ? blanco : gris().resolver(oscuro));
+    p.drawText(d.subtitulo, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.subtituloTexto, Qt::ElideRight, d.subtitulo.width()));
     // The timeline: its symbol, then the text; red with the warning while unattended.
     const QColor colorLinea = sel ? blanco : (d.sinAtender ? rojo() : gris()).resolver(oscuro);
     const QRectF simbolo(d.linea.left(), d.linea.top(), d.linea.height(), d.linea.height());
-    p->setPen(colorLinea);
-    p->setFont(TaIconos::fuente(9));
-    p->drawText(simbolo, Qt::AlignCenter,
+    p.setPen(colorLinea);
+    p.setFont(TaIconos::fuente(9));
+    p.drawText(simbolo, Qt::AlignCenter,
                 TaIconos::glifo(d.sinAtender ? QStringLiteral("exclamationmark.circle") : QStringLiteral("clock")));
-    p->setFont(leyenda);
+    p.setFont(leyenda);
     const QRectF texto = d.linea.adjusted(d.linea.height() + 3, 0, 0, 0);
-    p->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.lineaTexto, Qt::ElideRight, texto.width()));
-    p->restore();
+    p.drawText(texto, Qt::AlignLeft | Qt::AlignVCenter, ml.elidedText(d.lineaTexto, Qt::ElideRight, texto.width()));
 }
 
 // ---- column --------------------------------------------------------------------------------
 
 ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent)
-    : ColumnaFilasEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
 {
-    m_pila = new PilaListaEmp(6, false, this);
-    m_v->addWidget(m_pila, 1);
+    crearPila();
 
     // Bar, banner, and the empty state or the list.
-    m_cuerpo = new QWidget(m_pila);
-    auto *c = new QVBoxLayout(m_cuerpo);
+    auto *cuerpo = new QWidget(m_pila);
+    auto *c = new QVBoxLayout(cuerpo);
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
-    auto *barra = new BarraModuloEmp(m_cuerpo);
+    auto *barra = new BarraModuloEmp(cuerpo);
     m_barra = barra;
-    auto *fila = new QWidget(barra);
-    auto *filaBarra = new QHBoxLayout(fila);
-    filaBarra->setContentsMargins(0, 0, 0, 0);
-    filaBarra->setSpacing(6);
+    QHBoxLayout *filaBarra = filaEnBarra(barra);
     m_pestanas = new PestanasEmp(QStringLiteral("Estado"),
                                  {{QStringLiteral("0"), QStringLiteral("Pendientes")},
                                   {QStringLiteral("1"), QStringLiteral("En proceso")},
                                   {QStringLiteral("2"), QStringLiteral("Realizadas")}},
                                  QString::number(m_estado.cubeta()), QStringLiteral("Pendientes · En proceso · Realizadas"), 320,
-                                 fila);
+                                 filaBarra->parentWidget());
     // The chosen segment is drawn bold: each keeps room for its bold title.
     for (QAbstractButton *seg : m_pestanas->segmentos()) {
         QFont negrita = seg->font();
@@ -216,82 +191,52 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
         seg->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(seg->text()) + 24);
     }
     filaBarra->addWidget(m_pestanas, 1);
-    barra->contenido()->addWidget(fila);
     // The view's chip on a line of its own: the tabs keep the column's width.
-    auto *filaChip = new QWidget(barra);
-    m_filaChip = new QHBoxLayout(filaChip);
-    m_filaChip->setContentsMargins(0, 0, 0, 0);
+    m_filaChip = filaEnBarra(barra, -1);
     m_filaChip->addStretch(1);
-    barra->contenido()->addWidget(filaChip);
     c->addWidget(barra);
     m_banner = new QPushButton(TaIconos::glifo(QStringLiteral("exclamationmark.triangle.fill")) + QStringLiteral("  ") +
                                    QStringLiteral("No se pudo cargar todo. Toca para reintentar."),
-                               m_cuerpo);
+                               cuerpo);
     m_banner->setObjectName(QStringLiteral("emp.sol.incompleta"));
     m_banner->setFlat(true);
     m_banner->setCursor(Qt::PointingHandCursor);
     m_banner->setStyleSheet(QStringLiteral("text-align: left; padding: 6px 12px;"));
     taEstilo(m_banner, TaEstilo::leyenda2, naranja());
     c->addWidget(m_banner);
-    auto *contenido = new QStackedWidget(m_cuerpo);
+    auto *contenido = new QStackedWidget(cuerpo);
     c->addWidget(contenido, 1);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("tray"), QString(), contenido);
-    contenido->addWidget(m_vacio);
     m_modelo = new ModeloSolicitudesEmp(m_estado, this);
     EmpSolicitudesEstado *e = &m_estado;
+    Enganches en = enganchesDe(m_estado);
+    en.menuFuera = [e](QMenu &menu) {
+        entradaNueva(menu, TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()), QStringLiteral("Nueva solicitud…"),
+                     [e] { e->setCreando(true); }, e->bloqueoNueva());
+    };
+    en.menuFila = [this](QMenu &menu, const QString &id) {
+        if (const SolicitudEmpresa *s = filaDeId(id))
+            menuSolicitud(menu, m_estado, *s);
+    };
+    en.deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); };
+    // A request the list does not show (opened from the activity feed) stays selected until a row is.
+    en.ocultasSoloSinFilas = true;
     crearLista(contenido, QStringLiteral("emp.sol.solicitudes"), QStringLiteral("Solicitudes"), m_modelo,
-               new FilaSolicitudDelegado(m_estado), QStringLiteral("emp.sol.accionesFinales"),
-               {.seleccion = [e] { return e->seleccion(); },
-                .setSeleccion = [e](const QSet<QString> &ids) { e->setSeleccion(ids); },
-                .menuFuera =
-                    [e](QMenu &menu) {
-                        QAction *nueva = menu.addAction(TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()),
-                                                        QStringLiteral("Nueva solicitud…"));
-                        connect(nueva, &QAction::triggered, &menu, [e] { e->setCreando(true); });
-                        if (const std::optional<QString> no = e->bloqueoNueva()) {
-                            menu.setToolTipsVisible(true);
-                            nueva->setEnabled(false);
-                            nueva->setToolTip(*no);
-                        }
-                    },
-                .menuFila =
-                    [this](QMenu &menu, const QString &id) {
-                        if (const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id)))
-                            menuSolicitud(menu, m_estado, *s);
-                    },
-                .deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); },
-                // A request the list does not show (opened from the activity feed) stays selected until a row is.
-                .ocultasSoloSinFilas = true});
-    contenido->addWidget(m_lista);
-    m_pila->addWidget(m_cuerpo);
+               new FilaSolicitudDelegado(m_estado), QStringLiteral("emp.sol.accionesFinales"), std::move(en));
+    colocarPaginas(m_vacio, contenido, cuerpo);
 
     connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [e](const QString &v) { e->setCubeta(v.toInt()); });
     connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
-    connect(&m_estado, &EmpSolicitudesEstado::cambio, this, &ColumnaSolicitudes::refrescar);
+    seguir(m_estado);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     refrescar();
-}
-
-QWidget *ColumnaSolicitudes::estadoVisible() const
-{
-    if (m_pila->currentWidget() != m_cuerpo)
-        return m_pila->currentWidget();
-    return m_modelo->rowCount() == 0 ? static_cast<QWidget *>(m_vacio) : m_lista;
 }
 
 void ColumnaSolicitudes::menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s)
 {
     EmpSolicitudesEstado *e = &estado;
-    for (const EntradaAccionSolicitud &a : AccionesSolicitudEmp::menu(s, estado.entradas().miUid, estado.puedeAprobar())) {
-        if (a.accion == AccionSolicitud::separador) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction *accion = menu.addAction(TaIconos::icono(a.icono, (a.destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()),
-                                         a.titulo);
-        accion->setObjectName(QStringLiteral("emp.sol.menu.") + a.titulo);
-        QObject::connect(accion, &QAction::triggered, &menu, [e, s, a] { ejecutar(*e, s, a.accion); });
-    }
+    llenarMenuEmp(menu, AccionesSolicitudEmp::menu(s, estado.entradas().miUid, estado.puedeAprobar()), QStringLiteral("emp.sol.menu."),
+                  [e, s](AccionSolicitud a) { ejecutar(*e, s, a); });
 }
 
 void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudEmpresa &s, AccionSolicitud a)
@@ -315,7 +260,7 @@ void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudE
 QList<TaAccionDeslizar> ColumnaSolicitudes::deslizar(const QString &id, bool inicio)
 {
     QList<TaAccionDeslizar> l;
-    const SolicitudEmpresa *s = m_modelo->solicitud(m_modelo->filaDe(id));
+    const SolicitudEmpresa *s = filaDeId(id);
     if (!s)
         return l;
     const QString &yo = m_estado.entradas().miUid;
@@ -331,13 +276,7 @@ QMenu *ColumnaSolicitudes::menuDeslizar() const { return m_deslizar ? m_deslizar
 
 void ColumnaSolicitudes::refrescar()
 {
-    SolicitudesStore &store = m_estado.store();
-    m_modelo->refrescar();
-    seleccionDelModulo();
-    SolicitudesStore *s = &store;
-    if (m_pila->cargaOError(store.cargando(), store.error(), [s] { s->reintentar(); }))
-        return;
-    m_pila->setCurrentWidget(m_cuerpo);
+    // The bar and the banner are drawn as the state stands; they show once the store has loaded.
     m_pestanas->setSeleccion(QString::number(m_estado.cubeta()));
     const int alcance = int(m_estado.alcance());
     if (alcance != m_chipVisto) {
@@ -352,12 +291,6 @@ void ColumnaSolicitudes::refrescar()
             m_filaChip->insertWidget(0, m_chip);
         }
     }
-    m_banner->setVisible(store.incompleta());
-    auto *contenido = static_cast<QStackedWidget *>(m_lista->parentWidget());
-    if (m_modelo->rowCount() == 0) {
-        m_vacio->fijar(tituloVacio(m_estado.cubeta()), descripcionVacio(m_estado.alcance()));
-        contenido->setCurrentWidget(m_vacio);
-    } else {
-        contenido->setCurrentWidget(m_lista);
-    }
+    m_banner->setVisible(m_estado.store().incompleta());
+    mostrarFilas(m_estado.store(), [this] { m_vacio->fijar(tituloVacio(m_estado.cubeta()), descripcionVacio(m_estado.alcance())); });
 }

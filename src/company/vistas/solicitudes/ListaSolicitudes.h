@@ -22,23 +22,13 @@ class QPushButton;
 class ModeloSolicitudesEmp : public ModeloFilasEmp<SolicitudEmpresa> {
     Q_OBJECT
 public:
+    // The requests of the module's view and bucket.
     explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
     const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
-    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
-    void refrescar();
-
-private:
-    EmpSolicitudesEstado &m_estado;
 };
 
-// The painted row's parts for one width (tests read them).
-struct DisenoFilaSolicitud {
-    QRectF icono;
-    QRectF titulo;
-    QString tituloMostrado;
-    using Marca = MarcaFilaEmp;
-    QList<Marca> marcas;
-    QRectF actualizada;   // empty when not shown
+// The painted row's parts for one width (tests read them); the chip is "Actualizada".
+struct DisenoFilaSolicitud : DisenoFilaEmp {
     QRectF subtitulo;
     QString subtituloTexto;
     QRectF linea;
@@ -50,29 +40,28 @@ struct DisenoFilaSolicitud {
                                   const QDateTime &ahora);
 };
 
-class FilaSolicitudDelegado : public DelegadoFilaEmp {
+class FilaSolicitudDelegado : public DelegadoFilasDeEmp<SolicitudEmpresa> {
     Q_OBJECT
 public:
     FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
-    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
 
 private:
+    void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const SolicitudEmpresa &s,
+                        bool sel) const override;
     EmpSolicitudesEstado &m_estado;
 };
 
-class ColumnaSolicitudes : public ColumnaFilasEmp {
+class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp> {
     Q_OBJECT
 public:
     explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
-    ModeloSolicitudesEmp *modelo() const { return m_modelo; }
     PestanasEmp *pestanas() const { return m_pestanas; }
     QWidget *barra() const { return m_barra; }
     QWidget *chipVista() const { return m_chip; }   // null while the view is "Solicitadas"
     QPushButton *banner() const { return m_banner; }
-    QWidget *estadoVisible() const override;
     // One request's menu, as the list and the detail's callers build it.
     static void menuSolicitud(QMenu &menu, EmpSolicitudesEstado &estado, const SolicitudEmpresa &s);
     // One entry of a request's menu, swipe or detail carried out.
@@ -83,7 +72,7 @@ public:
     QMenu *menuDeslizar() const;
 
 private:
-    void refrescar();
+    void refrescar() override;
     EmpSolicitudesEstado &m_estado;
     QWidget *m_barra = nullptr;
     PestanasEmp *m_pestanas = nullptr;
@@ -91,6 +80,4 @@ private:
     QWidget *m_chip = nullptr;
     int m_chipVisto = -1;
     QPushButton *m_banner = nullptr;
-    ModeloSolicitudesEmp *m_modelo = nullptr;
-    QWidget *m_cuerpo = nullptr;
 };

@@ -17,10 +17,8 @@
 #include "theme/TaHoja.h"
 
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,7 +29,8 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
 {
     m_modulo->setParent(this);
     m_menus = new MenusWiki(*m_modulo, this);
-    m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.wiki.buscar"), QStringLiteral("Buscar en la wiki"), 260);
+    EmpWikiModulo *m = m_modulo;
+    agregarBusqueda(QStringLiteral("Buscar en la wiki"), 260, [m](const QString &t) { m->setBusqueda(t); });
     QMenu *menuFiltro = nullptr;
     m_barra->agregarFiltro(QStringLiteral("emp.wiki.filtro"), QStringLiteral("Filtrar y ordenar"), QStringLiteral("Filtrar y ordenar"),
                            menuFiltro, [this](QMenu &menu) { m_menus->filtros(menu); });
@@ -45,11 +44,8 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
     colocarBarra();
 
     m_columna = new ColumnaWiki(*m_modulo, *m_menus, this);
-    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString(), this);
-    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
+    colocarMaestroDetalle(m_columna, QStringLiteral("Selecciona un artículo"), QStringLiteral("book.closed"), QString());
 
-    EmpWikiModulo *m = m_modulo;
-    connect(m_busqueda, &QLineEdit::textChanged, m, &EmpWikiModulo::setBusqueda);
     connect(editar, &QToolButton::clicked, this, [m] {
         if (const auto a = m->articuloSel())
             m->editar(*a);
@@ -66,26 +62,8 @@ EmpWikiVista::EmpWikiVista(EmpWikiModulo *modulo, FabricaSubidas subidas, QWidge
         if (!bloqueoNuevoArticuloWiki(*m))
             m->nuevo();
     });
-    // A right given or taken away while the wiki is on screen.
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, [this] {
-        cablearComandos();
-        refrescarBarra();
-    });
-    connect(m, &EmpWikiModulo::cambio, this, [this] {
-        refrescarBarra();
-        refrescarDetalle();
-    });
-    connect(m, &EmpWikiModulo::seleccionCambio, this, [this] {
-        cablearComandos();
-        refrescarBarra();
-        refrescarDetalle();
-    });
-    connect(m, &EmpWikiModulo::hojasCambio, this, &EmpWikiVista::refrescarHojas);
+    seguir(*m);
     connect(m, &EmpWikiModulo::avisoCambio, this, &EmpWikiVista::refrescarAviso);
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &EmpWikiVista::refrescarBarra);
-    cablearComandos();
-    refrescarBarra();
-    refrescarDetalle();
 }
 
 EmpWikiVista::~EmpWikiVista()
@@ -93,8 +71,6 @@ EmpWikiVista::~EmpWikiVista()
     // The sheets go first: their callbacks point at the module.
     delete m_editor;
     delete m_historial;
-    delete m_confirmacion;
-    delete m_aviso;
 }
 
 void EmpWikiVista::refrescarAviso()
@@ -103,8 +79,6 @@ void EmpWikiVista::refrescarAviso()
         avisoEmp(this, m_aviso, QStringLiteral("Wiki"), *m_modulo->aviso(), QStringLiteral("emp.wiki.aviso"),
                  [m = m_modulo] { m->limpiarAviso(); });
 }
-
-QWidget *EmpWikiVista::marcador() const { return m_detalle->marcador(); }
 
 DetalleArticuloView *EmpWikiVista::detalle() const { return m_detalle->vistaComo<DetalleArticuloView>(); }
 
@@ -125,23 +99,16 @@ void EmpWikiVista::refrescarBarra()
 {
     m_subtitulo->setText(TextosWiki::subtitulo(m_modulo->articulos().size()));
     const std::optional<ArticuloWiki> sel = m_modulo->articuloSel();
-    const bool borrable = m_modulo->borrableSel().has_value();
-    QToolButton *filtro = boton(QStringLiteral("emp.wiki.filtro"));
-    TituloModuloEmp::marcarFiltro(filtro, m_modulo->filtroActivo());
     // Drawn in the appearance of the moment (the bar follows a switch to dark).
-    m_barra->pintarBotones(m_modulo->filtroActivo() ? filtro : nullptr);
+    marcarFiltro(m_modulo->filtroActivo());
     boton(QStringLiteral("emp.wiki.editar"))->setEnabled(sel.has_value());
-    QToolButton *nuevo = boton(QStringLiteral("emp.wiki.nuevo"));
-    const std::optional<QString> sinNuevo = bloqueoNuevoArticuloWiki(*m_modulo);
-    nuevo->setEnabled(!sinNuevo);
-    nuevo->setToolTip(sinNuevo.value_or(QStringLiteral("Nuevo artículo")));
+    permitir(QStringLiteral("nuevo"), bloqueoNuevoArticuloWiki(*m_modulo), QStringLiteral("Nuevo artículo"));
     QToolButton *versiones = boton(QStringLiteral("emp.wiki.versiones"));
     versiones->setEnabled(sel && !sel->versiones.isEmpty());
     versiones->setToolTip(sel ? TextosWiki::tituloVersiones(sel->versiones.size()) : QStringLiteral("Historial de versiones"));
-    QToolButton *eliminar = boton(QStringLiteral("emp.wiki.eliminar"));
-    eliminar->setEnabled(borrable);
-    eliminar->setToolTip(borrable ? QStringLiteral("Eliminar el artículo abierto")
-                                  : QStringLiteral("Solo su autor o un administrador puede eliminarlo"));
+    permitir(QStringLiteral("eliminar"),
+             m_modulo->borrableSel() ? std::nullopt : std::optional(QStringLiteral("Solo su autor o un administrador puede eliminarlo")),
+             QStringLiteral("Eliminar el artículo abierto"));
 }
 
 void EmpWikiVista::refrescarDetalle()
@@ -186,23 +153,9 @@ void EmpWikiVista::refrescarHojas()
                          [m] { m->cerrarVersiones(); });
     }
 
-    if (!m->confirmarBorrado() && m_confirmacion)
-        cerrarHojaEmp(m_confirmacion);
-    if (m->confirmarBorrado() && !m_confirmacion) {
-        const ArticuloWiki a = *m->confirmarBorrado();
-        confirmarEmp(this, m_confirmacion,
-                     {.titulo = TextosWiki::tituloBorrar(a.titulo),
-                      .informativo = QStringLiteral("Se borra para toda la empresa. No se puede deshacer."),
-                      .id = QStringLiteral("emp.wiki.confirmarBorrado"),
-                      .si = QStringLiteral("Eliminar"),
-                      .idSi = QStringLiteral("eliminar"),
-                      .no = QStringLiteral("Cancelar"),
-                      .idNo = QStringLiteral("cancelar")},
-                     [m, a](bool si) {
-                         if (si)
-                             m->eliminar(a);
-                         else
-                             m->cerrarConfirmacion();
-                     });
-    }
+    const std::optional<ArticuloWiki> borrar = m->confirmarBorrado();
+    confirmarBorrado(
+        borrar.has_value(), borrar ? TextosWiki::tituloBorrar(borrar->titulo) : QString(),
+        QStringLiteral("Se borra para toda la empresa. No se puede deshacer."), QStringLiteral("emp.wiki.confirmarBorrado"),
+        [m, a = borrar.value_or(ArticuloWiki())] { m->eliminar(a); }, [m] { m->cerrarConfirmacion(); });
 }

@@ -6,25 +6,17 @@
 // Publishes the area's menu commands ("Nuevo artículo", find, "Eliminar el artículo"), rewired
 // on every selection change. GUI thread only.
 #include "company/vistas/PantallaModuloEmp.h"
-#include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class ColumnaWiki;
 class DetalleArticuloView;
-class DetalleModuloEmp;
 class EditarArticuloSheet;
 class EmpWikiModulo;
 class HistorialWikiSheet;
 class MenusWiki;
-class QLabel;
-class QLineEdit;
-class QMessageBox;
-class QToolButton;
-class TaComandosArea;
 class TaSubidaMedios;
-class TituloModuloEmp;
 
 class EmpWikiVista : public PantallaModuloEmp {
     Q_OBJECT
@@ -37,28 +29,22 @@ public:
     EmpWikiModulo &modulo() const { return *m_modulo; }
     ColumnaWiki *columna() const { return m_columna; }
     DetalleArticuloView *detalle() const;          // null while the placeholder shows
-    QWidget *marcador() const;
     EditarArticuloSheet *editor() const { return m_editor; }
     HistorialWikiSheet *historial() const { return m_historial; }
-    QMessageBox *confirmacion() const { return m_confirmacion; }
-    QMessageBox *aviso() const { return m_aviso; }   // a refused save or deletion
     MenusWiki *menus() const { return m_menus; }
 
 private:
-    void cablearComandos();
-    void refrescarBarra();
-    void refrescarDetalle();
-    void refrescarHojas();
+    void cablearComandos() override;
+    void refrescarBarra() override;
+    void refrescarDetalle() override;
+    void refrescarHojas() override;
+    void refrescarAviso();   // a refused save or deletion
 
     EmpWikiModulo *m_modulo;
     FabricaSubidas m_subidas;
     MenusWiki *m_menus = nullptr;
     ColumnaWiki *m_columna = nullptr;
-    DetalleModuloEmp *m_detalle = nullptr;
     EditarArticuloSheet *m_editor = nullptr;
     bool m_editorNuevo = false;
     HistorialWikiSheet *m_historial = nullptr;
-    QMessageBox *m_confirmacion = nullptr;
-    QMessageBox *m_aviso = nullptr;
-    void refrescarAviso();
 };

@@ -19,22 +19,15 @@
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QHelpEvent>
-#include <QListView>
 #include <QMenu>
 #include <QPainter>
-#include <QKeyEvent>
-#include <QStackedWidget>
-#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
 constexpr qreal kIcono = 30;
 constexpr qreal kHueco = 9.12;
 constexpr qreal kMargen = 10;
-constexpr qreal kMarca = 12;
 
 QString idArticulo(const ArticuloWiki &a) { return a.id; }
 
@@ -47,13 +40,9 @@ TaColor naranjaWiki() { return TaColor(QColor(0xFF, 0x92, 0x30), QColor(0xFF, 0x
 ModeloArticulosWiki::ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent)
     : ModeloFilasEmp(
           idArticulo, parent, [](const ArticuloWiki &a) { return a.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }),
-      m_modulo(modulo)
+          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.articulos(); })
 {
-    refrescar();
 }
-
-void ModeloArticulosWiki::refrescar() { tomar(m_modulo.articulos()); }
 
 // ---- row layout -----------------------------------------------------------------------------
 
@@ -83,20 +72,13 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
         d.marcas.append({QStringLiteral("paperclip"), TextosWiki::ayudaAdjuntos(a.adjuntos.size()), {}});
     if (!a.versiones.isEmpty())
         d.marcas.append({QStringLiteral("clock.arrow.circlepath"), TextosWiki::ayudaVersiones(a.versiones.size()), {}});
-    const bool nueva = TextosWiki::esNueva(a, ahora);
-    const QSizeF chip = nueva ? TaPastilla::medir(QStringLiteral("Nueva"), std::nullopt) : QSizeF();
-    qreal fijo = d.marcas.size() * (kMarca + 5) + (nueva ? chip.width() + 5 : 0);
+    const QSizeF chip = TextosWiki::esNueva(a, ahora) ? TaPastilla::medir(QStringLiteral("Nueva"), std::nullopt) : QSizeF();
+    const qreal fijo = d.anchoTrasTitulo(chip);
     d.tituloDispuesto = textoFilaEmp(a.titulo, cuerpo, std::max<qreal>(0, ancho - fijo));
     d.tituloMostrado = mostradoFilaEmp(d.tituloDispuesto);
     const qreal anchoTitulo = std::min(anchoTextoFilaEmp(d.tituloDispuesto), std::max<qreal>(0, ancho - fijo));
     d.titulo = QRectF(x, y, anchoTitulo, altoTitulo);
-    qreal xm = d.titulo.right() + 5;
-    for (DisenoFilaArticulo::Marca &m : d.marcas) {
-        m.rect = QRectF(xm, y + (altoTitulo - kMarca) / 2, kMarca, kMarca);
-        xm += kMarca + 5;
-    }
-    if (nueva)
-        d.nueva = QRectF(xm, y + (altoTitulo - chip.height()) / 2, chip.width(), chip.height());
+    d.colocarTrasTitulo(chip);
     y += altoTitulo + 2;
     d.metadatos = QRectF(x, y, ancho, altoLeyenda);
     d.metadatosDispuestos = textoFilaEmp(d.metadatosTexto, leyenda, ancho);
@@ -109,7 +91,7 @@ DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::opti
 
 void DisenoFilaArticulo::mover(const QPointF &d)
 {
-    for (QRectF *r : {&icono, &titulo, &nueva, &metadatos, &previa})
+    for (QRectF *r : {&icono, &titulo, &chip, &metadatos, &previa})
         if (!r->isNull())
             r->translate(d);
     for (Marca &m : marcas)
@@ -119,7 +101,7 @@ void DisenoFilaArticulo::mover(const QPointF &d)
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaArticuloDelegado::FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent)
-    : DelegadoFilaEmp(parent), m_modulo(modulo)
+    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
 {
 }
 
@@ -156,75 +138,55 @@ QSize FilaArticuloDelegado::sizeHint(const QStyleOptionViewItem &o, const QModel
     return QSize(o.rect.width(), int(std::ceil(std::max(kIcono, texto) + 6 + 10)));
 }
 
-void FilaArticuloDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+void FilaArticuloDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const ArticuloWiki &a,
+                                          bool sel) const
 {
-    const auto *modelo = qobject_cast<const ModeloArticulosWiki *>(i.model());
-    const ArticuloWiki *a = modelo ? modelo->articulo(i.row()) : nullptr;
-    if (!a)
-        return;
     const bool oscuro = TaApariencia::compartida().oscuro();
-    const bool sel = i.data(ModeloArticulosWiki::RolSeleccionado).toBool();
     const DisenoFilaArticulo d = diseno(i, o.rect);
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    pintarFondo(*p, o, sel);
-    TaIconoCuadro::pintar(*p, d.icono, WikiTipo::icono(a->tipo), WikiTipo::color(a->tipo), TaIconoCuadroTono::tinte);
+    TaIconoCuadro::pintar(p, d.icono, WikiTipo::icono(a.tipo), WikiTipo::color(a.tipo), TaIconoCuadroTono::tinte);
     const QColor blanco(Qt::white);
     const QColor secundario = sel ? blanco : grisSecundario().resolver(oscuro);
-    p->setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
-    pintarTextoFilaEmp(*p, d.tituloDispuesto, d.titulo);
-    pintarMarcas(*p, d.marcas, secundario);
-    if (!d.nueva.isEmpty()) {
+    p.setPen(sel ? blanco : TaColor::etiqueta().resolver(oscuro));
+    pintarTextoFilaEmp(p, d.tituloDispuesto, d.titulo);
+    pintarMarcas(p, d.marcas, secundario);
+    if (!d.chip.isEmpty()) {
         if (sel)
-            pintarCapsula(*p, d.nueva, QStringLiteral("Nueva"));
+            pintarCapsula(p, d.chip, QStringLiteral("Nueva"));
         else
-            TaPastilla::pintar(*p, d.nueva, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
+            TaPastilla::pintar(p, d.chip, QStringLiteral("Nueva"), std::nullopt, naranjaWiki(), TaPastillaTono::tinte);
     }
-    p->setPen(secundario);
-    pintarTextoFilaEmp(*p, d.metadatosDispuestos, d.metadatos);
+    p.setPen(secundario);
+    pintarTextoFilaEmp(p, d.metadatosDispuestos, d.metadatos);
     if (!d.previa.isEmpty())
-        pintarTextoFilaEmp(*p, d.previaDispuesta, d.previa);
-    p->restore();
+        pintarTextoFilaEmp(p, d.previaDispuesta, d.previa);
 }
 
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent)
-    : ColumnaFilasEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
 {
     m_barra = crearBarraChips(m_filaChips);
-    m_pila = new PilaListaEmp(6, false, this);
-    m_v->addWidget(m_pila, 1);
+    crearPila();
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("book.closed"), QString(), m_pila);
-    m_pila->addWidget(m_vacio);
 
     EmpWikiModulo *m = &m_modulo;
     m_modelo = new ModeloArticulosWiki(m_modulo, this);
+    Enganches e = enganchesDe(m_modulo);
+    e.menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); };
+    e.menuFila = [this, m](QMenu &menu, const QString &id) {
+        if (const std::optional<ArticuloWiki> a = m->por(id))
+            m_menus.articulo(menu, *a);
+    };
+    e.deslizar = [this, m](const QString &id, bool inicio) {
+        const std::optional<ArticuloWiki> a = m->por(id);
+        return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
+    };
     crearLista(m_pila, QStringLiteral("emp.wiki.articulos"), QStringLiteral("Artículos"), m_modelo,
-               new FilaArticuloDelegado(m_modulo), QStringLiteral("emp.wiki.accionesFinales"),
-               {.seleccion = [m] { return m->seleccion(); },
-                .setSeleccion = [m](const QSet<QString> &ids) { m->setSeleccion(ids); },
-                // The delete key of the list: the selected article, when the user may delete it.
-                .borrarSel =
-                    [m] {
-                        if (const std::optional<ArticuloWiki> a = m->borrableSel())
-                            m->pedirBorrar(*a);
-                    },
-                .menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); },
-                .menuFila =
-                    [this, m](QMenu &menu, const QString &id) {
-                        if (const std::optional<ArticuloWiki> a = m->por(id))
-                            m_menus.articulo(menu, *a);
-                    },
-                .deslizar =
-                    [this, m](const QString &id, bool inicio) {
-                        const std::optional<ArticuloWiki> a = m->por(id);
-                        return a ? m_menus.deslizar(*a, inicio) : QList<TaAccionDeslizar>();
-                    }});
-    m_pila->addWidget(m_lista);
-    connect(&m_modulo, &EmpWikiModulo::cambio, this, &ColumnaWiki::refrescar);
+               new FilaArticuloDelegado(m_modulo), QStringLiteral("emp.wiki.accionesFinales"), std::move(e));
+    colocarPaginas(m_vacio);
+    seguir(m_modulo);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, &ColumnaWiki::refrescar);   // a right given or taken
-    connect(&m_modulo, &EmpWikiModulo::seleccionCambio, this, &ColumnaWiki::seleccionDelModulo);
     refrescar();
 }
 
@@ -265,12 +227,7 @@ void ColumnaWiki::refrescarChips()
 void ColumnaWiki::refrescar()
 {
     refrescarChips();
-    WikiStore *w = &m_modulo.wiki();
-    m_modelo->refrescar();
-    seleccionDelModulo();
-    if (m_pila->cargaOError(w->cargando(), w->error(), [w] { w->reintentar(); }))
-        return;
-    if (m_modulo.articulos().isEmpty()) {
+    mostrarFilas(m_modulo.wiki(), [this] {
         // Only who may write in the wiki is sent to ✎; a member without the right is told what will
         // appear here, not offered a button that would refuse him.
         if (!m_modulo.filtroActivo() && m_modulo.busqueda().isEmpty())
@@ -280,8 +237,5 @@ void ColumnaWiki::refrescar()
                                : QStringLiteral("Documenta un proceso o política con el botón ✎."));
         else
             m_vacio->fijar(QStringLiteral("Sin artículos con ese filtro"), QStringLiteral("Ajusta o limpia el filtro para ver más."));
-        m_pila->setCurrentWidget(m_vacio);
-        return;
-    }
-    m_pila->setCurrentWidget(m_lista);
+    });
 }

@@ -27,25 +27,16 @@ class TaTextoDispuesto;
 class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
     Q_OBJECT
 public:
+    // The module's articles as it shows them.
     explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
     const ArticuloWiki *articulo(int f) const { return fila(f); }
-    // Takes the module's list: rows changed in place when the ids are the same, else laid anew.
-    void refrescar();
-
-private:
-    EmpWikiModulo &m_modulo;
 };
 
 // The painted row's parts for one width (tests read them). Its texts are laid out from bounded
 // excerpts (TextoFilaEmp.h, TextosWiki::previa), never from the whole title or body.
-struct DisenoFilaArticulo {
-    QRectF icono;
-    QRectF titulo;
-    QString tituloMostrado;
+// The chip is "Nueva".
+struct DisenoFilaArticulo : DisenoFilaEmp {
     std::shared_ptr<const TaTextoDispuesto> tituloDispuesto;
-    using Marca = MarcaFilaEmp;
-    QList<Marca> marcas;
-    QRectF nueva;   // empty when not shown
     QRectF metadatos;
     QString metadatosTexto;
     std::shared_ptr<const TaTextoDispuesto> metadatosDispuestos;
@@ -58,11 +49,10 @@ struct DisenoFilaArticulo {
     void mover(const QPointF &d);
 };
 
-class FilaArticuloDelegado : public DelegadoFilaEmp {
+class FilaArticuloDelegado : public DelegadoFilasDeEmp<ArticuloWiki> {
     Q_OBJECT
 public:
     FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
-    void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     // The row's design, kept per article for the store's revision, the directory's, the minute
@@ -72,6 +62,8 @@ public:
     int disenosHechos() const { return m_hechos; }
 
 private:
+    void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const ArticuloWiki &a,
+                        bool sel) const override;
     // What a design depends on: the two stores' revisions, the minute and the row's size.
     struct ClaveDiseno {
         qint64 wiki = -1;
@@ -89,23 +81,21 @@ private:
     mutable int m_hechos = 0;
 };
 
-class ColumnaWiki : public ColumnaFilasEmp {
+class ColumnaWiki : public ColumnaFilasDeEmp<ModeloArticulosWiki> {
     Q_OBJECT
 public:
     ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent = nullptr);
-    ModeloArticulosWiki *modelo() const { return m_modelo; }
     // The chip bar (hidden while no filter is set) and its chips.
     QWidget *barraChips() const;
     QList<QWidget *> chips() const;
     TaDeslizarFilasVista *deslizar() const { return deslizamientos(); }
 
 private:
-    void refrescar();
+    void refrescar() override;
     void refrescarChips();
     EmpWikiModulo &m_modulo;
     MenusWiki &m_menus;
     BarraModuloEmp *m_barra = nullptr;
     QHBoxLayout *m_filaChips = nullptr;
-    ModeloArticulosWiki *m_modelo = nullptr;
     QString m_chipsVistos;
 };
