@@ -17,7 +17,7 @@
 #include "company/vistas/catalogo/EditorPuestoSheet.h"
 #include "company/vistas/catalogo/EmpCatalogosVista.h"
 #include "company/vistas/catalogo/ListasCatalogo.h"
-#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/catalogo/TurnosSucursal.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/permisos/FilaPermisoEmp.h"
