@@ -424,10 +424,7 @@ void EmpDirectorioVista::cablearComandos()
 
 void EmpDirectorioVista::abrirHoja(QDialog *h)
 {
-    delete m_hoja;
-    m_hoja = h;
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
+    HojasMiembroEmp::abrir(m_hoja, h);
 }
 
 void EmpDirectorioVista::abrirInvitar()
@@ -473,26 +470,14 @@ void EmpDirectorioVista::pedirBaja(const MiembroDirectorioEmp &m)
     if (!soyAdmin() || m.id == m_vista.miUid())
         return;
     delete m_confirmacion;
-    auto *c = new QMessageBox(this);
-    m_confirmacion = c;
-    c->setObjectName(QStringLiteral("emp.dir.confirmarBaja"));
-    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
-    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
-    c->setInformativeText(m.nombre + (m.activo ? QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera "
-                                                                "su puesto y pierde el rol de administrador (se recuerda para reactivarla).")
-                                               : QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo.")));
-    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
-                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    si->setObjectName(QStringLiteral("emp.dir.confirmarBaja.si"));
-    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    c->setAttribute(Qt::WA_DeleteOnClose);
     ModeloMiEmpresa *modelo = &m_modelo;
     const bool admin = soyAdmin();
-    connect(c, &QMessageBox::buttonClicked, this, [modelo, admin, m, si](QAbstractButton *b) {
-        if (b == si)
-            modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin);
-    });
-    c->open();
+    m_confirmacion = HojasMiembroEmp::confirmarBaja(
+        m, QStringLiteral("emp.dir.confirmarBaja"),
+        QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera su puesto y pierde el rol de "
+                       "administrador (se recuerda para reactivarla)."),
+        QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo."),
+        [modelo, admin, m] { modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin); }, this);
 }
 
 void EmpDirectorioVista::borrarSeleccion()

@@ -481,12 +481,7 @@ void EmpOrganigramaVista::mostrarFicha()
 
 void EmpOrganigramaVista::abrirHoja(QDialog *h)
 {
-    if (!h)
-        return;
-    delete m_hoja;
-    m_hoja = h;
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
+    HojasMiembroEmp::abrir(m_hoja, h);
 }
 
 void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m)
@@ -523,26 +518,18 @@ void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
 {
     if (!m_area.soyAdmin() || m.id == m_area.miUid())
         return;
-    auto *c = new QMessageBox(this);
-    c->setObjectName(QStringLiteral("emp.org.confirmarBaja"));
-    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
-    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
-    c->setInformativeText(m.nombre + (m.activo ? QStringLiteral(" sale del organigrama y del directorio: se libera su puesto y su equipo "
-                                                                "queda sin jefe hasta que lo reasignes.")
-                                               : QStringLiteral(" vuelve al equipo SIN puesto: hay que reasignárselo.")));
-    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
-                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    c->setAttribute(Qt::WA_DeleteOnClose);
-    connect(c, &QMessageBox::buttonClicked, this, [this, m, si](QAbstractButton *b) {
-        if (b != si)
-            return;
-        if (m_seleccion == m.id)
-            m_seleccion.clear();
-        m_area.directorio().establecerActivo(m_area.empresaId(), m, !m.activo, m_area.soyAdmin());
-        mostrarFicha();
-    });
-    c->open();
+    HojasMiembroEmp::confirmarBaja(
+        m, QStringLiteral("emp.org.confirmarBaja"),
+        QStringLiteral(" sale del organigrama y del directorio: se libera su puesto y su equipo queda sin jefe hasta que lo "
+                       "reasignes."),
+        QStringLiteral(" vuelve al equipo SIN puesto: hay que reasignárselo."),
+        [this, m] {
+            if (m_seleccion == m.id)
+                m_seleccion.clear();
+            m_area.directorio().establecerActivo(m_area.empresaId(), m, !m.activo, m_area.soyAdmin());
+            mostrarFicha();
+        },
+        this);
 }
 
 void EmpOrganigramaVista::llenarMas(QMenu &menu)

@@ -32,6 +32,28 @@ QString nombreEmpresaDe(EmpDirectorioVista &p)
     return p.modelo().empresa().info().nombre;
 }
 
+// The submenu `titulo` of `menu` that shares `personas()` as a CSV file, its subject `asunto`
+// followed by the company's name; both are read when an entry is chosen.
+void compartirCsv(QMenu &menu, EmpDirectorioVista &p, const QString &titulo, const QString &asunto,
+                  std::function<QList<MiembroDirectorioEmp>()> personas)
+{
+    EmpDirectorioVista *pantalla = &p;
+    auto *compartir = new TaMenuCompartir(
+        [pantalla, asunto, personas = std::move(personas)] {
+            TaCompartible c;
+            c.asunto = (asunto + nombreEmpresaDe(*pantalla)).trimmed();
+            c.texto = TextosDirectorio::csvDe(personas());
+            c.extension = QStringLiteral("csv");
+            c.bytes = c.texto.toUtf8();
+            return c;
+        },
+        pantalla, &menu);
+    compartir->setTitle(titulo);
+    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
+    compartir->menuAction()->setObjectName(titulo);
+    menu.addMenu(compartir);
+}
+
 } // namespace
 
 MenusDirectorio::MenusDirectorio(EmpDirectorioVista &pantalla) : QObject(&pantalla), m_pantalla(pantalla) {}
@@ -135,21 +157,8 @@ void MenusDirectorio::mas(QMenu &menu)
     connect(entrada(menu, QStringLiteral("Copiar directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
             &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
     EmpDirectorioVista *p = &m_pantalla;
-    auto *compartir = new TaMenuCompartir(
-        [p] {
-            const QString empresa = nombreEmpresaDe(*p);
-            TaCompartible c;
-            c.asunto = (QStringLiteral("Directorio ") + empresa).trimmed();
-            c.texto = TextosDirectorio::csvDe(p->vista().personas());
-            c.extension = QStringLiteral("csv");
-            c.bytes = c.texto.toUtf8();
-            return c;
-        },
-        &m_pantalla, &menu);
-    compartir->setTitle(QStringLiteral("Compartir como archivo…"));
-    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
-    compartir->menuAction()->setObjectName(QStringLiteral("Compartir como archivo…"));
-    menu.addMenu(compartir);
+    compartirCsv(menu, m_pantalla, QStringLiteral("Compartir como archivo…"), QStringLiteral("Directorio "),
+                 [p] { return p->vista().personas(); });
 }
 
 void MenusDirectorio::porSeleccion(QMenu &menu, const QSet<QString> &ids)
@@ -180,21 +189,8 @@ void MenusDirectorio::porSeleccion(QMenu &menu, const QSet<QString> &ids)
     QAction *correos = entrada(menu, QStringLiteral("Copiar sus correos"), QStringLiteral("envelope"));
     correos->setEnabled(!TextosDirectorio::correosDe(elegidos).isEmpty());
     connect(correos, &QAction::triggered, &m_pantalla, [elegidos] { copiar(TextosDirectorio::correosDe(elegidos)); });
-    EmpDirectorioVista *p = &m_pantalla;
-    auto *compartir = new TaMenuCompartir(
-        [p, elegidos] {
-            TaCompartible c;
-            c.asunto = (QStringLiteral("Selección ") + nombreEmpresaDe(*p)).trimmed();
-            c.texto = TextosDirectorio::csvDe(elegidos);
-            c.extension = QStringLiteral("csv");
-            c.bytes = c.texto.toUtf8();
-            return c;
-        },
-        &m_pantalla, &menu);
-    compartir->setTitle(QStringLiteral("Compartir la selección…"));
-    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
-    compartir->menuAction()->setObjectName(QStringLiteral("Compartir la selección…"));
-    menu.addMenu(compartir);
+    compartirCsv(menu, m_pantalla, QStringLiteral("Compartir la selección…"), QStringLiteral("Selección "),
+                 [elegidos] { return elegidos; });
 }
 
 void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)
