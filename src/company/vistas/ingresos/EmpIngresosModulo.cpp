@@ -6,6 +6,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
@@ -114,12 +115,8 @@ EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     v->addWidget(lineaTituloEmp(this));
 
     auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *contenido = new QWidget(scroll);
-    auto *c = new QVBoxLayout(contenido);
-    c->setContentsMargins(20, 12, 20, 20);
-    c->setSpacing(6);
+    QVBoxLayout *c = paginaDesplazableEmp(scroll, {20, 12, 20, 20}, 6);
+    QWidget *contenido = c->parentWidget();
     scroll->setWidget(contenido);
     v->addWidget(scroll, 1);
 
