@@ -54,8 +54,7 @@ QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo, bool
 } // namespace
 
 EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
-    : PantallaModuloEmp(QStringLiteral("emp.modulo.catalogos"), QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), parent),
-      m_area(area)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.catalogos"), QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), parent)
 {
     m_modulo = new EmpCatalogosModulo(area.empresaId(), area.soyAdmin(), area.db(), area.catalogo(), area.directorio(), this);
     EmpCatalogosModulo *m = m_modulo;

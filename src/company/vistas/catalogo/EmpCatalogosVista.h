@@ -80,7 +80,6 @@ private:
     void menuPuesto(QMenu &menu, const PuestoEmpresa &p);
     void menuValor(QMenu &menu, const ItemCatalogoEmp &i);
 
-    ModeloMiEmpresa &m_area;
     EmpCatalogosModulo *m_modulo = nullptr;
     QToolButton *m_copiar = nullptr;
     QMenu *m_menuCopiar = nullptr;

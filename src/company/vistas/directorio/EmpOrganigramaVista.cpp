@@ -14,6 +14,7 @@
 #include "company/vistas/directorio/HojasMiembroEmp.h"
 #include "company/vistas/directorio/LienzoOrg.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
+#include "company/vistas/directorio/PanelPerfilOrg.h"
 #include "company/vistas/directorio/SuperposicionesOrg.h"
 #include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
@@ -181,37 +182,10 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     control("emp.org.ajustar", QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Ajustar a la ventana (Ctrl+0)"), [this] { m_lienzo->ajustar(); },
             QKeySequence(Qt::CTRL | Qt::Key_0));
     control("emp.org.mia", QStringLiteral("target"), QStringLiteral("Centrar en mi posición"), [this] { irAMiPosicion(); }, {});
-    auto *leyenda = new QWidget(m_paginaTablero);
-    leyenda->setObjectName(QStringLiteral("emp.org.leyenda"));
-    auto *lh = new QHBoxLayout(leyenda);
-    lh->setContentsMargins(10, 4, 10, 4);
-    lh->setSpacing(6);
-    m_pista = new QLabel(QStringLiteral("Arrastra el tablero para moverte · Ctrl+rueda para acercar · clic en alguien para su perfil"), leyenda);
-    taEstilo(m_pista, TaEstilo::leyenda2, TaColor::etiqueta2());
-    lh->addWidget(m_pista);
-    m_botonZoom = new QToolButton(leyenda);
-    m_botonZoom->setObjectName(QStringLiteral("emp.org.zoom"));
-    m_botonZoom->setAutoRaise(true);
-    m_botonZoom->setPopupMode(QToolButton::InstantPopup);
-    m_botonZoom->setToolTip(QStringLiteral("Nivel de zoom"));
-    auto *menuZoom = new QMenu(m_botonZoom);
-    for (const auto &[t, z] : {std::pair{"50 %", 0.5}, std::pair{"100 %", 1.0}, std::pair{"200 %", 2.0}})
-        connect(menuZoom->addAction(QString::fromLatin1(t)), &QAction::triggered, this, [this, z] { m_lienzo->fijarZoom(z); });
-    menuZoom->addSeparator();
-    connect(menuZoom->addAction(QStringLiteral("Ajustar a la ventana")), &QAction::triggered, this, [this] { m_lienzo->ajustar(); });
-    m_botonZoom->setMenu(menuZoom);
-    lh->addWidget(m_botonZoom);
-    vestirOrg(leyenda, [leyenda] {
-        leyenda->setStyleSheet(QStringLiteral("#emp\\.org\\.leyenda { background: %1; border-radius: 12px; }")
-                                   .arg(TaColor::superficie().actual().name()));
-    });
-    const auto zoomTexto = [this](double z) {
-        const int pc = int(z * 100);
-        m_botonZoom->setText(QString::number(pc) + QLatin1Char('%'));
-        m_botonZoom->setAccessibleName(QStringLiteral("Zoom %1 por ciento").arg(pc));
-    };
-    zoomTexto(1.0);
-    connect(m_lienzo, &LienzoOrg::zoomCambio, this, zoomTexto);
+    m_leyenda = new LeyendaOrg(m_paginaTablero);
+    connect(m_leyenda, &LeyendaOrg::zoomPedido, m_lienzo, &LienzoOrg::fijarZoom);
+    connect(m_leyenda, &LeyendaOrg::ajustePedido, m_lienzo, &LienzoOrg::ajustar);
+    connect(m_lienzo, &LienzoOrg::zoomCambio, m_leyenda, &LeyendaOrg::mostrarZoom);
     m_paginaTablero->installEventFilter(this);
     m_paginas->addWidget(m_paginaTablero);
     m_arbol = new QTreeView(m_paginas);
@@ -232,36 +206,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     cuerpo->setContentsMargins(0, 0, 0, 0);
     cuerpo->setSpacing(0);
     cuerpo->addWidget(m_paginas, 1);
-    m_panel = new QWidget(this);
-    m_panel->setObjectName(QStringLiteral("emp.org.panel"));
-    m_panel->setFixedWidth(380);
-    auto *pv = new QVBoxLayout(m_panel);
-    pv->setContentsMargins(0, 0, 0, 0);
-    pv->setSpacing(0);
-    auto *cabPanel = new QHBoxLayout;
-    cabPanel->setContentsMargins(12, 6, 12, 6);
-    cabPanel->addWidget(seccionEmp(QStringLiteral("Perfil"), QString(), m_panel), 1);
-    m_cerrarPerfil = new QToolButton(m_panel);
-    m_cerrarPerfil->setObjectName(QStringLiteral("emp.org.cerrarPerfil"));
-    m_cerrarPerfil->setAutoRaise(true);
-    m_cerrarPerfil->setFixedSize(28, 28);
-    m_cerrarPerfil->setIconSize(QSize(20, 20));
-    m_cerrarPerfil->setCursor(Qt::PointingHandCursor);
-    m_cerrarPerfil->setToolTip(QStringLiteral("Cerrar el perfil"));
-    m_cerrarPerfil->setAccessibleName(QStringLiteral("Cerrar el perfil"));
-    vestirOrg(m_cerrarPerfil, [b = m_cerrarPerfil] {
-        const TaColor tinta(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70));
-        b->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), tinta.actual(), 20));
-    });
-    connect(m_cerrarPerfil, &QToolButton::clicked, this, [this] { seleccionar(QString()); });
-    cabPanel->addWidget(m_cerrarPerfil, 0, Qt::AlignVCenter);
-    pv->addLayout(cabPanel);
-    auto *raya = new QFrame(m_panel);
-    raya->setFrameShape(QFrame::HLine);
-    raya->setFrameShadow(QFrame::Plain);
-    pv->addWidget(raya);
-    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"), QString(), m_panel);
-    pv->addWidget(m_detalle, 1);
+    m_panel = new PanelPerfilOrg(this);
+    connect(m_panel, &PanelPerfilOrg::cerrado, this, [this] { seleccionar(QString()); });
     m_divisor = new QFrame(this);
     m_divisor->setFrameShape(QFrame::VLine);
     m_divisor->setFrameShadow(QFrame::Plain);
@@ -317,7 +263,9 @@ void EmpOrganigramaVista::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
 }
 
-DetalleMiembroView *EmpOrganigramaVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
+QToolButton *EmpOrganigramaVista::cerrarPerfil() const { return m_panel->cerrar(); }
+
+DetalleMiembroView *EmpOrganigramaVista::ficha() const { return m_panel->detalle()->vistaComo<DetalleMiembroView>(); }
 
 QToolButton *EmpOrganigramaVista::boton(const QString &nombre) const
 {
@@ -455,7 +403,7 @@ void EmpOrganigramaVista::mostrarFicha()
     m_panel->setVisible(m.has_value());
     m_divisor->setVisible(m.has_value());
     if (!m) {
-        m_detalle->mostrar(nullptr);
+        m_panel->detalle()->mostrar(nullptr);
         return;
     }
     AccionesMiembro acc;
@@ -474,9 +422,9 @@ void EmpOrganigramaVista::mostrarFicha()
         acc.onCambiarRol = [this, m = *m] { cambiarRol(m); };
         acc.onBaja = [this, m = *m] { pedirBaja(m); };
     }
-    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_area.miUid(), admin, m_area.empresa().info().nombre,
+    m_panel->detalle()->mostrar(new DetalleMiembroView(*m, m->id == m_area.miUid(), admin, m_area.empresa().info().nombre,
                                               m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
-                                              m_area.catalogo().por(m->puestoId), std::move(acc), m_detalle));
+                                              m_area.catalogo().por(m->puestoId), std::move(acc), m_panel->detalle()));
 }
 
 void EmpOrganigramaVista::abrirHoja(QDialog *h)
@@ -624,15 +572,7 @@ void EmpOrganigramaVista::colocarSuperposiciones()
     m_controles->adjustSize();
     m_controles->move(r.width() - m_controles->width() - 12 - 14, r.height() - m_controles->height() - 12 - 14);
     m_controles->raise();
-    QWidget *leyenda = m_botonZoom->parentWidget();
-    // The hint goes when it does not fit; the zoom menu stays.
-    m_pista->setVisible(true);
-    leyenda->adjustSize();
-    if (leyenda->width() > r.width() - m_controles->width() - 24 - 52 - 14)
-        m_pista->setVisible(false);
-    leyenda->adjustSize();
-    leyenda->move(12, r.height() - leyenda->height() - 12 - 14);
-    leyenda->raise();
+    m_leyenda->colocar(r, m_controles->width() + 24 + 52 + 14);
 }
 
 bool EmpOrganigramaVista::eventFilter(QObject *o, QEvent *e)

@@ -12,6 +12,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/DisposicionOrg.h"
 #include "company/EmpMemo.h"
+#include "company/vistas/directorio/PanelPerfilOrg.h"
 #include "company/vistas/directorio/SuperposicionesOrg.h"
 
 #include <QPointer>
@@ -20,7 +21,6 @@
 #include <memory>
 
 class DetalleMiembroView;
-class DetalleModuloEmp;
 class QFrame;
 class LienzoOrg;
 class QDialog;
@@ -46,8 +46,8 @@ public:
     ChipAvisoOrg *aviso() const { return m_aviso; }
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
     // The side panel with the selected member's card (shown only while one is) and its close button.
-    QWidget *panelPerfil() const { return m_panel; }
-    QToolButton *cerrarPerfil() const { return m_cerrarPerfil; }
+    PanelPerfilOrg *panelPerfil() const { return m_panel; }
+    QToolButton *cerrarPerfil() const;
     LienzoOrg *lienzo() const { return m_lienzo; }
     PanelResultadosOrg *resultados() const { return m_resultados; }
     QToolButton *boton(const QString &nombre) const;   // by object name
@@ -95,15 +95,12 @@ private:
     ChipAvisoOrg *m_aviso = nullptr;
     PanelResultadosOrg *m_resultados = nullptr;
     QWidget *m_controles = nullptr;
-    QToolButton *m_botonZoom = nullptr;
-    QLabel *m_pista = nullptr;
+    LeyendaOrg *m_leyenda = nullptr;
     QList<QToolButton *> m_botones;
     QTreeView *m_arbol = nullptr;
     QStandardItemModel *m_modelo = nullptr;
-    DetalleModuloEmp *m_detalle = nullptr;
-    QWidget *m_panel = nullptr;
+    PanelPerfilOrg *m_panel = nullptr;
     QFrame *m_divisor = nullptr;
-    QToolButton *m_cerrarPerfil = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
     QPointer<QDialog> m_hoja;
