@@ -7,6 +7,7 @@
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
+#include "company/vistas/FilasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojasMiembroEmp.h"
@@ -88,10 +89,7 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     v->addWidget(modulo);
 
     // Content: loading, error, empty, the lists beside the card, the table.
-    m_contenido = new QStackedWidget(this);
-    m_esqueleto = new EmpEsqueletoLista(6, true, m_contenido);
-    m_error = new QWidget(m_contenido);
-    new QVBoxLayout(m_error);
+    m_contenido = new PilaListaEmp(6, true, this);
     m_lista = new QListView(this);
     m_lista->setObjectName(QStringLiteral("emp.dir.lista"));
     m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -142,8 +140,8 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     m_tabla->setWordWrap(false);
     m_tabla->horizontalHeader()->setMinimumSectionSize(52);
     m_tabla->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget *w : {m_esqueleto, m_error, m_paginaLista, static_cast<QWidget *>(m_tabla)})
-        m_contenido->addWidget(w);
+    m_contenido->addWidget(m_paginaLista);
+    m_contenido->addWidget(m_tabla);
     v->addWidget(m_contenido, 1);
 
     // Wiring.
@@ -236,6 +234,8 @@ DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaC
 
 TaNoDisponible *EmpDirectorioVista::marcador() const { return m_detalle->marcador(); }
 
+QStackedWidget *EmpDirectorioVista::contenido() const { return m_contenido; }
+
 QWidget *EmpDirectorioVista::contenidoActual() const
 {
     return m_contenido->currentWidget();
@@ -321,17 +321,9 @@ void EmpDirectorioVista::refrescarBarra()
 
 void EmpDirectorioVista::refrescarContenido()
 {
-    const DirectorioEmpresaStore &dir = m_modelo.directorio();
-    if (dir.cargando()) {
-        m_contenido->setCurrentWidget(m_esqueleto);
+    DirectorioEmpresaStore *dir = &m_modelo.directorio();
+    if (m_contenido->cargaOError(dir->cargando(), dir->error(), [dir] { dir->reintentar(); }))
         return;
-    }
-    if (!dir.error().isEmpty()) {
-        delete m_error->findChild<TaErrorFila *>();
-        m_error->layout()->addWidget(errorTrabajoEmp(dir.error(), [this] { m_modelo.directorio().reintentar(); }, m_error));
-        m_contenido->setCurrentWidget(m_error);
-        return;
-    }
     m_moviendoSeleccion = true;
     if (m_vista.modo == DirectorioVistaEmp::tabla) {
         const bool primera = m_modeloTabla->rowCount() == 0;
