@@ -136,23 +136,20 @@ void MenusDirectorio::mas(QMenu &menu)
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Editar mi perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
             &m_pantalla, [this] { m_pantalla.editarMiPerfil(); });
+    // An administrator's entries on the one selected member, named by the text before the name.
     const std::optional<MiembroDirectorioEmp> sel = v.personaSel();
-    QAction *puesto = entrada(menu, QStringLiteral("Asignar puesto a ") + (sel ? sel->nombre : QStringLiteral("…")),
-                              QStringLiteral("briefcase.fill"));
-    puesto->setObjectName(QStringLiteral("Asignar puesto a"));
-    puesto->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
-    connect(puesto, &QAction::triggered, &m_pantalla, [this] {
-        if (const auto s = m_pantalla.vista().personaSel())
-            m_pantalla.asignarPuesto(*s);
-    });
-    QAction *perfil = entrada(menu, QStringLiteral("Editar perfil de ") + (sel ? sel->nombre : QStringLiteral("…")),
-                              QStringLiteral("pencil"));
-    perfil->setObjectName(QStringLiteral("Editar perfil de"));
-    perfil->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
-    connect(perfil, &QAction::triggered, &m_pantalla, [this] {
-        if (const auto s = m_pantalla.vista().personaSel())
-            m_pantalla.editarPerfilDe(*s);
-    });
+    const auto deSeleccionada = [&](const QString &texto, const QString &simbolo,
+                                    void (EmpDirectorioVista::*hacer)(const MiembroDirectorioEmp &)) {
+        QAction *a = entrada(menu, texto + (sel ? sel->nombre : QStringLiteral("…")), simbolo);
+        a->setObjectName(texto.trimmed());
+        a->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
+        connect(a, &QAction::triggered, &m_pantalla, [this, hacer] {
+            if (const auto s = m_pantalla.vista().personaSel())
+                (m_pantalla.*hacer)(*s);
+        });
+    };
+    deSeleccionada(QStringLiteral("Asignar puesto a "), QStringLiteral("briefcase.fill"), &EmpDirectorioVista::asignarPuesto);
+    deSeleccionada(QStringLiteral("Editar perfil de "), QStringLiteral("pencil"), &EmpDirectorioVista::editarPerfilDe);
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
             &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
