@@ -16,6 +16,7 @@
 #include "company/vistas/directorio/MenusDirectorio.h"
 #include "company/vistas/directorio/PanelPerfilOrg.h"
 #include "company/vistas/directorio/SuperposicionesOrg.h"
+#include "company/vistas/directorio/TableroOrg.h"
 #include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
@@ -153,41 +154,23 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
 
     // The board with what floats over it; the outline; the loading, error and empty states.
     m_paginas = new QStackedWidget(this);
-    m_paginaTablero = new QWidget(m_paginas);
-    auto *pt = new QVBoxLayout(m_paginaTablero);
-    pt->setContentsMargins(0, 0, 0, 0);
-    m_lienzo = new LienzoOrg(m_paginaTablero);
-    pt->addWidget(m_lienzo);
-    m_aviso = new ChipAvisoOrg(m_paginaTablero);
-    m_resultados = new PanelResultadosOrg(m_paginaTablero);
-    m_resultados->hide();
-    m_controles = new QWidget(m_paginaTablero);
-    auto *cv = new QVBoxLayout(m_controles);
-    cv->setContentsMargins(0, 0, 0, 0);
-    cv->setSpacing(6);
+    m_tablero = new TableroOrg(m_paginas);
     const auto control = [&](const char *nombre, const QString &icono, const QString &ayuda, std::function<void()> hacer, QKeySequence atajo) {
-        QToolButton *c = botonLienzoOrg(icono, ayuda, std::move(hacer), m_controles);
-        c->setObjectName(QString::fromLatin1(nombre));
-        cv->addWidget(c);
+        QToolButton *c = m_tablero->agregarControl(QString::fromLatin1(nombre), icono, ayuda, std::move(hacer));
         m_botones << c;
         if (!atajo.isEmpty())
             new QShortcut(atajo, this, [c] { c->click(); });
         return c;
     };
-    control("emp.org.acercar", QStringLiteral("plus"), QStringLiteral("Acercar (Ctrl++)"), [this] { m_lienzo->escalar(1.25); },
+    control("emp.org.acercar", QStringLiteral("plus"), QStringLiteral("Acercar (Ctrl++)"), [this] { lienzo()->escalar(1.25); },
             QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), this, [this] { m_lienzo->escalar(1.25); });
-    control("emp.org.alejar", QStringLiteral("minus"), QString::fromUtf8("Alejar (Ctrl+−)"), [this] { m_lienzo->escalar(0.8); },
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), this, [this] { lienzo()->escalar(1.25); });
+    control("emp.org.alejar", QStringLiteral("minus"), QString::fromUtf8("Alejar (Ctrl+−)"), [this] { lienzo()->escalar(0.8); },
             QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    control("emp.org.ajustar", QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Ajustar a la ventana (Ctrl+0)"), [this] { m_lienzo->ajustar(); },
-            QKeySequence(Qt::CTRL | Qt::Key_0));
+    control("emp.org.ajustar", QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Ajustar a la ventana (Ctrl+0)"),
+            [this] { lienzo()->ajustar(); }, QKeySequence(Qt::CTRL | Qt::Key_0));
     control("emp.org.mia", QStringLiteral("target"), QStringLiteral("Centrar en mi posición"), [this] { irAMiPosicion(); }, {});
-    m_leyenda = new LeyendaOrg(m_paginaTablero);
-    connect(m_leyenda, &LeyendaOrg::zoomPedido, m_lienzo, &LienzoOrg::fijarZoom);
-    connect(m_leyenda, &LeyendaOrg::ajustePedido, m_lienzo, &LienzoOrg::ajustar);
-    connect(m_lienzo, &LienzoOrg::zoomCambio, m_leyenda, &LeyendaOrg::mostrarZoom);
-    m_paginaTablero->installEventFilter(this);
-    m_paginas->addWidget(m_paginaTablero);
+    m_paginas->addWidget(m_tablero);
     m_arbol = new QTreeView(m_paginas);
     m_arbol->setObjectName(QStringLiteral("emp.org.arbol"));
     m_arbol->setHeaderHidden(true);
@@ -217,7 +200,7 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     m_divisor->hide();
     v->addLayout(cuerpo, 1);
 
-    connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_paginaTablero); reconstruir(); });
+    connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_tablero); reconstruir(); });
     connect(m_arbol->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (const QString uid = i.data(kRolUid).toString(); uid != m_seleccion) {
             m_seleccion = uid;
@@ -225,8 +208,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
             mostrarFicha();
         }
     });
-    connect(m_lienzo, &LienzoOrg::seleccionado, this, &EmpOrganigramaVista::seleccionar);
-    connect(m_lienzo, &LienzoOrg::menuPedido, this, [this](const QString &uid, const QPoint &donde) {
+    connect(lienzo(), &LienzoOrg::seleccionado, this, &EmpOrganigramaVista::seleccionar);
+    connect(lienzo(), &LienzoOrg::menuPedido, this, [this](const QString &uid, const QPoint &donde) {
         const std::optional<MiembroDirectorioEmp> m = m_area.directorio().por(uid);
         if (!m)
             return;
@@ -236,8 +219,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
         llenarMenuNodo(*menu, *m);
         menu->popup(donde);
     });
-    connect(m_resultados, &PanelResultadosOrg::elegido, this, &EmpOrganigramaVista::irA);
-    connect(m_resultados, &PanelResultadosOrg::limpiado, this, [this] { m_busqueda->clear(); });
+    connect(resultados(), &PanelResultadosOrg::elegido, this, &EmpOrganigramaVista::irA);
+    connect(resultados(), &PanelResultadosOrg::limpiado, this, [this] { m_busqueda->clear(); });
     connect(m_busqueda, &QLineEdit::textChanged, this, &EmpOrganigramaVista::buscar);
     connect(&m_area.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
     connect(&m_area.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
@@ -309,9 +292,9 @@ void EmpOrganigramaVista::reconstruir()
         agregar(m_modelo->invisibleRootItem(), n);
     m_arbol->expandAll();
     disposicion();
-    m_lienzo->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
+    lienzo()->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
     const DisposicionOrg &d = disposicion();
-    m_aviso->fijar(d.aviso.value_or(QString()));
+    aviso()->fijar(d.aviso.value_or(QString()));
     int sinJefe = 0;
     for (const MiembroDirectorioEmp &m : dir.activos())
         sinJefe += m.reportaA.isEmpty() ? 1 : 0;
@@ -323,7 +306,7 @@ void EmpOrganigramaVista::reconstruir()
     else if (d.nodos.isEmpty() && !esquema)
         m_paginas->setCurrentWidget(m_vacio);
     else
-        m_paginas->setCurrentWidget(esquema ? static_cast<QWidget *>(m_arbol) : m_paginaTablero);
+        m_paginas->setCurrentWidget(esquema ? static_cast<QWidget *>(m_arbol) : m_tablero);
     boton(QStringLiteral("emp.org.mia"))->setVisible(dir.por(m_area.miUid()).has_value());
     buscar(m_busqueda->text());
     if (!m_seleccion.isEmpty())
@@ -337,17 +320,17 @@ void EmpOrganigramaVista::refrescarMarcas()
     QSet<QString> resaltados;
     for (const MiembroDirectorioEmp &m : coincidencias())
         resaltados.insert(m.id);
-    m_lienzo->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_area.miUid());
-    m_resultados->setVisible(!m_busqueda->text().isEmpty());
-    if (m_resultados->isVisibleTo(m_paginaTablero))
-        m_resultados->fijar(coincidencias(), m_seleccion);
+    lienzo()->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_area.miUid());
+    resultados()->setVisible(!m_busqueda->text().isEmpty());
+    if (resultados()->isVisibleTo(m_tablero))
+        resultados()->fijar(coincidencias(), m_seleccion);
     QToolButton *asignar = boton(QStringLiteral("emp.org.asignar"));
     const std::optional<MiembroDirectorioEmp> sel = m_area.directorio().por(m_seleccion);
     const bool admin = m_area.soyAdmin();
     asignar->setEnabled(admin && sel.has_value());
     asignar->setToolTip(!admin ? QStringLiteral("Solo un administrador fija la estructura")
                                : QStringLiteral("Asignar puesto y jefe de ") + (sel ? sel->nombre : QStringLiteral("la persona seleccionada")));
-    colocarSuperposiciones();
+    m_tablero->colocar();
 }
 
 void EmpOrganigramaVista::seleccionar(const QString &uid)
@@ -369,7 +352,7 @@ void EmpOrganigramaVista::irA(const QString &uid)
     seleccionar(uid);
     const DisposicionOrg &d = disposicion();
     if (const auto it = d.centros.constFind(uid); it != d.centros.cend())
-        m_lienzo->centrarEn(*it, true);
+        lienzo()->centrarEn(*it, true);
 }
 
 void EmpOrganigramaVista::fijarVista(int vista)
@@ -485,7 +468,7 @@ void EmpOrganigramaVista::llenarMas(QMenu &menu)
     QAction *mia = entrada(menu, QStringLiteral("Ir a mi posición"), QStringLiteral("target"));
     mia->setEnabled(m_area.directorio().por(m_area.miUid()).has_value());
     connect(mia, &QAction::triggered, this, &EmpOrganigramaVista::irAMiPosicion);
-    connect(entrada(menu, QStringLiteral("Ajustar a la ventana"), QStringLiteral("arrow.up.left.and.arrow.down.right")), &QAction::triggered, m_lienzo,
+    connect(entrada(menu, QStringLiteral("Ajustar a la ventana"), QStringLiteral("arrow.up.left.and.arrow.down.right")), &QAction::triggered, lienzo(),
             &LienzoOrg::ajustar);
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar como texto"), QStringLiteral("doc.on.doc")), &QAction::triggered, this,
@@ -547,37 +530,8 @@ void EmpOrganigramaVista::conImagen(std::function<void(const QImage &)> hacer)
         if (!img.isNull())
             hacer(img);
     });
-    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_area.catalogo(), m_lienzo->oscuro());
-    estilo.fotos = m_lienzo->estilo().fotos;   // the photos loaded so far; the others as initials
+    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_area.catalogo(), lienzo()->oscuro());
+    estilo.fotos = lienzo()->estilo().fotos;   // the photos loaded so far; the others as initials
     w->setFuture(ExportarOrg::imagen(d, std::move(estilo), m_area.miUid()));
 }
 
-void EmpOrganigramaVista::colocarSuperposiciones()
-{
-    if (!m_paginaTablero)
-        return;
-    const QRect r = m_paginaTablero->rect();
-    int y = 12;
-    if (m_aviso->isVisibleTo(m_paginaTablero)) {
-        m_aviso->adjustSize();
-        m_aviso->move(12, y);
-        m_aviso->raise();
-        y += m_aviso->height() + 6;
-    }
-    if (m_resultados->isVisibleTo(m_paginaTablero)) {
-        m_resultados->adjustSize();
-        m_resultados->move(12, y);
-        m_resultados->raise();
-    }
-    m_controles->adjustSize();
-    m_controles->move(r.width() - m_controles->width() - 12 - 14, r.height() - m_controles->height() - 12 - 14);
-    m_controles->raise();
-    m_leyenda->colocar(r, m_controles->width() + 24 + 52 + 14);
-}
-
-bool EmpOrganigramaVista::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == m_paginaTablero && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
-        colocarSuperposiciones();
-    return QWidget::eventFilter(o, e);
-}
