@@ -382,12 +382,8 @@ void EmpDirectorioVista::refrescarDetalle()
         return;
     }
     // The card is built again only when what it shows changed.
-    const DirectorioEmpresaStore &dir = m_modelo.directorio();
     const MiembroDirectorioEmp m = *sel;
-    const std::optional<MiembroDirectorioEmp> jefe = m.reportaA.isEmpty() ? std::nullopt : dir.por(m.reportaA);
-    const QList<MiembroDirectorioEmp> reportes = dir.reportesDe(m.id);
-    const QString nombreEmpresa = m_modelo.empresa().info().nombre;
-    QStringList firma{m.id, QString::number(dir.revision()), nombreEmpresa, soyAdmin() ? "a" : "m"};
+    QStringList firma{m.id, QString::number(m_modelo.directorio().revision()), m_modelo.empresa().info().nombre, soyAdmin() ? "a" : "m"};
     if (ficha() && m_fichaDe == firma.join(QLatin1Char('|')))
         return;
     AccionesMiembro acc;
@@ -398,8 +394,7 @@ void EmpDirectorioVista::refrescarDetalle()
     acc.onCambiarRol = [this, m] { cambiarRol(m); };
     acc.onBaja = [this, m] { pedirBaja(m); };
     acc.onIr = [this](const QString &uid) { fijarSeleccion({uid}); };
-    m_detalle->mostrar(new DetalleMiembroView(m, m.id == m_vista.miUid(), soyAdmin(), nombreEmpresa, jefe, reportes,
-                                              m_modelo.catalogo().por(m.puestoId), std::move(acc), m_detalle));
+    m_detalle->mostrar(HojasMiembroEmp::ficha(m_modelo, m, m.id == m_vista.miUid(), soyAdmin(), std::move(acc), m_detalle));
     m_fichaDe = firma.join(QLatin1Char('|'));
 }
 

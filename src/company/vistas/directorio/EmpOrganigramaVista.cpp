@@ -405,9 +405,7 @@ void EmpOrganigramaVista::mostrarFicha()
         acc.onCambiarRol = [this, m = *m] { cambiarRol(m); };
         acc.onBaja = [this, m = *m] { pedirBaja(m); };
     }
-    m_panel->detalle()->mostrar(new DetalleMiembroView(*m, m->id == m_area.miUid(), admin, m_area.empresa().info().nombre,
-                                              m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
-                                              m_area.catalogo().por(m->puestoId), std::move(acc), m_panel->detalle()));
+    m_panel->detalle()->mostrar(HojasMiembroEmp::ficha(m_area, *m, m->id == m_area.miUid(), admin, std::move(acc), m_panel->detalle()));
 }
 
 void EmpOrganigramaVista::abrirHoja(QDialog *h)

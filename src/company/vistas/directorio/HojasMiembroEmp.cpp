@@ -2,6 +2,8 @@
 
 #include "company/CatalogoEmpresaStore.h"
 #include "company/ModeloMiEmpresa.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
 #include "company/vistas/directorio/HojaAsignarTareaEmp.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
@@ -71,4 +73,13 @@ QMessageBox *HojasMiembroEmp::confirmarBaja(const MiembroDirectorioEmp &m, const
     });
     c->open();
     return c;
+}
+
+DetalleMiembroView *HojasMiembroEmp::ficha(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, bool esYo, bool soyAdmin,
+                                           AccionesMiembro acciones, QWidget *padre)
+{
+    const DirectorioEmpresaStore &dir = modelo.directorio();
+    return new DetalleMiembroView(m, esYo, soyAdmin, modelo.empresa().info().nombre,
+                                  m.reportaA.isEmpty() ? std::nullopt : dir.por(m.reportaA), dir.reportesDe(m.id),
+                                  modelo.catalogo().por(m.puestoId), std::move(acciones), padre);
 }

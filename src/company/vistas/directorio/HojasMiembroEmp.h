@@ -4,18 +4,20 @@
 // alone); the task sheet with its own task store; the other member's profile sheet, whose save
 // goes through the directory store. Each returns the sheet, not yet shown (the caller checks that
 // the user administers the company); the task sheet none for a member the user may not give
-// work to. Also what both screens do with them: open one in the place of the last, and ask before a
-// member leaves or comes back. GUI thread only.
+// work to. Also what both screens do with them: open one in the place of the last, ask before a
+// member leaves or comes back, and build the member's card. GUI thread only.
 #include "company/DirectorioEmpresaStore.h"
 
 #include <QPointer>
 
 #include <functional>
 
+class DetalleMiembroView;
 class QDialog;
 class QMessageBox;
 class QWidget;
 class ModeloMiEmpresa;
+struct AccionesMiembro;
 
 namespace HojasMiembroEmp {
 QDialog *asignarPuesto(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
@@ -28,4 +30,8 @@ void abrir(QPointer<QDialog> &abierta, QDialog *hoja);
 // deletes itself when answered.
 QMessageBox *confirmarBaja(const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja, const QString &reactivar,
                            std::function<void()> hacer, QWidget *padre);
+// The card of `m` as the model stands (the company's name, the boss, who reports to `m`, the
+// position), its buttons running `acciones`.
+DetalleMiembroView *ficha(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, bool esYo, bool soyAdmin,
+                          AccionesMiembro acciones, QWidget *padre);
 } // namespace HojasMiembroEmp
