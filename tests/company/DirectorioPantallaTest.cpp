@@ -795,3 +795,28 @@ TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
 }
 
 #include "DirectorioPantallaTest.moc"
+
+// A member's name is his to write: the sheets an administrator opens on him show it as typed,
+// never as markup.
+TEST(HojasDeOtroMiembro, ElNombreEnLaCabeceraSeMuestraTalCual)
+{
+    MiembroDirectorioEmp m;
+    m.id = "eve";
+    m.nombre = "<b>Eve</b> <a href=\"x\">y</a>";
+    HojaAsignarPuesto puesto(m, {}, {m}, CatalogosEmpresa{}, [](const QString &) { return QString(); }, {});
+    HojaEditarPerfilAjeno perfil(m, false, {});
+    const struct {
+        const char *caso;
+        QDialog *hoja;
+        QString cabecera;
+    } casos[] = {{"puesto", &puesto, "Asignar puesto a " + m.nombre}, {"perfil", &perfil, "Editar perfil de " + m.nombre}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QLabel *cabecera = nullptr;
+        for (QLabel *l : c.hoja->findChildren<QLabel *>())
+            if (l->text() == c.cabecera)
+                cabecera = l;
+        ASSERT_TRUE(cabecera);
+        EXPECT_EQ(cabecera->textFormat(), Qt::PlainText);
+    }
+}
