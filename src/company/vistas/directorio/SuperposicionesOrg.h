@@ -57,7 +57,6 @@ public:
     void mostrarZoom(double zoom);
     // Placed at the bottom left of a board `tablero` wide and high, leaving `libre` px at the right.
     void colocar(const QRect &tablero, int libre);
-    QToolButton *zoom() const { return m_zoom; }
 
 signals:
     void zoomPedido(double zoom);
