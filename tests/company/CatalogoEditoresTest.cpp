@@ -5,7 +5,7 @@
 #include "company/ColoresEmpresa.h"
 #include "company/SelectoresCatalogoEmp.h"
 #include "company/vistas/catalogo/SelectoresColorIcono.h"
-#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/catalogo/TurnosSucursal.h"
 
 #include "support/CapturaPng.h"
 #include "theme/TaApariencia.h"
@@ -149,7 +149,7 @@ TEST(SelectoresCatalogo, ElColorSeEligeConSusMuestrasYVuelveAAuto)
 
 TEST(HorarioSucursal, LosDiasEmpiezanEnLunesYCadaEmeEsSuDia)
 {
-    FilaDiasMac fila({1, 2, 3, 4, 5});
+    FilaDiasSemana fila({1, 2, 3, 4, 5});
     QStringList letras, ayudas;
     QList<bool> on;
     for (QToolButton *b : fila.botones()) {
@@ -168,7 +168,7 @@ TEST(HorarioSucursal, LosDiasEmpiezanEnLunesYCadaEmeEsSuDia)
 
     TaHorarioBorrador h;
     h.activo = true;
-    FilasHorarioMac filas(h);
+    FilasHorarioSucursal filas(h);
     filas.salida()->setTime(QTime(8, 0));   // before the start: taken as it is
     EXPECT_EQ(filas.horario().fin, QTime(8, 0));
     EXPECT_EQ(filas.horario().inicio, QTime(9, 0));
@@ -183,7 +183,7 @@ TEST(HorarioSucursal, LaRuedaDesplazaLaHojaSinCambiarLaHora)
     auto *v = new QVBoxLayout(contenido);
     TaHorarioBorrador h;
     h.activo = true;
-    auto *filas = new FilasHorarioMac(h);
+    auto *filas = new FilasHorarioSucursal(h);
     v->addWidget(filas);
     v->addSpacing(2000);
     area.setWidget(contenido);
@@ -215,7 +215,7 @@ TEST(HorarioSucursal, LaRuedaDesplazaLaHojaSinCambiarLaHora)
 TEST(HorarioSucursal, UnHorarioPropioYLuegoTurnos)
 {
     TaTurnosBorrador turnos = TaTurnosBorrador::desde({turno("principal", "")});
-    SeccionTurnosMac seccion(turnos, [](const QString &) { return 0; }, [](const QString &) { return 0; });
+    SeccionTurnosSucursal seccion(turnos, [](const QString &) { return 0; }, [](const QString &) { return 0; });
     seccion.resize(460, 600);
     seccion.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&seccion));
@@ -263,7 +263,7 @@ TEST(HorarioSucursal, QuitarUnTurnoEnUsoPreguntaYDiceAQuien)
     const QHash<QString, int> personas{{"t2", 3}, {"t3", 0}};
     const QHash<QString, int> puestos{{"t2", 1}, {"t3", 2}};
     QStringList preguntados;
-    SeccionTurnosMac seccion(
+    SeccionTurnosSucursal seccion(
         turnos, [&](const QString &id) { preguntados << "personas:" + id; return personas.value(id); },
         [&](const QString &id) { preguntados << "puestos:" + id; return puestos.value(id); });
     seccion.show();

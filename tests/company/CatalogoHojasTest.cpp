@@ -7,7 +7,7 @@
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
 #include "company/vistas/catalogo/EditorPuestoSheet.h"
 #include "company/vistas/catalogo/SelectoresColorIcono.h"
-#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/catalogo/TurnosSucursal.h"
 
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"

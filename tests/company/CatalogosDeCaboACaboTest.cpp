@@ -11,13 +11,14 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpCatalogosModulo.h"
 #include "company/ModeloMiEmpresa.h"
+#include "company/vistas/catalogo/ColumnaCatalogo.h"
 #include "company/vistas/catalogo/DetalleCatalogo.h"
 #include "company/vistas/catalogo/DetallePuestoView.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
 #include "company/vistas/catalogo/EditorPuestoSheet.h"
 #include "company/vistas/catalogo/EmpCatalogosVista.h"
 #include "company/vistas/catalogo/ListasCatalogo.h"
-#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/catalogo/TurnosSucursal.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/permisos/EmpPermisosModulo.h"
 #include "company/vistas/permisos/FilaPermisoEmp.h"
@@ -61,7 +62,7 @@ void clic(QWidget *w)
 
 void pestana(EmpCatalogosVista &v, int i)
 {
-    auto *combo = qobject_cast<QComboBox *>(v.pestanas()->control());
+    auto *combo = qobject_cast<QComboBox *>(v.columna()->pestanas()->control());
     ASSERT_TRUE(combo);
     combo->setCurrentIndex(i);
     emit combo->activated(i);
@@ -69,16 +70,16 @@ void pestana(EmpCatalogosVista &v, int i)
 
 void seleccionar(EmpCatalogosVista &v, const QString &clave)
 {
-    const int f = v.modeloLista()->filaDe(clave);
+    const int f = v.columna()->modeloLista()->filaDe(clave);
     ASSERT_GE(f, 0) << clave.toStdString();
-    QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, v.lista()->visualRect(v.modeloLista()->index(f)).center());
+    QTest::mouseClick(v.columna()->lista()->viewport(), Qt::LeftButton, {}, v.columna()->lista()->visualRect(v.columna()->modeloLista()->index(f)).center());
 }
 
 void agregar(EmpCatalogosVista &v, const char *nombre)
 {
-    v.campoValor()->setFocus();
-    QTest::keyClicks(v.campoValor(), nombre);
-    QTest::keyClick(v.campoValor(), Qt::Key_Return);
+    v.columna()->campoValor()->setFocus();
+    QTest::keyClicks(v.columna()->campoValor(), nombre);
+    QTest::keyClick(v.columna()->campoValor(), Qt::Key_Return);
 }
 
 void renombrar(EmpCatalogosVista &v, const char *nuevo)
@@ -130,7 +131,7 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     }));
 
     // Centro gets a second shift through its editor, saved through the service's function.
-    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("Centro") >= 0; }));
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modeloLista()->filaDe("Centro") >= 0; }));
     seleccionar(v, "Centro");
     ASSERT_TRUE(v.detalleValor());
     clic(v.detalleValor()->boton("Poner horario o turnos…"));
@@ -200,7 +201,7 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     }, 10000)) << "the shifts moved with the name";
 
     // A name another branch has is refused, with its notice; nothing moves.
-    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("Centro Histórico") >= 0; }));
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modeloLista()->filaDe("Centro Histórico") >= 0; }));
     seleccionar(v, "Centro Histórico");
     renombrar(v, "norte");
     ASSERT_TRUE(esperarQue([&] { return v.avisoRenombre() != nullptr; }));

@@ -10,6 +10,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/CompartirArchivoEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/catalogo/ColumnaCatalogo.h"
 #include "company/vistas/catalogo/DetalleCatalogo.h"
 #include "company/vistas/catalogo/DetallePuestoView.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
@@ -25,6 +26,7 @@
 #include "support/EsperaEventos.h"
 
 #include <QApplication>
+#include <memory>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -76,17 +78,17 @@ struct PantallaCatalogos : EntornoEmpresa {
     }
     static void pestana(EmpCatalogosVista &v, int i)
     {
-        auto *combo = qobject_cast<QComboBox *>(v.pestanas()->control());
+        auto *combo = qobject_cast<QComboBox *>(v.columna()->pestanas()->control());
         ASSERT_TRUE(combo) << "four tabs are a menu";
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     }
     static void clicEnFila(EmpCatalogosVista &v, const QString &clave)
     {
-        const int f = v.modeloLista()->filaDe(clave);
+        const int f = v.columna()->modeloLista()->filaDe(clave);
         ASSERT_GE(f, 0) << clave.toStdString();
-        const QRect r = v.lista()->visualRect(v.modeloLista()->index(f));
-        QTest::mouseClick(v.lista()->viewport(), Qt::LeftButton, {}, r.center());
+        const QRect r = v.columna()->lista()->visualRect(v.columna()->modeloLista()->index(f));
+        QTest::mouseClick(v.columna()->lista()->viewport(), Qt::LeftButton, {}, r.center());
     }
     static QStringList entradas(QMenu &m)
     {
@@ -117,8 +119,8 @@ TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
     EXPECT_EQ(v.busqueda()->placeholderText(), "Buscar en puestos");
     EXPECT_EQ(v.botonNuevo()->text(), "Nuevo puesto");
     EXPECT_TRUE(v.botonNuevo()->isEnabled());
-    ASSERT_EQ(v.contenido(), "lista");
-    const auto filas = v.modeloLista()->filas();
+    ASSERT_EQ(v.columna()->contenido(), "lista");
+    const auto filas = v.columna()->modeloLista()->filas();
     ASSERT_EQ(filas.size(), 2);
     EXPECT_EQ(filas.at(0).nombre, "Gerente") << "level 1 first";
     EXPECT_TRUE(filas.at(0).vacante);
@@ -153,6 +155,17 @@ TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
     EXPECT_EQ(entradas(vacio), QStringList{"Nuevo puesto…"});
     QMenu dos;
     EXPECT_FALSE(v.llenarMenu(dos, {"p1", "p2"}));
+    // A right click on the list offers the same: the row's menu, none over two selected rows.
+    const auto puntoDe = [&](const char *id) {
+        ModeloListaCatalogo *modelo = v.columna()->modeloLista();
+        return v.columna()->lista()->visualRect(modelo->index(modelo->filaDe(id))).center();
+    };
+    const std::unique_ptr<QMenu> deFila(v.columna()->menuEn(puntoDe("p1")));
+    ASSERT_TRUE(deFila);
+    EXPECT_EQ(entradas(*deFila), (QStringList{"Editar puesto", "Copiar nombre", "—", "Eliminar"}));
+    v.modulo().setSeleccion({"p1", "p2"});
+    EXPECT_FALSE(v.columna()->menuEn(puntoDe("p1")));
+    v.modulo().setSeleccion({"p1"});
 
     // "Editar" in the detail opens the editor on that position; "Cancelar" closes it, writing nothing.
     clic(v.detallePuesto()->editar());
@@ -169,13 +182,13 @@ TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
     v.editorPuesto()->nombre()->setText("  Vigilante ");
     clic(v.editorPuesto()->botonGuardar());
     EXPECT_FALSE(v.editorPuesto()) << "the sheet closes on saving";
-    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filas().size() == 3; }));
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modeloLista()->filas().size() == 3; }));
     EXPECT_EQ(v.subtitulo()->text(), "3 puestos");
 
     // The Delete key with Gerente selected asks first, then deletes it and clears the selection.
     clicEnFila(v, "p2");
-    v.lista()->setFocus();
-    QTest::keyClick(v.lista(), Qt::Key_Delete);
+    v.columna()->lista()->setFocus();
+    QTest::keyClick(v.columna()->lista(), Qt::Key_Delete);
     ASSERT_TRUE(v.confirmacion());
     EXPECT_EQ(v.confirmacion()->text(), "¿Eliminar el puesto “Gerente”?");
     EXPECT_EQ(v.confirmacion()->informativeText(),
@@ -184,12 +197,12 @@ TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
     EXPECT_TRUE(v.modulo().seleccion().isEmpty());
     EXPECT_EQ(v.marcador()->titulo(), "Selecciona un puesto");
     ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/puestos/p2"); }));
-    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("p2") < 0; }));
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modeloLista()->filaDe("p2") < 0; }));
 
     // The search hides, and the empty state says so.
     v.busqueda()->setText("zzz");
-    EXPECT_EQ(v.contenido(), "vacio");
-    EXPECT_EQ(v.vacio()->titulo(), "Sin puestos en el catálogo");
+    EXPECT_EQ(v.columna()->contenido(), "vacio");
+    EXPECT_EQ(v.columna()->vacio()->titulo(), "Sin puestos en el catálogo");
     EXPECT_EQ(v.subtitulo()->text(), "2 puestos") << "the stored positions";
 }
 
@@ -219,9 +232,9 @@ TEST_F(PantallaCatalogos, LoVacioSigueALaPestana)
         ASSERT_TRUE(glifo);
         EXPECT_TRUE(glifo->isVisible()) << "the new symbol is drawn, tab " << c.pestana;
         v.busqueda()->setText("zzz");
-        EXPECT_EQ(v.contenido(), "vacio") << c.pestana;
-        EXPECT_EQ(v.vacio()->titulo(), c.vacio) << c.pestana;
-        EXPECT_EQ(v.vacio()->simbolo(), c.simbolo) << c.pestana;
+        EXPECT_EQ(v.columna()->contenido(), "vacio") << c.pestana;
+        EXPECT_EQ(v.columna()->vacio()->titulo(), c.vacio) << c.pestana;
+        EXPECT_EQ(v.columna()->vacio()->simbolo(), c.simbolo) << c.pestana;
     }
     capturarPng(&v, QStringLiteral("emp_catalogos_vacio_sucursales-claro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
@@ -241,11 +254,11 @@ QStringList titulos(const QList<TaAccionDeslizar> &l)
 // A sideways two-finger scroll of `dx` points over the row of `clave`, as the touchpad sends it.
 void deslizarFila(EmpCatalogosVista &v, const QString &clave, double dx)
 {
-    const QPoint p = v.lista()->visualRect(v.modeloLista()->index(v.modeloLista()->filaDe(clave))).center();
+    const QPoint p = v.columna()->lista()->visualRect(v.columna()->modeloLista()->index(v.columna()->modeloLista()->filaDe(clave))).center();
     for (const Qt::ScrollPhase fase : {Qt::ScrollBegin, Qt::ScrollUpdate, Qt::ScrollEnd}) {
         const QPoint d(fase == Qt::ScrollUpdate ? int(dx) : 0, 0);
-        QWheelEvent e(p, v.lista()->viewport()->mapToGlobal(p), d, d * 2, Qt::NoButton, Qt::NoModifier, fase, false);
-        QApplication::sendEvent(v.lista()->viewport(), &e);
+        QWheelEvent e(p, v.columna()->lista()->viewport()->mapToGlobal(p), d, d * 2, Qt::NoButton, Qt::NoModifier, fase, false);
+        QApplication::sendEvent(v.columna()->lista()->viewport(), &e);
     }
     QTest::qWait(10);
 }
@@ -326,23 +339,23 @@ TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)
     EXPECT_TRUE(v.busqueda()->text().isEmpty()) << "a new tab clears the search";
     EXPECT_EQ(v.busqueda()->placeholderText(), "Buscar en áreas");
     EXPECT_EQ(v.botonNuevo()->text(), "Nueva área");
-    EXPECT_EQ(v.campoValor()->placeholderText(), "Nueva área");
+    EXPECT_EQ(v.columna()->campoValor()->placeholderText(), "Nueva área");
     EXPECT_EQ(v.subtitulo()->text(), "2 áreas");
     EXPECT_EQ(v.compartir()->nombreArchivo(), "Catálogo Áreas.csv");
-    ASSERT_EQ(v.modeloLista()->filas().size(), 2);
-    EXPECT_EQ(v.modeloLista()->filas().at(0).nombre, "Caja");
-    EXPECT_EQ(v.modeloLista()->filas().at(0).linea, "Solo en perfiles · no está en el catálogo");
+    ASSERT_EQ(v.columna()->modeloLista()->filas().size(), 2);
+    EXPECT_EQ(v.columna()->modeloLista()->filas().at(0).nombre, "Caja");
+    EXPECT_EQ(v.columna()->modeloLista()->filas().at(0).linea, "Solo en perfiles · no está en el catálogo");
 
     // The create button focuses the add field; a new name typed and Return adds it.
     clic(v.botonNuevo());
-    EXPECT_TRUE(v.campoValor()->hasFocus());
-    EXPECT_FALSE(v.botonAgregar()->isEnabled()) << "nothing typed";
-    QTest::keyClicks(v.campoValor(), "Logistica");
-    EXPECT_TRUE(v.botonAgregar()->isEnabled());
-    QTest::keyClick(v.campoValor(), Qt::Key_Return);
-    EXPECT_TRUE(v.campoValor()->text().isEmpty());
+    EXPECT_TRUE(v.columna()->campoValor()->hasFocus());
+    EXPECT_FALSE(v.columna()->botonAgregar()->isEnabled()) << "nothing typed";
+    QTest::keyClicks(v.columna()->campoValor(), "Logistica");
+    EXPECT_TRUE(v.columna()->botonAgregar()->isEnabled());
+    QTest::keyClick(v.columna()->campoValor(), Qt::Key_Return);
+    EXPECT_TRUE(v.columna()->campoValor()->text().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return area->catalogo().catalogos().areas.contains("Logistica"); }));
-    ASSERT_TRUE(esperarQue([&] { return v.modeloLista()->filaDe("Logistica") >= 0; }));
+    ASSERT_TRUE(esperarQue([&] { return v.columna()->modeloLista()->filaDe("Logistica") >= 0; }));
 
     // The profile-only value: its detail warns, "Quitar" is off; "Añadirlo al catálogo" adds it.
     clicEnFila(v, "Caja");
@@ -353,7 +366,7 @@ TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)
     clic(v.detalleValor()->boton("Añadirlo al catálogo"));
     ASSERT_TRUE(esperarQue([&] { return v.detalleValor() && !v.detalleValor()->boton("Añadirlo al catálogo"); }));
     EXPECT_TRUE(v.detalleValor()->boton("Quitar")->isEnabled());
-    EXPECT_TRUE(v.modeloLista()->filas().at(0).linea.isEmpty());
+    EXPECT_TRUE(v.columna()->modeloLista()->filas().at(0).linea.isEmpty());
 
     // Rename: the dialog starts with the name; the profile follows.
     clic(v.detalleValor()->boton("Renombrar"));
@@ -390,8 +403,8 @@ TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)
     EXPECT_EQ(v.marcador()->titulo(), "Selecciona un valor");
     ASSERT_TRUE(esperarQue([&] { return !area->catalogo().catalogos().areas.contains("Cajas"); }));
     ASSERT_TRUE(esperarQue([&] {
-        const int f = v.modeloLista()->filaDe("Cajas");
-        return f >= 0 && v.modeloLista()->filas().at(f).linea == "Solo en perfiles · no está en el catálogo";
+        const int f = v.columna()->modeloLista()->filaDe("Cajas");
+        return f >= 0 && v.columna()->modeloLista()->filas().at(f).linea == "Solo en perfiles · no está en el catálogo";
     }));
 
     // A branch: its shifts, where it is, people and positions; its editor with the shifts.
@@ -399,8 +412,8 @@ TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)
     clicEnFila(v, "Centro");
     ASSERT_TRUE(v.detalleValor());
     EXPECT_EQ(v.detalleValor()->secciones(), (QStringList{"Turnos", "Dónde está", "Personas (1)", "Puestos que lo usan"}));
-    EXPECT_EQ(v.modeloLista()->filas().at(v.modeloLista()->filaDe("Centro")).linea, "2 turnos");
-    EXPECT_EQ(v.modeloLista()->filas().at(v.modeloLista()->filaDe("Centro")).icono, "mappin.and.ellipse") << "a branch's own symbol";
+    EXPECT_EQ(v.columna()->modeloLista()->filas().at(v.columna()->modeloLista()->filaDe("Centro")).linea, "2 turnos");
+    EXPECT_EQ(v.columna()->modeloLista()->filas().at(v.columna()->modeloLista()->filaDe("Centro")).icono, "mappin.and.ellipse") << "a branch's own symbol";
     ASSERT_TRUE(v.detalleValor()->boton("Editar turnos…"));
     capturarPng(&v, QStringLiteral("emp_catalogos_sucursal-claro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
@@ -429,8 +442,8 @@ TEST_F(PantallaCatalogos, UnMiembroLeeYCopia)
     QMenu vacio;
     EXPECT_FALSE(v.llenarMenu(vacio, {}));
     clicEnFila(v, "p1");
-    v.lista()->setFocus();
-    QTest::keyClick(v.lista(), Qt::Key_Delete);
+    v.columna()->lista()->setFocus();
+    QTest::keyClick(v.columna()->lista(), Qt::Key_Delete);
     EXPECT_FALSE(v.confirmacion()) << "the Delete key does nothing for a member";
     ASSERT_TRUE(v.detallePuesto());
     EXPECT_FALSE(v.detallePuesto()->editar());
@@ -439,8 +452,8 @@ TEST_F(PantallaCatalogos, UnMiembroLeeYCopia)
     QMenu valor;
     ASSERT_TRUE(v.llenarMenu(valor, {"Ventas"}));
     EXPECT_EQ(entradas(valor), QStringList{"Copiar"});
-    QTest::keyClicks(v.campoValor(), "Nueva");
-    EXPECT_FALSE(v.botonAgregar()->isEnabled());
+    QTest::keyClicks(v.columna()->campoValor(), "Nueva");
+    EXPECT_FALSE(v.columna()->botonAgregar()->isEnabled());
     clicEnFila(v, "Caja");
     ASSERT_TRUE(v.detalleValor());
     EXPECT_FALSE(v.detalleValor()->boton("Renombrar"));

@@ -292,6 +292,23 @@ TEST_F(PantallaDirectorio, PuestoJefeBajaYReactivacion)
     QTest::mouseClick(dir->confirmacion()->findChild<QPushButton *>("emp.dir.confirmarBaja.si"), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return store.por(beto)->activo; }));
     capturarPng(dir, "directorio-reactivado");
+    // The more menu's entries on the selected member name him and open his sheets.
+    const struct {
+        const char *texto;
+        const char *hoja;
+    } entradas[] = {{"Asignar puesto a Beto Gil", "emp.hoja.puesto"}, {"Editar perfil de Beto Gil", "emp.hoja.perfilAjeno"}};
+    for (const auto &e : entradas) {
+        SCOPED_TRACE(e.texto);
+        QMenu conSeleccion;
+        dir->menus()->mas(conSeleccion);
+        QAction *a = accion(conSeleccion, QString::fromUtf8(e.texto));
+        ASSERT_TRUE(a);
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        ASSERT_TRUE(dir->hoja());
+        EXPECT_EQ(dir->hoja()->objectName(), e.hoja);
+        dir->hoja()->close();
+    }
 }
 
 TEST_F(PantallaDirectorio, MenusDeNadieUnoYVarios)
@@ -778,3 +795,28 @@ TEST(HojaPerfilAjeno, LoQueEntregaGuardar)
 }
 
 #include "DirectorioPantallaTest.moc"
+
+// A member's name is his to write: the sheets an administrator opens on him show it as typed,
+// never as markup.
+TEST(HojasDeOtroMiembro, ElNombreEnLaCabeceraSeMuestraTalCual)
+{
+    MiembroDirectorioEmp m;
+    m.id = "eve";
+    m.nombre = "<b>Eve</b> <a href=\"x\">y</a>";
+    HojaAsignarPuesto puesto(m, {}, {m}, CatalogosEmpresa{}, [](const QString &) { return QString(); }, {});
+    HojaEditarPerfilAjeno perfil(m, false, {});
+    const struct {
+        const char *caso;
+        QDialog *hoja;
+        QString cabecera;
+    } casos[] = {{"puesto", &puesto, "Asignar puesto a " + m.nombre}, {"perfil", &perfil, "Editar perfil de " + m.nombre}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        QLabel *cabecera = nullptr;
+        for (QLabel *l : c.hoja->findChildren<QLabel *>())
+            if (l->text() == c.cabecera)
+                cabecera = l;
+        ASSERT_TRUE(cabecera);
+        EXPECT_EQ(cabecera->textFormat(), Qt::PlainText);
+    }
+}

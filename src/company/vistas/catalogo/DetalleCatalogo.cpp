@@ -7,6 +7,7 @@
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MapaDireccionEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconoCuadro.h"
@@ -39,19 +40,6 @@ QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, Q
     l->setWordWrap(true);
     taEstilo(l, estilo, color);
     return l;
-}
-
-// The column's page: a scroll area over a vertical stack (margins 16, spacing 12).
-QVBoxLayout *pagina(QScrollArea *s)
-{
-    s->setWidgetResizable(true);
-    s->setFrameShape(QFrame::NoFrame);
-    auto *contenido = new QWidget(s);
-    auto *v = new QVBoxLayout(contenido);
-    v->setContentsMargins(16, 16, 16, 16);
-    v->setSpacing(12);
-    s->setWidget(contenido);
-    return v;
 }
 
 // A grouped section: its header, then a rounded card for its rows (returned).
@@ -122,8 +110,9 @@ DetalleValorCatalogo::DetalleValorCatalogo(EmpCatalogosModulo &modulo, const QSt
     : QScrollArea(parent), m_modulo(modulo), m_valor(valor)
 {
     setObjectName(QStringLiteral("emp.cat.detalleValor"));
-    QVBoxLayout *v = pagina(this);
-    QWidget *w = widget();
+    QVBoxLayout *v = paginaDesplazableEmp(this, {16, 16, 16, 16}, 12);
+    QWidget *w = v->parentWidget();
+    setWidget(w);
     const PestanaCatalogo tab = modulo.pestana();
     const QString campo = PestanasCatalogo::campo(tab);
     const ItemCatalogoEmp item = modulo.itemDe(valor);

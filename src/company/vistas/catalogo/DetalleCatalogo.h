@@ -5,8 +5,8 @@
 //    "Añadirlo al catálogo" for a value only members' profiles hold, a branch's hours or shifts
 //    ("Horario" / "Turnos") and "Dónde está" with the map of its name, "Personas (n)" and
 //    "Puestos que lo usan". Its buttons set the module's fields; only "Añadirlo al catálogo" writes.
-//  - FormularioCatalogo: the pieces both details are laid out with (a scroll page, a grouped
-//    section's card, a labelled row, a button with its symbol).
+//  - FormularioCatalogo: the pieces both details are laid out with (a grouped section's card, a
+//    labelled row, a button with its symbol).
 // Built for one subject and rebuilt when it or the stores change (keeping the scroll position
 // when the subject is the same). GUI thread only.
 #include "company/RegistrosEmpresa.h"
@@ -31,8 +31,6 @@ TaColor naranja();
 // The tile's colour: the key's, else the name's automatic one.
 TaColor colorDe(const QString &clave, const QString &nombre);
 QLabel *texto(const QString &t, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre);
-// The page of a detail: a scroll area over a vertical stack (margins 16, spacing 12).
-QVBoxLayout *pagina(QScrollArea *s);
 // A grouped section: its header (none for an empty title), then a rounded card whose rows it returns.
 QVBoxLayout *grupo(QVBoxLayout *v, const QString &titulo, QWidget *padre);
 void filaEtiquetada(QVBoxLayout *v, const QString &etiqueta, const QString &valor, QWidget *padre);

@@ -4,6 +4,7 @@
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -35,12 +36,8 @@ DetallePuestoView::DetallePuestoView(const PuestoEmpresa &puesto, const QList<Mi
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("detallePuesto"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    auto *cuerpo = new QWidget(this);
-    auto *v = new QVBoxLayout(cuerpo);
-    v->setContentsMargins(16, 12, 16, 16);
-    v->setSpacing(6);
+    QVBoxLayout *v = paginaDesplazableEmp(this, {16, 12, 16, 16}, 6);
+    QWidget *cuerpo = v->parentWidget();
 
     // The header.
     auto *cab = new QHBoxLayout;

@@ -1,8 +1,7 @@
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
 
 #include "company/ColoresEmpresa.h"
-#include "company/vistas/catalogo/SelectoresColorIcono.h"
-#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/catalogo/TurnosSucursal.h"
 #include "theme/TaBotonProminente.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -10,7 +9,6 @@
 #include "theme/TaIconoCuadro.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -22,25 +20,16 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
                                                  std::function<int(const QString &)> personasEn,
                                                  std::function<int(const QString &)> puestosCon, Guardar onGuardar,
                                                  std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent)
+    : HojaAparienciaCatalogo(QStringLiteral("emp.cat.editorItem"),
+                             turnosGuardados ? QStringLiteral("Editar sucursal") : QStringLiteral("Color e icono de ") + titulo,
+                             item.colorClave, item.iconoClave, std::move(onCancelar), parent)
     , m_empresaId(std::move(empresaId))
     , m_item(std::move(item))
     , m_campo(std::move(campo))
     , m_turnosGuardados(std::move(turnosGuardados))
     , m_onGuardar(std::move(onGuardar))
-    , m_onCancelar(std::move(onCancelar))
-    , m_colorClave(m_item.colorClave)
-    , m_iconoClave(m_item.iconoClave)
     , m_turnos(TaTurnosBorrador::desde(m_turnosGuardados.value_or(QList<TurnoEmp>{})))
 {
-    setObjectName(QStringLiteral("emp.cat.editorItem"));
-    const QString textoTitulo = esSucursal() ? QStringLiteral("Editar sucursal") : QStringLiteral("Color e icono de ") + titulo;
-    setWindowTitle(textoTitulo);
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(14);
-    m_titulo = taEtiqueta(textoTitulo, TaEstilo::encabezado, std::nullopt, this);
-    v->addWidget(m_titulo);
 
     m_filaMuestra = new QHBoxLayout;
     m_filaMuestra->setSpacing(12);
@@ -48,18 +37,15 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
     nombre->setObjectName(QStringLiteral("nombreItem"));
     m_filaMuestra->addWidget(nombre);
     m_filaMuestra->addStretch(1);
-    v->addLayout(m_filaMuestra);
+    m_v->addLayout(m_filaMuestra);
 
     const TaFormularioHoja formulario = taFormularioHoja(this, 16);
     QScrollArea *scroll = formulario.area;
     QWidget *form = formulario.form;
     QVBoxLayout *f = formulario.campos;
-    m_color = new SelectorColorCatalogo(m_colorClave, m_item.nombre, form);
-    m_icono = new SelectorIconoCatalogo(m_iconoClave, m_campo, form);
-    f->addWidget(m_color);
-    f->addWidget(m_icono);
+    crearSelectores(form, f, m_item.nombre, m_campo);
     if (esSucursal()) {
-        m_seccion = new SeccionTurnosMac(m_turnos, std::move(personasEn), std::move(puestosCon), form);
+        m_seccion = new SeccionTurnosSucursal(m_turnos, std::move(personasEn), std::move(puestosCon), form);
         f->addWidget(m_seccion);
     }
     m_error = taEtiqueta(QString(), TaEstilo::cuerpo, TaColor::rojo(), form);
@@ -68,7 +54,7 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
     m_error->hide();
     f->addWidget(m_error);
     f->addStretch(1);
-    v->addWidget(scroll, 1);
+    m_v->addWidget(scroll, 1);
 
     auto *pie = new QHBoxLayout;
     m_nota = taEtiqueta(esSucursal() ? QStringLiteral("Quien tenga esta sucursal usa el horario de su turno en «Hasta el fin de la jornada».")
@@ -76,11 +62,7 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
                         TaEstilo::leyenda1, TaColor::etiqueta2(), this);
     m_nota->setWordWrap(true);
     pie->addWidget(m_nota, 1);
-    HojaCatalogoEmp::botones(this, v, pie, QStringLiteral("Item"), m_cancelar, m_guardar, m_onCancelar);
-
-    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave,
-                                      [this] { refrescarMuestra(); });
-    connect(m_guardar, &QAbstractButton::clicked, this, [this] { guardar(); });
+    colocarPie(pie, QStringLiteral("Item"));
     refrescarMuestra();
     taHoja(this, esSucursal() ? TaHoja::mediana : TaHoja::chica);
 }
@@ -100,11 +82,10 @@ QString EditorItemCatalogoSheet::error() const
 
 void EditorItemCatalogoSheet::refrescarMuestra()
 {
-    // The tile is a plain painted square: a new one per choice (a handful a second at most).
     const QString clave = m_colorClave.isEmpty() ? colorFallbackPorNombreEmp(m_item.nombre) : m_colorClave;
     auto *nueva = new TaIconoCuadro(vista().icono(m_campo), colorCatalogoDeClave(clave), 44, TaIconoCuadroTono::solido, this);
     nueva->setObjectName(QStringLiteral("muestraItem"));
-    HojaCatalogoEmp::ponerMuestra(m_filaMuestra, m_muestra, nueva);
+    ponerMuestra(m_filaMuestra, nueva);
 }
 
 void EditorItemCatalogoSheet::refrescarBotones()
@@ -135,21 +116,4 @@ QCoro::Task<void> EditorItemCatalogoSheet::guardar()
     }
     m_guardando = false;
     refrescarBotones();
-}
-
-void EditorItemCatalogoSheet::keyPressEvent(QKeyEvent *evento)
-{
-    // Return saves and Escape cancels, as the buttons do; the sheet never closes itself.
-    const bool sinMod = evento->modifiers() == Qt::NoModifier || evento->modifiers() == Qt::KeypadModifier;
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && sinMod) {
-        if (m_guardar->isEnabled())
-            guardar();
-        return;
-    }
-    if (evento->key() == Qt::Key_Escape) {
-        if (m_cancelar->isEnabled() && m_onCancelar)
-            m_onCancelar();
-        return;
-    }
-    QDialog::keyPressEvent(evento);
 }

@@ -7,22 +7,16 @@
 #include "company/RegistrosEmpresa.h"
 #include "company/TurnosBorradorEmp.h"
 
+#include "company/vistas/catalogo/HojaAparienciaCatalogo.h"
+
 #include <QCoroTask>
-#include <QDialog>
 
 #include <functional>
 #include <optional>
 
-class QHBoxLayout;
-class QLabel;
-class QPushButton;
-class SeccionTurnosMac;
-class SelectorColorCatalogo;
-class SelectorIconoCatalogo;
-class TaBotonProminente;
-class TaIconoCuadro;
+class SeccionTurnosSucursal;
 
-class EditorItemCatalogoSheet : public QDialog {
+class EditorItemCatalogoSheet : public HojaAparienciaCatalogo {
     Q_OBJECT
 public:
     // The save: none when done, else the text to show.
@@ -40,22 +34,14 @@ public:
     bool guardando() const { return m_guardando; }
     QString error() const;
 
-    QLabel *titulo() const { return m_titulo; }
     QLabel *nota() const { return m_nota; }
-    TaIconoCuadro *muestra() const { return m_muestra; }
-    SelectorColorCatalogo *selectorColor() const { return m_color; }
-    SelectorIconoCatalogo *selectorIcono() const { return m_icono; }
-    SeccionTurnosMac *seccionTurnos() const { return m_seccion; }
-    TaBotonProminente *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
+    SeccionTurnosSucursal *seccionTurnos() const { return m_seccion; }
 
     QCoro::Task<void> guardar();
 
-protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-
 private:
-    void refrescarMuestra();
+    void guardarHoja() override { guardar(); }
+    void refrescarMuestra() override;
     void refrescarBotones();
 
     QString m_empresaId;
@@ -63,20 +49,11 @@ private:
     QString m_campo;
     std::optional<QList<TurnoEmp>> m_turnosGuardados;
     Guardar m_onGuardar;
-    std::function<void()> m_onCancelar;
-    QString m_colorClave;
-    QString m_iconoClave;
     TaTurnosBorrador m_turnos;
     bool m_guardando = false;
 
-    QLabel *m_titulo;
     QHBoxLayout *m_filaMuestra;
-    TaIconoCuadro *m_muestra = nullptr;
-    SelectorColorCatalogo *m_color;
-    SelectorIconoCatalogo *m_icono;
-    SeccionTurnosMac *m_seccion = nullptr;
+    SeccionTurnosSucursal *m_seccion = nullptr;
     QLabel *m_error;
     QLabel *m_nota;
-    QPushButton *m_cancelar;
-    TaBotonProminente *m_guardar;
 };

@@ -16,11 +16,9 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -61,26 +59,17 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
                                      CatalogosEmpresa catalogos, QString turnoActual,
                                      std::function<void(const DatosPuesto &)> onGuardar, std::function<void()> onCancelar,
                                      QWidget *parent)
-    : QDialog(parent)
+    : HojaAparienciaCatalogo(QStringLiteral("emp.cat.editorPuesto"),
+                             original ? QStringLiteral("Editar puesto") : QStringLiteral("Nuevo puesto"),
+                             original ? original->colorClave : QString(), original ? original->iconoClave : QString(),
+                             std::move(onCancelar), parent)
     , m_original(std::move(original))
     , m_catalogos(std::move(catalogos))
     , m_turnoActual(std::move(turnoActual))
     , m_onGuardar(std::move(onGuardar))
-    , m_onCancelar(std::move(onCancelar))
 {
-    setObjectName(QStringLiteral("emp.cat.editorPuesto"));
     const PuestoEmpresa p = m_original.value_or(PuestoEmpresa{});
-    m_colorClave = p.colorClave;
-    m_iconoClave = p.iconoClave;
     const auto propio = [this](const QString &v) { return m_original ? std::optional<QString>(v) : std::nullopt; };
-    const QString textoTitulo = m_original ? QStringLiteral("Editar puesto") : QStringLiteral("Nuevo puesto");
-    setWindowTitle(textoTitulo);
-
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(14);
-    m_titulo = taEtiqueta(textoTitulo, TaEstilo::encabezado, std::nullopt, this);
-    v->addWidget(m_titulo);
 
     const TaFormularioHoja formulario = taFormularioHoja(this, 10);
     QScrollArea *scroll = formulario.area;
@@ -117,10 +106,7 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
     f->addWidget(m_nivel, 0, Qt::AlignLeft);
 
     f->addWidget(cabecera(QStringLiteral("Apariencia"), form));
-    m_color = new SelectorColorCatalogo(m_colorClave, p.nombre, form);
-    m_icono = new SelectorIconoCatalogo(m_iconoClave, QStringLiteral("puestos"), form);
-    f->addWidget(m_color);
-    f->addWidget(m_icono);
+    crearSelectores(form, f, p.nombre, QStringLiteral("puestos"));
 
     f->addWidget(cabecera(QStringLiteral("Estructura"), form));
     auto *estructura = new QFormLayout;
@@ -147,19 +133,17 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
     m_actividades = lista(p.actividades, QStringLiteral("actividadesPuesto"), form);
     f->addWidget(m_actividades);
     f->addStretch(1);
-    v->addWidget(scroll, 1);
+    m_v->addWidget(scroll, 1);
 
     auto *botones = new QHBoxLayout;
     botones->addStretch(1);
-    HojaCatalogoEmp::botones(this, v, botones, QStringLiteral("Puesto"), m_cancelar, m_guardar, m_onCancelar);
+    colocarPie(botones, QStringLiteral("Puesto"));
 
     connect(m_nombre, &QLineEdit::textChanged, this, [this](const QString &n) {
         m_guardar->setEnabled(!taSinBlancosNiTabs(n).isEmpty());
         m_color->setFallbackNombre(n);
         refrescarMuestra();
     });
-    HojaCatalogoEmp::seguirSelectores(this, m_color, m_icono, m_colorClave, m_iconoClave,
-                                      [this] { refrescarMuestra(); });
     connect(m_sucursal, &QComboBox::currentIndexChanged, this, [this] {
         m_turnoTocado.reset();   // a pick belongs to the branch it was made for
         refrescarTurnos();
@@ -168,7 +152,6 @@ EditorPuestoSheet::EditorPuestoSheet(std::optional<PuestoEmpresa> original, cons
         if (!m_llenando && i >= 0)
             m_turnoTocado = m_turno->itemData(i).toString();
     });
-    connect(m_guardar, &QAbstractButton::clicked, this, &EditorPuestoSheet::guardar);
     m_guardar->setEnabled(!taSinBlancosNiTabs(p.nombre).isEmpty());
     refrescarTurnos();
     refrescarMuestra();
@@ -205,7 +188,7 @@ void EditorPuestoSheet::refrescarMuestra()
     const QString icono = iconoCatalogoDeClave(m_iconoClave.isEmpty() ? QStringLiteral("maletin") : m_iconoClave);
     auto *nueva = new TaIconoCuadro(icono, colorCatalogoDeClave(color), 34, TaIconoCuadroTono::solido, this);
     nueva->setObjectName(QStringLiteral("muestraPuesto"));
-    HojaCatalogoEmp::ponerMuestra(m_filaNombre, m_muestra, nueva);
+    ponerMuestra(m_filaNombre, nueva);
 }
 
 DatosPuesto EditorPuestoSheet::datos() const
@@ -230,19 +213,4 @@ void EditorPuestoSheet::guardar()
     if (!m_guardar->isEnabled() || !m_onGuardar)
         return;
     m_onGuardar(datos());
-}
-
-void EditorPuestoSheet::keyPressEvent(QKeyEvent *evento)
-{
-    // Return is "Guardar" (when enabled); in the list fields it starts a new line.
-    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && evento->modifiers() == Qt::NoModifier) {
-        guardar();
-        return;
-    }
-    if (evento->key() == Qt::Key_Escape) {
-        if (m_onCancelar)
-            m_onCancelar();
-        return;
-    }
-    QDialog::keyPressEvent(evento);
 }

@@ -4,25 +4,17 @@
 // and activities one per line. It edits a working copy only: "Guardar" hands a DatosPuesto to the
 // module, which writes and closes the sheet; "Cancelar" only calls back. GUI thread only.
 #include "company/EditorPuestoEmp.h"
-
-#include <QDialog>
+#include "company/vistas/catalogo/HojaAparienciaCatalogo.h"
 
 #include <functional>
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QSpinBox;
-class SelectorColorCatalogo;
-class SelectorIconoCatalogo;
-class TaBotonProminente;
-class TaIconoCuadro;
-class QHBoxLayout;
 
-class EditorPuestoSheet : public QDialog {
+class EditorPuestoSheet : public HojaAparienciaCatalogo {
     Q_OBJECT
 public:
     EditorPuestoSheet(std::optional<PuestoEmpresa> original, const QStringList &areas, const QStringList &departamentos,
@@ -34,7 +26,6 @@ public:
     QString turnoMarcado() const;
     const std::optional<QString> &turnoTocado() const { return m_turnoTocado; }
 
-    QLabel *titulo() const { return m_titulo; }
     QLineEdit *nombre() const { return m_nombre; }
     QSpinBox *nivel() const { return m_nivel; }
     QComboBox *area() const { return m_area; }
@@ -44,39 +35,25 @@ public:
     QComboBox *turno() const { return m_turno; }
     QPlainTextEdit *responsabilidades() const { return m_responsabilidades; }
     QPlainTextEdit *actividades() const { return m_actividades; }
-    SelectorColorCatalogo *selectorColor() const { return m_color; }
-    SelectorIconoCatalogo *selectorIcono() const { return m_icono; }
-    TaIconoCuadro *muestra() const { return m_muestra; }
-    TaBotonProminente *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
 
     void guardar();
 
-protected:
-    void keyPressEvent(QKeyEvent *evento) override;
-
 private:
+    void guardarHoja() override { guardar(); }
     QString valorDe(const QComboBox *c) const;
     void refrescarTurnos();
-    void refrescarMuestra();
+    void refrescarMuestra() override;
 
     std::optional<PuestoEmpresa> m_original;
     CatalogosEmpresa m_catalogos;
     QString m_turnoActual;
     std::function<void(const DatosPuesto &)> m_onGuardar;
-    std::function<void()> m_onCancelar;
     std::optional<QString> m_turnoTocado;
-    QString m_colorClave;
-    QString m_iconoClave;
     bool m_llenando = false;
 
-    QLabel *m_titulo;
     QHBoxLayout *m_filaNombre;
-    TaIconoCuadro *m_muestra = nullptr;
     QLineEdit *m_nombre;
     QSpinBox *m_nivel;
-    SelectorColorCatalogo *m_color;
-    SelectorIconoCatalogo *m_icono;
     QComboBox *m_area;
     QComboBox *m_departamento;
     QComboBox *m_sucursal;
@@ -84,6 +61,4 @@ private:
     QComboBox *m_turno;
     QPlainTextEdit *m_responsabilidades;
     QPlainTextEdit *m_actividades;
-    QPushButton *m_cancelar;
-    TaBotonProminente *m_guardar;
 };

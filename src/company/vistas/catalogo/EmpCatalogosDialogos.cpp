@@ -5,6 +5,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpCatalogosModulo.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
 #include "company/vistas/catalogo/EditorPuestoSheet.h"
 #include "theme/TaEstilo.h"
@@ -18,17 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Closes and drops a dialog whose field was set back.
-template <typename T>
-void cerrar(T *&dialogo)
-{
-    if (!dialogo)
-        return;
-    T *d = std::exchange(dialogo, nullptr);
-    d->hide();
-    d->deleteLater();
-}
 
 QStringList unidas(const QStringList &a, const QStringList &b)
 {
@@ -46,7 +36,7 @@ void EmpCatalogosVista::refrescarDialogos()
 
     // The rename dialog.
     if (!m->renombrando)
-        cerrar(m_renombre);
+        cerrarHojaEmp(m_renombre);
     else if (!m_renombre) {
         auto *d = new QDialog(this);
         d->setObjectName(QStringLiteral("emp.cat.renombrar"));
@@ -77,35 +67,23 @@ void EmpCatalogosVista::refrescarDialogos()
         connect(m_campoRenombre, &QLineEdit::textEdited, m, [m](const QString &t) { m->nuevoValor = t; });
         connect(renombrar, &QPushButton::clicked, m, [m] { m->renombrarArmado(); });
         connect(cancelar, &QPushButton::clicked, m, &EmpCatalogosModulo::cerrarRenombre);
-        connect(d, &QDialog::rejected, m, [m] {
+        presentarHojaEmp<QDialog>(this, m_renombre, d, [m] {
             if (m->renombrando)
                 m->cerrarRenombre();
         });
-        m_renombre = d;
-        d->setWindowModality(Qt::WindowModal);
-        d->open();
     }
 
     // The rename's notice.
     if (!m->avisoRenombre())
-        cerrar(m_aviso);
-    else if (!m_aviso) {
-        auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("No se renombró"), QStringLiteral("No se renombró"),
-                                     QMessageBox::NoButton, this);
-        caja->setObjectName(QStringLiteral("emp.cat.aviso"));
-        caja->setInformativeText(*m->avisoRenombre());
-        QPushButton *ok = caja->addButton(QStringLiteral("Entendido"), QMessageBox::RejectRole);
-        caja->setEscapeButton(ok);
-        connect(caja, &QMessageBox::finished, m, &EmpCatalogosModulo::cerrarAvisoRenombre);
-        m_aviso = caja;
-        caja->setWindowModality(Qt::WindowModal);
-        caja->open();
-    }
+        cerrarHojaEmp(m_aviso);
+    else
+        avisoEmp(this, m_aviso, QStringLiteral("No se renombró"), *m->avisoRenombre(), QStringLiteral("emp.cat.aviso"),
+                 [m] { m->cerrarAvisoRenombre(); });
 
     // The confirmations: removing a value, deleting a position.
     const bool quiere = m->confirmarBorrarValor || m->confirmarBorrarPuesto;
     if (!quiere) {
-        cerrar(m_confirmacion);
+        cerrarHojaEmp(m_confirmacion);
         return;
     }
     if (m_confirmacion)
@@ -123,36 +101,29 @@ void EmpCatalogosVista::refrescarDialogos()
         mensaje = QStringLiteral("Quien ya lo tenga conserva el dato en su perfil (") + QString::number(m->cuantos(v))
                   + QStringLiteral(" persona(s)); solo deja de ofrecerse al crear puestos.");
     }
-    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.cat.confirmar"));
-    caja->setInformativeText(mensaje);
-    QPushButton *si = caja->addButton(puesto ? QStringLiteral("Eliminar") : QStringLiteral("Quitar del catálogo"), QMessageBox::DestructiveRole);
-    si->setObjectName(QStringLiteral("emp.cat.confirmar.si"));
-    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setDefaultButton(no);
-    caja->setEscapeButton(no);
-    m_confirmacion = caja;
     m_confirmaPuesto = puesto;
-    connect(caja, &QMessageBox::finished, this, [this, caja, si, m, puesto] {
-        if (m_confirmacion != caja)
-            return;
-        m_confirmacion = nullptr;
-        caja->deleteLater();
-        if (caja->clickedButton() == si) {
-            if (puesto)
-                m->borrarPuestoConfirmado();
-            else
-                m->quitarConfirmado();
-            return;
-        }
-        if (puesto)
-            m->confirmarBorrarPuesto.reset();
-        else
-            m->confirmarBorrarValor.reset();
-        m->avisar();
-    });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
+    confirmarEmp(this, m_confirmacion,
+                 {.titulo = titulo,
+                  .informativo = mensaje,
+                  .id = QStringLiteral("emp.cat.confirmar"),
+                  .si = puesto ? QStringLiteral("Eliminar") : QStringLiteral("Quitar del catálogo"),
+                  .idSi = QStringLiteral("si"),
+                  .no = QStringLiteral("Cancelar"),
+                  .olvidarAlResponder = true},
+                 [m, puesto](bool si) {
+                     if (si) {
+                         if (puesto)
+                             m->borrarPuestoConfirmado();
+                         else
+                             m->quitarConfirmado();
+                         return;
+                     }
+                     if (puesto)
+                         m->confirmarBorrarPuesto.reset();
+                     else
+                         m->confirmarBorrarValor.reset();
+                     m->avisar();
+                 });
 }
 
 void EmpCatalogosVista::refrescarHojas()
@@ -161,7 +132,7 @@ void EmpCatalogosVista::refrescarHojas()
 
     // The position editor, for a new position or the one being edited.
     if (!m->nuevoPuesto && !m->editandoPuesto)
-        cerrar(m_editorPuesto);
+        cerrarHojaEmp(m_editorPuesto);
     else if (!m_editorPuesto) {
         const std::optional<PuestoEmpresa> original = m->nuevoPuesto ? std::nullopt : m->editandoPuesto;
         const CatalogosEmpresa &c = m->catalogo().catalogos();
@@ -184,7 +155,7 @@ void EmpCatalogosVista::refrescarHojas()
 
     // The item editor of an area, a department or a branch.
     if (!m->editandoValor)
-        cerrar(m_editorValor);
+        cerrarHojaEmp(m_editorValor);
     else if (!m_editorValor) {
         const ItemCatalogoEmp guardado = *m->editandoValor;
         const PestanaCatalogo tab = m->pestana();

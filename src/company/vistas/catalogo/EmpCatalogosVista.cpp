@@ -7,6 +7,7 @@
 #include "company/vistas/CompartirArchivoEmp.h"
 #include "company/vistas/FilasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/catalogo/ColumnaCatalogo.h"
 #include "company/vistas/catalogo/DetalleCatalogo.h"
 #include "company/vistas/catalogo/DetallePuestoView.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
@@ -43,17 +44,6 @@ namespace {
 
 const QString kSoloAdmin = QStringLiteral("Solo un administrador puede editar el catálogo");
 
-PestanaCatalogo pestanaDe(const QString &v)
-{
-    if (v == u"areas")
-        return PestanaCatalogo::areas;
-    if (v == u"departamentos")
-        return PestanaCatalogo::departamentos;
-    if (v == u"sucursales")
-        return PestanaCatalogo::sucursales;
-    return PestanaCatalogo::puestos;
-}
-
 QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo, bool destructiva = false)
 {
     QAction *a = menu.addAction(TaIconos::icono(simbolo, (destructiva ? TaColor::rojo() : TaColor::etiqueta()).actual()), texto);
@@ -64,13 +54,10 @@ QAction *entrada(QMenu &menu, const QString &texto, const QString &simbolo, bool
 } // namespace
 
 EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
-    : PantallaModuloEmp(QStringLiteral("emp.modulo.catalogos"), QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), parent),
-      m_area(area)
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.catalogos"), QStringLiteral("Catálogos"), QStringLiteral("emp.cat"), parent)
 {
     m_modulo = new EmpCatalogosModulo(area.empresaId(), area.soyAdmin(), area.db(), area.catalogo(), area.directorio(), this);
     EmpCatalogosModulo *m = m_modulo;
-
-    QVBoxLayout *v = m_v;
 
     // The title bar: "Catálogos" and its count, the search, copy or share, create.
     m_busqueda = m_barra->agregarBusqueda(QStringLiteral("emp.cat.buscar"), QStringLiteral("Buscar en puestos"), 280);
@@ -100,90 +87,16 @@ EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
     m_barra->fila()->addWidget(m_nuevo);
     m_barra->pintarBotones();
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] { m_barra->pintarBotones(); });
-    v->addWidget(m_barra);
-    v->addWidget(lineaTituloEmp(this));
+    colocarBarra();
 
-    // The list column: the tabs over the list, beside the detail.
-    auto *maestro = new QWidget(this);
-    auto *mv = new QVBoxLayout(maestro);
-    mv->setContentsMargins(0, 0, 0, 0);
-    mv->setSpacing(0);
-    auto *modulo = new BarraModuloEmp(maestro);
-    m_pestanas = new PestanasEmp(QStringLiteral("Catálogo"),
-                                 {{QStringLiteral("puestos"), QStringLiteral("Puestos")},
-                                  {QStringLiteral("areas"), QStringLiteral("Áreas")},
-                                  {QStringLiteral("departamentos"), QStringLiteral("Departamentos")},
-                                  {QStringLiteral("sucursales"), QStringLiteral("Sucursales")}},
-                                 QStringLiteral("puestos"), QStringLiteral("Puestos · Áreas · Departamentos · Sucursales"), 320, modulo);
-    modulo->contenido()->addWidget(m_pestanas);
-    mv->addWidget(modulo);
-    m_columna = new PilaListaEmp(6, false, maestro);
-    m_paginaLista = new QWidget(m_columna);
-    auto *pl = new QVBoxLayout(m_paginaLista);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->setSpacing(0);
-    m_pilaLista = new QStackedWidget(m_paginaLista);
-    m_lista = new QListView(m_pilaLista);
-    m_lista->setObjectName(QStringLiteral("emp.cat.lista"));
-    m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lista->setMouseTracking(true);
-    m_lista->setFrameShape(QFrame::NoFrame);
-    m_modeloLista = new ModeloListaCatalogo(this);
-    m_lista->setModel(m_modeloLista);
-    m_lista->setItemDelegate(new DelegadoFilaCatalogo(m_lista));
-    m_pilaLista->addWidget(m_lista);
-    m_vacio = new TaNoDisponible(QString(), QStringLiteral("briefcase"), QString(), m_pilaLista);
-    m_pilaLista->addWidget(m_vacio);
-    pl->addWidget(m_pilaLista, 1);
-    m_barraAgregar = new QWidget(m_paginaLista);
-    auto *separador = new QFrame(m_paginaLista);
-    separador->setFrameShape(QFrame::HLine);
-    pl->addWidget(separador);
-    auto *ba = new QHBoxLayout(m_barraAgregar);
-    ba->setContentsMargins(10, 10, 10, 10);
-    ba->setSpacing(8);
-    m_campoValor = new QLineEdit(m_barraAgregar);
-    m_campoValor->setObjectName(QStringLiteral("emp.cat.nuevoValor"));
-    ba->addWidget(m_campoValor, 1);
-    m_agregar = new QPushButton(QStringLiteral("Agregar"), m_barraAgregar);
-    m_agregar->setObjectName(QStringLiteral("emp.cat.agregar"));
-    m_agregar->setCursor(Qt::PointingHandCursor);
-    ba->addWidget(m_agregar);
-    if (!m->soyAdmin())
-        m_barraAgregar->setToolTip(kSoloAdmin);
-    pl->addWidget(m_barraAgregar);
-    m_columna->addWidget(m_paginaLista);
-    mv->addWidget(m_columna, 1);
-
+    // The list column beside the detail.
+    m_columna = new ColumnaCatalogo(*m, *this, this);
     m_detalle = new DetalleModuloEmp(QString(), QStringLiteral("briefcase"), QString(), this);
     m_detalle->setObjectName(QStringLiteral("emp.cat.detalle"));
-    v->addWidget(new EmpMaestroDetalle(maestro, m_detalle, this), 1);
+    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
 
     // Wiring.
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpCatalogosModulo::setBusqueda);
-    connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [m](const QString &valor) { m->setPestana(pestanaDe(valor)); });
-    connect(m_campoValor, &QLineEdit::textEdited, this, [m](const QString &t) { m->nuevoValor = t; m->avisar(); });
-    connect(m_campoValor, &QLineEdit::returnPressed, m, &EmpCatalogosModulo::agregarValor);
-    connect(m_agregar, &QPushButton::clicked, m, &EmpCatalogosModulo::agregarValor);
-    connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &EmpCatalogosVista::seleccionDeLaLista);
-    menuContextualEmp(*m_lista, [this](const QPoint &p) -> QMenu * {
-        const QModelIndex i = m_lista->indexAt(p);
-        QList<QString> claves;
-        if (i.isValid()) {
-            const QString clave = i.data(ModeloListaCatalogo::RolClave).toString();
-            const QSet<QString> &sel = m_modulo->seleccion();
-            claves = sel.contains(clave) ? sel.values() : QList<QString>{clave};
-        }
-        auto *menu = new QMenu(this);
-        if (llenarMenu(*menu, claves))
-            return menu;
-        delete menu;
-        return nullptr;
-    });
-    m_lista->installEventFilter(this);
-    m_deslizar = new TaDeslizarFilasVista(
-        *m_lista, [this](const QModelIndex &i, bool inicio) { return deslizar(i.data(ModeloListaCatalogo::RolClave).toString(), inicio); },
-        QStringLiteral("emp.cat.accionesFinales"));
     connect(m, &EmpCatalogosModulo::cambio, this, &EmpCatalogosVista::refrescar);
     m->cablearComandos(*m_comandos);
     refrescar();
@@ -203,28 +116,6 @@ void EmpCatalogosVista::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     m_modulo->cablearComandos(*m_comandos);
-}
-
-bool EmpCatalogosVista::eventFilter(QObject *objeto, QEvent *evento)
-{
-    // The Delete key on the list: the area's delete command (for an administrator, the one
-    // selected position or catalogue value asks for confirmation).
-    if (objeto == m_lista && evento->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(evento)->key();
-        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace) {
-            if (m_comandos->eliminar)
-                m_comandos->eliminar();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(objeto, evento);
-}
-
-QString EmpCatalogosVista::contenido() const
-{
-    if (m_columna->currentWidget() != m_paginaLista)
-        return m_modulo->catalogo().cargando() ? QStringLiteral("cargando") : QStringLiteral("error");
-    return m_pilaLista->currentWidget() == m_vacio ? QStringLiteral("vacio") : QStringLiteral("lista");
 }
 
 DetallePuestoView *EmpCatalogosVista::detallePuesto() const { return m_detalle->vistaComo<DetallePuestoView>(); }
@@ -256,14 +147,6 @@ void EmpCatalogosVista::copiar(const QString &texto)
     QGuiApplication::clipboard()->setText(texto);
 }
 
-void EmpCatalogosVista::seleccionDeLaLista()
-{
-    if (m_refrescando)
-        return;
-    m_modulo->setSeleccion(idsSeleccionadosEmp(*m_lista, ModeloListaCatalogo::RolClave));
-    m_modulo->cablearComandos(*m_comandos);
-}
-
 void EmpCatalogosVista::refrescar()
 {
     EmpCatalogosModulo *m = m_modulo;
@@ -277,19 +160,15 @@ void EmpCatalogosVista::refrescar()
         m_busqueda->blockSignals(true);
         m_busqueda->setText(m->busqueda());
         m_busqueda->blockSignals(false);
-        m_pestanas->setSeleccion(PestanasCatalogo::campo(tab));
+        m_columna->fijarPestana(tab);
         m_busqueda->setPlaceholderText(QStringLiteral("Buscar en ") + PestanasCatalogo::titulo(tab).toLower());
         m_busqueda->setAccessibleName(m_busqueda->placeholderText());
         m_nuevo->setText(m_comandos->tituloNuevo);
         m_nuevo->setToolTip(m->soyAdmin() ? m_comandos->tituloNuevo : kSoloAdmin);
-        m_campoValor->setPlaceholderText(QStringLiteral("Nueva ") + PestanasCatalogo::sustantivo(tab));
         rehacerCompartir();
     }
     m_subtitulo->setText(m->subtitulo());
-    if (m_campoValor->text() != m->nuevoValor)
-        m_campoValor->setText(m->nuevoValor);
-    m_agregar->setEnabled(m->soyAdmin() && !m->nuevoValor.trimmed().isEmpty());
-    refrescarLista();
+    m_columna->refrescar();
     refrescarDetalle();
     if (m->buscando) {
         m->buscando = false;
@@ -298,43 +177,10 @@ void EmpCatalogosVista::refrescar()
     }
     if (m->agregandoValor) {
         m->agregandoValor = false;
-        m_campoValor->setFocus(Qt::ShortcutFocusReason);
+        m_columna->campoValor()->setFocus(Qt::ShortcutFocusReason);
     }
     refrescarDialogos();
     refrescarHojas();
-}
-
-void EmpCatalogosVista::refrescarLista()
-{
-    EmpCatalogosModulo *m = m_modulo;
-    CatalogoEmpresaStore *s = &m->catalogo();
-    if (m_columna->cargaOError(s->cargando(), s->error(), [s] { s->reintentar(); }))
-        return;
-    m_columna->setCurrentWidget(m_paginaLista);
-    const bool puestos = m->pestana() == PestanaCatalogo::puestos;
-    m_barraAgregar->setVisible(!puestos);
-    m_refrescando = true;
-    m_modeloLista->fijar(puestos ? ModeloListaCatalogo::filasPuestos(*m) : ModeloListaCatalogo::filasValores(*m));
-    // The list shows the module's selection.
-    seleccionarFilasEmp(*m_lista, m->seleccion(), [this](const QString &id) { return m_modeloLista->filaDe(id); });
-    m_refrescando = false;
-    if (m_modeloLista->rowCount() > 0) {
-        m_pilaLista->setCurrentWidget(m_lista);
-        return;
-    }
-    const QString simbolo = PestanasCatalogo::simbolo(m->pestana());
-    if (puestos)
-        m_vacio->fijar(QStringLiteral("Sin puestos en el catálogo"),
-                       QStringLiteral("Los puestos son la ÚNICA vía de fijar área, departamento y nivel: créalos aquí y luego asígnalos "
-                                      "desde el Directorio."),
-                       simbolo);
-    else if (m->busqueda().isEmpty())
-        m_vacio->fijar(QStringLiteral("Sin ") + PestanasCatalogo::titulo(m->pestana()).toLower(),
-                       QStringLiteral("Agrega el primer valor abajo para poder usarlo en los puestos."), simbolo);
-    else
-        m_vacio->fijar(QStringLiteral("Nada coincide"), QStringLiteral("Nada coincide con “") + m->busqueda() + QStringLiteral("”."),
-                       simbolo);
-    m_pilaLista->setCurrentWidget(m_vacio);
 }
 
 void EmpCatalogosVista::refrescarDetalle()
@@ -439,7 +285,7 @@ bool EmpCatalogosVista::llenarMenu(QMenu &menu, const QList<QString> &claves)
     return false;
 }
 
-QMenu *EmpCatalogosVista::menuDeslizar() const { return m_deslizar ? m_deslizar->menu() : nullptr; }
+QMenu *EmpCatalogosVista::menuDeslizar() const { return m_columna->deslizamientos()->menu(); }
 
 QList<TaAccionDeslizar> EmpCatalogosVista::deslizar(const QString &clave, bool inicio)
 {

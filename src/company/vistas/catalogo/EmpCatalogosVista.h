@@ -1,9 +1,8 @@
 #pragma once
 // "Catálogos" (Mi Empresa › Áreas y sucursales): the company's positions, areas, departments and
 // branches. The bar (the title and "3 puestos", "Buscar en …", the copy and share menu, the create
-// button), the tabs "Puestos", "Áreas", "Departamentos", "Sucursales", the list column (the loading
-// rows, the store's error with "Reintentar", the positions or the values with their add field)
-// beside the detail of the one thing selected; the menus of a row and of empty space, the Delete
+// button), the list column (ColumnaCatalogo: the tabs over the positions or values) beside the
+// detail of the one thing selected; the menus of a row and of empty space, the Delete
 // key; the position and item editors, the rename dialog and its notice, and the confirmations that
 // remove a value or delete a position. Administrators edit, everybody else reads and copies. The
 // module's fields say which dialog is open; this screen shows them and carries out what they
@@ -15,6 +14,7 @@
 
 #include <optional>
 
+class ColumnaCatalogo;
 class CompartirArchivoEmp;
 class DetalleModuloEmp;
 class DetalleValorCatalogo;
@@ -22,20 +22,12 @@ class DetallePuestoView;
 class EditorItemCatalogoSheet;
 class EditorPuestoSheet;
 class EmpCatalogosModulo;
-class ModeloListaCatalogo;
-class PestanasEmp;
-class PilaListaEmp;
-class TituloModuloEmp;
 class QDialog;
-class QLabel;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QMessageBox;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
-class TaComandosArea;
 class TaNoDisponible;
 class ModeloMiEmpresa;
 struct ItemCatalogoEmp;
@@ -52,14 +44,8 @@ public:
     // The share-as-file button of the tab shown (its menu is the copy menu's second entry).
     CompartirArchivoEmp *compartir() const { return m_compartir; }
     QPushButton *botonNuevo() const { return m_nuevo; }
-    PestanasEmp *pestanas() const { return m_pestanas; }
-    QListView *lista() const { return m_lista; }
-    ModeloListaCatalogo *modeloLista() const { return m_modeloLista; }
-    QLineEdit *campoValor() const { return m_campoValor; }
-    QPushButton *botonAgregar() const { return m_agregar; }
-    TaNoDisponible *vacio() const { return m_vacio; }
-    // What the list column shows: "cargando", "error", "lista" or "vacio".
-    QString contenido() const;
+    // The tabs over the list, the list, its add field.
+    ColumnaCatalogo *columna() const { return m_columna; }
     // The detail shown: a position's, a value's, or none (the placeholder).
     DetallePuestoView *detallePuesto() const;
     DetalleValorCatalogo *detalleValor() const;
@@ -83,37 +69,23 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
-    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void refrescar();
-    void refrescarLista();
     void refrescarDetalle();
     void refrescarDialogos();
     void refrescarHojas();
-    void seleccionDeLaLista();
     void copiar(const QString &texto);
     void rehacerCompartir();
     void menuPuesto(QMenu &menu, const PuestoEmpresa &p);
     void menuValor(QMenu &menu, const ItemCatalogoEmp &i);
 
-    ModeloMiEmpresa &m_area;
     EmpCatalogosModulo *m_modulo = nullptr;
     QToolButton *m_copiar = nullptr;
     QMenu *m_menuCopiar = nullptr;
     CompartirArchivoEmp *m_compartir = nullptr;
     QPushButton *m_nuevo = nullptr;
-    PestanasEmp *m_pestanas = nullptr;
-    PilaListaEmp *m_columna = nullptr;
-    QWidget *m_paginaLista = nullptr;
-    QStackedWidget *m_pilaLista = nullptr;
-    QListView *m_lista = nullptr;
-    TaDeslizarFilasVista *m_deslizar = nullptr;
-    ModeloListaCatalogo *m_modeloLista = nullptr;
-    TaNoDisponible *m_vacio = nullptr;
-    QWidget *m_barraAgregar = nullptr;
-    QLineEdit *m_campoValor = nullptr;
-    QPushButton *m_agregar = nullptr;
+    ColumnaCatalogo *m_columna = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
     std::optional<QString> m_detalleVisto;
     QString m_sujetoVisto;   // the position or value the detail shows ("p|id", "v|tab|name")
@@ -125,5 +97,4 @@ private:
     EditorPuestoSheet *m_editorPuesto = nullptr;
     EditorItemCatalogoSheet *m_editorValor = nullptr;
     int m_pestanaVista = -1;
-    bool m_refrescando = false;
 };

@@ -2,10 +2,8 @@
 
 #include "company/ColoresEmpresa.h"
 #include "company/SelectoresCatalogoEmp.h"
-#include "theme/TaBotonProminente.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
-#include "theme/TaIconoCuadro.h"
 #include "theme/TaPintura.h"
 
 #include <QGridLayout>
@@ -98,25 +96,55 @@ void CeldaSelectorCatalogo::paintEvent(QPaintEvent *)
     }
 }
 
+// --- both --------------------------------------------------------------------------------------
+
+SelectorClaveCatalogo::SelectorClaveCatalogo(const QString &nombre, const QString &clave, QWidget *parent)
+    : QWidget(parent)
+    , m_clave(clave)
+{
+    setObjectName(nombre);
+}
+
+CeldaSelectorCatalogo *SelectorClaveCatalogo::agregarCelda(CeldaSelectorCatalogo::Forma forma, const QString &clave,
+                                                           std::function<QString()> alPulsar)
+{
+    auto *c = new CeldaSelectorCatalogo(forma, clave, this);
+    connect(c, &QAbstractButton::clicked, this, [this, alPulsar = std::move(alPulsar)] { setClave(alPulsar()); });
+    m_celdas << c;
+    return c;
+}
+
+void SelectorClaveCatalogo::setClave(const QString &clave)
+{
+    if (m_clave == clave)
+        return;
+    m_clave = clave;
+    refrescar();
+    emit claveCambio(m_clave);
+}
+
+void SelectorClaveCatalogo::refrescar()
+{
+    const QString e = efectiva();
+    for (CeldaSelectorCatalogo *c : m_celdas)
+        c->setMarcada(c->clave() == e);
+}
+
 // --- colour ------------------------------------------------------------------------------------
 
 SelectorColorCatalogo::SelectorColorCatalogo(const QString &clave, const QString &fallbackNombre, QWidget *parent)
-    : QWidget(parent)
-    , m_clave(clave)
+    : SelectorClaveCatalogo(QStringLiteral("SelectorColorCatalogo"), clave, parent)
     , m_nombre(fallbackNombre)
 {
-    setObjectName(QStringLiteral("SelectorColorCatalogo"));
     auto *fila = new QHBoxLayout(this);
     fila->setContentsMargins(0, 0, 0, 0);
     fila->setSpacing(7);
     fila->addWidget(taEtiqueta(QStringLiteral("Color"), TaEstilo::cuerpo, std::nullopt, this));
     fila->addStretch(1);
-    for (const QString &k : kClavesColorCatalogoEmp()) {
-        auto *m = new CeldaSelectorCatalogo(CeldaSelectorCatalogo::Forma::color, k, this);
-        connect(m, &QAbstractButton::clicked, this, [this, k] { setClave(SelectoresCatalogo::colorTrasPulsar(m_clave, k)); });
-        fila->addWidget(m, 0, Qt::AlignVCenter);
-        m_muestras << m;
-    }
+    for (const QString &k : kClavesColorCatalogoEmp())
+        fila->addWidget(agregarCelda(CeldaSelectorCatalogo::Forma::color, k,
+                                     [this, k] { return SelectoresCatalogo::colorTrasPulsar(m_clave, k); }),
+                        0, Qt::AlignVCenter);
     m_auto = new QPushButton(QStringLiteral("Auto"), this);
     m_auto->setObjectName(QStringLiteral("colorAuto"));
     m_auto->setFlat(true);
@@ -133,15 +161,6 @@ QString SelectorColorCatalogo::efectiva() const
     return SelectoresCatalogo::colorEfectivo(m_clave, m_nombre);
 }
 
-void SelectorColorCatalogo::setClave(const QString &clave)
-{
-    if (m_clave == clave)
-        return;
-    m_clave = clave;
-    refrescar();
-    emit claveCambio(m_clave);
-}
-
 void SelectorColorCatalogo::setFallbackNombre(const QString &nombre)
 {
     m_nombre = nombre;
@@ -150,20 +169,16 @@ void SelectorColorCatalogo::setFallbackNombre(const QString &nombre)
 
 void SelectorColorCatalogo::refrescar()
 {
-    const QString e = efectiva();
-    for (CeldaSelectorCatalogo *m : m_muestras)
-        m->setMarcada(m->clave() == e);
+    SelectorClaveCatalogo::refrescar();
     m_auto->setVisible(!m_clave.isEmpty());
 }
 
 // --- icon --------------------------------------------------------------------------------------
 
 SelectorIconoCatalogo::SelectorIconoCatalogo(const QString &clave, const QString &campo, QWidget *parent)
-    : QWidget(parent)
-    , m_clave(clave)
+    : SelectorClaveCatalogo(QStringLiteral("SelectorIconoCatalogo"), clave, parent)
     , m_campo(campo)
 {
-    setObjectName(QStringLiteral("SelectorIconoCatalogo"));
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
     columna->setSpacing(6);
@@ -172,11 +187,8 @@ SelectorIconoCatalogo::SelectorIconoCatalogo(const QString &clave, const QString
     m_rejilla->setHorizontalSpacing(kEntreIconos);
     m_rejilla->setVerticalSpacing(kEntreIconos);
     columna->addLayout(m_rejilla);
-    for (const QString &k : kClavesIconoCatalogoEmp()) {
-        auto *c = new CeldaSelectorCatalogo(CeldaSelectorCatalogo::Forma::icono, k, this);
-        connect(c, &QAbstractButton::clicked, this, [this, k] { setClave(k); });
-        m_celdas << c;
-    }
+    for (const QString &k : kClavesIconoCatalogoEmp())
+        agregarCelda(CeldaSelectorCatalogo::Forma::icono, k, [k] { return k; });
     disponer();
     refrescar();
 }
@@ -184,22 +196,6 @@ SelectorIconoCatalogo::SelectorIconoCatalogo(const QString &clave, const QString
 QString SelectorIconoCatalogo::efectiva() const
 {
     return SelectoresCatalogo::iconoEfectivo(m_clave, m_campo);
-}
-
-void SelectorIconoCatalogo::setClave(const QString &clave)
-{
-    if (m_clave == clave)
-        return;
-    m_clave = clave;
-    refrescar();
-    emit claveCambio(m_clave);
-}
-
-void SelectorIconoCatalogo::refrescar()
-{
-    const QString e = efectiva();
-    for (CeldaSelectorCatalogo *c : m_celdas)
-        c->setMarcada(c->clave() == e);
 }
 
 void SelectorIconoCatalogo::resizeEvent(QResizeEvent *evento)
@@ -220,44 +216,4 @@ void SelectorIconoCatalogo::disponer()
         m_rejilla->removeWidget(c);
     for (int i = 0; i < m_celdas.size(); ++i)
         m_rejilla->addWidget(m_celdas[i], i / columnas, i % columnas, Qt::AlignCenter);
-}
-
-void HojaCatalogoEmp::seguirSelectores(QWidget *hoja, SelectorColorCatalogo *selColor, SelectorIconoCatalogo *selIcono,
-                                       QString &color, QString &icono, std::function<void()> refrescar)
-{
-    QObject::connect(selColor, &SelectorColorCatalogo::claveCambio, hoja, [&color, refrescar](const QString &k) {
-        color = k;
-        refrescar();
-    });
-    QObject::connect(selIcono, &SelectorIconoCatalogo::claveCambio, hoja, [&icono, refrescar](const QString &k) {
-        icono = k;
-        refrescar();
-    });
-}
-
-void HojaCatalogoEmp::ponerMuestra(QHBoxLayout *fila, TaIconoCuadro *&muestra, TaIconoCuadro *nueva)
-{
-    if (muestra) {
-        fila->replaceWidget(muestra, nueva);
-        muestra->deleteLater();
-    } else {
-        fila->insertWidget(0, nueva);
-    }
-    muestra = nueva;
-}
-
-void HojaCatalogoEmp::botones(QWidget *hoja, QVBoxLayout *col, QHBoxLayout *pie, const QString &sufijo,
-                              QPushButton *&cancelar, TaBotonProminente *&guardar, std::function<void()> alCancelar)
-{
-    cancelar = new QPushButton(QStringLiteral("Cancelar"), hoja);
-    cancelar->setObjectName(QStringLiteral("cancelar") + sufijo);
-    guardar = new TaBotonProminente(QStringLiteral("Guardar"), hoja);
-    guardar->setObjectName(QStringLiteral("guardar") + sufijo);
-    pie->addWidget(cancelar);
-    pie->addWidget(guardar);
-    col->addLayout(pie);
-    QObject::connect(cancelar, &QPushButton::clicked, hoja, [alCancelar = std::move(alCancelar)] {
-        if (alCancelar)
-            alCancelar();
-    });
 }

@@ -10,11 +10,7 @@
 #include <functional>
 
 class QGridLayout;
-class QHBoxLayout;
 class QPushButton;
-class QVBoxLayout;
-class TaBotonProminente;
-class TaIconoCuadro;
 
 // One swatch or icon cell: painted, a circle or a rounded square, ringed when marked.
 class CeldaSelectorCatalogo : public QAbstractButton {
@@ -37,63 +33,59 @@ private:
     bool m_marcada = false;
 };
 
-class SelectorColorCatalogo : public QWidget {
+// What both pickers are: their cells, the key held (the cell of the key in effect marked) and the
+// signal when it changes.
+class SelectorClaveCatalogo : public QWidget {
     Q_OBJECT
 public:
-    SelectorColorCatalogo(const QString &clave, const QString &fallbackNombre, QWidget *parent = nullptr);
     const QString &clave() const { return m_clave; }
     void setClave(const QString &clave);
-    // The name being typed: the automatic swatch follows it.
-    void setFallbackNombre(const QString &nombre);
-    QString efectiva() const;
-    QList<CeldaSelectorCatalogo *> muestras() const { return m_muestras; }
-    QPushButton *auto_() const { return m_auto; }
-
-signals:
-    void claveCambio(const QString &clave);
-
-private:
-    void refrescar();
-    QString m_clave;
-    QString m_nombre;
-    QList<CeldaSelectorCatalogo *> m_muestras;
-    QPushButton *m_auto;
-};
-
-class SelectorIconoCatalogo : public QWidget {
-    Q_OBJECT
-public:
-    SelectorIconoCatalogo(const QString &clave, const QString &campo, QWidget *parent = nullptr);
-    const QString &clave() const { return m_clave; }
-    void setClave(const QString &clave);
-    QString efectiva() const;
+    // The key the item shows with: the stored one, else the automatic one.
+    virtual QString efectiva() const = 0;
     QList<CeldaSelectorCatalogo *> celdas() const { return m_celdas; }
 
 signals:
     void claveCambio(const QString &clave);
 
 protected:
+    SelectorClaveCatalogo(const QString &nombre, const QString &clave, QWidget *parent);
+    // A cell for `clave` whose press gives the picker the key `alPulsar` says.
+    CeldaSelectorCatalogo *agregarCelda(CeldaSelectorCatalogo::Forma forma, const QString &clave,
+                                        std::function<QString()> alPulsar);
+    virtual void refrescar();
+
+    QString m_clave;
+    QList<CeldaSelectorCatalogo *> m_celdas;
+};
+
+class SelectorColorCatalogo : public SelectorClaveCatalogo {
+    Q_OBJECT
+public:
+    SelectorColorCatalogo(const QString &clave, const QString &fallbackNombre, QWidget *parent = nullptr);
+    // The name being typed: the automatic swatch follows it.
+    void setFallbackNombre(const QString &nombre);
+    QString efectiva() const override;
+    QList<CeldaSelectorCatalogo *> muestras() const { return m_celdas; }
+    QPushButton *auto_() const { return m_auto; }
+
+private:
+    void refrescar() override;
+    QString m_nombre;
+    QPushButton *m_auto;
+};
+
+class SelectorIconoCatalogo : public SelectorClaveCatalogo {
+    Q_OBJECT
+public:
+    SelectorIconoCatalogo(const QString &clave, const QString &campo, QWidget *parent = nullptr);
+    QString efectiva() const override;
+
+protected:
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
-    void refrescar();
     void disponer();
-    QString m_clave;
     QString m_campo;
-    QList<CeldaSelectorCatalogo *> m_celdas;
     QGridLayout *m_rejilla;
     int m_columnas = 0;
 };
-
-// What the item's and the position's editors share around the pickers.
-namespace HojaCatalogoEmp {
-// Each picker's choice into `color` / `icono` (the sheet's own keys), then `refrescar()`.
-void seguirSelectores(QWidget *hoja, SelectorColorCatalogo *selColor, SelectorIconoCatalogo *selIcono, QString &color,
-                      QString &icono, std::function<void()> refrescar);
-// `nueva` as the sample tile: in the place of `muestra` in `fila`, or at its head the first time.
-void ponerMuestra(QHBoxLayout *fila, TaIconoCuadro *&muestra, TaIconoCuadro *nueva);
-// "Cancelar" (calling `alCancelar`) and "Guardar" at the end of `pie`, named cancelar<sufijo> and
-// guardar<sufijo>; `pie` goes last in `col`. What "Guardar" does is the sheet's.
-void botones(QWidget *hoja, QVBoxLayout *col, QHBoxLayout *pie, const QString &sufijo, QPushButton *&cancelar,
-             TaBotonProminente *&guardar, std::function<void()> alCancelar);
-} // namespace HojaCatalogoEmp

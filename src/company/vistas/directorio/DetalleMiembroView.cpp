@@ -4,6 +4,7 @@
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "kit/TaMenuCompartir.h"
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "permissions/TaAutorizacion.h"
@@ -208,14 +209,10 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
     : QScrollArea(parent), m_miembro(miembro), m_acciones(std::move(acciones))
 {
     setObjectName(QStringLiteral("emp.ficha"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *cuerpo = new QWidget(this);
+    QVBoxLayout *v = paginaDesplazableEmp(this, {12, 12, 12, 12}, 6);
+    QWidget *cuerpo = v->parentWidget();
     cuerpo->setObjectName(QStringLiteral("emp.ficha.cuerpo"));
-    auto *v = new QVBoxLayout(cuerpo);
-    v->setContentsMargins(12, 12, 12, 12);
-    v->setSpacing(6);
     const MiembroDirectorioEmp &m = m_miembro;
 
     // Header.

@@ -7,6 +7,7 @@
 #include "company/vistas/HojaInvitarEquipo.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
+#include "company/vistas/FilasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojasMiembroEmp.h"
@@ -88,10 +89,7 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     v->addWidget(modulo);
 
     // Content: loading, error, empty, the lists beside the card, the table.
-    m_contenido = new QStackedWidget(this);
-    m_esqueleto = new EmpEsqueletoLista(6, true, m_contenido);
-    m_error = new QWidget(m_contenido);
-    new QVBoxLayout(m_error);
+    m_contenido = new PilaListaEmp(6, true, this);
     m_lista = new QListView(this);
     m_lista->setObjectName(QStringLiteral("emp.dir.lista"));
     m_lista->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -142,8 +140,8 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     m_tabla->setWordWrap(false);
     m_tabla->horizontalHeader()->setMinimumSectionSize(52);
     m_tabla->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QWidget *w : {m_esqueleto, m_error, m_paginaLista, static_cast<QWidget *>(m_tabla)})
-        m_contenido->addWidget(w);
+    m_contenido->addWidget(m_paginaLista);
+    m_contenido->addWidget(m_tabla);
     v->addWidget(m_contenido, 1);
 
     // Wiring.
@@ -236,6 +234,8 @@ DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaC
 
 TaNoDisponible *EmpDirectorioVista::marcador() const { return m_detalle->marcador(); }
 
+QStackedWidget *EmpDirectorioVista::contenido() const { return m_contenido; }
+
 QWidget *EmpDirectorioVista::contenidoActual() const
 {
     return m_contenido->currentWidget();
@@ -321,17 +321,9 @@ void EmpDirectorioVista::refrescarBarra()
 
 void EmpDirectorioVista::refrescarContenido()
 {
-    const DirectorioEmpresaStore &dir = m_modelo.directorio();
-    if (dir.cargando()) {
-        m_contenido->setCurrentWidget(m_esqueleto);
+    DirectorioEmpresaStore *dir = &m_modelo.directorio();
+    if (m_contenido->cargaOError(dir->cargando(), dir->error(), [dir] { dir->reintentar(); }))
         return;
-    }
-    if (!dir.error().isEmpty()) {
-        delete m_error->findChild<TaErrorFila *>();
-        m_error->layout()->addWidget(errorTrabajoEmp(dir.error(), [this] { m_modelo.directorio().reintentar(); }, m_error));
-        m_contenido->setCurrentWidget(m_error);
-        return;
-    }
     m_moviendoSeleccion = true;
     if (m_vista.modo == DirectorioVistaEmp::tabla) {
         const bool primera = m_modeloTabla->rowCount() == 0;
@@ -390,12 +382,8 @@ void EmpDirectorioVista::refrescarDetalle()
         return;
     }
     // The card is built again only when what it shows changed.
-    const DirectorioEmpresaStore &dir = m_modelo.directorio();
     const MiembroDirectorioEmp m = *sel;
-    const std::optional<MiembroDirectorioEmp> jefe = m.reportaA.isEmpty() ? std::nullopt : dir.por(m.reportaA);
-    const QList<MiembroDirectorioEmp> reportes = dir.reportesDe(m.id);
-    const QString nombreEmpresa = m_modelo.empresa().info().nombre;
-    QStringList firma{m.id, QString::number(dir.revision()), nombreEmpresa, soyAdmin() ? "a" : "m"};
+    QStringList firma{m.id, QString::number(m_modelo.directorio().revision()), m_modelo.empresa().info().nombre, soyAdmin() ? "a" : "m"};
     if (ficha() && m_fichaDe == firma.join(QLatin1Char('|')))
         return;
     AccionesMiembro acc;
@@ -406,8 +394,7 @@ void EmpDirectorioVista::refrescarDetalle()
     acc.onCambiarRol = [this, m] { cambiarRol(m); };
     acc.onBaja = [this, m] { pedirBaja(m); };
     acc.onIr = [this](const QString &uid) { fijarSeleccion({uid}); };
-    m_detalle->mostrar(new DetalleMiembroView(m, m.id == m_vista.miUid(), soyAdmin(), nombreEmpresa, jefe, reportes,
-                                              m_modelo.catalogo().por(m.puestoId), std::move(acc), m_detalle));
+    m_detalle->mostrar(HojasMiembroEmp::ficha(m_modelo, m, m.id == m_vista.miUid(), soyAdmin(), std::move(acc), m_detalle));
     m_fichaDe = firma.join(QLatin1Char('|'));
 }
 
@@ -424,10 +411,7 @@ void EmpDirectorioVista::cablearComandos()
 
 void EmpDirectorioVista::abrirHoja(QDialog *h)
 {
-    delete m_hoja;
-    m_hoja = h;
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
+    HojasMiembroEmp::abrir(m_hoja, h);
 }
 
 void EmpDirectorioVista::abrirInvitar()
@@ -473,26 +457,14 @@ void EmpDirectorioVista::pedirBaja(const MiembroDirectorioEmp &m)
     if (!soyAdmin() || m.id == m_vista.miUid())
         return;
     delete m_confirmacion;
-    auto *c = new QMessageBox(this);
-    m_confirmacion = c;
-    c->setObjectName(QStringLiteral("emp.dir.confirmarBaja"));
-    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
-    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
-    c->setInformativeText(m.nombre + (m.activo ? QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera "
-                                                                "su puesto y pierde el rol de administrador (se recuerda para reactivarla).")
-                                               : QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo.")));
-    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
-                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    si->setObjectName(QStringLiteral("emp.dir.confirmarBaja.si"));
-    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    c->setAttribute(Qt::WA_DeleteOnClose);
     ModeloMiEmpresa *modelo = &m_modelo;
     const bool admin = soyAdmin();
-    connect(c, &QMessageBox::buttonClicked, this, [modelo, admin, m, si](QAbstractButton *b) {
-        if (b == si)
-            modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin);
-    });
-    c->open();
+    m_confirmacion = HojasMiembroEmp::confirmarBaja(
+        m, QStringLiteral("emp.dir.confirmarBaja"),
+        QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera su puesto y pierde el rol de "
+                       "administrador (se recuerda para reactivarla)."),
+        QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo."),
+        [modelo, admin, m] { modelo->directorio().establecerActivo(modelo->empresaId(), m, !m.activo, admin); }, this);
 }
 
 void EmpDirectorioVista::borrarSeleccion()

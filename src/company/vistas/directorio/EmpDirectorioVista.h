@@ -28,6 +28,7 @@ class QStackedWidget;
 class QTableView;
 class QToolButton;
 class PestanasEmp;
+class PilaListaEmp;
 class TaComandosArea;
 class TaNoDisponible;
 class TituloModuloEmp;
@@ -69,7 +70,7 @@ public:
     QTableView *tabla() const { return m_tabla; }
     ModeloListaDirectorio *modeloLista() const { return m_modeloLista; }
     ModeloTablaDirectorio *modeloTabla() const { return m_modeloTabla; }
-    QStackedWidget *contenido() const { return m_contenido; }
+    QStackedWidget *contenido() const;
     QWidget *contenidoActual() const;
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
     TaNoDisponible *marcador() const;
@@ -93,9 +94,7 @@ private:
     PestanasEmp *m_pestanas = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;
-    QStackedWidget *m_contenido = nullptr;
-    QWidget *m_esqueleto = nullptr;
-    QWidget *m_error = nullptr;
+    PilaListaEmp *m_contenido = nullptr;
     QWidget *m_paginaLista = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     QWidget *m_paginaVacio = nullptr;

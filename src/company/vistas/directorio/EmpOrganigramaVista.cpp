@@ -14,7 +14,9 @@
 #include "company/vistas/directorio/HojasMiembroEmp.h"
 #include "company/vistas/directorio/LienzoOrg.h"
 #include "company/vistas/directorio/MenusDirectorio.h"
+#include "company/vistas/directorio/PanelPerfilOrg.h"
 #include "company/vistas/directorio/SuperposicionesOrg.h"
+#include "company/vistas/directorio/TableroOrg.h"
 #include "kit/TaMenuCompartir.h"
 #include "kit/TaNoDisponible.h"
 #include "permissions/TaAutorizacion.h"
@@ -152,68 +154,23 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
 
     // The board with what floats over it; the outline; the loading, error and empty states.
     m_paginas = new QStackedWidget(this);
-    m_paginaTablero = new QWidget(m_paginas);
-    auto *pt = new QVBoxLayout(m_paginaTablero);
-    pt->setContentsMargins(0, 0, 0, 0);
-    m_lienzo = new LienzoOrg(m_paginaTablero);
-    pt->addWidget(m_lienzo);
-    m_aviso = new ChipAvisoOrg(m_paginaTablero);
-    m_resultados = new PanelResultadosOrg(m_paginaTablero);
-    m_resultados->hide();
-    m_controles = new QWidget(m_paginaTablero);
-    auto *cv = new QVBoxLayout(m_controles);
-    cv->setContentsMargins(0, 0, 0, 0);
-    cv->setSpacing(6);
+    m_tablero = new TableroOrg(m_paginas);
     const auto control = [&](const char *nombre, const QString &icono, const QString &ayuda, std::function<void()> hacer, QKeySequence atajo) {
-        QToolButton *c = botonLienzoOrg(icono, ayuda, std::move(hacer), m_controles);
-        c->setObjectName(QString::fromLatin1(nombre));
-        cv->addWidget(c);
+        QToolButton *c = m_tablero->agregarControl(QString::fromLatin1(nombre), icono, ayuda, std::move(hacer));
         m_botones << c;
         if (!atajo.isEmpty())
             new QShortcut(atajo, this, [c] { c->click(); });
         return c;
     };
-    control("emp.org.acercar", QStringLiteral("plus"), QStringLiteral("Acercar (Ctrl++)"), [this] { m_lienzo->escalar(1.25); },
+    control("emp.org.acercar", QStringLiteral("plus"), QStringLiteral("Acercar (Ctrl++)"), [this] { lienzo()->escalar(1.25); },
             QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), this, [this] { m_lienzo->escalar(1.25); });
-    control("emp.org.alejar", QStringLiteral("minus"), QString::fromUtf8("Alejar (Ctrl+−)"), [this] { m_lienzo->escalar(0.8); },
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), this, [this] { lienzo()->escalar(1.25); });
+    control("emp.org.alejar", QStringLiteral("minus"), QString::fromUtf8("Alejar (Ctrl+−)"), [this] { lienzo()->escalar(0.8); },
             QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    control("emp.org.ajustar", QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Ajustar a la ventana (Ctrl+0)"), [this] { m_lienzo->ajustar(); },
-            QKeySequence(Qt::CTRL | Qt::Key_0));
+    control("emp.org.ajustar", QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("Ajustar a la ventana (Ctrl+0)"),
+            [this] { lienzo()->ajustar(); }, QKeySequence(Qt::CTRL | Qt::Key_0));
     control("emp.org.mia", QStringLiteral("target"), QStringLiteral("Centrar en mi posición"), [this] { irAMiPosicion(); }, {});
-    auto *leyenda = new QWidget(m_paginaTablero);
-    leyenda->setObjectName(QStringLiteral("emp.org.leyenda"));
-    auto *lh = new QHBoxLayout(leyenda);
-    lh->setContentsMargins(10, 4, 10, 4);
-    lh->setSpacing(6);
-    m_pista = new QLabel(QStringLiteral("Arrastra el tablero para moverte · Ctrl+rueda para acercar · clic en alguien para su perfil"), leyenda);
-    taEstilo(m_pista, TaEstilo::leyenda2, TaColor::etiqueta2());
-    lh->addWidget(m_pista);
-    m_botonZoom = new QToolButton(leyenda);
-    m_botonZoom->setObjectName(QStringLiteral("emp.org.zoom"));
-    m_botonZoom->setAutoRaise(true);
-    m_botonZoom->setPopupMode(QToolButton::InstantPopup);
-    m_botonZoom->setToolTip(QStringLiteral("Nivel de zoom"));
-    auto *menuZoom = new QMenu(m_botonZoom);
-    for (const auto &[t, z] : {std::pair{"50 %", 0.5}, std::pair{"100 %", 1.0}, std::pair{"200 %", 2.0}})
-        connect(menuZoom->addAction(QString::fromLatin1(t)), &QAction::triggered, this, [this, z] { m_lienzo->fijarZoom(z); });
-    menuZoom->addSeparator();
-    connect(menuZoom->addAction(QStringLiteral("Ajustar a la ventana")), &QAction::triggered, this, [this] { m_lienzo->ajustar(); });
-    m_botonZoom->setMenu(menuZoom);
-    lh->addWidget(m_botonZoom);
-    vestirOrg(leyenda, [leyenda] {
-        leyenda->setStyleSheet(QStringLiteral("#emp\\.org\\.leyenda { background: %1; border-radius: 12px; }")
-                                   .arg(TaColor::superficie().actual().name()));
-    });
-    const auto zoomTexto = [this](double z) {
-        const int pc = int(z * 100);
-        m_botonZoom->setText(QString::number(pc) + QLatin1Char('%'));
-        m_botonZoom->setAccessibleName(QStringLiteral("Zoom %1 por ciento").arg(pc));
-    };
-    zoomTexto(1.0);
-    connect(m_lienzo, &LienzoOrg::zoomCambio, this, zoomTexto);
-    m_paginaTablero->installEventFilter(this);
-    m_paginas->addWidget(m_paginaTablero);
+    m_paginas->addWidget(m_tablero);
     m_arbol = new QTreeView(m_paginas);
     m_arbol->setObjectName(QStringLiteral("emp.org.arbol"));
     m_arbol->setHeaderHidden(true);
@@ -232,36 +189,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     cuerpo->setContentsMargins(0, 0, 0, 0);
     cuerpo->setSpacing(0);
     cuerpo->addWidget(m_paginas, 1);
-    m_panel = new QWidget(this);
-    m_panel->setObjectName(QStringLiteral("emp.org.panel"));
-    m_panel->setFixedWidth(380);
-    auto *pv = new QVBoxLayout(m_panel);
-    pv->setContentsMargins(0, 0, 0, 0);
-    pv->setSpacing(0);
-    auto *cabPanel = new QHBoxLayout;
-    cabPanel->setContentsMargins(12, 6, 12, 6);
-    cabPanel->addWidget(seccionEmp(QStringLiteral("Perfil"), QString(), m_panel), 1);
-    m_cerrarPerfil = new QToolButton(m_panel);
-    m_cerrarPerfil->setObjectName(QStringLiteral("emp.org.cerrarPerfil"));
-    m_cerrarPerfil->setAutoRaise(true);
-    m_cerrarPerfil->setFixedSize(28, 28);
-    m_cerrarPerfil->setIconSize(QSize(20, 20));
-    m_cerrarPerfil->setCursor(Qt::PointingHandCursor);
-    m_cerrarPerfil->setToolTip(QStringLiteral("Cerrar el perfil"));
-    m_cerrarPerfil->setAccessibleName(QStringLiteral("Cerrar el perfil"));
-    vestirOrg(m_cerrarPerfil, [b = m_cerrarPerfil] {
-        const TaColor tinta(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70));
-        b->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), tinta.actual(), 20));
-    });
-    connect(m_cerrarPerfil, &QToolButton::clicked, this, [this] { seleccionar(QString()); });
-    cabPanel->addWidget(m_cerrarPerfil, 0, Qt::AlignVCenter);
-    pv->addLayout(cabPanel);
-    auto *raya = new QFrame(m_panel);
-    raya->setFrameShape(QFrame::HLine);
-    raya->setFrameShadow(QFrame::Plain);
-    pv->addWidget(raya);
-    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"), QString(), m_panel);
-    pv->addWidget(m_detalle, 1);
+    m_panel = new PanelPerfilOrg(this);
+    connect(m_panel, &PanelPerfilOrg::cerrado, this, [this] { seleccionar(QString()); });
     m_divisor = new QFrame(this);
     m_divisor->setFrameShape(QFrame::VLine);
     m_divisor->setFrameShadow(QFrame::Plain);
@@ -271,7 +200,7 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     m_divisor->hide();
     v->addLayout(cuerpo, 1);
 
-    connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_paginaTablero); reconstruir(); });
+    connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_tablero); reconstruir(); });
     connect(m_arbol->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (const QString uid = i.data(kRolUid).toString(); uid != m_seleccion) {
             m_seleccion = uid;
@@ -279,8 +208,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
             mostrarFicha();
         }
     });
-    connect(m_lienzo, &LienzoOrg::seleccionado, this, &EmpOrganigramaVista::seleccionar);
-    connect(m_lienzo, &LienzoOrg::menuPedido, this, [this](const QString &uid, const QPoint &donde) {
+    connect(lienzo(), &LienzoOrg::seleccionado, this, &EmpOrganigramaVista::seleccionar);
+    connect(lienzo(), &LienzoOrg::menuPedido, this, [this](const QString &uid, const QPoint &donde) {
         const std::optional<MiembroDirectorioEmp> m = m_area.directorio().por(uid);
         if (!m)
             return;
@@ -290,8 +219,8 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
         llenarMenuNodo(*menu, *m);
         menu->popup(donde);
     });
-    connect(m_resultados, &PanelResultadosOrg::elegido, this, &EmpOrganigramaVista::irA);
-    connect(m_resultados, &PanelResultadosOrg::limpiado, this, [this] { m_busqueda->clear(); });
+    connect(resultados(), &PanelResultadosOrg::elegido, this, &EmpOrganigramaVista::irA);
+    connect(resultados(), &PanelResultadosOrg::limpiado, this, [this] { m_busqueda->clear(); });
     connect(m_busqueda, &QLineEdit::textChanged, this, &EmpOrganigramaVista::buscar);
     connect(&m_area.directorio(), &DirectorioEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
     connect(&m_area.catalogo(), &CatalogoEmpresaStore::cambio, this, &EmpOrganigramaVista::reconstruir);
@@ -317,7 +246,9 @@ void EmpOrganigramaVista::showEvent(QShowEvent *e)
     QWidget::showEvent(e);
 }
 
-DetalleMiembroView *EmpOrganigramaVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
+QToolButton *EmpOrganigramaVista::cerrarPerfil() const { return m_panel->cerrar(); }
+
+DetalleMiembroView *EmpOrganigramaVista::ficha() const { return m_panel->detalle()->vistaComo<DetalleMiembroView>(); }
 
 QToolButton *EmpOrganigramaVista::boton(const QString &nombre) const
 {
@@ -361,9 +292,9 @@ void EmpOrganigramaVista::reconstruir()
         agregar(m_modelo->invisibleRootItem(), n);
     m_arbol->expandAll();
     disposicion();
-    m_lienzo->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
+    lienzo()->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
     const DisposicionOrg &d = disposicion();
-    m_aviso->fijar(d.aviso.value_or(QString()));
+    aviso()->fijar(d.aviso.value_or(QString()));
     int sinJefe = 0;
     for (const MiembroDirectorioEmp &m : dir.activos())
         sinJefe += m.reportaA.isEmpty() ? 1 : 0;
@@ -375,7 +306,7 @@ void EmpOrganigramaVista::reconstruir()
     else if (d.nodos.isEmpty() && !esquema)
         m_paginas->setCurrentWidget(m_vacio);
     else
-        m_paginas->setCurrentWidget(esquema ? static_cast<QWidget *>(m_arbol) : m_paginaTablero);
+        m_paginas->setCurrentWidget(esquema ? static_cast<QWidget *>(m_arbol) : m_tablero);
     boton(QStringLiteral("emp.org.mia"))->setVisible(dir.por(m_area.miUid()).has_value());
     buscar(m_busqueda->text());
     if (!m_seleccion.isEmpty())
@@ -389,17 +320,17 @@ void EmpOrganigramaVista::refrescarMarcas()
     QSet<QString> resaltados;
     for (const MiembroDirectorioEmp &m : coincidencias())
         resaltados.insert(m.id);
-    m_lienzo->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_area.miUid());
-    m_resultados->setVisible(!m_busqueda->text().isEmpty());
-    if (m_resultados->isVisibleTo(m_paginaTablero))
-        m_resultados->fijar(coincidencias(), m_seleccion);
+    lienzo()->fijarMarcas(m_seleccion, resaltados, !m_busqueda->text().isEmpty(), m_area.miUid());
+    resultados()->setVisible(!m_busqueda->text().isEmpty());
+    if (resultados()->isVisibleTo(m_tablero))
+        resultados()->fijar(coincidencias(), m_seleccion);
     QToolButton *asignar = boton(QStringLiteral("emp.org.asignar"));
     const std::optional<MiembroDirectorioEmp> sel = m_area.directorio().por(m_seleccion);
     const bool admin = m_area.soyAdmin();
     asignar->setEnabled(admin && sel.has_value());
     asignar->setToolTip(!admin ? QStringLiteral("Solo un administrador fija la estructura")
                                : QStringLiteral("Asignar puesto y jefe de ") + (sel ? sel->nombre : QStringLiteral("la persona seleccionada")));
-    colocarSuperposiciones();
+    m_tablero->colocar();
 }
 
 void EmpOrganigramaVista::seleccionar(const QString &uid)
@@ -421,7 +352,7 @@ void EmpOrganigramaVista::irA(const QString &uid)
     seleccionar(uid);
     const DisposicionOrg &d = disposicion();
     if (const auto it = d.centros.constFind(uid); it != d.centros.cend())
-        m_lienzo->centrarEn(*it, true);
+        lienzo()->centrarEn(*it, true);
 }
 
 void EmpOrganigramaVista::fijarVista(int vista)
@@ -455,7 +386,7 @@ void EmpOrganigramaVista::mostrarFicha()
     m_panel->setVisible(m.has_value());
     m_divisor->setVisible(m.has_value());
     if (!m) {
-        m_detalle->mostrar(nullptr);
+        m_panel->detalle()->mostrar(nullptr);
         return;
     }
     AccionesMiembro acc;
@@ -474,19 +405,12 @@ void EmpOrganigramaVista::mostrarFicha()
         acc.onCambiarRol = [this, m = *m] { cambiarRol(m); };
         acc.onBaja = [this, m = *m] { pedirBaja(m); };
     }
-    m_detalle->mostrar(new DetalleMiembroView(*m, m->id == m_area.miUid(), admin, m_area.empresa().info().nombre,
-                                              m->reportaA.isEmpty() ? std::nullopt : dir.por(m->reportaA), dir.reportesDe(m->id),
-                                              m_area.catalogo().por(m->puestoId), std::move(acc), m_detalle));
+    m_panel->detalle()->mostrar(HojasMiembroEmp::ficha(m_area, *m, m->id == m_area.miUid(), admin, std::move(acc), m_panel->detalle()));
 }
 
 void EmpOrganigramaVista::abrirHoja(QDialog *h)
 {
-    if (!h)
-        return;
-    delete m_hoja;
-    m_hoja = h;
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
+    HojasMiembroEmp::abrir(m_hoja, h);
 }
 
 void EmpOrganigramaVista::llenarMenuNodo(QMenu &menu, const MiembroDirectorioEmp &m)
@@ -523,26 +447,18 @@ void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
 {
     if (!m_area.soyAdmin() || m.id == m_area.miUid())
         return;
-    auto *c = new QMessageBox(this);
-    c->setObjectName(QStringLiteral("emp.org.confirmarBaja"));
-    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
-    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
-    c->setInformativeText(m.nombre + (m.activo ? QStringLiteral(" sale del organigrama y del directorio: se libera su puesto y su equipo "
-                                                                "queda sin jefe hasta que lo reasignes.")
-                                               : QStringLiteral(" vuelve al equipo SIN puesto: hay que reasignárselo.")));
-    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
-                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    c->setAttribute(Qt::WA_DeleteOnClose);
-    connect(c, &QMessageBox::buttonClicked, this, [this, m, si](QAbstractButton *b) {
-        if (b != si)
-            return;
-        if (m_seleccion == m.id)
-            m_seleccion.clear();
-        m_area.directorio().establecerActivo(m_area.empresaId(), m, !m.activo, m_area.soyAdmin());
-        mostrarFicha();
-    });
-    c->open();
+    HojasMiembroEmp::confirmarBaja(
+        m, QStringLiteral("emp.org.confirmarBaja"),
+        QStringLiteral(" sale del organigrama y del directorio: se libera su puesto y su equipo queda sin jefe hasta que lo "
+                       "reasignes."),
+        QStringLiteral(" vuelve al equipo SIN puesto: hay que reasignárselo."),
+        [this, m] {
+            if (m_seleccion == m.id)
+                m_seleccion.clear();
+            m_area.directorio().establecerActivo(m_area.empresaId(), m, !m.activo, m_area.soyAdmin());
+            mostrarFicha();
+        },
+        this);
 }
 
 void EmpOrganigramaVista::llenarMas(QMenu &menu)
@@ -550,7 +466,7 @@ void EmpOrganigramaVista::llenarMas(QMenu &menu)
     QAction *mia = entrada(menu, QStringLiteral("Ir a mi posición"), QStringLiteral("target"));
     mia->setEnabled(m_area.directorio().por(m_area.miUid()).has_value());
     connect(mia, &QAction::triggered, this, &EmpOrganigramaVista::irAMiPosicion);
-    connect(entrada(menu, QStringLiteral("Ajustar a la ventana"), QStringLiteral("arrow.up.left.and.arrow.down.right")), &QAction::triggered, m_lienzo,
+    connect(entrada(menu, QStringLiteral("Ajustar a la ventana"), QStringLiteral("arrow.up.left.and.arrow.down.right")), &QAction::triggered, lienzo(),
             &LienzoOrg::ajustar);
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar como texto"), QStringLiteral("doc.on.doc")), &QAction::triggered, this,
@@ -612,45 +528,8 @@ void EmpOrganigramaVista::conImagen(std::function<void(const QImage &)> hacer)
         if (!img.isNull())
             hacer(img);
     });
-    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_area.catalogo(), m_lienzo->oscuro());
-    estilo.fotos = m_lienzo->estilo().fotos;   // the photos loaded so far; the others as initials
+    EstiloOrg estilo = EstiloOrg::resolver(*d, &m_area.catalogo(), lienzo()->oscuro());
+    estilo.fotos = lienzo()->estilo().fotos;   // the photos loaded so far; the others as initials
     w->setFuture(ExportarOrg::imagen(d, std::move(estilo), m_area.miUid()));
 }
 
-void EmpOrganigramaVista::colocarSuperposiciones()
-{
-    if (!m_paginaTablero)
-        return;
-    const QRect r = m_paginaTablero->rect();
-    int y = 12;
-    if (m_aviso->isVisibleTo(m_paginaTablero)) {
-        m_aviso->adjustSize();
-        m_aviso->move(12, y);
-        m_aviso->raise();
-        y += m_aviso->height() + 6;
-    }
-    if (m_resultados->isVisibleTo(m_paginaTablero)) {
-        m_resultados->adjustSize();
-        m_resultados->move(12, y);
-        m_resultados->raise();
-    }
-    m_controles->adjustSize();
-    m_controles->move(r.width() - m_controles->width() - 12 - 14, r.height() - m_controles->height() - 12 - 14);
-    m_controles->raise();
-    QWidget *leyenda = m_botonZoom->parentWidget();
-    // The hint goes when it does not fit; the zoom menu stays.
-    m_pista->setVisible(true);
-    leyenda->adjustSize();
-    if (leyenda->width() > r.width() - m_controles->width() - 24 - 52 - 14)
-        m_pista->setVisible(false);
-    leyenda->adjustSize();
-    leyenda->move(12, r.height() - leyenda->height() - 12 - 14);
-    leyenda->raise();
-}
-
-bool EmpOrganigramaVista::eventFilter(QObject *o, QEvent *e)
-{
-    if (o == m_paginaTablero && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
-        colocarSuperposiciones();
-    return QWidget::eventFilter(o, e);
-}

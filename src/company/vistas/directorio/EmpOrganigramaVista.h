@@ -12,7 +12,9 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/DisposicionOrg.h"
 #include "company/EmpMemo.h"
+#include "company/vistas/directorio/PanelPerfilOrg.h"
 #include "company/vistas/directorio/SuperposicionesOrg.h"
+#include "company/vistas/directorio/TableroOrg.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,7 +22,6 @@
 #include <memory>
 
 class DetalleMiembroView;
-class DetalleModuloEmp;
 class QFrame;
 class LienzoOrg;
 class QDialog;
@@ -43,13 +44,13 @@ public:
 
     QTreeView *arbol() const { return m_arbol; }
     QStandardItemModel *modeloArbol() const { return m_modelo; }
-    ChipAvisoOrg *aviso() const { return m_aviso; }
+    ChipAvisoOrg *aviso() const { return m_tablero->aviso(); }
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
     // The side panel with the selected member's card (shown only while one is) and its close button.
-    QWidget *panelPerfil() const { return m_panel; }
-    QToolButton *cerrarPerfil() const { return m_cerrarPerfil; }
-    LienzoOrg *lienzo() const { return m_lienzo; }
-    PanelResultadosOrg *resultados() const { return m_resultados; }
+    PanelPerfilOrg *panelPerfil() const { return m_panel; }
+    QToolButton *cerrarPerfil() const;
+    LienzoOrg *lienzo() const { return m_tablero->lienzo(); }
+    PanelResultadosOrg *resultados() const { return m_tablero->resultados(); }
     QToolButton *boton(const QString &nombre) const;   // by object name
     QDialog *hoja() const { return m_hoja; }
     // The menu bar's commands here: "Asignar puesto…" for the selected member (an administrator's),
@@ -81,29 +82,19 @@ private:
     void refrescarMarcas();
     void buscar(const QString &texto);
     void mostrarFicha();
-    void colocarSuperposiciones();
     void abrirHoja(QDialog *h);
     void pedirBaja(const MiembroDirectorioEmp &m);
     void cambiarRol(const MiembroDirectorioEmp &m);
     void conImagen(std::function<void(const QImage &)> hacer);
-    bool eventFilter(QObject *o, QEvent *e) override;
 
     ModeloMiEmpresa &m_area;
     QStackedWidget *m_paginas = nullptr;
-    QWidget *m_paginaTablero = nullptr;
-    LienzoOrg *m_lienzo = nullptr;
-    ChipAvisoOrg *m_aviso = nullptr;
-    PanelResultadosOrg *m_resultados = nullptr;
-    QWidget *m_controles = nullptr;
-    QToolButton *m_botonZoom = nullptr;
-    QLabel *m_pista = nullptr;
+    TableroOrg *m_tablero = nullptr;
     QList<QToolButton *> m_botones;
     QTreeView *m_arbol = nullptr;
     QStandardItemModel *m_modelo = nullptr;
-    DetalleModuloEmp *m_detalle = nullptr;
-    QWidget *m_panel = nullptr;
+    PanelPerfilOrg *m_panel = nullptr;
     QFrame *m_divisor = nullptr;
-    QToolButton *m_cerrarPerfil = nullptr;
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
     QPointer<QDialog> m_hoja;

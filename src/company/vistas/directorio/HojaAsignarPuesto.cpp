@@ -54,7 +54,9 @@ HojaAsignarPuesto::HojaAsignarPuesto(const MiembroDirectorioEmp &persona, const 
     taHoja(this, TaHoja::chica);
     m_actual = {persona.turnoId, persona.jornada ? persona.jornada->turnoId : QString(),
                 persona.jornada ? persona.jornada->sucursal : QString(), true};
-    auto *v = columnaHojaEmp(this, titulo, TaEstilo::titulo3, std::nullopt);
+    QLabel *cabeza = nullptr;
+    auto *v = columnaHojaEmp(this, titulo, TaEstilo::titulo3, std::nullopt, &cabeza);
+    cabeza->setTextFormat(Qt::PlainText);   // the name is the member's own: shown as typed
 
     // Puesto del catálogo.
     v->addWidget(seccionEmp(QStringLiteral("Puesto del catálogo"), {}, this));

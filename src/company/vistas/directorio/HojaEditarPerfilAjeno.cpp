@@ -39,7 +39,9 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     const QString titulo = miembro.nombre.isEmpty() ? QStringLiteral("Editar perfil") : QStringLiteral("Editar perfil de ") + miembro.nombre;
     setWindowTitle(titulo);
     taHoja(this, TaHoja::mediana);
-    auto *v = columnaHojaEmp(this, titulo, TaEstilo::titulo3, 10);
+    QLabel *cabeza = nullptr;
+    auto *v = columnaHojaEmp(this, titulo, TaEstilo::titulo3, 10, &cabeza);
+    cabeza->setTextFormat(Qt::PlainText);   // the name is the member's own: shown as typed
     QScrollArea *scroll = nullptr;
     m_campos = CamposPerfilEmp::enScroll({.nombre = miembro.nombre,
                                           .telefono = miembro.telefono,

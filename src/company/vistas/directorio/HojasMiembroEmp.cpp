@@ -2,11 +2,16 @@
 
 #include "company/CatalogoEmpresaStore.h"
 #include "company/ModeloMiEmpresa.h"
+#include "company/EmpresaInfoStore.h"
+#include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
 #include "company/vistas/directorio/HojaAsignarTareaEmp.h"
 #include "company/vistas/directorio/HojaEditarPerfilAjeno.h"
 #include "model/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 QDialog *HojasMiembroEmp::asignarPuesto(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
@@ -37,4 +42,44 @@ QDialog *HojasMiembroEmp::editarPerfilDe(ModeloMiEmpresa &modelo, const MiembroD
     return new HojaEditarPerfilAjeno(
         m, m.id == modelo.miUid(),
         [area, empresa, uid = m.id](const DatosPerfilAjeno &d) { area->directorio().guardarPerfilAjeno(empresa, uid, d); }, padre);
+}
+
+void HojasMiembroEmp::abrir(QPointer<QDialog> &abierta, QDialog *hoja)
+{
+    if (!hoja)
+        return;
+    delete abierta;
+    abierta = hoja;
+    hoja->setAttribute(Qt::WA_DeleteOnClose);
+    hoja->open();
+}
+
+QMessageBox *HojasMiembroEmp::confirmarBaja(const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja,
+                                            const QString &reactivar, std::function<void()> hacer, QWidget *padre)
+{
+    auto *c = new QMessageBox(padre);
+    c->setObjectName(nombre);
+    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
+    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
+    c->setInformativeText(m.nombre + (m.activo ? baja : reactivar));
+    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
+                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    si->setObjectName(nombre + QStringLiteral(".si"));
+    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    c->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(c, &QMessageBox::buttonClicked, padre, [si, hacer = std::move(hacer)](QAbstractButton *b) {
+        if (b == si)
+            hacer();
+    });
+    c->open();
+    return c;
+}
+
+DetalleMiembroView *HojasMiembroEmp::ficha(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, bool esYo, bool soyAdmin,
+                                           AccionesMiembro acciones, QWidget *padre)
+{
+    const DirectorioEmpresaStore &dir = modelo.directorio();
+    return new DetalleMiembroView(m, esYo, soyAdmin, modelo.empresa().info().nombre,
+                                  m.reportaA.isEmpty() ? std::nullopt : dir.por(m.reportaA), dir.reportesDe(m.id),
+                                  modelo.catalogo().por(m.puestoId), std::move(acciones), padre);
 }

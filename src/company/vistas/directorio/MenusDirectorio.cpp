@@ -32,6 +32,28 @@ QString nombreEmpresaDe(EmpDirectorioVista &p)
     return p.modelo().empresa().info().nombre;
 }
 
+// The submenu `titulo` of `menu` that shares `personas()` as a CSV file, its subject `asunto`
+// followed by the company's name; both are read when an entry is chosen.
+void compartirCsv(QMenu &menu, EmpDirectorioVista &p, const QString &titulo, const QString &asunto,
+                  std::function<QList<MiembroDirectorioEmp>()> personas)
+{
+    EmpDirectorioVista *pantalla = &p;
+    auto *compartir = new TaMenuCompartir(
+        [pantalla, asunto, personas = std::move(personas)] {
+            TaCompartible c;
+            c.asunto = (asunto + nombreEmpresaDe(*pantalla)).trimmed();
+            c.texto = TextosDirectorio::csvDe(personas());
+            c.extension = QStringLiteral("csv");
+            c.bytes = c.texto.toUtf8();
+            return c;
+        },
+        pantalla, &menu);
+    compartir->setTitle(titulo);
+    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
+    compartir->menuAction()->setObjectName(titulo);
+    menu.addMenu(compartir);
+}
+
 } // namespace
 
 MenusDirectorio::MenusDirectorio(EmpDirectorioVista &pantalla) : QObject(&pantalla), m_pantalla(pantalla) {}
@@ -114,42 +136,26 @@ void MenusDirectorio::mas(QMenu &menu)
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Editar mi perfil"), QStringLiteral("person.crop.circle")), &QAction::triggered,
             &m_pantalla, [this] { m_pantalla.editarMiPerfil(); });
+    // An administrator's entries on the one selected member, named by the text before the name.
     const std::optional<MiembroDirectorioEmp> sel = v.personaSel();
-    QAction *puesto = entrada(menu, QStringLiteral("Asignar puesto a ") + (sel ? sel->nombre : QStringLiteral("…")),
-                              QStringLiteral("briefcase.fill"));
-    puesto->setObjectName(QStringLiteral("Asignar puesto a"));
-    puesto->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
-    connect(puesto, &QAction::triggered, &m_pantalla, [this] {
-        if (const auto s = m_pantalla.vista().personaSel())
-            m_pantalla.asignarPuesto(*s);
-    });
-    QAction *perfil = entrada(menu, QStringLiteral("Editar perfil de ") + (sel ? sel->nombre : QStringLiteral("…")),
-                              QStringLiteral("pencil"));
-    perfil->setObjectName(QStringLiteral("Editar perfil de"));
-    perfil->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
-    connect(perfil, &QAction::triggered, &m_pantalla, [this] {
-        if (const auto s = m_pantalla.vista().personaSel())
-            m_pantalla.editarPerfilDe(*s);
-    });
+    const auto deSeleccionada = [&](const QString &texto, const QString &simbolo,
+                                    void (EmpDirectorioVista::*hacer)(const MiembroDirectorioEmp &)) {
+        QAction *a = entrada(menu, texto + (sel ? sel->nombre : QStringLiteral("…")), simbolo);
+        a->setObjectName(texto.trimmed());
+        a->setEnabled(m_pantalla.soyAdmin() && sel.has_value());
+        connect(a, &QAction::triggered, &m_pantalla, [this, hacer] {
+            if (const auto s = m_pantalla.vista().personaSel())
+                (m_pantalla.*hacer)(*s);
+        });
+    };
+    deSeleccionada(QStringLiteral("Asignar puesto a "), QStringLiteral("briefcase.fill"), &EmpDirectorioVista::asignarPuesto);
+    deSeleccionada(QStringLiteral("Editar perfil de "), QStringLiteral("pencil"), &EmpDirectorioVista::editarPerfilDe);
     menu.addSeparator();
     connect(entrada(menu, QStringLiteral("Copiar directorio"), QStringLiteral("doc.on.doc")), &QAction::triggered,
             &m_pantalla, [this] { copiar(TextosDirectorio::csvDe(m_pantalla.vista().personas())); });
     EmpDirectorioVista *p = &m_pantalla;
-    auto *compartir = new TaMenuCompartir(
-        [p] {
-            const QString empresa = nombreEmpresaDe(*p);
-            TaCompartible c;
-            c.asunto = (QStringLiteral("Directorio ") + empresa).trimmed();
-            c.texto = TextosDirectorio::csvDe(p->vista().personas());
-            c.extension = QStringLiteral("csv");
-            c.bytes = c.texto.toUtf8();
-            return c;
-        },
-        &m_pantalla, &menu);
-    compartir->setTitle(QStringLiteral("Compartir como archivo…"));
-    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
-    compartir->menuAction()->setObjectName(QStringLiteral("Compartir como archivo…"));
-    menu.addMenu(compartir);
+    compartirCsv(menu, m_pantalla, QStringLiteral("Compartir como archivo…"), QStringLiteral("Directorio "),
+                 [p] { return p->vista().personas(); });
 }
 
 void MenusDirectorio::porSeleccion(QMenu &menu, const QSet<QString> &ids)
@@ -180,21 +186,8 @@ void MenusDirectorio::porSeleccion(QMenu &menu, const QSet<QString> &ids)
     QAction *correos = entrada(menu, QStringLiteral("Copiar sus correos"), QStringLiteral("envelope"));
     correos->setEnabled(!TextosDirectorio::correosDe(elegidos).isEmpty());
     connect(correos, &QAction::triggered, &m_pantalla, [elegidos] { copiar(TextosDirectorio::correosDe(elegidos)); });
-    EmpDirectorioVista *p = &m_pantalla;
-    auto *compartir = new TaMenuCompartir(
-        [p, elegidos] {
-            TaCompartible c;
-            c.asunto = (QStringLiteral("Selección ") + nombreEmpresaDe(*p)).trimmed();
-            c.texto = TextosDirectorio::csvDe(elegidos);
-            c.extension = QStringLiteral("csv");
-            c.bytes = c.texto.toUtf8();
-            return c;
-        },
-        &m_pantalla, &menu);
-    compartir->setTitle(QStringLiteral("Compartir la selección…"));
-    compartir->setIcon(TaIconos::icono(QStringLiteral("tablecells"), TaColor::etiqueta().actual(), 16));
-    compartir->menuAction()->setObjectName(QStringLiteral("Compartir la selección…"));
-    menu.addMenu(compartir);
+    compartirCsv(menu, m_pantalla, QStringLiteral("Compartir la selección…"), QStringLiteral("Selección "),
+                 [elegidos] { return elegidos; });
 }
 
 void MenusDirectorio::persona(QMenu &menu, const MiembroDirectorioEmp &m)

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QShortcut>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -156,4 +157,52 @@ QToolButton *botonLienzoOrg(const QString &icono, const QString &ayuda, std::fun
     });
     QObject::connect(b, &QToolButton::clicked, b, std::move(accion));
     return b;
+}
+
+LeyendaOrg::LeyendaOrg(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("emp.org.leyenda"));
+    setAttribute(Qt::WA_StyledBackground);   // its rounded surface is the style sheet's
+    auto *lh = new QHBoxLayout(this);
+    lh->setContentsMargins(10, 4, 10, 4);
+    lh->setSpacing(6);
+    m_pista = new QLabel(QStringLiteral("Arrastra el tablero para moverte · Ctrl+rueda para acercar · clic en alguien para su perfil"), this);
+    taEstilo(m_pista, TaEstilo::leyenda2, TaColor::etiqueta2());
+    lh->addWidget(m_pista);
+    m_zoom = new QToolButton(this);
+    m_zoom->setObjectName(QStringLiteral("emp.org.zoom"));
+    m_zoom->setAutoRaise(true);
+    m_zoom->setPopupMode(QToolButton::InstantPopup);
+    m_zoom->setToolTip(QStringLiteral("Nivel de zoom"));
+    auto *menuZoom = new QMenu(m_zoom);
+    for (const auto &[t, z] : {std::pair{"50 %", 0.5}, std::pair{"100 %", 1.0}, std::pair{"200 %", 2.0}})
+        connect(menuZoom->addAction(QString::fromLatin1(t)), &QAction::triggered, this, [this, z] { emit zoomPedido(z); });
+    menuZoom->addSeparator();
+    connect(menuZoom->addAction(QStringLiteral("Ajustar a la ventana")), &QAction::triggered, this, &LeyendaOrg::ajustePedido);
+    m_zoom->setMenu(menuZoom);
+    lh->addWidget(m_zoom);
+    vestirOrg(this, [this] {
+        setStyleSheet(QStringLiteral("#emp\\.org\\.leyenda { background: %1; border-radius: 12px; }")
+                          .arg(TaColor::superficie().actual().name()));
+    });
+    mostrarZoom(1.0);
+}
+
+void LeyendaOrg::mostrarZoom(double zoom)
+{
+    const int pc = int(zoom * 100);
+    m_zoom->setText(QString::number(pc) + QLatin1Char('%'));
+    m_zoom->setAccessibleName(QStringLiteral("Zoom %1 por ciento").arg(pc));
+}
+
+void LeyendaOrg::colocar(const QRect &tablero, int libre)
+{
+    // The hint goes when it does not fit; the zoom menu stays.
+    m_pista->setVisible(true);
+    adjustSize();
+    if (width() > tablero.width() - libre)
+        m_pista->setVisible(false);
+    adjustSize();
+    move(12, tablero.height() - height() - 12 - 14);
+    raise();
 }

@@ -47,6 +47,26 @@ private:
     QListWidget *m_lista = nullptr;
 };
 
+// The hint at the board's bottom left ("Arrastra el tablero…") with the zoom button after it, whose
+// menu asks for 50, 100 or 200 % or the fit; the hint steps aside when the pair would not fit.
+class LeyendaOrg : public QWidget {
+    Q_OBJECT
+public:
+    explicit LeyendaOrg(QWidget *parent = nullptr);
+    // The zoom the board is at, on the button and in its spoken name.
+    void mostrarZoom(double zoom);
+    // Placed at the bottom left of a board `tablero` wide and high, leaving `libre` px at the right.
+    void colocar(const QRect &tablero, int libre);
+
+signals:
+    void zoomPedido(double zoom);
+    void ajustePedido();
+
+private:
+    QLabel *m_pista = nullptr;
+    QToolButton *m_zoom = nullptr;
+};
+
 // Dresses `dueno` with `f` now and again whenever the appearance or the company colour changes: the
 // overlays' surfaces, borders and icons are resolved colours, so a switch to dark would otherwise
 // leave light glass floating over a dark board.

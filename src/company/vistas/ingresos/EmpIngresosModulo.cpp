@@ -6,6 +6,7 @@
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
@@ -32,6 +33,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The section that is always there, over the switch.
+const QString kComoEntra = QStringLiteral("Cómo entra la gente");
+
 TaColor grisTenue() { return taDinamico(0xFF9C9CA2, 0xFF6C6C70); }
 TaColor naranja() { return taDinamico(0xFFFF9230, 0xFFFF8D28); }
 
@@ -114,17 +118,12 @@ EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     v->addWidget(lineaTituloEmp(this));
 
     auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *contenido = new QWidget(scroll);
-    auto *c = new QVBoxLayout(contenido);
-    c->setContentsMargins(20, 12, 20, 20);
-    c->setSpacing(6);
+    QVBoxLayout *c = paginaDesplazableEmp(scroll, {20, 12, 20, 20}, 6);
+    QWidget *contenido = c->parentWidget();
     scroll->setWidget(contenido);
     v->addWidget(scroll, 1);
 
-    m_seccionComo = seccion(QStringLiteral("Cómo entra la gente"));
-    c->addWidget(m_seccionComo);
+    c->addWidget(seccion(kComoEntra));
     auto *filaSwitch = new QHBoxLayout;
     auto *rotulo = new QLabel(QStringLiteral("Pedir aprobación para entrar"), contenido);
     filaSwitch->addWidget(rotulo, 1);
@@ -139,8 +138,7 @@ EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     m_leyendaAprobacion->setObjectName(QStringLiteral("emp.ing.leyenda"));
     c->addWidget(m_leyendaAprobacion);
     if (!m_puedeAprobar) {
-        m_soloAdmin = leyenda(QStringLiteral("Solo un administrador puede cambiar esta opción."), contenido);
-        c->addWidget(m_soloAdmin);
+        c->addWidget(leyenda(QStringLiteral("Solo un administrador puede cambiar esta opción."), contenido));
     }
     m_listas = new QVBoxLayout;
     m_listas->setSpacing(6);
@@ -173,7 +171,7 @@ QLabel *EmpIngresosModulo::seccion(const QString &titulo)
 
 QStringList EmpIngresosModulo::secciones() const
 {
-    QStringList r{m_seccionComo->property("seccion").toString()};
+    QStringList r{kComoEntra};
     for (QLabel *l : m_secciones)
         r.append(l->property("seccion").toString());
     return r;

@@ -69,11 +69,9 @@ private:
     QLabel *m_estado = nullptr;
     TaIndicadorCarga *m_procesando = nullptr;
     TaInterruptor *m_interruptor = nullptr;
-    QLabel *m_soloAdmin = nullptr;
     QLabel *m_leyendaAprobacion = nullptr;
     QVBoxLayout *m_listas = nullptr;
     QList<QLabel *> m_secciones;
-    QLabel *m_seccionComo = nullptr;
     QMessageBox *m_confirmacion = nullptr;
     QString m_visto;
 };

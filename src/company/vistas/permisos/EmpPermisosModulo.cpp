@@ -125,16 +125,9 @@ EmpPermisosModulo::EmpPermisosModulo(QString empresaId, QString miUid, bool soyA
     connect(m_solo, &QAbstractButton::toggled, this, &EmpPermisosModulo::reconstruir);
     connect(m_restablecer, &QPushButton::clicked, this, &EmpPermisosModulo::pedirRestablecer);
     connect(&m_store, &PermisosEmpStore::cambio, this, &EmpPermisosModulo::reconstruir);
-    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, [this] {
-        llenarQuien();
-        reconstruir();
-    });
-    connect(&m_catalogo, &CatalogoEmpresaStore::cambio, this, [this] {
-        llenarQuien();
-        reconstruir();
-    });
-    llenarQuien();
-    reconstruir();
+    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpPermisosModulo::rehacer);
+    connect(&m_catalogo, &CatalogoEmpresaStore::cambio, this, &EmpPermisosModulo::rehacer);
+    rehacer();
 }
 
 void EmpPermisosModulo::setModo(int modo)
@@ -144,20 +137,23 @@ void EmpPermisosModulo::setModo(int modo)
     m_modo = modo;   // the position and person chosen before stay, for when their kind comes back
     if (m_selAmbito->currentIndex() != modo)
         m_selAmbito->setCurrentIndex(modo);
-    llenarQuien();
-    reconstruir();
+    rehacer();
 }
 
 void EmpPermisosModulo::setPuesto(const QString &id)
 {
     m_puestoId = id;
-    llenarQuien();
-    reconstruir();
+    rehacer();
 }
 
 void EmpPermisosModulo::setPersona(const QString &uid)
 {
     m_personaUid = uid;
+    rehacer();
+}
+
+void EmpPermisosModulo::rehacer()
+{
     llenarQuien();
     reconstruir();
 }

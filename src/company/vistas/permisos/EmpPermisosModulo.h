@@ -66,6 +66,8 @@ public:
 
 private:
     void llenarQuien();
+    // The chooser of who and the rows again, after the scope or what it lists changed.
+    void rehacer();
     void reconstruir();
     void construirFilas(const QMap<QString, QList<PermisoEmp>> &porSeccion, const QStringList &secciones);
     const QMap<QString, QList<PermisoEmp>> &porSeccion();

@@ -19,10 +19,10 @@ class QToolButton;
 class QVBoxLayout;
 
 // The seven day toggles, Monday first; each one's tooltip is the day's name.
-class FilaDiasMac : public QWidget {
+class FilaDiasSemana : public QWidget {
     Q_OBJECT
 public:
-    explicit FilaDiasMac(const QList<int> &dias, QWidget *parent = nullptr);
+    explicit FilaDiasSemana(const QList<int> &dias, QWidget *parent = nullptr);
     QList<int> dias() const;
     QList<QToolButton *> botones() const { return m_botones; }
 
@@ -34,14 +34,14 @@ private:
 };
 
 // "Entrada", "Salida" and "Días" of one schedule.
-class FilasHorarioMac : public QWidget {
+class FilasHorarioSucursal : public QWidget {
     Q_OBJECT
 public:
-    explicit FilasHorarioMac(const TaHorarioBorrador &horario, QWidget *parent = nullptr);
+    explicit FilasHorarioSucursal(const TaHorarioBorrador &horario, QWidget *parent = nullptr);
     const TaHorarioBorrador &horario() const { return m_horario; }
     QTimeEdit *entrada() const { return m_entrada; }
     QTimeEdit *salida() const { return m_salida; }
-    FilaDiasMac *dias() const { return m_dias; }
+    FilaDiasSemana *dias() const { return m_dias; }
 
 signals:
     void horarioCambio(const TaHorarioBorrador &horario);
@@ -50,14 +50,14 @@ private:
     TaHorarioBorrador m_horario;
     QTimeEdit *m_entrada;
     QTimeEdit *m_salida;
-    FilaDiasMac *m_dias;
+    FilaDiasSemana *m_dias;
 };
 
-class SeccionTurnosMac : public QWidget {
+class SeccionTurnosSucursal : public QWidget {
     Q_OBJECT
 public:
     // `turnos` is the editor's working copy and outlives the section; `cambio` runs after each edit.
-    SeccionTurnosMac(TaTurnosBorrador &turnos, std::function<int(const QString &)> personasEn,
+    SeccionTurnosSucursal(TaTurnosBorrador &turnos, std::function<int(const QString &)> personasEn,
                      std::function<int(const QString &)> puestosCon, QWidget *parent = nullptr);
 
     // Asks to remove a shift, by its id: at once, or after the confirmation.

@@ -1,4 +1,4 @@
-#include "company/vistas/catalogo/TurnosSucursalMac.h"
+#include "company/vistas/catalogo/TurnosSucursal.h"
 
 #include "theme/TaColor.h"
 #include "theme/TaRuedaConFoco.h"
@@ -45,7 +45,7 @@ QLabel *pie(const QString &t, QWidget *padre)
 
 // --- days and schedule -------------------------------------------------------------------------
 
-FilaDiasMac::FilaDiasMac(const QList<int> &dias, QWidget *parent)
+FilaDiasSemana::FilaDiasSemana(const QList<int> &dias, QWidget *parent)
     : QWidget(parent)
 {
     auto *fila = new QHBoxLayout(this);
@@ -67,7 +67,7 @@ FilaDiasMac::FilaDiasMac(const QList<int> &dias, QWidget *parent)
     fila->addStretch(1);
 }
 
-QList<int> FilaDiasMac::dias() const
+QList<int> FilaDiasSemana::dias() const
 {
     QList<int> r;
     for (int i = 0; i < m_botones.size(); ++i)
@@ -76,7 +76,7 @@ QList<int> FilaDiasMac::dias() const
     return r;
 }
 
-FilasHorarioMac::FilasHorarioMac(const TaHorarioBorrador &horario, QWidget *parent)
+FilasHorarioSucursal::FilasHorarioSucursal(const TaHorarioBorrador &horario, QWidget *parent)
     : QWidget(parent)
     , m_horario(horario)
 {
@@ -91,7 +91,7 @@ FilasHorarioMac::FilasHorarioMac(const TaHorarioBorrador &horario, QWidget *pare
     };
     m_entrada = hora(horario.inicio, "entrada");
     m_salida = hora(horario.fin, "salida");
-    m_dias = new FilaDiasMac(horario.dias, this);
+    m_dias = new FilaDiasSemana(horario.dias, this);
     form->addRow(QStringLiteral("Entrada"), m_entrada);
     form->addRow(QStringLiteral("Salida"), m_salida);
     form->addRow(QStringLiteral("Días"), m_dias);
@@ -104,7 +104,7 @@ FilasHorarioMac::FilasHorarioMac(const TaHorarioBorrador &horario, QWidget *pare
         m_horario.fin = t;
         emit horarioCambio(m_horario);
     });
-    connect(m_dias, &FilaDiasMac::diasCambio, this, [this](const QList<int> &d) {
+    connect(m_dias, &FilaDiasSemana::diasCambio, this, [this](const QList<int> &d) {
         m_horario.dias = d;
         emit horarioCambio(m_horario);
     });
@@ -112,28 +112,28 @@ FilasHorarioMac::FilasHorarioMac(const TaHorarioBorrador &horario, QWidget *pare
 
 // --- the shifts section ------------------------------------------------------------------------
 
-SeccionTurnosMac::SeccionTurnosMac(TaTurnosBorrador &turnos, std::function<int(const QString &)> personasEn,
+SeccionTurnosSucursal::SeccionTurnosSucursal(TaTurnosBorrador &turnos, std::function<int(const QString &)> personasEn,
                                    std::function<int(const QString &)> puestosCon, QWidget *parent)
     : QWidget(parent)
     , m_turnos(turnos)
     , m_personasEn(std::move(personasEn))
     , m_puestosCon(std::move(puestosCon))
 {
-    setObjectName(QStringLiteral("SeccionTurnosMac"));
+    setObjectName(QStringLiteral("SeccionTurnosSucursal"));
     m_columna = new QVBoxLayout(this);
     m_columna->setContentsMargins(0, 0, 0, 0);
     reconstruir();
 }
 
-void SeccionTurnosMac::hecho(bool rehacer)
+void SeccionTurnosSucursal::hecho(bool rehacer)
 {
     emit cambio();
     // Rebuilt after the signal that caused it has returned (its sender is among what goes).
     if (rehacer)
-        QTimer::singleShot(0, this, &SeccionTurnosMac::reconstruir);
+        QTimer::singleShot(0, this, &SeccionTurnosSucursal::reconstruir);
 }
 
-void SeccionTurnosMac::reconstruir()
+void SeccionTurnosSucursal::reconstruir()
 {
     if (m_contenido) {
         m_contenido->hide();
@@ -168,7 +168,7 @@ void SeccionTurnosMac::reconstruir()
     m_contenido->setVisible(true);
 }
 
-QWidget *SeccionTurnosMac::seccionUnica()
+QWidget *SeccionTurnosSucursal::seccionUnica()
 {
     auto *s = new QWidget(m_contenido);
     auto *v = new QVBoxLayout(s);
@@ -192,8 +192,8 @@ QWidget *SeccionTurnosMac::seccionUnica()
         hecho(true);
     });
     if (t.horario.activo) {
-        auto *filas = new FilasHorarioMac(t.horario, s);
-        connect(filas, &FilasHorarioMac::horarioCambio, this, [this, id](const TaHorarioBorrador &h) {
+        auto *filas = new FilasHorarioSucursal(t.horario, s);
+        connect(filas, &FilasHorarioSucursal::horarioCambio, this, [this, id](const TaHorarioBorrador &h) {
             m_turnos.setHorario(id, h);
             hecho(false);
         });
@@ -203,7 +203,7 @@ QWidget *SeccionTurnosMac::seccionUnica()
     return s;
 }
 
-QWidget *SeccionTurnosMac::seccionDe(int p)
+QWidget *SeccionTurnosSucursal::seccionDe(int p)
 {
     const TaTurnoBorrador t = m_turnos.lista().at(p);
     const QString id = t.id;
@@ -222,8 +222,8 @@ QWidget *SeccionTurnosMac::seccionDe(int p)
     });
     form->addRow(QStringLiteral("Nombre"), nombre);
     v->addLayout(form);
-    auto *filas = new FilasHorarioMac(t.horario, s);
-    connect(filas, &FilasHorarioMac::horarioCambio, this, [this, id](const TaHorarioBorrador &h) {
+    auto *filas = new FilasHorarioSucursal(t.horario, s);
+    connect(filas, &FilasHorarioSucursal::horarioCambio, this, [this, id](const TaHorarioBorrador &h) {
         const bool antes = m_turnos.primeroSinHoras();
         m_turnos.setHorario(id, h);
         hecho(antes != m_turnos.primeroSinHoras());
@@ -253,7 +253,7 @@ QWidget *SeccionTurnosMac::seccionDe(int p)
     return s;
 }
 
-void SeccionTurnosMac::pedirQuitar(const QString &id)
+void SeccionTurnosSucursal::pedirQuitar(const QString &id)
 {
     std::optional<TaTurnoBorrador> t;
     for (const TaTurnoBorrador &x : m_turnos.lista())

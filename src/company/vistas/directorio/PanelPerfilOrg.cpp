@@ -1,0 +1,46 @@
+#include "company/vistas/directorio/PanelPerfilOrg.h"
+
+#include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/directorio/SuperposicionesOrg.h"
+#include "theme/TaCabeceraSeccion.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+PanelPerfilOrg::PanelPerfilOrg(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("emp.org.panel"));
+    setFixedWidth(380);
+    auto *pv = new QVBoxLayout(this);
+    pv->setContentsMargins(0, 0, 0, 0);
+    pv->setSpacing(0);
+    auto *cabeza = new QHBoxLayout;
+    cabeza->setContentsMargins(12, 6, 12, 6);
+    cabeza->addWidget(seccionEmp(QStringLiteral("Perfil"), QString(), this), 1);
+    m_cerrar = new QToolButton(this);
+    m_cerrar->setObjectName(QStringLiteral("emp.org.cerrarPerfil"));
+    m_cerrar->setAutoRaise(true);
+    m_cerrar->setFixedSize(28, 28);
+    m_cerrar->setIconSize(QSize(20, 20));
+    m_cerrar->setCursor(Qt::PointingHandCursor);
+    m_cerrar->setToolTip(QStringLiteral("Cerrar el perfil"));
+    m_cerrar->setAccessibleName(QStringLiteral("Cerrar el perfil"));
+    vestirOrg(m_cerrar, [b = m_cerrar] {
+        const TaColor tinta(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70));
+        b->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), tinta.actual(), 20));
+    });
+    connect(m_cerrar, &QToolButton::clicked, this, &PanelPerfilOrg::cerrado);
+    cabeza->addWidget(m_cerrar, 0, Qt::AlignVCenter);
+    pv->addLayout(cabeza);
+    auto *raya = new QFrame(this);
+    raya->setFrameShape(QFrame::HLine);
+    raya->setFrameShadow(QFrame::Plain);
+    pv->addWidget(raya);
+    m_detalle = new DetalleModuloEmp(QStringLiteral("Selecciona a alguien del organigrama"), QStringLiteral("person.crop.circle"), QString(),
+                                     this);
+    pv->addWidget(m_detalle, 1);
+}
