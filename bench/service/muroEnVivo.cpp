@@ -1,8 +1,8 @@
 // A company's wall as the app listens to it: every member follows the newest posts (ts descending,
 // the app's first page of 25), each listen kept to the posts he may read (a post addressed to
-// chosen people is theirs and its author's: muro::filtraMuro), so no two members share a result.
-// A reaction rewrites a post: the time of that commit, which routes the change to every member's
-// listen on the store thread.
+// chosen people is theirs and its author's: muro::filtraMuro); members who may read the same of
+// it share a result. A reaction rewrites a post: the time of that commit, which routes the
+// change to every member's listen on the store thread.
 #include "service/Servicio.h"
 #include "ServicioBench.h"
 
@@ -58,6 +58,10 @@ void BM_ReaccionConElMuroAbierto(benchmark::State &state)
         const db::FieldInput reaccion = n++ % 2 ? db::FieldInput(db::FieldValue::deleteField()) : db::FieldInput(db::Value("👍"));
         auto m = db::Mutation::update(P("empresas/e1/muro/p99"), db::FieldInputs{{db::FieldPath{"likes", uid(0)}, reaccion}});
         auto r = s.confirmarAhora(Identidad::usuario(uid(0)), db::Batch{{*m}});
+        if (!r.ok()) {
+            state.SkipWithError(r.error().message().c_str());
+            break;
+        }
         benchmark::DoNotOptimize(r);
     }
     state.SetLabel(std::to_string(personas) + " personas con el muro abierto");
