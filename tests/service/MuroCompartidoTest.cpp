@@ -228,3 +228,22 @@ TEST_P(MuroCompartido, QuienDejaDeSerMiembroDejaDeRecibirAlMomento)
     Lector &cris = *lectores[1];
     EXPECT_TRUE(juntos(beto, cris));
 }
+
+// A reader of a shared result taken out of another company is judged again (his uid lost a
+// membership) and keeps this company's wall, in the same result as the others, getting what
+// they get and nothing of the company he left.
+TEST_P(MuroCompartido, QuienSaleDeOtraEmpresaSigueEnElMuroCompartido)
+{
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar("empresas/e2/usuarios/cris", Value::map({{"nombre", "Cris"}})),
+                                                       fijar("empresas/e2/muro/otra", post("cris", 5))}))
+                    .ok());
+    Lector &beto = abrir("beto");
+    Lector &cris = abrir("cris");
+    reaccionar("beto", "pub");
+    ASSERT_TRUE(juntos(beto, cris));
+    confirmar(kServidor, db::Mutation::deleteDocument(P("empresas/e2/usuarios/cris")));
+    confirmar(kServidor, fijar("empresas/e1/muro/p20", post("jefa", 20)));
+    ASSERT_TRUE(beto.g.esperar(3) && cris.g.esperar(3));
+    EXPECT_TRUE(juntos(beto, cris));
+    comprobar("Cris sale de e2");
+}
