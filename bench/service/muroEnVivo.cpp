@@ -1,8 +1,8 @@
 // A company's wall as the app listens to it: every member follows the newest posts (ts descending,
 // the app's first page of 25), each listen kept to the posts he may read (a post addressed to
-// chosen people is theirs and its author's: muro::filtraMuro), so no two members share a result.
-// A reaction rewrites a post: the time of that commit, which routes the change to every member's
-// listen on the store thread.
+// chosen people is theirs and its author's: muro::filtraMuro); members who may read the same of
+// it share a result. A reaction rewrites a post: the time of that commit, which routes the
+// change to every member's listen on the store thread.
 #include "service/Servicio.h"
 #include "ServicioBench.h"
 
@@ -27,7 +27,8 @@ std::string uid(int i)
     return "u" + std::to_string(i);
 }
 
-void BM_ReaccionConElMuroAbierto(benchmark::State &state)
+// `post` reacted to by `quien`, with state.range(0) members on the wall.
+void reaccionar(benchmark::State &state, const std::string &post, const std::string &quien)
 {
     const int personas = int(state.range(0));
     ServicioBench servicio;
@@ -56,13 +57,29 @@ void BM_ReaccionConElMuroAbierto(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         const db::FieldInput reaccion = n++ % 2 ? db::FieldInput(db::FieldValue::deleteField()) : db::FieldInput(db::Value("👍"));
-        auto m = db::Mutation::update(P("empresas/e1/muro/p99"), db::FieldInputs{{db::FieldPath{"likes", uid(0)}, reaccion}});
-        auto r = s.confirmarAhora(Identidad::usuario(uid(0)), db::Batch{{*m}});
+        auto m = db::Mutation::update(P("empresas/e1/muro/" + post), db::FieldInputs{{db::FieldPath{"likes", quien}, reaccion}});
+        auto r = s.confirmarAhora(Identidad::usuario(quien), db::Batch{{*m}});
+        if (!r.ok()) {
+            state.SkipWithError(r.error().message().c_str());
+            break;
+        }
         benchmark::DoNotOptimize(r);
     }
     state.SetLabel(std::to_string(personas) + " personas con el muro abierto");
 }
+void BM_ReaccionConElMuroAbierto(benchmark::State &state)
+{
+    reaccionar(state, "p99", uid(0));
+}
 BENCHMARK(BM_ReaccionConElMuroAbierto)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A reaction to a post addressed to two people, in the wall's first page: every other reader of
+// the wall is judged for it (he may not read it), one by one.
+void BM_ReaccionAUnaDirigidaConElMuroAbierto(benchmark::State &state)
+{
+    reaccionar(state, "p90", uid(1));
+}
+BENCHMARK(BM_ReaccionAUnaDirigidaConElMuroAbierto)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

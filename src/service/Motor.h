@@ -86,19 +86,32 @@ private:
     };
     // One result followed by one or more listens: the same document, or the same query with
     // the same rule outcome. A collection query's rule is decided once for the whole
-    // collection, so its listens share whoever asks; a collection group and a company's chats
-    // filter documents by the reader's rules (Reglas::filtraDocumentos), so only the same
-    // identity shares them. Each commit is applied here once
-    // and the one event it yields goes to every listen (only the target id differs).
+    // collection, so its listens share whoever asks. A query whose documents are filtered by
+    // the reader's rules (Reglas::filtraDocumentos: the wall, a company's chats) is shared by
+    // readers who may read the same of it: a new listen joins a result that holds exactly
+    // what his own would, and a commit whose documents its readers judge apart splits the
+    // result (MotorLectores.cpp). A collection group spans companies: only the same identity
+    // shares one. Each commit is applied here once and the one event it yields goes to every
+    // listen (only the target id differs).
     struct Vista {
         std::uint64_t id = 0;
-        std::string clave;                      // empty once a newer result took its key
+        std::string clave;
         bool esDocumento = false;
         db::Path documento;
         std::optional<db::Document> actual;     // document target
         std::optional<db::QueryView> consulta;  // query target
-        std::optional<Identidad> lector;        // filtered by a person's rules (a collection group, chats): whose
+        // Filtered by each reader's rules: every document it takes that not every admitted
+        // reader may read (Reglas::legiblePorTodos) is judged for each of its readers.
+        bool filtrada = false;
         std::vector<std::uint64_t> oyentes;     // in the order they joined
+        // Its readers (filtered results): each identity once, with his listens of it. Made
+        // again after a listen joins or leaves (lectoresAlDia false).
+        struct Lector {
+            Identidad quien;
+            std::vector<std::uint64_t> oyentes;
+        };
+        std::vector<Lector> lectores;
+        bool lectoresAlDia = false;
         // Who is charged for what it holds: each person once, with his listens of it, in the
         // order they joined. Kept across commits (every commit that changes the result goes
         // through it) and made again after a listen joins or leaves (cargosAlDia false).
@@ -142,6 +155,30 @@ private:
     // The sentence past an allowance (`bytes`: the encoded one, else the memory one).
     db::Error excesoRetenido(bool bytes) const;
 
+    // What one commit's routing works out once for all the results it changes: one reader of
+    // the committed state, whether each filtered document is for every admitted reader, each
+    // document's measure.
+    struct Ruta {
+        std::optional<Reglas::Lector> leer;
+        std::unordered_map<std::string, bool> deTodos;
+        Medidas medidas;
+    };
+    // Applies a commit's updates of its documents to `v` (already judged for its readers) and
+    // hands the change to its listens.
+    void cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, Version version, Ruta &r);
+    // The same for a filtered result: the documents its readers may read; readers who judge a
+    // document apart get a result of their own (apartar) before it is applied.
+    void cambiarFiltrada(Vista &v, std::vector<db::DocumentUpdate> ups, Version version, Ruta &r);
+    const std::vector<Vista::Lector> &lectoresDe(Vista &v);
+    // Moves listens `oyentes` of filtered result `v` to a copy of it, which they alone follow
+    // from then on; returns its id.
+    std::uint64_t apartar(Vista &v, const std::vector<std::uint64_t> &oyentes);
+    // The result a new listen with key `clave` and first result `o.vista` joins (0: none).
+    std::uint64_t vistaPara(const Oyente &o, const std::string &clave) const;
+    // The readers of filtered results whose rules changed (revisarPermisos): each one's result
+    // made again from the store, apart from the others' when it no longer is theirs.
+    void rejuzgar(Vista &v, const std::vector<std::uint64_t> &oyentes);
+
     static db::Error denegado();
     void bucle();
     // Routes the commits other instances of a shared store made since the last look.
@@ -151,7 +188,8 @@ private:
     bool entregar(Oyente &o, const EventoEscucha &e, std::optional<EventoEscucha> *comun = nullptr);
     void terminar(Oyente &o, db::Error error);
     void quitarOyente(std::uint64_t id);
-    void compartir(Oyente &o, qint64 bytes, qint64 memoria);
+    // `junto`: vistaPara's answer for it.
+    void compartir(Oyente &o, const std::string &clave, std::uint64_t junto, qint64 bytes, qint64 memoria);
     void quitarDeIndices(const Vista &v);
     void entregarATodos(const Vista &v, EventoEscucha &e, const std::vector<std::uint64_t> &salvo = {});
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
@@ -194,7 +232,9 @@ private:
     // Store thread only.
     std::unordered_map<std::uint64_t, Oyente> m_oyentes;
     std::unordered_map<std::uint64_t, Vista> m_vistas;
-    std::unordered_map<std::string, std::uint64_t> m_vistaPorClave;
+    // The results of each key: one for a document or an unfiltered query; for a filtered one,
+    // one per outcome of its readers' rules (at most one result per listen).
+    std::unordered_map<std::string, std::vector<std::uint64_t>> m_vistaPorClave;
     std::uint64_t m_siguienteVista = 1;
     // Vista ids by what a change must touch to concern them.
     std::unordered_map<std::string, std::unordered_set<std::uint64_t>> m_porColeccion;   // collection path

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unordered_set>
 
 namespace service {
@@ -160,10 +159,14 @@ void Motor::quitarOyente(std::uint64_t id)
     if (auto v = m_vistas.find(o.compartida); v != m_vistas.end()) {
         std::erase(v->second.oyentes, id);
         v->second.cargosAlDia = false;
+        v->second.lectoresAlDia = false;
         if (v->second.oyentes.empty()) {
             quitarDeIndices(v->second);
-            if (auto c = m_vistaPorClave.find(v->second.clave); c != m_vistaPorClave.end() && c->second == v->first)
-                m_vistaPorClave.erase(c);
+            if (auto c = m_vistaPorClave.find(v->second.clave); c != m_vistaPorClave.end()) {
+                std::erase(c->second, v->first);
+                if (c->second.empty())
+                    m_vistaPorClave.erase(c);
+            }
             m_vistas.erase(v);
         }
     }
@@ -197,7 +200,9 @@ bool Motor::permiteObjetivo(const Oyente &o)
 
 namespace {
 
-// What makes two listens' results the same (see Motor::Vista).
+// What makes two listens' results the same (see Motor::Vista). A filtered collection query's
+// key holds no reader: which of its results a listen joins is what his rules leave of it
+// (Motor::vistaPara).
 std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
 {
     if (const db::Path *ruta = std::get_if<db::Path>(&objetivo))
@@ -206,33 +211,24 @@ std::string claveDeVista(const Identidad &quien, const Objetivo &objetivo)
     std::string clave = db::dumpJson(db::toJson(q));
     if (!Reglas::filtraDocumentos(q, quien))
         return "c\n" + clave;
-    return (q.isCollectionGroup() ? "g\n" : "p\n") + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
+    if (!q.isCollectionGroup())
+        return "f\n" + clave;
+    return "g\n" + std::string(quien.servidor ? "*" : quien.uid) + "\n" + quien.correo + "\n" + clave;
 }
 
 } // namespace
 
-void Motor::compartir(Oyente &o, qint64 bytes, qint64 memoria)
+void Motor::compartir(Oyente &o, const std::string &clave, std::uint64_t junto, qint64 bytes, qint64 memoria)
 {
-    const Objetivo objetivo = o.esDocumento ? Objetivo(o.documento) : Objetivo(o.vista->query());
-    const std::string clave = claveDeVista(o.quien, objetivo);
-    if (auto it = m_vistaPorClave.find(clave); it != m_vistaPorClave.end()) {
-        Vista &v = m_vistas.at(it->second);
-        // A collection group is filtered by the reader's rules as they were when each document
-        // last changed; if they changed since (a new membership), the fresh result is the right
-        // one and takes the key; the older one keeps its listens but takes no new ones.
-        const bool igual = !v.consulta || !v.lector ||
-                           (v.consulta->matchingCount() == o.vista->matchingCount() &&
-                            v.consulta->documents() == o.vista->documents());
-        if (igual) {
-            v.oyentes.push_back(o.id);
-            v.cargosAlDia = false;
-            o.compartida = v.id;
-            o.vista.reset();
-            o.actual.reset();
-            return;
-        }
-        v.clave.clear();
-        m_vistaPorClave.erase(it);
+    if (junto) {
+        Vista &v = m_vistas.at(junto);
+        v.oyentes.push_back(o.id);
+        v.cargosAlDia = false;
+        v.lectoresAlDia = false;
+        o.compartida = v.id;
+        o.vista.reset();
+        o.actual.reset();
+        return;
     }
     Vista v;
     v.id = m_siguienteVista++;
@@ -245,8 +241,7 @@ void Motor::compartir(Oyente &o, qint64 bytes, qint64 memoria)
     v.memoria = memoria;
     if (!o.esDocumento) {
         const db::Query &q = o.vista->query();
-        if (Reglas::filtraDocumentos(q, o.quien))
-            v.lector = o.quien;
+        v.filtrada = Reglas::filtraDocumentos(q, o.quien);
         if (q.isCollectionGroup())
             m_porGrupo[q.collectionId()].insert(v.id);
         else
@@ -258,7 +253,7 @@ void Motor::compartir(Oyente &o, qint64 bytes, qint64 memoria)
     o.vista.reset();
     o.actual.reset();
     o.compartida = v.id;
-    m_vistaPorClave[clave] = v.id;
+    m_vistaPorClave[clave].push_back(v.id);
     m_vistas.emplace(v.id, std::move(v));
 }
 
@@ -384,11 +379,11 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
                 bytes += qint64(db::encodeBinary(d).size());
     }
     const qint64 memoria = retiene.memoria;
+    const std::string clave = claveDeVista(o.quien, o.esDocumento ? Objetivo(o.documento) : Objetivo(o.vista->query()));
+    const std::uint64_t junto = vistaPara(o, clave);
     if (cuenta) {
         const Retenido &r = m_retenidoPorUsuario[o.quien.uid];
-        auto ya = m_vistaPorClave.find(claveDeVista(o.quien, o.esDocumento ? Objetivo(o.documento)
-                                                                         : Objetivo(o.vista->query())));
-        const bool sigue = ya != m_vistaPorClave.end() && r.vistas.count(ya->second);
+        const bool sigue = junto && r.vistas.count(junto);
         const bool pasaBytes = m_limiteBytesUsuario > 0 && r.bytes + retiene.bytes > m_limiteBytesUsuario;
         const bool pasaMemoria = m_limiteMemoriaUsuario > 0 && r.memoria + memoria > m_limiteMemoriaUsuario;
         if (!sigue && (pasaBytes || pasaMemoria)) {
@@ -400,7 +395,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
     e.bytes = bytes;
     auto [it, _] = m_oyentes.emplace(id, std::move(o));
     ++m_escuchasPorUsuario[it->second.quien.uid];
-    compartir(it->second, retiene.bytes, memoria);
+    compartir(it->second, clave, junto, retiene.bytes, memoria);
     if (cuenta) {
         Retenido &r = m_retenidoPorUsuario[it->second.quien.uid];
         if (r.vistas[it->second.compartida]++ == 0) {
@@ -453,16 +448,26 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
         anotar(m_porDocumento, ruta, u);
     }
 
-    // One reader of the committed state for every filtered view of this commit.
-    std::optional<Reglas::Lector> leer;
-    std::unordered_map<std::string, bool> deTodos;
-    // What each result holds before and after the commit, its documents measured once.
-    Medidas medidas;
-    const auto retenidos = [&](const Vista &v, const std::vector<db::DocumentUpdate> &ups) {
+    Ruta r;
+    for (auto &[id, ups] : porVista) {
+        auto it = m_vistas.find(id);
+        if (it == m_vistas.end())
+            continue;
+        if (it->second.filtrada)
+            cambiarFiltrada(it->second, std::move(ups), version, r);
+        else
+            cambiarVista(it->second, ups, version, r);
+    }
+}
+
+void Motor::cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, Version version, Ruta &r)
+{
+    // What the result holds before and after the commit, its documents measured once.
+    const auto retenidos = [&] {
         Medida m;
         if (v.esDocumento) {
             if (v.actual)
-                m = medidas.de(*v.actual);
+                m = r.medidas.de(*v.actual);
             return m;
         }
         // A path updated more than once in this commit holds one document: measured once.
@@ -471,69 +476,39 @@ void Motor::enrutar(const std::vector<db::DocumentUpdate> &cambios, Version vers
             if (!vistos.insert(ups[i].path).second)
                 continue;
             if (const db::Document *d = v.consulta->matchingDocument(ups[i].path))
-                m += medidas.de(*d);
+                m += r.medidas.de(*d);
         }
         return m;
     };
-    for (auto &[id, ups] : porVista) {
-        auto it = m_vistas.find(id);
-        if (it == m_vistas.end())
-            continue;
-        Vista &v = it->second;
-        EventoEscucha e;
-        e.tipo = EventoEscucha::Tipo::Cambios;
-        e.version = version;
-        const Medida antes = retenidos(v, ups);
-        if (v.esDocumento) {
-            const std::optional<db::Document> &nuevo = ups.back().document;
-            db::DocumentChange c;
-            if (!v.actual && !nuevo)
-                continue;
-            if (!v.actual)
-                c = {db::DocumentChange::Type::Added, *nuevo, -1, 0};
-            else if (!nuevo)
-                c = {db::DocumentChange::Type::Removed, *v.actual, 0, -1};
-            else
-                c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
-            v.actual = nuevo;
-            e.cambios.changes.push_back(std::move(c));
-        } else {
-            if (v.lector) {
-                if (!leer)
-                    leer = lectorFn();
-                // A document the query does not take leaves the result either way: only those it
-                // takes are judged (a message's send rewrites its chat, under every person's
-                // listens of the company's chats).
-                // A document every reader admitted to the collection may read (a post for
-                // everyone) is judged once for all its views, not per reader; a group spans
-                // companies, so there each one is judged.
-                const bool grupo = v.consulta->query().isCollectionGroup();
-                for (db::DocumentUpdate &u : ups) {
-                    if (!u.document || !v.consulta->query().matches(*u.document))
-                        continue;
-                    bool paraTodos = false;
-                    if (!grupo) {
-                        auto [it, nuevo] = deTodos.try_emplace(u.path.toString(), false);
-                        if (nuevo)
-                            it->second = Reglas::legiblePorTodos(u.path, u.document->fields());
-                        paraTodos = it->second;
-                    }
-                    if (!paraTodos && !Reglas::permiteDocumento(*v.lector, u.path, Operacion::Leer, *leer))
-                        u.document.reset();
-                }
-            }
-            e.cambios = v.consulta->apply(ups);
-        }
-        // A result that grew past a person's allowance ends that person's listens of it, without
-        // this change; the others get it.
-        db::Error exceso;
-        const std::vector<std::uint64_t> fuera = retenerCambio(v, antes, retenidos(v, ups), exceso);
-        if (!e.cambios.empty())
-            entregarATodos(v, e, fuera);
-        for (std::uint64_t o : fuera)
-            if (auto f = m_oyentes.find(o); f != m_oyentes.end())
-                terminar(f->second, exceso);
+    EventoEscucha e;
+    e.tipo = EventoEscucha::Tipo::Cambios;
+    e.version = version;
+    const Medida antes = retenidos();
+    if (v.esDocumento) {
+        const std::optional<db::Document> &nuevo = ups.back().document;
+        db::DocumentChange c;
+        if (!v.actual && !nuevo)
+            return;
+        if (!v.actual)
+            c = {db::DocumentChange::Type::Added, *nuevo, -1, 0};
+        else if (!nuevo)
+            c = {db::DocumentChange::Type::Removed, *v.actual, 0, -1};
+        else
+            c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
+        v.actual = nuevo;
+        e.cambios.changes.push_back(std::move(c));
+    } else {
+        e.cambios = v.consulta->apply(ups);
     }
+    // A result that grew past a person's allowance ends that person's listens of it, without
+    // this change; the others get it.
+    db::Error exceso;
+    const std::vector<std::uint64_t> fuera = retenerCambio(v, antes, retenidos(), exceso);
+    if (!e.cambios.empty())
+        entregarATodos(v, e, fuera);
+    for (std::uint64_t o : fuera)
+        if (auto f = m_oyentes.find(o); f != m_oyentes.end())
+            terminar(f->second, exceso);
 }
 
 namespace {
@@ -625,30 +600,21 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
         return p.segmentCount() >= 2 && p.segment(0) == "conexiones" && conexiones.count(std::string(p.segment(1)));
     };
     std::vector<std::uint64_t> perdidos;
-    std::set<std::uint64_t> grupos;
+    std::map<std::uint64_t, std::vector<std::uint64_t>> filtradas;   // result -> its listens to judge again
     for (auto &[id, o] : m_oyentes) {
         if (o.quien.servidor || (!uids.count(o.quien.uid) && !bajoConexion(o) && !bajoChat(o) && !dePost(o)))
             continue;
         const Vista &v = m_vistas.at(o.compartida);
         if (!permiteObjetivo(o))
             perdidos.push_back(id);
-        else if (v.lector)
-            grupos.insert(v.id);
+        else if (v.filtrada)
+            filtradas[v.id].push_back(id);
     }
-    // A group spans companies: what the person may no longer read leaves the result, once for
-    // all the listens that share it (they are all that person's).
-    for (std::uint64_t vid : grupos) {
-        Vista &v = m_vistas.at(vid);
-        db::Result<std::vector<db::Document>> docs = candidatos(*v.lector, v.consulta->query(), nullptr);
-        if (!docs.ok())
-            continue;
-        EventoEscucha e;
-        e.tipo = EventoEscucha::Tipo::Cambios;
-        e.version = m_deposito->version();
-        e.cambios = v.consulta->reset(*docs);
-        if (!e.cambios.empty())
-            entregarATodos(v, e);
-    }
+    // What such a reader may no longer read (or may now: a group spans companies) leaves (or
+    // joins) his result, judged once for all his listens of it (MotorLectores.cpp).
+    for (auto &[vid, oyentes] : filtradas)
+        if (auto v = m_vistas.find(vid); v != m_vistas.end())
+            rejuzgar(v->second, oyentes);
     for (std::uint64_t id : perdidos)
         terminar(m_oyentes.at(id), denegado());
 }

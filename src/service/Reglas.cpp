@@ -302,21 +302,30 @@ std::vector<std::string_view> partir(std::string_view patron)
     return r;
 }
 
-bool coincide(std::string_view patron, const std::vector<std::string_view> &ruta, Variables &vars)
+// Whether pattern `p` (split into segments) matches `ruta`; only then are its variables given
+// their values in `vars` (a lookup tries up to every row before one matches).
+bool coincide(const std::vector<std::string_view> &p, const std::vector<std::string_view> &ruta, Variables &vars)
 {
-    const std::vector<std::string_view> p = partir(patron);
-    vars.clear();
-    for (size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == "**")
-            return i + 1 == p.size();   // the rest, or nothing
+    std::size_t i = 0;
+    for (; i < p.size(); ++i) {
+        if (p[i] == "**") {
+            if (i + 1 != p.size())
+                return false;
+            break;   // the rest, or nothing
+        }
         if (i >= ruta.size())
             return false;
-        if (p[i].size() > 2 && p[i].front() == '{' && p[i].back() == '}')
-            vars[p[i].substr(1, p[i].size() - 2)] = ruta[i];
-        else if (p[i] != ruta[i])
+        const bool variable = p[i].size() > 2 && p[i].front() == '{' && p[i].back() == '}';
+        if (!variable && p[i] != ruta[i])
             return false;
     }
-    return p.size() == ruta.size();
+    if (i == p.size() && p.size() != ruta.size())
+        return false;
+    vars.clear();
+    for (std::size_t k = 0; k < i; ++k)
+        if (p[k].size() > 2 && p[k].front() == '{' && p[k].back() == '}')
+            vars[p[k].substr(1, p[k].size() - 2)] = ruta[k];
+    return true;
 }
 
 std::vector<std::string_view> segmentosDe(const db::Path &p)
@@ -490,9 +499,18 @@ bool chatDirecto(const Identidad &quien, const VariablesRegla &vars, const db::V
 // The row that decides for `segs`, with the pattern's variables.
 const ReglaAcceso *buscar(const std::vector<std::string_view> &segs, Variables &vars)
 {
-    for (const ReglaAcceso &r : kTabla) {
-        if (coincide(r.patron, segs, vars))
-            return &r;
+    // The rows' patterns split once: every rule check looks a path up, and splitting each row's
+    // pattern again on the way took most of a wall listen's judging of its readers.
+    static const std::vector<std::vector<std::string_view>> patrones = [] {
+        std::vector<std::vector<std::string_view>> r;
+        r.reserve(kTabla.size());
+        for (const ReglaAcceso &fila : kTabla)
+            r.push_back(partir(fila.patron));
+        return r;
+    }();
+    for (std::size_t i = 0; i < kTabla.size(); ++i) {
+        if (coincide(patrones[i], segs, vars))
+            return &kTabla[i];
     }
     return nullptr;
 }
