@@ -102,6 +102,42 @@ bool esEspacioQueParte(QChar c)
 
 int numeroDeCruda(const QRawFont &f);
 
+char32_t puntoEn(QStringView t, qsizetype i, int &largo)
+{
+    largo = 1;
+    if (QChar::isHighSurrogate(t[i].unicode()) && i + 1 < t.size() && QChar::isLowSurrogate(t[i + 1].unicode())) {
+        largo = 2;
+        return QChar::surrogateToUcs4(t[i], t[i + 1]);
+    }
+    return t[i].unicode();
+}
+
+// Where the colour emoji that starts at `a` ends (within `b`), or `a` when none starts there. An
+// emoji beyond the BMP is never in the interface font: QTextLayout shapes it in the emoji font as a
+// run of its own, apart from the text around it, so it can be a piece of its own. Its modifiers,
+// joiners, selectors, tags and the pictographs after a joiner stay with it (one run of that font).
+int finEmoji(QStringView texto, int a, int b)
+{
+    int largo = 1;
+    const char32_t cp = puntoEn(texto, a, largo);
+    if (cp <= 0xFFFF || !u_hasBinaryProperty(UChar32(cp), UCHAR_EXTENDED_PICTOGRAPHIC))
+        return a;
+    int e = a + largo;
+    bool trasUnion = false;
+    while (e < b) {
+        const char32_t c = puntoEn(texto, e, largo);
+        const bool sigue = c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) ||
+                           u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER) ||
+                           u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR) ||
+                           ((c > 0xFFFF || trasUnion) && u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC));
+        if (!sigue)
+            break;
+        trasUnion = c == 0x200D;
+        e += largo;
+    }
+    return e;
+}
+
 // A piece to shape; `latina`: after a Latin letter of its text, or starting with one.
 struct Tramo {
     QString texto;
@@ -174,7 +210,10 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         p.ascenso = metricas.ascent();
         p.descenso = metricas.descent();
         const QPointF origen(x0, linea.y() + linea.ascent());
-        for (const QGlyphRun &run : l.glyphRuns(inicio, largo)) {
+        // The line's own runs (one per item and font): the layout's would ask every line and
+        // merge its runs through a hash, a tenth of a new word's cost; runs of one font are merged
+        // when painted anyway.
+        for (const QGlyphRun &run : linea.glyphRuns(inicio, largo)) {
             const QRawFont rf = run.rawFont();
             p.ascenso = std::max(p.ascenso, rf.ascent());
             p.descenso = std::max(p.descenso, rf.descent());
@@ -285,6 +324,11 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
             while (cortes[estilo + 1] <= a)
                 ++estilo;
             int b = std::min(finTexto, cortes[estilo + 1]);
+            // A colour emoji at the start of a piece is a piece of its own, whatever follows it
+            // ("👍 ", "👍.", "👍!" are one emoji shaped once: the font engine decodes its picture
+            // each time it measures it). Cut only after it: text glued before an emoji stays whole.
+            if (const int e = finEmoji(texto, a, b); e > a && e < b)
+                b = e;
             if (larga) {
                 while (desde + grafemas[g] <= a)
                     ++g;

@@ -280,6 +280,29 @@ TEST(TextoDispuesto, CadaPiezaSeFormaUnaVez)
     EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 5);
 }
 
+// A colour emoji is a piece of its own whatever follows it (the font engine decodes its picture each
+// time it is shaped), and lays out as QTextLayout lays it out in its text.
+TEST(TextoDispuesto, UnEmojiSeFormaUnaVezSigaLoQueLeSiga)
+{
+    TaTextoDispuesto::olvidarPiezas();
+    const QFont fuente = TaPintura::fuente(13);
+    // What may follow an emoji, learnt after another one.
+    TaTextoDispuesto::disponer(QStringLiteral("Sí 🚀! 🚀? 🚀, 🚀."), fuente, 400);
+    const int antes = TaTextoDispuesto::piezasFormadas();
+    TaTextoDispuesto::disponer(QStringLiteral("Sí 👍! 👍? 👍, 👍."), fuente, 400);
+    EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 1);
+    // Joined, toned and flagged ones stay whole; text glued before one stays with it.
+    const char *const casos[] = {"Vale 👍. Sí 🚀! ¿Y tú 🎉? 👍👍, listo.", "Familia 👨‍👩‍👧, mano 👋🏽 y bandera 🇪🇸!",
+                                 "hola👍. adiós🚀👀!", "Fin 🎉"};
+    for (const char *c : casos)
+        for (const double ancho : {70.0, 120.0, 400.0}) {
+            const QString t = QString::fromUtf8(c);
+            const auto d = TaTextoDispuesto::disponer(t, fuente, ancho);
+            EXPECT_FALSE(d->porQt()) << c;
+            EXPECT_EQ(diferencias(*d, *conQt(t, fuente, ancho)), "") << c << " at " << ancho;
+        }
+}
+
 // Where a link's characters are: the caret's x on its lines, inside pieces too.
 TEST(TextoDispuesto, XDelCursorComoQTextLayout)
 {
