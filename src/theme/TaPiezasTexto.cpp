@@ -148,12 +148,18 @@ struct Tramo {
 // lookup of the font over a run, so one long run costs much less than many short ones: they go
 // in lines of up to kPorLinea, a space between two where the first does not end with one.
 // QTextLayout gives symbols and emoji the script of the letters before them, and a character's
-// fallback font depends on it: a line of pieces after a Latin letter starts with an "a" (left out
-// of the pieces); pieces before any (at the start of their texts) go first, after nothing.
+// fallback font depends on it: a line of pieces after a Latin letter starts with one that begins
+// with a Latin letter, or else with an "a " (left out of the pieces: shaping it was a sixth of a
+// short line's glyphs); pieces before any (at the start of their texts) go first, after nothing.
 QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
 {
     constexpr int kPorLinea = 32;
-    std::stable_partition(tramos.begin(), tramos.end(), [](const Tramo &t) { return !t.latina; });
+    const auto empiezaLatina = [](const Tramo &t) {
+        int largo = 1;
+        return !t.texto.isEmpty() && QChar::script(puntoEn(t.texto, 0, largo)) == QChar::Script_Latin;
+    };
+    const auto latinas = std::stable_partition(tramos.begin(), tramos.end(), [](const Tramo &t) { return !t.latina; });
+    std::stable_partition(latinas, tramos.end(), empiezaLatina);
     QString t;
     QList<std::pair<int, int>> donde; // line, offset in the text
     int lineas = 0, enLinea = 0;
@@ -165,7 +171,7 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
                 t += QChar::LineSeparator;
             ++lineas;
             enLinea = 0;
-            if (tr.latina)
+            if (tr.latina && !empiezaLatina(tr))
                 t += QStringLiteral("a ");
         } else if (!esEspacio(t.back())) {
             t += u' ';
