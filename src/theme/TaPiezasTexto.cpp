@@ -102,6 +102,31 @@ bool esEspacioQueParte(QChar c)
 
 int numeroDeCruda(const QRawFont &f);
 
+bool esSigno(char16_t u)
+{
+    return u == u'.' || u == u',' || u == u':' || u == u';' || u == u'!' || u == u'?';
+}
+
+// Whether Qt's break finder would find no break in `texto` but after line feeds and where spaces
+// end (TextoDispuesto.SoloPartenLosEspaciosEnTextosSencillos asks Qt): Latin letters of ASCII and
+// Latin-1, digits, spaces, line feeds, the middle dot, and . , : ; ! ? where a space, a line feed,
+// another of them or the end follows ("a.b", "1.5" and "¡!" break elsewhere). Such a text needs no
+// finder, a tenth of laying out a text whose words are known.
+bool soloPartenLosEspacios(const QString &texto)
+{
+    const char16_t *const d = reinterpret_cast<const char16_t *>(texto.constData());
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
+        const char16_t u = d[i];
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' ||
+            u == u'\n' || u == 0xB7 || (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7))
+            continue;
+        if (esSigno(u) && (i + 1 == n || d[i + 1] == u' ' || d[i + 1] == u'\n' || esSigno(d[i + 1])))
+            continue;
+        return false;
+    }
+    return true;
+}
+
 char32_t puntoEn(QStringView t, qsizetype i, int &largo)
 {
     largo = 1;
@@ -308,10 +333,6 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
         }
     }
 
-    // Break opportunities as QTextLayout finds them: over the text with line separators.
-    QString separado = texto;
-    separado.replace(u'\n', QChar::LineSeparator);
-    QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
     int desde = 0;
     qsizetype estilo = 0;
     std::vector<int> grafemas;
@@ -359,8 +380,7 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
         r.trozos.back().salto = salto;
         desde = fin;
     };
-    for (qsizetype hasta = limites.toNextBoundary(); hasta != -1 && desde < n; hasta = limites.toNextBoundary()) {
-        const int fin = int(hasta);
+    const auto hasta = [&](int fin) {
         // A line break always ends a line, whatever the break finder says; and QTextLayout ends a
         // word at any space, so a line may also break where spaces end.
         for (int k = desde; k < fin - 1; ++k)
@@ -368,7 +388,17 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
                 segmento(k + 1);
         if (fin > desde)
             segmento(fin);
+    };
+    if (soloPartenLosEspacios(texto)) {
+        hasta(n);
+        return r;
     }
+    // Break opportunities as QTextLayout finds them: over the text with line separators.
+    QString separado = texto;
+    separado.replace(u'\n', QChar::LineSeparator);
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
+    for (qsizetype b = limites.toNextBoundary(); b != -1 && desde < n; b = limites.toNextBoundary())
+        hasta(int(b));
     return r;
 }
 

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QTextLine>
 
 #include <cmath>
@@ -299,6 +300,58 @@ TEST(TextoDispuesto, UnEmojiSeFormaUnaVezSigaLoQueLeSiga)
             const QString t = QString::fromUtf8(c);
             const auto d = TaTextoDispuesto::disponer(t, fuente, ancho);
             EXPECT_FALSE(d->porQt()) << c;
+            EXPECT_EQ(diferencias(*d, *conQt(t, fuente, ancho)), "") << c << " at " << ancho;
+        }
+}
+
+// Texts of Latin letters, digits, spaces, line feeds, the middle dot and . , : ; ! ? where a space, a
+// line feed, another of them or the end follows are cut without Qt's break finder: it finds no break
+// in them but where spaces end and after line feeds (all texts of four of these characters, and
+// longer ones at random), and they lay out as QTextLayout lays them out.
+TEST(TextoDispuesto, SoloPartenLosEspaciosEnTextosSencillos)
+{
+    const QString letras = QString::fromUtf8("aZá1 .,:;!?\nñ9·");
+    const auto signo = [](QChar c) { return QStringLiteral(".,:;!?").contains(c); };
+    const auto sencillo = [&](const QString &t) {
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (signo(t[i]) && i + 1 < t.size() && t[i + 1] != u' ' && t[i + 1] != u'\n' && !signo(t[i + 1]))
+                return false;
+        return true;
+    };
+    int probados = 0;
+    const auto probar = [&](const QString &t) {
+        if (!sencillo(t))
+            return;
+        ++probados;
+        QString separado = t;
+        separado.replace(u'\n', QChar::LineSeparator);
+        QTextBoundaryFinder f(QTextBoundaryFinder::Line, separado);
+        for (qsizetype p = f.toNextBoundary(); p != -1; p = f.toNextBoundary())
+            if (p > 0 && p < t.size())
+                ASSERT_TRUE((t[p - 1] == u' ' && t[p] != u' ') || t[p - 1] == u'\n')
+                    << t.toStdString() << " breaks at " << p;
+    };
+    for (QChar a : letras)
+        for (QChar b : letras)
+            for (QChar c : letras)
+                for (QChar d : letras)
+                    probar(QString(a) + b + c + d);
+    QRandomGenerator azar(8);
+    for (int i = 0; i < 100000; ++i) {
+        QString t;
+        for (int k = 0, n = 1 + int(azar.bounded(24)); k < n; ++k)
+            t += letras[azar.bounded(int(letras.size()))];
+        probar(t);
+    }
+    EXPECT_GT(probados, 30000);
+    const QFont fuente = TaPintura::fuente(13);
+    const char *const casos[] = {"Buenos días, equipo: hoy abrimos a las siete. ¿Vamos?",
+                                 "Hola, ¡qué tal! Nos vemos a las 9 en punto.\nHasta luego... Sí!?",
+                                 "Equipo Norte · hace 5 min", "uno  dos   tres.\n\ncuatro; cinco: seis!"};
+    for (const char *c : casos)
+        for (const double ancho : {60.0, 90.0, 130.0, 400.0}) {
+            const QString t = QString::fromUtf8(c);
+            const auto d = TaTextoDispuesto::disponer(t, fuente, ancho);
             EXPECT_EQ(diferencias(*d, *conQt(t, fuente, ancho)), "") << c << " at " << ancho;
         }
 }
