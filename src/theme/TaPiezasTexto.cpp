@@ -102,6 +102,67 @@ bool esEspacioQueParte(QChar c)
 
 int numeroDeCruda(const QRawFont &f);
 
+bool esSigno(char16_t u)
+{
+    return u == u'.' || u == u',' || u == u':' || u == u';' || u == u'!' || u == u'?';
+}
+
+// Whether Qt's break finder would find no break in `texto` but after line feeds and where spaces
+// end (TextoDispuesto.SoloPartenLosEspaciosEnTextosSencillos asks Qt): Latin letters of ASCII and
+// Latin-1, digits, spaces, line feeds, the middle dot, and . , : ; ! ? where a space, a line feed,
+// another of them or the end follows ("a.b", "1.5" and "¡!" break elsewhere). Such a text needs no
+// finder, a tenth of laying out a text whose words are known.
+bool soloPartenLosEspacios(const QString &texto)
+{
+    const char16_t *const d = reinterpret_cast<const char16_t *>(texto.constData());
+    for (qsizetype i = 0, n = texto.size(); i < n; ++i) {
+        const char16_t u = d[i];
+        if ((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u' ' ||
+            u == u'\n' || u == 0xB7 || (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7))
+            continue;
+        if (esSigno(u) && (i + 1 == n || d[i + 1] == u' ' || d[i + 1] == u'\n' || esSigno(d[i + 1])))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+char32_t puntoEn(QStringView t, qsizetype i, int &largo)
+{
+    largo = 1;
+    if (QChar::isHighSurrogate(t[i].unicode()) && i + 1 < t.size() && QChar::isLowSurrogate(t[i + 1].unicode())) {
+        largo = 2;
+        return QChar::surrogateToUcs4(t[i], t[i + 1]);
+    }
+    return t[i].unicode();
+}
+
+// Where the colour emoji that starts at `a` ends (within `b`), or `a` when none starts there. An
+// emoji beyond the BMP is never in the interface font: QTextLayout shapes it in the emoji font as a
+// run of its own, apart from the text around it, so it can be a piece of its own. Its modifiers,
+// joiners, selectors, tags and the pictographs after a joiner stay with it (one run of that font).
+int finEmoji(QStringView texto, int a, int b)
+{
+    int largo = 1;
+    const char32_t cp = puntoEn(texto, a, largo);
+    if (cp <= 0xFFFF || !u_hasBinaryProperty(UChar32(cp), UCHAR_EXTENDED_PICTOGRAPHIC))
+        return a;
+    int e = a + largo;
+    bool trasUnion = false;
+    while (e < b) {
+        const char32_t c = puntoEn(texto, e, largo);
+        const bool sigue = c == 0x200D || c == 0xFE0E || c == 0xFE0F || c == 0x20E3 || (c >= 0xE0020 && c <= 0xE007F) ||
+                           u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_MODIFIER) ||
+                           u_hasBinaryProperty(UChar32(c), UCHAR_REGIONAL_INDICATOR) ||
+                           ((c > 0xFFFF || trasUnion) && u_hasBinaryProperty(UChar32(c), UCHAR_EXTENDED_PICTOGRAPHIC));
+        if (!sigue)
+            break;
+        trasUnion = c == 0x200D;
+        e += largo;
+    }
+    return e;
+}
+
 // A piece to shape; `latina`: after a Latin letter of its text, or starting with one.
 struct Tramo {
     QString texto;
@@ -112,12 +173,18 @@ struct Tramo {
 // lookup of the font over a run, so one long run costs much less than many short ones: they go
 // in lines of up to kPorLinea, a space between two where the first does not end with one.
 // QTextLayout gives symbols and emoji the script of the letters before them, and a character's
-// fallback font depends on it: a line of pieces after a Latin letter starts with an "a" (left out
-// of the pieces); pieces before any (at the start of their texts) go first, after nothing.
+// fallback font depends on it: a line of pieces after a Latin letter starts with one that begins
+// with a Latin letter, or else with an "a " (left out of the pieces: shaping it was a sixth of a
+// short line's glyphs); pieces before any (at the start of their texts) go first, after nothing.
 QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
 {
     constexpr int kPorLinea = 32;
-    std::stable_partition(tramos.begin(), tramos.end(), [](const Tramo &t) { return !t.latina; });
+    const auto empiezaLatina = [](const Tramo &t) {
+        int largo = 1;
+        return !t.texto.isEmpty() && QChar::script(puntoEn(t.texto, 0, largo)) == QChar::Script_Latin;
+    };
+    const auto latinas = std::stable_partition(tramos.begin(), tramos.end(), [](const Tramo &t) { return !t.latina; });
+    std::stable_partition(latinas, tramos.end(), empiezaLatina);
     QString t;
     QList<std::pair<int, int>> donde; // line, offset in the text
     int lineas = 0, enLinea = 0;
@@ -129,7 +196,7 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
                 t += QChar::LineSeparator;
             ++lineas;
             enLinea = 0;
-            if (tr.latina)
+            if (tr.latina && !empiezaLatina(tr))
                 t += QStringLiteral("a ");
         } else if (!esEspacio(t.back())) {
             t += u' ';
@@ -174,7 +241,10 @@ QList<Pieza> formarPiezas(const QFont &fuente, QList<Tramo> tramos)
         p.ascenso = metricas.ascent();
         p.descenso = metricas.descent();
         const QPointF origen(x0, linea.y() + linea.ascent());
-        for (const QGlyphRun &run : l.glyphRuns(inicio, largo)) {
+        // The line's own runs (one per item and font): the layout's would ask every line and
+        // merge its runs through a hash, a tenth of a new word's cost; runs of one font are merged
+        // when painted anyway.
+        for (const QGlyphRun &run : linea.glyphRuns(inicio, largo)) {
             const QRawFont rf = run.rawFont();
             p.ascenso = std::max(p.ascenso, rf.ascent());
             p.descenso = std::max(p.descenso, rf.descent());
@@ -263,10 +333,6 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
         }
     }
 
-    // Break opportunities as QTextLayout finds them: over the text with line separators.
-    QString separado = texto;
-    separado.replace(u'\n', QChar::LineSeparator);
-    QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
     int desde = 0;
     qsizetype estilo = 0;
     std::vector<int> grafemas;
@@ -285,6 +351,11 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
             while (cortes[estilo + 1] <= a)
                 ++estilo;
             int b = std::min(finTexto, cortes[estilo + 1]);
+            // A colour emoji at the start of a piece is a piece of its own, whatever follows it
+            // ("👍 ", "👍.", "👍!" are one emoji shaped once: the font engine decodes its picture
+            // each time it measures it). Cut only after it: text glued before an emoji stays whole.
+            if (const int e = finEmoji(texto, a, b); e > a && e < b)
+                b = e;
             if (larga) {
                 while (desde + grafemas[g] <= a)
                     ++g;
@@ -309,8 +380,7 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
         r.trozos.back().salto = salto;
         desde = fin;
     };
-    for (qsizetype hasta = limites.toNextBoundary(); hasta != -1 && desde < n; hasta = limites.toNextBoundary()) {
-        const int fin = int(hasta);
+    const auto hasta = [&](int fin) {
         // A line break always ends a line, whatever the break finder says; and QTextLayout ends a
         // word at any space, so a line may also break where spaces end.
         for (int k = desde; k < fin - 1; ++k)
@@ -318,7 +388,17 @@ std::optional<Troceado> trocear(const QString &texto, const QFont &fuente,
                 segmento(k + 1);
         if (fin > desde)
             segmento(fin);
+    };
+    if (soloPartenLosEspacios(texto)) {
+        hasta(n);
+        return r;
     }
+    // Break opportunities as QTextLayout finds them: over the text with line separators.
+    QString separado = texto;
+    separado.replace(u'\n', QChar::LineSeparator);
+    QTextBoundaryFinder limites(QTextBoundaryFinder::Line, separado);
+    for (qsizetype b = limites.toNextBoundary(); b != -1 && desde < n; b = limites.toNextBoundary())
+        hasta(int(b));
     return r;
 }
 

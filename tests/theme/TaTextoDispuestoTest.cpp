@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 #include <QTextLine>
 
 #include <cmath>
@@ -278,6 +279,81 @@ TEST(TextoDispuesto, CadaPiezaSeFormaUnaVez)
     TaTextoDispuesto::olvidarPiezas();
     TaTextoDispuesto::disponer(QStringLiteral("hola"), fuente, 400);
     EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 5);
+}
+
+// A colour emoji is a piece of its own whatever follows it (the font engine decodes its picture each
+// time it is shaped), and lays out as QTextLayout lays it out in its text.
+TEST(TextoDispuesto, UnEmojiSeFormaUnaVezSigaLoQueLeSiga)
+{
+    TaTextoDispuesto::olvidarPiezas();
+    const QFont fuente = TaPintura::fuente(13);
+    // What may follow an emoji, learnt after another one.
+    TaTextoDispuesto::disponer(QStringLiteral("Sí 🚀! 🚀? 🚀, 🚀."), fuente, 400);
+    const int antes = TaTextoDispuesto::piezasFormadas();
+    TaTextoDispuesto::disponer(QStringLiteral("Sí 👍! 👍? 👍, 👍."), fuente, 400);
+    EXPECT_EQ(TaTextoDispuesto::piezasFormadas() - antes, 1);
+    // Joined, toned and flagged ones stay whole; text glued before one stays with it.
+    const char *const casos[] = {"Vale 👍. Sí 🚀! ¿Y tú 🎉? 👍👍, listo.", "Familia 👨‍👩‍👧, mano 👋🏽 y bandera 🇪🇸!",
+                                 "hola👍. adiós🚀👀!", "Fin 🎉"};
+    for (const char *c : casos)
+        for (const double ancho : {70.0, 120.0, 400.0}) {
+            const QString t = QString::fromUtf8(c);
+            const auto d = TaTextoDispuesto::disponer(t, fuente, ancho);
+            EXPECT_FALSE(d->porQt()) << c;
+            EXPECT_EQ(diferencias(*d, *conQt(t, fuente, ancho)), "") << c << " at " << ancho;
+        }
+}
+
+// Texts of Latin letters, digits, spaces, line feeds, the middle dot and . , : ; ! ? where a space, a
+// line feed, another of them or the end follows are cut without Qt's break finder: it finds no break
+// in them but where spaces end and after line feeds (all texts of four of these characters, and
+// longer ones at random), and they lay out as QTextLayout lays them out.
+TEST(TextoDispuesto, SoloPartenLosEspaciosEnTextosSencillos)
+{
+    const QString letras = QString::fromUtf8("aZá1 .,:;!?\nñ9·");
+    const auto signo = [](QChar c) { return QStringLiteral(".,:;!?").contains(c); };
+    const auto sencillo = [&](const QString &t) {
+        for (qsizetype i = 0; i < t.size(); ++i)
+            if (signo(t[i]) && i + 1 < t.size() && t[i + 1] != u' ' && t[i + 1] != u'\n' && !signo(t[i + 1]))
+                return false;
+        return true;
+    };
+    int probados = 0;
+    const auto probar = [&](const QString &t) {
+        if (!sencillo(t))
+            return;
+        ++probados;
+        QString separado = t;
+        separado.replace(u'\n', QChar::LineSeparator);
+        QTextBoundaryFinder f(QTextBoundaryFinder::Line, separado);
+        for (qsizetype p = f.toNextBoundary(); p != -1; p = f.toNextBoundary())
+            if (p > 0 && p < t.size())
+                ASSERT_TRUE((t[p - 1] == u' ' && t[p] != u' ') || t[p - 1] == u'\n')
+                    << t.toStdString() << " breaks at " << p;
+    };
+    for (QChar a : letras)
+        for (QChar b : letras)
+            for (QChar c : letras)
+                for (QChar d : letras)
+                    probar(QString(a) + b + c + d);
+    QRandomGenerator azar(8);
+    for (int i = 0; i < 100000; ++i) {
+        QString t;
+        for (int k = 0, n = 1 + int(azar.bounded(24)); k < n; ++k)
+            t += letras[azar.bounded(int(letras.size()))];
+        probar(t);
+    }
+    EXPECT_GT(probados, 30000);
+    const QFont fuente = TaPintura::fuente(13);
+    const char *const casos[] = {"Buenos días, equipo: hoy abrimos a las siete. ¿Vamos?",
+                                 "Hola, ¡qué tal! Nos vemos a las 9 en punto.\nHasta luego... Sí!?",
+                                 "Equipo Norte · hace 5 min", "uno  dos   tres.\n\ncuatro; cinco: seis!"};
+    for (const char *c : casos)
+        for (const double ancho : {60.0, 90.0, 130.0, 400.0}) {
+            const QString t = QString::fromUtf8(c);
+            const auto d = TaTextoDispuesto::disponer(t, fuente, ancho);
+            EXPECT_EQ(diferencias(*d, *conQt(t, fuente, ancho)), "") << c << " at " << ancho;
+        }
 }
 
 // Where a link's characters are: the caret's x on its lines, inside pieces too.

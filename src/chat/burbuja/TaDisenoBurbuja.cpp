@@ -346,7 +346,7 @@ QList<Pieza> columna(const Mensaje &m, const TaContextoBurbuja &ctx, const Tinta
         y += tp.tamano.height();
         y += 8;
         p.obra.forma(TaPintura::redondeado(QRectF(0, 0, w, y), 8), ti.interior);
-        p.obra.poner(dentro, {});
+        p.obra.poner(std::move(dentro), {});
         p.tamano = QSizeF(w, y);
         // "Tocar para abrirla": the card opens the post in the feed.
         p.obra.zona(QStringLiteral("post"), QRectF(QPointF(), p.tamano), QStringLiteral("Abrir la publicación en el feed"));
@@ -563,7 +563,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     const double xIzq = kMargenFila + (avatarCol ? kColumnaAvatar : 0);
 
     if (m.eliminado) {
-        const Pieza p = pastilla(QStringLiteral("slash.circle"), QStringLiteral("Mensaje eliminado"), 10, QFont::Normal,
+        Pieza p = pastilla(QStringLiteral("slash.circle"), QStringLiteral("Mensaje eliminado"), 10, QFont::Normal,
                                  gris, Qt::NoBrush, {}, kPadLado, 10 + 2 * kPadArriba, aMax);
         const QRectF r(mio ? ancho - kMargenFila - p.tamano.width() : xIzq, mostrarNombre ? kPadArriba : 2,
                        p.tamano.width(), p.tamano.height());
@@ -572,7 +572,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         QColor sup = superficie;
         sup.setAlphaF(0.55f);
         o.forma(forma, sup, separador, 0.5);
-        o.poner(p.obra, r.topLeft());
+        o.poner(std::move(p.obra), r.topLeft());
         d.trazos = o.trazos;
         d.burbuja = r;
         d.forma = forma;
@@ -581,13 +581,13 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         return d;
     }
 
-    const QList<Pieza> piezas = columna(m, ctx, ti, W, mostrarNombre, estado, previa);
+    QList<Pieza> piezas = columna(m, ctx, ti, W, mostrarNombre, estado, previa);
 
     d.recibo = taReciboDeFila(fila, ctx.recibos);
     // A message still on its way while the service cannot be reached says it is waiting.
     const bool esperando = d.recibo == TaRecibo::ninguno && ctx.recibos.sinConexion &&
                            fila.envio != TaEstadoEnvio::fallido && m.envio != TaEstadoEnvio::fallido;
-    const Pieza pie = pieDeBurbuja(m, ti, W, estado.tiempoVoz, d.recibo, os, esperando);
+    Pieza pie = pieDeBurbuja(m, ti, W, estado.tiempoVoz, d.recibo, os, esperando);
 
     // The column's size for a width, and where the footer goes: the bubble's own layout arithmetic.
     double anchoColumna = 0, altoColumna = 0;
@@ -646,12 +646,12 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
                           caja.height());
     const auto [rectColumna, rectPie] = TaBurbujaMedida::colocar(interior, principal, tamPie);
     double y = rectColumna.top();
-    for (const Pieza &p : piezas) {
-        o.poner(p.obra, QPointF(rectColumna.left(), y));
+    for (Pieza &p : piezas) {
+        o.poner(std::move(p.obra), QPointF(rectColumna.left(), y));
         y += p.tamano.height() + 5;
     }
     if (tamPie)
-        o.poner(pie.obra, rectPie.topLeft());
+        o.poner(std::move(pie.obra), rectPie.topLeft());
 
     // The marks badge over the bubble's top corner.
     if (marcado) {
@@ -715,8 +715,8 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
         w += 3 * double(chips.size() - 1);
         double x = mio ? burbuja.right() - 10 - w : burbuja.left() + 10;
         const QRectF fila(x, burbuja.bottom(), w, 20);
-        for (const Pieza &c : chips) {
-            o.poner(c.obra, QPointF(x, burbuja.bottom()));
+        for (Pieza &c : chips) {
+            o.poner(std::move(c.obra), QPointF(x, burbuja.bottom()));
             x += c.tamano.width() + 3;
         }
         o.bloque(TaBloque::reacciones, fila, textos);
@@ -728,7 +728,7 @@ TaDisenoBurbuja TaDisenador::disenar(const TaFilaMensaje &fila, const TaContexto
     auto bajo = [&](Pieza p, TaBloque tipo, const QString &zona, const QString &ayuda, const QStringList &textos) {
         const double x = mio ? burbuja.right() - p.tamano.width() : burbuja.left();
         const QPointF org(x, fondo + 2);
-        o.poner(p.obra, org);
+        o.poner(std::move(p.obra), org);
         const QRectF r(org, p.tamano);
         if (!zona.isEmpty())
             o.zona(zona, taGolpeMinimo(r), ayuda);

@@ -308,6 +308,7 @@ QPainterPath formaBurbuja(const QRectF &r, bool mio, bool mostrarNombre)
     const double a = mostrarNombre ? 4 : 16;
     const double tl = mio ? 16 : a, tr = mio ? a : 16, bl = 16, br = 16;
     QPainterPath c;
+    c.reserve(17); // its points, which outgrow the 16 a path starts with
     c.moveTo(r.left() + tl, r.top());
     c.lineTo(r.right() - tr, r.top());
     c.quadTo(r.topRight(), QPointF(r.right(), r.top() + tr));
@@ -325,6 +326,7 @@ QPainterPath contornoBurbuja(const QRectF &r, bool mio, bool mostrarNombre, doub
 {
     const double m = grosor / 2;
     QPainterPath anillo = formaBurbuja(r.adjusted(-m, -m, m, m), mio, mostrarNombre);
+    anillo.reserve(2 * anillo.elementCount());
     anillo.addPath(formaBurbuja(r.adjusted(m, m, -m, -m), mio, mostrarNombre));
     anillo.setFillRule(Qt::OddEvenFill);
     return anillo;

@@ -86,6 +86,29 @@ struct Obra {
     }
 
     // Adds `otra` moved by `d`.
+    // The same taking `otra`'s things: its shapes are moved in place, not copied to be moved (a
+    // copied path shares its points, and moving it copied them all; a bubble's pieces are put
+    // together three levels deep).
+    void poner(Obra &&otra, QPointF d)
+    {
+        trazos.reserve(trazos.size() + otra.trazos.size());
+        for (TaTrazoBurbuja &t : otra.trazos) {
+            t.camino.translate(d);
+            t.contorno.translate(d);
+            t.origen += d;
+            t.caja.translate(d);
+            trazos << std::move(t);
+        }
+        for (TaBloqueDiseno &b : otra.bloques) {
+            b.rect.translate(d);
+            bloques << std::move(b);
+        }
+        for (TaZonaDiseno &z : otra.zonas) {
+            z.rect.translate(d);
+            zonas << std::move(z);
+        }
+        otra = {};
+    }
     void poner(const Obra &otra, QPointF d)
     {
         for (TaTrazoBurbuja t : otra.trazos) {

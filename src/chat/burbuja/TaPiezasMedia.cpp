@@ -84,7 +84,7 @@ void fotoEn(Obra &obra, const QString &url, const QRectF &caja, const Tinta &ti)
     foto.url = url;
     Pieza p;
     trazoMedia(p, foto, ti, caja.width(), {}, caja.size());
-    obra.poner(p.obra, caja.topLeft());
+    obra.poner(std::move(p.obra), caja.topLeft());
 }
 
 Pieza media(const Mensaje &m, const Tinta &ti, double ancho, const TaEstadoVoz &voz)
