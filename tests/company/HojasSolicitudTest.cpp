@@ -160,13 +160,13 @@ TEST_F(HojasSolicitud, ResolverResaltaYSoloElPrimeroEsLaEvidencia)
     EXPECT_FALSE(s->encima());
     EXPECT_FALSE(s->activo()) << "off while the evidence uploads";
     EXPECT_FALSE(entrar(zona, &datos));
-    EXPECT_FALSE(hoja.marcar()->isEnabled());
+    EXPECT_FALSE(hoja.botonGuardar()->isEnabled());
     ASSERT_TRUE(esperarQue([&] { return hoja.evidencia()->text().contains("comprobante.pdf"); }))
         << hoja.evidencia()->text().toStdString();
     EXPECT_FALSE(hoja.evidencia()->text().contains("otro.txt"));
-    ASSERT_TRUE(esperarQue([&] { return hoja.marcar()->isEnabled(); }));
+    ASSERT_TRUE(esperarQue([&] { return hoja.botonGuardar()->isEnabled(); }));
     EXPECT_TRUE(s->activo()) << "on again once the upload is over";
-    QTest::mouseClick(hoja.marcar(), Qt::LeftButton);
+    QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
     EXPECT_EQ(evidencia, hoja.evidencia()->text()) << "the upload's link replaced what was typed";
     EXPECT_TRUE(nota.isEmpty());
 }

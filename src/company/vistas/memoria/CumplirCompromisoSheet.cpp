@@ -28,13 +28,11 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
                                                std::shared_ptr<TaSubidaMedios> subida,
                                                std::function<void(const QString &, const QString &)> onCumplir,
                                                std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_empresaId(std::move(empresaId)), m_subida(std::move(subida)), m_onCumplir(std::move(onCumplir)),
-      m_onCancelar(std::move(onCancelar))
+    : HojaModuloEmp(QStringLiteral("emp.mem.cumplir"), QStringLiteral("Marcar como cumplido"), 14, parent),
+      m_empresaId(std::move(empresaId)), m_subida(std::move(subida)), m_onCumplir(std::move(onCumplir))
 {
-    setObjectName(QStringLiteral("emp.mem.cumplir"));
-    setWindowTitle(QStringLiteral("Marcar como cumplido"));
     setAcceptDrops(true);
-    auto *v = columnaHojaEmp(this, QStringLiteral("Marcar como cumplido"), TaEstilo::encabezado, 14);
+    QVBoxLayout *v = columna();
     auto *titulo = new QLabel(registro.titulo, this);
     titulo->setTextFormat(Qt::PlainText);
     titulo->setWordWrap(true);
@@ -83,40 +81,22 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
     taEstilo(m_pista, TaEstilo::leyenda1, TaColor::etiqueta2());
     f->addWidget(m_pista);
     f->addStretch(1);
-    const TaMarcoHoja marco = taMarcoHoja(TaHoja::compacta);
-    m_forma->setMinimumSize(marco.minimo);
-    m_forma->setMaximumSize(marco.maximo);
     v->addWidget(m_forma, 1);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setAutoDefault(false);
-    botones->addWidget(cancelar);
-    m_cumplido = new QPushButton(QStringLiteral("Cumplido"), this);
-    m_cumplido->setObjectName(QStringLiteral("emp.mem.cumplir.cumplido"));
-    m_cumplido->setDefault(true);
-    const QColor verde = taProfundizaParaBlanco(TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cumplido")), 4.5).actual();
-    m_cumplido->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 14px; }"
-                                             "QPushButton:disabled { background: #9a9a9a; }")
-                                  .arg(verde.name()));
-    botones->addWidget(m_cumplido);
-    v->addLayout(botones);
-    connect(cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
-    connect(m_cumplido, &QPushButton::clicked, this, [this] {
+    FormaPieEmp pie;
+    pie.guardar = QStringLiteral("Cumplido");
+    pie.idGuardar = QStringLiteral("emp.mem.cumplir.cumplido");
+    colocarPie(pie, std::move(onCancelar), [this] {
         if (!subiendo() && m_onCumplir)
             m_onCumplir(m_nota->toPlainText(), m_evidencia->text());
     });
+    const QColor verde = taProfundizaParaBlanco(TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cumplido")), 4.5).actual();
+    botonGuardar()->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 14px; }"
+                                                 "QPushButton:disabled { background: #9a9a9a; }")
+                                      .arg(verde.name()));
     if (m_subida)
         connect(m_subida.get(), &TaSubidaMedios::cambio, this, &CumplirCompromisoSheet::refrescar);
     refrescar();
-    setSizeGripEnabled(true);
-    // The form at its ideal size, with what lies outside it.
-    const int fuera = sizeHint().height() - std::max(m_forma->sizeHint().height(), m_forma->minimumHeight());
-    const QMargins m = v->contentsMargins();
-    resize(QSize(marco.ideal.width() + m.left() + m.right(), fuera + marco.ideal.height()).expandedTo(minimumSizeHint()));
+    ajustarAlMarco(m_forma, TaHoja::compacta);
 }
 
 void CumplirCompromisoSheet::ajustarNota()
@@ -161,7 +141,7 @@ void CumplirCompromisoSheet::subirEvidencia(const QString &ruta)
 void CumplirCompromisoSheet::refrescar()
 {
     const bool s = subiendo();
-    m_cumplido->setEnabled(!s);
+    botonGuardar()->setEnabled(!s);
     m_subir->setEnabled(!s && m_subida != nullptr);
 }
 

@@ -5,7 +5,7 @@
 // stand; the sheet writes nothing itself. GUI thread only.
 #include "company/RegistrosEmpresa.h"
 
-#include <QDialog>
+#include "company/vistas/HojaModuloEmp.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class TaSubidaMedios;
 
-class CumplirCompromisoSheet : public QDialog {
+class CumplirCompromisoSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     CumplirCompromisoSheet(const RegistroMemoria &registro, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
@@ -26,7 +26,7 @@ public:
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
     QPlainTextEdit *nota() const { return m_nota; }
     QLineEdit *evidencia() const { return m_evidencia; }
-    QPushButton *botonCumplido() const { return m_cumplido; }
+    QPushButton *botonCumplido() const { return botonGuardar(); }
     EmpBotonAdjuntar *botonSubir() const { return m_subir; }
     QWidget *forma() const { return m_forma; }
     QLabel *pista() const { return m_pista; }
@@ -38,12 +38,11 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    void refrescar();
+    void refrescar() override;
     void ajustarNota();
     QString m_empresaId;
     std::shared_ptr<TaSubidaMedios> m_subida;
     std::function<void(const QString &, const QString &)> m_onCumplir;
-    std::function<void()> m_onCancelar;
     QString m_intentado;
     bool m_enCurso = false;
     QWidget *m_forma = nullptr;
@@ -52,5 +51,4 @@ private:
     QLineEdit *m_evidencia = nullptr;
     EmpProgresoSubida *m_progreso = nullptr;
     EmpBotonAdjuntar *m_subir = nullptr;
-    QPushButton *m_cumplido = nullptr;
 };

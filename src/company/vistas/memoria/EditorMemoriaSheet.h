@@ -9,7 +9,7 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/DirectorioEmpresaStore.h"
 
-#include <QDialog>
+#include "company/vistas/HojaModuloEmp.h"
 
 #include <functional>
 
@@ -21,7 +21,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class EditorMemoriaSheet : public QDialog {
+class EditorMemoriaSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional<RegistroMemoria> original,
@@ -31,7 +31,6 @@ public:
 
     QString tituloHoja() const;
     DatosMemoria datos() const;
-    QLabel *encabezado() const { return m_encabezado; }
     QPlainTextEdit *campoTitulo() const { return m_titulo; }
     QPlainTextEdit *campoJustificacion() const { return m_justificacion; }   // decisions only
     QPlainTextEdit *campoEvidencia() const { return m_evidencia; }
@@ -42,28 +41,18 @@ public:
     QAbstractButton *conVence() const { return m_conVence; }
     QDateEdit *vence() const { return m_vence; }
     EditorRecordatoriosEmp *recordatorios() const { return m_recordatorios; }
-    QPushButton *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
-    QLabel *error() const { return m_error; }   // hidden while empty
-    // The screen waits for the service's answer; the fields keep what was typed.
-    void fijarGuardando(bool guardando);
-    // The service's sentence for a refused save; empty hides the line.
-    void fijarError(const QString &error);
-    QWidget *selector() const { return m_selector; }
     void setResponsables(const QSet<QString> &s);
     void setObservadores(const QSet<QString> &s);
     void abrirSelector(bool responsables);
 
 private:
-    void refrescar();
+    void refrescar() override;
     RegistroMemoria::Tipo m_tipo;
     std::optional<RegistroMemoria> m_original;
     QList<MiembroDirectorioEmp> m_equipo;
     bool m_editables;
     std::function<void(const DatosMemoria &)> m_onGuardar;
-    std::function<void()> m_onCancelar;
     QSet<QString> m_responsables, m_observadores;
-    QLabel *m_encabezado = nullptr;
     QPlainTextEdit *m_titulo = nullptr;
     QPlainTextEdit *m_justificacion = nullptr;
     QPlainTextEdit *m_evidencia = nullptr;
@@ -76,9 +65,4 @@ private:
     class QFormLayout *m_seguimiento = nullptr;
     QDateTime m_venceInicial;
     EditorRecordatoriosEmp *m_recordatorios = nullptr;
-    QPushButton *m_guardar = nullptr;
-    QPushButton *m_cancelar = nullptr;
-    QLabel *m_error = nullptr;
-    bool m_guardando = false;
-    QWidget *m_selector = nullptr;
 };

@@ -75,12 +75,10 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
                                          std::shared_ptr<TaSubidaMedios> subida,
                                          std::function<void(const DatosNuevaSolicitud &)> onEnviar,
                                          std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_empresaId(std::move(empresaId)), m_equipo(std::move(equipo)), m_onEnviar(std::move(onEnviar)),
-      m_onCancelar(std::move(onCancelar))
+    : HojaModuloEmp(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), 14, parent),
+      m_empresaId(std::move(empresaId)), m_equipo(std::move(equipo)), m_onEnviar(std::move(onEnviar))
 {
-    setObjectName(QStringLiteral("emp.sol.nueva"));
-    setWindowTitle(QStringLiteral("Nueva solicitud"));
-    auto *raiz = columnaHojaEmp(this, QStringLiteral("Nueva solicitud"), TaEstilo::encabezado, 14);
+    QVBoxLayout *raiz = columna();
     const TaFormularioHoja formulario = taFormularioHoja(this, 6);
     QScrollArea *scroll = formulario.area;
     QWidget *form = formulario.form;
@@ -178,26 +176,17 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
                          form));
     v->addStretch(1);
 
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("emp.sol.nueva.error"));
-    m_error->setWordWrap(true);
-    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
-    m_error->hide();
-    raiz->addWidget(m_error);
-    // Footer
-    auto *pie = new QHBoxLayout;
-    m_aviso = new QLabel(this);
-    m_aviso->setObjectName(QStringLiteral("emp.sol.nueva.aviso"));
-    m_aviso->setWordWrap(true);
-    pie->addWidget(m_aviso, 1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("emp.sol.nueva.cancelar"));
-    m_enviar = new QPushButton(QStringLiteral("Enviar"), this);
-    m_enviar->setObjectName(QStringLiteral("emp.sol.nueva.enviar"));
-    m_enviar->setDefault(true);
-    pie->addWidget(m_cancelar);
-    pie->addWidget(m_enviar);
-    raiz->addLayout(pie);
+    FormaPieEmp pie;
+    pie.guardar = QStringLiteral("Enviar");
+    pie.idCancelar = QStringLiteral("emp.sol.nueva.cancelar");
+    pie.idGuardar = QStringLiteral("emp.sol.nueva.enviar");
+    pie.idAviso = QStringLiteral("emp.sol.nueva.aviso");
+    pie.idError = QStringLiteral("emp.sol.nueva.error");
+    pie.introCancela = true;
+    colocarPie(pie, std::move(onCancelar), [this] {
+        if (m_onEnviar)
+            m_onEnviar(construida());
+    }, QStringLiteral("Enviando…"));
 
     connect(m_tipo, &QComboBox::currentIndexChanged, this, &NuevaSolicitudSheet::refrescar);
     connect(m_titulo, &QLineEdit::textChanged, this, &NuevaSolicitudSheet::refrescar);
@@ -209,14 +198,6 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
         connect(sm, &TaSubidaMedios::cambio, this, &NuevaSolicitudSheet::refrescar);
     connect(m_dest, &QPushButton::clicked, this, [this] { abrirSelector(true); });
     connect(m_obs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
-    connect(m_enviar, &QPushButton::clicked, this, [this] {
-        if (m_onEnviar && m_enviar->isEnabled())
-            m_onEnviar(construida());
-    });
     refrescar();
     taHoja(this, TaHoja::mediana);
 }
@@ -268,19 +249,12 @@ void NuevaSolicitudSheet::setObservadores(const QSet<QString> &ids)
 
 void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
 {
-    delete m_selector;
-    auto *caja = new QWidget(this, Qt::Popup);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
+    auto *caja = new QWidget(this);
     auto *l = new QVBoxLayout(caja);
     l->setContentsMargins(8, 8, 8, 8);
-    QPointer<QWidget> cajaViva(caja);
     auto *sel = new SelectorPersonasEmpresa(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"),
                                             m_equipo, destinatarios ? m_destinatarios : m_observadores,
-                                            [cajaViva] {
-                                                if (cajaViva)
-                                                    cajaViva->close();
-                                            },
-                                            {}, caja);
+                                            [this] { cerrarEmergente(); }, {}, caja);
     l->addWidget(sel);
     connect(sel, &SelectorEmp::seleccionCambio, this, [this, destinatarios](const QSet<QString> &s) {
         if (destinatarios)
@@ -288,10 +262,8 @@ void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
         else
             setObservadores(s);
     });
-    m_selector = caja;
     QPushButton *ancla = destinatarios ? m_dest : m_obs;
-    caja->move(ancla->mapToGlobal(QPoint(ancla->width(), 0)));
-    caja->show();
+    abrirEmergente(caja, ancla->mapToGlobal(QPoint(ancla->width(), 0)));
 }
 
 void NuevaSolicitudSheet::refrescar()
@@ -311,33 +283,19 @@ void NuevaSolicitudSheet::refrescar()
     TaSubidaMedios *subida = m_cola->subida();
     const bool subiendo = subida && subida->estado() == TaSubidaMedios::Estado::subiendo;
     const int esperan = m_cola->enEspera() + (subida && subida->estado() == TaSubidaMedios::Estado::fallo && !m_cola->trabajando() ? 1 : 0);
+    QLabel *pendientes = aviso();
     if (subiendo) {
-        m_aviso->setText(QStringLiteral("Espera a que termine la subida para enviar."));
-        taEstilo(m_aviso, TaEstilo::leyenda2, grisSecundario());
+        pendientes->setText(QStringLiteral("Espera a que termine la subida para enviar."));
+        taEstilo(pendientes, TaEstilo::leyenda2, grisSecundario());
     } else if (esperan > 0) {
-        m_aviso->setText(esperan == 1 ? QStringLiteral("Falta subir 1 archivo: si envías ahora, no se adjunta.")
-                                      : QStringLiteral("Faltan %1 archivos: si envías ahora, no se adjuntan.").arg(esperan));
-        taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::textoBadge(naranja()));
+        pendientes->setText(esperan == 1 ? QStringLiteral("Falta subir 1 archivo: si envías ahora, no se adjunta.")
+                                         : QStringLiteral("Faltan %1 archivos: si envías ahora, no se adjuntan.").arg(esperan));
+        taEstilo(pendientes, TaEstilo::leyenda2, TaColor::textoBadge(naranja()));
     } else {
-        m_aviso->clear();
+        pendientes->clear();
     }
     m_soltar->setActivo(!subiendo);
-    m_enviar->setEnabled(!enBlanco(m_titulo->text()) && !subiendo && !m_enviando);
-    m_enviar->setText(m_enviando ? QStringLiteral("Enviando…") : QStringLiteral("Enviar"));
-}
-
-void NuevaSolicitudSheet::fijarEnviando(bool enviando)
-{
-    if (enviando == m_enviando)
-        return;
-    m_enviando = enviando;
-    refrescar();
-}
-
-void NuevaSolicitudSheet::fijarError(const QString &error)
-{
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    habilitarGuardar(!enBlanco(m_titulo->text()) && !subiendo);
 }
 
 // ---- resolve --------------------------------------------------------------------------------
@@ -346,11 +304,10 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
                                                std::shared_ptr<TaSubidaMedios> subida,
                                                std::function<void(const QString &, const QString &)> onResolver,
                                                std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_empresaId(std::move(empresaId)), m_subida(std::move(subida))
+    : HojaModuloEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent),
+      m_empresaId(std::move(empresaId)), m_subida(std::move(subida))
 {
-    setObjectName(QStringLiteral("emp.sol.resolver"));
-    setWindowTitle(QStringLiteral("Marcar realizada"));
-    auto *v = columnaHojaEmp(this, QStringLiteral("Marcar realizada"), TaEstilo::encabezado, 14);
+    QVBoxLayout *v = columna();
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
     // height it needs instead of being squeezed over the next one.
     const TaFormularioHoja formulario = taFormularioHoja(this, 10);
@@ -402,22 +359,13 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     // upload runs.
     m_soltar = TaSoltarArchivos::aplicar(scroll, m_subida != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
                                          [this](const QList<QUrl> &archivos) { subirEvidencia(archivos.front()); });
-    auto *pie = new QHBoxLayout;
-    pie->addStretch(1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("emp.sol.resolver.cancelar"));
-    m_marcar = new QPushButton(QStringLiteral("Marcar realizada"), this);
-    m_marcar->setObjectName(QStringLiteral("emp.sol.resolver.marcar"));
-    m_marcar->setDefault(true);
-    pie->addWidget(m_cancelar);
-    pie->addWidget(m_marcar);
-    v->addLayout(pie);
-    connect(m_cancelar, &QPushButton::clicked, this, [f = std::move(onCancelar)] {
+    FormaPieEmp pie;
+    pie.guardar = QStringLiteral("Marcar realizada");
+    pie.idCancelar = QStringLiteral("emp.sol.resolver.cancelar");
+    pie.idGuardar = QStringLiteral("emp.sol.resolver.marcar");
+    pie.introCancela = true;
+    colocarPie(pie, std::move(onCancelar), [this, f = std::move(onResolver)] {
         if (f)
-            f();
-    });
-    connect(m_marcar, &QPushButton::clicked, this, [this, f = std::move(onResolver)] {
-        if (f && m_marcar->isEnabled())
             f(m_nota->toPlainText(), m_evidencia->text());
     });
     if (m_subida) {
@@ -434,7 +382,7 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
 void ResolverSolicitudSheet::refrescar()
 {
     const bool subiendo = m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo;
-    m_marcar->setEnabled(!subiendo);
+    botonGuardar()->setEnabled(!subiendo);
     m_adjuntar->setEnabled(m_subida && !subiendo);
     m_soltar->setActivo(m_subida && !subiendo);
 }

@@ -17,6 +17,8 @@
 #include "company/EmpSolicitudesEstado.h"
 
 #include <QCoroTask>
+#include "company/vistas/HojaModuloEmp.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QUrl>
@@ -39,7 +41,7 @@ class QWidget;
 class TaSoltarArchivos;
 class TaSubidaMedios;
 
-class NuevaSolicitudSheet : public QDialog {
+class NuevaSolicitudSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     NuevaSolicitudSheet(QString empresaId, QList<MiembroDirectorioEmp> equipo, std::shared_ptr<TaSubidaMedios> subida,
@@ -64,28 +66,19 @@ public:
     QLabel *etiquetaExtra() const { return m_etiquetaExtra; }
     QPushButton *botonDestinatarios() const { return m_dest; }
     QPushButton *botonObservadores() const { return m_obs; }
-    QPushButton *enviar() const { return m_enviar; }
-    QPushButton *cancelar() const { return m_cancelar; }
-    QLabel *aviso() const { return m_aviso; }
-    QLabel *error() const { return m_error; }   // hidden while empty
     TaSoltarArchivos *soltar() const { return m_soltar; }   // over the whole form
-    // The screen waits for the service's answer; the fields keep what was typed.
-    void fijarEnviando(bool enviando);
-    // The service's sentence for a refused request; empty hides the line.
-    void fijarError(const QString &error);
+    // The wait for the service, in the requests' word ("Enviar" is the sheet's save).
+    void fijarEnviando(bool enviando) { fijarGuardando(enviando); }
     ColaAdjuntosEmp *cola() const { return m_cola; }
     void setDestinatarios(const QSet<QString> &ids);
     void setObservadores(const QSet<QString> &ids);
-    // The picker of a row while its popup is open (tests).
-    QWidget *selector() const { return m_selector; }
     void abrirSelector(bool destinatarios);
 
 private:
-    void refrescar();
+    void refrescar() override;
     QString m_empresaId;
     QList<MiembroDirectorioEmp> m_equipo;
     std::function<void(const DatosNuevaSolicitud &)> m_onEnviar;
-    std::function<void()> m_onCancelar;
     QSet<QString> m_destinatarios, m_observadores;
     QComboBox *m_tipo = nullptr;
     QLineEdit *m_titulo = nullptr;
@@ -103,19 +96,13 @@ private:
     QLineEdit *m_extra = nullptr;
     QPushButton *m_dest = nullptr;
     QPushButton *m_obs = nullptr;
-    QWidget *m_selector = nullptr;
     QDateTime m_creado = QDateTime::currentDateTime();
     ColaAdjuntosEmp *m_cola = nullptr;
     EmpEditorAdjuntos *m_adjuntos = nullptr;
     TaSoltarArchivos *m_soltar = nullptr;
-    QLabel *m_aviso = nullptr;
-    QLabel *m_error = nullptr;
-    bool m_enviando = false;
-    QPushButton *m_cancelar = nullptr;
-    QPushButton *m_enviar = nullptr;
 };
 
-class ResolverSolicitudSheet : public QDialog {
+class ResolverSolicitudSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     ResolverSolicitudSheet(const SolicitudEmpresa &solicitud, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
@@ -123,8 +110,6 @@ public:
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
     QPlainTextEdit *nota() const { return m_nota; }
     QLineEdit *evidencia() const { return m_evidencia; }
-    QPushButton *marcar() const { return m_marcar; }
-    QPushButton *cancelar() const { return m_cancelar; }
     // Uploads the file and writes its download link as the evidence.
     void subirEvidencia(const QUrl &archivo);
     TaSubidaMedios *subida() const { return m_subida.get(); }
@@ -132,7 +117,7 @@ public:
 
 private:
     QCoro::Task<> subirYEscribir(QUrl archivo);
-    void refrescar();
+    void refrescar() override;
     QString m_empresaId;
     std::shared_ptr<TaSubidaMedios> m_subida;
     std::optional<QUrl> m_intentado;
@@ -140,8 +125,6 @@ private:
     QLineEdit *m_evidencia = nullptr;
     QPushButton *m_adjuntar = nullptr;
     TaSoltarArchivos *m_soltar = nullptr;
-    QPushButton *m_marcar = nullptr;
-    QPushButton *m_cancelar = nullptr;
 };
 
 class AgregarObservadoresSheet : public QDialog {
