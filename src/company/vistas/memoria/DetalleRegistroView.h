@@ -22,6 +22,7 @@ class ActividadEmpStore;
 class ComentarActividadEmp;
 class DirectorioEmpresaStore;
 class EmpProgresoSubida;
+class FilasActividadEmp;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -56,19 +57,17 @@ public:
     QLabel *avisoSolo() const { return m_avisoSolo; }          // null with the right
     QLabel *fechaLimite() const { return m_vence; }
     ComentarActividadEmp *comentar() const { return m_comentar; }
-    QWidget *filasActividad() const { return m_filasActividad; }
+    FilasActividadEmp *filasActividad() const { return m_filasActividad; }
     QStringList textosActividad() const;
     class AdjuntosRegistroEmp *adjuntos() const { return m_seccionAdjuntos; }   // null without the section
     // Every row's label and value as shown ("Responsables (2)", "Creado por" …), for tests.
     QStringList textos() const;
 
 private:
-    void refrescarActividad();
     QWidget *seccion(const QString &titulo, QVBoxLayout *&cuerpo);
     QLabel *fila(QVBoxLayout *cuerpo, const QString &etiqueta, const QString &valor);
 
     Entradas m_e;
-    ActividadEmpStore &m_actividad;
     class ColaAdjuntosEmp *m_cola;
     std::function<void(const QString &)> m_onEstado;
     std::function<void(const AdjuntoTarea &)> m_onQuitar;
@@ -81,5 +80,5 @@ private:
     QLabel *m_vence = nullptr;
     class AdjuntosRegistroEmp *m_seccionAdjuntos = nullptr;
     ComentarActividadEmp *m_comentar = nullptr;
-    QWidget *m_filasActividad = nullptr;
+    FilasActividadEmp *m_filasActividad = nullptr;
 };

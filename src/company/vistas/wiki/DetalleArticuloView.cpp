@@ -5,7 +5,7 @@
 #include "company/TextosWiki.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpTextoFormateado.h"
-#include "company/vistas/EtiquetaDispuestaEmp.h"
+#include "company/vistas/PartesDetalleEmp.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -26,17 +26,6 @@ std::optional<MiembroDirectorioEmp> ficha(const DirectorioEmpresaStore *d, const
     return d ? d->por(uid) : std::nullopt;
 }
 
-// A text of the article as written: it wraps to the column and never asks for more width than the
-// column has (a word longer than the column is cut at its edge rather than widening the detail).
-// Measured and painted from its words shaped once (a title of 200 emoji is not laid out again for
-// each size the layout asks).
-QLabel *etiqueta(const QString &texto, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
-{
-    auto *l = new EtiquetaDispuestaEmp(texto, padre);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    taEstilo(l, estilo, color);
-    return l;
-}
 } // namespace
 
 DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
@@ -63,7 +52,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     }
     chips->addStretch(1);
     c->addLayout(chips);
-    m_titulo = etiqueta(articulo.titulo, TaEstilo::titulo1, cabecera);
+    m_titulo = textoDetalleEmp(articulo.titulo, TaEstilo::titulo1, cabecera);
     m_titulo->setWordWrap(true);
     m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     c->addWidget(m_titulo);
@@ -72,7 +61,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
         linea.append(por);
     if (articulo.actualizado)
         linea.append(QStringLiteral("· actualizado ") + TextosWiki::fechaLarga(*articulo.actualizado));
-    m_autor = etiqueta(linea.join(QLatin1Char(' ')), TaEstilo::leyenda1, cabecera, TaColor::etiqueta2());
+    m_autor = textoDetalleEmp(linea.join(QLatin1Char(' ')), TaEstilo::leyenda1, cabecera, TaColor::etiqueta2());
     m_autor->setObjectName(QStringLiteral("emp.wiki.detalle.autor"));
     c->addWidget(m_autor);
     v->addWidget(cabecera);
@@ -81,11 +70,8 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     linea1->setFrameShadow(QFrame::Plain);
     v->addWidget(linea1);
 
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = scrollDetalleEmp(this);
     scroll->setObjectName(QStringLiteral("emp.wiki.detalle.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *lienzo = new QWidget(scroll);
     auto *fuera = new QHBoxLayout(lienzo);
     fuera->setContentsMargins(15, 15, 15, 15);
@@ -98,7 +84,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     fuera->addStretch(0);
 
     if (articulo.contenido.isEmpty()) {
-        m_sinContenido = etiqueta(QStringLiteral("Este artículo no tiene contenido todavía."), TaEstilo::cuerpo, col, TaColor::etiqueta2());
+        m_sinContenido = textoDetalleEmp(QStringLiteral("Este artículo no tiene contenido todavía."), TaEstilo::cuerpo, col, TaColor::etiqueta2());
         cv->addWidget(m_sinContenido);
     } else {
         m_contenido = new EmpTextoFormateado(articulo.contenido, col);
@@ -110,7 +96,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
         auto *sv = new QVBoxLayout(seccion);
         sv->setContentsMargins(0, 0, 0, 0);
         sv->setSpacing(6);
-        sv->addWidget(etiqueta(QStringLiteral("Adjuntos"), TaEstilo::encabezado, seccion));
+        sv->addWidget(textoDetalleEmp(QStringLiteral("Adjuntos"), TaEstilo::encabezado, seccion));
         for (const AdjuntoEmp &a : articulo.adjuntos) {
             auto *fila = new EmpFilaAdjunto(a, {}, seccion);
             fila->setConCompartir(true);
@@ -124,29 +110,18 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     }
 
     if (!articulo.versiones.isEmpty()) {
-        auto *seccion = new QWidget(col);
-        auto *sv = new QVBoxLayout(seccion);
-        sv->setContentsMargins(0, 0, 0, 0);
-        sv->setSpacing(4);
-        m_botonVersiones = new QToolButton(seccion);
+        auto *versiones = new PlegableEmp(TextosWiki::tituloVersiones(articulo.versiones.size()), 18, col);
+        versiones->layout()->setSpacing(4);
+        versiones->filas()->setSpacing(0);
+        m_botonVersiones = versiones->boton();
         m_botonVersiones->setObjectName(QStringLiteral("emp.wiki.detalle.versiones"));
-        m_botonVersiones->setText(TextosWiki::tituloVersiones(articulo.versiones.size()));
-        m_botonVersiones->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_botonVersiones->setArrowType(Qt::RightArrow);
-        m_botonVersiones->setCheckable(true);
-        m_botonVersiones->setAutoRaise(true);
-        m_botonVersiones->setCursor(Qt::PointingHandCursor);
-        sv->addWidget(m_botonVersiones);
-        m_filasVersiones = new QWidget(seccion);
-        auto *fv = new QVBoxLayout(m_filasVersiones);
-        fv->setContentsMargins(18, 0, 0, 0);
-        fv->setSpacing(0);
+        m_filasVersiones = versiones->cuerpo();
         for (const VersionWiki &ver : articulo.versiones) {
             auto *fila = new QWidget(m_filasVersiones);
             auto *f = new QVBoxLayout(fila);
             f->setContentsMargins(0, 3, 0, 3);
             f->setSpacing(2);
-            auto *t = etiqueta(ver.titulo, TaEstilo::llamada, fila);
+            auto *t = textoDetalleEmp(ver.titulo, TaEstilo::llamada, fila);
             QFont ft = t->font();
             ft.setWeight(QFont::Medium);
             t->setFont(ft);
@@ -154,17 +129,11 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
             QString quien = TextosWiki::nombrePersona(ver.porNombre, ficha(directorio, ver.porUid), QStringLiteral("Sin nombre"));
             if (ver.ts)
                 quien += QStringLiteral(" · ") + TextosWiki::fechaLargaCorta(*ver.ts);
-            f->addWidget(etiqueta(quien, TaEstilo::leyenda1, fila, TaColor::etiqueta2()));
+            f->addWidget(textoDetalleEmp(quien, TaEstilo::leyenda1, fila, TaColor::etiqueta2()));
             m_textosVersiones.append(ver.titulo + QLatin1Char('\n') + quien);
-            fv->addWidget(fila);
+            versiones->agregar(fila);
         }
-        m_filasVersiones->setVisible(false);
-        sv->addWidget(m_filasVersiones);
-        connect(m_botonVersiones, &QToolButton::toggled, this, [this](bool abierto) {
-            m_botonVersiones->setArrowType(abierto ? Qt::DownArrow : Qt::RightArrow);
-            m_filasVersiones->setVisible(abierto);
-        });
-        cv->addWidget(seccion);
+        cv->addWidget(versiones);
     }
     cv->addStretch(1);
     scroll->setWidget(lienzo);
