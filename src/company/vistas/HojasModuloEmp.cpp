@@ -129,6 +129,16 @@ PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &pref
     return pieHojaEmp(hoja, col, forma, std::move(alCancelar), std::move(alGuardar));
 }
 
+QLabel *tituloRegistroHojaEmp(const QString &titulo, QWidget *padre)
+{
+    auto *l = new QLabel(titulo, padre);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(l, TaEstilo::titulo3);
+    return l;
+}
+
 void fijarRechazoEmp(QLabel *linea, const QString &error)
 {
     linea->setText(error);

@@ -96,6 +96,9 @@ PieGuardarEmp pieHojaEmp(QWidget *hoja, QVBoxLayout *col, const FormaPieEmp &for
 PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
                             std::function<void()> alGuardar);
 
+// The title of the record a sheet acts on, as written: wrapping, selectable, in `titulo3`.
+QLabel *tituloRegistroHojaEmp(const QString &titulo, QWidget *padre);
+
 // The line a sheet shows the service's refusal in: `error` shown, or hidden while empty.
 void fijarRechazoEmp(QLabel *linea, const QString &error);
 

@@ -1,10 +1,8 @@
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
 
 #include "company/TextosMemoria.h"
-#include "company/vistas/EmpBotonAdjuntar.h"
-#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/EvidenciaSubidaEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
-#include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaEstilo.h"
@@ -29,16 +27,11 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
                                                std::function<void(const QString &, const QString &)> onCumplir,
                                                std::function<void()> onCancelar, QWidget *parent)
     : HojaModuloEmp(QStringLiteral("emp.mem.cumplir"), QStringLiteral("Marcar como cumplido"), 14, parent),
-      m_empresaId(std::move(empresaId)), m_subida(std::move(subida)), m_onCumplir(std::move(onCumplir))
+      m_onCumplir(std::move(onCumplir))
 {
     setAcceptDrops(true);
     QVBoxLayout *v = columna();
-    auto *titulo = new QLabel(registro.titulo, this);
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setWordWrap(true);
-    titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    taEstilo(titulo, TaEstilo::titulo3);
-    v->addWidget(titulo);
+    v->addWidget(tituloRegistroHojaEmp(registro.titulo, this));
     // The form (note, evidence, upload, hint) has the sheet's smallest frame; the headings and the
     // buttons sit outside it, so the hint is never cut by them.
     m_forma = new QWidget(this);
@@ -55,27 +48,11 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
     connect(m_nota->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { ajustarNota(); });
     f->addWidget(m_nota);
-    m_evidencia = new QLineEdit(m_forma);
-    m_evidencia->setObjectName(QStringLiteral("emp.mem.cumplir.evidencia"));
-    m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace que lo respalde"));
+    m_evidencia = new EvidenciaSubidaEmp(std::move(subida), std::move(empresaId), QStringLiteral("memoria"),
+                                         QStringLiteral("Evidencia: enlace que lo respalde"),
+                                         QStringLiteral("Sube la foto o el documento que prueba el compromiso"), 8, m_forma);
+    m_evidencia->campo()->setObjectName(QStringLiteral("emp.mem.cumplir.evidencia"));
     f->addWidget(m_evidencia);
-    QPointer<CumplirCompromisoSheet> yo(this);
-    m_progreso = new EmpProgresoSubida(m_subida.get(), [yo] {
-        if (yo && !yo->m_intentado.isEmpty())
-            yo->subirEvidencia(yo->m_intentado);
-    }, m_forma);
-    f->addWidget(m_progreso);
-    m_subir = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false,
-                                   m_subida != nullptr, QStringLiteral("Sube la foto o el documento que prueba el compromiso"),
-                                   [yo](const QList<QUrl> &urls) {
-                                       if (yo && !urls.isEmpty())
-                                           yo->subirEvidencia(urls.front().toLocalFile());
-                                   },
-                                   m_forma);
-    auto *hs = new QHBoxLayout;
-    hs->addWidget(m_subir);
-    hs->addStretch(1);
-    f->addLayout(hs);
     m_pista = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo (también arrastrándolo aquí): en los dos casos queda en el seguimiento."), m_forma);
     m_pista->setWordWrap(true);
     taEstilo(m_pista, TaEstilo::leyenda1, TaColor::etiqueta2());
@@ -87,14 +64,13 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
     pie.idGuardar = QStringLiteral("emp.mem.cumplir.cumplido");
     colocarPie(pie, std::move(onCancelar), [this] {
         if (!subiendo() && m_onCumplir)
-            m_onCumplir(m_nota->toPlainText(), m_evidencia->text());
+            m_onCumplir(m_nota->toPlainText(), m_evidencia->campo()->text());
     });
     const QColor verde = taProfundizaParaBlanco(TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cumplido")), 4.5).actual();
     botonGuardar()->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 14px; }"
                                                  "QPushButton:disabled { background: #9a9a9a; }")
                                       .arg(verde.name()));
-    if (m_subida)
-        connect(m_subida.get(), &TaSubidaMedios::cambio, this, &CumplirCompromisoSheet::refrescar);
+    connect(m_evidencia, &EvidenciaSubidaEmp::cambio, this, &CumplirCompromisoSheet::refrescar);
     refrescar();
     ajustarAlMarco(m_forma, TaHoja::compacta);
 }
@@ -108,42 +84,15 @@ void CumplirCompromisoSheet::ajustarNota()
     m_nota->setFixedHeight(fm.lineSpacing() * lineas + margen);
 }
 
-bool CumplirCompromisoSheet::subiendo() const
-{
-    return m_enCurso || (m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo);
-}
+QLineEdit *CumplirCompromisoSheet::evidencia() const { return m_evidencia->campo(); }
 
-void CumplirCompromisoSheet::subirEvidencia(const QString &ruta)
-{
-    if (!m_subida || ruta.isEmpty() || subiendo())
-        return;
-    m_intentado = ruta;
-    m_enCurso = true;
-    refrescar();
-    auto correr = [](QPointer<CumplirCompromisoSheet> yo, std::shared_ptr<TaSubidaMedios> subida, QString empresaId,
-                     QString archivo) -> QCoro::Task<> {
-        PeticionSubida p;
-        p.archivo = archivo;
-        p.empresaId = empresaId;
-        p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("memoria")};
-        auto envio = subida->subir(std::move(p));
-        const ResultadoSubida r = co_await std::move(envio);
-        if (!yo)
-            co_return;
-        yo->m_enCurso = false;
-        if (r.medio)
-            yo->m_evidencia->setText(r.medio->url);
-        yo->refrescar();
-    };
-    correr(QPointer<CumplirCompromisoSheet>(this), m_subida, m_empresaId, ruta);
-}
+EmpBotonAdjuntar *CumplirCompromisoSheet::botonSubir() const { return m_evidencia->boton(); }
 
-void CumplirCompromisoSheet::refrescar()
-{
-    const bool s = subiendo();
-    botonGuardar()->setEnabled(!s);
-    m_subir->setEnabled(!s && m_subida != nullptr);
-}
+bool CumplirCompromisoSheet::subiendo() const { return m_evidencia->subiendo(); }
+
+void CumplirCompromisoSheet::subirEvidencia(const QString &ruta) { m_evidencia->subir(ruta); }
+
+void CumplirCompromisoSheet::refrescar() { botonGuardar()->setEnabled(!subiendo()); }
 
 void CumplirCompromisoSheet::dragEnterEvent(QDragEnterEvent *e)
 {

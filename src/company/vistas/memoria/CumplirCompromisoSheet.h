@@ -11,7 +11,7 @@
 #include <memory>
 
 class EmpBotonAdjuntar;
-class EmpProgresoSubida;
+class EvidenciaSubidaEmp;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -25,9 +25,9 @@ public:
                            std::function<void(const QString &nota, const QString &evidencia)> onCumplir,
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
     QPlainTextEdit *nota() const { return m_nota; }
-    QLineEdit *evidencia() const { return m_evidencia; }
+    QLineEdit *evidencia() const;
     QPushButton *botonCumplido() const { return botonGuardar(); }
-    EmpBotonAdjuntar *botonSubir() const { return m_subir; }
+    EmpBotonAdjuntar *botonSubir() const;
     QWidget *forma() const { return m_forma; }
     QLabel *pista() const { return m_pista; }
     bool subiendo() const;
@@ -40,15 +40,9 @@ protected:
 private:
     void refrescar() override;
     void ajustarNota();
-    QString m_empresaId;
-    std::shared_ptr<TaSubidaMedios> m_subida;
     std::function<void(const QString &, const QString &)> m_onCumplir;
-    QString m_intentado;
-    bool m_enCurso = false;
     QWidget *m_forma = nullptr;
     QLabel *m_pista = nullptr;
     QPlainTextEdit *m_nota = nullptr;
-    QLineEdit *m_evidencia = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
-    EmpBotonAdjuntar *m_subir = nullptr;
+    EvidenciaSubidaEmp *m_evidencia = nullptr;
 };

@@ -1,9 +1,8 @@
 #include "company/vistas/solicitudes/HojasSolicitud.h"
 
 #include "company/ColaAdjuntosEmp.h"
-#include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpEditorAdjuntos.h"
-#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/EvidenciaSubidaEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
@@ -304,8 +303,7 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
                                                std::shared_ptr<TaSubidaMedios> subida,
                                                std::function<void(const QString &, const QString &)> onResolver,
                                                std::function<void()> onCancelar, QWidget *parent)
-    : HojaModuloEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent),
-      m_empresaId(std::move(empresaId)), m_subida(std::move(subida))
+    : HojaModuloEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent)
 {
     QVBoxLayout *v = columna();
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
@@ -315,12 +313,7 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     QWidget *form = formulario.form;
     QVBoxLayout *f = formulario.campos;
     v->addWidget(scroll, 1);
-    auto *titulo = new QLabel(solicitud.titulo, form);
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setWordWrap(true);
-    titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    taEstilo(titulo, TaEstilo::titulo3);
-    f->addWidget(titulo);
+    f->addWidget(tituloRegistroHojaEmp(solicitud.titulo, form));
     m_nota = new QPlainTextEdit(form);
     m_nota->setObjectName(QStringLiteral("emp.sol.resolver.nota"));
     m_nota->setPlaceholderText(QStringLiteral("Comentario para el solicitante (opcional)"));
@@ -333,23 +326,11 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
         m_nota->setMaximumHeight(linea * 4 + marco);
     }
     f->addWidget(m_nota);
-    m_evidencia = new QLineEdit(form);
-    m_evidencia->setObjectName(QStringLiteral("emp.sol.resolver.evidencia"));
-    m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace (comprobante, documento…)"));
+    m_evidencia = new EvidenciaSubidaEmp(std::move(subida), std::move(empresaId), QStringLiteral("colaboracion"),
+                                         QStringLiteral("Evidencia: enlace (comprobante, documento…)"),
+                                         QStringLiteral("Sube el comprobante y su enlace queda como evidencia"), 10, form);
+    m_evidencia->campo()->setObjectName(QStringLiteral("emp.sol.resolver.evidencia"));
     f->addWidget(m_evidencia);
-    if (m_subida)
-        f->addWidget(new EmpProgresoSubida(m_subida.get(), [this] {
-            if (m_intentado)
-                subirEvidencia(*m_intentado);
-        }, form));
-    m_adjuntar = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false, m_subida != nullptr,
-                                      QStringLiteral("Sube el comprobante y su enlace queda como evidencia"),
-                                      [this](const QList<QUrl> &l) {
-                                          if (!l.isEmpty())
-                                              subirEvidencia(l.front());
-                                      },
-                                      form);
-    f->addWidget(m_adjuntar, 0, Qt::AlignLeft);
     auto *nota = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), form);
     nota->setWordWrap(true);
     taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
@@ -357,7 +338,7 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     f->addStretch(1);
     // A file dropped on the form is uploaded as the evidence: the first one only; off while an
     // upload runs.
-    m_soltar = TaSoltarArchivos::aplicar(scroll, m_subida != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
+    m_soltar = TaSoltarArchivos::aplicar(scroll, m_evidencia->subida() != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
                                          [this](const QList<QUrl> &archivos) { subirEvidencia(archivos.front()); });
     FormaPieEmp pie;
     pie.guardar = QStringLiteral("Marcar realizada");
@@ -366,51 +347,25 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     pie.introCancela = true;
     colocarPie(pie, std::move(onCancelar), [this, f = std::move(onResolver)] {
         if (f)
-            f(m_nota->toPlainText(), m_evidencia->text());
+            f(m_nota->toPlainText(), m_evidencia->campo()->text());
     });
-    if (m_subida) {
-        QPointer<ResolverSolicitudSheet> yo(this);
-        m_subida->alCambiar = [yo] {
-            if (yo)
-                yo->refrescar();
-        };
-    }
+    connect(m_evidencia, &EvidenciaSubidaEmp::cambio, this, &ResolverSolicitudSheet::refrescar);
     refrescar();
     taHoja(this, TaHoja::compacta);
 }
 
+QLineEdit *ResolverSolicitudSheet::evidencia() const { return m_evidencia->campo(); }
+
+TaSubidaMedios *ResolverSolicitudSheet::subida() const { return m_evidencia->subida(); }
+
 void ResolverSolicitudSheet::refrescar()
 {
-    const bool subiendo = m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo;
+    const bool subiendo = m_evidencia->subiendo();
     botonGuardar()->setEnabled(!subiendo);
-    m_adjuntar->setEnabled(m_subida && !subiendo);
-    m_soltar->setActivo(m_subida && !subiendo);
+    m_soltar->setActivo(m_evidencia->subida() && !subiendo);
 }
 
-void ResolverSolicitudSheet::subirEvidencia(const QUrl &archivo)
-{
-    m_intentado = archivo;
-    subirYEscribir(archivo);
-}
-
-QCoro::Task<> ResolverSolicitudSheet::subirYEscribir(QUrl archivo)
-{
-    if (!m_subida)
-        co_return;
-    QPointer<ResolverSolicitudSheet> yo(this);
-    std::shared_ptr<TaSubidaMedios> subida = m_subida;
-    PeticionSubida p;
-    p.archivo = archivo.toLocalFile();
-    p.empresaId = m_empresaId;
-    p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("colaboracion")};
-    refrescar();
-    const ResultadoSubida r = co_await subida->subir(std::move(p));
-    if (!yo)
-        co_return;
-    if (r.medio)
-        yo->m_evidencia->setText(r.medio->url);
-    yo->refrescar();
-}
+void ResolverSolicitudSheet::subirEvidencia(const QUrl &archivo) { m_evidencia->subir(archivo.toLocalFile()); }
 
 // ---- observers ------------------------------------------------------------------------------
 

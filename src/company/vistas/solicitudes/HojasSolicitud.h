@@ -16,7 +16,6 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpSolicitudesEstado.h"
 
-#include <QCoroTask>
 #include "company/vistas/HojaModuloEmp.h"
 
 #include <QDialog>
@@ -28,6 +27,7 @@
 
 class ColaAdjuntosEmp;
 class EmpEditorAdjuntos;
+class EvidenciaSubidaEmp;
 class QCheckBox;
 class QComboBox;
 class PestanasEmp;
@@ -109,21 +109,16 @@ public:
                            std::function<void(const QString &nota, const QString &evidencia)> onResolver,
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
     QPlainTextEdit *nota() const { return m_nota; }
-    QLineEdit *evidencia() const { return m_evidencia; }
+    QLineEdit *evidencia() const;
     // Uploads the file and writes its download link as the evidence.
     void subirEvidencia(const QUrl &archivo);
-    TaSubidaMedios *subida() const { return m_subida.get(); }
+    TaSubidaMedios *subida() const;
     TaSoltarArchivos *soltar() const { return m_soltar; }   // over the form
 
 private:
-    QCoro::Task<> subirYEscribir(QUrl archivo);
     void refrescar() override;
-    QString m_empresaId;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    std::optional<QUrl> m_intentado;
     QPlainTextEdit *m_nota = nullptr;
-    QLineEdit *m_evidencia = nullptr;
-    QPushButton *m_adjuntar = nullptr;
+    EvidenciaSubidaEmp *m_evidencia = nullptr;
     TaSoltarArchivos *m_soltar = nullptr;
 };
 
