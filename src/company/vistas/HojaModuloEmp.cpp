@@ -1,5 +1,6 @@
 #include "company/vistas/HojaModuloEmp.h"
 
+#include "company/vistas/SelectoresEmp.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
@@ -61,6 +62,15 @@ void HojaModuloEmp::cerrarEmergente()
 {
     if (m_selector)
         m_selector->close();
+}
+
+void HojaModuloEmp::abrirSelectorPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &equipo,
+                                          const QSet<QString> &elegidos, QWidget *ancla,
+                                          std::function<void(const QSet<QString> &)> alCambiar)
+{
+    auto *s = new SelectorPersonasEmpresa(titulo, equipo, elegidos, [this] { cerrarEmergente(); }, {}, this);
+    connect(s, &SelectorEmp::seleccionCambio, this, std::move(alCambiar));
+    abrirEmergente(s, ancla->mapToGlobal(QPoint(ancla->width() + 4, 0)));
 }
 
 void HojaModuloEmp::ajustarAlMarco(QWidget *forma, TaHoja tamano)

@@ -2,7 +2,6 @@
 
 #include "company/TextosMemoria.h"
 #include "company/vistas/HojasModuloEmp.h"
-#include "company/vistas/SelectoresEmp.h"
 #include "company/vistas/memoria/EditorRecordatoriosEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -196,16 +195,13 @@ void EditorMemoriaSheet::abrirSelector(bool responsables)
 {
     const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
     const QString titulo = responsables ? (c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió")) : QStringLiteral("Observadores");
-    auto *s = new SelectorPersonasEmpresa(titulo, m_equipo, responsables ? m_responsables : m_observadores,
-                                          [this] { cerrarEmergente(); }, {}, this);
-    connect(s, &SelectorEmp::seleccionCambio, this, [this, responsables](const QSet<QString> &sel) {
-        if (responsables)
-            setResponsables(sel);
-        else
-            setObservadores(sel);
-    });
-    QPushButton *ancla = responsables ? m_botonResp : m_botonObs;
-    abrirEmergente(s, ancla->mapToGlobal(QPoint(ancla->width() + 4, 0)));
+    abrirSelectorPersonas(titulo, m_equipo, responsables ? m_responsables : m_observadores, responsables ? m_botonResp : m_botonObs,
+                          [this, responsables](const QSet<QString> &sel) {
+                              if (responsables)
+                                  setResponsables(sel);
+                              else
+                                  setObservadores(sel);
+                          });
 }
 
 void EditorMemoriaSheet::refrescar()

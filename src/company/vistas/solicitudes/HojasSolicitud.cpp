@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -248,21 +247,14 @@ void NuevaSolicitudSheet::setObservadores(const QSet<QString> &ids)
 
 void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
 {
-    auto *caja = new QWidget(this);
-    auto *l = new QVBoxLayout(caja);
-    l->setContentsMargins(8, 8, 8, 8);
-    auto *sel = new SelectorPersonasEmpresa(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"),
-                                            m_equipo, destinatarios ? m_destinatarios : m_observadores,
-                                            [this] { cerrarEmergente(); }, {}, caja);
-    l->addWidget(sel);
-    connect(sel, &SelectorEmp::seleccionCambio, this, [this, destinatarios](const QSet<QString> &s) {
-        if (destinatarios)
-            setDestinatarios(s);
-        else
-            setObservadores(s);
-    });
-    QPushButton *ancla = destinatarios ? m_dest : m_obs;
-    abrirEmergente(caja, ancla->mapToGlobal(QPoint(ancla->width(), 0)));
+    abrirSelectorPersonas(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"), m_equipo,
+                          destinatarios ? m_destinatarios : m_observadores, destinatarios ? m_dest : m_obs,
+                          [this, destinatarios](const QSet<QString> &s) {
+                              if (destinatarios)
+                                  setDestinatarios(s);
+                              else
+                                  setObservadores(s);
+                          });
 }
 
 void NuevaSolicitudSheet::refrescar()
