@@ -65,11 +65,13 @@ void HojaModuloEmp::cerrarEmergente()
 }
 
 void HojaModuloEmp::abrirSelectorPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &equipo,
-                                          const QSet<QString> &elegidos, QWidget *ancla,
-                                          std::function<void(const QSet<QString> &)> alCambiar)
+                                          QSet<QString> &elegidos, QWidget *ancla)
 {
     auto *s = new SelectorPersonasEmpresa(titulo, equipo, elegidos, [this] { cerrarEmergente(); }, {}, this);
-    connect(s, &SelectorEmp::seleccionCambio, this, std::move(alCambiar));
+    connect(s, &SelectorEmp::seleccionCambio, this, [this, &elegidos](const QSet<QString> &sel) {
+        elegidos = sel;
+        refrescar();
+    });
     abrirEmergente(s, ancla->mapToGlobal(QPoint(ancla->width() + 4, 0)));
 }
 

@@ -48,11 +48,11 @@ protected:
     // Opens `emergente` as the sheet's one popup at `enPantalla`, closing the one open before.
     void abrirEmergente(QWidget *emergente, QPoint enPantalla);
     void cerrarEmergente();
-    // The company's people picker (`titulo`, over `equipo`, `elegidos` ticked) as that popup,
-    // beside `ancla`; each change of the choice goes to `alCambiar`, "Listo" closes it.
-    void abrirSelectorPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &equipo,
-                               const QSet<QString> &elegidos, QWidget *ancla,
-                               std::function<void(const QSet<QString> &)> alCambiar);
+    // The company's people picker (`titulo`, over `equipo`) as that popup beside `ancla`, over
+    // the sheet's own `elegidos`: each change of the choice is kept there and the sheet shown
+    // again (`refrescar`); "Listo" closes it.
+    void abrirSelectorPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &equipo, QSet<QString> &elegidos,
+                               QWidget *ancla);
     // `forma` in the frame of a sheet of `tamano`; the sheet opens with it at its ideal size and
     // what lies outside it (the heading, the foot) around it.
     void ajustarAlMarco(QWidget *forma, TaHoja tamano);

@@ -13,7 +13,8 @@
 
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
 {
-    auto *caja = new QMessageBox(QMessageBox::Warning, c.titulo, c.titulo, QMessageBox::NoButton, dueno);
+    auto *caja = new QMessageBox(c.comoPregunta ? QMessageBox::Question : QMessageBox::Warning, c.titulo, c.titulo,
+                                 QMessageBox::NoButton, dueno);
     caja->setObjectName(c.id);
     caja->setInformativeText(c.informativo);
     QPushButton *si = caja->addButton(c.si, QMessageBox::DestructiveRole);

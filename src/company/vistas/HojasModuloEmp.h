@@ -54,6 +54,8 @@ struct ConfirmacionEmp {
     QString idNo;
     // The box is forgotten and deleted as soon as it is answered (else when the state lets it go).
     bool olvidarAlResponder = false;
+    // Asked as a question (what it undoes can be done again) rather than as a warning.
+    bool comoPregunta = false;
 };
 
 // Opens the question window-modal as the one `campo` holds; the answer calls `alResponder` with

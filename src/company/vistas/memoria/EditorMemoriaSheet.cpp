@@ -195,13 +195,7 @@ void EditorMemoriaSheet::abrirSelector(bool responsables)
 {
     const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
     const QString titulo = responsables ? (c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió")) : QStringLiteral("Observadores");
-    abrirSelectorPersonas(titulo, m_equipo, responsables ? m_responsables : m_observadores, responsables ? m_botonResp : m_botonObs,
-                          [this, responsables](const QSet<QString> &sel) {
-                              if (responsables)
-                                  setResponsables(sel);
-                              else
-                                  setObservadores(sel);
-                          });
+    abrirSelectorPersonas(titulo, m_equipo, responsables ? m_responsables : m_observadores, responsables ? m_botonResp : m_botonObs);
 }
 
 void EditorMemoriaSheet::refrescar()

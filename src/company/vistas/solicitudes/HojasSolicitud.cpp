@@ -54,6 +54,17 @@ bool enBlanco(const QString &t)
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
 }
 
+// A row of the type's data that shows or hides as a whole: its label and field laid out as a
+// form, at the end of `datos`.
+QFormLayout *filaFormulario(QWidget *&fila, QVBoxLayout *datos)
+{
+    fila = new QWidget(datos->parentWidget());
+    auto *f = new QFormLayout(fila);
+    f->setContentsMargins(0, 0, 0, 0);
+    datos->addWidget(fila);
+    return f;
+}
+
 std::optional<double> leerMonto(const QString &t)
 {
     QString limpio;
@@ -121,32 +132,23 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     m_conFechas = new QCheckBox(QStringLiteral("Con fechas"), m_datos);
     m_conFechas->setChecked(true);
     d->addWidget(m_conFechas);
-    m_filaFechas = new QWidget(m_datos);
-    auto *ff = new QFormLayout(m_filaFechas);
-    ff->setContentsMargins(0, 0, 0, 0);
+    QFormLayout *ff = filaFormulario(m_filaFechas, d);
     m_desde = new QDateEdit(QDate::currentDate(), m_filaFechas);
     m_desde->setCalendarPopup(true);
     m_hasta = new QDateEdit(QDate::currentDate(), m_filaFechas);
     m_hasta->setCalendarPopup(true);
     ff->addRow(QStringLiteral("Desde"), m_desde);
     ff->addRow(QStringLiteral("Hasta"), m_hasta);
-    d->addWidget(m_filaFechas);
-    m_filaMonto = new QWidget(m_datos);
-    auto *fm = new QFormLayout(m_filaMonto);
-    fm->setContentsMargins(0, 0, 0, 0);
+    QFormLayout *fm = filaFormulario(m_filaMonto, d);
     m_monto = new QLineEdit(m_filaMonto);
     m_monto->setObjectName(QStringLiteral("emp.sol.nueva.monto"));
     m_monto->setPlaceholderText(QStringLiteral("$0"));
     fm->addRow(QStringLiteral("Monto"), m_monto);
-    d->addWidget(m_filaMonto);
-    m_filaExtra = new QWidget(m_datos);
-    auto *fe = new QFormLayout(m_filaExtra);
-    fe->setContentsMargins(0, 0, 0, 0);
+    QFormLayout *fe = filaFormulario(m_filaExtra, d);
     m_extra = new QLineEdit(m_filaExtra);
     m_extra->setObjectName(QStringLiteral("emp.sol.nueva.extra"));
     m_etiquetaExtra = new QLabel(m_filaExtra);
     fe->addRow(m_etiquetaExtra, m_extra);
-    d->addWidget(m_filaExtra);
     v->addWidget(m_datos);
 
     // A quién
@@ -248,13 +250,7 @@ void NuevaSolicitudSheet::setObservadores(const QSet<QString> &ids)
 void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
 {
     abrirSelectorPersonas(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"), m_equipo,
-                          destinatarios ? m_destinatarios : m_observadores, destinatarios ? m_dest : m_obs,
-                          [this, destinatarios](const QSet<QString> &s) {
-                              if (destinatarios)
-                                  setDestinatarios(s);
-                              else
-                                  setObservadores(s);
-                          });
+                          destinatarios ? m_destinatarios : m_observadores, destinatarios ? m_dest : m_obs);
 }
 
 void NuevaSolicitudSheet::refrescar()
