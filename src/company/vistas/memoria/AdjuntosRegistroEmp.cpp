@@ -11,6 +11,7 @@
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaSoltarArchivos.h"
 #include "work/TareasStore.h"
 
 #include <QDragEnterEvent>
@@ -137,10 +138,7 @@ void AdjuntosRegistroEmp::dragEnterEvent(QDragEnterEvent *e)
 
 void AdjuntosRegistroEmp::dropEvent(QDropEvent *e)
 {
-    QList<QUrl> locales;
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile())
-            locales.append(u);
+    const QList<QUrl> locales = TaSoltarArchivos::locales(e->mimeData()->urls());
     if (locales.isEmpty()) {
         e->ignore();
         return;

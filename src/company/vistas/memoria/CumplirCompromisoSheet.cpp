@@ -7,6 +7,7 @@
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
@@ -102,11 +103,11 @@ void CumplirCompromisoSheet::dragEnterEvent(QDragEnterEvent *e)
 
 void CumplirCompromisoSheet::dropEvent(QDropEvent *e)
 {
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile()) {
-            subirEvidencia(u.toLocalFile());
-            e->acceptProposedAction();
-            return;
-        }
-    e->ignore();
+    const QStringList rutas = TaSoltarArchivos::rutasLocales(e->mimeData()->urls());
+    if (rutas.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    subirEvidencia(rutas.front());
+    e->acceptProposedAction();
 }
