@@ -18,8 +18,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 QString AdjuntosRegistroEmp::rotulo(const AdjuntoTarea &a)
