@@ -2,7 +2,6 @@
 
 #include "company/ColaAdjuntosEmp.h"
 #include "company/vistas/EmpEditorAdjuntos.h"
-#include "company/vistas/EvidenciaSubidaEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
@@ -290,7 +289,7 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
                                                std::shared_ptr<TaSubidaMedios> subida,
                                                std::function<void(const QString &, const QString &)> onResolver,
                                                std::function<void()> onCancelar, QWidget *parent)
-    : HojaModuloEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent)
+    : HojaEvidenciaEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent)
 {
     QVBoxLayout *v = columna();
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
@@ -301,58 +300,42 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
     QVBoxLayout *f = formulario.campos;
     v->addWidget(scroll, 1);
     f->addWidget(tituloRegistroHojaEmp(solicitud.titulo, form));
-    m_nota = new QPlainTextEdit(form);
-    m_nota->setObjectName(QStringLiteral("emp.sol.resolver.nota"));
-    m_nota->setPlaceholderText(QStringLiteral("Comentario para el solicitante (opcional)"));
+    colocarNotaYEvidencia(f,
+                          {QStringLiteral("Comentario para el solicitante (opcional)"),
+                           QStringLiteral("Evidencia: enlace (comprobante, documento…)"),
+                           QStringLiteral("Sube el comprobante y su enlace queda como evidencia"), QStringLiteral("colaboracion")},
+                          std::move(subida), std::move(empresaId), 10);
     // Three lines at the least (the placeholder wraps at the narrowest width), four when there is
     // room; longer comments scroll inside.
-    {
-        const int linea = QFontMetrics(m_nota->font()).lineSpacing();
-        const int marco = 2 * m_nota->frameWidth() + 2 * int(m_nota->document()->documentMargin()) + 4;
-        m_nota->setMinimumHeight(linea * 3 + marco);
-        m_nota->setMaximumHeight(linea * 4 + marco);
-    }
-    f->addWidget(m_nota);
-    m_evidencia = new EvidenciaSubidaEmp(std::move(subida), std::move(empresaId), QStringLiteral("colaboracion"),
-                                         QStringLiteral("Evidencia: enlace (comprobante, documento…)"),
-                                         QStringLiteral("Sube el comprobante y su enlace queda como evidencia"), 10, form);
-    m_evidencia->campo()->setObjectName(QStringLiteral("emp.sol.resolver.evidencia"));
-    f->addWidget(m_evidencia);
-    auto *nota = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), form);
-    nota->setWordWrap(true);
-    taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
-    f->addWidget(nota);
+    QPlainTextEdit *comentario = nota();
+    const int linea = QFontMetrics(comentario->font()).lineSpacing();
+    const int marco = 2 * comentario->frameWidth() + 2 * int(comentario->document()->documentMargin()) + 4;
+    comentario->setMinimumHeight(linea * 3 + marco);
+    comentario->setMaximumHeight(linea * 4 + marco);
+    auto *pista = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), form);
+    pista->setWordWrap(true);
+    taEstilo(pista, TaEstilo::leyenda1, TaColor::etiqueta2());
+    f->addWidget(pista);
     f->addStretch(1);
     // A file dropped on the form is uploaded as the evidence: the first one only; off while an
     // upload runs.
-    m_soltar = TaSoltarArchivos::aplicar(scroll, m_evidencia->subida() != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
+    m_soltar = TaSoltarArchivos::aplicar(scroll, this->subida() != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
                                          [this](const QList<QUrl> &archivos) { subirEvidencia(archivos.front()); });
     FormaPieEmp pie;
     pie.guardar = QStringLiteral("Marcar realizada");
     pie.idCancelar = QStringLiteral("emp.sol.resolver.cancelar");
     pie.idGuardar = QStringLiteral("emp.sol.resolver.marcar");
     pie.introCancela = true;
-    colocarPie(pie, std::move(onCancelar), [this, f = std::move(onResolver)] {
-        if (f)
-            f(m_nota->toPlainText(), m_evidencia->campo()->text());
-    });
-    connect(m_evidencia, &EvidenciaSubidaEmp::cambio, this, &ResolverSolicitudSheet::refrescar);
-    refrescar();
+    colocarPieEvidencia(pie, std::move(onCancelar), std::move(onResolver));
     taHoja(this, TaHoja::compacta);
 }
 
-QLineEdit *ResolverSolicitudSheet::evidencia() const { return m_evidencia->campo(); }
-
-TaSubidaMedios *ResolverSolicitudSheet::subida() const { return m_evidencia->subida(); }
-
 void ResolverSolicitudSheet::refrescar()
 {
-    const bool subiendo = m_evidencia->subiendo();
-    botonGuardar()->setEnabled(!subiendo);
-    m_soltar->setActivo(m_evidencia->subida() && !subiendo);
+    HojaEvidenciaEmp::refrescar();
+    if (m_soltar)
+        m_soltar->setActivo(subida() && !subiendo());
 }
-
-void ResolverSolicitudSheet::subirEvidencia(const QUrl &archivo) { m_evidencia->subir(archivo.toLocalFile()); }
 
 // ---- observers ------------------------------------------------------------------------------
 

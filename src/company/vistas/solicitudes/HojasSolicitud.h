@@ -16,7 +16,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpSolicitudesEstado.h"
 
-#include "company/vistas/HojaModuloEmp.h"
+#include "company/vistas/HojaEvidenciaEmp.h"
 
 #include <QDialog>
 #include <QSet>
@@ -27,7 +27,6 @@
 
 class ColaAdjuntosEmp;
 class EmpEditorAdjuntos;
-class EvidenciaSubidaEmp;
 class QCheckBox;
 class QComboBox;
 class PestanasEmp;
@@ -102,23 +101,18 @@ private:
     TaSoltarArchivos *m_soltar = nullptr;
 };
 
-class ResolverSolicitudSheet : public HojaModuloEmp {
+class ResolverSolicitudSheet : public HojaEvidenciaEmp {
     Q_OBJECT
 public:
     ResolverSolicitudSheet(const SolicitudEmpresa &solicitud, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
                            std::function<void(const QString &nota, const QString &evidencia)> onResolver,
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
-    QPlainTextEdit *nota() const { return m_nota; }
-    QLineEdit *evidencia() const;
     // Uploads the file and writes its download link as the evidence.
-    void subirEvidencia(const QUrl &archivo);
-    TaSubidaMedios *subida() const;
+    void subirEvidencia(const QUrl &archivo) { subirArchivo(archivo.toLocalFile()); }
     TaSoltarArchivos *soltar() const { return m_soltar; }   // over the form
 
 private:
     void refrescar() override;
-    QPlainTextEdit *m_nota = nullptr;
-    EvidenciaSubidaEmp *m_evidencia = nullptr;
     TaSoltarArchivos *m_soltar = nullptr;
 };
 
