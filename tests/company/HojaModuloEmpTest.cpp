@@ -1,8 +1,9 @@
 // What every company sheet takes from HojaModuloEmp, offscreen: the save follows the sheet's own
 // rule and the wait for the service (its waiting text, off meanwhile, its callback not run while
-// off), the refusal line shows only with the service's sentence, and the one people picker a
-// sheet opens is forgotten when it closes, so opening it again finds no stale popup.
+// off), the refusal line shows only with the service's sentence; and a choice of people's picker
+// is forgotten when it closes, so opening it again finds no stale popup.
 #include "company/DirectorioEmpresaStore.h"
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/HojaModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
 #include "company/vistas/solicitudes/HojasSolicitud.h"
@@ -99,9 +100,10 @@ TEST(HojaModuloEmp, LaLineaDelRechazoSoloConLaFraseDelServicio)
     EXPECT_FALSE(hoja.error()->isVisible());
 }
 
-// The new request's people picker closed with "Listo" (or by clicking elsewhere) is forgotten: the
-// sheet no longer names it, and opening either picker again makes a fresh one.
-TEST(HojaModuloEmp, ElSelectorCerradoSeOlvida)
+// A sheet's choice of people (the new request's recipients and observers) opens the people picker
+// beside its button; closed with "Listo" or by clicking elsewhere it is forgotten, so opening it
+// again makes a fresh one over the choice kept, which the button reads and the sheet hands over.
+TEST(HojaModuloEmp, ElSelectorDePersonasCerradoSeOlvida)
 {
     MiembroDirectorioEmp ana;
     ana.id = "u1";
@@ -109,20 +111,21 @@ TEST(HojaModuloEmp, ElSelectorCerradoSeOlvida)
     NuevaSolicitudSheet hoja("e1", {ana}, nullptr, {}, {});
     hoja.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
-    for (const bool destinatarios : {true, false, true}) {
-        SCOPED_TRACE(destinatarios ? "recipients" : "observers");
-        hoja.abrirSelector(destinatarios);
-        ASSERT_TRUE(hoja.selector());
-        auto *selector = hoja.selector()->findChild<SelectorEmp *>();
-        if (!selector)
-            selector = qobject_cast<SelectorEmp *>(hoja.selector());
+    EXPECT_EQ(hoja.botonDestinatarios()->text(), "Administradores");
+    for (BotonPersonasEmp *boton : {hoja.botonDestinatarios(), hoja.botonObservadores(), hoja.botonDestinatarios()}) {
+        SCOPED_TRACE(boton->objectName().toStdString());
+        QTest::mouseClick(boton, Qt::LeftButton);
+        ASSERT_TRUE(boton->selector());
+        auto *selector = qobject_cast<SelectorEmp *>(boton->selector());
         ASSERT_TRUE(selector);
+        EXPECT_TRUE(selector->isVisible());
         selector->alternar(0);
-        hoja.selector()->close();
+        boton->selector()->close();
         girar(30);
-        EXPECT_EQ(hoja.selector(), nullptr);
+        EXPECT_EQ(boton->selector(), nullptr);
     }
     EXPECT_EQ(hoja.construida().destinatarios, QStringList()) << "ticked twice: off again";
+    EXPECT_EQ(hoja.botonDestinatarios()->text(), "Administradores");
     EXPECT_EQ(hoja.construida().observadores, QStringList({"u1"}));
     EXPECT_EQ(hoja.botonObservadores()->text(), "Ana");
 }

@@ -146,7 +146,7 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     nueva->titulo()->insert(QStringLiteral("Vacaciones de fin de año"));
     EXPECT_TRUE(nueva->botonGuardar()->isEnabled());
     EXPECT_EQ(nueva->botonDestinatarios()->text(), "Administradores");
-    nueva->setDestinatarios({jefa});
+    nueva->botonDestinatarios()->setElegidos({jefa});
     EXPECT_EQ(nueva->botonDestinatarios()->text(), "Jefa Luna");
     nueva->cola()->agregar({QUrl::fromLocalFile(archivo("constancia.txt"))});
     ASSERT_TRUE(esperarQue([&] { return nueva->cola()->adjuntos().size() == 1; }, 8000));
@@ -272,7 +272,7 @@ TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSuHoja)
     ASSERT_TRUE(nueva);
     nueva->titulo()->insert(QStringLiteral("Una más"));
     nueva->descripcion()->setPlainText(QStringLiteral("La de siempre"));
-    nueva->setDestinatarios({jefa});
+    nueva->botonDestinatarios()->setElegidos({jefa});
     QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
     EXPECT_EQ(nueva->botonGuardar()->text(), QString::fromUtf8("Enviando…"));
     EXPECT_FALSE(nueva->botonGuardar()->isEnabled());
@@ -319,7 +319,7 @@ TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
     ASSERT_TRUE(nueva);
     nueva->titulo()->insert(QStringLiteral("Silla nueva"));
     nueva->descripcion()->setPlainText(QStringLiteral("La mía está rota"));
-    nueva->setDestinatarios({jefa});
+    nueva->botonDestinatarios()->setElegidos({jefa});
 
     ASSERT_TRUE(ponerBeto(false));
     ASSERT_TRUE(esperarQue([&] { return !boton->isEnabled(); }));

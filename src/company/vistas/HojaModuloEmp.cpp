@@ -1,6 +1,5 @@
 #include "company/vistas/HojaModuloEmp.h"
 
-#include "company/vistas/SelectoresEmp.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 
@@ -47,32 +46,12 @@ void HojaModuloEmp::fijarError(const QString &error)
         fijarRechazoEmp(m_pie.error, error);
 }
 
-void HojaModuloEmp::abrirEmergente(QWidget *emergente, QPoint enPantalla)
-{
-    delete m_selector.data();
-    emergente->setWindowFlag(Qt::Popup);
-    emergente->setAttribute(Qt::WA_DeleteOnClose);
-    m_selector = emergente;
-    emergente->adjustSize();
-    emergente->move(enPantalla);
-    emergente->show();
-}
+void HojaModuloEmp::abrirEmergente(QWidget *emergente, QPoint enPantalla) { abrirEmergenteEmp(m_selector, emergente, enPantalla); }
 
 void HojaModuloEmp::cerrarEmergente()
 {
     if (m_selector)
         m_selector->close();
-}
-
-void HojaModuloEmp::abrirSelectorPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &equipo,
-                                          QSet<QString> &elegidos, QWidget *ancla)
-{
-    auto *s = new SelectorPersonasEmpresa(titulo, equipo, elegidos, [this] { cerrarEmergente(); }, {}, this);
-    connect(s, &SelectorEmp::seleccionCambio, this, [this, &elegidos](const QSet<QString> &sel) {
-        elegidos = sel;
-        refrescar();
-    });
-    abrirEmergente(s, ancla->mapToGlobal(QPoint(ancla->width() + 4, 0)));
 }
 
 void HojaModuloEmp::ajustarAlMarco(QWidget *forma, TaHoja tamano)

@@ -3,18 +3,17 @@
 // (`columnaHojaEmp`), its foot (`colocarPie`: the refusal line, the note, "Cancelar" and the
 // sheet's save, `pieHojaEmp`'s), the wait while the screen has the service answer a save
 // (`fijarGuardando`: the save reads its waiting text and is off, the fields keep what was typed),
-// the service's refusal (`fijarError`), its one picker popup open at a time (`abrirEmergente`)
+// the service's refusal (`fijarError`), its one picker popup open at a time (`abrirEmergente`;
+// a choice of people is a BotonPersonasEmp)
 // and its opening size around its form (`ajustarAlMarco`). A sheet writes nothing itself: its
 // callbacks report, and the module's screen writes and closes it. GUI thread only.
 #include "company/vistas/HojasModuloEmp.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <QSet>
 
 #include <optional>
 
-struct MiembroDirectorioEmp;
 enum class TaEstilo;
 enum class TaHoja;
 
@@ -48,11 +47,6 @@ protected:
     // Opens `emergente` as the sheet's one popup at `enPantalla`, closing the one open before.
     void abrirEmergente(QWidget *emergente, QPoint enPantalla);
     void cerrarEmergente();
-    // The company's people picker (`titulo`, over `equipo`) as that popup beside `ancla`, over
-    // the sheet's own `elegidos`: each change of the choice is kept there and the sheet shown
-    // again (`refrescar`); "Listo" closes it.
-    void abrirSelectorPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &equipo, QSet<QString> &elegidos,
-                               QWidget *ancla);
     // `forma` in the frame of a sheet of `tamano`; the sheet opens with it at its ideal size and
     // what lies outside it (the heading, the foot) around it.
     void ajustarAlMarco(QWidget *forma, TaHoja tamano);

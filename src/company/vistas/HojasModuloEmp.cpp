@@ -146,6 +146,17 @@ void fijarRechazoEmp(QLabel *linea, const QString &error)
     linea->setVisible(!error.isEmpty());
 }
 
+void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPantalla)
+{
+    delete campo.data();
+    emergente->setWindowFlag(Qt::Popup);
+    emergente->setAttribute(Qt::WA_DeleteOnClose);
+    campo = emergente;
+    emergente->adjustSize();
+    emergente->move(enPantalla);
+    emergente->show();
+}
+
 std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar)
 {
     QPointer<QLineEdit> b(busqueda);

@@ -5,6 +5,7 @@
 // the find command of the area's menu on the screen's search. GUI thread only.
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -103,6 +104,10 @@ QLabel *tituloRegistroHojaEmp(const QString &titulo, QWidget *padre);
 
 // The line a sheet shows the service's refusal in: `error` shown, or hidden while empty.
 void fijarRechazoEmp(QLabel *linea, const QString &error);
+
+// Opens `emergente` as a popup at `enPantalla`, the one `campo` holds, closing the one held
+// before; `campo` forgets it when it closes.
+void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPantalla);
 
 // The find command: focus on `busqueda` (its text selected when `seleccionar`), while it exists.
 std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar = true);

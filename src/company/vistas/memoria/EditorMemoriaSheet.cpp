@@ -2,6 +2,7 @@
 
 #include "company/TextosMemoria.h"
 #include "company/vistas/HojasModuloEmp.h"
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/memoria/EditorRecordatoriosEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -58,10 +59,11 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
 {
     const bool c = tipo == RegistroMemoria::Tipo::compromiso;
     const RegistroMemoria *o = m_original ? &*m_original : nullptr;
+    QSet<QString> responsables, observadores;
     if (o) {
         const QStringList ef = o->responsablesEfectivos();
-        m_responsables = QSet<QString>(ef.begin(), ef.end());
-        m_observadores = QSet<QString>(o->observadores.begin(), o->observadores.end());
+        responsables = QSet<QString>(ef.begin(), ef.end());
+        observadores = QSet<QString>(o->observadores.begin(), o->observadores.end());
     }
     QVBoxLayout *v = columna();
     auto *scroll = new QScrollArea(this);
@@ -87,22 +89,20 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
     auto *gente = new QFormLayout;
     const QString etResp = c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió");
     if (m_editables) {
-        m_botonResp = new QPushButton(forma);
+        m_botonResp = new BotonPersonasEmp(etResp, m_equipo, QStringLiteral("Sin asignar"), responsables, forma);
         m_botonResp->setObjectName(QStringLiteral("emp.mem.editor.responsables"));
         m_botonResp->setAutoDefault(false);
         gente->addRow(etResp, m_botonResp);
-        connect(m_botonResp, &QPushButton::clicked, this, [this] { abrirSelector(true); });
     } else {
-        m_fijos = new QLabel(forma);
+        m_fijos = new QLabel(TextosMemoria::etiquetaPersonas(responsables, m_equipo, QStringLiteral("Sin asignar")), forma);
         m_fijos->setToolTip(kSoloCreador);
         taEstilo(m_fijos, TaEstilo::cuerpo, TaColor::etiqueta2());
         gente->addRow(etResp, m_fijos);
     }
-    m_botonObs = new QPushButton(forma);
+    m_botonObs = new BotonPersonasEmp(QStringLiteral("Observadores"), m_equipo, QStringLiteral("Añadir"), observadores, forma);
     m_botonObs->setObjectName(QStringLiteral("emp.mem.editor.observadores"));
     m_botonObs->setAutoDefault(false);
     gente->addRow(QStringLiteral("Observadores"), m_botonObs);
-    connect(m_botonObs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
     f->addLayout(gente);
     if (!m_editables) {
         auto *pie = new QLabel(kSoloCreador, forma);
@@ -165,9 +165,9 @@ DatosMemoria EditorMemoriaSheet::datos() const
     const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
     DatosMemoria d;
     d.titulo = m_titulo->toPlainText();
-    d.responsables = m_editables ? TextosMemoria::ordenados(m_responsables)
+    d.responsables = m_editables ? TextosMemoria::ordenados(m_botonResp->elegidos())
                                  : (m_original ? m_original->responsablesEfectivos() : QStringList());
-    d.observadores = TextosMemoria::ordenados(m_observadores);
+    d.observadores = TextosMemoria::ordenados(m_botonObs->elegidos());
     d.estado = c ? m_estado->currentText() : (m_original ? m_original->estado : QStringLiteral("Pendiente"));
     if (c && m_conVence->isChecked())
         d.vence = QDateTime(m_vence->date(), m_venceInicial.time());
@@ -178,33 +178,8 @@ DatosMemoria EditorMemoriaSheet::datos() const
     return d;
 }
 
-void EditorMemoriaSheet::setResponsables(const QSet<QString> &s)
-{
-    m_responsables = s;
-    refrescar();
-}
-
-void EditorMemoriaSheet::setObservadores(const QSet<QString> &s)
-{
-    m_observadores = s;
-    refrescar();
-}
-
-void EditorMemoriaSheet::abrirSelector(bool responsables)
-{
-    const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
-    const QString titulo = responsables ? (c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió")) : QStringLiteral("Observadores");
-    abrirSelectorPersonas(titulo, m_equipo, responsables ? m_responsables : m_observadores, responsables ? m_botonResp : m_botonObs);
-}
-
 void EditorMemoriaSheet::refrescar()
 {
-    const QString resp = TextosMemoria::etiquetaPersonas(m_responsables, m_equipo, QStringLiteral("Sin asignar"));
-    if (m_botonResp)
-        m_botonResp->setText(resp);
-    if (m_fijos)
-        m_fijos->setText(resp);
-    m_botonObs->setText(TextosMemoria::etiquetaPersonas(m_observadores, m_equipo, QStringLiteral("Añadir")));
     if (m_seguimiento)
         m_seguimiento->setRowVisible(m_vence, m_conVence->isChecked());   // "Vence" and its date together
     habilitarGuardar(TextosMemoria::tituloValido(m_titulo->toPlainText()));

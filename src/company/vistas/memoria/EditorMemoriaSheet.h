@@ -9,6 +9,7 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/DirectorioEmpresaStore.h"
 
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/HojaModuloEmp.h"
 
 #include <functional>
@@ -34,16 +35,13 @@ public:
     QPlainTextEdit *campoTitulo() const { return m_titulo; }
     QPlainTextEdit *campoJustificacion() const { return m_justificacion; }   // decisions only
     QPlainTextEdit *campoEvidencia() const { return m_evidencia; }
-    QPushButton *botonResponsables() const { return m_botonResp; }   // null when not editable
-    QLabel *responsablesFijos() const { return m_fijos; }             // null when editable
-    QPushButton *botonObservadores() const { return m_botonObs; }
+    BotonPersonasEmp *botonResponsables() const { return m_botonResp; }   // null when not editable
+    QLabel *responsablesFijos() const { return m_fijos; }                 // null when editable
+    BotonPersonasEmp *botonObservadores() const { return m_botonObs; }
     QComboBox *selectorEstado() const { return m_estado; }            // commitments only
     QAbstractButton *conVence() const { return m_conVence; }
     QDateEdit *vence() const { return m_vence; }
     EditorRecordatoriosEmp *recordatorios() const { return m_recordatorios; }
-    void setResponsables(const QSet<QString> &s);
-    void setObservadores(const QSet<QString> &s);
-    void abrirSelector(bool responsables);
 
 private:
     void refrescar() override;
@@ -52,13 +50,12 @@ private:
     QList<MiembroDirectorioEmp> m_equipo;
     bool m_editables;
     std::function<void(const DatosMemoria &)> m_onGuardar;
-    QSet<QString> m_responsables, m_observadores;
     QPlainTextEdit *m_titulo = nullptr;
     QPlainTextEdit *m_justificacion = nullptr;
     QPlainTextEdit *m_evidencia = nullptr;
-    QPushButton *m_botonResp = nullptr;
+    BotonPersonasEmp *m_botonResp = nullptr;
     QLabel *m_fijos = nullptr;
-    QPushButton *m_botonObs = nullptr;
+    BotonPersonasEmp *m_botonObs = nullptr;
     QComboBox *m_estado = nullptr;
     QAbstractButton *m_conVence = nullptr;
     QDateEdit *m_vence = nullptr;

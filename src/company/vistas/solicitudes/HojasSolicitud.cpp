@@ -1,6 +1,7 @@
 #include "company/vistas/solicitudes/HojasSolicitud.h"
 
 #include "company/ColaAdjuntosEmp.h"
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/EmpEditorAdjuntos.h"
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
@@ -152,9 +153,9 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     // A quién
     v->addWidget(seccionEmp(QStringLiteral("A quién"), {}, form));
     auto *fq = new QFormLayout;
-    m_dest = new QPushButton(form);
+    m_dest = new BotonPersonasEmp(QStringLiteral("¿Quién debe resolverla?"), m_equipo, QStringLiteral("Administradores"), {}, form);
     m_dest->setObjectName(QStringLiteral("emp.sol.nueva.destinatarios"));
-    m_obs = new QPushButton(form);
+    m_obs = new BotonPersonasEmp(QStringLiteral("Observadores"), m_equipo, QStringLiteral("Añadir"), {}, form);
     m_obs->setObjectName(QStringLiteral("emp.sol.nueva.observadores"));
     fq->addRow(QStringLiteral("Destinatarios"), m_dest);
     fq->addRow(QStringLiteral("Observadores"), m_obs);
@@ -194,23 +195,8 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     // is what turns the drop target and "Enviar" off.
     if (TaSubidaMedios *sm = m_cola->subida())
         connect(sm, &TaSubidaMedios::cambio, this, &NuevaSolicitudSheet::refrescar);
-    connect(m_dest, &QPushButton::clicked, this, [this] { abrirSelector(true); });
-    connect(m_obs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
     refrescar();
     taHoja(this, TaHoja::mediana);
-}
-
-QString NuevaSolicitudSheet::etiqueta(const QSet<QString> &ids, const QString &vacio, const QList<MiembroDirectorioEmp> &equipo)
-{
-    if (ids.isEmpty())
-        return vacio;
-    if (ids.size() == 1) {
-        for (const MiembroDirectorioEmp &m : equipo)
-            if (m.id == *ids.begin())
-                return m.nombre;
-        return QStringLiteral("1 persona");
-    }
-    return QStringLiteral("%1 personas").arg(ids.size());
 }
 
 DatosNuevaSolicitud NuevaSolicitudSheet::construida() const
@@ -227,28 +213,10 @@ DatosNuevaSolicitud NuevaSolicitudSheet::construida() const
     if (d.tipo.monto)
         d.monto = leerMonto(m_monto->text());
     d.extra = m_extra->text();
-    d.destinatarios = ordenados(m_destinatarios);
-    d.observadores = ordenados(m_observadores);
+    d.destinatarios = ordenados(m_dest->elegidos());
+    d.observadores = ordenados(m_obs->elegidos());
     d.adjuntos = m_cola->adjuntos();
     return d;
-}
-
-void NuevaSolicitudSheet::setDestinatarios(const QSet<QString> &ids)
-{
-    m_destinatarios = ids;
-    refrescar();
-}
-
-void NuevaSolicitudSheet::setObservadores(const QSet<QString> &ids)
-{
-    m_observadores = ids;
-    refrescar();
-}
-
-void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
-{
-    abrirSelectorPersonas(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"), m_equipo,
-                          destinatarios ? m_destinatarios : m_observadores, destinatarios ? m_dest : m_obs);
 }
 
 void NuevaSolicitudSheet::refrescar()
@@ -263,8 +231,6 @@ void NuevaSolicitudSheet::refrescar()
     m_filaExtra->setVisible(t.extra.has_value());
     m_etiquetaExtra->setText(t.extra.value_or(QString()));
     m_extra->setAccessibleName(t.extra.value_or(QString()));
-    m_dest->setText(etiqueta(m_destinatarios, QStringLiteral("Administradores"), m_equipo));
-    m_obs->setText(etiqueta(m_observadores, QStringLiteral("Añadir"), m_equipo));
     TaSubidaMedios *subida = m_cola->subida();
     const bool subiendo = subida && subida->estado() == TaSubidaMedios::Estado::subiendo;
     const int esperan = m_cola->enEspera() + (subida && subida->estado() == TaSubidaMedios::Estado::fallo && !m_cola->trabajando() ? 1 : 0);

@@ -16,6 +16,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpSolicitudesEstado.h"
 
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/HojaEvidenciaEmp.h"
 
 #include <QDialog>
@@ -47,9 +48,6 @@ public:
                         std::function<void(const DatosNuevaSolicitud &)> onEnviar, std::function<void()> onCancelar,
                         QWidget *parent = nullptr);
 
-    // The people button's text: `vacio`, the one member's name ("1 persona" for one not in the
-    // team), else "N personas".
-    static QString etiqueta(const QSet<QString> &ids, const QString &vacio, const QList<MiembroDirectorioEmp> &equipo);
     DatosNuevaSolicitud construida() const;
 
     QComboBox *tipo() const { return m_tipo; }
@@ -63,22 +61,18 @@ public:
     QLineEdit *monto() const { return m_monto; }
     QLineEdit *extra() const { return m_extra; }
     QLabel *etiquetaExtra() const { return m_etiquetaExtra; }
-    QPushButton *botonDestinatarios() const { return m_dest; }
-    QPushButton *botonObservadores() const { return m_obs; }
+    BotonPersonasEmp *botonDestinatarios() const { return m_dest; }
+    BotonPersonasEmp *botonObservadores() const { return m_obs; }
     TaSoltarArchivos *soltar() const { return m_soltar; }   // over the whole form
     // The wait for the service, in the requests' word ("Enviar" is the sheet's save).
     void fijarEnviando(bool enviando) { fijarGuardando(enviando); }
     ColaAdjuntosEmp *cola() const { return m_cola; }
-    void setDestinatarios(const QSet<QString> &ids);
-    void setObservadores(const QSet<QString> &ids);
-    void abrirSelector(bool destinatarios);
 
 private:
     void refrescar() override;
     QString m_empresaId;
     QList<MiembroDirectorioEmp> m_equipo;
     std::function<void(const DatosNuevaSolicitud &)> m_onEnviar;
-    QSet<QString> m_destinatarios, m_observadores;
     QComboBox *m_tipo = nullptr;
     QLineEdit *m_titulo = nullptr;
     QPlainTextEdit *m_descripcion = nullptr;
@@ -93,8 +87,8 @@ private:
     QWidget *m_filaExtra = nullptr;
     QLabel *m_etiquetaExtra = nullptr;
     QLineEdit *m_extra = nullptr;
-    QPushButton *m_dest = nullptr;
-    QPushButton *m_obs = nullptr;
+    BotonPersonasEmp *m_dest = nullptr;
+    BotonPersonasEmp *m_obs = nullptr;
     QDateTime m_creado = QDateTime::currentDateTime();
     ColaAdjuntosEmp *m_cola = nullptr;
     EmpEditorAdjuntos *m_adjuntos = nullptr;
