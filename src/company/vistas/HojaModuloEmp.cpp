@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,6 +16,13 @@ HojaModuloEmp::HojaModuloEmp(const QString &id, const QString &titulo, std::opti
     setObjectName(id);
     setWindowTitle(titulo);
     m_columna = columnaHojaEmp(this, titulo, TaEstilo::encabezado, espacio, &m_encabezado);
+}
+
+TaFormularioHoja HojaModuloEmp::colocarFormulario(int espacio)
+{
+    const TaFormularioHoja formulario = taFormularioHoja(this, espacio);
+    m_columna->addWidget(formulario.area, 1);
+    return formulario;
 }
 
 void HojaModuloEmp::colocarPie(const FormaPieEmp &forma, std::function<void()> alCancelar, std::function<void()> alGuardar,

@@ -8,6 +8,7 @@
 // and its opening size around its form (`ajustarAlMarco`). A sheet writes nothing itself: its
 // callbacks report, and the module's screen writes and closes it. GUI thread only.
 #include "company/vistas/HojasModuloEmp.h"
+#include "theme/TaHoja.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -15,7 +16,6 @@
 #include <optional>
 
 enum class TaEstilo;
-enum class TaHoja;
 
 class HojaModuloEmp : public QDialog {
     Q_OBJECT
@@ -39,6 +39,8 @@ protected:
     // Named `id`; `titulo` is the window's and the heading's, `espacio` between the column's parts.
     HojaModuloEmp(const QString &id, const QString &titulo, std::optional<int> espacio, QWidget *parent);
     QVBoxLayout *columna() const { return m_columna; }
+    // A form that scrolls below the heading, taking the column's height (taFormularioHoja's).
+    TaFormularioHoja colocarFormulario(int espacio);
     // The foot at the end of the column; `espera` is the save's text while the screen waits.
     void colocarPie(const FormaPieEmp &forma, std::function<void()> alCancelar, std::function<void()> alGuardar,
                     const QString &espera = {});

@@ -86,12 +86,7 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     : HojaModuloEmp(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), 14, parent),
       m_empresaId(std::move(empresaId)), m_equipo(std::move(equipo)), m_onEnviar(std::move(onEnviar))
 {
-    QVBoxLayout *raiz = columna();
-    const TaFormularioHoja formulario = taFormularioHoja(this, 6);
-    QScrollArea *scroll = formulario.area;
-    QWidget *form = formulario.form;
-    QVBoxLayout *v = formulario.campos;
-    raiz->addWidget(scroll, 1);
+    const auto [scroll, form, v] = colocarFormulario(6);
     // Files dropped anywhere on the form join the attachments' queue, in the order dropped; off
     // while an upload runs.
     m_soltar = TaSoltarArchivos::aplicar(scroll, true, QStringLiteral("Suelta para adjuntarlo a la solicitud"), 16, false,
@@ -257,14 +252,9 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
                                                std::function<void()> onCancelar, QWidget *parent)
     : HojaEvidenciaEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent)
 {
-    QVBoxLayout *v = columna();
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
     // height it needs instead of being squeezed over the next one.
-    const TaFormularioHoja formulario = taFormularioHoja(this, 10);
-    QScrollArea *scroll = formulario.area;
-    QWidget *form = formulario.form;
-    QVBoxLayout *f = formulario.campos;
-    v->addWidget(scroll, 1);
+    const auto [scroll, form, f] = colocarFormulario(10);
     f->addWidget(tituloRegistroHojaEmp(solicitud.titulo, form));
     colocarNotaYEvidencia(f,
                           {QStringLiteral("Comentario para el solicitante (opcional)"),
