@@ -1,8 +1,11 @@
 #include "company/vistas/PartesDetalleEmp.h"
 
 #include "company/vistas/EtiquetaDispuestaEmp.h"
+#include "company/vistas/IdentidadEmp.h"
+#include "theme/TaPastilla.h"
 #include "theme/TaEstilo.h"
 
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,6 +25,31 @@ QLabel *textoDetalleEmp(const QString &texto, TaEstilo estilo, QWidget *padre, s
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(l, estilo, color);
     return l;
+}
+
+CabeceraDetalleEmp::CabeceraDetalleEmp(int espacio, QWidget *parent) : QWidget(parent)
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(espacio);
+    m_filaChips = new QHBoxLayout;
+    m_filaChips->setSpacing(8);
+    m_filaChips->addStretch(1);
+    v->addLayout(m_filaChips);
+}
+
+void CabeceraDetalleEmp::agregarChip(const QString &nombre, const TaColor &color, std::optional<QString> icono)
+{
+    m_filaChips->insertWidget(m_filaChips->count() - 1, chipEmpresa(nombre, color, std::move(icono), this));
+    m_chips.append(nombre);
+}
+
+QLabel *CabeceraDetalleEmp::colocarTitulo(const QString &titulo, TaEstilo estilo)
+{
+    m_titulo = textoDetalleEmp(titulo, estilo, this);
+    m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout()->addWidget(m_titulo);
+    return m_titulo;
 }
 
 PlegableEmp::PlegableEmp(const QString &titulo, int sangria, QWidget *parent) : QWidget(parent)

@@ -94,21 +94,14 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     v->setSpacing(16);
 
     // Header.
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    m_cabecera = new CabeceraDetalleEmp(v->spacing(), lienzo);
     const QString tipo = compromiso ? QStringLiteral("Compromiso") : QStringLiteral("Decisión");
-    chips->addWidget(chipEmpresa(tipo, TextosMemoria::colorTipo(r.tipo), compromiso ? QStringLiteral("hand.raised.fill") : QStringLiteral("flag.fill"), lienzo));
-    m_chips.append(tipo);
+    m_cabecera->agregarChip(tipo, TextosMemoria::colorTipo(r.tipo), compromiso ? QStringLiteral("hand.raised.fill") : QStringLiteral("flag.fill"));
     const QString estado = TextosMemoria::estadoMostrado(r, hoy);
-    if (compromiso) {
-        chips->addWidget(chipEmpresa(estado, TextosMemoria::colorEstadoCompromiso(estado), std::nullopt, lienzo));
-        m_chips.append(estado);
-    }
-    chips->addStretch(1);
-    v->addLayout(chips);
-    m_titulo = textoDetalleEmp(r.titulo, TaEstilo::titulo2, lienzo);
-    m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->addWidget(m_titulo);
+    if (compromiso)
+        m_cabecera->agregarChip(estado, TextosMemoria::colorEstadoCompromiso(estado), std::nullopt);
+    m_cabecera->colocarTitulo(r.titulo, TaEstilo::titulo2);
+    v->addWidget(m_cabecera);
 
     QVBoxLayout *c = nullptr;
     if (compromiso) {
@@ -290,6 +283,10 @@ QLabel *DetalleRegistroView::fila(QVBoxLayout *cuerpo, const QString &etiqueta, 
     m_textos.append(etiqueta + QStringLiteral(": ") + valor);
     return va;
 }
+
+QStringList DetalleRegistroView::chips() const { return m_cabecera->chips(); }
+
+QLabel *DetalleRegistroView::titulo() const { return m_cabecera->titulo(); }
 
 QStringList DetalleRegistroView::textos() const { return m_textos; }
 

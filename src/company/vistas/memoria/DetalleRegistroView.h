@@ -19,6 +19,7 @@ namespace db {
 class Database;
 }
 class ActividadEmpStore;
+class CabeceraDetalleEmp;
 class ComentarActividadEmp;
 class DirectorioEmpresaStore;
 class EmpProgresoSubida;
@@ -50,8 +51,8 @@ public:
     ~DetalleRegistroView() override;
 
     const RegistroMemoria &registro() const { return m_e.registro; }
-    QStringList chips() const { return m_chips; }
-    QLabel *titulo() const { return m_titulo; }
+    QStringList chips() const;
+    QLabel *titulo() const;
     QComboBox *selectorEstado() const { return m_estado; }     // null without the right to change it
     QPushButton *botonCumplido() const { return m_cumplido; }  // null when not offered
     QLabel *avisoSolo() const { return m_avisoSolo; }          // null with the right
@@ -71,9 +72,8 @@ private:
     class ColaAdjuntosEmp *m_cola;
     std::function<void(const QString &)> m_onEstado;
     std::function<void(const AdjuntoTarea &)> m_onQuitar;
-    QStringList m_chips;
     QStringList m_textos;
-    QLabel *m_titulo = nullptr;
+    CabeceraDetalleEmp *m_cabecera = nullptr;
     QComboBox *m_estado = nullptr;
     QPushButton *m_cumplido = nullptr;
     QLabel *m_avisoSolo = nullptr;

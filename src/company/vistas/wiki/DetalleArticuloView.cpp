@@ -6,7 +6,6 @@
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpTextoFormateado.h"
 #include "company/vistas/PartesDetalleEmp.h"
-#include "company/vistas/IdentidadEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPastilla.h"
@@ -38,33 +37,21 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     v->setSpacing(0);
 
     // The header stays put.
-    auto *cabecera = new QWidget(this);
-    auto *c = new QVBoxLayout(cabecera);
-    c->setContentsMargins(20, 20, 20, 20);
-    c->setSpacing(8);
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    chips->addWidget(chipEmpresa(WikiTipo::nombre(articulo.tipo), WikiTipo::color(articulo.tipo), WikiTipo::icono(articulo.tipo), cabecera));
-    m_chips.append(WikiTipo::nombre(articulo.tipo));
-    if (TextosWiki::restringido(articulo)) {
-        chips->addWidget(chipEmpresa(WikiVisibilidad::nombre(articulo.visibilidadModo), TaColor::gris(), QStringLiteral("lock.fill"), cabecera));
-        m_chips.append(WikiVisibilidad::nombre(articulo.visibilidadModo));
-    }
-    chips->addStretch(1);
-    c->addLayout(chips);
-    m_titulo = textoDetalleEmp(articulo.titulo, TaEstilo::titulo1, cabecera);
-    m_titulo->setWordWrap(true);
-    m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    c->addWidget(m_titulo);
+    m_cabecera = new CabeceraDetalleEmp(8, this);
+    m_cabecera->layout()->setContentsMargins(20, 20, 20, 20);
+    m_cabecera->agregarChip(WikiTipo::nombre(articulo.tipo), WikiTipo::color(articulo.tipo), WikiTipo::icono(articulo.tipo));
+    if (TextosWiki::restringido(articulo))
+        m_cabecera->agregarChip(WikiVisibilidad::nombre(articulo.visibilidadModo), TaColor::gris(), QStringLiteral("lock.fill"));
+    m_cabecera->colocarTitulo(articulo.titulo, TaEstilo::titulo1)->setWordWrap(true);
     QStringList linea;
     if (const QString por = TextosWiki::porAutor(articulo, ficha(directorio, articulo.autorUid)); !por.isEmpty())
         linea.append(por);
     if (articulo.actualizado)
         linea.append(QStringLiteral("· actualizado ") + TextosWiki::fechaLarga(*articulo.actualizado));
-    m_autor = textoDetalleEmp(linea.join(QLatin1Char(' ')), TaEstilo::leyenda1, cabecera, TaColor::etiqueta2());
+    m_autor = textoDetalleEmp(linea.join(QLatin1Char(' ')), TaEstilo::leyenda1, m_cabecera, TaColor::etiqueta2());
     m_autor->setObjectName(QStringLiteral("emp.wiki.detalle.autor"));
-    c->addWidget(m_autor);
-    v->addWidget(cabecera);
+    m_cabecera->layout()->addWidget(m_autor);
+    v->addWidget(m_cabecera);
     auto *linea1 = new QFrame(this);
     linea1->setFrameShape(QFrame::HLine);
     linea1->setFrameShadow(QFrame::Plain);
@@ -141,5 +128,6 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
 }
 
 QString DetalleArticuloView::lineaAutor() const { return m_autor->text(); }
-QStringList DetalleArticuloView::chips() const { return m_chips; }
+QStringList DetalleArticuloView::chips() const { return m_cabecera->chips(); }
+QLabel *DetalleArticuloView::titulo() const { return m_cabecera->titulo(); }
 QStringList DetalleArticuloView::textosVersiones() const { return m_textosVersiones; }
