@@ -160,15 +160,39 @@ TEST_F(HojasSolicitud, ResolverResaltaYSoloElPrimeroEsLaEvidencia)
     EXPECT_FALSE(s->encima());
     EXPECT_FALSE(s->activo()) << "off while the evidence uploads";
     EXPECT_FALSE(entrar(zona, &datos));
-    EXPECT_FALSE(hoja.marcar()->isEnabled());
+    EXPECT_FALSE(hoja.botonGuardar()->isEnabled());
     ASSERT_TRUE(esperarQue([&] { return hoja.evidencia()->text().contains("comprobante.pdf"); }))
         << hoja.evidencia()->text().toStdString();
     EXPECT_FALSE(hoja.evidencia()->text().contains("otro.txt"));
-    ASSERT_TRUE(esperarQue([&] { return hoja.marcar()->isEnabled(); }));
+    ASSERT_TRUE(esperarQue([&] { return hoja.botonGuardar()->isEnabled(); }));
     EXPECT_TRUE(s->activo()) << "on again once the upload is over";
-    QTest::mouseClick(hoja.marcar(), Qt::LeftButton);
+    QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
     EXPECT_EQ(evidencia, hoja.evidencia()->text()) << "the upload's link replaced what was typed";
     EXPECT_TRUE(nota.isEmpty());
+}
+
+// A second file handed to "Marcar realizada" while the first goes up is not taken (the button and
+// the drop target are off meanwhile): the first file's link is the evidence, and the sheet saves
+// once it is in.
+TEST_F(HojasSolicitud, ResolverNoTomaOtroArchivoMientrasSubeElPrimero)
+{
+    SolicitudEmpresa sol;
+    sol.titulo = QStringLiteral("Monitor extra");
+    QString evidencia;
+    ResolverSolicitudSheet hoja(sol, "e1", subida(), [&](const QString &, const QString &ev) { evidencia = ev; }, {});
+    hoja.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
+    const QUrl primero = archivo("primero.pdf", QByteArray("%PDF-1.4\n") + QByteArray(600, 'a'));
+    const QUrl segundo = archivo("segundo.pdf", QByteArray("%PDF-1.4\n") + QByteArray(600, 'b'));
+    hoja.subirEvidencia(primero);
+    EXPECT_FALSE(hoja.botonGuardar()->isEnabled()) << "off as soon as the file is handed over";
+    hoja.subirEvidencia(segundo);
+    ASSERT_TRUE(esperarQue([&] { return hoja.botonGuardar()->isEnabled(); }));
+    girar(200);
+    EXPECT_TRUE(hoja.evidencia()->text().contains("primero.pdf")) << hoja.evidencia()->text().toStdString();
+    EXPECT_FALSE(hoja.evidencia()->text().contains("segundo.pdf"));
+    QTest::mouseClick(hoja.botonGuardar(), Qt::LeftButton);
+    EXPECT_EQ(evidencia, hoja.evidencia()->text());
 }
 
 // At the frame's narrowest and widest, shortest and tallest: the comment keeps several lines, the

@@ -95,7 +95,7 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     EXPECT_EQ(hoja->encabezado()->text(), "Nuevo compromiso");
     EXPECT_FALSE(hoja->botonGuardar()->isEnabled());
     QTest::keyClicks(hoja->campoTitulo(), "Enviar el contrato");
-    hoja->setResponsables({beto});
+    hoja->botonResponsables()->setElegidos({beto});
     EXPECT_EQ(hoja->botonResponsables()->text(), "Beto Gil");
     QTest::mouseClick(hoja->conVence(), Qt::LeftButton);
     ASSERT_TRUE(hoja->conVence()->isChecked());

@@ -233,7 +233,7 @@ TEST(EditorMemoria, NuevoYEdicionSinPermiso)
     nuevo.campoTitulo()->setPlainText(" \t ");
     EXPECT_FALSE(nuevo.botonGuardar()->isEnabled());
     nuevo.campoTitulo()->setPlainText(" \t x ");
-    nuevo.setObservadores({"u9", "u10", "a1"});
+    nuevo.botonObservadores()->setElegidos({"u9", "u10", "a1"});
     QTest::mouseClick(nuevo.botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->titulo, " \t x ");

@@ -142,16 +142,16 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     auto *nueva = qobject_cast<NuevaSolicitudSheet *>(vb.hojaNueva());
     ASSERT_TRUE(nueva);
     EXPECT_EQ(nueva->titulo()->placeholderText(), "Ej. Vacaciones del 1 al 5 de julio");
-    EXPECT_FALSE(nueva->enviar()->isEnabled());
+    EXPECT_FALSE(nueva->botonGuardar()->isEnabled());
     nueva->titulo()->insert(QStringLiteral("Vacaciones de fin de año"));
-    EXPECT_TRUE(nueva->enviar()->isEnabled());
+    EXPECT_TRUE(nueva->botonGuardar()->isEnabled());
     EXPECT_EQ(nueva->botonDestinatarios()->text(), "Administradores");
-    nueva->setDestinatarios({jefa});
+    nueva->botonDestinatarios()->setElegidos({jefa});
     EXPECT_EQ(nueva->botonDestinatarios()->text(), "Jefa Luna");
     nueva->cola()->agregar({QUrl::fromLocalFile(archivo("constancia.txt"))});
     ASSERT_TRUE(esperarQue([&] { return nueva->cola()->adjuntos().size() == 1; }, 8000));
     capturarPng(nueva, QStringLiteral("emp_sol_nueva"));
-    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
+    QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return !vb.hojaNueva(); })) << "sent: the sheet closes once written";
     ASSERT_TRUE(esperarQue([&] { return porTitulo("Vacaciones de fin de año").has_value(); }));
     const std::string id1(porTitulo("Vacaciones de fin de año")->path().lastSegment());
@@ -228,7 +228,7 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     ASSERT_TRUE(resolver);
     QTest::keyClicks(resolver->nota(), "Cambiamos el cargador");
     QTest::keyClicks(resolver->evidencia(), "https://soporte.ejemplo.test/ticket/42");
-    QTest::mouseClick(resolver->marcar(), Qt::LeftButton);
+    QTest::mouseClick(resolver->botonGuardar(), Qt::LeftButton);
     EXPECT_FALSE(vj.hojaResolver());
     ASSERT_TRUE(esperarQue([&] { return texto(*porTitulo("No enciende mi laptop"), "estado") == "Aprobada"; }));
     ASSERT_TRUE(esperarQue([&] {
@@ -272,17 +272,17 @@ TEST_F(SolicitudesVista, UnaSolicitudDeMasLoDiceSuHoja)
     ASSERT_TRUE(nueva);
     nueva->titulo()->insert(QStringLiteral("Una más"));
     nueva->descripcion()->setPlainText(QStringLiteral("La de siempre"));
-    nueva->setDestinatarios({jefa});
-    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
-    EXPECT_EQ(nueva->enviar()->text(), QString::fromUtf8("Enviando…"));
-    EXPECT_FALSE(nueva->enviar()->isEnabled());
+    nueva->botonDestinatarios()->setElegidos({jefa});
+    QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
+    EXPECT_EQ(nueva->botonGuardar()->text(), QString::fromUtf8("Enviando…"));
+    EXPECT_FALSE(nueva->botonGuardar()->isEnabled());
     ASSERT_TRUE(esperarQue([&] { return nueva && nueva->error()->isVisible(); }));
     EXPECT_EQ(v.hojaNueva(), nueva);
     EXPECT_EQ(nueva->error()->text(), "Has creado demasiadas solicitudes seguidas. Espera un minuto y vuelve a intentarlo.");
     EXPECT_EQ(nueva->titulo()->text(), "Una más");
     EXPECT_EQ(nueva->descripcion()->toPlainText(), "La de siempre");
-    EXPECT_EQ(nueva->enviar()->text(), "Enviar");
-    EXPECT_TRUE(nueva->enviar()->isEnabled());
+    EXPECT_EQ(nueva->botonGuardar()->text(), "Enviar");
+    EXPECT_TRUE(nueva->botonGuardar()->isEnabled());
     girar(100);
     EXPECT_TRUE(v.window()->findChildren<TaAvisoBreve *>().isEmpty()) << "the sentence is in the sheet";
     EXPECT_FALSE(porTitulo("Una más"));
@@ -319,13 +319,13 @@ TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
     ASSERT_TRUE(nueva);
     nueva->titulo()->insert(QStringLiteral("Silla nueva"));
     nueva->descripcion()->setPlainText(QStringLiteral("La mía está rota"));
-    nueva->setDestinatarios({jefa});
+    nueva->botonDestinatarios()->setElegidos({jefa});
 
     ASSERT_TRUE(ponerBeto(false));
     ASSERT_TRUE(esperarQue([&] { return !boton->isEnabled(); }));
     ASSERT_EQ(v.hojaNueva(), nueva) << "the open sheet stays while the right goes";
-    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
-    EXPECT_FALSE(nueva->enviar()->isEnabled());
+    QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
+    EXPECT_FALSE(nueva->botonGuardar()->isEnabled());
     ASSERT_TRUE(esperarQue([&] { return nueva && nueva->error()->isVisible(); }));
     EXPECT_EQ(v.hojaNueva(), nueva);
     EXPECT_TRUE(nueva->isVisible());
@@ -338,7 +338,7 @@ TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
 
     ASSERT_TRUE(ponerBeto(true));
     ASSERT_TRUE(esperarQue([&] { return boton->isEnabled(); }));
-    QTest::mouseClick(nueva->enviar(), Qt::LeftButton);
+    QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(esperarQue([&] { return v.hojaNueva() == nullptr; }));
     ASSERT_TRUE(esperarQue([&] { return porTitulo("Silla nueva").has_value(); }));
     EXPECT_TRUE(v.window()->findChildren<TaAvisoBreve *>().isEmpty());
@@ -383,7 +383,7 @@ TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
     EXPECT_EQ(fuera->actions().front()->text(), "Nueva solicitud…");
     fuera->actions().front()->trigger();
     ASSERT_TRUE(v.hojaNueva());
-    QTest::mouseClick(qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva())->cancelar(), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva())->botonCancelar(), Qt::LeftButton);
     EXPECT_FALSE(v.hojaNueva());
 
     // The empty state of a bucket and view, the view chip taking it back.
@@ -453,7 +453,7 @@ TEST_F(SolicitudesVista, SinCrearSolicitudesLaNuevaQuedaGris)
     EXPECT_EQ(nueva->toolTip(), "Nueva solicitud");
     QTest::mouseClick(nueva, Qt::LeftButton);
     ASSERT_TRUE(v.hojaNueva());
-    QTest::mouseClick(qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva())->cancelar(), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<NuevaSolicitudSheet *>(v.hojaNueva())->botonCancelar(), Qt::LeftButton);
 }
 
 // The rows' swipes: the requester's own open request offers only "Cancelar"; the one who decides

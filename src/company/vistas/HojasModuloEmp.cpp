@@ -1,5 +1,6 @@
 #include "company/vistas/HojasModuloEmp.h"
 
+#include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 
 #include <QHBoxLayout>
@@ -12,7 +13,8 @@
 
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
 {
-    auto *caja = new QMessageBox(QMessageBox::Warning, c.titulo, c.titulo, QMessageBox::NoButton, dueno);
+    auto *caja = new QMessageBox(c.comoPregunta ? QMessageBox::Question : QMessageBox::Warning, c.titulo, c.titulo,
+                                 QMessageBox::NoButton, dueno);
     caja->setObjectName(c.id);
     caja->setInformativeText(c.informativo);
     QPushButton *si = caja->addButton(c.si, QMessageBox::DestructiveRole);
@@ -76,24 +78,83 @@ QVBoxLayout *columnaHojaEmp(QWidget *hoja, const QString &titulo, TaEstilo estil
     return col;
 }
 
-PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
-                            std::function<void()> alGuardar)
+PieGuardarEmp pieHojaEmp(QWidget *hoja, QVBoxLayout *col, const FormaPieEmp &forma, std::function<void()> alCancelar,
+                         std::function<void()> alGuardar)
 {
     PieGuardarEmp pie;
+    if (!forma.idError.isEmpty()) {
+        pie.error = new QLabel(hoja);
+        pie.error->setObjectName(forma.idError);
+        pie.error->setWordWrap(true);
+        taEstilo(pie.error, TaEstilo::nota, TaColor::rojo());
+        pie.error->hide();
+        col->addWidget(pie.error);
+    }
     auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    pie.cancelar = new QPushButton(QStringLiteral("Cancelar"), hoja);
-    pie.cancelar->setObjectName(prefijo + QStringLiteral("Cancelar"));
-    pie.cancelar->setAutoDefault(false);
-    pie.guardar = new QPushButton(QStringLiteral("Guardar"), hoja);
-    pie.guardar->setObjectName(prefijo + QStringLiteral("Guardar"));
+    if (!forma.idAviso.isEmpty()) {
+        pie.aviso = new QLabel(hoja);
+        pie.aviso->setObjectName(forma.idAviso);
+        pie.aviso->setWordWrap(true);
+        botones->addWidget(pie.aviso, 1);
+    } else {
+        botones->addStretch(1);
+    }
+    pie.cancelar = new QPushButton(forma.cancelar, hoja);
+    pie.cancelar->setObjectName(forma.idCancelar);
+    if (!forma.introCancela)
+        pie.cancelar->setAutoDefault(false);
+    pie.guardar = new QPushButton(forma.guardar, hoja);
+    pie.guardar->setObjectName(forma.idGuardar);
     pie.guardar->setDefault(true);
     botones->addWidget(pie.cancelar);
     botones->addWidget(pie.guardar);
     col->addLayout(botones);
-    QObject::connect(pie.cancelar, &QPushButton::clicked, hoja, std::move(alCancelar));
-    QObject::connect(pie.guardar, &QPushButton::clicked, hoja, std::move(alGuardar));
+    QObject::connect(pie.cancelar, &QPushButton::clicked, hoja, [alCancelar = std::move(alCancelar)] {
+        if (alCancelar)
+            alCancelar();
+    });
+    QPushButton *guardar = pie.guardar;
+    QObject::connect(pie.guardar, &QPushButton::clicked, hoja, [guardar, alGuardar = std::move(alGuardar)] {
+        if (guardar->isEnabled() && alGuardar)
+            alGuardar();
+    });
     return pie;
+}
+
+PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
+                            std::function<void()> alGuardar)
+{
+    FormaPieEmp forma;
+    forma.idCancelar = prefijo + QStringLiteral("Cancelar");
+    forma.idGuardar = prefijo + QStringLiteral("Guardar");
+    return pieHojaEmp(hoja, col, forma, std::move(alCancelar), std::move(alGuardar));
+}
+
+QLabel *tituloRegistroHojaEmp(const QString &titulo, QWidget *padre)
+{
+    auto *l = new QLabel(titulo, padre);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    taEstilo(l, TaEstilo::titulo3);
+    return l;
+}
+
+void fijarRechazoEmp(QLabel *linea, const QString &error)
+{
+    linea->setText(error);
+    linea->setVisible(!error.isEmpty());
+}
+
+void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPantalla)
+{
+    delete campo.data();
+    emergente->setWindowFlag(Qt::Popup);
+    emergente->setAttribute(Qt::WA_DeleteOnClose);
+    campo = emergente;
+    emergente->adjustSize();
+    emergente->move(enPantalla);
+    emergente->show();
 }
 
 std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar)

@@ -5,6 +5,7 @@
 // the find command of the area's menu on the screen's search. GUI thread only.
 #include <QDialog>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,8 @@ struct ConfirmacionEmp {
     QString idNo;
     // The box is forgotten and deleted as soon as it is answered (else when the state lets it go).
     bool olvidarAlResponder = false;
+    // Asked as a question (what it undoes can be done again) rather than as a warning.
+    bool comoPregunta = false;
 };
 
 // Opens the question window-modal as the one `campo` holds; the answer calls `alResponder` with
@@ -70,15 +73,41 @@ void avisoEmp(QWidget *dueno, QMessageBox *&campo, const QString &titulo, const 
 QVBoxLayout *columnaHojaEmp(QWidget *hoja, const QString &titulo, TaEstilo estilo, std::optional<int> espacio,
                             QLabel **cabeza = nullptr);
 
-// A company sheet's foot at the end of `col`, at the right: "Cancelar" (never Return's) and
-// "Guardar" (the default), named `<prefijo>Cancelar` and `<prefijo>Guardar`; `alCancelar` and
-// `alGuardar` run on their clicks.
+// A company sheet's foot at the end of `col`: its refusal line (the service's sentence, hidden
+// while empty) when it has one, then a row of its note at the left when it has one, "Cancelar"
+// and the save button (the default) at the right. `alCancelar` and `alGuardar` run on their
+// clicks, the latter only while the button is on.
+struct FormaPieEmp {
+    QString cancelar = QStringLiteral("Cancelar");
+    QString guardar = QStringLiteral("Guardar");
+    QString idCancelar;   // the buttons' names (none given: unnamed)
+    QString idGuardar;
+    QString idAviso;      // the note's name: given, the foot has a note
+    QString idError;      // the refusal line's name: given, the foot has one
+    // Return on a focused "Cancelar" cancels; else Return always saves.
+    bool introCancela = false;
+};
 struct PieGuardarEmp {
     QPushButton *cancelar = nullptr;
     QPushButton *guardar = nullptr;
+    QLabel *aviso = nullptr;   // null without a note
+    QLabel *error = nullptr;   // null without a refusal line
 };
+PieGuardarEmp pieHojaEmp(QWidget *hoja, QVBoxLayout *col, const FormaPieEmp &forma, std::function<void()> alCancelar,
+                         std::function<void()> alGuardar);
+// The plain foot: "Cancelar" and "Guardar", named `<prefijo>Cancelar` and `<prefijo>Guardar`.
 PieGuardarEmp pieGuardarEmp(QWidget *hoja, QVBoxLayout *col, const QString &prefijo, std::function<void()> alCancelar,
                             std::function<void()> alGuardar);
+
+// The title of the record a sheet acts on, as written: wrapping, selectable, in `titulo3`.
+QLabel *tituloRegistroHojaEmp(const QString &titulo, QWidget *padre);
+
+// The line a sheet shows the service's refusal in: `error` shown, or hidden while empty.
+void fijarRechazoEmp(QLabel *linea, const QString &error);
+
+// Opens `emergente` as a popup at `enPantalla`, the one `campo` holds, closing the one held
+// before; `campo` forgets it when it closes.
+void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPantalla);
 
 // The find command: focus on `busqueda` (its text selected when `seleccionar`), while it exists.
 std::function<void()> buscarEmp(QLineEdit *busqueda, bool seleccionar = true);

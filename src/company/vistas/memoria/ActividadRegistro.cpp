@@ -3,6 +3,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/PartesDetalleEmp.h"
 #include "media/TaFiltroURL.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
@@ -20,8 +21,19 @@
 
 ComentarActividadEmp::ComentarActividadEmp(db::Database &db, QString rutaRegistro, QString miUid, QString miNombre,
                                            QString entidad, QString titulo, QStringList participantes, QWidget *parent)
-    : QWidget(parent), m_db(db), m_ruta(std::move(rutaRegistro)), m_miUid(std::move(miUid)), m_miNombre(std::move(miNombre)),
-      m_entidad(std::move(entidad)), m_titulo(std::move(titulo)), m_participantes(std::move(participantes))
+    : ComentarActividadEmp({}, parent)
+{
+    const QStringList piezas = rutaRegistro.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    EntradaActividadEmp entrada{QStringLiteral("comentado"), std::move(miUid), std::move(miNombre), std::move(entidad),
+                                titulo.trimmed(), {}, {}, {}, std::move(participantes),
+                                piezas.size() > 1 ? piezas.at(1) : QString()};
+    m_onComentar = [this, &db, ruta = std::move(rutaRegistro), entrada = std::move(entrada)](const QString &texto) {
+        return anotar(db, ruta, entrada, texto);
+    };
+}
+
+ComentarActividadEmp::ComentarActividadEmp(std::function<bool(const QString &)> onComentar, QWidget *parent)
+    : QWidget(parent), m_onComentar(std::move(onComentar))
 {
     setObjectName(QStringLiteral("emp.actividad.comentar"));
     auto *v = new QVBoxLayout(this);
@@ -50,17 +62,20 @@ ComentarActividadEmp::ComentarActividadEmp(db::Database &db, QString rutaRegistr
 void ComentarActividadEmp::enviar()
 {
     const QString texto = m_campo->text().trimmed();
-    if (texto.isEmpty() || m_miUid.isEmpty())
+    if (texto.isEmpty() || !m_onComentar || !m_onComentar(texto))
         return;
-    const QString escrito = m_campo->text();
-    db::WriteBatch lote = m_db.batch();
-    const db::DocumentReference ref = m_db.document(m_ruta.toStdString());
-    const QStringList piezas = m_ruta.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    anotarActividadEmp(lote, ref,
-                       {QStringLiteral("comentado"), m_miUid, m_miNombre, m_entidad, m_titulo.trimmed(), texto, {}, {},
-                        m_participantes, piezas.size() > 1 ? piezas.at(1) : QString()});
     m_campo->clear();
     m_aviso->setVisible(false);
+}
+
+bool ComentarActividadEmp::anotar(db::Database &db, const QString &ruta, EntradaActividadEmp entrada, const QString &texto)
+{
+    if (entrada.miUid.isEmpty())
+        return false;
+    const QString escrito = m_campo->text();
+    entrada.nota = texto;
+    db::WriteBatch lote = db.batch();
+    anotarActividadEmp(lote, db.document(ruta.toStdString()), entrada);
     // A refused comment is not lost: its text comes back with the reason.
     QPointer<ComentarActividadEmp> yo(this);
     lote.commit().then([yo, escrito](const db::Status &s) {
@@ -71,6 +86,37 @@ void ComentarActividadEmp::enviar()
         yo->m_aviso->setText(QStringLiteral("No se pudo enviar el comentario. Inténtalo de nuevo."));
         yo->m_aviso->setVisible(true);
     });
+    return true;
+}
+
+FilasActividadEmp::FilasActividadEmp(ActividadEmpStore &actividad, Fila fila, QWidget *parent)
+    : QWidget(parent), m_actividad(actividad), m_fila(std::move(fila))
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    connect(&m_actividad, &ActividadEmpStore::cambio, this, &FilasActividadEmp::refrescar);
+    refrescar();
+}
+
+void FilasActividadEmp::refrescar()
+{
+    QLayout *l = layout();
+    while (QLayoutItem *it = l->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    m_textos.clear();
+    if (m_actividad.registros().isEmpty()) {
+        const QString nada = QStringLiteral("Sin movimientos registrados.");
+        l->addWidget(textoDetalleEmp(nada, TaEstilo::cuerpo, this, TaColor::etiqueta2()));
+        m_textos.append(nada);
+        return;
+    }
+    for (const ActividadEmp &a : m_actividad.registros()) {
+        auto [w, texto] = m_fila(a, this);
+        l->addWidget(w);
+        m_textos.append(texto);
+    }
 }
 
 FilaActividadEmp::FilaActividadEmp(const ActividadEmp &a, const DirectorioEmpresaStore *directorio, QWidget *parent)

@@ -6,18 +6,18 @@
 #include "company/vistas/EmpBotonAdjuntar.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/SubidasColaEmp.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaSoltarArchivos.h"
 #include "work/TareasStore.h"
 
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 QString AdjuntosRegistroEmp::rotulo(const AdjuntoTarea &a)
@@ -101,24 +101,19 @@ void AdjuntosRegistroEmp::subirAdjuntos(const QList<QUrl> &urls)
 void AdjuntosRegistroEmp::pedirQuitar(const AdjuntoTarea &a)
 {
     delete m_confirmacion;
-    auto *caja = new QMessageBox(QMessageBox::Question, QStringLiteral("¿Quitar este adjunto?"), QStringLiteral("¿Quitar este adjunto?"),
-                                 QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.mem.confirmarQuitar"));
-    caja->setInformativeText(QStringLiteral("«") + rotulo(a) + QStringLiteral("» dejará de estar en el registro para todo el equipo."));
-    QPushButton *si = caja->addButton(QStringLiteral("Quitar"), QMessageBox::DestructiveRole);
-    si->setObjectName(QStringLiteral("emp.mem.confirmarQuitar.si"));
-    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setDefaultButton(no);
-    m_confirmacion = caja;
-    connect(caja, &QMessageBox::finished, this, [this, caja, si, a] {
-        if (caja->clickedButton() == si && m_onQuitar)
+    ConfirmacionEmp c{QStringLiteral("¿Quitar este adjunto?"),
+                      QStringLiteral("«") + rotulo(a) + QStringLiteral("» dejará de estar en el registro para todo el equipo."),
+                      QStringLiteral("emp.mem.confirmarQuitar"),
+                      QStringLiteral("Quitar"),
+                      QStringLiteral("si"),
+                      QStringLiteral("Cancelar"),
+                      {}};
+    c.olvidarAlResponder = true;
+    c.comoPregunta = true;
+    confirmarEmp(this, m_confirmacion, c, [this, a](bool si) {
+        if (si && m_onQuitar)
             m_onQuitar(a);
-        if (m_confirmacion == caja)
-            m_confirmacion = nullptr;
-        caja->deleteLater();
     });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
 }
 
 void AdjuntosRegistroEmp::refrescar()
@@ -141,10 +136,7 @@ void AdjuntosRegistroEmp::dragEnterEvent(QDragEnterEvent *e)
 
 void AdjuntosRegistroEmp::dropEvent(QDropEvent *e)
 {
-    QList<QUrl> locales;
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile())
-            locales.append(u);
+    const QList<QUrl> locales = TaSoltarArchivos::locales(e->mimeData()->urls());
     if (locales.isEmpty()) {
         e->ignore();
         return;

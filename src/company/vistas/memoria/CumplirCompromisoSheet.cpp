@@ -1,23 +1,20 @@
 #include "company/vistas/memoria/CumplirCompromisoSheet.h"
 
 #include "company/TextosMemoria.h"
-#include "company/vistas/EmpBotonAdjuntar.h"
-#include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/EvidenciaSubidaEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
-#include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
+#include "theme/TaSoltarArchivos.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,141 +25,53 @@ CumplirCompromisoSheet::CumplirCompromisoSheet(const RegistroMemoria &registro, 
                                                std::shared_ptr<TaSubidaMedios> subida,
                                                std::function<void(const QString &, const QString &)> onCumplir,
                                                std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_empresaId(std::move(empresaId)), m_subida(std::move(subida)), m_onCumplir(std::move(onCumplir)),
-      m_onCancelar(std::move(onCancelar))
+    : HojaEvidenciaEmp(QStringLiteral("emp.mem.cumplir"), QStringLiteral("Marcar como cumplido"), 14, parent)
 {
-    setObjectName(QStringLiteral("emp.mem.cumplir"));
-    setWindowTitle(QStringLiteral("Marcar como cumplido"));
     setAcceptDrops(true);
-    auto *v = columnaHojaEmp(this, QStringLiteral("Marcar como cumplido"), TaEstilo::encabezado, 14);
-    auto *titulo = new QLabel(registro.titulo, this);
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setWordWrap(true);
-    titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    taEstilo(titulo, TaEstilo::titulo3);
-    v->addWidget(titulo);
+    QVBoxLayout *v = columna();
+    v->addWidget(tituloRegistroHojaEmp(registro.titulo, this));
     // The form (note, evidence, upload, hint) has the sheet's smallest frame; the headings and the
     // buttons sit outside it, so the hint is never cut by them.
     m_forma = new QWidget(this);
     auto *f = new QVBoxLayout(m_forma);
     f->setContentsMargins(0, 0, 0, 0);
     f->setSpacing(8);
-    m_nota = new QPlainTextEdit(m_forma);
-    m_nota->setObjectName(QStringLiteral("emp.mem.cumplir.nota"));
-    m_nota->setPlaceholderText(QStringLiteral("Nota (opcional)"));
-    m_nota->setTabChangesFocus(true);
-    m_nota->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_nota->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    colocarNotaYEvidencia(f,
+                          {QStringLiteral("Nota (opcional)"), QStringLiteral("Evidencia: enlace que lo respalde"),
+                           QStringLiteral("Sube la foto o el documento que prueba el compromiso"), QStringLiteral("memoria")},
+                          std::move(subida), std::move(empresaId), 8);
+    QPlainTextEdit *campoNota = nota();
+    campoNota->setTabChangesFocus(true);
+    campoNota->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    campoNota->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ajustarNota();
-    connect(m_nota->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+    connect(campoNota->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { ajustarNota(); });
-    f->addWidget(m_nota);
-    m_evidencia = new QLineEdit(m_forma);
-    m_evidencia->setObjectName(QStringLiteral("emp.mem.cumplir.evidencia"));
-    m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace que lo respalde"));
-    f->addWidget(m_evidencia);
-    QPointer<CumplirCompromisoSheet> yo(this);
-    m_progreso = new EmpProgresoSubida(m_subida.get(), [yo] {
-        if (yo && !yo->m_intentado.isEmpty())
-            yo->subirEvidencia(yo->m_intentado);
-    }, m_forma);
-    f->addWidget(m_progreso);
-    m_subir = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false,
-                                   m_subida != nullptr, QStringLiteral("Sube la foto o el documento que prueba el compromiso"),
-                                   [yo](const QList<QUrl> &urls) {
-                                       if (yo && !urls.isEmpty())
-                                           yo->subirEvidencia(urls.front().toLocalFile());
-                                   },
-                                   m_forma);
-    auto *hs = new QHBoxLayout;
-    hs->addWidget(m_subir);
-    hs->addStretch(1);
-    f->addLayout(hs);
     m_pista = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo (también arrastrándolo aquí): en los dos casos queda en el seguimiento."), m_forma);
     m_pista->setWordWrap(true);
     taEstilo(m_pista, TaEstilo::leyenda1, TaColor::etiqueta2());
     f->addWidget(m_pista);
     f->addStretch(1);
-    const TaMarcoHoja marco = taMarcoHoja(TaHoja::compacta);
-    m_forma->setMinimumSize(marco.minimo);
-    m_forma->setMaximumSize(marco.maximo);
     v->addWidget(m_forma, 1);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    cancelar->setAutoDefault(false);
-    botones->addWidget(cancelar);
-    m_cumplido = new QPushButton(QStringLiteral("Cumplido"), this);
-    m_cumplido->setObjectName(QStringLiteral("emp.mem.cumplir.cumplido"));
-    m_cumplido->setDefault(true);
+    FormaPieEmp pie;
+    pie.guardar = QStringLiteral("Cumplido");
+    pie.idGuardar = QStringLiteral("emp.mem.cumplir.cumplido");
+    colocarPieEvidencia(pie, std::move(onCancelar), std::move(onCumplir));
     const QColor verde = taProfundizaParaBlanco(TextosMemoria::colorEstadoCompromiso(QStringLiteral("Cumplido")), 4.5).actual();
-    m_cumplido->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 14px; }"
-                                             "QPushButton:disabled { background: #9a9a9a; }")
-                                  .arg(verde.name()));
-    botones->addWidget(m_cumplido);
-    v->addLayout(botones);
-    connect(cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
-    connect(m_cumplido, &QPushButton::clicked, this, [this] {
-        if (!subiendo() && m_onCumplir)
-            m_onCumplir(m_nota->toPlainText(), m_evidencia->text());
-    });
-    if (m_subida)
-        connect(m_subida.get(), &TaSubidaMedios::cambio, this, &CumplirCompromisoSheet::refrescar);
-    refrescar();
-    setSizeGripEnabled(true);
-    // The form at its ideal size, with what lies outside it.
-    const int fuera = sizeHint().height() - std::max(m_forma->sizeHint().height(), m_forma->minimumHeight());
-    const QMargins m = v->contentsMargins();
-    resize(QSize(marco.ideal.width() + m.left() + m.right(), fuera + marco.ideal.height()).expandedTo(minimumSizeHint()));
+    botonGuardar()->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 4px 14px; }"
+                                                 "QPushButton:disabled { background: #9a9a9a; }")
+                                      .arg(verde.name()));
+    ajustarAlMarco(m_forma, TaHoja::compacta);
 }
 
 void CumplirCompromisoSheet::ajustarNota()
 {
+    QPlainTextEdit *n = nota();
     // From two lines to four as it is written; past four it scrolls.
-    const QFontMetrics fm(m_nota->font());
-    const int lineas = std::clamp(int(std::ceil(m_nota->document()->documentLayout()->documentSize().height())), 2, 4);
-    const int margen = int(m_nota->document()->documentMargin() * 2) + m_nota->frameWidth() * 2 + 4;
-    m_nota->setFixedHeight(fm.lineSpacing() * lineas + margen);
-}
-
-bool CumplirCompromisoSheet::subiendo() const
-{
-    return m_enCurso || (m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo);
-}
-
-void CumplirCompromisoSheet::subirEvidencia(const QString &ruta)
-{
-    if (!m_subida || ruta.isEmpty() || subiendo())
-        return;
-    m_intentado = ruta;
-    m_enCurso = true;
-    refrescar();
-    auto correr = [](QPointer<CumplirCompromisoSheet> yo, std::shared_ptr<TaSubidaMedios> subida, QString empresaId,
-                     QString archivo) -> QCoro::Task<> {
-        PeticionSubida p;
-        p.archivo = archivo;
-        p.empresaId = empresaId;
-        p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("memoria")};
-        auto envio = subida->subir(std::move(p));
-        const ResultadoSubida r = co_await std::move(envio);
-        if (!yo)
-            co_return;
-        yo->m_enCurso = false;
-        if (r.medio)
-            yo->m_evidencia->setText(r.medio->url);
-        yo->refrescar();
-    };
-    correr(QPointer<CumplirCompromisoSheet>(this), m_subida, m_empresaId, ruta);
-}
-
-void CumplirCompromisoSheet::refrescar()
-{
-    const bool s = subiendo();
-    m_cumplido->setEnabled(!s);
-    m_subir->setEnabled(!s && m_subida != nullptr);
+    const QFontMetrics fm(n->font());
+    const int lineas = std::clamp(int(std::ceil(n->document()->documentLayout()->documentSize().height())), 2, 4);
+    const int margen = int(n->document()->documentMargin() * 2) + n->frameWidth() * 2 + 4;
+    n->setFixedHeight(fm.lineSpacing() * lineas + margen);
 }
 
 void CumplirCompromisoSheet::dragEnterEvent(QDragEnterEvent *e)
@@ -173,11 +82,11 @@ void CumplirCompromisoSheet::dragEnterEvent(QDragEnterEvent *e)
 
 void CumplirCompromisoSheet::dropEvent(QDropEvent *e)
 {
-    for (const QUrl &u : e->mimeData()->urls())
-        if (u.isLocalFile()) {
-            subirEvidencia(u.toLocalFile());
-            e->acceptProposedAction();
-            return;
-        }
-    e->ignore();
+    const QStringList rutas = TaSoltarArchivos::rutasLocales(e->mimeData()->urls());
+    if (rutas.isEmpty()) {
+        e->ignore();
+        return;
+    }
+    subirEvidencia(rutas.front());
+    e->acceptProposedAction();
 }

@@ -5,52 +5,32 @@
 // stand; the sheet writes nothing itself. GUI thread only.
 #include "company/RegistrosEmpresa.h"
 
-#include <QDialog>
+#include "company/vistas/HojaEvidenciaEmp.h"
 
 #include <functional>
 #include <memory>
 
-class EmpBotonAdjuntar;
-class EmpProgresoSubida;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class TaSubidaMedios;
 
-class CumplirCompromisoSheet : public QDialog {
+class CumplirCompromisoSheet : public HojaEvidenciaEmp {
     Q_OBJECT
 public:
     CumplirCompromisoSheet(const RegistroMemoria &registro, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
                            std::function<void(const QString &nota, const QString &evidencia)> onCumplir,
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
-    QPlainTextEdit *nota() const { return m_nota; }
-    QLineEdit *evidencia() const { return m_evidencia; }
-    QPushButton *botonCumplido() const { return m_cumplido; }
-    EmpBotonAdjuntar *botonSubir() const { return m_subir; }
+    QPushButton *botonCumplido() const { return botonGuardar(); }
     QWidget *forma() const { return m_forma; }
     QLabel *pista() const { return m_pista; }
-    bool subiendo() const;
-    void subirEvidencia(const QString &ruta);
+    void subirEvidencia(const QString &ruta) { subirArchivo(ruta); }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 
 private:
-    void refrescar();
     void ajustarNota();
-    QString m_empresaId;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    std::function<void(const QString &, const QString &)> m_onCumplir;
-    std::function<void()> m_onCancelar;
-    QString m_intentado;
-    bool m_enCurso = false;
     QWidget *m_forma = nullptr;
     QLabel *m_pista = nullptr;
-    QPlainTextEdit *m_nota = nullptr;
-    QLineEdit *m_evidencia = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
-    EmpBotonAdjuntar *m_subir = nullptr;
-    QPushButton *m_cumplido = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
-#include "company/vistas/EtiquetaDispuestaEmp.h"
+#include "company/vistas/PartesDetalleEmp.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
@@ -29,55 +29,20 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-// A text of the record as written: it wraps to the column and never asks for more width than the
-// column has (a word longer than the column is cut at its edge rather than widening the detail).
-// Measured and painted from its words shaped once (an 8,000-character justification is not laid
-// out again for each size the layout asks).
-QLabel *texto(const QString &t, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
-{
-    auto *l = new EtiquetaDispuestaEmp(t, padre);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    taEstilo(l, estilo, color);
-    return l;
-}
-
 // A titled group of rows, collapsed at first.
 QWidget *plegable(const QString &titulo, const QList<QWidget *> &filas, QWidget *padre)
 {
-    auto *caja = new QWidget(padre);
-    auto *v = new QVBoxLayout(caja);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    auto *b = new QToolButton(caja);
-    b->setText(titulo);
-    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setArrowType(Qt::RightArrow);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    v->addWidget(b);
-    auto *cuerpo = new QWidget(caja);
-    auto *cv = new QVBoxLayout(cuerpo);
-    cv->setContentsMargins(18, 0, 0, 0);
-    for (QWidget *f : filas) {
-        f->setParent(cuerpo);
-        cv->addWidget(f);
-    }
-    cuerpo->setVisible(false);
-    v->addWidget(cuerpo);
-    QObject::connect(b, &QToolButton::toggled, caja, [b, cuerpo](bool abierto) {
-        b->setArrowType(abierto ? Qt::DownArrow : Qt::RightArrow);
-        cuerpo->setVisible(abierto);
-    });
-    return caja;
+    auto *grupo = new PlegableEmp(titulo, 18, padre);
+    for (QWidget *f : filas)
+        grupo->agregar(f);
+    return grupo;
 }
-
 
 // A link as a borderless button that takes the width it is given and no more: its address cut in
 // the middle to fit (the whole of it in its tooltip), so a long one never widens the column.
@@ -113,7 +78,7 @@ private:
 DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, ActividadEmpStore &actividad, ColaAdjuntosEmp *cola,
                                          std::function<void(const QString &)> onEstado,
                                          std::function<void(const AdjuntoTarea &)> onQuitarAdjunto, QWidget *parent)
-    : QWidget(parent), m_e(std::move(e)), m_actividad(actividad), m_cola(cola), m_onEstado(std::move(onEstado)),
+    : QWidget(parent), m_e(std::move(e)), m_cola(cola), m_onEstado(std::move(onEstado)),
       m_onQuitar(std::move(onQuitarAdjunto))
 {
     const RegistroMemoria &r = m_e.registro;
@@ -122,31 +87,21 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     setObjectName(QStringLiteral("emp.mem.detalle"));
     auto *fuera = new QVBoxLayout(this);
     fuera->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = scrollDetalleEmp(this);
     auto *lienzo = new QWidget(scroll);
     auto *v = new QVBoxLayout(lienzo);
     v->setContentsMargins(20, 16, 20, 20);
     v->setSpacing(16);
 
     // Header.
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    m_cabecera = new CabeceraDetalleEmp(v->spacing(), lienzo);
     const QString tipo = compromiso ? QStringLiteral("Compromiso") : QStringLiteral("Decisión");
-    chips->addWidget(chipEmpresa(tipo, TextosMemoria::colorTipo(r.tipo), compromiso ? QStringLiteral("hand.raised.fill") : QStringLiteral("flag.fill"), lienzo));
-    m_chips.append(tipo);
+    m_cabecera->agregarChip(tipo, TextosMemoria::colorTipo(r.tipo), compromiso ? QStringLiteral("hand.raised.fill") : QStringLiteral("flag.fill"));
     const QString estado = TextosMemoria::estadoMostrado(r, hoy);
-    if (compromiso) {
-        chips->addWidget(chipEmpresa(estado, TextosMemoria::colorEstadoCompromiso(estado), std::nullopt, lienzo));
-        m_chips.append(estado);
-    }
-    chips->addStretch(1);
-    v->addLayout(chips);
-    m_titulo = texto(r.titulo, TaEstilo::titulo2, lienzo);
-    m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    v->addWidget(m_titulo);
+    if (compromiso)
+        m_cabecera->agregarChip(estado, TextosMemoria::colorEstadoCompromiso(estado), std::nullopt);
+    m_cabecera->colocarTitulo(r.titulo, TaEstilo::titulo2);
+    v->addWidget(m_cabecera);
 
     QVBoxLayout *c = nullptr;
     if (compromiso) {
@@ -188,7 +143,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
             }
         } else {
             fila(c, QStringLiteral("Estado"), estado);
-            m_avisoSolo = texto(TextosMemoria::soloResponsable(m_e.nombreResponsable), TaEstilo::leyenda1, lienzo, TaColor::etiqueta2());
+            m_avisoSolo = textoDetalleEmp(TextosMemoria::soloResponsable(m_e.nombreResponsable), TaEstilo::leyenda1, lienzo, TaColor::etiqueta2());
             c->addWidget(m_avisoSolo);
         }
         m_vence = fila(c, QStringLiteral("Fecha límite"), r.venceTs ? TextosMemoria::fechaDia(*r.venceTs) : QStringLiteral("Sin fecha"));
@@ -236,7 +191,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
 
     if (!compromiso && !r.justificacion.isEmpty()) {
         v->addWidget(seccion(QStringLiteral("Justificación"), c));
-        auto *j = texto(r.justificacion, TaEstilo::cuerpo, lienzo);
+        auto *j = textoDetalleEmp(r.justificacion, TaEstilo::cuerpo, lienzo);
         j->setTextInteractionFlags(Qt::TextSelectableByMouse);
         c->addWidget(j);
     }
@@ -257,7 +212,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
             });
             c->addWidget(b);
         } else {
-            auto *t = texto(r.evidencia, TaEstilo::cuerpo, lienzo);
+            auto *t = textoDetalleEmp(r.evidencia, TaEstilo::cuerpo, lienzo);
             t->setTextInteractionFlags(Qt::TextSelectableByMouse);
             c->addWidget(t);
         }
@@ -278,7 +233,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
         fila(c, QStringLiteral("Fecha"), TextosMemoria::fechaHora(*r.ts));
     if (!r.chatId.isEmpty()) {
         fila(c, QStringLiteral("Origen"), QStringLiteral("Nació en una conversación"));
-        c->addWidget(texto(QStringLiteral("Ábrela desde Chats para ver el contexto completo."), TaEstilo::leyenda2,
+        c->addWidget(textoDetalleEmp(QStringLiteral("Ábrela desde Chats para ver el contexto completo."), TaEstilo::leyenda2,
                            lienzo, TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70))));
     }
 
@@ -287,16 +242,16 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     m_comentar = new ComentarActividadEmp(db, ruta, m_e.miUid, m_e.miNombre, r.entidad(), r.titulo,
                                           r.participantesDeRegistro({m_e.miUid}), lienzo);
     c->addWidget(m_comentar);
-    m_filasActividad = new QWidget(lienzo);
-    new QVBoxLayout(m_filasActividad);
-    m_filasActividad->layout()->setContentsMargins(0, 0, 0, 0);
+    actividad.start(ruta);
+    const DirectorioEmpresaStore *directorio = m_e.directorio;
+    m_filasActividad = new FilasActividadEmp(actividad, [directorio](const ActividadEmp &a, QWidget *padre) {
+        auto *fila = new FilaActividadEmp(a, directorio, padre);
+        return std::pair<QWidget *, QString>(fila, fila->texto());
+    }, lienzo);
     c->addWidget(m_filasActividad);
     v->addStretch(1);
     scroll->setWidget(lienzo);
     fuera->addWidget(scroll);
-    connect(&m_actividad, &ActividadEmpStore::cambio, this, &DetalleRegistroView::refrescarActividad);
-    m_actividad.start(ruta);
-    refrescarActividad();
 }
 
 DetalleRegistroView::~DetalleRegistroView() = default;
@@ -321,7 +276,7 @@ QLabel *DetalleRegistroView::fila(QVBoxLayout *cuerpo, const QString &etiqueta, 
     auto *et = new QLabel(etiqueta, this);
     taEstilo(et, TaEstilo::cuerpo, TaColor::etiqueta2());
     h->addWidget(et);
-    auto *va = texto(valor, TaEstilo::cuerpo, this);
+    auto *va = textoDetalleEmp(valor, TaEstilo::cuerpo, this);
     va->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(va, 1);
     cuerpo->addLayout(h);
@@ -329,30 +284,10 @@ QLabel *DetalleRegistroView::fila(QVBoxLayout *cuerpo, const QString &etiqueta, 
     return va;
 }
 
+QStringList DetalleRegistroView::chips() const { return m_cabecera->chips(); }
+
+QLabel *DetalleRegistroView::titulo() const { return m_cabecera->titulo(); }
+
 QStringList DetalleRegistroView::textos() const { return m_textos; }
 
-QStringList DetalleRegistroView::textosActividad() const
-{
-    QStringList r;
-    for (auto *f : m_filasActividad->findChildren<FilaActividadEmp *>(QString(), Qt::FindDirectChildrenOnly))
-        r.append(f->texto());
-    if (r.isEmpty())
-        if (auto *l = m_filasActividad->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-            r.append(l->text());
-    return r;
-}
-
-void DetalleRegistroView::refrescarActividad()
-{
-    QLayout *l = m_filasActividad->layout();
-    while (QLayoutItem *it = l->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
-    if (m_actividad.registros().isEmpty()) {
-        l->addWidget(texto(QStringLiteral("Sin movimientos registrados."), TaEstilo::cuerpo, m_filasActividad, TaColor::etiqueta2()));
-        return;
-    }
-    for (const ActividadEmp &a : m_actividad.registros())
-        l->addWidget(new FilaActividadEmp(a, m_e.directorio, m_filasActividad));
-}
+QStringList DetalleRegistroView::textosActividad() const { return m_filasActividad->textos(); }

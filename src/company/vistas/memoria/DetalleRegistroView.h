@@ -19,9 +19,11 @@ namespace db {
 class Database;
 }
 class ActividadEmpStore;
+class CabeceraDetalleEmp;
 class ComentarActividadEmp;
 class DirectorioEmpresaStore;
 class EmpProgresoSubida;
+class FilasActividadEmp;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -49,37 +51,34 @@ public:
     ~DetalleRegistroView() override;
 
     const RegistroMemoria &registro() const { return m_e.registro; }
-    QStringList chips() const { return m_chips; }
-    QLabel *titulo() const { return m_titulo; }
+    QStringList chips() const;
+    QLabel *titulo() const;
     QComboBox *selectorEstado() const { return m_estado; }     // null without the right to change it
     QPushButton *botonCumplido() const { return m_cumplido; }  // null when not offered
     QLabel *avisoSolo() const { return m_avisoSolo; }          // null with the right
     QLabel *fechaLimite() const { return m_vence; }
     ComentarActividadEmp *comentar() const { return m_comentar; }
-    QWidget *filasActividad() const { return m_filasActividad; }
+    FilasActividadEmp *filasActividad() const { return m_filasActividad; }
     QStringList textosActividad() const;
     class AdjuntosRegistroEmp *adjuntos() const { return m_seccionAdjuntos; }   // null without the section
     // Every row's label and value as shown ("Responsables (2)", "Creado por" …), for tests.
     QStringList textos() const;
 
 private:
-    void refrescarActividad();
     QWidget *seccion(const QString &titulo, QVBoxLayout *&cuerpo);
     QLabel *fila(QVBoxLayout *cuerpo, const QString &etiqueta, const QString &valor);
 
     Entradas m_e;
-    ActividadEmpStore &m_actividad;
     class ColaAdjuntosEmp *m_cola;
     std::function<void(const QString &)> m_onEstado;
     std::function<void(const AdjuntoTarea &)> m_onQuitar;
-    QStringList m_chips;
     QStringList m_textos;
-    QLabel *m_titulo = nullptr;
+    CabeceraDetalleEmp *m_cabecera = nullptr;
     QComboBox *m_estado = nullptr;
     QPushButton *m_cumplido = nullptr;
     QLabel *m_avisoSolo = nullptr;
     QLabel *m_vence = nullptr;
     class AdjuntosRegistroEmp *m_seccionAdjuntos = nullptr;
     ComentarActividadEmp *m_comentar = nullptr;
-    QWidget *m_filasActividad = nullptr;
+    FilasActividadEmp *m_filasActividad = nullptr;
 };

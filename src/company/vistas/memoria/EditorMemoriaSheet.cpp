@@ -2,7 +2,7 @@
 
 #include "company/TextosMemoria.h"
 #include "company/vistas/HojasModuloEmp.h"
-#include "company/vistas/SelectoresEmp.h"
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/memoria/EditorRecordatoriosEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -34,6 +33,14 @@ QPlainTextEdit *campo(const QString &texto, const QString &placeholder, int line
     return c;
 }
 
+QString tituloDe(RegistroMemoria::Tipo tipo, bool editando)
+{
+    const bool c = tipo == RegistroMemoria::Tipo::compromiso;
+    if (editando)
+        return c ? QStringLiteral("Editar compromiso") : QStringLiteral("Editar decisión");
+    return c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión");
+}
+
 QLabel *cabecera(const QString &t, QWidget *padre)
 {
     auto *l = new QLabel(t, padre);
@@ -46,19 +53,19 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
                                        QList<MiembroDirectorioEmp> equipo, bool responsablesEditables,
                                        std::function<void(const DatosMemoria &)> onGuardar, std::function<void()> onCancelar,
                                        QWidget *parent)
-    : QDialog(parent), m_tipo(tipo), m_original(std::move(original)), m_equipo(std::move(equipo)),
-      m_editables(responsablesEditables), m_onGuardar(std::move(onGuardar)), m_onCancelar(std::move(onCancelar))
+    : HojaModuloEmp(QStringLiteral("emp.mem.editor"), tituloDe(tipo, original.has_value()), 14, parent),
+      m_tipo(tipo), m_original(std::move(original)), m_equipo(std::move(equipo)),
+      m_editables(responsablesEditables), m_onGuardar(std::move(onGuardar))
 {
     const bool c = tipo == RegistroMemoria::Tipo::compromiso;
     const RegistroMemoria *o = m_original ? &*m_original : nullptr;
-    setObjectName(QStringLiteral("emp.mem.editor"));
-    setWindowTitle(tituloHoja());
+    QSet<QString> responsables, observadores;
     if (o) {
         const QStringList ef = o->responsablesEfectivos();
-        m_responsables = QSet<QString>(ef.begin(), ef.end());
-        m_observadores = QSet<QString>(o->observadores.begin(), o->observadores.end());
+        responsables = QSet<QString>(ef.begin(), ef.end());
+        observadores = QSet<QString>(o->observadores.begin(), o->observadores.end());
     }
-    auto *v = columnaHojaEmp(this, tituloHoja(), TaEstilo::encabezado, 14, &m_encabezado);
+    QVBoxLayout *v = columna();
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -82,22 +89,20 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
     auto *gente = new QFormLayout;
     const QString etResp = c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió");
     if (m_editables) {
-        m_botonResp = new QPushButton(forma);
+        m_botonResp = new BotonPersonasEmp(etResp, m_equipo, QStringLiteral("Sin asignar"), responsables, forma);
         m_botonResp->setObjectName(QStringLiteral("emp.mem.editor.responsables"));
         m_botonResp->setAutoDefault(false);
         gente->addRow(etResp, m_botonResp);
-        connect(m_botonResp, &QPushButton::clicked, this, [this] { abrirSelector(true); });
     } else {
-        m_fijos = new QLabel(forma);
+        m_fijos = new QLabel(TextosMemoria::etiquetaPersonas(responsables, m_equipo, QStringLiteral("Sin asignar")), forma);
         m_fijos->setToolTip(kSoloCreador);
         taEstilo(m_fijos, TaEstilo::cuerpo, TaColor::etiqueta2());
         gente->addRow(etResp, m_fijos);
     }
-    m_botonObs = new QPushButton(forma);
+    m_botonObs = new BotonPersonasEmp(QStringLiteral("Observadores"), m_equipo, QStringLiteral("Añadir"), observadores, forma);
     m_botonObs->setObjectName(QStringLiteral("emp.mem.editor.observadores"));
     m_botonObs->setAutoDefault(false);
     gente->addRow(QStringLiteral("Observadores"), m_botonObs);
-    connect(m_botonObs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
     f->addLayout(gente);
     if (!m_editables) {
         auto *pie = new QLabel(kSoloCreador, forma);
@@ -138,59 +143,31 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
     scroll->setWidget(forma);
     v->addWidget(scroll, 1);
 
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("emp.mem.editor.error"));
-    m_error->setWordWrap(true);
-    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
-    m_error->hide();
-    v->addWidget(m_error);
-    auto *botones = new QHBoxLayout;
-    botones->addStretch(1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setAutoDefault(false);
-    botones->addWidget(m_cancelar);
-    m_guardar = new QPushButton(o ? QStringLiteral("Guardar") : QStringLiteral("Crear"), this);
-    m_guardar->setObjectName(QStringLiteral("emp.mem.editor.guardar"));
-    m_guardar->setDefault(true);
-    botones->addWidget(m_guardar);
-    v->addLayout(botones);
-    connect(m_titulo, &QPlainTextEdit::textChanged, this, &EditorMemoriaSheet::refrescar);
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
-    connect(m_guardar, &QPushButton::clicked, this, [this] {
-        if (m_guardar->isEnabled() && m_onGuardar)
+    FormaPieEmp pie;
+    pie.guardar = o ? QStringLiteral("Guardar") : QStringLiteral("Crear");
+    pie.idGuardar = QStringLiteral("emp.mem.editor.guardar");
+    pie.idError = QStringLiteral("emp.mem.editor.error");
+    colocarPie(pie, std::move(onCancelar), [this] {
+        if (m_onGuardar)
             m_onGuardar(datos());
-    });
+    }, QStringLiteral("Guardando…"));
+    connect(m_titulo, &QPlainTextEdit::textChanged, this, &EditorMemoriaSheet::refrescar);
     refrescar();
     // The form has the sheet's frame (the third size for a commitment, the second for a decision);
     // the heading and the buttons lie outside it.
-    const TaMarcoHoja marco = taMarcoHoja(c ? TaHoja::mediana : TaHoja::chica);
-    scroll->setMinimumSize(marco.minimo);
-    scroll->setMaximumSize(marco.maximo);
-    setSizeGripEnabled(true);
-    const int fuera = sizeHint().height() - std::max(scroll->sizeHint().height(), scroll->minimumHeight());
-    const QMargins m = v->contentsMargins();
-    resize(QSize(marco.ideal.width() + m.left() + m.right(), fuera + marco.ideal.height()).expandedTo(minimumSizeHint()));
+    ajustarAlMarco(scroll, c ? TaHoja::mediana : TaHoja::chica);
 }
 
-QString EditorMemoriaSheet::tituloHoja() const
-{
-    const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
-    if (m_original)
-        return c ? QStringLiteral("Editar compromiso") : QStringLiteral("Editar decisión");
-    return c ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión");
-}
+QString EditorMemoriaSheet::tituloHoja() const { return tituloDe(m_tipo, m_original.has_value()); }
 
 DatosMemoria EditorMemoriaSheet::datos() const
 {
     const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
     DatosMemoria d;
     d.titulo = m_titulo->toPlainText();
-    d.responsables = m_editables ? TextosMemoria::ordenados(m_responsables)
+    d.responsables = m_editables ? TextosMemoria::ordenados(m_botonResp->elegidos())
                                  : (m_original ? m_original->responsablesEfectivos() : QStringList());
-    d.observadores = TextosMemoria::ordenados(m_observadores);
+    d.observadores = TextosMemoria::ordenados(m_botonObs->elegidos());
     d.estado = c ? m_estado->currentText() : (m_original ? m_original->estado : QStringLiteral("Pendiente"));
     if (c && m_conVence->isChecked())
         d.vence = QDateTime(m_vence->date(), m_venceInicial.time());
@@ -201,72 +178,9 @@ DatosMemoria EditorMemoriaSheet::datos() const
     return d;
 }
 
-void EditorMemoriaSheet::setResponsables(const QSet<QString> &s)
-{
-    m_responsables = s;
-    refrescar();
-}
-
-void EditorMemoriaSheet::setObservadores(const QSet<QString> &s)
-{
-    m_observadores = s;
-    refrescar();
-}
-
-void EditorMemoriaSheet::abrirSelector(bool responsables)
-{
-    delete m_selector;
-    const bool c = m_tipo == RegistroMemoria::Tipo::compromiso;
-    const QString titulo = responsables ? (c ? QStringLiteral("Responsables") : QStringLiteral("Quién decidió")) : QStringLiteral("Observadores");
-    auto *s = new SelectorPersonasEmpresa(titulo, m_equipo, responsables ? m_responsables : m_observadores,
-                                          [this] {
-                                              if (m_selector)
-                                                  m_selector->close();
-                                          },
-                                          {}, this);
-    s->setWindowFlag(Qt::Popup);
-    s->setAttribute(Qt::WA_DeleteOnClose);
-    connect(s, &SelectorEmp::seleccionCambio, this, [this, responsables](const QSet<QString> &sel) {
-        if (responsables)
-            setResponsables(sel);
-        else
-            setObservadores(sel);
-    });
-    connect(s, &QObject::destroyed, this, [this, s] {
-        if (m_selector == s)
-            m_selector = nullptr;
-    });
-    m_selector = s;
-    QPushButton *ancla = responsables ? m_botonResp : m_botonObs;
-    s->adjustSize();
-    s->move(ancla->mapToGlobal(QPoint(ancla->width() + 4, 0)));
-    s->show();
-}
-
 void EditorMemoriaSheet::refrescar()
 {
-    const QString resp = TextosMemoria::etiquetaPersonas(m_responsables, m_equipo, QStringLiteral("Sin asignar"));
-    if (m_botonResp)
-        m_botonResp->setText(resp);
-    if (m_fijos)
-        m_fijos->setText(resp);
-    m_botonObs->setText(TextosMemoria::etiquetaPersonas(m_observadores, m_equipo, QStringLiteral("Añadir")));
     if (m_seguimiento)
         m_seguimiento->setRowVisible(m_vence, m_conVence->isChecked());   // "Vence" and its date together
-    m_guardar->setEnabled(TextosMemoria::tituloValido(m_titulo->toPlainText()) && !m_guardando);
-    m_guardar->setText(m_guardando ? QStringLiteral("Guardando…") : m_original ? QStringLiteral("Guardar") : QStringLiteral("Crear"));
-}
-
-void EditorMemoriaSheet::fijarGuardando(bool guardando)
-{
-    if (guardando == m_guardando)
-        return;
-    m_guardando = guardando;
-    refrescar();
-}
-
-void EditorMemoriaSheet::fijarError(const QString &error)
-{
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    habilitarGuardar(TextosMemoria::tituloValido(m_titulo->toPlainText()));
 }

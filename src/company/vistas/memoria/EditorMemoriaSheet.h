@@ -9,7 +9,8 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/DirectorioEmpresaStore.h"
 
-#include <QDialog>
+#include "company/vistas/BotonPersonasEmp.h"
+#include "company/vistas/HojaModuloEmp.h"
 
 #include <functional>
 
@@ -21,7 +22,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class EditorMemoriaSheet : public QDialog {
+class EditorMemoriaSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional<RegistroMemoria> original,
@@ -31,54 +32,34 @@ public:
 
     QString tituloHoja() const;
     DatosMemoria datos() const;
-    QLabel *encabezado() const { return m_encabezado; }
     QPlainTextEdit *campoTitulo() const { return m_titulo; }
     QPlainTextEdit *campoJustificacion() const { return m_justificacion; }   // decisions only
     QPlainTextEdit *campoEvidencia() const { return m_evidencia; }
-    QPushButton *botonResponsables() const { return m_botonResp; }   // null when not editable
-    QLabel *responsablesFijos() const { return m_fijos; }             // null when editable
-    QPushButton *botonObservadores() const { return m_botonObs; }
+    BotonPersonasEmp *botonResponsables() const { return m_botonResp; }   // null when not editable
+    QLabel *responsablesFijos() const { return m_fijos; }                 // null when editable
+    BotonPersonasEmp *botonObservadores() const { return m_botonObs; }
     QComboBox *selectorEstado() const { return m_estado; }            // commitments only
     QAbstractButton *conVence() const { return m_conVence; }
     QDateEdit *vence() const { return m_vence; }
     EditorRecordatoriosEmp *recordatorios() const { return m_recordatorios; }
-    QPushButton *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
-    QLabel *error() const { return m_error; }   // hidden while empty
-    // The screen waits for the service's answer; the fields keep what was typed.
-    void fijarGuardando(bool guardando);
-    // The service's sentence for a refused save; empty hides the line.
-    void fijarError(const QString &error);
-    QWidget *selector() const { return m_selector; }
-    void setResponsables(const QSet<QString> &s);
-    void setObservadores(const QSet<QString> &s);
-    void abrirSelector(bool responsables);
 
 private:
-    void refrescar();
+    void refrescar() override;
     RegistroMemoria::Tipo m_tipo;
     std::optional<RegistroMemoria> m_original;
     QList<MiembroDirectorioEmp> m_equipo;
     bool m_editables;
     std::function<void(const DatosMemoria &)> m_onGuardar;
-    std::function<void()> m_onCancelar;
-    QSet<QString> m_responsables, m_observadores;
-    QLabel *m_encabezado = nullptr;
     QPlainTextEdit *m_titulo = nullptr;
     QPlainTextEdit *m_justificacion = nullptr;
     QPlainTextEdit *m_evidencia = nullptr;
-    QPushButton *m_botonResp = nullptr;
+    BotonPersonasEmp *m_botonResp = nullptr;
     QLabel *m_fijos = nullptr;
-    QPushButton *m_botonObs = nullptr;
+    BotonPersonasEmp *m_botonObs = nullptr;
     QComboBox *m_estado = nullptr;
     QAbstractButton *m_conVence = nullptr;
     QDateEdit *m_vence = nullptr;
     class QFormLayout *m_seguimiento = nullptr;
     QDateTime m_venceInicial;
     EditorRecordatoriosEmp *m_recordatorios = nullptr;
-    QPushButton *m_guardar = nullptr;
-    QPushButton *m_cancelar = nullptr;
-    QLabel *m_error = nullptr;
-    bool m_guardando = false;
-    QWidget *m_selector = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/InsigniasEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
+#include "company/vistas/PartesDetalleEmp.h"
+#include "company/vistas/memoria/ActividadRegistro.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -62,32 +64,11 @@ QWidget *filaPersona(const MiembroDirectorioEmp &m, QWidget *padre)
 // A collapsible group of people ("Dirigida a (2)"), collapsed at first.
 QWidget *grupoPersonas(const QString &titulo, const QList<MiembroDirectorioEmp> &gente, QWidget *padre)
 {
-    auto *w = new QWidget(padre);
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(2);
-    auto *boton = new QToolButton(w);
-    boton->setText(titulo);
-    boton->setObjectName(QStringLiteral("emp.sol.grupo.") + titulo);
-    boton->setCheckable(true);
-    boton->setChecked(false);
-    boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    boton->setArrowType(Qt::RightArrow);
-    boton->setAutoRaise(true);
-    boton->setCursor(Qt::PointingHandCursor);
-    v->addWidget(boton);
-    auto *lista = new QWidget(w);
-    auto *l = new QVBoxLayout(lista);
-    l->setContentsMargins(22, 0, 0, 0);
+    auto *grupo = new PlegableEmp(titulo, 22, padre);
+    grupo->boton()->setObjectName(QStringLiteral("emp.sol.grupo.") + titulo);
     for (const MiembroDirectorioEmp &m : gente)
-        l->addWidget(filaPersona(m, lista));
-    lista->setVisible(false);
-    v->addWidget(lista);
-    QObject::connect(boton, &QToolButton::toggled, lista, [boton, lista](bool abierto) {
-        lista->setVisible(abierto);
-        boton->setArrowType(abierto ? Qt::DownArrow : Qt::RightArrow);
-    });
-    return w;
+        grupo->agregar(filaPersona(m, grupo->cuerpo()));
+    return grupo;
 }
 
 } // namespace
@@ -96,8 +77,7 @@ DetalleSolicitudView::DetalleSolicitudView(const SolicitudEmpresa &s, bool esMia
                                            QList<MiembroDirectorioEmp> destinatarios, QList<MiembroDirectorioEmp> observadores,
                                            std::optional<MiembroDirectorioEmp> solicitante, ActividadEmpStore &actividad,
                                            const DirectorioEmpresaStore *directorio, Acciones acciones, QWidget *parent)
-    : QScrollArea(parent), m_s(s), m_esMia(esMia), m_puedeDecidir(puedeDecidir), m_actividad(actividad),
-      m_directorio(directorio), m_acciones(std::move(acciones))
+    : QScrollArea(parent), m_s(s), m_esMia(esMia), m_puedeDecidir(puedeDecidir), m_acciones(std::move(acciones))
 {
     setObjectName(QStringLiteral("emp.sol.detalle"));
     setWidgetResizable(true);
@@ -260,35 +240,29 @@ DetalleSolicitudView::DetalleSolicitudView(const SolicitudEmpresa &s, bool esMia
 
     // Actividad: the live log and the comment box.
     seccion(QStringLiteral("Actividad"));
-    m_filasActividad = new QVBoxLayout;
-    m_filasActividad->setSpacing(6);
-    m_cuerpo->addLayout(m_filasActividad);
-    auto *caja = new QHBoxLayout;
-    m_comentario = new QLineEdit(contenido);
-    m_comentario->setObjectName(QStringLiteral("emp.sol.comentario"));
-    m_comentario->setPlaceholderText(QStringLiteral("Escribe un comentario…"));
-    m_comentario->setAccessibleName(QStringLiteral("Escribe un comentario…"));
-    caja->addWidget(m_comentario, 1);
-    m_comentar = new QPushButton(QStringLiteral("Comentar"), contenido);
-    m_comentar->setObjectName(QStringLiteral("emp.sol.comentar"));
-    m_comentar->setEnabled(false);
-    caja->addWidget(m_comentar);
-    m_cuerpo->addLayout(caja);
+    m_filasActividad = new FilasActividadEmp(actividad, [directorio](const ActividadEmp &a, QWidget *padre) {
+        const std::optional<MiembroDirectorioEmp> ficha = directorio ? directorio->por(a.uid) : std::nullopt;
+        QString linea = nombreVisibleEmp(a.nombre, ficha ? ficha->nombre : QString(), ficha ? ficha->handle : QString(),
+                                         QStringLiteral("Sin nombre")) +
+                        QLatin1Char(' ') + DetalleSolicitudEmp::verboActividad(a.tipo);
+        if (a.ts)
+            linea += QStringLiteral(" · ") + tiempoRelativoEmp(*a.ts, QDateTime::currentDateTimeUtc());
+        if (!a.nota.isEmpty())
+            linea += QLatin1Char('\n') + a.nota;
+        return std::pair<QWidget *, QString>(texto(linea, padre, TaEstilo::leyenda1), linea);
+    }, contenido);
+    m_filasActividad->layout()->setSpacing(6);
+    m_cuerpo->addWidget(m_filasActividad);
+    m_comentario = new ComentarActividadEmp([f = m_acciones.onComentar](const QString &t) {
+        if (f)
+            f(t);
+        return true;
+    }, contenido);
+    m_comentario->campo()->setObjectName(QStringLiteral("emp.sol.comentario"));
+    m_comentario->campo()->setAccessibleName(QStringLiteral("Escribe un comentario…"));
+    m_comentario->boton()->setObjectName(QStringLiteral("emp.sol.comentar"));
+    m_cuerpo->addWidget(m_comentario);
     m_cuerpo->addStretch(1);
-    const auto enviar = [this] {
-        const QString t = m_comentario->text().trimmed();
-        if (t.isEmpty())
-            return;
-        if (m_acciones.onComentar)
-            m_acciones.onComentar(t);
-        m_comentario->clear();
-    };
-    connect(m_comentario, &QLineEdit::textChanged, this,
-            [this](const QString &t) { m_comentar->setEnabled(!t.trimmed().isEmpty()); });
-    connect(m_comentario, &QLineEdit::returnPressed, this, enviar);
-    connect(m_comentar, &QPushButton::clicked, this, enviar);
-    connect(&m_actividad, &ActividadEmpStore::cambio, this, &DetalleSolicitudView::refrescarActividad);
-    refrescarActividad();
 }
 
 void DetalleSolicitudView::seccion(const QString &titulo)
@@ -311,36 +285,8 @@ QPushButton *DetalleSolicitudView::boton(const QString &titulo) const
     return nullptr;
 }
 
-QStringList DetalleSolicitudView::lineasActividad() const
-{
-    QStringList r;
-    for (int i = 0; i < m_filasActividad->count(); ++i)
-        if (auto *l = qobject_cast<QLabel *>(m_filasActividad->itemAt(i)->widget()))
-            r.append(l->text());
-    return r;
-}
+QStringList DetalleSolicitudView::lineasActividad() const { return m_filasActividad->textos(); }
 
-void DetalleSolicitudView::refrescarActividad()
-{
-    while (QLayoutItem *it = m_filasActividad->takeAt(0)) {
-        delete it->widget();
-        delete it;
-    }
-    const QList<ActividadEmp> &registros = m_actividad.registros();
-    if (registros.isEmpty()) {
-        m_filasActividad->addWidget(texto(QStringLiteral("Sin movimientos registrados."), widget(), TaEstilo::cuerpo, TaColor::etiqueta2()));
-        return;
-    }
-    const QDateTime ahora = QDateTime::currentDateTimeUtc();
-    for (const ActividadEmp &a : registros) {
-        const std::optional<MiembroDirectorioEmp> ficha = m_directorio ? m_directorio->por(a.uid) : std::nullopt;
-        QString linea = nombreVisibleEmp(a.nombre, ficha ? ficha->nombre : QString(), ficha ? ficha->handle : QString(),
-                                 QStringLiteral("Sin nombre")) +
-                QLatin1Char(' ') + DetalleSolicitudEmp::verboActividad(a.tipo);
-        if (a.ts)
-            linea += QStringLiteral(" · ") + tiempoRelativoEmp(*a.ts, ahora);
-        if (!a.nota.isEmpty())
-            linea += QLatin1Char('\n') + a.nota;
-        m_filasActividad->addWidget(texto(linea, widget(), TaEstilo::leyenda1));
-    }
-}
+QLineEdit *DetalleSolicitudView::comentario() const { return m_comentario->campo(); }
+
+QPushButton *DetalleSolicitudView::comentar() const { return m_comentario->boton(); }

@@ -16,6 +16,8 @@
 #include <optional>
 
 class ActividadEmpStore;
+class ComentarActividadEmp;
+class FilasActividadEmp;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -39,24 +41,20 @@ public:
     // The action buttons by label ("Poner en proceso"...).
     QPushButton *boton(const QString &titulo) const;
     QList<QPushButton *> botones() const { return m_botones; }
-    QLineEdit *comentario() const { return m_comentario; }
-    QPushButton *comentar() const { return m_comentar; }
+    QLineEdit *comentario() const;
+    QPushButton *comentar() const;
     // The activity lines shown ("Sin movimientos registrados." when none).
     QStringList lineasActividad() const;
 
 private:
     void seccion(const QString &titulo);
-    void refrescarActividad();
     SolicitudEmpresa m_s;
     bool m_esMia;
     bool m_puedeDecidir;
-    ActividadEmpStore &m_actividad;
-    const DirectorioEmpresaStore *m_directorio;
     Acciones m_acciones;
     QVBoxLayout *m_cuerpo = nullptr;
-    QVBoxLayout *m_filasActividad = nullptr;
+    FilasActividadEmp *m_filasActividad = nullptr;
     QStringList m_secciones;
     QList<QPushButton *> m_botones;
-    QLineEdit *m_comentario = nullptr;
-    QPushButton *m_comentar = nullptr;
+    ComentarActividadEmp *m_comentario = nullptr;
 };

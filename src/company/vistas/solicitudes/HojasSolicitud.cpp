@@ -1,9 +1,8 @@
 #include "company/vistas/solicitudes/HojasSolicitud.h"
 
 #include "company/ColaAdjuntosEmp.h"
-#include "company/vistas/EmpBotonAdjuntar.h"
+#include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/EmpEditorAdjuntos.h"
-#include "company/vistas/EmpProgresoSubida.h"
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
@@ -19,12 +18,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -56,6 +53,17 @@ bool enBlanco(const QString &t)
     return std::all_of(t.begin(), t.end(), [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
 }
 
+// A row of the type's data that shows or hides as a whole: its label and field laid out as a
+// form, at the end of `datos`.
+QFormLayout *filaFormulario(QWidget *&fila, QVBoxLayout *datos)
+{
+    fila = new QWidget(datos->parentWidget());
+    auto *f = new QFormLayout(fila);
+    f->setContentsMargins(0, 0, 0, 0);
+    datos->addWidget(fila);
+    return f;
+}
+
 std::optional<double> leerMonto(const QString &t)
 {
     QString limpio;
@@ -75,17 +83,10 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
                                          std::shared_ptr<TaSubidaMedios> subida,
                                          std::function<void(const DatosNuevaSolicitud &)> onEnviar,
                                          std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_empresaId(std::move(empresaId)), m_equipo(std::move(equipo)), m_onEnviar(std::move(onEnviar)),
-      m_onCancelar(std::move(onCancelar))
+    : HojaModuloEmp(QStringLiteral("emp.sol.nueva"), QStringLiteral("Nueva solicitud"), 14, parent),
+      m_empresaId(std::move(empresaId)), m_equipo(std::move(equipo)), m_onEnviar(std::move(onEnviar))
 {
-    setObjectName(QStringLiteral("emp.sol.nueva"));
-    setWindowTitle(QStringLiteral("Nueva solicitud"));
-    auto *raiz = columnaHojaEmp(this, QStringLiteral("Nueva solicitud"), TaEstilo::encabezado, 14);
-    const TaFormularioHoja formulario = taFormularioHoja(this, 6);
-    QScrollArea *scroll = formulario.area;
-    QWidget *form = formulario.form;
-    QVBoxLayout *v = formulario.campos;
-    raiz->addWidget(scroll, 1);
+    const auto [scroll, form, v] = colocarFormulario(6);
     // Files dropped anywhere on the form join the attachments' queue, in the order dropped; off
     // while an upload runs.
     m_soltar = TaSoltarArchivos::aplicar(scroll, true, QStringLiteral("Suelta para adjuntarlo a la solicitud"), 16, false,
@@ -125,40 +126,31 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     m_conFechas = new QCheckBox(QStringLiteral("Con fechas"), m_datos);
     m_conFechas->setChecked(true);
     d->addWidget(m_conFechas);
-    m_filaFechas = new QWidget(m_datos);
-    auto *ff = new QFormLayout(m_filaFechas);
-    ff->setContentsMargins(0, 0, 0, 0);
+    QFormLayout *ff = filaFormulario(m_filaFechas, d);
     m_desde = new QDateEdit(QDate::currentDate(), m_filaFechas);
     m_desde->setCalendarPopup(true);
     m_hasta = new QDateEdit(QDate::currentDate(), m_filaFechas);
     m_hasta->setCalendarPopup(true);
     ff->addRow(QStringLiteral("Desde"), m_desde);
     ff->addRow(QStringLiteral("Hasta"), m_hasta);
-    d->addWidget(m_filaFechas);
-    m_filaMonto = new QWidget(m_datos);
-    auto *fm = new QFormLayout(m_filaMonto);
-    fm->setContentsMargins(0, 0, 0, 0);
+    QFormLayout *fm = filaFormulario(m_filaMonto, d);
     m_monto = new QLineEdit(m_filaMonto);
     m_monto->setObjectName(QStringLiteral("emp.sol.nueva.monto"));
     m_monto->setPlaceholderText(QStringLiteral("$0"));
     fm->addRow(QStringLiteral("Monto"), m_monto);
-    d->addWidget(m_filaMonto);
-    m_filaExtra = new QWidget(m_datos);
-    auto *fe = new QFormLayout(m_filaExtra);
-    fe->setContentsMargins(0, 0, 0, 0);
+    QFormLayout *fe = filaFormulario(m_filaExtra, d);
     m_extra = new QLineEdit(m_filaExtra);
     m_extra->setObjectName(QStringLiteral("emp.sol.nueva.extra"));
     m_etiquetaExtra = new QLabel(m_filaExtra);
     fe->addRow(m_etiquetaExtra, m_extra);
-    d->addWidget(m_filaExtra);
     v->addWidget(m_datos);
 
     // A quién
     v->addWidget(seccionEmp(QStringLiteral("A quién"), {}, form));
     auto *fq = new QFormLayout;
-    m_dest = new QPushButton(form);
+    m_dest = new BotonPersonasEmp(QStringLiteral("¿Quién debe resolverla?"), m_equipo, QStringLiteral("Administradores"), {}, form);
     m_dest->setObjectName(QStringLiteral("emp.sol.nueva.destinatarios"));
-    m_obs = new QPushButton(form);
+    m_obs = new BotonPersonasEmp(QStringLiteral("Observadores"), m_equipo, QStringLiteral("Añadir"), {}, form);
     m_obs->setObjectName(QStringLiteral("emp.sol.nueva.observadores"));
     fq->addRow(QStringLiteral("Destinatarios"), m_dest);
     fq->addRow(QStringLiteral("Observadores"), m_obs);
@@ -178,26 +170,17 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
                          form));
     v->addStretch(1);
 
-    m_error = new QLabel(this);
-    m_error->setObjectName(QStringLiteral("emp.sol.nueva.error"));
-    m_error->setWordWrap(true);
-    taEstilo(m_error, TaEstilo::nota, TaColor::rojo());
-    m_error->hide();
-    raiz->addWidget(m_error);
-    // Footer
-    auto *pie = new QHBoxLayout;
-    m_aviso = new QLabel(this);
-    m_aviso->setObjectName(QStringLiteral("emp.sol.nueva.aviso"));
-    m_aviso->setWordWrap(true);
-    pie->addWidget(m_aviso, 1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("emp.sol.nueva.cancelar"));
-    m_enviar = new QPushButton(QStringLiteral("Enviar"), this);
-    m_enviar->setObjectName(QStringLiteral("emp.sol.nueva.enviar"));
-    m_enviar->setDefault(true);
-    pie->addWidget(m_cancelar);
-    pie->addWidget(m_enviar);
-    raiz->addLayout(pie);
+    FormaPieEmp pie;
+    pie.guardar = QStringLiteral("Enviar");
+    pie.idCancelar = QStringLiteral("emp.sol.nueva.cancelar");
+    pie.idGuardar = QStringLiteral("emp.sol.nueva.enviar");
+    pie.idAviso = QStringLiteral("emp.sol.nueva.aviso");
+    pie.idError = QStringLiteral("emp.sol.nueva.error");
+    pie.introCancela = true;
+    colocarPie(pie, std::move(onCancelar), [this] {
+        if (m_onEnviar)
+            m_onEnviar(construida());
+    }, QStringLiteral("Enviando…"));
 
     connect(m_tipo, &QComboBox::currentIndexChanged, this, &NuevaSolicitudSheet::refrescar);
     connect(m_titulo, &QLineEdit::textChanged, this, &NuevaSolicitudSheet::refrescar);
@@ -207,31 +190,8 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     // is what turns the drop target and "Enviar" off.
     if (TaSubidaMedios *sm = m_cola->subida())
         connect(sm, &TaSubidaMedios::cambio, this, &NuevaSolicitudSheet::refrescar);
-    connect(m_dest, &QPushButton::clicked, this, [this] { abrirSelector(true); });
-    connect(m_obs, &QPushButton::clicked, this, [this] { abrirSelector(false); });
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
-    connect(m_enviar, &QPushButton::clicked, this, [this] {
-        if (m_onEnviar && m_enviar->isEnabled())
-            m_onEnviar(construida());
-    });
     refrescar();
     taHoja(this, TaHoja::mediana);
-}
-
-QString NuevaSolicitudSheet::etiqueta(const QSet<QString> &ids, const QString &vacio, const QList<MiembroDirectorioEmp> &equipo)
-{
-    if (ids.isEmpty())
-        return vacio;
-    if (ids.size() == 1) {
-        for (const MiembroDirectorioEmp &m : equipo)
-            if (m.id == *ids.begin())
-                return m.nombre;
-        return QStringLiteral("1 persona");
-    }
-    return QStringLiteral("%1 personas").arg(ids.size());
 }
 
 DatosNuevaSolicitud NuevaSolicitudSheet::construida() const
@@ -248,50 +208,10 @@ DatosNuevaSolicitud NuevaSolicitudSheet::construida() const
     if (d.tipo.monto)
         d.monto = leerMonto(m_monto->text());
     d.extra = m_extra->text();
-    d.destinatarios = ordenados(m_destinatarios);
-    d.observadores = ordenados(m_observadores);
+    d.destinatarios = ordenados(m_dest->elegidos());
+    d.observadores = ordenados(m_obs->elegidos());
     d.adjuntos = m_cola->adjuntos();
     return d;
-}
-
-void NuevaSolicitudSheet::setDestinatarios(const QSet<QString> &ids)
-{
-    m_destinatarios = ids;
-    refrescar();
-}
-
-void NuevaSolicitudSheet::setObservadores(const QSet<QString> &ids)
-{
-    m_observadores = ids;
-    refrescar();
-}
-
-void NuevaSolicitudSheet::abrirSelector(bool destinatarios)
-{
-    delete m_selector;
-    auto *caja = new QWidget(this, Qt::Popup);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
-    auto *l = new QVBoxLayout(caja);
-    l->setContentsMargins(8, 8, 8, 8);
-    QPointer<QWidget> cajaViva(caja);
-    auto *sel = new SelectorPersonasEmpresa(destinatarios ? QStringLiteral("¿Quién debe resolverla?") : QStringLiteral("Observadores"),
-                                            m_equipo, destinatarios ? m_destinatarios : m_observadores,
-                                            [cajaViva] {
-                                                if (cajaViva)
-                                                    cajaViva->close();
-                                            },
-                                            {}, caja);
-    l->addWidget(sel);
-    connect(sel, &SelectorEmp::seleccionCambio, this, [this, destinatarios](const QSet<QString> &s) {
-        if (destinatarios)
-            setDestinatarios(s);
-        else
-            setObservadores(s);
-    });
-    m_selector = caja;
-    QPushButton *ancla = destinatarios ? m_dest : m_obs;
-    caja->move(ancla->mapToGlobal(QPoint(ancla->width(), 0)));
-    caja->show();
 }
 
 void NuevaSolicitudSheet::refrescar()
@@ -306,38 +226,22 @@ void NuevaSolicitudSheet::refrescar()
     m_filaExtra->setVisible(t.extra.has_value());
     m_etiquetaExtra->setText(t.extra.value_or(QString()));
     m_extra->setAccessibleName(t.extra.value_or(QString()));
-    m_dest->setText(etiqueta(m_destinatarios, QStringLiteral("Administradores"), m_equipo));
-    m_obs->setText(etiqueta(m_observadores, QStringLiteral("Añadir"), m_equipo));
     TaSubidaMedios *subida = m_cola->subida();
     const bool subiendo = subida && subida->estado() == TaSubidaMedios::Estado::subiendo;
     const int esperan = m_cola->enEspera() + (subida && subida->estado() == TaSubidaMedios::Estado::fallo && !m_cola->trabajando() ? 1 : 0);
+    QLabel *pendientes = aviso();
     if (subiendo) {
-        m_aviso->setText(QStringLiteral("Espera a que termine la subida para enviar."));
-        taEstilo(m_aviso, TaEstilo::leyenda2, grisSecundario());
+        pendientes->setText(QStringLiteral("Espera a que termine la subida para enviar."));
+        taEstilo(pendientes, TaEstilo::leyenda2, grisSecundario());
     } else if (esperan > 0) {
-        m_aviso->setText(esperan == 1 ? QStringLiteral("Falta subir 1 archivo: si envías ahora, no se adjunta.")
-                                      : QStringLiteral("Faltan %1 archivos: si envías ahora, no se adjuntan.").arg(esperan));
-        taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::textoBadge(naranja()));
+        pendientes->setText(esperan == 1 ? QStringLiteral("Falta subir 1 archivo: si envías ahora, no se adjunta.")
+                                         : QStringLiteral("Faltan %1 archivos: si envías ahora, no se adjuntan.").arg(esperan));
+        taEstilo(pendientes, TaEstilo::leyenda2, TaColor::textoBadge(naranja()));
     } else {
-        m_aviso->clear();
+        pendientes->clear();
     }
     m_soltar->setActivo(!subiendo);
-    m_enviar->setEnabled(!enBlanco(m_titulo->text()) && !subiendo && !m_enviando);
-    m_enviar->setText(m_enviando ? QStringLiteral("Enviando…") : QStringLiteral("Enviar"));
-}
-
-void NuevaSolicitudSheet::fijarEnviando(bool enviando)
-{
-    if (enviando == m_enviando)
-        return;
-    m_enviando = enviando;
-    refrescar();
-}
-
-void NuevaSolicitudSheet::fijarError(const QString &error)
-{
-    m_error->setText(error);
-    m_error->setVisible(!error.isEmpty());
+    habilitarGuardar(!enBlanco(m_titulo->text()) && !subiendo);
 }
 
 // ---- resolve --------------------------------------------------------------------------------
@@ -346,122 +250,47 @@ ResolverSolicitudSheet::ResolverSolicitudSheet(const SolicitudEmpresa &solicitud
                                                std::shared_ptr<TaSubidaMedios> subida,
                                                std::function<void(const QString &, const QString &)> onResolver,
                                                std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_empresaId(std::move(empresaId)), m_subida(std::move(subida))
+    : HojaEvidenciaEmp(QStringLiteral("emp.sol.resolver"), QStringLiteral("Marcar realizada"), 14, parent)
 {
-    setObjectName(QStringLiteral("emp.sol.resolver"));
-    setWindowTitle(QStringLiteral("Marcar realizada"));
-    auto *v = columnaHojaEmp(this, QStringLiteral("Marcar realizada"), TaEstilo::encabezado, 14);
     // The rest scrolls: the sheet may be as short as its frame allows, and every field keeps the
     // height it needs instead of being squeezed over the next one.
-    const TaFormularioHoja formulario = taFormularioHoja(this, 10);
-    QScrollArea *scroll = formulario.area;
-    QWidget *form = formulario.form;
-    QVBoxLayout *f = formulario.campos;
-    v->addWidget(scroll, 1);
-    auto *titulo = new QLabel(solicitud.titulo, form);
-    titulo->setTextFormat(Qt::PlainText);
-    titulo->setWordWrap(true);
-    titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    taEstilo(titulo, TaEstilo::titulo3);
-    f->addWidget(titulo);
-    m_nota = new QPlainTextEdit(form);
-    m_nota->setObjectName(QStringLiteral("emp.sol.resolver.nota"));
-    m_nota->setPlaceholderText(QStringLiteral("Comentario para el solicitante (opcional)"));
+    const auto [scroll, form, f] = colocarFormulario(10);
+    f->addWidget(tituloRegistroHojaEmp(solicitud.titulo, form));
+    colocarNotaYEvidencia(f,
+                          {QStringLiteral("Comentario para el solicitante (opcional)"),
+                           QStringLiteral("Evidencia: enlace (comprobante, documento…)"),
+                           QStringLiteral("Sube el comprobante y su enlace queda como evidencia"), QStringLiteral("colaboracion")},
+                          std::move(subida), std::move(empresaId), 10);
     // Three lines at the least (the placeholder wraps at the narrowest width), four when there is
     // room; longer comments scroll inside.
-    {
-        const int linea = QFontMetrics(m_nota->font()).lineSpacing();
-        const int marco = 2 * m_nota->frameWidth() + 2 * int(m_nota->document()->documentMargin()) + 4;
-        m_nota->setMinimumHeight(linea * 3 + marco);
-        m_nota->setMaximumHeight(linea * 4 + marco);
-    }
-    f->addWidget(m_nota);
-    m_evidencia = new QLineEdit(form);
-    m_evidencia->setObjectName(QStringLiteral("emp.sol.resolver.evidencia"));
-    m_evidencia->setPlaceholderText(QStringLiteral("Evidencia: enlace (comprobante, documento…)"));
-    f->addWidget(m_evidencia);
-    if (m_subida)
-        f->addWidget(new EmpProgresoSubida(m_subida.get(), [this] {
-            if (m_intentado)
-                subirEvidencia(*m_intentado);
-        }, form));
-    m_adjuntar = new EmpBotonAdjuntar(QStringLiteral("Subir archivo como evidencia…"), QStringLiteral("paperclip"), false, m_subida != nullptr,
-                                      QStringLiteral("Sube el comprobante y su enlace queda como evidencia"),
-                                      [this](const QList<QUrl> &l) {
-                                          if (!l.isEmpty())
-                                              subirEvidencia(l.front());
-                                      },
-                                      form);
-    f->addWidget(m_adjuntar, 0, Qt::AlignLeft);
-    auto *nota = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), form);
-    nota->setWordWrap(true);
-    taEstilo(nota, TaEstilo::leyenda1, TaColor::etiqueta2());
-    f->addWidget(nota);
+    QPlainTextEdit *comentario = nota();
+    const int linea = QFontMetrics(comentario->font()).lineSpacing();
+    const int marco = 2 * comentario->frameWidth() + 2 * int(comentario->document()->documentMargin()) + 4;
+    comentario->setMinimumHeight(linea * 3 + marco);
+    comentario->setMaximumHeight(linea * 4 + marco);
+    auto *pista = new QLabel(QStringLiteral("Puedes pegar un enlace o subir el archivo: en los dos casos queda registrado en el seguimiento."), form);
+    pista->setWordWrap(true);
+    taEstilo(pista, TaEstilo::leyenda1, TaColor::etiqueta2());
+    f->addWidget(pista);
     f->addStretch(1);
     // A file dropped on the form is uploaded as the evidence: the first one only; off while an
     // upload runs.
-    m_soltar = TaSoltarArchivos::aplicar(scroll, m_subida != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
+    m_soltar = TaSoltarArchivos::aplicar(scroll, this->subida() != nullptr, QStringLiteral("Suelta el comprobante"), 16, false,
                                          [this](const QList<QUrl> &archivos) { subirEvidencia(archivos.front()); });
-    auto *pie = new QHBoxLayout;
-    pie->addStretch(1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setObjectName(QStringLiteral("emp.sol.resolver.cancelar"));
-    m_marcar = new QPushButton(QStringLiteral("Marcar realizada"), this);
-    m_marcar->setObjectName(QStringLiteral("emp.sol.resolver.marcar"));
-    m_marcar->setDefault(true);
-    pie->addWidget(m_cancelar);
-    pie->addWidget(m_marcar);
-    v->addLayout(pie);
-    connect(m_cancelar, &QPushButton::clicked, this, [f = std::move(onCancelar)] {
-        if (f)
-            f();
-    });
-    connect(m_marcar, &QPushButton::clicked, this, [this, f = std::move(onResolver)] {
-        if (f && m_marcar->isEnabled())
-            f(m_nota->toPlainText(), m_evidencia->text());
-    });
-    if (m_subida) {
-        QPointer<ResolverSolicitudSheet> yo(this);
-        m_subida->alCambiar = [yo] {
-            if (yo)
-                yo->refrescar();
-        };
-    }
-    refrescar();
+    FormaPieEmp pie;
+    pie.guardar = QStringLiteral("Marcar realizada");
+    pie.idCancelar = QStringLiteral("emp.sol.resolver.cancelar");
+    pie.idGuardar = QStringLiteral("emp.sol.resolver.marcar");
+    pie.introCancela = true;
+    colocarPieEvidencia(pie, std::move(onCancelar), std::move(onResolver));
     taHoja(this, TaHoja::compacta);
 }
 
 void ResolverSolicitudSheet::refrescar()
 {
-    const bool subiendo = m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo;
-    m_marcar->setEnabled(!subiendo);
-    m_adjuntar->setEnabled(m_subida && !subiendo);
-    m_soltar->setActivo(m_subida && !subiendo);
-}
-
-void ResolverSolicitudSheet::subirEvidencia(const QUrl &archivo)
-{
-    m_intentado = archivo;
-    subirYEscribir(archivo);
-}
-
-QCoro::Task<> ResolverSolicitudSheet::subirYEscribir(QUrl archivo)
-{
-    if (!m_subida)
-        co_return;
-    QPointer<ResolverSolicitudSheet> yo(this);
-    std::shared_ptr<TaSubidaMedios> subida = m_subida;
-    PeticionSubida p;
-    p.archivo = archivo.toLocalFile();
-    p.empresaId = m_empresaId;
-    p.destino = DestinoMedio{DestinoMedio::Tipo::colaboracion, QStringLiteral("colaboracion")};
-    refrescar();
-    const ResultadoSubida r = co_await subida->subir(std::move(p));
-    if (!yo)
-        co_return;
-    if (r.medio)
-        yo->m_evidencia->setText(r.medio->url);
-    yo->refrescar();
+    HojaEvidenciaEmp::refrescar();
+    if (m_soltar)
+        m_soltar->setActivo(subida() && !subiendo());
 }
 
 // ---- observers ------------------------------------------------------------------------------

@@ -16,7 +16,9 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpSolicitudesEstado.h"
 
-#include <QCoroTask>
+#include "company/vistas/BotonPersonasEmp.h"
+#include "company/vistas/HojaEvidenciaEmp.h"
+
 #include <QDialog>
 #include <QSet>
 #include <QUrl>
@@ -39,16 +41,13 @@ class QWidget;
 class TaSoltarArchivos;
 class TaSubidaMedios;
 
-class NuevaSolicitudSheet : public QDialog {
+class NuevaSolicitudSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     NuevaSolicitudSheet(QString empresaId, QList<MiembroDirectorioEmp> equipo, std::shared_ptr<TaSubidaMedios> subida,
                         std::function<void(const DatosNuevaSolicitud &)> onEnviar, std::function<void()> onCancelar,
                         QWidget *parent = nullptr);
 
-    // The people button's text: `vacio`, the one member's name ("1 persona" for one not in the
-    // team), else "N personas".
-    static QString etiqueta(const QSet<QString> &ids, const QString &vacio, const QList<MiembroDirectorioEmp> &equipo);
     DatosNuevaSolicitud construida() const;
 
     QComboBox *tipo() const { return m_tipo; }
@@ -62,31 +61,18 @@ public:
     QLineEdit *monto() const { return m_monto; }
     QLineEdit *extra() const { return m_extra; }
     QLabel *etiquetaExtra() const { return m_etiquetaExtra; }
-    QPushButton *botonDestinatarios() const { return m_dest; }
-    QPushButton *botonObservadores() const { return m_obs; }
-    QPushButton *enviar() const { return m_enviar; }
-    QPushButton *cancelar() const { return m_cancelar; }
-    QLabel *aviso() const { return m_aviso; }
-    QLabel *error() const { return m_error; }   // hidden while empty
+    BotonPersonasEmp *botonDestinatarios() const { return m_dest; }
+    BotonPersonasEmp *botonObservadores() const { return m_obs; }
     TaSoltarArchivos *soltar() const { return m_soltar; }   // over the whole form
-    // The screen waits for the service's answer; the fields keep what was typed.
-    void fijarEnviando(bool enviando);
-    // The service's sentence for a refused request; empty hides the line.
-    void fijarError(const QString &error);
+    // The wait for the service, in the requests' word ("Enviar" is the sheet's save).
+    void fijarEnviando(bool enviando) { fijarGuardando(enviando); }
     ColaAdjuntosEmp *cola() const { return m_cola; }
-    void setDestinatarios(const QSet<QString> &ids);
-    void setObservadores(const QSet<QString> &ids);
-    // The picker of a row while its popup is open (tests).
-    QWidget *selector() const { return m_selector; }
-    void abrirSelector(bool destinatarios);
 
 private:
-    void refrescar();
+    void refrescar() override;
     QString m_empresaId;
     QList<MiembroDirectorioEmp> m_equipo;
     std::function<void(const DatosNuevaSolicitud &)> m_onEnviar;
-    std::function<void()> m_onCancelar;
-    QSet<QString> m_destinatarios, m_observadores;
     QComboBox *m_tipo = nullptr;
     QLineEdit *m_titulo = nullptr;
     QPlainTextEdit *m_descripcion = nullptr;
@@ -101,47 +87,27 @@ private:
     QWidget *m_filaExtra = nullptr;
     QLabel *m_etiquetaExtra = nullptr;
     QLineEdit *m_extra = nullptr;
-    QPushButton *m_dest = nullptr;
-    QPushButton *m_obs = nullptr;
-    QWidget *m_selector = nullptr;
+    BotonPersonasEmp *m_dest = nullptr;
+    BotonPersonasEmp *m_obs = nullptr;
     QDateTime m_creado = QDateTime::currentDateTime();
     ColaAdjuntosEmp *m_cola = nullptr;
     EmpEditorAdjuntos *m_adjuntos = nullptr;
     TaSoltarArchivos *m_soltar = nullptr;
-    QLabel *m_aviso = nullptr;
-    QLabel *m_error = nullptr;
-    bool m_enviando = false;
-    QPushButton *m_cancelar = nullptr;
-    QPushButton *m_enviar = nullptr;
 };
 
-class ResolverSolicitudSheet : public QDialog {
+class ResolverSolicitudSheet : public HojaEvidenciaEmp {
     Q_OBJECT
 public:
     ResolverSolicitudSheet(const SolicitudEmpresa &solicitud, QString empresaId, std::shared_ptr<TaSubidaMedios> subida,
                            std::function<void(const QString &nota, const QString &evidencia)> onResolver,
                            std::function<void()> onCancelar, QWidget *parent = nullptr);
-    QPlainTextEdit *nota() const { return m_nota; }
-    QLineEdit *evidencia() const { return m_evidencia; }
-    QPushButton *marcar() const { return m_marcar; }
-    QPushButton *cancelar() const { return m_cancelar; }
     // Uploads the file and writes its download link as the evidence.
-    void subirEvidencia(const QUrl &archivo);
-    TaSubidaMedios *subida() const { return m_subida.get(); }
+    void subirEvidencia(const QUrl &archivo) { subirArchivo(archivo.toLocalFile()); }
     TaSoltarArchivos *soltar() const { return m_soltar; }   // over the form
 
 private:
-    QCoro::Task<> subirYEscribir(QUrl archivo);
-    void refrescar();
-    QString m_empresaId;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    std::optional<QUrl> m_intentado;
-    QPlainTextEdit *m_nota = nullptr;
-    QLineEdit *m_evidencia = nullptr;
-    QPushButton *m_adjuntar = nullptr;
+    void refrescar() override;
     TaSoltarArchivos *m_soltar = nullptr;
-    QPushButton *m_marcar = nullptr;
-    QPushButton *m_cancelar = nullptr;
 };
 
 class AgregarObservadoresSheet : public QDialog {

@@ -5,8 +5,7 @@
 #include "company/TextosWiki.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpTextoFormateado.h"
-#include "company/vistas/EtiquetaDispuestaEmp.h"
-#include "company/vistas/IdentidadEmp.h"
+#include "company/vistas/PartesDetalleEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPastilla.h"
@@ -26,17 +25,6 @@ std::optional<MiembroDirectorioEmp> ficha(const DirectorioEmpresaStore *d, const
     return d ? d->por(uid) : std::nullopt;
 }
 
-// A text of the article as written: it wraps to the column and never asks for more width than the
-// column has (a word longer than the column is cut at its edge rather than widening the detail).
-// Measured and painted from its words shaped once (a title of 200 emoji is not laid out again for
-// each size the layout asks).
-QLabel *etiqueta(const QString &texto, TaEstilo estilo, QWidget *padre, std::optional<TaColor> color = std::nullopt)
-{
-    auto *l = new EtiquetaDispuestaEmp(texto, padre);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    taEstilo(l, estilo, color);
-    return l;
-}
 } // namespace
 
 DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
@@ -49,43 +37,28 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     v->setSpacing(0);
 
     // The header stays put.
-    auto *cabecera = new QWidget(this);
-    auto *c = new QVBoxLayout(cabecera);
-    c->setContentsMargins(20, 20, 20, 20);
-    c->setSpacing(8);
-    auto *chips = new QHBoxLayout;
-    chips->setSpacing(8);
-    chips->addWidget(chipEmpresa(WikiTipo::nombre(articulo.tipo), WikiTipo::color(articulo.tipo), WikiTipo::icono(articulo.tipo), cabecera));
-    m_chips.append(WikiTipo::nombre(articulo.tipo));
-    if (TextosWiki::restringido(articulo)) {
-        chips->addWidget(chipEmpresa(WikiVisibilidad::nombre(articulo.visibilidadModo), TaColor::gris(), QStringLiteral("lock.fill"), cabecera));
-        m_chips.append(WikiVisibilidad::nombre(articulo.visibilidadModo));
-    }
-    chips->addStretch(1);
-    c->addLayout(chips);
-    m_titulo = etiqueta(articulo.titulo, TaEstilo::titulo1, cabecera);
-    m_titulo->setWordWrap(true);
-    m_titulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    c->addWidget(m_titulo);
+    m_cabecera = new CabeceraDetalleEmp(8, this);
+    m_cabecera->layout()->setContentsMargins(20, 20, 20, 20);
+    m_cabecera->agregarChip(WikiTipo::nombre(articulo.tipo), WikiTipo::color(articulo.tipo), WikiTipo::icono(articulo.tipo));
+    if (TextosWiki::restringido(articulo))
+        m_cabecera->agregarChip(WikiVisibilidad::nombre(articulo.visibilidadModo), TaColor::gris(), QStringLiteral("lock.fill"));
+    m_cabecera->colocarTitulo(articulo.titulo, TaEstilo::titulo1)->setWordWrap(true);
     QStringList linea;
     if (const QString por = TextosWiki::porAutor(articulo, ficha(directorio, articulo.autorUid)); !por.isEmpty())
         linea.append(por);
     if (articulo.actualizado)
         linea.append(QStringLiteral("· actualizado ") + TextosWiki::fechaLarga(*articulo.actualizado));
-    m_autor = etiqueta(linea.join(QLatin1Char(' ')), TaEstilo::leyenda1, cabecera, TaColor::etiqueta2());
+    m_autor = textoDetalleEmp(linea.join(QLatin1Char(' ')), TaEstilo::leyenda1, m_cabecera, TaColor::etiqueta2());
     m_autor->setObjectName(QStringLiteral("emp.wiki.detalle.autor"));
-    c->addWidget(m_autor);
-    v->addWidget(cabecera);
+    m_cabecera->layout()->addWidget(m_autor);
+    v->addWidget(m_cabecera);
     auto *linea1 = new QFrame(this);
     linea1->setFrameShape(QFrame::HLine);
     linea1->setFrameShadow(QFrame::Plain);
     v->addWidget(linea1);
 
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = scrollDetalleEmp(this);
     scroll->setObjectName(QStringLiteral("emp.wiki.detalle.scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *lienzo = new QWidget(scroll);
     auto *fuera = new QHBoxLayout(lienzo);
     fuera->setContentsMargins(15, 15, 15, 15);
@@ -98,7 +71,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     fuera->addStretch(0);
 
     if (articulo.contenido.isEmpty()) {
-        m_sinContenido = etiqueta(QStringLiteral("Este artículo no tiene contenido todavía."), TaEstilo::cuerpo, col, TaColor::etiqueta2());
+        m_sinContenido = textoDetalleEmp(QStringLiteral("Este artículo no tiene contenido todavía."), TaEstilo::cuerpo, col, TaColor::etiqueta2());
         cv->addWidget(m_sinContenido);
     } else {
         m_contenido = new EmpTextoFormateado(articulo.contenido, col);
@@ -110,7 +83,7 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
         auto *sv = new QVBoxLayout(seccion);
         sv->setContentsMargins(0, 0, 0, 0);
         sv->setSpacing(6);
-        sv->addWidget(etiqueta(QStringLiteral("Adjuntos"), TaEstilo::encabezado, seccion));
+        sv->addWidget(textoDetalleEmp(QStringLiteral("Adjuntos"), TaEstilo::encabezado, seccion));
         for (const AdjuntoEmp &a : articulo.adjuntos) {
             auto *fila = new EmpFilaAdjunto(a, {}, seccion);
             fila->setConCompartir(true);
@@ -124,29 +97,18 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
     }
 
     if (!articulo.versiones.isEmpty()) {
-        auto *seccion = new QWidget(col);
-        auto *sv = new QVBoxLayout(seccion);
-        sv->setContentsMargins(0, 0, 0, 0);
-        sv->setSpacing(4);
-        m_botonVersiones = new QToolButton(seccion);
+        auto *versiones = new PlegableEmp(TextosWiki::tituloVersiones(articulo.versiones.size()), 18, col);
+        versiones->layout()->setSpacing(4);
+        versiones->filas()->setSpacing(0);
+        m_botonVersiones = versiones->boton();
         m_botonVersiones->setObjectName(QStringLiteral("emp.wiki.detalle.versiones"));
-        m_botonVersiones->setText(TextosWiki::tituloVersiones(articulo.versiones.size()));
-        m_botonVersiones->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        m_botonVersiones->setArrowType(Qt::RightArrow);
-        m_botonVersiones->setCheckable(true);
-        m_botonVersiones->setAutoRaise(true);
-        m_botonVersiones->setCursor(Qt::PointingHandCursor);
-        sv->addWidget(m_botonVersiones);
-        m_filasVersiones = new QWidget(seccion);
-        auto *fv = new QVBoxLayout(m_filasVersiones);
-        fv->setContentsMargins(18, 0, 0, 0);
-        fv->setSpacing(0);
+        m_filasVersiones = versiones->cuerpo();
         for (const VersionWiki &ver : articulo.versiones) {
             auto *fila = new QWidget(m_filasVersiones);
             auto *f = new QVBoxLayout(fila);
             f->setContentsMargins(0, 3, 0, 3);
             f->setSpacing(2);
-            auto *t = etiqueta(ver.titulo, TaEstilo::llamada, fila);
+            auto *t = textoDetalleEmp(ver.titulo, TaEstilo::llamada, fila);
             QFont ft = t->font();
             ft.setWeight(QFont::Medium);
             t->setFont(ft);
@@ -154,17 +116,11 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
             QString quien = TextosWiki::nombrePersona(ver.porNombre, ficha(directorio, ver.porUid), QStringLiteral("Sin nombre"));
             if (ver.ts)
                 quien += QStringLiteral(" · ") + TextosWiki::fechaLargaCorta(*ver.ts);
-            f->addWidget(etiqueta(quien, TaEstilo::leyenda1, fila, TaColor::etiqueta2()));
+            f->addWidget(textoDetalleEmp(quien, TaEstilo::leyenda1, fila, TaColor::etiqueta2()));
             m_textosVersiones.append(ver.titulo + QLatin1Char('\n') + quien);
-            fv->addWidget(fila);
+            versiones->agregar(fila);
         }
-        m_filasVersiones->setVisible(false);
-        sv->addWidget(m_filasVersiones);
-        connect(m_botonVersiones, &QToolButton::toggled, this, [this](bool abierto) {
-            m_botonVersiones->setArrowType(abierto ? Qt::DownArrow : Qt::RightArrow);
-            m_filasVersiones->setVisible(abierto);
-        });
-        cv->addWidget(seccion);
+        cv->addWidget(versiones);
     }
     cv->addStretch(1);
     scroll->setWidget(lienzo);
@@ -172,5 +128,6 @@ DetalleArticuloView::DetalleArticuloView(const ArticuloWiki &articulo, const Dir
 }
 
 QString DetalleArticuloView::lineaAutor() const { return m_autor->text(); }
-QStringList DetalleArticuloView::chips() const { return m_chips; }
+QStringList DetalleArticuloView::chips() const { return m_cabecera->chips(); }
+QLabel *DetalleArticuloView::titulo() const { return m_cabecera->titulo(); }
 QStringList DetalleArticuloView::textosVersiones() const { return m_textosVersiones; }

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class CabeceraDetalleEmp;
 class DirectorioEmpresaStore;
 class EmpFilaAdjunto;
 class EmpTextoFormateado;
@@ -19,7 +20,7 @@ class DetalleArticuloView : public QWidget {
 public:
     DetalleArticuloView(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio, QWidget *parent = nullptr);
     const ArticuloWiki &articulo() const { return m_articulo; }
-    QLabel *titulo() const { return m_titulo; }
+    QLabel *titulo() const;
     // "Por Ana · actualizado 29 de diciembre de 2026, 12:00" ("" with neither).
     QString lineaAutor() const;
     QStringList chips() const;
@@ -32,9 +33,8 @@ public:
 
 private:
     ArticuloWiki m_articulo;
-    QLabel *m_titulo = nullptr;
+    CabeceraDetalleEmp *m_cabecera = nullptr;
     QLabel *m_autor = nullptr;
-    QStringList m_chips;
     QLabel *m_sinContenido = nullptr;
     EmpTextoFormateado *m_contenido = nullptr;
     QList<EmpFilaAdjunto *> m_adjuntos;

@@ -41,12 +41,12 @@ QIcon simbolo(const QString &s) { return TaIconos::icono(s, TaColor::etiqueta2()
 
 EditarArticuloSheet::EditarArticuloSheet(EntradasEditorWiki entradas, std::shared_ptr<TaSubidaMedios> subida,
                                          Guardar onGuardar, std::function<void()> onCancelar, QWidget *parent)
-    : QDialog(parent), m_entradas(std::move(entradas)), m_onGuardar(std::move(onGuardar)), m_onCancelar(std::move(onCancelar))
+    : HojaModuloEmp(QStringLiteral("emp.wiki.editor"),
+                    entradas.original ? QStringLiteral("Editar artículo") : QStringLiteral("Nuevo artículo"), 12, parent),
+      m_entradas(std::move(entradas)), m_onGuardar(std::move(onGuardar))
 {
     const std::optional<ArticuloWiki> &o = m_entradas.original;
     const std::optional<VersionWiki> &pre = m_entradas.precarga;
-    setObjectName(QStringLiteral("emp.wiki.editor"));
-    setWindowTitle(o ? QStringLiteral("Editar artículo") : QStringLiteral("Nuevo artículo"));
     m_docIdAdjuntos = o ? o->id : TextosWiki::docIdNuevo(QDateTime::currentMSecsSinceEpoch());
     if (o)
         m_valores = QSet<QString>(o->visibilidadValores.begin(), o->visibilidadValores.end());
@@ -54,14 +54,9 @@ EditarArticuloSheet::EditarArticuloSheet(EntradasEditorWiki entradas, std::share
     m_cola = new ColaAdjuntosEmp(std::move(subida), m_entradas.empresaId, DestinoMedio::wiki(m_docIdAdjuntos),
                                  DialectoAdjunto::wiki, o ? o->adjuntos : QList<AdjuntoEmp>{}, this);
 
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(20, 20, 20, 20);
-    v->setSpacing(12);
+    QVBoxLayout *v = columna();
     // As large as its content, which grows with the attachments.
     v->setSizeConstraint(QLayout::SetFixedSize);
-    m_encabezado = new QLabel(windowTitle(), this);
-    taEstilo(m_encabezado, TaEstilo::encabezado);
-    v->addWidget(m_encabezado);
     if (pre) {
         m_banner = new QLabel(TextosWiki::bannerRestaurar(*pre, m_entradas.equipo), this);
         m_banner->setObjectName(QStringLiteral("emp.wiki.editor.banner"));
@@ -242,19 +237,10 @@ EditarArticuloSheet::EditarArticuloSheet(EntradasEditorWiki entradas, std::share
     }
     v->addWidget(m_adjuntos);
 
-    auto *pie = new QHBoxLayout;
-    m_aviso = new QLabel(this);
-    m_aviso->setObjectName(QStringLiteral("emp.wiki.editor.aviso"));
-    m_aviso->setWordWrap(true);
-    pie->addWidget(m_aviso, 1);
-    m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    m_cancelar->setAutoDefault(false);
-    pie->addWidget(m_cancelar);
-    m_guardar = new QPushButton(QStringLiteral("Guardar"), this);
-    m_guardar->setObjectName(QStringLiteral("emp.wiki.editor.guardar"));
-    m_guardar->setDefault(true);
-    pie->addWidget(m_guardar);
-    v->addLayout(pie);
+    FormaPieEmp pie;
+    pie.idGuardar = QStringLiteral("emp.wiki.editor.guardar");
+    pie.idAviso = QStringLiteral("emp.wiki.editor.aviso");
+    colocarPie(pie, std::move(onCancelar), [this] { guardar(); });
 
     connect(m_titulo, &QLineEdit::textChanged, this, &EditarArticuloSheet::refrescarPie);
     connect(m_modo, &QComboBox::currentIndexChanged, this, &EditarArticuloSheet::refrescarVisibilidad);
@@ -271,11 +257,6 @@ EditarArticuloSheet::EditarArticuloSheet(EntradasEditorWiki entradas, std::share
     connect(m_cola, &ColaAdjuntosEmp::cambio, this, &EditarArticuloSheet::refrescarPie);
     if (TaSubidaMedios *s = m_cola->subida())
         connect(s, &TaSubidaMedios::cambio, this, &EditarArticuloSheet::refrescarPie);
-    connect(m_cancelar, &QPushButton::clicked, this, [this] {
-        if (m_onCancelar)
-            m_onCancelar();
-    });
-    connect(m_guardar, &QPushButton::clicked, this, &EditarArticuloSheet::guardar);
     refrescarVisibilidad();
     refrescarPrevia();
     refrescarPie();
@@ -333,12 +314,8 @@ void EditarArticuloSheet::buscarSiguiente(bool atras)
 
 void EditarArticuloSheet::abrirSelector()
 {
-    delete m_selector;
     const QString m = modo();
-    auto cerrar = [this] {
-        if (m_selector)
-            m_selector->close();
-    };
+    auto cerrar = [this] { cerrarEmergente(); };
     SelectorEmp *s = nullptr;
     if (m == QLatin1String("personas"))
         s = new SelectorPersonasEmpresa(QStringLiteral("¿Quién puede verlo?"), m_entradas.equipo, m_valores, cerrar, {}, this);
@@ -350,20 +327,11 @@ void EditarArticuloSheet::abrirSelector()
         s = new SelectorGruposWiki(m_entradas.grupos, m_valores, cerrar, {}, this);
     if (!s)
         return;
-    s->setWindowFlag(Qt::Popup);
-    s->setAttribute(Qt::WA_DeleteOnClose);
     connect(s, &SelectorEmp::seleccionCambio, this, [this](const QSet<QString> &sel) {
         m_valores = sel;
         refrescarVisibilidad();
     });
-    m_selector = s;
-    connect(s, &QObject::destroyed, this, [this, s] {
-        if (m_selector == s)
-            m_selector = nullptr;
-    });
-    s->adjustSize();
-    s->move(m_elegir->mapToGlobal(QPoint(0, m_elegir->height() + 4)));
-    s->show();
+    abrirEmergente(s, m_elegir->mapToGlobal(QPoint(0, m_elegir->height() + 4)));
 }
 
 void EditarArticuloSheet::refrescarVisibilidad()
@@ -401,17 +369,14 @@ void EditarArticuloSheet::refrescarPie()
     const bool subiendo = m_cola->trabajando() ||
                           (m_cola->subida() && m_cola->subida()->estado() == TaSubidaMedios::Estado::subiendo);
     bool enNaranja = false;
-    const QString aviso = TextosWiki::avisoPendiente(subiendo, m_cola->pendientes(), &enNaranja);
-    m_aviso->setText(aviso);
-    taEstilo(m_aviso, TaEstilo::leyenda2, enNaranja ? TaColor::textoBadge(naranja()) : grisSecundario());
-    m_guardar->setEnabled(TextosWiki::puedeGuardar(titulo(), subiendo));
+    aviso()->setText(TextosWiki::avisoPendiente(subiendo, m_cola->pendientes(), &enNaranja));
+    taEstilo(aviso(), TaEstilo::leyenda2, enNaranja ? TaColor::textoBadge(naranja()) : grisSecundario());
+    botonGuardar()->setEnabled(TextosWiki::puedeGuardar(titulo(), subiendo));
 }
 
 void EditarArticuloSheet::guardar()
 {
-    if (!m_guardar->isEnabled())
-        return;
-    if (m_onGuardar)
+    if (botonGuardar()->isEnabled() && m_onGuardar)
         m_onGuardar(titulo(), contenido(), tipo(), TextosWiki::modoAGuardar(modo(), m_valores),
                     TextosWiki::valoresAGuardar(m_valores), m_cola->adjuntos());
 }

@@ -9,7 +9,8 @@
 // writes nothing itself. GUI thread only.
 #include "company/EmpWikiModulo.h"
 
-#include <QDialog>
+#include "company/vistas/HojaModuloEmp.h"
+
 #include <QSet>
 
 #include <functional>
@@ -28,7 +29,7 @@ class QStackedWidget;
 class QToolButton;
 class TaSubidaMedios;
 
-class EditarArticuloSheet : public QDialog {
+class EditarArticuloSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     using Guardar = std::function<void(const QString &titulo, const QString &contenido, const QString &tipo,
@@ -48,7 +49,6 @@ public:
     QString resumenVisibilidad() const;
     ColaAdjuntosEmp &cola() const { return *m_cola; }
 
-    QLabel *encabezado() const { return m_encabezado; }
     QLabel *banner() const { return m_banner; }   // null without a version to restore
     QLineEdit *campoTitulo() const { return m_titulo; }
     QComboBox *selectorTipo() const { return m_tipo; }
@@ -64,11 +64,6 @@ public:
     EmpTextoFormateado *previa() const { return m_textoPrevia; }
     QLabel *previaVacia() const { return m_previaVacia; }
     AdjuntosArticulo *adjuntos() const { return m_adjuntos; }
-    QLabel *aviso() const { return m_aviso; }
-    QPushButton *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
-    // The picker open now (a popup), or null.
-    QWidget *selector() const { return m_selector; }
 
     void insertarPrefijo(const QString &prefijo);
     void insertarMarcador(const QString &marca);
@@ -84,12 +79,10 @@ private:
 
     EntradasEditorWiki m_entradas;
     Guardar m_onGuardar;
-    std::function<void()> m_onCancelar;
     QString m_docIdAdjuntos;
     QSet<QString> m_valores;
     ColaAdjuntosEmp *m_cola = nullptr;
 
-    QLabel *m_encabezado = nullptr;
     QLabel *m_banner = nullptr;
     QLineEdit *m_titulo = nullptr;
     QComboBox *m_tipo = nullptr;
@@ -107,8 +100,4 @@ private:
     EmpTextoFormateado *m_textoPrevia = nullptr;
     QLabel *m_previaVacia = nullptr;
     AdjuntosArticulo *m_adjuntos = nullptr;
-    QLabel *m_aviso = nullptr;
-    QPushButton *m_cancelar = nullptr;
-    QPushButton *m_guardar = nullptr;
-    QWidget *m_selector = nullptr;
 };

@@ -70,11 +70,10 @@ public:
 HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
                                        std::function<void(const VersionWiki &)> onRestaurar, std::function<void()> onCerrar,
                                        QWidget *parent)
-    : QDialog(parent), m_articulo(articulo), m_onRestaurar(std::move(onRestaurar)), m_onCerrar(std::move(onCerrar))
+    : HojaModuloEmp(QStringLiteral("emp.wiki.historial"), QStringLiteral("Historial de versiones"), 12, parent),
+      m_articulo(articulo)
 {
-    setObjectName(QStringLiteral("emp.wiki.historial"));
-    setWindowTitle(QStringLiteral("Historial de versiones"));
-    auto *v = columnaHojaEmp(this, QStringLiteral("Historial de versiones"), TaEstilo::encabezado, 12);
+    QVBoxLayout *v = columna();
 
     auto *fila = new QHBoxLayout;
     fila->setSpacing(0);
@@ -126,32 +125,21 @@ HistorialWikiSheet::HistorialWikiSheet(const ArticuloWiki &articulo, const Direc
     fila->addWidget(scroll, 1);
     v->addLayout(fila, 1);
 
-    auto *pie = new QHBoxLayout;
-    m_nota = new QLabel(this);
-    taEstilo(m_nota, TaEstilo::leyenda1, grisSecundario());
-    pie->addWidget(m_nota);
-    pie->addStretch(1);
-    m_cerrar = new QPushButton(QStringLiteral("Cerrar"), this);
-    m_cerrar->setAutoDefault(false);
-    pie->addWidget(m_cerrar);
-    m_restaurar = new QPushButton(QStringLiteral("Restaurar esta versión"), this);
-    m_restaurar->setObjectName(QStringLiteral("emp.wiki.historial.restaurar"));
-    m_restaurar->setDefault(true);
-    m_restaurar->setToolTip(QStringLiteral("Abre el editor con el título, el contenido y el tipo de esta versión"));
-    pie->addWidget(m_restaurar);
-    v->addLayout(pie);
+    FormaPieEmp pie;
+    pie.cancelar = QStringLiteral("Cerrar");
+    pie.guardar = QStringLiteral("Restaurar esta versión");
+    pie.idGuardar = QStringLiteral("emp.wiki.historial.restaurar");
+    pie.idAviso = QStringLiteral("emp.wiki.historial.nota");
+    colocarPie(pie, std::move(onCerrar), [this, onRestaurar = std::move(onRestaurar)] {
+        if (const std::optional<VersionWiki> ver = version(); ver && onRestaurar)
+            onRestaurar(*ver);
+    });
+    taEstilo(aviso(), TaEstilo::leyenda1, grisSecundario());
+    botonGuardar()->setToolTip(QStringLiteral("Abre el editor con el título, el contenido y el tipo de esta versión"));
 
     connect(m_lista, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
         m_seleccion = item ? std::optional<QString>(item->data(Qt::UserRole).toString()) : std::nullopt;
         mostrar();
-    });
-    connect(m_cerrar, &QPushButton::clicked, this, [this] {
-        if (m_onCerrar)
-            m_onCerrar();
-    });
-    connect(m_restaurar, &QPushButton::clicked, this, [this] {
-        if (const std::optional<VersionWiki> ver = version(); ver && m_onRestaurar)
-            m_onRestaurar(*ver);
     });
     // No row is highlighted at first: the newest shows.
     m_lista->setCurrentItem(nullptr);
@@ -165,8 +153,8 @@ std::optional<VersionWiki> HistorialWikiSheet::version() const { return TextosWi
 void HistorialWikiSheet::mostrar()
 {
     const std::optional<VersionWiki> ver = version();
-    m_restaurar->setEnabled(ver.has_value());
-    m_nota->setText(ver ? kNotaCon : kNotaSin);
+    botonGuardar()->setEnabled(ver.has_value());
+    aviso()->setText(ver ? kNotaCon : kNotaSin);
     m_tipoPrevia->setVisible(ver.has_value());
     m_tituloPrevia->setVisible(ver.has_value());
     if (!ver) {

@@ -5,7 +5,7 @@
 // thread only.
 #include "company/RegistrosEmpresa.h"
 
-#include <QDialog>
+#include "company/vistas/HojaModuloEmp.h"
 
 #include <functional>
 #include <optional>
@@ -17,7 +17,7 @@ class TaEtiqueta;
 class QListWidget;
 class QPushButton;
 
-class HistorialWikiSheet : public QDialog {
+class HistorialWikiSheet : public HojaModuloEmp {
     Q_OBJECT
 public:
     HistorialWikiSheet(const ArticuloWiki &articulo, const DirectorioEmpresaStore *directorio,
@@ -26,9 +26,9 @@ public:
     // The version previewed.
     std::optional<VersionWiki> version() const;
     QListWidget *lista() const { return m_lista; }
-    QPushButton *botonRestaurar() const { return m_restaurar; }
-    QPushButton *botonCerrar() const { return m_cerrar; }
-    QLabel *nota() const { return m_nota; }
+    QPushButton *botonRestaurar() const { return botonGuardar(); }
+    QPushButton *botonCerrar() const { return botonCancelar(); }
+    QLabel *nota() const { return aviso(); }
     QLabel *tituloPrevia() const { return m_tituloPrevia; }
     TaEtiqueta *tipoPrevia() const { return m_tipoPrevia; }
     QLabel *vacioPrevia() const { return m_vacio; }
@@ -37,8 +37,6 @@ public:
 private:
     void mostrar();
     ArticuloWiki m_articulo;
-    std::function<void(const VersionWiki &)> m_onRestaurar;
-    std::function<void()> m_onCerrar;
     std::optional<QString> m_seleccion;
     QListWidget *m_lista = nullptr;
     TaEtiqueta *m_tipoPrevia = nullptr;
@@ -46,7 +44,4 @@ private:
     QLabel *m_vacio = nullptr;
     EmpTextoFormateado *m_contenido = nullptr;
     QWidget *m_previa = nullptr;
-    QLabel *m_nota = nullptr;
-    QPushButton *m_cerrar = nullptr;
-    QPushButton *m_restaurar = nullptr;
 };
