@@ -25,7 +25,6 @@ public:
 
     void start(const QString &empresaId);
     void stop();
-    void reintentar();
 
     // Sorted by level, then name.
     const QList<PuestoEmpresa> &puestos() const { return m_puestos; }
@@ -85,9 +84,9 @@ public:
     void aplicarCatalogos(const std::optional<db::Value> &datos);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+
     AjustesCanal m_canal;
-    db::ListenerRegistration m_lPuestos;
-    db::ListenerRegistration m_lCatalogos;
     QList<PuestoEmpresa> m_puestos;
     QHash<QString, qsizetype> m_indice;
     CatalogosEmpresa m_catalogos;

@@ -223,7 +223,7 @@ DirectorioEmpresaStore::~DirectorioEmpresaStore()
 
 void DirectorioEmpresaStore::stop()
 {
-    ++m_generacion;
+    terminarRun();
     disconnect(m_conexion);
     m_compartido.reset();
     m_revisionVista = 0;
@@ -268,12 +268,6 @@ void DirectorioEmpresaStore::adoptar()
         lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos));
     }
     aplicar(std::move(lista), QString());
-}
-
-void DirectorioEmpresaStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
 }
 
 int DirectorioEmpresaStore::comparar(const QString &a, const QString &b)

@@ -25,8 +25,6 @@ public:
     void start(const QString &empresaId);
     // Removes both listeners; the lists, the index, cargando and error keep their values.
     void stop();
-    // start(ultimaEmpresa()) when there is one.
-    void reintentar();
     const QList<RegistroMemoria> &compromisos() const { return m_compromisos; }
     const QList<RegistroMemoria> &decisiones() const { return m_decisiones; }
     // cargando(): no listener has answered since the last start. error(): the listeners' failure,
@@ -40,7 +38,6 @@ public:
     const QHash<QString, RegistroMemoria> &indice() const { return m_indice; }
     std::optional<RegistroMemoria> por(const QString &id) const;
     qint64 revision() const { return m_revision; }
-    const QString &ultimaEmpresa() const { return m_ultimaEmpresa; }
     // Whether the client is online now (a write made offline is queued, not refused).
     bool enLinea() const;
     // A delivery of one register: its list (also when equal: the index and revision are rebuilt),
@@ -123,10 +120,9 @@ public:
                                      const std::function<QString(const QString &)> &nombreDe);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
     db::Async<db::Status> conAviso(db::Async<db::Status> escritura, const QString &aviso);
 
-    db::ListenerRegistration m_lCompromisos;
-    db::ListenerRegistration m_lDecisiones;
     QList<RegistroMemoria> m_compromisos;
     QList<RegistroMemoria> m_decisiones;
     std::optional<QString> m_avisoNegado;
