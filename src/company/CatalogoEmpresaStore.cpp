@@ -14,15 +14,7 @@
 
 CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-CatalogoEmpresaStore::~CatalogoEmpresaStore()
-{
-    stop();
-}
 
-void CatalogoEmpresaStore::stop()
-{
-    terminarRun();
-}
 
 void CatalogoEmpresaStore::start(const QString &empresaId)
 {

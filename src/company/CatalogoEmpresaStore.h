@@ -18,13 +18,11 @@ class CatalogoEmpresaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit CatalogoEmpresaStore(db::Database &db, QObject *parent = nullptr);
-    ~CatalogoEmpresaStore() override;
 
     // The cloud functions the shifts are saved through (until given, a save fails clearly).
     void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
 
     void start(const QString &empresaId);
-    void stop();
 
     // Sorted by level, then name.
     const QList<PuestoEmpresa> &puestos() const { return m_puestos; }

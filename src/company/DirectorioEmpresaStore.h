@@ -145,7 +145,7 @@ public:
     ~DirectorioEmpresaStore() override;
 
     void start(const QString &empresaId);
-    void stop();
+    void stop() override;
 
     const QList<MiembroDirectorioEmp> &miembros() const { return m_miembros; }
     // The members not dropped (activo not false), in the order of miembros().

@@ -35,15 +35,7 @@ constexpr int kPermisoDenegado = 7;
 
 EmpresaInfoStore::EmpresaInfoStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-EmpresaInfoStore::~EmpresaInfoStore()
-{
-    stop();
-}
 
-void EmpresaInfoStore::stop()
-{
-    terminarRun();
-}
 
 void EmpresaInfoStore::start(const QString &empresaId)
 {

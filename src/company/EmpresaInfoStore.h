@@ -12,11 +12,9 @@ class EmpresaInfoStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit EmpresaInfoStore(db::Database &db, QObject *parent = nullptr);
-    ~EmpresaInfoStore() override;
 
     // Listens to the company document; the card held stays until the first delivery.
     void start(const QString &empresaId);
-    void stop();
 
     const EmpresaInfo &info() const { return m_info; }
     const QString &errorColor() const { return m_errorColor; }

@@ -11,15 +11,7 @@
 
 IngresosStore::IngresosStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-IngresosStore::~IngresosStore()
-{
-    stop();
-}
 
-void IngresosStore::stop()
-{
-    terminarRun();
-}
 
 void IngresosStore::revisarPermiso(bool conSolicitudes)
 {

@@ -12,7 +12,6 @@ class IngresosStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit IngresosStore(db::Database &db, QObject *parent = nullptr);
-    ~IngresosStore() override;
 
     void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
 
@@ -20,7 +19,6 @@ public:
     // administrator or a holder of `aprobarIngresos`); the company document (switch and
     // invitation code) always.
     void start(const QString &empresaId, bool conSolicitudes = true);
-    void stop();
     // Starts again when whether the requests may be read changed.
     void revisarPermiso(bool conSolicitudes);
     bool conSolicitudes() const { return m_conSolicitudes; }

@@ -16,15 +16,7 @@
 
 MemoriaStore::MemoriaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-MemoriaStore::~MemoriaStore()
-{
-    stop();
-}
 
-void MemoriaStore::stop()
-{
-    terminarRun();
-}
 
 void MemoriaStore::start(const QString &empresaId)
 {

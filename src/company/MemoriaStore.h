@@ -19,12 +19,9 @@ class MemoriaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit MemoriaStore(db::Database &db, QObject *parent = nullptr);
-    ~MemoriaStore() override;
     // Stops any earlier run, then listens to both registers of the company; the lists of the
     // earlier company stay until the new listeners answer.
     void start(const QString &empresaId);
-    // Removes both listeners; the lists, the index, cargando and error keep their values.
-    void stop();
     const QList<RegistroMemoria> &compromisos() const { return m_compromisos; }
     const QList<RegistroMemoria> &decisiones() const { return m_decisiones; }
     // cargando(): no listener has answered since the last start. error(): the listeners' failure,

@@ -72,15 +72,7 @@ int ConfigPermisosEmp::ambitosConAjustes(const TaConfigPermisos &c)
 
 PermisosEmpStore::PermisosEmpStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-PermisosEmpStore::~PermisosEmpStore()
-{
-    stop();
-}
 
-void PermisosEmpStore::stop()
-{
-    terminarRun();
-}
 
 void PermisosEmpStore::start(const QString &empresaId)
 {

@@ -43,10 +43,8 @@ class PermisosEmpStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit PermisosEmpStore(db::Database &db, QObject *parent = nullptr);
-    ~PermisosEmpStore() override;
 
     void start(const QString &empresaId);
-    void stop();
 
     const TaConfigPermisos &config() const { return m_config; }
     const QString &errorGuardado() const { return m_errorGuardado; }

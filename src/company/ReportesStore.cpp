@@ -137,10 +137,6 @@ QString EstadoReporteEmp::etiqueta(const QString &estado)
 
 ReportesStore::ReportesStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-ReportesStore::~ReportesStore()
-{
-    terminarRun();
-}
 
 QString ReportesStore::copiaDeNombre(const db::Value *v)
 {

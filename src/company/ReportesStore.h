@@ -61,11 +61,10 @@ class ReportesStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit ReportesStore(db::Database &db, QObject *parent = nullptr);
-    ~ReportesStore() override;
     void start(const QString &empresaId);
     // Removes the listener, forgets the company (reintentar does nothing after it) and empties the
     // list; `cargando`, `error` and `aviso` stay.
-    void stop();
+    void stop() override;
 
     // A name field of a report as shown: its public form; empty for no text, "sin nombre", "cuenta".
     static QString copiaDeNombre(const db::Value *v);

@@ -90,7 +90,7 @@ public:
     // `administradores`: those addressed to the administrators too (an administrator).
     void start(const QString &empresaId, const QString &miUid, bool todas, bool administradores = false);
     // Stops listening; what it shows stays.
-    void stop();
+    void stop() override;
     // The right to the whole company's requests changed: the legs start again with or without it
     // (nothing when it did not change or the store does not run); the list stays until they are ready.
     void revisarPermiso(bool todas, bool administradores = false);

@@ -22,6 +22,11 @@ class Database;
 class TiendaEmpresa : public QObject {
     Q_OBJECT
 public:
+    ~TiendaEmpresa() override { terminarRun(); }
+
+    // Ends the run (each start does it first); what the store holds, cargando and error stay.
+    virtual void stop() { terminarRun(); }
+
     bool cargando() const { return m_cargando; }
     const QString &error() const { return m_error; }
     // The company last started; empty before any start (and, for some stores, after a stop).

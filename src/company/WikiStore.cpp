@@ -14,10 +14,6 @@
 
 WikiStore::WikiStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-WikiStore::~WikiStore()
-{
-    stop();
-}
 
 void WikiStore::stop()
 {

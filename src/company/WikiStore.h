@@ -15,9 +15,8 @@ class WikiStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit WikiStore(db::Database &db, QObject *parent = nullptr);
-    ~WikiStore() override;
     void start(const QString &empresaId);
-    void stop();
+    void stop() override;
     const QList<ArticuloWiki> &articulos() const { return m_articulos; }
     qint64 revision() const { return m_revision; }
     const QString &empresaActual() const { return m_empresa; }
