@@ -369,12 +369,8 @@ void EmpBarra::abrirInvitar()
 
 void EmpBarra::abrirEditarPerfil()
 {
-    if (m_modelo.empresaId().isEmpty())
-        return;
-    auto *h = new HojaEditarMiPerfil(m_modelo, this);
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
-    emit hojaAbierta(h);
+    if (QDialog *h = HojaEditarMiPerfil::abrir(m_modelo, this))
+        emit hojaAbierta(h);
 }
 
 void EmpBarra::abrirInformacion()

@@ -78,7 +78,7 @@ std::function<void(const QUrl &)> &EmpFichaModulo::abridor()
 }
 
 EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
-    : QWidget(parent), m_modelo(modelo), m_subida(modelo.nuevaSubida())
+    : QWidget(parent), m_modelo(modelo), m_logoSubida(modelo)
 {
     setObjectName(QStringLiteral("emp.modulo.ficha"));
     auto *col = new QVBoxLayout(this);
@@ -130,8 +130,8 @@ EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
     connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
     connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
-    if (m_subida)
-        connect(m_subida.get(), &TaSubidaMedios::cambio, this, alCambiar);
+    if (subida())
+        connect(subida(), &TaSubidaMedios::cambio, this, alCambiar);
     reconstruir();
 }
 
@@ -202,7 +202,7 @@ QList<QAction *> EmpFichaModulo::accionesMas()
         auto *sep = new QAction();
         sep->setSeparator(true);
         auto *logo = new QAction(QStringLiteral("Cambiar logo…"));
-        logo->setEnabled(!(m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo));
+        logo->setEnabled(!(subida() && subida()->estado() == TaSubidaMedios::Estado::subiendo));
         connect(logo, &QAction::triggered, this, [this] {
             if (m_logo)
                 m_logo->elegir();
@@ -255,20 +255,6 @@ void EmpFichaModulo::abrirHoja(Hoja h)
     emit hojaAbierta(hoja);
 }
 
-void EmpFichaModulo::subirLogo(const QString &archivo)
-{
-    if (!m_subida || archivo.isEmpty())
-        return;
-    m_logoIntentado = archivo;
-    empSubirLogo(archivo, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
-}
-
-void EmpFichaModulo::reintentarLogo()
-{
-    if (!m_subida || m_logoIntentado.isEmpty())
-        return;
-    empSubirLogo(m_logoIntentado, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
-}
 
 void EmpFichaModulo::refrescar()
 {
@@ -293,7 +279,7 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     EmpLogoEditable::Opciones o;
     o.tamano = 60;
     o.aroInsignia = TaColor::superficie();
-    m_logo = new EmpLogoEditable(m_modelo.empresa(), m_subida.get(), [this] { return puedeEditar(); },
+    m_logo = new EmpLogoEditable(m_modelo.empresa(), subida(), [this] { return puedeEditar(); },
                                  [this](const QString &a) { subirLogo(a); }, o, caja);
     fila->addWidget(m_logo, 0, Qt::AlignVCenter);
     auto *textos = new QVBoxLayout;
@@ -328,12 +314,9 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     fila->addLayout(textos, 1);
     col->addLayout(fila);
     m_progreso = nullptr;
-    if (m_subida) {
-        const bool atencion = m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError().has_value();
-        if (puedeEditar() && atencion) {
-            m_progreso = new EmpProgresoSubida(m_subida.get(), [this] { reintentarLogo(); }, caja);
-            col->addWidget(m_progreso);
-        }
+    if (puedeEditar() && m_logoSubida.pideAtencion()) {
+        m_progreso = new EmpProgresoSubida(subida(), [this] { reintentarLogo(); }, caja);
+        col->addWidget(m_progreso);
     }
     return caja;
 }
@@ -404,7 +387,7 @@ void EmpFichaModulo::reconstruir()
         m_hojaEditar->setOriginal(info);
 
     // What the page shows; the same again rebuilds nothing (an upload's progress only moves its row).
-    const bool atencion = m_subida && (m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError());
+    const bool atencion = m_logoSubida.pideAtencion();
     const QString firma = fichaTexto() + QChar(0) + info.fotoUrl + QChar(0) + QString::number(info.colorArgb.value_or(0)) +
                           QChar(info.colorArgb ? '1' : '0') + QChar(0) + store.errorColor() + QChar(store.cargando() ? '1' : '0') +
                           QChar(puede ? '1' : '0') + QChar(atencion ? '1' : '0') +

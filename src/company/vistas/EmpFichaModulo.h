@@ -9,6 +9,8 @@
 // for anybody else "Solo un administrador puede editar la información de la empresa.". At most
 // one sheet at a time: the card editor or the colour sheet, each closed as soon as it hands its
 // result to the store. Who may edit is asked on every use. GUI thread only.
+#include "company/vistas/SubidaLogoEmp.h"
+
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -61,10 +63,10 @@ public:
     QLabel *nota() const { return m_nota; }
     // A section's content by its header text ("Descripción", "Contacto"…), null when not shown.
     QWidget *seccion(const QString &cabecera) const;
-    TaSubidaMedios *subida() const { return m_subida.get(); }
+    TaSubidaMedios *subida() const { return m_logoSubida.subida(); }
 
-    void subirLogo(const QString &archivo);
-    void reintentarLogo();
+    void subirLogo(const QString &archivo) { m_logoSubida.subir(archivo); }
+    void reintentarLogo() { m_logoSubida.reintentar(); }
     void refrescar();
 
 signals:
@@ -76,8 +78,7 @@ private:
     QWidget *contacto(QWidget *padre);
 
     ModeloMiEmpresa &m_modelo;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    QString m_logoIntentado;
+    SubidaLogoEmp m_logoSubida;
     Hoja m_hoja = Hoja::ninguna;
     QPointer<HojaEditarInfoEmpresa> m_hojaEditar;
     QPointer<HojaColorEmpresa> m_hojaColor;

@@ -9,6 +9,7 @@
 // that leads elsewhere only asks the area for a section. Its counts are memoised on the
 // stores' revisions and the day, and it counts again when the day changes. GUI thread only.
 #include "company/ResumenEmp.h"
+#include "company/vistas/SubidaLogoEmp.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -64,15 +65,15 @@ public:
     TarjetaFestejosEmp *tarjetaFestejos() const { return m_festejos; }
     QWidget *seccionFestejos() const { return m_seccionFestejos; }
     TaCabeceraSeccion *cabeceraModulos() const { return m_cabeceraModulos; }
-    TaSubidaMedios *subida() const { return m_subida.get(); }
-    const QString &logoIntentado() const { return m_logoIntentado; }
+    TaSubidaMedios *subida() const { return m_logoSubida.subida(); }
+    const QString &logoIntentado() const { return m_logoSubida.intentado(); }
 
     // Opens the user's own profile sheet (the bar's "Editar mi perfil").
     void editarPerfil();
     // Sends a file as the logo and remembers it for the retry.
-    void subirLogo(const QString &archivo);
+    void subirLogo(const QString &archivo) { m_logoSubida.subir(archivo); }
     // The retry of the upload row: the last file again; nothing when there is none.
-    void reintentarLogo();
+    void reintentarLogo() { m_logoSubida.reintentar(); }
     // Re-reads the stores (coalesced: at most once per turn of the event loop).
     void refrescar();
 
@@ -88,8 +89,7 @@ private:
 
     ModeloMiEmpresa &m_modelo;
     Reloj &m_reloj;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    QString m_logoIntentado;
+    SubidaLogoEmp m_logoSubida;
     EmpMemo<QString, CifrasResumen> m_memoCifras;
     EmpMemo<qint64, QList<std::pair<QString, int>>> m_memoArea;
     EmpMemo<qint64, QList<FestejoEmp>> m_memoFestejos;
