@@ -255,18 +255,6 @@ void EmpFichaModulo::abrirHoja(Hoja h)
     emit hojaAbierta(hoja);
 }
 
-
-void EmpFichaModulo::refrescar()
-{
-    if (m_pendiente)
-        return;
-    m_pendiente = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pendiente = false;
-        reconstruir();
-    });
-}
-
 QWidget *EmpFichaModulo::cabecera(QWidget *padre)
 {
     const EmpresaInfo &info = m_modelo.empresa().info();

@@ -9,6 +9,7 @@
 // for anybody else "Solo un administrador puede editar la información de la empresa.". At most
 // one sheet at a time: the card editor or the colour sheet, each closed as soon as it hands its
 // result to the store. Who may edit is asked on every use. GUI thread only.
+#include "company/vistas/RefrescoEmp.h"
 #include "company/vistas/SubidaLogoEmp.h"
 
 #include <QPointer>
@@ -67,7 +68,7 @@ public:
 
     void subirLogo(const QString &archivo) { m_logoSubida.subir(archivo); }
     void reintentarLogo() { m_logoSubida.reintentar(); }
-    void refrescar();
+    void refrescar() { m_refresco.pedir(); }
 
 signals:
     void hojaAbierta(QWidget *hoja);
@@ -83,7 +84,7 @@ private:
     QPointer<HojaEditarInfoEmpresa> m_hojaEditar;
     QPointer<HojaColorEmpresa> m_hojaColor;
     QString m_firma;
-    bool m_pendiente = false;
+    RefrescoEmp m_refresco{this, [this] { reconstruir(); }};
 
     QLabel *m_titulo = nullptr;
     QToolButton *m_mas = nullptr;

@@ -31,7 +31,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -260,18 +259,6 @@ void EmpResumenModulo::editarPerfil()
 {
     if (QDialog *h = HojaEditarMiPerfil::abrir(m_modelo, this))
         emit hojaAbierta(h);
-}
-
-
-void EmpResumenModulo::refrescar()
-{
-    if (m_pendiente)
-        return;
-    m_pendiente = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pendiente = false;
-        aplicar();
-    });
 }
 
 void EmpResumenModulo::programarMedianoche()

@@ -9,6 +9,7 @@
 // that leads elsewhere only asks the area for a section. Its counts are memoised on the
 // stores' revisions and the day, and it counts again when the day changes. GUI thread only.
 #include "company/ResumenEmp.h"
+#include "company/vistas/RefrescoEmp.h"
 #include "company/vistas/SubidaLogoEmp.h"
 
 #include <QPointer>
@@ -75,7 +76,7 @@ public:
     // The retry of the upload row: the last file again; nothing when there is none.
     void reintentarLogo() { m_logoSubida.reintentar(); }
     // Re-reads the stores (coalesced: at most once per turn of the event loop).
-    void refrescar();
+    void refrescar() { m_refresco.pedir(); }
 
 signals:
     void hojaAbierta(QWidget *hoja);
@@ -93,7 +94,7 @@ private:
     EmpMemo<QString, CifrasResumen> m_memoCifras;
     EmpMemo<qint64, QList<std::pair<QString, int>>> m_memoArea;
     EmpMemo<qint64, QList<FestejoEmp>> m_memoFestejos;
-    bool m_pendiente = false;
+    RefrescoEmp m_refresco{this, [this] { aplicar(); }};
 
     QLabel *m_titulo = nullptr;
     QToolButton *m_perfil = nullptr;
