@@ -79,16 +79,18 @@ public:
     // the responsible people only when they changed as a set; a commitment's state, due date,
     // reminders (completadoTs when the state changes); a decision's justification. An "editado"
     // entry, and "completado" or "reabierto" when a commitment's state enters or leaves
-    // "Cumplido". A refused change of a commitment's responsible people sets avisoNegado.
+    // "Cumplido". A refused change of a commitment's responsible people sets avisoNegado. It is
+    // also what the record editor hands back (a new record's state aside).
     struct Edicion {
         QString titulo;
         QStringList responsables;
         QStringList observadores;
-        QString estado;
+        QString estado = QStringLiteral("Pendiente");
         std::optional<QDateTime> vence;
         QString justificacion;
         QString evidencia;
         QList<RecordatorioEmp> recordatorios;
+        friend bool operator==(const Edicion &, const Edicion &) = default;
     };
     db::Async<db::Status> editar(const QString &empresaId, const RegistroMemoria &r, const Edicion &e,
                                  const QString &miUid, const QString &miNombre,
