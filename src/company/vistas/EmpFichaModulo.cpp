@@ -78,7 +78,7 @@ std::function<void(const QUrl &)> &EmpFichaModulo::abridor()
 }
 
 EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
-    : QWidget(parent), m_modelo(modelo), m_logoSubida(modelo)
+    : PaginaEmpresaEmp(modelo, parent)
 {
     setObjectName(QStringLiteral("emp.modulo.ficha"));
     auto *col = new QVBoxLayout(this);
@@ -132,7 +132,7 @@ EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
     connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
     if (subida())
         connect(subida(), &TaSubidaMedios::cambio, this, alCambiar);
-    reconstruir();
+    aplicar();
 }
 
 EmpFichaModulo::~EmpFichaModulo()
@@ -149,13 +149,6 @@ HojaEditarInfoEmpresa *EmpFichaModulo::hojaEditar() const
 HojaColorEmpresa *EmpFichaModulo::hojaColor() const
 {
     return m_hojaColor;
-}
-
-bool EmpFichaModulo::puedeEditar() const
-{
-    if (m_modelo.miUid().isEmpty())
-        return false;
-    return m_modelo.soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::editarInfoEmpresa);
 }
 
 QString EmpFichaModulo::fichaTexto() const
@@ -302,7 +295,7 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     fila->addLayout(textos, 1);
     col->addLayout(fila);
     m_progreso = nullptr;
-    if (puedeEditar() && m_logoSubida.pideAtencion()) {
+    if (puedeEditar() && logoPideAtencion()) {
         m_progreso = new EmpProgresoSubida(subida(), [this] { reintentarLogo(); }, caja);
         col->addWidget(m_progreso);
     }
@@ -363,7 +356,7 @@ QWidget *EmpFichaModulo::contacto(QWidget *padre)
     return caja;
 }
 
-void EmpFichaModulo::reconstruir()
+void EmpFichaModulo::aplicar()
 {
     const EmpresaInfoStore &store = m_modelo.empresa();
     const EmpresaInfo &info = store.info();
@@ -375,7 +368,7 @@ void EmpFichaModulo::reconstruir()
         m_hojaEditar->setOriginal(info);
 
     // What the page shows; the same again rebuilds nothing (an upload's progress only moves its row).
-    const bool atencion = m_logoSubida.pideAtencion();
+    const bool atencion = logoPideAtencion();
     const QString firma = fichaTexto() + QChar(0) + info.fotoUrl + QChar(0) + QString::number(info.colorArgb.value_or(0)) +
                           QChar(info.colorArgb ? '1' : '0') + QChar(0) + store.errorColor() + QChar(store.cargando() ? '1' : '0') +
                           QChar(puede ? '1' : '0') + QChar(atencion ? '1' : '0') +

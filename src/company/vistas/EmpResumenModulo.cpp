@@ -35,7 +35,7 @@
 #include <QVBoxLayout>
 
 EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Reloj *reloj)
-    : QWidget(parent), m_modelo(modelo), m_reloj(reloj ? *reloj : Reloj::sistema()), m_logoSubida(modelo)
+    : PaginaEmpresaEmp(modelo, parent), m_reloj(reloj ? *reloj : Reloj::sistema())
 {
     setObjectName(QStringLiteral("emp.modulo.resumen"));
     auto *col = new QVBoxLayout(this);
@@ -159,13 +159,6 @@ QWidget *EmpResumenModulo::seccion(const QString &titulo, const QString &accesor
     return s;
 }
 
-bool EmpResumenModulo::puedeEditar() const
-{
-    if (m_modelo.miUid().isEmpty())
-        return false;
-    return m_modelo.soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::editarInfoEmpresa);
-}
-
 QDate EmpResumenModulo::hoy() const
 {
     return m_reloj.ahora().toLocalTime().date();
@@ -279,7 +272,7 @@ void EmpResumenModulo::aplicar()
     m_heroe->setDatos(info.nombre, info.industria, info.handle, m_modelo.directorio().cuantosActivos(), info.fundada);
     m_logo->refrescar();
     if (m_progreso)
-        m_progreso->setVisible(puedeEditar() && m_logoSubida.pideAtencion());
+        m_progreso->setVisible(puedeEditar() && logoPideAtencion());
 
     const ConteosResumen c = conteos();
     const bool admin = m_modelo.soyAdmin();
