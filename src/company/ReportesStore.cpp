@@ -1,5 +1,6 @@
 #include "company/ReportesStore.h"
 
+#include "company/CamposRegistroEmp.h"
 #include "company/EscuchasEmpresa.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -36,25 +37,33 @@ bool idUsable(const QString &id)
 
 } // namespace
 
+namespace {
+
+constexpr CampoTextoEmp<ReporteEmpresa> kTextosReporte[] = {
+    {&ReporteEmpresa::tipo, "tipo"},
+    {&ReporteEmpresa::reportadoUid, "reportadoUid"},
+    {&ReporteEmpresa::reportanteUid, "reportanteUid"},
+    {&ReporteEmpresa::contenidoId, "contenidoId"},
+    {&ReporteEmpresa::contenidoPath, "contenidoPath"},
+    {&ReporteEmpresa::chatId, "chatId"},
+    {&ReporteEmpresa::conexionId, "conexionId"},
+    {&ReporteEmpresa::textoContenido, "textoContenido"},
+    {&ReporteEmpresa::notas, "notas"},
+    {&ReporteEmpresa::resueltoPor, "resueltoPor"},
+};
+
+} // namespace
+
 ReporteEmpresa ReporteEmpresa::mapear(const QString &id, const db::Value &datos)
 {
     ReporteEmpresa r;
     r.id = id;
-    r.tipo = textoDe(datos, "tipo");
+    leerTextosEmp(r, datos, kTextosReporte);
     r.motivo = textoDe(datos, "motivo", QStringLiteral("otro"));
     r.estado = textoDe(datos, "estado", QStringLiteral("nuevo"));
-    r.reportadoUid = textoDe(datos, "reportadoUid");
     r.reportadoNombre = ReportesStore::copiaDeNombre(datos.get(std::string_view("reportadoNombre")));
-    r.reportanteUid = textoDe(datos, "reportanteUid");
     r.reportanteNombre = ReportesStore::copiaDeNombre(datos.get(std::string_view("reportanteNombre")));
-    r.contenidoId = textoDe(datos, "contenidoId");
-    r.contenidoPath = textoDe(datos, "contenidoPath");
-    r.chatId = textoDe(datos, "chatId");
-    r.conexionId = textoDe(datos, "conexionId");
-    r.textoContenido = textoDe(datos, "textoContenido");
-    r.notas = textoDe(datos, "notas");
     r.ts = LectorCampos::fecha(datos.get(std::string_view("ts")));
-    r.resueltoPor = textoDe(datos, "resueltoPor");
     r.resueltoTs = LectorCampos::fecha(datos.get(std::string_view("resueltoTs")));
     return r;
 }
