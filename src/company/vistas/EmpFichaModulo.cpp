@@ -137,18 +137,17 @@ EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
 
 EmpFichaModulo::~EmpFichaModulo()
 {
-    delete m_hojaEditar.data();
-    delete m_hojaColor.data();
+    delete m_hojaAbierta.data();
 }
 
 HojaEditarInfoEmpresa *EmpFichaModulo::hojaEditar() const
 {
-    return m_hojaEditar;
+    return qobject_cast<HojaEditarInfoEmpresa *>(m_hojaAbierta.data());
 }
 
 HojaColorEmpresa *EmpFichaModulo::hojaColor() const
 {
-    return m_hojaColor;
+    return qobject_cast<HojaColorEmpresa *>(m_hojaAbierta.data());
 }
 
 QString EmpFichaModulo::fichaTexto() const
@@ -218,20 +217,16 @@ void EmpFichaModulo::abrirHoja(Hoja h)
     const QString empresaId = m_modelo.empresaId();
     const auto cerrar = [this] {
         m_hoja = Hoja::ninguna;
-        if (m_hojaEditar)
-            m_hojaEditar->deleteLater();
-        if (m_hojaColor)
-            m_hojaColor->deleteLater();
+        if (m_hojaAbierta)
+            m_hojaAbierta->deleteLater();
     };
-    QDialog *hoja = nullptr;
+    HojaFormularioEmp *hoja = nullptr;
     if (h == Hoja::editar) {
         auto *e = new HojaEditarInfoEmpresa(m_modelo.empresa().info(), this);
         e->alGuardar = [this, empresaId, cerrar](const EmpresaInfo &info) {
             m_modelo.empresa().guardar(empresaId, info);
             cerrar();
         };
-        e->alCancelar = cerrar;
-        m_hojaEditar = e;
         hoja = e;
     } else {
         const EmpresaInfo &info = m_modelo.empresa().info();
@@ -240,10 +235,10 @@ void EmpFichaModulo::abrirHoja(Hoja h)
             m_modelo.empresa().guardarColor(empresaId, argb);
             cerrar();
         };
-        c->alCancelar = cerrar;
-        m_hojaColor = c;
         hoja = c;
     }
+    hoja->alCancelar = cerrar;
+    m_hojaAbierta = hoja;
     hoja->open();
     emit hojaAbierta(hoja);
 }
@@ -364,8 +359,8 @@ void EmpFichaModulo::aplicar()
     m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
     m_editar->setEnabled(puede);
     m_editar->setToolTip(puede ? QStringLiteral("Editar información") : QStringLiteral("Solo un administrador puede editar"));
-    if (m_hojaEditar)
-        m_hojaEditar->setOriginal(info);
+    if (HojaEditarInfoEmpresa *e = hojaEditar())
+        e->setOriginal(info);
 
     // What the page shows; the same again rebuilds nothing (an upload's progress only moves its row).
     const bool atencion = logoPideAtencion();

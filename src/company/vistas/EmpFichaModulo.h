@@ -22,6 +22,7 @@ class EmpLogoEditable;
 class EmpProgresoSubida;
 class HojaColorEmpresa;
 class HojaEditarInfoEmpresa;
+class HojaFormularioEmp;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -68,8 +69,7 @@ private:
     QWidget *contacto(QWidget *padre);
 
     Hoja m_hoja = Hoja::ninguna;
-    QPointer<HojaEditarInfoEmpresa> m_hojaEditar;
-    QPointer<HojaColorEmpresa> m_hojaColor;
+    QPointer<HojaFormularioEmp> m_hojaAbierta;   // at most one sheet at a time
     QString m_firma;
 
     QLabel *m_titulo = nullptr;
