@@ -7,7 +7,7 @@
 #include "app/TandeloApp.h"
 #include "app/VentanaPrincipal.h"
 #include "company/vistas/MapaDireccionEmp.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "media/TaPruebaPdf.h"
 #include "model/TaMedicion.h"
 #include "platform/mapas/TaAjustesMapas.h"
@@ -74,7 +74,7 @@ int main(int argc, char *argv[])
     MapaDireccionEmp::usarAjustes(TaAjustesMapas::desde(QSettings()));
     // No updater to start: packages update Linux copies (TandeloApp::buscarActualizaciones).
 
-    TaEnlacesLocales receptor([](const QUrl &url) { PuertaMacModel::compartida().recibirURL(url); });
+    TaEnlacesLocales receptor([](const QUrl &url) { PuertaModel::compartida().recibirURL(url); });
 
     VentanaPrincipal ventana;
     // Links from other launches are taken once the window's first frame is out (making the socket
@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     ventana.raiz()->seguir(&conexion);
     TaInsignia::compartida().fijarVentana(&ventana);
     for (const QString &enlace : enlaces)
-        PuertaMacModel::compartida().recibirURL(QUrl(enlace));
+        PuertaModel::compartida().recibirURL(QUrl(enlace));
     TaMedidorArranque medidor(&ventana, &conexion);
     const std::unique_ptr<TaMedidorCuadros> cuadros = TaMedidorCuadros::desdeEntorno();   // scripts/medir-cuadros
     ventana.show();

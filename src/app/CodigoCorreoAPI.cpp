@@ -3,7 +3,7 @@
 #include "app/PendienteAgregarCorreo.h"
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCuentasGuardadas.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "platform/auth/Auth.h"
 
 #include <QJsonArray>
@@ -99,7 +99,7 @@ QCoro::Task<std::optional<QString>> verificar(CodigoCorreoServicios s, QString c
     if (alta) {
         // The proof that this address was confirmed; the sign-up of the same address spends it.
         const QString confirmacion = r->value(QString::fromUtf8("confirmacion")).toString();
-        (s.puerta ? *s.puerta : PuertaMacModel::compartida()).fijarConfirmacionCorreo(correo, confirmacion);
+        (s.puerta ? *s.puerta : PuertaModel::compartida()).fijarConfirmacionCorreo(correo, confirmacion);
         co_return std::nullopt;
     }
     const QJsonValue token = r->value(QString::fromUtf8("token"));

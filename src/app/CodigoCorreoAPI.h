@@ -18,14 +18,14 @@
 
 #include <optional>
 
-class PuertaMacModel;
+class PuertaModel;
 class TaContrasenaPendiente;
 
 struct CodigoCorreoServicios {
     AjustesCanal canal;
     // Null: the shared instances.
     TaContrasenaPendiente *contrasena = nullptr;
-    PuertaMacModel *puerta = nullptr;
+    PuertaModel *puerta = nullptr;
 };
 
 namespace CodigoCorreoAPI {

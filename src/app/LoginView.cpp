@@ -5,7 +5,7 @@
 #include "app/TaCortinaCambioCuenta.h"
 #include "app/TaCuentasGuardadas.h"
 #include "theme/TaAvatarCirculo.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaLienzo.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int kColumna = 280;
 }
 
-LoginView::LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, FabricaAlta hojaAlta,
+LoginView::LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, FabricaAlta hojaAlta,
                      QWidget *proveedores, QWidget *parent)
     : QWidget(parent), m_puerta(puerta), m_servicios(std::move(servicios)), m_hojaAlta(std::move(hojaAlta))
 {
@@ -172,7 +172,7 @@ LoginView::LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, Fa
     connect(m_codigo, &QPushButton::clicked, this, [this] { abrirCodigo(false); });
     connect(m_crear, &QPushButton::clicked, this, &LoginView::abrirAlta);
     connect(m_crearConCorreo, &QPushButton::clicked, this, &LoginView::abrirAlta);
-    connect(&m_puerta, &PuertaMacModel::cambio, this, &LoginView::refrescar);
+    connect(&m_puerta, &PuertaModel::cambio, this, &LoginView::refrescar);
     refrescar();
     m_correo->setFocus();
 }

@@ -13,7 +13,7 @@
 #include <functional>
 
 class HojaCodigoCorreo;
-class PuertaMacModel;
+class PuertaModel;
 class QAbstractButton;
 class QDialog;
 class QLabel;
@@ -30,7 +30,7 @@ public:
     // The sign-up sheet for a confirmed address and the password typed here (the gate's own).
     using FabricaAlta = std::function<QDialog *(QWidget *padre, const QString &correo, const QString &contrasena)>;
 
-    LoginView(PuertaMacModel &puerta, CodigoCorreoServicios servicios, FabricaAlta hojaAlta,
+    LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, FabricaAlta hojaAlta,
               QWidget *proveedores = nullptr, QWidget *parent = nullptr);
 
     QLineEdit *campoCorreo() const { return m_correo; }
@@ -63,7 +63,7 @@ private:
     void refrescarCuentas();
     void elegirCuenta(const TaCuentaGuardada &c);
 
-    PuertaMacModel &m_puerta;
+    PuertaModel &m_puerta;
     CodigoCorreoServicios m_servicios;
     FabricaAlta m_hojaAlta;
     QString m_correoConfirmado;

@@ -162,7 +162,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     partes.store = m_store.get();
     partes.dir = m_dir.get();
     partes.adjuntos = m_adjuntos;
-    partes.puerta = &PuertaMacModel::compartida();
+    partes.puerta = &PuertaModel::compartida();
     partes.identidad = &TaIdentidadModelo::compartido();
     partes.numeros = numeros;
     partes.diario = diario;
@@ -540,7 +540,7 @@ void MainSplit::repintar()
     }
 
     // A failed internal link: one alert per notice.
-    const std::optional<PuertaMacAviso> &aviso = m_modelo->avisoEnlaceChat();
+    const std::optional<PuertaAviso> &aviso = m_modelo->avisoEnlaceChat();
     if (aviso && m_avisoMostrado != aviso->id) {
         m_avisoMostrado = aviso->id;
         auto *caja = new QMessageBox(QMessageBox::Warning, aviso->titulo, aviso->mensaje, QMessageBox::NoButton, this);

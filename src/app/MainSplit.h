@@ -8,7 +8,9 @@
 //  - chats: the chat list, or the threads of a chat or of the company; in the detail column the
 //    selected chat's conversation (ChatDetailView, closed when the column shows anything else),
 //    the selected thread, or the placeholder asking to choose one;
-//  - the other areas: their placeholder until their screens join.
+//  - the other areas: the screens their factory makes when the area is first shown; an area whose
+//    factory gives none shows that the section is not available ("Esta sección todavía no está
+//    disponible en esta versión.").
 // The column widths are kept within their limits and saved ("ventana/columnas"). Built anew for
 // every signed-in account. GUI thread only.
 #include "app/MainSplitModelo.h"

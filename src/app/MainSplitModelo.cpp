@@ -36,7 +36,7 @@ MainSplitModelo::MainSplitModelo(Partes partes, std::optional<TaUsuarioSesion> u
     connect(m_p.identidad, &TaIdentidadModelo::cambio, this, &MainSplitModelo::revisar);
     if (m_p.numeros)
         connect(m_p.numeros, &TaNumerosVentana::cambio, this, &MainSplitModelo::revisar);
-    connect(m_p.puerta, &PuertaMacModel::cambio, this, [this] {
+    connect(m_p.puerta, &PuertaModel::cambio, this, [this] {
         if (m_mostrada && m_p.puerta->chatPendiente())
             abrirEnlaceDeChat();
     });
@@ -260,7 +260,7 @@ void MainSplitModelo::tareaEmpresa()
 void MainSplitModelo::setChatSelId(std::optional<QString> id) { poner(m_chatSelId, id); }
 void MainSplitModelo::setHiloSel(std::optional<HiloRef> hilo) { poner(m_hiloSel, hilo); }
 void MainSplitModelo::setHojaLista(std::optional<HojaLista> hoja) { poner(m_hojaLista, hoja); }
-void MainSplitModelo::cerrarAviso() { poner(m_aviso, std::optional<PuertaMacAviso>()); }
+void MainSplitModelo::cerrarAviso() { poner(m_aviso, std::optional<PuertaAviso>()); }
 
 void MainSplitModelo::setDestinoBarra(DestinoBarra d)
 {
@@ -439,7 +439,7 @@ void MainSplitModelo::abrirEnlaceDeChat()
             return;
         }
     }
-    PuertaMacAviso aviso;
+    PuertaAviso aviso;
     aviso.titulo = QStringLiteral("No se pudo abrir el chat");
     aviso.mensaje = QStringLiteral("Ese chat es de un espacio de trabajo al que ya no perteneces.");
     m_aviso = aviso;

@@ -16,7 +16,7 @@
 #include "chat/TaComandos.h"
 #include "chat/TaNumerosVentana.h"
 #include "chat/hilos/HiloRef.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "model/Chat.h"
 #include "model/Mensaje.h"
 #include "model/TaIdentidadServicios.h"
@@ -66,7 +66,7 @@ public:
         ChatStore *store = nullptr;
         DirectorioStore *dir = nullptr;
         ColaAdjuntos *adjuntos = nullptr;
-        PuertaMacModel *puerta = nullptr;
+        PuertaModel *puerta = nullptr;
         TaIdentidadModelo *identidad = nullptr;
         TaNumerosVentana *numeros = nullptr;
         TaDiarioSubidas *diario = nullptr;
@@ -110,7 +110,7 @@ public:
     const ModoColumnaChats &modoChats() const { return m_modoChats; }
     const std::optional<HiloRef> &hiloSel() const { return m_hiloSel; }
     const std::optional<HojaLista> &hojaLista() const { return m_hojaLista; }
-    const std::optional<PuertaMacAviso> &avisoEnlaceChat() const { return m_aviso; }
+    const std::optional<PuertaAviso> &avisoEnlaceChat() const { return m_aviso; }
     bool ventanaActiva() const { return m_ventanaActiva; }
     QString miUid() const { return m_usuario ? m_usuario->uid : QString(); }
     QString empresaId() const;
@@ -201,7 +201,7 @@ private:
     std::optional<QString> m_chatPorAbrir;
     // A notice's destination waiting for its company to become the active one.
     std::optional<std::pair<QString, AjustesDestinoAviso>> m_destinoPorAbrir;
-    std::optional<PuertaMacAviso> m_aviso;
+    std::optional<PuertaAviso> m_aviso;
     ModoColumnaChats m_modoChats;
     std::optional<HiloRef> m_hiloSel;
     std::optional<HojaLista> m_hojaLista;

@@ -1,15 +1,15 @@
 #include "app/RootView.h"
 
-#include "app/CompletarCuentaMac.h"
+#include "app/CompletarCuenta.h"
 #include "app/MainSplit.h"
 #include "app/TaAvisosVentana.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "chat/TaNumerosVentana.h"
 #include "app/HojaNuevaContrasena.h"
-#include "gate/HojaAltaMac.h"
-#include "gate/PuertaMacPreparando.h"
-#include "gate/PuertaMacProveedores.h"
-#include "gate/SinEspacioMac.h"
+#include "gate/HojaAlta.h"
+#include "gate/PuertaPreparando.h"
+#include "gate/PuertaProveedores.h"
+#include "gate/PantallaSinEspacio.h"
 #include "gate/TaHandle.h"
 #include "app/TaInsignia.h"
 #include "permissions/TaAutorizacion.h"
@@ -21,8 +21,8 @@
 #include "app/TaCortinaCambioCuenta.h"
 #include "app/TaCuentasGuardadas.h"
 #include "gate/AjustesNube.h"
-#include "gate/PuertaMacModel.h"
-#include "gate/TaInvitacionPorEnlaceMac.h"
+#include "gate/PuertaModel.h"
+#include "gate/TaInvitacionPorEnlace.h"
 #include "gate/TaCompletarCuentaModelo.h"
 #include "model/AuthModel.h"
 #include "model/TaCuentasLocales.h"
@@ -124,13 +124,13 @@ RootView::RootView(QWidget *parent)
             [this, &cuentas] { m_cortina->seguir(cuentas.cambioEnCurso()); });
 
     // The gate's screens and the main window.
-    fabricas.preparando = [](QWidget *padre) { return new PuertaMacPreparando(padre); };
+    fabricas.preparando = [](QWidget *padre) { return new PuertaPreparando(padre); };
     fabricas.sinEspacio = [](QWidget *padre, RootView &raiz) -> QWidget * {
         const Sesion &s = raiz.sesion();
         db::Database *base = raiz.conexion() ? raiz.conexion()->database() : nullptr;
         if (!s.espacios || !s.authModel || !base)
             return nullptr;
-        auto *pantalla = new SinEspacioMac(*s.espacios, *s.authModel, *base, AjustesCanal{s.auth, s.callable}, padre);
+        auto *pantalla = new PantallaSinEspacio(*s.espacios, *s.authModel, *base, AjustesCanal{s.auth, s.callable}, padre);
         QPointer<RootView> r(&raiz);
         // The app's sign-out forgets the account on this device too.
         pantalla->cerrarSesion = [r] {
@@ -140,18 +140,18 @@ RootView::RootView(QWidget *parent)
         return pantalla;
     };
     fabricas.proveedores = [](QWidget *padre) -> QWidget * {
-        auto *p = new PuertaMacProveedores(PuertaMacModel::compartida(), PuertaMacProveedores::Oferta::medida(), padre);
-        QObject::connect(p, &PuertaMacProveedores::proveedorPedido, p, [](const QString &proveedor) {
-            PuertaMacModel::compartida().entrarConProveedor(proveedor == QLatin1String("google")
-                                                                ? PuertaMacProveedor::google
-                                                                : PuertaMacProveedor::microsoft);
+        auto *p = new PuertaProveedores(PuertaModel::compartida(), PuertaProveedores::Oferta::medida(), padre);
+        QObject::connect(p, &PuertaProveedores::proveedorPedido, p, [](const QString &proveedor) {
+            PuertaModel::compartida().entrarConProveedor(proveedor == QLatin1String("google")
+                                                                ? PuertaProveedor::google
+                                                                : PuertaProveedor::microsoft);
         });
         return p;
     };
     fabricas.hojaAlta = [this](QWidget *padre, const QString &correo, const QString &contrasena) -> QDialog * {
         const AjustesCanal canal{m_sesion.auth, m_sesion.callable};
-        return new HojaAltaMac(
-            correo, contrasena, PuertaMacModel::compartida(),
+        return new HojaAlta(
+            correo, contrasena, PuertaModel::compartida(),
             [canal](QString handle, QString nombre) { return TaHandleAPI::disponible(canal, handle, nombre); },
             Reloj::sistema(), padre);
     };
@@ -162,7 +162,7 @@ RootView::RootView(QWidget *parent)
             return nullptr;
         QPointer<RootView> r(&raiz);
         MainSplit::Fabricas paginas;
-        paginas.preparando = [](QWidget *p) { return new PuertaMacPreparando(p); };
+        paginas.preparando = [](QWidget *p) { return new PuertaPreparando(p); };
         storage::Storage *almacen = raiz.conexion()->storage();
         paginas.area = taFabricaAreas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, [r] {
             if (r)
@@ -195,7 +195,7 @@ RootView::RootView(QWidget *parent)
         // about and redeemed over this window.
         // The account's desktop notices, on the desktop's session bus; they end with this window.
         new TaAvisosVentana(*base, ventana->modelo(), *s.espacios, QDBusConnection::sessionBus(), ventana);
-        new TaInvitacionPorEnlaceMac(*ventana, *s.espacios, PuertaMacModel::compartida(), TaIdentidadModelo::compartido(),
+        new TaInvitacionPorEnlace(*ventana, *s.espacios, PuertaModel::compartida(), TaIdentidadModelo::compartido(),
                                      *base, AjustesCanal{s.auth, s.callable});
         QPointer<db::Database> bd(base);
         ventana->modelo().alCambiarEmpresa = [bd](const QString &uid, const QString &empresaId) {
@@ -205,7 +205,7 @@ RootView::RootView(QWidget *parent)
         return ventana;
     };
 
-    connect(&PuertaMacModel::compartida(), &PuertaMacModel::cambio, this, &RootView::mostrar);
+    connect(&PuertaModel::compartida(), &PuertaModel::cambio, this, &RootView::mostrar);
     connect(&TaContrasenaPendiente::compartida(), &TaContrasenaPendiente::cambio, this, &RootView::mostrar);
     connect(&TaIdentidadModelo::compartido(), &TaIdentidadModelo::cambio, this, [this] {
         // The identity may say that the account owes a password (recorded on the saved list).
@@ -235,7 +235,7 @@ RootView::~RootView()
     quitarPagina();
     soltarContadores();
     if (m_arranque)
-        PuertaMacModel::compartida().fijarServicios({});
+        PuertaModel::compartida().fijarServicios({});
 }
 
 void RootView::soltarSesionPropia()
@@ -248,7 +248,7 @@ void RootView::soltarSesionPropia()
     m_espaciosPropio.reset();
     m_authPropio.reset();
     m_arranque.reset();
-    PuertaMacModel::compartida().fijarServicios({});
+    PuertaModel::compartida().fijarServicios({});
 }
 
 void RootView::seguir(ConexionServicio *conexion)
@@ -313,7 +313,7 @@ void RootView::prepararSesionPropia()
         authModel = m_authPropio.get();
     }
     m_espaciosPropio = std::make_unique<WorkspaceModel>(*db, arranque->llamadaNube());
-    PuertaMacModel::compartida().fijarServicios(
+    PuertaModel::compartida().fijarServicios(
         {auth, callable, db, [] { return QGuiApplication::clipboard()->text(); }});
     fijarSesion({auth, callable, authModel, m_espaciosPropio.get(), db});
     if (m_authPropio)
@@ -322,7 +322,7 @@ void RootView::prepararSesionPropia()
 
 CodigoCorreoServicios RootView::serviciosCorreo() const
 {
-    return {{m_sesion.auth, m_sesion.callable}, &TaContrasenaPendiente::compartida(), &PuertaMacModel::compartida()};
+    return {{m_sesion.auth, m_sesion.callable}, &TaContrasenaPendiente::compartida(), &PuertaModel::compartida()};
 }
 
 void RootView::cerrarSesion()
@@ -393,7 +393,7 @@ void RootView::mostrar()
     e.conexion = m_conexion ? m_conexion->estado() : (m_sesion.authModel ? Estado::listo : Estado::conectando);
     alCambiarUsuario();
     seguirContadores();
-    const PuertaMacModel &puerta = PuertaMacModel::compartida();
+    const PuertaModel &puerta = PuertaModel::compartida();
     // A sign-up that just ended changed the identity (name, @handle, verified address) after it
     // was loaded at the sign-in: the preparing screen stays until it is loaded again.
     if (m_altaAntes && !puerta.altaEnCurso() && m_sesion.authModel && m_sesion.authModel->user())
@@ -417,7 +417,7 @@ void RootView::mostrar()
     if (ruta == RutaRaiz::conectando || ruta == RutaRaiz::falloConexion) {
         quitarPagina();
     } else if (ruta == RutaRaiz::completarCuenta && m_ruta == ruta && uid == m_uid && m_actual) {
-        if (auto *c = qobject_cast<CompletarCuentaMac *>(m_actual.data()))
+        if (auto *c = qobject_cast<CompletarCuenta *>(m_actual.data()))
             c->setPendientes(taPendientesVisibles(e.pendientes));
     } else if (ruta != m_ruta || uid != m_uid || !m_actual) {
         m_uid = uid;
@@ -451,7 +451,7 @@ QWidget *RootView::crear(RutaRaiz ruta)
     case RutaRaiz::preparando:
         return fabricas.preparando ? fabricas.preparando(this) : nullptr;
     case RutaRaiz::login: {
-        auto *login = new LoginView(PuertaMacModel::compartida(), serviciosCorreo(), fabricas.hojaAlta,
+        auto *login = new LoginView(PuertaModel::compartida(), serviciosCorreo(), fabricas.hojaAlta,
                                     fabricas.proveedores ? fabricas.proveedores(this) : nullptr, this);
         // The accounts "Agregar otra cuenta" kept are offered here.
         login->setCuentas(&TaCuentasGuardadas::compartida());
@@ -467,7 +467,7 @@ QWidget *RootView::crear(RutaRaiz ruta)
         }, this);
     case RutaRaiz::completarCuenta: {
         const AjustesCanal canal{m_sesion.auth, m_sesion.callable};
-        return new CompletarCuentaMac(
+        return new CompletarCuenta(
             taPendientesVisibles(TaCompletarCuentaModelo::pendientes(TaIdentidadModelo::compartido(), m_correoLigadoEn)),
             TaIdentidadModelo::compartido(),
             [canal](QString h, QString n) { return TaHandleAPI::disponible(canal, h, n); }, serviciosCorreo(),

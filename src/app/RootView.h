@@ -6,7 +6,7 @@
 //   a sign-up being finished with the new account signed in → the gate's preparing screen;
 //   nobody signed in → LoginView;
 //   the account owes a password → HojaNuevaContrasena (in place of everything else);
-//   the account lacks a name, an @handle or an e-mail → CompletarCuentaMac;
+//   the account lacks a name, an @handle or an e-mail → CompletarCuenta;
 //   the account has no company after trying → the gate's no-space screen;
 //   otherwise → the main window, built anew for every signed-in uid.
 // The account-switch curtain lies over every page. GUI thread only.
@@ -22,7 +22,7 @@
 #include <memory>
 
 class AuthModel;
-class CompletarCuentaMac;
+class CompletarCuenta;
 class QLabel;
 class QStackedLayout;
 class TaArranqueSesion;

@@ -2,7 +2,7 @@
 // The tandelo:// links the desktop opens in the app. The desktop starts `tandelo <url>` (the URL
 // handler of tandelo.desktop); when a copy of the app already runs on this profile, the new
 // process hands the link over a local socket and ends, and the running copy gives it to the
-// sign-in gate (PuertaMacModel::recibirURL), which keeps it across sign-in. GUI thread only.
+// sign-in gate (PuertaModel::recibirURL), which keeps it across sign-in. GUI thread only.
 //
 // The socket lives in the user's runtime folder ($XDG_RUNTIME_DIR, owner-only) and is named after
 // the profile's data folder, so copies with other profiles never see each other's links.

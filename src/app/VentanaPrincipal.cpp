@@ -19,15 +19,14 @@ VentanaPrincipal::VentanaPrincipal(QWidget *parent)
     qApp->installEventFilter(this);
     setObjectName(QStringLiteral("principal"));
     setWindowTitle(QStringLiteral("Tandelo"));
-    setUnifiedTitleAndToolBarOnMac(true);
 
     m_barra = addToolBar(QStringLiteral("Barra principal"));
     m_barra->setObjectName(QStringLiteral("barraPrincipal"));
     m_barra->setMovable(false);
     m_barra->setFloatable(false);
     m_barra->toggleViewAction()->setEnabled(false);
-    // Outside macOS the toolbar is a strip of its own under the menus: shown only while it holds
-    // something, so an empty one leaves no blank band above the content.
+    // The toolbar is a strip of its own under the menus: shown only while it holds something, so
+    // an empty one leaves no blank band above the content.
     m_barra->setVisible(false);
     m_barra->installEventFilter(this);
 

@@ -16,7 +16,7 @@ QString Dialecto::palabra(DialectoAdjunto d, TipoMedio t)
     return TipoMedios::palabraAdjunto(t);
 }
 
-QList<AdjuntoEmp> AdjuntoEmp::desdeFirestore(const db::Value *v, const QString &prefijoId)
+QList<AdjuntoEmp> AdjuntoEmp::lista(const db::Value *v, const QString &prefijoId)
 {
     QList<AdjuntoEmp> r;
     if (!v || !v->isArray() || v->arrayValue().empty())

@@ -37,7 +37,7 @@ struct AdjuntoEmp {
     // A stored "adjuntos" value: a list of texts (links to pictures, empties skipped), or a list of
     // maps (those without a text "url" skipped); positions count the skipped ones; anything else
     // gives none.
-    static QList<AdjuntoEmp> desdeFirestore(const db::Value *v, const QString &prefijoId);
+    static QList<AdjuntoEmp> lista(const db::Value *v, const QString &prefijoId);
     // An attachment made from a finished upload, named `respaldoNombre` when the upload has no name.
     static AdjuntoEmp subido(const MedioSubido &m, const QString &respaldoNombre, DialectoAdjunto d);
 

@@ -14,23 +14,7 @@
 
 CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-CatalogoEmpresaStore::~CatalogoEmpresaStore()
-{
-    stop();
-}
 
-void CatalogoEmpresaStore::stop()
-{
-    ++m_generacion;
-    m_lPuestos.remove();
-    m_lCatalogos.remove();
-}
-
-void CatalogoEmpresaStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
-}
 
 void CatalogoEmpresaStore::start(const QString &empresaId)
 {
@@ -42,13 +26,12 @@ void CatalogoEmpresaStore::start(const QString &empresaId)
     m_ultimaEmpresa = empresaId;
     if (!escuchasEmpresa::idValido(empresaId))
         return;
-    m_lPuestos = escucharConsulta(m_db.collection(escuchasEmpresa::ruta(empresaId, "/puestos")),
-                                  [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                                      aplicarPuestos(escuchasEmpresa::mapear<PuestoEmpresa>(docs), e);
-                                  });
-    m_lCatalogos =
-        escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")),
-                          [this](const std::optional<db::Value> &d, const QString &) { aplicarCatalogos(d); });
+    escucharConsulta(m_db.collection(escuchasEmpresa::ruta(empresaId, "/puestos")),
+                     [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+                         aplicarPuestos(escuchasEmpresa::mapear<PuestoEmpresa>(docs), e);
+                     });
+    escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/catalogos")),
+                      [this](const std::optional<db::Value> &d, const QString &) { aplicarCatalogos(d); });
 }
 
 void CatalogoEmpresaStore::aplicarPuestos(QList<PuestoEmpresa> lista, const QString &error)

@@ -18,14 +18,11 @@ class CatalogoEmpresaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit CatalogoEmpresaStore(db::Database &db, QObject *parent = nullptr);
-    ~CatalogoEmpresaStore() override;
 
     // The cloud functions the shifts are saved through (until given, a save fails clearly).
     void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
 
     void start(const QString &empresaId);
-    void stop();
-    void reintentar();
 
     // Sorted by level, then name.
     const QList<PuestoEmpresa> &puestos() const { return m_puestos; }
@@ -85,9 +82,9 @@ public:
     void aplicarCatalogos(const std::optional<db::Value> &datos);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+
     AjustesCanal m_canal;
-    db::ListenerRegistration m_lPuestos;
-    db::ListenerRegistration m_lCatalogos;
     QList<PuestoEmpresa> m_puestos;
     QHash<QString, qsizetype> m_indice;
     CatalogosEmpresa m_catalogos;

@@ -2,6 +2,8 @@
 
 #include "permissions/TaPermiso.h"
 
+#include <iterator>
+
 namespace {
 
 struct Fila {
@@ -11,10 +13,16 @@ struct Fila {
     const char *icono;
 };
 
-const char *const kComunicacion = "Comunicación";
+// A section of the matrix: its title, colour and symbol, and its rights in order.
+struct Seccion {
+    const char *titulo;
+    TaColor (*color)();
+    const char *icono;
+    QList<Fila> filas;
+};
 
-const std::pair<const char *, QList<Fila>> kSecciones[] = {
-    {kComunicacion,
+const Seccion kSecciones[] = {
+    {"Comunicación", TaColor::marca, "bubble.left.and.bubble.right.fill",
      {{"crearGrupos", "Crear grupos", "Crear chats grupales y grupos dentro de espacios.", "person.3.fill"},
       {"crearCanales", "Crear canales de anuncios", "Abrir canales en los que solo sus administradores publican.", "megaphone.fill"},
       {"enviarAdjuntos", "Enviar adjuntos", "Mandar fotos, videos y archivos en los chats.", "paperclip"},
@@ -33,7 +41,7 @@ const std::pair<const char *, QList<Fila>> kSecciones[] = {
       {"busquedaEmpresa", "Búsqueda avanzada", "Buscar en toda la empresa con filtros.", "magnifyingglass"},
       {"crearEncuestas", "Crear encuestas", "Preguntar al chat con opciones para votar.", "chart.bar.fill"},
       {"vaciarChats", "Vaciar chats", "Borrar todos los mensajes de un chat para todos.", "trash.slash.fill"}}},
-    {"Social y cultura",
+    {"Social y cultura", TaColor::naranja, "rectangle.stack.fill",
      {{"publicarMuro", "Publicar en el feed", "Publicar texto y fotos en el muro, segmentando audiencia.", "rectangle.stack.fill"},
       {"publicarComunicados", "Publicar comunicados", "Publicar avisos oficiales que piden confirmación.", "megaphone.fill"},
       {"comentarMuro", "Comentar y reaccionar", "Comentar y reaccionar a las publicaciones del feed.", "text.bubble.fill"},
@@ -42,7 +50,7 @@ const std::pair<const char *, QList<Fila>> kSecciones[] = {
       {"reconocer", "Reconocer y felicitar", "Dar reconocimientos y felicitar a compañeros.", "rosette"},
       {"nombrarEmpleadoMes", "Nombrar empleado del mes", "Nombrar y quitar al empleado del mes.", "star.circle.fill"},
       {"verClimaEquipo", "Ver ánimo del equipo", "Ver cómo se siente cada persona del equipo.", "face.smiling.fill"}}},
-    {"Trabajo",
+    {"Trabajo", TaColor::verde, "checkmark.square.fill",
      {{"crearTareas", "Crear tareas", "Crear tareas propias y desde los chats.", "checkmark.square.fill"},
       {"asignarTareas", "Asignar tareas a otros", "Dar tareas a otras personas del equipo.", "person.crop.circle.badge.plus"},
       {"tareasAvanzadas", "Tareas avanzadas", "Usar subtareas y tareas que se repiten.", "list.bullet.indent"},
@@ -50,7 +58,7 @@ const std::pair<const char *, QList<Fila>> kSecciones[] = {
       {"crearEventos", "Crear eventos", "Agendar eventos en el calendario del equipo.", "calendar"},
       {"crearMetas", "Crear metas", "Definir metas y seguir su avance.", "target"},
       {"crearHabitosEquipo", "Crear hábitos de equipo", "Proponer hábitos para todo un equipo.", "repeat"}}},
-    {"Conocimiento e IA",
+    {"Conocimiento e IA", TaColor::cian, "sparkles",
      {{"usarWiki", "Ver la Wiki", "Leer y buscar artículos de la Wiki.", "book.fill"},
       {"crearWiki", "Crear artículos de Wiki", "Escribir y editar artículos de la Wiki.", "square.and.pencil"},
       {"borrarWiki", "Borrar Wiki y visibilidad", "Eliminar artículos de otros y moderar quién puede verlos.", "eye.slash.fill"},
@@ -61,7 +69,7 @@ const std::pair<const char *, QList<Fila>> kSecciones[] = {
       {"generarResumen", "Generar resúmenes por área", "Redactar con IA y publicar resúmenes de un periodo para sus áreas.", "doc.richtext.fill"},
       {"verDashboard", "Ver dashboard", "Ver los indicadores de la empresa.", "chart.pie.fill"},
       {"automatizaciones", "Automatizaciones", "Configurar acciones que se hacen solas.", "bolt.fill"}}},
-    {"Personas y organización",
+    {"Personas y organización", TaColor::morado, "person.2.fill",
      {{"verDirectorio", "Ver directorio", "Ver el directorio y los perfiles del equipo.", "person.2.fill"},
       {"verOrganigrama", "Ver organigrama", "Ver la estructura de la empresa.", "person.3.fill"},
       {"verBajas", "Ver personas dadas de baja", "Ver la lista de ex-integrantes.", "person.badge.minus"},
@@ -72,12 +80,12 @@ const std::pair<const char *, QList<Fila>> kSecciones[] = {
       {"gestionarCatalogos", "Gestionar catálogos", "Áreas, departamentos y sucursales de la empresa.", "tag.fill"},
       {"darDeBaja", "Dar de baja", "Dar de baja y reactivar personas.", "person.crop.circle.badge.xmark"},
       {"editarPerfilesAjenos", "Editar perfiles ajenos", "Editar la información de perfil de otras personas.", "pencil.circle.fill"}}},
-    {"Empresa",
+    {"Empresa", TaColor::azul, "building.2.fill",
      {{"editarInfoEmpresa", "Editar info de la empresa", "Nombre, logo, misión, visión y datos públicos.", "building.2.fill"},
       {"usarConexiones", "Usar conexiones", "Escribir a personas de empresas conectadas.", "link"},
       {"gestionarConexiones", "Crear conexiones",
        "Iniciar conexiones con otras empresas (aceptar y exponer siguen siendo de admin).", "link.circle.fill"}}},
-    {"Solicitudes",
+    {"Solicitudes", TaColor::rojo, "tray.full.fill",
      {{"crearSolicitudes", "Crear solicitudes", "Pedir vacaciones, permisos, compras y más.", "tray.full.fill"},
       {"aprobarSolicitudes", "Aprobar solicitudes",
        "Ver las de toda la empresa («Del equipo») y ponerlas en proceso, aprobarlas o rechazarlas (quien la recibe "
@@ -91,8 +99,8 @@ const QStringList &seccionesPermisoEmp()
 {
     static const QStringList s = [] {
         QStringList l;
-        for (const auto &[titulo, filas] : kSecciones)
-            l.append(QString::fromUtf8(titulo));
+        for (const Seccion &seccion : kSecciones)
+            l.append(QString::fromUtf8(seccion.titulo));
         return l;
     }();
     return s;
@@ -102,10 +110,10 @@ const QList<PermisoEmp> &kCatalogoPermisosEmp()
 {
     static const QList<PermisoEmp> c = [] {
         QList<PermisoEmp> l;
-        for (const auto &[titulo, filas] : kSecciones)
-            for (const Fila &f : filas) {
+        for (const Seccion &seccion : kSecciones)
+            for (const Fila &f : seccion.filas) {
                 PermisoEmp p{QString::fromUtf8(f.clave), QString::fromUtf8(f.etiqueta), QString::fromUtf8(f.descripcion),
-                             QString::fromUtf8(f.icono), QString::fromUtf8(titulo)};
+                             QString::fromUtf8(f.icono), QString::fromUtf8(seccion.titulo)};
                 if (const auto t = TaPermisos::desdeClave(p.clave)) {
                     p.soloAdmin = TaPermisos::deDireccion(*t);
                     p.porOmision = TaPermisos::porDefecto(*t);
@@ -129,36 +137,25 @@ const QHash<QString, PermisoEmp> &kPermisoPorClaveEmp()
     return h;
 }
 
+namespace {
+
+// The section of that title; the last one ("Solicitudes") for any other.
+const Seccion &seccionDe(const QString &titulo)
+{
+    for (const Seccion &seccion : kSecciones)
+        if (titulo == QString::fromUtf8(seccion.titulo))
+            return seccion;
+    return std::end(kSecciones)[-1];
+}
+
+} // namespace
+
 TaColor colorSeccionPermisoEmp(const QString &s)
 {
-    if (s == QString::fromUtf8(kComunicacion))
-        return TaColor::marca();
-    if (s == QLatin1String("Social y cultura"))
-        return TaColor::naranja();
-    if (s == QLatin1String("Trabajo"))
-        return TaColor::verde();
-    if (s == QLatin1String("Conocimiento e IA"))
-        return TaColor::cian();
-    if (s == QStringLiteral("Personas y organización"))
-        return TaColor::morado();
-    if (s == QLatin1String("Empresa"))
-        return TaColor::azul();
-    return TaColor::rojo();
+    return seccionDe(s).color();
 }
 
 QString iconoSeccionPermisoEmp(const QString &s)
 {
-    if (s == QString::fromUtf8(kComunicacion))
-        return QStringLiteral("bubble.left.and.bubble.right.fill");
-    if (s == QLatin1String("Social y cultura"))
-        return QStringLiteral("rectangle.stack.fill");
-    if (s == QLatin1String("Trabajo"))
-        return QStringLiteral("checkmark.square.fill");
-    if (s == QLatin1String("Conocimiento e IA"))
-        return QStringLiteral("sparkles");
-    if (s == QStringLiteral("Personas y organización"))
-        return QStringLiteral("person.2.fill");
-    if (s == QLatin1String("Empresa"))
-        return QStringLiteral("building.2.fill");
-    return QStringLiteral("tray.full.fill");
+    return QString::fromUtf8(seccionDe(s).icono);
 }

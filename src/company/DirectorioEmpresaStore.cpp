@@ -1,5 +1,6 @@
 #include "company/DirectorioEmpresaStore.h"
 
+#include "company/CamposRegistroEmp.h"
 #include "company/EscuchasEmpresa.h"
 #include "company/RegistrosEmpresa.h"
 #include "model/DirectorioMiembros.h"
@@ -37,33 +38,42 @@ std::optional<qint64> enteroExacto(const db::Value *v)
 
 } // namespace
 
+namespace {
+
+constexpr CampoTextoEmp<MiembroDirectorioEmp> kTextosMiembro[] = {
+    {&MiembroDirectorioEmp::fotoUrl, "fotoUrl"},
+    {&MiembroDirectorioEmp::puesto, "puesto"},
+    {&MiembroDirectorioEmp::puestoId, "puestoId"},
+    {&MiembroDirectorioEmp::area, "area"},
+    {&MiembroDirectorioEmp::departamento, "departamento"},
+    {&MiembroDirectorioEmp::sucursal, "sucursal"},
+    {&MiembroDirectorioEmp::reportaA, "reportaA"},
+    {&MiembroDirectorioEmp::email, "email"},
+    {&MiembroDirectorioEmp::rolAnterior, "rolAnterior"},
+    {&MiembroDirectorioEmp::telefono, "telefono"},
+    {&MiembroDirectorioEmp::bio, "bio"},
+    {&MiembroDirectorioEmp::cumple, "cumple"},
+    {&MiembroDirectorioEmp::estadoTexto, "estado"},
+};
+
+} // namespace
+
 MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::Value &d)
 {
     MiembroDirectorioEmp m;
     m.id = id;
     m.nombre = TaIdentidad::nombrePublico(texto(d.get(std::string_view("nombre"))));
     m.handle = TaIdentidad::sinArroba(TaIdentidad::sinBlancosDeBorde(t(d, "handle")));
-    m.fotoUrl = t(d, "fotoUrl");
-    m.puesto = t(d, "puesto");
-    m.puestoId = t(d, "puestoId");
-    m.area = t(d, "area");
-    m.departamento = t(d, "departamento");
-    m.sucursal = t(d, "sucursal");
+    leerTextosEmp(m, d, kTextosMiembro);
     if (const std::optional<qint64> n = enteroExacto(d.get(std::string_view("nivel"))); n && *n >= INT_MIN && *n <= INT_MAX)
         m.nivel = int(*n);
-    m.reportaA = t(d, "reportaA");
     m.reportaATambien = listaTextos(d.get(std::string_view("reportaATambien"))).value_or(QStringList());
-    m.email = t(d, "email");
     m.rol = texto(d.get(std::string_view("rol"))).value_or(QStringLiteral("member"));
-    m.rolAnterior = t(d, "rolAnterior");
     m.activo = booleano(d.get(std::string_view("activo"))).value_or(true);
     m.online = booleano(d.get(std::string_view("online"))).value_or(false);
-    m.telefono = t(d, "telefono");
-    m.bio = t(d, "bio");
     m.habilidades = listaTextos(d.get(std::string_view("habilidades"))).value_or(QStringList());
     m.certificaciones = listaTextos(d.get(std::string_view("certificaciones"))).value_or(QStringList());
     m.logros = listaTextos(d.get(std::string_view("logros"))).value_or(QStringList());
-    m.cumple = t(d, "cumple");
     if (const std::optional<qint64> a = enteroExacto(d.get(std::string_view("cumpleAnio"))); a && *a >= 1 && *a <= 9999)
         m.cumpleAnio = int(*a);
     const auto sello = [&](const char *k) -> std::optional<QDateTime> {
@@ -76,7 +86,6 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.estadoHasta = sello("estadoHasta");
     m.ultVez = sello("ultVez");
     m.colorInt = enteroExacto(d.get(std::string_view("color")));
-    m.estadoTexto = t(d, "estado");
     m.turnoId = TaIdentidad::sinBlancosDeBorde(t(d, "turnoId"));
     m.jornada = TaJornadaPersona::deFicha(d);
     return m;
@@ -223,7 +232,7 @@ DirectorioEmpresaStore::~DirectorioEmpresaStore()
 
 void DirectorioEmpresaStore::stop()
 {
-    ++m_generacion;
+    terminarRun();
     disconnect(m_conexion);
     m_compartido.reset();
     m_revisionVista = 0;
@@ -268,12 +277,6 @@ void DirectorioEmpresaStore::adoptar()
         lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos));
     }
     aplicar(std::move(lista), QString());
-}
-
-void DirectorioEmpresaStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
 }
 
 int DirectorioEmpresaStore::comparar(const QString &a, const QString &b)

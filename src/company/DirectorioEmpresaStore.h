@@ -145,9 +145,7 @@ public:
     ~DirectorioEmpresaStore() override;
 
     void start(const QString &empresaId);
-    void stop();
-    // The last company again (after a failure); nothing before any start.
-    void reintentar();
+    void stop() override;
 
     const QList<MiembroDirectorioEmp> &miembros() const { return m_miembros; }
     // The members not dropped (activo not false), in the order of miembros().
@@ -206,6 +204,7 @@ public:
     static int lecturasDePuntero();
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
     void adoptar();
     void fijarMiembros(QList<MiembroDirectorioEmp> lista);
     void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);

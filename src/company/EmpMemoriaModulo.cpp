@@ -326,16 +326,7 @@ void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
 
 void EmpMemoriaModulo::guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d)
 {
-    MemoriaStore::Edicion e;
-    e.titulo = d.titulo;
-    e.responsables = d.responsables;
-    e.observadores = d.observadores;
-    e.estado = d.estado;
-    e.vence = d.vence;
-    e.justificacion = d.justificacion;
-    e.evidencia = d.evidencia;
-    e.recordatorios = d.recordatorios;
-    m_memoria.editar(m_empresaId, original, e, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
+    m_memoria.editar(m_empresaId, original, d, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
     m_editando.reset();
     emit hojasCambio();
 }

@@ -9,6 +9,7 @@
 // Owns no data; GUI thread only.
 #include "company/OrdenesEmpresa.h"
 #include "company/AcuseHojaEmp.h"
+#include "company/MemoriaStore.h"
 #include "company/RegistrosEmpresa.h"
 
 #include <QDate>
@@ -22,25 +23,14 @@ namespace db {
 class Database;
 }
 class DirectorioEmpresaStore;
-class MemoriaStore;
 
 // Takes every attachment of that address off the record's "adjuntos", read and written in one
 // transaction (a change another member makes meanwhile is not overwritten); nothing when none
 // matches, the record is gone or there is no company.
 void empQuitarAdjuntoRegistro(db::Database &db, const QString &empresaId, const RegistroMemoria &r, const QString &url);
 
-// What the record editor hands back.
-struct DatosMemoria {
-    QString titulo;
-    QStringList responsables;
-    QStringList observadores;
-    QString estado = QStringLiteral("Pendiente");
-    std::optional<QDateTime> vence;
-    QString justificacion;
-    QString evidencia;
-    QList<RecordatorioEmp> recordatorios;
-    friend bool operator==(const DatosMemoria &, const DatosMemoria &) = default;
-};
+// What the record editor hands back: the store's edit, as it writes it.
+using DatosMemoria = MemoriaStore::Edicion;
 
 class EmpMemoriaModulo : public QObject {
     Q_OBJECT

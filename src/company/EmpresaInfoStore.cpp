@@ -35,16 +35,7 @@ constexpr int kPermisoDenegado = 7;
 
 EmpresaInfoStore::EmpresaInfoStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-EmpresaInfoStore::~EmpresaInfoStore()
-{
-    stop();
-}
 
-void EmpresaInfoStore::stop()
-{
-    ++m_generacion;
-    m_listener.remove();
-}
 
 void EmpresaInfoStore::start(const QString &empresaId)
 {
@@ -52,12 +43,12 @@ void EmpresaInfoStore::start(const QString &empresaId)
     m_cargando = true;
     m_error.clear();
     m_errorColor.clear();
-    m_empresa = empresaId;
+    m_ultimaEmpresa = empresaId;
     emit cambio();
     if (!escuchasEmpresa::idValido(empresaId))
         return;
-    m_listener = escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId)),
-                                   [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
+    escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId)),
+                      [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
 }
 
 void EmpresaInfoStore::aplicar(const std::optional<db::Value> &datos, const QString &error)
@@ -157,7 +148,7 @@ void EmpresaInfoStore::guardarColor(const QString &empresaId, std::optional<quin
                     .set(FieldInputs{valor, {FieldPath::field("actualizado"), FieldValue::serverTimestamp()}}, true);
             return;
         }
-        if (!yo || yo->m_empresa != empresaId)
+        if (!yo || yo->m_ultimaEmpresa != empresaId)
             return;
         yo->m_errorColor = st.error().codeNumber() == kPermisoDenegado
                                ? QStringLiteral("No tienes permiso para cambiar el color de la empresa.")

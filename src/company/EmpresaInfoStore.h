@@ -12,15 +12,13 @@ class EmpresaInfoStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit EmpresaInfoStore(db::Database &db, QObject *parent = nullptr);
-    ~EmpresaInfoStore() override;
 
     // Listens to the company document; the card held stays until the first delivery.
     void start(const QString &empresaId);
-    void stop();
 
     const EmpresaInfo &info() const { return m_info; }
     const QString &errorColor() const { return m_errorColor; }
-    const QString &empresaEscuchada() const { return m_empresa; }
+    const QString &empresaEscuchada() const { return m_ultimaEmpresa; }
 
     // The editable card, then the public mirror. An empty name never overwrites the stored one.
     void guardar(const QString &empresaId, const EmpresaInfo &info);
@@ -33,9 +31,9 @@ public:
     void aplicar(const std::optional<db::Value> &datos, const QString &error);
 
 private:
-    db::ListenerRegistration m_listener;
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+
     EmpresaInfo m_info;
     db::Value m_crudo = db::Value::map({});
     QString m_errorColor;
-    QString m_empresa;
 };

@@ -5,6 +5,9 @@
 
 #include <QChar>
 
+#include <array>
+#include <utility>
+
 QString empConArroba(const QString &handle)
 {
     qsizetype i = 0;
@@ -84,23 +87,37 @@ QString textoDeActividadesEmp(const QStringList &actividades)
     return actividades.join(QStringLiteral(", "));
 }
 
+namespace {
+
+// The card's texts the editor takes as typed, each beside its field of the card (the activities,
+// a list on the card, go apart).
+constexpr std::array kTextosComoSon{
+    std::pair{&TextosFichaEmp::nombre, &EmpresaInfo::nombre},
+    std::pair{&TextosFichaEmp::industria, &EmpresaInfo::industria},
+    std::pair{&TextosFichaEmp::mision, &EmpresaInfo::mision},
+    std::pair{&TextosFichaEmp::vision, &EmpresaInfo::vision},
+    std::pair{&TextosFichaEmp::descripcion, &EmpresaInfo::descripcion},
+    std::pair{&TextosFichaEmp::sitio, &EmpresaInfo::sitio},
+    std::pair{&TextosFichaEmp::telefono, &EmpresaInfo::telefono},
+    std::pair{&TextosFichaEmp::direccion, &EmpresaInfo::direccion},
+};
+
+} // namespace
+
 TextosFichaEmp TextosFichaEmp::de(const EmpresaInfo &i)
 {
-    return {i.nombre, i.industria, i.mision, i.vision, i.descripcion, textoDeActividadesEmp(i.actividades),
-            i.sitio, i.telefono, i.direccion};
+    TextosFichaEmp t;
+    for (const auto &[texto, campo] : kTextosComoSon)
+        t.*texto = i.*campo;
+    t.actividades = textoDeActividadesEmp(i.actividades);
+    return t;
 }
 
 EmpresaInfo fichaEditadaEmp(const EmpresaInfo &original, const TextosFichaEmp &t)
 {
     EmpresaInfo r = original;
-    r.nombre = t.nombre;
-    r.industria = t.industria;
-    r.mision = t.mision;
-    r.vision = t.vision;
-    r.descripcion = t.descripcion;
-    r.sitio = t.sitio;
-    r.telefono = t.telefono;
-    r.direccion = t.direccion;
+    for (const auto &[texto, campo] : kTextosComoSon)
+        r.*campo = t.*texto;
     r.actividades = actividadesDeTextoEmp(t.actividades);
     return r;
 }

@@ -11,23 +11,7 @@
 
 IngresosStore::IngresosStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-IngresosStore::~IngresosStore()
-{
-    stop();
-}
 
-void IngresosStore::stop()
-{
-    ++m_generacion;
-    m_lIngresos.remove();
-    m_lEmpresa.remove();
-}
-
-void IngresosStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa, m_conSolicitudes);
-}
 
 void IngresosStore::revisarPermiso(bool conSolicitudes)
 {
@@ -53,12 +37,12 @@ void IngresosStore::start(const QString &empresaId, bool conSolicitudes)
         return;
     // Nobody else may read them: the listen would only ever bring "No tienes permiso".
     if (conSolicitudes)
-        m_lIngresos = escucharConsulta(m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")),
-                                       [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
-                                           aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
-                                       });
-    m_lEmpresa = escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId)),
-                                   [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });
+        escucharConsulta(m_db.collection(escuchasEmpresa::ruta(empresaId, "/ingresos")),
+                         [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+                             aplicarIngresos(escuchasEmpresa::mapear<IngresoEmpresa>(docs), e);
+                         });
+    escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId)),
+                      [this](const std::optional<db::Value> &d, const QString &) { aplicarEmpresa(d); });
 }
 
 void IngresosStore::aplicarIngresos(QList<IngresoEmpresa> lista, const QString &error)

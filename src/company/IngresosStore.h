@@ -12,7 +12,6 @@ class IngresosStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit IngresosStore(db::Database &db, QObject *parent = nullptr);
-    ~IngresosStore() override;
 
     void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
 
@@ -20,8 +19,6 @@ public:
     // administrator or a holder of `aprobarIngresos`); the company document (switch and
     // invitation code) always.
     void start(const QString &empresaId, bool conSolicitudes = true);
-    void stop();
-    void reintentar();
     // Starts again when whether the requests may be read changed.
     void revisarPermiso(bool conSolicitudes);
     bool conSolicitudes() const { return m_conSolicitudes; }
@@ -47,9 +44,9 @@ public:
     void aplicarEmpresa(const std::optional<db::Value> &datos);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId, m_conSolicitudes); }
+
     AjustesCanal m_canal;
-    db::ListenerRegistration m_lIngresos;
-    db::ListenerRegistration m_lEmpresa;
     QList<IngresoEmpresa> m_solicitudes;
     bool m_requiereAprobacion = false;
     bool m_conSolicitudes = true;

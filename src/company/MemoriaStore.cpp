@@ -16,17 +16,7 @@
 
 MemoriaStore::MemoriaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-MemoriaStore::~MemoriaStore()
-{
-    stop();
-}
 
-void MemoriaStore::stop()
-{
-    ++m_generacion;
-    m_lCompromisos.remove();
-    m_lDecisiones.remove();
-}
 
 void MemoriaStore::start(const QString &empresaId)
 {
@@ -46,18 +36,12 @@ void MemoriaStore::start(const QString &empresaId)
         const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, coleccion))
                            .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                            .limit(200);
-        return escucharConsulta(q, [this, tipo](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
+        escucharConsulta(q, [this, tipo](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
             aplicar(tipo, escuchasEmpresa::mapear<RegistroMemoria>(docs, tipo), error);
         });
     };
-    m_lCompromisos = escuchar("/acuerdos", RegistroMemoria::Tipo::compromiso);
-    m_lDecisiones = escuchar("/decisiones", RegistroMemoria::Tipo::decision);
-}
-
-void MemoriaStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
+    escuchar("/acuerdos", RegistroMemoria::Tipo::compromiso);
+    escuchar("/decisiones", RegistroMemoria::Tipo::decision);
 }
 
 void MemoriaStore::aplicar(RegistroMemoria::Tipo tipo, QList<RegistroMemoria> lista, const QString &error)

@@ -19,14 +19,9 @@ class MemoriaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit MemoriaStore(db::Database &db, QObject *parent = nullptr);
-    ~MemoriaStore() override;
     // Stops any earlier run, then listens to both registers of the company; the lists of the
     // earlier company stay until the new listeners answer.
     void start(const QString &empresaId);
-    // Removes both listeners; the lists, the index, cargando and error keep their values.
-    void stop();
-    // start(ultimaEmpresa()) when there is one.
-    void reintentar();
     const QList<RegistroMemoria> &compromisos() const { return m_compromisos; }
     const QList<RegistroMemoria> &decisiones() const { return m_decisiones; }
     // cargando(): no listener has answered since the last start. error(): the listeners' failure,
@@ -40,7 +35,6 @@ public:
     const QHash<QString, RegistroMemoria> &indice() const { return m_indice; }
     std::optional<RegistroMemoria> por(const QString &id) const;
     qint64 revision() const { return m_revision; }
-    const QString &ultimaEmpresa() const { return m_ultimaEmpresa; }
     // Whether the client is online now (a write made offline is queued, not refused).
     bool enLinea() const;
     // A delivery of one register: its list (also when equal: the index and revision are rebuilt),
@@ -85,16 +79,18 @@ public:
     // the responsible people only when they changed as a set; a commitment's state, due date,
     // reminders (completadoTs when the state changes); a decision's justification. An "editado"
     // entry, and "completado" or "reabierto" when a commitment's state enters or leaves
-    // "Cumplido". A refused change of a commitment's responsible people sets avisoNegado.
+    // "Cumplido". A refused change of a commitment's responsible people sets avisoNegado. It is
+    // also what the record editor hands back (a new record's state aside).
     struct Edicion {
         QString titulo;
         QStringList responsables;
         QStringList observadores;
-        QString estado;
+        QString estado = QStringLiteral("Pendiente");
         std::optional<QDateTime> vence;
         QString justificacion;
         QString evidencia;
         QList<RecordatorioEmp> recordatorios;
+        friend bool operator==(const Edicion &, const Edicion &) = default;
     };
     db::Async<db::Status> editar(const QString &empresaId, const RegistroMemoria &r, const Edicion &e,
                                  const QString &miUid, const QString &miNombre,
@@ -123,10 +119,9 @@ public:
                                      const std::function<QString(const QString &)> &nombreDe);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
     db::Async<db::Status> conAviso(db::Async<db::Status> escritura, const QString &aviso);
 
-    db::ListenerRegistration m_lCompromisos;
-    db::ListenerRegistration m_lDecisiones;
     QList<RegistroMemoria> m_compromisos;
     QList<RegistroMemoria> m_decisiones;
     std::optional<QString> m_avisoNegado;

@@ -72,22 +72,7 @@ int ConfigPermisosEmp::ambitosConAjustes(const TaConfigPermisos &c)
 
 PermisosEmpStore::PermisosEmpStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-PermisosEmpStore::~PermisosEmpStore()
-{
-    stop();
-}
 
-void PermisosEmpStore::stop()
-{
-    ++m_generacion;
-    m_listener.remove();
-}
-
-void PermisosEmpStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
-}
 
 void PermisosEmpStore::start(const QString &empresaId)
 {
@@ -100,8 +85,8 @@ void PermisosEmpStore::start(const QString &empresaId)
     m_cargando = true;
     m_error.clear();
     m_ultimaEmpresa = empresaId;
-    m_listener = escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/permisos")),
-                                   [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
+    escucharDocumento(m_db.document(escuchasEmpresa::ruta(empresaId, "/config/permisos")),
+                      [this](const std::optional<db::Value> &d, const QString &e) { aplicar(d, e); });
 }
 
 void PermisosEmpStore::aplicar(const std::optional<db::Value> &datos, const QString &error)

@@ -43,11 +43,8 @@ class PermisosEmpStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit PermisosEmpStore(db::Database &db, QObject *parent = nullptr);
-    ~PermisosEmpStore() override;
 
     void start(const QString &empresaId);
-    void stop();
-    void reintentar();
 
     const TaConfigPermisos &config() const { return m_config; }
     const QString &errorGuardado() const { return m_errorGuardado; }
@@ -66,8 +63,8 @@ public:
     void aplicar(const std::optional<db::Value> &datos, const QString &error);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
     void fallo(int codigo, const QString &texto);
-    db::ListenerRegistration m_listener;
     TaConfigPermisos m_config;
     QString m_errorGuardado;
     qint64 m_revision = 0;

@@ -1,5 +1,6 @@
 #include "company/RegistrosEmpresa.h"
 
+#include "company/CamposRegistroEmp.h"
 #include "model/Industrias.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -81,24 +82,28 @@ QStringList EmpresaInfo::leerActividades(const db::Value *v)
     return r;
 }
 
+namespace {
+
+constexpr CampoTextoEmp<EmpresaInfo> kTextosEmpresa[] = {
+    {&EmpresaInfo::nombre, "nombre"},           {&EmpresaInfo::handle, "handle"},
+    {&EmpresaInfo::industria, "industria"},     {&EmpresaInfo::mision, "mision"},
+    {&EmpresaInfo::vision, "vision"},           {&EmpresaInfo::descripcion, "descripcion"},
+    {&EmpresaInfo::sitio, "sitio"},             {&EmpresaInfo::telefono, "telefonoEmpresa"},
+    {&EmpresaInfo::direccion, "direccion"},     {&EmpresaInfo::creadorUid, "creadorUid"},
+};
+
+} // namespace
+
 EmpresaInfo EmpresaInfo::mapear(const db::Value *datos)
 {
     EmpresaInfo e;
     if (!datos || !datos->isMap())
         return e;
     const db::Value &d = *datos;
-    e.nombre = textoOVacio(d, "nombre");
+    leerTextosEmp(e, d, kTextosEmpresa);
     e.fotoUrl = texto(d.get(std::string_view("fotoUrl"))).value_or(textoOVacio(d, "logoUrl"));
-    e.handle = textoOVacio(d, "handle");
-    e.industria = textoOVacio(d, "industria");
     e.industrias = Industrias::leerIds(d.get(std::string_view("industrias")));
     e.giros = Industrias::leerIds(d.get(std::string_view("giros")));
-    e.mision = textoOVacio(d, "mision");
-    e.vision = textoOVacio(d, "vision");
-    e.descripcion = textoOVacio(d, "descripcion");
-    e.sitio = textoOVacio(d, "sitio");
-    e.telefono = textoOVacio(d, "telefonoEmpresa");
-    e.direccion = textoOVacio(d, "direccion");
     e.actividades = leerActividades(d.get(std::string_view("actividades")));
     const db::Value *fundada = d.get(std::string_view("fundada"));
     if (fundada && fundada->isTimestamp())
@@ -106,7 +111,6 @@ EmpresaInfo EmpresaInfo::mapear(const db::Value *datos)
     else if (const db::Value *creado = d.get(std::string_view("creado")); creado && creado->isTimestamp())
         e.fundada = fecha(creado);
     e.horario = TaJornadaEmpresa::desde(d.get(std::string_view("horario")));
-    e.creadorUid = textoOVacio(d, "creadorUid");
     e.colorArgb = colorDeEmpresa(d);
     return e;
 }

@@ -2,12 +2,24 @@
 // change them.
 #include "company/RegistrosEmpresa.h"
 
+#include "company/CamposRegistroEmp.h"
+
 #include "model/LectorCampos.h"
 #include "model/Registros.h"
 #include "model/TaIdentidad.h"
 #include "platform/db/Value.h"
 
 using namespace LectorCampos;
+
+namespace {
+
+constexpr CampoTextoEmp<RegistroMemoria> kTextosRegistro[] = {
+    {&RegistroMemoria::responsableUid, "responsableUid"}, {&RegistroMemoria::creadorUid, "creadorUid"},
+    {&RegistroMemoria::origen, "origen"},                 {&RegistroMemoria::chatId, "chatId"},
+    {&RegistroMemoria::justificacion, "justificacion"},   {&RegistroMemoria::evidencia, "evidencia"},
+};
+
+} // namespace
 
 RegistroMemoria RegistroMemoria::mapear(const QString &docId, const db::Value &d, Tipo tipo)
 {
@@ -18,7 +30,7 @@ RegistroMemoria RegistroMemoria::mapear(const QString &docId, const db::Value &d
     r.estado = texto(d.get(std::string_view("estado")))
                    .value_or(tipo == Tipo::compromiso ? QStringLiteral("Pendiente") : QString());
     r.responsable = TaIdentidad::nombrePublico(texto(d.get(std::string_view("responsable"))));
-    r.responsableUid = textoOVacio(d, "responsableUid");
+    leerTextosEmp(r, d, kTextosRegistro);
     r.responsables = listaTextos(d.get(std::string_view("responsables"))).value_or(QStringList());
     r.observadores = listaTextos(d.get(std::string_view("observadores"))).value_or(QStringList());
     if (const db::Value *p = d.get(std::string_view("participantes")); p && p->isArray())
@@ -26,11 +38,6 @@ RegistroMemoria RegistroMemoria::mapear(const QString &docId, const db::Value &d
             if (m.isMap())
                 if (const auto uid = texto(m.get(std::string_view("uid"))))
                     r.participantes.append(*uid);
-    r.creadorUid = textoOVacio(d, "creadorUid");
-    r.origen = textoOVacio(d, "origen");
-    r.chatId = textoOVacio(d, "chatId");
-    r.justificacion = textoOVacio(d, "justificacion");
-    r.evidencia = textoOVacio(d, "evidencia");
     r.venceTs = fecha(d.get(std::string_view("venceTs")));
     r.completadoTs = fecha(d.get(std::string_view("completadoTs")));
     r.ts = fecha(d.get(std::string_view("ts")));

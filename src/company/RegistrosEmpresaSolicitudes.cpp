@@ -72,7 +72,7 @@ SolicitudEmpresa SolicitudEmpresa::mapear(const QString &id, const db::Value &d)
         r.monto = doble(datos->get(std::string_view("monto")));
         r.extra = textoOVacio(*datos, "extra");
     }
-    r.adjuntos = AdjuntoEmp::desdeFirestore(d.get(std::string_view("adjuntos")), id);
+    r.adjuntos = AdjuntoEmp::lista(d.get(std::string_view("adjuntos")), id);
     r.historial = listaDeMapas<HistorialSolicitud>(d.get(std::string_view("historial")), [&](const db::Value &m, int i) {
         return HistorialSolicitud{id + QStringLiteral("_h%1").arg(i), textoOVacio(m, "estado"),
                                   TaIdentidad::nombrePublico(texto(m.get(std::string_view("porNombre")))), textoOVacio(m, "nota"),

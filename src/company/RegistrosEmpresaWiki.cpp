@@ -90,7 +90,7 @@ ArticuloWiki ArticuloWiki::mapear(const QString &id, const db::Value &d)
     a.ts = fecha(d.get(std::string_view("ts")));
     a.visibilidadModo = WikiVisibilidad::modoDe(d);
     a.visibilidadValores = WikiVisibilidad::valoresDe(d);
-    a.adjuntos = AdjuntoEmp::desdeFirestore(d.get(std::string_view("adjuntos")), id);
+    a.adjuntos = AdjuntoEmp::lista(d.get(std::string_view("adjuntos")), id);
     const db::Value *v = d.get(std::string_view("versiones"));
     if (v && v->isArray()) {
         const auto &lista = v->arrayValue();

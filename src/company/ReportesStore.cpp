@@ -1,5 +1,6 @@
 #include "company/ReportesStore.h"
 
+#include "company/CamposRegistroEmp.h"
 #include "company/EscuchasEmpresa.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
@@ -36,25 +37,33 @@ bool idUsable(const QString &id)
 
 } // namespace
 
+namespace {
+
+constexpr CampoTextoEmp<ReporteEmpresa> kTextosReporte[] = {
+    {&ReporteEmpresa::tipo, "tipo"},
+    {&ReporteEmpresa::reportadoUid, "reportadoUid"},
+    {&ReporteEmpresa::reportanteUid, "reportanteUid"},
+    {&ReporteEmpresa::contenidoId, "contenidoId"},
+    {&ReporteEmpresa::contenidoPath, "contenidoPath"},
+    {&ReporteEmpresa::chatId, "chatId"},
+    {&ReporteEmpresa::conexionId, "conexionId"},
+    {&ReporteEmpresa::textoContenido, "textoContenido"},
+    {&ReporteEmpresa::notas, "notas"},
+    {&ReporteEmpresa::resueltoPor, "resueltoPor"},
+};
+
+} // namespace
+
 ReporteEmpresa ReporteEmpresa::mapear(const QString &id, const db::Value &datos)
 {
     ReporteEmpresa r;
     r.id = id;
-    r.tipo = textoDe(datos, "tipo");
+    leerTextosEmp(r, datos, kTextosReporte);
     r.motivo = textoDe(datos, "motivo", QStringLiteral("otro"));
     r.estado = textoDe(datos, "estado", QStringLiteral("nuevo"));
-    r.reportadoUid = textoDe(datos, "reportadoUid");
     r.reportadoNombre = ReportesStore::copiaDeNombre(datos.get(std::string_view("reportadoNombre")));
-    r.reportanteUid = textoDe(datos, "reportanteUid");
     r.reportanteNombre = ReportesStore::copiaDeNombre(datos.get(std::string_view("reportanteNombre")));
-    r.contenidoId = textoDe(datos, "contenidoId");
-    r.contenidoPath = textoDe(datos, "contenidoPath");
-    r.chatId = textoDe(datos, "chatId");
-    r.conexionId = textoDe(datos, "conexionId");
-    r.textoContenido = textoDe(datos, "textoContenido");
-    r.notas = textoDe(datos, "notas");
     r.ts = LectorCampos::fecha(datos.get(std::string_view("ts")));
-    r.resueltoPor = textoDe(datos, "resueltoPor");
     r.resueltoTs = LectorCampos::fecha(datos.get(std::string_view("resueltoTs")));
     return r;
 }
@@ -137,11 +146,6 @@ QString EstadoReporteEmp::etiqueta(const QString &estado)
 
 ReportesStore::ReportesStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-ReportesStore::~ReportesStore()
-{
-    ++m_generacion;
-    m_listener.remove();
-}
 
 QString ReportesStore::copiaDeNombre(const db::Value *v)
 {
@@ -154,9 +158,8 @@ QString ReportesStore::copiaDeNombre(const db::Value *v)
 
 void ReportesStore::stop()
 {
-    ++m_generacion;
-    m_listener.remove();
-    m_empresaId.clear();
+    terminarRun();
+    m_ultimaEmpresa.clear();
     asignar({});
     emit cambio();
 }
@@ -166,22 +169,16 @@ void ReportesStore::start(const QString &empresaId)
     stop();
     if (!escuchasEmpresa::idValido(empresaId))
         return;
-    m_empresaId = empresaId;
+    m_ultimaEmpresa = empresaId;
     m_cargando = true;
     m_error.clear();
     const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, "/reportes"))
                        .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                        .limit(200);
-    m_listener = escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
+    escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &error) {
         aplicar(escuchasEmpresa::mapear<ReporteEmpresa>(docs), error, error.isEmpty());
     });
     emit cambio();
-}
-
-void ReportesStore::reintentar()
-{
-    if (!m_empresaId.isEmpty())
-        start(m_empresaId);
 }
 
 void ReportesStore::aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos)
@@ -206,7 +203,7 @@ void ReportesStore::asignar(QList<ReporteEmpresa> lista)
 
 void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, const QString &avisoExito)
 {
-    if (m_empresaId.isEmpty() || !db::Path::isValidId(r.id.toStdString()))
+    if (m_ultimaEmpresa.isEmpty() || !db::Path::isValidId(r.id.toStdString()))
         return;
     const std::string uid = m_db.uid();
     if (uid.empty())
@@ -214,7 +211,7 @@ void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, con
     m_aviso.clear();
     emit cambio();
     QPointer<ReportesStore> yo(this);
-    m_db.document(escuchasEmpresa::ruta(m_empresaId, "/reportes/") + r.id.toStdString())
+    m_db.document(escuchasEmpresa::ruta(m_ultimaEmpresa, "/reportes/") + r.id.toStdString())
         .update(db::FieldInputs{{db::FieldPath::field("estado"), estado.toStdString()},
                                 {db::FieldPath::field("resueltoPor"), uid},
                                 {db::FieldPath::field("resueltoTs"), db::FieldValue::serverTimestamp()}})
@@ -232,11 +229,11 @@ void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, con
 void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, std::function<void(const QString &)> listo)
 {
     const QString chat = sinBlancos(r.chatId);
-    if (r.tipo != u"mensaje" || !sinBlancos(r.conexionId).isEmpty() || m_empresaId.isEmpty() || chat.isEmpty() ||
+    if (r.tipo != u"mensaje" || !sinBlancos(r.conexionId).isEmpty() || m_ultimaEmpresa.isEmpty() || chat.isEmpty() ||
         chat.contains(QLatin1Char('/')))
         return;
     QPointer<QObject> ctx(contexto);
-    m_db.document(("empresas/" + m_empresaId + "/chats/" + chat).toStdString())
+    m_db.document(("empresas/" + m_ultimaEmpresa + "/chats/" + chat).toStdString())
         .get()
         .then([ctx, listo = std::move(listo)](const db::Result<db::DocumentSnapshot> &res) {
             if (!ctx || !res.ok() || !res->exists())
@@ -247,7 +244,7 @@ void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, s
 
 void ReportesStore::borrarContenido(const ReporteEmpresa &r)
 {
-    const std::optional<QString> ruta = m_empresaId.isEmpty() ? std::nullopt : rutaModerableReporteEmp(r, m_empresaId);
+    const std::optional<QString> ruta = m_ultimaEmpresa.isEmpty() ? std::nullopt : rutaModerableReporteEmp(r, m_ultimaEmpresa);
     if (!ruta) {
         m_aviso = QStringLiteral("Este reporte no apunta a un contenido borrable.");
         emit cambio();

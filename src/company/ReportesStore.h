@@ -61,11 +61,10 @@ class ReportesStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit ReportesStore(db::Database &db, QObject *parent = nullptr);
-    ~ReportesStore() override;
     void start(const QString &empresaId);
-    // Removes the listener and empties the list; `cargando`, `error` and `aviso` stay.
-    void stop();
-    void reintentar();
+    // Removes the listener, forgets the company (reintentar does nothing after it) and empties the
+    // list; `cargando`, `error` and `aviso` stay.
+    void stop() override;
 
     // A name field of a report as shown: its public form; empty for no text, "sin nombre", "cuenta".
     static QString copiaDeNombre(const db::Value *v);
@@ -76,7 +75,8 @@ public:
     int cuantosNuevos() const { return int(m_nuevos.size()); }
     qint64 revision() const { return m_revision; }
     const QString &aviso() const { return m_aviso; }
-    const QString &empresaId() const { return m_empresaId; }
+    // The company listened to; empty after a stop or a start with an id not valid.
+    const QString &empresaId() const { return m_ultimaEmpresa; }
 
     // The report's new state, in the signed-in user's name; `aviso` says `avisoExito` when the
     // write succeeds (an empty one says nothing new).
@@ -92,9 +92,8 @@ public:
     void aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
     void asignar(QList<ReporteEmpresa> lista);
-    db::ListenerRegistration m_listener;
-    QString m_empresaId;
     QList<ReporteEmpresa> m_reportes;
     QList<ReporteEmpresa> m_nuevos;
     qint64 m_revision = 0;

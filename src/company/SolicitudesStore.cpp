@@ -155,7 +155,7 @@ SolicitudesStore::~SolicitudesStore()
 
 void SolicitudesStore::pararPatas()
 {
-    ++m_generacion;
+    terminarRun();
     for (Pata &p : m_patas) {
         p.reg.remove();
         delete p.reintento;
@@ -186,12 +186,6 @@ void SolicitudesStore::start(const QString &empresaId, const QString &miUid, boo
         return;
     m_activo = true;
     arrancarPatas();
-}
-
-void SolicitudesStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa, m_miUid, m_todas, m_administradores);
 }
 
 void SolicitudesStore::revisarPermiso(bool todas, bool administradores)
@@ -253,7 +247,7 @@ void SolicitudesStore::escuchar(int i)
     p.reg.remove();
     const db::QueryReference q =
         consulta(m_db.collection(escuchasEmpresa::ruta(m_ultimaEmpresa, "/solicitudes")), p.pata);
-    p.reg = escucharConsulta(q, [this, i](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+    p.reg = escucharConsultaSuelta(q, [this, i](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
         aplicarPata(i, escuchasEmpresa::mapear<SolicitudEmpresa>(docs), e);
     });
 }

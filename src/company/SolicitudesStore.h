@@ -90,9 +90,7 @@ public:
     // `administradores`: those addressed to the administrators too (an administrator).
     void start(const QString &empresaId, const QString &miUid, bool todas, bool administradores = false);
     // Stops listening; what it shows stays.
-    void stop();
-    // Starts again for the last company (the "Toca para reintentar" row).
-    void reintentar();
+    void stop() override;
     // The right to the whole company's requests changed: the legs start again with or without it
     // (nothing when it did not change or the store does not run); the list stays until they are ready.
     void revisarPermiso(bool todas, bool administradores = false);
@@ -108,7 +106,6 @@ public:
     // The whole company's inbox: what was asked for while loading, then what the result holds.
     bool bandejaDelEquipo() const { return m_cargando ? m_todas : m_conTodas; }
     bool activo() const { return m_activo; }
-    const QString &ultimaEmpresa() const { return m_ultimaEmpresa; }
 
     // One leg's answer: its documents, or (a non-empty `error`) its failure. Public for tests and
     // benchmarks.
@@ -151,6 +148,11 @@ public:
                                    const QString &miUid, const QString &miNombre);
 
 private:
+    void empezarDeNuevo(const QString &empresaId) override
+    {
+        start(empresaId, m_miUid, m_todas, m_administradores);
+    }
+
     struct Pata {
         PataSolicitudes pata;
         db::ListenerRegistration reg;

@@ -14,22 +14,11 @@
 
 WikiStore::WikiStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-WikiStore::~WikiStore()
-{
-    stop();
-}
 
 void WikiStore::stop()
 {
-    ++m_generacion;
-    m_listener.remove();
+    terminarRun();
     m_empresa.clear();
-}
-
-void WikiStore::reintentar()
-{
-    if (!m_ultimaEmpresa.isEmpty())
-        start(m_ultimaEmpresa);
 }
 
 void WikiStore::start(const QString &empresaId)
@@ -49,7 +38,7 @@ void WikiStore::start(const QString &empresaId)
     const auto q = m_db.collection(escuchasEmpresa::ruta(empresaId, "/wiki"))
                        .orderBy(db::FieldPath::field("actualizado"), db::Direction::Descending)
                        .limit(200);
-    m_listener = escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
+    escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &e) {
         aplicar(escuchasEmpresa::mapear<ArticuloWiki>(docs), e);
     });
 }

@@ -15,11 +15,8 @@ class WikiStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit WikiStore(db::Database &db, QObject *parent = nullptr);
-    ~WikiStore() override;
     void start(const QString &empresaId);
-    void stop();
-    // Listens again to the company last started (after a failure); nothing before any start.
-    void reintentar();
+    void stop() override;
     const QList<ArticuloWiki> &articulos() const { return m_articulos; }
     qint64 revision() const { return m_revision; }
     const QString &empresaActual() const { return m_empresa; }
@@ -48,7 +45,8 @@ public:
     const QList<GrupoWikiEmp> &gruposDisponibles() const { return m_grupos; }
 
 private:
-    db::ListenerRegistration m_listener;
+    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+
     QList<ArticuloWiki> m_articulos;
     qint64 m_revision = 0;
     QString m_empresa;

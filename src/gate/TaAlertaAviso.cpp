@@ -17,7 +17,7 @@ TaAlertaAviso::~TaAlertaAviso()
     }
 }
 
-void TaAlertaAviso::mostrar(const std::optional<PuertaMacAviso> &aviso)
+void TaAlertaAviso::mostrar(const std::optional<PuertaAviso> &aviso)
 {
     if (!aviso) {
         if (QMessageBox *a = m_alerta) {

@@ -1,9 +1,9 @@
 #pragma once
-// One notice of the gate (PuertaMacAviso) shown as a window-modal alert with one button. A new
+// One notice of the gate (PuertaAviso) shown as a window-modal alert with one button. A new
 // notice replaces the text of the alert on screen, the same notice leaves it alone, no notice
 // closes it without calling back; however the person dismisses it, `alCerrar` runs once.
 // GUI thread only.
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -23,7 +23,7 @@ public:
     TaAlertaAviso(QWidget &padre, Forma forma, std::function<void()> alCerrar);
     ~TaAlertaAviso();
 
-    void mostrar(const std::optional<PuertaMacAviso> &aviso);
+    void mostrar(const std::optional<PuertaAviso> &aviso);
     QMessageBox *alerta() const { return m_alerta; }
 
 private:

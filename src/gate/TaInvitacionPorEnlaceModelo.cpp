@@ -9,7 +9,7 @@
 
 #include <QPointer>
 
-TaInvitacionPorEnlaceModelo::TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaMacModel &puerta,
+TaInvitacionPorEnlaceModelo::TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaModel &puerta,
                                                          TaIdentidadModelo &identidad, db::Database &db,
                                                          AjustesCanal canal, QObject *parent)
     : QObject(parent), m_ws(ws), m_puerta(puerta), m_identidad(identidad), m_canal(canal), m_db(db), m_espacios(db, canal)
@@ -30,13 +30,13 @@ bool TaInvitacionPorEnlaceModelo::identidadIncompleta() const
 
 void TaInvitacionPorEnlaceModelo::avisar(const QString &titulo, const QString &mensaje)
 {
-    m_aviso = PuertaMacAviso{QUuid::createUuid(), titulo, mensaje};
+    m_aviso = PuertaAviso{QUuid::createUuid(), titulo, mensaje};
     emit cambio();
 }
 
 void TaInvitacionPorEnlaceModelo::cerrarAviso()
 {
-    poner(m_aviso, std::optional<PuertaMacAviso>());
+    poner(m_aviso, std::optional<PuertaAviso>());
 }
 
 QCoro::Task<> TaInvitacionPorEnlaceModelo::canjearSiToca()

@@ -1,5 +1,5 @@
 #pragma once
-// Redeems the join link the gate keeps (PuertaMacModel::invitacionInicial)
+// Redeems the join link the gate keeps (PuertaModel::invitacionInicial)
 // once a user is signed in, the companies are loaded and the user's own
 // identity lacks nothing. The main window owns one, with its WorkspaceModel,
 // and calls canjearSiToca() when it comes into view and whenever the gate's
@@ -17,7 +17,7 @@
 // Outcomes become `aviso`. Its own membership store runs only for one join.
 // GUI thread only.
 #include "gate/AjustesEspaciosStore.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "model/Empresa.h"
 #include "platform/base/Poner.h"
 
@@ -41,11 +41,11 @@ class TaInvitacionPorEnlaceModelo : public QObject {
     Q_OBJECT
 public:
     // Everything must outlive the model.
-    TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaMacModel &puerta, TaIdentidadModelo &identidad,
+    TaInvitacionPorEnlaceModelo(WorkspaceModel &ws, PuertaModel &puerta, TaIdentidadModelo &identidad,
                                 db::Database &db, AjustesCanal canal, QObject *parent = nullptr);
 
     bool canjeando() const { return m_canjeando; }
-    const std::optional<PuertaMacAviso> &aviso() const { return m_aviso; }
+    const std::optional<PuertaAviso> &aviso() const { return m_aviso; }
     const std::optional<TaTarjetaInvitacion> &tarjeta() const { return m_tarjeta; }
     const std::optional<TaConfirmacionUnion> &confirmacion() const { return m_confirmacion; }
     bool unidoDesdeTarjeta() const { return m_unidoDesdeTarjeta; }
@@ -91,14 +91,14 @@ private:
     void avisar(const QString &titulo, const QString &mensaje);
 
     WorkspaceModel &m_ws;
-    PuertaMacModel &m_puerta;
+    PuertaModel &m_puerta;
     TaIdentidadModelo &m_identidad;
     AjustesCanal m_canal;
     db::Database &m_db;
     AjustesEspaciosStore m_espacios;
 
     bool m_canjeando = false;
-    std::optional<PuertaMacAviso> m_aviso;
+    std::optional<PuertaAviso> m_aviso;
     std::optional<TaTarjetaInvitacion> m_tarjeta;
     std::optional<TaConfirmacionUnion> m_confirmacion;
     bool m_unidoDesdeTarjeta = false;

@@ -38,6 +38,3 @@ private:
     QWidget *m_contenido = nullptr;
     TaValorAnimado *m_pulsado;
 };
-
-// The name the design gives this look.
-using TaRellenoMacStyle = TaBotonRelleno;

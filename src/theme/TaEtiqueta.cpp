@@ -1,7 +1,7 @@
 #include "theme/TaEtiqueta.h"
 
 #include "theme/TaAccesible.h"
-#include "theme/TaEtiquetaLabelStyle.h"
+#include "theme/TaDisenoEtiqueta.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -47,7 +47,7 @@ void TaEtiqueta::setColor(const TaColor &color)
 
 QSize TaEtiqueta::sizeHint() const
 {
-    const QSizeF s = TaEtiquetaLabelStyle::medir(m_simbolo, m_titulo, font());
+    const QSizeF s = TaDisenoEtiqueta::medir(m_simbolo, m_titulo, font());
     return {int(std::ceil(s.width())), int(std::ceil(s.height()))};
 }
 
@@ -56,7 +56,7 @@ void TaEtiqueta::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    TaEtiquetaLabelStyle::pintar(p, QRectF(rect()), m_simbolo, m_titulo, font(), m_color.actual());
+    TaDisenoEtiqueta::pintar(p, QRectF(rect()), m_simbolo, m_titulo, font(), m_color.actual());
 }
 
 void TaEtiqueta::changeEvent(QEvent *evento)

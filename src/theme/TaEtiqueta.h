@@ -1,6 +1,6 @@
 #pragma once
 // The theme's label as a widget: a symbol and a title on one baseline, 4 points
-// apart (TaEtiquetaLabelStyle), in the widget's font and one colour of the
+// apart (TaDisenoEtiqueta), in the widget's font and one colour of the
 // palette (`TaColor::etiqueta` unless another is given), resolved at paint time.
 // Assistive tools read it as one element named by the title; the symbol is not
 // read. GUI thread only.

@@ -4,7 +4,7 @@
 #include "theme/TaAccesible.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
-#include "theme/TaEtiquetaLabelStyle.h"
+#include "theme/TaDisenoEtiqueta.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
 #include "theme/TaValorAnimado.h"
@@ -82,7 +82,7 @@ TaSoltarArchivos::TaSoltarArchivos(QWidget *widget, bool activo, const QString &
 
         // The badge, centred, with a soft shadow 2 points below it.
         const QFont fuente = taFuente(TaEstilo::encabezado);
-        const QSizeF t = TaEtiquetaLabelStyle::medir(QStringLiteral("arrow.down.doc"), m_rotulo, fuente);
+        const QSizeF t = TaDisenoEtiqueta::medir(QStringLiteral("arrow.down.doc"), m_rotulo, fuente);
         QRectF insignia(0, 0, t.width() + 2 * kMargenInsigniaH, t.height() + 2 * kMargenInsigniaV);
         insignia.moveCenter(r.center());
         const QColor sombra = TaColor::sombra().actual();
@@ -92,7 +92,7 @@ TaSoltarArchivos::TaSoltarArchivos(QWidget *widget, bool activo, const QString &
             p.fillPath(TaPintura::capsula(insignia.translated(0, 2).adjusted(-i, -i, i, i)), c);
         }
         p.fillPath(TaPintura::capsula(insignia), colorInsignia());
-        TaEtiquetaLabelStyle::pintar(p, insignia, QStringLiteral("arrow.down.doc"), m_rotulo, fuente, Qt::white);
+        TaDisenoEtiqueta::pintar(p, insignia, QStringLiteral("arrow.down.doc"), m_rotulo, fuente, Qt::white);
     });
     connect(m_opacidad, &TaValorAnimado::cambio, m_capa, [this](double o) {
         m_capa->setVisible(o > 0);

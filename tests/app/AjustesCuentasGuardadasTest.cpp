@@ -8,7 +8,7 @@
 #include "AyudasApp.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesModelo.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "support/CapturaPng.h"
 #include "app/PiezasPantalla.h"
 #include "support/ServicioDePrueba.h"
@@ -131,7 +131,7 @@ TEST_F(CuentasEnElPanel, CambiaALaOtraYVuelveOlvidaYAgregaOtra)
     {
         // The sign-in screen that follows offers Bea, the account that stayed: picking her writes
         // her address and asks for her password, which enters her again.
-        PuertaMacModel puerta(PuertaServicios{e.auth, e.callable, e.db});
+        PuertaModel puerta(PuertaServicios{e.auth, e.callable, e.db});
         LoginView login(puerta, {}, {});
         login.setCuentas(&cuentas);
         login.resize(900, 760);

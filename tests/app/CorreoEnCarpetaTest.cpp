@@ -7,7 +7,7 @@
 #include "app/TaContrasenaPendiente.h"
 #include "app/TaCuentasGuardadas.h"
 #include "app/integrado/EnlaceIntegrado.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "model/TaCuentasLocales.h"
 #include "platform/Plataforma.h"
 #include "service/CuentasServicio.h"
@@ -64,7 +64,7 @@ TEST(CorreoEnCarpeta, SoloConLaOpcionYSinSmtp)
         auto plataforma = Plataforma::conIntegrado(EnlaceIntegrado::de(integrado), {}, red);
         TaContrasenaObligatoria lista(dir.filePath(QStringLiteral("c.ini")));
         TaContrasenaPendiente contrasena(lista);
-        PuertaMacModel puerta;
+        PuertaModel puerta;
         const CodigoCorreoServicios s{{&plataforma->auth(), &plataforma->callable()}, &contrasena, &puerta};
 
         const std::optional<QString> r = QCoro::waitFor(CodigoCorreoAPI::pedir(s, QStringLiteral("ana@x.com"), true));
@@ -120,7 +120,7 @@ TEST_F(LigarCorreo, LigarQuitaElRecordatorioDeAgregarCorreo)
 
     TaContrasenaObligatoria lista(ruta(QStringLiteral("c.ini")));
     TaContrasenaPendiente contrasena(lista);
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     const CodigoCorreoServicios s{{&plataforma->auth(), &plataforma->callable()}, &contrasena, &puerta};
     ASSERT_EQ(QCoro::waitFor(CodigoCorreoAPI::pedirVincular(s, QStringLiteral("lia@x.com"))), std::nullopt);
     const std::string codigo = ultimoCodigoEnCarpeta(ruta(QStringLiteral("servicio/correo")).toStdString(), "lia@x.com");

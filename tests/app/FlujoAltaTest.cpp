@@ -1,10 +1,10 @@
 // End to end on the real widgets and a real embedded service: a new person creates an account
 // (the e-mail code read from the service's mail folder, then the sign-up sheet), lands on the
 // main window with a company, signs out, and enters again with a code by e-mail.
-#include "app/CompletarCuentaMac.h"
+#include "app/CompletarCuenta.h"
 #include "app/ConexionServicio.h"
 #include "app/HojaNuevaContrasena.h"
-#include "gate/HojaAltaMac.h"
+#include "gate/HojaAlta.h"
 #include "theme/TaBotonProminente.h"
 #include "app/HojaCodigoCorreo.h"
 #include "app/LoginView.h"
@@ -28,7 +28,7 @@
 #include "platform/auth/Auth.h"
 #include "support/CorreoDePrueba.h"
 #include "support/CapturaPng.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "service/AltaEmpresa.h"
 #include "service/CuentasServicio.h"
 #include "service/FuncionesDocumentos.h"
@@ -172,10 +172,10 @@ TEST_F(FlujoAlta, AltaConCodigoHastaLaVentanaYEntradaPorCodigo)
 
     // The confirmation closes and the sign-up sheet opens with the address and the typed password,
     // the keyboard in its first field, the name.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaAltaMac *>(login->hojaAbierta()); }, kEspera));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return qobject_cast<HojaAlta *>(login->hojaAbierta()); }, kEspera));
     EXPECT_TRUE(!vieja || !vieja->isVisible());
     EXPECT_EQ(login->correoConfirmado(), correo);
-    QPointer<HojaAltaMac> alta = qobject_cast<HojaAltaMac *>(login->hojaAbierta());
+    QPointer<HojaAlta> alta = qobject_cast<HojaAlta *>(login->hojaAbierta());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == alta->campoNombre(); }, 5000))
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nadie"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana"));
@@ -349,7 +349,7 @@ TEST_F(FlujoAlta, EntradaPorCodigoQueQuitaLaContrasena)
     capturarPng(&v, QStringLiteral("app_flujo_7_nueva_contrasena"));
     QTest::mouseClick(nueva->botonGuardar(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return raiz->ruta() == RutaRaiz::completarCuenta; }, kEspera)) << int(raiz->ruta());
-    QPointer<CompletarCuentaMac> completar = paginaDe<CompletarCuentaMac>(raiz);
+    QPointer<CompletarCuenta> completar = paginaDe<CompletarCuenta>(raiz);
     ASSERT_NE(completar, nullptr);
     EXPECT_EQ(completar->pendientes(), (QStringList{QStringLiteral("nombre"), QStringLiteral("handle")}));
     QTest::keyClicks(completar->campoNombre(), QStringLiteral("Beto Ruiz"));
@@ -421,7 +421,7 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
     };
 
     // Cancelar: nothing joined, still in the personal space.
-    PuertaMacModel::compartida().recibirURL(QUrl(QStringLiteral("tandelo://unirse?empresa=taller.norte")));
+    PuertaModel::compartida().recibirURL(QUrl(QStringLiteral("tandelo://unirse?empresa=taller.norte")));
     QMessageBox *p = pregunta();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->text(), QStringLiteral("¿Unirte a la empresa?"));
@@ -433,7 +433,7 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
     EXPECT_EQ(ws.activo()->id, personal);
 
     // Unirme: a member, and the company is the current one in the sidebar and in its switch.
-    PuertaMacModel::compartida().recibirURL(QUrl(QString::fromStdString(service::enlaceUnirse(panaderia.codigo))));
+    PuertaModel::compartida().recibirURL(QUrl(QString::fromStdString(service::enlaceUnirse(panaderia.codigo))));
     p = pregunta();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->informativeText().contains(QString::fromStdString(panaderia.codigo)));
@@ -453,5 +453,5 @@ TEST_F(FlujoAlta, EnlaceParaUnirseDesdeLaVentana)
     EXPECT_TRUE(enElCambio);
     capturarPng(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
     capturarOscuro(&app.v, QStringLiteral("app_enlace_unirse_dentro"));
-    EXPECT_FALSE(PuertaMacModel::compartida().invitacionInicial().has_value());
+    EXPECT_FALSE(PuertaModel::compartida().invitacionInicial().has_value());
 }

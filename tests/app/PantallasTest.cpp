@@ -1,11 +1,11 @@
 // The screens' own rules, each as a table, and their widgets offscreen.
 #include "app/CodigoCorreoAPI.h"
-#include "app/CompletarCuentaMac.h"
+#include "app/CompletarCuenta.h"
 #include "app/HojaCodigoCorreo.h"
 #include "app/HojaNuevaContrasena.h"
 #include "app/LoginView.h"
-#include "gate/PuertaMacModel.h"
-#include "gate/PuertaMacProveedores.h"
+#include "gate/PuertaModel.h"
+#include "gate/PuertaProveedores.h"
 #include "app/PiezasPantalla.h"
 #include "app/TaComandosApp.h"
 #include "app/TaContrasenaPendiente.h"
@@ -183,13 +183,13 @@ TEST(CompletarCuenta, ReglaDelHandleYGrupos)
         {"Ana@Perez", "@anaperez"}, {"@", ""}, {"", ""}, {"@@ana", "@ana"}, {"ANA", "@ana"},
     };
     for (const auto &[e, s] : casos)
-        EXPECT_EQ(CompletarCuentaMac::reglaHandle(QString::fromUtf8(e)), QString::fromUtf8(s)) << e;
+        EXPECT_EQ(CompletarCuenta::reglaHandle(QString::fromUtf8(e)), QString::fromUtf8(s)) << e;
 
     TaIdentidadModelo identidad;
     const TaConsultaHandle nunca = [](QString, QString) -> QCoro::Task<std::optional<TaHandleLibre>> {
         co_return std::nullopt;
     };
-    CompletarCuentaMac c({QStringLiteral("correo"), QStringLiteral("handle"), QStringLiteral("nombre")}, identidad,
+    CompletarCuenta c({QStringLiteral("correo"), QStringLiteral("handle"), QStringLiteral("nombre")}, identidad,
                          nunca, {}, {}, {});
     c.resize(900, 640);
     c.show();
@@ -559,7 +559,7 @@ TEST(Comandos, UnDialogoQueSeVaConElFocoNoRompeLaVentana)
 // takes, and grows with it.
 TEST(Login, LaTarjetaDeErrorMuestraTodoSuTexto)
 {
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     LoginView v(puerta, {}, {});
     v.resize(900, 640);
     v.show();
@@ -568,7 +568,7 @@ TEST(Login, LaTarjetaDeErrorMuestraTodoSuTexto)
     ASSERT_TRUE(error && tarjeta);
     const int codigos[] = {17004, 17009, 17010, 17005, 17020};
     for (int codigo : codigos) {
-        const QString texto = PuertaMacModel::mensajeEntrada(auth::AuthError{codigo, {}}, QStringLiteral("existe"));
+        const QString texto = PuertaModel::mensajeEntrada(auth::AuthError{codigo, {}}, QStringLiteral("existe"));
         puerta.setErrorLogin(texto);
         ASSERT_TRUE(v.tarjetaVisible()) << codigo;
         EXPECT_EQ(v.textoError(), texto) << codigo;
@@ -580,14 +580,14 @@ TEST(Login, LaTarjetaDeErrorMuestraTodoSuTexto)
         EXPECT_TRUE(tarjeta->rect().contains(error->geometry())) << codigo;
         EXPECT_GE(error->width(), 200) << codigo;
     }
-    puerta.setErrorLogin(PuertaMacModel::mensajeEntrada(auth::AuthError{17004, {}}, QStringLiteral("existe")));
+    puerta.setErrorLogin(PuertaModel::mensajeEntrada(auth::AuthError{17004, {}}, QStringLiteral("existe")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return error->height() >= error->heightForWidth(error->width()); }, 2000));
     capturarPng(&v, QStringLiteral("app_login_error_largo"));
 }
 
 TEST(Login, BotonesYRetornoEnLaContrasena)
 {
-    PuertaMacModel puerta;   // no clients: every sign-in fails with the gate's own sentence
+    PuertaModel puerta;   // no clients: every sign-in fails with the gate's own sentence
     int altas = 0;
     LoginView v(puerta, {}, [&](QWidget *, const QString &, const QString &) -> QDialog * {
         ++altas;
@@ -631,8 +631,8 @@ TEST(Login, BotonesYRetornoEnLaContrasena)
 // The gate's block under the login buttons shows its wrapped texts whole, not cut to a line.
 TEST(Login, LosOtrosAccesosSeVenEnteros)
 {
-    PuertaMacModel puerta;
-    LoginView v(puerta, {}, {}, new PuertaMacProveedores(puerta, PuertaMacProveedores::Oferta{}));
+    PuertaModel puerta;
+    LoginView v(puerta, {}, {}, new PuertaProveedores(puerta, PuertaProveedores::Oferta{}));
     v.resize(900, 640);
     v.show();
     QTest::qWait(20);

@@ -5,7 +5,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "app/MainSplitModelo.h"
 #include "chat/TaNumerosVentana.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "model/ChatStore.h"
 #include "model/DirectorioStore.h"
 #include "model/TaIdentidadModelo.h"
@@ -66,7 +66,7 @@ struct PartesVentana {
     ChatStore store{*base};
     DirectorioStore dir{*base};
     ColaAdjuntos adjuntos;
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     NumerosDePrueba numeros;
     AreaQueAnota feed, trabajo, empresa, ajustes;
     QStringList bloqueos, listas;

@@ -17,7 +17,7 @@ using db::Value;
 TEST(AdjuntoEmp, LeeListasDeEnlacesYDeMapas)
 {
     const Value textos = Value::array({"https://a/1.jpg", "", "https://a/3.jpg"});
-    const QList<AdjuntoEmp> a = AdjuntoEmp::desdeFirestore(&textos, "X");
+    const QList<AdjuntoEmp> a = AdjuntoEmp::lista(&textos, "X");
     ASSERT_EQ(a.size(), 2);
     EXPECT_EQ(a[0].id, "X_adj0");
     EXPECT_EQ(a[0].nombre, "Adjunto 1");
@@ -26,7 +26,7 @@ TEST(AdjuntoEmp, LeeListasDeEnlacesYDeMapas)
     EXPECT_EQ(a[1].nombre, "Adjunto 3");
 
     const Value primeroVacio = Value::array({"", "https://a/2.jpg"});
-    const QList<AdjuntoEmp> b = AdjuntoEmp::desdeFirestore(&primeroVacio, "X");
+    const QList<AdjuntoEmp> b = AdjuntoEmp::lista(&primeroVacio, "X");
     ASSERT_EQ(b.size(), 1);
     EXPECT_EQ(b[0].id, "X_adj1");
     EXPECT_EQ(b[0].nombre, "Adjunto 2");
@@ -36,7 +36,7 @@ TEST(AdjuntoEmp, LeeListasDeEnlacesYDeMapas)
                                       Value::map({{"url", "https://a/v"}, {"tipo", "video"}, {"nombre", "v.mp4"},
                                                   {"tam", 2048}, {"dur", 75}, {"ar", 1}, {"preview", "b64"}}),
                                       Value(7)});
-    const QList<AdjuntoEmp> c = AdjuntoEmp::desdeFirestore(&mapas, "D");
+    const QList<AdjuntoEmp> c = AdjuntoEmp::lista(&mapas, "D");
     ASSERT_EQ(c.size(), 2) << "maps without a usable url and what is no map are dropped";
     EXPECT_EQ(c[0].id, "D_adj2");
     EXPECT_EQ(c[0].tipo, "archivo");
@@ -50,8 +50,8 @@ TEST(AdjuntoEmp, LeeListasDeEnlacesYDeMapas)
     EXPECT_EQ(c[1].preview, std::optional<QString>("b64"));
 
     for (const Value &nada : {Value(), Value("https://a"), Value::map({{"url", "https://a"}}), Value::array({})})
-        EXPECT_TRUE(AdjuntoEmp::desdeFirestore(&nada, "X").isEmpty());
-    EXPECT_TRUE(AdjuntoEmp::desdeFirestore(nullptr, "X").isEmpty());
+        EXPECT_TRUE(AdjuntoEmp::lista(&nada, "X").isEmpty());
+    EXPECT_TRUE(AdjuntoEmp::lista(nullptr, "X").isEmpty());
 }
 
 TEST(AdjuntoEmp, MapaSoloConLoQueDiceAlgoYVuelveIgual)
@@ -67,7 +67,7 @@ TEST(AdjuntoEmp, MapaSoloConLoQueDiceAlgoYVuelveIgual)
 
     AdjuntoEmp lleno{"D_adj0", "video", "https://a/v", "v.mp4", 10, 3, 1.5, "p"};
     const Value lista = mapaAdjuntosEmp({lleno});
-    const QList<AdjuntoEmp> leido = AdjuntoEmp::desdeFirestore(&lista, "D");
+    const QList<AdjuntoEmp> leido = AdjuntoEmp::lista(&lista, "D");
     ASSERT_EQ(leido.size(), 1);
     EXPECT_EQ(leido[0], lleno) << "what is written reads back the same";
 }

@@ -3,8 +3,8 @@
 // the membership watch that reloads the companies, the choice of a company,
 // the store's failure under the panel and the sign-out; against a real
 // embedded service.
-#include "gate/PuertaMacPreparando.h"
-#include "gate/SinEspacioMac.h"
+#include "gate/PuertaPreparando.h"
+#include "gate/PantallaSinEspacio.h"
 #include "gate/AjustesHojaUnirse.h"
 #include "service/AltaEmpresa.h"
 #include "service/FuncionesDocumentos.h"
@@ -72,15 +72,15 @@ struct SinEspacio : ::testing::Test {
         auth.empezar();
         ASSERT_TRUE(esperarQue([&] { return auth.user().has_value(); }));
     }
-    bool preparandoVisible(SinEspacioMac &s) { return seVe(hijo(&s, "preparando")); }
-    QString titulo(SinEspacioMac &s) { return hijo<QLabel>(&s, "tituloVacio")->text(); }
+    bool preparandoVisible(PantallaSinEspacio &s) { return seVe(hijo(&s, "preparando")); }
+    QString titulo(PantallaSinEspacio &s) { return hijo<QLabel>(&s, "tituloVacio")->text(); }
 };
 
 } // namespace
 
-TEST(PuertaMacPreparando, LogoIndicadorYTexto)
+TEST(PuertaPreparando, LogoIndicadorYTexto)
 {
-    PuertaMacPreparando p;
+    PuertaPreparando p;
     p.resize(640, 480);
     p.show();
     EXPECT_EQ(hijo<QLabel>(&p, "lineaPreparando")->text(), u8("Preparando tu espacio de trabajo…"));
@@ -96,7 +96,7 @@ TEST(PuertaMacPreparando, LogoIndicadorYTexto)
     capturarAmbas(&p, u8("preparando"));
 }
 
-TEST(SinEspacioMac, Detalle)
+TEST(PantallaSinEspacio, Detalle)
 {
     const struct {
         bool sinLeer;
@@ -114,20 +114,20 @@ TEST(SinEspacioMac, Detalle)
     };
     for (const auto &c : casos) {
         const std::optional<QString> error = c.error ? std::optional<QString>(u8(*c.error)) : std::nullopt;
-        EXPECT_EQ(SinEspacioMac::detalle(c.sinLeer, error), u8(c.texto)) << c.texto;
+        EXPECT_EQ(PantallaSinEspacio::detalle(c.sinLeer, error), u8(c.texto)) << c.texto;
     }
 }
 
 TEST_F(SinEspacio, ReintentarUnaVezYPreparando)
 {
-    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    PantallaSinEspacio s(ws, auth, *e.db, {e.auth, e.callable});
     s.resize(640, 520);
     s.show();
     EXPECT_FALSE(preparandoVisible(s));
     EXPECT_EQ(titulo(s), u8("Todavía no tienes un espacio"));
     EXPECT_TRUE(seVe(hijo(&s, "iconoCaja")));
     EXPECT_FALSE(seVe(hijo(&s, "iconoRed")));
-    EXPECT_EQ(hijo<QLabel>(&s, "detalle")->text(), SinEspacioMac::detalle(false, std::nullopt));
+    EXPECT_EQ(hijo<QLabel>(&s, "detalle")->text(), PantallaSinEspacio::detalle(false, std::nullopt));
     capturarAmbas(&s, u8("sin-espacio"));
 
     // Return presses "Reintentar"; a second press while it runs starts nothing.
@@ -146,7 +146,7 @@ TEST_F(SinEspacio, ReintentarUnaVezYPreparando)
     EXPECT_EQ(creacion.llamadas, 1);
     EXPECT_FALSE(preparandoVisible(s));
     EXPECT_EQ(hijo<QLabel>(&s, "detalle")->text(),
-              SinEspacioMac::detalle(false, std::optional<QString>(u8("El servicio no respondió."))));
+              PantallaSinEspacio::detalle(false, std::optional<QString>(u8("El servicio no respondió."))));
     capturarAmbas(&s, u8("sin-espacio-error"));
 
     // The button does the same.
@@ -160,7 +160,7 @@ TEST_F(SinEspacio, ReintentarUnaVezYPreparando)
 
 TEST_F(SinEspacio, LaMembresiaRecargaLasEmpresas)
 {
-    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    PantallaSinEspacio s(ws, auth, *e.db, {e.auth, e.callable});
     s.show();
     ASSERT_TRUE(esperarQue([&] { return s.espacios().corriendo() && !s.espacios().cargando(); }));
     const std::string ruta = "membresias/" + uid.toStdString();
@@ -199,7 +199,7 @@ TEST_F(SinEspacio, SeUneConUnCodigoDesdeLaHoja)
     auto docs = service::documentosDe(e.servicio());
     const service::AltaEmpresa acme = service::crearEmpresa(*docs, "Acme", "acme");
     ASSERT_TRUE(acme.error.empty()) << acme.error;
-    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    PantallaSinEspacio s(ws, auth, *e.db, {e.auth, e.callable});
     s.resize(640, 560);
     s.show();
     ASSERT_TRUE(esperarQue([&] { return s.espacios().corriendo() && !s.espacios().cargando(); }));
@@ -244,11 +244,11 @@ TEST_F(SinEspacio, SeUneConUnCodigoDesdeLaHoja)
 
 TEST_F(SinEspacio, FalloDelAlmacenYCerrarSesion)
 {
-    SinEspacioMac s(ws, auth, *e.db, {e.auth, e.callable});
+    PantallaSinEspacio s(ws, auth, *e.db, {e.auth, e.callable});
     s.resize(640, 560);
     s.show();
     int pedidos = 0;
-    QObject::connect(&s, &SinEspacioMac::unirsePedido, [&] { ++pedidos; });
+    QObject::connect(&s, &PantallaSinEspacio::unirsePedido, [&] { ++pedidos; });
     QTest::mouseClick(s.botonUnirse(), Qt::LeftButton);
     EXPECT_EQ(pedidos, 1);
     EXPECT_EQ(s.botonUnirse()->text(), u8("Unirse con un enlace o un código"));

@@ -21,7 +21,7 @@ struct Canje : ::testing::Test {
     AjustesCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     std::unique_ptr<WorkspaceModel> ws;
     std::unique_ptr<TaInvitacionPorEnlaceModelo> m;
     QString ana;

@@ -2,7 +2,7 @@
 
 #include "support/CapturaPng.h"
 #include "theme/TaAccesible.h"
-#include "theme/TaEtiquetaLabelStyle.h"
+#include "theme/TaDisenoEtiqueta.h"
 #include "EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(TaEtiqueta, TamanoYLecturaDelTitulo)
 {
     TaEtiqueta e(QStringLiteral("calendar"), QStringLiteral("Agenda"));
     const auto ideal = [&] {
-        const QSizeF s = TaEtiquetaLabelStyle::medir(e.simbolo(), e.titulo(), e.font());
+        const QSizeF s = TaDisenoEtiqueta::medir(e.simbolo(), e.titulo(), e.font());
         return QSize(int(std::ceil(s.width())), int(std::ceil(s.height())));
     };
     EXPECT_EQ(e.sizeHint(), ideal());
@@ -83,7 +83,7 @@ TEST(TaEtiqueta, PintaSimboloYTituloEnSuColor)
         int hueco = 0;
         for (int i = 1; i < tinta.size(); ++i)
             hueco = std::max(hueco, tinta[i] - tinta[i - 1] - 1);
-        EXPECT_GE(hueco, int(TaEtiquetaLabelStyle::kEspacio) - 1) << oscuro;
+        EXPECT_GE(hueco, int(TaDisenoEtiqueta::kEspacio) - 1) << oscuro;
         EXPECT_LT(tinta.first(), img.width() / 4) << oscuro;
         EXPECT_GT(tinta.last(), img.width() * 3 / 4) << oscuro;
         EXPECT_FALSE(columnasCon(azul->grab().toImage(), TaColor::azul().actual()).isEmpty()) << oscuro;

@@ -15,7 +15,7 @@
 #include "app/TaMedidorArranque.h"
 #include "app/TandeloApp.h"
 #include "app/VentanaPrincipal.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "media/TaPruebaPdf.h"
 #include "model/TaMedicion.h"
 #include "service/ProcesoCopias.h"
@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         conexion.iniciar();
 
         TandeloApp::aplicarAparienciaGuardada();
-        TaEnlacesLocales receptor([](const QUrl &url) { PuertaMacModel::compartida().recibirURL(url); });
+        TaEnlacesLocales receptor([](const QUrl &url) { PuertaModel::compartida().recibirURL(url); });
         receptor.escuchar();
 
         VentanaPrincipal ventana;

@@ -205,6 +205,22 @@ void EmpBarraDelegado::paint(QPainter *p, const QStyleOptionViewItem &o, const Q
 
 // --- the column -------------------------------------------------------------
 
+namespace {
+
+// One of the column's symbol buttons: its name, its help and the name assistive tools read.
+QToolButton *botonColumna(const char *nombre, const QString &ayuda, const QString &hablado, QWidget *padre)
+{
+    auto *b = new QToolButton(padre);
+    b->setObjectName(QString::fromUtf8(nombre));
+    b->setToolTip(ayuda);
+    b->setAccessibleName(hablado);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    return b;
+}
+
+} // namespace
+
 EmpBarra::EmpBarra(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), m_modelo(modelo)
 {
     setObjectName(QStringLiteral("empBarra"));
@@ -217,20 +233,12 @@ EmpBarra::EmpBarra(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), 
     auto *titulo = new QLabel(QStringLiteral("Mi Empresa"), this);
     taEstilo(titulo, TaEstilo::titulo2);
     barra->addWidget(titulo, 1);
-    m_invitar = new QToolButton(this);
-    m_invitar->setObjectName(QStringLiteral("emp.idx.invitar"));
-    m_invitar->setToolTip(QStringLiteral("Invitar a alguien a la empresa"));
-    m_invitar->setAccessibleName(QStringLiteral("Invitar al equipo"));
-    m_invitar->setAutoRaise(true);
-    m_invitar->setCursor(Qt::PointingHandCursor);
+    m_invitar = botonColumna("emp.idx.invitar", QStringLiteral("Invitar a alguien a la empresa"),
+                             QStringLiteral("Invitar al equipo"), this);
     connect(m_invitar, &QToolButton::clicked, this, &EmpBarra::abrirInvitar);
     barra->addWidget(m_invitar);
-    m_mas = new QToolButton(this);
-    m_mas->setObjectName(QStringLiteral("emp.idx.mas"));
-    m_mas->setToolTip(QStringLiteral("Más acciones de Mi Empresa"));
-    m_mas->setAccessibleName(QStringLiteral("Más acciones de Mi Empresa"));
-    m_mas->setAutoRaise(true);
-    m_mas->setCursor(Qt::PointingHandCursor);
+    m_mas = botonColumna("emp.idx.mas", QStringLiteral("Más acciones de Mi Empresa"),
+                         QStringLiteral("Más acciones de Mi Empresa"), this);
     m_mas->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_mas);
     m_mas->setMenu(menu);
@@ -369,12 +377,8 @@ void EmpBarra::abrirInvitar()
 
 void EmpBarra::abrirEditarPerfil()
 {
-    if (m_modelo.empresaId().isEmpty())
-        return;
-    auto *h = new HojaEditarMiPerfil(m_modelo, this);
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
-    emit hojaAbierta(h);
+    if (QDialog *h = HojaEditarMiPerfil::abrir(m_modelo, this))
+        emit hojaAbierta(h);
 }
 
 void EmpBarra::abrirInformacion()

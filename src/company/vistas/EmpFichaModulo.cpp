@@ -78,7 +78,7 @@ std::function<void(const QUrl &)> &EmpFichaModulo::abridor()
 }
 
 EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
-    : QWidget(parent), m_modelo(modelo), m_subida(modelo.nuevaSubida())
+    : PaginaEmpresaEmp(modelo, parent)
 {
     setObjectName(QStringLiteral("emp.modulo.ficha"));
     auto *col = new QVBoxLayout(this);
@@ -130,32 +130,24 @@ EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
     connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
     connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
-    if (m_subida)
-        connect(m_subida.get(), &TaSubidaMedios::cambio, this, alCambiar);
-    reconstruir();
+    if (subida())
+        connect(subida(), &TaSubidaMedios::cambio, this, alCambiar);
+    aplicar();
 }
 
 EmpFichaModulo::~EmpFichaModulo()
 {
-    delete m_hojaEditar.data();
-    delete m_hojaColor.data();
+    delete m_hojaAbierta.data();
 }
 
 HojaEditarInfoEmpresa *EmpFichaModulo::hojaEditar() const
 {
-    return m_hojaEditar;
+    return qobject_cast<HojaEditarInfoEmpresa *>(m_hojaAbierta.data());
 }
 
 HojaColorEmpresa *EmpFichaModulo::hojaColor() const
 {
-    return m_hojaColor;
-}
-
-bool EmpFichaModulo::puedeEditar() const
-{
-    if (m_modelo.miUid().isEmpty())
-        return false;
-    return m_modelo.soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::editarInfoEmpresa);
+    return qobject_cast<HojaColorEmpresa *>(m_hojaAbierta.data());
 }
 
 QString EmpFichaModulo::fichaTexto() const
@@ -202,7 +194,7 @@ QList<QAction *> EmpFichaModulo::accionesMas()
         auto *sep = new QAction();
         sep->setSeparator(true);
         auto *logo = new QAction(QStringLiteral("Cambiar logo…"));
-        logo->setEnabled(!(m_subida && m_subida->estado() == TaSubidaMedios::Estado::subiendo));
+        logo->setEnabled(!(subida() && subida()->estado() == TaSubidaMedios::Estado::subiendo));
         connect(logo, &QAction::triggered, this, [this] {
             if (m_logo)
                 m_logo->elegir();
@@ -225,20 +217,16 @@ void EmpFichaModulo::abrirHoja(Hoja h)
     const QString empresaId = m_modelo.empresaId();
     const auto cerrar = [this] {
         m_hoja = Hoja::ninguna;
-        if (m_hojaEditar)
-            m_hojaEditar->deleteLater();
-        if (m_hojaColor)
-            m_hojaColor->deleteLater();
+        if (m_hojaAbierta)
+            m_hojaAbierta->deleteLater();
     };
-    QDialog *hoja = nullptr;
+    HojaFormularioEmp *hoja = nullptr;
     if (h == Hoja::editar) {
         auto *e = new HojaEditarInfoEmpresa(m_modelo.empresa().info(), this);
         e->alGuardar = [this, empresaId, cerrar](const EmpresaInfo &info) {
             m_modelo.empresa().guardar(empresaId, info);
             cerrar();
         };
-        e->alCancelar = cerrar;
-        m_hojaEditar = e;
         hoja = e;
     } else {
         const EmpresaInfo &info = m_modelo.empresa().info();
@@ -247,38 +235,12 @@ void EmpFichaModulo::abrirHoja(Hoja h)
             m_modelo.empresa().guardarColor(empresaId, argb);
             cerrar();
         };
-        c->alCancelar = cerrar;
-        m_hojaColor = c;
         hoja = c;
     }
+    hoja->alCancelar = cerrar;
+    m_hojaAbierta = hoja;
     hoja->open();
     emit hojaAbierta(hoja);
-}
-
-void EmpFichaModulo::subirLogo(const QString &archivo)
-{
-    if (!m_subida || archivo.isEmpty())
-        return;
-    m_logoIntentado = archivo;
-    empSubirLogo(archivo, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
-}
-
-void EmpFichaModulo::reintentarLogo()
-{
-    if (!m_subida || m_logoIntentado.isEmpty())
-        return;
-    empSubirLogo(m_logoIntentado, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
-}
-
-void EmpFichaModulo::refrescar()
-{
-    if (m_pendiente)
-        return;
-    m_pendiente = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pendiente = false;
-        reconstruir();
-    });
 }
 
 QWidget *EmpFichaModulo::cabecera(QWidget *padre)
@@ -293,7 +255,7 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     EmpLogoEditable::Opciones o;
     o.tamano = 60;
     o.aroInsignia = TaColor::superficie();
-    m_logo = new EmpLogoEditable(m_modelo.empresa(), m_subida.get(), [this] { return puedeEditar(); },
+    m_logo = new EmpLogoEditable(m_modelo.empresa(), subida(), [this] { return puedeEditar(); },
                                  [this](const QString &a) { subirLogo(a); }, o, caja);
     fila->addWidget(m_logo, 0, Qt::AlignVCenter);
     auto *textos = new QVBoxLayout;
@@ -328,12 +290,9 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     fila->addLayout(textos, 1);
     col->addLayout(fila);
     m_progreso = nullptr;
-    if (m_subida) {
-        const bool atencion = m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError().has_value();
-        if (puedeEditar() && atencion) {
-            m_progreso = new EmpProgresoSubida(m_subida.get(), [this] { reintentarLogo(); }, caja);
-            col->addWidget(m_progreso);
-        }
+    if (puedeEditar() && logoPideAtencion()) {
+        m_progreso = new EmpProgresoSubida(subida(), [this] { reintentarLogo(); }, caja);
+        col->addWidget(m_progreso);
     }
     return caja;
 }
@@ -392,7 +351,7 @@ QWidget *EmpFichaModulo::contacto(QWidget *padre)
     return caja;
 }
 
-void EmpFichaModulo::reconstruir()
+void EmpFichaModulo::aplicar()
 {
     const EmpresaInfoStore &store = m_modelo.empresa();
     const EmpresaInfo &info = store.info();
@@ -400,11 +359,11 @@ void EmpFichaModulo::reconstruir()
     m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
     m_editar->setEnabled(puede);
     m_editar->setToolTip(puede ? QStringLiteral("Editar información") : QStringLiteral("Solo un administrador puede editar"));
-    if (m_hojaEditar)
-        m_hojaEditar->setOriginal(info);
+    if (HojaEditarInfoEmpresa *e = hojaEditar())
+        e->setOriginal(info);
 
     // What the page shows; the same again rebuilds nothing (an upload's progress only moves its row).
-    const bool atencion = m_subida && (m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError());
+    const bool atencion = logoPideAtencion();
     const QString firma = fichaTexto() + QChar(0) + info.fotoUrl + QChar(0) + QString::number(info.colorArgb.value_or(0)) +
                           QChar(info.colorArgb ? '1' : '0') + QChar(0) + store.errorColor() + QChar(store.cargando() ? '1' : '0') +
                           QChar(puede ? '1' : '0') + QChar(atencion ? '1' : '0') +

@@ -9,9 +9,10 @@
 // for anybody else "Solo un administrador puede editar la información de la empresa.". At most
 // one sheet at a time: the card editor or the colour sheet, each closed as soon as it hands its
 // result to the store. Who may edit is asked on every use. GUI thread only.
+#include "company/vistas/PaginaEmpresaEmp.h"
+
 #include <QPointer>
 #include <QUrl>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -21,16 +22,16 @@ class EmpLogoEditable;
 class EmpProgresoSubida;
 class HojaColorEmpresa;
 class HojaEditarInfoEmpresa;
+class HojaFormularioEmp;
 class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class TaSubidaMedios;
 class ModeloMiEmpresa;
 
-class EmpFichaModulo : public QWidget {
+class EmpFichaModulo : public PaginaEmpresaEmp {
     Q_OBJECT
 public:
     enum class Hoja { ninguna, editar, color };
@@ -41,7 +42,6 @@ public:
     // Where the contact links and "Abrir sitio web" go (the link filter; tests replace it).
     static std::function<void(const QUrl &)> &abridor();
 
-    bool puedeEditar() const;
     QString fichaTexto() const;
     QString titulo() const;
     Hoja hoja() const { return m_hoja; }
@@ -61,28 +61,16 @@ public:
     QLabel *nota() const { return m_nota; }
     // A section's content by its header text ("Descripción", "Contacto"…), null when not shown.
     QWidget *seccion(const QString &cabecera) const;
-    TaSubidaMedios *subida() const { return m_subida.get(); }
-
-    void subirLogo(const QString &archivo);
-    void reintentarLogo();
-    void refrescar();
-
-signals:
-    void hojaAbierta(QWidget *hoja);
 
 private:
-    void reconstruir();
+    // Builds the page again when what it shows changed.
+    void aplicar() override;
     QWidget *cabecera(QWidget *padre);
     QWidget *contacto(QWidget *padre);
 
-    ModeloMiEmpresa &m_modelo;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    QString m_logoIntentado;
     Hoja m_hoja = Hoja::ninguna;
-    QPointer<HojaEditarInfoEmpresa> m_hojaEditar;
-    QPointer<HojaColorEmpresa> m_hojaColor;
+    QPointer<HojaFormularioEmp> m_hojaAbierta;   // at most one sheet at a time
     QString m_firma;
-    bool m_pendiente = false;
 
     QLabel *m_titulo = nullptr;
     QToolButton *m_mas = nullptr;

@@ -31,12 +31,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Reloj *reloj)
-    : QWidget(parent), m_modelo(modelo), m_reloj(reloj ? *reloj : Reloj::sistema()), m_subida(modelo.nuevaSubida())
+    : PaginaEmpresaEmp(modelo, parent), m_reloj(reloj ? *reloj : Reloj::sistema())
 {
     setObjectName(QStringLiteral("emp.modulo.resumen"));
     auto *col = new QVBoxLayout(this);
@@ -98,12 +97,12 @@ EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Rel
     insignia.setAlphaF(0.92);
     o.aro = TaColor(aro);
     o.aroInsignia = TaColor(insignia);
-    m_logo = new EmpLogoEditable(m_modelo.empresa(), m_subida.get(), [this] { return puedeEditar(); },
+    m_logo = new EmpLogoEditable(m_modelo.empresa(), subida(), [this] { return puedeEditar(); },
                                  [this](const QString &archivo) { subirLogo(archivo); }, o);
     m_heroe = new HeroeResumenEmp(m_logo, columna);
     pila->addWidget(m_heroe);
-    if (m_subida) {
-        m_progreso = new EmpProgresoSubida(m_subida.get(), [this] { reintentarLogo(); }, columna);
+    if (subida()) {
+        m_progreso = new EmpProgresoSubida(subida(), [this] { reintentarLogo(); }, columna);
         pila->addWidget(m_progreso);
     }
 
@@ -135,8 +134,8 @@ EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Rel
     connect(&m_modelo.permisos(), &PermisosEmpStore::cambio, this, alCambiar);
     connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
     connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
-    if (m_subida)
-        connect(m_subida.get(), &TaSubidaMedios::cambio, this, alCambiar);
+    if (subida())
+        connect(subida(), &TaSubidaMedios::cambio, this, alCambiar);
     aplicar();
     programarMedianoche();
 }
@@ -158,13 +157,6 @@ QWidget *EmpResumenModulo::seccion(const QString &titulo, const QString &accesor
     if (cabecera)
         *cabecera = c;
     return s;
-}
-
-bool EmpResumenModulo::puedeEditar() const
-{
-    if (m_modelo.miUid().isEmpty())
-        return false;
-    return m_modelo.soyAdmin() || !TaAutorizacion::compartida().bloqueo(TaPermiso::editarInfoEmpresa);
 }
 
 QDate EmpResumenModulo::hoy() const
@@ -258,38 +250,8 @@ void EmpResumenModulo::irA(SeccionEmpresa s)
 
 void EmpResumenModulo::editarPerfil()
 {
-    if (m_modelo.empresaId().isEmpty())
-        return;
-    auto *h = new HojaEditarMiPerfil(m_modelo, this);
-    h->setAttribute(Qt::WA_DeleteOnClose);
-    h->open();
-    emit hojaAbierta(h);
-}
-
-void EmpResumenModulo::subirLogo(const QString &archivo)
-{
-    if (!m_subida || archivo.isEmpty())
-        return;
-    m_logoIntentado = archivo;
-    empSubirLogo(archivo, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
-}
-
-void EmpResumenModulo::reintentarLogo()
-{
-    if (!m_subida || m_logoIntentado.isEmpty())
-        return;
-    empSubirLogo(m_logoIntentado, m_modelo.empresaId(), m_modelo.miUid(), m_modelo.empresa(), *m_subida);
-}
-
-void EmpResumenModulo::refrescar()
-{
-    if (m_pendiente)
-        return;
-    m_pendiente = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pendiente = false;
-        aplicar();
-    });
+    if (QDialog *h = HojaEditarMiPerfil::abrir(m_modelo, this))
+        emit hojaAbierta(h);
 }
 
 void EmpResumenModulo::programarMedianoche()
@@ -309,10 +271,8 @@ void EmpResumenModulo::aplicar()
     m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
     m_heroe->setDatos(info.nombre, info.industria, info.handle, m_modelo.directorio().cuantosActivos(), info.fundada);
     m_logo->refrescar();
-    if (m_progreso) {
-        const bool atencion = m_subida->estado() == TaSubidaMedios::Estado::subiendo || m_subida->ultimoError().has_value();
-        m_progreso->setVisible(puedeEditar() && atencion);
-    }
+    if (m_progreso)
+        m_progreso->setVisible(puedeEditar() && logoPideAtencion());
 
     const ConteosResumen c = conteos();
     const bool admin = m_modelo.soyAdmin();

@@ -9,9 +9,9 @@
 // that leads elsewhere only asks the area for a section. Its counts are memoised on the
 // stores' revisions and the day, and it counts again when the day changes. GUI thread only.
 #include "company/ResumenEmp.h"
+#include "company/vistas/PaginaEmpresaEmp.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
@@ -26,21 +26,18 @@ class QToolButton;
 class Reloj;
 class RejillaEmp;
 class TaCabeceraSeccion;
-class TaSubidaMedios;
 class TarjetaFestejosEmp;
 class TarjetaModuloEmp;
 class TarjetaParaTiEmp;
 class TarjetaStatResumenEmp;
 class ModeloMiEmpresa;
 
-class EmpResumenModulo : public QWidget {
+class EmpResumenModulo : public PaginaEmpresaEmp {
     Q_OBJECT
 public:
     EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent = nullptr, Reloj *reloj = nullptr);
     ~EmpResumenModulo() override;
 
-    // Administrators, and whoever the permission gate lets edit the company's information.
-    bool puedeEditar() const;
     // The page's figures now (memoised).
     const CifrasResumen &cifras();
     const QList<FestejoEmp> &festejos();
@@ -64,36 +61,21 @@ public:
     TarjetaFestejosEmp *tarjetaFestejos() const { return m_festejos; }
     QWidget *seccionFestejos() const { return m_seccionFestejos; }
     TaCabeceraSeccion *cabeceraModulos() const { return m_cabeceraModulos; }
-    TaSubidaMedios *subida() const { return m_subida.get(); }
-    const QString &logoIntentado() const { return m_logoIntentado; }
 
     // Opens the user's own profile sheet (the bar's "Editar mi perfil").
     void editarPerfil();
-    // Sends a file as the logo and remembers it for the retry.
-    void subirLogo(const QString &archivo);
-    // The retry of the upload row: the last file again; nothing when there is none.
-    void reintentarLogo();
-    // Re-reads the stores (coalesced: at most once per turn of the event loop).
-    void refrescar();
-
-signals:
-    void hojaAbierta(QWidget *hoja);
 
 private:
-    void aplicar();
+    void aplicar() override;
     void programarMedianoche();
     void irA(SeccionEmpresa s);
     QDate hoy() const;
     QWidget *seccion(const QString &titulo, const QString &accesorio, QWidget *contenido, TaCabeceraSeccion **cabecera = nullptr);
 
-    ModeloMiEmpresa &m_modelo;
     Reloj &m_reloj;
-    std::shared_ptr<TaSubidaMedios> m_subida;
-    QString m_logoIntentado;
     EmpMemo<QString, CifrasResumen> m_memoCifras;
     EmpMemo<qint64, QList<std::pair<QString, int>>> m_memoArea;
     EmpMemo<qint64, QList<FestejoEmp>> m_memoFestejos;
-    bool m_pendiente = false;
 
     QLabel *m_titulo = nullptr;
     QToolButton *m_perfil = nullptr;

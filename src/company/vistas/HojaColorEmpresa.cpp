@@ -2,7 +2,6 @@
 
 #include "company/ColoresEmpresa.h"
 #include "company/FichaEmp.h"
-#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MuestrasColorEmp.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaCargandoFila.h"
@@ -20,7 +19,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,11 +75,10 @@ QWidget *seccion(const QString &titulo, QWidget *contenido, QWidget *parent)
 } // namespace
 
 HojaColorEmpresa::HojaColorEmpresa(std::optional<quint32> actual, const QString &logoUrl, QWidget *parent, LectorLogo lector)
-    : QDialog(parent), m_actual(actual), m_logoUrl(logoUrl), m_lector(std::move(lector)), m_elegido(actual),
+    : HojaFormularioEmp(QStringLiteral("hojaColorEmpresa"), QStringLiteral("Color de la empresa"), 18, parent),
+      m_actual(actual), m_logoUrl(logoUrl), m_lector(std::move(lector)), m_elegido(actual),
       m_leyendo(!logoUrl.trimmed().isEmpty())
 {
-    setObjectName(QStringLiteral("hojaColorEmpresa"));
-    setWindowTitle(QStringLiteral("Color de la empresa"));
     if (!m_lector) {
         m_red = new QNetworkAccessManager(this);
         QPointer<QNetworkAccessManager> red(m_red);
@@ -91,19 +88,8 @@ HojaColorEmpresa::HojaColorEmpresa(std::optional<quint32> actual, const QString 
             co_return co_await taColoresDelLogoGuardado(*red, url);
         };
     }
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(14);
-    QLabel *titulo = taEtiqueta(QStringLiteral("Color de la empresa"), TaEstilo::titulo3, std::nullopt, this);
-    col->addWidget(titulo);
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *forma = new QWidget;
-    auto *pila = new QVBoxLayout(forma);
-    pila->setContentsMargins(0, 0, 0, 0);
-    pila->setSpacing(18);
+    QWidget *forma = this->forma();
+    QVBoxLayout *pila = this->pila();
 
     m_vista = new VistaPreviaColorEmp(m_elegido);
     pila->addWidget(seccion(QStringLiteral("Así se verán tus mensajes"), m_vista, forma));
@@ -156,22 +142,10 @@ HojaColorEmpresa::HojaColorEmpresa(std::optional<quint32> actual, const QString 
     pie->setWordWrap(true);
     lo->addWidget(pie);
     pila->addWidget(seccion(QStringLiteral("Otros colores"), otros, forma));
-    pila->addStretch(1);
-    scroll->setWidget(forma);
-    col->addWidget(scroll, 1);
-
-    const PieGuardarEmp botones = pieGuardarEmp(
-        this, col, QStringLiteral("color"),
-        [this] {
-            if (alCancelar)
-                alCancelar();
-        },
-        [this] {
-            if (m_guardar->isEnabled() && alGuardar)
-                alGuardar(m_elegido);
-        });
-    m_cancelar = botones.cancelar;
-    m_guardar = botones.guardar;
+    colocarPie(QStringLiteral("color"), [this] {
+        if (botonGuardar()->isEnabled() && alGuardar)
+            alGuardar(m_elegido);
+    });
     rehacerEmpresa();
     refrescar();
     taHoja(this, TaHoja::grande);
@@ -181,15 +155,6 @@ HojaColorEmpresa::HojaColorEmpresa(std::optional<quint32> actual, const QString 
 }
 
 HojaColorEmpresa::~HojaColorEmpresa() = default;
-
-void HojaColorEmpresa::reject()
-{
-    // Escape and the window's close are "Cancelar": the presenter closes the sheet.
-    if (alCancelar)
-        alCancelar();
-    else
-        QDialog::reject();
-}
 
 QList<quint32> HojaColorEmpresa::otrosDelLogo() const
 {
@@ -300,5 +265,5 @@ void HojaColorEmpresa::refrescar()
         b->setChecked(m_actual && mismoColorEmp(m_elegido, m_actual));
     for (BotonMuestraColorEmp *m : muestras())
         m->setElegida(m->argb() && mismoColorEmp(m->argb(), m_elegido));
-    m_guardar->setEnabled(!mismoColorEmp(m_elegido, m_actual));
+    botonGuardar()->setEnabled(!mismoColorEmp(m_elegido, m_actual));
 }

@@ -7,8 +7,9 @@
 // are far enough from the company's ("De tu logo"), and the 23 named colours. "Guardar" hands
 // the choice over and is disabled while it is what is stored; the sheet never closes itself.
 // The logo is read once, off the GUI thread, as the sheet opens. GUI thread only.
+#include "company/vistas/HojaFormularioEmp.h"
+
 #include <QCoroTask>
-#include <QDialog>
 #include <QList>
 
 #include <functional>
@@ -19,11 +20,10 @@ class QAbstractButton;
 class QGridLayout;
 class QHBoxLayout;
 class QNetworkAccessManager;
-class QPushButton;
 class QVBoxLayout;
 class VistaPreviaColorEmp;
 
-class HojaColorEmpresa : public QDialog {
+class HojaColorEmpresa : public HojaFormularioEmp {
     Q_OBJECT
 public:
     // Reads a logo's colours (by default: downloads it, taColoresDelLogoGuardado).
@@ -32,9 +32,8 @@ public:
     HojaColorEmpresa(std::optional<quint32> actual, const QString &logoUrl, QWidget *parent = nullptr, LectorLogo lector = {});
     ~HojaColorEmpresa() override;
 
-    // Called with the choice on "Guardar" (none: the built-in blue), and on "Cancelar" / Escape.
+    // Called with the choice on "Guardar" (none: the built-in blue).
     std::function<void(std::optional<quint32>)> alGuardar;
-    std::function<void()> alCancelar;
 
     std::optional<quint32> elegido() const { return m_elegido; }
     bool tocado() const { return m_tocado; }
@@ -44,8 +43,6 @@ public:
     // Picks a choice as a click on it does.
     void elegir(std::optional<quint32> argb);
 
-    QPushButton *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
     QAbstractButton *casillaAzul() const { return m_azul; }
     // The company's box: a button while a colour is stored, else a box.
     QWidget *casillaEmpresa() const { return m_empresa; }
@@ -54,8 +51,6 @@ public:
     // Every swatch shown, in order (the company box's, "De tu logo", then the palette).
     QList<BotonMuestraColorEmp *> muestras() const;
     QList<BotonMuestraColorEmp *> paleta() const { return m_paleta; }
-
-    void reject() override;
 
 private:
     QCoro::Task<> leerLogo();
@@ -78,6 +73,4 @@ private:
     QWidget *m_seccionLogo = nullptr;
     QHBoxLayout *m_filaLogo = nullptr;
     QList<BotonMuestraColorEmp *> m_paleta;
-    QPushButton *m_cancelar = nullptr;
-    QPushButton *m_guardar = nullptr;
 };

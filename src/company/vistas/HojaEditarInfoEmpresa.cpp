@@ -1,7 +1,5 @@
 #include "company/vistas/HojaEditarInfoEmpresa.h"
 
-#include "company/vistas/HojasModuloEmp.h"
-
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
@@ -11,8 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,23 +29,12 @@ QPlainTextEdit *texto(const QString &valor, int minimo, int maximo, QWidget *par
 } // namespace
 
 HojaEditarInfoEmpresa::HojaEditarInfoEmpresa(const EmpresaInfo &original, QWidget *parent)
-    : QDialog(parent), m_original(original)
+    : HojaFormularioEmp(QStringLiteral("hojaEditarInfoEmpresa"), QStringLiteral("Editar información"), 12, parent),
+      m_original(original)
 {
-    setObjectName(QStringLiteral("hojaEditarInfoEmpresa"));
-    setWindowTitle(QStringLiteral("Editar información"));
     const TextosFichaEmp t = TextosFichaEmp::de(original);
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(20, 20, 20, 20);
-    col->setSpacing(14);
-    col->addWidget(taEtiqueta(QStringLiteral("Editar información"), TaEstilo::titulo3, std::nullopt, this));
-
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *forma = new QWidget;
-    auto *pila = new QVBoxLayout(forma);
-    pila->setContentsMargins(0, 0, 0, 0);
-    pila->setSpacing(12);
+    QWidget *forma = this->forma();
+    QVBoxLayout *pila = this->pila();
     const auto seccion = [&](const QString &titulo) {
         TaDatosCabecera d;
         d.titulo = titulo;
@@ -100,22 +85,10 @@ HojaEditarInfoEmpresa::HojaEditarInfoEmpresa(const EmpresaInfo &original, QWidge
     pie->setObjectName(QStringLiteral("infoPie"));
     pie->setWordWrap(true);
     pila->addWidget(pie);
-    pila->addStretch(1);
-    scroll->setWidget(forma);
-    col->addWidget(scroll, 1);
-
-    const PieGuardarEmp botones = pieGuardarEmp(
-        this, col, QStringLiteral("info"),
-        [this] {
-            if (alCancelar)
-                alCancelar();
-        },
-        [this] {
-            if (alGuardar)
-                alGuardar(construida());
-        });
-    m_cancelar = botones.cancelar;
-    m_guardar = botones.guardar;
+    colocarPie(QStringLiteral("info"), [this] {
+        if (alGuardar)
+            alGuardar(construida());
+    });
     taHoja(this, TaHoja::mediana);
 }
 
@@ -130,12 +103,4 @@ TextosFichaEmp HojaEditarInfoEmpresa::textos() const
             m_sitio->text(),
             m_telefono->text(),
             m_direccion->toPlainText()};
-}
-
-void HojaEditarInfoEmpresa::reject()
-{
-    if (alCancelar)
-        alCancelar();
-    else
-        QDialog::reject();
 }

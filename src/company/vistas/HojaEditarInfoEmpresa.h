@@ -6,22 +6,19 @@
 // closes itself. The logo, the colour and the @ are changed elsewhere, as its footnote says.
 // GUI thread only.
 #include "company/FichaEmp.h"
-
-#include <QDialog>
+#include "company/vistas/HojaFormularioEmp.h"
 
 #include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
-class HojaEditarInfoEmpresa : public QDialog {
+class HojaEditarInfoEmpresa : public HojaFormularioEmp {
     Q_OBJECT
 public:
     explicit HojaEditarInfoEmpresa(const EmpresaInfo &original, QWidget *parent = nullptr);
 
     std::function<void(const EmpresaInfo &)> alGuardar;
-    std::function<void()> alCancelar;
 
     // The newest card: what the editor does not edit travels from it.
     void setOriginal(const EmpresaInfo &original) { m_original = original; }
@@ -33,10 +30,6 @@ public:
     QPlainTextEdit *campoMision() const { return m_mision; }
     QPlainTextEdit *campoActividades() const { return m_actividades; }
     QLineEdit *campoSitio() const { return m_sitio; }
-    QPushButton *botonGuardar() const { return m_guardar; }
-    QPushButton *botonCancelar() const { return m_cancelar; }
-
-    void reject() override;
 
 private:
     EmpresaInfo m_original;
@@ -49,6 +42,4 @@ private:
     QLineEdit *m_sitio = nullptr;
     QLineEdit *m_telefono = nullptr;
     QPlainTextEdit *m_direccion = nullptr;
-    QPushButton *m_cancelar = nullptr;
-    QPushButton *m_guardar = nullptr;
 };

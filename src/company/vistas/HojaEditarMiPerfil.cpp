@@ -31,6 +31,16 @@ QString mio()
 
 } // namespace
 
+HojaEditarMiPerfil *HojaEditarMiPerfil::abrir(ModeloMiEmpresa &modelo, QWidget *padre)
+{
+    if (modelo.empresaId().isEmpty())
+        return nullptr;
+    auto *h = new HojaEditarMiPerfil(modelo, padre);
+    h->setAttribute(Qt::WA_DeleteOnClose);
+    h->open();
+    return h;
+}
+
 HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent, GuardarNombre guardarNombre)
     : HojaPerfilEmp(std::move(guardarNombre), parent), m_modelo(modelo)
 {

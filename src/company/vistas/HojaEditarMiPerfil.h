@@ -15,6 +15,9 @@ class HojaEditarMiPerfil : public HojaPerfilEmp {
     Q_OBJECT
 public:
     HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent = nullptr, GuardarNombre guardarNombre = {});
+    // The sheet opened window-modal over `padre` and deleted once closed ("Editar mi perfil" of
+    // the area's bar and of the summary); none while no company is open.
+    static HojaEditarMiPerfil *abrir(ModeloMiEmpresa &modelo, QWidget *padre);
 
     // What the form holds now, as the save takes it (the lists split at commas).
     DatosMiPerfil datos() const;

@@ -47,6 +47,14 @@ QLabel *pie(QWidget *padre)
     return l;
 }
 
+// A button of the link's row: its symbol in the label's ink, its text, its name.
+QPushButton *botonEnlace(const QString &simbolo, const QString &texto, const QString &nombre, QWidget *padre)
+{
+    auto *b = new QPushButton(TaIconos::icono(simbolo, TaColor::etiqueta().actual(), 16), texto, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+
 } // namespace
 
 HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) : QDialog(parent), m_modelo(modelo)
@@ -100,19 +108,17 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     taEstilo(m_enlace, TaEstilo::cuerpo);
     m_enlace->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     form->addWidget(m_enlace);
-    const QColor tinta = TaColor::etiqueta().actual();
     auto *filaEnlace = new QHBoxLayout;
-    m_compartir = new QPushButton(TaIconos::icono(QStringLiteral("square.and.arrow.up"), tinta, 16),
-                                  QStringLiteral("Compartir invitación"), this);
-    m_compartir->setObjectName(QStringLiteral("invitarCompartir"));
+    m_compartir = botonEnlace(QStringLiteral("square.and.arrow.up"), QStringLiteral("Compartir invitación"),
+                              QStringLiteral("invitarCompartir"), this);
     // The app's one share menu, asked what to share when an entry is chosen (the link of that moment).
     m_compartir->setMenu(new TaMenuCompartir([this] { return compartible(); }, this, m_compartir));
     filaEnlace->addWidget(m_compartir);
-    m_copiarMensaje = new QPushButton(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta, 16), QStringLiteral("Copiar invitación"), this);
-    m_copiarMensaje->setObjectName(QStringLiteral("invitarCopiarMensaje"));
+    m_copiarMensaje = botonEnlace(QStringLiteral("doc.on.doc"), QStringLiteral("Copiar invitación"),
+                                  QStringLiteral("invitarCopiarMensaje"), this);
     filaEnlace->addWidget(m_copiarMensaje);
-    m_copiarEnlace = new QPushButton(TaIconos::icono(QStringLiteral("link"), tinta, 16), QStringLiteral("Copiar solo el enlace"), this);
-    m_copiarEnlace->setObjectName(QStringLiteral("invitarCopiarEnlace"));
+    m_copiarEnlace = botonEnlace(QStringLiteral("link"), QStringLiteral("Copiar solo el enlace"),
+                                 QStringLiteral("invitarCopiarEnlace"), this);
     filaEnlace->addWidget(m_copiarEnlace);
     filaEnlace->addStretch(1);
     m_filaEnlace = new QWidget(this);
@@ -162,7 +168,7 @@ HojaInvitarEquipo::HojaInvitarEquipo(ModeloMiEmpresa &modelo, QWidget *parent) :
     filaCodigo->addWidget(m_codigo);
     m_copiarCodigo = new QToolButton(m_filaCodigo);
     m_copiarCodigo->setObjectName(QStringLiteral("invitarCopiarCodigo"));
-    m_copiarCodigo->setIcon(TaIconos::icono(QStringLiteral("doc.on.doc"), tinta, 16));
+    m_copiarCodigo->setIcon(TaIconos::icono(QStringLiteral("doc.on.doc"), TaColor::etiqueta().actual(), 16));
     m_copiarCodigo->setAutoRaise(true);
     m_copiarCodigo->setToolTip(QStringLiteral("Copiar el código"));
     m_copiarCodigo->setAccessibleName(QStringLiteral("Copiar el código"));

@@ -18,25 +18,27 @@ QColor colorMuestraEmp(std::optional<quint32> argb)
     return TaColor::marcaSolida(opaco).actual();
 }
 
-// ---- Plain swatch --------------------------------------------------------------------------
+// ---- What a swatch and the preview share ----------------------------------------------------
 
-MuestraColorEmp::MuestraColorEmp(std::optional<quint32> argb, double lado, QWidget *parent)
-    : QWidget(parent), m_argb(argb), m_lado(lado)
-{
-    setFixedSize(int(std::ceil(lado)), int(std::ceil(lado)));
-    setAccessibleName(QString());
-    taSeguirTema(this);
-}
-
-void MuestraColorEmp::setArgb(std::optional<quint32> argb)
+void VistaColorEmp::setArgb(std::optional<quint32> argb)
 {
     m_argb = argb;
     update();
 }
 
-QColor MuestraColorEmp::colorPintado() const
+QColor VistaColorEmp::colorPintado() const
 {
     return colorMuestraEmp(m_argb);
+}
+
+// ---- Plain swatch --------------------------------------------------------------------------
+
+MuestraColorEmp::MuestraColorEmp(std::optional<quint32> argb, double lado, QWidget *parent)
+    : VistaColorEmp(argb, parent), m_lado(lado)
+{
+    setFixedSize(int(std::ceil(lado)), int(std::ceil(lado)));
+    setAccessibleName(QString());
+    taSeguirTema(this);
 }
 
 QSize MuestraColorEmp::sizeHint() const
@@ -148,7 +150,7 @@ void CasillaColorEmp::setDetalle(const std::optional<QString> &detalle)
 
 // ---- Message preview -----------------------------------------------------------------------
 
-VistaPreviaColorEmp::VistaPreviaColorEmp(std::optional<quint32> argb, QWidget *parent) : QWidget(parent)
+VistaPreviaColorEmp::VistaPreviaColorEmp(std::optional<quint32> argb, QWidget *parent) : VistaColorEmp(argb, parent)
 {
     setObjectName(QStringLiteral("vistaPreviaColor"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -158,14 +160,8 @@ VistaPreviaColorEmp::VistaPreviaColorEmp(std::optional<quint32> argb, QWidget *p
 
 void VistaPreviaColorEmp::setArgb(std::optional<quint32> argb)
 {
-    m_argb = argb;
     setAccessibleName(QStringLiteral("Vista previa de un mensaje: ") + taNombreColorEmpresa(argb));
-    update();
-}
-
-QColor VistaPreviaColorEmp::colorBurbuja() const
-{
-    return colorMuestraEmp(m_argb);
+    VistaColorEmp::setArgb(argb);
 }
 
 QSize VistaPreviaColorEmp::sizeHint() const
@@ -195,7 +191,7 @@ void VistaPreviaColorEmp::paintEvent(QPaintEvent *)
     forma.quadTo(burbuja.bottomLeft(), QPointF(burbuja.left(), burbuja.bottom() - R));
     forma.lineTo(burbuja.left(), burbuja.top() + R);
     forma.quadTo(burbuja.topLeft(), QPointF(burbuja.left() + R, burbuja.top()));
-    p.fillPath(forma, colorBurbuja());
+    p.fillPath(forma, colorPintado());
     const QRectF dentro = burbuja.adjusted(9.12, 6.08, -9.12, -6.08);
     taEstilo(p, TaEstilo::cuerpo, TaColor(Qt::white));
     p.drawText(QRectF(dentro.left(), dentro.top(), dentro.width(), mt.height()), Qt::AlignRight | Qt::AlignVCenter, texto);

@@ -1,6 +1,8 @@
 #pragma once
 // The small views that show a company colour (none: the built-in brand blue; only the low 24
 // bits count, drawn opaque and as the app paints its accent, TaColor::marcaSolida):
+//  - VistaColorEmp: what the swatch and the preview are besides their drawing: the colour and
+//    the colour painted;
 //  - MuestraColorEmp: a plain circle with a hairline, hidden from assistive tools;
 //  - BotonMuestraColorEmp: a pickable 34-point disc (a 28-point swatch; chosen: a checkmark and
 //    a ring), its name as tooltip and spoken name, "selected" when chosen;
@@ -16,21 +18,32 @@
 
 class QLabel;
 
-class MuestraColorEmp : public QWidget {
+class VistaColorEmp : public QWidget {
+    Q_OBJECT
+public:
+    std::optional<quint32> argb() const { return m_argb; }
+    // Shows another colour (repainted).
+    virtual void setArgb(std::optional<quint32> argb);
+    // The colour drawn now.
+    QColor colorPintado() const;
+
+protected:
+    VistaColorEmp(std::optional<quint32> argb, QWidget *parent) : QWidget(parent), m_argb(argb) {}
+
+private:
+    std::optional<quint32> m_argb;
+};
+
+class MuestraColorEmp : public VistaColorEmp {
     Q_OBJECT
 public:
     MuestraColorEmp(std::optional<quint32> argb, double lado, QWidget *parent = nullptr);
-    void setArgb(std::optional<quint32> argb);
-    std::optional<quint32> argb() const { return m_argb; }
-    // The colour drawn now.
-    QColor colorPintado() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
 
 private:
-    std::optional<quint32> m_argb;
     double m_lado;
 };
 
@@ -68,19 +81,16 @@ private:
     QLabel *m_detalle = nullptr;
 };
 
-class VistaPreviaColorEmp : public QWidget {
+class VistaPreviaColorEmp : public VistaColorEmp {
     Q_OBJECT
 public:
     explicit VistaPreviaColorEmp(std::optional<quint32> argb, QWidget *parent = nullptr);
-    void setArgb(std::optional<quint32> argb);
-    QColor colorBurbuja() const;
+    // Also the spoken name.
+    void setArgb(std::optional<quint32> argb) override;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
-
-private:
-    std::optional<quint32> m_argb;
 };
 
 // The colour a swatch of `argb` paints: the solid accent of the opaque value (or of none).

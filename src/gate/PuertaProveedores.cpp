@@ -1,8 +1,8 @@
-#include "gate/PuertaMacProveedores.h"
+#include "gate/PuertaProveedores.h"
 
 #include "gate/AjustesEnlaces.h"
 #include "gate/PuertaHoja.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
@@ -82,19 +82,19 @@ protected:
 
 // --- marks -------------------------------------------------------------------
 
-MarcaMicrosoftMac::MarcaMicrosoftMac(QWidget *parent) : QWidget(parent)
+MarcaMicrosoft::MarcaMicrosoft(QWidget *parent) : QWidget(parent)
 {
     TaAccesible::ocultar(this);
 }
 
-QList<QRectF> MarcaMicrosoftMac::baldosas(const QSizeF &t)
+QList<QRectF> MarcaMicrosoft::baldosas(const QSizeF &t)
 {
     const double g = 0.08 * t.width();
     const double w = (t.width() - g) / 2, h = (t.height() - g) / 2;
     return {QRectF(0, 0, w, h), QRectF(w + g, 0, w, h), QRectF(0, h + g, w, h), QRectF(w + g, h + g, w, h)};
 }
 
-void MarcaMicrosoftMac::paintEvent(QPaintEvent *)
+void MarcaMicrosoft::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const quint32 colores[4] = {0xFFF25022, 0xFF7FBA00, 0xFF00A4EF, 0xFFFFB900};
@@ -103,12 +103,12 @@ void MarcaMicrosoftMac::paintEvent(QPaintEvent *)
         p.fillRect(b[i], taQColor(colores[i]));
 }
 
-MarcaGoogleMac::MarcaGoogleMac(QWidget *parent) : QWidget(parent)
+MarcaGoogle::MarcaGoogle(QWidget *parent) : QWidget(parent)
 {
     TaAccesible::ocultar(this);
 }
 
-void MarcaGoogleMac::pintar(QPainter &p, const QSizeF &t)
+void MarcaGoogle::pintar(QPainter &p, const QSizeF &t)
 {
     const double w = t.width(), h = t.height();
     const QPointF c(w / 2, h / 2);
@@ -120,17 +120,17 @@ void MarcaGoogleMac::pintar(QPainter &p, const QSizeF &t)
     QPainterPath elipse;
     elipse.addEllipse(QRectF(0, 0, w, h));
     p.setClipPath(elipse);
-    p.fillRect(QRectF(w / 2, h / 2 - s / 2, w - w / 2, s), taQColor(kGoogleAzulMac));
+    p.fillRect(QRectF(w / 2, h / 2 - s / 2, w - w / 2, s), taQColor(kGoogleAzul));
     p.setClipping(false);
     // The ring: angles clockwise on screen from the positive x axis; Qt counts
     // them counter-clockwise, hence the negative spans.
     const struct {
         quint32 color;
         double desde, hasta;
-    } arcos[] = {{kGoogleRojoMac, 187, 285},
-                 {kGoogleAzulMac, 285, 405},
-                 {kGoogleVerdeMac, 45, 132},
-                 {kGoogleAmarilloMac, 132, 187}};
+    } arcos[] = {{kGoogleRojo, 187, 285},
+                 {kGoogleAzul, 285, 405},
+                 {kGoogleVerde, 45, 132},
+                 {kGoogleAmarillo, 132, 187}};
     const QRectF caja(c.x() - r, c.y() - r, 2 * r, 2 * r);
     for (const auto &a : arcos) {
         QPainterPath arco;
@@ -141,7 +141,7 @@ void MarcaGoogleMac::pintar(QPainter &p, const QSizeF &t)
     p.restore();
 }
 
-void MarcaGoogleMac::paintEvent(QPaintEvent *)
+void MarcaGoogle::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     pintar(p, size());
@@ -149,7 +149,7 @@ void MarcaGoogleMac::paintEvent(QPaintEvent *)
 
 // --- provider button ---------------------------------------------------------
 
-BotonProveedorMac::BotonProveedorMac(const QString &etiqueta, QWidget *marca, QWidget *parent)
+BotonProveedor::BotonProveedor(const QString &etiqueta, QWidget *marca, QWidget *parent)
     : QAbstractButton(parent), m_marca(marca)
 {
     setText(etiqueta);
@@ -164,20 +164,20 @@ BotonProveedorMac::BotonProveedorMac(const QString &etiqueta, QWidget *marca, QW
     taSeguirTema(this);
 }
 
-QSize BotonProveedorMac::sizeHint() const
+QSize BotonProveedor::sizeHint() const
 {
     const QFontMetricsF fm(font());
     return {int(std::ceil(fm.horizontalAdvance(text()) + 2 * 37.08)), 28};
 }
 
-void BotonProveedorMac::resizeEvent(QResizeEvent *evento)
+void BotonProveedor::resizeEvent(QResizeEvent *evento)
 {
     QAbstractButton::resizeEvent(evento);
     // The bordered style's own inset, then the mark at the leading edge.
     m_marca->setGeometry(10, (height() - 15) / 2, 15, 15);
 }
 
-void BotonProveedorMac::paintEvent(QPaintEvent *)
+void BotonProveedor::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -203,10 +203,10 @@ void BotonProveedorMac::paintEvent(QPaintEvent *)
 
 // --- the screen --------------------------------------------------------------
 
-PuertaMacProveedores::Oferta PuertaMacProveedores::Oferta::medida()
+PuertaProveedores::Oferta PuertaProveedores::Oferta::medida()
 {
     // The browser sign-in's own reading of the settings, so a button shows when its sign-in can run.
-    const PuertaMacCapacidad c = PuertaMacCapacidad::desde(QSettings());
+    const PuertaCapacidad c = PuertaCapacidad::desde(QSettings());
     Oferta o;
     if (c.microsoft)
         o.microsoft = c.microsoft->clienteID;
@@ -215,23 +215,23 @@ PuertaMacProveedores::Oferta PuertaMacProveedores::Oferta::medida()
     return o;
 }
 
-QUrl PuertaMacProveedores::direccionTerminos()
+QUrl PuertaProveedores::direccionTerminos()
 {
     return QUrl(QStringLiteral("https://") + kAjustesDominioWeb + QStringLiteral("/legal/terminos/"));
 }
 
-QUrl PuertaMacProveedores::direccionPrivacidad()
+QUrl PuertaProveedores::direccionPrivacidad()
 {
     return QUrl(QStringLiteral("https://") + kAjustesDominioWeb + QStringLiteral("/legal/privacidad/"));
 }
 
-PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta, QWidget *parent)
+PuertaProveedores::PuertaProveedores(PuertaModel &puerta, Oferta oferta, QWidget *parent)
     : QWidget(parent), abrirUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }), m_puerta(puerta),
       m_oferta(std::move(oferta)),
       m_aviso(*this, {QStringLiteral("aviso"), QStringLiteral("OK"), QMessageBox::RejectRole, false},
               [this] { m_puerta.setAviso(std::nullopt); })
 {
-    setObjectName(QStringLiteral("PuertaMacProveedores"));
+    setObjectName(QStringLiteral("PuertaProveedores"));
     setFixedWidth(kAncho);
     auto *columna = new QVBoxLayout(this);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -261,14 +261,14 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(kEntreBotones);
         if (m_oferta.microsoft) {
-            m_microsoft = new BotonProveedorMac(u("Continuar con Microsoft"), new MarcaMicrosoftMac, botones);
+            m_microsoft = new BotonProveedor(u("Continuar con Microsoft"), new MarcaMicrosoft, botones);
             m_microsoft->setObjectName(QStringLiteral("microsoft"));
             connect(m_microsoft, &QAbstractButton::clicked, this,
                     [this] { emit proveedorPedido(QStringLiteral("microsoft")); });
             col->addWidget(m_microsoft);
         }
         if (m_oferta.google) {
-            m_google = new BotonProveedorMac(u("Continuar con Google"), new MarcaGoogleMac, botones);
+            m_google = new BotonProveedor(u("Continuar con Google"), new MarcaGoogle, botones);
             m_google->setObjectName(QStringLiteral("google"));
             connect(m_google, &QAbstractButton::clicked, this,
                     [this] { emit proveedorPedido(QStringLiteral("google")); });
@@ -337,11 +337,11 @@ PuertaMacProveedores::PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta
     nota->setContentsMargins(0, m_oferta.alguno() ? 0 : kEntreBloques, 0, 0);
     columna->addWidget(nota);
 
-    connect(&m_puerta, &PuertaMacModel::cambio, this, &PuertaMacProveedores::seguirPuerta);
+    connect(&m_puerta, &PuertaModel::cambio, this, &PuertaProveedores::seguirPuerta);
     seguirPuerta();
 }
 
-void PuertaMacProveedores::showEvent(QShowEvent *evento)
+void PuertaProveedores::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     if (despertar) {
@@ -350,7 +350,7 @@ void PuertaMacProveedores::showEvent(QShowEvent *evento)
     }
 }
 
-void PuertaMacProveedores::seguirPuerta()
+void PuertaProveedores::seguirPuerta()
 {
     const bool trabajando = m_puerta.trabajando();
     for (QAbstractButton *b : {m_microsoft, m_google})

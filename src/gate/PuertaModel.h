@@ -13,7 +13,7 @@
 // with fijarServicios(). GUI thread only.
 #include "gate/AjustesCallable.h"
 #include "gate/AjustesEnlaces.h"
-#include "gate/PuertaMacNavegador.h"
+#include "gate/PuertaNavegador.h"
 #include "platform/base/Reloj.h"
 #include "platform/base/Poner.h"
 
@@ -34,11 +34,11 @@ struct AuthError;
 }
 
 // A titled notice shown as an alert; a new id for every notice.
-struct PuertaMacAviso {
+struct PuertaAviso {
     QUuid id = QUuid::createUuid();
     QString titulo;
     QString mensaje;
-    friend bool operator==(const PuertaMacAviso &, const PuertaMacAviso &) = default;
+    friend bool operator==(const PuertaAviso &, const PuertaAviso &) = default;
 };
 
 // What the gate works with. The clients must outlive the model's calls (they
@@ -50,11 +50,11 @@ struct PuertaServicios {
     // The text on the clipboard (the app passes the system clipboard's).
     std::function<QString()> portapapeles;
     Reloj *reloj = &Reloj::sistema();
-    // Browser sign-in: the providers offered (none: PuertaMacCapacidad::medida()), how the
+    // Browser sign-in: the providers offered (none: PuertaCapacidad::medida()), how the
     // browser opens (none: the desktop's), the token requests' network (none: the model's own)
     // and how long the browser may take before the attempt counts as abandoned.
-    std::optional<PuertaMacCapacidad> capacidad;
-    PuertaMacSesionWeb::Abrir abrirNavegador;
+    std::optional<PuertaCapacidad> capacidad;
+    PuertaSesionWeb::Abrir abrirNavegador;
     QNetworkAccessManager *red = nullptr;
     std::chrono::milliseconds esperaNavegador{std::chrono::minutes(5)};
 };
@@ -64,12 +64,12 @@ inline constexpr quint32 kPuertaColores[8] = {0xFFE0533D, 0xFF2BAE66, 0xFF8E44AD
                                               0xFF16A2B8, 0xFFD81B60, 0xFF1F7AE0, 0xFF6C5CE7};
 inline const QString kPuertaTerminosVersion = QStringLiteral("2026-07-14");
 
-class PuertaMacModel : public QObject {
+class PuertaModel : public QObject {
     Q_OBJECT
 public:
-    explicit PuertaMacModel(PuertaServicios servicios = {}, QObject *parent = nullptr);
+    explicit PuertaModel(PuertaServicios servicios = {}, QObject *parent = nullptr);
 
-    static PuertaMacModel &compartida();
+    static PuertaModel &compartida();
     void fijarServicios(PuertaServicios servicios) { m_servicios = std::move(servicios); }
     // The proof that `correo` was confirmed with a mailed code: the "confirmacion" secret the
     // service answered to that code. The sign-up of that address hands it to
@@ -77,7 +77,7 @@ public:
     void fijarConfirmacionCorreo(const QString &correo, const QString &confirmacion);
 
     bool trabajando() const { return m_trabajando; }
-    const std::optional<PuertaMacAviso> &aviso() const { return m_aviso; }
+    const std::optional<PuertaAviso> &aviso() const { return m_aviso; }
     const std::optional<QString> &invitacionInicial() const { return m_invitacionInicial; }
     const std::optional<AjustesEnlaceInterno> &chatPendiente() const { return m_chatPendiente; }
     const std::optional<QString> &errorLogin() const { return m_errorLogin; }
@@ -85,7 +85,7 @@ public:
     bool altaEnCurso() const { return m_altaEnCurso; }
 
     // Screens write these too.
-    void setAviso(std::optional<PuertaMacAviso> a);
+    void setAviso(std::optional<PuertaAviso> a);
     void setInvitacionInicial(std::optional<QString> t);
     void setChatPendiente(std::optional<AjustesEnlaceInterno> e);
     void setErrorLogin(std::optional<QString> e);
@@ -103,7 +103,7 @@ public:
                                                     QString contrasena);
     // Browser sign-in with Google or Microsoft; the outcome is in the fields: a notice for a
     // failure, none for a cancellation. Does nothing while working.
-    QCoro::Task<> entrarConProveedor(PuertaMacProveedor proveedor);
+    QCoro::Task<> entrarConProveedor(PuertaProveedor proveedor);
     // Ends the browser wait in progress as a cancellation (no notice).
     void cancelarProveedor();
     // The loopback address the browser comes back to while a browser sign-in waits, else empty.
@@ -119,7 +119,7 @@ public:
 
     // The sentence for a failure of the authentication client.
     static QString mensaje(const auth::AuthError &e, const QString &respaldo);
-    static QString mensaje(const PuertaMacError &e, const QString &respaldo);
+    static QString mensaje(const PuertaError &e, const QString &respaldo);
     // The sentence for a failure of account creation.
     static QString mensajeAlta(const auth::AuthError &e);
     // The e-mail sign-in's sentence for `e`; `estadoCuenta` is what the server
@@ -149,13 +149,13 @@ private:
 
     PuertaServicios m_servicios;
     bool m_trabajando = false;
-    std::optional<PuertaMacAviso> m_aviso;
+    std::optional<PuertaAviso> m_aviso;
     std::optional<QString> m_invitacionInicial;
     std::optional<AjustesEnlaceInterno> m_chatPendiente;
     std::optional<QString> m_errorLogin;
     bool m_sinCuenta = false;
     bool m_altaEnCurso = false;
-    QPointer<PuertaMacSesionWeb> m_sesionWeb;   // the browser sign-in waiting, if any
+    QPointer<PuertaSesionWeb> m_sesionWeb;   // the browser sign-in waiting, if any
     QNetworkAccessManager *m_red = nullptr;      // own network, made on first use
     QString m_correoConfirmado;   // normalised, with its proof below
     QString m_confirmacion;

@@ -4,7 +4,7 @@
 // enter with a phone number on the phone apps. On Linux there is no Sign in
 // with Apple; Microsoft and Google are offered only when a client id is
 // configured (`Oferta::medida`). The buttons only ask (`proveedorPedido`):
-// the owner runs the browser sign-in (PuertaMacModel::entrarConProveedor);
+// the owner runs the browser sign-in (PuertaModel::entrarConProveedor);
 // "Cancelar" beside "Terminando en tu navegador…" gives the wait up. The gate's notices (`aviso`) show as an
 // alert whose dismissal clears them; while the gate works the buttons are
 // disabled and "Terminando en tu navegador…" shows. GUI thread only.
@@ -18,20 +18,20 @@
 #include <functional>
 #include <optional>
 
-class PuertaMacModel;
+class PuertaModel;
 class QMessageBox;
 
 // The Google colours (#AARRGGBB).
-inline constexpr quint32 kGoogleAzulMac = 0xFF4285F4;
-inline constexpr quint32 kGoogleRojoMac = 0xFFEA4335;
-inline constexpr quint32 kGoogleAmarilloMac = 0xFFFBBC05;
-inline constexpr quint32 kGoogleVerdeMac = 0xFF34A853;
+inline constexpr quint32 kGoogleAzul = 0xFF4285F4;
+inline constexpr quint32 kGoogleRojo = 0xFFEA4335;
+inline constexpr quint32 kGoogleAmarillo = 0xFFFBBC05;
+inline constexpr quint32 kGoogleVerde = 0xFF34A853;
 
 // The four-tile Microsoft mark; fills its size, gap 0.08 of the width.
-class MarcaMicrosoftMac : public QWidget {
+class MarcaMicrosoft : public QWidget {
     Q_OBJECT
 public:
-    explicit MarcaMicrosoftMac(QWidget *parent = nullptr);
+    explicit MarcaMicrosoft(QWidget *parent = nullptr);
     // The tiles for a side (top left, top right, bottom left, bottom right).
     static QList<QRectF> baldosas(const QSizeF &tamano);
 
@@ -40,10 +40,10 @@ protected:
 };
 
 // The Google "G" mark; fills its size.
-class MarcaGoogleMac : public QWidget {
+class MarcaGoogle : public QWidget {
     Q_OBJECT
 public:
-    explicit MarcaGoogleMac(QWidget *parent = nullptr);
+    explicit MarcaGoogle(QWidget *parent = nullptr);
     static void pintar(QPainter &p, const QSizeF &tamano);
 
 protected:
@@ -52,10 +52,10 @@ protected:
 
 // The bordered provider button: the mark (15 × 15) at the leading edge, the
 // title centred clear of it (37.08 px each side), 28 px high.
-class BotonProveedorMac : public QAbstractButton {
+class BotonProveedor : public QAbstractButton {
     Q_OBJECT
 public:
-    BotonProveedorMac(const QString &etiqueta, QWidget *marca, QWidget *parent = nullptr);
+    BotonProveedor(const QString &etiqueta, QWidget *marca, QWidget *parent = nullptr);
     QWidget *marca() const { return m_marca; }
     QSize sizeHint() const override;
 
@@ -67,7 +67,7 @@ private:
     QWidget *m_marca;
 };
 
-class PuertaMacProveedores : public QWidget {
+class PuertaProveedores : public QWidget {
     Q_OBJECT
 public:
     // Which providers to offer.
@@ -82,7 +82,7 @@ public:
 
     static constexpr int kAncho = 280;
 
-    PuertaMacProveedores(PuertaMacModel &puerta, Oferta oferta, QWidget *parent = nullptr);
+    PuertaProveedores(PuertaModel &puerta, Oferta oferta, QWidget *parent = nullptr);
 
     // Fixed addresses of the legal links.
     static QUrl direccionTerminos();
@@ -111,7 +111,7 @@ protected:
 private:
     void seguirPuerta();
 
-    PuertaMacModel &m_puerta;
+    PuertaModel &m_puerta;
     Oferta m_oferta;
     QAbstractButton *m_microsoft = nullptr;
     QAbstractButton *m_google = nullptr;

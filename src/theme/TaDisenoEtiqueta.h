@@ -10,7 +10,7 @@
 
 class QPainter;
 
-namespace TaEtiquetaLabelStyle {
+namespace TaDisenoEtiqueta {
 
 constexpr double kEspacio = 4;
 
@@ -20,4 +20,4 @@ QSizeF medir(const QString &simbolo, const QString &titulo, const QFont &fuente)
 void pintar(QPainter &p, const QRectF &r, const QString &simbolo, const QString &titulo, const QFont &fuente,
             const QColor &color);
 
-} // namespace TaEtiquetaLabelStyle
+} // namespace TaDisenoEtiqueta

@@ -1,4 +1,4 @@
-#include "app/CompletarCuentaMac.h"
+#include "app/CompletarCuenta.h"
 
 #include "app/HojaCodigoCorreo.h"
 #include "app/PiezasPantalla.h"
@@ -25,14 +25,14 @@ QLabel *etiqueta(const QString &texto, QWidget *padre)
 }
 } // namespace
 
-CompletarCuentaMac::CompletarCuentaMac(QStringList pendientes, TaIdentidadModelo &identidad, TaConsultaHandle consulta,
+CompletarCuenta::CompletarCuenta(QStringList pendientes, TaIdentidadModelo &identidad, TaConsultaHandle consulta,
                                        CodigoCorreoServicios servicios, std::function<void()> alLigarCorreo,
                                        std::function<void()> cerrarSesion, QWidget *parent)
     : QWidget(parent), m_pendientes(std::move(pendientes)), m_identidad(identidad), m_servicios(std::move(servicios)),
       m_alLigarCorreo(std::move(alLigarCorreo)), m_cerrarSesion(std::move(cerrarSesion)),
       m_form(std::make_unique<TaCompletarCuentaModelo>(identidad, std::move(consulta)))
 {
-    setObjectName(QStringLiteral("CompletarCuentaMac"));
+    setObjectName(QStringLiteral("CompletarCuenta"));
     taLienzo(this);
     auto *exterior = new QVBoxLayout(this);
     exterior->setContentsMargins(40, 40, 40, 40);
@@ -127,28 +127,28 @@ CompletarCuentaMac::CompletarCuentaMac(QStringList pendientes, TaIdentidadModelo
         else
             continuar();
     });
-    connect(m_handle, &QLineEdit::returnPressed, this, &CompletarCuentaMac::continuar);
-    connect(m_continuar, &QPushButton::clicked, this, &CompletarCuentaMac::continuar);
-    connect(m_correo, &QPushButton::clicked, this, &CompletarCuentaMac::abrirCorreo);
+    connect(m_handle, &QLineEdit::returnPressed, this, &CompletarCuenta::continuar);
+    connect(m_continuar, &QPushButton::clicked, this, &CompletarCuenta::continuar);
+    connect(m_correo, &QPushButton::clicked, this, &CompletarCuenta::abrirCorreo);
     connect(m_salir, &QPushButton::clicked, this, [this] {
         if (m_cerrarSesion)
             m_cerrarSesion();
     });
-    connect(m_form.get(), &TaCompletarCuentaModelo::cambio, this, &CompletarCuentaMac::refrescar);
-    connect(&m_form->handle(), &TaComprobadorHandle::cambio, this, &CompletarCuentaMac::refrescar);
+    connect(m_form.get(), &TaCompletarCuentaModelo::cambio, this, &CompletarCuenta::refrescar);
+    connect(&m_form->handle(), &TaComprobadorHandle::cambio, this, &CompletarCuenta::refrescar);
     refrescar();
 }
 
-CompletarCuentaMac::~CompletarCuentaMac() { m_form->handle().cancelar(); }
+CompletarCuenta::~CompletarCuenta() { m_form->handle().cancelar(); }
 
-QString CompletarCuentaMac::reglaHandle(const QString &texto)
+QString CompletarCuenta::reglaHandle(const QString &texto)
 {
     QString resto = texto.toLower();
     resto.remove(u'@');
     return resto.isEmpty() ? QString() : QStringLiteral("@") + resto;
 }
 
-void CompletarCuentaMac::setPendientes(QStringList pendientes)
+void CompletarCuenta::setPendientes(QStringList pendientes)
 {
     if (pendientes == m_pendientes)
         return;
@@ -156,15 +156,15 @@ void CompletarCuentaMac::setPendientes(QStringList pendientes)
     refrescar();
 }
 
-QString CompletarCuentaMac::avisoNombre() const { return m_avisoNombre->isVisibleTo(this) ? m_avisoNombre->text() : QString(); }
-HojaCodigoCorreo *CompletarCuentaMac::hojaCorreo() const { return m_hoja; }
-QString CompletarCuentaMac::pieHandle() const { return m_pieHandle->text(); }
-QString CompletarCuentaMac::errorGeneral() const
+QString CompletarCuenta::avisoNombre() const { return m_avisoNombre->isVisibleTo(this) ? m_avisoNombre->text() : QString(); }
+HojaCodigoCorreo *CompletarCuenta::hojaCorreo() const { return m_hoja; }
+QString CompletarCuenta::pieHandle() const { return m_pieHandle->text(); }
+QString CompletarCuenta::errorGeneral() const
 {
     return m_errorGeneral->isVisibleTo(this) ? m_errorGeneral->text() : QString();
 }
 
-void CompletarCuentaMac::showEvent(QShowEvent *evento)
+void CompletarCuenta::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     if (m_mostrada)
@@ -180,13 +180,13 @@ void CompletarCuentaMac::showEvent(QShowEvent *evento)
     comprobarHandle();
 }
 
-void CompletarCuentaMac::comprobarHandle()
+void CompletarCuenta::comprobarHandle()
 {
     if (m_pendientes.contains(QStringLiteral("handle")))
         m_form->handle().comprobar(m_form->nombre());
 }
 
-void CompletarCuentaMac::refrescar()
+void CompletarCuenta::refrescar()
 {
     const bool pideNombre = m_pendientes.contains(QStringLiteral("nombre"));
     const bool pideHandle = m_pendientes.contains(QStringLiteral("handle"));
@@ -217,7 +217,7 @@ void CompletarCuentaMac::refrescar()
             m_handle->setText(t);
             m_form->handle().setTexto(t);
             m_form->handle().elegirSugerencia(s);
-            QMetaObject::invokeMethod(this, &CompletarCuentaMac::comprobarHandle, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &CompletarCuenta::comprobarHandle, Qt::QueuedConnection);
         });
         m_sugerencias->addWidget(b, 0, Qt::AlignLeft);
     }
@@ -230,7 +230,7 @@ void CompletarCuentaMac::refrescar()
     m_salir->setEnabled(!guardando);
 }
 
-void CompletarCuentaMac::continuar()
+void CompletarCuenta::continuar()
 {
     const bool pideNombre = m_pendientes.contains(QStringLiteral("nombre"));
     const bool pideHandle = m_pendientes.contains(QStringLiteral("handle"));
@@ -242,14 +242,14 @@ void CompletarCuentaMac::continuar()
             abrirCorreo();
         return;
     }
-    [](QPointer<CompletarCuentaMac> yo, TaCompletarCuentaModelo *form, bool n, bool h, bool correo) -> QCoro::Task<> {
+    [](QPointer<CompletarCuenta> yo, TaCompletarCuentaModelo *form, bool n, bool h, bool correo) -> QCoro::Task<> {
         const bool ok = co_await form->guardar(n, h);
         if (yo && ok && correo)
             yo->abrirCorreo();
     }(this, m_form.get(), pideNombre, pideHandle, pideCorreo);
 }
 
-void CompletarCuentaMac::abrirCorreo()
+void CompletarCuenta::abrirCorreo()
 {
     if (m_hoja)
         return;

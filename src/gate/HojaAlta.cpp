@@ -1,6 +1,6 @@
-#include "gate/HojaAltaMac.h"
+#include "gate/HojaAlta.h"
 
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "gate/TaPieHandle.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaBotonProminente.h"
@@ -54,14 +54,14 @@ QLineEdit *campo(const QString &nombre, const QString &etiqueta, bool secreto)
 
 } // namespace
 
-QString HojaAltaMac::limpiarArroba(const QString &tecleado)
+QString HojaAlta::limpiarArroba(const QString &tecleado)
 {
     QString resto = tecleado.toLower();
     resto.remove(QLatin1Char('@'));
     return resto.isEmpty() ? QString() : QLatin1Char('@') + resto;
 }
 
-std::optional<QString> HojaAltaMac::avisoNombre(const QString &nombre)
+std::optional<QString> HojaAlta::avisoNombre(const QString &nombre)
 {
     if (nombre.isEmpty())
         return std::nullopt;
@@ -70,23 +70,23 @@ std::optional<QString> HojaAltaMac::avisoNombre(const QString &nombre)
     return std::nullopt;
 }
 
-QString HojaAltaMac::pieContrasena(const QString &contrasena, const QString &repetida)
+QString HojaAlta::pieContrasena(const QString &contrasena, const QString &repetida)
 {
     if (!repetida.isEmpty() && repetida != contrasena)
         return u("Las dos contraseñas no coinciden.");
     return u("Al menos 6 caracteres.");
 }
 
-HojaAltaMac::HojaAltaMac(QString correo, QString contrasenaInicial, PuertaMacModel &puerta, TaConsultaHandle consulta,
+HojaAlta::HojaAlta(QString correo, QString contrasenaInicial, PuertaModel &puerta, TaConsultaHandle consulta,
                          Reloj &reloj, QWidget *parent)
     : PuertaHoja(u("Crea tu cuenta"), u("Cancelar"), TaHoja::mediana, QSize(460, 420), parent),
       m_correo(std::move(correo)), m_contrasenaInicial(std::move(contrasenaInicial)), m_puerta(puerta),
       m_arroba(std::move(consulta), reloj)
 {
-    setObjectName(QStringLiteral("HojaAltaMac"));
+    setObjectName(QStringLiteral("HojaAlta"));
     construir();
     terminar();
-    connect(&m_puerta, &PuertaMacModel::cambio, this, &HojaAltaMac::refrescar);
+    connect(&m_puerta, &PuertaModel::cambio, this, &HojaAlta::refrescar);
     connect(&m_arroba, &TaComprobadorHandle::cambio, this, [this] {
         refrescarSugerencias();
         refrescar();
@@ -94,7 +94,7 @@ HojaAltaMac::HojaAltaMac(QString correo, QString contrasenaInicial, PuertaMacMod
     refrescar();
 }
 
-void HojaAltaMac::construir()
+void HojaAlta::construir()
 {
     // 1. The account.
     auto *cuenta = new PuertaSeccion(u("Tu cuenta"));
@@ -156,10 +156,10 @@ void HojaAltaMac::construir()
     setPrincipal(m_crear);
 
     connect(m_crear, &QAbstractButton::clicked, this, [this] { crear(); });
-    connect(m_nombre, &QLineEdit::textChanged, this, &HojaAltaMac::refrescar);
-    connect(m_campoArroba, &QLineEdit::textEdited, this, &HojaAltaMac::alEditarArroba);
-    connect(m_contrasena, &QLineEdit::textChanged, this, &HojaAltaMac::refrescar);
-    connect(m_repetida, &QLineEdit::textChanged, this, &HojaAltaMac::refrescar);
+    connect(m_nombre, &QLineEdit::textChanged, this, &HojaAlta::refrescar);
+    connect(m_campoArroba, &QLineEdit::textEdited, this, &HojaAlta::alEditarArroba);
+    connect(m_contrasena, &QLineEdit::textChanged, this, &HojaAlta::refrescar);
+    connect(m_repetida, &QLineEdit::textChanged, this, &HojaAlta::refrescar);
     connect(m_nombre, &QLineEdit::returnPressed, m_campoArroba, [this] { m_campoArroba->setFocus(); });
     connect(m_campoArroba, &QLineEdit::returnPressed, m_contrasena, [this] { m_contrasena->setFocus(); });
     connect(m_contrasena, &QLineEdit::returnPressed, m_repetida, [this] { m_repetida->setFocus(); });
@@ -170,7 +170,7 @@ void HojaAltaMac::construir()
     setTabOrder(m_repetida, m_crear);
 }
 
-void HojaAltaMac::showEvent(QShowEvent *evento)
+void HojaAlta::showEvent(QShowEvent *evento)
 {
     PuertaHoja::showEvent(evento);
     if (m_mostrada)
@@ -183,7 +183,7 @@ void HojaAltaMac::showEvent(QShowEvent *evento)
     comprobar();
 }
 
-void HojaAltaMac::alEditarArroba(const QString &texto)
+void HojaAlta::alEditarArroba(const QString &texto)
 {
     const QString limpio = limpiarArroba(texto);
     if (limpio != texto) {
@@ -198,13 +198,13 @@ void HojaAltaMac::alEditarArroba(const QString &texto)
     comprobar();
 }
 
-void HojaAltaMac::comprobar()
+void HojaAlta::comprobar()
 {
     // The checker drops an older check's answer by itself.
     m_arroba.comprobar(m_nombre->text());
 }
 
-void HojaAltaMac::usarSugerencia(const QString &handle)
+void HojaAlta::usarSugerencia(const QString &handle)
 {
     const QString limpio = limpiarArroba(handle);
     m_campoArroba->setText(limpio);
@@ -213,7 +213,7 @@ void HojaAltaMac::usarSugerencia(const QString &handle)
     comprobar();
 }
 
-void HojaAltaMac::refrescarSugerencias()
+void HojaAlta::refrescarSugerencias()
 {
     while (QLayoutItem *item = m_filasSugerencias->takeAt(0)) {
         delete item->widget();
@@ -228,7 +228,7 @@ void HojaAltaMac::refrescarSugerencias()
     m_sugerencias->setVisible(!m_arroba.sugerencias().isEmpty());
 }
 
-bool HojaAltaMac::listo() const
+bool HojaAlta::listo() const
 {
     using Caso = TaEstadoHandle::Caso;
     if (TaIdentidad::motivoDeNombre(m_nombre->text()))
@@ -244,7 +244,7 @@ bool HojaAltaMac::listo() const
     return m_repetida->text() == contrasena;
 }
 
-void HojaAltaMac::refrescar()
+void HojaAlta::refrescar()
 {
     const std::optional<QString> aviso = avisoNombre(m_nombre->text());
     m_avisoNombre->setText(aviso.value_or(QString()));
@@ -261,20 +261,20 @@ void HojaAltaMac::refrescar()
     m_crear->setEnabled(listo() && !trabajando);
 }
 
-void HojaAltaMac::ponerError(std::optional<QString> error)
+void HojaAlta::ponerError(std::optional<QString> error)
 {
     m_error = std::move(error);
     m_textoError->setText(m_error.value_or(QString()));
     m_seccionError->setVisible(m_error.has_value());
 }
 
-QCoro::Task<> HojaAltaMac::crear()
+QCoro::Task<> HojaAlta::crear()
 {
     if (!listo() || m_puerta.trabajando())
         co_return;
     ponerError(std::nullopt);
-    QPointer<HojaAltaMac> yo(this);
-    QPointer<PuertaMacModel> puerta(&m_puerta);
+    QPointer<HojaAlta> yo(this);
+    QPointer<PuertaModel> puerta(&m_puerta);
     const std::optional<QString> texto =
         co_await puerta->crearCuenta(m_nombre->text(), m_arroba.limpio(), m_correo, m_contrasena->text());
     if (!yo)

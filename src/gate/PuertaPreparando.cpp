@@ -1,4 +1,4 @@
-#include "gate/PuertaMacPreparando.h"
+#include "gate/PuertaPreparando.h"
 
 #include "gate/PuertaHoja.h"
 #include "theme/TaAccesible.h"
@@ -10,7 +10,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-QVBoxLayout *PuertaMacPreparando::marco(QWidget *pantalla)
+QVBoxLayout *PuertaPreparando::marco(QWidget *pantalla)
 {
     taLienzo(pantalla);
     pantalla->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -35,7 +35,7 @@ QVBoxLayout *PuertaMacPreparando::marco(QWidget *pantalla)
     return columna;
 }
 
-void PuertaMacPreparando::agregarPreparando(QWidget *padre, QBoxLayout *columna, const QString &texto)
+void PuertaPreparando::agregarPreparando(QWidget *padre, QBoxLayout *columna, const QString &texto)
 {
     auto *logo = new TaLogo(64, padre);
     logo->setFixedSize(64, 64);
@@ -48,9 +48,9 @@ void PuertaMacPreparando::agregarPreparando(QWidget *padre, QBoxLayout *columna,
     columna->addWidget(linea);
 }
 
-PuertaMacPreparando::PuertaMacPreparando(QWidget *parent) : QWidget(parent)
+PuertaPreparando::PuertaPreparando(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("PuertaMacPreparando"));
+    setObjectName(QStringLiteral("PuertaPreparando"));
     // One element for assistive tools.
     TaAccesible::fijarRol(this, QAccessible::StaticText);
     setAccessibleName(QString::fromUtf8("Preparando tu espacio de trabajo"));

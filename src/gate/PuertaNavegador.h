@@ -25,7 +25,7 @@ class QOAuthHttpServerReplyHandler;
 class QSettings;
 
 // The gate's own failure.
-struct PuertaMacError {
+struct PuertaError {
     enum class Caso { respuesta, cancelado };
     Caso caso = Caso::respuesta;
     QString texto;   // respuesta: the sentence
@@ -33,14 +33,14 @@ struct PuertaMacError {
 };
 
 // The browser provider to sign in with.
-enum class PuertaMacProveedor { google, microsoft };
+enum class PuertaProveedor { google, microsoft };
 // "Google", "Microsoft".
-QString puertaNombreProveedor(PuertaMacProveedor p);
+QString puertaNombreProveedor(PuertaProveedor p);
 // The provider as the service names it: "google.com", "microsoft.com".
-std::string puertaIdProveedor(PuertaMacProveedor p);
+std::string puertaIdProveedor(PuertaProveedor p);
 
 // The browser sign-in settings of one provider.
-struct PuertaMacOAuth {
+struct PuertaOAuth {
     QString clienteID;
     QUrl autorizar;   // authorization endpoint
     QUrl token;       // token endpoint
@@ -49,25 +49,25 @@ struct PuertaMacOAuth {
     bool usaNonce = false;
 
     // The providers' published endpoints.
-    static PuertaMacOAuth google(QString clienteId);
+    static PuertaOAuth google(QString clienteId);
     // `inquilino`: empty means "organizations".
-    static PuertaMacOAuth microsoft(QString clienteId, QString inquilino = {});
+    static PuertaOAuth microsoft(QString clienteId, QString inquilino = {});
 };
 
 // What this copy of the app can offer: a provider only with its client id configured.
-struct PuertaMacCapacidad {
-    std::optional<PuertaMacOAuth> google;
-    std::optional<PuertaMacOAuth> microsoft;
+struct PuertaCapacidad {
+    std::optional<PuertaOAuth> google;
+    std::optional<PuertaOAuth> microsoft;
 
-    const std::optional<PuertaMacOAuth> &de(PuertaMacProveedor p) const
+    const std::optional<PuertaOAuth> &de(PuertaProveedor p) const
     {
-        return p == PuertaMacProveedor::google ? google : microsoft;
+        return p == PuertaProveedor::google ? google : microsoft;
     }
     // From the settings keys "acceso/googleClientId", "acceso/microsoftClientId" and
     // "acceso/microsoftTenant" (absent or blank: not offered).
-    static PuertaMacCapacidad desde(const QSettings &ajustes);
+    static PuertaCapacidad desde(const QSettings &ajustes);
     // Measured from the app's settings at first use and kept for the process.
-    static const PuertaMacCapacidad &medida();
+    static const PuertaCapacidad &medida();
 };
 
 // `bytes` bytes of the system's secure random generator, Base64 with "+" → "-", "/" → "_" and
@@ -81,21 +81,21 @@ QString sha256URLSafe(const QString &texto);
 // The authorization request: client_id, redirect_uri, response_type, scope, state,
 // code_challenge, code_challenge_method, the language key ("es") and, when the provider uses
 // it, nonce, in that order. Empty when no URL can be formed.
-QUrl puertaUrlAutorizacion(const PuertaMacOAuth &o, const QString &redirect, const QString &verificador,
+QUrl puertaUrlAutorizacion(const PuertaOAuth &o, const QString &redirect, const QString &verificador,
                            const QString &estado, const QString &nonce);
 
 // The code of a redirect, or the failure: the provider's error (its description, else the
 // error itself), a state that is not the expected one, or no code.
-std::variant<QString, PuertaMacError> puertaCodigoDe(const QUrl &redirect, const QString &estadoEsperado);
+std::variant<QString, PuertaError> puertaCodigoDe(const QUrl &redirect, const QString &estadoEsperado);
 
 // Exchanges the code at the token endpoint (30 s): the reply's JSON object, or the failure
 // (the provider's "error_description", "El proveedor respondió N.", or no network).
-QCoro::Task<std::variant<QJsonObject, PuertaMacError>> puertaCanjear(QNetworkAccessManager &red, PuertaMacOAuth o,
+QCoro::Task<std::variant<QJsonObject, PuertaError>> puertaCanjear(QNetworkAccessManager &red, PuertaOAuth o,
                                                                      QString redirect, QString codigo,
                                                                      QString verificador);
 
 // Resumes its wait exactly once, whoever ends it first.
-class PuertaMacUnaVez {
+class PuertaUnaVez {
 public:
     bool tomar()
     {
@@ -114,19 +114,19 @@ private:
 // One browser round trip: listens on the loopback address, opens the browser on the
 // authorization URL and ends with the URL the browser came back to, or with a failure:
 // cancelled (cancelar(), or nobody came back within the time limit) or the browser not opened.
-class PuertaMacSesionWeb : public QObject {
+class PuertaSesionWeb : public QObject {
     Q_OBJECT
 public:
     using Abrir = std::function<bool(const QUrl &)>;
-    explicit PuertaMacSesionWeb(QObject *parent = nullptr);
-    ~PuertaMacSesionWeb() override;
+    explicit PuertaSesionWeb(QObject *parent = nullptr);
+    ~PuertaSesionWeb() override;
 
     // Listening on 127.0.0.1 at a port the system picks; false when it cannot.
     bool escuchar();
     // The redirect URI to send: http://127.0.0.1:{port}/oauth2redirect.
     QString redirect() const;
     // Opens the browser (through `abrir`) and waits.
-    QCoro::Task<std::variant<QUrl, PuertaMacError>> esperar(QUrl autorizacion, Abrir abrir,
+    QCoro::Task<std::variant<QUrl, PuertaError>> esperar(QUrl autorizacion, Abrir abrir,
                                                             std::chrono::milliseconds limite);
     void cancelar();
 
@@ -134,8 +134,8 @@ signals:
     void terminada();
 
 private:
-    void terminar(std::variant<QUrl, PuertaMacError> r);
+    void terminar(std::variant<QUrl, PuertaError> r);
     QOAuthHttpServerReplyHandler *m_respuesta = nullptr;
-    PuertaMacUnaVez m_unaVez;
-    std::optional<std::variant<QUrl, PuertaMacError>> m_resultado;
+    PuertaUnaVez m_unaVez;
+    std::optional<std::variant<QUrl, PuertaError>> m_resultado;
 };

@@ -1,4 +1,4 @@
-#include "theme/TaEtiquetaLabelStyle.h"
+#include "theme/TaDisenoEtiqueta.h"
 
 #include "theme/TaIconos.h"
 
@@ -16,7 +16,7 @@ QFont fuenteSimbolo(const QFont &fuente)
 
 } // namespace
 
-namespace TaEtiquetaLabelStyle {
+namespace TaDisenoEtiqueta {
 
 QSizeF medir(const QString &simbolo, const QString &titulo, const QFont &fuente)
 {
@@ -48,4 +48,4 @@ void pintar(QPainter &p, const QRectF &r, const QString &simbolo, const QString 
     p.restore();
 }
 
-} // namespace TaEtiquetaLabelStyle
+} // namespace TaDisenoEtiqueta

@@ -2,10 +2,10 @@
 // when "Crear cuenta" is enabled, the suggestions, the keyboard, the
 // password brought from the login screen, and the creation against a real
 // embedded service with its busy state and its refusal.
-#include "gate/HojaAltaMac.h"
+#include "gate/HojaAlta.h"
 
 #include "VistasPuerta.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "gate/TaPieHandle.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaBotonProminente.h"
@@ -28,8 +28,8 @@ QCoro::Task<std::optional<TaHandleLibre>> consultaFalsa(QString handle, QString)
 }
 
 struct Hoja {
-    PuertaMacModel puerta;
-    HojaAltaMac hoja;
+    PuertaModel puerta;
+    HojaAlta hoja;
     explicit Hoja(QString contrasena = {}, TaConsultaHandle consulta = consultaFalsa)
         : hoja(u8("ana@ejemplo.mx"), std::move(contrasena), puerta, std::move(consulta))
     {
@@ -58,13 +58,13 @@ struct Hoja {
 
 } // namespace
 
-TEST(HojaAltaMac, ReglasDeLosCampos)
+TEST(HojaAlta, ReglasDeLosCampos)
 {
     const struct {
         const char *tecleado, *campo;
     } arrobas[] = {{"@@Ana.Ruiz", "@ana.ruiz"}, {"@", ""}, {"", ""}, {"ana@ruiz", "@anaruiz"}, {"  X", "@  x"}};
     for (const auto &c : arrobas)
-        EXPECT_EQ(HojaAltaMac::limpiarArroba(u8(c.tecleado)), u8(c.campo)) << c.tecleado;
+        EXPECT_EQ(HojaAlta::limpiarArroba(u8(c.tecleado)), u8(c.campo)) << c.tecleado;
 
     const struct {
         const char *nombre;
@@ -78,7 +78,7 @@ TEST(HojaAltaMac, ReglasDeLosCampos)
         {"Ana Ruiz", std::nullopt},
     };
     for (const auto &c : nombres)
-        EXPECT_EQ(HojaAltaMac::avisoNombre(u8(c.nombre)),
+        EXPECT_EQ(HojaAlta::avisoNombre(u8(c.nombre)),
                   c.aviso ? std::optional<QString>(u8(*c.aviso)) : std::optional<QString>())
             << c.nombre;
 
@@ -91,13 +91,13 @@ TEST(HojaAltaMac, ReglasDeLosCampos)
         {"", "", "Al menos 6 caracteres."},
     };
     for (const auto &c : claves)
-        EXPECT_EQ(HojaAltaMac::pieContrasena(u8(c.contrasena), u8(c.repetida)), u8(c.pie)) << c.repetida;
+        EXPECT_EQ(HojaAlta::pieContrasena(u8(c.contrasena), u8(c.repetida)), u8(c.pie)) << c.repetida;
 }
 
-TEST(HojaAltaMac, ElBotonEsperaDatosValidos)
+TEST(HojaAlta, ElBotonEsperaDatosValidos)
 {
     Hoja h;
-    HojaAltaMac &hoja = h.hoja;
+    HojaAlta &hoja = h.hoja;
     EXPECT_EQ(hoja.windowTitle(), u8("Crea tu cuenta"));
     EXPECT_GE(hoja.minimumWidth(), 460);
     EXPECT_GE(hoja.minimumHeight(), 420);
@@ -167,10 +167,10 @@ TEST(HojaAltaMac, ElBotonEsperaDatosValidos)
     EXPECT_EQ(hijo<QLabel>(&hoja, "pieContrasena")->text(), u8("Al menos 6 caracteres."));
 }
 
-TEST(HojaAltaMac, ArrobaOcupadaYSugerencia)
+TEST(HojaAlta, ArrobaOcupadaYSugerencia)
 {
     Hoja h(u8("secreta-123"));
-    HojaAltaMac &hoja = h.hoja;
+    HojaAlta &hoja = h.hoja;
     // The password typed on the login screen arrives repeated.
     EXPECT_EQ(hoja.campoContrasena()->text(), u8("secreta-123"));
     EXPECT_EQ(hoja.campoRepetida()->text(), u8("secreta-123"));
@@ -196,10 +196,10 @@ TEST(HojaAltaMac, ArrobaOcupadaYSugerencia)
     EXPECT_TRUE(h.crearActivo());
 }
 
-TEST(HojaAltaMac, TeclaIntro)
+TEST(HojaAlta, TeclaIntro)
 {
     Hoja h;
-    HojaAltaMac &hoja = h.hoja;
+    HojaAlta &hoja = h.hoja;
     hoja.campoNombre()->setFocus();
     QTest::keyClick(hoja.campoNombre(), Qt::Key_Return);
     EXPECT_EQ(hoja.focusWidget(), hoja.campoArroba());
@@ -218,7 +218,7 @@ TEST(HojaAltaMac, TeclaIntro)
     EXPECT_EQ(hoja.result(), QDialog::Rejected);
 }
 
-TEST(HojaAltaMac, CrearContraElServicio)
+TEST(HojaAlta, CrearContraElServicio)
 {
     EntornoServicio e;
     const AjustesCanal canal{e.auth, e.callable};
@@ -226,10 +226,10 @@ TEST(HojaAltaMac, CrearContraElServicio)
     ASSERT_TRUE(QCoro::waitFor(e.auth->createUser("ya@ejemplo.mx", "secreta-123")).ok());
     e.auth->signOut();
 
-    PuertaMacModel puerta({e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
+    PuertaModel puerta({e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
     const TaConsultaHandle consulta = [canal](QString h, QString n) { return TaHandleAPI::disponible(canal, h, n); };
     {
-        HojaAltaMac hoja(u8("ya@ejemplo.mx"), u8("secreta-123"), puerta, consulta);
+        HojaAlta hoja(u8("ya@ejemplo.mx"), u8("secreta-123"), puerta, consulta);
         hoja.show();
         QTest::keyClicks(hoja.campoNombre(), u8("Ana Ruiz"));
         QTest::keyClicks(hoja.campoArroba(), u8("ana.ruiz"));
@@ -260,7 +260,7 @@ TEST(HojaAltaMac, CrearContraElServicio)
     }
     {
         // A new address: the account is made and landed; the sheet stays for the root view to replace.
-        HojaAltaMac hoja(u8("nueva@ejemplo.mx"), u8("secreta-123"), puerta, consulta);
+        HojaAlta hoja(u8("nueva@ejemplo.mx"), u8("secreta-123"), puerta, consulta);
         hoja.show();
         QTest::keyClicks(hoja.campoNombre(), u8("Bea Soto"));
         QTest::keyClicks(hoja.campoArroba(), u8("bea.soto"));

@@ -1,4 +1,4 @@
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 
 #include "gate/TaHandle.h"
 #include "model/FuncionesComunes.h"
@@ -52,29 +52,29 @@ db::FieldInputs entradasDe(const db::Value &mapa)
 
 } // namespace
 
-PuertaMacModel::PuertaMacModel(PuertaServicios servicios, QObject *parent)
+PuertaModel::PuertaModel(PuertaServicios servicios, QObject *parent)
     : QObject(parent), m_servicios(std::move(servicios))
 {
 }
 
-PuertaMacModel &PuertaMacModel::compartida()
+PuertaModel &PuertaModel::compartida()
 {
-    static PuertaMacModel *modelo = new PuertaMacModel(); // lives as long as the process
+    static PuertaModel *modelo = new PuertaModel(); // lives as long as the process
     return *modelo;
 }
 
-void PuertaMacModel::setAviso(std::optional<PuertaMacAviso> a)
+void PuertaModel::setAviso(std::optional<PuertaAviso> a)
 {
     m_aviso = std::move(a);
     emit cambio();   // every notice is news, even an equal one
 }
 
-void PuertaMacModel::setInvitacionInicial(std::optional<QString> t) { poner(m_invitacionInicial, t); }
-void PuertaMacModel::setChatPendiente(std::optional<AjustesEnlaceInterno> e) { poner(m_chatPendiente, e); }
-void PuertaMacModel::setErrorLogin(std::optional<QString> e) { poner(m_errorLogin, e); }
-void PuertaMacModel::setSinCuenta(bool v) { poner(m_sinCuenta, v); }
+void PuertaModel::setInvitacionInicial(std::optional<QString> t) { poner(m_invitacionInicial, t); }
+void PuertaModel::setChatPendiente(std::optional<AjustesEnlaceInterno> e) { poner(m_chatPendiente, e); }
+void PuertaModel::setErrorLogin(std::optional<QString> e) { poner(m_errorLogin, e); }
+void PuertaModel::setSinCuenta(bool v) { poner(m_sinCuenta, v); }
 
-void PuertaMacModel::recibirURL(const QUrl &url)
+void PuertaModel::recibirURL(const QUrl &url)
 {
     if (std::optional<QString> t = ajustesInvitacionDeURL(url)) {
         setInvitacionInicial(t);
@@ -84,13 +84,13 @@ void PuertaMacModel::recibirURL(const QUrl &url)
         setChatPendiente(e);
 }
 
-QString PuertaMacModel::mensaje(const PuertaMacError &e, const QString &respaldo)
+QString PuertaModel::mensaje(const PuertaError &e, const QString &respaldo)
 {
     const QString d = e.descripcion();
     return d.isEmpty() ? respaldo : d;
 }
 
-QString PuertaMacModel::mensaje(const auth::AuthError &e, const QString &respaldo)
+QString PuertaModel::mensaje(const auth::AuthError &e, const QString &respaldo)
 {
     if (codigoConocido(e.code)) {
         switch (e.code) {
@@ -111,7 +111,7 @@ QString PuertaMacModel::mensaje(const auth::AuthError &e, const QString &respald
     return e.message.empty() ? respaldo : QString::fromStdString(e.message);
 }
 
-QString PuertaMacModel::mensajeAlta(const auth::AuthError &e)
+QString PuertaModel::mensajeAlta(const auth::AuthError &e)
 {
     switch (e.code) {
     case 17007:
@@ -123,7 +123,7 @@ QString PuertaMacModel::mensajeAlta(const auth::AuthError &e)
     }
 }
 
-QString PuertaMacModel::mensajeEntrada(const auth::AuthError &e, const QString &estadoCuenta)
+QString PuertaModel::mensajeEntrada(const auth::AuthError &e, const QString &estadoCuenta)
 {
     switch (e.code) {
     case 17004:
@@ -142,19 +142,19 @@ QString PuertaMacModel::mensajeEntrada(const auth::AuthError &e, const QString &
     }
 }
 
-db::Value PuertaMacModel::selloTerminos(const QDateTime &ahora)
+db::Value PuertaModel::selloTerminos(const QDateTime &ahora)
 {
     return db::Value::map({{"terminosAceptados", true},
                            {"terminosVersion", kPuertaTerminosVersion.toStdString()},
                            {"terminosAceptadosTs", db::Timestamp::fromMillis(ahora.toMSecsSinceEpoch())}});
 }
 
-quint32 PuertaMacModel::colorDeMiembro(const QString &uid)
+quint32 PuertaModel::colorDeMiembro(const QString &uid)
 {
     return kPuertaColores[taHashEstable(uid) % 8];
 }
 
-QCoro::Task<QString> PuertaMacModel::tieneCuenta(QString correo)
+QCoro::Task<QString> PuertaModel::tieneCuenta(QString correo)
 {
     const QString funcion = QStringLiteral("correoTieneCuenta");
     QJsonObject datos;
@@ -165,13 +165,13 @@ QCoro::Task<QString> PuertaMacModel::tieneCuenta(QString correo)
     co_return texto;
 }
 
-void PuertaMacModel::fijarConfirmacionCorreo(const QString &correo, const QString &confirmacion)
+void PuertaModel::fijarConfirmacionCorreo(const QString &correo, const QString &confirmacion)
 {
     m_correoConfirmado = normalizarCorreo(correo);
     m_confirmacion = confirmacion;
 }
 
-QCoro::Task<> PuertaMacModel::marcarVerificado(QString correo)
+QCoro::Task<> PuertaModel::marcarVerificado(QString correo)
 {
     // Only the proof of this very address counts; it is spent with the call.
     if (m_confirmacion.isEmpty() || normalizarCorreo(correo) != m_correoConfirmado)
@@ -184,11 +184,11 @@ QCoro::Task<> PuertaMacModel::marcarVerificado(QString correo)
         co_await m_servicios.auth->reload();   // a failure is dropped
 }
 
-QCoro::Task<> PuertaMacModel::entrarConCorreo(QString correo, QString contrasena)
+QCoro::Task<> PuertaModel::entrarConCorreo(QString correo, QString contrasena)
 {
     if (m_trabajando)
         co_return;
-    QPointer<PuertaMacModel> yo(this);
+    QPointer<PuertaModel> yo(this);
     const QString normal = normalizarCorreo(correo);
     poner(m_trabajando, true);
     poner(m_errorLogin, std::optional<QString>());
@@ -218,7 +218,7 @@ QCoro::Task<> PuertaMacModel::entrarConCorreo(QString correo, QString contrasena
     poner(m_trabajando, false);
 }
 
-QCoro::Task<std::optional<QString>> PuertaMacModel::crearCuenta(QString nombreTecleado, QString handleTecleado,
+QCoro::Task<std::optional<QString>> PuertaModel::crearCuenta(QString nombreTecleado, QString handleTecleado,
                                                                QString correo, QString contrasena)
 {
     using R = std::optional<QString>;
@@ -236,12 +236,12 @@ QCoro::Task<std::optional<QString>> PuertaMacModel::crearCuenta(QString nombreTe
     if (m_trabajando)
         co_return std::nullopt;
 
-    QPointer<PuertaMacModel> yo(this);
+    QPointer<PuertaModel> yo(this);
     poner(m_trabajando, true);
     poner(m_altaEnCurso, true);
     // Both flags fall however the creation ends.
     struct Bajar {
-        QPointer<PuertaMacModel> m;
+        QPointer<PuertaModel> m;
         ~Bajar()
         {
             if (m) {
@@ -278,16 +278,16 @@ QCoro::Task<std::optional<QString>> PuertaMacModel::crearCuenta(QString nombreTe
     co_return std::nullopt;
 }
 
-QCoro::Task<> PuertaMacModel::aterrizar(QString uid, bool esNuevo, std::optional<QString> nombreSugerido)
+QCoro::Task<> PuertaModel::aterrizar(QString uid, bool esNuevo, std::optional<QString> nombreSugerido)
 {
     if (!esNuevo)
         co_return;   // an existing account enters without a landing
     co_await aterrizarNuevo(uid, taNombreParaAlta(nombreSugerido), std::nullopt);
 }
 
-QCoro::Task<> PuertaMacModel::aterrizarNuevo(QString uid, std::optional<QString> nombre, std::optional<QString> handle)
+QCoro::Task<> PuertaModel::aterrizarNuevo(QString uid, std::optional<QString> nombre, std::optional<QString> handle)
 {
-    QPointer<PuertaMacModel> yo(this);
+    QPointer<PuertaModel> yo(this);
     poner(m_altaEnCurso, true);
     QJsonObject datos;
     if (nombre)
@@ -313,7 +313,7 @@ QCoro::Task<> PuertaMacModel::aterrizarNuevo(QString uid, std::optional<QString>
         co_await sellarTerminosGlobal(uid);
         if (!yo)
             co_return;
-        setAviso(PuertaMacAviso{QUuid::createUuid(), QStringLiteral("Tu cuenta se creó, pero falta tu espacio"),
+        setAviso(PuertaAviso{QUuid::createUuid(), QStringLiteral("Tu cuenta se creó, pero falta tu espacio"),
                                 QStringLiteral("Pulsa «Reintentar» en la pantalla siguiente. Si tienes un código de "
                                                "invitación, puedes entrar con él desde ahí.")});
     }
@@ -321,7 +321,7 @@ QCoro::Task<> PuertaMacModel::aterrizarNuevo(QString uid, std::optional<QString>
         poner(m_altaEnCurso, false);
 }
 
-void PuertaMacModel::recogerEnlaceCopiado()
+void PuertaModel::recogerEnlaceCopiado()
 {
     if (m_invitacionInicial || !m_servicios.portapapeles)
         return;
@@ -335,7 +335,7 @@ void PuertaMacModel::recogerEnlaceCopiado()
     setInvitacionInicial(texto);
 }
 
-QCoro::Task<> PuertaMacModel::sellarTerminosGlobal(QString uid)
+QCoro::Task<> PuertaModel::sellarTerminosGlobal(QString uid)
 {
     if (!m_servicios.db || !db::Path::isValidId(uid.toStdString()))
         co_return;
@@ -345,9 +345,9 @@ QCoro::Task<> PuertaMacModel::sellarTerminosGlobal(QString uid)
         qCDebug(lcGate) << "sello de términos no guardado:" << QString::fromStdString(st.error().message());
 }
 
-QCoro::Task<> PuertaMacModel::sellarTerminos(QString empresaId, QString uid)
+QCoro::Task<> PuertaModel::sellarTerminos(QString empresaId, QString uid)
 {
-    QPointer<PuertaMacModel> yo(this);
+    QPointer<PuertaModel> yo(this);
     co_await sellarTerminosGlobal(uid);
     if (!yo || !m_servicios.db || !db::Path::isValidId(uid.toStdString()))
         co_return;

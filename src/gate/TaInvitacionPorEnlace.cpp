@@ -1,4 +1,4 @@
-#include "gate/TaInvitacionPorEnlaceMac.h"
+#include "gate/TaInvitacionPorEnlace.h"
 
 #include "gate/HojaInvitacionCorreo.h"
 #include "model/TaIdentidadModelo.h"
@@ -8,33 +8,33 @@
 #include <QPushButton>
 #include <QTimer>
 
-TaInvitacionPorEnlaceMac::TaInvitacionPorEnlaceMac(QWidget &ventana, WorkspaceModel &ws, PuertaMacModel &puerta,
+TaInvitacionPorEnlace::TaInvitacionPorEnlace(QWidget &ventana, WorkspaceModel &ws, PuertaModel &puerta,
                                                    TaIdentidadModelo &identidad, db::Database &db, AjustesCanal canal)
     : QObject(&ventana), m_ventana(ventana), m_modelo(ws, puerta, identidad, db, canal),
       m_aviso(ventana, {QStringLiteral("avisoUnion"), QStringLiteral("Entendido"), QMessageBox::AcceptRole, true},
               [this] { m_modelo.cerrarAviso(); })
 {
     // The model returns at once when nothing is due, so every change may try.
-    connect(&puerta, &PuertaMacModel::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
-    connect(&ws, &WorkspaceModel::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
-    connect(&identidad, &TaIdentidadModelo::cambio, this, &TaInvitacionPorEnlaceMac::intentar);
-    connect(&m_modelo, &TaInvitacionPorEnlaceModelo::cambio, this, &TaInvitacionPorEnlaceMac::mostrar);
+    connect(&puerta, &PuertaModel::cambio, this, &TaInvitacionPorEnlace::intentar);
+    connect(&ws, &WorkspaceModel::cambio, this, &TaInvitacionPorEnlace::intentar);
+    connect(&identidad, &TaIdentidadModelo::cambio, this, &TaInvitacionPorEnlace::intentar);
+    connect(&m_modelo, &TaInvitacionPorEnlaceModelo::cambio, this, &TaInvitacionPorEnlace::mostrar);
     // The window comes into view: once the event loop runs again.
-    QTimer::singleShot(0, this, &TaInvitacionPorEnlaceMac::intentar);
+    QTimer::singleShot(0, this, &TaInvitacionPorEnlace::intentar);
 }
 
-TaInvitacionPorEnlaceMac::~TaInvitacionPorEnlaceMac()
+TaInvitacionPorEnlace::~TaInvitacionPorEnlace()
 {
     disconnect(&m_modelo, nullptr, this, nullptr);
     m_modelo.devolverEnlaceSiToca();
 }
 
-QString TaInvitacionPorEnlaceMac::tituloPregunta()
+QString TaInvitacionPorEnlace::tituloPregunta()
 {
     return QStringLiteral("¿Unirte a la empresa?");
 }
 
-QString TaInvitacionPorEnlaceMac::textoPregunta(const TaConfirmacionUnion &c)
+QString TaInvitacionPorEnlace::textoPregunta(const TaConfirmacionUnion &c)
 {
     if (!c.handle.isEmpty())
         return QStringLiteral("Este enlace te invita a unirte a @%1. Únete solo si confías en quien te lo envió.")
@@ -44,19 +44,19 @@ QString TaInvitacionPorEnlaceMac::textoPregunta(const TaConfirmacionUnion &c)
         .arg(c.codigo);
 }
 
-void TaInvitacionPorEnlaceMac::intentar()
+void TaInvitacionPorEnlace::intentar()
 {
     m_modelo.canjearSiToca();   // the task runs on; nothing waits for it here
 }
 
-void TaInvitacionPorEnlaceMac::mostrar()
+void TaInvitacionPorEnlace::mostrar()
 {
     mostrarPregunta();
     mostrarHoja();
     m_aviso.mostrar(m_modelo.aviso());
 }
 
-void TaInvitacionPorEnlaceMac::mostrarPregunta()
+void TaInvitacionPorEnlace::mostrarPregunta()
 {
     const std::optional<TaConfirmacionUnion> &c = m_modelo.confirmacion();
     if (!c) {
@@ -92,12 +92,12 @@ void TaInvitacionPorEnlaceMac::mostrarPregunta()
         else
             m_modelo.descartarUnion();
         // A link that came while the question was open waited in the gate.
-        QTimer::singleShot(0, this, &TaInvitacionPorEnlaceMac::intentar);
+        QTimer::singleShot(0, this, &TaInvitacionPorEnlace::intentar);
     });
     p->open();
 }
 
-void TaInvitacionPorEnlaceMac::mostrarHoja()
+void TaInvitacionPorEnlace::mostrarHoja()
 {
     const std::optional<TaTarjetaInvitacion> &t = m_modelo.tarjeta();
     if (!t || m_hoja)
@@ -114,7 +114,7 @@ void TaInvitacionPorEnlaceMac::mostrarHoja()
     connect(h, &QDialog::finished, this, [this] {
         m_hoja = nullptr;
         m_modelo.alCerrarTarjeta();
-        QTimer::singleShot(0, this, &TaInvitacionPorEnlaceMac::intentar);
+        QTimer::singleShot(0, this, &TaInvitacionPorEnlace::intentar);
     });
     h->open();
 }

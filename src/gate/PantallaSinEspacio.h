@@ -31,12 +31,12 @@ namespace db {
 class Database;
 }
 
-class SinEspacioMac : public QWidget {
+class PantallaSinEspacio : public QWidget {
     Q_OBJECT
 public:
     // The clients must outlive the screen.
-    SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent = nullptr);
-    ~SinEspacioMac() override;
+    PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent = nullptr);
+    ~PantallaSinEspacio() override;
 
     // The description of the empty state for the model's last load.
     static QString detalle(bool noPudimosComprobar, const std::optional<QString> &errorEspacio);

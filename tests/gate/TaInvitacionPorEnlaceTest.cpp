@@ -2,7 +2,7 @@
 // a company made by the operator (crearEmpresa), a signed-in user with a
 // complete identity, the link handed to the gate like the app's open-URL
 // handler does, and the window's question, alert and switch of company.
-#include "gate/TaInvitacionPorEnlaceMac.h"
+#include "gate/TaInvitacionPorEnlace.h"
 
 #include "gate/AjustesNube.h"
 #include "gate/HojaInvitacionCorreo.h"
@@ -30,10 +30,10 @@ struct EnlaceEnVentana : ::testing::Test {
     AjustesCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     std::unique_ptr<WorkspaceModel> ws;
     std::unique_ptr<QWidget> ventana;
-    TaInvitacionPorEnlaceMac *mac = nullptr;
+    TaInvitacionPorEnlace *mac = nullptr;
     service::AltaEmpresa alta;
     QString ana;
 
@@ -55,7 +55,7 @@ struct EnlaceEnVentana : ::testing::Test {
         ventana = std::make_unique<QWidget>();
         ventana->resize(900, 600);
         ventana->show();
-        mac = new TaInvitacionPorEnlaceMac(*ventana, *ws, puerta, identidad, *e.db, canal);
+        mac = new TaInvitacionPorEnlace(*ventana, *ws, puerta, identidad, *e.db, canal);
     }
     void TearDown() override { ventana.reset(); }
 
@@ -144,7 +144,7 @@ TEST(EnlaceEnVentanaAntes, ElEnlaceGuardadoSePreguntaAlAbrir)
     AjustesCanal canal{e.auth, e.callable};
     TaIdentidadNube nube{canal};
     TaIdentidadModelo identidad{&nube};
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     puerta.recibirURL(QUrl(QStringLiteral("tandelo://unirse?codigo=ZZZZ-0000")));
     const QString bea = e.entrar("bea@ejemplo.com");
     ASSERT_FALSE(bea.isEmpty());
@@ -155,7 +155,7 @@ TEST(EnlaceEnVentanaAntes, ElEnlaceGuardadoSePreguntaAlAbrir)
     QCoro::waitFor(ws.cargar(bea));
     QWidget ventana;
     ventana.show();
-    auto *mac = new TaInvitacionPorEnlaceMac(ventana, ws, puerta, identidad, *e.db, canal);
+    auto *mac = new TaInvitacionPorEnlace(ventana, ws, puerta, identidad, *e.db, canal);
     ASSERT_TRUE(esperarQue([&] { return mac->pregunta() != nullptr; }, kEspera));
     EXPECT_TRUE(mac->pregunta()->informativeText().contains(QStringLiteral("ZZZZ-0000")));
     // An unknown code: the refusal comes as the alert.

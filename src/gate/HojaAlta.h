@@ -15,18 +15,18 @@
 
 #include <optional>
 
-class PuertaMacModel;
+class PuertaModel;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
 class TaBotonProminente;
 class TaPieHandle;
 
-class HojaAltaMac : public PuertaHoja {
+class HojaAlta : public PuertaHoja {
     Q_OBJECT
 public:
     // `consulta`: how the @ is checked (the app passes TaHandleAPI::disponible on its canal).
-    HojaAltaMac(QString correo, QString contrasenaInicial, PuertaMacModel &puerta, TaConsultaHandle consulta,
+    HojaAlta(QString correo, QString contrasenaInicial, PuertaModel &puerta, TaConsultaHandle consulta,
                 Reloj &reloj = Reloj::sistema(), QWidget *parent = nullptr);
 
     // What the @ field shows for what was typed: lower-cased, without any "@",
@@ -68,7 +68,7 @@ private:
 
     QString m_correo;
     QString m_contrasenaInicial;
-    PuertaMacModel &m_puerta;
+    PuertaModel &m_puerta;
     TaComprobadorHandle m_arroba;
     std::optional<QString> m_error;
     bool m_mostrada = false;

@@ -1,6 +1,6 @@
-#include "gate/PuertaMacNavegador.h"
+#include "gate/PuertaNavegador.h"
 
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "platform/auth/Auth.h"
 
 #include <QCoroNetworkReply>
@@ -36,23 +36,23 @@ std::optional<QString> clave(const QSettings &ajustes, const char *nombre)
     return v.isEmpty() ? std::nullopt : std::optional<QString>(v);
 }
 
-PuertaMacError respuesta(QString texto) { return PuertaMacError{PuertaMacError::Caso::respuesta, std::move(texto)}; }
+PuertaError respuesta(QString texto) { return PuertaError{PuertaError::Caso::respuesta, std::move(texto)}; }
 
 } // namespace
 
-QString puertaNombreProveedor(PuertaMacProveedor p)
+QString puertaNombreProveedor(PuertaProveedor p)
 {
-    return p == PuertaMacProveedor::google ? QStringLiteral("Google") : QStringLiteral("Microsoft");
+    return p == PuertaProveedor::google ? QStringLiteral("Google") : QStringLiteral("Microsoft");
 }
 
-std::string puertaIdProveedor(PuertaMacProveedor p)
+std::string puertaIdProveedor(PuertaProveedor p)
 {
-    return p == PuertaMacProveedor::google ? "google.com" : "microsoft.com";
+    return p == PuertaProveedor::google ? "google.com" : "microsoft.com";
 }
 
-PuertaMacOAuth PuertaMacOAuth::google(QString clienteId)
+PuertaOAuth PuertaOAuth::google(QString clienteId)
 {
-    PuertaMacOAuth o;
+    PuertaOAuth o;
     o.clienteID = std::move(clienteId);
     o.autorizar = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     o.token = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
@@ -61,13 +61,13 @@ PuertaMacOAuth PuertaMacOAuth::google(QString clienteId)
     return o;
 }
 
-PuertaMacOAuth PuertaMacOAuth::microsoft(QString clienteId, QString inquilino)
+PuertaOAuth PuertaOAuth::microsoft(QString clienteId, QString inquilino)
 {
     if (inquilino.trimmed().isEmpty())
         inquilino = QStringLiteral("organizations");
     const QString autoridad = QStringLiteral("https://login.microsoftonline.com/") + inquilino.trimmed()
                             + QStringLiteral("/oauth2/v2.0");
-    PuertaMacOAuth o;
+    PuertaOAuth o;
     o.clienteID = std::move(clienteId);
     o.autorizar = QUrl(autoridad + QStringLiteral("/authorize"));
     o.token = QUrl(autoridad + QStringLiteral("/token"));
@@ -76,19 +76,19 @@ PuertaMacOAuth PuertaMacOAuth::microsoft(QString clienteId, QString inquilino)
     return o;
 }
 
-PuertaMacCapacidad PuertaMacCapacidad::desde(const QSettings &ajustes)
+PuertaCapacidad PuertaCapacidad::desde(const QSettings &ajustes)
 {
-    PuertaMacCapacidad c;
+    PuertaCapacidad c;
     if (auto g = clave(ajustes, "acceso/googleClientId"))
-        c.google = PuertaMacOAuth::google(*g);
+        c.google = PuertaOAuth::google(*g);
     if (auto m = clave(ajustes, "acceso/microsoftClientId"))
-        c.microsoft = PuertaMacOAuth::microsoft(*m, clave(ajustes, "acceso/microsoftTenant").value_or(QString()));
+        c.microsoft = PuertaOAuth::microsoft(*m, clave(ajustes, "acceso/microsoftTenant").value_or(QString()));
     return c;
 }
 
-const PuertaMacCapacidad &PuertaMacCapacidad::medida()
+const PuertaCapacidad &PuertaCapacidad::medida()
 {
-    static const PuertaMacCapacidad c = desde(QSettings());
+    static const PuertaCapacidad c = desde(QSettings());
     return c;
 }
 
@@ -118,7 +118,7 @@ QString sha256URLSafe(const QString &texto)
     return urlSafe(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha256));
 }
 
-QUrl puertaUrlAutorizacion(const PuertaMacOAuth &o, const QString &redirect, const QString &verificador,
+QUrl puertaUrlAutorizacion(const PuertaOAuth &o, const QString &redirect, const QString &verificador,
                            const QString &estado, const QString &nonce)
 {
     QUrl u = o.autorizar;
@@ -145,7 +145,7 @@ QUrl puertaUrlAutorizacion(const PuertaMacOAuth &o, const QString &redirect, con
     return u.isValid() ? u : QUrl();
 }
 
-std::variant<QString, PuertaMacError> puertaCodigoDe(const QUrl &redirect, const QString &estadoEsperado)
+std::variant<QString, PuertaError> puertaCodigoDe(const QUrl &redirect, const QString &estadoEsperado)
 {
     const QUrlQuery q(redirect);
     const auto items = q.queryItems(QUrl::FullyDecoded);
@@ -166,7 +166,7 @@ std::variant<QString, PuertaMacError> puertaCodigoDe(const QUrl &redirect, const
     return *codigo;
 }
 
-QCoro::Task<std::variant<QJsonObject, PuertaMacError>> puertaCanjear(QNetworkAccessManager &red, PuertaMacOAuth o,
+QCoro::Task<std::variant<QJsonObject, PuertaError>> puertaCanjear(QNetworkAccessManager &red, PuertaOAuth o,
                                                                      QString redirect, QString codigo,
                                                                      QString verificador)
 {
@@ -205,11 +205,11 @@ QCoro::Task<std::variant<QJsonObject, PuertaMacError>> puertaCanjear(QNetworkAcc
     co_return mapa;
 }
 
-PuertaMacSesionWeb::PuertaMacSesionWeb(QObject *parent) : QObject(parent) {}
+PuertaSesionWeb::PuertaSesionWeb(QObject *parent) : QObject(parent) {}
 
-PuertaMacSesionWeb::~PuertaMacSesionWeb() = default;
+PuertaSesionWeb::~PuertaSesionWeb() = default;
 
-bool PuertaMacSesionWeb::escuchar()
+bool PuertaSesionWeb::escuchar()
 {
     // Only this computer may answer: the loopback address, a port the system picks.
     m_respuesta = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, this);
@@ -231,12 +231,12 @@ bool PuertaMacSesionWeb::escuchar()
     return true;
 }
 
-QString PuertaMacSesionWeb::redirect() const
+QString PuertaSesionWeb::redirect() const
 {
     return m_respuesta ? m_respuesta->callback() : QString();
 }
 
-void PuertaMacSesionWeb::terminar(std::variant<QUrl, PuertaMacError> r)
+void PuertaSesionWeb::terminar(std::variant<QUrl, PuertaError> r)
 {
     if (!m_unaVez.tomar())
         return;
@@ -246,48 +246,48 @@ void PuertaMacSesionWeb::terminar(std::variant<QUrl, PuertaMacError> r)
     emit terminada();
 }
 
-void PuertaMacSesionWeb::cancelar()
+void PuertaSesionWeb::cancelar()
 {
-    terminar(PuertaMacError{PuertaMacError::Caso::cancelado, {}});
+    terminar(PuertaError{PuertaError::Caso::cancelado, {}});
 }
 
-QCoro::Task<std::variant<QUrl, PuertaMacError>> PuertaMacSesionWeb::esperar(QUrl autorizacion, Abrir abrir,
+QCoro::Task<std::variant<QUrl, PuertaError>> PuertaSesionWeb::esperar(QUrl autorizacion, Abrir abrir,
                                                                            std::chrono::milliseconds limite)
 {
-    QPointer<PuertaMacSesionWeb> yo(this);
+    QPointer<PuertaSesionWeb> yo(this);
     QTimer reloj;
     reloj.setSingleShot(true);
-    connect(&reloj, &QTimer::timeout, this, &PuertaMacSesionWeb::cancelar);
+    connect(&reloj, &QTimer::timeout, this, &PuertaSesionWeb::cancelar);
     if (!abrir)
         abrir = [](const QUrl &u) { return QDesktopServices::openUrl(u); };
     if (!abrir(autorizacion))
         terminar(respuesta(QStringLiteral("No se pudo abrir el navegador para iniciar sesión.")));
     if (!m_resultado) {
         reloj.start(limite);
-        co_await qCoro(this, &PuertaMacSesionWeb::terminada);
+        co_await qCoro(this, &PuertaSesionWeb::terminada);
     }
     if (!yo || !m_resultado)
-        co_return PuertaMacError{PuertaMacError::Caso::cancelado, {}};
+        co_return PuertaError{PuertaError::Caso::cancelado, {}};
     co_return *m_resultado;
 }
 
 // The gate model's browser sign-in.
 
-QString PuertaMacModel::redirectEnCurso() const { return m_sesionWeb ? m_sesionWeb->redirect() : QString(); }
+QString PuertaModel::redirectEnCurso() const { return m_sesionWeb ? m_sesionWeb->redirect() : QString(); }
 
-void PuertaMacModel::cancelarProveedor()
+void PuertaModel::cancelarProveedor()
 {
     if (m_sesionWeb)
         m_sesionWeb->cancelar();
 }
 
-QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
+QCoro::Task<> PuertaModel::entrarConProveedor(PuertaProveedor proveedor)
 {
     const QString nombre = puertaNombreProveedor(proveedor);
-    const PuertaMacCapacidad &capacidad = m_servicios.capacidad ? *m_servicios.capacidad : PuertaMacCapacidad::medida();
-    const std::optional<PuertaMacOAuth> ajustes = capacidad.de(proveedor);
+    const PuertaCapacidad &capacidad = m_servicios.capacidad ? *m_servicios.capacidad : PuertaCapacidad::medida();
+    const std::optional<PuertaOAuth> ajustes = capacidad.de(proveedor);
     if (!ajustes) {
-        setAviso(PuertaMacAviso{QUuid::createUuid(), QStringLiteral("Acceso no disponible"),
+        setAviso(PuertaAviso{QUuid::createUuid(), QStringLiteral("Acceso no disponible"),
                                 QStringLiteral("Este equipo todavía no tiene configurado el acceso con ") + nombre
                                     + QLatin1Char('.')});
         co_return;
@@ -295,11 +295,11 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
     if (m_trabajando)
         co_return;
     poner(m_trabajando, true);
-    QPointer<PuertaMacModel> yo(this);
+    QPointer<PuertaModel> yo(this);
     const QString respaldo = QStringLiteral("Algo salió mal. Intenta de nuevo.");
     std::optional<QString> fallo;   // the sentence to show; none: success or cancelled
-    auto falla = [&](const PuertaMacError &e) {
-        if (e.caso != PuertaMacError::Caso::cancelado)
+    auto falla = [&](const PuertaError &e) {
+        if (e.caso != PuertaError::Caso::cancelado)
             fallo = mensaje(e, respaldo);
     };
 
@@ -308,15 +308,15 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
         const auto estado = textoAleatorioURLSafe(16);
         const auto nonce = textoAleatorioURLSafe(32);
         if (!verificador || !estado || !nonce) {
-            falla(PuertaMacError{PuertaMacError::Caso::respuesta,
+            falla(PuertaError{PuertaError::Caso::respuesta,
                                  QStringLiteral("El sistema no pudo generar números aleatorios seguros.")});
             break;
         }
-        auto *sesion = new PuertaMacSesionWeb(this);
+        auto *sesion = new PuertaSesionWeb(this);
         m_sesionWeb = sesion;
         if (!sesion->escuchar()) {
             delete sesion;
-            falla(PuertaMacError{PuertaMacError::Caso::respuesta,
+            falla(PuertaError{PuertaError::Caso::respuesta,
                                  QStringLiteral("No se pudo preparar el regreso desde el navegador.")});
             break;
         }
@@ -325,11 +325,11 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
         const QUrl url = puertaUrlAutorizacion(*ajustes, redirect, *verificador, *estado, *nonce);
         if (url.isEmpty()) {
             delete sesion;
-            falla(PuertaMacError{PuertaMacError::Caso::respuesta, QStringLiteral("No se pudo armar la petición.")});
+            falla(PuertaError{PuertaError::Caso::respuesta, QStringLiteral("No se pudo armar la petición.")});
             break;
         }
         // Arguments are named first: no temporaries inside a co_await expression.
-        PuertaMacSesionWeb::Abrir abrir = m_servicios.abrirNavegador;
+        PuertaSesionWeb::Abrir abrir = m_servicios.abrirNavegador;
         const std::chrono::milliseconds limite = m_servicios.esperaNavegador;
         auto vuelta = co_await sesion->esperar(url, std::move(abrir), limite);
         if (!yo)
@@ -337,19 +337,19 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
         m_sesionWeb.clear();   // the wait is over, whatever its outcome
         sesion->deleteLater();
         emit cambio();
-        if (const auto *e = std::get_if<PuertaMacError>(&vuelta)) {
+        if (const auto *e = std::get_if<PuertaError>(&vuelta)) {
             falla(*e);
             break;
         }
         auto codigo = puertaCodigoDe(std::get<QUrl>(vuelta), *estado);
-        if (const auto *e = std::get_if<PuertaMacError>(&codigo)) {
+        if (const auto *e = std::get_if<PuertaError>(&codigo)) {
             falla(*e);
             break;
         }
         if (!m_red)
             m_red = new QNetworkAccessManager(this);
         QNetworkAccessManager &red = m_servicios.red ? *m_servicios.red : *m_red;
-        PuertaMacOAuth oauth = *ajustes;
+        PuertaOAuth oauth = *ajustes;
         QString elCodigo = std::get<QString>(codigo);
         QString elVerificador = *verificador;
         QString vueltaA = redirect;
@@ -357,13 +357,13 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
                                            std::move(elVerificador));
         if (!yo)
             co_return;
-        if (const auto *e = std::get_if<PuertaMacError>(&mapa)) {
+        if (const auto *e = std::get_if<PuertaError>(&mapa)) {
             falla(*e);
             break;
         }
         const QJsonValue idToken = std::get<QJsonObject>(mapa).value(QLatin1String("id_token"));
         if (!idToken.isString() || idToken.toString().isEmpty()) {
-            falla(PuertaMacError{PuertaMacError::Caso::respuesta, QStringLiteral("El proveedor no devolvió una identidad.")});
+            falla(PuertaError{PuertaError::Caso::respuesta, QStringLiteral("El proveedor no devolvió una identidad.")});
             break;
         }
         if (!m_servicios.auth) {
@@ -392,6 +392,6 @@ QCoro::Task<> PuertaMacModel::entrarConProveedor(PuertaMacProveedor proveedor)
     } while (false);
 
     if (fallo)
-        setAviso(PuertaMacAviso{QUuid::createUuid(), QStringLiteral("No se pudo entrar con ") + nombre, *fallo});
+        setAviso(PuertaAviso{QUuid::createUuid(), QStringLiteral("No se pudo entrar con ") + nombre, *fallo});
     poner(m_trabajando, false);
 }

@@ -7,10 +7,10 @@
 class QBoxLayout;
 class QVBoxLayout;
 
-class PuertaMacPreparando : public QWidget {
+class PuertaPreparando : public QWidget {
     Q_OBJECT
 public:
-    explicit PuertaMacPreparando(QWidget *parent = nullptr);
+    explicit PuertaPreparando(QWidget *parent = nullptr);
 
     static constexpr int kAnchoColumna = 440;
 

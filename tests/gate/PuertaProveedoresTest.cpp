@@ -1,10 +1,10 @@
 // The provider screen: what it offers by configuration, its order and
 // spacing, the links, the busy state while the gate works, the notice alert
 // and the warm-up; and the two brand marks.
-#include "gate/PuertaMacProveedores.h"
+#include "gate/PuertaProveedores.h"
 
 #include "VistasPuerta.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaColor.h"
 #include "theme/TaLienzo.h"
@@ -20,18 +20,18 @@
 
 namespace {
 
-using Oferta = PuertaMacProveedores::Oferta;
+using Oferta = PuertaProveedores::Oferta;
 
 // The screen on the canvas with some room around it, as the login screen places it.
 struct Marco {
     QWidget fondo;
-    PuertaMacProveedores *vista;
-    Marco(PuertaMacModel &puerta, Oferta oferta)
+    PuertaProveedores *vista;
+    Marco(PuertaModel &puerta, Oferta oferta)
     {
         taLienzo(&fondo);
         auto *l = new QVBoxLayout(&fondo);
         l->setContentsMargins(24, 24, 24, 24);
-        vista = new PuertaMacProveedores(puerta, std::move(oferta), &fondo);
+        vista = new PuertaProveedores(puerta, std::move(oferta), &fondo);
         l->addWidget(vista);
         fondo.show();
     }
@@ -49,7 +49,7 @@ void ajustesAparte()
 
 } // namespace
 
-TEST(PuertaMacProveedores, OfertaPorAjustes)
+TEST(PuertaProveedores, OfertaPorAjustes)
 {
     ajustesAparte();
     QSettings ajustes;
@@ -67,9 +67,9 @@ TEST(PuertaMacProveedores, OfertaPorAjustes)
     ajustes.remove(QStringLiteral("acceso"));
 }
 
-TEST(PuertaMacProveedores, SinProveedoresSoloLaNota)
+TEST(PuertaProveedores, SinProveedoresSoloLaNota)
 {
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     Marco m(puerta, {});
     EXPECT_EQ(m.vista->width(), 280);
     for (const char *nombre : {"separador", "botones", "legal", "terminando"})
@@ -84,12 +84,12 @@ TEST(PuertaMacProveedores, SinProveedoresSoloLaNota)
     capturarAmbas(&m.fondo, u8("proveedores-ninguno"));
 }
 
-TEST(PuertaMacProveedores, ProveedoresEnOrdenYEnlaces)
+TEST(PuertaProveedores, ProveedoresEnOrdenYEnlaces)
 {
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     Marco m(puerta, kAmbos);
     QStringList pedidos;
-    QObject::connect(m.vista, &PuertaMacProveedores::proveedorPedido, [&](const QString &p) { pedidos << p; });
+    QObject::connect(m.vista, &PuertaProveedores::proveedorPedido, [&](const QString &p) { pedidos << p; });
     QList<QUrl> abiertas;
     m.vista->abrirUrl = [&](const QUrl &url) { abiertas << url; };
 
@@ -125,10 +125,10 @@ TEST(PuertaMacProveedores, ProveedoresEnOrdenYEnlaces)
     ASSERT_NE(g.vista->botonGoogle(), nullptr);
 }
 
-TEST(PuertaMacProveedores, MientrasLaPuertaTrabaja)
+TEST(PuertaProveedores, MientrasLaPuertaTrabaja)
 {
     EntornoServicio e;
-    PuertaMacModel puerta({e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
+    PuertaModel puerta({e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
     Marco m(puerta, kAmbos);
     // An e-mail sign-in begun in the login screen's form counts too.
     puerta.entrarConCorreo(u8("nadie@ejemplo.mx"), u8("secreta-123"));
@@ -145,12 +145,12 @@ TEST(PuertaMacProveedores, MientrasLaPuertaTrabaja)
     EXPECT_FALSE(seVe(m.vista->filaTrabajando()));
 }
 
-TEST(PuertaMacProveedores, AvisoComoAlerta)
+TEST(PuertaProveedores, AvisoComoAlerta)
 {
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     Marco m(puerta, {});
     EXPECT_EQ(m.vista->alerta(), nullptr);
-    puerta.setAviso(PuertaMacAviso{QUuid::createUuid(), u8("No se pudo entrar"), u8("Google no respondió.")});
+    puerta.setAviso(PuertaAviso{QUuid::createUuid(), u8("No se pudo entrar"), u8("Google no respondió.")});
     QMessageBox *alerta = m.vista->alerta();
     ASSERT_NE(alerta, nullptr);
     EXPECT_TRUE(alerta->isVisible());
@@ -165,21 +165,21 @@ TEST(PuertaMacProveedores, AvisoComoAlerta)
     EXPECT_TRUE(m.vista->findChildren<QMessageBox *>().isEmpty()); // it does not come back
 
     // Escape dismisses it the same way; a notice cleared elsewhere closes it.
-    puerta.setAviso(PuertaMacAviso{QUuid::createUuid(), u8("Uno"), u8("a")});
+    puerta.setAviso(PuertaAviso{QUuid::createUuid(), u8("Uno"), u8("a")});
     ASSERT_NE(m.vista->alerta(), nullptr);
     QTest::keyClick(m.vista->alerta(), Qt::Key_Escape);
     EXPECT_FALSE(puerta.aviso().has_value());
-    puerta.setAviso(PuertaMacAviso{QUuid::createUuid(), u8("Dos"), u8("b")});
+    puerta.setAviso(PuertaAviso{QUuid::createUuid(), u8("Dos"), u8("b")});
     ASSERT_NE(m.vista->alerta(), nullptr);
     puerta.setAviso(std::nullopt);
     EXPECT_EQ(m.vista->alerta(), nullptr);
 }
 
-TEST(PuertaMacProveedores, DespiertaAlMostrarse)
+TEST(PuertaProveedores, DespiertaAlMostrarse)
 {
-    PuertaMacModel puerta;
+    PuertaModel puerta;
     QWidget fondo;
-    auto *vista = new PuertaMacProveedores(puerta, {}, &fondo);
+    auto *vista = new PuertaProveedores(puerta, {}, &fondo);
     QStringList despertadas;
     vista->despertar = [&](const QString &f) { despertadas << f; };
     fondo.show();
@@ -189,9 +189,9 @@ TEST(PuertaMacProveedores, DespiertaAlMostrarse)
                                         u8("enviarCodigoCorreo")}));
 }
 
-TEST(PuertaMacProveedores, Marcas)
+TEST(PuertaProveedores, Marcas)
 {
-    const QList<QRectF> b = MarcaMicrosoftMac::baldosas(QSizeF(15, 15));
+    const QList<QRectF> b = MarcaMicrosoft::baldosas(QSizeF(15, 15));
     ASSERT_EQ(b.size(), 4);
     for (const QRectF &r : b) {
         EXPECT_NEAR(r.width(), 6.9, 1e-9);
@@ -206,7 +206,7 @@ TEST(PuertaMacProveedores, Marcas)
     g.fill(Qt::transparent);
     {
         QPainter p(&g);
-        MarcaGoogleMac::pintar(p, g.size());
+        MarcaGoogle::pintar(p, g.size());
     }
     g.save(carpetaCapturas() + QStringLiteral("/marca-google.png"));
     const double s = 0.22 * 60, r = (60 - s) / 2;
@@ -214,30 +214,30 @@ TEST(PuertaMacProveedores, Marcas)
         const double a = qDegreesToRadians(grados);
         return taArgb(g.pixelColor(int(30 + r * std::cos(a)), int(30 + r * std::sin(a))));
     };
-    EXPECT_EQ(en(236), kGoogleRojoMac);
-    EXPECT_EQ(en(330), kGoogleAzulMac);
-    EXPECT_EQ(en(90), kGoogleVerdeMac);
-    EXPECT_EQ(en(160), kGoogleAmarilloMac);
-    EXPECT_EQ(taArgb(g.pixelColor(50, 30)), kGoogleAzulMac); // the crossbar
+    EXPECT_EQ(en(236), kGoogleRojo);
+    EXPECT_EQ(en(330), kGoogleAzul);
+    EXPECT_EQ(en(90), kGoogleVerde);
+    EXPECT_EQ(en(160), kGoogleAmarillo);
+    EXPECT_EQ(taArgb(g.pixelColor(50, 30)), kGoogleAzul); // the crossbar
     EXPECT_EQ(g.pixelColor(26, 30).alpha(), 0);              // the hole, left of the crossbar
 }
 
-TEST(PuertaMacProveedores, EsperaDelNavegadorConCancelar)
+TEST(PuertaProveedores, EsperaDelNavegadorConCancelar)
 {
     PuertaServicios s;
-    PuertaMacCapacidad c;
-    c.google = PuertaMacOAuth::google(u8("g-cliente"));
+    PuertaCapacidad c;
+    c.google = PuertaOAuth::google(u8("g-cliente"));
     s.capacidad = c;
     QList<QUrl> abiertas;
     s.abrirNavegador = [&](const QUrl &u) {
         abiertas.append(u);
         return true;   // the person is in the browser and does not come back
     };
-    PuertaMacModel puerta(s);
+    PuertaModel puerta(s);
     Marco m(puerta, kAmbos);
     // The screen asks; its owner runs the sign-in, as the root view does.
-    QObject::connect(m.vista, &PuertaMacProveedores::proveedorPedido, m.vista, [&](const QString &p) {
-        puerta.entrarConProveedor(p == u8("google") ? PuertaMacProveedor::google : PuertaMacProveedor::microsoft);
+    QObject::connect(m.vista, &PuertaProveedores::proveedorPedido, m.vista, [&](const QString &p) {
+        puerta.entrarConProveedor(p == u8("google") ? PuertaProveedor::google : PuertaProveedor::microsoft);
     });
     ASSERT_NE(m.vista->botonCancelar(), nullptr);
     QTest::mouseClick(m.vista->botonGoogle(), Qt::LeftButton);

@@ -1,9 +1,9 @@
-#include "gate/SinEspacioMac.h"
+#include "gate/PantallaSinEspacio.h"
 
 #include "gate/AjustesEspaciosStore.h"
 #include "gate/AjustesHojaUnirse.h"
 #include "gate/PuertaHoja.h"
-#include "gate/PuertaMacPreparando.h"
+#include "gate/PuertaPreparando.h"
 #include "model/AuthModel.h"
 #include "model/WorkspaceModel.h"
 #include "theme/TaBotonProminente.h"
@@ -38,7 +38,7 @@ QCoro::Task<> recargar(QPointer<WorkspaceModel> ws, QString uid)
 
 } // namespace
 
-QString SinEspacioMac::detalle(bool noPudimosComprobar, const std::optional<QString> &errorEspacio)
+QString PantallaSinEspacio::detalle(bool noPudimosComprobar, const std::optional<QString> &errorEspacio)
 {
     if (noPudimosComprobar)
         return u("No pudimos leer tus espacios") + (errorEspacio ? u(": ") + *errorEspacio : u(".")) +
@@ -51,12 +51,12 @@ QString SinEspacioMac::detalle(bool noPudimosComprobar, const std::optional<QStr
              "unirte a una empresa con tu código de invitación.");
 }
 
-SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent)
+PantallaSinEspacio::PantallaSinEspacio(WorkspaceModel &ws, AuthModel &auth, db::Database &db, AjustesCanal canal, QWidget *parent)
     : QWidget(parent), m_ws(ws), m_auth(auth), m_espacios(std::make_unique<AjustesEspaciosStore>(db, canal))
 {
-    setObjectName(QStringLiteral("SinEspacioMac"));
+    setObjectName(QStringLiteral("PantallaSinEspacio"));
     setFocusPolicy(Qt::StrongFocus);
-    QVBoxLayout *columna = PuertaMacPreparando::marco(this);
+    QVBoxLayout *columna = PuertaPreparando::marco(this);
     QWidget *raiz = columna->parentWidget();
     m_paginas = new QStackedLayout;
     columna->addLayout(m_paginas);
@@ -68,7 +68,7 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     colP->setSpacing(9);
     // Centred in the room the taller empty state takes.
     colP->addStretch(1);
-    PuertaMacPreparando::agregarPreparando(m_preparando, colP, u("Preparando tu espacio…"));
+    PuertaPreparando::agregarPreparando(m_preparando, colP, u("Preparando tu espacio…"));
     colP->addStretch(1);
     m_paginas->addWidget(m_preparando);
 
@@ -100,7 +100,7 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     auto *unirse = new PuertaBotonBarra(u("Unirse con un enlace o un código"), m_vacio);
     unirse->setObjectName(QStringLiteral("unirse"));
     m_unirse = unirse;
-    connect(m_unirse, &QAbstractButton::clicked, this, &SinEspacioMac::abrirUnirse);
+    connect(m_unirse, &QAbstractButton::clicked, this, &PantallaSinEspacio::abrirUnirse);
     colV->addWidget(m_unirse, 0, Qt::AlignHCenter);
     auto *salir = new PuertaBotonBarra(u("Cerrar sesión"), m_vacio);
     salir->setObjectName(QStringLiteral("cerrarSesion"));
@@ -124,8 +124,8 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     colV->addWidget(m_error);
     m_paginas->addWidget(m_vacio);
 
-    connect(&m_ws, &WorkspaceModel::cambio, this, &SinEspacioMac::mostrar);
-    connect(m_espacios.get(), &AjustesEspaciosStore::cambio, this, &SinEspacioMac::mostrar);
+    connect(&m_ws, &WorkspaceModel::cambio, this, &PantallaSinEspacio::mostrar);
+    connect(m_espacios.get(), &AjustesEspaciosStore::cambio, this, &PantallaSinEspacio::mostrar);
     connect(&m_auth, &AuthModel::userCambio, this, [this] {
         if (m_vigilando)
             vigilar();
@@ -133,13 +133,13 @@ SinEspacioMac::SinEspacioMac(WorkspaceModel &ws, AuthModel &auth, db::Database &
     mostrar();
 }
 
-SinEspacioMac::~SinEspacioMac()
+PantallaSinEspacio::~PantallaSinEspacio()
 {
     delete m_hojaUnirse;
     dejarDeVigilar();
 }
 
-void SinEspacioMac::abrirUnirse()
+void PantallaSinEspacio::abrirUnirse()
 {
     if (!m_hojaUnirse) {
         m_hojaUnirse = new AjustesHojaUnirse(*m_espacios, this);
@@ -149,12 +149,12 @@ void SinEspacioMac::abrirUnirse()
     emit unirsePedido();
 }
 
-bool SinEspacioMac::preparando() const
+bool PantallaSinEspacio::preparando() const
 {
     return m_ws.provisionando() || m_reintentando;
 }
 
-void SinEspacioMac::mostrar()
+void PantallaSinEspacio::mostrar()
 {
     if (preparando()) {
         m_paginas->setCurrentWidget(m_preparando);
@@ -173,12 +173,12 @@ void SinEspacioMac::mostrar()
     m_paginas->setCurrentWidget(m_vacio);
 }
 
-QCoro::Task<> SinEspacioMac::reintentar()
+QCoro::Task<> PantallaSinEspacio::reintentar()
 {
     const QString uid = uidDe(m_auth);
     if (!m_auth.user() || uid.isEmpty() || m_reintentando)
         co_return;
-    QPointer<SinEspacioMac> yo(this);
+    QPointer<PantallaSinEspacio> yo(this);
     QPointer<WorkspaceModel> ws(&m_ws);
     m_reintentando = true;
     mostrar();
@@ -189,7 +189,7 @@ QCoro::Task<> SinEspacioMac::reintentar()
     mostrar();
 }
 
-void SinEspacioMac::entrarEn(const QString &empresaId)
+void PantallaSinEspacio::entrarEn(const QString &empresaId)
 {
     for (const Empresa &e : m_ws.empresas())
         if (e.id == empresaId) {
@@ -198,7 +198,7 @@ void SinEspacioMac::entrarEn(const QString &empresaId)
         }
 }
 
-void SinEspacioMac::vigilar()
+void PantallaSinEspacio::vigilar()
 {
     m_vigilando = true;
     const QString uid = uidDe(m_auth);
@@ -217,7 +217,7 @@ void SinEspacioMac::vigilar()
     m_espacios->start(uid);
 }
 
-void SinEspacioMac::dejarDeVigilar()
+void PantallaSinEspacio::dejarDeVigilar()
 {
     m_vigilando = false;
     m_uidVigilado.clear();
@@ -225,7 +225,7 @@ void SinEspacioMac::dejarDeVigilar()
     m_espacios->stop();
 }
 
-void SinEspacioMac::showEvent(QShowEvent *evento)
+void PantallaSinEspacio::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
     vigilar();
@@ -233,7 +233,7 @@ void SinEspacioMac::showEvent(QShowEvent *evento)
         setFocus();
 }
 
-void SinEspacioMac::hideEvent(QHideEvent *evento)
+void PantallaSinEspacio::hideEvent(QHideEvent *evento)
 {
     QWidget::hideEvent(evento);
     // A minimised window keeps watching; a screen taken away does not.
@@ -241,7 +241,7 @@ void SinEspacioMac::hideEvent(QHideEvent *evento)
         dejarDeVigilar();
 }
 
-void SinEspacioMac::keyPressEvent(QKeyEvent *evento)
+void PantallaSinEspacio::keyPressEvent(QKeyEvent *evento)
 {
     if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) && !preparando()) {
         m_reintentar->click();

@@ -1,7 +1,7 @@
 // The gate model: the wording of every sign-in and sign-up failure, the
 // e-mail sign-in and the sign-up with its landing against a real embedded
 // service, the landing's failure notice and the links kept before entry.
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 
 #include "ServidorHttpFalso.h"
 #include "model/FuncionesComunes.h"
@@ -34,7 +34,7 @@ struct Puerta : ::testing::Test {
 
 } // namespace
 
-TEST(PuertaMacModelTextos, EntradaPorCorreo)
+TEST(PuertaModelTextos, EntradaPorCorreo)
 {
     const char *noCoinciden =
         "El correo o la contraseña no coinciden. Si olvidaste la contraseña, entra con un código por correo.";
@@ -56,14 +56,14 @@ TEST(PuertaMacModelTextos, EntradaPorCorreo)
         {17007, "", "Ya hay una cuenta con ese correo, creada con otro método. Entra con el que usaste la primera vez."},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(PuertaMacModel::mensajeEntrada(error(c.code), u8(c.estado)), u8(c.texto)) << c.code << c.estado;
+        EXPECT_EQ(PuertaModel::mensajeEntrada(error(c.code), u8(c.estado)), u8(c.texto)) << c.code << c.estado;
     // A code the client does not define: the error's own text, else the fallback.
-    EXPECT_EQ(PuertaMacModel::mensajeEntrada(error(400, "El servicio respondió 400."), {}),
+    EXPECT_EQ(PuertaModel::mensajeEntrada(error(400, "El servicio respondió 400."), {}),
               u8("El servicio respondió 400."));
-    EXPECT_EQ(PuertaMacModel::mensajeEntrada(error(0), {}), u8("No se pudo entrar. Inténtalo de nuevo."));
+    EXPECT_EQ(PuertaModel::mensajeEntrada(error(0), {}), u8("No se pudo entrar. Inténtalo de nuevo."));
 }
 
-TEST(PuertaMacModelTextos, MensajeYAlta)
+TEST(PuertaModelTextos, MensajeYAlta)
 {
     const struct {
         int code;
@@ -88,28 +88,28 @@ TEST(PuertaMacModelTextos, MensajeYAlta)
         {17009, "respaldo", "No se pudo crear la cuenta. Inténtalo de nuevo."},
     };
     for (const auto &c : casos) {
-        EXPECT_EQ(PuertaMacModel::mensaje(error(c.code), "respaldo"), u8(c.mensaje)) << c.code;
-        EXPECT_EQ(PuertaMacModel::mensajeAlta(error(c.code)), u8(c.alta)) << c.code;
+        EXPECT_EQ(PuertaModel::mensaje(error(c.code), "respaldo"), u8(c.mensaje)) << c.code;
+        EXPECT_EQ(PuertaModel::mensajeAlta(error(c.code)), u8(c.alta)) << c.code;
     }
-    EXPECT_EQ(PuertaMacModel::mensaje(PuertaMacError{PuertaMacError::Caso::cancelado, {}}, "r"), u8("Se canceló."));
-    EXPECT_EQ(PuertaMacModel::mensaje(PuertaMacError{PuertaMacError::Caso::respuesta, "Hola."}, "r"), u8("Hola."));
+    EXPECT_EQ(PuertaModel::mensaje(PuertaError{PuertaError::Caso::cancelado, {}}, "r"), u8("Se canceló."));
+    EXPECT_EQ(PuertaModel::mensaje(PuertaError{PuertaError::Caso::respuesta, "Hola."}, "r"), u8("Hola."));
 }
 
-TEST(PuertaMacModelTextos, ColorYSello)
+TEST(PuertaModelTextos, ColorYSello)
 {
     ASSERT_EQ(taHashEstable(QString(QChar(13))), 13);
-    EXPECT_EQ(PuertaMacModel::colorDeMiembro(QString(QChar(13))), 4292352864u);
-    EXPECT_EQ(PuertaMacModel::colorDeMiembro(QString()), 0xFFE0533Du);
+    EXPECT_EQ(PuertaModel::colorDeMiembro(QString(QChar(13))), 4292352864u);
+    EXPECT_EQ(PuertaModel::colorDeMiembro(QString()), 0xFFE0533Du);
     const QDateTime t(QDate(2026, 3, 5), QTime(10, 0), Qt::UTC);
-    const db::Value s = PuertaMacModel::selloTerminos(t);
+    const db::Value s = PuertaModel::selloTerminos(t);
     EXPECT_EQ(*s.get("terminosAceptados"), db::Value(true));
     EXPECT_EQ(*s.get("terminosVersion"), db::Value("2026-07-14"));
     EXPECT_EQ(s.get("terminosAceptadosTs")->timestampValue().toMillis(), t.toMSecsSinceEpoch());
 }
 
-TEST(PuertaMacModelTextos, ValidacionDelAlta)
+TEST(PuertaModelTextos, ValidacionDelAlta)
 {
-    PuertaMacModel m;   // no clients: validation never reaches them
+    PuertaModel m;   // no clients: validation never reaches them
     const struct {
         const char *nombre, *handle, *correo, *contrasena, *esperado;
     } casos[] = {
@@ -129,9 +129,9 @@ TEST(PuertaMacModelTextos, ValidacionDelAlta)
     EXPECT_FALSE(m.altaEnCurso());
 }
 
-TEST(PuertaMacModelTextos, EnlacesAntesDeEntrar)
+TEST(PuertaModelTextos, EnlacesAntesDeEntrar)
 {
-    PuertaMacModel m;
+    PuertaModel m;
     m.recibirURL(QUrl("tandelo://c/e1/c9"));
     EXPECT_EQ(m.chatPendiente(), AjustesEnlaceInterno::chat("e1", "c9"));
     m.recibirURL(QUrl("https://tandelo.app/unirse?codigo=x1&utm=1#f"));
@@ -145,7 +145,7 @@ TEST(PuertaMacModelTextos, EnlacesAntesDeEntrar)
     QString copiado;
     PuertaServicios s;
     s.portapapeles = [&copiado] { return copiado; };
-    PuertaMacModel p(s);
+    PuertaModel p(s);
     const struct {
         const char *texto;
         bool recogido;
@@ -173,7 +173,7 @@ TEST_F(Puerta, EntrarConCorreo)
 {
     ASSERT_FALSE(e.entrar("ana@ejemplo.com", "secreta-123").isEmpty());
     e.auth->signOut();
-    PuertaMacModel m(servicios());
+    PuertaModel m(servicios());
 
     QCoro::waitFor(m.entrarConCorreo("ana@ejemplo.com", " secreta-123"));   // the password goes as typed
     EXPECT_EQ(m.errorLogin().value_or(""),
@@ -196,9 +196,9 @@ TEST_F(Puerta, EntrarConCorreo)
 TEST_F(Puerta, CrearCuentaYAterrizar)
 {
     portapapeles = "Únete: https://tandelo.app/unirse?invitacion=tok123 ya";
-    PuertaMacModel m(servicios());
+    PuertaModel m(servicios());
     bool vioAlta = false;
-    QObject::connect(&m, &PuertaMacModel::cambio, [&] { vioAlta = vioAlta || m.altaEnCurso(); });
+    QObject::connect(&m, &PuertaModel::cambio, [&] { vioAlta = vioAlta || m.altaEnCurso(); });
 
     auto primera = m.crearCuenta("  Ana   Pérez ", "@Ana.Perez", " ANA@X.test ", "secreta-123");
     // A second one while the first runs: ignored.
@@ -223,7 +223,7 @@ TEST_F(Puerta, CrearCuentaYAterrizar)
     EXPECT_EQ(*campos.get("terminosAceptados"), db::Value(true));
     EXPECT_EQ(*campos.get("terminosVersion"), db::Value("2026-07-14"));
     EXPECT_TRUE(campos.get("terminosAceptadosTs")->isTimestamp());
-    EXPECT_EQ(*campos.get("color"), db::Value(std::int64_t(PuertaMacModel::colorDeMiembro(uid))));
+    EXPECT_EQ(*campos.get("color"), db::Value(std::int64_t(PuertaModel::colorDeMiembro(uid))));
     // ...and the stamp on the user's own membership document, beside what the server keeps there.
     const auto membresia = e.leer("membresias/" + u.uid);
     ASSERT_TRUE(membresia.has_value());
@@ -256,7 +256,7 @@ TEST_F(Puerta, AterrizajeSinEspacio)
     functions::Callable callable{QUrl(srv.base())};
     PuertaServicios s = servicios();
     s.callable = &callable;
-    PuertaMacModel m(s);
+    PuertaModel m(s);
 
     // An existing account lands nothing.
     QCoro::waitFor(m.aterrizar(ana, false, QStringLiteral("Ana")));
@@ -309,7 +309,7 @@ TEST(PuertaVerificacion, SoloLaDireccionProbadaQuedaVerificada)
         {"con la prueba de otra", "carla@x.test", "dora@x.test", false},
     };
     for (const auto &c : casos) {
-        PuertaMacModel m(PuertaServicios{e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
+        PuertaModel m(PuertaServicios{e.auth, e.callable, e.db, [] { return QString(); }, &Reloj::sistema()});
         if (c.probado) {
             const QString confirmacion = probar(QString::fromUtf8(c.probado));
             ASSERT_FALSE(confirmacion.isEmpty()) << c.caso;

@@ -22,13 +22,13 @@ class TaBotonPrincipal;
 class TaCompletarCuentaModelo;
 class TaIdentidadModelo;
 
-class CompletarCuentaMac : public QWidget {
+class CompletarCuenta : public QWidget {
     Q_OBJECT
 public:
-    CompletarCuentaMac(QStringList pendientes, TaIdentidadModelo &identidad, TaConsultaHandle consulta,
+    CompletarCuenta(QStringList pendientes, TaIdentidadModelo &identidad, TaConsultaHandle consulta,
                        CodigoCorreoServicios servicios, std::function<void()> alLigarCorreo,
                        std::function<void()> cerrarSesion, QWidget *parent = nullptr);
-    ~CompletarCuentaMac() override;
+    ~CompletarCuenta() override;
 
     // A new list from the root view: the groups follow, the form stays.
     void setPendientes(QStringList pendientes);

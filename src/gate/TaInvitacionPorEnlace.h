@@ -17,13 +17,13 @@
 #include <QMessageBox>
 #include <QPointer>
 
-class TaInvitacionPorEnlaceMac : public QObject {
+class TaInvitacionPorEnlace : public QObject {
     Q_OBJECT
 public:
     // Everything must outlive this object; the dialogs go over `ventana` (also the parent).
-    TaInvitacionPorEnlaceMac(QWidget &ventana, WorkspaceModel &ws, PuertaMacModel &puerta,
+    TaInvitacionPorEnlace(QWidget &ventana, WorkspaceModel &ws, PuertaModel &puerta,
                              TaIdentidadModelo &identidad, db::Database &db, AjustesCanal canal);
-    ~TaInvitacionPorEnlaceMac() override;
+    ~TaInvitacionPorEnlace() override;
 
     TaInvitacionPorEnlaceModelo &modelo() { return m_modelo; }
     QMessageBox *pregunta() const { return m_pregunta; }

@@ -1,10 +1,10 @@
 // Browser sign-in: the random, digest and PKCE helpers, the authorization request, reading the
 // redirect, the token exchange, and whole round trips against a stand-in provider on loopback
 // (its own keys, token and keys endpoints) and a real embedded service that checks the token.
-#include "gate/PuertaMacNavegador.h"
+#include "gate/PuertaNavegador.h"
 
 #include "ServidorHttpFalso.h"
-#include "gate/PuertaMacModel.h"
+#include "gate/PuertaModel.h"
 #include "platform/auth/Auth.h"
 #include "support/ProveedorDePrueba.h"
 #include "support/ServicioDePrueba.h"
@@ -20,14 +20,14 @@ namespace {
 
 QString u8(const char *s) { return QString::fromUtf8(s); }
 
-QString textoError(const std::variant<QString, PuertaMacError> &r)
+QString textoError(const std::variant<QString, PuertaError> &r)
 {
-    return std::holds_alternative<PuertaMacError>(r) ? std::get<PuertaMacError>(r).texto : QString();
+    return std::holds_alternative<PuertaError>(r) ? std::get<PuertaError>(r).texto : QString();
 }
 
 } // namespace
 
-TEST(PuertaMacNavegadorAyudas, TextosAleatoriosYResumenes)
+TEST(PuertaNavegadorAyudas, TextosAleatoriosYResumenes)
 {
     const QRegularExpression alfabeto(QStringLiteral("^[A-Za-z0-9_-]+$"));
     for (const auto &[bytes, largo] : {std::pair{32, 43}, std::pair{16, 22}, std::pair{1, 2}}) {
@@ -58,16 +58,16 @@ TEST(PuertaMacNavegadorAyudas, TextosAleatoriosYResumenes)
     }
 }
 
-TEST(PuertaMacNavegadorAyudas, CapacidadSegunLosAjustes)
+TEST(PuertaNavegadorAyudas, CapacidadSegunLosAjustes)
 {
     QTemporaryDir carpeta;
     QSettings ajustes(carpeta.filePath(QStringLiteral("a.ini")), QSettings::IniFormat);
-    EXPECT_FALSE(PuertaMacCapacidad::desde(ajustes).google);
-    EXPECT_FALSE(PuertaMacCapacidad::desde(ajustes).microsoft) << "by default only e-mail sign-in";
+    EXPECT_FALSE(PuertaCapacidad::desde(ajustes).google);
+    EXPECT_FALSE(PuertaCapacidad::desde(ajustes).microsoft) << "by default only e-mail sign-in";
 
     ajustes.setValue(QStringLiteral("acceso/googleClientId"), u8(" g-1.apps "));
     ajustes.setValue(QStringLiteral("acceso/microsoftClientId"), u8("   "));
-    auto c = PuertaMacCapacidad::desde(ajustes);
+    auto c = PuertaCapacidad::desde(ajustes);
     ASSERT_TRUE(c.google);
     EXPECT_EQ(c.google->clienteID, u8("g-1.apps"));
     EXPECT_EQ(c.google->autorizar, QUrl(u8("https://accounts.google.com/o/oauth2/v2/auth")));
@@ -89,7 +89,7 @@ TEST(PuertaMacNavegadorAyudas, CapacidadSegunLosAjustes)
             ajustes.setValue(QStringLiteral("acceso/microsoftTenant"), u8(k.inquilino));
         else
             ajustes.remove(QStringLiteral("acceso/microsoftTenant"));
-        auto m = PuertaMacCapacidad::desde(ajustes).microsoft;
+        auto m = PuertaCapacidad::desde(ajustes).microsoft;
         ASSERT_TRUE(m);
         EXPECT_EQ(m->autorizar.toString(), u8(k.autoridad) + u8("/authorize"));
         EXPECT_EQ(m->token.toString(), u8(k.autoridad) + u8("/token"));
@@ -98,11 +98,11 @@ TEST(PuertaMacNavegadorAyudas, CapacidadSegunLosAjustes)
     }
 }
 
-TEST(PuertaMacNavegadorAyudas, PeticionDeAutorizacionEnSuOrden)
+TEST(PuertaNavegadorAyudas, PeticionDeAutorizacionEnSuOrden)
 {
     const QString redirect = u8("http://127.0.0.1:5555/oauth2redirect");
     const QString verificador = u8("dBjftJeZ4CVP-mJ92K1qjv1aQRJYKo4vKE7Nz8CqKU0");
-    for (const auto &o : {PuertaMacOAuth::google(u8("g-1")), PuertaMacOAuth::microsoft(u8("ms-1"))}) {
+    for (const auto &o : {PuertaOAuth::google(u8("g-1")), PuertaOAuth::microsoft(u8("ms-1"))}) {
         const QUrl u = puertaUrlAutorizacion(o, redirect, verificador, u8("estado-1"), u8("nonce-1"));
         ASSERT_FALSE(u.isEmpty());
         QList<std::pair<QString, QString>> esperados{
@@ -121,12 +121,12 @@ TEST(PuertaMacNavegadorAyudas, PeticionDeAutorizacionEnSuOrden)
         EXPECT_TRUE(u.query(QUrl::FullyEncoded).contains(u8("redirect_uri=http%3A%2F%2F127.0.0.1")));
         EXPECT_TRUE(u.query(QUrl::FullyEncoded).contains(u8("scope=openid%20email%20profile")));
     }
-    PuertaMacOAuth roto = PuertaMacOAuth::google(u8("g"));
+    PuertaOAuth roto = PuertaOAuth::google(u8("g"));
     roto.autorizar = QUrl();
     EXPECT_TRUE(puertaUrlAutorizacion(roto, redirect, verificador, u8("e"), u8("n")).isEmpty());
 }
 
-TEST(PuertaMacNavegadorAyudas, CodigoDeLaRedireccion)
+TEST(PuertaNavegadorAyudas, CodigoDeLaRedireccion)
 {
     const QString base = u8("http://127.0.0.1:5555/oauth2redirect");
     const struct {
@@ -159,7 +159,7 @@ TEST(PuertaMacNavegadorAyudas, CodigoDeLaRedireccion)
     }
 }
 
-TEST(PuertaMacNavegadorAyudas, CanjeDelCodigo)
+TEST(PuertaNavegadorAyudas, CanjeDelCodigo)
 {
     const struct {
         int estado;
@@ -177,12 +177,12 @@ TEST(PuertaMacNavegadorAyudas, CanjeDelCodigo)
         ServidorHttpFalso s;
         s.estado = c.estado;
         s.cuerpo = c.cuerpo;
-        PuertaMacOAuth o = PuertaMacOAuth::microsoft(u8("ms 1"));
+        PuertaOAuth o = PuertaOAuth::microsoft(u8("ms 1"));
         o.token = QUrl(s.base() + u8("/token"));
         const auto r = QCoro::waitFor(puertaCanjear(red, o, u8("http://127.0.0.1:1/oauth2redirect"), u8("c/1"), u8("v-1")));
         if (c.error) {
-            ASSERT_TRUE(std::holds_alternative<PuertaMacError>(r)) << c.cuerpo;
-            EXPECT_EQ(std::get<PuertaMacError>(r).texto, u8(c.error));
+            ASSERT_TRUE(std::holds_alternative<PuertaError>(r)) << c.cuerpo;
+            EXPECT_EQ(std::get<PuertaError>(r).texto, u8(c.error));
         } else {
             ASSERT_TRUE(std::holds_alternative<QJsonObject>(r)) << c.cuerpo;
             EXPECT_EQ(std::get<QJsonObject>(r).value(u8("id_token")).toString(), c.estado == 200 && c.cuerpo[0] == '{' ? u8("t") : QString());
@@ -197,13 +197,13 @@ TEST(PuertaMacNavegadorAyudas, CanjeDelCodigo)
             << "no client secret, in this order";
     }
     // Nobody listening: the no-network sentence.
-    PuertaMacOAuth o = PuertaMacOAuth::google(u8("g"));
+    PuertaOAuth o = PuertaOAuth::google(u8("g"));
     {
         ServidorHttpFalso s;
         o.token = QUrl(s.base() + u8("/token"));
     }
     const auto r = QCoro::waitFor(puertaCanjear(red, o, u8("x"), u8("c"), u8("v")));
-    EXPECT_EQ(std::get<PuertaMacError>(r).texto, ajustesTextoSinConexion());
+    EXPECT_EQ(std::get<PuertaError>(r).texto, ajustesTextoSinConexion());
 }
 
 namespace {
@@ -215,7 +215,7 @@ struct IdaYVuelta : ::testing::Test {
     ProveedorDePrueba proveedor;
     std::unique_ptr<EntornoServicio> e;
     QNetworkAccessManager navegador;
-    std::unique_ptr<PuertaMacModel> m;
+    std::unique_ptr<PuertaModel> m;
     int abiertos = 0;
     bool abrir = true;      // false: the browser does not open
     bool volver = true;     // false: the person never finishes in the browser
@@ -235,9 +235,9 @@ struct IdaYVuelta : ::testing::Test {
         }
         e = std::make_unique<EntornoServicio>(confia);
         PuertaServicios s{e->auth, e->callable, e->db, [] { return QString(); }, &Reloj::sistema()};
-        PuertaMacCapacidad c;
-        c.microsoft = PuertaMacOAuth::microsoft(u8("cliente-prueba"));
-        c.google = PuertaMacOAuth::google(u8("cliente-prueba"));
+        PuertaCapacidad c;
+        c.microsoft = PuertaOAuth::microsoft(u8("cliente-prueba"));
+        c.google = PuertaOAuth::google(u8("cliente-prueba"));
         for (auto *o : {&*c.microsoft, &*c.google}) {
             o->autorizar = proveedor.urlAutorizar();
             o->token = proveedor.urlToken();
@@ -256,18 +256,18 @@ struct IdaYVuelta : ::testing::Test {
             }
             return true;
         };
-        m = std::make_unique<PuertaMacModel>(s);
+        m = std::make_unique<PuertaModel>(s);
     }
 
-    void entrar(PuertaMacProveedor p) { QCoro::waitFor(m->entrarConProveedor(p)); }
+    void entrar(PuertaProveedor p) { QCoro::waitFor(m->entrarConProveedor(p)); }
 };
 
 } // namespace
 
 TEST_F(IdaYVuelta, UnaIdentidadBuenaEntraYAterrizaLaCuentaNueva)
 {
-    entrar(PuertaMacProveedor::microsoft);
-    EXPECT_FALSE(m->aviso().has_value()) << m->aviso().value_or(PuertaMacAviso{}).mensaje.toStdString();
+    entrar(PuertaProveedor::microsoft);
+    EXPECT_FALSE(m->aviso().has_value()) << m->aviso().value_or(PuertaAviso{}).mensaje.toStdString();
     EXPECT_FALSE(m->trabajando());
     ASSERT_TRUE(e->auth->currentUser().has_value());
     const auth::User u = *e->auth->currentUser();
@@ -295,7 +295,7 @@ TEST_F(IdaYVuelta, UnaIdentidadBuenaEntraYAterrizaLaCuentaNueva)
 
     // Again: the same account, which is not landed a second time.
     e->auth->signOut();
-    entrar(PuertaMacProveedor::microsoft);
+    entrar(PuertaProveedor::microsoft);
     ASSERT_TRUE(e->auth->currentUser().has_value());
     EXPECT_EQ(e->auth->currentUser()->uid, u.uid);
     EXPECT_FALSE(m->aviso().has_value());
@@ -303,8 +303,8 @@ TEST_F(IdaYVuelta, UnaIdentidadBuenaEntraYAterrizaLaCuentaNueva)
 
 TEST_F(IdaYVuelta, GoogleSinNonceYConSuCorreoProbado)
 {
-    entrar(PuertaMacProveedor::google);
-    EXPECT_FALSE(m->aviso().has_value()) << m->aviso().value_or(PuertaMacAviso{}).mensaje.toStdString();
+    entrar(PuertaProveedor::google);
+    EXPECT_FALSE(m->aviso().has_value()) << m->aviso().value_or(PuertaAviso{}).mensaje.toStdString();
     ASSERT_TRUE(e->auth->currentUser().has_value());
     EXPECT_EQ(e->auth->currentUser()->email, "ana@ejemplo.com");
     EXPECT_TRUE(e->auth->currentUser()->emailVerified);
@@ -339,7 +339,7 @@ TEST_F(IdaYVuelta, CadaFalloDejaSuAvisoYANadieDentro)
         abrir = true;
         m->setAviso(std::nullopt);
         c.preparar(*this);
-        entrar(PuertaMacProveedor::microsoft);
+        entrar(PuertaProveedor::microsoft);
         EXPECT_FALSE(m->trabajando()) << c.caso;
         EXPECT_FALSE(e->auth->currentUser().has_value()) << c.caso;
         ASSERT_TRUE(m->aviso().has_value()) << c.caso;
@@ -351,12 +351,12 @@ TEST_F(IdaYVuelta, CadaFalloDejaSuAvisoYANadieDentro)
 TEST_F(IdaYVuelta, CancelarNoAvisaYUnaSegundaEntradaNoEmpieza)
 {
     volver = false;
-    auto t = m->entrarConProveedor(PuertaMacProveedor::microsoft);
+    auto t = m->entrarConProveedor(PuertaProveedor::microsoft);
     ASSERT_TRUE(esperarQue([&] { return !m->redirectEnCurso().isEmpty(); }));
     EXPECT_TRUE(m->trabajando());
     EXPECT_TRUE(m->redirectEnCurso().startsWith(u8("http://127.0.0.1:")));
     // Another press while the browser waits does nothing.
-    QCoro::waitFor(m->entrarConProveedor(PuertaMacProveedor::google));
+    QCoro::waitFor(m->entrarConProveedor(PuertaProveedor::google));
     EXPECT_EQ(abiertos, 1);
     m->cancelarProveedor();
     QCoro::waitFor(std::move(t));
@@ -369,14 +369,14 @@ TEST_F(IdaYVuelta, NadieVuelveDelNavegadorAntesDelLimite)
 {
     volver = false;
     PuertaServicios s{e->auth, e->callable, e->db, [] { return QString(); }, &Reloj::sistema()};
-    PuertaMacCapacidad c;
-    c.microsoft = PuertaMacOAuth::microsoft(u8("cliente-prueba"));
+    PuertaCapacidad c;
+    c.microsoft = PuertaOAuth::microsoft(u8("cliente-prueba"));
     c.microsoft->autorizar = proveedor.urlAutorizar();
     s.capacidad = c;
     s.abrirNavegador = [](const QUrl &) { return true; };
     s.esperaNavegador = std::chrono::milliseconds(200);
-    PuertaMacModel corto(s);
-    QCoro::waitFor(corto.entrarConProveedor(PuertaMacProveedor::microsoft));
+    PuertaModel corto(s);
+    QCoro::waitFor(corto.entrarConProveedor(PuertaProveedor::microsoft));
     EXPECT_FALSE(corto.trabajando());
     EXPECT_FALSE(corto.aviso().has_value()) << "given up like a cancellation";
     EXPECT_TRUE(corto.redirectEnCurso().isEmpty());
@@ -385,10 +385,10 @@ TEST_F(IdaYVuelta, NadieVuelveDelNavegadorAntesDelLimite)
 TEST_F(IdaYVuelta, ProveedorSinConfigurar)
 {
     PuertaServicios s{e->auth, e->callable, e->db, [] { return QString(); }, &Reloj::sistema()};
-    s.capacidad = PuertaMacCapacidad{};
-    PuertaMacModel sin(s);
-    for (auto [p, texto] : {std::pair{PuertaMacProveedor::google, "Este equipo todavía no tiene configurado el acceso con Google."},
-                            std::pair{PuertaMacProveedor::microsoft, "Este equipo todavía no tiene configurado el acceso con Microsoft."}}) {
+    s.capacidad = PuertaCapacidad{};
+    PuertaModel sin(s);
+    for (auto [p, texto] : {std::pair{PuertaProveedor::google, "Este equipo todavía no tiene configurado el acceso con Google."},
+                            std::pair{PuertaProveedor::microsoft, "Este equipo todavía no tiene configurado el acceso con Microsoft."}}) {
         QCoro::waitFor(sin.entrarConProveedor(p));
         ASSERT_TRUE(sin.aviso().has_value());
         EXPECT_EQ(sin.aviso()->titulo, u8("Acceso no disponible"));
