@@ -54,7 +54,8 @@ FeedStore::~FeedStore()
 void FeedStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    for (Pagina &p : m_paginas)
+        p.listener.remove();
     m_listenerGuardados.remove();
     m_col.reset();
     m_cargandoMas = false;
@@ -76,6 +77,7 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
     // whenever another answer came before the wall's.
     if (!mismo) {
         m_limite = kPagina;
+        m_paginas.clear();
         m_posts.clear();
         m_guardados.clear();
         m_reconocimientos.clear();
@@ -140,6 +142,8 @@ FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r, const Mapea
     }
     e.conDatos = true;
     e.lista.total = qsizetype(r->size());
+    if (!r->empty())
+        e.ultimo = r->documents().back().document();
     // Only the documents the change set names are mapped.
     e.lista.cambios.reserve(r->documentChanges().size());
     for (const db::DocumentChange &c : r->documentChanges()) {
@@ -172,27 +176,49 @@ void FeedStore::suscribirMuro()
 {
     if (!m_col)
         return;
-    m_listener.remove();
-    const int pedido = m_limite;
+    // The same wall started again listens to the pages it had, each keeping its posts until its
+    // first answer; otherwise one page of the window's size.
+    if (m_paginas.empty()) {
+        Pagina p;
+        p.limite = m_limite;
+        p.posts = m_posts;
+        m_paginas.push_back(std::move(p));
+    }
+    for (Pagina &p : m_paginas)
+        escucharPagina(p);
+}
+
+void FeedStore::escucharPagina(Pagina &p)
+{
+    p.listener.remove();
+    p.llego = false;
+    p.generacion = ++m_generacionMuro;
+    db::Query q = m_col->query().orderBy(FieldPath::field("ts"), db::Direction::Descending);
+    if (p.desde)
+        q = q.startAfter(*p.desde);
+    q = p.hasta ? q.endAt(*p.hasta) : q.limit(p.limite);
     const quint64 gen = m_generacion;
-    const quint64 genMuro = ++m_generacionMuro;
+    const quint64 genPagina = p.generacion;
     QPointer<FeedStore> yo(this);
     auto primera = std::make_shared<bool>(true);
-    m_listener = m_col->orderBy(FieldPath::field("ts"), db::Direction::Descending)
-                     .limit(pedido)
-                     .addSnapshotListener([yo, gen, genMuro, pedido, primera](const db::Result<db::QuerySnapshot> &r) {
-                         if (!yo || yo->m_generacion != gen || yo->m_generacionMuro != genMuro)
+    p.listener = db::QueryReference(&m_db, std::move(q))
+                     .addSnapshotListener([yo, gen, genPagina, primera](const db::Result<db::QuerySnapshot> &r) {
+                         if (!yo || yo->m_generacion != gen)
                              return;
                          Entrega e = entregaDe(r, [&](const QString &id, const db::Document &d) {
                              return yo->mapeado(id, d);
                          });
                          e.lista.primera = e.conDatos && std::exchange(*primera, false);
                          // Applied after the callback returns: what it sets off may replace this listener.
+                         ++yo->m_enCamino;
                          QMetaObject::invokeMethod(
                              yo,
-                             [yo, gen, genMuro, pedido, e = std::move(e)]() mutable {
-                                 if (yo && yo->m_generacion == gen && yo->m_generacionMuro == genMuro)
-                                     yo->aplicarMuro(std::move(e), pedido);
+                             [yo, gen, genPagina, e = std::move(e)]() mutable {
+                                 if (!yo)
+                                     return;
+                                 --yo->m_enCamino;
+                                 if (yo->m_generacion == gen)
+                                     yo->aplicarPagina(genPagina, std::move(e));
                              },
                              Qt::QueuedConnection);
                      });
@@ -200,29 +226,57 @@ void FeedStore::suscribirMuro()
 
 void FeedStore::aplicarMuro(Entrega e, int pedido)
 {
-    bool visible = m_cargando || m_cargandoMas;
-    m_cargando = false;
-    m_cargandoMas = false;
-    if (!e.conDatos) {
-        if (m_error != e.error) {
-            m_error = e.error;
-            visible = true;
-        }
-        if (visible)
-            emit cambio();
-        return;
+    if (m_paginas.size() != 1) {
+        Pagina p;
+        p.posts = m_posts;
+        p.generacion = ++m_generacionMuro;
+        m_paginas.clear();
+        m_paginas.push_back(std::move(p));
     }
-    if (m_error) {
-        m_error.reset();
+    m_paginas.front().limite = pedido;
+    aplicarPagina(m_paginas.front().generacion, std::move(e));
+}
+
+void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
+{
+    const auto it = std::find_if(m_paginas.begin(), m_paginas.end(),
+                                 [&](const Pagina &p) { return p.generacion == generacion; });
+    if (it == m_paginas.end())
+        return;   // a page listened again since
+    Pagina &p = *it;
+    const bool ultima = &p == &m_paginas.back();
+    bool visible = m_cargando || (ultima && m_cargandoMas);
+    m_cargando = false;
+    if (ultima)
+        m_cargandoMas = false;
+    p.llego = true;
+    m_recibidos += e.lista.total;
+    bool cambiaron = false;
+    if (!e.conDatos) {
+        p.error = e.error;
+    } else {
+        p.error.reset();
+        p.ultimo = std::move(e.ultimo);
+        cambiaron = aplicarEntrega(p.posts, e.lista);
+    }
+    std::optional<QString> error;
+    for (const Pagina &q : m_paginas)
+        if (q.error) {
+            error = q.error;
+            break;
+        }
+    if (error != m_error) {
+        m_error = std::move(error);
         visible = true;
     }
-    const bool cambiaron = aplicarEntrega(m_posts, e.lista);
-    const bool hayMas = m_posts.size() >= pedido;
+    const Pagina &fin = m_paginas.back();
+    const bool hayMas = fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite;
     if (hayMas != m_hayMas) {
         m_hayMas = hayMas;
         visible = true;
     }
     if (cambiaron) {
+        juntarPaginas();
         recontar();
         reindexar();
         marcarSubidasMuertas();
@@ -230,6 +284,34 @@ void FeedStore::aplicarMuro(Entrega e, int pedido)
     ++m_version;
     if (visible || cambiaron)
         emit cambio();
+}
+
+void FeedStore::juntarPaginas()
+{
+    if (m_paginas.size() == 1) {
+        m_posts = m_paginas.front().posts;
+        return;
+    }
+    // A post whose time moved it to another page is in both until the other page answers. The
+    // window is the newest `limite` posts, as one listener of that size would give: a new post on
+    // top pushes the oldest out of sight (its page keeps it, and the next page shows it again).
+    QList<FeedPostPtr> todos;
+    QSet<QString> vistos;
+    qsizetype n = 0;
+    for (const Pagina &p : m_paginas)
+        n += p.posts.size();
+    todos.reserve(n);
+    vistos.reserve(n);
+    for (const Pagina &p : m_paginas)
+        for (const FeedPostPtr &post : p.posts) {
+            if (todos.size() >= m_limite)
+                break;
+            if (!vistos.contains(post->id)) {
+                vistos.insert(post->id);
+                todos.append(post);
+            }
+        }
+    m_posts = std::move(todos);
 }
 
 void FeedStore::aplicarGuardados(Entrega e)
@@ -281,8 +363,10 @@ void FeedStore::reindexar()
     for (const FeedPostPtr &p : std::as_const(m_posts))
         m.insert(p->id, p);
     m_porId = std::move(m);
-    // What was mapped is kept for the posts still held only.
-    m_mapeados.removeIf([&](const auto &par) { return !m_porId.contains(par.key()); });
+    // What was mapped is kept for the posts still held only, once no page's answer mapped for it
+    // waits to be applied (pages answer one at a time: another page's apply must not drop them).
+    if (m_enCamino == 0)
+        m_mapeados.removeIf([&](const auto &par) { return !m_porId.contains(par.key()); });
 }
 
 void FeedStore::marcarSubidasMuertas()
@@ -302,11 +386,19 @@ void FeedStore::marcarSubidasMuertas()
 
 void FeedStore::cargarMas()
 {
-    if (!m_hayMas || m_cargandoMas || !m_col)
+    if (!m_hayMas || m_cargandoMas || !m_col || m_paginas.empty() || !m_paginas.back().ultimo)
         return;
     m_cargandoMas = true;
     m_limite += kPagina;
-    suscribirMuro();
+    // The last page is closed at its last post (listened again: it keeps its posts meanwhile),
+    // and the next 25 after that post are a page of their own.
+    Pagina &antes = m_paginas.back();
+    antes.hasta = antes.ultimo;
+    escucharPagina(antes);
+    Pagina nueva;
+    nueva.desde = m_paginas.back().ultimo;
+    m_paginas.push_back(std::move(nueva));
+    escucharPagina(m_paginas.back());
     emit cambio();
 }
 
@@ -324,6 +416,12 @@ void FeedStore::recortar(int cuantos)
         recontar();
         reindexar();
     }
+    // One page of the newest again, as a first start has.
+    m_paginas.clear();
+    Pagina p;
+    p.limite = m_limite;
+    p.posts = m_posts;
+    m_paginas.push_back(std::move(p));
     ++m_version;
     emit cambio();
 }
