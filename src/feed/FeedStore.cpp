@@ -257,7 +257,10 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
     } else {
         p.error.reset();
         p.ultimo = std::move(e.ultimo);
-        cambiaron = aplicarEntrega(p.posts, e.lista);
+        // A page listened again (closed, or the wall started again) answers first with what it
+        // showed: the same records, nothing to lay out or paint again.
+        const QList<FeedPostPtr> antes = e.lista.primera ? p.posts : QList<FeedPostPtr>();
+        cambiaron = aplicarEntrega(p.posts, e.lista) && !(e.lista.primera && p.posts == antes);
     }
     std::optional<QString> error;
     for (const Pagina &q : m_paginas)
@@ -390,15 +393,15 @@ void FeedStore::cargarMas()
         return;
     m_cargandoMas = true;
     m_limite += kPagina;
-    // The last page is closed at its last post (listened again: it keeps its posts meanwhile),
-    // and the next 25 after that post are a page of their own.
-    Pagina &antes = m_paginas.back();
-    antes.hasta = antes.ultimo;
-    escucharPagina(antes);
+    // The next 25 after the last page's last post are a page of their own, listened first so that
+    // they come first; the last page is closed at that post (listened again: it keeps its posts
+    // meanwhile, and its answer brings the same ones).
     Pagina nueva;
     nueva.desde = m_paginas.back().ultimo;
+    m_paginas.back().hasta = m_paginas.back().ultimo;
     m_paginas.push_back(std::move(nueva));
     escucharPagina(m_paginas.back());
+    escucharPagina(m_paginas[m_paginas.size() - 2]);
     emit cambio();
 }
 
