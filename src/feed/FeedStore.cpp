@@ -78,6 +78,7 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
     if (!mismo) {
         m_limite = kPagina;
         m_paginas.clear();
+        m_ocultos = 0;
         m_posts.clear();
         m_guardados.clear();
         m_reconocimientos.clear();
@@ -196,7 +197,7 @@ void FeedStore::escucharPagina(Pagina &p)
     db::Query q = m_col->query().orderBy(FieldPath::field("ts"), db::Direction::Descending);
     if (p.desde)
         q = q.startAfter(*p.desde);
-    q = p.hasta ? q.endAt(*p.hasta) : q.limit(p.limite);
+    q = p.hasta ? q.endAt(*p.hasta).limit(kTopePagina) : q.limit(p.limite);
     const quint64 gen = m_generacion;
     const quint64 genPagina = p.generacion;
     QPointer<FeedStore> yo(this);
@@ -231,6 +232,7 @@ void FeedStore::aplicarMuro(Entrega e, int pedido)
         p.posts = m_posts;
         p.generacion = ++m_generacionMuro;
         m_paginas.clear();
+        m_ocultos = 0;
         m_paginas.push_back(std::move(p));
     }
     m_paginas.front().limite = pedido;
@@ -243,6 +245,7 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
                                  [&](const Pagina &p) { return p.generacion == generacion; });
     if (it == m_paginas.end())
         return;   // a page listened again since
+    const std::size_t indice = std::size_t(it - m_paginas.begin());
     Pagina &p = *it;
     const bool ultima = &p == &m_paginas.back();
     bool visible = m_cargando || (ultima && m_cargandoMas);
@@ -251,6 +254,10 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
         m_cargandoMas = false;
     p.llego = true;
     m_recibidos += e.lista.total;
+    m_mayorRespuesta = std::max(m_mayorRespuesta, e.lista.total);
+    // Full up to its bound with its stretch going on past the last post it holds.
+    const bool llena = e.conDatos && p.hasta && e.lista.total >= kTopePagina && e.ultimo &&
+                       e.ultimo->path() != p.hasta->path();
     bool cambiaron = false;
     if (!e.conDatos) {
         p.error = e.error;
@@ -272,25 +279,42 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
         m_error = std::move(error);
         visible = true;
     }
-    const Pagina &fin = m_paginas.back();
-    const bool hayMas = fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite;
-    if (hayMas != m_hayMas) {
-        m_hayMas = hayMas;
-        visible = true;
-    }
     if (cambiaron) {
         juntarPaginas();
         recontar();
         reindexar();
         marcarSubidasMuertas();
     }
+    // More: the last page came full, or the pages hold posts past the window's size.
+    const Pagina &fin = m_paginas.back();
+    const bool hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
+    if (hayMas != m_hayMas) {
+        m_hayMas = hayMas;
+        visible = true;
+    }
+    if (llena)
+        partirPagina(indice);
     ++m_version;
     if (visible || cambiaron)
         emit cambio();
 }
 
+void FeedStore::partirPagina(std::size_t i)
+{
+    // The rest of the stretch after the last post held is a page of its own, and the full page
+    // ends at that post (listened again: the same posts, nothing changes).
+    Pagina resto;
+    resto.desde = m_paginas[i].ultimo;
+    resto.hasta = m_paginas[i].hasta;
+    m_paginas[i].hasta = m_paginas[i].ultimo;
+    m_paginas.insert(m_paginas.begin() + std::ptrdiff_t(i) + 1, std::move(resto));
+    escucharPagina(m_paginas[i + 1]);
+    escucharPagina(m_paginas[i]);
+}
+
 void FeedStore::juntarPaginas()
 {
+    m_ocultos = 0;
     if (m_paginas.size() == 1) {
         m_posts = m_paginas.front().posts;
         return;
@@ -307,12 +331,13 @@ void FeedStore::juntarPaginas()
     vistos.reserve(n);
     for (const Pagina &p : m_paginas)
         for (const FeedPostPtr &post : p.posts) {
-            if (todos.size() >= m_limite)
-                break;
-            if (!vistos.contains(post->id)) {
-                vistos.insert(post->id);
+            if (vistos.contains(post->id))
+                continue;
+            vistos.insert(post->id);
+            if (todos.size() < m_limite)
                 todos.append(post);
-            }
+            else
+                ++m_ocultos;
         }
     m_posts = std::move(todos);
 }
@@ -389,10 +414,25 @@ void FeedStore::marcarSubidasMuertas()
 
 void FeedStore::cargarMas()
 {
-    if (!m_hayMas || m_cargandoMas || !m_col || m_paginas.empty() || !m_paginas.back().ultimo)
+    if (!m_hayMas || m_cargandoMas || !m_col || m_paginas.empty())
         return;
-    m_cargandoMas = true;
     m_limite += kPagina;
+    if (m_ocultos > 0) {
+        // The pages hold more than the window showed (new posts on top pushed them out of it).
+        juntarPaginas();
+        recontar();
+        reindexar();
+        const Pagina &fin = m_paginas.back();
+        m_hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
+        ++m_version;
+        emit cambio();
+        return;
+    }
+    if (!m_paginas.back().ultimo) {
+        m_limite -= kPagina;
+        return;
+    }
+    m_cargandoMas = true;
     // The next 25 after the last page's last post are a page of their own, listened first so that
     // they come first; the last page is closed at that post (listened again: it keeps its posts
     // meanwhile, and its answer brings the same ones).
@@ -421,6 +461,7 @@ void FeedStore::recortar(int cuantos)
     }
     // One page of the newest again, as a first start has.
     m_paginas.clear();
+    m_ocultos = 0;
     Pagina p;
     p.limite = m_limite;
     p.posts = m_posts;

@@ -50,6 +50,10 @@ class FeedStore : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPagina = 25;
+    // The most a page's listener holds: a closed page that fills up (posts written with times
+    // inside its stretch, or new posts on top) is split at its last post held, so no listener
+    // holds more however many come, and nothing between two pages is left out.
+    static constexpr int kTopePagina = 4 * kPagina;
 
     static const QString kFalloReaccion;
     static const QString kFalloGuardar;
@@ -156,6 +160,7 @@ public:
     // store was made (tests, benchmarks).
     int paginas() const { return int(m_paginas.size()); }
     qint64 recibidos() const { return m_recibidos; }
+    qsizetype mayorRespuesta() const { return m_mayorRespuesta; }
     // Posts mapped from their documents since the store was made (tests, benchmarks).
     int mapeos() const { return m_mapeos; }
 
@@ -185,6 +190,7 @@ private:
     void suscribirMuro();
     void escucharPagina(Pagina &p);
     void aplicarPagina(quint64 generacion, Entrega e);
+    void partirPagina(std::size_t i);
     // The window again from its pages, newest first, each post once.
     void juntarPaginas();
     void aplicarGuardados(Entrega e);
@@ -221,7 +227,9 @@ private:
     QHash<QString, Mapeado> m_mapeados;
     int m_mapeos = 0;
     int m_enCamino = 0;
-    qint64 m_recibidos = 0;   // the pages' answers mapped and not yet applied
+    qint64 m_recibidos = 0;
+    qsizetype m_mayorRespuesta = 0;
+    qsizetype m_ocultos = 0;   // posts the pages hold past the window's `limite`   // the pages' answers mapped and not yet applied
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::optional<QString> m_errorAccion;

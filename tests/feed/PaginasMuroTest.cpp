@@ -62,8 +62,8 @@ struct PaginasMuro : EntornoMuro {
 
 } // namespace
 
-// A deeper page costs the same at any depth: the answers it sets off hold the new page and the
-// page before it closed at its last post (2 × 25 documents), not the whole window again.
+// A deeper page costs the same at any depth: the answers it sets off hold the new page or the
+// page before it closed at its last post (25 documents each), not the whole window again.
 TEST_F(PaginasMuro, UnaPaginaHondaTraeSusPostsYNoLaVentana)
 {
     poner(130, [](int i) { return 1000 + i; });
@@ -74,9 +74,8 @@ TEST_F(PaginasMuro, UnaPaginaHondaTraeSusPostsYNoLaVentana)
     } pasos[] = {{50, true}, {75, true}, {100, true}, {125, true}, {130, false}};
     for (const auto &paso : pasos) {
         SCOPED_TRACE(paso.posts);
-        const qint64 antes = deBeto->recibidos();
         ASSERT_TRUE(cargarPagina(paso.posts));
-        EXPECT_LE(deBeto->recibidos() - antes, 2 * FeedStore::kPagina);
+        EXPECT_LE(deBeto->mayorRespuesta(), FeedStore::kPagina);
         EXPECT_EQ(deBeto->hayMas(), paso.hayMas);
         EXPECT_EQ(deBeto->posts().first()->id, QStringLiteral("p229"));
         EXPECT_EQ(deBeto->posts().last()->id, QStringLiteral("p%1").arg(229 - paso.posts + 1));
@@ -164,4 +163,34 @@ TEST_F(PaginasMuro, EmpezarOtraVezEscuchaLasMismasPaginas)
     EXPECT_TRUE(deBeto->hayMas());
     ASSERT_TRUE(cargarPagina(79));
     EXPECT_EQ(ids().mid(74), (QStringList{"p104", "p103", "p102", "p101", "p100"}));
+}
+
+// A member writes 120 posts with a time inside the first page's stretch (the service takes the
+// time a client writes): no page's listener holds more than its bound, the full page is split at
+// its last post held, and the wall read to its end is every post once in order, none left out
+// between two pages.
+TEST_F(PaginasMuro, UnaPaginaLlenaSeParteSinDejarHuecos)
+{
+    poner(60, [](int i) { return 1000 + 10 * i; });
+    empezar();
+    ASSERT_TRUE(cargarPagina(50));
+    QList<std::pair<qint64, QString>> todos;
+    for (int i = 0; i < 60; ++i)
+        todos.append({1000 + 10 * i, QStringLiteral("p%1").arg(100 + i)});
+    for (int i = 0; i < 120; ++i) {
+        const QString id = QStringLiteral("h%1").arg(100 + i);
+        const qint64 t = 1395 - i % 4;   // between p140 and p139, a few on each second
+        ASSERT_TRUE(e.escribir(post(id.toStdString()), Value::map({{"ts", Value(db::Timestamp{t, 0})},
+                                                                   {"autorUid", Value(beto.toStdString())},
+                                                                   {"contenido", Value("otra")}})));
+        todos.append({t, id});
+    }
+    const QStringList enSuOrden = enOrden(todos);
+    ASSERT_TRUE(esperarQue([&] { return ids() == enSuOrden.mid(0, 50); }));
+    for (qsizetype n : {75, 100, 125, 150, 175})
+        ASSERT_TRUE(cargarPagina(n));
+    ASSERT_TRUE(cargarPagina(180));
+    EXPECT_EQ(ids(), enSuOrden);
+    EXPECT_FALSE(deBeto->hayMas());
+    EXPECT_LE(deBeto->mayorRespuesta(), FeedStore::kTopePagina);
 }
