@@ -442,7 +442,27 @@ void FeedStore::cargarMas()
     m_paginas.push_back(std::move(nueva));
     escucharPagina(m_paginas.back());
     escucharPagina(m_paginas[m_paginas.size() - 2]);
+    unirPaginas();
     emit cambio();
+}
+
+void FeedStore::unirPaginas()
+{
+    // The closed pages only (the last one is open), the first two that fit in one page: its
+    // listener over both stretches answers with the posts both held.
+    for (std::size_t i = 0; int(m_paginas.size()) > m_paginasEscuchadas && i + 2 < m_paginas.size();) {
+        Pagina &a = m_paginas[i];
+        Pagina &b = m_paginas[i + 1];
+        if (a.posts.size() + b.posts.size() > kTopePagina || !a.llego || !b.llego) {
+            ++i;
+            continue;
+        }
+        a.hasta = b.hasta;
+        a.ultimo = b.ultimo;
+        a.posts += b.posts;
+        m_paginas.erase(m_paginas.begin() + std::ptrdiff_t(i) + 1);
+        escucharPagina(m_paginas[i]);
+    }
 }
 
 void FeedStore::recortar(int cuantos)

@@ -54,6 +54,10 @@ public:
     // inside its stretch, or new posts on top) is split at its last post held, so no listener
     // holds more however many come, and nothing between two pages is left out.
     static constexpr int kTopePagina = 4 * kPagina;
+    // The page listeners a window keeps before it joins closed pages two by one (each join within
+    // kTopePagina posts): a window of 1,000 posts is 40 listeners, of 4,000 still about 40.
+    static constexpr int kPaginasEscuchadas = 40;
+    void fijarPaginasEscuchadas(int n) { m_paginasEscuchadas = n; }   // tests
 
     static const QString kFalloReaccion;
     static const QString kFalloGuardar;
@@ -191,6 +195,8 @@ private:
     void escucharPagina(Pagina &p);
     void aplicarPagina(quint64 generacion, Entrega e);
     void partirPagina(std::size_t i);
+    // Joins two neighbouring closed pages while the window has more than its listeners' share.
+    void unirPaginas();
     // The window again from its pages, newest first, each post once.
     void juntarPaginas();
     void aplicarGuardados(Entrega e);
@@ -229,7 +235,8 @@ private:
     int m_enCamino = 0;
     qint64 m_recibidos = 0;
     qsizetype m_mayorRespuesta = 0;
-    qsizetype m_ocultos = 0;   // posts the pages hold past the window's `limite`   // the pages' answers mapped and not yet applied
+    qsizetype m_ocultos = 0;
+    int m_paginasEscuchadas = kPaginasEscuchadas;   // posts the pages hold past the window's `limite`   // the pages' answers mapped and not yet applied
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::optional<QString> m_errorAccion;

@@ -194,3 +194,33 @@ TEST_F(PaginasMuro, UnaPaginaLlenaSeParteSinDejarHuecos)
     EXPECT_FALSE(deBeto->hayMas());
     EXPECT_LE(deBeto->mayorRespuesta(), FeedStore::kTopePagina);
 }
+
+// Past its share of listeners the window joins closed pages two by one: the wall read deep keeps
+// a bounded number of listeners, the same posts in order, and what changes in a joined page
+// still reaches it.
+TEST_F(PaginasMuro, PasadoSuCupoLasPaginasCerradasSeJuntan)
+{
+    poner(200, [](int i) { return 1000 + i; });
+    deBeto->fijarPaginasEscuchadas(4);
+    empezar();
+    for (qsizetype n = 50; n <= 200; n += 25) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(cargarPagina(n));
+        EXPECT_LE(deBeto->paginas(), 5);
+    }
+    QStringList todos;
+    for (int i = 199; i >= 0; --i)
+        todos.append(QStringLiteral("p%1").arg(100 + i));
+    EXPECT_EQ(ids(), todos);
+
+    ASSERT_TRUE(e.escribir(post("p290"), Value::map({{"ts", Value(db::Timestamp{1190, 0})},
+                                                      {"autorUid", Value(ana.toStdString())},
+                                                      {"contenido", Value("editado")}})));
+    ASSERT_TRUE(resultado(dbAna->document(post("p250")).deleteDocument()).ok());
+    ASSERT_TRUE(esperarQue([&] {
+        const FeedPostPtr p = deBeto->porId(QStringLiteral("p290"));
+        return p && p->contenido == QStringLiteral("editado") && !deBeto->porId(QStringLiteral("p250"));
+    }));
+    todos.removeOne(QStringLiteral("p250"));
+    EXPECT_EQ(ids(), todos);
+}
