@@ -108,10 +108,14 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
                                           return yo->mapeado(id, d);
                                       });
                                       e.lista.primera = std::exchange(*primera, false);
+                                      ++yo->m_enCamino;
                                       QMetaObject::invokeMethod(
                                           yo,
                                           [yo, gen, e = std::move(e)]() mutable {
-                                              if (yo && yo->m_generacion == gen)
+                                              if (!yo)
+                                                  return;
+                                              --yo->m_enCamino;
+                                              if (yo->m_generacion == gen)
                                                   yo->aplicarGuardados(std::move(e));
                                           },
                                           Qt::QueuedConnection);
