@@ -257,7 +257,6 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
     if (ultima)
         m_cargandoMas = false;
     p.llego = true;
-    m_recibidos += e.lista.total;
     m_mayorRespuesta = std::max(m_mayorRespuesta, e.lista.total);
     // Full up to its bound with its stretch going on past the last post it holds.
     const bool llena = e.conDatos && p.hasta && e.lista.total >= kTopePagina && e.ultimo &&

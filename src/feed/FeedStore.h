@@ -160,10 +160,9 @@ public:
     };
     // The whole window as one page of `pedido` posts (a store not started, as tests feed it).
     void aplicarMuro(Entrega e, int pedido);
-    // The pages the window is listened in, and the documents the wall's answers held since the
+    // The pages the window is listened in, and the most documents one page's answer held since the
     // store was made (tests, benchmarks).
     int paginas() const { return int(m_paginas.size()); }
-    qint64 recibidos() const { return m_recibidos; }
     qsizetype mayorRespuesta() const { return m_mayorRespuesta; }
     // Posts mapped from their documents since the store was made (tests, benchmarks).
     int mapeos() const { return m_mapeos; }
@@ -233,7 +232,6 @@ private:
     QHash<QString, Mapeado> m_mapeados;
     int m_mapeos = 0;
     int m_enCamino = 0;
-    qint64 m_recibidos = 0;
     qsizetype m_mayorRespuesta = 0;
     qsizetype m_ocultos = 0;
     int m_paginasEscuchadas = kPaginasEscuchadas;   // posts the pages hold past the window's `limite`   // the pages' answers mapped and not yet applied
