@@ -422,9 +422,11 @@ void BM_PrimeraPantalla(benchmark::State &state)
 }
 BENCHMARK(BM_PrimeraPantalla)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// The wall paging: the posts store's wider window arrives with 25 older posts (every post mapped
-// anew, as a new listener's first delivery is), the list applies it, lays the new rows out and
-// paints the first frame where the paging row was (aim: under 16 ms from delivery to frame).
+// The wall paging, the list's side: the window arrives with 25 older posts as one answer of the
+// whole window (every post mapped anew, as a grown wall started again answers; a page asked for is
+// a listener of its own now, timed from the ask in bench_MemoriaMuroBench's BM_PaginaHondaMuro),
+// the list applies it, lays the new rows out and paints the first frame where the paging row was
+// (aim: under 16 ms from delivery to frame).
 void BM_PaginaDe25HastaElPrimerCuadro(benchmark::State &state)
 {
     const int paginas = int(state.range(0));

@@ -54,7 +54,8 @@ FeedStore::~FeedStore()
 void FeedStore::stop()
 {
     ++m_generacion;
-    m_listener.remove();
+    for (Pagina &p : m_paginas)
+        p.listener.remove();
     m_listenerGuardados.remove();
     m_col.reset();
     m_cargandoMas = false;
@@ -76,6 +77,8 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
     // whenever another answer came before the wall's.
     if (!mismo) {
         m_limite = kPagina;
+        m_paginas.clear();
+        m_ocultos = 0;
         m_posts.clear();
         m_guardados.clear();
         m_reconocimientos.clear();
@@ -105,10 +108,14 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
                                           return yo->mapeado(id, d);
                                       });
                                       e.lista.primera = std::exchange(*primera, false);
+                                      ++yo->m_enCamino;
                                       QMetaObject::invokeMethod(
                                           yo,
                                           [yo, gen, e = std::move(e)]() mutable {
-                                              if (yo && yo->m_generacion == gen)
+                                              if (!yo)
+                                                  return;
+                                              --yo->m_enCamino;
+                                              if (yo->m_generacion == gen)
                                                   yo->aplicarGuardados(std::move(e));
                                           },
                                           Qt::QueuedConnection);
@@ -140,6 +147,8 @@ FeedStore::Entrega entregaDe(const db::Result<db::QuerySnapshot> &r, const Mapea
     }
     e.conDatos = true;
     e.lista.total = qsizetype(r->size());
+    if (!r->empty())
+        e.ultimo = r->documents().back().document();
     // Only the documents the change set names are mapped.
     e.lista.cambios.reserve(r->documentChanges().size());
     for (const db::DocumentChange &c : r->documentChanges()) {
@@ -172,27 +181,49 @@ void FeedStore::suscribirMuro()
 {
     if (!m_col)
         return;
-    m_listener.remove();
-    const int pedido = m_limite;
+    // The same wall started again listens to the pages it had, each keeping its posts until its
+    // first answer; otherwise one page of the window's size.
+    if (m_paginas.empty()) {
+        Pagina p;
+        p.limite = m_limite;
+        p.posts = m_posts;
+        m_paginas.push_back(std::move(p));
+    }
+    for (Pagina &p : m_paginas)
+        escucharPagina(p);
+}
+
+void FeedStore::escucharPagina(Pagina &p)
+{
+    p.listener.remove();
+    p.llego = false;
+    p.generacion = ++m_generacionMuro;
+    db::Query q = m_col->query().orderBy(FieldPath::field("ts"), db::Direction::Descending);
+    if (p.desde)
+        q = q.startAfter(*p.desde);
+    q = p.hasta ? q.endAt(*p.hasta).limit(kTopePagina) : q.limit(p.limite);
     const quint64 gen = m_generacion;
-    const quint64 genMuro = ++m_generacionMuro;
+    const quint64 genPagina = p.generacion;
     QPointer<FeedStore> yo(this);
     auto primera = std::make_shared<bool>(true);
-    m_listener = m_col->orderBy(FieldPath::field("ts"), db::Direction::Descending)
-                     .limit(pedido)
-                     .addSnapshotListener([yo, gen, genMuro, pedido, primera](const db::Result<db::QuerySnapshot> &r) {
-                         if (!yo || yo->m_generacion != gen || yo->m_generacionMuro != genMuro)
+    p.listener = db::QueryReference(&m_db, std::move(q))
+                     .addSnapshotListener([yo, gen, genPagina, primera](const db::Result<db::QuerySnapshot> &r) {
+                         if (!yo || yo->m_generacion != gen)
                              return;
                          Entrega e = entregaDe(r, [&](const QString &id, const db::Document &d) {
                              return yo->mapeado(id, d);
                          });
                          e.lista.primera = e.conDatos && std::exchange(*primera, false);
                          // Applied after the callback returns: what it sets off may replace this listener.
+                         ++yo->m_enCamino;
                          QMetaObject::invokeMethod(
                              yo,
-                             [yo, gen, genMuro, pedido, e = std::move(e)]() mutable {
-                                 if (yo && yo->m_generacion == gen && yo->m_generacionMuro == genMuro)
-                                     yo->aplicarMuro(std::move(e), pedido);
+                             [yo, gen, genPagina, e = std::move(e)]() mutable {
+                                 if (!yo)
+                                     return;
+                                 --yo->m_enCamino;
+                                 if (yo->m_generacion == gen)
+                                     yo->aplicarPagina(genPagina, std::move(e));
                              },
                              Qt::QueuedConnection);
                      });
@@ -200,36 +231,118 @@ void FeedStore::suscribirMuro()
 
 void FeedStore::aplicarMuro(Entrega e, int pedido)
 {
-    bool visible = m_cargando || m_cargandoMas;
+    if (m_paginas.size() != 1) {
+        Pagina p;
+        p.posts = m_posts;
+        p.generacion = ++m_generacionMuro;
+        m_paginas.clear();
+        m_ocultos = 0;
+        m_paginas.push_back(std::move(p));
+    }
+    m_paginas.front().limite = pedido;
+    aplicarPagina(m_paginas.front().generacion, std::move(e));
+}
+
+void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
+{
+    const auto it = std::find_if(m_paginas.begin(), m_paginas.end(),
+                                 [&](const Pagina &p) { return p.generacion == generacion; });
+    if (it == m_paginas.end())
+        return;   // a page listened again since
+    const std::size_t indice = std::size_t(it - m_paginas.begin());
+    Pagina &p = *it;
+    const bool ultima = &p == &m_paginas.back();
+    bool visible = m_cargando || (ultima && m_cargandoMas);
     m_cargando = false;
-    m_cargandoMas = false;
+    if (ultima)
+        m_cargandoMas = false;
+    p.llego = true;
+    m_mayorRespuesta = std::max(m_mayorRespuesta, e.lista.total);
+    // Full up to its bound with its stretch going on past the last post it holds.
+    const bool llena = e.conDatos && p.hasta && e.lista.total >= kTopePagina && e.ultimo &&
+                       e.ultimo->path() != p.hasta->path();
+    bool cambiaron = false;
     if (!e.conDatos) {
-        if (m_error != e.error) {
-            m_error = e.error;
-            visible = true;
+        p.error = e.error;
+    } else {
+        p.error.reset();
+        p.ultimo = std::move(e.ultimo);
+        // A page listened again (closed, or the wall started again) answers first with what it
+        // showed: the same records, nothing to lay out or paint again.
+        const QList<FeedPostPtr> antes = e.lista.primera ? p.posts : QList<FeedPostPtr>();
+        cambiaron = aplicarEntrega(p.posts, e.lista) && !(e.lista.primera && p.posts == antes);
+    }
+    std::optional<QString> error;
+    for (const Pagina &q : m_paginas)
+        if (q.error) {
+            error = q.error;
+            break;
         }
-        if (visible)
-            emit cambio();
-        return;
-    }
-    if (m_error) {
-        m_error.reset();
-        visible = true;
-    }
-    const bool cambiaron = aplicarEntrega(m_posts, e.lista);
-    const bool hayMas = m_posts.size() >= pedido;
-    if (hayMas != m_hayMas) {
-        m_hayMas = hayMas;
+    if (error != m_error) {
+        m_error = std::move(error);
         visible = true;
     }
     if (cambiaron) {
+        juntarPaginas();
         recontar();
         reindexar();
         marcarSubidasMuertas();
     }
+    // More: the last page came full, or the pages hold posts past the window's size.
+    const Pagina &fin = m_paginas.back();
+    const bool hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
+    if (hayMas != m_hayMas) {
+        m_hayMas = hayMas;
+        visible = true;
+    }
+    if (llena)
+        partirPagina(indice);
     ++m_version;
     if (visible || cambiaron)
         emit cambio();
+}
+
+void FeedStore::partirPagina(std::size_t i)
+{
+    // The rest of the stretch after the last post held is a page of its own, and the full page
+    // ends at that post (listened again: the same posts, nothing changes).
+    Pagina resto;
+    resto.desde = m_paginas[i].ultimo;
+    resto.hasta = m_paginas[i].hasta;
+    m_paginas[i].hasta = m_paginas[i].ultimo;
+    m_paginas.insert(m_paginas.begin() + std::ptrdiff_t(i) + 1, std::move(resto));
+    escucharPagina(m_paginas[i + 1]);
+    escucharPagina(m_paginas[i]);
+}
+
+void FeedStore::juntarPaginas()
+{
+    m_ocultos = 0;
+    if (m_paginas.size() == 1) {
+        m_posts = m_paginas.front().posts;
+        return;
+    }
+    // A post whose time moved it to another page is in both until the other page answers. The
+    // window is the newest `limite` posts, as one listener of that size would give: a new post on
+    // top pushes the oldest out of sight (its page keeps it, and the next page shows it again).
+    QList<FeedPostPtr> todos;
+    QSet<QString> vistos;
+    qsizetype n = 0;
+    for (const Pagina &p : m_paginas)
+        n += p.posts.size();
+    todos.reserve(n);
+    vistos.reserve(n);
+    for (const Pagina &p : m_paginas)
+        for (const FeedPostPtr &post : p.posts) {
+            if (vistos.contains(post->id))
+                continue;
+            vistos.insert(post->id);
+            if (todos.size() < m_limite)
+                todos.append(post);
+            else
+                ++m_ocultos;
+        }
+    m_posts = std::move(todos);
 }
 
 void FeedStore::aplicarGuardados(Entrega e)
@@ -281,8 +394,10 @@ void FeedStore::reindexar()
     for (const FeedPostPtr &p : std::as_const(m_posts))
         m.insert(p->id, p);
     m_porId = std::move(m);
-    // What was mapped is kept for the posts still held only.
-    m_mapeados.removeIf([&](const auto &par) { return !m_porId.contains(par.key()); });
+    // What was mapped is kept for the posts still held only, once no page's answer mapped for it
+    // waits to be applied (pages answer one at a time: another page's apply must not drop them).
+    if (m_enCamino == 0)
+        m_mapeados.removeIf([&](const auto &par) { return !m_porId.contains(par.key()); });
 }
 
 void FeedStore::marcarSubidasMuertas()
@@ -302,12 +417,55 @@ void FeedStore::marcarSubidasMuertas()
 
 void FeedStore::cargarMas()
 {
-    if (!m_hayMas || m_cargandoMas || !m_col)
+    if (!m_hayMas || m_cargandoMas || !m_col || m_paginas.empty())
         return;
-    m_cargandoMas = true;
     m_limite += kPagina;
-    suscribirMuro();
+    if (m_ocultos > 0) {
+        // The pages hold more than the window showed (new posts on top pushed them out of it).
+        juntarPaginas();
+        recontar();
+        reindexar();
+        const Pagina &fin = m_paginas.back();
+        m_hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
+        ++m_version;
+        emit cambio();
+        return;
+    }
+    if (!m_paginas.back().ultimo) {
+        m_limite -= kPagina;
+        return;
+    }
+    m_cargandoMas = true;
+    // The next 25 after the last page's last post are a page of their own, listened first so that
+    // they come first; the last page is closed at that post (listened again: it keeps its posts
+    // meanwhile, and its answer brings the same ones).
+    Pagina nueva;
+    nueva.desde = m_paginas.back().ultimo;
+    m_paginas.back().hasta = m_paginas.back().ultimo;
+    m_paginas.push_back(std::move(nueva));
+    escucharPagina(m_paginas.back());
+    escucharPagina(m_paginas[m_paginas.size() - 2]);
+    unirPaginas();
     emit cambio();
+}
+
+void FeedStore::unirPaginas()
+{
+    // The closed pages only (the last one is open), the first two that fit in one page: its
+    // listener over both stretches answers with the posts both held.
+    for (std::size_t i = 0; int(m_paginas.size()) > m_paginasEscuchadas && i + 2 < m_paginas.size();) {
+        Pagina &a = m_paginas[i];
+        Pagina &b = m_paginas[i + 1];
+        if (a.posts.size() + b.posts.size() > kTopePagina || !a.llego || !b.llego) {
+            ++i;
+            continue;
+        }
+        a.hasta = b.hasta;
+        a.ultimo = b.ultimo;
+        a.posts += b.posts;
+        m_paginas.erase(m_paginas.begin() + std::ptrdiff_t(i) + 1);
+        escucharPagina(m_paginas[i]);
+    }
 }
 
 void FeedStore::recortar(int cuantos)
@@ -324,6 +482,13 @@ void FeedStore::recortar(int cuantos)
         recontar();
         reindexar();
     }
+    // One page of the newest again, as a first start has.
+    m_paginas.clear();
+    m_ocultos = 0;
+    Pagina p;
+    p.limite = m_limite;
+    p.posts = m_posts;
+    m_paginas.push_back(std::move(p));
     ++m_version;
     emit cambio();
 }

@@ -3,6 +3,13 @@
 // by 25 on request), the posts I saved, every known post by id, the recognitions of the window
 // and the announcements I have not confirmed; the actions on a post. GUI thread only.
 //
+// The window is a run of pages, each a listener of its own over a stretch of the wall's order
+// (time descending, then the path): the last page is the next `limite` posts after the one
+// before it, and once a page follows it, it is closed at its last post (every post up to it,
+// however many come). So a page deep in the wall costs its own 25 posts, for the client and the
+// service, at any depth; the top page takes every new post; a post moves, changes or goes within
+// the page that holds it.
+//
 // Each listener's change set is applied to the lists as it comes: only the documents it names
 // are mapped again, and posts are shared, so a new post on a long wall costs one mapping and
 // one pass over pointers.
@@ -43,6 +50,14 @@ class FeedStore : public QObject {
     Q_OBJECT
 public:
     static constexpr int kPagina = 25;
+    // The most a page's listener holds: a closed page that fills up (posts written with times
+    // inside its stretch, or new posts on top) is split at its last post held, so no listener
+    // holds more however many come, and nothing between two pages is left out.
+    static constexpr int kTopePagina = 4 * kPagina;
+    // The page listeners a window keeps before it joins closed pages two by one (each join within
+    // kTopePagina posts): a window of 1,000 posts is 40 listeners, of 4,000 still about 40.
+    static constexpr int kPaginasEscuchadas = 40;
+    void fijarPaginasEscuchadas(int n) { m_paginasEscuchadas = n; }   // tests
 
     static const QString kFalloReaccion;
     static const QString kFalloGuardar;
@@ -141,8 +156,14 @@ public:
         EntregaLista<FeedPost> lista;
         std::optional<QString> error;
         bool conDatos = false;
+        std::optional<db::Document> ultimo;   // the result's last document: where the next page starts
     };
+    // The whole window as one page of `pedido` posts (a store not started, as tests feed it).
     void aplicarMuro(Entrega e, int pedido);
+    // The pages the window is listened in, and the most documents one page's answer held since the
+    // store was made (tests, benchmarks).
+    int paginas() const { return int(m_paginas.size()); }
+    qsizetype mayorRespuesta() const { return m_mayorRespuesta; }
     // Posts mapped from their documents since the store was made (tests, benchmarks).
     int mapeos() const { return m_mapeos; }
 
@@ -157,7 +178,26 @@ signals:
 private:
     // The post of a document's version, mapped once per version (see m_mapeados).
     FeedPostPtr mapeado(const QString &id, const db::Document &documento);
+    // One page of the window: its listener, the posts of its last answer and where it lies.
+    struct Pagina {
+        db::ListenerRegistration listener;
+        QList<FeedPostPtr> posts;
+        std::optional<db::Document> desde;   // starts after this post; none: the top of the wall
+        std::optional<db::Document> hasta;   // closed at this post; none: the last page, `limite` posts
+        int limite = kPagina;
+        std::optional<db::Document> ultimo;  // the last post of its last answer
+        std::optional<QString> error;
+        bool llego = false;                  // answered since it was listened
+        quint64 generacion = 0;              // of its listener (a page listened again drops earlier answers)
+    };
     void suscribirMuro();
+    void escucharPagina(Pagina &p);
+    void aplicarPagina(quint64 generacion, Entrega e);
+    void partirPagina(std::size_t i);
+    // Joins two neighbouring closed pages while the window has more than its listeners' share.
+    void unirPaginas();
+    // The window again from its pages, newest first, each post once.
+    void juntarPaginas();
     void aplicarGuardados(Entrega e);
     void recontar();
     void reindexar();
@@ -174,7 +214,7 @@ private:
     QCoro::Task<void> correrSubida(QString postId, std::shared_ptr<SubidaMedios> subida);
 
     db::Database &m_db;
-    db::ListenerRegistration m_listener;
+    std::vector<Pagina> m_paginas;
     db::ListenerRegistration m_listenerGuardados;
     std::unique_ptr<db::CollectionReference> m_col;
     QString m_empresaId;
@@ -191,6 +231,10 @@ private:
     };
     QHash<QString, Mapeado> m_mapeados;
     int m_mapeos = 0;
+    int m_enCamino = 0;
+    qsizetype m_mayorRespuesta = 0;
+    qsizetype m_ocultos = 0;
+    int m_paginasEscuchadas = kPaginasEscuchadas;   // posts the pages hold past the window's `limite`   // the pages' answers mapped and not yet applied
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::optional<QString> m_errorAccion;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -217,4 +218,38 @@ TEST(VistaConsulta, ResetEntreEstadosAlAzar)
             ASSERT_EQ(v.documents(), filas);
         }
     }
+}
+
+// reset() with the documents in the query's order, in its reverse, and in runs of either (a
+// collection read by path for a query newest first): the view holds what the query gives.
+TEST(VistaConsulta, ResetEnOrdenAlReves)
+{
+    std::mt19937 rng(9);
+    std::vector<Document> base;
+    for (int i = 0; i < 60; ++i)
+        base.push_back(msg("d" + std::to_string(100 + i), 1000 + i / 3));
+    const Query nuevos = Query(ruta("m")).orderBy(FieldPath{"ts"}, Direction::Descending);
+    const Query viejos = Query(ruta("m")).orderBy(FieldPath{"ts"});
+    std::vector<Document> alReves(base.rbegin(), base.rend());
+    std::vector<Document> tramos;
+    for (int i = 0; i < 60; i += 10) {
+        if ((i / 10) % 2)
+            tramos.insert(tramos.end(), base.begin() + i, base.begin() + i + 10);
+        else
+            tramos.insert(tramos.end(), base.rbegin() + (50 - i), base.rbegin() + (60 - i));
+    }
+    std::vector<Document> mezclados = base;
+    std::shuffle(mezclados.begin(), mezclados.end(), rng);
+    for (const Query &q : {nuevos, nuevos.limit(25), viejos, viejos.limitToLast(25), nuevos.startAfter(base[30]).limit(25)})
+        for (const std::vector<Document> *docs : {&base, &alReves, &tramos, &mezclados}) {
+            QueryView v(q);
+            const ChangeSet cs = v.reset(*docs);
+            EXPECT_EQ(v.documents(), q.run(*docs)) << q.canonicalId();
+            EXPECT_EQ(cs.applyTo({}), q.run(*docs)) << q.canonicalId();
+            // Every match is kept, in the window or not, once.
+            std::size_t n = 0;
+            v.forEachMatching([&](const Document &) { ++n; });
+            EXPECT_EQ(n, std::size_t(std::count_if(docs->begin(), docs->end(), [&](const Document &d) { return q.matches(d); })))
+                << q.canonicalId();
+        }
 }

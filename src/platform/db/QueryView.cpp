@@ -203,11 +203,22 @@ ChangeSet QueryView::reset(std::span<const Document> docs)
 
     auto fresh = std::make_unique<Impl>(m->query);
     if (fresh->valid) {
-        // Documents often come in the query's order (by path, from the cache or a collection):
-        // offered at the end first, each costs one comparison instead of a descent.
-        for (const auto &d : docs)
-            if (fresh->query.matches(d) && !fresh->byPath.count(d.path()))
-                fresh->byPath.emplace(d.path(), fresh->tree.insert(fresh->tree.end(), d));
+        // Documents often come in the query's order or in its reverse (by path, from the cache or
+        // a collection, for a query newest first): offered at the end, or at the front, first,
+        // each costs a comparison or two instead of a descent.
+        Impl::Tree &tree = fresh->tree;
+        for (const auto &d : docs) {
+            if (!fresh->query.matches(d) || fresh->byPath.count(d.path()))
+                continue;
+            Impl::Tree::iterator it;
+            if (tree.empty() || fresh->less(*tree.rbegin(), d))
+                it = tree.emplace_hint(tree.end(), d);
+            else if (fresh->less(d, *tree.begin()))
+                it = tree.emplace_hint(tree.begin(), d);
+            else
+                it = tree.insert(d).first;
+            fresh->byPath.emplace(d.path(), it);
+        }
         for (auto it = fresh->tree.begin(); it != fresh->tree.end() && fresh->window.size() < fresh->capacity; ++it)
             fresh->window.push_back(*it);
         if (fresh->reversed)
