@@ -111,6 +111,28 @@ TEST(GraficasResumenEmp, UnaTarjetaSinDatosNoSeMuestra)
     EXPECT_EQ(g.dona()->puntos().first().color, TaColor::rojo());
 }
 
+// The people by area, alone, are as tall as their bars; beside the commitments' ring both cards
+// keep the ring's height.
+TEST(GraficasResumenEmp, LasBarrasSolasTomanElAltoDeSusFilas)
+{
+    GraficasResumenEmp g;
+    const QList<std::pair<QString, int>> una = {{QStringLiteral("Sin área"), 25}};
+    const QList<std::pair<QString, int>> tres = {{QStringLiteral("Ventas"), 3}, {QStringLiteral("Almacén"), 2}, {QStringLiteral("Sin área"), 20}};
+    QList<std::pair<QString, int>> doce;
+    for (int i = 0; i < 12; ++i)
+        doce.append({QStringLiteral("Área %1").arg(i), i + 1});
+    g.setDatos({}, una);
+    const int altoUna = g.barras()->height();
+    EXPECT_LE(altoUna, 60);
+    g.setDatos({}, tres);
+    EXPECT_GT(g.barras()->height(), altoUna);
+    EXPECT_LE(g.barras()->height(), 3 * 24 + 8);
+    g.setDatos({}, doce);
+    EXPECT_EQ(g.barras()->height(), 168);
+    g.setDatos(repartoCompromisos({3, 3, 0}), una);
+    EXPECT_EQ(g.barras()->height(), g.dona()->height());
+}
+
 // What other members wrote never widens the page: a name of one 400-letter word, a long industry
 // and a long @ still let the hero and the card's header be 360 wide.
 TEST(HeroeResumenEmp, LosTextosLargosNoEnsanchanLaPagina)

@@ -14,6 +14,8 @@
 #include "theme/TaTarjeta.h"
 #include "work/kit/FlujoTrabajo.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +24,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+
+namespace {
+
+// The summary's charts: the commitments' ring and, beside it, the people by area.
+constexpr int kAltoGraficaResumen = 168;
+
+} // namespace
 
 namespace {
 
@@ -389,7 +399,7 @@ GraficasResumenEmp::GraficasResumenEmp(QWidget *parent) : QWidget(parent)
         col->setSpacing(6);
         col->addWidget(taEtiqueta(titulo, TaEstilo::encabezado, std::nullopt, t));
         grafico->setParent(t);
-        grafico->setFixedHeight(168);
+        grafico->setFixedHeight(kAltoGraficaResumen);
         col->addWidget(grafico);
         m_rejilla->agregar(t);
         return t;
@@ -425,6 +435,10 @@ void GraficasResumenEmp::setDatos(const QList<RepartoCompromiso> &reparto, const
     m_barras->setColor(TaColor::marca());
     m_tarjetaCompromisos->setVisible(!reparto.isEmpty());
     m_tarjetaPersonas->setVisible(!personas.isEmpty());
+    // Beside the commitments' ring the two cards keep one height; alone, the bars take the rows
+    // they have (a company of one area is one bar, not one bar over an empty card).
+    m_barras->setFixedHeight(reparto.isEmpty() ? std::clamp(m_barras->sizeHint().height(), 52, kAltoGraficaResumen)
+                                               : kAltoGraficaResumen);
     m_rejilla->updateGeometry();
     m_rejilla->setVisible(!reparto.isEmpty() || !personas.isEmpty());
 }
