@@ -5,12 +5,15 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/vistas/BotonPersonasEmp.h"
 #include "company/vistas/HojaModuloEmp.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/SelectoresEmp.h"
 #include "company/vistas/solicitudes/HojasSolicitud.h"
 #include "support/EsperaEventos.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -128,4 +131,35 @@ TEST(HojaModuloEmp, ElSelectorDePersonasCerradoSeOlvida)
     EXPECT_EQ(hoja.botonDestinatarios()->text(), "Administradores");
     EXPECT_EQ(hoja.construida().observadores, QStringList({"u1"}));
     EXPECT_EQ(hoja.botonObservadores()->text(), "Ana");
+}
+
+// A picker asked for beside a button near the screen's edge opens whole on the screen: moved in
+// from the right and up from the bottom, where it was asked when it fits.
+TEST(AbrirEmergenteEmp, ElSelectorCabeEnLaPantalla)
+{
+    const QRect zona = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char *caso;
+        QPoint pedido;
+        bool dondeSePidio;
+    } casos[] = {
+        {"room enough", zona.topLeft() + QPoint(20, 20), true},
+        {"past the right edge", QPoint(zona.right() - 40, zona.top() + 20), false},
+        {"past the bottom", QPoint(zona.left() + 20, zona.bottom() - 30), false},
+        {"past both", zona.bottomRight() - QPoint(10, 10), false},
+    };
+    for (const auto &c : casos) {
+        QPointer<QWidget> abierto;
+        auto *emergente = new QWidget;
+        emergente->setFixedSize(320, 240);
+        abrirEmergenteEmp(abierto, emergente, c.pedido);
+        ASSERT_TRUE(abierto) << c.caso;
+        // The test platform puts a window a frame's width (2 px) from where it was moved.
+        const QRect r = abierto->geometry();
+        const QRect holgura = zona.adjusted(0, 0, 2, 2);
+        EXPECT_TRUE(holgura.contains(r)) << c.caso << ": " << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        EXPECT_EQ((abierto->pos() - c.pedido).manhattanLength() <= 4, c.dondeSePidio) << c.caso;
+        abierto->close();
+        QCoreApplication::processEvents();
+    }
 }

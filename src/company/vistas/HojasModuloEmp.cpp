@@ -3,12 +3,14 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
@@ -153,7 +155,16 @@ void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPa
     emergente->setAttribute(Qt::WA_DeleteOnClose);
     campo = emergente;
     emergente->adjustSize();
-    emergente->move(enPantalla);
+    // Where it was asked, kept on the screen of that point: a picker beside a button near the
+    // screen's edge opens whole, moved in or above it.
+    QPoint pos = enPantalla;
+    if (const QScreen *pantalla = QGuiApplication::screenAt(enPantalla)) {
+        const QRect zona = pantalla->availableGeometry();
+        const QSize tamano = emergente->size();
+        pos.setX(qBound(zona.left(), pos.x(), qMax(zona.left(), zona.right() + 1 - tamano.width())));
+        pos.setY(qBound(zona.top(), pos.y(), qMax(zona.top(), zona.bottom() + 1 - tamano.height())));
+    }
+    emergente->move(pos);
     emergente->show();
 }
 
