@@ -272,6 +272,14 @@ TEST_F(Pantalla, LaPrimeraTareaSeMuestraEnUnaVistaHechaDeAntemano)
     modelo->setTareaSel(QStringLiteral("r2"));
     QTest::qWait(200);
     EXPECT_TRUE(detalle->grab().toImage() == segunda) << "la vista hecha de antemano no se ve como una nueva";
+
+    // Hidden (the area left), the column keeps none.
+    detalle->setFabrica({});
+    modelo->setTareaSel(std::nullopt);
+    QTest::qWait(50);
+    ASSERT_TRUE(detalle->reserva());
+    ventana->hide();
+    EXPECT_EQ(detalle->reserva(), nullptr);
 }
 
 // Another task chosen, its seen mark written and echoed twice: the list column refreshes three

@@ -205,7 +205,7 @@ void TrabajoDetalle::ponerCuerpo()
         return;
     if (m_cuerpo) {
         m_capas->removeWidget(m_cuerpo);
-        if (d && !m_reserva && !m_fabrica && d->soltar()) {
+        if (d && !m_reserva && !m_fabrica && isVisible() && d->soltar()) {
             // Kept for the next task (one at most): hidden, out of the layout.
             d->hide();
             d->setObjectName(QStringLiteral("reservaDetalle"));
@@ -252,6 +252,17 @@ void TrabajoDetalle::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
     pedirReserva();
+}
+
+void TrabajoDetalle::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    // Not kept while the area is not shown (it lets go of its data after a while): made again
+    // once the column is shown and stands still.
+    if (m_preparar)
+        m_preparar->stop();
+    if (m_reserva)
+        retirarWidget(std::exchange(m_reserva, nullptr));
 }
 
 void TrabajoDetalle::pedirReserva()

@@ -56,11 +56,13 @@ public:
     EntradasDetalleTarea entradasDetalle(const TareaPtr &t);
     // The task detail kept hidden for the next task shown after another view (none: none kept).
     // The last task view the column showed, put down, or one made once the column stood still
-    // after it was shown, so the first task opened is shown as another one is, not built.
+    // after it was shown, so the first task opened is shown as another one is, not built. Only
+    // while the column is shown: hidden, it lets it go.
     DetalleTareaView *reserva() const { return m_reserva; }
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 signals:
     // The window's title and subtitle changed.
