@@ -207,9 +207,9 @@ void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 }
 BENCHMARK(BM_DetalleDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
-// The same click when no task is shown (the column's "Selecciona una tarea"), as the first task
-// opened after Trabajo is shown: a new detail view is made, not one that takes another task.
-// The selection is emptied between clicks. Counters as above.
+// The same click when no task is shown (the column's "Selecciona una tarea"), the selection
+// emptied between clicks: the column keeps the view of the task put down hidden, and shows the
+// next task in it (before, a new view was made each time). Counters as above.
 void BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 {
     using namespace ventana_trabajo;
@@ -253,6 +253,57 @@ void BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The first task opened after Trabajo is shown, as in a launch: a new window over a new client
+// and model each time, shown, 1.5 s of the event loop left to it (what it does once shown and
+// idle), then a click on the first task of the list, up to the last frame that paints the
+// column. The first iteration is the process's first opening (nothing of a detail made before in
+// it): its time is also the counter `primera_ms`. Counters as above. Under callgrind only the
+// clicks and what follows them are counted.
+void BM_PrimerDetalleTrasMostrarTrabajo(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    double primer = 0, cuadros = 0, clic = 0, primera = -1;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto v = std::make_unique<Ventana>();
+        v->abrir();
+        if (!esperar([&] { return v->cargado(); }) || v->filaDeTarea(0) < 0) {
+            state.SkipWithError("la lista no se llenó");
+            break;
+        }
+        girar(RUNNING_ON_VALGRIND ? 20000 : 1500);
+        state.ResumeTiming();
+        const int fila = v->filaDeTarea(0);
+        Cuadros obs(v->ventana.get(), v->detalle);
+        const RelojPared::time_point t0 = RelojPared::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        v->clic(fila);
+        clic += std::chrono::duration<double, std::milli>(RelojPared::now() - t0).count();
+        girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        const double ultimo = obs.ultimo(t0);
+        if (ultimo < 0) {
+            state.SkipWithError("la columna no se pintó");
+            break;
+        }
+        state.SetIterationTime(ultimo / 1000.0);
+        if (primera < 0)
+            primera = ultimo;
+        primer += obs.primero(t0);
+        cuadros += obs.pintados();
+        ++n;
+        v->cerrar();
+    }
+    if (n) {
+        state.counters["primer_ms"] = primer / n;
+        state.counters["cuadros"] = cuadros / n;
+        state.counters["clic_ms"] = clic / n;
+        state.counters["primera_ms"] = primera;
+    }
+}
+BENCHMARK(BM_PrimerDetalleTrasMostrarTrabajo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

@@ -134,7 +134,11 @@ Espacio Espacio::mapear(const QString &id, const db::Value &datos)
     e.ts = fecha(datos.get("ts"));
     e.descripcion = texto(datos.get("descripcion")).value_or(QString());
     e.cliente = texto(datos.get("cliente")).value_or(QString());
-    e.iniciales = texto(datos.get("iniciales")).value_or(inicialesDeNombre(e.nombre));
+    // The stored initials, else the name's (worked out only then: a few thousand instructions).
+    if (std::optional<QString> i = texto(datos.get("iniciales")))
+        e.iniciales = std::move(*i);
+    else
+        e.iniciales = inicialesDeNombre(e.nombre);
     if (const db::Value *c = datos.get("color"); c && c->isInteger())
         e.color = quint32(c->integerValue());
     else
@@ -166,6 +170,7 @@ void EspaciosStore::stop()
     m_listener.remove();
     m_col.reset();
     m_espacios.clear();
+    m_mapeados.clear();
     ++m_revision;
     emit espaciosCambio();
 }
@@ -197,9 +202,25 @@ void EspaciosStore::start(const QString &empresaId)
         const bool habia = yo->m_cargando || yo->m_errorMsg;
         yo->m_cargando = false;
         yo->m_errorMsg.reset();
+        // A document the last answer brought as it is (the cache's copy, which the service's answer
+        // leaves in place when it did not change) gives the record it gave then.
+        QHash<QString, Mapeado> antes = std::exchange(yo->m_mapeados, {});
         QList<Espacio> l;
-        for (const db::DocumentSnapshot &d : r->documents())
-            l.append(Espacio::mapear(qtexto(std::string(d.id())), d.data()));
+        l.reserve(qsizetype(r->documents().size()));
+        for (const db::DocumentSnapshot &d : r->documents()) {
+            const QString id = qtexto(std::string(d.id()));
+            const std::optional<db::Document> &doc = d.document();
+            const auto it = antes.constFind(id);
+            if (doc && it != antes.constEnd() && &it->documento.fields() == &doc->fields()) {
+                l.append(it->espacio);
+                yo->m_mapeados.insert(id, *it);
+                continue;
+            }
+            l.append(Espacio::mapear(id, d.data()));
+            ++yo->m_mapeos;
+            if (doc)
+                yo->m_mapeados.insert(id, Mapeado{*doc, l.constLast()});
+        }
         // Newest first; undated last, in snapshot order.
         std::stable_sort(l.begin(), l.end(), [](const Espacio &a, const Espacio &b) {
             const qint64 x = a.ts ? a.ts->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();

@@ -9,9 +9,11 @@
 
 #include "platform/cliente/ListenerRegistration.h"
 #include "platform/cliente/References.h"
+#include "platform/db/Document.h"
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -93,6 +95,8 @@ public:
     void stop();
 
     const QList<Espacio> &espacios() const { return m_espacios; }
+    // Space documents read into records so far (one the last answer brought as it is is not read again).
+    int mapeos() const { return m_mapeos; }
     qint64 revision() const { return m_revision; }
     // From a start until the first answer; the failure text of the last answer (none after data).
     bool cargando() const { return m_cargando; }
@@ -154,6 +158,14 @@ private:
     std::optional<db::CollectionReference> m_col;
     QString m_empresaId;
     QList<Espacio> m_espacios;
+    // The records of the last answer with the documents they were read from (as many as the
+    // list: at most 200).
+    struct Mapeado {
+        db::Document documento;
+        Espacio espacio;
+    };
+    QHash<QString, Mapeado> m_mapeados;
+    int m_mapeos = 0;
     qint64 m_revision = 0;
     quint64 m_generacion = 0;
     bool m_cargando = false;

@@ -7,12 +7,18 @@
 
 #include "platform/cliente/Database.h"
 
+#include "work/RepartoHilos.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
 
 namespace {
+
+// The records read on other threads too: in blocks of 32 documents, by up to three helpers.
+constexpr int kTareasPorBloque = 32;
+constexpr int kAyudantesMapeo = 3;
 
 QString idDe(std::string_view id)
 {
@@ -124,14 +130,7 @@ void TareasStore::start(const QString &empresaId)
                 if (r.ok()) {
                     e.conDatos = true;
                     // Only the documents the change set names are read again.
-                    e.cambios.reserve(r->documentChanges().size());
-                    for (const db::DocumentChange &c : r->documentChanges()) {
-                        const QString id = idDe(c.document.id());
-                        if (c.type == db::DocumentChange::Type::Removed)
-                            e.cambios.emplace_back(id, nullptr);
-                        else
-                            e.cambios.emplace_back(id, yo->mapeada(id, c.document));
-                    }
+                    e.cambios = yo->mapeadas(r->documentChanges());
                 } else {
                     e.error = QString::fromStdString(r.error().message());
                 }
@@ -147,16 +146,38 @@ void TareasStore::start(const QString &empresaId)
     }
 }
 
-TareaPtr TareasStore::mapeada(const QString &id, const db::Document &documento)
+std::vector<std::pair<QString, TareaPtr>> TareasStore::mapeadas(const std::vector<db::DocumentChange> &cambios)
 {
-    // The same document (one shared version, pending writes included) maps to the same record.
-    const auto it = m_mapeadas.constFind(id);
-    if (it != m_mapeadas.constEnd() && &it->documento.fields() == &documento.fields())
-        return it->tarea;
-    ++m_mapeos;
-    auto t = std::make_shared<const Tarea>(mapearTarea(id, documento.fields()));
-    m_mapeadas.insert(id, Mapeada{documento, t});
-    return t;
+    std::vector<std::pair<QString, TareaPtr>> r;
+    r.reserve(cambios.size());
+    std::vector<int> nuevas;   // the changes whose documents this store has not read as they are
+    for (const db::DocumentChange &c : cambios) {
+        const QString id = idDe(c.document.id());
+        TareaPtr t;
+        if (c.type != db::DocumentChange::Type::Removed) {
+            // The same document (one shared version, pending writes included) maps to the same record.
+            const auto it = m_mapeadas.constFind(id);
+            if (it != m_mapeadas.constEnd() && &it->documento.fields() == &c.document.fields())
+                t = it->tarea;
+            else
+                nuevas.push_back(int(r.size()));
+        }
+        r.emplace_back(id, std::move(t));
+    }
+    // A listen's first answer reads every task of its query (a thousand on a large account,
+    // before Trabajo's first frame): the records are made on a few threads at once. Each reads
+    // its own document alone, and nothing changes the documents meanwhile.
+    repartirEnHilos(int(nuevas.size()), kTareasPorBloque, kAyudantesMapeo, [&](int desde, int hasta) {
+        for (int i = desde; i < hasta; ++i) {
+            const size_t k = size_t(nuevas[size_t(i)]);
+            r[k].second = std::make_shared<const Tarea>(mapearTarea(r[k].first, cambios[k].document.fields()));
+        }
+    });
+    for (const int i : nuevas) {
+        ++m_mapeos;
+        m_mapeadas.insert(r[size_t(i)].first, Mapeada{cambios[size_t(i)].document, r[size_t(i)].second});
+    }
+    return r;
 }
 
 void TareasStore::entregarPendientes()

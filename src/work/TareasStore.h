@@ -301,7 +301,8 @@ private:
         db::Document documento;
         TareaPtr tarea;
     };
-    TareaPtr mapeada(const QString &id, const db::Document &documento);
+    // The records of a change set's documents, in its order (a removed one: none).
+    std::vector<std::pair<QString, TareaPtr>> mapeadas(const std::vector<db::DocumentChange> &cambios);
     QHash<QString, Mapeada> m_mapeadas;
     int m_mapeos = 0;
     std::vector<db::ListenerRegistration> m_listeners;

@@ -9,6 +9,7 @@
 #include "platform/cliente/TransporteMemoria.h"
 
 #include <QCoroTask>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,31 @@ TEST_F(Espacios, ElModeloMuestraElResultado)
     EXPECT_FALSE(m.aviso().has_value());
     EXPECT_FALSE(m.espacioSel().has_value());
     EXPECT_FALSE(esta("empresas/e1/espacios/s1"));
+}
+
+// A new answer reads again only the spaces whose documents changed; every record is what its
+// document read alone gives.
+TEST_F(Espacios, OtraRespuestaLeeSoloLoQueCambio)
+{
+    for (int i = 2; i <= 10; ++i)
+        poner("empresas/e1/espacios/s" + std::to_string(i), mapa({{"nombre", Value("Espacio " + std::to_string(i))}}));
+    EspaciosStore otro{base};
+    otro.start(QStringLiteral("e1"));
+    ASSERT_TRUE(esperarQue([&] { return otro.espacios().size() == 10; }));
+    QTest::qWait(50);
+    const int antes = otro.mapeos();
+    ASSERT_TRUE(resultado(base.collection("empresas/e1/espacios").document("s4").update({{db::FieldPath{"nombre"}, Value("Taller")}})).ok());
+    ASSERT_TRUE(esperarQue([&] {
+        for (const Espacio &e : otro.espacios())
+            if (e.id == QLatin1String("s4"))
+                return e.nombre == QLatin1String("Taller");
+        return false;
+    }));
+    QTest::qWait(50);
+    EXPECT_LE(otro.mapeos() - antes, 2) << "espacios leídos otra vez sin cambiar";
+    for (const Espacio &e : otro.espacios()) {
+        const auto d = doc("empresas/e1/espacios/" + e.id.toStdString());
+        ASSERT_TRUE(d);
+        EXPECT_TRUE(e == Espacio::mapear(e.id, d->fields())) << qPrintable(e.id);
+    }
 }

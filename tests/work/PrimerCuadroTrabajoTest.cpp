@@ -197,6 +197,91 @@ TEST_F(Pantalla, OtraTareaEnLaMismaVistaCompletaEnSuPrimerCuadro)
     EXPECT_EQ(d->reconstrucciones(), reconstrucciones + 1);
 }
 
+// The first task opened after the column is shown: once it stood still, a hidden task detail was
+// made ahead (no seen mark written, nothing shown), and the click shows the task in it, complete
+// in its first frame; a task put down (nothing selected) keeps its view hidden for the next. Each
+// looks as a view made for it would, pixel for pixel.
+TEST_F(Pantalla, LaPrimeraTareaSeMuestraEnUnaVistaHechaDeAntemano)
+{
+    ASSERT_TRUE(crear("r1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
+    ASSERT_TRUE(crear("r2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("r2")) >= 0; }));
+    ventana->resize(1180, 860);
+    const auto hecha = [&] { return detalle->findChild<DetalleTareaView *>(); };
+    ASSERT_TRUE(esperarQue([&] { return hecha() != nullptr; }, 3000)) << "ninguna vista hecha de antemano";
+    DetalleTareaView *d = hecha();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(qobject_cast<DetalleTareaView *>(detalle->cuerpo()));
+    QTest::qWait(100);
+    const auto marcada = [&](const char *id) {
+        const TareaPtr t = modelo->tareas().tarea(QString::fromLatin1(id));
+        return t && t->vistoPor.contains(ana);
+    };
+    EXPECT_FALSE(marcada("r1") || marcada("r2")) << "la vista hecha de antemano marcó una tarea vista";
+
+    Pinturas pinturas(detalle);
+    pinturas.nombre = QStringLiteral("cabeceraBanda");
+    int pinturasDetalle = 0;
+    QStringList faltabanAlPintar;
+    QString tituloAlPintar;
+    pinturas.alPintar = [&](QWidget *) {
+        if (pinturasDetalle++)
+            return;
+        auto *v = qobject_cast<DetalleTareaView *>(detalle->cuerpo());
+        for (const char *g : {"ESTADO", "PROGRAMACIÓN", "PERSONAS", "SUBTAREAS", "RECORDATORIOS", "ACTIVIDAD", "COMENTARIOS"})
+            if (!v || !v->grupo(QString::fromUtf8(g)))
+                faltabanAlPintar << QString::fromUtf8(g);
+        if (v)
+            tituloAlPintar = v->cabecera()->findChild<QLabel *>(QStringLiteral("tituloTarea"))->text();
+    };
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("r2")).center());
+    ASSERT_EQ(modelo->tareaSel(), QStringLiteral("r2"));
+    ASSERT_TRUE(esperarQue([&] { return marcada("r2") && e.db->pendingWriteCount() == 0; }));
+    QTest::qWait(200);
+    EXPECT_EQ(detalle->cuerpo(), d) << "la tarea no se mostró en la vista hecha de antemano";
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(faltabanAlPintar, QStringList()) << "secciones que faltaban en el primer cuadro";
+    EXPECT_EQ(tituloAlPintar, QStringLiteral("Enviar la factura"));
+    EXPECT_EQ(pinturas.cabecera, 1);
+    EXPECT_LE(pinturas.barra, 1);
+    EXPECT_FALSE(marcada("r1"));
+    const QImage segunda = detalle->grab().toImage();
+
+    // Nothing selected: the view is put down, hidden, and the next task is shown in it.
+    modelo->setTareaSel(std::nullopt);
+    QTest::qWait(50);
+    EXPECT_FALSE(qobject_cast<DetalleTareaView *>(detalle->cuerpo()));
+    EXPECT_EQ(detalle->reserva(), d);
+    EXPECT_FALSE(d->isVisible());
+    QTest::mouseClick(pantalla->lista()->viewport(), Qt::LeftButton, {}, filaRect(QStringLiteral("r1")).center());
+    ASSERT_EQ(modelo->tareaSel(), QStringLiteral("r1"));
+    ASSERT_TRUE(esperarQue([&] { return marcada("r1") && e.db->pendingWriteCount() == 0; }));
+    QTest::qWait(200);
+    EXPECT_EQ(detalle->cuerpo(), d);
+    EXPECT_EQ(d->tarea().id, QStringLiteral("r1"));
+    const QImage primera = detalle->grab().toImage();
+
+    // The same tasks in views made for them.
+    detalle->setFabrica([this](TrabajoModelo &m, const VistaDetalle &, QWidget *padre) -> QWidget * {
+        const TareaPtr t = m.tareaActual();
+        return t ? new DetalleTareaView(*t, detalle->entradasDetalle(), Reloj::sistema(), padre) : nullptr;
+    });
+    QTest::qWait(200);
+    ASSERT_NE(detalle->cuerpo(), d);
+    EXPECT_TRUE(detalle->grab().toImage() == primera) << "la vista reutilizada no se ve como una nueva";
+    modelo->setTareaSel(QStringLiteral("r2"));
+    QTest::qWait(200);
+    EXPECT_TRUE(detalle->grab().toImage() == segunda) << "la vista hecha de antemano no se ve como una nueva";
+
+    // Hidden (the area left), the column keeps none.
+    detalle->setFabrica({});
+    modelo->setTareaSel(std::nullopt);
+    QTest::qWait(50);
+    ASSERT_TRUE(detalle->reserva());
+    ventana->hide();
+    EXPECT_EQ(detalle->reserva(), nullptr);
+}
+
 // Another task chosen, its seen mark written and echoed twice: the list column refreshes three
 // times, and its bar's buttons, whose icons stay the same, are not painted again; a filter turned
 // on changes the filters button's icon, and that one is.

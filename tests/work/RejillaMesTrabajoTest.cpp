@@ -191,6 +191,12 @@ TEST_F(Rejilla, TransicionesDelMesLaFraccionYElBorde)
         QApplication::sendEvent(rejilla.get(), &entrar);
         EXPECT_EQ(rejilla->recibiendo(), QStringLiteral("2026-01-14"));
         EXPECT_EQ(rejilla->animando(), !reducido);
+        // The drag leaves (the border eases out): Qt's drag manager keeps the widget that took the
+        // enter as the target of every later drop or leave until one comes, and a synthetic drop
+        // sent to another widget by a later test of the process went to the deleted grid.
+        QDragLeaveEvent salir;
+        QApplication::sendEvent(rejilla.get(), &salir);
+        EXPECT_TRUE(rejilla->recibiendo().isEmpty());
         // Gone in the middle of its animations: nothing reaches it afterwards.
         rejilla->siguiente()->click();
         rejilla.reset();

@@ -212,7 +212,21 @@ void DetalleTareaView::fijar(const Tarea &t, EntradasDetalleTarea entradas)
     reconstruir(Motivo::version);
 }
 
-bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas)
+bool DetalleTareaView::soltar()
+{
+    if (!dejarTarea())
+        return false;
+    if (m_bitacora) {
+        // Its section stays, empty: the next task's log goes into it.
+        retirarWidget(m_bitacora);
+        m_bitacora = nullptr;
+    }
+    // Nothing is written for the task put down while the view waits.
+    m_e.store = nullptr;
+    return true;
+}
+
+bool DetalleTareaView::dejarTarea()
 {
     if (m_enMarcha || (m_subida && m_subida->subiendo()) || !m_fallidos.isEmpty())
         return false;
@@ -234,7 +248,13 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
         f->clearFocus();
     m_velo->hide();
     m_arrastrando = false;
+    return true;
+}
 
+bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas)
+{
+    if (!dejarTarea())
+        return false;
     m_tarea = t;
     m_e = std::move(entradas);
     // The view's own state, as a new view starts it: no title being edited, the description

@@ -77,6 +77,11 @@ public:
     // saved to it), laid out before the next frame. False, and nothing changed, while an upload of the last task runs or has
     // failures listed: those belong to it, and the caller builds a new view.
     bool mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas);
+    // The task put down, the view kept hidden for another (`mostrarOtra`): what a view of it does
+    // as it goes is done now (its seen mark waiting written, the running focus period saved, its
+    // dialogs and menus gone) and its log is no longer heard. False, and nothing changed, while
+    // an upload runs or has failures listed.
+    bool soltar();
     const Tarea &tarea() const { return m_tarea; }
     int reconstrucciones() const { return m_reconstrucciones; }
 
@@ -136,6 +141,9 @@ private:
     enum class Motivo { estado, version, otraTarea };
     void reconstruir(Motivo motivo = Motivo::estado);
     void guardarAlSalir();
+    // What a view of the last task does as it goes (`mostrarOtra`, `soltar`); false while an
+    // upload of it runs or has failures listed.
+    bool dejarTarea();
     // The user's seen mark on the task shown, written now or right after the next frame;
     // `escribirVisto` writes one still waiting (before the view shows another task or goes).
     void marcarVisto();

@@ -30,9 +30,14 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
+#include <QImage>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+// How long the shown column stands still before the task detail is made ahead (`reserva`).
+constexpr int kReservaTrasMs = 400;
 
 void pintarBoton(QToolButton *b, const BotonDetalle &d)
 {
@@ -167,6 +172,7 @@ void TrabajoDetalle::refrescar()
     }
     pedirConfirmacion();
     abrirEntrega();
+    pedirReserva();
 }
 
 QWidget *TrabajoDetalle::vistaPorDefecto(const VistaDetalle &v)
@@ -189,13 +195,25 @@ void TrabajoDetalle::ponerCuerpo()
 {
     // Another task after a task: the view shows it in place, as a list reuses its cells (its
     // widgets are not built, polished and shown again).
-    if (auto *d = qobject_cast<DetalleTareaView *>(m_cuerpo); d && !m_fabrica && m_vista.tipo == VistaDetalle::Tipo::tarea)
+    const bool deTarea = !m_fabrica && m_vista.tipo == VistaDetalle::Tipo::tarea;
+    auto *d = qobject_cast<DetalleTareaView *>(m_cuerpo);
+    if (d && deTarea)
         if (const TareaPtr t = m_modelo.tareaActual(); t && t->id != d->tarea().id && d->mostrarOtra(*t, entradasDetalle()))
             return;
+    // A task after another view: the one kept hidden shows it the same way.
+    if (deTarea && ponerReserva())
+        return;
     if (m_cuerpo) {
         m_capas->removeWidget(m_cuerpo);
-        // Out of the frame now: it is not painted under the new view, nor its deletion after it.
-        retirarWidget(m_cuerpo);
+        if (d && !m_reserva && !m_fabrica && isVisible() && d->soltar()) {
+            // Kept for the next task (one at most): hidden, out of the layout.
+            d->hide();
+            d->setObjectName(QStringLiteral("reservaDetalle"));
+            m_reserva = d;
+        } else {
+            // Out of the frame now: it is not painted under the new view, nor its deletion after it.
+            retirarWidget(m_cuerpo);
+        }
         m_cuerpo = nullptr;
     }
     QWidget *w = m_fabrica ? m_fabrica(m_modelo, m_vista, this) : nullptr;
@@ -207,6 +225,85 @@ void TrabajoDetalle::ponerCuerpo()
     // that frame and move what it painted (the header band, the column and its scroll bar).
     if (isVisible())
         asentarAntesDelCuadro();
+    pedirReserva();
+}
+
+bool TrabajoDetalle::ponerReserva()
+{
+    const TareaPtr t = m_modelo.tareaActual();
+    if (!m_reserva || !t || !m_reserva->mostrarOtra(*t, entradasDetalle()))
+        return false;
+    if (m_cuerpo) {
+        m_capas->removeWidget(m_cuerpo);
+        retirarWidget(m_cuerpo);
+    }
+    m_cuerpo = std::exchange(m_reserva, nullptr).data();
+    m_cuerpo->setObjectName(QStringLiteral("cuerpoDetalle"));
+    m_capas->addWidget(m_cuerpo);
+    m_cuerpo->show();
+    if (isVisible()) {
+        asentarAntesDelCuadro();
+        seguirAlPunteroQuieto(m_cuerpo);
+    }
+    return true;
+}
+
+void TrabajoDetalle::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    pedirReserva();
+}
+
+void TrabajoDetalle::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    // Not kept while the area is not shown (it lets go of its data after a while): made again
+    // once the column is shown and stands still.
+    if (m_preparar)
+        m_preparar->stop();
+    if (m_reserva)
+        retirarWidget(std::exchange(m_reserva, nullptr));
+}
+
+void TrabajoDetalle::pedirReserva()
+{
+    // Made once the column has stood still a moment after it was shown (every change of the
+    // model puts it off again): never before the column's first frame, nor while the user works.
+    if (m_reserva || m_fabrica || !isVisible() || qobject_cast<DetalleTareaView *>(m_cuerpo))
+        return;
+    if (!m_preparar) {
+        m_preparar = new QTimer(this);
+        m_preparar->setSingleShot(true);
+        m_preparar->setInterval(kReservaTrasMs);
+        connect(m_preparar, &QTimer::timeout, this, &TrabajoDetalle::prepararReserva);
+    }
+    m_preparar->start();
+}
+
+void TrabajoDetalle::prepararReserva()
+{
+    if (m_reserva || m_fabrica || !isVisible() || qobject_cast<DetalleTareaView *>(m_cuerpo))
+        return;
+    const QList<TareaPtr> &tareas = m_modelo.tareas().tareas();
+    if (tareas.isEmpty() || !tareas.first())
+        return;
+    // Any task of the company: what the detail of another shares with it (its sections' shapes,
+    // the labels' sizes, the fonts, the icons) is what the first opening would make. Without the
+    // store it writes no seen mark and hears no log.
+    const TareaPtr t = tareas.first();
+    EntradasDetalleTarea e = entradasDetalle(t);
+    e.store = nullptr;
+    auto *d = new DetalleTareaView(*t, std::move(e), Reloj::sistema(), this);
+    d->setObjectName(QStringLiteral("reservaDetalle"));
+    d->hide();
+    m_reserva = d;
+    // Polished, laid out at the body's size and painted once off screen, as its first frame would.
+    const QRect area = m_cuerpo ? m_cuerpo->geometry() : rect();
+    d->setGeometry(area);
+    d->ensurePolished();
+    QImage lienzo(area.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    lienzo.setDevicePixelRatio(devicePixelRatioF());
+    d->render(&lienzo);
 }
 
 QMenu *TrabajoDetalle::menuMas()
@@ -329,6 +426,11 @@ void TrabajoDetalle::abrirEntrega()
 
 EntradasDetalleTarea TrabajoDetalle::entradasDetalle()
 {
+    return entradasDetalle(m_modelo.tareaActual());
+}
+
+EntradasDetalleTarea TrabajoDetalle::entradasDetalle(const TareaPtr &t)
+{
     TrabajoModelo &m = m_modelo;
     EntradasDetalleTarea e;
     e.store = &m.tareas();
@@ -339,7 +441,6 @@ EntradasDetalleTarea TrabajoDetalle::entradasDetalle()
     e.empresaId = m.empresaId();
     e.personas = m.personasOrdenadas();
     e.tiposPropios = m.tiposTareaEmpresa().tiposPorId();
-    const TareaPtr t = m.tareaActual();
     const QString id = t ? t->id : QString();
     QPointer<TrabajoDetalle> yo(this);
     e.onEditar = [yo] {

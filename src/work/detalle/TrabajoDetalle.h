@@ -7,6 +7,7 @@
 // The column also asks for the confirmation of a task deletion named in the model
 // (`tareaAEliminar`) and presents the delivery sheet of `tareaAEntregar`.
 #include "work/detalle/DetalleColumna.h"
+#include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/SubidaAdjuntosTarea.h"
 
 #include <QPointer>
@@ -16,7 +17,7 @@
 #include <QMessageBox>
 
 class QLabel;
-struct EntradasDetalleTarea;
+class QTimer;
 class QMenu;
 class QToolButton;
 class QVBoxLayout;
@@ -50,8 +51,18 @@ public:
     void setConfirmaEliminar(bool si) { m_confirmaEliminar = si; }
     // How the task detail uploads attachments (none: it offers no attaching).
     void setSubidas(FabricaSubidaAdjuntos f) { m_subidas = std::move(f); }
-    // What the task detail is given for the selected task, read from the model now.
+    // What the task detail is given for the selected task (or `t`), read from the model now.
     EntradasDetalleTarea entradasDetalle();
+    EntradasDetalleTarea entradasDetalle(const TareaPtr &t);
+    // The task detail kept hidden for the next task shown after another view (none: none kept).
+    // The last task view the column showed, put down, or one made once the column stood still
+    // after it was shown, so the first task opened is shown as another one is, not built. Only
+    // while the column is shown: hidden, it lets it go.
+    DetalleTareaView *reserva() const { return m_reserva; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 signals:
     // The window's title and subtitle changed.
@@ -60,6 +71,10 @@ signals:
 private:
     void refrescar();
     void ponerCuerpo();
+    // The task in the reserve shown as the body (false: there is none, or it cannot show it).
+    bool ponerReserva();
+    void pedirReserva();
+    void prepararReserva();
     void pedirConfirmacion();
     void abrirEntrega();
     QWidget *vistaPorDefecto(const VistaDetalle &v);
@@ -79,6 +94,8 @@ private:
     QMenu *m_menu = nullptr;
     QVBoxLayout *m_capas = nullptr;
     QWidget *m_cuerpo = nullptr;
+    QPointer<DetalleTareaView> m_reserva;   // at most one
+    QTimer *m_preparar = nullptr;
     QPointer<QMessageBox> m_confirmacion;
     QPointer<QDialog> m_entrega;
     std::optional<QString> m_confirmando;   // the task whose deletion is being asked about
