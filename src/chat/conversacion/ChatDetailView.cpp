@@ -53,6 +53,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -239,9 +240,24 @@ void ChatDetailView::construir()
     m_bajar->setToolTip(QStringLiteral("Ir al último mensaje"));
     m_bajar->setAccessibleName(QStringLiteral("Ir al último mensaje"));
     m_bajar->setFixedSize(32, 32);
+    m_bajar->setCursor(Qt::PointingHandCursor);
     m_bajar->hide();
     connect(m_bajar, &QPushButton::clicked, this, &ChatDetailView::irAlFinal);
-    rejilla->addWidget(m_bajar, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    // A round button floating over the messages, clear of the list's scroll bar (it stood over
+    // the bar's lower end, which could no longer be clicked) and a little in from the edges.
+    auto estilarBajar = [b = m_bajar] {
+        b->setStyleSheet(QStringLiteral("QPushButton#irAlUltimo { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 16px; font-size: 15px; font-weight: 600; padding: 0 6px 4px 6px; }"
+                                        "QPushButton#irAlUltimo:hover { background: %4; }")
+                             .arg(TaColor::superficieFlotante().actual().name(), TaColor::marca().actual().name(),
+                                  TaColor::separador().actual().name(), TaColor::relleno().actual().name()));
+    };
+    estilarBajar();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_bajar, estilarBajar);
+    auto *esquina = new QHBoxLayout;
+    esquina->setContentsMargins(0, 0, m_lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lista) + 12, 12);
+    esquina->addWidget(m_bajar);
+    rejilla->addLayout(esquina, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     rejilla->setContentsMargins(0, 0, 0, 0);
     col->addWidget(zona, 1);
 
