@@ -172,6 +172,7 @@ void ChatDetailView::construir()
     m_delegado = new DelegadoMensajes(m_p.pintor, this);
     m_lista = listaDeMensajes(zona, m_modelo, m_delegado, QStringLiteral("mensajes"));
     m_lista->viewport()->installEventFilter(this);
+    m_lista->installEventFilter(this);   // its scrolling keys (teclaDeLista)
     instalarGestos();
     if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.
@@ -623,10 +624,32 @@ void ChatDetailView::cablearComandosChat()
 
 // --- events -----------------------------------------------------------------------------------
 
+bool ChatDetailView::teclaDeLista(QKeyEvent *evento)
+{
+    // The rows are never current nor selected: QListView's own moves start from its first row
+    // (Down and Page Down jumped to the top of the conversation, Up and Page Up did nothing). The
+    // keys scroll from where the list stands; End is the last message, Home the top, whose older
+    // page then comes as it does for the wheel.
+    if (evento->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QScrollBar *barra = m_lista->verticalScrollBar();
+    switch (evento->key()) {
+    case Qt::Key_Up: barra->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_Down: barra->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case Qt::Key_PageUp: barra->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: barra->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Home: barra->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+    case Qt::Key_End: irAlFinal(); return true;
+    default: return false;
+    }
+}
+
 bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
 {
     // Clicks and tooltips on the painted rows (ZonasConversacion.cpp).
     if (objeto == m_lista->viewport() && eventoDeLista(evento))
+        return true;
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress && teclaDeLista(static_cast<QKeyEvent *>(evento)))
         return true;
     if (objeto == m_campoBuscar && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();
