@@ -328,6 +328,12 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
         if (!m_lista->selectionModel()->isSelected(i))
             m_lista->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
         emit chatElegido(*m_seleccion);
+        // Opened from the arrows, Home or End: the conversation put the focus in its composer,
+        // and the next key went there instead of moving on through the list.
+        if (m_conTeclas) {
+            m_lista->setFocus(Qt::OtherFocusReason);
+            QTimer::singleShot(0, m_lista, [l = m_lista] { l->setFocus(Qt::OtherFocusReason); });
+        }
     });
     connect(m_lista, &QListView::clicked, this, &ChatsColumna::elegirEncabezado);
     connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &punto) {
@@ -700,6 +706,10 @@ bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
     // would repaint every row on screen. Nor does focus choose a chat by itself.
     if (objeto == m_lista && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
         return true;
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress && !m_conTeclas) {
+        m_conTeclas = true;
+        QTimer::singleShot(0, this, [this] { m_conTeclas = false; });
+    }
     if (objeto == m_lista->viewport() && evento->type() == QEvent::Wheel) {
         auto *w = static_cast<QWheelEvent *>(evento);
         const QPoint d = w->pixelDelta().isNull() ? w->angleDelta() / 2 : w->pixelDelta();

@@ -196,6 +196,8 @@ private:
 
     std::optional<QString> m_seleccion;
     bool m_poniendo = false;
+    // A key on the list is being handled: the chat it moves to opens, the keys stay the list's.
+    bool m_conTeclas = false;
     std::optional<PersonaBloqueo> m_porBloquear;
     QMessageBox *m_dialogoBloqueo = nullptr;
     QMessageBox *m_avisoDirecto = nullptr;

@@ -118,11 +118,14 @@ QWidget *AjustesAcercaPane::construir()
                                      QStringLiteral(" nativo"),
                                  TaEstilo::subencabezado, AjustesTono::onMarca(), tarjeta);
     version->setObjectName(QStringLiteral("versionHero"));
+    // Both lines wrap in a narrow window rather than push the card past the column's edge.
+    version->setWordWrap(true);
     textos->addWidget(version);
     h->addLayout(textos, 1);
     h->addSpacing(6);
     QLabel *hecho = taEtiqueta(ajustesHechoEn(), TaEstilo::subencabezado, AjustesTono::onMarca(), tarjeta);
-    hecho->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    hecho->setWordWrap(true);
+    hecho->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     h->addWidget(hecho);
     auto *marco = new QWidget;
     auto *m = new QVBoxLayout(marco);
@@ -177,6 +180,7 @@ QWidget *AjustesAcercaPane::construir()
     QLabel *linea = taEtiqueta(QStringLiteral("Tandelo ") + ajustesVersionCorta() + QStringLiteral(" (Beta) · ") + ajustesHechoEn(), TaEstilo::nota, AjustesTono::etiqueta2(), cierre);
     linea->setObjectName(QStringLiteral("lineaCierre"));
     linea->setAlignment(Qt::AlignHCenter);
+    linea->setWordWrap(true);   // two lines in a narrow window rather than past its edge
     cierre->agregarFila(linea);
     return form;
 }

@@ -132,7 +132,9 @@ QWidget *AjustesAdminPane::construir()
         QLabel *t1 = taEtiqueta(QStringLiteral("Esta empresa no tiene administrador"), TaEstilo::titulo3, AjustesTono::onMarca(), tarjeta);
         t1->setWordWrap(true);
         textos->addWidget(t1);
-        textos->addWidget(taEtiqueta(QStringLiteral("El primero en reclamarlo la gestiona."), TaEstilo::subencabezado, AjustesTono::onMarca(), tarjeta));
+        QLabel *t2 = taEtiqueta(QStringLiteral("El primero en reclamarlo la gestiona."), TaEstilo::subencabezado, AjustesTono::onMarca(), tarjeta);
+        t2->setWordWrap(true);   // in a narrow window too the button stays inside the card
+        textos->addWidget(t2);
         h->addLayout(textos, 1);
         h->addSpacing(6);
         auto *boton = new TaBotonProminente(QStringLiteral("Reclamar"), tarjeta);

@@ -2,6 +2,7 @@
 
 #include "settings/AjustesCeldasFondo.h"
 #include "settings/AjustesEstados.h"
+#include "settings/AjustesFilas.h"
 #include "settings/AjustesFormulario.h"
 #include "settings/AjustesModelo.h"
 
@@ -9,7 +10,9 @@
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaSegmentos.h"
 
+#include <QBoxLayout>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -29,7 +32,15 @@ public:
         m_rejilla->setVerticalSpacing(9);
         for (QWidget *c : m_celdas)
             c->setParent(this);
+        // The grid's own minimum is that of the columns it has now: four of them held the pane at
+        // 550 points, past a narrow window's column, and it never got the width to fold into fewer.
+        m_rejilla->setSizeConstraint(QLayout::SetNoConstraint);
         colocar(4);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int alto = m_celdas.isEmpty() ? 0 : m_celdas[0]->sizeHint().height();
+        return {24 + 124, 12 + alto};
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override
@@ -64,6 +75,46 @@ private:
     QList<QWidget *> m_celdas;
     QGridLayout *m_rejilla;
     int m_columnas = 0;
+};
+
+// A label and its control side by side, or the control under the label where the row is too
+// narrow for both (the appearance's three segments beside their label need 400 points).
+class FilaQueSeParte : public QWidget {
+public:
+    FilaQueSeParte(AjustesEtiqueta *etiqueta, QWidget *control) : m_etiqueta(etiqueta), m_control(control)
+    {
+        m_caja = new QBoxLayout(QBoxLayout::LeftToRight, this);
+        m_caja->setContentsMargins(12, 5, 12, 5);
+        m_caja->setSpacing(9);
+        m_caja->setSizeConstraint(QLayout::SetNoConstraint);
+        etiqueta->setParent(this);
+        control->setParent(this);
+        m_caja->addWidget(etiqueta, 1);
+        m_caja->addWidget(control, 0, Qt::AlignVCenter);
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int ancho = std::max(m_etiqueta->minimumSizeHint().width(), m_control->minimumSizeHint().width()) + 24;
+        return {ancho, m_caja->minimumSize().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        const int juntos = 24 + 9 + m_etiqueta->minimumSizeHint().width() + m_control->minimumSizeHint().width();
+        const bool apilar = e->size().width() < juntos;
+        if (apilar == (m_caja->direction() == QBoxLayout::TopToBottom))
+            return;
+        m_caja->setDirection(apilar ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_caja->setAlignment(m_control, apilar ? Qt::AlignLeft : Qt::AlignVCenter);
+        updateGeometry();
+    }
+
+private:
+    AjustesEtiqueta *m_etiqueta;
+    QWidget *m_control;
+    QBoxLayout *m_caja;
 };
 
 } // namespace
@@ -228,15 +279,18 @@ QWidget *AjustesAparienciaPane::construir()
         b->setCheckable(true);
         b->setChecked(a == actual);
         b->setCursor(Qt::PointingHandCursor);
-        b->setMinimumWidth(86);   // the chosen one is drawn bold
+        // As wide as its own text drawn bold (the chosen one is), so choosing moves nothing.
+        QFont negrita = b->font();
+        negrita.setBold(true);
+        b->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(b->text()) + 20);
         m_segmentos->addButton(b, int(a));
         h->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, a] { elegir(a); });
     }
     taSegmentosDeMarca(m_segmentos);
-    aspecto->agregarFila(ajustesFilaEtiquetada(new AjustesEtiqueta(ajustesSimboloApariencia(actual), AjustesTono::morado(), QStringLiteral("Aspecto de la ventana"),
-                                                                   QStringLiteral("Claro, oscuro o el del sistema")),
-                                               picker));
+    aspecto->agregarFila(new FilaQueSeParte(new AjustesEtiqueta(ajustesSimboloApariencia(actual), AjustesTono::morado(), QStringLiteral("Aspecto de la ventana"),
+                                                                QStringLiteral("Claro, oscuro o el del sistema")),
+                                            picker));
     aspecto->agregarFila(new AjustesFilaValor(QStringLiteral("paintpalette.fill"), AjustesTono::marca(), QStringLiteral("Color de acento"),
                                               QStringLiteral("Lo pone el escritorio"), QStringLiteral("Sigue el del escritorio"), 1));
     aspecto->pie()->addWidget(new AjustesPie(QStringLiteral("El aspecto es de ESTE equipo (no viaja a tus otros dispositivos). El color de acento sale de "

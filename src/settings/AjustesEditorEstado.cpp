@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +32,59 @@ int px(double puntos)
 {
     return qRound(puntos);
 }
+
+// The status cells in four columns, or in two where four do not fit (a narrow window's pane):
+// four held the whole profile pane wider than its column.
+class RejillaEstados : public QWidget {
+public:
+    RejillaEstados()
+    {
+        m_rejilla = new QGridLayout(this);
+        m_rejilla->setContentsMargins(0, 0, 0, 0);
+        m_rejilla->setHorizontalSpacing(px(kPaso2));
+        m_rejilla->setVerticalSpacing(px(kPaso3));
+        m_rejilla->setSizeConstraint(QLayout::SetNoConstraint);
+    }
+    void agregar(QWidget *celda)
+    {
+        celda->setParent(this);
+        m_celdas << celda;
+        colocar(kColumnas);
+    }
+    QSize minimumSizeHint() const override { return {anchoPara(2), m_rejilla->minimumSize().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        colocar(e->size().width() >= anchoPara(kColumnas) ? kColumnas : 2);
+    }
+
+private:
+    int anchoPara(int columnas) const
+    {
+        int celda = 0;
+        for (const QWidget *c : m_celdas)
+            celda = std::max(celda, c->minimumSizeHint().width());
+        return columnas * celda + (columnas - 1) * px(kPaso2);
+    }
+    void colocar(int columnas)
+    {
+        if (columnas == m_columnas && m_rejilla->count() == m_celdas.size())
+            return;
+        m_columnas = columnas;
+        for (QWidget *c : m_celdas)
+            m_rejilla->removeWidget(c);
+        for (int i = 0; i < m_celdas.size(); ++i)
+            m_rejilla->addWidget(m_celdas[i], i / columnas, i % columnas, Qt::AlignTop);
+        for (int c = 0; c < kColumnas; ++c)
+            m_rejilla->setColumnStretch(c, c < columnas ? 1 : 0);
+        updateGeometry();
+    }
+    QGridLayout *m_rejilla;
+    QList<QWidget *> m_celdas;
+    int m_columnas = 0;
+};
 
 } // namespace
 
@@ -99,10 +153,7 @@ AjustesEditorEstado::AjustesEditorEstado(AjustesStore &store, bool esHoja, std::
     columna->setContentsMargins(0, px(kPaso1), 0, px(kPaso1));
     columna->setSpacing(px(kPaso3));
 
-    auto *rejilla = new QGridLayout;
-    rejilla->setHorizontalSpacing(px(kPaso2));
-    rejilla->setVerticalSpacing(px(kPaso3));
-    int i = 0;
+    auto *rejilla = new RejillaEstados;
     for (const AjustesEstado &e : kAjustesEstados()) {
         const QString id = e.id;
         std::function<void(std::optional<QDateTime>)> onAplicar;
@@ -111,13 +162,10 @@ AjustesEditorEstado::AjustesEditorEstado(AjustesStore &store, bool esHoja, std::
         auto *celda = new AjustesCeldaEstado(e, false, [this, id] { setEstadoSel(id); }, std::move(onAplicar), this,
                                              m_reloj);
         celda->setObjectName(QStringLiteral("celda-") + id);
-        rejilla->addWidget(celda, i / kColumnas, i % kColumnas, Qt::AlignTop);
+        rejilla->agregar(celda);
         m_celdas << celda;
-        ++i;
     }
-    for (int c = 0; c < kColumnas; ++c)
-        rejilla->setColumnStretch(c, 1);
-    columna->addLayout(rejilla);
+    columna->addWidget(rejilla);
 
     auto *fila = new QHBoxLayout;
     fila->setSpacing(px(kPaso3));
@@ -126,6 +174,9 @@ AjustesEditorEstado::AjustesEditorEstado(AjustesStore &store, bool esHoja, std::
     m_duracion = new QComboBox(this);
     m_duracion->setObjectName(QStringLiteral("duracionEstado"));
     taRuedaSoloConFoco(m_duracion);   // inline, the profile pane scrolls over it
+    // Its longest choice is no minimum: in a narrow pane it is cut with "…" inside the box.
+    m_duracion->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_duracion->setMinimumContentsLength(16);
     m_duracion->setAccessibleName(QStringLiteral("Durante"));
     m_duracion->setToolTip(QStringLiteral("Cuánto dura el estado (máximo hasta el final del día)"));
     fila->addWidget(m_duracion);

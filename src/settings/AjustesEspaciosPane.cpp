@@ -267,15 +267,16 @@ QWidget *AjustesEspaciosPane::construir()
     datos.lado = 22;
     datos.decorativo = true;
     h->addWidget(new TaAvatarCirculo(datos, actual));
-    QLabel *nombre = taEtiqueta(nombreEmpresa, TaEstilo::llamada, AjustesTono::etiqueta(), actual);
+    // The name and the @ are the company's own (any length): cut with "…" where the row ends.
+    auto *nombre = new AjustesTextoLineas(nombreEmpresa, 1, actual);
     nombre->setObjectName(QStringLiteral("nombreEmpresaActual"));
-    nombre->setTextFormat(Qt::PlainText);
-    h->addWidget(nombre);
+    taEstilo(nombre, TaEstilo::llamada, AjustesTono::etiqueta());
+    h->addWidget(nombre, 1);
     if (!st.empresa().handle.isEmpty()) {
-        QLabel *arroba = taEtiqueta(QStringLiteral("@") + st.empresa().handle, TaEstilo::llamada, AjustesTono::etiqueta2(), actual);
+        auto *arroba = new AjustesTextoLineas(QStringLiteral("@") + st.empresa().handle, 1, actual);
         arroba->setObjectName(QStringLiteral("handleEmpresaActual"));
-        arroba->setTextFormat(Qt::PlainText);
-        h->addWidget(arroba);
+        taEstilo(arroba, TaEstilo::llamada, AjustesTono::etiqueta2());
+        h->addWidget(arroba, 1);
     }
     unir->agregarFila(ajustesFilaEtiquetada(new AjustesEtiqueta(QStringLiteral("building.2.fill"), AjustesTono::morado(), QStringLiteral("Empresa actual")), actual));
     auto *ingreso = new AjustesFilaValor(QStringLiteral("hand.raised.fill"), AjustesTono::naranja(), QStringLiteral("Ingreso a esta empresa"),

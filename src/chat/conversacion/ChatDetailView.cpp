@@ -53,6 +53,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -171,6 +172,7 @@ void ChatDetailView::construir()
     m_delegado = new DelegadoMensajes(m_p.pintor, this);
     m_lista = listaDeMensajes(zona, m_modelo, m_delegado, QStringLiteral("mensajes"));
     m_lista->viewport()->installEventFilter(this);
+    m_lista->installEventFilter(this);   // its scrolling keys (teclaDeLista)
     instalarGestos();
     if (auto *burbuja = dynamic_cast<TaPintorBurbuja *>(m_p.pintor.get())) {
         // Pictures, albums, videos, voice notes, files and places inside the bubbles.
@@ -239,9 +241,24 @@ void ChatDetailView::construir()
     m_bajar->setToolTip(QStringLiteral("Ir al último mensaje"));
     m_bajar->setAccessibleName(QStringLiteral("Ir al último mensaje"));
     m_bajar->setFixedSize(32, 32);
+    m_bajar->setCursor(Qt::PointingHandCursor);
     m_bajar->hide();
     connect(m_bajar, &QPushButton::clicked, this, &ChatDetailView::irAlFinal);
-    rejilla->addWidget(m_bajar, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    // A round button floating over the messages, clear of the list's scroll bar (it stood over
+    // the bar's lower end, which could no longer be clicked) and a little in from the edges.
+    auto estilarBajar = [b = m_bajar] {
+        b->setStyleSheet(QStringLiteral("QPushButton#irAlUltimo { background: %1; color: %2; border: 1px solid %3;"
+                                        " border-radius: 16px; font-size: 15px; font-weight: 600; padding: 0 6px 4px 6px; }"
+                                        "QPushButton#irAlUltimo:hover { background: %4; }")
+                             .arg(TaColor::superficieFlotante().actual().name(), TaColor::marca().actual().name(),
+                                  TaColor::separador().actual().name(), TaColor::relleno().actual().name()));
+    };
+    estilarBajar();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_bajar, estilarBajar);
+    auto *esquina = new QHBoxLayout;
+    esquina->setContentsMargins(0, 0, m_lista->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_lista) + 12, 12);
+    esquina->addWidget(m_bajar);
+    rejilla->addLayout(esquina, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     rejilla->setContentsMargins(0, 0, 0, 0);
     col->addWidget(zona, 1);
 
@@ -607,10 +624,32 @@ void ChatDetailView::cablearComandosChat()
 
 // --- events -----------------------------------------------------------------------------------
 
+bool ChatDetailView::teclaDeLista(QKeyEvent *evento)
+{
+    // The rows are never current nor selected: QListView's own moves start from its first row
+    // (Down and Page Down jumped to the top of the conversation, Up and Page Up did nothing). The
+    // keys scroll from where the list stands; End is the last message, Home the top, whose older
+    // page then comes as it does for the wheel.
+    if (evento->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QScrollBar *barra = m_lista->verticalScrollBar();
+    switch (evento->key()) {
+    case Qt::Key_Up: barra->triggerAction(QAbstractSlider::SliderSingleStepSub); return true;
+    case Qt::Key_Down: barra->triggerAction(QAbstractSlider::SliderSingleStepAdd); return true;
+    case Qt::Key_PageUp: barra->triggerAction(QAbstractSlider::SliderPageStepSub); return true;
+    case Qt::Key_PageDown: barra->triggerAction(QAbstractSlider::SliderPageStepAdd); return true;
+    case Qt::Key_Home: barra->triggerAction(QAbstractSlider::SliderToMinimum); return true;
+    case Qt::Key_End: irAlFinal(); return true;
+    default: return false;
+    }
+}
+
 bool ChatDetailView::eventFilter(QObject *objeto, QEvent *evento)
 {
     // Clicks and tooltips on the painted rows (ZonasConversacion.cpp).
     if (objeto == m_lista->viewport() && eventoDeLista(evento))
+        return true;
+    if (objeto == m_lista && evento->type() == QEvent::KeyPress && teclaDeLista(static_cast<QKeyEvent *>(evento)))
         return true;
     if (objeto == m_campoBuscar && evento->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent *>(evento)->key();

@@ -31,6 +31,8 @@
 
 #include <QSet>
 
+class QKeyEvent;
+
 namespace db {
 class Database;
 }
@@ -237,6 +239,8 @@ public:
     void grabarNotaVoz();
     void pedirHistorial();
     void irAlFinal();
+    // Up, Down, Page Up, Page Down, Home and End on the message list; false for any other key.
+    bool teclaDeLista(QKeyEvent *evento);
     void resaltar(const QString &msgId);
     // "Ver más" / "Ver menos": a long transcription of the row `clave` shown whole or folded.
     void alternarTranscripcion(const QString &clave);

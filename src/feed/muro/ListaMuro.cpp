@@ -37,6 +37,7 @@
 #include <QHelpEvent>
 #include <QListView>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -273,6 +274,36 @@ void VistaMuro::verticalScrollbarValueChanged(int valor)
     // A move of the layout's own (a range clamped, the place put back) is no new place.
     if (!m_colocando)
         leerAnclas();
+}
+
+QModelIndex VistaMuro::moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores)
+{
+    // Home and End are the wall's two ends, whatever row is current. QListView moves from the
+    // current row, and with none (the load-more row End went to leaves with the page it brought)
+    // it takes the first row: End again sent the wall back to its top.
+    if ((accion != MoveHome && accion != MoveEnd) || !model())
+        return QListView::moveCursor(accion, modificadores);
+    const int n = model()->rowCount(rootIndex());
+    const int paso = accion == MoveEnd ? -1 : 1;
+    for (int i = accion == MoveEnd ? n - 1 : 0; i >= 0 && i < n; i += paso) {
+        const QModelIndex indice = model()->index(i, 0, rootIndex());
+        if (!isRowHidden(i) && (indice.flags() & Qt::ItemIsEnabled))
+            return indice;
+    }
+    return {};
+}
+
+void VistaMuro::keyPressEvent(QKeyEvent *evento)
+{
+    QListView::keyPressEvent(evento);
+    // The load-more row stays the last one while its page comes in above it: End with it current
+    // already is no move of the current row, and the wall is still to go to its new bottom.
+    if (evento->modifiers() == Qt::NoModifier) {
+        if (evento->key() == Qt::Key_End)
+            scrollToBottom();
+        else if (evento->key() == Qt::Key_Home)
+            scrollToTop();
+    }
 }
 
 void VistaMuro::leerAnclas()

@@ -131,6 +131,8 @@ protected:
     void verticalScrollbarValueChanged(int valor) override;
     void resizeEvent(QResizeEvent *evento) override;
     void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) override;
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     struct Ancla {
