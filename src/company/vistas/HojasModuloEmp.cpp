@@ -17,7 +17,7 @@ QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const Confirmacio
                                  QMessageBox::NoButton, dueno);
     caja->setObjectName(c.id);
     caja->setInformativeText(c.informativo);
-    QPushButton *si = caja->addButton(c.si, QMessageBox::DestructiveRole);
+    QPushButton *si = caja->addButton(c.si, c.destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     if (!c.idSi.isEmpty())
         si->setObjectName(c.id + QLatin1Char('.') + c.idSi);
     QPushButton *no = caja->addButton(c.no, QMessageBox::RejectRole);

@@ -75,7 +75,6 @@ public:
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
     TaNoDisponible *marcador() const;
     TaNoDisponible *vacio() const { return m_vacio; }
-    QMessageBox *confirmacion() const { return m_confirmacion; }
     QDialog *hoja() const { return m_hoja; }
     MenusDirectorio *menus() const { return m_menus; }
 
@@ -104,7 +103,6 @@ private:
     ModeloTablaDirectorio *m_modeloTabla = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
     QString m_fichaDe;
-    QPointer<QMessageBox> m_confirmacion;
     QPointer<QDialog> m_hoja;
     bool m_moviendoSeleccion = false;
 };
