@@ -62,7 +62,7 @@ public:
     // The open dialogs and sheets (null when closed).
     QMessageBox *confirmacion() const { return m_confirmacion; }
     QDialog *dialogoRenombre() const { return m_renombre; }
-    QLineEdit *campoRenombre() const { return m_campoRenombre; }
+    QLineEdit *campoRenombre() const;
     QMessageBox *avisoRenombre() const { return m_aviso; }
     EditorPuestoSheet *editorPuesto() const { return m_editorPuesto; }
     EditorItemCatalogoSheet *editorValor() const { return m_editorValor; }
@@ -92,7 +92,6 @@ private:
     QMessageBox *m_confirmacion = nullptr;
     bool m_confirmaPuesto = false;
     QDialog *m_renombre = nullptr;
-    QLineEdit *m_campoRenombre = nullptr;
     QMessageBox *m_aviso = nullptr;
     EditorPuestoSheet *m_editorPuesto = nullptr;
     EditorItemCatalogoSheet *m_editorValor = nullptr;
