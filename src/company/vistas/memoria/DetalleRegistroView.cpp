@@ -6,6 +6,7 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "company/vistas/PartesDetalleEmp.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
@@ -88,10 +89,8 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     auto *fuera = new QVBoxLayout(this);
     fuera->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = scrollDetalleEmp(this);
-    auto *lienzo = new QWidget(scroll);
-    auto *v = new QVBoxLayout(lienzo);
-    v->setContentsMargins(20, 16, 20, 20);
-    v->setSpacing(16);
+    QVBoxLayout *v = paginaDesplazableEmp(scroll, {20, 16, 20, 20}, 16);
+    QWidget *lienzo = v->parentWidget();
 
     // Header.
     m_cabecera = new CabeceraDetalleEmp(v->spacing(), lienzo);
