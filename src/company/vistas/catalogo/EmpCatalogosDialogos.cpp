@@ -84,7 +84,6 @@ void EmpCatalogosVista::refrescarDialogos()
         mensaje = QStringLiteral("Quien ya lo tenga conserva el dato en su perfil (") + QString::number(m->cuantos(v))
                   + QStringLiteral(" persona(s)); solo deja de ofrecerse al crear puestos.");
     }
-    m_confirmaPuesto = puesto;
     confirmarEmp(this, m_confirmacion,
                  {.titulo = titulo,
                   .informativo = mensaje,

@@ -231,8 +231,6 @@ bool EmpDirectorioVista::puedoInvitar() const
 
 DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
 
-TaNoDisponible *EmpDirectorioVista::marcador() const { return m_detalle->marcador(); }
-
 QStackedWidget *EmpDirectorioVista::contenido() const { return m_contenido; }
 
 QWidget *EmpDirectorioVista::contenidoActual() const
