@@ -126,7 +126,6 @@ EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     m_interruptor = new TaInterruptor(contenido);
     m_interruptor->setObjectName(QStringLiteral("emp.ing.requiere"));
     m_interruptor->setAccessibleName(QStringLiteral("Pedir aprobación para entrar"));
-    m_interruptor->setCheckable(true);
     m_interruptor->setEnabled(m_puedeAprobar);
     filaSwitch->addWidget(m_interruptor);
     c->addLayout(filaSwitch);
