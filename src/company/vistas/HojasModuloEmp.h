@@ -59,6 +59,8 @@ struct ConfirmacionEmp {
     bool comoPregunta = false;
     // The yes destroys something; else it is a plain yes (a request allowed again, a member back).
     bool destructivo = true;
+    // The title only the window's, `informativo` the box's own text (a message that says it all).
+    bool tituloEnVentana = false;
 };
 
 // Opens the question window-modal as the one `campo` holds; the answer calls `alResponder` with
