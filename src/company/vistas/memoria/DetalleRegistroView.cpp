@@ -11,7 +11,6 @@
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
-#include "media/TaFiltroURL.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
@@ -202,13 +201,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
             b->setFlat(true);
             b->setCursor(Qt::PointingHandCursor);
             b->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; }").arg(TaColor::marca().actual().name()));
-            const QString url = r.evidencia;
-            connect(b, &QPushButton::clicked, this, [url] {
-                if (TaFiltroURL::archivo(url))
-                    EmpFilaAdjunto::abridorArchivo()(url, QString());
-                else
-                    EmpFilaAdjunto::abridorEnlace()(url);
-            });
+            connect(b, &QPushButton::clicked, this, [url = r.evidencia] { EmpFilaAdjunto::abrirEvidencia(url); });
             c->addWidget(b);
         } else {
             auto *t = textoDetalleEmp(r.evidencia, TaEstilo::cuerpo, lienzo);
