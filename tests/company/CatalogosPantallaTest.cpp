@@ -373,6 +373,7 @@ TEST_F(PantallaCatalogos, ValoresAgregarRenombrarYQuitar)
     ASSERT_TRUE(v.dialogoRenombre());
     EXPECT_EQ(v.dialogoRenombre()->windowTitle(), "Renombrar área");
     EXPECT_EQ(v.campoRenombre()->text(), "Caja");
+    capturarPng(v.dialogoRenombre(), QStringLiteral("emp_cat_renombrar"));
     v.campoRenombre()->clear();
     QTest::keyClicks(v.campoRenombre(), "Cajas");
     clic(v.dialogoRenombre()->findChild<QPushButton *>("emp.cat.renombrar.si"));

@@ -173,6 +173,7 @@ TEST_F(SolicitudesVista, DeLaSolicitudAlRechazoYLaAprobacion)
     QDialog *rechazo = vj.dialogoRechazo();
     ASSERT_TRUE(rechazo);
     rechazo->findChild<QLineEdit *>("emp.sol.rechazo.motivo")->insert(QStringLiteral("Ese día cerramos inventario"));
+    capturarPng(rechazo, QStringLiteral("emp_sol_rechazo"));
     QTest::mouseClick(rechazo->findChild<QPushButton *>("emp.sol.rechazo.rechazar"), Qt::LeftButton);
     EXPECT_FALSE(vj.dialogoRechazo());
     ASSERT_TRUE(esperarQue([&] { return texto(*porTitulo("Vacaciones de fin de año"), "estado") == "Rechazada"; }));

@@ -44,5 +44,4 @@ private:
     CorreosEtiquetas m_modelo;
     QLineEdit *m_campo = nullptr;
     QList<QWidget *> m_chips;
-    bool m_escribiendo = false;
 };

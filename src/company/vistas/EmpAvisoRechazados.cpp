@@ -1,8 +1,8 @@
 #include "company/vistas/EmpAvisoRechazados.h"
 
 #include "company/vistas/EmpTextoLineas.h"
+#include "company/vistas/MarcoModuloEmp.h"
 
-#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -53,18 +53,7 @@ EmpAvisoRechazados::EmpAvisoRechazados(const QList<EmpArchivoRechazado> &rechaza
         m_lineas.append(linea);
         v->addWidget(new EmpTextoLineas(linea, 3, TaEstilo::nota, tinta, this));
     }
-    const auto colorear = [this, simbolo, tinta] {
-        for (QWidget *w : {static_cast<QWidget *>(simbolo), static_cast<QWidget *>(m_titulo),
-                           static_cast<QWidget *>(m_entendido)}) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::WindowText, tinta.actual());
-            pal.setColor(QPalette::ButtonText, tinta.actual());
-            w->setPalette(pal);
-        }
-        update();
-    };
-    colorear();
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, colorear);
+    tintarEmp(this, {simbolo, m_titulo, m_entendido}, tinta, [this] { update(); });
     setAccessibleName(tituloMostrado() + QStringLiteral(". ") + m_lineas.join(QStringLiteral(". ")));
 }
 

@@ -3,6 +3,7 @@
 #include "company/vistas/MiniaturaAdjuntoEmp.h"
 #include "kit/TaMenuCompartir.h"
 #include "media/TaAvisoAperturaBloqueada.h"
+#include "media/TaFiltroURL.h"
 #include "media/TaVisorArchivos.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -45,6 +46,14 @@ std::function<void(const QString &)> &EmpFilaAdjunto::abridorEnlace()
         TaAvisoAperturaBloqueada::abrirEnlace(u);
     };
     return f;
+}
+
+void EmpFilaAdjunto::abrirEvidencia(const QString &url)
+{
+    if (TaFiltroURL::archivo(url))
+        abridorArchivo()(url, QString());
+    else
+        abridorEnlace()(url);
 }
 
 EmpFilaAdjunto::EmpFilaAdjunto(const AdjuntoEmp &adjunto, std::function<void()> onQuitar, QWidget *parent)

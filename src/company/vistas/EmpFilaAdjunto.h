@@ -66,6 +66,9 @@ public:
     // Where files and links go (the file viewer and the link filter; tests replace them).
     static std::function<void(const QString &url, const QString &nombre)> &abridorArchivo();
     static std::function<void(const QString &url)> &abridorEnlace();
+    // Opens an evidence's address: a file of the app's storage in its viewer, any other link
+    // through the link filter.
+    static void abrirEvidencia(const QString &url);
 
 protected:
     void contextMenuEvent(QContextMenuEvent *evento) override;

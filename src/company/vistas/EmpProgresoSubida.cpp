@@ -1,9 +1,9 @@
 #include "company/vistas/EmpProgresoSubida.h"
 
 #include "company/vistas/EmpTextoLineas.h"
+#include "company/vistas/MarcoModuloEmp.h"
 
 #include "media/TaSubidaMedios.h"
-#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
@@ -102,18 +102,7 @@ EmpProgresoSubida::EmpProgresoSubida(TaSubidaMedios *subida, std::function<void(
     e->addWidget(m_ocultar);
     v->addWidget(m_error);
 
-    const auto colorear = [simbolo, tinta, this] {
-        for (QWidget *w : {static_cast<QWidget *>(simbolo), static_cast<QWidget *>(m_reintentar),
-                           static_cast<QWidget *>(m_ocultar)}) {
-            QPalette pal = w->palette();
-            pal.setColor(QPalette::WindowText, tinta.actual());
-            pal.setColor(QPalette::ButtonText, tinta.actual());
-            w->setPalette(pal);
-        }
-        m_error->update();
-    };
-    colorear();
-    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, colorear);
+    tintarEmp(this, {simbolo, m_reintentar, m_ocultar}, tinta, [this] { m_error->update(); });
     if (m_subida)
         connect(m_subida, &TaSubidaMedios::cambio, this, &EmpProgresoSubida::refrescar);
     refrescar();

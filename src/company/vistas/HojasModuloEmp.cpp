@@ -15,11 +15,12 @@
 
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
 {
-    auto *caja = new QMessageBox(c.comoPregunta ? QMessageBox::Question : QMessageBox::Warning, c.titulo, c.titulo,
-                                 QMessageBox::NoButton, dueno);
+    auto *caja = new QMessageBox(c.comoPregunta ? QMessageBox::Question : QMessageBox::Warning, c.titulo,
+                                 c.tituloEnVentana ? c.informativo : c.titulo, QMessageBox::NoButton, dueno);
     caja->setObjectName(c.id);
-    caja->setInformativeText(c.informativo);
-    QPushButton *si = caja->addButton(c.si, QMessageBox::DestructiveRole);
+    if (!c.tituloEnVentana)
+        caja->setInformativeText(c.informativo);
+    QPushButton *si = caja->addButton(c.si, c.destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     if (!c.idSi.isEmpty())
         si->setObjectName(c.id + QLatin1Char('.') + c.idSi);
     QPushButton *no = caja->addButton(c.no, QMessageBox::RejectRole);

@@ -43,7 +43,7 @@ template <class T> void presentarHojaEmp(QObject *dueno, T *&campo, T *hoja, std
     hoja->open();
 }
 
-// A destructive question: `titulo` (also its text) over `informativo`, the destructive `si` and
+// A question, destructive unless told otherwise: `titulo` (also its text) over `informativo`, the `si` and
 // the default `no` (Escape's too). Its name is `id`, its buttons `<id>.<idSi>` and `<id>.<idNo>`.
 struct ConfirmacionEmp {
     QString titulo;
@@ -57,6 +57,10 @@ struct ConfirmacionEmp {
     bool olvidarAlResponder = false;
     // Asked as a question (what it undoes can be done again) rather than as a warning.
     bool comoPregunta = false;
+    // The yes destroys something; else it is a plain yes (a request allowed again, a member back).
+    bool destructivo = true;
+    // The title only the window's, `informativo` the box's own text (a message that says it all).
+    bool tituloEnVentana = false;
 };
 
 // Opens the question window-modal as the one `campo` holds; the answer calls `alResponder` with

@@ -1,6 +1,7 @@
 #include "company/vistas/MarcoModuloEmp.h"
 
 #include "kit/TaNoDisponible.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaCabeceraSeccion.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
@@ -331,4 +332,20 @@ TaCabeceraSeccion *seccionEmp(const QString &titulo, const QString &accesorio, Q
     d.titulo = titulo.toUpper();
     d.accesorio = accesorio;
     return new TaCabeceraSeccion(d, parent);
+}
+
+void tintarEmp(QWidget *dueno, const QList<QWidget *> &partes, const TaColor &tinta, std::function<void()> despues)
+{
+    const auto colorear = [partes, tinta, despues = std::move(despues)] {
+        const QColor c = tinta.actual();
+        for (QWidget *w : partes) {
+            QPalette pal = w->palette();
+            pal.setColor(QPalette::WindowText, c);
+            pal.setColor(QPalette::ButtonText, c);
+            w->setPalette(pal);
+        }
+        despues();
+    };
+    colorear();
+    QObject::connect(&TaApariencia::compartida(), &TaApariencia::cambio, dueno, colorear);
 }

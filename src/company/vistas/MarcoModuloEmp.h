@@ -12,7 +12,8 @@
 //  - EmpEsqueletoLista: the still placeholder rows while a list loads ("Cargando…" for assistive
 //    tools, not interactive);
 //  - errorTrabajoEmp: "No se pudo cargar", the message and, when given, "Reintentar";
-//  - seccionEmp: a list's section header, its title in capitals.
+//  - seccionEmp: a list's section header, its title in capitals;
+//  - tintarEmp: a notice's parts in its tint, again at each switch to dark or light.
 // None of them reads a store. GUI thread only.
 #include <QPointer>
 #include <QSplitter>
@@ -33,6 +34,7 @@ class QMenu;
 class QToolButton;
 class QVBoxLayout;
 class TaCabeceraSeccion;
+class TaColor;
 class TaErrorFila;
 class TaNoDisponible;
 
@@ -149,3 +151,6 @@ private:
 
 TaErrorFila *errorTrabajoEmp(const QString &mensaje, std::function<void()> onReintentar = {}, QWidget *parent = nullptr);
 TaCabeceraSeccion *seccionEmp(const QString &titulo, const QString &accesorio = {}, QWidget *parent = nullptr);
+// Gives `partes` (labels, flat buttons) the text colour `tinta` now and at each switch of the
+// appearance while `dueno` lives, then runs `despues` (the repaint of what they stand on).
+void tintarEmp(QWidget *dueno, const QList<QWidget *> &partes, const TaColor &tinta, std::function<void()> despues);

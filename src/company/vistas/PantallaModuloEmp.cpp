@@ -11,11 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PantallaModuloEmp::PantallaModuloEmp(const QString &nombre, const QString &titulo, const QString &prefijo, QWidget *parent)
+PantallaModuloEmp::PantallaModuloEmp(const QString &nombre, const QString &titulo, const QString &prefijo, QWidget *parent,
+                                     bool conComandos)
     : QWidget(parent), m_prefijo(prefijo)
 {
     setObjectName(nombre);
-    m_comandos = new TaComandosArea(this);
+    if (conComandos)
+        m_comandos = new TaComandosArea(this);
     m_v = new QVBoxLayout(this);
     m_v->setContentsMargins(0, 0, 0, 0);
     m_v->setSpacing(0);

@@ -31,6 +31,7 @@ public:
     QLabel *subtitulo() const { return m_subtitulo; }
     QLineEdit *busqueda() const { return m_busqueda; }
     QToolButton *boton(const QString &id) const;
+    // The area's menu commands (null for a screen that publishes none).
     TaComandosArea *comandos() const { return m_comandos; }
     // The detail column's placeholder (null for a screen without one).
     TaNoDisponible *marcador() const;
@@ -42,7 +43,10 @@ public:
 
 protected:
     // The screen named `nombre`; its bar titled `titulo`, the bar's parts named "<prefijo>.…".
-    PantallaModuloEmp(const QString &nombre, const QString &titulo, const QString &prefijo, QWidget *parent);
+    // Without `conComandos` it publishes no area commands (the menu's "Nuevo", find and delete
+    // stay off while it is in front), and publicarComandos may not be called.
+    PantallaModuloEmp(const QString &nombre, const QString &titulo, const QString &prefijo, QWidget *parent,
+                      bool conComandos = true);
     // The bar's search "<prefijo>.buscar" (`texto` its placeholder, at most `ancho` wide); each
     // edit goes to `alCambiar`.
     QLineEdit *agregarBusqueda(const QString &texto, int ancho, std::function<void(const QString &)> alCambiar);

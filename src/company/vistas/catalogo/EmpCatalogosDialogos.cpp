@@ -5,18 +5,15 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpCatalogosModulo.h"
+#include "company/vistas/HojaTextoEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/catalogo/EditorItemCatalogoSheet.h"
 #include "company/vistas/catalogo/EditorPuestoSheet.h"
 #include "theme/TaEstilo.h"
 
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -29,6 +26,11 @@ QStringList unidas(const QStringList &a, const QStringList &b)
 
 } // namespace
 
+QLineEdit *EmpCatalogosVista::campoRenombre() const
+{
+    return m_renombre ? m_renombre->findChild<QLineEdit *>(QStringLiteral("emp.cat.renombrar.campo")) : nullptr;
+}
+
 void EmpCatalogosVista::refrescarDialogos()
 {
     EmpCatalogosModulo *m = m_modulo;
@@ -38,35 +40,16 @@ void EmpCatalogosVista::refrescarDialogos()
     if (!m->renombrando)
         cerrarHojaEmp(m_renombre);
     else if (!m_renombre) {
-        auto *d = new QDialog(this);
-        d->setObjectName(QStringLiteral("emp.cat.renombrar"));
-        d->setWindowTitle(QStringLiteral("Renombrar ") + PestanasCatalogo::sustantivo(tab));
-        auto *v = new QVBoxLayout(d);
-        auto *titulo = new QLabel(d->windowTitle(), d);
-        taEstilo(titulo, TaEstilo::encabezado);
-        v->addWidget(titulo);
-        auto *mensaje = new QLabel(QStringLiteral("Se actualiza el catálogo Y el perfil de quien lo tenga asignado."), d);
-        mensaje->setWordWrap(true);
-        taEstilo(mensaje, TaEstilo::leyenda1, TaColor::etiqueta2());
-        v->addWidget(mensaje);
-        m_campoRenombre = new QLineEdit(m->nuevoValor, d);
-        m_campoRenombre->setObjectName(QStringLiteral("emp.cat.renombrar.campo"));
-        m_campoRenombre->setPlaceholderText(QStringLiteral("Nuevo nombre"));
-        m_campoRenombre->selectAll();
-        v->addWidget(m_campoRenombre);
-        auto *botones = new QHBoxLayout;
-        botones->addStretch(1);
-        auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), d);
-        cancelar->setObjectName(QStringLiteral("emp.cat.renombrar.cancelar"));
-        auto *renombrar = new QPushButton(QStringLiteral("Renombrar"), d);
-        renombrar->setObjectName(QStringLiteral("emp.cat.renombrar.si"));
-        renombrar->setDefault(true);
-        botones->addWidget(cancelar);
-        botones->addWidget(renombrar);
-        v->addLayout(botones);
-        connect(m_campoRenombre, &QLineEdit::textEdited, m, [m](const QString &t) { m->nuevoValor = t; });
-        connect(renombrar, &QPushButton::clicked, m, [m] { m->renombrarArmado(); });
-        connect(cancelar, &QPushButton::clicked, m, &EmpCatalogosModulo::cerrarRenombre);
+        QDialog *d = hojaTextoEmp({.id = QStringLiteral("emp.cat.renombrar"),
+                                   .titulo = QStringLiteral("Renombrar ") + PestanasCatalogo::sustantivo(tab),
+                                   .leyenda = QStringLiteral("Se actualiza el catálogo Y el perfil de quien lo tenga asignado."),
+                                   .texto = m->nuevoValor,
+                                   .marcador = QStringLiteral("Nuevo nombre"),
+                                   .idCampo = QStringLiteral("campo"),
+                                   .si = QStringLiteral("Renombrar"),
+                                   .idSi = QStringLiteral("si")},
+                                  [m](const QString &t) { m->nuevoValor = t; }, [m] { m->cerrarRenombre(); },
+                                  [m] { m->renombrarArmado(); }, this);
         presentarHojaEmp<QDialog>(this, m_renombre, d, [m] {
             if (m->renombrando)
                 m->cerrarRenombre();
@@ -101,7 +84,6 @@ void EmpCatalogosVista::refrescarDialogos()
         mensaje = QStringLiteral("Quien ya lo tenga conserva el dato en su perfil (") + QString::number(m->cuantos(v))
                   + QStringLiteral(" persona(s)); solo deja de ofrecerse al crear puestos.");
     }
-    m_confirmaPuesto = puesto;
     confirmarEmp(this, m_confirmacion,
                  {.titulo = titulo,
                   .informativo = mensaje,

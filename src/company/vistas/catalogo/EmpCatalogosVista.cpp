@@ -91,9 +91,8 @@ EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
 
     // The list column beside the detail.
     m_columna = new ColumnaCatalogo(*m, *this, this);
-    m_detalle = new DetalleModuloEmp(QString(), QStringLiteral("briefcase"), QString(), this);
+    colocarMaestroDetalle(m_columna, QString(), QStringLiteral("briefcase"), QString());
     m_detalle->setObjectName(QStringLiteral("emp.cat.detalle"));
-    m_v->addWidget(new EmpMaestroDetalle(m_columna, m_detalle, this), 1);
 
     // Wiring.
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpCatalogosModulo::setBusqueda);
@@ -105,9 +104,7 @@ EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
 EmpCatalogosVista::~EmpCatalogosVista()
 {
     // The dialogs are windows of their own: they go with the screen.
-    delete m_confirmacion;
     delete m_renombre;
-    delete m_aviso;
     delete m_editorPuesto;
     delete m_editorValor;
 }
@@ -121,8 +118,6 @@ void EmpCatalogosVista::showEvent(QShowEvent *evento)
 DetallePuestoView *EmpCatalogosVista::detallePuesto() const { return m_detalle->vistaComo<DetallePuestoView>(); }
 
 DetalleValorCatalogo *EmpCatalogosVista::detalleValor() const { return m_detalle->vistaComo<DetalleValorCatalogo>(); }
-
-TaNoDisponible *EmpCatalogosVista::marcador() const { return m_detalle->marcador(); }
 
 void EmpCatalogosVista::rehacerCompartir()
 {

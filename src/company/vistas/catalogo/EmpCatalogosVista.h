@@ -16,7 +16,6 @@
 
 class ColumnaCatalogo;
 class CompartirArchivoEmp;
-class DetalleModuloEmp;
 class DetalleValorCatalogo;
 class DetallePuestoView;
 class EditorItemCatalogoSheet;
@@ -28,7 +27,6 @@ class QMenu;
 class QMessageBox;
 class QPushButton;
 class QToolButton;
-class TaNoDisponible;
 class ModeloMiEmpresa;
 struct ItemCatalogoEmp;
 struct PuestoEmpresa;
@@ -49,7 +47,6 @@ public:
     // The detail shown: a position's, a value's, or none (the placeholder).
     DetallePuestoView *detallePuesto() const;
     DetalleValorCatalogo *detalleValor() const;
-    TaNoDisponible *marcador() const;
 
     // The menus: of the row or selection (`claves` the rows it applies to; empty for empty space).
     // False when no menu opens.
@@ -59,10 +56,9 @@ public:
     QList<TaAccionDeslizar> deslizar(const QString &clave, bool inicio);
     QMenu *menuDeslizar() const;
 
-    // The open dialogs and sheets (null when closed).
-    QMessageBox *confirmacion() const { return m_confirmacion; }
+    // The open dialogs and sheets (null when closed; the confirmation is the screen's).
     QDialog *dialogoRenombre() const { return m_renombre; }
-    QLineEdit *campoRenombre() const { return m_campoRenombre; }
+    QLineEdit *campoRenombre() const;
     QMessageBox *avisoRenombre() const { return m_aviso; }
     EditorPuestoSheet *editorPuesto() const { return m_editorPuesto; }
     EditorItemCatalogoSheet *editorValor() const { return m_editorValor; }
@@ -86,14 +82,9 @@ private:
     CompartirArchivoEmp *m_compartir = nullptr;
     QPushButton *m_nuevo = nullptr;
     ColumnaCatalogo *m_columna = nullptr;
-    DetalleModuloEmp *m_detalle = nullptr;
     std::optional<QString> m_detalleVisto;
     QString m_sujetoVisto;   // the position or value the detail shows ("p|id", "v|tab|name")
-    QMessageBox *m_confirmacion = nullptr;
-    bool m_confirmaPuesto = false;
     QDialog *m_renombre = nullptr;
-    QLineEdit *m_campoRenombre = nullptr;
-    QMessageBox *m_aviso = nullptr;
     EditorPuestoSheet *m_editorPuesto = nullptr;
     EditorItemCatalogoSheet *m_editorValor = nullptr;
     int m_pestanaVista = -1;

@@ -1,5 +1,6 @@
 #include "company/vistas/catalogo/TurnosSucursal.h"
 
+#include "company/vistas/HojasModuloEmp.h"
 #include "theme/TaColor.h"
 #include "theme/TaRuedaConFoco.h"
 #include "theme/TaEstilo.h"
@@ -271,21 +272,22 @@ void SeccionTurnosSucursal::pedirQuitar(const QString &id)
     // The message counts both, whichever made it ask.
     const int enPuestos = personas > 0 ? m_puestosCon(t->turnoId) : puestos;
     m_porQuitar = t;
-    auto *caja = new QMessageBox(QMessageBox::Warning, TextosTurnos::tituloQuitar(m_porQuitar),
-                                 TextosTurnos::aviso(*t, m_turnos, personas, enPuestos), QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("confirmarQuitarTurno"));
-    QPushButton *si = caja->addButton(QStringLiteral("Quitar turno"), QMessageBox::DestructiveRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
-    connect(caja, &QMessageBox::finished, this, [this, caja, si] {
-        const bool quitar = caja->clickedButton() == si && m_porQuitar;
-        const QString cual = m_porQuitar ? m_porQuitar->id : QString();
-        m_porQuitar.reset();
-        if (quitar) {
-            m_turnos.quitar(cual);
-            hecho(true);
-        }
-    });
-    m_confirmacion = caja;
-    caja->open();
+    delete m_confirmacion;
+    confirmarEmp(this, m_confirmacion,
+                 {.titulo = TextosTurnos::tituloQuitar(m_porQuitar),
+                  .informativo = TextosTurnos::aviso(*t, m_turnos, personas, enPuestos),
+                  .id = QStringLiteral("confirmarQuitarTurno"),
+                  .si = QStringLiteral("Quitar turno"),
+                  .no = QStringLiteral("Cancelar"),
+                  .olvidarAlResponder = true,
+                  .tituloEnVentana = true},
+                 [this](bool si) {
+                     const bool quitar = si && m_porQuitar;
+                     const QString cual = m_porQuitar ? m_porQuitar->id : QString();
+                     m_porQuitar.reset();
+                     if (quitar) {
+                         m_turnos.quitar(cual);
+                         hecho(true);
+                     }
+                 });
 }

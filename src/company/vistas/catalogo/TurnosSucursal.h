@@ -7,7 +7,6 @@
 #include "company/TurnosBorradorEmp.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -81,7 +80,7 @@ private:
     std::function<int(const QString &)> m_personasEn;
     std::function<int(const QString &)> m_puestosCon;
     std::optional<TaTurnoBorrador> m_porQuitar;
-    QPointer<QMessageBox> m_confirmacion;
+    QMessageBox *m_confirmacion = nullptr;   // deleted with the section or once answered
     QVBoxLayout *m_columna;
     QWidget *m_contenido = nullptr;
     QPushButton *m_agregar = nullptr;

@@ -216,7 +216,6 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
 
 EmpDirectorioVista::~EmpDirectorioVista()
 {
-    delete m_confirmacion;
     delete m_hoja;
 }
 
@@ -231,8 +230,6 @@ bool EmpDirectorioVista::puedoInvitar() const
 }
 
 DetalleMiembroView *EmpDirectorioVista::ficha() const { return m_detalle->vistaComo<DetalleMiembroView>(); }
-
-TaNoDisponible *EmpDirectorioVista::marcador() const { return m_detalle->marcador(); }
 
 QStackedWidget *EmpDirectorioVista::contenido() const { return m_contenido; }
 
@@ -456,11 +453,10 @@ void EmpDirectorioVista::pedirBaja(const MiembroDirectorioEmp &m)
 {
     if (!soyAdmin() || m.id == m_vista.miUid())
         return;
-    delete m_confirmacion;
     ModeloMiEmpresa *modelo = &m_modelo;
     const bool admin = soyAdmin();
-    m_confirmacion = HojasMiembroEmp::confirmarBaja(
-        m, QStringLiteral("emp.dir.confirmarBaja"),
+    HojasMiembroEmp::confirmarBaja(
+        m_confirmacion, m, QStringLiteral("emp.dir.confirmarBaja"),
         QStringLiteral(" dejará de aparecer en directorio, organigrama y selectores. Se libera su puesto y pierde el rol de "
                        "administrador (se recuerda para reactivarla)."),
         QStringLiteral(" vuelve al equipo SIN puesto: un administrador tendrá que reasignárselo."),

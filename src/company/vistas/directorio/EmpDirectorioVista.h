@@ -16,7 +16,6 @@
 #include <QWidget>
 
 class DetalleMiembroView;
-class DetalleModuloEmp;
 class MenusDirectorio;
 class ModeloListaDirectorio;
 class ModeloTablaDirectorio;
@@ -73,9 +72,7 @@ public:
     QStackedWidget *contenido() const;
     QWidget *contenidoActual() const;
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
-    TaNoDisponible *marcador() const;
     TaNoDisponible *vacio() const { return m_vacio; }
-    QMessageBox *confirmacion() const { return m_confirmacion; }
     QDialog *hoja() const { return m_hoja; }
     MenusDirectorio *menus() const { return m_menus; }
 
@@ -102,9 +99,7 @@ private:
     ModeloListaDirectorio *m_modeloLista = nullptr;
     QTableView *m_tabla = nullptr;
     ModeloTablaDirectorio *m_modeloTabla = nullptr;
-    DetalleModuloEmp *m_detalle = nullptr;
     QString m_fichaDe;
-    QPointer<QMessageBox> m_confirmacion;
     QPointer<QDialog> m_hoja;
     bool m_moviendoSeleccion = false;
 };

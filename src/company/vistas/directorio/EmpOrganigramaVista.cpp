@@ -448,7 +448,7 @@ void EmpOrganigramaVista::pedirBaja(const MiembroDirectorioEmp &m)
     if (!m_area.soyAdmin() || m.id == m_area.miUid())
         return;
     HojasMiembroEmp::confirmarBaja(
-        m, QStringLiteral("emp.org.confirmarBaja"),
+        m_confirmacion, m, QStringLiteral("emp.org.confirmarBaja"),
         QStringLiteral(" sale del organigrama y del directorio: se libera su puesto y su equipo queda sin jefe hasta que lo "
                        "reasignes."),
         QStringLiteral(" vuelve al equipo SIN puesto: hay que reasignárselo."),

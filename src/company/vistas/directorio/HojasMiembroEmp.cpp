@@ -3,6 +3,7 @@
 #include "company/CatalogoEmpresaStore.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/EmpresaInfoStore.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/directorio/DetalleMiembroView.h"
 #include "company/vistas/directorio/HojaAsignarPuesto.h"
 #include "company/vistas/directorio/HojaAsignarTareaEmp.h"
@@ -11,7 +12,6 @@
 #include "permissions/TaAutorizacion.h"
 
 #include <QMessageBox>
-#include <QPushButton>
 
 QDialog *HojasMiembroEmp::asignarPuesto(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre)
 {
@@ -54,25 +54,24 @@ void HojasMiembroEmp::abrir(QPointer<QDialog> &abierta, QDialog *hoja)
     hoja->open();
 }
 
-QMessageBox *HojasMiembroEmp::confirmarBaja(const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja,
-                                            const QString &reactivar, std::function<void()> hacer, QWidget *padre)
+void HojasMiembroEmp::confirmarBaja(QMessageBox *&campo, const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja,
+                                    const QString &reactivar, std::function<void()> hacer, QWidget *padre)
 {
-    auto *c = new QMessageBox(padre);
-    c->setObjectName(nombre);
-    c->setIcon(m.activo ? QMessageBox::Warning : QMessageBox::Question);
-    c->setText(m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"));
-    c->setInformativeText(m.nombre + (m.activo ? baja : reactivar));
-    QPushButton *si = c->addButton(m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
-                                   m.activo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    si->setObjectName(nombre + QStringLiteral(".si"));
-    c->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    c->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(c, &QMessageBox::buttonClicked, padre, [si, hacer = std::move(hacer)](QAbstractButton *b) {
-        if (b == si)
-            hacer();
-    });
-    c->open();
-    return c;
+    delete campo;
+    confirmarEmp(padre, campo,
+                 {.titulo = m.activo ? QStringLiteral("¿Dar de baja?") : QStringLiteral("¿Reactivar persona?"),
+                  .informativo = m.nombre + (m.activo ? baja : reactivar),
+                  .id = nombre,
+                  .si = m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
+                  .idSi = QStringLiteral("si"),
+                  .no = QStringLiteral("Cancelar"),
+                  .olvidarAlResponder = true,
+                  .comoPregunta = !m.activo,
+                  .destructivo = m.activo},
+                 [hacer = std::move(hacer)](bool si) {
+                     if (si)
+                         hacer();
+                 });
 }
 
 DetalleMiembroView *HojasMiembroEmp::ficha(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, bool esYo, bool soyAdmin,

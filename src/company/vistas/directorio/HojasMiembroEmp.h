@@ -25,11 +25,11 @@ QDialog *asignarTarea(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QW
 QDialog *editarPerfilDe(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, QWidget *padre);
 // Opens `hoja` (deleted when closed) as the one `abierta` holds, deleting the one it held; nothing for null.
 void abrir(QPointer<QDialog> &abierta, QDialog *hoja);
-// The question before `m` is given leave ("Dar de baja", `baja` after the name) or comes back
-// ("Reactivar", `reactivar`), named `nombre`, its yes `<nombre>.si`; the yes runs `hacer`. It
-// deletes itself when answered.
-QMessageBox *confirmarBaja(const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja, const QString &reactivar,
-                           std::function<void()> hacer, QWidget *padre);
+// The question before `m` is given leave ("Dar de baja", destructive, `baja` after the name) or
+// comes back ("Reactivar", a plain yes, `reactivar`), as the one `campo` holds (closing the one it
+// held), named `nombre`, its yes `<nombre>.si`; the yes runs `hacer`. It goes once answered.
+void confirmarBaja(QMessageBox *&campo, const MiembroDirectorioEmp &m, const QString &nombre, const QString &baja,
+                   const QString &reactivar, std::function<void()> hacer, QWidget *padre);
 // The card of `m` as the model stands (the company's name, the boss, who reports to `m`, the
 // position), its buttons running `acciones`.
 DetalleMiembroView *ficha(ModeloMiEmpresa &modelo, const MiembroDirectorioEmp &m, bool esYo, bool soyAdmin,

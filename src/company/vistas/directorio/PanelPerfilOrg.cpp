@@ -21,14 +21,9 @@ PanelPerfilOrg::PanelPerfilOrg(QWidget *parent) : QWidget(parent)
     auto *cabeza = new QHBoxLayout;
     cabeza->setContentsMargins(12, 6, 12, 6);
     cabeza->addWidget(seccionEmp(QStringLiteral("Perfil"), QString(), this), 1);
-    m_cerrar = new QToolButton(this);
-    m_cerrar->setObjectName(QStringLiteral("emp.org.cerrarPerfil"));
-    m_cerrar->setAutoRaise(true);
-    m_cerrar->setFixedSize(28, 28);
+    m_cerrar = botonCerrarOrg(QStringLiteral("emp.org.cerrarPerfil"), QStringLiteral("Cerrar el perfil"), QStringLiteral("Cerrar el perfil"),
+                              this);
     m_cerrar->setIconSize(QSize(20, 20));
-    m_cerrar->setCursor(Qt::PointingHandCursor);
-    m_cerrar->setToolTip(QStringLiteral("Cerrar el perfil"));
-    m_cerrar->setAccessibleName(QStringLiteral("Cerrar el perfil"));
     vestirOrg(m_cerrar, [b = m_cerrar] {
         const TaColor tinta(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C, 0x6C, 0x70));
         b->setIcon(TaIconos::icono(QStringLiteral("xmark.circle.fill"), tinta.actual(), 20));

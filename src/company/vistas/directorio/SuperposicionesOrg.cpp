@@ -22,6 +22,18 @@ void vestirOrg(QWidget *dueno, const std::function<void()> &f)
     QObject::connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, dueno, f);
 }
 
+QToolButton *botonCerrarOrg(const QString &nombre, const QString &ayuda, const QString &accesible, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(nombre);
+    b->setAutoRaise(true);
+    b->setFixedSize(28, 28);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolTip(ayuda);
+    b->setAccessibleName(accesible);
+    return b;
+}
+
 namespace {
 
 QString cristal(const char *clase, int radio)
@@ -82,13 +94,8 @@ PanelResultadosOrg::PanelResultadosOrg(QWidget *parent) : QFrame(parent)
     m_cuenta = new QLabel(this);
     taEstilo(m_cuenta, TaEstilo::leyenda2, TaColor::etiqueta2());
     cab->addWidget(m_cuenta, 1);
-    m_limpiar = new QToolButton(this);
-    m_limpiar->setObjectName(QStringLiteral("emp.org.resultados.limpiar"));
-    m_limpiar->setAutoRaise(true);
-    m_limpiar->setFixedSize(28, 28);
-    m_limpiar->setToolTip(QStringLiteral("Limpiar la búsqueda (Esc)"));
-    m_limpiar->setAccessibleName(QStringLiteral("Limpiar la búsqueda"));
-    m_limpiar->setCursor(Qt::PointingHandCursor);
+    m_limpiar = botonCerrarOrg(QStringLiteral("emp.org.resultados.limpiar"), QStringLiteral("Limpiar la búsqueda (Esc)"),
+                               QStringLiteral("Limpiar la búsqueda"), this);
     cab->addWidget(m_limpiar);
     v->addLayout(cab);
     m_lista = new QListWidget(this);

@@ -72,5 +72,9 @@ private:
 // leave light glass floating over a dark board.
 void vestirOrg(QWidget *dueno, const std::function<void()> &f);
 
+// The close button of a panel over the board (28 px, raised under the pointer), named `nombre`,
+// `ayuda` its tooltip and `accesible` its spoken name; its icon comes with the panel's dressing.
+QToolButton *botonCerrarOrg(const QString &nombre, const QString &ayuda, const QString &accesible, QWidget *parent);
+
 // A round glass button of the board, its tooltip also its spoken name.
 QToolButton *botonLienzoOrg(const QString &icono, const QString &ayuda, std::function<void()> accion, QWidget *parent);

@@ -5,6 +5,7 @@
 #include "company/IngresosStore.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpFilaAdjunto.h"
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/PaginaDesplazableEmp.h"
 #include "model/FuncionesComunes.h"
@@ -97,31 +98,26 @@ private:
 } // namespace
 
 EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
-    : QWidget(parent), m_area(area), m_store(area.ingresos()), m_empresaId(area.empresaId()), m_puedeAprobar(area.apruebaIngresos())
+    : PantallaModuloEmp(QStringLiteral("emp.modulo.ingresos"), QStringLiteral("Solicitudes de ingreso"), QStringLiteral("emp.ing"),
+                        parent, false),
+      m_area(area), m_store(area.ingresos()), m_empresaId(area.empresaId()), m_puedeAprobar(area.apruebaIngresos())
 {
-    setObjectName(QStringLiteral("emp.modulo.ingresos"));
-    auto *v = new QVBoxLayout(this);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *barra = new TituloModuloEmp(QStringLiteral("Solicitudes de ingreso"), QStringLiteral("emp.ing"), this);
-    m_subtitulo = barra->subtitulo();
-    m_estado = new QLabel(barra);
+    m_estado = new QLabel(m_barra);
     m_estado->setObjectName(QStringLiteral("emp.ing.estado"));
-    barra->fila()->addWidget(m_estado);
-    m_procesando = new TaIndicadorCarga(barra);
+    m_barra->fila()->addWidget(m_estado);
+    m_procesando = new TaIndicadorCarga(m_barra);
     m_procesando->setObjectName(QStringLiteral("emp.ing.procesando"));
     m_procesando->setAccessibleName(QStringLiteral("Procesando la solicitud"));
     m_procesando->setToolTip(QStringLiteral("Procesando la solicitud"));
     m_procesando->hide();
-    barra->fila()->addWidget(m_procesando);
-    v->addWidget(barra);
-    v->addWidget(lineaTituloEmp(this));
+    m_barra->fila()->addWidget(m_procesando);
+    colocarBarra();
 
     auto *scroll = new QScrollArea(this);
     QVBoxLayout *c = paginaDesplazableEmp(scroll, {20, 12, 20, 20}, 6);
     QWidget *contenido = c->parentWidget();
     scroll->setWidget(contenido);
-    v->addWidget(scroll, 1);
+    m_v->addWidget(scroll, 1);
 
     c->addWidget(seccion(kComoEntra));
     auto *filaSwitch = new QHBoxLayout;
@@ -130,7 +126,6 @@ EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     m_interruptor = new TaInterruptor(contenido);
     m_interruptor->setObjectName(QStringLiteral("emp.ing.requiere"));
     m_interruptor->setAccessibleName(QStringLiteral("Pedir aprobación para entrar"));
-    m_interruptor->setCheckable(true);
     m_interruptor->setEnabled(m_puedeAprobar);
     filaSwitch->addWidget(m_interruptor);
     c->addLayout(filaSwitch);
@@ -153,11 +148,6 @@ EmpIngresosModulo::EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent)
     });
     connect(&m_store, &IngresosStore::cambio, this, &EmpIngresosModulo::refrescar);
     refrescar();
-}
-
-EmpIngresosModulo::~EmpIngresosModulo()
-{
-    delete m_confirmacion;
 }
 
 QLabel *EmpIngresosModulo::seccion(const QString &titulo)
@@ -213,26 +203,21 @@ void EmpIngresosModulo::confirmar(const QString &titulo, const QString &mensaje,
                                   std::function<void()> hacer)
 {
     delete m_confirmacion;
-    auto *caja = new QMessageBox(QMessageBox::Warning, titulo, titulo, QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("emp.ing.confirmar"));
-    caja->setInformativeText(mensaje);
-    QPushButton *ok = caja->addButton(si, destructivo ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("emp.ing.confirmar.si"));
-    QPushButton *no = caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    no->setObjectName(QStringLiteral("emp.ing.confirmar.cancelar"));
-    caja->setDefaultButton(no);
-    caja->setEscapeButton(no);
-    m_confirmacion = caja;
-    connect(caja, &QMessageBox::finished, this, [this, caja, ok, hacer = std::move(hacer)] {
-        if (m_confirmacion != caja)
-            return;
-        m_confirmacion = nullptr;   // cleared first: the action's result comes through the store
-        caja->deleteLater();
-        if (caja->clickedButton() == ok)
-            hacer();
-    });
-    caja->setWindowModality(Qt::WindowModal);
-    caja->open();
+    // Forgotten as soon as it is answered: the action's result comes through the store.
+    confirmarEmp(this, m_confirmacion,
+                 {.titulo = titulo,
+                  .informativo = mensaje,
+                  .id = QStringLiteral("emp.ing.confirmar"),
+                  .si = si,
+                  .idSi = QStringLiteral("si"),
+                  .no = QStringLiteral("Cancelar"),
+                  .idNo = QStringLiteral("cancelar"),
+                  .olvidarAlResponder = true,
+                  .destructivo = destructivo},
+                 [hacer = std::move(hacer)](bool siElegido) {
+                     if (siElegido)
+                         hacer();
+                 });
 }
 
 QMenu *EmpIngresosModulo::menuDe(const IngresoEmpresa &i, bool pendiente)

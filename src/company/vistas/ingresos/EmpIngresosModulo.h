@@ -8,33 +8,27 @@
 // actions, "Aprobar como…" with a position, "Copiar nombre", "Copiar correo", "Escribirle"), opened
 // by a secondary click, a hold of 0.35 s, or from the keyboard on the focused row. Rejecting and
 // allowing again ask first. Progress and failures are the store's ("procesando": the bar's spinner;
-// "error"). GUI thread only.
+// "error"). A module screen without area commands. GUI thread only.
 #include "company/RegistrosEmpresa.h"
-
-#include <QWidget>
+#include "company/vistas/PantallaModuloEmp.h"
 
 #include <optional>
 
 class IngresosStore;
-class QLabel;
 class QAction;
 class QMenu;
-class QMessageBox;
 class QPushButton;
-class QVBoxLayout;
 class TaIndicadorCarga;
 class TaInterruptor;
 class ModeloMiEmpresa;
 
-class EmpIngresosModulo : public QWidget {
+class EmpIngresosModulo : public PantallaModuloEmp {
     Q_OBJECT
 public:
     EmpIngresosModulo(ModeloMiEmpresa &area, QWidget *parent = nullptr);
-    ~EmpIngresosModulo() override;
 
     TaInterruptor *interruptor() const { return m_interruptor; }
     QLabel *leyendaAprobacion() const { return m_leyendaAprobacion; }
-    QLabel *subtitulo() const { return m_subtitulo; }
     QLabel *estado() const { return m_estado; }
     // The sections shown, top to bottom ("Cómo entra la gente", "Pendientes (2)"...).
     QStringList secciones() const;
@@ -45,7 +39,6 @@ public:
     QMenu *menuDe(const IngresoEmpresa &i, bool pendiente);
     // The spinner shown instead of the count's icon while a request is approved or rejected.
     TaIndicadorCarga *procesando() const { return m_procesando; }
-    QMessageBox *confirmacion() const { return m_confirmacion; }
 
     void pedirRechazo(const IngresoEmpresa &i);
     void pedirReabrir(const IngresoEmpresa &i);
@@ -58,6 +51,7 @@ private:
     QList<QAction *> accionesDe(const IngresoEmpresa &i, bool pendiente);
     QMenu *puestosParaAprobar(const IngresoEmpresa &i);
     QLabel *seccion(const QString &titulo);
+    // The question before `hacer` runs, "Cancelar" its default; named "emp.ing.confirmar".
     void confirmar(const QString &titulo, const QString &mensaje, const QString &si, bool destructivo, std::function<void()> hacer);
 
     ModeloMiEmpresa &m_area;
@@ -65,13 +59,11 @@ private:
     QString m_empresaId;
     // An administrator or a holder of `aprobarIngresos`: the switch and the actions are enabled.
     bool m_puedeAprobar;
-    QLabel *m_subtitulo = nullptr;
     QLabel *m_estado = nullptr;
     TaIndicadorCarga *m_procesando = nullptr;
     TaInterruptor *m_interruptor = nullptr;
     QLabel *m_leyendaAprobacion = nullptr;
     QVBoxLayout *m_listas = nullptr;
     QList<QLabel *> m_secciones;
-    QMessageBox *m_confirmacion = nullptr;
     QString m_visto;
 };

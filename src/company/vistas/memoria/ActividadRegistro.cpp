@@ -4,7 +4,6 @@
 #include "company/RegistrosEmpresa.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/PartesDetalleEmp.h"
-#include "media/TaFiltroURL.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
@@ -156,14 +155,7 @@ FilaActividadEmp::FilaActividadEmp(const ActividadEmp &a, const DirectorioEmpres
         m_evidencia = new QPushButton(QStringLiteral("Ver evidencia"), this);
         m_evidencia->setFlat(true);
         m_evidencia->setCursor(Qt::PointingHandCursor);
-        const QString url = a.evidencia;
-        connect(m_evidencia, &QPushButton::clicked, this, [url] {
-            // A file of the app's storage opens in its viewer; any other link through the filter.
-            if (TaFiltroURL::archivo(url))
-                EmpFilaAdjunto::abridorArchivo()(url, QString());
-            else
-                EmpFilaAdjunto::abridorEnlace()(url);
-        });
+        connect(m_evidencia, &QPushButton::clicked, this, [url = a.evidencia] { EmpFilaAdjunto::abrirEvidencia(url); });
         col->addWidget(m_evidencia, 0, Qt::AlignLeft);
     }
     if (a.ts) {

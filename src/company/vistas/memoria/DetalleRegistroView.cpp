@@ -6,11 +6,11 @@
 #include "company/TextosMemoria.h"
 #include "company/vistas/EmpFilaAdjunto.h"
 #include "company/vistas/EmpProgresoSubida.h"
+#include "company/vistas/PaginaDesplazableEmp.h"
 #include "company/vistas/PartesDetalleEmp.h"
 #include "company/vistas/IdentidadEmp.h"
 #include "company/vistas/memoria/ActividadRegistro.h"
 #include "company/vistas/memoria/AdjuntosRegistroEmp.h"
-#include "media/TaFiltroURL.h"
 #include "media/TaSubidaMedios.h"
 #include "theme/TaColor.h"
 #include "theme/TaMemoriaColor.h"
@@ -88,10 +88,8 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
     auto *fuera = new QVBoxLayout(this);
     fuera->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = scrollDetalleEmp(this);
-    auto *lienzo = new QWidget(scroll);
-    auto *v = new QVBoxLayout(lienzo);
-    v->setContentsMargins(20, 16, 20, 20);
-    v->setSpacing(16);
+    QVBoxLayout *v = paginaDesplazableEmp(scroll, {20, 16, 20, 20}, 16);
+    QWidget *lienzo = v->parentWidget();
 
     // Header.
     m_cabecera = new CabeceraDetalleEmp(v->spacing(), lienzo);
@@ -203,13 +201,7 @@ DetalleRegistroView::DetalleRegistroView(Entradas e, db::Database &db, Actividad
             b->setFlat(true);
             b->setCursor(Qt::PointingHandCursor);
             b->setStyleSheet(QStringLiteral("QPushButton { color: %1; text-align: left; }").arg(TaColor::marca().actual().name()));
-            const QString url = r.evidencia;
-            connect(b, &QPushButton::clicked, this, [url] {
-                if (TaFiltroURL::archivo(url))
-                    EmpFilaAdjunto::abridorArchivo()(url, QString());
-                else
-                    EmpFilaAdjunto::abridorEnlace()(url);
-            });
+            connect(b, &QPushButton::clicked, this, [url = r.evidencia] { EmpFilaAdjunto::abrirEvidencia(url); });
             c->addWidget(b);
         } else {
             auto *t = textoDetalleEmp(r.evidencia, TaEstilo::cuerpo, lienzo);

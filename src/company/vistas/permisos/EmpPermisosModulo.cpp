@@ -372,18 +372,20 @@ void EmpPermisosModulo::pedirRestablecer()
     if (!m_soyAdmin || ambitoIncompleto())
         return;
     const int n = ConfigPermisosEmp::cuantasEscritas(m_store.config(), ambito());
-    auto *caja = new QMessageBox(QMessageBox::Warning, QStringLiteral("¿Restablecer «") + nombreAmbito() + QStringLiteral("»?"),
-                                 QStringLiteral("Se borran las %1 casilla(s) escritas en este ámbito y vuelve a heredar. No afecta a los demás ámbitos.").arg(n),
-                                 QMessageBox::NoButton, this);
-    caja->setObjectName(QStringLiteral("confirmarRestablecer"));
-    QPushButton *si = caja->addButton(QStringLiteral("Restablecer"), QMessageBox::DestructiveRole);
-    caja->addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    caja->setAttribute(Qt::WA_DeleteOnClose);
     const AmbitoPermisoEmp a = ambito();
-    connect(caja, &QMessageBox::finished, this, [this, caja, si, a] {
-        if (caja->clickedButton() == si)
-            m_store.restablecer(m_empresaId, a);
-    });
-    m_confirmacion = caja;
-    caja->open();
+    delete m_confirmacion;
+    confirmarEmp(this, m_confirmacion,
+                 {.titulo = QStringLiteral("¿Restablecer «") + nombreAmbito() + QStringLiteral("»?"),
+                  .informativo = QStringLiteral("Se borran las %1 casilla(s) escritas en este ámbito y vuelve a heredar. No afecta a los "
+                                                "demás ámbitos.")
+                                     .arg(n),
+                  .id = QStringLiteral("confirmarRestablecer"),
+                  .si = QStringLiteral("Restablecer"),
+                  .no = QStringLiteral("Cancelar"),
+                  .olvidarAlResponder = true,
+                  .tituloEnVentana = true},
+                 [this, a](bool si) {
+                     if (si)
+                         m_store.restablecer(m_empresaId, a);
+                 });
 }

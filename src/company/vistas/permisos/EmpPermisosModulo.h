@@ -13,7 +13,6 @@
 #include "theme/TaInterruptor.h"
 
 #include <QMessageBox>
-#include <QPointer>
 #include <QWidget>
 
 class CatalogoEmpresaStore;
@@ -100,7 +99,7 @@ private:
     QWidget *m_contenido = nullptr;
     QLabel *m_vacio = nullptr;
     QList<FilaPermisoEmp *> m_filas;
-    QPointer<QMessageBox> m_confirmacion;
+    QMessageBox *m_confirmacion = nullptr;   // deleted with the screen or once answered
     QString m_memoClave;
     QMap<QString, QList<PermisoEmp>> m_memo;
     QString m_forma;   // what the rows on screen list; the same one only takes new values

@@ -4,6 +4,7 @@
 #include "company/DirectorioEmpresaStore.h"
 #include "company/EmpSolicitudesEstado.h"
 #include "company/SolicitudesStore.h"
+#include "company/vistas/HojaTextoEmp.h"
 #include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "kit/TaAvisoBreve.h"
@@ -21,12 +22,10 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -260,32 +259,15 @@ void EmpSolicitudesModulo::refrescarHojas()
     if (!e->rechazando())
         cerrarHojaEmp(m_rechazo);
     if (e->rechazando() && !m_rechazo) {
-        auto *h = new QDialog(this);
-        h->setObjectName(QStringLiteral("emp.sol.rechazo"));
-        h->setWindowTitle(QStringLiteral("Rechazar solicitud"));
-        auto *l = new QVBoxLayout(h);
-        auto *t = new QLabel(QStringLiteral("Rechazar solicitud"), h);
-        taEstilo(t, TaEstilo::encabezado);
-        l->addWidget(t);
-        auto *msg = new QLabel(QStringLiteral("El motivo queda registrado en el historial de la solicitud."), h);
-        msg->setWordWrap(true);
-        l->addWidget(msg);
-        auto *motivo = new QLineEdit(h);
-        motivo->setObjectName(QStringLiteral("emp.sol.rechazo.motivo"));
-        motivo->setPlaceholderText(QStringLiteral("Motivo del rechazo (opcional)"));
-        l->addWidget(motivo);
-        auto *pie = new QHBoxLayout;
-        pie->addStretch(1);
-        auto *no = new QPushButton(QStringLiteral("Cancelar"), h);
-        no->setObjectName(QStringLiteral("emp.sol.rechazo.cancelar"));
-        auto *si = new QPushButton(QStringLiteral("Rechazar"), h);
-        si->setObjectName(QStringLiteral("emp.sol.rechazo.rechazar"));
-        pie->addWidget(no);
-        pie->addWidget(si);
-        l->addLayout(pie);
-        connect(motivo, &QLineEdit::textChanged, e, &EmpSolicitudesEstado::setMotivo);
-        connect(si, &QPushButton::clicked, e, [e] { e->rechazar(); });
-        connect(no, &QPushButton::clicked, e, [e] { e->cerrarRechazo(); });
+        QDialog *h = hojaTextoEmp({.id = QStringLiteral("emp.sol.rechazo"),
+                                   .titulo = QStringLiteral("Rechazar solicitud"),
+                                   .leyenda = QStringLiteral("El motivo queda registrado en el historial de la solicitud."),
+                                   .marcador = QStringLiteral("Motivo del rechazo (opcional)"),
+                                   .idCampo = QStringLiteral("motivo"),
+                                   .si = QStringLiteral("Rechazar"),
+                                   .idSi = QStringLiteral("rechazar")},
+                                  [e](const QString &t) { e->setMotivo(t); }, [e] { e->cerrarRechazo(); }, [e] { e->rechazar(); },
+                                  this);
         m_rechazo = h;
         alCerrar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
     }

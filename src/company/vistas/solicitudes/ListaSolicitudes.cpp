@@ -176,7 +176,6 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     c->setContentsMargins(0, 0, 0, 0);
     c->setSpacing(0);
     auto *barra = new BarraModuloEmp(cuerpo);
-    m_barra = barra;
     QHBoxLayout *filaBarra = filaEnBarra(barra);
     m_pestanas = new PestanasEmp(QStringLiteral("Estado"),
                                  {{QStringLiteral("0"), QStringLiteral("Pendientes")},

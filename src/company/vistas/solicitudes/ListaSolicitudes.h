@@ -59,7 +59,6 @@ class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp> {
 public:
     explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
     PestanasEmp *pestanas() const { return m_pestanas; }
-    QWidget *barra() const { return m_barra; }
     QWidget *chipVista() const { return m_chip; }   // null while the view is "Solicitadas"
     QPushButton *banner() const { return m_banner; }
     // One request's menu, as the list and the detail's callers build it.
@@ -74,7 +73,6 @@ public:
 private:
     void refrescar() override;
     EmpSolicitudesEstado &m_estado;
-    QWidget *m_barra = nullptr;
     PestanasEmp *m_pestanas = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;

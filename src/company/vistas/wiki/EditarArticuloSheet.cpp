@@ -169,7 +169,6 @@ EditarArticuloSheet::EditarArticuloSheet(EntradasEditorWiki entradas, std::share
     m_previa = new TaInterruptor(this);
     m_previa->setObjectName(QStringLiteral("emp.wiki.editor.previa"));
     m_previa->setAccessibleName(QStringLiteral("Vista previa"));
-    m_previa->setCheckable(true);
     etPrevia->setBuddy(m_previa);
     cabezaTexto->addWidget(m_previa);
     auto *cabezaW = new QWidget(this);
