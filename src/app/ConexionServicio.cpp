@@ -444,10 +444,7 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
                                                       itemSesion(m_opciones.direccion));
         connect(&m_sesion->authModel(), &AuthModel::userCambio, this, &ConexionServicio::recordarSiHayUsuario);
         TaCuentasGuardadas::compartida().cargar();
-        // The task runs up to its first wait (the keychain's read) before the signal goes.
-        QCoro::Task<> restaurar = m_sesion->restaurar();
-        emit sesionEnCamino();
-        co_await std::move(restaurar);
+        co_await m_sesion->restaurar();
         // The session model hears of the restored user on the next turn of the loop: the
         // screens then find it signed in at once.
         if (yo && g == m_generacion)

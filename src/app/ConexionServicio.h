@@ -154,9 +154,6 @@ public:
 
 signals:
     void estadoCambiado(ConexionServicio::Estado estado);
-    // The kept session is being read and renewed (the keychain, then the service): the window
-    // may prepare meanwhile what its signed-in screen needs. Before `listo`, once per start.
-    void sesionEnCamino();
 
 private:
     void iniciarIntegrado();

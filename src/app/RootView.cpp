@@ -2,7 +2,6 @@
 
 #include "app/CompletarCuenta.h"
 #include "app/MainSplit.h"
-#include "app/SidebarView.h"
 #include "app/TaAvisosVentana.h"
 #include "chat/hojas/TaTranscripciones.h"
 #include "chat/TaNumerosVentana.h"
@@ -261,8 +260,6 @@ void RootView::seguir(ConexionServicio *conexion)
     m_conexion = conexion;
     if (conexion) {
         connect(conexion, &ConexionServicio::estadoCambiado, this, &RootView::mostrar);
-        // The signed-in window's first frame waits on the icon font otherwise.
-        connect(conexion, &ConexionServicio::sesionEnCamino, this, [] { SidebarView::iconoCuenta(); });
         // Its clients go with it: a session made on them goes first.
         connect(conexion, &QObject::destroyed, this, [this] {
             soltarSesionPropia();

@@ -132,11 +132,6 @@ QSize FilaBarraDelegado::sizeHint(const QStyleOptionViewItem &opcion, const QMod
 
 // ---- the column --------------------------------------------------------------------------------------
 
-QIcon SidebarView::iconoCuenta()
-{
-    return TaIconos::icono(QStringLiteral("ellipsis"), TaColor::etiqueta2().actual(), 18);
-}
-
 SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadModelo &identidad, QWidget *parent)
     : QWidget(parent), m_ws(ws), m_dir(dir), m_identidad(identidad)
 {
@@ -195,7 +190,7 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     m_cuenta->setFixedSize(28, 28);
     m_cuenta->setPopupMode(QToolButton::InstantPopup);
     m_cuenta->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_cuenta->setIcon(iconoCuenta());
+    m_cuenta->setIcon(TaIconos::icono(QStringLiteral("ellipsis"), TaColor::etiqueta2().actual(), 18));
     m_menu = new QMenu(m_cuenta);
     m_cuenta->setMenu(m_menu);
     fila->addWidget(m_cuenta, 0, Qt::AlignVCenter);

@@ -54,10 +54,6 @@ class SidebarView : public QWidget {
     Q_OBJECT
 public:
     SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadModelo &identidad, QWidget *parent = nullptr);
-    // The account button's icon, made ahead into the icons' memo: its first drawing loads the
-    // icon font (a few ms), which a start with a kept session does while the session is renewed
-    // instead of while it makes the signed-in window.
-    static QIcon iconoCuenta();
 
     // What the window shows now.
     void mostrar(DestinoBarra destino, int noLeidos, const QMap<Seccion, int> &numerosArea);

@@ -3,9 +3,6 @@
 // Every test runs with the XDG folders inside a temporary folder: nothing touches the real ones.
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
-#include "app/SidebarView.h"
-#include "app/TaCuentasGuardadas.h"
-#include "app/TaLlavero.h"
 #include "EntornoXdg.h"
 #include "support/CapturaPng.h"
 #include "support/CapturaRegistro.h"
@@ -18,7 +15,6 @@
 #include "service/Servicio.h"
 #include "service/ServicioIntegrado.h"
 #include "theme/TaErrorPanel.h"
-#include "theme/TaIconos.h"
 #include "theme/TaLogo.h"
 
 #include <gtest/gtest.h>
@@ -498,39 +494,4 @@ TEST_F(Arranque, RootViewMuestraCadaEstado)
     ASSERT_TRUE(esperarEstado(local, Estado::listo));
     EXPECT_EQ(v.estado(), QStringLiteral("Tu espacio está listo en este equipo."));
     capturarPng(&v, QStringLiteral("app_raiz_listo"));
-}
-
-// A start with sessions kept: while the kept session is read and renewed, the window makes the
-// account button's icon (the icon font's first load), so the signed-in screen finds it made.
-TEST_F(Arranque, MientrasSeRenuevaLaSesionSePreparaElIconoDeLaCuenta)
-{
-    TaLlaveroMemoria llavero;
-    ConexionServicio::Opciones o = integrado();
-    o.conSesion = true;
-    o.llavero = &llavero;
-    ConexionServicio c(std::move(o));
-    RootView v;
-    int avisos = 0;
-    Estado estadoAlAvisar = Estado::fallo;
-    bool iconoYaHecho = false;
-    QObject::connect(&c, &ConexionServicio::sesionEnCamino, &c, [&] {
-        ++avisos;
-        estadoAlAvisar = c.estado();
-    });
-    // Seen before the view's own slot: the icon is in the memo once the state turns listo.
-    QObject::connect(&c, &ConexionServicio::estadoCambiado, &c, [&](Estado e) {
-        if (e != Estado::listo)
-            return;
-        const int antes = TaIconos::iconosGuardados();
-        SidebarView::iconoCuenta();
-        iconoYaHecho = TaIconos::iconosGuardados() == antes;
-    });
-    TaIconos::olvidar();
-    v.seguir(&c);
-    c.iniciar();
-    ASSERT_TRUE(esperarEstado(c, Estado::listo));
-    EXPECT_EQ(avisos, 1);
-    EXPECT_EQ(estadoAlAvisar, Estado::conectando);
-    EXPECT_TRUE(iconoYaHecho);
-    TaCuentasGuardadas::compartida().fijarLlavero(TaLlavero::sistema());
 }
