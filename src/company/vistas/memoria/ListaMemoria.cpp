@@ -35,15 +35,6 @@ TaColor rojoVence() { return TaColor(QColor(0xFF, 0x42, 0x45), QColor(0xFF, 0x38
 TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA6)); }
 } // namespace
 
-// ---- model -------------------------------------------------------------------------------
-
-ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
-    : ModeloFilasEmp(
-          [](const RegistroMemoria &r) { return r.id(); }, parent, [](const RegistroMemoria &r) { return r.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.registros(); })
-{
-}
-
 // ---- delegate -----------------------------------------------------------------------------
 
 FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
@@ -198,7 +189,9 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
     cv->addStretch(1);
     connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
     EmpMemoriaModulo *m = &m_modulo;
-    m_modelo = new ModeloRegistros(m_modulo, this);
+    m_modelo = new ModeloRegistros(
+        m_modulo, &EmpMemoriaModulo::registros, [](const RegistroMemoria &r) { return r.id(); },
+        [](const RegistroMemoria &r) { return r.titulo; }, this);
     Enganches e = enganchesDe(m_modulo);
     e.menuFuera = [m](QMenu &menu) {
         entradaNueva(menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),

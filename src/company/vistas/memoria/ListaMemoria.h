@@ -19,13 +19,8 @@ class QHBoxLayout;
 class QPushButton;
 class TaPastilla;
 
-class ModeloRegistros : public ModeloFilasEmp<RegistroMemoria> {
-    Q_OBJECT
-public:
-    // The register's records as the module shows them.
-    explicit ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
-    const RegistroMemoria *registro(int f) const { return fila(f); }
-};
+// The register's records as the module shows them (EmpMemoriaModulo::registros).
+using ModeloRegistros = ModeloFilasEmp<RegistroMemoria>;
 
 class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria> {
     Q_OBJECT

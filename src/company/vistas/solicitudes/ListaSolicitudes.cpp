@@ -57,15 +57,6 @@ QString descripcionVacio(AlcanceSolicitud a)
 }
 } // namespace
 
-// ---- model -------------------------------------------------------------------------------
-
-ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
-    : ModeloFilasEmp(
-          [](const SolicitudEmpresa &s) { return s.id; }, parent, [](const SolicitudEmpresa &s) { return s.titulo; },
-          [&estado](const QString &id) { return estado.seleccion().contains(id); }, [&estado] { return estado.solicitudes(); })
-{
-}
-
 // ---- row layout ----------------------------------------------------------------------------
 
 DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QString &nombreSolicitante, const QRectF &r,
@@ -206,7 +197,9 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     auto *contenido = new QStackedWidget(cuerpo);
     c->addWidget(contenido, 1);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("tray"), QString(), contenido);
-    m_modelo = new ModeloSolicitudesEmp(m_estado, this);
+    m_modelo = new ModeloSolicitudesEmp(
+        m_estado, &EmpSolicitudesEstado::solicitudes, [](const SolicitudEmpresa &s) { return s.id; },
+        [](const SolicitudEmpresa &s) { return s.titulo; }, this);
     EmpSolicitudesEstado *e = &m_estado;
     Enganches en = enganchesDe(m_estado);
     en.menuFuera = [e](QMenu &menu) {

@@ -19,13 +19,8 @@ class PestanasEmp;
 class QHBoxLayout;
 class QPushButton;
 
-class ModeloSolicitudesEmp : public ModeloFilasEmp<SolicitudEmpresa> {
-    Q_OBJECT
-public:
-    // The requests of the module's view and bucket.
-    explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
-    const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
-};
+// The requests of the module's view and bucket (EmpSolicitudesEstado::solicitudes).
+using ModeloSolicitudesEmp = ModeloFilasEmp<SolicitudEmpresa>;
 
 // The painted row's parts for one width (tests read them); the chip is "Actualizada".
 struct DisenoFilaSolicitud : DisenoFilaEmp {

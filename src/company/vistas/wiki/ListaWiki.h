@@ -24,13 +24,8 @@ class QHBoxLayout;
 class BarraModuloEmp;
 class TaTextoDispuesto;
 
-class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
-    Q_OBJECT
-public:
-    // The module's articles as it shows them.
-    explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
-    const ArticuloWiki *articulo(int f) const { return fila(f); }
-};
+// The module's articles as it shows them (EmpWikiModulo::articulos).
+using ModeloArticulosWiki = ModeloFilasEmp<ArticuloWiki>;
 
 // The painted row's parts for one width (tests read them). Its texts are laid out from bounded
 // excerpts (TextoFilaEmp.h, TextosWiki::previa), never from the whole title or body.
