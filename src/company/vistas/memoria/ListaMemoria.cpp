@@ -37,11 +37,6 @@ TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA
 
 // ---- delegate -----------------------------------------------------------------------------
 
-FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
-    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
-{
-}
-
 namespace {
 // Where a row's state pill, title and marks go in its rectangle: painting and the marks' help
 // read the same.

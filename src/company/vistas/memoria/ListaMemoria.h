@@ -22,10 +22,10 @@ class TaPastilla;
 // The register's records as the module shows them (EmpMemoriaModulo::registros).
 using ModeloRegistros = ModeloFilasEmp<RegistroMemoria>;
 
-class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria> {
+class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria, EmpMemoriaModulo> {
     Q_OBJECT
 public:
-    FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
+    using DelegadoFilasDeEmp::DelegadoFilasDeEmp;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     // The marks after the title (evidence, born in a chat), with their help, where they are painted
     // in the row's rectangle `r`; the help shows under the pointer.
@@ -40,7 +40,6 @@ public:
 private:
     void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const RegistroMemoria &r,
                         bool sel) const override;
-    EmpMemoriaModulo &m_modulo;
 };
 
 class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros> {

@@ -96,17 +96,12 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
 
 // ---- delegate -------------------------------------------------------------------------------
 
-FilaSolicitudDelegado::FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent)
-    : DelegadoFilasDeEmp(parent), m_estado(estado)
-{
-}
-
 DisenoFilaSolicitud FilaSolicitudDelegado::diseno(const QModelIndex &i, const QRect &r) const
 {
     const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
     if (!s)
         return {};
-    return DisenoFilaSolicitud::de(*s, m_estado.directorio().nombreDe(s->solicitanteUid), r, QDateTime::currentDateTimeUtc());
+    return DisenoFilaSolicitud::de(*s, m_modulo.directorio().nombreDe(s->solicitanteUid), r, QDateTime::currentDateTimeUtc());
 }
 
 QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &) const

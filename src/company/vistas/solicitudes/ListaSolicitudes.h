@@ -35,10 +35,10 @@ struct DisenoFilaSolicitud : DisenoFilaEmp {
                                   const QDateTime &ahora);
 };
 
-class FilaSolicitudDelegado : public DelegadoFilasDeEmp<SolicitudEmpresa> {
+class FilaSolicitudDelegado : public DelegadoFilasDeEmp<SolicitudEmpresa, EmpSolicitudesEstado> {
     Q_OBJECT
 public:
-    FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
+    using DelegadoFilasDeEmp::DelegadoFilasDeEmp;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
@@ -46,7 +46,6 @@ public:
 private:
     void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const SolicitudEmpresa &s,
                         bool sel) const override;
-    EmpSolicitudesEstado &m_estado;
 };
 
 class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp> {

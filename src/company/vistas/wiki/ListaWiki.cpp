@@ -91,11 +91,6 @@ void DisenoFilaArticulo::mover(const QPointF &d)
 
 // ---- delegate -----------------------------------------------------------------------------
 
-FilaArticuloDelegado::FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent)
-    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
-{
-}
-
 DisenoFilaArticulo FilaArticuloDelegado::diseno(const QModelIndex &i, const QRect &r) const
 {
     const ArticuloWiki *a = ModeloArticulosWiki::de(i);

@@ -44,10 +44,10 @@ struct DisenoFilaArticulo : DisenoFilaEmp {
     void mover(const QPointF &d);
 };
 
-class FilaArticuloDelegado : public DelegadoFilasDeEmp<ArticuloWiki> {
+class FilaArticuloDelegado : public DelegadoFilasDeEmp<ArticuloWiki, EmpWikiModulo> {
     Q_OBJECT
 public:
-    FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
+    using DelegadoFilasDeEmp::DelegadoFilasDeEmp;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     // The row's design, kept per article for the store's revision, the directory's, the minute
@@ -71,7 +71,6 @@ private:
         ClaveDiseno clave;
         DisenoFilaArticulo diseno;   // at the origin
     };
-    EmpWikiModulo &m_modulo;
     mutable QHash<QString, Guardado> m_disenos;
     mutable int m_hechos = 0;
 };
