@@ -168,7 +168,7 @@ void FilaRegistroDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewIte
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
-    : ColumnaFilasDeEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.mem.lista"), modulo, parent)
 {
     crearBarraChips(m_filaChips);
     m_filaChips->parentWidget()->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver")
@@ -184,13 +184,14 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
     cv->addStretch(1);
     connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
     EmpMemoriaModulo *m = &m_modulo;
-    m_modelo = new ModeloRegistros(
-        m_modulo, &EmpMemoriaModulo::registros, [](const RegistroMemoria &r) { return r.id(); },
-        [](const RegistroMemoria &r) { return r.titulo; }, this);
+    crearModelo(
+        &EmpMemoriaModulo::registros, [](const RegistroMemoria &r) { return r.id(); },
+        [](const RegistroMemoria &r) { return r.titulo; });
     Enganches e = enganchesDe(m_modulo);
     e.menuFuera = [m](QMenu &menu) {
-        entradaNueva(menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
-                     [m] { m->nuevo(); }, m->bloqueoNuevo());
+        entradaNueva(
+            menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
+            [m] { m->nuevo(); }, m->bloqueoNuevo());
     };
     e.menuFila = [this](QMenu &menu, const QString &id) {
         if (const RegistroMemoria *r = filaDeId(id))

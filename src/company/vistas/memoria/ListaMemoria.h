@@ -42,7 +42,7 @@ private:
                         bool sel) const override;
 };
 
-class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros> {
+class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros, EmpMemoriaModulo> {
     Q_OBJECT
 public:
     ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent = nullptr);
@@ -57,7 +57,6 @@ public:
 private:
     void refrescar() override;
     void refrescarChips();
-    EmpMemoriaModulo &m_modulo;
     QHBoxLayout *m_filaChips = nullptr;
     QList<TaPastilla *> m_chipsRol;
     TaPastilla *m_chipEstado = nullptr;

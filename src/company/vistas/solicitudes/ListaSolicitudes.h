@@ -48,7 +48,7 @@ private:
                         bool sel) const override;
 };
 
-class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp> {
+class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp, EmpSolicitudesEstado> {
     Q_OBJECT
 public:
     explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
@@ -66,7 +66,6 @@ public:
 
 private:
     void refrescar() override;
-    EmpSolicitudesEstado &m_estado;
     PestanasEmp *m_pestanas = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;

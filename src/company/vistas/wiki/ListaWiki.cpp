@@ -148,15 +148,14 @@ void FilaArticuloDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewIte
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent)
-    : ColumnaFilasDeEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.wiki.lista"), modulo, parent), m_menus(menus)
 {
     m_barra = crearBarraChips(m_filaChips);
     crearPila();
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("book.closed"), QString(), m_pila);
 
     EmpWikiModulo *m = &m_modulo;
-    m_modelo = new ModeloArticulosWiki(
-        m_modulo, &EmpWikiModulo::articulos, idArticulo, [](const ArticuloWiki &a) { return a.titulo; }, this);
+    crearModelo(&EmpWikiModulo::articulos, idArticulo, [](const ArticuloWiki &a) { return a.titulo; });
     Enganches e = enganchesDe(m_modulo);
     e.menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); };
     e.menuFila = [this, m](QMenu &menu, const QString &id) {

@@ -75,7 +75,7 @@ private:
     mutable int m_hechos = 0;
 };
 
-class ColumnaWiki : public ColumnaFilasDeEmp<ModeloArticulosWiki> {
+class ColumnaWiki : public ColumnaFilasDeEmp<ModeloArticulosWiki, EmpWikiModulo> {
     Q_OBJECT
 public:
     ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent = nullptr);
@@ -87,7 +87,6 @@ public:
 private:
     void refrescar() override;
     void refrescarChips();
-    EmpWikiModulo &m_modulo;
     MenusWiki &m_menus;
     BarraModuloEmp *m_barra = nullptr;
     QHBoxLayout *m_filaChips = nullptr;
