@@ -147,27 +147,20 @@ void EmpSolicitudesEstado::setViendoActividad(bool v)
     emit cambio();
 }
 
-void EmpSolicitudesEstado::setRechazando(std::optional<SolicitudEmpresa> s)
+void EmpSolicitudesEstado::abrirHoja(AccionSolicitud a, std::optional<SolicitudEmpresa> s)
 {
-    m_rechazando = std::move(s);
-    emit cambio();
-}
-
-void EmpSolicitudesEstado::setResolviendo(std::optional<SolicitudEmpresa> s)
-{
-    m_resolviendo = std::move(s);
-    emit cambio();
-}
-
-void EmpSolicitudesEstado::setCancelando(std::optional<SolicitudEmpresa> s)
-{
-    m_cancelando = std::move(s);
-    emit cambio();
-}
-
-void EmpSolicitudesEstado::setSumandoObs(std::optional<SolicitudEmpresa> s)
-{
-    m_sumandoObs = std::move(s);
+    std::optional<SolicitudEmpresa> *hoja = nullptr;
+    switch (a) {
+    case AccionSolicitud::realizada: hoja = &m_resolviendo; break;
+    case AccionSolicitud::rechazar: hoja = &m_rechazando; break;
+    case AccionSolicitud::cancelar: hoja = &m_cancelando; break;
+    case AccionSolicitud::observadores: hoja = &m_sumandoObs; break;
+    case AccionSolicitud::enProceso:
+    case AccionSolicitud::copiarTitulo:
+    case AccionSolicitud::separador:
+    case AccionSolicitud::confirmarCierre: return;
+    }
+    *hoja = std::move(s);
     emit cambio();
 }
 
@@ -399,7 +392,7 @@ void EmpSolicitudesEstado::resolver(const QString &nota, const QString &evidenci
     if (m_resolviendo)
         m_store.cambiarEstado(m_e.empresaId, *m_resolviendo, QStringLiteral("Aprobada"), {}, nota, m_e.miUid, m_e.miNombre,
                               evidencia, {});
-    setResolviendo(std::nullopt);
+    abrirHoja(AccionSolicitud::realizada, std::nullopt);
 }
 
 void EmpSolicitudesEstado::rechazar()
@@ -413,7 +406,7 @@ void EmpSolicitudesEstado::rechazar()
 void EmpSolicitudesEstado::cerrarRechazo()
 {
     m_motivo.clear();
-    setRechazando(std::nullopt);
+    abrirHoja(AccionSolicitud::rechazar, std::nullopt);
 }
 
 void EmpSolicitudesEstado::cancelarConfirmado()
@@ -425,14 +418,14 @@ void EmpSolicitudesEstado::cancelarConfirmado()
         setSeleccion(sel);
         m_store.cancelar(m_e.empresaId, *m_cancelando);
     }
-    setCancelando(std::nullopt);
+    abrirHoja(AccionSolicitud::cancelar, std::nullopt);
 }
 
 void EmpSolicitudesEstado::agregarObservadores(const QStringList &uids)
 {
     if (m_sumandoObs)
         m_store.agregarObservadores(m_e.empresaId, *m_sumandoObs, uids);
-    setSumandoObs(std::nullopt);
+    abrirHoja(AccionSolicitud::observadores, std::nullopt);
 }
 
 QList<MiembroDirectorioEmp> EmpSolicitudesEstado::equipoNueva() const

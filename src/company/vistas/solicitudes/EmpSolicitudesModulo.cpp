@@ -138,8 +138,9 @@ void EmpSolicitudesModulo::cablearComandos()
 {
     EmpSolicitudesEstado *e = m_estado;
     const std::optional<SolicitudEmpresa> &s = m_estado->cancelable();
-    publicarComandos(QStringLiteral("Nueva solicitud"), [e] { e->setCreando(true); }, QStringLiteral("Cancelar la solicitud"),
-                     s ? std::function<void()>([e, s = *s] { e->setCancelando(s); }) : nullptr);
+    publicarComandos(
+        QStringLiteral("Nueva solicitud"), [e] { e->setCreando(true); }, QStringLiteral("Cancelar la solicitud"),
+        s ? std::function<void()>([e, s = *s] { e->abrirHoja(AccionSolicitud::cancelar, s); }) : nullptr);
 }
 
 void EmpSolicitudesModulo::refrescarBarra()
@@ -194,11 +195,11 @@ void EmpSolicitudesModulo::refrescarDetalle()
     EmpSolicitudesEstado *e = m_estado;
     DetalleSolicitudView::Acciones acciones;
     acciones.onProceso = [e, s] { e->ponerEnProceso(s); };
-    acciones.onRealizada = [e, s] { e->setResolviendo(s); };
-    acciones.onRechazar = [e, s] { e->setRechazando(s); };
-    acciones.onObservadores = [e, s] { e->setSumandoObs(s); };
+    acciones.onRealizada = [e, s] { e->abrirHoja(AccionSolicitud::realizada, s); };
+    acciones.onRechazar = [e, s] { e->abrirHoja(AccionSolicitud::rechazar, s); };
+    acciones.onObservadores = [e, s] { e->abrirHoja(AccionSolicitud::observadores, s); };
     acciones.onConfirmarCierre = [e, s] { e->confirmarCierre(s); };
-    acciones.onCancelar = [e, s] { e->setCancelando(s); };
+    acciones.onCancelar = [e, s] { e->abrirHoja(AccionSolicitud::cancelar, s); };
     acciones.onComentar = [e, s](const QString &t) { e->comentar(s, t); };
     m_detalle->mostrar(new DetalleSolicitudView(s, s.solicitanteUid == m_estado->entradas().miUid, decide, destinatarios, observadores,
                                                 dir.por(s.solicitanteUid), *m_actividad, &dir, std::move(acciones), m_detalle));
@@ -240,9 +241,9 @@ void EmpSolicitudesModulo::refrescarHojas()
         auto *h = new ResolverSolicitudSheet(
             *e->resolviendo(), e->entradas().empresaId, m_area.nuevaSubida(),
             [e](const QString &nota, const QString &evidencia) { e->resolver(nota, evidencia); },
-            [e] { e->setResolviendo(std::nullopt); }, this);
+            [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); }, this);
         m_resolver = h;
-        alCerrar(h, &m_resolver, [e] { e->setResolviendo(std::nullopt); });
+        alCerrar(h, &m_resolver, [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); });
     }
 
     if (!e->sumandoObs())
@@ -251,9 +252,10 @@ void EmpSolicitudesModulo::refrescarHojas()
         const SolicitudEmpresa s = *e->sumandoObs();
         auto *h = new AgregarObservadoresSheet(
             e->directorio().activos(), QSet<QString>(s.observadores.begin(), s.observadores.end()),
-            [e](const QStringList &uids) { e->agregarObservadores(uids); }, [e] { e->setSumandoObs(std::nullopt); }, this);
+            [e](const QStringList &uids) { e->agregarObservadores(uids); },
+            [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); }, this);
         m_observadores = h;
-        alCerrar(h, &m_observadores, [e] { e->setSumandoObs(std::nullopt); });
+        alCerrar(h, &m_observadores, [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); });
     }
 
     if (!e->rechazando())
@@ -288,7 +290,7 @@ void EmpSolicitudesModulo::refrescarHojas()
                          if (si)
                              e->cancelarConfirmado();
                          else
-                             e->setCancelando(std::nullopt);
+                             e->abrirHoja(AccionSolicitud::cancelar, std::nullopt);
                      });
 
     if (!e->viendoActividad())

@@ -231,10 +231,10 @@ void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudE
     EmpSolicitudesEstado *e = &estado;
     switch (a) {
     case AccionSolicitud::enProceso: e->ponerEnProceso(s); break;
-    case AccionSolicitud::realizada: e->setResolviendo(s); break;
-    case AccionSolicitud::rechazar: e->setRechazando(s); break;
-    case AccionSolicitud::observadores: e->setSumandoObs(s); break;
-    case AccionSolicitud::cancelar: e->setCancelando(s); break;
+    case AccionSolicitud::realizada:
+    case AccionSolicitud::rechazar:
+    case AccionSolicitud::observadores:
+    case AccionSolicitud::cancelar: e->abrirHoja(a, s); break;
     case AccionSolicitud::confirmarCierre: e->confirmarCierre(s); break;
     case AccionSolicitud::copiarTitulo:
         QApplication::clipboard()->clear();
