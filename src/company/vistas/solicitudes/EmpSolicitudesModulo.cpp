@@ -208,7 +208,9 @@ void EmpSolicitudesModulo::refrescarDetalle()
 void EmpSolicitudesModulo::refrescarHojas()
 {
     EmpSolicitudesEstado *e = m_estado;
-    const auto alCerrar = [this](QDialog *hoja, QDialog **campo, std::function<void()> reset) {
+    // Opens `hoja` window-modal as the one `campo` holds.
+    const auto presentar = [this](QDialog *hoja, QDialog **campo, std::function<void()> reset) {
+        *campo = hoja;
         connect(hoja, &QDialog::finished, this, [hoja, campo, reset] {
             // Escape, the window's close or a button: whatever closes it resets what presents it.
             if (*campo == hoja) {
@@ -227,8 +229,7 @@ void EmpSolicitudesModulo::refrescarHojas()
         auto *h = new NuevaSolicitudSheet(
             e->entradas().empresaId, e->equipoNueva(), m_area.nuevaSubida(), [e](const DatosNuevaSolicitud &d) { e->enviarNueva(d); },
             [e] { e->setCreando(false); }, this);
-        m_nueva = h;
-        alCerrar(h, &m_nueva, [e] { e->setCreando(false); });
+        presentar(h, &m_nueva, [e] { e->setCreando(false); });
     }
     if (auto *h = qobject_cast<NuevaSolicitudSheet *>(m_nueva)) {
         h->fijarEnviando(e->enviandoNueva());
@@ -242,8 +243,7 @@ void EmpSolicitudesModulo::refrescarHojas()
             *e->resolviendo(), e->entradas().empresaId, m_area.nuevaSubida(),
             [e](const QString &nota, const QString &evidencia) { e->resolver(nota, evidencia); },
             [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); }, this);
-        m_resolver = h;
-        alCerrar(h, &m_resolver, [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); });
+        presentar(h, &m_resolver, [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); });
     }
 
     if (!e->sumandoObs())
@@ -254,8 +254,7 @@ void EmpSolicitudesModulo::refrescarHojas()
             e->directorio().activos(), QSet<QString>(s.observadores.begin(), s.observadores.end()),
             [e](const QStringList &uids) { e->agregarObservadores(uids); },
             [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); }, this);
-        m_observadores = h;
-        alCerrar(h, &m_observadores, [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); });
+        presentar(h, &m_observadores, [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); });
     }
 
     if (!e->rechazando())
@@ -270,8 +269,7 @@ void EmpSolicitudesModulo::refrescarHojas()
                                    .idSi = QStringLiteral("rechazar")},
                                   [e](const QString &t) { e->setMotivo(t); }, [e] { e->cerrarRechazo(); }, [e] { e->rechazar(); },
                                   this);
-        m_rechazo = h;
-        alCerrar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
+        presentar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
     }
 
     if (!e->cancelando())
