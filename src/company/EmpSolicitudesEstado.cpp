@@ -62,24 +62,21 @@ EmpSolicitudesEstado::EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &
 
 void EmpSolicitudesEstado::setAlcance(AlcanceSolicitud a)
 {
-    if (a == m_alcance)
-        return;
-    const QString antes = vistaSolicitudes();
-    m_alcance = a;
-    alCambiarVista(antes);
+    if (a != m_alcance)
+        cambiarVista(a, m_cubeta);
 }
 
 void EmpSolicitudesEstado::setCubeta(int c)
 {
-    if (c == m_cubeta)
-        return;
-    const QString antes = vistaSolicitudes();
-    m_cubeta = c;
-    alCambiarVista(antes);
+    if (c != m_cubeta)
+        cambiarVista(m_alcance, c);
 }
 
-void EmpSolicitudesEstado::alCambiarVista(const QString &antes)
+void EmpSolicitudesEstado::cambiarVista(AlcanceSolicitud alcance, int cubeta)
 {
+    const QString antes = vistaSolicitudes();
+    m_alcance = alcance;
+    m_cubeta = cubeta;
     if (vistaSolicitudes() != antes) {
         if (m_abrirAlCambiar) {
             const QString id = *m_abrirAlCambiar;
@@ -335,11 +332,8 @@ bool EmpSolicitudesEstado::abrirDesdeActividad(const QString &id)
         m_filtroPrioridad = QStringLiteral("todas");
     m_busqueda.clear();
     if (destino != m_alcance || cubeta != m_cubeta) {
-        const QString antes = vistaSolicitudes();
         m_abrirAlCambiar = id;
-        m_alcance = destino;
-        m_cubeta = cubeta;
-        alCambiarVista(antes);
+        cambiarVista(destino, cubeta);
     }
     setSeleccion({id});
     emit cambio();

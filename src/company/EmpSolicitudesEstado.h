@@ -168,7 +168,9 @@ signals:
 
 private:
     void alCambiarStore();
-    void alCambiarVista(const QString &antes);
+    // Shows the bucket `cubeta` of the view `alcance`; when that is another list, the selection
+    // becomes the request waiting to open there (m_abrirAlCambiar), else none.
+    void cambiarVista(AlcanceSolicitud alcance, int cubeta);
 
     Entradas m_e;
     SolicitudesStore &m_store;
