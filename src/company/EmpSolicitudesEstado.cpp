@@ -62,24 +62,21 @@ EmpSolicitudesEstado::EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &
 
 void EmpSolicitudesEstado::setAlcance(AlcanceSolicitud a)
 {
-    if (a == m_alcance)
-        return;
-    const QString antes = vistaSolicitudes();
-    m_alcance = a;
-    alCambiarVista(antes);
+    if (a != m_alcance)
+        cambiarVista(a, m_cubeta);
 }
 
 void EmpSolicitudesEstado::setCubeta(int c)
 {
-    if (c == m_cubeta)
-        return;
-    const QString antes = vistaSolicitudes();
-    m_cubeta = c;
-    alCambiarVista(antes);
+    if (c != m_cubeta)
+        cambiarVista(m_alcance, c);
 }
 
-void EmpSolicitudesEstado::alCambiarVista(const QString &antes)
+void EmpSolicitudesEstado::cambiarVista(AlcanceSolicitud alcance, int cubeta)
 {
+    const QString antes = vistaSolicitudes();
+    m_alcance = alcance;
+    m_cubeta = cubeta;
     if (vistaSolicitudes() != antes) {
         if (m_abrirAlCambiar) {
             const QString id = *m_abrirAlCambiar;
@@ -147,27 +144,20 @@ void EmpSolicitudesEstado::setViendoActividad(bool v)
     emit cambio();
 }
 
-void EmpSolicitudesEstado::setRechazando(std::optional<SolicitudEmpresa> s)
+void EmpSolicitudesEstado::abrirHoja(AccionSolicitud a, std::optional<SolicitudEmpresa> s)
 {
-    m_rechazando = std::move(s);
-    emit cambio();
-}
-
-void EmpSolicitudesEstado::setResolviendo(std::optional<SolicitudEmpresa> s)
-{
-    m_resolviendo = std::move(s);
-    emit cambio();
-}
-
-void EmpSolicitudesEstado::setCancelando(std::optional<SolicitudEmpresa> s)
-{
-    m_cancelando = std::move(s);
-    emit cambio();
-}
-
-void EmpSolicitudesEstado::setSumandoObs(std::optional<SolicitudEmpresa> s)
-{
-    m_sumandoObs = std::move(s);
+    std::optional<SolicitudEmpresa> *hoja = nullptr;
+    switch (a) {
+    case AccionSolicitud::realizada: hoja = &m_resolviendo; break;
+    case AccionSolicitud::rechazar: hoja = &m_rechazando; break;
+    case AccionSolicitud::cancelar: hoja = &m_cancelando; break;
+    case AccionSolicitud::observadores: hoja = &m_sumandoObs; break;
+    case AccionSolicitud::enProceso:
+    case AccionSolicitud::copiarTitulo:
+    case AccionSolicitud::separador:
+    case AccionSolicitud::confirmarCierre: return;
+    }
+    *hoja = std::move(s);
     emit cambio();
 }
 
@@ -342,11 +332,8 @@ bool EmpSolicitudesEstado::abrirDesdeActividad(const QString &id)
         m_filtroPrioridad = QStringLiteral("todas");
     m_busqueda.clear();
     if (destino != m_alcance || cubeta != m_cubeta) {
-        const QString antes = vistaSolicitudes();
         m_abrirAlCambiar = id;
-        m_alcance = destino;
-        m_cubeta = cubeta;
-        alCambiarVista(antes);
+        cambiarVista(destino, cubeta);
     }
     setSeleccion({id});
     emit cambio();
@@ -399,7 +386,7 @@ void EmpSolicitudesEstado::resolver(const QString &nota, const QString &evidenci
     if (m_resolviendo)
         m_store.cambiarEstado(m_e.empresaId, *m_resolviendo, QStringLiteral("Aprobada"), {}, nota, m_e.miUid, m_e.miNombre,
                               evidencia, {});
-    setResolviendo(std::nullopt);
+    abrirHoja(AccionSolicitud::realizada, std::nullopt);
 }
 
 void EmpSolicitudesEstado::rechazar()
@@ -413,7 +400,7 @@ void EmpSolicitudesEstado::rechazar()
 void EmpSolicitudesEstado::cerrarRechazo()
 {
     m_motivo.clear();
-    setRechazando(std::nullopt);
+    abrirHoja(AccionSolicitud::rechazar, std::nullopt);
 }
 
 void EmpSolicitudesEstado::cancelarConfirmado()
@@ -425,14 +412,14 @@ void EmpSolicitudesEstado::cancelarConfirmado()
         setSeleccion(sel);
         m_store.cancelar(m_e.empresaId, *m_cancelando);
     }
-    setCancelando(std::nullopt);
+    abrirHoja(AccionSolicitud::cancelar, std::nullopt);
 }
 
 void EmpSolicitudesEstado::agregarObservadores(const QStringList &uids)
 {
     if (m_sumandoObs)
         m_store.agregarObservadores(m_e.empresaId, *m_sumandoObs, uids);
-    setSumandoObs(std::nullopt);
+    abrirHoja(AccionSolicitud::observadores, std::nullopt);
 }
 
 QList<MiembroDirectorioEmp> EmpSolicitudesEstado::equipoNueva() const

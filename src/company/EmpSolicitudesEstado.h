@@ -9,6 +9,7 @@
 // The screen's change rules live here too, so a change of view or bucket clears the selection and
 // an emptied selection stops the activity feed. What the user confirms goes to the store without
 // waiting, but a new request, whose sheet waits for the service's answer. GUI thread only.
+#include "company/AccionesSolicitudEmp.h"
 #include "company/AcuseHojaEmp.h"
 #include "company/EmpMemo.h"
 #include "company/RegistrosEmpresa.h"
@@ -107,10 +108,10 @@ public:
     const std::optional<SolicitudEmpresa> &resolviendo() const { return m_resolviendo; }
     const std::optional<SolicitudEmpresa> &cancelando() const { return m_cancelando; }
     const std::optional<SolicitudEmpresa> &sumandoObs() const { return m_sumandoObs; }
-    void setRechazando(std::optional<SolicitudEmpresa> s);
-    void setResolviendo(std::optional<SolicitudEmpresa> s);
-    void setCancelando(std::optional<SolicitudEmpresa> s);
-    void setSumandoObs(std::optional<SolicitudEmpresa> s);
+    // Opens on `s` (or closes, given nullopt) the sheet of an action that asks first: "realizada"
+    // the resolution, "rechazar" the refusal, "cancelar" the confirmation, "observadores" the
+    // observers' picker; any other action has none.
+    void abrirHoja(AccionSolicitud a, std::optional<SolicitudEmpresa> s);
     const QString &motivo() const { return m_motivo; }
     void setMotivo(const QString &m) { m_motivo = m; }
     const std::optional<QString> &abrirAlCambiar() const { return m_abrirAlCambiar; }
@@ -167,7 +168,9 @@ signals:
 
 private:
     void alCambiarStore();
-    void alCambiarVista(const QString &antes);
+    // Shows the bucket `cubeta` of the view `alcance`; when that is another list, the selection
+    // becomes the request waiting to open there (m_abrirAlCambiar), else none.
+    void cambiarVista(AlcanceSolicitud alcance, int cubeta);
 
     Entradas m_e;
     SolicitudesStore &m_store;

@@ -72,7 +72,7 @@ TEST(HojaItemCatalogo, UnAreaSeGuardaConSusClavesYSinTurnos)
 {
     GuardadoPendiente g;
     int cancelado = 0;
-    EditorItemCatalogoSheet hoja(QStringLiteral("e1"), ItemCatalogoEmp{QStringLiteral("Ventas")}, QStringLiteral("areas"),
+    EditorItemCatalogoSheet hoja(ItemCatalogoEmp{QStringLiteral("Ventas")}, QStringLiteral("areas"),
                                  QStringLiteral("área"), std::nullopt, {}, {}, g.guardar(), [&] { ++cancelado; });
     hoja.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&hoja));
@@ -108,7 +108,7 @@ TEST(HojaItemCatalogo, UnaSucursalEntregaSusTurnosYMuestraElFallo)
     GuardadoPendiente g;
     g.respuesta = QStringLiteral("No se pudo guardar la sucursal.");
     const QList<TurnoEmp> guardados{TurnoEmp{QStringLiteral("principal"), QString(), QStringLiteral("09:00"), QStringLiteral("18:00"), {1, 2, 3, 4, 5}}};
-    EditorItemCatalogoSheet hoja(QStringLiteral("e1"), ItemCatalogoEmp{QStringLiteral("Centro")}, QStringLiteral("sucursales"),
+    EditorItemCatalogoSheet hoja(ItemCatalogoEmp{QStringLiteral("Centro")}, QStringLiteral("sucursales"),
                                  QStringLiteral("sucursal"), guardados, [](const QString &) { return 0; },
                                  [](const QString &) { return 0; }, g.guardar(), {});
     hoja.show();

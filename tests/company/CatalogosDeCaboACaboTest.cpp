@@ -231,7 +231,7 @@ TEST_F(EntornoEmpresa, CatalogoDeCaboACabo_LaJefaArmaElCatalogoBetoVeSuJornadaYP
     EXPECT_TRUE(nuevoArticulo->isEnabled());
 
     // The administrator blocks "crearWiki" for his position from the row's context menu.
-    EmpPermisosModulo matriz("e1", jefa, true, deJefa.permisos(), deJefa.directorio(), deJefa.catalogo());
+    EmpPermisosModulo matriz("e1", true, deJefa.permisos(), deJefa.directorio(), deJefa.catalogo());
     matriz.resize(860, 720);
     matriz.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&matriz));

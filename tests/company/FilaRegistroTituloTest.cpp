@@ -59,7 +59,7 @@ TEST(FilaRegistroTitulo, ElTituloPasaAUnaSegundaLineaAntesDeCortarse)
     ASSERT_EQ(modelo->rowCount(), int(std::size(casos)));
     const auto indice = [&](const char *doc) {
         for (int f = 0; f < modelo->rowCount(); ++f)
-            if (modelo->registro(f)->docId == QLatin1String(doc))
+            if (modelo->fila(f)->docId == QLatin1String(doc))
                 return modelo->index(f);
         return QModelIndex();
     };

@@ -88,7 +88,7 @@ TEST(FilasAcotadas, LaFilaDelArticuloSoloVeUnExtractoAcotado)
     ASSERT_EQ(modelo->rowCount(), int(std::size(casos)));
     for (int f = 0; f < modelo->rowCount(); ++f) {
         const QModelIndex i = modelo->index(f);
-        const ArticuloWiki &a = *modelo->articulo(f);
+        const ArticuloWiki &a = *modelo->fila(f);
         const auto &c = casos[a.id.mid(1).toInt()];
         SCOPED_TRACE(c.caso);
         const DisenoFilaArticulo d = delegado->diseno(i, lista->visualRect(i));
@@ -151,7 +151,7 @@ TEST(FilasAcotadas, LaFilaDelCompromisoSoloVeUnExtractoAcotado)
     ASSERT_EQ(modelo->rowCount(), int(std::size(titulos)));
     for (int f = 0; f < modelo->rowCount(); ++f) {
         const QModelIndex i = modelo->index(f);
-        const QString &titulo = modelo->registro(f)->titulo;
+        const QString &titulo = modelo->fila(f)->titulo;
         SCOPED_TRACE(titulo.left(20).toStdString());
         const QString t = delegado->tituloDispuesto(i, lista->visualRect(i));
         EXPECT_LE(t.size(), kTopeTextoFilaEmp + 1);

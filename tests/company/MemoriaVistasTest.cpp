@@ -501,7 +501,7 @@ TEST_F(PantallaMemoria, LasMarcasDeLaFilaSeExplican)
         SCOPED_TRACE(c.doc);
         int f = -1;
         for (int i = 0; i < vista->columna()->modelo()->rowCount(); ++i)
-            if (vista->columna()->modelo()->registro(i)->docId == QLatin1String(c.doc))
+            if (vista->columna()->modelo()->fila(i)->docId == QLatin1String(c.doc))
                 f = i;
         ASSERT_GE(f, 0);
         const QModelIndex i = vista->columna()->modelo()->index(f);
@@ -556,7 +556,7 @@ TEST_F(PantallaMemoria, DeslizarUnaFila)
     // Through the painted rows.
     const auto fila = [&](const char *doc) {
         for (int f = 0; f < col->modelo()->rowCount(); ++f)
-            if (col->modelo()->registro(f)->docId == QLatin1String(doc))
+            if (col->modelo()->fila(f)->docId == QLatin1String(doc))
                 return f;
         return -1;
     };

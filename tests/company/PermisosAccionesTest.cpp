@@ -157,7 +157,7 @@ struct AccionesMatriz : EntornoEmpresa {
 
 TEST_F(AccionesMatriz, LaBarraElEncabezadoYLasAccionesDeUnaFila)
 {
-    EmpPermisosModulo m("e1", jefa, true, *permisosJefa, *directorio, *catalogo);
+    EmpPermisosModulo m("e1", true, *permisosJefa, *directorio, *catalogo);
     m.resize(860, 720);
     m.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
@@ -268,7 +268,7 @@ TEST_F(AccionesMatriz, QuienNoAdministraLeeCambiaDeAmbitoYCopia)
 {
     ASSERT_TRUE(e.escribir("empresas/e1/config/permisos", db::Value::map({{"base", db::Value::map({{"crearGrupos", false}})}})));
     ASSERT_TRUE(esperarQue([&] { return ConfigPermisosEmp::cuantasEscritas(permisosBeto->config(), AmbitoPermisoEmp::base()) == 1; }));
-    EmpPermisosModulo m("e1", beto, false, *permisosBeto, *directorio, *catalogo);
+    EmpPermisosModulo m("e1", false, *permisosBeto, *directorio, *catalogo);
     m.resize(860, 720);
     m.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));

@@ -276,7 +276,7 @@ TEST_F(MatrizEnServicio, LaAdministradoraBloqueaAdjuntosAUnaPersonaYLuegoHereda)
     ASSERT_TRUE(esperarQue([&] {
         return !permisosJefa.cargando() && !permisosBeto.cargando() && directorio.por(beto).has_value() && !catalogo.puestos().isEmpty();
     }));
-    EmpPermisosModulo m("e1", jefa, true, permisosJefa, directorio, catalogo);
+    EmpPermisosModulo m("e1", true, permisosJefa, directorio, catalogo);
     m.resize(820, 700);
     m.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
@@ -310,7 +310,7 @@ TEST_F(MatrizEnServicio, LaAdministradoraBloqueaAdjuntosAUnaPersonaYLuegoHereda)
     QTest::qWait(100);
     EXPECT_EQ(campo("empresas/e1/config/permisos", ("personas." + s(beto) + ".enviarAdjuntos").c_str()), db::Value(false));
     // Beto's view of the matrix reads it and changes nothing.
-    EmpPermisosModulo suya("e1", beto, false, permisosBeto, directorio, catalogo);
+    EmpPermisosModulo suya("e1", false, permisosBeto, directorio, catalogo);
     EXPECT_FALSE(suya.fila("enviarAdjuntos")->segmento(ValorPermisoEmp::si)->isEnabled());
     EXPECT_FALSE(suya.botonRestablecer()->isEnabled());
 

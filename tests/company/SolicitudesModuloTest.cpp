@@ -484,7 +484,7 @@ TEST_F(Modulo, LoQueSeConfirmaLlegaAlStore)
     esperarQue([&] { return de(*laSolicitud(), "estado") == db::Value("En revisión"); });
     EXPECT_EQ(de(*laSolicitud(), "estado"), db::Value("En revisión"));
 
-    m->setRechazando(s);
+    m->abrirHoja(AccionSolicitud::rechazar, s);
     m->setMotivo("No hay presupuesto");
     m->rechazar();
     EXPECT_FALSE(m->rechazando());
@@ -501,7 +501,7 @@ TEST_F(Modulo, LoQueSeConfirmaLlegaAlStore)
     EXPECT_EQ(m->motivo(), "");
 
     m->setSeleccion({"s1"});
-    m->setCancelando(s);
+    m->abrirHoja(AccionSolicitud::cancelar, s);
     m->cancelarConfirmado();
     EXPECT_TRUE(m->seleccion().isEmpty()) << "out of the selection before the deletion goes";
     EXPECT_FALSE(m->cancelando());

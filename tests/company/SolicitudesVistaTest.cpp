@@ -514,10 +514,10 @@ TEST_F(SolicitudesVista, LasFilasSeDeslizan)
     vj.columna()->menuDeslizar()->close();
     ASSERT_TRUE(esperarQue([&] { return vj.estado().sumandoObs().has_value(); }));
     EXPECT_EQ(vj.estado().sumandoObs()->id, "s1");
-    vj.estado().setSumandoObs(std::nullopt);
+    vj.estado().abrirHoja(AccionSolicitud::observadores, std::nullopt);
     deslizar(200);
     ASSERT_TRUE(esperarQue([&] { return vj.estado().resolviendo().has_value(); })) << "a full swipe: \"Realizada\"";
-    vj.estado().setResolviendo(std::nullopt);
+    vj.estado().abrirHoja(AccionSolicitud::realizada, std::nullopt);
 
     for (const TaAccionDeslizar &a : vj.columna()->deslizar("s1", true))
         if (a.titulo == "En proceso")

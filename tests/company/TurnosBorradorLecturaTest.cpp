@@ -182,7 +182,7 @@ TEST_F(LecturaTurnos, ElEditorDeSucursalMuestraLaJornadaDeLaEmpresa)
 {
     TaJornadaActual::fijarJornada(TaJornadaEmpresa{"07:30", "15:45", {2, 4}});
     const QList<TurnoEmp> guardados{turno("principal", "Mañana"), turno("t_2", "Noche", "22:00", "23:00", {1})};
-    EditorItemCatalogoSheet hoja(QStringLiteral("e1"), ItemCatalogoEmp{QStringLiteral("Centro")}, QStringLiteral("sucursales"),
+    EditorItemCatalogoSheet hoja(ItemCatalogoEmp{QStringLiteral("Centro")}, QStringLiteral("sucursales"),
                                  QStringLiteral("sucursal"), guardados, [](const QString &) { return 0; },
                                  [](const QString &) { return 0; }, {}, {});
     hoja.show();

@@ -125,17 +125,26 @@ private:
     bool m_sincronizando = false;
 };
 
-// The column over a module's model of rows `Modelo` (a ModeloFilasEmp<T>): the model the module's
-// column makes, and the record of the row of an id.
-template <class Modelo> class ColumnaFilasDeEmp : public ColumnaFilasEmp {
+// The column over the rows of a module's core `Modulo`, in a model `Modelo` (a ModeloFilasEmp<T>):
+// the core, the model the column makes of it, and the record of the row of an id.
+template <class Modelo, class Modulo> class ColumnaFilasDeEmp : public ColumnaFilasEmp {
 public:
     using Fila = typename Modelo::Fila;
     Modelo *modelo() const { return m_modelo; }
 
 protected:
-    using ColumnaFilasEmp::ColumnaFilasEmp;
+    ColumnaFilasDeEmp(const QString &nombre, Modulo &modulo, QWidget *parent)
+        : ColumnaFilasEmp(nombre, parent), m_modulo(modulo)
+    {
+    }
+    // Makes the model of the rows the core's member `filas` gives (ModeloFilasEmp's constructor).
+    template <class Filas> void crearModelo(Filas filas, typename Modelo::IdDe idDe, typename Modelo::IdDe tituloDe)
+    {
+        m_modelo = new Modelo(m_modulo, filas, idDe, tituloDe, this);
+    }
     // The record of the row of `id` the list shows (null when it shows none).
     const Fila *filaDeId(const QString &id) const { return m_modelo->fila(m_modelo->filaDe(id)); }
 
+    Modulo &m_modulo;
     Modelo *m_modelo = nullptr;
 };

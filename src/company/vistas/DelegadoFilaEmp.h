@@ -55,14 +55,16 @@ protected:
 };
 
 // The delegate of a module's rows of records `T` (in a ModeloFilasEmp<T>): it paints the record
-// of each row over its background.
-template <class T> class DelegadoFilasDeEmp : public DelegadoFilaEmp {
+// of each row over its background, reading what else it shows from the module's core `Modulo`.
+template <class T, class Modulo> class DelegadoFilasDeEmp : public DelegadoFilaEmp {
 public:
-    using DelegadoFilaEmp::DelegadoFilaEmp;
+    explicit DelegadoFilasDeEmp(Modulo &modulo, QObject *parent = nullptr) : DelegadoFilaEmp(parent), m_modulo(modulo) {}
 
 protected:
     virtual void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const T &registro,
                                 bool sel) const = 0;
+
+    Modulo &m_modulo;
 
 private:
     void pintarFila(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, bool sel) const final

@@ -48,7 +48,7 @@ QWidget *EmpDetalle::construir(SeccionEmpresa s)
     case SeccionEmpresa::reportes:
         return new EmpReportesModulo(m, this);
     case SeccionEmpresa::permisos:
-        return new EmpPermisosModulo(m.empresaId(), m.miUid(), m.soyAdmin(), m.permisos(), m.directorio(), m.catalogo(), this);
+        return new EmpPermisosModulo(m.empresaId(), m.soyAdmin(), m.permisos(), m.directorio(), m.catalogo(), this);
     case SeccionEmpresa::catalogos:
         return new EmpCatalogosVista(m, this);
     case SeccionEmpresa::ficha:

@@ -46,6 +46,16 @@ public:
         if (m_fuente)
             m_filas = m_fuente();
     }
+    // The rows of a module that keeps them and its selection: `filas` is its member that gives
+    // them as it shows them (`&EmpWikiModulo::articulos`), and a row is selected when its id is in
+    // the module's seleccion().
+    template <class Modulo, class Filas>
+    ModeloFilasEmp(Modulo &modulo, Filas filas, IdDe idDe, IdDe tituloDe, QObject *parent)
+        : ModeloFilasEmp(
+              idDe, parent, tituloDe, [&modulo](const QString &id) { return modulo.seleccion().contains(id); },
+              [&modulo, filas] { return QList<T>(std::invoke(filas, modulo)); })
+    {
+    }
     // Takes the module's rows again: changed in place when the ids are the same, else laid anew.
     void refrescar() override
     {

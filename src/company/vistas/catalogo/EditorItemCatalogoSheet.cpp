@@ -15,7 +15,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogoEmp item, QString campo, QString titulo,
+EditorItemCatalogoSheet::EditorItemCatalogoSheet(ItemCatalogoEmp item, QString campo, QString titulo,
                                                  std::optional<QList<TurnoEmp>> turnosGuardados,
                                                  std::function<int(const QString &)> personasEn,
                                                  std::function<int(const QString &)> puestosCon, Guardar onGuardar,
@@ -23,7 +23,6 @@ EditorItemCatalogoSheet::EditorItemCatalogoSheet(QString empresaId, ItemCatalogo
     : HojaAparienciaCatalogo(QStringLiteral("emp.cat.editorItem"),
                              turnosGuardados ? QStringLiteral("Editar sucursal") : QStringLiteral("Color e icono de ") + titulo,
                              item.colorClave, item.iconoClave, std::move(onCancelar), parent)
-    , m_empresaId(std::move(empresaId))
     , m_item(std::move(item))
     , m_campo(std::move(campo))
     , m_turnosGuardados(std::move(turnosGuardados))

@@ -22,7 +22,7 @@ public:
     // The save: none when done, else the text to show.
     using Guardar = std::function<QCoro::Task<std::optional<QString>>(ItemCatalogoEmp, std::optional<QList<TurnoEmp>>)>;
 
-    EditorItemCatalogoSheet(QString empresaId, ItemCatalogoEmp item, QString campo, QString titulo,
+    EditorItemCatalogoSheet(ItemCatalogoEmp item, QString campo, QString titulo,
                             std::optional<QList<TurnoEmp>> turnosGuardados, std::function<int(const QString &)> personasEn,
                             std::function<int(const QString &)> puestosCon, Guardar onGuardar,
                             std::function<void()> onCancelar, QWidget *parent = nullptr);
@@ -44,7 +44,6 @@ private:
     void refrescarMuestra() override;
     void refrescarBotones();
 
-    QString m_empresaId;
     ItemCatalogoEmp m_item;
     QString m_campo;
     std::optional<QList<TurnoEmp>> m_turnosGuardados;

@@ -145,7 +145,7 @@ void EmpCatalogosVista::refrescarHojas()
             tab == PestanaCatalogo::sucursales ? std::optional(m->catalogo().catalogos().turnos(guardado.nombre)) : std::nullopt;
         CatalogoEmpresaStore *cat = &m->catalogo();
         auto *hoja = new EditorItemCatalogoSheet(
-            m->empresaId(), guardado, PestanasCatalogo::campo(tab), PestanasCatalogo::sustantivo(tab), turnos,
+            guardado, PestanasCatalogo::campo(tab), PestanasCatalogo::sustantivo(tab), turnos,
             [m, nombre = guardado.nombre](const QString &turno) { return m->personasEnTurno(nombre, turno); },
             [cat](const QString &turno) { return cat->puestosConTurno(turno); },
             [m, guardado](ItemCatalogoEmp item, std::optional<QList<TurnoEmp>> t) { return m->guardarValor(guardado, item, t); },

@@ -35,21 +35,7 @@ TaColor rojoVence() { return TaColor(QColor(0xFF, 0x42, 0x45), QColor(0xFF, 0x38
 TaColor teal() { return TaColor(QColor(0x2D, 0xD4, 0xBF), QColor(0x14, 0xB8, 0xA6)); }
 } // namespace
 
-// ---- model -------------------------------------------------------------------------------
-
-ModeloRegistros::ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent)
-    : ModeloFilasEmp(
-          [](const RegistroMemoria &r) { return r.id(); }, parent, [](const RegistroMemoria &r) { return r.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.registros(); })
-{
-}
-
 // ---- delegate -----------------------------------------------------------------------------
-
-FilaRegistroDelegado::FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent)
-    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
-{
-}
 
 namespace {
 // Where a row's state pill, title and marks go in its rectangle: painting and the marks' help
@@ -182,7 +168,7 @@ void FilaRegistroDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewIte
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
-    : ColumnaFilasDeEmp(QStringLiteral("emp.mem.lista"), parent), m_modulo(modulo)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.mem.lista"), modulo, parent)
 {
     crearBarraChips(m_filaChips);
     m_filaChips->parentWidget()->setAccessibleName(modulo.compromisos() ? QStringLiteral("Qué compromisos ver")
@@ -198,11 +184,14 @@ ColumnaMemoria::ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent)
     cv->addStretch(1);
     connect(m_verTodos, &QPushButton::clicked, this, [this] { m_modulo.setRol(Rol::todos); });
     EmpMemoriaModulo *m = &m_modulo;
-    m_modelo = new ModeloRegistros(m_modulo, this);
+    crearModelo(
+        &EmpMemoriaModulo::registros, [](const RegistroMemoria &r) { return r.id(); },
+        [](const RegistroMemoria &r) { return r.titulo; });
     Enganches e = enganchesDe(m_modulo);
     e.menuFuera = [m](QMenu &menu) {
-        entradaNueva(menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
-                     [m] { m->nuevo(); }, m->bloqueoNuevo());
+        entradaNueva(
+            menu, QIcon(), m->compromisos() ? QStringLiteral("Nuevo compromiso") : QStringLiteral("Nueva decisión"),
+            [m] { m->nuevo(); }, m->bloqueoNuevo());
     };
     e.menuFila = [this](QMenu &menu, const QString &id) {
         if (const RegistroMemoria *r = filaDeId(id))

@@ -19,18 +19,13 @@ class QHBoxLayout;
 class QPushButton;
 class TaPastilla;
 
-class ModeloRegistros : public ModeloFilasEmp<RegistroMemoria> {
-    Q_OBJECT
-public:
-    // The register's records as the module shows them.
-    explicit ModeloRegistros(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
-    const RegistroMemoria *registro(int f) const { return fila(f); }
-};
+// The register's records as the module shows them (EmpMemoriaModulo::registros).
+using ModeloRegistros = ModeloFilasEmp<RegistroMemoria>;
 
-class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria> {
+class FilaRegistroDelegado : public DelegadoFilasDeEmp<RegistroMemoria, EmpMemoriaModulo> {
     Q_OBJECT
 public:
-    FilaRegistroDelegado(EmpMemoriaModulo &modulo, QObject *parent = nullptr);
+    using DelegadoFilasDeEmp::DelegadoFilasDeEmp;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     // The marks after the title (evidence, born in a chat), with their help, where they are painted
     // in the row's rectangle `r`; the help shows under the pointer.
@@ -45,10 +40,9 @@ public:
 private:
     void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const RegistroMemoria &r,
                         bool sel) const override;
-    EmpMemoriaModulo &m_modulo;
 };
 
-class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros> {
+class ColumnaMemoria : public ColumnaFilasDeEmp<ModeloRegistros, EmpMemoriaModulo> {
     Q_OBJECT
 public:
     ColumnaMemoria(EmpMemoriaModulo &modulo, QWidget *parent = nullptr);
@@ -63,7 +57,6 @@ public:
 private:
     void refrescar() override;
     void refrescarChips();
-    EmpMemoriaModulo &m_modulo;
     QHBoxLayout *m_filaChips = nullptr;
     QList<TaPastilla *> m_chipsRol;
     TaPastilla *m_chipEstado = nullptr;

@@ -20,11 +20,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-EmpPermisosModulo::EmpPermisosModulo(QString empresaId, QString miUid, bool soyAdmin, PermisosEmpStore &store,
+EmpPermisosModulo::EmpPermisosModulo(QString empresaId, bool soyAdmin, PermisosEmpStore &store,
                                      DirectorioEmpresaStore &directorio, CatalogoEmpresaStore &catalogo, QWidget *parent)
     : QWidget(parent)
     , m_empresaId(std::move(empresaId))
-    , m_miUid(std::move(miUid))
     , m_soyAdmin(soyAdmin)
     , m_store(store)
     , m_directorio(directorio)

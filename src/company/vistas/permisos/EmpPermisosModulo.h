@@ -30,7 +30,7 @@ class TaComandosArea;
 class EmpPermisosModulo : public QWidget {
     Q_OBJECT
 public:
-    EmpPermisosModulo(QString empresaId, QString miUid, bool soyAdmin, PermisosEmpStore &store,
+    EmpPermisosModulo(QString empresaId, bool soyAdmin, PermisosEmpStore &store,
                       DirectorioEmpresaStore &directorio, CatalogoEmpresaStore &catalogo, QWidget *parent = nullptr);
 
     // 0 the company, 1 a position, 2 a person.
@@ -75,7 +75,6 @@ private:
     bool heredadoDe(const PermisoEmp &p) const;
 
     QString m_empresaId;
-    QString m_miUid;
     bool m_soyAdmin;
     PermisosEmpStore &m_store;
     DirectorioEmpresaStore &m_directorio;

@@ -138,8 +138,9 @@ void EmpSolicitudesModulo::cablearComandos()
 {
     EmpSolicitudesEstado *e = m_estado;
     const std::optional<SolicitudEmpresa> &s = m_estado->cancelable();
-    publicarComandos(QStringLiteral("Nueva solicitud"), [e] { e->setCreando(true); }, QStringLiteral("Cancelar la solicitud"),
-                     s ? std::function<void()>([e, s = *s] { e->setCancelando(s); }) : nullptr);
+    publicarComandos(
+        QStringLiteral("Nueva solicitud"), [e] { e->setCreando(true); }, QStringLiteral("Cancelar la solicitud"),
+        s ? std::function<void()>([e, s = *s] { e->abrirHoja(AccionSolicitud::cancelar, s); }) : nullptr);
 }
 
 void EmpSolicitudesModulo::refrescarBarra()
@@ -194,11 +195,11 @@ void EmpSolicitudesModulo::refrescarDetalle()
     EmpSolicitudesEstado *e = m_estado;
     DetalleSolicitudView::Acciones acciones;
     acciones.onProceso = [e, s] { e->ponerEnProceso(s); };
-    acciones.onRealizada = [e, s] { e->setResolviendo(s); };
-    acciones.onRechazar = [e, s] { e->setRechazando(s); };
-    acciones.onObservadores = [e, s] { e->setSumandoObs(s); };
+    acciones.onRealizada = [e, s] { e->abrirHoja(AccionSolicitud::realizada, s); };
+    acciones.onRechazar = [e, s] { e->abrirHoja(AccionSolicitud::rechazar, s); };
+    acciones.onObservadores = [e, s] { e->abrirHoja(AccionSolicitud::observadores, s); };
     acciones.onConfirmarCierre = [e, s] { e->confirmarCierre(s); };
-    acciones.onCancelar = [e, s] { e->setCancelando(s); };
+    acciones.onCancelar = [e, s] { e->abrirHoja(AccionSolicitud::cancelar, s); };
     acciones.onComentar = [e, s](const QString &t) { e->comentar(s, t); };
     m_detalle->mostrar(new DetalleSolicitudView(s, s.solicitanteUid == m_estado->entradas().miUid, decide, destinatarios, observadores,
                                                 dir.por(s.solicitanteUid), *m_actividad, &dir, std::move(acciones), m_detalle));
@@ -207,7 +208,9 @@ void EmpSolicitudesModulo::refrescarDetalle()
 void EmpSolicitudesModulo::refrescarHojas()
 {
     EmpSolicitudesEstado *e = m_estado;
-    const auto alCerrar = [this](QDialog *hoja, QDialog **campo, std::function<void()> reset) {
+    // Opens `hoja` window-modal as the one `campo` holds.
+    const auto presentar = [this](QDialog *hoja, QDialog **campo, std::function<void()> reset) {
+        *campo = hoja;
         connect(hoja, &QDialog::finished, this, [hoja, campo, reset] {
             // Escape, the window's close or a button: whatever closes it resets what presents it.
             if (*campo == hoja) {
@@ -226,8 +229,7 @@ void EmpSolicitudesModulo::refrescarHojas()
         auto *h = new NuevaSolicitudSheet(
             e->entradas().empresaId, e->equipoNueva(), m_area.nuevaSubida(), [e](const DatosNuevaSolicitud &d) { e->enviarNueva(d); },
             [e] { e->setCreando(false); }, this);
-        m_nueva = h;
-        alCerrar(h, &m_nueva, [e] { e->setCreando(false); });
+        presentar(h, &m_nueva, [e] { e->setCreando(false); });
     }
     if (auto *h = qobject_cast<NuevaSolicitudSheet *>(m_nueva)) {
         h->fijarEnviando(e->enviandoNueva());
@@ -240,9 +242,8 @@ void EmpSolicitudesModulo::refrescarHojas()
         auto *h = new ResolverSolicitudSheet(
             *e->resolviendo(), e->entradas().empresaId, m_area.nuevaSubida(),
             [e](const QString &nota, const QString &evidencia) { e->resolver(nota, evidencia); },
-            [e] { e->setResolviendo(std::nullopt); }, this);
-        m_resolver = h;
-        alCerrar(h, &m_resolver, [e] { e->setResolviendo(std::nullopt); });
+            [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); }, this);
+        presentar(h, &m_resolver, [e] { e->abrirHoja(AccionSolicitud::realizada, std::nullopt); });
     }
 
     if (!e->sumandoObs())
@@ -251,9 +252,9 @@ void EmpSolicitudesModulo::refrescarHojas()
         const SolicitudEmpresa s = *e->sumandoObs();
         auto *h = new AgregarObservadoresSheet(
             e->directorio().activos(), QSet<QString>(s.observadores.begin(), s.observadores.end()),
-            [e](const QStringList &uids) { e->agregarObservadores(uids); }, [e] { e->setSumandoObs(std::nullopt); }, this);
-        m_observadores = h;
-        alCerrar(h, &m_observadores, [e] { e->setSumandoObs(std::nullopt); });
+            [e](const QStringList &uids) { e->agregarObservadores(uids); },
+            [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); }, this);
+        presentar(h, &m_observadores, [e] { e->abrirHoja(AccionSolicitud::observadores, std::nullopt); });
     }
 
     if (!e->rechazando())
@@ -268,8 +269,7 @@ void EmpSolicitudesModulo::refrescarHojas()
                                    .idSi = QStringLiteral("rechazar")},
                                   [e](const QString &t) { e->setMotivo(t); }, [e] { e->cerrarRechazo(); }, [e] { e->rechazar(); },
                                   this);
-        m_rechazo = h;
-        alCerrar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
+        presentar(h, &m_rechazo, [e] { e->cerrarRechazo(); });
     }
 
     if (!e->cancelando())
@@ -288,7 +288,7 @@ void EmpSolicitudesModulo::refrescarHojas()
                          if (si)
                              e->cancelarConfirmado();
                          else
-                             e->setCancelando(std::nullopt);
+                             e->abrirHoja(AccionSolicitud::cancelar, std::nullopt);
                      });
 
     if (!e->viendoActividad())

@@ -57,15 +57,6 @@ QString descripcionVacio(AlcanceSolicitud a)
 }
 } // namespace
 
-// ---- model -------------------------------------------------------------------------------
-
-ModeloSolicitudesEmp::ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent)
-    : ModeloFilasEmp(
-          [](const SolicitudEmpresa &s) { return s.id; }, parent, [](const SolicitudEmpresa &s) { return s.titulo; },
-          [&estado](const QString &id) { return estado.seleccion().contains(id); }, [&estado] { return estado.solicitudes(); })
-{
-}
-
 // ---- row layout ----------------------------------------------------------------------------
 
 DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QString &nombreSolicitante, const QRectF &r,
@@ -105,17 +96,12 @@ DisenoFilaSolicitud DisenoFilaSolicitud::de(const SolicitudEmpresa &s, const QSt
 
 // ---- delegate -------------------------------------------------------------------------------
 
-FilaSolicitudDelegado::FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent)
-    : DelegadoFilasDeEmp(parent), m_estado(estado)
-{
-}
-
 DisenoFilaSolicitud FilaSolicitudDelegado::diseno(const QModelIndex &i, const QRect &r) const
 {
     const SolicitudEmpresa *s = ModeloSolicitudesEmp::de(i);
     if (!s)
         return {};
-    return DisenoFilaSolicitud::de(*s, m_estado.directorio().nombreDe(s->solicitanteUid), r, QDateTime::currentDateTimeUtc());
+    return DisenoFilaSolicitud::de(*s, m_modulo.directorio().nombreDe(s->solicitanteUid), r, QDateTime::currentDateTimeUtc());
 }
 
 QSize FilaSolicitudDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &) const
@@ -166,7 +152,7 @@ void FilaSolicitudDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewIt
 // ---- column --------------------------------------------------------------------------------
 
 ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent)
-    : ColumnaFilasDeEmp(QStringLiteral("emp.sol.lista"), parent), m_estado(estado)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.sol.lista"), estado, parent)
 {
     crearPila();
 
@@ -181,7 +167,7 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
                                  {{QStringLiteral("0"), QStringLiteral("Pendientes")},
                                   {QStringLiteral("1"), QStringLiteral("En proceso")},
                                   {QStringLiteral("2"), QStringLiteral("Realizadas")}},
-                                 QString::number(m_estado.cubeta()), QStringLiteral("Pendientes · En proceso · Realizadas"), 320,
+                                 QString::number(m_modulo.cubeta()), QStringLiteral("Pendientes · En proceso · Realizadas"), 320,
                                  filaBarra->parentWidget());
     // The chosen segment is drawn bold: each keeps room for its bold title.
     for (QAbstractButton *seg : m_pestanas->segmentos()) {
@@ -206,27 +192,29 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
     auto *contenido = new QStackedWidget(cuerpo);
     c->addWidget(contenido, 1);
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("tray"), QString(), contenido);
-    m_modelo = new ModeloSolicitudesEmp(m_estado, this);
-    EmpSolicitudesEstado *e = &m_estado;
-    Enganches en = enganchesDe(m_estado);
+    crearModelo(
+        &EmpSolicitudesEstado::solicitudes, [](const SolicitudEmpresa &s) { return s.id; },
+        [](const SolicitudEmpresa &s) { return s.titulo; });
+    EmpSolicitudesEstado *e = &m_modulo;
+    Enganches en = enganchesDe(m_modulo);
     en.menuFuera = [e](QMenu &menu) {
         entradaNueva(menu, TaIconos::icono(QStringLiteral("plus"), TaColor::etiqueta().actual()), QStringLiteral("Nueva solicitud…"),
                      [e] { e->setCreando(true); }, e->bloqueoNueva());
     };
     en.menuFila = [this](QMenu &menu, const QString &id) {
         if (const SolicitudEmpresa *s = filaDeId(id))
-            menuSolicitud(menu, m_estado, *s);
+            menuSolicitud(menu, m_modulo, *s);
     };
     en.deslizar = [this](const QString &id, bool inicio) { return deslizar(id, inicio); };
     // A request the list does not show (opened from the activity feed) stays selected until a row is.
     en.ocultasSoloSinFilas = true;
     crearLista(contenido, QStringLiteral("emp.sol.solicitudes"), QStringLiteral("Solicitudes"), m_modelo,
-               new FilaSolicitudDelegado(m_estado), QStringLiteral("emp.sol.accionesFinales"), std::move(en));
+               new FilaSolicitudDelegado(m_modulo), QStringLiteral("emp.sol.accionesFinales"), std::move(en));
     colocarPaginas(m_vacio, contenido, cuerpo);
 
     connect(m_pestanas, &PestanasEmp::seleccionCambio, this, [e](const QString &v) { e->setCubeta(v.toInt()); });
     connect(m_banner, &QPushButton::clicked, this, [e] { e->store().reintentar(); });
-    seguir(m_estado);
+    seguir(m_modulo);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_lista->viewport(), qOverload<>(&QWidget::update));
     refrescar();
 }
@@ -243,10 +231,10 @@ void ColumnaSolicitudes::ejecutar(EmpSolicitudesEstado &estado, const SolicitudE
     EmpSolicitudesEstado *e = &estado;
     switch (a) {
     case AccionSolicitud::enProceso: e->ponerEnProceso(s); break;
-    case AccionSolicitud::realizada: e->setResolviendo(s); break;
-    case AccionSolicitud::rechazar: e->setRechazando(s); break;
-    case AccionSolicitud::observadores: e->setSumandoObs(s); break;
-    case AccionSolicitud::cancelar: e->setCancelando(s); break;
+    case AccionSolicitud::realizada:
+    case AccionSolicitud::rechazar:
+    case AccionSolicitud::observadores:
+    case AccionSolicitud::cancelar: e->abrirHoja(a, s); break;
     case AccionSolicitud::confirmarCierre: e->confirmarCierre(s); break;
     case AccionSolicitud::copiarTitulo:
         QApplication::clipboard()->clear();
@@ -262,9 +250,9 @@ QList<TaAccionDeslizar> ColumnaSolicitudes::deslizar(const QString &id, bool ini
     const SolicitudEmpresa *s = filaDeId(id);
     if (!s)
         return l;
-    const QString &yo = m_estado.entradas().miUid;
-    const bool decide = m_estado.puedeAprobar();
-    EmpSolicitudesEstado *e = &m_estado;
+    const QString &yo = m_modulo.entradas().miUid;
+    const bool decide = m_modulo.puedeAprobar();
+    EmpSolicitudesEstado *e = &m_modulo;
     for (const EntradaAccionSolicitud &a : inicio ? AccionesSolicitudEmp::izquierda(*s, yo, decide)
                                                   : AccionesSolicitudEmp::derecha(*s, yo, decide))
         l.append({a.titulo, a.icono, a.color, a.destructiva, [e, s = *s, a = a.accion] { ejecutar(*e, s, a); }});
@@ -276,20 +264,20 @@ QMenu *ColumnaSolicitudes::menuDeslizar() const { return m_deslizar ? m_deslizar
 void ColumnaSolicitudes::refrescar()
 {
     // The bar and the banner are drawn as the state stands; they show once the store has loaded.
-    m_pestanas->setSeleccion(QString::number(m_estado.cubeta()));
-    const int alcance = int(m_estado.alcance());
+    m_pestanas->setSeleccion(QString::number(m_modulo.cubeta()));
+    const int alcance = int(m_modulo.alcance());
     if (alcance != m_chipVisto) {
         m_chipVisto = alcance;
         delete m_chip;
         m_chip = nullptr;
-        if (m_estado.alcance() != AlcanceSolicitud::solicitadas) {
-            EmpSolicitudesEstado *e = &m_estado;
-            m_chip = new ChipFiltroEmp(AlcancesSolicitud::texto(m_estado.alcance()), rojo(),
+        if (m_modulo.alcance() != AlcanceSolicitud::solicitadas) {
+            EmpSolicitudesEstado *e = &m_modulo;
+            m_chip = new ChipFiltroEmp(AlcancesSolicitud::texto(m_modulo.alcance()), rojo(),
                                        [e] { e->setAlcance(AlcanceSolicitud::solicitadas); });
             m_chip->setObjectName(QStringLiteral("emp.sol.chipVista"));
             m_filaChip->insertWidget(0, m_chip);
         }
     }
-    m_banner->setVisible(m_estado.store().incompleta());
-    mostrarFilas(m_estado.store(), [this] { m_vacio->fijar(tituloVacio(m_estado.cubeta()), descripcionVacio(m_estado.alcance())); });
+    m_banner->setVisible(m_modulo.store().incompleta());
+    mostrarFilas(m_modulo.store(), [this] { m_vacio->fijar(tituloVacio(m_modulo.cubeta()), descripcionVacio(m_modulo.alcance())); });
 }

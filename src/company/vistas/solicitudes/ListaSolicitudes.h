@@ -19,13 +19,8 @@ class PestanasEmp;
 class QHBoxLayout;
 class QPushButton;
 
-class ModeloSolicitudesEmp : public ModeloFilasEmp<SolicitudEmpresa> {
-    Q_OBJECT
-public:
-    // The requests of the module's view and bucket.
-    explicit ModeloSolicitudesEmp(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
-    const SolicitudEmpresa *solicitud(int f) const { return fila(f); }
-};
+// The requests of the module's view and bucket (EmpSolicitudesEstado::solicitudes).
+using ModeloSolicitudesEmp = ModeloFilasEmp<SolicitudEmpresa>;
 
 // The painted row's parts for one width (tests read them); the chip is "Actualizada".
 struct DisenoFilaSolicitud : DisenoFilaEmp {
@@ -40,10 +35,10 @@ struct DisenoFilaSolicitud : DisenoFilaEmp {
                                   const QDateTime &ahora);
 };
 
-class FilaSolicitudDelegado : public DelegadoFilasDeEmp<SolicitudEmpresa> {
+class FilaSolicitudDelegado : public DelegadoFilasDeEmp<SolicitudEmpresa, EmpSolicitudesEstado> {
     Q_OBJECT
 public:
-    FilaSolicitudDelegado(EmpSolicitudesEstado &estado, QObject *parent = nullptr);
+    using DelegadoFilasDeEmp::DelegadoFilasDeEmp;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     DisenoFilaSolicitud diseno(const QModelIndex &i, const QRect &r) const;
@@ -51,10 +46,9 @@ public:
 private:
     void pintarRegistro(QPainter &p, const QStyleOptionViewItem &o, const QModelIndex &i, const SolicitudEmpresa &s,
                         bool sel) const override;
-    EmpSolicitudesEstado &m_estado;
 };
 
-class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp> {
+class ColumnaSolicitudes : public ColumnaFilasDeEmp<ModeloSolicitudesEmp, EmpSolicitudesEstado> {
     Q_OBJECT
 public:
     explicit ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *parent = nullptr);
@@ -72,7 +66,6 @@ public:
 
 private:
     void refrescar() override;
-    EmpSolicitudesEstado &m_estado;
     PestanasEmp *m_pestanas = nullptr;
     QHBoxLayout *m_filaChip = nullptr;
     QWidget *m_chip = nullptr;

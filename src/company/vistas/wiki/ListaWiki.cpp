@@ -35,15 +35,6 @@ TaColor grisSecundario() { return TaColor(QColor(0x9C, 0x9C, 0xA2), QColor(0x6C,
 TaColor naranjaWiki() { return TaColor(QColor(0xFF, 0x92, 0x30), QColor(0xFF, 0x8D, 0x28)); }
 } // namespace
 
-// ---- model -------------------------------------------------------------------------------
-
-ModeloArticulosWiki::ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent)
-    : ModeloFilasEmp(
-          idArticulo, parent, [](const ArticuloWiki &a) { return a.titulo; },
-          [&modulo](const QString &id) { return modulo.seleccion().contains(id); }, [&modulo] { return modulo.articulos(); })
-{
-}
-
 // ---- row layout -----------------------------------------------------------------------------
 
 DisenoFilaArticulo DisenoFilaArticulo::de(const ArticuloWiki &a, const std::optional<MiembroDirectorioEmp> &autor,
@@ -100,15 +91,9 @@ void DisenoFilaArticulo::mover(const QPointF &d)
 
 // ---- delegate -----------------------------------------------------------------------------
 
-FilaArticuloDelegado::FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent)
-    : DelegadoFilasDeEmp(parent), m_modulo(modulo)
-{
-}
-
 DisenoFilaArticulo FilaArticuloDelegado::diseno(const QModelIndex &i, const QRect &r) const
 {
-    const auto *modelo = qobject_cast<const ModeloArticulosWiki *>(i.model());
-    const ArticuloWiki *a = modelo ? modelo->articulo(i.row()) : nullptr;
+    const ArticuloWiki *a = ModeloArticulosWiki::de(i);
     if (!a)
         return {};
     const QDateTime ahora = QDateTime::currentDateTime();
@@ -130,8 +115,7 @@ DisenoFilaArticulo FilaArticuloDelegado::diseno(const QModelIndex &i, const QRec
 
 QSize FilaArticuloDelegado::sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const
 {
-    const auto *modelo = qobject_cast<const ModeloArticulosWiki *>(i.model());
-    const ArticuloWiki *a = modelo ? modelo->articulo(i.row()) : nullptr;
+    const ArticuloWiki *a = ModeloArticulosWiki::de(i);
     const bool conPrevia = a && !TextosWiki::previa(*a).isEmpty();
     const qreal leyenda = QFontMetricsF(taFuente(TaEstilo::leyenda2)).height();
     const qreal texto = QFontMetricsF(taFuente(TaEstilo::cuerpo)).height() + 2 + leyenda + (conPrevia ? 2 + leyenda : 0);
@@ -164,14 +148,14 @@ void FilaArticuloDelegado::pintarRegistro(QPainter &p, const QStyleOptionViewIte
 // ---- column -------------------------------------------------------------------------------
 
 ColumnaWiki::ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent)
-    : ColumnaFilasDeEmp(QStringLiteral("emp.wiki.lista"), parent), m_modulo(modulo), m_menus(menus)
+    : ColumnaFilasDeEmp(QStringLiteral("emp.wiki.lista"), modulo, parent), m_menus(menus)
 {
     m_barra = crearBarraChips(m_filaChips);
     crearPila();
     m_vacio = new TaNoDisponible(QString(), QStringLiteral("book.closed"), QString(), m_pila);
 
     EmpWikiModulo *m = &m_modulo;
-    m_modelo = new ModeloArticulosWiki(m_modulo, this);
+    crearModelo(&EmpWikiModulo::articulos, idArticulo, [](const ArticuloWiki &a) { return a.titulo; });
     Enganches e = enganchesDe(m_modulo);
     e.menuFuera = [this](QMenu &menu) { m_menus.fuera(menu); };
     e.menuFila = [this, m](QMenu &menu, const QString &id) {

@@ -24,13 +24,8 @@ class QHBoxLayout;
 class BarraModuloEmp;
 class TaTextoDispuesto;
 
-class ModeloArticulosWiki : public ModeloFilasEmp<ArticuloWiki> {
-    Q_OBJECT
-public:
-    // The module's articles as it shows them.
-    explicit ModeloArticulosWiki(EmpWikiModulo &modulo, QObject *parent = nullptr);
-    const ArticuloWiki *articulo(int f) const { return fila(f); }
-};
+// The module's articles as it shows them (EmpWikiModulo::articulos).
+using ModeloArticulosWiki = ModeloFilasEmp<ArticuloWiki>;
 
 // The painted row's parts for one width (tests read them). Its texts are laid out from bounded
 // excerpts (TextoFilaEmp.h, TextosWiki::previa), never from the whole title or body.
@@ -49,10 +44,10 @@ struct DisenoFilaArticulo : DisenoFilaEmp {
     void mover(const QPointF &d);
 };
 
-class FilaArticuloDelegado : public DelegadoFilasDeEmp<ArticuloWiki> {
+class FilaArticuloDelegado : public DelegadoFilasDeEmp<ArticuloWiki, EmpWikiModulo> {
     Q_OBJECT
 public:
-    FilaArticuloDelegado(EmpWikiModulo &modulo, QObject *parent = nullptr);
+    using DelegadoFilasDeEmp::DelegadoFilasDeEmp;
     QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override;
     QList<MarcaFilaEmp> marcasEn(const QModelIndex &i, const QRect &r) const override { return diseno(i, r).marcas; }
     // The row's design, kept per article for the store's revision, the directory's, the minute
@@ -76,12 +71,11 @@ private:
         ClaveDiseno clave;
         DisenoFilaArticulo diseno;   // at the origin
     };
-    EmpWikiModulo &m_modulo;
     mutable QHash<QString, Guardado> m_disenos;
     mutable int m_hechos = 0;
 };
 
-class ColumnaWiki : public ColumnaFilasDeEmp<ModeloArticulosWiki> {
+class ColumnaWiki : public ColumnaFilasDeEmp<ModeloArticulosWiki, EmpWikiModulo> {
     Q_OBJECT
 public:
     ColumnaWiki(EmpWikiModulo &modulo, MenusWiki &menus, QWidget *parent = nullptr);
@@ -93,7 +87,6 @@ public:
 private:
     void refrescar() override;
     void refrescarChips();
-    EmpWikiModulo &m_modulo;
     MenusWiki &m_menus;
     BarraModuloEmp *m_barra = nullptr;
     QHBoxLayout *m_filaChips = nullptr;
