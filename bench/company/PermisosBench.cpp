@@ -35,7 +35,7 @@ void BM_MatrizPrimeraPintura(benchmark::State &state)
     permisos.aplicar(documento(), {});
     int filas = 0;
     for (auto _ : state) {
-        auto m = std::make_unique<EmpPermisosModulo>("e1", "u1", true, permisos, dir, cat);
+        auto m = std::make_unique<EmpPermisosModulo>("e1", true, permisos, dir, cat);
         m->resize(900, 720);
         QPixmap p = m->grab();
         filas = int(m->filas().size());
@@ -56,7 +56,7 @@ void BM_MatrizUnCambioHastaLaEscritura(benchmark::State &state)
     DirectorioEmpresaStore dir(base);
     CatalogoEmpresaStore cat(base);
     permisos.aplicar(documento(), {});
-    EmpPermisosModulo m("e1", "u1", true, permisos, dir, cat);
+    EmpPermisosModulo m("e1", true, permisos, dir, cat);
     m.resize(900, 720);
     m.show();
     QApplication::processEvents();
