@@ -16,7 +16,7 @@
 //    launch the same copy by hand under perf: the command line is the bench's own).
 #include "app/ConexionServicio.h"
 #include "app/RootView.h"
-#include "app/TaCacheFirestore.h"
+#include "app/TaCacheDisco.h"
 #include "app/TaLlavero.h"
 #include "app/VentanaPrincipal.h"
 #include "model/AuthModel.h"
@@ -149,7 +149,7 @@ void BM_VentanaConSesion_PerfilTibio(benchmark::State &state)
         (void)QTest::qWaitFor([&] { return !llavero.items.value(ConexionServicio::itemSesion({})).isEmpty(); }, 5000);
     }
     for (auto _ : state) {
-        TaCacheFirestore::olvidarParaPruebas();
+        TaCacheDisco::olvidarParaPruebas();
         QElapsedTimer t;
         t.start();
         ConexionServicio c(opciones());

@@ -369,14 +369,14 @@ QString ConexionServicio::elegirCache()
         }
         return cache;
     }
-    using namespace TaCacheFirestore;
+    using namespace TaCacheDisco;
     const QString soporte = soporteDelSistema();
     const QString proyecto = nombreDeServicio(m_opciones.direccion);
     // An older build asked for the clearing in the settings: the state file carries it now.
     QSettings ajustes;
     if (ajustes.contains(QStringLiteral("vaciarCacheAlArrancar"))) {
         if (ajustes.value(QStringLiteral("vaciarCacheAlArrancar")).toBool() && !soporte.isEmpty()) {
-            TaCacheFirestore::Estado e = leerEstado(soporte, Binario::publicado);
+            TaCacheDisco::Estado e = leerEstado(soporte, Binario::publicado);
             e.vaciarAlArrancar = true;
             guardarEstado(e, soporte, Binario::publicado);
         }
@@ -389,7 +389,7 @@ QString ConexionServicio::elegirCache()
         return carpeta(soporte, QStringLiteral("tandelo"), proyecto);
     }
     TaMedicion::marca("cache_memoria");
-    qCInfo(lcApp).noquote() << QStringLiteral("Tandelo: caché de Firestore en memoria este arranque (%1)").arg(palabra(d));
+    qCInfo(lcApp).noquote() << QStringLiteral("Tandelo: caché del cliente en memoria este arranque (%1)").arg(palabra(d));
     return {};
 }
 
@@ -427,11 +427,11 @@ QCoro::Task<> ConexionServicio::crearClientes(std::shared_ptr<service::ServicioI
     }
     qCInfo(lcApp) << "clientes listos; caché"
                   << (m_plataforma->database().cacheEnDisco() ? cache : QStringLiteral("en memoria"));
-    if (m_decisionCache == TaCacheFirestore::Decision::disco) {
-        m_supervision = std::make_unique<TaCacheFirestore::Supervision>();
-        m_supervision->empezar(m_plataforma->database(), TaCacheFirestore::soporteDelSistema(), QStringLiteral("tandelo"),
+    if (m_decisionCache == TaCacheDisco::Decision::disco) {
+        m_supervision = std::make_unique<TaCacheDisco::Supervision>();
+        m_supervision->empezar(m_plataforma->database(), TaCacheDisco::soporteDelSistema(), QStringLiteral("tandelo"),
                                nombreDeServicio(m_opciones.direccion), m_opciones.build,
-                               TaCacheFirestore::Binario::publicado, m_opciones.vigilanciaCache);
+                               TaCacheDisco::Binario::publicado, m_opciones.vigilanciaCache);
     }
 
     if (m_opciones.conSesion) {

@@ -17,7 +17,7 @@
 // themselves), never a way back to `fallo`. Destroying it stops everything in order: clients
 // first, then the embedded service, whose threads are joined. Destroying it while the embedded
 // service is still opening its files waits for that open to finish and closes it at once.
-#include "app/TaCacheFirestore.h"
+#include "app/TaCacheDisco.h"
 #include "app/TaServicioCompartido.h"
 #include "service/OpcionesServicio.h"
 #include "service/ServicioIntegrado.h"
@@ -146,7 +146,7 @@ public:
     // This copy talks to the embedded service another copy of the app runs on the same profile.
     bool otraCopia() const { return m_otraCopia; }
     // The cache choice of this launch (once listo); the cache folder when it is on disk.
-    std::optional<TaCacheFirestore::Decision> decisionCache() const { return m_decisionCache; }
+    std::optional<TaCacheDisco::Decision> decisionCache() const { return m_decisionCache; }
     // The session, with conSesion, once listo (its restore is over by then): the session model
     // every screen reads.
     TaArranqueSesion *sesion() const { return m_sesion.get(); }
@@ -185,8 +185,8 @@ private:
     // The clients and the embedded service they hold, while `listo`.
     std::unique_ptr<Plataforma> m_plataforma;
     std::unique_ptr<TaArranqueSesion> m_sesion;
-    std::unique_ptr<TaCacheFirestore::Supervision> m_supervision;
-    std::optional<TaCacheFirestore::Decision> m_decisionCache;
+    std::unique_ptr<TaCacheDisco::Supervision> m_supervision;
+    std::optional<TaCacheDisco::Decision> m_decisionCache;
     bool m_otraCopia = false;
     QString m_carpetaEnMarcha;   // the data folder whose "en-marcha.json" this copy wrote
 };

@@ -1,7 +1,7 @@
 #include "app/TaCuentasGuardadas.h"
 
 
-#include "app/TaCacheFirestore.h"
+#include "app/TaCacheDisco.h"
 #include "model/PresenciaPropia.h"
 #include "model/TaIdentidad.h"
 #include "platform/base/Registro.h"
@@ -515,7 +515,7 @@ QCoro::Task<> TaCuentasGuardadas::cerrarSesion(bool olvidandoEstaCuenta)
                 co_return;
             qCInfo(lcApp) << "Tandelo cuentas: cuenta olvidada en este dispositivo";
         }
-        TaCacheFirestore::vaciarEnElProximoArranque();
+        TaCacheDisco::vaciarEnElProximoArranque();
     }
     // "No longer online" goes out while the token still works: the service refuses it after.
     co_await PresenciaPropia::despedirTodas();

@@ -36,11 +36,11 @@ protected:
     void SetUp() override
     {
         EntornoXdg::SetUp();
-        TaCacheFirestore::olvidarParaPruebas();
+        TaCacheDisco::olvidarParaPruebas();
     }
     void TearDown() override
     {
-        TaCacheFirestore::olvidarParaPruebas();
+        TaCacheDisco::olvidarParaPruebas();
         TaCuentasGuardadas::compartida().fijarLlavero(TaLlavero::sistema());
         EntornoXdg::TearDown();
     }
@@ -77,7 +77,7 @@ TEST_F(ArranqueCompleto, LaSesionSeConservaEntreArranques)
         ASSERT_TRUE(listo(c)) << c.error().toStdString();
         ASSERT_NE(c.authModel(), nullptr);
         EXPECT_FALSE(c.authModel()->user());
-        EXPECT_EQ(c.decisionCache(), TaCacheFirestore::Decision::disco);
+        EXPECT_EQ(c.decisionCache(), TaCacheDisco::Decision::disco);
         EXPECT_TRUE(c.database()->cacheEnDisco());
 
         auto r = QCoro::waitFor(c.auth()->createUser("ana@ejemplo.com", "secreta1"));
@@ -96,14 +96,14 @@ TEST_F(ArranqueCompleto, LaSesionSeConservaEntreArranques)
     EXPECT_FALSE(registro.contiene(QString::fromLatin1(token)));
     EXPECT_FALSE(registro.contiene(TaCuentasGuardadas::compartida().cuentas().value(0).secreto));
 
-    TaCacheFirestore::olvidarParaPruebas();   // the first process is over
+    TaCacheDisco::olvidarParaPruebas();   // the first process is over
     {
         ConexionServicio c(opciones(true));
         ASSERT_TRUE(listo(c)) << c.error().toStdString();
         // Signed in already when the state turns listo: the first screen is the signed-in one.
         ASSERT_TRUE(c.authModel()->user());
         EXPECT_EQ(c.authModel()->user()->uid, uid);
-        EXPECT_EQ(c.decisionCache(), TaCacheFirestore::Decision::disco);
+        EXPECT_EQ(c.decisionCache(), TaCacheDisco::Decision::disco);
         const auto leido = resultado(c.database()->document("privacidad/" + uid).get(db::Source::Cache), kEspera);
         ASSERT_TRUE(leido.ok()) << leido.error().message();
         EXPECT_EQ(leido.value().get("nota").stringValue(), "antes de salir");
@@ -112,7 +112,7 @@ TEST_F(ArranqueCompleto, LaSesionSeConservaEntreArranques)
         c.authModel()->signOut();
         ASSERT_TRUE(esperarQue([&] { return !c.authModel()->user() && llavero.items.value(item).isEmpty(); }, kEspera));
     }
-    TaCacheFirestore::olvidarParaPruebas();
+    TaCacheDisco::olvidarParaPruebas();
     {
         ConexionServicio c(opciones(true));
         ASSERT_TRUE(listo(c));
@@ -136,7 +136,7 @@ TEST_F(ArranqueCompleto, SinLlaveroLaSesionNoSeGuarda)
         girar(200);
     }
     EXPECT_TRUE(llavero.items.isEmpty());
-    TaCacheFirestore::olvidarParaPruebas();
+    TaCacheDisco::olvidarParaPruebas();
     llavero.alcanzable = true;
     ConexionServicio c(opciones(true));
     ASSERT_TRUE(listo(c));
@@ -250,7 +250,7 @@ TEST_F(ArranqueCompleto, SinRespuestaDelServicioEntraConLaSesionGuardadaYSeRecup
         ASSERT_TRUE(resultado(doc.set(db::Value::map({{"nota", "antes del corte"}})), kEspera).ok());
         ASSERT_TRUE(esperarQue([&] { return !llavero.items.value(item).isEmpty(); }, kEspera));
     }
-    TaCacheFirestore::olvidarParaPruebas();
+    TaCacheDisco::olvidarParaPruebas();
 
     // The service is down: the kept account enters all the same, from the cache.
     ConexionServicio c(remota());
@@ -297,7 +297,7 @@ TEST_F(ArranqueCompleto, ElServicioDondeSeEntraQuedaEnLosAjustes)
         EXPECT_TRUE(guardada().isEmpty());
         EXPECT_TRUE(ajustesServicioDeEnlaces().isEmpty()) << "its join links are the web ones";
     }
-    TaCacheFirestore::olvidarParaPruebas();
+    TaCacheDisco::olvidarParaPruebas();
 
     quint16 puerto = 0;
     {
@@ -328,7 +328,7 @@ TEST_F(ArranqueCompleto, ElServicioDondeSeEntraQuedaEnLosAjustes)
         uid = r.value->uid;
         ASSERT_TRUE(esperarQue([&] { return guardada() == direccion; }, kEspera)) << guardada().toStdString();
     }
-    TaCacheFirestore::olvidarParaPruebas();
+    TaCacheDisco::olvidarParaPruebas();
 
     // A plain `tandelo`: the options from the settings name that service, and its kept session
     // enters at once.

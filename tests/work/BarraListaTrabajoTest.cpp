@@ -100,7 +100,7 @@ TEST_F(Pantalla, MenusDeFechasYFiltros)
     entrada(abrir(f), QStringLiteral("Solo favoritas"))->trigger();
     EXPECT_TRUE(modelo->soloFavoritas());
     entrada(abrir(f), QStringLiteral("Quitar filtros"))->trigger();
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::todas);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::todas);
     EXPECT_FALSE(modelo->soloPendientes() || modelo->soloFavoritas());
     EXPECT_EQ(modelo->prioridadFiltro(), QStringLiteral("Todas"));
     EXPECT_FALSE(entrada(abrir(f), QStringLiteral("Quitar filtros")));
@@ -256,19 +256,19 @@ TEST_F(Pantalla, ControlDelHistorial)
     ASSERT_TRUE(h->isEnabled());
     EXPECT_EQ(entradas(abrir(h)), (QStringList{"Ver las de hoy", "Ver las de un día…"}));
     // The click turns it on (from "Pendientes" too, clearing that filter) and back to "Todas".
-    pantalla->setLente(LenteTareasMac::pendientes);
+    pantalla->setLente(LenteTareas::pendientes);
     pantalla->alternarHistorial();
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::completadas);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::completadas);
     EXPECT_FALSE(modelo->soloPendientes());
     EXPECT_EQ(h->accessibleDescription(), QStringLiteral("Puesto"));
     EXPECT_EQ(entradas(abrir(h)).last(), QStringLiteral("Salir del historial"));
     pantalla->alternarHistorial();
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::todas);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::todas);
     // "Ver las de un día…": history on, the picker on the list's day; "Cancelar" keeps it on.
     modelo->setDia(diaDentroDe(-2));
     entrada(abrir(h), QStringLiteral("Ver las de un día…"))->trigger();
     ASSERT_TRUE(pantalla->selectorDia());
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::completadas);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::completadas);
     auto *cal = pantalla->selectorDia()->findChild<QCalendarWidget *>();
     ASSERT_TRUE(cal);
     EXPECT_EQ(cal->selectedDate(), diaDentroDe(-2).toLocalTime().date());
@@ -278,7 +278,7 @@ TEST_F(Pantalla, ControlDelHistorial)
         if (b->text() == QStringLiteral("Cancelar"))
             b->click();
     ASSERT_TRUE(esperarQue([&] { return !pantalla->selectorDia(); }));
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::completadas);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::completadas);
     EXPECT_FALSE(modelo->aviso());
     // Again: it opens on the list's day, not the one chosen before; "Ir a ese día" on a day
     // without closed tasks says so.

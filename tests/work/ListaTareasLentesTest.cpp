@@ -173,7 +173,7 @@ TEST_F(Pantalla, SaltoALasCompletadasDeUnDia)
     ASSERT_TRUE(esperarQue([&] { return modelo->tareas().tarea(*a)->terminada(); }));
 
     // The history of today: its group heads the list, nothing to say.
-    pantalla->setLente(LenteTareasMac::completadas);
+    pantalla->setLente(LenteTareas::completadas);
     const QString hoy = claveDia(QDateTime::currentDateTime());
     pantalla->panelTareas()->saltarACompletadas(hoy);
     EXPECT_FALSE(modelo->aviso());
@@ -326,7 +326,7 @@ TEST_F(Pantalla, LineaBajoLasVistasDiceQueMuestraLaLista)
     ASSERT_NE(icono, nullptr);
     struct Caso {
         int vista;
-        std::optional<LenteTareasMac> lente;
+        std::optional<LenteTareas> lente;
         const char *texto;
         TaColor color;
     };
@@ -334,13 +334,13 @@ TEST_F(Pantalla, LineaBajoLasVistasDiceQueMuestraLaLista)
         {1, std::nullopt, "Las que delegaste a tu equipo · todas las fechas", TaColor::etiqueta2()},
         {2, std::nullopt, "Las que sigues · todas las fechas", TaColor::etiqueta2()},
         {0, std::nullopt, "Lo que te toca hacer — asignadas a ti y de tu día", TaColor::etiqueta2()},
-        {0, LenteTareasMac::pendientes, "Lo que te toca hacer — asignadas a ti y de tu día", TaColor::etiqueta2()},
-        {0, LenteTareasMac::completadas, "Completadas de todos los días, por el día en que las cerraste", TaColor::verde()},
-        {0, LenteTareasMac::atrasadas, "Solo las que se pasaron de fecha, de cualquier día", TaColor::naranja()},
+        {0, LenteTareas::pendientes, "Lo que te toca hacer — asignadas a ti y de tu día", TaColor::etiqueta2()},
+        {0, LenteTareas::completadas, "Completadas de todos los días, por el día en que las cerraste", TaColor::verde()},
+        {0, LenteTareas::atrasadas, "Solo las que se pasaron de fecha, de cualquier día", TaColor::naranja()},
     };
     for (const Caso &c : casos) {
         QTest::mouseClick(panel->vistas()[c.vista], Qt::LeftButton);
-        pantalla->setLente(c.lente.value_or(LenteTareasMac::todas));
+        pantalla->setLente(c.lente.value_or(LenteTareas::todas));
         ASSERT_TRUE(esperarQue([&] { return linea->text() == QString::fromUtf8(c.texto); }))
             << c.texto << " / " << linea->text().toStdString();
         EXPECT_TRUE(linea->isVisible());
@@ -350,7 +350,7 @@ TEST_F(Pantalla, LineaBajoLasVistasDiceQueMuestraLaLista)
         EXPECT_GT(linea->mapTo(panel, QPoint(0, 0)).y(), panel->vistas()[0]->mapTo(panel, QPoint(0, 0)).y());
         EXPECT_LT(linea->mapTo(panel, QPoint(0, 0)).y(), panel->lista()->mapTo(panel, QPoint(0, 0)).y());
     }
-    pantalla->setLente(LenteTareasMac::todas);
+    pantalla->setLente(LenteTareas::todas);
     ASSERT_TRUE(esperarQue([&] { return linea->text().startsWith(QStringLiteral("Lo que te toca")); }));
     capturarPng(ventana.get(), "pantalla_trabajo_linea_vista_claro");
     TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);

@@ -646,16 +646,16 @@ TEST_F(Pantalla, ComandosDelMenuYLente)
     EXPECT_TRUE(pantalla->busqueda()->hasFocus());
     // The lens: "Pendientes" drives the model's filter; another view leaves a transversal lens.
     modelo->setPestana(PestanaTrabajo::tareas);
-    pantalla->setLente(LenteTareasMac::pendientes);
+    pantalla->setLente(LenteTareas::pendientes);
     EXPECT_TRUE(modelo->soloPendientes());
     EXPECT_TRUE(pantalla->filtrosPuestos());
     modelo->setVista(VistaTareas::asignadas);
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::pendientes);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::pendientes);
     modelo->setVista(VistaTareas::paraTi);
-    pantalla->setLente(LenteTareasMac::completadas);
+    pantalla->setLente(LenteTareas::completadas);
     EXPECT_FALSE(modelo->soloPendientes());
     modelo->setVista(VistaTareas::observando);
-    EXPECT_EQ(pantalla->lente(), LenteTareasMac::todas);
+    EXPECT_EQ(pantalla->lente(), LenteTareas::todas);
     // Per-day counts: none for other views; for one's own, computed once per revision.
     EXPECT_TRUE(pantalla->conteosFecha().isEmpty());
     modelo->setVista(VistaTareas::paraTi);

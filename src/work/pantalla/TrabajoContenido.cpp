@@ -34,16 +34,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-QString textoLente(LenteTareasMac l)
+QString textoLente(LenteTareas l)
 {
     switch (l) {
-    case LenteTareasMac::todas:
+    case LenteTareas::todas:
         return QStringLiteral("Todas");
-    case LenteTareasMac::pendientes:
+    case LenteTareas::pendientes:
         return QStringLiteral("Pendientes");
-    case LenteTareasMac::completadas:
+    case LenteTareas::completadas:
         return QStringLiteral("Completadas");
-    case LenteTareasMac::atrasadas:
+    case LenteTareas::atrasadas:
         return QStringLiteral("Solo atrasadas");
     }
     return {};
@@ -203,7 +203,7 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
     // A month cell's completed tasks: that day selected, the history on, the list at that day.
     m_panelTareas->onVerCompletadas = [this](const QDateTime &d) {
         m_modelo.setDia(TaCalendarioTrabajo::inicioDelDia(d));
-        setLente(LenteTareasMac::completadas);
+        setLente(LenteTareas::completadas);
         m_panelTareas->saltarACompletadas(claveDia(d));
     };
     m_panelEspacios = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::espacios, m_paneles);
@@ -338,10 +338,10 @@ DelegadoTareaTrabajo *TrabajoContenido::delegado() const
     return m_panelTareas->delegado();
 }
 
-void TrabajoContenido::setLente(LenteTareasMac l)
+void TrabajoContenido::setLente(LenteTareas l)
 {
     m_lente = l;
-    m_modelo.setSoloPendientes(l == LenteTareasMac::pendientes);
+    m_modelo.setSoloPendientes(l == LenteTareas::pendientes);
     ponerBarra();
     refrescarPanel();
 }
@@ -357,7 +357,7 @@ void TrabajoContenido::setModoFechas(ModoFechasTrabajo m)
 
 bool TrabajoContenido::filtrosPuestos() const
 {
-    return m_modelo.filtrosActivos() || m_lente != LenteTareasMac::todas;
+    return m_modelo.filtrosActivos() || m_lente != LenteTareas::todas;
 }
 
 const QHash<QString, ConteoDiaProductividad> &TrabajoContenido::conteosFecha()
@@ -409,8 +409,8 @@ void TrabajoContenido::refrescar()
     // The lens rule: another view than the user's own leaves the completed and overdue lenses.
     const int vista = int(m_modelo.vista());
     if (m_vistaVista && *m_vistaVista != vista && m_modelo.vista() != VistaTareas::paraTi
-        && (m_lente == LenteTareasMac::completadas || m_lente == LenteTareasMac::atrasadas)) {
-        m_lente = LenteTareasMac::todas;
+        && (m_lente == LenteTareas::completadas || m_lente == LenteTareas::atrasadas)) {
+        m_lente = LenteTareas::todas;
         m_modelo.setSoloPendientes(false);
     }
     m_vistaVista = vista;
@@ -461,7 +461,7 @@ void TrabajoContenido::ponerBarra()
     m_fechas->setAccessibleDescription(valorFechas(n, tareas, m_modoFechas == ModoFechasTrabajo::mes));
     m_fechas->setEnabled(true);
     // History: on exactly while the lens is "Completadas"; only in "Mis tareas".
-    const bool historial = m_lente == LenteTareasMac::completadas;
+    const bool historial = m_lente == LenteTareas::completadas;
     m_completadas->setEnabled(tareas && m_modelo.vista() == VistaTareas::paraTi);
     TaIconos::poner(m_completadas,
                     TaIconos::icono(historial ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"),
@@ -506,8 +506,8 @@ void TrabajoContenido::refrescarPanel()
     switch (m_modelo.pestana()) {
     case PestanaTrabajo::tareas: {
         m_paneles->setCurrentWidget(m_panelTareas);
-        const ListaTareasTrabajo::Fuente fuente = m_lente == LenteTareasMac::completadas ? ListaTareasTrabajo::Fuente::completadas
-            : m_lente == LenteTareasMac::atrasadas ? ListaTareasTrabajo::Fuente::atrasadas
+        const ListaTareasTrabajo::Fuente fuente = m_lente == LenteTareas::completadas ? ListaTareasTrabajo::Fuente::completadas
+            : m_lente == LenteTareas::atrasadas ? ListaTareasTrabajo::Fuente::atrasadas
                                                    : ListaTareasTrabajo::Fuente::secciones;
         m_panelTareas->refrescar(fuente, m_modoFechas == ModoFechasTrabajo::mes, conteosFecha(), filtrosPuestos());
         break;

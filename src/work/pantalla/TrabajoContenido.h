@@ -33,8 +33,8 @@ class BotonRedondoTrabajo;
 class TaBotonGlass;
 
 // The lens of the task list; `esTransversal` for completed and overdue.
-enum class LenteTareasMac { todas, pendientes, completadas, atrasadas };
-QString textoLente(LenteTareasMac l);   // "Todas", "Pendientes", "Completadas", "Solo atrasadas"
+enum class LenteTareas { todas, pendientes, completadas, atrasadas };
+QString textoLente(LenteTareas l);   // "Todas", "Pendientes", "Completadas", "Solo atrasadas"
 enum class ModoFechasTrabajo { dia, mes };
 // The badge of the unanswered agenda invitations: none below 1, the number up to 9, "9+" past it.
 QString textoInsigniaAgenda(int n);
@@ -45,9 +45,9 @@ public:
     explicit TrabajoContenido(TrabajoModelo &modelo, QWidget *parent = nullptr);
     ~TrabajoContenido() override;
 
-    LenteTareasMac lente() const { return m_lente; }
+    LenteTareas lente() const { return m_lente; }
     // Sets the lens and the model's only-pending filter with it.
-    void setLente(LenteTareasMac l);
+    void setLente(LenteTareas l);
     ModoFechasTrabajo modoFechas() const { return m_modoFechas; }
     void setModoFechas(ModoFechasTrabajo m);
     // Any filter on: the model's, or a lens other than "Todas".
@@ -126,7 +126,7 @@ private:
 
     TrabajoModelo &m_modelo;
     TaComandosArea *m_comandos = nullptr;
-    LenteTareasMac m_lente = LenteTareasMac::todas;
+    LenteTareas m_lente = LenteTareas::todas;
     ModoFechasTrabajo m_modoFechas = ModoFechasTrabajo::dia;
     TaMemoTrabajo<ClaveConteosProductividad, QHash<QString, ConteoDiaProductividad>> m_memoConteos;
     QHash<QString, ConteoDiaProductividad> m_sinConteos;

@@ -46,7 +46,7 @@ void TrabajoContenido::llenarMenuFechas(QMenu *m)
 
 void TrabajoContenido::alternarHistorial()
 {
-    setLente(m_lente == LenteTareasMac::completadas ? LenteTareasMac::todas : LenteTareasMac::completadas);
+    setLente(m_lente == LenteTareas::completadas ? LenteTareas::todas : LenteTareas::completadas);
 }
 
 void TrabajoContenido::llenarMenuCompletadas(QMenu *m)
@@ -54,21 +54,21 @@ void TrabajoContenido::llenarMenuCompletadas(QMenu *m)
     m->clear();
     const auto icono = [](const QString &s) { return TaIconos::icono(s, TaColor::etiqueta().actual()); };
     m->addAction(icono(QStringLiteral("smallcircle.filled.circle")), QStringLiteral("Ver las de hoy"), this, [this] {
-        setLente(LenteTareasMac::completadas);
+        setLente(LenteTareas::completadas);
         m_panelTareas->saltarACompletadas(claveDia(QDateTime::currentDateTime()));
     });
     m->addAction(icono(QStringLiteral("calendar")), QStringLiteral("Ver las de un día…"), this, [this] { elegirDiaCompletadas(); });
-    if (m_lente == LenteTareasMac::completadas) {
+    if (m_lente == LenteTareas::completadas) {
         m->addSeparator();
         m->addAction(icono(QStringLiteral("xmark.circle")), QStringLiteral("Salir del historial"), this,
-                     [this] { setLente(LenteTareasMac::todas); });
+                     [this] { setLente(LenteTareas::todas); });
     }
 }
 
 void TrabajoContenido::elegirDiaCompletadas()
 {
     // History on first; the picker opens on the list's day, under the history control.
-    setLente(LenteTareasMac::completadas);
+    setLente(LenteTareas::completadas);
     if (m_selectorDia)
         m_selectorDia->close();
     auto *d = new QDialog(this, Qt::Popup);
@@ -120,10 +120,10 @@ void TrabajoContenido::llenarMenuFiltros(QMenu *m)
     m->addSection(QStringLiteral("Estado"));
     auto *lentes = new QActionGroup(m);
     const bool misTareas = m_modelo.vista() == VistaTareas::paraTi;
-    for (auto [l, simbolo] : {std::pair{LenteTareasMac::todas, "tray.full"}, std::pair{LenteTareasMac::pendientes, "circle"},
-                              std::pair{LenteTareasMac::completadas, "checkmark.circle"},
-                              std::pair{LenteTareasMac::atrasadas, "exclamationmark.circle"}}) {
-        if (!misTareas && (l == LenteTareasMac::completadas || l == LenteTareasMac::atrasadas))
+    for (auto [l, simbolo] : {std::pair{LenteTareas::todas, "tray.full"}, std::pair{LenteTareas::pendientes, "circle"},
+                              std::pair{LenteTareas::completadas, "checkmark.circle"},
+                              std::pair{LenteTareas::atrasadas, "exclamationmark.circle"}}) {
+        if (!misTareas && (l == LenteTareas::completadas || l == LenteTareas::atrasadas))
             continue;
         QAction *a = m->addAction(icono(QString::fromLatin1(simbolo)), textoLente(l), this, [this, l = l] { setLente(l); });
         a->setCheckable(true);
@@ -146,7 +146,7 @@ void TrabajoContenido::llenarMenuFiltros(QMenu *m)
     if (filtrosPuestos()) {
         m->addSeparator();
         m->addAction(icono(QStringLiteral("xmark.circle")), QStringLiteral("Quitar filtros"), this, [this] {
-            setLente(LenteTareasMac::todas);
+            setLente(LenteTareas::todas);
             m_modelo.setSoloFavoritas(false);
             m_modelo.setPrioridadFiltro(QStringLiteral("Todas"));
         });

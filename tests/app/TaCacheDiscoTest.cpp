@@ -1,7 +1,7 @@
 // The launch's cache choice: the state file across launches (crashes, healthy marks, requests to
 // clear, a new build), the lock against another process, the probe's check, and the clearing that
 // never leaves the app's data folder.
-#include "app/TaCacheFirestore.h"
+#include "app/TaCacheDisco.h"
 #include "support/EsperaEventos.h"
 
 #include "platform/cliente/Database.h"
@@ -21,11 +21,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace TaCacheFirestore;
+using namespace TaCacheDisco;
 
 namespace {
 
-class CacheFirestore : public ::testing::Test {
+class CacheDisco : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -128,7 +128,7 @@ bool otroProcesoLoTomaria(const QString &candado)
 
 // The table of launches that each end before their healthy mark (a crash, a kill), then the ones
 // after: what each launch chooses and what it leaves in the state file.
-TEST_F(CacheFirestore, LanzamientosQueFallanHastaRendirse)
+TEST_F(CacheDisco, LanzamientosQueFallanHastaRendirse)
 {
     const struct {
         const char *caso;
@@ -162,7 +162,7 @@ TEST_F(CacheFirestore, LanzamientosQueFallanHastaRendirse)
     }
 }
 
-TEST_F(CacheFirestore, PrimerArranqueEscribeElEstadoEsperado)
+TEST_F(CacheDisco, PrimerArranqueEscribeElEstadoEsperado)
 {
     EXPECT_EQ(lanzar(), Decision::disco);
     QFile f(archivoEstado(m_soporte, Binario::publicado));
@@ -178,7 +178,7 @@ TEST_F(CacheFirestore, PrimerArranqueEscribeElEstadoEsperado)
 }
 
 // The state file as it may be found: each row gives the file and the state read from it.
-TEST_F(CacheFirestore, LecturaDelArchivoDeEstado)
+TEST_F(CacheDisco, LecturaDelArchivoDeEstado)
 {
     Estado soloIntentos;
     soloIntentos.intentos = 2;
@@ -207,7 +207,7 @@ TEST_F(CacheFirestore, LecturaDelArchivoDeEstado)
     }
 }
 
-TEST_F(CacheFirestore, SoloIntentosVaciaDosVecesYQuedaEnDisco)
+TEST_F(CacheDisco, SoloIntentosVaciaDosVecesYQuedaEnDisco)
 {
     escribirEstado(R"({"intentos":2})");
     dejarBasura();
@@ -220,7 +220,7 @@ TEST_F(CacheFirestore, SoloIntentosVaciaDosVecesYQuedaEnDisco)
 }
 
 // Inputs that keep the launch in memory without touching the state file.
-TEST_F(CacheFirestore, EntradasQueDejanLaCacheEnMemoria)
+TEST_F(CacheDisco, EntradasQueDejanLaCacheEnMemoria)
 {
     const struct {
         const char *caso;
@@ -251,7 +251,7 @@ TEST_F(CacheFirestore, EntradasQueDejanLaCacheEnMemoria)
     EXPECT_EQ(palabra(Decision::disco), "");
 }
 
-TEST_F(CacheFirestore, OtroProcesoConElCandadoDaOcupada)
+TEST_F(CacheDisco, OtroProcesoConElCandadoDaOcupada)
 {
     QDir().mkpath(carpetaCache());
     OtroProceso otro(carpetaCache() + "/LOCK");
@@ -263,7 +263,7 @@ TEST_F(CacheFirestore, OtroProcesoConElCandadoDaOcupada)
 
 // The lock of a disk launch lasts as long as the process: a later choice in the same process
 // (another connection, a retry) never opens and closes a second descriptor of it.
-TEST_F(CacheFirestore, ElCandadoDuraTodoElProceso)
+TEST_F(CacheDisco, ElCandadoDuraTodoElProceso)
 {
     ASSERT_EQ(preparar(m_soporte, "tandelo", "integrado", "b1"), Decision::disco);
     const QString candado = carpetaCache() + "/LOCK";
@@ -279,7 +279,7 @@ TEST_F(CacheFirestore, ElCandadoDuraTodoElProceso)
     EXPECT_TRUE(otroProcesoLoTomaria(candado));
 }
 
-TEST_F(CacheFirestore, VaciarEnElProximoArranque)
+TEST_F(CacheDisco, VaciarEnElProximoArranque)
 {
     // In a memory launch the request does nothing.
     vaciarEnElProximoArranque();
@@ -297,7 +297,7 @@ TEST_F(CacheFirestore, VaciarEnElProximoArranque)
 }
 
 // Clearing never reaches outside the app's data folder.
-TEST_F(CacheFirestore, VaciarSoloDentroDelSoporte)
+TEST_F(CacheDisco, VaciarSoloDentroDelSoporte)
 {
     QTemporaryDir fuera;
     QFile ajeno(fuera.filePath("ajeno.txt"));
@@ -328,7 +328,7 @@ TEST_F(CacheFirestore, VaciarSoloDentroDelSoporte)
     EXPECT_TRUE(QFile::exists(fuera.filePath("ajeno.txt")));
 }
 
-TEST_F(CacheFirestore, HuellaDeCurrent)
+TEST_F(CacheDisco, HuellaDeCurrent)
 {
     QDir().mkpath(carpetaCache());
     EXPECT_EQ(huellaCurrent(carpetaCache()), "");
@@ -344,7 +344,7 @@ TEST_F(CacheFirestore, HuellaDeCurrent)
 
 // The probe against the real database client: one that opened the folder leaves the build alone;
 // a "CURRENT" unchanged since the choice gives the disk cache up for this build.
-TEST_F(CacheFirestore, SondaYVigilancia)
+TEST_F(CacheDisco, SondaYVigilancia)
 {
     {
         ASSERT_EQ(preparar(m_soporte, "tandelo", "integrado", "b1"), Decision::disco);
@@ -377,7 +377,7 @@ TEST_F(CacheFirestore, SondaYVigilancia)
 // The cache holds the user's documents and download URLs: its folder, its files and the state
 // file are the owner's alone whatever the umask, and a cache left open to others (by an older
 // version) is closed when opened again.
-TEST_F(CacheFirestore, LaCacheYSuEstadoSonSoloDelDueno)
+TEST_F(CacheDisco, LaCacheYSuEstadoSonSoloDelDueno)
 {
     const mode_t umaskAntes = ::umask(022);
     struct Restaurar {

@@ -1,4 +1,4 @@
-#include "app/TaCacheFirestore.h"
+#include "app/TaCacheDisco.h"
 
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace TaCacheFirestore {
+namespace TaCacheDisco {
 
 namespace {
 
@@ -378,4 +378,4 @@ void Supervision::empezar(db::Database &database, QString soporte, QString app, 
     }
 }
 
-} // namespace TaCacheFirestore
+} // namespace TaCacheDisco

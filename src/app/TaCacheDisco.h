@@ -2,7 +2,7 @@
 // The launch's choice between the database client's disk cache and a memory one, and the
 // supervision of a disk launch. GUI thread only.
 //
-//     const auto d = TaCacheFirestore::preparar(soporte, "tandelo", "integrado", build);
+//     const auto d = TaCacheDisco::preparar(soporte, "tandelo", "integrado", build);
 //     opciones.carpetaCache = d == Decision::disco ? carpeta(soporte, …) : QString();   // before any use
 //     … once the database client exists, for `disco` only:
 //     supervision.empezar(database, soporte, "tandelo", "integrado", build);
@@ -27,7 +27,7 @@ namespace db {
 class Database;
 }
 
-namespace TaCacheFirestore {
+namespace TaCacheDisco {
 
 // The kind of build. The app always passes `publicado`.
 enum class Binario { publicado, desarrollo, desarrolloEnDisco };
@@ -106,4 +106,4 @@ private:
     bool m_sondaContestada = false;
 };
 
-} // namespace TaCacheFirestore
+} // namespace TaCacheDisco
