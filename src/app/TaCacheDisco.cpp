@@ -337,7 +337,7 @@ void comprobarSonda(const QString &soporte, const QString &app, const QString &p
     e.intentos = 0;
     e.rendidaEnBuild = build;
     guardarEstado(e, soporte, binario);
-    qCWarning(lcApp).noquote() << QStringLiteral("Tandelo: el SDK de Firestore no abrió %1; caché en memoria desde el "
+    qCWarning(lcApp).noquote() << QStringLiteral("Tandelo: el cliente de la base no abrió %1; caché en memoria desde el "
                                                  "próximo arranque")
                                       .arg(dir);
 }
