@@ -420,8 +420,10 @@ void FeedStore::cargarMas()
     if (!m_hayMas || m_cargandoMas || !m_col || m_paginas.empty())
         return;
     m_limite += kPagina;
-    if (m_ocultos > 0) {
-        // The pages hold more than the window showed (new posts on top pushed them out of it).
+    // The pages hold more than the window showed (new posts on top pushed them out of it): a
+    // page's worth of them is shown at once; fewer are shown as the next page from the service
+    // comes, which the window then fills to its new size (a short page was the load-more's last).
+    if (m_ocultos >= kPagina || (m_ocultos > 0 && !m_paginas.back().ultimo)) {
         juntarPaginas();
         recontar();
         reindexar();
@@ -434,6 +436,13 @@ void FeedStore::cargarMas()
     if (!m_paginas.back().ultimo) {
         m_limite -= kPagina;
         return;
+    }
+    if (m_ocultos > 0) {
+        // The few held are shown now, whatever the service's page brings.
+        juntarPaginas();
+        recontar();
+        reindexar();
+        ++m_version;
     }
     m_cargandoMas = true;
     // The next 25 after the last page's last post are a page of their own, listened first so that

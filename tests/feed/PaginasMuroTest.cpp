@@ -195,6 +195,29 @@ TEST_F(PaginasMuro, UnaPaginaLlenaSeParteSinDejarHuecos)
     EXPECT_LE(deBeto->mayorRespuesta(), FeedStore::kTopePagina);
 }
 
+// New posts on top push a few out of the window: the next load-more shows those few and a page
+// from the service after them, so the window grows by a whole page, not by the few alone.
+TEST_F(PaginasMuro, PocosFueraDeLaVentanaYLaPaginaSiguienteLlenanLaCarga)
+{
+    poner(120, [](int i) { return 1000 + i; });
+    empezar();
+    ASSERT_TRUE(cargarPagina(50));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(e.escribir(post("n" + std::to_string(100 + i)), Value::map({{"ts", Value(db::Timestamp{5000 + i, 0})},
+                                                                              {"autorUid", Value(ana.toStdString())},
+                                                                              {"contenido", Value("nuevo")}})));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->porId(QStringLiteral("n109")) != nullptr; }));
+    ASSERT_EQ(deBeto->posts().size(), 50);
+    ASSERT_TRUE(cargarPagina(75));
+    QStringList esperados;
+    for (int i = 109; i >= 100; --i)
+        esperados.append(QStringLiteral("n%1").arg(i));
+    for (int i = 219; esperados.size() < 75; --i)
+        esperados.append(QStringLiteral("p%1").arg(i));
+    EXPECT_EQ(ids(), esperados);
+    EXPECT_TRUE(deBeto->hayMas());
+}
+
 // Past its share of listeners the window joins closed pages two by one: the wall read deep keeps
 // a bounded number of listeners, the same posts in order, and what changes in a joined page
 // still reaches it.
