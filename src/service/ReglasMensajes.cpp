@@ -396,7 +396,7 @@ bool escribeChat(const Identidad &quien, const VariablesRegla &vars, const db::V
     const bool canalDespues = verdadero(&despues, "esCanal");
     const auto puedeCrearCanal = [&] { return empresa.empty() || muro::puede(quien, empresa, "crearCanales", leer); };
     const auto puedeCrearGrupo = [&] { return empresa.empty() || muro::puede(quien, empresa, "crearGrupos", leer); };
-    // Direct chats: the members and the request are chatDirecto's (Reglas.cpp).
+    // Direct chats: the members and the request are chatDirecto's (ReglasChatDirecto.cpp).
     const bool directo = verdadero(&despues, "esDirecto") || variable(vars, "chat").substr(0, 3) == "dm_";
     if (!antes) {
         if (directo && !canalDespues)
