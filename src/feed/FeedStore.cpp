@@ -283,9 +283,7 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
         visible = true;
     }
     if (cambiaron) {
-        juntarPaginas();
-        recontar();
-        reindexar();
+        rehacerVentana();
         marcarSubidasMuertas();
     }
     // More: the last page came full, or the pages hold posts past the window's size.
@@ -313,6 +311,13 @@ void FeedStore::partirPagina(std::size_t i)
     m_paginas.insert(m_paginas.begin() + std::ptrdiff_t(i) + 1, std::move(resto));
     escucharPagina(m_paginas[i + 1]);
     escucharPagina(m_paginas[i]);
+}
+
+void FeedStore::rehacerVentana()
+{
+    juntarPaginas();
+    recontar();
+    reindexar();
 }
 
 void FeedStore::juntarPaginas()
@@ -424,9 +429,7 @@ void FeedStore::cargarMas()
     // page's worth of them is shown at once; fewer are shown as the next page from the service
     // comes, which the window then fills to its new size (a short page was the load-more's last).
     if (m_ocultos >= kPagina || (m_ocultos > 0 && !m_paginas.back().ultimo)) {
-        juntarPaginas();
-        recontar();
-        reindexar();
+        rehacerVentana();
         const Pagina &fin = m_paginas.back();
         m_hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
         ++m_version;
@@ -439,9 +442,7 @@ void FeedStore::cargarMas()
     }
     if (m_ocultos > 0) {
         // The few held are shown now, whatever the service's page brings.
-        juntarPaginas();
-        recontar();
-        reindexar();
+        rehacerVentana();
         ++m_version;
     }
     m_cargandoMas = true;

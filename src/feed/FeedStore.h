@@ -198,6 +198,8 @@ private:
     void unirPaginas();
     // The window again from its pages, newest first, each post once.
     void juntarPaginas();
+    // The window from its pages, its counts and its index by id: what a change of the pages asks.
+    void rehacerVentana();
     void aplicarGuardados(Entrega e);
     void recontar();
     void reindexar();

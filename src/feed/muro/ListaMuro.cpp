@@ -375,14 +375,3 @@ void VistaMuro::reset()
     QListView::reset();
 }
 
-void VistaMuro::resizeEvent(QResizeEvent *evento)
-{
-    QListView::resizeEvent(evento);
-    // QListView lays its rows out again when its height changes, not its width, and not at all
-    // while the scroll bar its own layout brings narrows it; a card's height follows the width
-    // (a caption takes a line more), and a row laid out at the old width left the next one where
-    // the shorter card had ended, the taller card covering its top. A narrower list is at least as
-    // tall, so the scroll bar stays and this settles at once.
-    if (evento->oldSize().width() >= 0 && evento->size().width() != evento->oldSize().width())
-        scheduleDelayedItemsLayout();
-}

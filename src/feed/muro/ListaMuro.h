@@ -8,6 +8,8 @@
 #include "feed/FeedPost.h"
 #include "feed/muro/DisenoTarjetaPost.h"
 
+#include "theme/TaListaAltoPorAncho.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QImage>
@@ -120,16 +122,15 @@ private:
 // what the user reads does not move, and a range that shrank for a while (the rows gone and
 // back) does not leave the list at its top. The place is where the user, or a scroll asked for
 // (a post shown, a row made current), last left it.
-class VistaMuro : public QListView {
+class VistaMuro : public TaListaAltoPorAncho {
 public:
-    using QListView::QListView;
+    using TaListaAltoPorAncho::TaListaAltoPorAncho;
 
     void doItemsLayout() override;
     void reset() override;
 
 protected:
     void verticalScrollbarValueChanged(int valor) override;
-    void resizeEvent(QResizeEvent *evento) override;
     void updateGeometries() override;
     QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) override;
     void keyPressEvent(QKeyEvent *evento) override;
