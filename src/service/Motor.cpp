@@ -174,8 +174,7 @@ void Motor::ponerseAlDia()
     for (CommitAjeno &c : commits) {
         if (m_ultimaHora < m_deposito->ultimaMarca())
             m_ultimaHora = m_deposito->ultimaMarca();
-        enrutar(c.cambios, c.version);
-        revisarPermisos(c.cambios);
+        publicar(c.cambios, c.version, nullptr);
     }
     if (m_deposito->desfasado()) {
         // Commits this instance never saw were pruned from the shared log: its listens can no
@@ -505,8 +504,7 @@ db::Result<Confirmacion> Motor::confirmar(const Identidad &quien, const db::Tran
     }
     m_ultimaHora = hora;
 
-    enrutar(*cambios, version);
-    revisarPermisos(*cambios, &lector);
+    publicar(*cambios, version, &lector);
     return recortada(quien, Confirmacion{version, hora, std::move(*cambios)}, lectorFn());
 }
 

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -192,11 +193,18 @@ private:
     void compartir(Oyente &o, const std::string &clave, std::uint64_t junto, qint64 bytes, qint64 memoria);
     void quitarDeIndices(const Vista &v);
     void entregarATodos(const Vista &v, EventoEscucha &e, const std::vector<std::uint64_t> &salvo = {});
+    // A stored commit handed to the listens: those it takes a reader's right from end first, so
+    // that nothing of the very commit that removed him reaches him; then the commit is routed;
+    // then the readers of filtered results whose rules changed are judged again.
+    void publicar(const std::vector<db::DocumentUpdate> &cambios, Version version, const Reglas::Lector *antes);
     void enrutar(const std::vector<db::DocumentUpdate> &cambios, Version version);
+    // Ends the listens whose reader lost the right to their target; returns, per filtered
+    // result, its listens whose reader must be judged again once the commit is applied.
     // `antes` (when known: this instance's own commits) reads the state before the commit, so
     // that only a chat whose members or openness changed re-checks the listens under it;
     // without it (other instances' commits) every chat the commit wrote does.
-    void revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector *antes = nullptr);
+    std::map<std::uint64_t, std::vector<std::uint64_t>> revisarPermisos(const std::vector<db::DocumentUpdate> &cambios,
+                                                                        const Reglas::Lector *antes);
     bool permiteObjetivo(const Oyente &o);
     // The rules on reading: a query's collection (or group) as a whole, and what may be read
     // or listened to, with the error to answer (a malformed path or query, or PermissionDenied).

@@ -519,7 +519,28 @@ constexpr std::string_view kCamposDeParticipacion[] = {"miembros", "esCanal", "g
 
 } // namespace
 
-void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, const Reglas::Lector *antes)
+void Motor::publicar(const std::vector<db::DocumentUpdate> &cambios, Version version, const Reglas::Lector *antes)
+{
+    const std::map<std::uint64_t, std::vector<std::uint64_t>> filtradas = revisarPermisos(cambios, antes);
+    enrutar(cambios, version);
+    // What such a reader may no longer read (or may now: a group spans companies) leaves (or
+    // joins) his result, judged once for all his listens of it (MotorLectores.cpp). Routing may
+    // have ended some of them (a result grown past an allowance).
+    for (const auto &[vid, oyentes] : filtradas) {
+        auto v = m_vistas.find(vid);
+        if (v == m_vistas.end())
+            continue;
+        std::vector<std::uint64_t> vivos;
+        for (std::uint64_t id : oyentes)
+            if (auto o = m_oyentes.find(id); o != m_oyentes.end() && o->second.compartida == vid)
+                vivos.push_back(id);
+        if (!vivos.empty())
+            rejuzgar(v->second, vivos);
+    }
+}
+
+std::map<std::uint64_t, std::vector<std::uint64_t>> Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios,
+                                                                           const Reglas::Lector *antes)
 {
     // Losing a membership ends the listens that depended on it (the member document deleted, or
     // given "Dar de baja": `activo` set to false); so does a connection's
@@ -561,7 +582,7 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
         }
     }
     if (uids.empty() && conexiones.empty() && chats.empty() && posts.empty())
-        return;
+        return {};
     // Whether a listen's target is a changed chat or lies under one.
     const auto bajoChat = [&](const Oyente &o) {
         if (chats.empty())
@@ -610,13 +631,9 @@ void Motor::revisarPermisos(const std::vector<db::DocumentUpdate> &cambios, cons
         else if (v.filtrada)
             filtradas[v.id].push_back(id);
     }
-    // What such a reader may no longer read (or may now: a group spans companies) leaves (or
-    // joins) his result, judged once for all his listens of it (MotorLectores.cpp).
-    for (auto &[vid, oyentes] : filtradas)
-        if (auto v = m_vistas.find(vid); v != m_vistas.end())
-            rejuzgar(v->second, oyentes);
     for (std::uint64_t id : perdidos)
         terminar(m_oyentes.at(id), denegado());
+    return filtradas;
 }
 
 } // namespace service

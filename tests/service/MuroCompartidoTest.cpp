@@ -205,7 +205,7 @@ TEST_P(MuroCompartido, QuienDejaDeSerMiembroDejaDeRecibirAlMomento)
          *db::Mutation::update(P("empresas/e1/usuarios/dani"), {{db::FieldPath{"activo"}, Value(false)}})},
         {"fuera de la empresa", "eva", kServidor, db::Mutation::deleteDocument(P("empresas/e1/usuarios/eva"))},
     };
-    for (const std::string &uid : {"beto", "cris", "dani", "eva"})
+    for (const char *uid : {"beto", "cris", "dani", "eva"})
         abrir(uid);
     reaccionar("beto", "pub");
     comprobar("antes de las bajas");
@@ -227,6 +227,51 @@ TEST_P(MuroCompartido, QuienDejaDeSerMiembroDejaDeRecibirAlMomento)
     Lector &beto = *lectores[0];
     Lector &cris = *lectores[1];
     EXPECT_TRUE(juntos(beto, cris));
+}
+
+// A batch that takes a member out and writes a post for everyone: his listens end before the
+// batch is routed, so nothing of it reaches him (neither his wall's result, shared with the
+// others, nor his listen of one post that the batch also changes); the others get it all.
+TEST_P(MuroCompartido, NadaDelLoteQueLoSacaLlegaAlMiembroSacado)
+{
+    struct Caso {
+        const char *que;
+        std::string uid;
+        db::Mutation baja;
+    } casos[] = {
+        {"dado de baja", "dani", *db::Mutation::update(P("empresas/e1/usuarios/dani"), {{db::FieldPath{"activo"}, Value(false)}})},
+        {"fuera de la empresa", "eva", db::Mutation::deleteDocument(P("empresas/e1/usuarios/eva"))},
+    };
+    for (const char *uid : {"beto", "cris", "dani", "eva"})
+        abrir(uid);
+    reaccionar("beto", "pub");
+    int segundo = 30;
+    for (Caso &c : casos) {
+        Lector &l = **std::find_if(lectores.begin(), lectores.end(), [&](const auto &x) { return x->quien.uid == c.uid; });
+        Grabadora delPost;
+        Escucha post1 = (*e)->escuchar(l.quien, P("empresas/e1/muro/pub"), delPost.fn(), 99);
+        ASSERT_TRUE(delPost.esperar(1)) << c.que;
+        const std::size_t antes = l.g.cuantos();
+        const std::string nuevo = "empresas/e1/muro/p" + std::to_string(segundo);
+        auto r = (*e)->confirmarAhora(
+            kServidor, lote({c.baja, fijar(nuevo, post("jefa", segundo)),
+                             *db::Mutation::update(P("empresas/e1/muro/pub"), {{db::FieldPath{"likes", "jefa"}, Value("🎉")}})}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        vaciar(**e);
+        ++segundo;
+        l.vivo = false;
+        for (Grabadora *g : {&l.g, &delPost}) {
+            ASSERT_TRUE(g->esperar(g == &l.g ? antes + 1 : 2)) << c.que;
+            EXPECT_EQ(g->ultimo().tipo, EventoEscucha::Tipo::Error) << c.que;
+            EXPECT_EQ(g->ultimo().error.code(), db::Code::PermissionDenied) << c.que;
+        }
+        EXPECT_EQ(l.g.cuantos(), antes + 1) << c.que << ": recibió el lote antes de terminar";
+        EXPECT_EQ(delPost.cuantos(), 2u) << c.que << ": recibió el cambio del post antes de terminar";
+        comprobar(c.que);
+        const auto &ultimoDeBeto = lectores[0]->g.ultimo();
+        ASSERT_EQ(ultimoDeBeto.tipo, EventoEscucha::Tipo::Cambios) << c.que;
+        EXPECT_EQ(ultimoDeBeto.cambios.changes.size(), 2u) << c.que;
+    }
 }
 
 // A reader of a shared result taken out of another company is judged again (his uid lost a
