@@ -741,6 +741,21 @@ TEST_P(ChatsEnServicio, UnChatPrivadoEsDeSusMiembros)
     EXPECT_EQ(escribir(kBeto, fijar("empresas/e1/chats/g1/mensajes/x3", Value::map({{"texto", "sigo aquí"}, {"autorUid", "beto"}}))), denegado);
     // Ana, still in it, goes on reading.
     EXPECT_EQ(consultar(kAna, "empresas/e1/chats/g1/mensajes"), 0);
+    // Taken out by the very batch that writes a message: her listen ends, the message never
+    // reaches her.
+    Grabadora deAna;
+    Escucha f = (*e)->escuchar(kAna, db::Query(P("empresas/e1/chats/g1/mensajes")), deAna.fn(), 5);
+    ASSERT_TRUE(deAna.esperar(1));
+    ASSERT_TRUE((*e)->confirmarAhora(kJefa, lote({*db::Mutation::update(P("empresas/e1/chats/g1"),
+                                                                         {{db::FieldPath{"miembros"},
+                                                                           db::FieldValue::arrayRemove({Value("ana")})}}),
+                                                  fijar("empresas/e1/chats/g1/mensajes/m10",
+                                                        Value::map({{"texto", "ya sin Ana"}, {"autorUid", "jefa"}}))}))
+                    .ok());
+    ASSERT_TRUE(deAna.esperar(2));
+    vaciar(**e);
+    EXPECT_EQ(deAna.cuantos(), 2u);
+    EXPECT_EQ(deAna.ultimo().tipo, EventoEscucha::Tipo::Error);
 }
 
 // A mention counts on its person's badge: only the author of the message it names writes it,
