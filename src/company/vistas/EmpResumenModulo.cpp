@@ -227,20 +227,12 @@ QString EmpResumenModulo::titulo() const
 
 QList<TarjetaStatResumenEmp *> EmpResumenModulo::tarjetasStats() const
 {
-    QList<TarjetaStatResumenEmp *> r;
-    for (QWidget *w : m_stats->celdas())
-        if (auto *t = qobject_cast<TarjetaStatResumenEmp *>(w))
-            r.append(t);
-    return r;
+    return m_stats->celdasDe<TarjetaStatResumenEmp>();
 }
 
 QList<TarjetaModuloEmp *> EmpResumenModulo::tarjetasModulos() const
 {
-    QList<TarjetaModuloEmp *> r;
-    for (QWidget *w : m_modulos->celdas())
-        if (auto *t = qobject_cast<TarjetaModuloEmp *>(w))
-            r.append(t);
-    return r;
+    return m_modulos->celdasDe<TarjetaModuloEmp>();
 }
 
 void EmpResumenModulo::irA(SeccionEmpresa s)
