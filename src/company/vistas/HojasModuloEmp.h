@@ -56,14 +56,15 @@ void hojaMientrasEmp(QObject *dueno, T *&campo, bool pedida, Crear &&crear, std:
 }
 
 // A question, destructive unless told otherwise: `titulo` (also its text) over `informativo`, the `si` and
-// the default `no` (Escape's too). Its name is `id`, its buttons `<id>.<idSi>` and `<id>.<idNo>`.
+// the default `no` (Escape's too; "Cancelar" unless told otherwise). Its name is `id`, its buttons
+// `<id>.<idSi>` and `<id>.<idNo>`.
 struct ConfirmacionEmp {
     QString titulo;
     QString informativo;
     QString id;
     QString si;
     QString idSi;
-    QString no;
+    QString no = QStringLiteral("Cancelar");
     QString idNo;
     // The box is forgotten and deleted as soon as it is answered (else when the state lets it go).
     bool olvidarAlResponder = false;
