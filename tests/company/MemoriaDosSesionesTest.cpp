@@ -322,6 +322,8 @@ TEST_F(MemoriaDosSesionesVistas, UnComentarioRechazadoNoSePierde)
     ASSERT_TRUE(esperarQue([&] { return caja.aviso()->isVisible(); }));
     EXPECT_EQ(caja.campo()->text(), "Hola");
     EXPECT_EQ(caja.aviso()->text(), QString::fromUtf8("No se pudo enviar el comentario. Inténtalo de nuevo."));
+    caja.resize(360, caja.sizeHint().height());
+    capturarPng(&caja, "memoria_comentario_rechazado");
 
     // A member's comment is written.
     ComentarActividadEmp suya(*dbJefa, "empresas/e1/acuerdos/a1", jefa, "Jefa Luna", "acuerdo", "Inventario", {});

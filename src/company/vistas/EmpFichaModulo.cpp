@@ -17,7 +17,6 @@
 #include "company/vistas/MuestrasColorEmp.h"
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "media/TaSubidaMedios.h"
-#include "permissions/TaAutorizacion.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBarraDetalle.h"
 #include "theme/TaCabeceraSeccion.h"
@@ -78,15 +77,9 @@ std::function<void(const QUrl &)> &EmpFichaModulo::abridor()
 }
 
 EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
-    : PaginaEmpresaEmp(modelo, parent)
+    : PaginaEmpresaEmp(QStringLiteral("ficha"), modelo, parent)
 {
-    setObjectName(QStringLiteral("emp.modulo.ficha"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    const TaBarraDetalle barra = taBarraDetalle(QStringLiteral("emp.ficha.barra"), this);
-    m_titulo = barra.titulo;
-    barra.subtitulo->setText(QStringLiteral("Información"));
+    const TaBarraDetalle barra = colocarBarra(QStringLiteral("Información"));
     m_mas = taBotonBarraDetalle(QStringLiteral("emp.ficha.copiar"), barra.barra);
     m_mas->setToolTip(QStringLiteral("Más acciones"));
     m_mas->setAccessibleName(QStringLiteral("Más acciones"));
@@ -115,23 +108,7 @@ EmpFichaModulo::EmpFichaModulo(ModeloMiEmpresa &modelo, QWidget *parent)
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, pintar);
     barra.fila->addWidget(m_mas);
     barra.fila->addWidget(m_editar);
-    col->addWidget(barra.barra);
-
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("emp.ficha.scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    col->addWidget(m_scroll, 1);
-
-    const auto alCambiar = [this] { refrescar(); };
-    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, alCambiar);
-    connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, alCambiar);
-    connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
-    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
-    if (subida())
-        connect(subida(), &TaSubidaMedios::cambio, this, alCambiar);
+    colocarDesplazable();
     aplicar();
 }
 
@@ -153,11 +130,6 @@ HojaColorEmpresa *EmpFichaModulo::hojaColor() const
 QString EmpFichaModulo::fichaTexto() const
 {
     return fichaTextoEmp(m_modelo.empresa().info());
-}
-
-QString EmpFichaModulo::titulo() const
-{
-    return m_titulo->text();
 }
 
 QWidget *EmpFichaModulo::seccion(const QString &cabecera) const
@@ -255,9 +227,7 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     EmpLogoEditable::Opciones o;
     o.tamano = 60;
     o.aroInsignia = TaColor::superficie();
-    m_logo = new EmpLogoEditable(m_modelo.empresa(), subida(), [this] { return puedeEditar(); },
-                                 [this](const QString &a) { subirLogo(a); }, o, caja);
-    fila->addWidget(m_logo, 0, Qt::AlignVCenter);
+    fila->addWidget(crearLogo(o, caja), 0, Qt::AlignVCenter);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(5);
     QLabel *nombre = taEtiqueta(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre, TaEstilo::titulo1,
@@ -290,10 +260,8 @@ QWidget *EmpFichaModulo::cabecera(QWidget *padre)
     fila->addLayout(textos, 1);
     col->addLayout(fila);
     m_progreso = nullptr;
-    if (puedeEditar() && logoPideAtencion()) {
-        m_progreso = new EmpProgresoSubida(subida(), [this] { reintentarLogo(); }, caja);
-        col->addWidget(m_progreso);
-    }
+    if (puedeEditar() && logoPideAtencion())
+        col->addWidget(crearProgreso(caja));
     return caja;
 }
 
@@ -356,7 +324,7 @@ void EmpFichaModulo::aplicar()
     const EmpresaInfoStore &store = m_modelo.empresa();
     const EmpresaInfo &info = store.info();
     const bool puede = puedeEditar();
-    m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
+    mostrarNombre();
     m_editar->setEnabled(puede);
     m_editar->setToolTip(puede ? QStringLiteral("Editar información") : QStringLiteral("Solo un administrador puede editar"));
     if (HojaEditarInfoEmpresa *e = hojaEditar())
@@ -369,7 +337,7 @@ void EmpFichaModulo::aplicar()
                           QChar(puede ? '1' : '0') + QChar(atencion ? '1' : '0') +
                           QString::number(m_modelo.directorio().cuantosActivos()) +
                           (info.fundada ? info.fundada->toString(Qt::ISODate) : QString()) + QChar(0) + info.actividades.join(QChar(1));
-    if (firma == m_firma && m_scroll->widget())
+    if (firma == m_firma && desplazable()->widget())
         return;
     m_firma = firma;
 
@@ -484,8 +452,9 @@ void EmpFichaModulo::aplicar()
         m_pila->addWidget(m_nota);
     }
     m_pila->addStretch(1);
-    const int y = m_scroll->verticalScrollBar() ? m_scroll->verticalScrollBar()->value() : 0;
-    delete m_scroll->takeWidget();
-    m_scroll->setWidget(lienzo);
-    QTimer::singleShot(0, this, [this, y] { m_scroll->verticalScrollBar()->setValue(y); });
+    QScrollArea *scroll = desplazable();
+    const int y = scroll->verticalScrollBar() ? scroll->verticalScrollBar()->value() : 0;
+    delete scroll->takeWidget();
+    scroll->setWidget(lienzo);
+    QTimer::singleShot(0, this, [scroll, y] { scroll->verticalScrollBar()->setValue(y); });
 }

@@ -18,15 +18,12 @@
 #include <memory>
 #include <optional>
 
-class EmpLogoEditable;
-class EmpProgresoSubida;
 class HojaColorEmpresa;
 class HojaEditarInfoEmpresa;
 class HojaFormularioEmp;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class ModeloMiEmpresa;
@@ -43,7 +40,6 @@ public:
     static std::function<void(const QUrl &)> &abridor();
 
     QString fichaTexto() const;
-    QString titulo() const;
     Hoja hoja() const { return m_hoja; }
     void abrirHoja(Hoja h);
     HojaEditarInfoEmpresa *hojaEditar() const;
@@ -53,8 +49,6 @@ public:
     QToolButton *botonEditar() const { return m_editar; }
     // The "Más acciones" items as they are now (built afresh, as the menu shows them).
     QList<QAction *> accionesMas();
-    EmpLogoEditable *logo() const { return m_logo; }
-    EmpProgresoSubida *progreso() const { return m_progreso; }
     QPushButton *botonCambiarColor() const { return m_cambiarColor; }
     QLabel *pieColor() const { return m_pieColor; }
     QWidget *filaColor() const { return m_filaColor; }
@@ -72,14 +66,10 @@ private:
     QPointer<HojaFormularioEmp> m_hojaAbierta;   // at most one sheet at a time
     QString m_firma;
 
-    QLabel *m_titulo = nullptr;
     QToolButton *m_mas = nullptr;
     QMenu *m_menu = nullptr;
     QToolButton *m_editar = nullptr;
-    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_pila = nullptr;
-    EmpLogoEditable *m_logo = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
     QWidget *m_filaColor = nullptr;
     QPushButton *m_cambiarColor = nullptr;
     QLabel *m_pieColor = nullptr;

@@ -18,8 +18,6 @@
 #include "company/vistas/MarcoModuloEmp.h"
 #include "company/vistas/RejillaEmp.h"
 #include "company/vistas/TarjetasResumenEmp.h"
-#include "media/TaSubidaMedios.h"
-#include "permissions/TaAutorizacion.h"
 #include "platform/base/Reloj.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBarraDetalle.h"
@@ -35,16 +33,9 @@
 #include <QVBoxLayout>
 
 EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Reloj *reloj)
-    : PaginaEmpresaEmp(modelo, parent), m_reloj(reloj ? *reloj : Reloj::sistema())
+    : PaginaEmpresaEmp(QStringLiteral("resumen"), modelo, parent), m_reloj(reloj ? *reloj : Reloj::sistema())
 {
-    setObjectName(QStringLiteral("emp.modulo.resumen"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-
-    const TaBarraDetalle barra = taBarraDetalle(QStringLiteral("emp.resumen.barra"), this);
-    m_titulo = barra.titulo;
-    barra.subtitulo->setText(QStringLiteral("Resumen"));
+    const TaBarraDetalle barra = colocarBarra(QStringLiteral("Resumen"));
     const auto boton = [&](const char *id, const char *texto, const char *icono, const char *ayuda) {
         QToolButton *b = taBotonBarraDetalle(QString::fromUtf8(id), barra.barra);
         b->setText(QString::fromUtf8(texto));
@@ -61,13 +52,8 @@ EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Rel
     m_ficha = boton("emp.resumen.ficha", "Información de la empresa", "info.circle", "Ver información de la empresa");
     connect(m_perfil, &QToolButton::clicked, this, &EmpResumenModulo::editarPerfil);
     connect(m_ficha, &QToolButton::clicked, this, [this] { irA(SeccionEmpresa::ficha); });
-    col->addWidget(barra.barra);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(QStringLiteral("emp.resumen.scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *scroll = colocarDesplazable();
     auto *lienzo = new QWidget;
     lienzo->setObjectName(QStringLiteral("lienzoResumen"));
     lienzo->setAutoFillBackground(true);
@@ -97,14 +83,10 @@ EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Rel
     insignia.setAlphaF(0.92);
     o.aro = TaColor(aro);
     o.aroInsignia = TaColor(insignia);
-    m_logo = new EmpLogoEditable(m_modelo.empresa(), subida(), [this] { return puedeEditar(); },
-                                 [this](const QString &archivo) { subirLogo(archivo); }, o);
-    m_heroe = new HeroeResumenEmp(m_logo, columna);
+    m_heroe = new HeroeResumenEmp(crearLogo(o, nullptr), columna);
     pila->addWidget(m_heroe);
-    if (subida()) {
-        m_progreso = new EmpProgresoSubida(subida(), [this] { reintentarLogo(); }, columna);
-        pila->addWidget(m_progreso);
-    }
+    if (subida())
+        pila->addWidget(crearProgreso(columna));
 
     m_stats = new RejillaEmp(148, 9.12);
     pila->addWidget(seccion(QStringLiteral("Resumen de empresa"), {}, m_stats));
@@ -118,13 +100,10 @@ EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Rel
     m_modulos = new RejillaEmp(232, 9.12);
     pila->addWidget(seccion(QStringLiteral("Módulos"), QString(), m_modulos, &m_cabeceraModulos));
     pila->addStretch(1);
-    m_scroll->setWidget(lienzo);
-    col->addWidget(m_scroll, 1);
+    scroll->setWidget(lienzo);
 
+    // Beyond what every company page follows, the summary counts from every module's store.
     const auto alCambiar = [this] { refrescar(); };
-    connect(&m_modelo, &ModeloMiEmpresa::cambio, this, alCambiar);
-    connect(&m_modelo.empresa(), &EmpresaInfoStore::cambio, this, alCambiar);
-    connect(&m_modelo.directorio(), &DirectorioEmpresaStore::cambio, this, alCambiar);
     connect(&m_modelo.wiki(), &WikiStore::cambio, this, alCambiar);
     connect(&m_modelo.memoria(), &MemoriaStore::cambio, this, alCambiar);
     connect(&m_modelo.solicitudes(), &SolicitudesStore::cambio, this, alCambiar);
@@ -132,10 +111,6 @@ EmpResumenModulo::EmpResumenModulo(ModeloMiEmpresa &modelo, QWidget *parent, Rel
     connect(&m_modelo.ingresos(), &IngresosStore::cambio, this, alCambiar);
     connect(&m_modelo.reportes(), &ReportesStore::cambio, this, alCambiar);
     connect(&m_modelo.permisos(), &PermisosEmpStore::cambio, this, alCambiar);
-    connect(&TaAutorizacion::compartida(), &TaAutorizacion::cambio, this, alCambiar);
-    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, alCambiar);
-    if (subida())
-        connect(subida(), &TaSubidaMedios::cambio, this, alCambiar);
     aplicar();
     programarMedianoche();
 }
@@ -220,27 +195,14 @@ ConteosResumen EmpResumenModulo::conteos()
     return c;
 }
 
-QString EmpResumenModulo::titulo() const
-{
-    return m_titulo->text();
-}
-
 QList<TarjetaStatResumenEmp *> EmpResumenModulo::tarjetasStats() const
 {
-    QList<TarjetaStatResumenEmp *> r;
-    for (QWidget *w : m_stats->celdas())
-        if (auto *t = qobject_cast<TarjetaStatResumenEmp *>(w))
-            r.append(t);
-    return r;
+    return m_stats->celdasDe<TarjetaStatResumenEmp>();
 }
 
 QList<TarjetaModuloEmp *> EmpResumenModulo::tarjetasModulos() const
 {
-    QList<TarjetaModuloEmp *> r;
-    for (QWidget *w : m_modulos->celdas())
-        if (auto *t = qobject_cast<TarjetaModuloEmp *>(w))
-            r.append(t);
-    return r;
+    return m_modulos->celdasDe<TarjetaModuloEmp>();
 }
 
 void EmpResumenModulo::irA(SeccionEmpresa s)
@@ -268,7 +230,7 @@ void EmpResumenModulo::programarMedianoche()
 void EmpResumenModulo::aplicar()
 {
     const EmpresaInfo &info = m_modelo.empresa().info();
-    m_titulo->setText(info.nombre.isEmpty() ? QStringLiteral("Mi Empresa") : info.nombre);
+    mostrarNombre();
     m_heroe->setDatos(info.nombre, info.industria, info.handle, m_modelo.directorio().cuantosActivos(), info.fundada);
     m_logo->refrescar();
     if (m_progreso)

@@ -16,12 +16,8 @@
 #include <memory>
 
 class BloquesResumenEmp;
-class EmpLogoEditable;
-class EmpProgresoSubida;
 class GraficasResumenEmp;
 class HeroeResumenEmp;
-class QLabel;
-class QScrollArea;
 class QToolButton;
 class Reloj;
 class RejillaEmp;
@@ -47,13 +43,9 @@ public:
     int recalculosFestejos() const { return m_memoFestejos.recalculos; }
     int recalculosArea() const { return m_memoArea.recalculos; }
 
-    QString titulo() const;
     QToolButton *botonPerfil() const { return m_perfil; }
     QToolButton *botonFicha() const { return m_ficha; }
-    QScrollArea *desplazable() const { return m_scroll; }
     HeroeResumenEmp *heroe() const { return m_heroe; }
-    EmpLogoEditable *logo() const { return m_logo; }
-    EmpProgresoSubida *progreso() const { return m_progreso; }
     QList<TarjetaStatResumenEmp *> tarjetasStats() const;
     QList<TarjetaModuloEmp *> tarjetasModulos() const;
     GraficasResumenEmp *graficas() const { return m_graficas; }
@@ -77,13 +69,9 @@ private:
     EmpMemo<qint64, QList<std::pair<QString, int>>> m_memoArea;
     EmpMemo<qint64, QList<FestejoEmp>> m_memoFestejos;
 
-    QLabel *m_titulo = nullptr;
     QToolButton *m_perfil = nullptr;
     QToolButton *m_ficha = nullptr;
-    QScrollArea *m_scroll = nullptr;
     HeroeResumenEmp *m_heroe = nullptr;
-    EmpLogoEditable *m_logo = nullptr;
-    EmpProgresoSubida *m_progreso = nullptr;
     RejillaEmp *m_stats = nullptr;
     RejillaEmp *m_modulos = nullptr;
     GraficasResumenEmp *m_graficas = nullptr;

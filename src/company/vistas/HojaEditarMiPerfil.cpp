@@ -82,15 +82,8 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     scroll->setWidget(m_campos);
     col->addWidget(scroll, 1);
 
-    auto *nota = new QLabel(
-        QStringLiteral("El puesto, área, departamento, sucursal y nivel los asigna un administrador desde «Asignar puesto»."), this);
-    nota->setObjectName(QStringLiteral("perfilNota"));
-    nota->setWordWrap(true);
-    taEstilo(nota, TaEstilo::nota, TaColor::etiqueta2());
-    col->addWidget(nota);
-    m_guardar = botonesGuardarPerfilEmp(this, col);
-    connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    seguirNombre();
+    colocarPie(col, QStringLiteral("El puesto, área, departamento, sucursal y nivel los asigna un administrador desde «Asignar puesto»."))
+        ->setObjectName(QStringLiteral("perfilNota"));
     taHoja(this, TaHoja::chica);
 }
 

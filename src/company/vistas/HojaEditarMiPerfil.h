@@ -26,7 +26,7 @@ public:
     static QStringList lista(const QString &texto) { return listaPerfilEmp(texto); }
 
 private:
-    QCoro::Task<void> guardar();
+    QCoro::Task<void> guardar() override;
 
     ModeloMiEmpresa &m_modelo;
     bool m_teniaCumple = false;     // the member had a birthday when the sheet opened

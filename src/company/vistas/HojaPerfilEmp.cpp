@@ -1,6 +1,12 @@
 #include "company/vistas/HojaPerfilEmp.h"
 
+#include "theme/TaColor.h"
+#include "theme/TaEstilo.h"
+
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 HojaPerfilEmp::HojaPerfilEmp(GuardarNombre guardarNombre, QWidget *parent)
     : QDialog(parent), m_guardarNombre(guardarNombre ? std::move(guardarNombre) : nombrePorIdentidadEmp)
@@ -16,4 +22,16 @@ void HojaPerfilEmp::seguirNombre()
         revisarNombre();
     });
     revisarNombre();
+}
+
+QLabel *HojaPerfilEmp::colocarPie(QVBoxLayout *col, const QString &nota)
+{
+    auto *n = new QLabel(nota, this);
+    n->setWordWrap(true);
+    taEstilo(n, TaEstilo::nota, TaColor::etiqueta2());
+    col->addWidget(n);
+    m_guardar = botonesGuardarPerfilEmp(this, col);
+    connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
+    seguirNombre();
+    return n;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the two profile sheets are besides their own parts ("Editar mi perfil" and an
 // administrator's "Editar perfil de …"): the fields (CamposPerfilEmp), the name's rule with the
-// last save's message, "Guardar" held back while the name is refused or a save runs, and how the
-// own name is saved. GUI thread only.
+// last save's message, the foot (a note, "Cancelar", "Guardar") with "Guardar" held back while the
+// name is refused or a save runs, and how the own name is saved. GUI thread only.
 #include "company/vistas/CamposPerfilEmp.h"
 
 #include <QCoroTask>
@@ -33,10 +33,13 @@ public:
 
 protected:
     HojaPerfilEmp(GuardarNombre guardarNombre, QWidget *parent);
+    // The foot at the end of `col`: the note `nota` (where what the sheet does not edit is changed),
+    // then "Cancelar" and "Guardar", which saves; from then on the name is checked as it is typed.
+    QLabel *colocarPie(QVBoxLayout *col, const QString &nota);
+    // What "Guardar" does.
+    virtual QCoro::Task<void> guardar() = 0;
     // The name checked again (after a keystroke, a save's start or its answer).
     void revisarNombre();
-    // The name's field re-checks the name as it is typed, forgetting the last save's message.
-    void seguirNombre();
 
     GuardarNombre m_guardarNombre;
     NombrePerfilEmp m_regla;
@@ -44,4 +47,8 @@ protected:
     CamposPerfilEmp *m_campos = nullptr;
     QPushButton *m_guardar = nullptr;
     bool m_guardando = false;
+
+private:
+    // The name's field re-checks the name as it is typed, forgetting the last save's message.
+    void seguirNombre();
 };

@@ -1,6 +1,6 @@
 #pragma once
 // How a company module's screen presents what its state asks for: the sheets (opened window-modal
-// while the state says so, closed when it stops saying it), a destructive confirmation and a
+// while the state says so, closed when it stops saying it: hojaMientrasEmp), a destructive confirmation and a
 // refusal ("Entendido"), each kept in a member of the screen that is null while none is open; and
 // the find command of the area's menu on the screen's search. GUI thread only.
 #include <QDialog>
@@ -43,15 +43,28 @@ template <class T> void presentarHojaEmp(QObject *dueno, T *&campo, T *hoja, std
     hoja->open();
 }
 
+// The sheet `campo` holds, open exactly while the state asks for it (`pedida`): closed as soon as
+// it no longer does; made by `crear` and presented (presentarHojaEmp, `alCerrar`) when it does and
+// none is open yet.
+template <class T, class Crear>
+void hojaMientrasEmp(QObject *dueno, T *&campo, bool pedida, Crear &&crear, std::function<void()> alCerrar)
+{
+    if (!pedida)
+        cerrarHojaEmp(campo);
+    else if (!campo)
+        presentarHojaEmp<T>(dueno, campo, crear(), std::move(alCerrar));
+}
+
 // A question, destructive unless told otherwise: `titulo` (also its text) over `informativo`, the `si` and
-// the default `no` (Escape's too). Its name is `id`, its buttons `<id>.<idSi>` and `<id>.<idNo>`.
+// the default `no` (Escape's too; "Cancelar" unless told otherwise). Its name is `id`, its buttons
+// `<id>.<idSi>` and `<id>.<idNo>`.
 struct ConfirmacionEmp {
     QString titulo;
     QString informativo;
     QString id;
     QString si;
     QString idSi;
-    QString no;
+    QString no = QStringLiteral("Cancelar");
     QString idNo;
     // The box is forgotten and deleted as soon as it is answered (else when the state lets it go).
     bool olvidarAlResponder = false;

@@ -141,7 +141,6 @@ void PantallaModuloEmp::confirmarBorrado(bool pedida, const QString &titulo, con
                   .id = id,
                   .si = QStringLiteral("Eliminar"),
                   .idSi = QStringLiteral("eliminar"),
-                  .no = QStringLiteral("Cancelar"),
                   .idNo = QStringLiteral("cancelar")},
                  [eliminar = std::move(eliminar), cancelar = std::move(cancelar)](bool si) {
                      if (si)

@@ -17,6 +17,15 @@ public:
     // Removes and deletes every cell.
     void vaciar();
     QList<QWidget *> celdas() const;
+    // The cells that are a `T` (a grid of cards of one kind), in their order.
+    template <class T> QList<T *> celdasDe() const
+    {
+        QList<T *> r;
+        for (QWidget *w : celdas())
+            if (auto *t = qobject_cast<T *>(w))
+                r.append(t);
+        return r;
+    }
 
     // The number of columns at a width.
     static int columnasPara(double ancho, double minimo, double espacio);

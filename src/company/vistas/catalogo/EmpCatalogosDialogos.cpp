@@ -90,7 +90,6 @@ void EmpCatalogosVista::refrescarDialogos()
                   .id = QStringLiteral("emp.cat.confirmar"),
                   .si = puesto ? QStringLiteral("Eliminar") : QStringLiteral("Quitar del catálogo"),
                   .idSi = QStringLiteral("si"),
-                  .no = QStringLiteral("Cancelar"),
                   .olvidarAlResponder = true},
                  [m, puesto](bool si) {
                      if (si) {

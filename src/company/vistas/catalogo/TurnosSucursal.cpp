@@ -278,7 +278,6 @@ void SeccionTurnosSucursal::pedirQuitar(const QString &id)
                   .informativo = TextosTurnos::aviso(*t, m_turnos, personas, enPuestos),
                   .id = QStringLiteral("confirmarQuitarTurno"),
                   .si = QStringLiteral("Quitar turno"),
-                  .no = QStringLiteral("Cancelar"),
                   .olvidarAlResponder = true,
                   .tituloEnVentana = true},
                  [this](bool si) {

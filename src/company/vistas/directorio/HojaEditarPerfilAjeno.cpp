@@ -77,15 +77,8 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     c->addWidget(nota);
     scroll->setWidget(cuerpo);
     v->addWidget(scroll, 1);
-    auto *nota2 = new QLabel(QStringLiteral("Puesto, área, departamento, sucursal y nivel se cambian desde «Asignar puesto» (así "
-                                            "quedan vinculados al catálogo)."),
-                             this);
-    nota2->setWordWrap(true);
-    taEstilo(nota2, TaEstilo::nota, TaColor::etiqueta2());
-    v->addWidget(nota2);
-    m_guardar = botonesGuardarPerfilEmp(this, v);
-    connect(m_guardar, &QPushButton::clicked, this, [this] { guardar(); });
-    seguirNombre();
+    colocarPie(v, QStringLiteral("Puesto, área, departamento, sucursal y nivel se cambian desde «Asignar puesto» (así quedan "
+                                 "vinculados al catálogo)."));
 }
 
 QString HojaEditarPerfilAjeno::nombreLimpio() const

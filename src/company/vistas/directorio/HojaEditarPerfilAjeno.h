@@ -26,7 +26,7 @@ public:
 
 private:
     QString nombreLimpio() const;
-    QCoro::Task<void> guardar();
+    QCoro::Task<void> guardar() override;
 
     MiembroDirectorioEmp m_miembro;
     bool m_esYo = false;

@@ -64,7 +64,6 @@ void HojasMiembroEmp::confirmarBaja(QMessageBox *&campo, const MiembroDirectorio
                   .id = nombre,
                   .si = m.activo ? QStringLiteral("Dar de baja") : QStringLiteral("Reactivar"),
                   .idSi = QStringLiteral("si"),
-                  .no = QStringLiteral("Cancelar"),
                   .olvidarAlResponder = true,
                   .comoPregunta = !m.activo,
                   .destructivo = m.activo},

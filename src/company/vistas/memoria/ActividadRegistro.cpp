@@ -48,10 +48,7 @@ ComentarActividadEmp::ComentarActividadEmp(std::function<bool(const QString &)> 
     m_boton->setEnabled(false);
     h->addWidget(m_boton);
     v->addLayout(h);
-    m_aviso = new QLabel(this);
-    m_aviso->setWordWrap(true);
-    taEstilo(m_aviso, TaEstilo::leyenda2, TaColor::rojo());
-    m_aviso->setVisible(false);
+    m_aviso = taNotaRoja(this);
     v->addWidget(m_aviso);
     connect(m_campo, &QLineEdit::textChanged, this, [this](const QString &t) { m_boton->setEnabled(!t.trimmed().isEmpty()); });
     connect(m_campo, &QLineEdit::returnPressed, this, &ComentarActividadEmp::enviar);
@@ -82,8 +79,7 @@ bool ComentarActividadEmp::anotar(db::Database &db, const QString &ruta, Entrada
             return;
         if (yo->m_campo->text().isEmpty())
             yo->m_campo->setText(escrito);
-        yo->m_aviso->setText(QStringLiteral("No se pudo enviar el comentario. Inténtalo de nuevo."));
-        yo->m_aviso->setVisible(true);
+        taPonerNota(yo->m_aviso, QStringLiteral("No se pudo enviar el comentario. Inténtalo de nuevo."));
     });
     return true;
 }

@@ -240,39 +240,36 @@ void EmpMemoriaVista::refrescarDetalle()
 void EmpMemoriaVista::refrescarHojas()
 {
     EmpMemoriaModulo *m = m_modulo;
-    const bool quiereEditor = m->creando().has_value() || m->editando().has_value();
-    if (!quiereEditor)
-        cerrarHojaEmp(m_editor);
-    if (quiereEditor && !m_editor) {
-        const std::optional<RegistroMemoria> original = m->editando();
-        const bool editables = !original || original->puedoCambiarResponsables(m->miUid(), m->soyAdmin());
-        presentarHojaEmp(this, m_editor,
-                         new EditorMemoriaSheet(
-                             original ? original->tipo : m->tipo(), original, m->directorio().activos(), editables,
-                             [m, original](const DatosMemoria &d) {
-                                 if (original)
-                                     m->guardarEdicion(*original, d);
-                                 else
-                                     m->guardarNuevo(d);
-                             },
-                             [m] { m->cerrarHojas(); }, this),
-                         [m] { m->cerrarHojas(); });
-    }
+    hojaMientrasEmp(
+        this, m_editor, m->creando().has_value() || m->editando().has_value(),
+        [this, m] {
+            const std::optional<RegistroMemoria> original = m->editando();
+            const bool editables = !original || original->puedoCambiarResponsables(m->miUid(), m->soyAdmin());
+            return new EditorMemoriaSheet(
+                original ? original->tipo : m->tipo(), original, m->directorio().activos(), editables,
+                [m, original](const DatosMemoria &d) {
+                    if (original)
+                        m->guardarEdicion(*original, d);
+                    else
+                        m->guardarNuevo(d);
+                },
+                [m] { m->cerrarHojas(); }, this);
+        },
+        [m] { m->cerrarHojas(); });
     if (m_editor && !m->editando()) {
         m_editor->fijarGuardando(m->guardandoNuevo());
         m_editor->fijarError(m->errorNuevo());
     }
-    if (!m->cumpliendo())
-        cerrarHojaEmp(m_cumplir);
-    if (m->cumpliendo() && !m_cumplir) {
-        const RegistroMemoria r = *m->cumpliendo();
-        presentarHojaEmp(this, m_cumplir,
-                         new CumplirCompromisoSheet(
-                             r, m->empresaId(), m_subidas ? m_subidas() : nullptr,
-                             [m, r](const QString &nota, const QString &evidencia) { m->confirmarCumplido(r, nota, evidencia); },
-                             [m] { m->cerrarHojas(); }, this),
-                         [m] { m->cerrarHojas(); });
-    }
+    hojaMientrasEmp(
+        this, m_cumplir, m->cumpliendo().has_value(),
+        [this, m] {
+            const RegistroMemoria r = *m->cumpliendo();
+            return new CumplirCompromisoSheet(
+                r, m->empresaId(), m_subidas ? m_subidas() : nullptr,
+                [m, r](const QString &nota, const QString &evidencia) { m->confirmarCumplido(r, nota, evidencia); },
+                [m] { m->cerrarHojas(); }, this);
+        },
+        [m] { m->cerrarHojas(); });
     const std::optional<RegistroMemoria> borrar = m->confirmarBorrado();
     confirmarBorrado(
         borrar.has_value(), QStringLiteral("¿Eliminar este registro?"), QStringLiteral("No se puede deshacer."),

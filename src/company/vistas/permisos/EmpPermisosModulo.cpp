@@ -380,7 +380,6 @@ void EmpPermisosModulo::pedirRestablecer()
                                      .arg(n),
                   .id = QStringLiteral("confirmarRestablecer"),
                   .si = QStringLiteral("Restablecer"),
-                  .no = QStringLiteral("Cancelar"),
                   .olvidarAlResponder = true,
                   .tituloEnVentana = true},
                  [this, a](bool si) {

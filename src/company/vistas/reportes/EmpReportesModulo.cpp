@@ -362,7 +362,6 @@ void EmpReportesModulo::refrescarConfirmaciones()
                   .id = QStringLiteral("emp.rep.confirmar"),
                   .si = baja ? QStringLiteral("Dar de baja") : QStringLiteral("Borrar"),
                   .idSi = QStringLiteral("si"),
-                  .no = QStringLiteral("Cancelar"),
                   .olvidarAlResponder = true},
                  [e, baja](bool si) {
                      if (!si)

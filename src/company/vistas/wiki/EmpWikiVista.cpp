@@ -123,35 +123,32 @@ void EmpWikiVista::refrescarHojas()
 {
     EmpWikiModulo *m = m_modulo;
     // The editor: a new article, or one being edited.
-    const bool quiereEditor = m->nuevoArticulo() || m->editando().has_value();
-    if (!quiereEditor)
-        cerrarHojaEmp(m_editor);
-    if (quiereEditor && !m_editor) {
-        const std::optional<ArticuloWiki> original = m->nuevoArticulo() ? std::nullopt : m->editando();
-        m_editorNuevo = !original;
-        auto *hoja = new EditarArticuloSheet(
-            m->entradasEditor(original), m_subidas ? m_subidas() : nullptr,
-            [m, original](const QString &t, const QString &c, const QString &ti, const QString &mo, const QStringList &va,
-                          const QList<AdjuntoEmp> &ad) { m->guardar(original, t, c, ti, mo, va, ad); },
-            [m] { m->cancelar(); }, this);
-        presentarHojaEmp(this, m_editor, hoja, [this] {
+    hojaMientrasEmp(
+        this, m_editor, m->nuevoArticulo() || m->editando().has_value(),
+        [this, m] {
+            const std::optional<ArticuloWiki> original = m->nuevoArticulo() ? std::nullopt : m->editando();
+            m_editorNuevo = !original;
+            return new EditarArticuloSheet(
+                m->entradasEditor(original), m_subidas ? m_subidas() : nullptr,
+                [m, original](const QString &t, const QString &c, const QString &ti, const QString &mo, const QStringList &va,
+                              const QList<AdjuntoEmp> &ad) { m->guardar(original, t, c, ti, mo, va, ad); },
+                [m] { m->cancelar(); }, this);
+        },
+        [this] {
             if (m_editorNuevo)
                 m_modulo->cerrarNuevo();
             else
                 m_modulo->cerrarEditando();
         });
-    }
 
-    if (!m->viendoVersiones())
-        cerrarHojaEmp(m_historial);
-    if (m->viendoVersiones() && !m_historial) {
-        const ArticuloWiki a = *m->viendoVersiones();
-        presentarHojaEmp(this, m_historial,
-                         new HistorialWikiSheet(
-                             a, &m->directorio(), [m, a](const VersionWiki &ver) { m->restaurar(ver, a); },
-                             [m] { m->cerrarVersiones(); }, this),
-                         [m] { m->cerrarVersiones(); });
-    }
+    hojaMientrasEmp(
+        this, m_historial, m->viendoVersiones().has_value(),
+        [this, m] {
+            const ArticuloWiki a = *m->viendoVersiones();
+            return new HistorialWikiSheet(
+                a, &m->directorio(), [m, a](const VersionWiki &ver) { m->restaurar(ver, a); }, [m] { m->cerrarVersiones(); }, this);
+        },
+        [m] { m->cerrarVersiones(); });
 
     const std::optional<ArticuloWiki> borrar = m->confirmarBorrado();
     confirmarBorrado(
