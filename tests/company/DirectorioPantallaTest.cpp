@@ -382,6 +382,10 @@ TEST_F(PantallaDirectorio, ElPerfilDeOtroLoEditaLaAdministradora)
     hoja->conIngreso()->setChecked(true);
     hoja->campoIngreso()->setDate(QDate(2024, 5, 2));
     capturarPng(hoja, "directorio-perfil-ajeno");
+    // The data's, the professional and the company's fields stand in one column.
+    const auto izquierda = [hoja](QWidget *w) { return w->mapTo(hoja, QPoint(0, 0)).x(); };
+    EXPECT_EQ(izquierda(hoja->campoNombre()), izquierda(hoja->campoHabilidades()));
+    EXPECT_EQ(izquierda(hoja->campoNombre()), izquierda(hoja->campoIngreso()));
     QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
     DirectorioEmpresaStore &store = modelo->directorio();
     ASSERT_TRUE(esperarQue([&] { return store.por(carla)->nombre == "Carla Ruiz Paz"; }));

@@ -104,6 +104,10 @@ TEST_F(MemoriaDosSesionesVistas, CompromisoCumplidoConEvidenciaYUnaDecision)
     accion(hoja->recordatorios()->menu(), QString::fromUtf8("1 día antes, 9:00"))->trigger();
     ASSERT_EQ(hoja->recordatorios()->recordatorios().size(), 1);
     capturarClaroYOscuro(hoja, "memoria_editor");
+    // The people's fields and the follow-up's stand in one column.
+    const auto izquierda = [hoja](QWidget *w) { return w->mapTo(hoja, QPoint(0, 0)).x(); };
+    EXPECT_EQ(izquierda(hoja->botonResponsables()), izquierda(hoja->vence()));
+    EXPECT_EQ(izquierda(hoja->botonResponsables()), izquierda(hoja->conVence()));
     QTest::mouseClick(hoja->botonGuardar(), Qt::LeftButton);
 
     // He sees it live, under "Soy responsable".

@@ -30,6 +30,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
+#include <QDateEdit>
 #include <QApplication>
 #include <QPointer>
 #include <QClipboard>
@@ -336,6 +337,8 @@ TEST_F(SolicitudesVista, UnaSolicitudNegadaSeQuedaEnSuHoja)
     EXPECT_EQ(nueva->botonDestinatarios()->text(), "Jefa Luna");
     EXPECT_FALSE(porTitulo("Silla nueva"));
     capturarPng(nueva, QStringLiteral("emp_solicitud_nueva_negada"));
+    // The type's dates and the people stand in one column.
+    EXPECT_EQ(nueva->desde()->mapTo(nueva, QPoint(0, 0)).x(), nueva->botonDestinatarios()->mapTo(nueva, QPoint(0, 0)).x());
 
     ASSERT_TRUE(ponerBeto(true));
     ASSERT_TRUE(esperarQue([&] { return boton->isEnabled(); }));

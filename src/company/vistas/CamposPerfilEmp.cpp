@@ -1,5 +1,6 @@
 #include "company/vistas/CamposPerfilEmp.h"
 
+#include "company/vistas/HojasModuloEmp.h"
 #include "company/vistas/MarcoModuloEmp.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaCabeceraSeccion.h"
@@ -131,7 +132,7 @@ CamposPerfilEmp::CamposPerfilEmp(const DatosMiPerfil &p, bool propio, QWidget *p
     m_columna->setContentsMargins(0, 0, 0, 0);
 
     m_columna->addWidget(seccionEmp(QStringLiteral("Datos"), {}, this));
-    auto *datos = new QFormLayout;
+    auto *datos = m_datos = new QFormLayout;
     m_nombre = new QLineEdit(p.nombre, this);
     if (propio)
         m_nombre->setMaxLength(80);
@@ -169,7 +170,7 @@ CamposPerfilEmp::CamposPerfilEmp(const DatosMiPerfil &p, bool propio, QWidget *p
     m_columna->addLayout(datos);
 
     m_columna->addWidget(seccionEmp(QStringLiteral("Profesional"), {}, this));
-    auto *prof = new QFormLayout;
+    auto *prof = m_profesional = new QFormLayout;
     const auto lista = [&](const QStringList &l, const QString &nombre) {
         auto *campo = new CampoLineasEmp(l.join(QStringLiteral(", ")), QString(), 1, 3, this);
         campo->setAccessibleName(nombre);
@@ -180,6 +181,12 @@ CamposPerfilEmp::CamposPerfilEmp(const DatosMiPerfil &p, bool propio, QWidget *p
     m_certificaciones = lista(p.certificaciones, QStringLiteral("Certificaciones (coma)"));
     m_logros = lista(p.logros, QStringLiteral("Logros (coma)"));
     m_columna->addLayout(prof);
+    igualarEtiquetas();
+}
+
+void CamposPerfilEmp::igualarEtiquetas(QFormLayout *otra)
+{
+    igualarEtiquetasEmp({m_datos, m_profesional, otra});
 }
 
 QString CamposPerfilEmp::telefonoTexto() const { return m_telefono->text(); }

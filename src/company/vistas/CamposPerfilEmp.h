@@ -23,6 +23,7 @@
 class QCheckBox;
 class QDateEdit;
 class QDialog;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
@@ -91,6 +92,9 @@ public:
     QCheckBox *conCumple() const { return m_conCumple; }
     QDateEdit *cumple() const { return m_cumple; }
     QLabel *error() const { return m_error; }
+    // The data's and the professional forms' labels in one column, with those of `otra` (the
+    // sheet's own form under them) when given.
+    void igualarEtiquetas(QFormLayout *otra = nullptr);
     // The name under `regla`: its refusal (or the last save's message) under the field, and
     // `guardar` held back for a touched name the rule refuses or while a save runs.
     void revisarNombre(const NombrePerfilEmp &regla, const std::optional<QString> &errorGuardado, QPushButton *guardar,
@@ -108,6 +112,8 @@ public:
 private:
     QString telefonoTexto() const;
     QVBoxLayout *m_columna = nullptr;
+    QFormLayout *m_datos = nullptr;
+    QFormLayout *m_profesional = nullptr;
     QLineEdit *m_nombre = nullptr;
     QLineEdit *m_telefono = nullptr;
     CampoLineasEmp *m_bio = nullptr;

@@ -78,6 +78,7 @@ HojaEditarMiPerfil::HojaEditarMiPerfil(ModeloMiEmpresa &modelo, QWidget *parent,
     fotos->addRow(QStringLiteral("Foto de perfil"), foto);
     c->addSpacing(6);
     c->addLayout(fotos);
+    m_campos->igualarEtiquetas(fotos);
     c->addStretch(1);
     scroll->setWidget(m_campos);
     col->addWidget(scroll, 1);

@@ -3,6 +3,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QMessageBox *confirmarEmp(QWidget *dueno, QMessageBox *&campo, const ConfirmacionEmp &c, std::function<void(bool si)> alResponder)
 {
@@ -147,6 +150,19 @@ void fijarRechazoEmp(QLabel *linea, const QString &error)
 {
     linea->setText(error);
     linea->setVisible(!error.isEmpty());
+}
+
+void igualarEtiquetasEmp(std::initializer_list<QFormLayout *> formas)
+{
+    int ancho = 0;
+    for (QFormLayout *f : formas)
+        for (int i = 0; f && i < f->rowCount(); ++i)
+            if (QLayoutItem *e = f->itemAt(i, QFormLayout::LabelRole); e && e->widget() && e->widget()->isVisibleTo(e->widget()->window()))
+                ancho = std::max(ancho, e->widget()->sizeHint().width());
+    for (QFormLayout *f : formas)
+        for (int i = 0; f && i < f->rowCount(); ++i)
+            if (QLayoutItem *e = f->itemAt(i, QFormLayout::LabelRole); e && e->widget())
+                e->widget()->setMinimumWidth(ancho);
 }
 
 void abrirEmergenteEmp(QPointer<QWidget> &campo, QWidget *emergente, QPoint enPantalla)

@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 enum class TaEstilo;
 
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -121,6 +123,12 @@ QLabel *tituloRegistroHojaEmp(const QString &titulo, QWidget *padre);
 
 // The line a sheet shows the service's refusal in: `error` shown, or hidden while empty.
 void fijarRechazoEmp(QLabel *linea, const QString &error);
+
+// Forms of one sheet, one under the other, given one label column: each label as wide as the
+// widest of them all, so that their fields start at the same x. A label hidden with its row does
+// not count; after a label's text or a row's visibility changes, call it again. A null form is
+// skipped.
+void igualarEtiquetasEmp(std::initializer_list<QFormLayout *> formas);
 
 // Opens `emergente` as a popup at `enPantalla`, the one `campo` holds, closing the one held
 // before; `campo` forgets it when it closes.

@@ -72,6 +72,7 @@ HojaEditarPerfilAjeno::HojaEditarPerfilAjeno(const MiembroDirectorioEmp &miembro
     emp->addRow(QStringLiteral("Nivel"), new QLabel(miembro.nivel ? QStringLiteral("N%1").arg(*miembro.nivel) : QStringLiteral("—"), cuerpo));
     emp->addRow(QStringLiteral("Correo"), new QLabel(oRaya(miembro.email), cuerpo));
     c->addLayout(emp);
+    m_campos->igualarEtiquetas(emp);
     auto *nota = new QLabel(QStringLiteral("El correo es la identidad de la cuenta: no se edita desde aquí."), cuerpo);
     taEstilo(nota, TaEstilo::nota, TaColor::etiqueta2());
     c->addWidget(nota);

@@ -139,6 +139,7 @@ EditorMemoriaSheet::EditorMemoriaSheet(RegistroMemoria::Tipo tipo, std::optional
             refrescar();
         });
     }
+    igualarEtiquetasEmp({gente, m_seguimiento});
     f->addStretch(1);
     scroll->setWidget(forma);
     v->addWidget(scroll, 1);

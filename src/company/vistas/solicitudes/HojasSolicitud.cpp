@@ -126,19 +126,19 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
     m_conFechas = new QCheckBox(QStringLiteral("Con fechas"), m_datos);
     m_conFechas->setChecked(true);
     d->addWidget(m_conFechas);
-    QFormLayout *ff = filaFormulario(m_filaFechas, d);
+    QFormLayout *ff = m_formas[0] = filaFormulario(m_filaFechas, d);
     m_desde = new QDateEdit(QDate::currentDate(), m_filaFechas);
     m_desde->setCalendarPopup(true);
     m_hasta = new QDateEdit(QDate::currentDate(), m_filaFechas);
     m_hasta->setCalendarPopup(true);
     ff->addRow(QStringLiteral("Desde"), m_desde);
     ff->addRow(QStringLiteral("Hasta"), m_hasta);
-    QFormLayout *fm = filaFormulario(m_filaMonto, d);
+    QFormLayout *fm = m_formas[1] = filaFormulario(m_filaMonto, d);
     m_monto = new QLineEdit(m_filaMonto);
     m_monto->setObjectName(QStringLiteral("emp.sol.nueva.monto"));
     m_monto->setPlaceholderText(QStringLiteral("$0"));
     fm->addRow(QStringLiteral("Monto"), m_monto);
-    QFormLayout *fe = filaFormulario(m_filaExtra, d);
+    QFormLayout *fe = m_formas[2] = filaFormulario(m_filaExtra, d);
     m_extra = new QLineEdit(m_filaExtra);
     m_extra->setObjectName(QStringLiteral("emp.sol.nueva.extra"));
     m_etiquetaExtra = new QLabel(m_filaExtra);
@@ -147,7 +147,7 @@ NuevaSolicitudSheet::NuevaSolicitudSheet(QString empresaId, QList<MiembroDirecto
 
     // A quién
     v->addWidget(seccionEmp(QStringLiteral("A quién"), {}, form));
-    auto *fq = new QFormLayout;
+    auto *fq = m_formas[3] = new QFormLayout;
     m_dest = new BotonPersonasEmp(QStringLiteral("¿Quién debe resolverla?"), m_equipo, QStringLiteral("Administradores"), {}, form);
     m_dest->setObjectName(QStringLiteral("emp.sol.nueva.destinatarios"));
     m_obs = new BotonPersonasEmp(QStringLiteral("Observadores"), m_equipo, QStringLiteral("Añadir"), {}, form);
@@ -226,6 +226,7 @@ void NuevaSolicitudSheet::refrescar()
     m_filaExtra->setVisible(t.extra.has_value());
     m_etiquetaExtra->setText(t.extra.value_or(QString()));
     m_extra->setAccessibleName(t.extra.value_or(QString()));
+    igualarEtiquetasEmp({m_formas[0], m_formas[1], m_formas[2], m_formas[3]});
     TaSubidaMedios *subida = m_cola->subida();
     const bool subiendo = subida && subida->estado() == TaSubidaMedios::Estado::subiendo;
     const int esperan = m_cola->enEspera() + (subida && subida->estado() == TaSubidaMedios::Estado::fallo && !m_cola->trabajando() ? 1 : 0);

@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -32,6 +33,7 @@ class QCheckBox;
 class QComboBox;
 class PestanasEmp;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -85,6 +87,8 @@ private:
     QWidget *m_filaMonto = nullptr;
     QLineEdit *m_monto = nullptr;
     QWidget *m_filaExtra = nullptr;
+    // The four forms of the type's data and of "A quién", given one label column.
+    std::array<QFormLayout *, 4> m_formas{};
     QLabel *m_etiquetaExtra = nullptr;
     QLineEdit *m_extra = nullptr;
     BotonPersonasEmp *m_dest = nullptr;
