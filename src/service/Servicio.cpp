@@ -215,9 +215,12 @@ bool Servicio::iniciar(QString *error)
                                                                       : m_opciones.carpetaTemporal;
         if (!ponerCarpetaTemporal(temporal))
             return fallar(QStringLiteral("No se pudo crear la carpeta temporal %1.").arg(temporal));
+        // By the name's start, not a name filter: QDir's wildcards compile a regular expression,
+        // which brought PCRE2's JIT and 0.4 MB of its pages into every start.
         const QDir dirTemporal(temporal);
-        for (const QString &resto : dirTemporal.entryList({QStringLiteral("subida-*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(dirTemporal.filePath(resto));
+        for (const QString &resto : dirTemporal.entryList(QDir::Files | QDir::Hidden))
+            if (resto.startsWith(QLatin1String("subida-")))
+                QFile::remove(dirTemporal.filePath(resto));
 
         m_red = std::make_unique<Red>();
         m_red->hilo.setObjectName(QStringLiteral("tandelo-servicio-red"));

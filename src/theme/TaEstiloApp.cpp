@@ -2,13 +2,61 @@
 
 #include "theme/TaApariencia.h"
 
+#include <QEvent>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
 
 namespace {
 bool g_diferirIconosExtension = false;
+
+// Qt's names for them (QMenuBar's and QToolBar's own buttons); false for any other button.
+bool esDeExtension(const QToolButton *boton)
+{
+    const QString nombre = boton->objectName();
+    return nombre == QLatin1String("qt_menubar_ext_button") || nombre == QLatin1String("qt_toolbar_ext_button");
 }
+
+// The icon Qt sets on each.
+void ponerIcono(QToolButton *boton)
+{
+    if (!boton->icon().isNull())
+        return;
+    if (boton->objectName() == QLatin1String("qt_menubar_ext_button")) {
+        boton->setIcon(boton->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr,
+                                                    boton->parentWidget()));
+    } else {
+        const auto *barra = qobject_cast<const QToolBar *>(boton->parentWidget());
+        const bool vertical = barra && barra->orientation() == Qt::Vertical;
+        boton->setIcon(boton->style()->standardIcon(
+            vertical ? QStyle::SP_ToolBarVerticalExtensionButton : QStyle::SP_ToolBarHorizontalExtensionButton, nullptr,
+            boton->parentWidget()));
+    }
+}
+
+// Gives a hidden extension button its icon when it is shown, then goes. A child of the button.
+class IconoAlMostrar : public QObject {
+public:
+    static constexpr const char *kNombre = "taIconoAlMostrar";
+
+    explicit IconoAlMostrar(QToolButton *boton) : QObject(boton)
+    {
+        setObjectName(QLatin1String(kNombre));
+        boton->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show && objeto == parent()) {
+            objeto->removeEventFilter(this);
+            ponerIcono(static_cast<QToolButton *>(objeto));
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
 
 TaEstiloApp::TaEstiloApp() : QProxyStyle() {}
 
@@ -27,19 +75,13 @@ void TaEstiloApp::diferirIconosDeExtension(bool diferir)
 
 void TaEstiloApp::darIconosDeExtension(QWidget *raiz)
 {
-    // Qt's names for them (QMenuBar's and QToolBar's own buttons), and the icon each sets.
     for (QToolButton *boton : raiz->findChildren<QToolButton *>()) {
-        if (!boton->icon().isNull())
+        if (!esDeExtension(boton) || !boton->icon().isNull())
             continue;
-        const QString nombre = boton->objectName();
-        if (nombre == QLatin1String("qt_menubar_ext_button")) {
-            boton->setIcon(boton->style()->standardIcon(SP_ToolBarHorizontalExtensionButton, nullptr, boton->parentWidget()));
-        } else if (nombre == QLatin1String("qt_toolbar_ext_button")) {
-            const auto *barra = qobject_cast<const QToolBar *>(boton->parentWidget());
-            const bool vertical = barra && barra->orientation() == Qt::Vertical;
-            boton->setIcon(boton->style()->standardIcon(
-                vertical ? SP_ToolBarVerticalExtensionButton : SP_ToolBarHorizontalExtensionButton, nullptr, boton->parentWidget()));
-        }
+        if (boton->isVisible())
+            ponerIcono(boton);
+        else if (!boton->findChild<QObject *>(QLatin1String(IconoAlMostrar::kNombre), Qt::FindDirectChildrenOnly))
+            new IconoAlMostrar(boton);
     }
 }
 

@@ -21,7 +21,10 @@ public:
     // libraries opened and relocated) before the main window's first frame, which shows no such
     // button. Whoever turns it on gives the buttons their icons afterwards (darIconosDeExtension).
     static void diferirIconosDeExtension(bool diferir);
-    // Gives the extension buttons under `raiz` that have none the style's icon.
+    // Gives the extension buttons under `raiz` that have none the style's icon: a shown one at
+    // once, a hidden one when it is first shown (before its first paint). A bar seldom overflows,
+    // and the icon's read loads the image plugins: 0.4 MB of a cold start's memory for a button
+    // most runs never show.
     static void darIconosDeExtension(QWidget *raiz);
 
     // The window colour the rings are drawn from on the dark canvas (Fusion darkens it by a

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QMenuBar>
 #include <QStyleFactory>
@@ -165,29 +166,68 @@ TEST(VentanaPrincipal, PrimerCuadroSeAvisaUnaVezTrasPintar)
     EXPECT_GT(pinturas, pinturasAlAvisar.front()) << "la ventana siguió pintando";
 }
 
-TEST(VentanaPrincipal, IconosDeExtensionTrasElPrimerCuadro)
+TEST(VentanaPrincipal, IconosDeExtensionAlMostrarse)
 {
     AjustesPropios ajustes;
     const QString antes = QApplication::style()->name();
     auto *estilo = new TaEstiloApp;
     QApplication::setStyle(estilo);
+    const auto mismoIcono = [&](QToolButton *boton, QStyle::StandardPixmap cual) {
+        const QIcon propio = estilo->standardIcon(cual, nullptr, boton->parentWidget());
+        for (const QSize lado : {QSize(16, 16), QSize(32, 32)})
+            if (boton->icon().pixmap(lado).toImage() != propio.pixmap(lado).toImage())
+                return false;
+        return !boton->icon().isNull();
+    };
     {
         VentanaPrincipal v;
         QToolButton *menus = v.menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
         ASSERT_NE(menus, nullptr);
         EXPECT_TRUE(menus->icon().isNull());
+        QSignalSpy primerCuadro(&v, &VentanaPrincipal::primerCuadro);
         v.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !menus->icon().isNull(); }, 5000));
-        const QIcon propio = estilo->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, v.menuBar());
-        for (const QSize lado : {QSize(16, 16), QSize(32, 32)})
-            EXPECT_EQ(menus->icon().pixmap(lado).toImage(), propio.pixmap(lado).toImage()) << lado.width();
+        ASSERT_TRUE(primerCuadro.wait(5000));
+        QTest::qWait(50);
+        // The menus fit: the hidden button gets no icon, and no image is read for it.
+        ASSERT_FALSE(menus->isVisible());
+        EXPECT_TRUE(menus->icon().isNull());
+        // Once the bar overflows it is shown, with the style's own icon from its first paint.
+        menus->setVisible(true);
+        EXPECT_TRUE(mismoIcono(menus, QStyle::SP_ToolBarHorizontalExtensionButton));
         // Outside the window's construction the style gives them as always.
         EXPECT_FALSE(estilo->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton).isNull());
         QToolBar otra;
         QToolButton *extension = otra.findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
         ASSERT_NE(extension, nullptr);
         EXPECT_FALSE(extension->icon().isNull());
+    }
+    {
+        // Bars made while the icons wait: a button already shown gets its icon at once, a hidden
+        // one when shown, each the icon of its bar's orientation.
+        TaEstiloApp::diferirIconosDeExtension(true);
+        QWidget raiz;
+        auto *horizontal = new QToolBar(&raiz);
+        auto *vertical = new QToolBar(&raiz);
+        vertical->setOrientation(Qt::Vertical);
+        TaEstiloApp::diferirIconosDeExtension(false);
+        raiz.show();
+        QToolButton *h = horizontal->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        QToolButton *vb = vertical->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_TRUE(h && vb);
+        ASSERT_TRUE(h->icon().isNull() && vb->icon().isNull());
+        h->setVisible(true);
+        TaEstiloApp::darIconosDeExtension(&raiz);
+        EXPECT_TRUE(mismoIcono(h, QStyle::SP_ToolBarHorizontalExtensionButton));
+        EXPECT_TRUE(vb->icon().isNull());
+        TaEstiloApp::darIconosDeExtension(&raiz);   // again: still one wait on the hidden one
+        const auto esperas = [&] {
+            return vb->findChildren<QObject *>(QStringLiteral("taIconoAlMostrar"), Qt::FindDirectChildrenOnly).size();
+        };
+        EXPECT_EQ(esperas(), 1);
+        vb->setVisible(true);
+        EXPECT_TRUE(mismoIcono(vb, QStyle::SP_ToolBarVerticalExtensionButton));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return esperas() == 0; }, 1000)) << "the wait outlived its show";
     }
     QApplication::setStyle(QStyleFactory::create(antes));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,6 +31,42 @@ TEST(ServicioIntegrado, ArrancaApartePlegadoConCuentasYFunciones)
     const Identidad id = a.servicio->servicio().verificar(QByteArray::fromStdString(sesion.valor.idToken), &rechazado);
     EXPECT_FALSE(rechazado);
     EXPECT_EQ(id.uid, sesion.valor.usuario.uid);
+}
+
+TEST(ServicioIntegrado, AlArrancarBorraLasSubidasQueDejoUnaCaida)
+{
+    QTemporaryDir dir;
+    const QDir temporal(dir.filePath(QStringLiteral("temporal")));
+    ASSERT_TRUE(QDir().mkpath(temporal.path()));
+    // <datos>/temporal at the start: an upload's body is "subida-<id>" there until its handler
+    // moves it, and what a crash left goes.
+    const struct {
+        const char *nombre;
+        bool borrado;
+    } casos[] = {
+        {"subida-Xk3f9QaB2cD4eF5g", true},
+        {"subida-", true},
+        {"subida-.a medias", true},
+        {".subida-oculta", false},
+        {"Subida-otra", false},
+        {"otra-subida-1", false},
+        {"subidas-viejas", false},
+        {"notas.txt", false},
+    };
+    for (const auto &c : casos) {
+        QFile f(temporal.filePath(QString::fromUtf8(c.nombre)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << c.nombre;
+        f.write("resto");
+    }
+    ASSERT_TRUE(temporal.mkdir(QStringLiteral("subida-carpeta")));
+
+    OpcionesServicio o;
+    o.carpetaDatos = dir.path();
+    ServicioIntegrado::Arranque a = ServicioIntegrado::iniciarAparte(o).result();
+    ASSERT_TRUE(a.servicio) << a.error.toStdString();
+    for (const auto &c : casos)
+        EXPECT_EQ(!temporal.exists(QString::fromUtf8(c.nombre)), c.borrado) << c.nombre;
+    EXPECT_TRUE(temporal.exists(QStringLiteral("subida-carpeta"))) << "only files go";
 }
 
 TEST(ServicioIntegrado, UnArchivoDanadoSeInformaSinArrancar)
