@@ -133,7 +133,7 @@ int EmpCatalogosModulo::personasEnTurno(const QString &sucursal, const QString &
 void EmpCatalogosModulo::agregarValor()
 {
     const QString n = nuevoValor.trimmed();
-    if (!m_soyAdmin || n.isEmpty() || m_pestana == PestanaCatalogo::puestos)
+    if (!m_e.soyAdmin || n.isEmpty() || m_pestana == PestanaCatalogo::puestos)
         return;
     const QString campo = PestanasCatalogo::campo(m_pestana);
     for (const ItemCatalogoEmp &i : m_catalogo.catalogos().rico(campo)) {
@@ -146,18 +146,18 @@ void EmpCatalogosModulo::agregarValor()
     }
     ItemCatalogoEmp nuevo;
     nuevo.nombre = n;
-    m_catalogo.agregarACatalogo(m_empresaId, campo, nuevo);
+    m_catalogo.agregarACatalogo(m_e.empresaId, campo, nuevo);
     nuevoValor.clear();
     emit cambio();
 }
 
 void EmpCatalogosModulo::agregarAlCatalogo(const QString &valor)
 {
-    if (!m_soyAdmin || m_pestana == PestanaCatalogo::puestos)
+    if (!m_e.soyAdmin || m_pestana == PestanaCatalogo::puestos)
         return;
     ItemCatalogoEmp nuevo;
     nuevo.nombre = valor;
-    m_catalogo.agregarACatalogo(m_empresaId, PestanasCatalogo::campo(m_pestana), nuevo);
+    m_catalogo.agregarACatalogo(m_e.empresaId, PestanasCatalogo::campo(m_pestana), nuevo);
 }
 
 void EmpCatalogosModulo::armarRenombre(const QString &valor)
@@ -192,7 +192,7 @@ void EmpCatalogosModulo::quitarConfirmado()
     const std::optional<QString> v = std::exchange(confirmarBorrarValor, std::nullopt);
     if (v) {
         m_seleccion.remove(*v);
-        m_catalogo.quitarDeCatalogo(m_empresaId, PestanasCatalogo::campo(m_pestana), *v);
+        m_catalogo.quitarDeCatalogo(m_e.empresaId, PestanasCatalogo::campo(m_pestana), *v);
     }
     emit cambio();
 }
@@ -202,7 +202,7 @@ void EmpCatalogosModulo::borrarPuestoConfirmado()
     const std::optional<PuestoEmpresa> p = std::exchange(confirmarBorrarPuesto, std::nullopt);
     if (p) {
         m_seleccion.remove(p->id);
-        m_catalogo.borrarPuesto(m_empresaId, p->id);
+        m_catalogo.borrarPuesto(m_e.empresaId, p->id);
     }
     emit cambio();
 }
@@ -211,7 +211,7 @@ db::Async<db::Status> EmpCatalogosModulo::guardarPuesto(const std::optional<Pues
 {
     auto [resultado, resolver] = db::Async<db::Status>::make();
     const QString nombre = d.nombre.trimmed();
-    if (nombre.isEmpty() || !escuchasEmpresa::idValido(m_empresaId)) {
+    if (nombre.isEmpty() || !escuchasEmpresa::idValido(m_e.empresaId)) {
         cerrarEditorPuesto();
         resolver.resolve(db::Status());
         return resultado;
@@ -242,7 +242,7 @@ db::Async<db::Status> EmpCatalogosModulo::guardarPuesto(const std::optional<Pues
     if (turno && *turno == QLatin1String("principal"))
         turno = QString();
 
-    const db::CollectionReference puestos = m_db.collection(escuchasEmpresa::ruta(m_empresaId, "/puestos"));
+    const db::CollectionReference puestos = m_db.collection(escuchasEmpresa::ruta(m_e.empresaId, "/puestos"));
     db::Async<db::Status> escritura;
     if (!existente) {
         if (turno && !turno->isEmpty())
@@ -272,12 +272,12 @@ QCoro::Task<std::optional<QString>> EmpCatalogosModulo::guardarValor(ItemCatalog
     QPointer<EmpCatalogosModulo> yo(this);
     std::optional<QString> fallo;
     if (turnos) {
-        auto llamada = m_catalogo.guardarSucursal(m_empresaId, guardado.nombre, item, *turnos);
+        auto llamada = m_catalogo.guardarSucursal(m_e.empresaId, guardado.nombre, item, *turnos);
         const auto r = co_await std::move(llamada);
         if (const QString *t = std::get_if<QString>(&r))
             fallo = *t;
     } else {
-        auto llamada = m_catalogo.guardarItem(m_empresaId, PestanasCatalogo::campo(m_pestana), guardado.nombre, item);
+        auto llamada = m_catalogo.guardarItem(m_e.empresaId, PestanasCatalogo::campo(m_pestana), guardado.nombre, item);
         fallo = co_await std::move(llamada);
     }
     if (!fallo && yo)
