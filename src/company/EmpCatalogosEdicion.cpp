@@ -20,21 +20,9 @@ using TaIdentidad::sinBlancosDeBorde;
 namespace HorariosCatalogo {
 
 namespace {
-// Spaces, tabs and the other space separators trimmed at both ends; line breaks stay.
-QString sinEspacios(const QString &s)
-{
-    const auto blanco = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype a = 0, b = s.size();
-    while (a < b && blanco(s.at(a)))
-        ++a;
-    while (b > a && blanco(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
-}
-
 QString cabeza(const TaJornadaEmpresa &j)
 {
-    const QString a = sinEspacios(j.inicio);
+    const QString a = taSinEspaciosNiTabs(j.inicio);
     return a.isEmpty() ? QStringLiteral("hasta las ") + j.fin : a + QStringLiteral(" a ") + j.fin;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "company/CamposRegistroEmp.h"
 #include "company/EscuchasEmpresa.h"
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
@@ -14,20 +15,6 @@ namespace {
 QString textoDe(const db::Value &datos, const char *clave, const QString &siNo = {})
 {
     return LectorCampos::texto(datos.get(std::string_view(clave))).value_or(siNo);
-}
-
-// Blanks at both ends (spaces, tabs and other horizontal space), not line breaks.
-QString sinBlancos(const QString &s)
-{
-    const auto blanco = [](QChar c) {
-        return c == QLatin1Char('\t') || (c.category() == QChar::Separator_Space);
-    };
-    qsizetype i = 0, j = s.size();
-    while (i < j && blanco(s[i]))
-        ++i;
-    while (j > i && blanco(s[j - 1]))
-        --j;
-    return s.mid(i, j - i);
 }
 
 bool idUsable(const QString &id)
@@ -70,9 +57,9 @@ ReporteEmpresa ReporteEmpresa::mapear(const QString &id, const db::Value &datos)
 
 std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QString &empresaId)
 {
-    const QString empresa = sinBlancos(empresaId);
-    const QString contenido = sinBlancos(r.contenidoId);
-    QString conexion = sinBlancos(r.conexionId);
+    const QString empresa = taSinEspaciosNiTabs(empresaId);
+    const QString contenido = taSinEspaciosNiTabs(r.contenidoId);
+    QString conexion = taSinEspaciosNiTabs(r.conexionId);
     if (conexion.contains(QLatin1Char('/')))
         conexion.clear();
     if (empresa.isEmpty() || !idUsable(contenido))
@@ -80,7 +67,7 @@ std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QS
     if (!conexion.isEmpty() && r.tipo != QLatin1String("mensaje"))
         return std::nullopt;
     if (r.tipo == QLatin1String("mensaje")) {
-        const QString chat = sinBlancos(r.chatId);
+        const QString chat = taSinEspaciosNiTabs(r.chatId);
         if (!idUsable(chat))
             return std::nullopt;
         const QString raiz = conexion.isEmpty() ? QStringLiteral("empresas/") + empresa : QStringLiteral("conexiones/") + conexion;
@@ -228,8 +215,8 @@ void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, con
 
 void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, std::function<void(const QString &)> listo)
 {
-    const QString chat = sinBlancos(r.chatId);
-    if (r.tipo != u"mensaje" || !sinBlancos(r.conexionId).isEmpty() || m_ultimaEmpresa.isEmpty() || chat.isEmpty() ||
+    const QString chat = taSinEspaciosNiTabs(r.chatId);
+    if (r.tipo != u"mensaje" || !taSinEspaciosNiTabs(r.conexionId).isEmpty() || m_ultimaEmpresa.isEmpty() || chat.isEmpty() ||
         chat.contains(QLatin1Char('/')))
         return;
     QPointer<QObject> ctx(contexto);
@@ -238,7 +225,7 @@ void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, s
         .then([ctx, listo = std::move(listo)](const db::Result<db::DocumentSnapshot> &res) {
             if (!ctx || !res.ok() || !res->exists())
                 return;
-            listo(sinBlancos(textoDe(res->data(), "titulo")));
+            listo(taSinEspaciosNiTabs(textoDe(res->data(), "titulo")));
         });
 }
 
