@@ -57,6 +57,18 @@ db::Value listaTextos(const QStringList &l)
     return db::Value(std::move(a));
 }
 
+// The records whose field of the tab is exactly `valor` (none on the positions tab), in order.
+template <class Registro> QList<Registro> conValor(const QList<Registro> &lista, PestanaCatalogo p, const QString &valor)
+{
+    QList<Registro> r;
+    if (p == PestanaCatalogo::puestos)
+        return r;
+    for (const Registro &x : lista)
+        if (PestanasCatalogo::valorDe(x, p) == valor)
+            r.append(x);
+    return r;
+}
+
 } // namespace
 
 QString EmpCatalogosModulo::subtitulo()
@@ -86,24 +98,12 @@ QList<MiembroDirectorioEmp> EmpCatalogosModulo::gentePuesto(const PuestoEmpresa 
 
 QList<MiembroDirectorioEmp> EmpCatalogosModulo::genteCon(const QString &valor) const
 {
-    QList<MiembroDirectorioEmp> r;
-    if (m_pestana == PestanaCatalogo::puestos)
-        return r;
-    for (const MiembroDirectorioEmp &m : m_directorio.activos())
-        if (PestanasCatalogo::valorDe(m, m_pestana) == valor)
-            r.append(m);
-    return r;
+    return conValor(m_directorio.activos(), m_pestana, valor);
 }
 
 QList<PuestoEmpresa> EmpCatalogosModulo::puestosCon(const QString &valor) const
 {
-    QList<PuestoEmpresa> r;
-    if (m_pestana == PestanaCatalogo::puestos)
-        return r;
-    for (const PuestoEmpresa &p : m_catalogo.puestos())
-        if (PestanasCatalogo::valorDe(p, m_pestana) == valor)
-            r.append(p);
-    return r;
+    return conValor(m_catalogo.puestos(), m_pestana, valor);
 }
 
 int EmpCatalogosModulo::personasEnTurno(const QString &sucursal, const QString &turnoId) const

@@ -63,23 +63,21 @@ QString campoPerfil(PestanaCatalogo p)
     return QStringLiteral("sucursal");
 }
 
-QString valorDe(const MiembroDirectorioEmp &m, PestanaCatalogo p)
+namespace {
+// A member and a position name their area, department and branch alike.
+template <class Registro> const QString &valorDeCampo(const Registro &r, PestanaCatalogo p)
 {
     if (p == PestanaCatalogo::areas)
-        return m.area;
+        return r.area;
     if (p == PestanaCatalogo::departamentos)
-        return m.departamento;
-    return m.sucursal;
+        return r.departamento;
+    return r.sucursal;
 }
+} // namespace
 
-QString valorDe(const PuestoEmpresa &p, PestanaCatalogo pestana)
-{
-    if (pestana == PestanaCatalogo::areas)
-        return p.area;
-    if (pestana == PestanaCatalogo::departamentos)
-        return p.departamento;
-    return p.sucursal;
-}
+QString valorDe(const MiembroDirectorioEmp &m, PestanaCatalogo p) { return valorDeCampo(m, p); }
+
+QString valorDe(const PuestoEmpresa &p, PestanaCatalogo pestana) { return valorDeCampo(p, pestana); }
 
 } // namespace PestanasCatalogo
 
