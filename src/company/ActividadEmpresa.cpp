@@ -42,22 +42,24 @@ void anotarActividadEmp(db::WriteBatch &lote, const db::DocumentReference &regis
 
 QString ActividadEmp::icono() const
 {
-    if (tipo == QLatin1String("creado"))
-        return QStringLiteral("plus.circle.fill");
-    if (tipo == QLatin1String("asignado"))
-        return QStringLiteral("person.crop.circle.badge.plus");
-    if (tipo == QLatin1String("comenzado"))
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    if (tipo == QLatin1String("completado"))
-        return QStringLiteral("checkmark.circle.fill");
-    if (tipo == QLatin1String("reabierto"))
-        return QStringLiteral("arrow.uturn.backward.circle.fill");
-    if (tipo == QLatin1String("rechazado"))
-        return QStringLiteral("xmark.circle.fill");
-    if (tipo == QLatin1String("comentado"))
-        return QStringLiteral("text.bubble.fill");
-    if (tipo == QLatin1String("evidencia") || tipo == QLatin1String("adjunto"))
-        return QStringLiteral("paperclip.circle.fill");
+    // Each kind of entry and its symbol; any other kind is an edit.
+    static constexpr struct {
+        QStringView tipo;
+        const char *icono;
+    } kIconos[] = {
+        {u"creado", "plus.circle.fill"},
+        {u"asignado", "person.crop.circle.badge.plus"},
+        {u"comenzado", "arrow.triangle.2.circlepath"},
+        {u"completado", "checkmark.circle.fill"},
+        {u"reabierto", "arrow.uturn.backward.circle.fill"},
+        {u"rechazado", "xmark.circle.fill"},
+        {u"comentado", "text.bubble.fill"},
+        {u"evidencia", "paperclip.circle.fill"},
+        {u"adjunto", "paperclip.circle.fill"},
+    };
+    for (const auto &k : kIconos)
+        if (tipo == k.tipo)
+            return QString::fromLatin1(k.icono);
     return QStringLiteral("pencil.circle.fill");
 }
 
