@@ -28,7 +28,7 @@ QString textoDelFallo(const AjustesFallo &f, const QString &sinConexion)
 
 CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-void CatalogoEmpresaStore::start(const QString &empresaId)
+void CatalogoEmpresaStore::empezar(const QString &empresaId)
 {
     stop();
     m_faltanPuestos = true;

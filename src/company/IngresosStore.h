@@ -44,7 +44,7 @@ public:
     void aplicarEmpresa(const std::optional<db::Value> &datos);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId, m_conSolicitudes); }
+    void empezar(const QString &empresaId) override { start(empresaId, m_conSolicitudes); }
     // The requests in that state, in their order.
     QList<IngresoEmpresa> conEstado(QLatin1String estado) const;
 

@@ -179,7 +179,7 @@ void ReportesStore::stop()
     emit cambio();
 }
 
-void ReportesStore::start(const QString &empresaId)
+void ReportesStore::empezar(const QString &empresaId)
 {
     stop();
     if (!escuchasEmpresa::idValido(empresaId))

@@ -2,7 +2,7 @@
 // What every store over a company's documents is besides its records: what listens (OyenteEmpresa:
 // the database, the run it listens in, the one signal, escucharConsulta / escucharDocumento),
 // whether nothing has answered yet, the listeners' failure, the company last started with its
-// retry, and the stop every start does first. GUI thread only.
+// retry, and the start that ends the run before. GUI thread only.
 #include "company/OyenteEmpresa.h"
 
 #include <QString>
@@ -10,6 +10,10 @@
 class TiendaEmpresa : public OyenteEmpresa {
     Q_OBJECT
 public:
+    // Listens to that company, the run before ended first: the store's own `empezar`. A store
+    // started with more than the company (the join requests, the requests) has a start of its own
+    // that takes the rest, and its `empezar` starts again with what it was given last.
+    void start(const QString &empresaId) { empezar(empresaId); }
     // Ends the run (each start does it first); what the store holds, cargando and error stay.
     virtual void stop() { terminarRun(); }
 
@@ -22,14 +26,14 @@ public:
     void reintentar()
     {
         if (!m_ultimaEmpresa.isEmpty())
-            empezarDeNuevo(m_ultimaEmpresa);
+            empezar(m_ultimaEmpresa);
     }
 
 protected:
     TiendaEmpresa(db::Database &db, QObject *parent) : OyenteEmpresa(db, parent) {}
 
     // The store's own start over that company, with whatever else it was last started with.
-    virtual void empezarDeNuevo(const QString &empresaId) = 0;
+    virtual void empezar(const QString &empresaId) = 0;
 
     bool m_cargando = true;
     QString m_error;
