@@ -42,37 +42,32 @@ void anotarActividadEmp(db::WriteBatch &lote, const db::DocumentReference &regis
 
 QString ActividadEmp::icono() const
 {
-    if (tipo == QLatin1String("creado"))
-        return QStringLiteral("plus.circle.fill");
-    if (tipo == QLatin1String("asignado"))
-        return QStringLiteral("person.crop.circle.badge.plus");
-    if (tipo == QLatin1String("comenzado"))
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    if (tipo == QLatin1String("completado"))
-        return QStringLiteral("checkmark.circle.fill");
-    if (tipo == QLatin1String("reabierto"))
-        return QStringLiteral("arrow.uturn.backward.circle.fill");
-    if (tipo == QLatin1String("rechazado"))
-        return QStringLiteral("xmark.circle.fill");
-    if (tipo == QLatin1String("comentado"))
-        return QStringLiteral("text.bubble.fill");
-    if (tipo == QLatin1String("evidencia") || tipo == QLatin1String("adjunto"))
-        return QStringLiteral("paperclip.circle.fill");
+    // Each kind of entry and its symbol; any other kind is an edit.
+    static constexpr struct {
+        QStringView tipo;
+        const char *icono;
+    } kIconos[] = {
+        {u"creado", "plus.circle.fill"},
+        {u"asignado", "person.crop.circle.badge.plus"},
+        {u"comenzado", "arrow.triangle.2.circlepath"},
+        {u"completado", "checkmark.circle.fill"},
+        {u"reabierto", "arrow.uturn.backward.circle.fill"},
+        {u"rechazado", "xmark.circle.fill"},
+        {u"comentado", "text.bubble.fill"},
+        {u"evidencia", "paperclip.circle.fill"},
+        {u"adjunto", "paperclip.circle.fill"},
+    };
+    for (const auto &k : kIconos)
+        if (tipo == k.tipo)
+            return QString::fromLatin1(k.icono);
     return QStringLiteral("pencil.circle.fill");
 }
 
-ActividadEmpStore::ActividadEmpStore(db::Database &db, QObject *parent) : QObject(parent), m_db(db) {}
-
-ActividadEmpStore::~ActividadEmpStore()
-{
-    ++m_generacion;
-    m_listener.remove();
-}
+ActividadEmpStore::ActividadEmpStore(db::Database &db, QObject *parent) : OyenteEmpresa(db, parent) {}
 
 void ActividadEmpStore::stop()
 {
-    ++m_generacion;
-    m_listener.remove();
+    terminarRun();
     m_ruta.clear();
     if (!m_registros.isEmpty()) {
         m_registros.clear();
@@ -92,28 +87,27 @@ void ActividadEmpStore::start(const QString &rutaRegistro)
     const auto q = m_db.collection(rutaRegistro.toStdString() + "/actividad")
                        .orderBy(db::FieldPath::field("ts"), db::Direction::Descending)
                        .limit(50);
-    m_listener = escuchasEmpresa::consulta(q, this, &ActividadEmpStore::m_generacion,
-                                           [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &) {
-                                               QList<ActividadEmp> l;
-                                               for (const auto &d : docs) {
-                                                   ActividadEmp a;
-                                                   a.id = d.id;
-                                                   a.nombre = TaIdentidad::nombrePublico(texto(d.datos.get(std::string_view("nombre"))));
-                                                   a.tipo = texto(d.datos.get(std::string_view("tipo"))).value_or(QStringLiteral("editado"));
-                                                   a.nota = texto(d.datos.get(std::string_view("nota"))).value_or(QString());
-                                                   a.evidencia = texto(d.datos.get(std::string_view("evidencia"))).value_or(QString());
-                                                   for (const QString &x : listaTextosPorPosicion(d.datos.get(std::string_view("evidencias"))))
-                                                       if (!x.isEmpty())
-                                                           a.evidencias.append(x);
-                                                   if (a.evidencias.isEmpty() && !a.evidencia.isEmpty())
-                                                       a.evidencias = {a.evidencia};
-                                                   a.ts = fecha(d.datos.get(std::string_view("ts")));
-                                                   a.uid = texto(d.datos.get(std::string_view("uid"))).value_or(QString());
-                                                   l.append(a);
-                                               }
-                                               if (l == m_registros)
-                                                   return;
-                                               m_registros = std::move(l);
-                                               emit cambio();
-                                           });
+    escucharConsulta(q, [this](const std::vector<escuchasEmpresa::Doc> &docs, const QString &) {
+        QList<ActividadEmp> l;
+        for (const auto &d : docs) {
+            ActividadEmp a;
+            a.id = d.id;
+            a.nombre = TaIdentidad::nombrePublico(texto(d.datos.get(std::string_view("nombre"))));
+            a.tipo = texto(d.datos.get(std::string_view("tipo"))).value_or(QStringLiteral("editado"));
+            a.nota = texto(d.datos.get(std::string_view("nota"))).value_or(QString());
+            a.evidencia = texto(d.datos.get(std::string_view("evidencia"))).value_or(QString());
+            for (const QString &x : listaTextosPorPosicion(d.datos.get(std::string_view("evidencias"))))
+                if (!x.isEmpty())
+                    a.evidencias.append(x);
+            if (a.evidencias.isEmpty() && !a.evidencia.isEmpty())
+                a.evidencias = {a.evidencia};
+            a.ts = fecha(d.datos.get(std::string_view("ts")));
+            a.uid = texto(d.datos.get(std::string_view("uid"))).value_or(QString());
+            l.append(a);
+        }
+        if (l == m_registros)
+            return;
+        m_registros = std::move(l);
+        emit cambio();
+    });
 }

@@ -3,11 +3,10 @@
 // commitment, decision or request adds, and the store that shows one record's log. The entry goes
 // in the same batch as the change it tells of, so a refused change logs nothing and an entry never
 // lands under a record that is gone. GUI thread only.
-#include "platform/cliente/ListenerRegistration.h"
+#include "company/OyenteEmpresa.h"
 
 #include <QDateTime>
 #include <QList>
-#include <QObject>
 #include <QStringList>
 
 #include <optional>
@@ -52,11 +51,12 @@ struct ActividadEmp {
     QString icono() const;
 };
 
-class ActividadEmpStore : public QObject {
+// It listens in a run of its own (OyenteEmpresa: the destructor ends it), not a company's store:
+// no loading state, failure or retry of its own.
+class ActividadEmpStore : public OyenteEmpresa {
     Q_OBJECT
 public:
     explicit ActividadEmpStore(db::Database &db, QObject *parent = nullptr);
-    ~ActividadEmpStore() override;
     // The newest 50 entries of the record at `rutaRegistro` ("empresas/e/acuerdos/a1"), live.
     // Started again on the record it shows, it keeps its listener and its entries; on another
     // record it empties them first.
@@ -65,13 +65,7 @@ public:
     void stop();
     const QList<ActividadEmp> &registros() const { return m_registros; }
 
-signals:
-    void cambio();
-
 private:
-    db::Database &m_db;
-    db::ListenerRegistration m_listener;
-    quint64 m_generacion = 0;
     QString m_ruta;
     QList<ActividadEmp> m_registros;
 };

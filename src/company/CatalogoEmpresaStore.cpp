@@ -12,11 +12,23 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// What a call the service refused says: the function's own sentence; else (no reply, or only the
+// transport's "El servidor respondió …") the caller's sentence for a failed connection.
+QString textoDelFallo(const AjustesFallo &f, const QString &sinConexion)
+{
+    if (f.clase != AjustesFallo::Clase::callable)
+        return sinConexion;
+    const QString texto = f.callable.descripcion();
+    return texto.startsWith(QLatin1String("El servidor respondió")) ? sinConexion : texto;
+}
+
+} // namespace
+
 CatalogoEmpresaStore::CatalogoEmpresaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
-
-
-void CatalogoEmpresaStore::start(const QString &empresaId)
+void CatalogoEmpresaStore::empezar(const QString &empresaId)
 {
     stop();
     m_faltanPuestos = true;
@@ -172,13 +184,8 @@ CatalogoEmpresaStore::guardarTurnosSucursal(QString empresaId, QString sucursal,
         datos.insert(QStringLiteral("sucursalAnterior"), anterior);
     QPointer<CatalogoEmpresaStore> yo(this);
     const AjustesResultado<QJsonObject> r = co_await ajustesCallable(m_canal, QStringLiteral("guardarTurnosSucursal"), datos);
-    if (const auto *f = std::get_if<AjustesFallo>(&r)) {
-        if (f->clase == AjustesFallo::Clase::callable) {
-            const QString texto = f->callable.descripcion();
-            co_return texto.startsWith(QLatin1String("El servidor respondió")) ? kSinConexion : texto;
-        }
-        co_return kSinConexion;
-    }
+    if (const auto *f = std::get_if<AjustesFallo>(&r))
+        co_return textoDelFallo(*f, kSinConexion);
     QList<TurnoEmp> guardados;
     for (const QJsonValue &v : std::get<QJsonObject>(r).value(QStringLiteral("turnos")).toArray()) {
         if (!v.isObject())
@@ -297,13 +304,8 @@ QCoro::Task<std::optional<QString>> CatalogoEmpresaStore::renombrarValor(QString
                             {QStringLiteral("viejo"), viejo},
                             {QStringLiteral("nuevo"), nuevo}};
     const AjustesResultado<QJsonObject> r = co_await ajustesCallable(m_canal, QStringLiteral("renombrarValorCatalogo"), datos);
-    if (const auto *f = std::get_if<AjustesFallo>(&r)) {
-        if (f->clase == AjustesFallo::Clase::callable) {
-            const QString texto = f->callable.descripcion();
-            co_return texto.startsWith(QLatin1String("El servidor respondió")) ? kSinConexion : texto;
-        }
-        co_return kSinConexion;
-    }
+    if (const auto *f = std::get_if<AjustesFallo>(&r))
+        co_return textoDelFallo(*f, kSinConexion);
     co_return std::nullopt;
 }
 

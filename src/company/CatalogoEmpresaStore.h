@@ -22,8 +22,6 @@ public:
     // The cloud functions the shifts are saved through (until given, a save fails clearly).
     void fijarCanal(AjustesCanal canal) { m_canal = std::move(canal); }
 
-    void start(const QString &empresaId);
-
     // Sorted by level, then name.
     const QList<PuestoEmpresa> &puestos() const { return m_puestos; }
     const CatalogosEmpresa &catalogos() const { return m_catalogos; }
@@ -82,7 +80,7 @@ public:
     void aplicarCatalogos(const std::optional<db::Value> &datos);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    void empezar(const QString &empresaId) override;
 
     AjustesCanal m_canal;
     QList<PuestoEmpresa> m_puestos;

@@ -297,7 +297,7 @@ QString ItemCatalogoEmp::icono(const QString &campo) const
 
 TaColor colorTipoRegistro(bool decision)
 {
-    return decision ? taDinamico(0xFFDB34F2, 0xFFCB30E0) : taDinamico(0xFFFF9230, 0xFFFF8D28);
+    return decision ? TaColor::morado() : TaColor::naranja();
 }
 
 TaColor WikiTipo::color(const QString &tipo)

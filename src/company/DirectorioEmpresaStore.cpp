@@ -238,7 +238,7 @@ void DirectorioEmpresaStore::stop()
     m_revisionVista = 0;
 }
 
-void DirectorioEmpresaStore::start(const QString &empresaId)
+void DirectorioEmpresaStore::empezar(const QString &empresaId)
 {
     stop();
     m_cargando = true;

@@ -144,7 +144,6 @@ public:
     explicit DirectorioEmpresaStore(db::Database &db, QObject *parent = nullptr);
     ~DirectorioEmpresaStore() override;
 
-    void start(const QString &empresaId);
     void stop() override;
 
     const QList<MiembroDirectorioEmp> &miembros() const { return m_miembros; }
@@ -204,7 +203,7 @@ public:
     static int lecturasDePuntero();
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    void empezar(const QString &empresaId) override;
     void adoptar();
     void fijarMiembros(QList<MiembroDirectorioEmp> lista);
     void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);

@@ -1,4 +1,5 @@
 #include "company/EditorPuestoEmp.h"
+#include "model/FuncionesComunes.h"
 
 #include <QCollator>
 #include <QRegularExpression>
@@ -37,14 +38,8 @@ QStringList lineas(const QString &texto)
     static const QRegularExpression kSaltos(QStringLiteral("[\\n\\x{000B}\\f\\r\\x{0085}\\x{2028}\\x{2029}]"));
     QStringList r;
     for (const QString &pieza : texto.split(kSaltos)) {
-        qsizetype i = 0, j = pieza.size();
-        auto blanco = [](QChar ch) { return ch == QLatin1Char('\t') || ch.category() == QChar::Separator_Space; };
-        while (i < j && blanco(pieza.at(i)))
-            ++i;
-        while (j > i && blanco(pieza.at(j - 1)))
-            --j;
-        if (j > i)
-            r << pieza.mid(i, j - i);
+        if (const QString t = taSinEspaciosNiTabs(pieza); !t.isEmpty())
+            r << t;
     }
     return r;
 }

@@ -20,21 +20,9 @@ using TaIdentidad::sinBlancosDeBorde;
 namespace HorariosCatalogo {
 
 namespace {
-// Spaces, tabs and the other space separators trimmed at both ends; line breaks stay.
-QString sinEspacios(const QString &s)
-{
-    const auto blanco = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
-    qsizetype a = 0, b = s.size();
-    while (a < b && blanco(s.at(a)))
-        ++a;
-    while (b > a && blanco(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
-}
-
 QString cabeza(const TaJornadaEmpresa &j)
 {
-    const QString a = sinEspacios(j.inicio);
+    const QString a = taSinEspaciosNiTabs(j.inicio);
     return a.isEmpty() ? QStringLiteral("hasta las ") + j.fin : a + QStringLiteral(" a ") + j.fin;
 }
 } // namespace
@@ -69,6 +57,18 @@ db::Value listaTextos(const QStringList &l)
     return db::Value(std::move(a));
 }
 
+// The records whose field of the tab is exactly `valor` (none on the positions tab), in order.
+template <class Registro> QList<Registro> conValor(const QList<Registro> &lista, PestanaCatalogo p, const QString &valor)
+{
+    QList<Registro> r;
+    if (p == PestanaCatalogo::puestos)
+        return r;
+    for (const Registro &x : lista)
+        if (PestanasCatalogo::valorDe(x, p) == valor)
+            r.append(x);
+    return r;
+}
+
 } // namespace
 
 QString EmpCatalogosModulo::subtitulo()
@@ -98,24 +98,12 @@ QList<MiembroDirectorioEmp> EmpCatalogosModulo::gentePuesto(const PuestoEmpresa 
 
 QList<MiembroDirectorioEmp> EmpCatalogosModulo::genteCon(const QString &valor) const
 {
-    QList<MiembroDirectorioEmp> r;
-    if (m_pestana == PestanaCatalogo::puestos)
-        return r;
-    for (const MiembroDirectorioEmp &m : m_directorio.activos())
-        if (PestanasCatalogo::valorDe(m, m_pestana) == valor)
-            r.append(m);
-    return r;
+    return conValor(m_directorio.activos(), m_pestana, valor);
 }
 
 QList<PuestoEmpresa> EmpCatalogosModulo::puestosCon(const QString &valor) const
 {
-    QList<PuestoEmpresa> r;
-    if (m_pestana == PestanaCatalogo::puestos)
-        return r;
-    for (const PuestoEmpresa &p : m_catalogo.puestos())
-        if (PestanasCatalogo::valorDe(p, m_pestana) == valor)
-            r.append(p);
-    return r;
+    return conValor(m_catalogo.puestos(), m_pestana, valor);
 }
 
 int EmpCatalogosModulo::personasEnTurno(const QString &sucursal, const QString &turnoId) const
@@ -133,7 +121,7 @@ int EmpCatalogosModulo::personasEnTurno(const QString &sucursal, const QString &
 void EmpCatalogosModulo::agregarValor()
 {
     const QString n = nuevoValor.trimmed();
-    if (!m_soyAdmin || n.isEmpty() || m_pestana == PestanaCatalogo::puestos)
+    if (!m_e.soyAdmin || n.isEmpty() || m_pestana == PestanaCatalogo::puestos)
         return;
     const QString campo = PestanasCatalogo::campo(m_pestana);
     for (const ItemCatalogoEmp &i : m_catalogo.catalogos().rico(campo)) {
@@ -146,18 +134,18 @@ void EmpCatalogosModulo::agregarValor()
     }
     ItemCatalogoEmp nuevo;
     nuevo.nombre = n;
-    m_catalogo.agregarACatalogo(m_empresaId, campo, nuevo);
+    m_catalogo.agregarACatalogo(m_e.empresaId, campo, nuevo);
     nuevoValor.clear();
     emit cambio();
 }
 
 void EmpCatalogosModulo::agregarAlCatalogo(const QString &valor)
 {
-    if (!m_soyAdmin || m_pestana == PestanaCatalogo::puestos)
+    if (!m_e.soyAdmin || m_pestana == PestanaCatalogo::puestos)
         return;
     ItemCatalogoEmp nuevo;
     nuevo.nombre = valor;
-    m_catalogo.agregarACatalogo(m_empresaId, PestanasCatalogo::campo(m_pestana), nuevo);
+    m_catalogo.agregarACatalogo(m_e.empresaId, PestanasCatalogo::campo(m_pestana), nuevo);
 }
 
 void EmpCatalogosModulo::armarRenombre(const QString &valor)
@@ -192,7 +180,7 @@ void EmpCatalogosModulo::quitarConfirmado()
     const std::optional<QString> v = std::exchange(confirmarBorrarValor, std::nullopt);
     if (v) {
         m_seleccion.remove(*v);
-        m_catalogo.quitarDeCatalogo(m_empresaId, PestanasCatalogo::campo(m_pestana), *v);
+        m_catalogo.quitarDeCatalogo(m_e.empresaId, PestanasCatalogo::campo(m_pestana), *v);
     }
     emit cambio();
 }
@@ -202,7 +190,7 @@ void EmpCatalogosModulo::borrarPuestoConfirmado()
     const std::optional<PuestoEmpresa> p = std::exchange(confirmarBorrarPuesto, std::nullopt);
     if (p) {
         m_seleccion.remove(p->id);
-        m_catalogo.borrarPuesto(m_empresaId, p->id);
+        m_catalogo.borrarPuesto(m_e.empresaId, p->id);
     }
     emit cambio();
 }
@@ -211,7 +199,7 @@ db::Async<db::Status> EmpCatalogosModulo::guardarPuesto(const std::optional<Pues
 {
     auto [resultado, resolver] = db::Async<db::Status>::make();
     const QString nombre = d.nombre.trimmed();
-    if (nombre.isEmpty() || !escuchasEmpresa::idValido(m_empresaId)) {
+    if (nombre.isEmpty() || !escuchasEmpresa::idValido(m_e.empresaId)) {
         cerrarEditorPuesto();
         resolver.resolve(db::Status());
         return resultado;
@@ -242,7 +230,7 @@ db::Async<db::Status> EmpCatalogosModulo::guardarPuesto(const std::optional<Pues
     if (turno && *turno == QLatin1String("principal"))
         turno = QString();
 
-    const db::CollectionReference puestos = m_db.collection(escuchasEmpresa::ruta(m_empresaId, "/puestos"));
+    const db::CollectionReference puestos = m_db.collection(escuchasEmpresa::ruta(m_e.empresaId, "/puestos"));
     db::Async<db::Status> escritura;
     if (!existente) {
         if (turno && !turno->isEmpty())
@@ -272,12 +260,12 @@ QCoro::Task<std::optional<QString>> EmpCatalogosModulo::guardarValor(ItemCatalog
     QPointer<EmpCatalogosModulo> yo(this);
     std::optional<QString> fallo;
     if (turnos) {
-        auto llamada = m_catalogo.guardarSucursal(m_empresaId, guardado.nombre, item, *turnos);
+        auto llamada = m_catalogo.guardarSucursal(m_e.empresaId, guardado.nombre, item, *turnos);
         const auto r = co_await std::move(llamada);
         if (const QString *t = std::get_if<QString>(&r))
             fallo = *t;
     } else {
-        auto llamada = m_catalogo.guardarItem(m_empresaId, PestanasCatalogo::campo(m_pestana), guardado.nombre, item);
+        auto llamada = m_catalogo.guardarItem(m_e.empresaId, PestanasCatalogo::campo(m_pestana), guardado.nombre, item);
         fallo = co_await std::move(llamada);
     }
     if (!fallo && yo)

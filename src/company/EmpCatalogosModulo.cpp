@@ -63,23 +63,21 @@ QString campoPerfil(PestanaCatalogo p)
     return QStringLiteral("sucursal");
 }
 
-QString valorDe(const MiembroDirectorioEmp &m, PestanaCatalogo p)
+namespace {
+// A member and a position name their area, department and branch alike.
+template <class Registro> const QString &valorDeCampo(const Registro &r, PestanaCatalogo p)
 {
     if (p == PestanaCatalogo::areas)
-        return m.area;
+        return r.area;
     if (p == PestanaCatalogo::departamentos)
-        return m.departamento;
-    return m.sucursal;
+        return r.departamento;
+    return r.sucursal;
 }
+} // namespace
 
-QString valorDe(const PuestoEmpresa &p, PestanaCatalogo pestana)
-{
-    if (pestana == PestanaCatalogo::areas)
-        return p.area;
-    if (pestana == PestanaCatalogo::departamentos)
-        return p.departamento;
-    return p.sucursal;
-}
+QString valorDe(const MiembroDirectorioEmp &m, PestanaCatalogo p) { return valorDeCampo(m, p); }
+
+QString valorDe(const PuestoEmpresa &p, PestanaCatalogo pestana) { return valorDeCampo(p, pestana); }
 
 } // namespace PestanasCatalogo
 
@@ -98,11 +96,9 @@ db::Async<db::Status> resuelto(db::Status s)
 
 EmpCatalogosModulo::EmpCatalogosModulo(QString empresaId, bool soyAdmin, db::Database &db, CatalogoEmpresaStore &catalogo,
                                        DirectorioEmpresaStore &directorio, QObject *parent)
-    : QObject(parent), m_empresaId(std::move(empresaId)), m_soyAdmin(soyAdmin), m_db(db), m_catalogo(catalogo),
-      m_directorio(directorio)
+    : NucleoModuloEmp({std::move(empresaId), {}, {}, soyAdmin}, directorio, parent), m_db(db), m_catalogo(catalogo)
 {
     connect(&m_catalogo, &CatalogoEmpresaStore::cambio, this, &EmpCatalogosModulo::cambio);
-    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpCatalogosModulo::cambio);
 }
 
 void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
@@ -112,18 +108,6 @@ void EmpCatalogosModulo::setPestana(PestanaCatalogo p)
     m_seleccion.clear();
     m_busqueda.clear();
     emit cambio();
-}
-
-void EmpCatalogosModulo::setBusqueda(const QString &b)
-{
-    if (cambiarEmp(m_busqueda, b))
-        emit cambio();
-}
-
-void EmpCatalogosModulo::setSeleccion(const QSet<QString> &s)
-{
-    if (cambiarEmp(m_seleccion, s))
-        emit cambio();
 }
 
 const QList<PuestoEmpresa> &EmpCatalogosModulo::puestos()
@@ -255,7 +239,7 @@ void EmpCatalogosModulo::cablearComandos(TaComandosArea &comandos)
     comandos.tituloNuevo = puestosTab ? QStringLiteral("Nuevo puesto")
                                       : QStringLiteral("Nueva ") + PestanasCatalogo::sustantivo(m_pestana);
     comandos.nuevo = [yo] {
-        if (!yo || !yo->m_soyAdmin)
+        if (!yo || !yo->m_e.soyAdmin)
             return;
         if (yo->m_pestana == PestanaCatalogo::puestos)
             yo->nuevoPuesto = true;
@@ -272,7 +256,7 @@ void EmpCatalogosModulo::cablearComandos(TaComandosArea &comandos)
         emit yo->cambio();
     };
     comandos.tituloEliminar = puestosTab ? QStringLiteral("Eliminar el puesto") : QStringLiteral("Quitar del catálogo");
-    if (!m_soyAdmin) {
+    if (!m_e.soyAdmin) {
         comandos.eliminar = nullptr;
         return;
     }
@@ -305,7 +289,7 @@ std::optional<QString> EmpCatalogosModulo::rechazoRenombre(const QString &viejo,
 db::Async<db::Status> EmpCatalogosModulo::renombrarValor(const QString &viejo, const QString &nuevo)
 {
     const QString n = nuevo.trimmed();
-    if (m_pestana == PestanaCatalogo::puestos || n.isEmpty() || n == viejo || !escuchasEmpresa::idValido(m_empresaId))
+    if (m_pestana == PestanaCatalogo::puestos || n.isEmpty() || n == viejo || !escuchasEmpresa::idValido(m_e.empresaId))
         return resuelto(db::Status());
     if (const auto rechazo = rechazoRenombre(viejo, n)) {
         QPointer<EmpCatalogosModulo> yo(this);
@@ -341,7 +325,7 @@ db::Async<db::Status> EmpCatalogosModulo::renombrarValor(const QString &viejo, c
             emit yo->cambio();
         }
         resolver.resolve(db::Status(db::Error(db::Code::Aborted, fallo->toStdString())));
-    }(yo, m_catalogo.renombrarValor(m_empresaId, PestanasCatalogo::campo(m_pestana), viejo, n),
+    }(yo, m_catalogo.renombrarValor(m_e.empresaId, PestanasCatalogo::campo(m_pestana), viejo, n),
       viejo, n, resolver);
     return resultado;
 }

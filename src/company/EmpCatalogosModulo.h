@@ -7,12 +7,12 @@
 // the lists change when the stores deliver. GUI thread only.
 #include "company/EditorPuestoEmp.h"
 #include "company/EmpMemo.h"
+#include "company/NucleoModuloEmp.h"
 #include "company/OrdenesEmpresa.h"
 #include "company/RegistrosEmpresa.h"
 
 #include <QHash>
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -27,7 +27,6 @@
 #endif
 
 class CatalogoEmpresaStore;
-class DirectorioEmpresaStore;
 class TaComandosArea;
 
 using OrdenesEmp::PestanaCatalogo;
@@ -64,26 +63,19 @@ struct ConteosCatalogo {
     QHash<QString, int> porPuesto;
 };
 
-class EmpCatalogosModulo : public QObject {
+class EmpCatalogosModulo : public NucleoModuloEmp {
     Q_OBJECT
 public:
     EmpCatalogosModulo(QString empresaId, bool soyAdmin, db::Database &db, CatalogoEmpresaStore &catalogo,
                        DirectorioEmpresaStore &directorio, QObject *parent = nullptr);
 
-    // ---- inputs -----------------------------------------------------------------------------
-    const QString &empresaId() const { return m_empresaId; }
-    bool soyAdmin() const { return m_soyAdmin; }
+    // ---- inputs (and the company, whether an administrator, the directory: NucleoModuloEmp) --
     CatalogoEmpresaStore &catalogo() const { return m_catalogo; }
-    DirectorioEmpresaStore &directorio() const { return m_directorio; }
 
-    // ---- view state ---------------------------------------------------------------------------
+    // ---- view state (and the search, the selection: each change is a `cambio`) ----------------
     PestanaCatalogo pestana() const { return m_pestana; }
     // A new tab clears the search and the selection.
     void setPestana(PestanaCatalogo p);
-    const QString &busqueda() const { return m_busqueda; }
-    void setBusqueda(const QString &b);
-    const QSet<QString> &seleccion() const { return m_seleccion; }
-    void setSeleccion(const QSet<QString> &s);
 
     bool nuevoPuesto = false;
     std::optional<PuestoEmpresa> confirmarBorrarPuesto;
@@ -173,18 +165,10 @@ public:
                                                      std::optional<QList<TurnoEmp>> turnos);
     void cerrarEditorValor();
 
-signals:
-    void cambio();
-
 private:
-    QString m_empresaId;
-    bool m_soyAdmin;
     db::Database &m_db;
     CatalogoEmpresaStore &m_catalogo;
-    DirectorioEmpresaStore &m_directorio;
     PestanaCatalogo m_pestana = PestanaCatalogo::puestos;
-    QString m_busqueda;
-    QSet<QString> m_seleccion;
     std::optional<QString> m_avisoRenombre;
     EmpMemo<QString, QList<PuestoEmpresa>> m_memoPuestos;
     EmpMemo<QString, QList<ItemCatalogoEmp>> m_memoItems;

@@ -1,7 +1,6 @@
 #include "company/EmpMemoriaModulo.h"
 #include "company/AcuseHojaEmp.h"
 
-#include "company/CambioEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/MemoriaStore.h"
 #include "model/FuncionesComunes.h"
@@ -21,11 +20,10 @@ bool cerrado(const RegistroMemoria &r)
 
 EmpMemoriaModulo::EmpMemoriaModulo(Tipo tipo, QString empresaId, QString miUid, QString miNombre, bool soyAdmin,
                                    MemoriaStore &memoria, DirectorioEmpresaStore &directorio, QObject *parent)
-    : QObject(parent), m_tipo(tipo), m_empresaId(std::move(empresaId)), m_miUid(std::move(miUid)),
-      m_miNombre(std::move(miNombre)), m_soyAdmin(soyAdmin), m_memoria(memoria), m_directorio(directorio)
+    : NucleoModuloEmp({std::move(empresaId), std::move(miUid), std::move(miNombre), soyAdmin}, directorio, parent),
+      m_tipo(tipo), m_memoria(memoria)
 {
     connect(&m_memoria, &MemoriaStore::cambio, this, &EmpMemoriaModulo::cambio);
-    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpMemoriaModulo::cambio);
 }
 
 bool EmpMemoriaModulo::responde(const RegistroMemoria &r, const QString &miUid)
@@ -118,38 +116,16 @@ EmpMemoriaModulo::Contadores EmpMemoriaModulo::contar(const QList<RegistroMemori
     return c;
 }
 
-void EmpMemoriaModulo::setBusqueda(const QString &b)
-{
-    if (cambiarEmp(m_busqueda, b))
-        emit cambio();
-}
-
-void EmpMemoriaModulo::setSeleccion(const QSet<QString> &s)
-{
-    if (cambiarEmp(m_seleccion, s))
-        emit seleccionCambio();
-}
-
 void EmpMemoriaModulo::setRol(Rol r)
 {
-    if (!cambiarEmp(m_rol, r))
-        return;
-    emit cambio();
-    podarSeleccion();
+    if (cambiarYAvisar(m_rol, r))
+        podarSeleccion();
 }
 
 void EmpMemoriaModulo::setFiltroEstado(const QString &f)
 {
-    if (!cambiarEmp(m_filtroEstado, f))
-        return;
-    emit cambio();
-    podarSeleccion();
-}
-
-void EmpMemoriaModulo::setOrden(Orden o)
-{
-    if (cambiarEmp(m_orden, o))
-        emit cambio();
+    if (cambiarYAvisar(m_filtroEstado, f))
+        podarSeleccion();
 }
 
 bool EmpMemoriaModulo::hayFiltroMem() const { return compromisos() && m_filtroEstado != QLatin1String("Todos"); }
@@ -161,24 +137,6 @@ void EmpMemoriaModulo::nuevo()
         return;
     m_creando = m_tipo;
     m_esperaNuevo.error.clear();
-    emit hojasCambio();
-}
-
-void EmpMemoriaModulo::editar(const RegistroMemoria &r)
-{
-    m_editando = r;
-    emit hojasCambio();
-}
-
-void EmpMemoriaModulo::cumplir(const RegistroMemoria &r)
-{
-    m_cumpliendo = r;
-    emit hojasCambio();
-}
-
-void EmpMemoriaModulo::pedirBorrar(const RegistroMemoria &r)
-{
-    m_confirmarBorrado = r;
     emit hojasCambio();
 }
 
@@ -195,29 +153,21 @@ void EmpMemoriaModulo::cerrarHojas()
 QString EmpMemoriaModulo::claveMemo() const
 {
     return QStringList{QString::number(m_memoria.revision()), RegistroMemoria::palabra(m_tipo), m_filtroEstado,
-                       OrdenesEmp::texto(m_rol), m_miUid, OrdenesEmp::texto(m_orden), m_busqueda}
+                       OrdenesEmp::texto(m_rol), m_e.miUid, OrdenesEmp::texto(m_orden), m_busqueda}
         .join(QLatin1Char('|'));
 }
 
 const QList<RegistroMemoria> &EmpMemoriaModulo::registros() const
 {
-    const QString clave = claveMemo();
-    if (m_memoClave == clave)
-        return m_memoValor;
-    m_memoValor = derivar(compromisos() ? m_memoria.compromisos() : m_memoria.decisiones(), m_tipo, m_filtroEstado, m_rol,
-                          m_miUid, m_orden, m_busqueda, hoy());
-    m_memoClave = clave;
-    ++m_recalculos;
-    return m_memoValor;
+    return m_memo.leer(claveMemo(), [&] {
+        return derivar(compromisos() ? m_memoria.compromisos() : m_memoria.decisiones(), m_tipo, m_filtroEstado, m_rol,
+                       m_e.miUid, m_orden, m_busqueda, hoy());
+    });
 }
 
 EmpMemoriaModulo::Contadores EmpMemoriaModulo::contadores() const
 {
-    if (m_memoContadoresClave != m_memoria.revision()) {
-        m_memoContadores = contar(m_memoria.compromisos(), hoy());
-        m_memoContadoresClave = m_memoria.revision();
-    }
-    return m_memoContadores;
+    return m_memoContadores.leer(m_memoria.revision(), [&] { return contar(m_memoria.compromisos(), hoy()); });
 }
 
 std::optional<RegistroMemoria> EmpMemoriaModulo::registroSel() const
@@ -230,7 +180,7 @@ std::optional<RegistroMemoria> EmpMemoriaModulo::registroSel() const
 std::optional<RegistroMemoria> EmpMemoriaModulo::borrableSel() const
 {
     std::optional<RegistroMemoria> r = registroSel();
-    if (r && !r->puedoBorrar(m_miUid, m_soyAdmin))
+    if (r && !r->puedoBorrar(m_e.miUid, m_e.soyAdmin))
         return std::nullopt;
     return r;
 }
@@ -266,7 +216,7 @@ bool EmpMemoriaModulo::abrirDesdeActividad(const QString &docId)
     const RegistroMemoria r = *it;
     if (!pasaEstado(r, m_filtroEstado, hoy()))
         m_filtroEstado = QStringLiteral("Todos");
-    if (!incluye(m_rol, r, m_miUid))
+    if (!incluye(m_rol, r, m_e.miUid))
         m_rol = Rol::todos;
     m_busqueda.clear();
     emit cambio();
@@ -298,7 +248,8 @@ void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
     n.recordatorios = d.recordatorios;
     n.origen = QStringLiteral("Escritorio");
     std::optional<MemoriaStore::Creado> creado =
-        m_memoria.crear(m_empresaId, n, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
+        m_memoria.crear(m_e.empresaId, n, m_e.miUid, m_e.miNombre,
+                        [this](const QString &uid) { return nombreDe(uid); });
     if (!creado) {
         m_creando.reset();
         emit hojasCambio();
@@ -326,37 +277,38 @@ void EmpMemoriaModulo::guardarNuevo(const DatosMemoria &d)
 
 void EmpMemoriaModulo::guardarEdicion(const RegistroMemoria &original, const DatosMemoria &d)
 {
-    m_memoria.editar(m_empresaId, original, d, m_miUid, m_miNombre, [this](const QString &uid) { return nombreDe(uid); });
+    m_memoria.editar(m_e.empresaId, original, d, m_e.miUid, m_e.miNombre,
+                     [this](const QString &uid) { return nombreDe(uid); });
     m_editando.reset();
     emit hojasCambio();
 }
 
 void EmpMemoriaModulo::confirmarCumplido(const RegistroMemoria &r, const QString &nota, const QString &evidencia)
 {
-    m_memoria.fijarCumplido(m_empresaId, r, true, nota, evidencia, {}, m_miUid, m_miNombre);
+    m_memoria.fijarCumplido(m_e.empresaId, r, true, nota, evidencia, {}, m_e.miUid, m_e.miNombre);
     m_cumpliendo.reset();
     emit hojasCambio();
 }
 
 void EmpMemoriaModulo::reabrir(const RegistroMemoria &r)
 {
-    m_memoria.fijarCumplido(m_empresaId, r, false, {}, {}, {}, m_miUid, m_miNombre);
+    m_memoria.fijarCumplido(m_e.empresaId, r, false, {}, {}, {}, m_e.miUid, m_e.miNombre);
 }
 
 void EmpMemoriaModulo::fijarEstado(const RegistroMemoria &r, const QString &estado)
 {
-    m_memoria.fijarEstado(m_empresaId, r, estado, m_miUid, m_miNombre);
+    m_memoria.fijarEstado(m_e.empresaId, r, estado, m_e.miUid, m_e.miNombre);
 }
 
 void EmpMemoriaModulo::eliminar(const RegistroMemoria &r)
 {
     m_confirmarBorrado.reset();
     emit hojasCambio();
-    if (r.puedoBorrar(m_miUid, m_soyAdmin)) {
+    if (r.puedoBorrar(m_e.miUid, m_e.soyAdmin)) {
         QSet<QString> s = m_seleccion;
         s.remove(r.id());
         setSeleccion(s);
-        m_memoria.eliminar(m_empresaId, r);
+        m_memoria.eliminar(m_e.empresaId, r);
     } else if (r.tipo == Tipo::compromiso) {
         m_memoria.fijarAvisoNegado(MemoriaStore::kAvisoBorrar);
     }

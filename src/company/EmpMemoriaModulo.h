@@ -9,11 +9,12 @@
 // Owns no data; GUI thread only.
 #include "company/OrdenesEmpresa.h"
 #include "company/AcuseHojaEmp.h"
+#include "company/EmpMemo.h"
 #include "company/MemoriaStore.h"
+#include "company/NucleoModuloEmp.h"
 #include "company/RegistrosEmpresa.h"
 
 #include <QDate>
-#include <QObject>
 #include <QSet>
 
 #include <functional>
@@ -22,7 +23,6 @@
 namespace db {
 class Database;
 }
-class DirectorioEmpresaStore;
 
 // Takes every attachment of that address off the record's "adjuntos", read and written in one
 // transaction (a change another member makes meanwhile is not overwritten); nothing when none
@@ -32,7 +32,7 @@ void empQuitarAdjuntoRegistro(db::Database &db, const QString &empresaId, const 
 // What the record editor hands back: the store's edit, as it writes it.
 using DatosMemoria = MemoriaStore::Edicion;
 
-class EmpMemoriaModulo : public QObject {
+class EmpMemoriaModulo : public NucleoModuloEmp {
     Q_OBJECT
 public:
     using Tipo = RegistroMemoria::Tipo;
@@ -62,27 +62,18 @@ public:
                                           const QDate &hoy);
     static Contadores contar(const QList<RegistroMemoria> &compromisos, const QDate &hoy);
 
-    // ---- inputs ---------------------------------------------------------------------------
+    // ---- inputs (and the company, the user, the directory: NucleoModuloEmp) -----------------
     Tipo tipo() const { return m_tipo; }
     bool compromisos() const { return m_tipo == Tipo::compromiso; }
-    const QString &empresaId() const { return m_empresaId; }
-    const QString &miUid() const { return m_miUid; }
-    const QString &miNombre() const { return m_miNombre; }
-    bool soyAdmin() const { return m_soyAdmin; }
     MemoriaStore &memoria() const { return m_memoria; }
-    DirectorioEmpresaStore &directorio() const { return m_directorio; }
 
-    // ---- view state ------------------------------------------------------------------------
-    const QString &busqueda() const { return m_busqueda; }
-    void setBusqueda(const QString &b);
-    const QSet<QString> &seleccion() const { return m_seleccion; }
-    void setSeleccion(const QSet<QString> &s);
+    // ---- view state (and the search, the selection) -----------------------------------------
     Rol rol() const { return m_rol; }
     void setRol(Rol r);                     // prunes the selection
     const QString &filtroEstado() const { return m_filtroEstado; }
     void setFiltroEstado(const QString &f); // prunes the selection
     Orden orden() const { return m_orden; }
-    void setOrden(Orden o);
+    void setOrden(Orden o) { cambiarYAvisar(m_orden, o); }
     // Commitments with a state filter other than "Todos".
     bool hayFiltroMem() const;
     // Searching, or a commitments' state filter.
@@ -99,17 +90,17 @@ public:
     void fijarBloqueoNuevo(std::function<std::optional<QString>()> f) { m_bloqueoNuevo = std::move(f); }
     std::optional<QString> bloqueoNuevo() const
     {
-        return m_soyAdmin || !m_bloqueoNuevo ? std::nullopt : m_bloqueoNuevo();
+        return m_e.soyAdmin || !m_bloqueoNuevo ? std::nullopt : m_bloqueoNuevo();
     }
-    void editar(const RegistroMemoria &r);
-    void cumplir(const RegistroMemoria &r);
-    void pedirBorrar(const RegistroMemoria &r);
+    void editar(const RegistroMemoria &r) { mostrarHoja(m_editando, r); }
+    void cumplir(const RegistroMemoria &r) { mostrarHoja(m_cumpliendo, r); }
+    void pedirBorrar(const RegistroMemoria &r) { mostrarHoja(m_confirmarBorrado, r); }
     void cerrarHojas();
 
     // ---- derived ----------------------------------------------------------------------------
     const QList<RegistroMemoria> &registros() const;
     QString claveMemo() const;
-    int recalculos() const { return m_recalculos; }
+    int recalculos() const { return m_memo.recalculos; }
     Contadores contadores() const;
     std::optional<RegistroMemoria> registroSel() const;
     std::optional<RegistroMemoria> borrableSel() const;
@@ -145,22 +136,19 @@ public:
     QDate hoy() const { return m_hoy.isValid() ? m_hoy : QDate::currentDate(); }
 
 signals:
-    void cambio();
+    // cambio (NucleoModuloEmp): filters, search, order or the list.
     void seleccionCambio();
     void hojasCambio();
 
 private:
+    void alCambiarSeleccion() override { emit seleccionCambio(); }
+    void alCambiarHojas() override { emit hojasCambio(); }
     QString nombreDe(const QString &uid) const;
     Tipo m_tipo;
-    QString m_empresaId, m_miUid, m_miNombre;
-    bool m_soyAdmin;
     std::function<std::optional<QString>()> m_bloqueoNuevo;
     MemoriaStore &m_memoria;
-    DirectorioEmpresaStore &m_directorio;
     QDate m_hoy;
 
-    QString m_busqueda;
-    QSet<QString> m_seleccion;
     Rol m_rol = Rol::todos;
     QString m_filtroEstado = QStringLiteral("Todos");
     Orden m_orden = Orden::recientes;
@@ -168,9 +156,6 @@ private:
     EsperaHojaEmp m_esperaNuevo;   // the new record's sheet waiting for its save
     std::optional<RegistroMemoria> m_editando, m_cumpliendo, m_confirmarBorrado;
 
-    mutable std::optional<QString> m_memoClave;
-    mutable QList<RegistroMemoria> m_memoValor;
-    mutable int m_recalculos = 0;
-    mutable std::optional<qint64> m_memoContadoresClave;
-    mutable Contadores m_memoContadores;
+    mutable EmpMemo<QString, QList<RegistroMemoria>> m_memo;
+    mutable EmpMemo<qint64, Contadores> m_memoContadores;
 };

@@ -13,13 +13,15 @@
 namespace EstadoReporteEmp {
 TaColor color(const QString &estado)
 {
-    if (estado == u"nuevo")
-        return taDinamico(0xFFFF4245, 0xFFFF383C);
-    if (estado == u"revisado")
-        return taDinamico(0xFF0091FF, 0xFF0088FF);
-    if (estado == u"accion_tomada")
-        return taDinamico(0xFF30D158, 0xFF34C759);
-    return taDinamico(0xFF98989D, 0xFF8E8E93);
+    // Any other state (dismissed) is grey.
+    static constexpr struct {
+        QStringView estado;
+        TaColor (*color)();
+    } kColores[] = {{u"nuevo", TaColor::rojo}, {u"revisado", TaColor::azul}, {u"accion_tomada", TaColor::verde}};
+    for (const auto &c : kColores)
+        if (c.estado == estado)
+            return c.color();
+    return TaColor::gris();
 }
 } // namespace EstadoReporteEmp
 

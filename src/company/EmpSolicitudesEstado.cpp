@@ -2,7 +2,6 @@
 
 #include "company/ActividadEmpresa.h"
 #include "company/AcuseHojaEmp.h"
-#include "company/CambioEmp.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/SolicitudesStore.h"
 #include "model/FuncionesComunes.h"
@@ -52,10 +51,9 @@ QDateTime fechaOrdenSolicitud(const SolicitudEmpresa &s)
 
 EmpSolicitudesEstado::EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &store, DirectorioEmpresaStore &directorio,
                                            ActividadEmpStore &actividad, QObject *parent)
-    : QObject(parent), m_e(std::move(entradas)), m_store(store), m_directorio(directorio), m_actividad(actividad)
+    : NucleoModuloEmp(std::move(entradas), directorio, parent), m_store(store), m_actividad(actividad)
 {
     connect(&m_store, &SolicitudesStore::cambio, this, &EmpSolicitudesEstado::alCambiarStore);
-    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpSolicitudesEstado::cambio);
 }
 
 // --- view state ---
@@ -89,18 +87,6 @@ void EmpSolicitudesEstado::cambiarVista(AlcanceSolicitud alcance, int cubeta)
     emit cambio();
 }
 
-void EmpSolicitudesEstado::setFiltroTipo(const QString &t)
-{
-    if (cambiarEmp(m_filtroTipo, t))
-        emit cambio();
-}
-
-void EmpSolicitudesEstado::setFiltroPrioridad(const QString &p)
-{
-    if (cambiarEmp(m_filtroPrioridad, p))
-        emit cambio();
-}
-
 bool EmpSolicitudesEstado::hayFiltro() const
 {
     return m_filtroTipo != QLatin1String("todos") || m_filtroPrioridad != QLatin1String("todas");
@@ -113,16 +99,8 @@ void EmpSolicitudesEstado::limpiarFiltros()
     emit cambio();
 }
 
-void EmpSolicitudesEstado::setBusqueda(const QString &b)
+void EmpSolicitudesEstado::alCambiarSeleccion()
 {
-    if (cambiarEmp(m_busqueda, b))
-        emit cambio();
-}
-
-void EmpSolicitudesEstado::setSeleccion(const QSet<QString> &s)
-{
-    if (!cambiarEmp(m_seleccion, s))
-        return;
     if (m_seleccion.isEmpty())
         m_actividad.stop();
     cablearComandos();

@@ -12,10 +12,10 @@
 #include "company/AccionesSolicitudEmp.h"
 #include "company/AcuseHojaEmp.h"
 #include "company/EmpMemo.h"
+#include "company/NucleoModuloEmp.h"
 #include "company/RegistrosEmpresa.h"
 #include "company/SelectorTurnoPuesto.h"
 
-#include <QObject>
 #include <QSet>
 
 #include <array>
@@ -23,7 +23,6 @@
 #include <optional>
 
 class ActividadEmpStore;
-class DirectorioEmpresaStore;
 struct MiembroDirectorioEmp;
 class SolicitudesStore;
 
@@ -49,15 +48,9 @@ struct ConteosSolicitudes {
     friend bool operator==(const ConteosSolicitudes &, const ConteosSolicitudes &) = default;
 };
 
-class EmpSolicitudesEstado : public QObject {
+class EmpSolicitudesEstado : public NucleoModuloEmp {
     Q_OBJECT
 public:
-    struct Entradas {
-        QString empresaId;
-        QString miUid;
-        QString miNombre;
-        bool soyAdmin = false;
-    };
     EmpSolicitudesEstado(Entradas entradas, SolicitudesStore &store, DirectorioEmpresaStore &directorio,
                          ActividadEmpStore &actividad, QObject *parent = nullptr);
 
@@ -69,26 +62,21 @@ public:
     void fijarBloqueoNueva(std::function<std::optional<QString>()> f) { m_bloqueoNueva = std::move(f); }
     std::optional<QString> bloqueoNueva() const { return m_bloqueoNueva ? m_bloqueoNueva() : std::nullopt; }
 
-    const Entradas &entradas() const { return m_e; }
+    // (the inputs and the directory: NucleoModuloEmp)
     SolicitudesStore &store() const { return m_store; }
-    DirectorioEmpresaStore &directorio() const { return m_directorio; }
     ActividadEmpStore &actividad() const { return m_actividad; }
 
-    // --- view state ---
+    // --- view state (and the search, the selection) ---
     AlcanceSolicitud alcance() const { return m_alcance; }
     void setAlcance(AlcanceSolicitud a);
     int cubeta() const { return m_cubeta; }
     void setCubeta(int c);
     const QString &filtroTipo() const { return m_filtroTipo; }
-    void setFiltroTipo(const QString &t);
+    void setFiltroTipo(const QString &t) { cambiarYAvisar(m_filtroTipo, t); }
     const QString &filtroPrioridad() const { return m_filtroPrioridad; }
-    void setFiltroPrioridad(const QString &p);
+    void setFiltroPrioridad(const QString &p) { cambiarYAvisar(m_filtroPrioridad, p); }
     bool hayFiltro() const;
     void limpiarFiltros();
-    const QString &busqueda() const { return m_busqueda; }
-    void setBusqueda(const QString &b);
-    const QSet<QString> &seleccion() const { return m_seleccion; }
-    void setSeleccion(const QSet<QString> &s);
 
     // The sheets and dialogs: each is open exactly while its field is set.
     bool creando() const { return m_creando; }
@@ -163,18 +151,18 @@ public:
     void alQuitarPantalla();
 
 signals:
-    void cambio();            // any of the state or the derived values may have changed
+    // cambio (NucleoModuloEmp): any of the state or the derived values may have changed.
     void comandosCambio();    // the cancel command changed availability
 
 private:
     void alCambiarStore();
+    // An emptied selection stops the activity feed; the cancel command is decided again.
+    void alCambiarSeleccion() override;
     // Shows the bucket `cubeta` of the view `alcance`; when that is another list, the selection
     // becomes the request waiting to open there (m_abrirAlCambiar), else none.
     void cambiarVista(AlcanceSolicitud alcance, int cubeta);
 
-    Entradas m_e;
     SolicitudesStore &m_store;
-    DirectorioEmpresaStore &m_directorio;
     ActividadEmpStore &m_actividad;
     std::function<bool()> m_puedeAprobar;
     std::function<std::optional<QString>()> m_bloqueoNueva;
@@ -183,8 +171,6 @@ private:
     int m_cubeta = 0;
     QString m_filtroTipo = QStringLiteral("todos");
     QString m_filtroPrioridad = QStringLiteral("todas");
-    QString m_busqueda;
-    QSet<QString> m_seleccion;
     bool m_creando = false;
     EsperaHojaEmp m_esperaNueva;   // the new request's sheet waiting for its send
     QString m_avisoEnvio;

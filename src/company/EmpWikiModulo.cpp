@@ -1,6 +1,5 @@
 #include "company/EmpWikiModulo.h"
 
-#include "company/CambioEmp.h"
 #include "company/CatalogoEmpresaStore.h"
 #include "company/DirectorioEmpresaStore.h"
 #include "company/WikiStore.h"
@@ -16,12 +15,11 @@ using OrdenesEmp::OrdenWiki;
 
 EmpWikiModulo::EmpWikiModulo(QString empresaId, QString miUid, QString miNombre, bool soyAdmin, WikiStore &wiki,
                              DirectorioEmpresaStore &directorio, CatalogoEmpresaStore &catalogo, QObject *parent)
-    : QObject(parent), m_empresaId(std::move(empresaId)), m_miUid(std::move(miUid)), m_miNombre(std::move(miNombre)),
-      m_soyAdmin(soyAdmin), m_wiki(wiki), m_directorio(directorio), m_catalogo(catalogo), m_reloj(&Reloj::sistema())
+    : NucleoModuloEmp({std::move(empresaId), std::move(miUid), std::move(miNombre), soyAdmin}, directorio, parent),
+      m_wiki(wiki), m_catalogo(catalogo), m_reloj(&Reloj::sistema())
 {
-    // A new article list, a publication of groups or a directory snapshot: the key moves.
+    // A new article list or a publication of groups: the key moves.
     connect(&m_wiki, &WikiStore::cambio, this, &EmpWikiModulo::cambio);
-    connect(&m_directorio, &DirectorioEmpresaStore::cambio, this, &EmpWikiModulo::cambio);
 }
 
 bool EmpWikiModulo::legible(const ArticuloWiki &a, const Lector &yo)
@@ -74,36 +72,6 @@ QList<ArticuloWiki> EmpWikiModulo::derivar(const QList<ArticuloWiki> &articulos,
     return OrdenesEmp::articulos(std::move(r), orden);
 }
 
-void EmpWikiModulo::setBusqueda(const QString &b)
-{
-    if (cambiarEmp(m_busqueda, b))
-        emit cambio();
-}
-
-void EmpWikiModulo::setSeleccion(const QSet<QString> &s)
-{
-    if (cambiarEmp(m_seleccion, s))
-        emit seleccionCambio();
-}
-
-void EmpWikiModulo::setFiltroTipo(const QString &t)
-{
-    if (cambiarEmp(m_filtroTipo, t))
-        emit cambio();
-}
-
-void EmpWikiModulo::setFiltroVis(const QString &v)
-{
-    if (cambiarEmp(m_filtroVis, v))
-        emit cambio();
-}
-
-void EmpWikiModulo::setOrden(OrdenWiki o)
-{
-    if (cambiarEmp(m_orden, o))
-        emit cambio();
-}
-
 bool EmpWikiModulo::filtroActivo() const
 {
     return m_filtroTipo != QLatin1String("todos") || m_filtroVis != QLatin1String("todos");
@@ -119,8 +87,8 @@ void EmpWikiModulo::limpiarFiltros()
 
 EmpWikiModulo::Lector EmpWikiModulo::lector() const
 {
-    Lector yo{m_miUid, m_soyAdmin, {}, {}, m_wiki.misGrupos()};
-    if (const std::optional<MiembroDirectorioEmp> m = m_directorio.por(m_miUid)) {
+    Lector yo{m_e.miUid, m_e.soyAdmin, {}, {}, m_wiki.misGrupos()};
+    if (const std::optional<MiembroDirectorioEmp> m = m_directorio.por(m_e.miUid)) {
         yo.departamento = m->departamento;
         yo.area = m->area;
     }
@@ -140,13 +108,9 @@ QString EmpWikiModulo::claveMemo() const
 
 const QList<ArticuloWiki> &EmpWikiModulo::articulos() const
 {
-    const QString clave = claveMemo();
-    if (m_memoClave == clave)
-        return m_memoValor;
-    m_memoValor = derivar(m_wiki.articulos(), lector(), m_filtroTipo, m_filtroVis, m_orden, m_busqueda);
-    m_memoClave = clave;
-    ++m_recalculos;
-    return m_memoValor;
+    return m_memo.leer(claveMemo(), [&] {
+        return derivar(m_wiki.articulos(), lector(), m_filtroTipo, m_filtroVis, m_orden, m_busqueda);
+    });
 }
 
 std::optional<ArticuloWiki> EmpWikiModulo::por(const QString &id) const
@@ -164,7 +128,7 @@ std::optional<ArticuloWiki> EmpWikiModulo::articuloSel() const
     return por(*m_seleccion.begin());
 }
 
-bool EmpWikiModulo::puedeBorrar(const ArticuloWiki &a) const { return a.autorUid == m_miUid || m_soyAdmin; }
+bool EmpWikiModulo::puedeBorrar(const ArticuloWiki &a) const { return a.autorUid == m_e.miUid || m_e.soyAdmin; }
 
 std::optional<ArticuloWiki> EmpWikiModulo::borrableSel() const
 {
@@ -177,50 +141,7 @@ std::optional<ArticuloWiki> EmpWikiModulo::borrableSel() const
 void EmpWikiModulo::editar(const ArticuloWiki &a)
 {
     m_restaurando.reset();
-    m_editando = a;
-    emit hojasCambio();
-}
-
-void EmpWikiModulo::verVersiones(const ArticuloWiki &a)
-{
-    m_viendoVersiones = a;
-    emit hojasCambio();
-}
-
-void EmpWikiModulo::pedirBorrar(const ArticuloWiki &a)
-{
-    m_confirmarBorrado = a;
-    emit hojasCambio();
-}
-
-void EmpWikiModulo::nuevo()
-{
-    m_nuevoArticulo = true;
-    emit hojasCambio();
-}
-
-void EmpWikiModulo::cerrarNuevo()
-{
-    if (std::exchange(m_nuevoArticulo, false))
-        emit hojasCambio();
-}
-
-void EmpWikiModulo::cerrarEditando()
-{
-    if (std::exchange(m_editando, std::nullopt))
-        emit hojasCambio();
-}
-
-void EmpWikiModulo::cerrarVersiones()
-{
-    if (std::exchange(m_viendoVersiones, std::nullopt))
-        emit hojasCambio();
-}
-
-void EmpWikiModulo::cerrarConfirmacion()
-{
-    if (std::exchange(m_confirmarBorrado, std::nullopt))
-        emit hojasCambio();
+    mostrarHoja(m_editando, a);
 }
 
 EntradasEditorWiki EmpWikiModulo::entradasEditor(const std::optional<ArticuloWiki> &original) const
@@ -235,7 +156,7 @@ EntradasEditorWiki EmpWikiModulo::entradasEditor(const std::optional<ArticuloWik
     const CatalogosEmpresa &c = m_catalogo.catalogos();
     EntradasEditorWiki e;
     e.original = original;
-    e.empresaId = m_empresaId;
+    e.empresaId = m_e.empresaId;
     e.equipo = m_directorio.activos();
     e.departamentos = OrdenesEmp::valoresUnicos({c.departamentos, deps});
     e.areas = OrdenesEmp::valoresUnicos({c.areas, areas});
@@ -250,7 +171,8 @@ void EmpWikiModulo::guardar(const std::optional<ArticuloWiki> &original, const Q
                             const QList<AdjuntoEmp> &adjuntos)
 {
     // Not awaited: the saved article comes back through the store's listener; a refusal is said.
-    avisarSiFalla(m_wiki.guardar(m_empresaId, original, titulo, contenido, tipo, modo, valores, adjuntos, m_miUid, m_miNombre),
+    avisarSiFalla(m_wiki.guardar(m_e.empresaId, original, titulo, contenido, tipo, modo, valores, adjuntos, m_e.miUid,
+                                 m_e.miNombre),
                   QStringLiteral("No se guardó «") + titulo.trimmed() + QStringLiteral("». "));
     cancelar();
 }
@@ -281,7 +203,8 @@ void EmpWikiModulo::eliminar(const ArticuloWiki &a)
 {
     if (m_seleccion.remove(a.id))
         emit seleccionCambio();
-    avisarSiFalla(m_wiki.eliminar(m_empresaId, a.id), QStringLiteral("No se eliminó «") + a.titulo + QStringLiteral("». "));
+    avisarSiFalla(m_wiki.eliminar(m_e.empresaId, a.id),
+                  QStringLiteral("No se eliminó «") + a.titulo + QStringLiteral("». "));
     m_confirmarBorrado.reset();
     emit hojasCambio();
 }

@@ -6,11 +6,12 @@
 // through the store's listener. The reading rule here only spares the list what the service does
 // not send anyway (it keeps restricted articles off the reader's listens). Owns no data; GUI thread
 // only.
+#include "company/EmpMemo.h"
+#include "company/NucleoModuloEmp.h"
 #include "company/OrdenesEmpresa.h"
 #include "company/RegistrosEmpresa.h"
 
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
 
@@ -23,7 +24,6 @@
 #endif
 
 class CatalogoEmpresaStore;
-class DirectorioEmpresaStore;
 class Reloj;
 class WikiStore;
 
@@ -38,7 +38,7 @@ struct EntradasEditorWiki {
     std::optional<VersionWiki> precarga;
 };
 
-class EmpWikiModulo : public QObject {
+class EmpWikiModulo : public NucleoModuloEmp {
     Q_OBJECT
 public:
     // The user's side of the reading rule.
@@ -66,24 +66,16 @@ public:
     static QList<ArticuloWiki> derivar(const QList<ArticuloWiki> &articulos, const Lector &yo, const QString &filtroTipo,
                                        const QString &filtroVis, OrdenesEmp::OrdenWiki orden, const QString &busqueda);
 
-    // ---- inputs --------------------------------------------------------------------------
-    const QString &empresaId() const { return m_empresaId; }
-    const QString &miUid() const { return m_miUid; }
-    bool soyAdmin() const { return m_soyAdmin; }
+    // ---- inputs (and the company, the user, the directory: NucleoModuloEmp) -----------------
     WikiStore &wiki() const { return m_wiki; }
-    DirectorioEmpresaStore &directorio() const { return m_directorio; }
 
-    // ---- view state -----------------------------------------------------------------------
-    const QString &busqueda() const { return m_busqueda; }
-    void setBusqueda(const QString &b);
-    const QSet<QString> &seleccion() const { return m_seleccion; }
-    void setSeleccion(const QSet<QString> &s);
+    // ---- view state (and the search, the selection) -----------------------------------------
     const QString &filtroTipo() const { return m_filtroTipo; }
-    void setFiltroTipo(const QString &t);
+    void setFiltroTipo(const QString &t) { cambiarYAvisar(m_filtroTipo, t); }
     const QString &filtroVis() const { return m_filtroVis; }
-    void setFiltroVis(const QString &v);
+    void setFiltroVis(const QString &v) { cambiarYAvisar(m_filtroVis, v); }
     OrdenesEmp::OrdenWiki orden() const { return m_orden; }
-    void setOrden(OrdenesEmp::OrdenWiki o);
+    void setOrden(OrdenesEmp::OrdenWiki o) { cambiarYAvisar(m_orden, o); }
     // A type or visibility filter is set (the search and the order never count).
     bool filtroActivo() const;
     void limpiarFiltros();
@@ -98,7 +90,7 @@ public:
     // The list shown (memoised under claveMemo()).
     const QList<ArticuloWiki> &articulos() const;
     QString claveMemo() const;
-    int recalculos() const { return m_recalculos; }
+    int recalculos() const { return m_memo.recalculos; }
     // The store's article of the one selected id (shown or not), else none.
     std::optional<ArticuloWiki> articuloSel() const;
     // articuloSel() when the user may delete it.
@@ -111,14 +103,14 @@ public:
 
     // ---- what the controls do --------------------------------------------------------------
     void editar(const ArticuloWiki &a);   // drops a pending restore first
-    void verVersiones(const ArticuloWiki &a);
-    void pedirBorrar(const ArticuloWiki &a);
-    void nuevo();
+    void verVersiones(const ArticuloWiki &a) { mostrarHoja(m_viendoVersiones, a); }
+    void pedirBorrar(const ArticuloWiki &a) { mostrarHoja(m_confirmarBorrado, a); }
+    void nuevo() { mostrarHoja(m_nuevoArticulo, true); }
     // A sheet closed by other means than its own buttons only resets what presents it.
-    void cerrarNuevo();
-    void cerrarEditando();
-    void cerrarVersiones();
-    void cerrarConfirmacion();
+    void cerrarNuevo() { cerrarHoja(m_nuevoArticulo); }
+    void cerrarEditando() { cerrarHoja(m_editando); }
+    void cerrarVersiones() { cerrarHoja(m_viendoVersiones); }
+    void cerrarConfirmacion() { cerrarHoja(m_confirmarBorrado); }
 
     // ---- the module's operations -------------------------------------------------------------
     EntradasEditorWiki entradasEditor(const std::optional<ArticuloWiki> &original) const;
@@ -140,21 +132,19 @@ public:
     void setReloj(Reloj &reloj) { m_reloj = &reloj; }
 
 signals:
-    void cambio();           // filters, search, order or the list
+    // cambio (NucleoModuloEmp): filters, search, order or the list.
     void seleccionCambio();  // the selection
     void hojasCambio();      // which sheet or dialog is open
     void avisoCambio();
 
 private:
-    QString m_empresaId, m_miUid, m_miNombre;
-    bool m_soyAdmin;
+    void alCambiarSeleccion() override { emit seleccionCambio(); }
+    void alCambiarHojas() override { emit hojasCambio(); }
+
     WikiStore &m_wiki;
-    DirectorioEmpresaStore &m_directorio;
     CatalogoEmpresaStore &m_catalogo;
     Reloj *m_reloj;
 
-    QString m_busqueda;
-    QSet<QString> m_seleccion;
     QString m_filtroTipo = QStringLiteral("todos");
     QString m_filtroVis = QStringLiteral("todos");
     OrdenesEmp::OrdenWiki m_orden = OrdenesEmp::OrdenWiki::recientes;
@@ -165,7 +155,5 @@ private:
     std::optional<QString> m_aviso;
     void avisarSiFalla(db::Async<db::Status> escritura, QString que);
 
-    mutable std::optional<QString> m_memoClave;
-    mutable QList<ArticuloWiki> m_memoValor;
-    mutable int m_recalculos = 0;
+    mutable EmpMemo<QString, QList<ArticuloWiki>> m_memo;
 };

@@ -37,7 +37,7 @@ EmpresaInfoStore::EmpresaInfoStore(db::Database &db, QObject *parent) : TiendaEm
 
 
 
-void EmpresaInfoStore::start(const QString &empresaId)
+void EmpresaInfoStore::empezar(const QString &empresaId)
 {
     stop();
     m_cargando = true;

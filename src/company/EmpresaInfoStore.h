@@ -13,9 +13,6 @@ class EmpresaInfoStore : public TiendaEmpresa {
 public:
     explicit EmpresaInfoStore(db::Database &db, QObject *parent = nullptr);
 
-    // Listens to the company document; the card held stays until the first delivery.
-    void start(const QString &empresaId);
-
     const EmpresaInfo &info() const { return m_info; }
     const QString &errorColor() const { return m_errorColor; }
     const QString &empresaEscuchada() const { return m_ultimaEmpresa; }
@@ -31,7 +28,8 @@ public:
     void aplicar(const std::optional<db::Value> &datos, const QString &error);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    // Listens to the company document; the card held stays until the first delivery.
+    void empezar(const QString &empresaId) override;
 
     EmpresaInfo m_info;
     db::Value m_crudo = db::Value::map({});

@@ -1,6 +1,7 @@
 #include "company/FichaEmp.h"
 
 #include "company/DirectorioVistaEmp.h"
+#include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
 
 #include <QChar>
@@ -43,13 +44,7 @@ QString fichaTextoEmp(const EmpresaInfo &i)
 std::optional<QUrl> urlSitioEmp(const QString &sitio)
 {
     // Spaces and tabs only: a line break is part of what was typed.
-    qsizetype a = 0, b = sitio.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    while (a < b && blanco(sitio.at(a)))
-        ++a;
-    while (b > a && blanco(sitio.at(b - 1)))
-        --b;
-    QString t = sitio.mid(a, b - a);
+    QString t = taSinEspaciosNiTabs(sitio);
     if (t.isEmpty())
         return std::nullopt;
     if (!t.contains(QStringLiteral("://")))

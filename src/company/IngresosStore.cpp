@@ -73,20 +73,11 @@ void IngresosStore::aplicarEmpresa(const std::optional<db::Value> &datos)
     emit cambio();
 }
 
-QList<IngresoEmpresa> IngresosStore::pendientes() const
+QList<IngresoEmpresa> IngresosStore::conEstado(QLatin1String estado) const
 {
     QList<IngresoEmpresa> r;
     for (const IngresoEmpresa &i : m_solicitudes)
-        if (i.estado == QLatin1String("pendiente"))
-            r.append(i);
-    return r;
-}
-
-QList<IngresoEmpresa> IngresosStore::rechazadas() const
-{
-    QList<IngresoEmpresa> r;
-    for (const IngresoEmpresa &i : m_solicitudes)
-        if (i.estado == QLatin1String("rechazado"))
+        if (i.estado == estado)
             r.append(i);
     return r;
 }

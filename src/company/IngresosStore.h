@@ -25,8 +25,8 @@ public:
 
     // Newest first; those without a time last.
     const QList<IngresoEmpresa> &solicitudes() const { return m_solicitudes; }
-    QList<IngresoEmpresa> pendientes() const;
-    QList<IngresoEmpresa> rechazadas() const;
+    QList<IngresoEmpresa> pendientes() const { return conEstado(QLatin1String("pendiente")); }
+    QList<IngresoEmpresa> rechazadas() const { return conEstado(QLatin1String("rechazado")); }
     bool requiereAprobacion() const { return m_requiereAprobacion; }
     const QString &codigo() const { return m_codigo; }
     // Whether the company document has been read since the last start (only then does an empty
@@ -44,7 +44,9 @@ public:
     void aplicarEmpresa(const std::optional<db::Value> &datos);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId, m_conSolicitudes); }
+    void empezar(const QString &empresaId) override { start(empresaId, m_conSolicitudes); }
+    // The requests in that state, in their order.
+    QList<IngresoEmpresa> conEstado(QLatin1String estado) const;
 
     AjustesCanal m_canal;
     QList<IngresoEmpresa> m_solicitudes;

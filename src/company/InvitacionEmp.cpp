@@ -1,34 +1,19 @@
 #include "company/InvitacionEmp.h"
 
 #include "company/TroceoCorreos.h"
+#include "model/FuncionesComunes.h"
 
 #include <QJsonArray>
 #include <QUrl>
 
 namespace InvitacionEmp {
 
-namespace {
-
-// Spaces and tabs at both ends (line breaks stay).
-QString sinBlancos(const QString &s)
-{
-    qsizetype a = 0, b = s.size();
-    const auto blanco = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    while (a < b && blanco(s.at(a)))
-        ++a;
-    while (b > a && blanco(s.at(b - 1)))
-        --b;
-    return s.mid(a, b - a);
-}
-
-} // namespace
-
 QString link(const QString &handle, const QString &codigo, const QString &host)
 {
     QString h = handle;
     h.remove(QLatin1Char('@'));
-    h = sinBlancos(h);
-    const QString c = sinBlancos(codigo);
+    h = taSinEspaciosNiTabs(h);
+    const QString c = taSinEspaciosNiTabs(codigo);
     QStringList partes;
     if (!h.isEmpty())
         partes << QStringLiteral("empresa=@") + h;
@@ -45,7 +30,7 @@ QString texto(const QString &empresa, const QString &handle, const QString &codi
 
 QString textoConEnlace(const QString &empresa, const QString &enlace, const QString &codigo)
 {
-    const QString c = sinBlancos(codigo);
+    const QString c = taSinEspaciosNiTabs(codigo);
     QString r = QStringLiteral("Únete a ") + empresa
                 + QStringLiteral(" en Tandelo 💬\n\nTandelo es nuestra app para coordinar al equipo: chats, tareas, anuncios y "
                                  "agenda en un solo lugar.\n\nDescarga la app y pide entrar a nuestro equipo con este enlace:\n")

@@ -18,7 +18,7 @@ MemoriaStore::MemoriaStore(db::Database &db, QObject *parent) : TiendaEmpresa(db
 
 
 
-void MemoriaStore::start(const QString &empresaId)
+void MemoriaStore::empezar(const QString &empresaId)
 {
     stop();
     if (!m_cargando) {

@@ -19,9 +19,6 @@ class MemoriaStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit MemoriaStore(db::Database &db, QObject *parent = nullptr);
-    // Stops any earlier run, then listens to both registers of the company; the lists of the
-    // earlier company stay until the new listeners answer.
-    void start(const QString &empresaId);
     const QList<RegistroMemoria> &compromisos() const { return m_compromisos; }
     const QList<RegistroMemoria> &decisiones() const { return m_decisiones; }
     // cargando(): no listener has answered since the last start. error(): the listeners' failure,
@@ -119,7 +116,9 @@ public:
                                      const std::function<QString(const QString &)> &nombreDe);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    // Stops any earlier run, then listens to both registers of the company; the lists of the
+    // earlier company stay until the new listeners answer.
+    void empezar(const QString &empresaId) override;
     db::Async<db::Status> conAviso(db::Async<db::Status> escritura, const QString &aviso);
 
     QList<RegistroMemoria> m_compromisos;

@@ -74,7 +74,7 @@ PermisosEmpStore::PermisosEmpStore(db::Database &db, QObject *parent) : TiendaEm
 
 
 
-void PermisosEmpStore::start(const QString &empresaId)
+void PermisosEmpStore::empezar(const QString &empresaId)
 {
     stop();
     if (!escuchasEmpresa::idValido(empresaId)) {

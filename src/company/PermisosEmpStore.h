@@ -44,8 +44,6 @@ class PermisosEmpStore : public TiendaEmpresa {
 public:
     explicit PermisosEmpStore(db::Database &db, QObject *parent = nullptr);
 
-    void start(const QString &empresaId);
-
     const TaConfigPermisos &config() const { return m_config; }
     const QString &errorGuardado() const { return m_errorGuardado; }
     qint64 revision() const { return m_revision; }
@@ -63,7 +61,7 @@ public:
     void aplicar(const std::optional<db::Value> &datos, const QString &error);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    void empezar(const QString &empresaId) override;
     void fallo(int codigo, const QString &texto);
     TaConfigPermisos m_config;
     QString m_errorGuardado;

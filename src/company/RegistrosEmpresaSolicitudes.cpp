@@ -7,8 +7,10 @@
 #include "model/TaIdentidad.h"
 #include "platform/db/Value.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 using namespace LectorCampos;
 
@@ -109,33 +111,34 @@ int EstadoSolicitud::cubeta(const QString &estado)
     return b == u"En proceso" ? 1 : 0;
 }
 
-TaColor EstadoSolicitud::color(const QString &estado)
+namespace {
+
+// A shown state's colour and symbol; the last row is any other state (pending).
+struct AspectoEstadoSolicitud {
+    QStringView estado;
+    TaColor (*color)();
+    const char *icono;
+};
+constexpr AspectoEstadoSolicitud kAspectos[] = {
+    {u"Realizada", TaColor::verde, "checkmark.seal.fill"},
+    {u"Rechazada", TaColor::rojo, "xmark.octagon.fill"},
+    {u"Cancelada", TaColor::gris, "minus.circle.fill"},
+    {u"En proceso", TaColor::azul, "arrow.triangle.2.circlepath"},
+    {{}, TaColor::naranja, "clock.fill"},
+};
+
+const AspectoEstadoSolicitud &aspecto(const QString &estado)
 {
-    const QString b = bonito(estado);
-    if (b == u"Realizada")
-        return taDinamico(0xFF30D158, 0xFF34C759);
-    if (b == u"Rechazada")
-        return taDinamico(0xFFFF4245, 0xFFFF383C);
-    if (b == u"Cancelada")
-        return taDinamico(0xFF98989D, 0xFF8E8E93);
-    if (b == u"En proceso")
-        return taDinamico(0xFF0091FF, 0xFF0088FF);
-    return taDinamico(0xFFFF9230, 0xFFFF8D28);
+    const QString b = EstadoSolicitud::bonito(estado);
+    const auto es = [&](const AspectoEstadoSolicitud &a) { return a.estado == b; };
+    return *std::find_if(std::begin(kAspectos), std::end(kAspectos) - 1, es);
 }
 
-QString EstadoSolicitud::icono(const QString &estado)
-{
-    const QString b = bonito(estado);
-    if (b == u"Realizada")
-        return QStringLiteral("checkmark.seal.fill");
-    if (b == u"Rechazada")
-        return QStringLiteral("xmark.octagon.fill");
-    if (b == u"Cancelada")
-        return QStringLiteral("minus.circle.fill");
-    if (b == u"En proceso")
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    return QStringLiteral("clock.fill");
-}
+} // namespace
+
+TaColor EstadoSolicitud::color(const QString &estado) { return aspecto(estado).color(); }
+
+QString EstadoSolicitud::icono(const QString &estado) { return QString::fromLatin1(aspecto(estado).icono); }
 
 bool EstadoSolicitud::abierta(const QString &e)
 {
@@ -203,16 +206,16 @@ QStringList participantesDeSolicitud(const SolicitudEmpresa &s, const std::optio
 TaColor colorTonoSolicitud(TonoTipoSolicitud tono)
 {
     switch (tono) {
-    case TonoTipoSolicitud::naranja: return taDinamico(0xFFFF9230, 0xFFFF8D28);
-    case TonoTipoSolicitud::morado: return taDinamico(0xFFDB34F2, 0xFFCB30E0);
-    case TonoTipoSolicitud::cian: return taDinamico(0xFF2DD4BF, 0xFF14B8A6);
-    case TonoTipoSolicitud::verde: return taDinamico(0xFF30D158, 0xFF34C759);
-    case TonoTipoSolicitud::azul: return taDinamico(0xFF0091FF, 0xFF0088FF);
-    case TonoTipoSolicitud::rojo: return taDinamico(0xFFFF4245, 0xFFFF383C);
-    case TonoTipoSolicitud::gris: return taDinamico(0xFF98989D, 0xFF8E8E93);
+    case TonoTipoSolicitud::naranja: return TaColor::naranja();
+    case TonoTipoSolicitud::morado: return TaColor::morado();
+    case TonoTipoSolicitud::cian: return TaColor::cian();
+    case TonoTipoSolicitud::verde: return TaColor::verde();
+    case TonoTipoSolicitud::azul: return TaColor::azul();
+    case TonoTipoSolicitud::rojo: return TaColor::rojo();
+    case TonoTipoSolicitud::gris: return TaColor::gris();
     case TonoTipoSolicitud::marca: return TaColor::marca();
     }
-    return taDinamico(0xFF98989D, 0xFF8E8E93);
+    return TaColor::gris();
 }
 
 const QList<TipoSolicitud> &catalogoTiposSolicitud()

@@ -2,6 +2,7 @@
 
 #include "company/CamposRegistroEmp.h"
 #include "company/EscuchasEmpresa.h"
+#include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
 #include "platform/cliente/Database.h"
@@ -9,25 +10,14 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QString textoDe(const db::Value &datos, const char *clave, const QString &siNo = {})
 {
     return LectorCampos::texto(datos.get(std::string_view(clave))).value_or(siNo);
-}
-
-// Blanks at both ends (spaces, tabs and other horizontal space), not line breaks.
-QString sinBlancos(const QString &s)
-{
-    const auto blanco = [](QChar c) {
-        return c == QLatin1Char('\t') || (c.category() == QChar::Separator_Space);
-    };
-    qsizetype i = 0, j = s.size();
-    while (i < j && blanco(s[i]))
-        ++i;
-    while (j > i && blanco(s[j - 1]))
-        --j;
-    return s.mid(i, j - i);
 }
 
 bool idUsable(const QString &id)
@@ -70,9 +60,9 @@ ReporteEmpresa ReporteEmpresa::mapear(const QString &id, const db::Value &datos)
 
 std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QString &empresaId)
 {
-    const QString empresa = sinBlancos(empresaId);
-    const QString contenido = sinBlancos(r.contenidoId);
-    QString conexion = sinBlancos(r.conexionId);
+    const QString empresa = taSinEspaciosNiTabs(empresaId);
+    const QString contenido = taSinEspaciosNiTabs(r.contenidoId);
+    QString conexion = taSinEspaciosNiTabs(r.conexionId);
     if (conexion.contains(QLatin1Char('/')))
         conexion.clear();
     if (empresa.isEmpty() || !idUsable(contenido))
@@ -80,7 +70,7 @@ std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QS
     if (!conexion.isEmpty() && r.tipo != QLatin1String("mensaje"))
         return std::nullopt;
     if (r.tipo == QLatin1String("mensaje")) {
-        const QString chat = sinBlancos(r.chatId);
+        const QString chat = taSinEspaciosNiTabs(r.chatId);
         if (!idUsable(chat))
             return std::nullopt;
         const QString raiz = conexion.isEmpty() ? QStringLiteral("empresas/") + empresa : QStringLiteral("conexiones/") + conexion;
@@ -105,44 +95,69 @@ std::optional<QString> rutaModerableReporteEmp(const ReporteEmpresa &r, const QS
     return std::nullopt;
 }
 
-QString etiquetaTipoReporteEmp(const QString &tipo)
+namespace {
+
+// A report's kind as the inbox shows it: its label and its symbol; the last row is any other kind.
+struct TipoReporte {
+    QStringView tipo;
+    const char *etiqueta;
+    const char *icono;
+};
+constexpr TipoReporte kTipos[] = {
+    {u"mensaje", "Mensaje de chat", "bubble.left.and.bubble.right.fill"},
+    {u"publicacion", "Publicación del muro", "doc.richtext.fill"},
+    {u"comentario", "Comentario", "text.bubble.fill"},
+    {u"historia", "Historia", "camera.viewfinder"},
+    {u"usuario", "Persona", "person.crop.circle.fill"},
+    {{}, "Contenido", "flag.fill"},
+};
+
+const TipoReporte &tipoReporte(const QString &tipo)
 {
-    if (tipo == u"mensaje") return QStringLiteral("Mensaje de chat");
-    if (tipo == u"publicacion") return QStringLiteral("Publicación del muro");
-    if (tipo == u"comentario") return QStringLiteral("Comentario");
-    if (tipo == u"historia") return QStringLiteral("Historia");
-    if (tipo == u"usuario") return QStringLiteral("Persona");
-    return QStringLiteral("Contenido");
+    const auto es = [&](const TipoReporte &t) { return t.tipo == tipo; };
+    return *std::find_if(std::begin(kTipos), std::end(kTipos) - 1, es);
 }
 
-QString iconoTipoReporteEmp(const QString &tipo)
+// A stored value and the words it is shown with.
+struct PalabrasDe {
+    QStringView valor;
+    const char *texto;
+};
+constexpr PalabrasDe kMotivos[] = {
+    {u"spam", "Spam o engaño"},
+    {u"acoso", "Acoso o bullying"},
+    {u"contenido sexual", "Contenido sexual"},
+    {u"violencia", "Violencia"},
+    {u"odio", "Discurso de odio"},
+};
+constexpr PalabrasDe kEstados[] = {
+    {u"nuevo", "Nuevo"},
+    {u"revisado", "Revisado"},
+    {u"descartado", "Descartado"},
+    {u"accion_tomada", "Acción tomada"},
+};
+
+// The words of `valor` in the table (exact text), else none.
+template <std::size_t N> std::optional<QString> palabras(const PalabrasDe (&tabla)[N], const QString &valor)
 {
-    if (tipo == u"mensaje") return QStringLiteral("bubble.left.and.bubble.right.fill");
-    if (tipo == u"publicacion") return QStringLiteral("doc.richtext.fill");
-    if (tipo == u"comentario") return QStringLiteral("text.bubble.fill");
-    if (tipo == u"historia") return QStringLiteral("camera.viewfinder");
-    if (tipo == u"usuario") return QStringLiteral("person.crop.circle.fill");
-    return QStringLiteral("flag.fill");
+    for (const PalabrasDe &p : tabla)
+        if (p.valor == valor)
+            return QString::fromUtf8(p.texto);
+    return std::nullopt;
 }
+
+} // namespace
+
+QString etiquetaTipoReporteEmp(const QString &tipo) { return QString::fromUtf8(tipoReporte(tipo).etiqueta); }
+
+QString iconoTipoReporteEmp(const QString &tipo) { return QString::fromUtf8(tipoReporte(tipo).icono); }
 
 QString tituloMotivoReporteEmp(const QString &motivo)
 {
-    if (motivo == u"spam") return QStringLiteral("Spam o engaño");
-    if (motivo == u"acoso") return QStringLiteral("Acoso o bullying");
-    if (motivo == u"contenido sexual") return QStringLiteral("Contenido sexual");
-    if (motivo == u"violencia") return QStringLiteral("Violencia");
-    if (motivo == u"odio") return QStringLiteral("Discurso de odio");
-    return QStringLiteral("Otro motivo");
+    return palabras(kMotivos, motivo).value_or(QStringLiteral("Otro motivo"));
 }
 
-QString EstadoReporteEmp::etiqueta(const QString &estado)
-{
-    if (estado == u"nuevo") return QStringLiteral("Nuevo");
-    if (estado == u"revisado") return QStringLiteral("Revisado");
-    if (estado == u"descartado") return QStringLiteral("Descartado");
-    if (estado == u"accion_tomada") return QStringLiteral("Acción tomada");
-    return estado;
-}
+QString EstadoReporteEmp::etiqueta(const QString &estado) { return palabras(kEstados, estado).value_or(estado); }
 
 ReportesStore::ReportesStore(db::Database &db, QObject *parent) : TiendaEmpresa(db, parent) {}
 
@@ -164,7 +179,7 @@ void ReportesStore::stop()
     emit cambio();
 }
 
-void ReportesStore::start(const QString &empresaId)
+void ReportesStore::empezar(const QString &empresaId)
 {
     stop();
     if (!escuchasEmpresa::idValido(empresaId))
@@ -228,8 +243,8 @@ void ReportesStore::resolver(const ReporteEmpresa &r, const QString &estado, con
 
 void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, std::function<void(const QString &)> listo)
 {
-    const QString chat = sinBlancos(r.chatId);
-    if (r.tipo != u"mensaje" || !sinBlancos(r.conexionId).isEmpty() || m_ultimaEmpresa.isEmpty() || chat.isEmpty() ||
+    const QString chat = taSinEspaciosNiTabs(r.chatId);
+    if (r.tipo != u"mensaje" || !taSinEspaciosNiTabs(r.conexionId).isEmpty() || m_ultimaEmpresa.isEmpty() || chat.isEmpty() ||
         chat.contains(QLatin1Char('/')))
         return;
     QPointer<QObject> ctx(contexto);
@@ -238,7 +253,7 @@ void ReportesStore::leerTituloChat(const ReporteEmpresa &r, QObject *contexto, s
         .then([ctx, listo = std::move(listo)](const db::Result<db::DocumentSnapshot> &res) {
             if (!ctx || !res.ok() || !res->exists())
                 return;
-            listo(sinBlancos(textoDe(res->data(), "titulo")));
+            listo(taSinEspaciosNiTabs(textoDe(res->data(), "titulo")));
         });
 }
 

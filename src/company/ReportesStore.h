@@ -61,7 +61,6 @@ class ReportesStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit ReportesStore(db::Database &db, QObject *parent = nullptr);
-    void start(const QString &empresaId);
     // Removes the listener, forgets the company (reintentar does nothing after it) and empties the
     // list; `cargando`, `error` and `aviso` stay.
     void stop() override;
@@ -92,7 +91,7 @@ public:
     void aplicar(QList<ReporteEmpresa> lista, const QString &error, bool conDatos);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    void empezar(const QString &empresaId) override;
     void asignar(QList<ReporteEmpresa> lista);
     QList<ReporteEmpresa> m_reportes;
     QList<ReporteEmpresa> m_nuevos;

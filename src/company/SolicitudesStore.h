@@ -148,7 +148,7 @@ public:
                                    const QString &miUid, const QString &miNombre);
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override
+    void empezar(const QString &empresaId) override
     {
         start(empresaId, m_miUid, m_todas, m_administradores);
     }

@@ -21,7 +21,7 @@ void WikiStore::stop()
     m_empresa.clear();
 }
 
-void WikiStore::start(const QString &empresaId)
+void WikiStore::empezar(const QString &empresaId)
 {
     stop();
     // Loading again is seen at once (the list shows its placeholder, not the last failure).

@@ -15,7 +15,6 @@ class WikiStore : public TiendaEmpresa {
     Q_OBJECT
 public:
     explicit WikiStore(db::Database &db, QObject *parent = nullptr);
-    void start(const QString &empresaId);
     void stop() override;
     const QList<ArticuloWiki> &articulos() const { return m_articulos; }
     qint64 revision() const { return m_revision; }
@@ -45,7 +44,7 @@ public:
     const QList<GrupoWikiEmp> &gruposDisponibles() const { return m_grupos; }
 
 private:
-    void empezarDeNuevo(const QString &empresaId) override { start(empresaId); }
+    void empezar(const QString &empresaId) override;
 
     QList<ArticuloWiki> m_articulos;
     qint64 m_revision = 0;

@@ -46,6 +46,20 @@ struct BandejaEnMemoria : ::testing::Test {
 };
 } // namespace
 
+TEST(EstadoReporteEmp, CadaEstadoTieneSuColor)
+{
+    const struct {
+        const char *estado;
+        quint32 oscuro, claro;
+    } casos[] = {
+        {"nuevo", 0xFFFF4245, 0xFFFF383C},        {"revisado", 0xFF0091FF, 0xFF0088FF},
+        {"accion_tomada", 0xFF30D158, 0xFF34C759}, {"descartado", 0xFF98989D, 0xFF8E8E93},
+        {"Nuevo", 0xFF98989D, 0xFF8E8E93},        {"", 0xFF98989D, 0xFF8E8E93},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(EstadoReporteEmp::color(c.estado), taDinamico(c.oscuro, c.claro)) << '"' << c.estado << '"';
+}
+
 TEST_F(BandejaEnMemoria, PestanasBusquedaYCuentas)
 {
     store.aplicar({rep("a", Value::map({{"motivo", "spam"}, {"tipo", "mensaje"}, {"reportadoNombre", "Ana López"}})),
