@@ -52,8 +52,9 @@ public:
         it->uso = ++m_reloj;
         return &*it;
     }
-    // `clave` may read a key in place (Clave::bytes): kept as a copy of its own.
-    const Pieza &poner(const QByteArray &clave, Pieza pieza)
+    // `clave` may read a key in place (Clave::bytes): kept as a copy of its own. `dibujada`: a
+    // picture drawn anew (counted), not one blended from a kept one.
+    const Pieza &poner(const QByteArray &clave, Pieza pieza, bool dibujada = true)
     {
         pieza.partir();
         if (m_mapa.size() >= m_tope || m_bytes + pieza.bytes() > m_topeBytes)
@@ -63,7 +64,8 @@ public:
             anotarAncla(pieza.ancla.get(), propia);
         m_bytes += pieza.bytes();
         pieza.uso = ++m_reloj;
-        ++g_dibujadas;
+        if (dibujada)
+            ++g_dibujadas;
         return *m_mapa.insert(std::move(propia), std::move(pieza));
     }
     // Seen before (and noted as seen now).
@@ -245,6 +247,44 @@ Caja cajaDe(const QRectF &d, int margen)
     return Caja{QRect(ox, oy, w, h), d.left() - ox, d.top() - oy};
 }
 
+// A translucent piece over pixels of one opaque colour (a card's surface under its icons, avatars
+// and rings): from the second time its key comes onto that colour, it is kept blended onto it
+// (the same blend of the same pixels, done once) and its rows are written as they are. False when
+// it was not (blend it then).
+bool sobreUnColor(QPainter &p, Piezas &memoria, const Clave &k, const QRect &caja, const Pieza &pieza)
+{
+    if (!pieza.bandas.empty())
+        return false;
+    const std::optional<Destino> dv = destino(p);
+    if (!dv || !dv->imagen->rect().contains(caja))
+        return false;
+    const QImage &img = *dv->imagen;
+    const QRgb primero = reinterpret_cast<const QRgb *>(img.constScanLine(caja.top()))[caja.left()];
+    if ((img.format() != QImage::Format_RGB32 && qAlpha(primero) != 255) || !liso(*dv, caja, primero))
+        return false;
+    Clave sobre = k;
+    sobre << 'U' << primero << int(img.format());
+    QImage hecha;   // held: `pieza` is in the memo's hash, which may move it as this goes in
+    if (const Pieza *ya = memoria.buscar(sobre.bytes()))
+        hecha = ya->imagen;
+    else {
+        if (!memoria.visto(sobre.bytes()))
+            return false;
+        hecha = img.copy(caja);
+        {
+            QPainter q(&hecha);
+            q.drawImage(QPoint(0, 0), pieza.imagen);
+        }
+        Pieza nueva;
+        nueva.imagen = hecha;
+        memoria.poner(sobre.bytes(), std::move(nueva), false);
+    }
+    if (!escribir(*dv, caja.topLeft(), hecha))
+        enPixeles(p, [&] { p.drawImage(caja.topLeft(), hecha); });
+    ++g_copiadas;
+    return true;
+}
+
 } // namespace
 
 int dibujadas() { return g_dibujadas; }
@@ -305,6 +345,8 @@ bool pintar(QPainter &p, const QRectF &r, const Clave &clave, const Dibujo &dibu
         }
         pieza = &memoria.poner(k.bytes(), std::move(nueva));
     }
+    if (sobreUnColor(p, memoria, k, c.r, *pieza))
+        return true;
     copiarPieza(p, c.r.topLeft(), *pieza);
     return true;
 }

@@ -34,6 +34,17 @@ struct Cobertura {
     int dx = 0, dy = 0;  // its top left from the glyph's whole-pixel origin
     int w = 0, h = 0;
     std::vector<uchar> c; // w × h
+    // Its covered pixels as runs along its rows (where c is not 0): a glyph on a plain surface
+    // is looked at and written along them, without a test on every pixel of its box (about half
+    // of them are not covered, and which are is no pattern a branch learns).
+    struct Tramo {
+        quint16 y = 0, x = 0, n = 0;
+        friend bool operator==(const Tramo &, const Tramo &) = default;
+    };
+    std::vector<Tramo> tramos;
+    // Per row, from its first covered pixel to its last (n 0: none): where the pixels under it are
+    // all of the surface's colour, the row is written whole, a pixel not covered written as it was.
+    std::vector<Tramo> filas;
     Coberturas usadas{};
     friend bool operator==(const Cobertura &, const Cobertura &) = default;
 };
@@ -72,7 +83,7 @@ constexpr quint16 kConocida = 0x100;
 struct Liso {
     bool usada = false;
     QRgb fondo = 0, pluma = 0;
-    std::array<QRgb, 256> v{};
+    std::array<QRgb, 256> v{}; // by coverage; 0 is `fondo` itself
     Coberturas conocidas{};
 };
 
@@ -192,6 +203,25 @@ Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
                 if (c[x])
                     m.usadas[c[x] >> 6] |= quint64(1) << (c[x] & 63);
             }
+            for (int x = 0; x < m.w;) {
+                if (!c[x]) {
+                    ++x;
+                    continue;
+                }
+                int fin = x + 1;
+                while (fin < m.w && c[fin])
+                    ++fin;
+                m.tramos.push_back({quint16(y), quint16(x), quint16(fin - x)});
+                x = fin;
+            }
+        }
+        m.filas.assign(std::size_t(m.h), {});
+        for (const Cobertura::Tramo &t : m.tramos) {
+            Cobertura::Tramo &f = m.filas[t.y];
+            if (!f.n)
+                f = t;
+            else
+                f.n = quint16(t.x + t.n - f.x);
         }
         return m;
     }
@@ -273,6 +303,7 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
         l->usada = true;
         l->fondo = fondo;
         l->pluma = pluma;
+        l->v[0] = fondo; // not covered: left as it is
     }
     tabla = l;
     for (std::size_t w = 0; w < usadas.size(); ++w) {
@@ -406,39 +437,51 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
             return reinterpret_cast<QRgb *>(pixeles + qsizetype(caja.y() + y) * paso) + caja.x();
         };
         const auto cubre = [&m](int y) { return m.c.data() + std::size_t(y) * std::size_t(m.w); };
-        // On pixels of one opaque colour, from that colour's entries put together.
-        QRgb fondo = 0;
-        bool hay = false, liso = true;
-        for (int y = 0; y < m.h && liso; ++y) {
-            const QRgb *px = fila(y);
-            const uchar *c = cubre(y);
-            for (int x = 0; x < m.w; ++x) {
-                if (!c[x])
-                    continue;
-                if (!hay) {
-                    fondo = px[x];
-                    hay = true;
-                } else if (px[x] != fondo) {
-                    liso = false;
-                    break;
-                }
-            }
+        // On pixels of one opaque colour, from that colour's entries put together. Its rows looked
+        // at whole first (the pixels between its strokes are mostly the surface too), else its
+        // covered pixels only, along their runs.
+        const bool hay = !m.tramos.empty();
+        const QRgb fondo = hay ? fila(m.tramos.front().y)[m.tramos.front().x] : 0;
+        bool entero = hay && !arriba;
+        for (auto t = m.filas.cbegin(); entero && t != m.filas.cend(); ++t) {
+            const QRgb *px = fila(t->y) + t->x;
+            QRgb distinto = 0;
+            for (int x = 0; x < t->n; ++x)
+                distinto |= px[x] ^ fondo;
+            entero = !distinto;
         }
-        if (liso && hay && qAlpha(fondo) == 255) {
+        bool liso = hay;
+        for (auto t = m.tramos.cbegin(); liso && !entero && t != m.tramos.cend(); ++t) {
+            const QRgb *px = fila(t->y) + t->x;
+            QRgb distinto = 0;
+            for (int x = 0; x < t->n; ++x)
+                distinto |= px[x] ^ fondo;
+            liso = !distinto;
+        }
+        if ((entero || liso) && qAlpha(fondo) == 255) {
             const Liso *tabla = nullptr;
             if (lisoDe(f, fondo, pluma, m.usadas, *rojo, *verde, *azul, tabla)) {
-                for (int y = 0; y < m.h; ++y) {
-                    QRgb *px = fila(y);
-                    const uchar *c = cubre(y);
-                    if (const uchar *encima = arriba && y + arriba < m.h ? cubre(y + arriba) : nullptr)
-                        for (int x = 0; x < m.w; ++x) {
-                            if (c[x] && encima[x] != 255)
+                if (entero) {
+                    // Coverage 0 is the surface's colour in the table: what was there.
+                    for (const Cobertura::Tramo &t : m.filas) {
+                        QRgb *px = fila(t.y) + t.x;
+                        const uchar *c = cubre(t.y) + t.x;
+                        for (int x = 0; x < t.n; ++x)
+                            px[x] = tabla->v[c[x]];
+                    }
+                } else {
+                    for (const Cobertura::Tramo &t : m.tramos) {
+                        QRgb *px = fila(t.y) + t.x;
+                        const uchar *c = cubre(t.y) + t.x;
+                        if (const uchar *encima = arriba && t.y + arriba < m.h ? cubre(t.y + arriba) + t.x : nullptr) {
+                            for (int x = 0; x < t.n; ++x)
+                                if (encima[x] != 255)
+                                    px[x] = tabla->v[c[x]];
+                        } else {
+                            for (int x = 0; x < t.n; ++x)
                                 px[x] = tabla->v[c[x]];
                         }
-                    else
-                        for (int x = 0; x < m.w; ++x)
-                            if (c[x])
-                                px[x] = tabla->v[c[x]];
+                    }
                 }
                 ++g_cuentas.propios;
                 continue;
@@ -584,7 +627,7 @@ Memoria memoria()
                         std::size_t(f->porGlifo.capacity()) * (sizeof(quint32) + 2 * sizeof(void *));
         m.distintas += f->distintas.size();
         for (const Cobertura &c : f->distintas)
-            m.coberturas += sizeof(Cobertura) + c.c.capacity();
+            m.coberturas += sizeof(Cobertura) + c.c.capacity() + (c.tramos.capacity() + c.filas.capacity()) * sizeof(Cobertura::Tramo);
         for (const auto &c : f->canales)
             m.tablas += c->bytes();
     }

@@ -391,3 +391,61 @@ TEST(TaPintura, UnTextoCortoSeGuardaPorTextoFuenteColorYDensidad)
         EXPECT_NE(c.otra.cacheKey(), una.cacheKey()) << c.caso;
     EXPECT_EQ(TaPintura::textosCortosGuardados(), 5);
 }
+
+TEST(TaFormaGuardada, UnaPiezaSobreUnColorSeEscribeComoSeMezclaria)
+{
+    // A translucent piece over pixels of one opaque colour is kept blended onto that colour from
+    // the second time and its rows written as they are: every paint gives the pixels the painter's
+    // own blend of the kept piece gives (a painter with a clip blends it, never writes it), on
+    // both opaque formats and several surfaces; under a box that is not all one colour (a pixel
+    // of another inside it, after the plain surface's blend was kept; a gradient) it is blended in
+    // place.
+    const auto superficie = [](QImage &i, int cual) {
+        QPainter q(&i);
+        switch (cual) {
+        case 0:
+            q.fillRect(i.rect(), Qt::white);
+            break;
+        case 1:
+            q.fillRect(i.rect(), QColor(0x1C, 0x1C, 0x1E));
+            break;
+        case 2:
+        case 3:
+            q.fillRect(i.rect(), QColor(0xF2, 0xF2, 0xF7));
+            if (cual == 3)
+                q.fillRect(QRect(22, 9, 1, 1), QColor(0xFF, 0x3B, 0x30)); // in the ring's box, outside it
+            break;
+        default: {
+            QLinearGradient g(0, 0, 80, 0);
+            g.setColorAt(0, QColor(0xFF, 0x6B, 0x6B));
+            g.setColorAt(1, QColor(0xFF, 0xC8, 0x6B));
+            q.fillRect(i.rect(), g);
+        }
+        }
+    };
+    const QRectF r(21.12, 8.08, 18, 18);
+    const auto pintar = [&](QImage::Format formato, int cual, bool recortado) {
+        QImage i(80, 60, formato);
+        superficie(i, cual);
+        QPainter p(&i);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (recortado)
+            p.setClipRect(i.rect());
+        taPintarGuardada(p, r, 3, anillo);
+        p.end();
+        return i;
+    };
+    const QList<QList<int>> secuencias = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2, 3, 2}, {4, 4, 4}};
+    for (const auto formato : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied})
+        for (const QList<int> &secuencia : secuencias) {
+            TaFormaGuardada::olvidar();
+            const std::size_t antes = TaFormaGuardada::copiadas();
+            for (qsizetype vez = 0; vez < secuencia.size(); ++vez) {
+                const int cual = secuencia[vez];
+                const QImage mezcla = pintar(formato, cual, true);
+                const QImage i = pintar(formato, cual, false);
+                EXPECT_EQ(pixelesDistintos(mezcla, i, 0), 0) << formato << " surface " << cual << " paint " << vez;
+            }
+            EXPECT_EQ(TaFormaGuardada::copiadas() - antes, 2 * std::size_t(secuencia.size()));
+        }
+}

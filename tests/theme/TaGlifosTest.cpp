@@ -471,3 +471,32 @@ TEST(TaGlifos, UnEmojiDeColorSeMiraUnaSolaVez)
     EXPECT_EQ(TaGlifos::cuentas().coberturas, 1);
     EXPECT_GE(TaGlifos::cuentas().deQt, 64);
 }
+
+TEST(TaGlifos, LoQueHayEntreLosTrazosDeUnGlifoSeQuedaComoEstaba)
+{
+    // A glyph on a plain surface is written row by row from its first covered pixel to its last
+    // when all the pixels there are the surface's colour. Here lone pixels of another colour lie
+    // between glyphs' strokes and inside their counters ("o", "m", "H"), where the glyph does not
+    // cover them: they stay as they were, and the covered pixels are still Qt's, whether a glyph
+    // is written along its covered runs or left to Qt.
+    TaGlifos::olvidar();
+    const QString texto = u("ooo mmm HHH nnn 000 OOO uuu");
+    const QColor tinta(0x1C, 0x1C, 0x1E);
+    // Taught on the plain surface first, so what follows is written here.
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        ASSERT_EQ(comparar({{texto, fuente(22), tinta, liso(Qt::white), {6, 4}}}, QImage::Format_RGB32, QSize(420, 40)),
+                  "");
+    const Fondo punteado = [](QPainter &p, const QRect &r) {
+        p.fillRect(r, Qt::white);
+        for (int y = r.top() + 1; y < r.bottom(); y += 5)
+            for (int x = r.left() + (y % 11); x < r.right(); x += 11)
+                p.fillRect(QRect(x, y, 1, 1), QColor(0xFF, 0x3B, 0x30));
+    };
+    const TaGlifos::Cuentas antes = TaGlifos::cuentas();
+    for (const QPointF o : {QPointF(6, 4), QPointF(6.5, 4.25), QPointF(7.75, 5), QPointF(9, 6), QPointF(11.25, 7)})
+        ASSERT_EQ(comparar({{texto, fuente(22), tinta, punteado, o}}, QImage::Format_RGB32, QSize(420, 40)), "")
+            << o.x() << "," << o.y();
+    const TaGlifos::Cuentas despues = TaGlifos::cuentas();
+    // Some glyphs found the dots only where they do not cover: those are written here.
+    EXPECT_GT(despues.propios - antes.propios, 10);
+}
