@@ -32,8 +32,7 @@ nlohmann::json jsonCambios(const db::ChangeSet &cambios)
     return r;
 }
 
-std::string mensajeCambios(std::int64_t objetivo, Version version,
-                           const std::vector<std::shared_ptr<const std::string>> &cambios)
+std::string cabezaCambios(const std::vector<std::shared_ptr<const std::string>> &cambios)
 {
     // Keys in the order nlohmann writes an object's.
     std::string m = "{\"changes\":";
@@ -51,11 +50,22 @@ std::string mensajeCambios(std::int64_t objetivo, Version version,
         m += ']';
     }
     m += ",\"op\":\"changes\",\"target\":";
-    m += std::to_string(objetivo);
+    return m;
+}
+
+std::string colaCambios(std::int64_t objetivo, Version version)
+{
+    std::string m = std::to_string(objetivo);
     m += ",\"version\":";
     m += std::to_string(version);
     m += '}';
     return m;
+}
+
+std::string mensajeCambios(std::int64_t objetivo, Version version,
+                           const std::vector<std::shared_ptr<const std::string>> &cambios)
+{
+    return cabezaCambios(cambios) + colaCambios(objetivo, version);
 }
 
 std::shared_ptr<const std::string> EventoEscucha::textoCambios() const

@@ -24,5 +24,10 @@ nlohmann::json jsonCambios(const db::ChangeSet &cambios);
 // message object, without parsing or encoding any document again.
 std::string mensajeCambios(std::int64_t objetivo, Version version,
                            const std::vector<std::shared_ptr<const std::string>> &cambios);
+// The message in two parts, for the listens of one result that differ only in their target:
+// the head (up to `"target":`), the same for all of them, and the tail (`<target>,"version":
+// <version>}`). mensajeCambios is the head and the tail together.
+std::string cabezaCambios(const std::vector<std::shared_ptr<const std::string>> &cambios);
+std::string colaCambios(std::int64_t objetivo, Version version);
 
 } // namespace service
