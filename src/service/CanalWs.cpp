@@ -58,41 +58,6 @@ json confirmacion(const json &id, const Confirmacion &c)
     return {{"op", "commit"}, {"id", id}, {"version", c.version}, {"time", db::toJson(c.hora)}, {"docs", docs}};
 }
 
-// The last "changes" message made on the network thread. The listens of one result get the
-// same change lists at the same version one after the other (200 channels for a commit to a
-// chat's messages): its head is converted to UTF-16 once for all of them, and the whole text
-// shared as long as their targets are the same too. One message at most: the next one that
-// differs takes its place. It holds the lists themselves, not their addresses, so a list freed
-// and another made at the same address is never taken for it.
-struct UltimosCambios {
-    std::vector<std::shared_ptr<const std::string>> listas;
-    QString cabeza;
-    std::int64_t objetivo = 0;
-    Version version = 0;
-    QString mensaje;   // empty: only the head stands
-};
-
-QString textoCambios(std::int64_t objetivo, Version version, const std::vector<std::shared_ptr<const std::string>> &listas)
-{
-    thread_local UltimosCambios ultimo;
-    if (ultimo.listas != listas) {
-        ultimo.listas = listas;
-        ultimo.cabeza = QString::fromStdString(cabezaCambios(listas));
-        ultimo.mensaje.clear();
-    } else if (!ultimo.mensaje.isEmpty() && ultimo.objetivo == objetivo && ultimo.version == version) {
-        return ultimo.mensaje;
-    }
-    const std::string cola = colaCambios(objetivo, version);
-    QString m;
-    m.reserve(ultimo.cabeza.size() + qsizetype(cola.size()));
-    m.append(ultimo.cabeza);
-    m.append(QLatin1StringView(cola.data(), qsizetype(cola.size())));   // digits and ASCII only
-    ultimo.objetivo = objetivo;
-    ultimo.version = version;
-    ultimo.mensaje = m;
-    return m;
-}
-
 } // namespace
 
 CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &enchufes, QThreadPool &pool,
@@ -193,18 +158,29 @@ void CanalWs::enviarCambios(std::int64_t objetivo, Version version, std::shared_
     m_cambiosPorEnviar.back().listas.push_back(std::move(cambios));
 }
 
-// The change lists are spliced in as the store thread encoded them, once for every result
-// (see textoCambios above).
+namespace {
+
+// The channels of one network thread send the same message one after the other (the listens of
+// one result): its text is made once (see UltimoMensajeCambios).
+thread_local UltimoMensajeCambios t_ultimoMensaje;
+
+} // namespace
+
+// The change lists are spliced in as the store thread encoded them, once for every result.
 void CanalWs::soltarCambios()
 {
     if (m_cambiosPorEnviar.empty())
         return;
+    // Taken out first: what is sent may call back here. The list's room is kept for the next batch.
     std::vector<CambiosPorEnviar> lote;
     lote.swap(m_cambiosPorEnviar);
     if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
     for (const CambiosPorEnviar &c : lote)
-        m_ws->sendTextMessage(textoCambios(c.objetivo, c.version, c.listas));
+        m_ws->sendTextMessage(t_ultimoMensaje.texto(c.objetivo, c.version, {c.listas.data(), size_t(c.listas.size())}));
+    lote.clear();
+    if (m_cambiosPorEnviar.empty() && lote.capacity() <= 64)
+        m_cambiosPorEnviar.swap(lote);
     anotarSalida();
 }
 
