@@ -4,6 +4,8 @@
 
 #include <pthread.h>
 
+#include <chrono>
+
 namespace service {
 
 std::unique_ptr<VolcadorWal> VolcadorWal::instalar(sqlite3 *principal, const std::string &archivo)
@@ -59,6 +61,10 @@ int VolcadorWal::enElPrincipal() const
 int VolcadorWal::alConfirmar(void *yo, sqlite3 *db, const char *esquema, int paginas)
 {
     auto *v = static_cast<VolcadorWal *>(yo);
+    {
+        std::lock_guard l(v->m_m);
+        v->m_paginas = paginas;
+    }
     if (paginas >= kPaginasMaximas) {
         sqlite3_wal_checkpoint_v2(db, esquema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         std::lock_guard l(v->m_m);
@@ -66,8 +72,8 @@ int VolcadorWal::alConfirmar(void *yo, sqlite3 *db, const char *esquema, int pag
     } else if (paginas >= kPaginas) {
         {
             std::lock_guard l(v->m_m);
-            if (v->m_pedido)
-                return SQLITE_OK;
+            if (v->m_pedido || v->m_enCurso)
+                return SQLITE_OK;   // the pass running (or due) sees to it
             v->m_pedido = true;
         }
         v->m_cv.notify_one();
@@ -83,16 +89,20 @@ void VolcadorWal::bucle()
         m_cv.wait(l, [this] { return m_pedido || m_fin; });
         if (m_fin)
             return;
-        // Taken before it runs: a commit made meanwhile asks for the next one, which copies
-        // what this one could not see, so the log is all copied back once commits stop (and
-        // starts over at the next). A busy or failed one is tried again the same way.
-        m_pedido = false;
         m_enCurso = true;
         l.unlock();
-        sqlite3_wal_checkpoint_v2(m_propia, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int log = 0, copiadas = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(m_propia, "main", SQLITE_CHECKPOINT_PASSIVE, &log, &copiadas);
         l.lock();
         m_enCurso = false;
         ++m_hechos;
+        // What was committed meanwhile (or a busy pass) is copied by another pass kPausaMs later,
+        // without waiting for a commit: once commits stop the log is all copied back, and starts
+        // over at the next one; while they go on, the disk is synced at most every kPausaMs.
+        // `log`: the log's length when the pass began; `m_paginas`, after the last commit.
+        m_pedido = rc != SQLITE_OK || copiadas < log || m_paginas != log;
+        if (m_pedido)
+            m_cv.wait_for(l, std::chrono::milliseconds(kPausaMs), [this] { return m_fin; });
     }
 }
 

@@ -5,7 +5,9 @@
 // committing connection every 1,000 pages of log, syncs the log and the file: 10–20 ms on a
 // busy disk every 150 or so small commits, during which no commit moved. Here the committing
 // connection only says how long the log is after each commit, and a second connection of this
-// thread checkpoints (passively: it never blocks a writer or a reader, nor is blocked by them).
+// thread checkpoints (passively: it never blocks a writer or a reader, nor is blocked by them),
+// again every kPausaMs while commits go on, until one pass finds nothing new: the log starts over
+// only after all of it was copied back.
 // A log that still grows past kPaginasMaximas (a checkpoint that cannot keep up) is
 // checkpointed by the committing connection itself, as SQLite would, so it stays bounded.
 #include <condition_variable>
@@ -24,6 +26,8 @@ public:
     // the committing connection does.
     static constexpr int kPaginas = 1000;
     static constexpr int kPaginasMaximas = 8000;
+    // Between a pass that left part of the log (commits went on meanwhile) and the next.
+    static constexpr int kPausaMs = 2;
 
     // `principal`: the connection that commits to `archivo`, which is in WAL mode. Null (and
     // `principal` keeps SQLite's automatic checkpoints) if the second connection cannot open.
@@ -49,6 +53,7 @@ private:
     std::condition_variable m_cv;
     bool m_pedido = false;
     bool m_enCurso = false;
+    int m_paginas = 0;   // the log's length after the last commit
     bool m_fin = false;
     int m_hechos = 0;
     int m_enElPrincipal = 0;

@@ -42,7 +42,7 @@ int contar(sqlite3 *db)
     return n;
 }
 
-// One commit of a row of about a page (4 KiB): a page or two of log each.
+// One commit of a row of most of a page (4 KiB): about three pages of log each.
 void confirmarFila(sqlite3 *db, int i)
 {
     ejecutar(db, "INSERT INTO filas (n, datos) VALUES (" + std::to_string(i) + ", randomblob(3000))");
@@ -91,8 +91,8 @@ TEST(VolcadorWal, ElHiloCopiaElLogYElQueConfirmaNoEspera)
         ASSERT_TRUE(esperarQue([&] { return v->hechos() > antes && v->quieto(); })) << "ráfaga " << r;
     }
     EXPECT_EQ(v->enElPrincipal(), 0);
-    // A burst is about 1,400 pages: without a checkpoint that copies the log back (and lets it
-    // start over) it would reach 7,000.
+    // A burst is about 2,100 pages: without passes that copy all of the log back (so that it
+    // starts over at the next burst) it would reach 8,000 and the committing connection's bound.
     EXPECT_LT(a.paginasDelLog(), 3 * VolcadorWal::kPaginas);
     v.reset();
     sqlite3_close_v2(a.db);
