@@ -49,7 +49,7 @@ private:
     {
         // The two lists trade places and keep their room: a busy mailbox (a channel's, a commit
         // every few hundred microseconds) allocates no list per batch. A batch of more than
-        // kHuecoGuardado pieces gives its room back.
+        // kHuecoGuardado calls gives its room back.
         std::vector<std::function<void()>> lote;
         lote.swap(m_libre);
         {
