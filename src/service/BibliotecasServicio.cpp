@@ -136,6 +136,9 @@ TA_BAJO_DEMANDA(sqlite, int, sqlite3_prepare_v2, (sqlite3 *db, const char *sql, 
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_prepare_v3, (sqlite3 *db, const char *sql, int n, unsigned int banderas, sqlite3_stmt **st, const char **resto), (db, sql, n, banderas, st, resto))
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_reset, (sqlite3_stmt *st), (st))
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_step, (sqlite3_stmt *st), (st))
+TA_BAJO_DEMANDA(sqlite, int, sqlite3_wal_autocheckpoint, (sqlite3 *db, int paginas), (db, paginas))
+TA_BAJO_DEMANDA(sqlite, int, sqlite3_wal_checkpoint_v2, (sqlite3 *db, const char *esquema, int modo, int *log, int *copiadas), (db, esquema, modo, log, copiadas))
+TA_BAJO_DEMANDA(sqlite, void *, sqlite3_wal_hook, (sqlite3 *db, int (*gancho)(void *, sqlite3 *, const char *, int), void *dato), (db, gancho, dato))
 
 TA_BAJO_DEMANDA(sodium, int, crypto_generichash, (unsigned char *out, size_t outlen, const unsigned char *in, unsigned long long inlen, const unsigned char *key, size_t keylen), (out, outlen, in, inlen, key, keylen))
 TA_BAJO_DEMANDA(sodium, int, crypto_hash_sha256, (unsigned char *out, const unsigned char *in, unsigned long long inlen), (out, in, inlen))

@@ -12,10 +12,10 @@
 #include <QObject>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace service {
 
@@ -47,7 +47,11 @@ public:
 private:
     void vaciar()
     {
-        std::deque<std::function<void()>> lote;
+        // The two lists trade places and keep their room: a busy mailbox (a channel's, a commit
+        // every few hundred microseconds) allocates no list per batch. A batch of more than
+        // kHuecoGuardado calls gives its room back.
+        std::vector<std::function<void()>> lote;
+        lote.swap(m_libre);
         {
             std::lock_guard l(m_mutex);
             lote.swap(m_pendientes);
@@ -59,13 +63,18 @@ private:
         }
         if (m_trasLote && m_abierto.load())
             m_trasLote();
+        lote.clear();
+        if (lote.capacity() <= kHuecoGuardado)
+            m_libre.swap(lote);
     }
+    static constexpr size_t kHuecoGuardado = 256;
 
     std::mutex m_mutex;
     QObject *m_destino;
     std::atomic<bool> m_abierto{true};   // read without the lock on the destination's thread
     std::function<void()> m_trasLote;
-    std::deque<std::function<void()>> m_pendientes;
+    std::vector<std::function<void()>> m_pendientes;
+    std::vector<std::function<void()>> m_libre;   // only on the destination's thread
 };
 
 } // namespace service

@@ -158,17 +158,29 @@ void CanalWs::enviarCambios(std::int64_t objetivo, Version version, std::shared_
     m_cambiosPorEnviar.back().listas.push_back(std::move(cambios));
 }
 
-// The change lists are spliced in as the store thread encoded them, once for every listen.
+namespace {
+
+// The channels of one network thread send the same message one after the other (the listens of
+// one result): its text is made once (see UltimoMensajeCambios).
+thread_local UltimoMensajeCambios t_ultimoMensaje;
+
+} // namespace
+
+// The change lists are spliced in as the store thread encoded them, once for every result.
 void CanalWs::soltarCambios()
 {
     if (m_cambiosPorEnviar.empty())
         return;
+    // Taken out first: what is sent may call back here. The list's room is kept for the next batch.
     std::vector<CambiosPorEnviar> lote;
     lote.swap(m_cambiosPorEnviar);
     if (m_cerrando || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
     for (const CambiosPorEnviar &c : lote)
-        m_ws->sendTextMessage(QString::fromStdString(mensajeCambios(c.objetivo, c.version, c.listas)));
+        m_ws->sendTextMessage(t_ultimoMensaje.texto(c.objetivo, c.version, {c.listas.data(), size_t(c.listas.size())}));
+    lote.clear();
+    if (m_cambiosPorEnviar.empty() && lote.capacity() <= 64)
+        m_cambiosPorEnviar.swap(lote);
     anotarSalida();
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVarLengthArray>
 #include <QWebSocket>
 
 #include <nlohmann/json.hpp>
@@ -87,10 +88,11 @@ private:
     std::unordered_map<std::int64_t, Escucha> m_escuchas;
     // Changes of the batch being handed over, not sent yet: consecutive ones of one target go
     // out as one message (see docs/protocolo.md). Empty outside a batch.
+    // Mostly one list each (a client that keeps up): it is held in place, not allocated.
     struct CambiosPorEnviar {
         std::int64_t objetivo = 0;
         Version version = 0;
-        std::vector<std::shared_ptr<const std::string>> listas;
+        QVarLengthArray<std::shared_ptr<const std::string>, 1> listas;
     };
     std::vector<CambiosPorEnviar> m_cambiosPorEnviar;
     std::shared_ptr<Buzon> m_buzon;

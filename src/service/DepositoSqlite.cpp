@@ -2,6 +2,7 @@
 
 #include "service/ArchivoSqlite.h"
 #include "service/CarpetaDatos.h"
+#include "service/VolcadorWal.h"
 
 #include <sqlite3.h>
 
@@ -146,6 +147,7 @@ struct Reinicio {
 
 DepositoSqlite::~DepositoSqlite()
 {
+    m_volcador.reset();
     for (sqlite3_stmt *st : {m_leer, m_coleccion, m_contar, m_grupo, m_escribir, m_borrar, m_guardarEstado, m_buscarEscritura,
                              m_anotarEscritura, m_recortarUsuario, m_recortarViejas, m_empezar, m_confirmar,
                              m_deshacer})
@@ -215,6 +217,9 @@ std::unique_ptr<DepositoSqlite> DepositoSqlite::abrir(const std::string &archivo
             error = "No se pudo preparar el archivo de datos " + archivo + ": " + d->m_error + ".";
         return nullptr;
     }
+    // The log is copied back into the file, and both synced, on a thread of its own: the store
+    // thread's commits never wait for the disk (VolcadorWal.h).
+    d->m_volcador = VolcadorWal::instalar(d->m_db, archivo);
     return d;
 }
 

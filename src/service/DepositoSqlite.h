@@ -5,8 +5,12 @@
 // large bodies never slow the lookup of other documents. One connection.
 //
 // The schema is numbered with PRAGMA user_version and migrated forward on open; a file made by
-// a newer version is refused and left untouched.
+// a newer version is refused and left untouched. Checkpoints of the log run on a thread of their
+// own, with a second connection (VolcadorWal).
 #include "service/Deposito.h"
+#include "service/VolcadorWal.h"
+
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,6 +46,7 @@ private:
     void recorrer(sqlite3_stmt *st, std::string_view clave, const std::function<bool(FilaDocumento &&)> &fn);
 
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<VolcadorWal> m_volcador;   // checkpoints off the store thread
     sqlite3_stmt *m_leer = nullptr;
     sqlite3_stmt *m_coleccion = nullptr;
     sqlite3_stmt *m_contar = nullptr;

@@ -2,6 +2,8 @@
 
 #include "platform/db/Json.h"
 
+#include <algorithm>
+
 namespace service {
 
 namespace {
@@ -32,8 +34,7 @@ nlohmann::json jsonCambios(const db::ChangeSet &cambios)
     return r;
 }
 
-std::string mensajeCambios(std::int64_t objetivo, Version version,
-                           const std::vector<std::shared_ptr<const std::string>> &cambios)
+std::string cabezaCambios(std::span<const std::shared_ptr<const std::string>> cambios)
 {
     // Keys in the order nlohmann writes an object's.
     std::string m = "{\"changes\":";
@@ -51,10 +52,42 @@ std::string mensajeCambios(std::int64_t objetivo, Version version,
         m += ']';
     }
     m += ",\"op\":\"changes\",\"target\":";
-    m += std::to_string(objetivo);
+    return m;
+}
+
+std::string colaCambios(std::int64_t objetivo, Version version)
+{
+    std::string m = std::to_string(objetivo);
     m += ",\"version\":";
     m += std::to_string(version);
     m += '}';
+    return m;
+}
+
+std::string mensajeCambios(std::int64_t objetivo, Version version,
+                           const std::vector<std::shared_ptr<const std::string>> &cambios)
+{
+    return cabezaCambios(cambios) + colaCambios(objetivo, version);
+}
+
+QString UltimoMensajeCambios::texto(std::int64_t objetivo, Version version,
+                                   std::span<const std::shared_ptr<const std::string>> listas)
+{
+    if (!std::equal(m_listas.begin(), m_listas.end(), listas.begin(), listas.end())) {
+        m_listas.assign(listas.begin(), listas.end());
+        m_cabeza = QString::fromStdString(cabezaCambios(listas));
+        m_mensaje.clear();
+    } else if (!m_mensaje.isEmpty() && m_objetivo == objetivo && m_version == version) {
+        return m_mensaje;
+    }
+    const std::string cola = colaCambios(objetivo, version);
+    QString m;
+    m.reserve(m_cabeza.size() + qsizetype(cola.size()));
+    m.append(m_cabeza);
+    m.append(QLatin1StringView(cola.data(), qsizetype(cola.size())));   // digits and ASCII only
+    m_objetivo = objetivo;
+    m_version = version;
+    m_mensaje = m;
     return m;
 }
 

@@ -4,9 +4,12 @@
 // EventoEscucha::textoCambios().
 #include "service/Servicio.h"
 
+#include <QString>
+
 #include <nlohmann/json.hpp>
 
 #include <mutex>
+#include <span>
 
 namespace service {
 
@@ -24,5 +27,29 @@ nlohmann::json jsonCambios(const db::ChangeSet &cambios);
 // message object, without parsing or encoding any document again.
 std::string mensajeCambios(std::int64_t objetivo, Version version,
                            const std::vector<std::shared_ptr<const std::string>> &cambios);
+// The message in two parts, for the listens of one result that differ only in their target:
+// the head (up to `"target":`), the same for all of them, and the tail (`<target>,"version":
+// <version>}`). mensajeCambios is the head and the tail together.
+std::string cabezaCambios(std::span<const std::shared_ptr<const std::string>> cambios);
+std::string colaCambios(std::int64_t objetivo, Version version);
+
+// The last "changes" message made, as the channel hands it to its WebSocket (UTF-16). The
+// listens of one result get the same change lists at the same version one after the other (200
+// channels for a commit to a chat's messages): the head is converted once for all of them, and
+// the whole text shared while their targets are equal too. One message at most: the next one
+// that differs takes its place. It holds the lists themselves, not their addresses, so a list
+// freed and another made at the same address is never taken for it. One thread only.
+class UltimoMensajeCambios {
+public:
+    // The text of mensajeCambios(objetivo, version, listas).
+    QString texto(std::int64_t objetivo, Version version, std::span<const std::shared_ptr<const std::string>> listas);
+
+private:
+    std::vector<std::shared_ptr<const std::string>> m_listas;
+    QString m_cabeza;
+    std::int64_t m_objetivo = 0;
+    Version m_version = 0;
+    QString m_mensaje;   // empty: only the head stands
+};
 
 } // namespace service
