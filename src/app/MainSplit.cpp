@@ -36,7 +36,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -193,19 +192,8 @@ void MainSplit::prepararAdelantadas()
             trasElCuadro(this, [this, s, empresa] {
                 if (s == m_modelo->seccion() || m_preparadasPara != empresa)
                     return;
-                const PantallaArea p = pantallaDe(s);
+                pantallaDe(s);
                 vigilarPantallas();
-                // Painted once off screen at the size they will show at, so the first show's
-                // frame finds what it draws made (its cards' pictures, the faces, the glyphs).
-                for (const auto &[columna, pila] : {std::pair{p.contenido, m_contenido}, std::pair{p.detalle, m_detalle}}) {
-                    if (!columna || columna->isVisible())
-                        continue;
-                    columna->resize(pila->size());
-                    const qreal dpr = devicePixelRatioF();
-                    QImage lienzo(columna->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-                    lienzo.setDevicePixelRatio(dpr);
-                    columna->render(&lienzo);
-                }
             });
         }
     }
