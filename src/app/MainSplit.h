@@ -81,12 +81,13 @@ public:
         // areas' screens cost a third of the window's making. An area it gives nothing for
         // shows the placeholder.
         std::function<PantallaArea(Seccion s, QWidget *padre)> area;
-        // Areas made ahead: their model (and the area, with no columns yet: they are made when
-        // it is first shown), asked once per section once the active company's chat list has
-        // its first answer, and prepared for that company after the frame that paints it
-        // (TaModeloArea::preparar), so the area's first show finds its data in memory; another
-        // company made active drops what was prepared (olvidar) and prepares again. Nothing
-        // given, or nothing for a section: that area waits for its first show.
+        // Areas made ahead: their model and area (no columns), asked once per section once the
+        // active company's chat list has its first answer, and prepared for that company after
+        // the frame that paints it (TaModeloArea::preparar), their columns made a turn later (let
+        // go, when not shown, as any area's left), so the area's first show finds its data in
+        // memory and only switches to them; another company made active drops what was prepared
+        // (olvidar) and prepares again. Nothing given, or nothing for a section: that area waits
+        // for its first show.
         std::function<PantallaArea(Seccion s, QWidget *padre)> adelantada;
     };
 

@@ -197,7 +197,7 @@ TEST_F(PrimeraVistaTrasEntrar, ElPrimerCuadroMuestraMuroCuentasYAnimo)
     EXPECT_EQ(area()->modelo().directorio().celebracionesHoy().size(), 1);
     capturarPng(v.get(), QStringLiteral("muro-primera-vista-tras-entrar"));
 
-    // Left, it stops as any feed left; the window's next company is not this one's business here.
+    // Left, it stops as any feed left.
     v->comandos()->irA(Seccion::chats);
     EXPECT_FALSE(area()->modelo().store().iniciado());
 }
