@@ -1,8 +1,8 @@
 // The feed's first show after the session starts, in the window as the app makes it, on a real
 // embedded service: its stores were started for the company once the chat list was painted, so the
 // frame the feed opens in shows the wall's cards, its count and today's mood, with no placeholder
-// ("0 publicaciones", grey cards, "Cargando…"). Another company made active before that show drops
-// what was fetched for the last one: nothing of it shows.
+// ("0 publicaciones", grey cards, "Cargando…"). Another company made active, or another person
+// signed in, before that show: nothing of what was fetched for the last one shows.
 #include "app/MainSplit.h"
 #include "app/TaAreaFeed.h"
 #include "app/TaAreas.h"
@@ -112,6 +112,11 @@ struct PrimeraVistaTrasEntrar : ::testing::Test {
         auth->empezar();
         ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
         ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
+        abrirVentana();
+    }
+    // The window of the account signed in now, as the app makes one per account.
+    void abrirVentana()
+    {
         MainSplit::Fabricas f;
         f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
         f.adelantada = taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth);
@@ -239,6 +244,45 @@ TEST_F(PrimeraVistaTrasEntrar, OtraEmpresaAntesDeMostrarloNoEnsenaNadaDeLaAnteri
     ASSERT_NE(m.directorio().miembro(QStringLiteral("colega-B")), nullptr);
     EXPECT_TRUE(m.felicitaciones().porKey().isEmpty());
     EXPECT_TRUE(m.permisos().puedo(FeedPermiso::publicarMuro));
+}
+
+// Signed out with the feed prepared for A, and Beto (in B only) signed in: his window's feed shows
+// nothing of Ana's company, in its first frame or after its answers.
+TEST_F(PrimeraVistaTrasEntrar, OtraPersonaTrasCerrarSesionNoVeNadaDeLaAnterior)
+{
+    ASSERT_TRUE(esperarQue([&] { return respondido(); }));
+    ASSERT_EQ(area()->modelo().empresaId(), QStringLiteral("A"));
+    v.reset();   // the window goes with the account, and its areas with it
+    e.auth->signOut();
+    ASSERT_TRUE(esperarQue([&] { return !auth->user().has_value(); }));
+    const QString beto = e.entrar("beto@ejemplo.com");
+    ASSERT_FALSE(beto.isEmpty());
+    const std::string b = beto.toStdString();
+    ASSERT_TRUE(e.escribir("membresias/" + b,
+                           Value::map({{"empresas", Value(db::Array{Value::map({{"id", "B"}, {"nombre", "Beta"}})})}, {"ultima", "B"}})));
+    ASSERT_TRUE(e.escribir("empresas/B/usuarios/" + b, Value::map({{"uid", Value(b)}, {"nombre", Value("Beto Gil")}})));
+    ASSERT_TRUE(esperarQue([&] { return auth->user().has_value() && QString::fromStdString(auth->user()->uid) == beto; }));
+    ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
+    abrirVentana();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    const bool preparado = esperarQue([&] { return respondido(); }, 5000);
+    FeedContenido *feed = mostrarFeed();
+    ASSERT_TRUE(feed);
+    const auto nadaDeA = [&] {
+        FeedModelo &m = area()->modelo();
+        EXPECT_EQ(m.miUid(), beto);
+        EXPECT_EQ(postsDe(*feed, QStringLiteral("A-")), 0);
+        EXPECT_FALSE(m.pulso().mio().has_value()) << "Ana's mood";
+        EXPECT_EQ(m.directorio().miembro(QStringLiteral("colega-A")), nullptr);
+        EXPECT_TRUE(m.felicitaciones().porKey().isEmpty());
+    };
+    nadaDeA();
+    EXPECT_TRUE(preparado);
+    EXPECT_EQ(marcadores(), "");
+    ASSERT_TRUE(esperarQue([&] { return postsDe(*feed, QStringLiteral("B-")) == 3; }));
+    nadaDeA();
 }
 
 } // namespace
