@@ -7,6 +7,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "app/SidebarView.h"
 #include "app/TaArea.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "kit/TaNoDisponible.h"
@@ -138,6 +139,64 @@ void MainSplit::soltarPantallas(Seccion s)
     TaPintura::olvidarMemos();
     if (m_modelo->devolverMemoria)
         m_modelo->devolverMemoria();
+}
+
+void MainSplit::seguirAdelantadas()
+{
+    if (!m_fabricas.adelantada)
+        return;
+    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
+    if (empresa != m_preparadasPara && !m_preparadasPara.isEmpty()) {
+        // Another company (or none): what was fetched for the last one, or kept since its area
+        // was left, goes now. The area on screen starts for the new company instead.
+        m_preparadasPara.clear();
+        for (auto it = m_pantallas.cbegin(); it != m_pantallas.cend(); ++it)
+            if (it->modelo && it.key() != m_modelo->seccion())
+                it->modelo->olvidar();
+    }
+    // Quietly: once the chat list has its first answer, after the frame that paints it.
+    if (empresa.isEmpty() || empresa == m_preparadasPara || m_prepararPedido || m_store->empresaId() != empresa
+        || m_store->cargando())
+        return;
+    m_prepararPedido = true;
+    trasElCuadro(this, [this] {
+        m_prepararPedido = false;
+        prepararAdelantadas();
+    });
+}
+
+void MainSplit::prepararAdelantadas()
+{
+    const QString empresa = m_ws.activo() ? m_modelo->empresaId() : QString();
+    const QString uid = m_modelo->miUid();
+    if (empresa.isEmpty() || uid.isEmpty() || empresa == m_preparadasPara || m_store->empresaId() != empresa
+        || m_store->cargando())
+        return;
+    m_preparadasPara = empresa;
+    for (const Seccion s : todasSecciones()) {
+        if (s == Seccion::chats)
+            continue;
+        if (!m_pantallas.contains(s)) {
+            const PantallaArea p = m_fabricas.adelantada(s, this);
+            if (!p.modelo || !p.area)
+                continue;   // asked again for the next company: cheap, and most give nothing
+            m_pantallas.insert(s, p);
+            m_modelo->fijarArea(s, p.modelo);
+        }
+        // The area on screen was started by the window already (one shown and left for this
+        // company stays stopped: its model knows).
+        if (TaModeloArea *m = m_pantallas.value(s).modelo; m && s != m_modelo->seccion()) {
+            m->preparar(empresa, uid, m_modelo->miNombre());
+            // Its columns too, a turn later: the first show only switches to them. Not shown, they
+            // go as any area's columns left (kSoltarPantallasTrasMs).
+            trasElCuadro(this, [this, s, empresa] {
+                if (s == m_modelo->seccion() || m_preparadasPara != empresa)
+                    return;
+                pantallaDe(s);
+                vigilarPantallas();
+            });
+        }
+    }
 }
 
 QList<int> MainSplit::anchosIniciales(int total)
@@ -531,6 +590,7 @@ void MainSplit::repintar()
         m_hilosColumna->detener();
     m_detalle->setCurrentWidget(detalle);
     vigilarPantallas();
+    seguirAdelantadas();
 
     // A creation sheet asked for by the menus (from any area: the model went to the chat list),
     // opened once the company's list is there.

@@ -81,6 +81,14 @@ public:
         // areas' screens cost a third of the window's making. An area it gives nothing for
         // shows the placeholder.
         std::function<PantallaArea(Seccion s, QWidget *padre)> area;
+        // Areas made ahead: their model and area (no columns), asked once per section once the
+        // active company's chat list has its first answer, and prepared for that company after
+        // the frame that paints it (TaModeloArea::preparar), their columns made a turn later (let
+        // go, when not shown, as any area's left), so the area's first show finds its data in
+        // memory and only switches to them; another company made active drops what was prepared
+        // (olvidar) and prepares again. Nothing given, or nothing for a section: that area waits
+        // for its first show.
+        std::function<PantallaArea(Seccion s, QWidget *padre)> adelantada;
     };
 
     // Everything given must outlive the view; `numeros` and `diario` may be null.
@@ -154,6 +162,9 @@ private:
     // The columns of the areas not on screen wait to be let go; the one on screen keeps its own.
     void vigilarPantallas();
     void soltarPantallas(Seccion s);
+    // The areas made ahead follow the active company (Fabricas::adelantada).
+    void seguirAdelantadas();
+    void prepararAdelantadas();
 
     std::unique_ptr<ChatStore> m_store;
     std::unique_ptr<DirectorioStore> m_dir;
@@ -186,6 +197,8 @@ private:
     TaNoDisponible *m_area = nullptr;
     QMap<Seccion, PantallaArea> m_pantallas;
     QMap<Seccion, QTimer *> m_soltarPantallas;
+    QString m_preparadasPara;         // the company they were prepared for
+    bool m_prepararPedido = false;    // waiting for the frame that paints the chat list
     int m_esperaPantallas = kSoltarPantallasTrasMs;
     TaNoDisponible *m_detalleVista = nullptr;
     ChatDetailView *m_conversacion = nullptr;

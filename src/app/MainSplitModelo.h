@@ -55,6 +55,15 @@ public:
     // Shows one item of the area by its kind ("tarea", "historia"…) and id; the areas without
     // such items show themselves only.
     virtual void abrirElemento(const QString &clase, const QString &id) { (void)clase, (void)id; }
+    // An area the window makes ahead (MainSplit::Fabricas::adelantada), not on screen: starts,
+    // quietly, what its first show reads for the active company, so that show finds it in
+    // memory; iniciar() then takes it as it is. olvidar(): that company is no longer the active
+    // one (what was prepared, or kept since the area was left, goes).
+    virtual void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+    {
+        (void)empresaId, (void)miUid, (void)miNombre;
+    }
+    virtual void olvidar() {}
 };
 
 class MainSplitModelo : public QObject {

@@ -168,6 +168,7 @@ RootView::RootView(QWidget *parent)
             if (r)
                 r->cerrarSesion();
         });
+        paginas.adelantada = taFabricaAreasAdelantadas(*base, almacen, s.auth);
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());

@@ -30,7 +30,6 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
 {
     setObjectName(QStringLiteral("areaFeed"));
     m_modelo->fijarSubidas(subidasDe(almacen, auth));
-    pantalla();
 }
 
 TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
@@ -73,6 +72,16 @@ void TaAreaFeed::iniciar(const QString &empresaId, const QString &miUid, const Q
     m_modelo->aplicarPendientes();   // shown already: the next frame shows the cached wall
 }
 
+void TaAreaFeed::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_modelo->preparar(empresaId, miUid, miNombre);
+}
+
+void TaAreaFeed::olvidar()
+{
+    m_modelo->olvidar();
+}
+
 void TaAreaFeed::abrirPublicacion(const QString &postId)
 {
     m_modelo->ponerSeccion(FeedSeccion::muro);
@@ -90,4 +99,16 @@ MainSplit::PantallaArea TaAreaFeed::fabricar(Seccion s, QWidget *ventana, db::Da
     if (s != Seccion::feed)
         return {};
     return (new TaAreaFeed(db, almacen, auth, ventana))->pantalla();
+}
+
+MainSplit::PantallaArea TaAreaFeed::adelantar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
+                                              auth::Auth *auth)
+{
+    if (s != Seccion::feed)
+        return {};
+    auto *area = new TaAreaFeed(db, almacen, auth, ventana);
+    MainSplit::PantallaArea p;
+    p.modelo = area;
+    p.area = area;
+    return p;
 }

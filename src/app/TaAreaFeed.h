@@ -27,6 +27,9 @@ public:
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // The model's stores for the active company, before the feed is first shown (no columns made).
+    void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void olvidar() override;
     // The wall with the post chosen: the detail column shows it.
     void abrirPublicacion(const QString &postId) override;
 
@@ -35,6 +38,9 @@ public:
     // The feed area for the feed section; none for the others.
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
                                             auth::Auth *auth);
+    // The same made ahead, without its columns (made when it is first shown).
+    static MainSplit::PantallaArea adelantar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
+                                             auth::Auth *auth);
 
 protected:
     Columnas hacerColumnas(QWidget *ventana) override;

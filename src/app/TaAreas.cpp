@@ -26,3 +26,13 @@ std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreas(db::Da
         return MainSplit::PantallaArea{};
     };
 }
+
+std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreasAdelantadas(db::Database &db,
+                                                                                     storage::Storage *almacen,
+                                                                                     auth::Auth *cuenta)
+{
+    db::Database *base = &db;
+    return [base, almacen, cuenta](Seccion s, QWidget *ventana) {
+        return TaAreaFeed::adelantar(s, ventana, *base, almacen, cuenta);
+    };
+}

@@ -22,3 +22,8 @@ class Storage;
 std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreas(db::Database &db, storage::Storage *almacen,
                                                                           auth::Auth *cuenta, AjustesCanal canal,
                                                                           AuthModel *sesion, std::function<void()> salir);
+// The areas the window makes ahead, without their columns, and prepares for the active company
+// (MainSplit::Fabricas::adelantada): the feed.
+std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreasAdelantadas(db::Database &db,
+                                                                                     storage::Storage *almacen,
+                                                                                     auth::Auth *cuenta);

@@ -55,6 +55,14 @@ QMap<QString, FeedFelicitacionesStore::Nombres> FeedFelicitacionesStore::mapear(
 void FeedFelicitacionesStore::start(const QString &empresaId)
 {
     stop();
+    if (empresaId != m_empresaId) {
+        m_empresaId = empresaId;
+        if (!m_porKey.isEmpty()) {
+            m_porKey.clear();
+            ++m_version;
+            emit cambio();
+        }
+    }
     if (empresaId.isEmpty())
         return;
     m_col = std::make_unique<db::CollectionReference>(

@@ -26,6 +26,8 @@ public:
     explicit FeedFelicitacionesStore(db::Database &db, QObject *parent = nullptr);
     ~FeedFelicitacionesStore() override;
 
+    // What was published stays until the first delivery for the same company; another
+    // company's goes at once.
     void start(const QString &empresaId);
     // Removes the listener; what was published stays.
     void stop();
@@ -56,5 +58,6 @@ private:
     std::unique_ptr<db::CollectionReference> m_col;
     quint64 m_generacion = 0;
     QMap<QString, Nombres> m_porKey;
+    QString m_empresaId;   // whose congratulations m_porKey holds
     qint64 m_version = 0;
 };

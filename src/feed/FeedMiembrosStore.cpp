@@ -96,6 +96,20 @@ void FeedMiembrosStore::start(const QString &empresaId)
     const quint64 revisionAntes = m_revisionVista;
     const bool mismaEmpresa = empresaId == m_empresaId && !m_error;
     stop();
+    if (empresaId != m_empresaId && !m_miembros.isEmpty()) {
+        // Another company's people (names, positions, celebrations) are none of this one's: they
+        // go now, not at the new directory's first delivery.
+        m_miembros.clear();
+        m_porUid.clear();
+        m_porDoc.clear();
+        m_celebraciones.clear();
+        m_empleado.reset();
+        if (m_mencionables.size() != 1) {
+            m_mencionables = {QStringLiteral("todos")};
+            ++m_mencionesVersion;
+        }
+        ++m_version;
+    }
     m_empresaId = empresaId;
     m_cargando = true;
     m_error.reset();

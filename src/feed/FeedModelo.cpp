@@ -55,6 +55,14 @@ void FeedModelo::fijarSubidas(std::function<std::shared_ptr<SubidaMedios>()> fab
 
 void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    const bool preparado = std::exchange(m_preparado, false);
+    if (preparado && m_store->iniciado() && empresaId == m_empresaId && miUid == m_miUid) {
+        // Listening since the session's company was known: what they answered shows as it is.
+        m_miNombre = miNombre;
+        m_soltar.stop();
+        emit cambio();
+        return;
+    }
     const bool otra = empresaId != m_empresaId;
     m_empresaId = empresaId;
     m_miUid = miUid;
@@ -64,6 +72,33 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
         m_selHistoria.reset();
         m_selCultura.reset();
     }
+    arrancarTiendas();
+    emit cambio();
+}
+
+void FeedModelo::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    // Prepared already, on screen, or shown and left (stopped: a feed left keeps that rule).
+    if (empresaId == m_empresaId && miUid == m_miUid)
+        return;
+    const bool otra = empresaId != m_empresaId || miUid != m_miUid;
+    m_empresaId = empresaId;
+    m_miUid = miUid;
+    m_miNombre = miNombre;
+    if (otra) {
+        m_selId.reset();
+        m_selHistoria.reset();
+        m_selCultura.reset();
+    }
+    m_preparado = !empresaId.isEmpty();
+    arrancarTiendas();
+    emit cambio();
+}
+
+void FeedModelo::arrancarTiendas()
+{
+    const QString &empresaId = m_empresaId;
+    const QString &miUid = m_miUid;
     m_soltar.stop();
     m_store->start(empresaId, miUid);
     m_pulso->start(empresaId, miUid);
@@ -72,7 +107,6 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
     m_historias->start(empresaId, miUid);
     m_bloqueos->start(miUid);
     m_permisos->start(empresaId);
-    emit cambio();
 }
 
 void FeedModelo::aplicarPendientes()
@@ -89,6 +123,7 @@ void FeedModelo::aplicarPendientes()
 
 void FeedModelo::detener()
 {
+    m_preparado = false;
     m_store->stop();
     m_pulso->stop();
     m_directorio->stop();
@@ -98,6 +133,15 @@ void FeedModelo::detener()
     m_permisos->stop();
     if (!m_empresaId.isEmpty())
         m_soltar.start();
+}
+
+void FeedModelo::olvidar()
+{
+    m_preparado = false;
+    // Started for no company, each store empties what it held (a store stopped keeps it).
+    iniciar(QString(), QString(), QString());
+    detener();
+    m_permisos->vaciar();
 }
 
 void FeedModelo::fijarEsperaSoltar(int ms)

@@ -44,8 +44,22 @@ public:
     void fijarSubidas(std::function<std::shared_ptr<SubidaMedios>()> fabrica);
 
     // Records the company and user and (re)starts every store; another company clears the
-    // selection.
+    // selection and every store drops what it held. Stores already prepared for this company and
+    // person (preparar) are taken as they are: their listens keep running, nothing is asked again.
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    // The feed not shown yet: starts now, quietly, the stores its first show reads (the wall's
+    // first page and my saved posts, today's mood and my answer with the trend, the stories,
+    // congratulations, blocks and rights; the members are the session's directory, listened
+    // already), so that show finds their answers in memory and paints them in its first frame.
+    // Nothing when the feed was prepared or started for this company and person already (a feed
+    // shown and left stays stopped). Another company or person drops what was held first.
+    // Stopped by detener(), as a feed shown and left.
+    void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre);
+    // Started by preparar() and not shown since.
+    bool preparado() const { return m_preparado; }
+    // Stops every store and drops what they hold (the company prepared for, or shown and left, is
+    // no longer the active one): nothing of it shows when the feed is next shown.
+    void olvidar();
     // Applies now what the client's cache holds for the started stores' listens (the company
     // shown before, in this run or the last), each store's answer posted to itself, for the wall
     // shown in the frame it opens in: its posts, their counts and the rail, not placeholder rows
@@ -168,7 +182,10 @@ private:
     std::unique_ptr<FeedBloqueosStore> m_bloqueos;
     std::unique_ptr<FeedPermisosStore> m_permisos;
 
+    void arrancarTiendas();
+
     QString m_empresaId, m_miUid, m_miNombre;
+    bool m_preparado = false;
     FeedSeccion m_seccion = FeedSeccion::muro;
     std::optional<QString> m_selId;
     std::optional<FeedCulturaSeccion> m_selCultura;

@@ -59,9 +59,21 @@ void FeedPermisosStore::aplicar(const db::Value *datos)
 {
     TaConfigPermisos c = TaConfigPermisos::desde(datos);
     // The first delivery always counts, even an empty one.
-    if (m_version != 0 && c == *m_config)
+    if (m_respondida && c == *m_config)
         return;
+    m_respondida = true;
     *m_config = std::move(c);
+    ++m_version;
+    emit cambio();
+}
+
+void FeedPermisosStore::vaciar()
+{
+    m_empresaId.clear();
+    m_respondida = false;
+    if (*m_config == TaConfigPermisos{})
+        return;
+    *m_config = TaConfigPermisos{};
     ++m_version;
     emit cambio();
 }
@@ -69,6 +81,10 @@ void FeedPermisosStore::aplicar(const db::Value *datos)
 void FeedPermisosStore::start(const QString &empresaId)
 {
     stop();
+    if (!empresaId.isEmpty() && empresaId != m_empresaId) {
+        vaciar();
+        m_empresaId = empresaId;
+    }
     if (empresaId.isEmpty() || !db::Path::isValidId(empresaId.toStdString()))
         return;
     const quint64 gen = m_generacion;

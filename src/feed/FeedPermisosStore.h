@@ -20,9 +20,13 @@ public:
     explicit FeedPermisosStore(db::Database &db, QObject *parent = nullptr);
     ~FeedPermisosStore() override;
 
-    // Listens to the company's document; the configuration held stays until its first delivery.
+    // Listens to the company's document; the configuration held stays until its first delivery
+    // when it is this company's (another company's goes at once: every right at its default).
+    // No company: the listener goes, the configuration stays.
     void start(const QString &empresaId);
     void stop();
+    // Every right back at its default, for no company (what was held is no longer anybody's).
+    void vaciar();
 
     const TaConfigPermisos &config() const { return *m_config; }
     qint64 version() const { return m_version; }
@@ -37,5 +41,7 @@ private:
     db::ListenerRegistration m_listener;
     quint64 m_generacion = 0;
     std::unique_ptr<TaConfigPermisos> m_config;
+    QString m_empresaId;        // whose configuration m_config is
+    bool m_respondida = false;  // a delivery came for it
     qint64 m_version = 0;
 };
