@@ -35,10 +35,59 @@ QCoro::Task<std::variant<Membresia, QString>> WorkspaceModel::leerMembresia(QStr
     co_return R(Membresia::mapear(r->data()));
 }
 
+void WorkspaceModel::seguir(const QString &uid)
+{
+    if (uid == m_uidSeguido && (uid.isEmpty() || m_escucha.active()))
+        return;
+    m_escucha.remove();
+    m_uidSeguido = uid;
+    if (uid.isEmpty())
+        return;
+    QPointer<WorkspaceModel> yo(this);
+    m_escucha = m_db.document("membresias/" + uid.toStdString()).addSnapshotListener(
+        [yo, uid](const db::Result<db::DocumentSnapshot> &r) {
+            // Only what the service confirms: a copy from the disk may predate the load.
+            if (!yo || !r.ok() || r->metadata().isFromCache || r->metadata().hasPendingWrites)
+                return;
+            const Membresia m = Membresia::mapear(r->data());
+            // Handled after the callback returns: a load started from it replaces this listener.
+            QMetaObject::invokeMethod(
+                yo, [yo, uid, m] {
+                    if (yo && yo->m_uidSeguido == uid)
+                        yo->alCambiarMembresia(uid, m);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m)
+{
+    if (m_cargando)
+        return;   // the load in flight reads the document itself
+    if (m.empresas.isEmpty()) {
+        if (!m_empresas.isEmpty())
+            cargar(uid);   // asks for the personal space, as a first load does
+        return;
+    }
+    poner(m_empresas, m.empresas);
+    if (!m_activo)
+        return;
+    for (const Empresa &e : m.empresas)
+        if (e.id == m_activo->id)
+            return;   // still a member: kept as it is, old name included
+    std::optional<Empresa> elegido = m.empresas.first();
+    for (const Empresa &e : m.empresas)
+        if (e.id == m.ultima)
+            elegido = e;
+    qCInfo(lcModel) << "La empresa activa ya no está en tu lista; se abre" << elegido->id;
+    poner(m_activo, elegido);
+}
+
 QCoro::Task<> WorkspaceModel::cargar(QString uid)
 {
     QPointer<WorkspaceModel> yo(this);
     if (uid.isEmpty()) {
+        seguir(QString());
         poner(m_cargando, false);
         co_return;
     }
@@ -111,4 +160,5 @@ QCoro::Task<> WorkspaceModel::cargar(QString uid)
         elegido = m.empresas.first();
     poner(m_activo, elegido);
     poner(m_cargando, false);
+    seguir(uid);
 }

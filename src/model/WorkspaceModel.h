@@ -1,10 +1,16 @@
 #pragma once
 // The companies ("espacios") the signed-in user belongs to and the active one,
-// read once per load from membresias/{uid}. When that document lists no company
-// the server is asked to create the personal space and it is read again. The
-// main window owns one and loads it for the signed-in user. GUI thread only.
+// read per load from membresias/{uid}. When that document lists no company
+// the server is asked to create the personal space and it is read again. Once
+// loaded, the document is followed: a company it no longer names (the member
+// given "Dar de baja" or taken out by an administrator, or gone from another
+// device) leaves the list, and an active one gives way at once to the company
+// the document names last (`ultima`), or its first; with none left the load
+// runs again. The main window owns one and loads it for the signed-in user.
+// GUI thread only.
 #include "model/Empresa.h"
 #include "model/TaNube.h"
+#include "platform/cliente/ListenerRegistration.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -45,6 +51,10 @@ signals:
 
 private:
     QCoro::Task<std::variant<Membresia, QString>> leerMembresia(QString uid);
+    // Follows membresias/{uid} after a load (nothing for an empty uid).
+    void seguir(const QString &uid);
+    // What the service says the document holds now, after a load.
+    void alCambiarMembresia(const QString &uid, const Membresia &m);
     template <class T>
     void poner(T &campo, const T &valor);
 
@@ -58,4 +68,6 @@ private:
     std::optional<QString> m_errorEspacio;
     bool m_noPudimosComprobar = false;
     QString m_ultimaConexion;
+    QString m_uidSeguido;
+    db::ListenerRegistration m_escucha;
 };

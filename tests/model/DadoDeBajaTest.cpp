@@ -4,6 +4,7 @@
 // list of companies no longer names the company, so the next load opens another, as when he leaves.
 #include "model/ChatStore.h"
 #include "model/WorkspaceModel.h"
+#include "support/EsperaEventos.h"
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "LlamadaNube.h"
@@ -94,5 +95,29 @@ TEST_F(DadoDeBaja, SuListaDeEmpresasYaNoLaNombra)
     activo(true);
     QCoro::waitFor(m.cargar(ana));
     EXPECT_EQ(m.empresas().size(), 2);
+    EXPECT_EQ(llamadas, 0);
+}
+
+// The open app does not wait for a next load: the list it follows loses the company the moment
+// he is given "Dar de baja", and the active company gives way to the one left, so no area stays
+// on a company whose every read is refused. Reactivated, the company is listed again and the
+// one he is in stays.
+TEST_F(DadoDeBaja, LaAppAbiertaDejaLaEmpresaAlMomento)
+{
+    int llamadas = 0;
+    WorkspaceModel m(*e.db, llamadaNubeDe(e, &llamadas));
+    QCoro::waitFor(m.cargar(ana));
+    ASSERT_EQ(m.activo().value_or(Empresa{}).id, QStringLiteral("e1"));
+    int cambios = 0;
+    QObject::connect(&m, &WorkspaceModel::cambio, [&] { ++cambios; });
+
+    activo(false);
+    ASSERT_TRUE(esperarQue([&] { return m.activo().value_or(Empresa{}).id == "personal_" + ana; }));
+    EXPECT_EQ(m.empresas().size(), 1);
+    EXPECT_GT(cambios, 0);
+
+    activo(true);
+    ASSERT_TRUE(esperarQue([&] { return m.empresas().size() == 2; }));
+    EXPECT_EQ(m.activo().value_or(Empresa{}).id, "personal_" + ana);
     EXPECT_EQ(llamadas, 0);
 }
