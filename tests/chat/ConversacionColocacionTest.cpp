@@ -427,6 +427,8 @@ TEST_F(VistaColocacion, UnCambioDeChatNoQuitaFilaAFilaLasDelQueSeDeja)
     v.show();
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    QTest::qWait(300);   // measured and settled at its end
+    const QImage antes = v.lista()->viewport()->grab().toImage();
     int quitadas = 0, refrescos = 0;
     const auto a = QObject::connect(v.modelo(), &QAbstractItemModel::rowsRemoved,
                                     [&](const QModelIndex &, int desde, int hasta) { quitadas += hasta - desde + 1; });
@@ -437,7 +439,9 @@ TEST_F(VistaColocacion, UnCambioDeChatNoQuitaFilaAFilaLasDelQueSeDeja)
     QObject::disconnect(b);
     EXPECT_EQ(quitadas, 0);
     EXPECT_GE(refrescos, 1);
-    // And back: the first chat's rows, as they were.
+    // And back: the first chat's rows, as they were, the same pixels.
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    QTest::qWait(300);
+    EXPECT_EQ(v.lista()->viewport()->grab().toImage(), antes);
 }
