@@ -422,9 +422,13 @@ void MessageStore::publicar(bool estadoCambiado)
         m_mensajes = std::move(lista);
         cambiado = true;
     }
+    // Whether older messages remain goes out with the messages, in the same change.
+    if (const bool hayMas = m_historial.hayMas(); hayMas != m_hayMas) {
+        m_hayMas = hayMas;
+        estadoCambiado = true;
+    }
     if (cambiado || estadoCambiado)
         emit cambio();
-    ponerHayMas(m_historial.hayMas());
 }
 
 QList<Mensaje> MessageStore::importantes() const

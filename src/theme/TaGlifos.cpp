@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 #include <QTextFormat>
 #include <QTextLayout>
 #include <QThread>
@@ -320,15 +321,34 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
 }
 
 // Whether a painter's strokes land as QPainter::drawGlyphRun's would be written here.
+// The picture a painter writes into: its device, or, for a widget painted through its window's
+// backing store, the store's picture (the engine's device, where the painter's transform maps to).
+// Null when it is neither.
+QImage *imagenDe(QPainter &p)
+{
+    const QPaintDevice *d = p.device();
+    QPaintEngine *motor = p.paintEngine();
+    if (!d || !motor || motor->type() != QPaintEngine::Raster)
+        return nullptr;
+    if (d->devType() == QInternal::Image)
+        return static_cast<QImage *>(const_cast<QPaintDevice *>(d));
+    if (d->devType() != QInternal::Widget)
+        return nullptr;
+    QPaintDevice *destino = motor->paintDevice();
+    // Only inside a paint of its backing store, which tells the engine the region it paints.
+    if (!destino || destino->devType() != QInternal::Image || motor->systemClip().isEmpty())
+        return nullptr;
+    return static_cast<QImage *>(destino);
+}
+
 bool apto(QPainter &p, const QTransform &t, const QGlyphRun &run)
 {
     // What is kept here is the GUI thread's; a picture painted on another thread is Qt's alone.
     if (!qApp || QThread::currentThread() != qApp->thread())
         return false;
-    const QPaintDevice *d = p.device();
-    if (!d || d->devType() != QInternal::Image || !p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster)
+    const QImage *img = imagenDe(p);
+    if (!img)
         return false;
-    const auto *img = static_cast<const QImage *>(d);
     if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
         return false;
     if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
@@ -371,7 +391,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
         return;
     }
     Fuente &f = *fuente;
-    const auto *img = static_cast<const QImage *>(p.device());
+    const QImage *img = imagenDe(p);
     const QRgb pluma = p.pen().color().rgba();
     const bool plumaOpaca = qAlpha(pluma) == 255;
     // The three channels' tables (one when channels share the pen's value).
@@ -382,7 +402,18 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
     // Into the painter's own pixels, through constBits so the image is never detached from it.
     uchar *pixeles = const_cast<uchar *>(img->constBits());
     const qsizetype paso = img->bytesPerLine();
-    const QRect lienzo = img->rect();
+    // Where glyphs may be written: the picture, within the region the engine paints (a widget's
+    // paint covers its update region only; pixels beyond it are other widgets').
+    QList<QRect> lienzo{img->rect()};
+    if (const QRegion recorte = p.paintEngine()->systemClip(); !recorte.isEmpty()) {
+        lienzo.clear();
+        for (const QRect &r : recorte)
+            if (const QRect dentro = r & img->rect(); !dentro.isEmpty())
+                lienzo << dentro;
+    }
+    const auto cabe = [&lienzo](const QRect &caja) {
+        return std::any_of(lienzo.cbegin(), lienzo.cend(), [&caja](const QRect &r) { return r.contains(caja); });
+    };
     // The same glyph drawn next this many device pixels higher (0: none): the same place within a
     // pixel, so the same coverage, its row y + arriba over this glyph's row y.
     const double enPixeles = tapadaArriba * t.m11();
@@ -424,7 +455,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
             continue;
         }
         const QRect caja(int(x64 >> 6) + m.dx, int(y64 >> 6) + m.dy, m.w, m.h);
-        if (!lienzo.contains(caja)) {
+        if (!cabe(caja)) {
             porQt(i);
             continue;
         }

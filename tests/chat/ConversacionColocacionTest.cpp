@@ -416,3 +416,32 @@ TEST_F(VistaColocacion, LasFilasCompartenLosRegistrosDelStore)
     for (auto it = antes.cbegin(); it != antes.cend(); ++it)
         EXPECT_TRUE(despues.value(it.key()).mismo(it.value())) << qPrintable(it.key());
 }
+
+// A switch does not follow the left chat's stopped store as it empties: its rows go with the
+// model's reset, not removed run by run and the list laid out for them first.
+TEST_F(VistaColocacion, UnCambioDeChatNoQuitaFilaAFilaLasDelQueSeDeja)
+{
+    sembrar(120, "c1");
+    sembrar(40, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    QTest::qWait(300);   // measured and settled at its end
+    const QImage antes = v.lista()->viewport()->grab().toImage();
+    int quitadas = 0, refrescos = 0;
+    const auto a = QObject::connect(v.modelo(), &QAbstractItemModel::rowsRemoved,
+                                    [&](const QModelIndex &, int desde, int hasta) { quitadas += hasta - desde + 1; });
+    const auto b = QObject::connect(v.modelo(), &QAbstractItemModel::modelReset, [&] { ++refrescos; });
+    ASSERT_TRUE(sa.abrir("c2"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 40; }));
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    EXPECT_EQ(quitadas, 0);
+    EXPECT_GE(refrescos, 1);
+    // And back: the first chat's rows, as they were, the same pixels.
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    QTest::qWait(300);
+    EXPECT_EQ(v.lista()->viewport()->grab().toImage(), antes);
+}

@@ -71,4 +71,33 @@ TEST_F(MensajesMapeados, UnaRespuestaLlegaEnUnSoloCambio)
     }
 }
 
+TEST_F(MensajesMapeados, LaHistoriaQueQuedaLlegaEnElMismoCambioQueLosMensajes)
+{
+    // More than the live window: older messages remain, and the answer says so with its messages
+    // (a second change for it had the conversation laid out and anchored twice in its opening).
+    sembrar(MessageStore::kEnVivo + 10);
+    for (int vez = 0; vez < 2; ++vez) {   // from the service, then from the client's cache
+        SCOPED_TRACE(vez);
+        struct Visto {
+            bool cargando, hayMas;
+            qsizetype n;
+        };
+        QList<Visto> vistos;
+        MessageStore store(*e.db);
+        QObject::connect(&store, &MessageStore::cambio,
+                         [&] { vistos.append({store.cargando(), store.hayMas(), store.mensajes().size()}); });
+        store.start(QStringLiteral("e1"), QStringLiteral("c1"), ana);
+        ASSERT_TRUE(esperarQue([&] { return !store.cargando() && store.hayMas() && store.mensajes().size() == MessageStore::kEnVivo; }));
+        girar(100);
+        int conMensajes = 0;
+        for (const Visto &v : vistos) {
+            if (v.n == 0)
+                continue;
+            ++conMensajes;
+            EXPECT_TRUE(v.hayMas) << "messages without the history left, " << v.n << (v.cargando ? " loading" : "");
+        }
+        EXPECT_GE(conMensajes, 1);
+    }
+}
+
 } // namespace

@@ -10,6 +10,12 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QLinearGradient>
+#include <QPaintEvent>
+#include <QPalette>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextLine>
@@ -499,4 +505,75 @@ TEST(TaGlifos, LoQueHayEntreLosTrazosDeUnGlifoSeQuedaComoEstaba)
     const TaGlifos::Cuentas despues = TaGlifos::cuentas();
     // Some glyphs found the dots only where they do not cover: those are written here.
     EXPECT_GT(despues.propios - antes.propios, 10);
+}
+
+namespace {
+
+// A widget whose paint draws texts over white, some past its edges, by Qt or through TaGlifos.
+class Lamina : public QWidget {
+public:
+    Lamina(QWidget *padre, bool propios) : QWidget(padre), m_propios(propios) {}
+    QColor pluma = Qt::black;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        p.setPen(pluma);
+        const struct {
+            const char *texto;
+            QPointF origen;
+            int px;
+        } textos[] = {{kTextos[0], {-7, -6}, 17}, {kTextos[1], {6, 14}, 14}, {kTextos[2], {40.25, 34.5}, 22}};
+        for (const auto &t : textos)
+            for (const QGlyphRun &run : runsDe(u(t.texto), fuente(t.px), 236))
+                m_propios ? TaGlifos::dibujar(p, t.origen, run) : p.drawGlyphRun(t.origen, run);
+    }
+
+private:
+    bool m_propios;
+};
+
+// The window's pixels after a whole paint and a paint of part of the widget in another pen.
+QImage pintarEnVentana(bool propios)
+{
+    QWidget ventana;
+    ventana.resize(320, 120);
+    ventana.setAutoFillBackground(true);
+    QPalette pal = ventana.palette();
+    pal.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    ventana.setPalette(pal);
+    auto *lamina = new Lamina(&ventana, propios);
+    lamina->setGeometry(20, 24, 220, 56);
+    ventana.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    for (int i = 0; i < 4; ++i)   // the later times with the tables learnt from the first
+        ventana.repaint();
+    lamina->pluma = QColor(0x1F, 0x7A, 0xE0);
+    lamina->repaint(QRect(30, 10, 70, 30));   // the rest keeps the black text
+    return ventana.screen()->grabWindow(ventana.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+TEST(TaGlifos, EnUnWidgetEscribeSoloEnLaRegionQuePinta)
+{
+    // A widget's paint goes into its window's backing store: the glyphs are written there, the
+    // same pixels as Qt's, and none past the region painted (the widget's edges, the part updated).
+    TaGlifos::olvidar();
+    const QImage qt = pintarEnVentana(false);
+    const TaGlifos::Cuentas antes = TaGlifos::cuentas();
+    const QImage aqui = pintarEnVentana(true);
+    const TaGlifos::Cuentas despues = TaGlifos::cuentas();
+    ASSERT_FALSE(qt.isNull());
+    ASSERT_EQ(qt.size(), aqui.size());
+    for (int y = 0; y < qt.height(); ++y)
+        for (int x = 0; x < qt.width(); ++x)
+            ASSERT_EQ(qt.pixel(x, y), aqui.pixel(x, y)) << "pixel " << x << "," << y;
+    // Most glyphs were written here, not drawn by Qt.
+    const qint64 propios = despues.propios - antes.propios, deQt = despues.deQt - antes.deQt;
+    EXPECT_GT(propios, deQt) << propios << " here, " << deQt << " by Qt";
+    // The blue text of the part painted last differs from the black around it.
+    EXPECT_NE(qt.pixel(20 + 30 + 35, 24 + 14 + 8) , qt.pixel(20 + 150, 24 + 14 + 8));
 }

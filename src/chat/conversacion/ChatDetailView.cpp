@@ -479,12 +479,18 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
     // Read back through its history: its blocks lie all over the pages the scroll grew.
     const bool historialLeido = m_msgs && m_msgs->historial().viejos.size() >= MessageStore::kPagina;
     BorradoresStore::compartido().guardar(chatId, m_campo->toPlainText());
+    // The stopped stores empty themselves: this view does not follow them there (it empties its
+    // rows at once, and the next opening's stores bring their own), so a switch does not remove
+    // the left chat's rows and lay the list out for it empty first.
     if (m_msgs) {
+        disconnect(m_msgs.get(), nullptr, this, nullptr);
         m_msgs->escribiendo().detenerEscribiendo();
         m_msgs->stop();
     }
-    if (m_doc)
+    if (m_doc) {
+        disconnect(m_doc.get(), nullptr, this, nullptr);
         m_doc->stop();
+    }
     if (m_carpetas)
         m_carpetas->stop();
     if (m_programados)
