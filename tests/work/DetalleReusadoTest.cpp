@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -139,6 +140,13 @@ QStringList firma(QWidget *raiz)
 
 constexpr QSize kTam(700, 3400);
 
+// What the window's backing store holds: the frames painted, not a fresh rendering (a repaint
+// skipped leaves the old pixels there).
+QImage enPantalla(QWidget &w)
+{
+    return w.screen()->grabWindow(w.winId()).toImage();
+}
+
 std::unique_ptr<DetalleTareaView> vista(const Tarea &t, const EntradasDetalleTarea &e, Reloj &reloj)
 {
     auto v = std::make_unique<DetalleTareaView>(t, e, reloj);
@@ -160,6 +168,7 @@ void comoNueva(DetalleTareaView &reusada, const Tarea &t, const EntradasDetalleT
     const QImage ia = reusada.grab().toImage(), ib = nueva->grab().toImage();
     EXPECT_EQ(ia.size(), ib.size());
     EXPECT_TRUE(ia == ib) << "la vista reutilizada no se ve como una nueva";
+    EXPECT_TRUE(enPantalla(reusada) == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
 }
 
 } // namespace
@@ -264,5 +273,41 @@ TEST(DetalleReusado, OtraTareaSeVeComoEnUnaVistaNueva)
         ASSERT_TRUE(v->mostrarOtra(a, entradas()));
         QTest::qWait(20);
         comoNueva(*v, a, entradas(), reloj);
+    }
+}
+
+// Another task whose header is built again (its frame differs) or kept, above sections all kept
+// or filled in place: what the window's backing store holds once the frames are painted is a new
+// view's picture (a repaint skipped would leave the last task's pixels there, which a grab,
+// rendering afresh, would not show).
+TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const Tarea a = completa();
+    const struct {
+        const char *caso;
+        std::function<void(Tarea &)> cambiar;
+    } casos[] = {
+        {"la cabecera sin descripción", [](Tarea &t) { t.descripcion.clear(); }},
+        {"la cabecera sin avance", [](Tarea &t) { t.avance.reset(); }},
+        {"la cabecera igual, otro título", [](Tarea &t) { t.titulo = QStringLiteral("Otro título"); }},
+        {"un título de tres líneas", [](Tarea &t) { t.titulo = QStringLiteral("Un título largo de verdad ").repeated(6); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Tarea b = a;
+        b.id = QStringLiteral("b2");
+        c.cambiar(b);
+        auto v = std::make_unique<DetalleTareaView>(a, entradas(), reloj);
+        v->resize(700, 900);
+        v->show();
+        QTest::qWait(60);
+        ASSERT_TRUE(v->mostrarOtra(b, entradas()));
+        QTest::qWait(80);
+        auto nueva = std::make_unique<DetalleTareaView>(b, entradas(), reloj);
+        nueva->resize(700, 900);
+        nueva->show();
+        QTest::qWait(60);
+        EXPECT_TRUE(enPantalla(*v) == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
     }
 }

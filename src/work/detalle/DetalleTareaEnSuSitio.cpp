@@ -134,10 +134,15 @@ bool DetalleTareaView::ponerContexto(QWidget *seccion)
     if (!chip)
         return false;
     const QString texto = t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), piezas::kTopeChip);
-    origen->setIcono(QStringLiteral("target"), colorDeOrigen(t.origen));
-    auto *nuevo = chipTrabajo(texto, colorDeOrigen(t.origen));
-    nuevo->setObjectName(QStringLiteral("chipOrigen"));
-    reemplazarWidget(origen->layout(), chip, nuevo);
+    const TaColor color = colorDeOrigen(t.origen);
+    origen->setIcono(QStringLiteral("target"), color);
+    const QString clave = texto + QLatin1Char('\t') + color.resolver(false).name(QColor::HexArgb) + color.resolver(true).name(QColor::HexArgb);
+    if (chip->property("clave").toString() != clave) {
+        auto *nuevo = chipTrabajo(texto, color);
+        nuevo->setObjectName(QStringLiteral("chipOrigen"));
+        nuevo->setProperty("clave", clave);
+        reemplazarWidget(origen->layout(), chip, nuevo);
+    }
     if (auto *guardar = g->findChild<QPushButton *>(QStringLiteral("guardarLugar")))
         guardar->setVisible(detalleTarea::lugarPorGuardar(m_campoLugar->text(), t.ubicacion));
     return true;

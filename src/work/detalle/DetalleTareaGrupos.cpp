@@ -585,6 +585,9 @@ QWidget *DetalleTareaView::grupoContexto()
         t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), piezas::kTopeChip);
     auto *chipOrigen = chipTrabajo(origen, colorDeOrigen(t.origen));
     chipOrigen->setObjectName(QStringLiteral("chipOrigen"));
+    // What it shows: kept for another task of the same origin (ponerContexto).
+    chipOrigen->setProperty("clave", origen + QLatin1Char('\t') + colorDeOrigen(t.origen).resolver(false).name(QColor::HexArgb) +
+                                         colorDeOrigen(t.origen).resolver(true).name(QColor::HexArgb));
     auto *filaOrigen = new FilaTrabajo(QStringLiteral("target"), colorDeOrigen(t.origen), QStringLiteral("Meta / origen"), std::nullopt, 96,
                                        chipOrigen);
     filaOrigen->setObjectName(QStringLiteral("filaOrigen"));
