@@ -276,8 +276,25 @@ TEST(DetalleReusado, OtraTareaSeVeComoEnUnaVistaNueva)
     }
 }
 
+namespace {
+
+// Paints of each section (by name) while it is installed.
+struct PinturasDeSecciones : QObject {
+    QHash<QString, int> veces;
+    PinturasDeSecciones() { qApp->installEventFilter(this); }
+    ~PinturasDeSecciones() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->objectName().startsWith(QLatin1String("grupo.")))
+            ++veces[o->objectName()];
+        return false;
+    }
+};
+
+} // namespace
+
 // Another task whose header is built again (its frame differs) or kept, above sections all kept
-// or filled in place: what the window's backing store holds once the frames are painted is a new
+// or filled in place: each section is painted at most once, and what the window's backing store holds once the frames are painted is a new
 // view's picture (a repaint skipped would leave the last task's pixels there, which a grab,
 // rendering afresh, would not show).
 TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
@@ -302,8 +319,11 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
         v->resize(700, 900);
         v->show();
         QTest::qWait(60);
+        PinturasDeSecciones pinturas;
         ASSERT_TRUE(v->mostrarOtra(b, entradas()));
         QTest::qWait(80);
+        for (auto it = pinturas.veces.cbegin(); it != pinturas.veces.cend(); ++it)
+            EXPECT_LE(it.value(), 1) << qPrintable(it.key());
         auto nueva = std::make_unique<DetalleTareaView>(b, entradas(), reloj);
         nueva->resize(700, 900);
         nueva->show();

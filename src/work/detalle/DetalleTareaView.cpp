@@ -359,7 +359,13 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         return;
     }
     ++m_reconstrucciones;
-    setUpdatesEnabled(false);
+    // Another task is not frozen: thawed, every widget of the view asked for its own repaint, and
+    // the sections kept under a header of another height were painted twice in the frame that
+    // showed them. The view is painted whole once instead (what changed asked for it already;
+    // the view's one update leaves no part of the last task on screen).
+    const bool congelar = !otraTarea;
+    if (congelar)
+        setUpdatesEnabled(false);
     constexpr int kSecciones = 11;
     std::array<bool, kSecciones> reusar{};
     for (int i = 0; i < kSecciones; ++i) {
@@ -487,7 +493,10 @@ void DetalleTareaView::reconstruir(Motivo motivo)
                 panel->verticalScrollBar()->setValue(desplazamiento);
         });
     }
-    setUpdatesEnabled(true);
+    if (congelar)
+        setUpdatesEnabled(true);
+    else
+        update();
     if (conFoco && conFoco->isVisible() && !otraTarea)
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();
