@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScreen>
+#include <QToolButton>
+#include <QMenu>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -127,6 +129,10 @@ QStringList firma(QWidget *raiz)
             s << b->text() << QString::number(b->isChecked());
         if (auto *c = qobject_cast<QComboBox *>(w))
             s << c->currentText() << QString::number(c->count());
+        // The reminders' presets follow the due date (the other menus are filled as they open).
+        if (auto *b = qobject_cast<QToolButton *>(w); b && b->menu() && w->objectName() == QLatin1String("anadirRecordatorio"))
+            for (QAction *a : b->menu()->actions())
+                s << a->text();
         ws.emplace_back(w->mapTo(raiz, QPoint()), s.join(QLatin1Char('|')));
     }
     std::sort(ws.begin(), ws.end(), [](const auto &a, const auto &b) {
@@ -176,11 +182,18 @@ void comoNueva(DetalleTareaView &reusada, const Tarea &t, const EntradasDetalleT
 TEST(DetalleReusado, OtraTareaSeVeComoEnUnaVistaNueva)
 {
     RelojFalso reloj{dia(5, 10)};
-    const Tarea a = completa();
     const struct {
         const char *caso;
         std::function<void(Tarea &, EntradasDetalleTarea &)> cambiar;
+        std::function<void(Tarea &)> antes = {};   // the first task, when not `completa()` itself
     } casos[] = {
+        {"sin recordatorios, otra fecha",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.recordatorios.clear();
+             t.venceTs = dia(12, 8);
+             t.conHora = false;
+         },
+         [](Tarea &t) { t.recordatorios.clear(); }},
         {"otras subtareas, con dueños y fechas",
          [](Tarea &t, EntradasDetalleTarea &) { t.subtareas = subtareas(7, QStringLiteral("Otro paso"), true); }},
         {"otros adjuntos",
@@ -261,6 +274,9 @@ TEST(DetalleReusado, OtraTareaSeVeComoEnUnaVistaNueva)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
+        Tarea a = completa();
+        if (c.antes)
+            c.antes(a);
         Tarea b = a;
         b.id = QStringLiteral("b2");
         EntradasDetalleTarea eb = entradas();

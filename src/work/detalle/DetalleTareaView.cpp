@@ -383,7 +383,7 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         [this](QWidget *s) { return ponerEstado(s); },   [this](QWidget *s) { return ponerProgramacion(s); },
         [this](QWidget *s) { return ponerPersonas(s); }, [this](QWidget *s) { return ponerContexto(s); },
         [this](QWidget *s) { return ponerEnfoque(s); },  [this](QWidget *s) { return ponerSubtareas(s); },
-        {},
+        [this](QWidget *s) { return ponerRecordatorios(s); },
         {},
         [this](QWidget *s) { return ponerRegistro(s); }};
     for (int i = 0; otraTarea && i < kSecciones; ++i)

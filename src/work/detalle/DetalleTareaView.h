@@ -209,6 +209,8 @@ private:
     void llenarMenuSubtarea(QMenu *menu, const Subtarea &s);
     void abrirFechaSubtarea(const Subtarea &s);
     QWidget *grupoRecordatorios();
+    void llenarMenuRecordatorios(QMenu *menu);
+    bool ponerRecordatorios(QWidget *seccion);
     QWidget *grupoAdjuntos();
     QWidget *grupoRegistro();
     QWidget *grupoActividad();
