@@ -10,6 +10,7 @@
 #include "work/kit/EtiquetaMedida.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 #include "work/kit/ProgresoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
@@ -40,7 +41,7 @@
 // The formatted description, at most three lines while folded (an ellipsis marks the cut).
 class DescripcionDetalle : public QWidget {
 public:
-    DescripcionDetalle(const QString &texto, bool plegada, QWidget *parent) : QWidget(parent), m_plegada(plegada)
+    DescripcionDetalle(const QString &texto, bool plegada, QWidget *parent = nullptr) : QWidget(parent), m_plegada(plegada)
     {
         setObjectName(QStringLiteral("descripcionTarea"));
         TaMotorFormato::TaEstiloFormato estilo;
@@ -209,40 +210,17 @@ QWidget *DetalleTareaView::construirCabecera()
         titulo->installEventFilter(this);
         col->addWidget(titulo);
     }
-    // The chips.
-    auto *chips = new QWidget(contenido);
-    chips->setObjectName(QStringLiteral("chipsTarea"));
-    auto *flujo = new FlujoTrabajo(6, 5, chips);
-    const ColorTrabajo ce = colorEstadoTarea(t.estado);
-    flujo->addWidget(chipTrabajo(acotado(t.estado, 40), TaColor(taQColor(ce.oscuro), taQColor(ce.claro))));
-    flujo->addWidget(chipTrabajo(acotado(t.prioridad, 40), colorPrioridadDetalle(t.prioridad)));
-    if (t.tipoTarea != QLatin1String("general"))
-        flujo->addWidget(chipTrabajo(acotado(nombreTipoTarea(t.tipoTarea, m_e.tiposPropios), 60), colorTipoDetalle(t, m_e.tiposPropios),
-                                     iconoTipoTarea(t.tipoTarea, m_e.tiposPropios)));
-    const QDateTime ahora = m_reloj.ahora();
-    const bool vencida = t.vencida(ahora);
-    if (vencida)
-        flujo->addWidget(chipTrabajo(QStringLiteral("Vencida"), TaColor::rojo(), QStringLiteral("exclamationmark.triangle.fill")));
-    // The hand-over chip, by the rule of the rows.
-    if (const auto chip = chipAsignacionTrabajo(t))
-        flujo->addWidget(chipTrabajo(chip->first, chip->second));
-    // Another member's origin: a chip's worth of it (60 characters were wider than the column).
-    if (!t.origen.isEmpty())
-        flujo->addWidget(chipTrabajo(acotado(t.origen, piezas::kTopeChip), colorDeOrigen(t.origen)));
+    QWidget *chips = chipsCabecera();
     col->addWidget(chips);
     filaTitulo->addLayout(col, 1);
     if (!t.responsables.isEmpty())
-        filaTitulo->addWidget(new AvataresTrabajo(t.responsables.mid(0, 50), m_e.dir, 26, 4, TaColor::superficie(), m_e.miUid, contenido),
-                              0, Qt::AlignTop);
+        filaTitulo->addWidget(avataresCabecera(), 0, Qt::AlignTop);
     auto *estrella = new QToolButton(contenido);
     estrella->setObjectName(QStringLiteral("estrellaTarea"));
     estrella->setAutoRaise(true);
     estrella->setCursor(Qt::PointingHandCursor);
-    estrella->setIcon(TaIconos::icono(t.favorito ? QStringLiteral("star.fill") : QStringLiteral("star"),
-                                      (t.favorito ? TaColor::amarillo() : TaColor::etiqueta2()).actual(), 18));
-    estrella->setToolTip(t.favorito ? QStringLiteral("Quitar de favoritas") : QStringLiteral("Marcar favorita"));
     estrella->setAccessibleName(QStringLiteral("Favorita"));
-    estrella->setAccessibleDescription(t.favorito ? QStringLiteral("Sí") : QStringLiteral("No"));
+    ponerEstrella(estrella);
     connect(estrella, &QToolButton::clicked, this, [this] {
         if (m_e.store)
             m_e.store->alternarFavorito(m_tarea);
@@ -268,7 +246,9 @@ QWidget *DetalleTareaView::construirCabecera()
         v->addWidget(anadir, 0, Qt::AlignLeft);
     } else {
         // Other members write it: what is laid out is bounded.
-        v->addWidget(new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida, contenido));
+        auto *desc = new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida);
+        desc->setProperty("clave", desc->textoMostrado() + QString::number(m_descExpandida));
+        v->addWidget(desc);
         if (descripcionPlegable(t.descripcion)) {
             auto *ver = new QPushButton(m_descExpandida ? QStringLiteral("Ver menos") : QStringLiteral("Ver más"), contenido);
             ver->setObjectName(QStringLiteral("verMasDescripcion"));
@@ -286,7 +266,120 @@ QWidget *DetalleTareaView::construirCabecera()
     }
     auto *banda = new CabeceraBandaTrabajo(contenido, tinte, this);
     banda->layout()->setAlignment(contenido, Qt::Alignment());
+    banda->setProperty("forma", formaCabecera());
     return banda;
+}
+
+QString DetalleTareaView::formaCabecera() const
+{
+    // What the band's frame holds besides the texts: its tint, the done look of the symbol and
+    // the title, the progress line's kind, whether there are faces, the description's kind.
+    const Tarea &t = m_tarea;
+    const bool sinDescripcion = t.descripcion.trimmed().isEmpty();
+    return acentoTareaDetalle(t, m_e.tiposPropios).actual().name(QColor::HexArgb) + QLatin1Char('\t') +
+           QString::number(hechaDetalle(t)) + QString::number(int(avanceDetalle(t, m_e.miUid).forma)) +
+           QString::number(t.responsables.isEmpty()) + QString::number(sinDescripcion) +
+           QString::number(!sinDescripcion && descripcionPlegable(t.descripcion)) + QString::number(m_descExpandida) +
+           QString::number(m_editandoTitulo);
+}
+
+QWidget *DetalleTareaView::chipsCabecera()
+{
+    const Tarea &t = m_tarea;
+    struct Chip {
+        QString texto;
+        TaColor color;
+        std::optional<QString> icono;
+    };
+    QList<Chip> lista;
+    const ColorTrabajo ce = colorEstadoTarea(t.estado);
+    lista.append({acotado(t.estado, 40), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)), std::nullopt});
+    lista.append({acotado(t.prioridad, 40), colorPrioridadDetalle(t.prioridad), std::nullopt});
+    if (t.tipoTarea != QLatin1String("general"))
+        lista.append({acotado(nombreTipoTarea(t.tipoTarea, m_e.tiposPropios), 60), colorTipoDetalle(t, m_e.tiposPropios),
+                      iconoTipoTarea(t.tipoTarea, m_e.tiposPropios)});
+    if (t.vencida(m_reloj.ahora()))
+        lista.append({QStringLiteral("Vencida"), TaColor::rojo(), QStringLiteral("exclamationmark.triangle.fill")});
+    // The hand-over chip, by the rule of the rows.
+    if (const auto chip = chipAsignacionTrabajo(t))
+        lista.append({chip->first, chip->second, std::nullopt});
+    // Another member's origin: a chip's worth of it (60 characters were wider than the column).
+    if (!t.origen.isEmpty())
+        lista.append({acotado(t.origen, piezas::kTopeChip), colorDeOrigen(t.origen), std::nullopt});
+    auto *chips = new QWidget;
+    chips->setObjectName(QStringLiteral("chipsTarea"));
+    auto *flujo = new FlujoTrabajo(6, 5, chips);
+    QStringList clave;
+    for (const Chip &c : lista) {
+        flujo->addWidget(chipTrabajo(c.texto, c.color, c.icono));
+        clave << c.texto + QLatin1Char('\t') + c.color.resolver(false).name(QColor::HexArgb) + c.color.resolver(true).name(QColor::HexArgb) +
+                     QLatin1Char('\t') + c.icono.value_or(QString());
+    }
+    // What they show: the same chips for another task are kept.
+    chips->setProperty("clave", clave.join(QLatin1Char('\n')));
+    return chips;
+}
+
+QWidget *DetalleTareaView::avataresCabecera()
+{
+    auto *caras = new AvataresTrabajo(m_tarea.responsables.mid(0, 50), m_e.dir, 26, 4, TaColor::superficie(), m_e.miUid);
+    caras->setObjectName(QStringLiteral("avataresTarea"));
+    caras->setProperty("clave", m_tarea.responsables.mid(0, 50).join(QLatin1Char('\n')));
+    return caras;
+}
+
+void DetalleTareaView::ponerEstrella(QToolButton *estrella)
+{
+    const bool fav = m_tarea.favorito;
+    TaIconos::poner(estrella, TaIconos::icono(fav ? QStringLiteral("star.fill") : QStringLiteral("star"),
+                                              (fav ? TaColor::amarillo() : TaColor::etiqueta2()).actual(), 18));
+    estrella->setToolTip(fav ? QStringLiteral("Quitar de favoritas") : QStringLiteral("Marcar favorita"));
+    estrella->setAccessibleDescription(fav ? QStringLiteral("Sí") : QStringLiteral("No"));
+}
+
+bool DetalleTareaView::ponerCabecera(QWidget *banda)
+{
+    // The band, the title's label, the symbol and the star stay and take the task's values; the
+    // chips, the faces, the progress line and the description are made for it in their places.
+    if (!banda || banda->property("forma").toString() != formaCabecera())
+        return false;
+    const Tarea &t = m_tarea;
+    auto *titulo = banda->findChild<EtiquetaSeleccionable *>(QStringLiteral("tituloTarea"));
+    auto *simbolo = banda->findChild<IconoTrabajo *>(QStringLiteral("simboloTipo"));
+    auto *estrella = banda->findChild<QToolButton *>(QStringLiteral("estrellaTarea"));
+    QWidget *chips = banda->findChild<QWidget *>(QStringLiteral("chipsTarea"));
+    QLayout *raiz = chips ? chips->parentWidget()->layout() : nullptr;
+    if (!titulo || !simbolo || !estrella || !raiz)
+        return false;
+    const QString texto = acotado(t.titulo, 500);
+    if (titulo->text() != texto) {
+        titulo->ponerTexto(texto);
+        titulo->setMinimumWidth(0);
+        cederAnchoDesbordado(titulo, true);
+    }
+    simbolo->setSimbolo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), acentoTareaDetalle(t, m_e.tiposPropios));
+    ponerEstrella(estrella);
+    // Each part made for the task takes the place of the last one's unless it shows the same.
+    const auto poner = [raiz](QWidget *viejo, QWidget *nuevo) {
+        if (!viejo)
+            return;
+        const QVariant clave = nuevo->property("clave");
+        if (clave.isValid() && clave == viejo->property("clave"))
+            delete nuevo;
+        else
+            reemplazarWidget(raiz, viejo, nuevo);
+    };
+    poner(chips, chipsCabecera());
+    if (QWidget *caras = banda->findChild<QWidget *>(QStringLiteral("avataresTarea")))
+        poner(caras, avataresCabecera());
+    if (QWidget *avance = banda->findChild<QWidget *>(QStringLiteral("avanceTarea")); avance && avance->property("clave") != claveAvance())
+        poner(avance, bloqueAvance());
+    if (QWidget *desc = banda->findChild<QWidget *>(QStringLiteral("descripcionTarea"))) {
+        auto *nueva = new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida);
+        nueva->setProperty("clave", nueva->textoMostrado() + QString::number(m_descExpandida));
+        poner(desc, nueva);
+    }
+    return true;
 }
 
 void DetalleTareaView::empezarEdicionTitulo()
@@ -312,6 +405,23 @@ void DetalleTareaView::guardarTitulo()
     reconstruir();
 }
 
+QString DetalleTareaView::claveAvance() const
+{
+    // What the progress line shows and offers.
+    const Tarea &t = m_tarea;
+    const AvanceDetalle a = avanceDetalle(t, m_e.miUid);
+    const auto hechas = std::count_if(t.subtareas.begin(), t.subtareas.end(), [](const Subtarea &s) { return s.hecha; });
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 ")
+               .arg(int(a.forma))
+               .arg(a.fraccion, 0, 'g', 17)
+               .arg(a.manual)
+               .arg(a.puedeReportar)
+               .arg(t.avance ? QString::number(*t.avance) : QStringLiteral("-"))
+               .arg(hechas)
+               .arg(t.subtareas.size()) +
+           acentoTareaDetalle(t, m_e.tiposPropios).actual().name(QColor::HexArgb);
+}
+
 QWidget *DetalleTareaView::bloqueAvance()
 {
     const AvanceDetalle a = avanceDetalle(m_tarea, m_e.miUid);
@@ -319,6 +429,7 @@ QWidget *DetalleTareaView::bloqueAvance()
         return nullptr;
     auto *fila = new QWidget;
     fila->setObjectName(QStringLiteral("avanceTarea"));
+    fila->setProperty("clave", claveAvance());
     auto *h = new QHBoxLayout(fila);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);

@@ -436,26 +436,24 @@ QWidget *DetalleTareaView::grupoPersonas()
                            t.corresponsables, true, true, ListaGenteTarea::corresponsables));
     g->agregar(filaReparto(QStringLiteral("Observadores"), QStringLiteral("eye.fill"), TaColor::cian(), t.observadores, false, true,
                            ListaGenteTarea::observadores));
-    const auto nombre = [this](const QString &uid) {
-        return !m_e.miUid.isEmpty() && uid == m_e.miUid ? QStringLiteral("Yo")
-                                                        : acotado(nombreDeUid(uid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 80);
-    };
     if (!t.creadorUid.isEmpty())
         g->agregar(new FilaTrabajo(QStringLiteral("pencil.circle.fill"), TaColor::gris(), QStringLiteral("Creada por"),
-                                   nombre(t.creadorUid), 96));
-    if (!t.asignadorUid.isEmpty()) {
-        const QString quien = t.asignadorUid == m_e.miUid ? QStringLiteral("Yo")
-                              : !t.asignadorNombre.isEmpty() ? acotado(t.asignadorNombre, 80)
-                                                             : nombre(t.asignadorUid);
-        g->agregar(new FilaTrabajo(QStringLiteral("arrow.turn.down.right"), magenta, QStringLiteral("Asignada por"), quien, 96));
-    }
-    const QString asig = estadoAsignacionDe(t);
-    if (!asig.isEmpty()) {
-        const TaColor c = colorAsignacionDetalle(t.estadoAsignacion);
-        g->agregar(new FilaTrabajo(QStringLiteral("hand.raised.fill"), c, QStringLiteral("Asignación"), std::nullopt, 96,
-                                   chipTrabajo(capitalizada(asig), c)));
-    }
+                                   nombreEnFila(t.creadorUid), 96));
+    if (!t.asignadorUid.isEmpty())
+        g->agregar(new FilaTrabajo(QStringLiteral("arrow.turn.down.right"), magenta, QStringLiteral("Asignada por"), asignadorEnFila(), 96));
+    if (!estadoAsignacionDe(t).isEmpty())
+        g->agregar(filaAsignacion());
+    g->setProperty("forma", formaPersonas());
     return g;
+}
+
+QWidget *DetalleTareaView::filaAsignacion()
+{
+    const TaColor c = colorAsignacionDetalle(m_tarea.estadoAsignacion);
+    auto *f = new FilaTrabajo(QStringLiteral("hand.raised.fill"), c, QStringLiteral("Asignación"), std::nullopt, 96,
+                              chipTrabajo(capitalizada(estadoAsignacionDe(m_tarea)), c));
+    f->setObjectName(QStringLiteral("filaAsignacion"));
+    return f;
 }
 
 QWidget *DetalleTareaView::filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
@@ -469,10 +467,7 @@ QWidget *DetalleTareaView::filaReparto(const QString &titulo, const QString &ico
         h->addWidget(leyenda(QStringLiteral("Nadie"), TaColor::etiqueta2()));
     } else {
         // Other members fill these lists: at most 200 uids are looked at (the pills show six).
-        auto *pildoras = new FilaPersonasTrabajo(uids.mid(0, 200), m_e.dir, m_e.miUid,
-                                                 conAceptacion ? aceptacionPorPersona(m_tarea) : QHash<QString, QString>{});
-        pildoras->setMaximumWidth(340);
-        h->addWidget(pildoras);
+        h->addWidget(pildorasReparto(uids, conAceptacion));
     }
     if (editable) {
         const QString bajo = titulo.toLower();
@@ -487,6 +482,18 @@ QWidget *DetalleTareaView::filaReparto(const QString &titulo, const QString &ico
         h->addWidget(b);
     }
     return new FilaTrabajo(icono, color, titulo, std::nullopt, 96, contenido);
+}
+
+QWidget *DetalleTareaView::pildorasReparto(const QStringList &uids, bool conAceptacion)
+{
+    // Other members fill these lists: at most 200 uids are looked at (the pills show six).
+    const QHash<QString, QString> aceptacion = conAceptacion ? aceptacionPorPersona(m_tarea) : QHash<QString, QString>{};
+    auto *pildoras = new FilaPersonasTrabajo(uids.mid(0, 200), m_e.dir, m_e.miUid, aceptacion);
+    pildoras->setObjectName(QStringLiteral("pildorasReparto"));
+    pildoras->setMaximumWidth(340);
+    // What they show: a row of the same people and answers is kept as it is for another task.
+    pildoras->setProperty("clave", detalleTarea::claveReparto(uids.mid(0, 200), aceptacion));
+    return pildoras;
 }
 
 QMenu *DetalleTareaView::menuReparto(ListaGenteTarea lista)
@@ -576,8 +583,15 @@ QWidget *DetalleTareaView::grupoContexto()
     // and every row's value with it.
     const QString origen =
         t.origen.trimmed().isEmpty() ? QStringLiteral("General") : acotado(t.origen.trimmed(), piezas::kTopeChip);
-    g->agregar(new FilaTrabajo(QStringLiteral("target"), colorDeOrigen(t.origen), QStringLiteral("Meta / origen"), std::nullopt, 96,
-                               chipTrabajo(origen, colorDeOrigen(t.origen))));
+    auto *chipOrigen = chipTrabajo(origen, colorDeOrigen(t.origen));
+    chipOrigen->setObjectName(QStringLiteral("chipOrigen"));
+    // What it shows: kept for another task of the same origin (ponerContexto).
+    chipOrigen->setProperty("clave", origen + QLatin1Char('\t') + colorDeOrigen(t.origen).resolver(false).name(QColor::HexArgb) +
+                                         colorDeOrigen(t.origen).resolver(true).name(QColor::HexArgb));
+    auto *filaOrigen = new FilaTrabajo(QStringLiteral("target"), colorDeOrigen(t.origen), QStringLiteral("Meta / origen"), std::nullopt, 96,
+                                       chipOrigen);
+    filaOrigen->setObjectName(QStringLiteral("filaOrigen"));
+    g->agregar(filaOrigen);
     auto *lugar = new QWidget;
     // The field takes the row's room after its label.
     QSizePolicy llenar(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -589,15 +603,7 @@ QWidget *DetalleTareaView::grupoContexto()
     m_campoLugar->show();
     auto *guardar = new QPushButton(QStringLiteral("Guardar"), lugar);
     guardar->setObjectName(QStringLiteral("guardarLugar"));
-    const auto mostrar = [this, guardar] {
-        const QString s = m_campoLugar->text();
-        QString recortado = s;
-        while (!recortado.isEmpty() && (recortado.front() == QLatin1Char(' ') || recortado.front() == QLatin1Char('\t')))
-            recortado.remove(0, 1);
-        while (!recortado.isEmpty() && (recortado.back() == QLatin1Char(' ') || recortado.back() == QLatin1Char('\t')))
-            recortado.chop(1);
-        guardar->setVisible(recortado != m_tarea.ubicacion);
-    };
+    const auto mostrar = [this, guardar] { guardar->setVisible(detalleTarea::lugarPorGuardar(m_campoLugar->text(), m_tarea.ubicacion)); };
     connect(m_campoLugar, &QLineEdit::textChanged, guardar, mostrar);
     connect(guardar, &QPushButton::clicked, this, &DetalleTareaView::guardarLugar);
     mostrar();
@@ -636,6 +642,7 @@ QWidget *DetalleTareaView::grupoContexto()
         g->agregar(new FilaTrabajo(QStringLiteral("bubble.left.and.bubble.right.fill"), TaColor::deArgb(0xFF61C2EA),
                                    QStringLiteral("Chat de origen"), std::nullopt, 96, enLinea({texto, accion})));
     }
+    g->setProperty("forma", formaContexto());
     return g;
 }
 
@@ -710,6 +717,7 @@ QWidget *DetalleTareaView::tarjetaEnfoque()
     qobject_cast<QHBoxLayout *>(filaChip->layout())->addStretch(1);
     m_chipAcumulado = chip;
     g->agregar(filaChip);
+    g->setProperty("forma", formaEnfoque());
     return g;
 }
 
@@ -734,6 +742,7 @@ QWidget *DetalleTareaView::grupoRegistro()
                                    fechaUI(*t.completadaTs, true), 96));
     if (t.ts)
         g->agregar(new FilaTrabajo(QStringLiteral("sparkles"), TaColor::gris(), QStringLiteral("Creada"), fechaUI(*t.ts, false), 96));
+    g->setProperty("forma", formaRegistro());
     return g;
 }
 

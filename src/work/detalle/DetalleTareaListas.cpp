@@ -87,13 +87,7 @@ QWidget *DetalleTareaView::grupoRecordatorios()
     anadir->setCursor(Qt::PointingHandCursor);
     anadir->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(anadir);
-    for (const PresetRecordatorio &p : presetsRecordatorio(t)) {
-        const RecordatorioTarea r = p.recordatorio;
-        connect(menu->addAction(p.etiqueta), &QAction::triggered, this, [this, r] {
-            if (m_e.store)
-                m_e.store->agregarRecordatorio(m_tarea, r);
-        });
-    }
+    llenarMenuRecordatorios(menu);
     anadir->setMenu(menu);
     auto *linea = new QWidget;
     auto *h = new QHBoxLayout(linea);
@@ -101,7 +95,33 @@ QWidget *DetalleTareaView::grupoRecordatorios()
     h->addWidget(anadir);
     h->addStretch(1);
     g->agregar(linea);
+    // Without reminders the section differs from task to task only in the presets, which follow
+    // the due date: another task without any takes them in this one (ponerRecordatorios).
+    g->setProperty("forma", t.recordatorios.isEmpty() ? QStringLiteral("sin") : QString());
     return g;
+}
+
+void DetalleTareaView::llenarMenuRecordatorios(QMenu *menu)
+{
+    menu->clear();
+    for (const PresetRecordatorio &p : presetsRecordatorio(m_tarea)) {
+        const RecordatorioTarea r = p.recordatorio;
+        connect(menu->addAction(p.etiqueta), &QAction::triggered, this, [this, r] {
+            if (m_e.store)
+                m_e.store->agregarRecordatorio(m_tarea, r);
+        });
+    }
+}
+
+bool DetalleTareaView::ponerRecordatorios(QWidget *seccion)
+{
+    if (!seccion || !m_tarea.recordatorios.isEmpty() || seccion->property("forma").toString() != QLatin1String("sin"))
+        return false;
+    auto *anadir = seccion->findChild<QToolButton *>(QStringLiteral("anadirRecordatorio"));
+    if (!anadir || !anadir->menu())
+        return false;
+    llenarMenuRecordatorios(anadir->menu());
+    return true;
 }
 
 // Attachments ----------------------------------------------------------------------------------

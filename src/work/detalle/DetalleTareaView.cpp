@@ -359,7 +359,13 @@ void DetalleTareaView::reconstruir(Motivo motivo)
         return;
     }
     ++m_reconstrucciones;
-    setUpdatesEnabled(false);
+    // Another task is not frozen: thawed, every widget of the view asked for its own repaint, and
+    // the sections kept under a header of another height were painted twice in the frame that
+    // showed them. The view is painted whole once instead (what changed asked for it already;
+    // the view's one update leaves no part of the last task on screen).
+    const bool congelar = !otraTarea;
+    if (congelar)
+        setUpdatesEnabled(false);
     constexpr int kSecciones = 11;
     std::array<bool, kSecciones> reusar{};
     for (int i = 0; i < kSecciones; ++i) {
@@ -374,13 +380,19 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     // Another task: sections of the same shape take its values in place, their rows kept, as a
     // list's cells take another item (a version of the same task builds the sections that changed).
     const std::array<std::function<bool(QWidget *)>, kSecciones> enSuSitio{
-        [this](QWidget *s) { return ponerEstado(s); }, [this](QWidget *s) { return ponerProgramacion(s); }, {}, {}, {},
-        [this](QWidget *s) { return ponerSubtareas(s); }};
+        [this](QWidget *s) { return ponerEstado(s); },   [this](QWidget *s) { return ponerProgramacion(s); },
+        [this](QWidget *s) { return ponerPersonas(s); }, [this](QWidget *s) { return ponerContexto(s); },
+        [this](QWidget *s) { return ponerEnfoque(s); },  [this](QWidget *s) { return ponerSubtareas(s); },
+        [this](QWidget *s) { return ponerRecordatorios(s); },
+        {},
+        [this](QWidget *s) { return ponerRegistro(s); }};
     for (int i = 0; otraTarea && i < kSecciones; ++i)
         if (!reusar[size_t(i)] && mismasEntradas && m_slots[size_t(i)] && enSuSitio[size_t(i)])
             reusar[size_t(i)] = enSuSitio[size_t(i)](m_slots[size_t(i)]);
     // The log's section holds the task's log: another task's (made by mostrarOtra) goes into it.
     const bool otraBitacora = otraTarea && reusar[9] && m_bitacora && m_bitacora->parentWidget() == this;
+    // The header band: another task's values in it when its frame is the same.
+    const bool mismaCabecera = otraTarea && mismasEntradas && m_cabecera && ponerCabecera(m_cabecera);
     // The strip: kept when it has the same buttons.
     const std::vector<BotonBarraDetalle> botones = botonesBarra();
     const bool mismaBarra = mismasEntradas && m_barra && botones == m_botonesArmados;
@@ -401,15 +413,17 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     int desplazamiento = 0;
     if (m_panel && !otraTarea)
         desplazamiento = m_panel->verticalScrollBar()->value();
-    for (QWidget *w : {m_cabecera, mismaBarra ? nullptr : m_barra}) {
+    for (QWidget *w : {mismaCabecera ? nullptr : m_cabecera, mismaBarra ? nullptr : m_barra}) {
         if (!w)
             continue;
         m_pila->removeWidget(w);
         retirarWidget(w);
     }
 
-    m_cabecera = construirCabecera();
-    m_pila->insertWidget(0, m_cabecera);
+    if (!mismaCabecera) {
+        m_cabecera = construirCabecera();
+        m_pila->insertWidget(0, m_cabecera);
+    }
     if (!mismaBarra) {
         m_botonesBarra.clear();
         construirBarra(botones);
@@ -479,7 +493,10 @@ void DetalleTareaView::reconstruir(Motivo motivo)
                 panel->verticalScrollBar()->setValue(desplazamiento);
         });
     }
-    setUpdatesEnabled(true);
+    if (congelar)
+        setUpdatesEnabled(true);
+    else
+        update();
     if (conFoco && conFoco->isVisible() && !otraTarea)
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();

@@ -158,9 +158,16 @@ private:
     // Sections (DetalleTareaCabecera.cpp, DetalleTareaGrupos.cpp, DetalleTareaSubtareas.cpp,
     // DetalleTareaListas.cpp).
     QWidget *construirCabecera();
+    // The header kept for another task of the same frame (formaCabecera) takes its values.
+    QString formaCabecera() const;
+    bool ponerCabecera(QWidget *banda);
+    QWidget *chipsCabecera();
+    QWidget *avataresCabecera();
+    void ponerEstrella(QToolButton *estrella);
     std::vector<BotonBarraDetalle> botonesBarra() const;
     void construirBarra(const std::vector<BotonBarraDetalle> &botones);
     QWidget *bloqueAvance();
+    QString claveAvance() const;
     QWidget *grupoEstado();
     QWidget *filaEstado(int fila);
     // A section built for another task takes this one's values when it has the same shape, each
@@ -171,8 +178,23 @@ private:
     bool ponerProgramacion(QWidget *seccion);
     QWidget *grupoProgramacion();
     QWidget *grupoPersonas();
+    // The people, the context, the focus card and the record of another task, in the section
+    // built for the last one when its rows are the same (DetalleTareaEnSuSitio.cpp).
+    QString formaPersonas() const;
+    bool ponerPersonas(QWidget *seccion);
+    QWidget *filaAsignacion();
+    // A person as the people's rows name her ("Yo" for the user), and who handed the task over.
+    QString nombreEnFila(const QString &uid) const;
+    QString asignadorEnFila() const;
+    QString formaContexto() const;
+    bool ponerContexto(QWidget *seccion);
+    QString formaEnfoque() const;
+    bool ponerEnfoque(QWidget *seccion);
+    QString formaRegistro() const;
+    bool ponerRegistro(QWidget *seccion);
     QWidget *filaReparto(const QString &titulo, const QString &icono, const TaColor &color, const QStringList &uids,
                          bool conAceptacion, bool editable, ListaGenteTarea lista);
+    QWidget *pildorasReparto(const QStringList &uids, bool conAceptacion);
     void llenarMenuReparto(QMenu *menu, ListaGenteTarea lista);
     void guardarLista(ListaGenteTarea lista, const QStringList &uids);
     QWidget *grupoContexto();
@@ -187,6 +209,8 @@ private:
     void llenarMenuSubtarea(QMenu *menu, const Subtarea &s);
     void abrirFechaSubtarea(const Subtarea &s);
     QWidget *grupoRecordatorios();
+    void llenarMenuRecordatorios(QMenu *menu);
+    bool ponerRecordatorios(QWidget *seccion);
     QWidget *grupoAdjuntos();
     QWidget *grupoRegistro();
     QWidget *grupoActividad();

@@ -1,6 +1,7 @@
 // The task detail's focus timer (started, stopped, ticking once a second while it runs) and its
 // strip of actions: the buttons the strip's table gives for the task and what each does.
 #include "work/detalle/DetalleTareaView.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
@@ -75,12 +76,10 @@ void DetalleTareaView::refrescarReloj()
             QWidget *nuevo = chipTrabajo(texto, TaColor::verde(), QStringLiteral("hourglass"));
             nuevo->setObjectName(QStringLiteral("chipAcumulado"));
             nuevo->setAccessibleName(texto);
-            h->replaceWidget(m_chipAcumulado, nuevo);
-            m_chipAcumulado->hide();
-            m_chipAcumulado->deleteLater();
+            // Out of the tree at once: a hidden chip deleted a turn later marks its place to
+            // be painted, and the column under it was painted again a frame after the first.
+            reemplazarWidget(h, m_chipAcumulado, nuevo);
             m_chipAcumulado = nuevo;
-            if (fila->isVisible())
-                nuevo->show();
         }
         if (fila)
             fila->setVisible(m_enfoque.corriendo() || total >= 1);

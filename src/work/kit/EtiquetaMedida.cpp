@@ -33,6 +33,15 @@ void EtiquetaMedida::changeEvent(QEvent *e)
     TaEtiquetaTexto::changeEvent(e);
 }
 
+void EtiquetaMedida::ponerTexto(const QString &texto)
+{
+    if (texto == text())
+        return;
+    setText(texto);
+    if (textInteractionFlags() & ~Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse))
+        (void)QLabel::heightForWidth(width());
+}
+
 void EtiquetaMedida::resizeEvent(QResizeEvent *e)
 {
     TaEtiquetaTexto::resizeEvent(e);

@@ -15,6 +15,9 @@ public:
     using TaEtiquetaTexto::TaEtiquetaTexto;
 
     int heightForWidth(int ancho) const override;
+    // Another text (a label kept for another record). A selectable one lays it out now, as at a
+    // resize: left to its next paint, that layout asks for another, a frame later.
+    void ponerTexto(const QString &texto);
     // The heights asked, and those QLabel laid out (the rest came from the kept ones).
     int preguntas() const { return m_preguntas; }
     int medidas() const { return m_medidas; }

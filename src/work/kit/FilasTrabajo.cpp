@@ -206,6 +206,19 @@ void FilaTrabajo::setIcono(const QString &icono, const TaColor &color)
     m_icono->setSimbolo(icono, color);
 }
 
+void FilaTrabajo::setValor(const QString &valor)
+{
+    if (!m_valor)
+        return;
+    const QString texto = TaIdentidad::acotadoConPuntos(valor, kTopeTituloFila);
+    if (texto == m_valor->text())
+        return;
+    static_cast<EtiquetaMedida *>(m_valor)->ponerTexto(texto);
+    // The minimum the last value may have given up is the new one's to decide.
+    m_valor->setMinimumWidth(0);
+    cederAnchoDesbordado(m_valor, false);
+}
+
 namespace {
 constexpr double kMargenH = 9, kMargenV = 6, kIcono = 24, kHuecoFila = 9;
 const TaColor kGrisValor = TaColor::etiqueta2();

@@ -49,6 +49,8 @@ public:
     QLabel *valor() const { return m_valor; }
     // Another symbol and colour for its tile (a row shown again for another record).
     void setIcono(const QString &icono, const TaColor &color);
+    // Another value for a row built with one, bounded and measured as the constructor does.
+    void setValor(const QString &valor);
 
 private:
     IconoTrabajo *m_icono = nullptr;

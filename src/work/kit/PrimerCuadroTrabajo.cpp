@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QEvent>
+#include <QLayout>
 #include <QWidget>
 
 namespace {
@@ -82,6 +83,16 @@ void retirarWidget(QWidget *w)
     w->hide();
     w->setParent(nullptr);
     w->deleteLater();
+}
+
+void reemplazarWidget(QLayout *disposicion, QWidget *viejo, QWidget *nuevo)
+{
+    if (!disposicion || !viejo || !nuevo)
+        return;
+    delete disposicion->replaceWidget(viejo, nuevo);
+    retirarWidget(viejo);
+    if (nuevo->parentWidget() && nuevo->parentWidget()->isVisible())
+        nuevo->show();
 }
 
 void seguirAlPunteroQuieto(QWidget *raiz)

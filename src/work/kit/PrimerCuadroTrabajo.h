@@ -24,6 +24,12 @@ void trasElCuadro(QObject *contexto, std::function<void()> tarea);
 // frame after its first.
 void retirarWidget(QWidget *w);
 
+class QLayout;
+// Puts `nuevo` in the place `viejo` has in `disposicion` (or one of its inner layouts), with its
+// alignment, shown at once when the window is (a layout shows an added child a turn later, after
+// the frame), and retires `viejo` as above: a section kept for another record takes one part new.
+void reemplazarWidget(QLayout *disposicion, QWidget *viejo, QWidget *nuevo);
+
 // After widgets kept in a shown window were moved or given other contents (a view reused for
 // another record) under a pointer that did not move: the ones no longer under it leave their
 // hover look, and the ones now under it take it, as they would at the pointer's next move.

@@ -1,0 +1,349 @@
+// A task's detail reused for another task (`mostrarOtra`, as the column does for a task after a
+// task) shows what a view made for that task shows, in every section and not only in the first
+// screen: each case goes from a task with something of everything to one that differs in some
+// of it, and back, and compares the whole column (made tall enough to need no scrolling) with a
+// new view's, pixel for pixel and widget for widget (texts, tips, states, places). A section kept
+// or filled in place that still holds something of the last task fails here.
+#include "work/detalle/DetalleTareaView.h"
+#include "work/kit/FilasTrabajo.h"
+
+#include "support/RelojFalso.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QScreen>
+#include <QToolButton>
+#include <QMenu>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kAna = QStringLiteral("ana"), kLuis = QStringLiteral("luis"), kEva = QStringLiteral("eva");
+
+QDateTime dia(int d, int h = 9) { return QDateTime(QDate(2026, 3, d), QTime(h, 0)); }
+
+QList<Subtarea> subtareas(int n, const QString &texto, bool conDuenos)
+{
+    QList<Subtarea> l;
+    for (int i = 0; i < n; ++i) {
+        Subtarea s{QStringLiteral("s%1").arg(i), QStringLiteral("%1 %2").arg(texto).arg(i), i % 3 == 0, {}, std::nullopt, std::nullopt};
+        if (conDuenos && i % 2)
+            s.responsableUid = kLuis;
+        if (conDuenos && i % 4 == 1)
+            s.venceTs = dia(9);
+        l.append(s);
+    }
+    return l;
+}
+
+QList<ComentarioTarea> comentarios(int n, const QString &texto)
+{
+    QList<ComentarioTarea> l;
+    for (int i = 0; i < n; ++i) {
+        ComentarioTarea c;
+        c.uid = i % 2 ? kLuis : kAna;
+        c.nombre = i % 2 ? QStringLiteral("Luis") : QStringLiteral("Ana");
+        c.texto = QStringLiteral("%1 %2").arg(texto).arg(i);
+        c.ts = dia(4).addSecs(600 * i);
+        c.indice = i;
+        l.append(c);
+    }
+    return l;
+}
+
+// Something of everything: people with answers, a goal, a space, a folding description, a due
+// time, subtasks, reminders, attachments, comments, time spent, a reported progress.
+Tarea completa()
+{
+    Tarea t;
+    t.id = QStringLiteral("a1");
+    t.titulo = QStringLiteral("Preparar el informe");
+    t.estado = QStringLiteral("En progreso");
+    t.prioridad = QStringLiteral("Alta");
+    t.favorito = true;
+    t.venceTs = dia(6, 17);
+    t.conHora = true;
+    t.ts = dia(1);
+    t.creadorUid = kAna;
+    t.responsables = {kAna, kLuis};
+    t.corresponsables = {kEva};
+    t.aceptacion = {{kLuis, QStringLiteral("aceptada")}};
+    t.asignadorUid = kAna;
+    t.espacioId = QStringLiteral("s1");
+    t.origen = QStringLiteral("Meta de ventas");
+    for (int i = 0; i < 6; ++i)
+        t.descripcion += QStringLiteral("Línea %1 de lo que hay que reunir para el informe.\n").arg(i);
+    t.subtareas = subtareas(4, QStringLiteral("Paso"), false);
+    t.comentarios = comentarios(3, QStringLiteral("Comentario"));
+    t.adjuntos = {{QStringLiteral("https://x/a.pdf"), QStringLiteral("archivo"), QStringLiteral("cifras.pdf"), 0},
+                  {QStringLiteral("https://x/b.png"), QStringLiteral("imagen"), QStringLiteral("grafico.png"), 1}};
+    RecordatorioTarea r;
+    r.minutos = 30;
+    t.recordatorios = {r};
+    t.tiempoSegundos = 3600;
+    t.avance = 40;
+    return t;
+}
+
+EntradasDetalleTarea entradas()
+{
+    EntradasDetalleTarea e;
+    for (const auto &[id, nombre] : {std::pair{kAna, QStringLiteral("Ana")}, {kLuis, QStringLiteral("Luis")}, {kEva, QStringLiteral("Eva")}})
+        e.dir.insert(id, Persona{id, nombre});
+    e.personas = e.dir.values();
+    std::sort(e.personas.begin(), e.personas.end(), [](const Persona &a, const Persona &b) { return a.id < b.id; });
+    e.miUid = kAna;
+    e.miNombre = QStringLiteral("Ana");
+    e.empresaId = QStringLiteral("e1");
+    Espacio ventas, compras;
+    ventas.id = QStringLiteral("s1");
+    ventas.nombre = QStringLiteral("Ventas");
+    compras.id = QStringLiteral("s2");
+    compras.nombre = QStringLiteral("Compras del trimestre");
+    e.espacios = {ventas, compras};
+    e.puedeCambiarResponsables = true;
+    e.onAvisar = [](AccionAvisoTarea) {};
+    return e;
+}
+
+// Every widget the view shows, by its place: class, name, texts, tips, state and size.
+QStringList firma(QWidget *raiz)
+{
+    std::vector<std::pair<QPoint, QString>> ws;
+    for (QWidget *w : raiz->findChildren<QWidget *>()) {
+        if (w->isWindow() || !w->isVisibleTo(raiz))
+            continue;
+        QStringList s{QString::fromLatin1(w->metaObject()->className()), w->objectName(), w->toolTip(), w->accessibleName(),
+                      w->accessibleDescription(), QString::number(w->isEnabled()),
+                      QStringLiteral("%1x%2").arg(w->width()).arg(w->height())};
+        if (auto *l = qobject_cast<QLabel *>(w))
+            s << l->text();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            s << b->text() << QString::number(b->isChecked());
+        if (auto *c = qobject_cast<QComboBox *>(w))
+            s << c->currentText() << QString::number(c->count());
+        // The reminders' presets follow the due date (the other menus are filled as they open).
+        if (auto *b = qobject_cast<QToolButton *>(w); b && b->menu() && w->objectName() == QLatin1String("anadirRecordatorio"))
+            for (QAction *a : b->menu()->actions())
+                s << a->text();
+        ws.emplace_back(w->mapTo(raiz, QPoint()), s.join(QLatin1Char('|')));
+    }
+    std::sort(ws.begin(), ws.end(), [](const auto &a, const auto &b) {
+        return std::tuple(a.first.y(), a.first.x(), a.second) < std::tuple(b.first.y(), b.first.x(), b.second);
+    });
+    QStringList r;
+    for (const auto &[p, s] : ws)
+        r << QStringLiteral("%1,%2 ").arg(p.x()).arg(p.y()) + s;
+    return r;
+}
+
+constexpr QSize kTam(700, 3400);
+
+// What the window's backing store holds: the frames painted, not a fresh rendering (a repaint
+// skipped leaves the old pixels there).
+QImage enPantalla(QWidget &w)
+{
+    return w.screen()->grabWindow(w.winId()).toImage();
+}
+
+std::unique_ptr<DetalleTareaView> vista(const Tarea &t, const EntradasDetalleTarea &e, Reloj &reloj)
+{
+    auto v = std::make_unique<DetalleTareaView>(t, e, reloj);
+    v->resize(kTam);
+    v->show();
+    QTest::qWait(20);
+    return v;
+}
+
+// The reused view against a new one of the same task.
+void comoNueva(DetalleTareaView &reusada, const Tarea &t, const EntradasDetalleTarea &e, Reloj &reloj)
+{
+    auto nueva = vista(t, e, reloj);
+    QTest::qWait(20);
+    ASSERT_EQ(nueva->panel()->verticalScrollBar()->maximum(), 0) << "la columna no cabe: la comparación no la vería entera";
+    EXPECT_EQ(reusada.panel()->verticalScrollBar()->value(), 0);
+    const QStringList a = firma(&reusada), b = firma(nueva.get());
+    EXPECT_EQ(a, b);
+    const QImage ia = reusada.grab().toImage(), ib = nueva->grab().toImage();
+    EXPECT_EQ(ia.size(), ib.size());
+    EXPECT_TRUE(ia == ib) << "la vista reutilizada no se ve como una nueva";
+    EXPECT_TRUE(enPantalla(reusada) == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
+}
+
+} // namespace
+
+TEST(DetalleReusado, OtraTareaSeVeComoEnUnaVistaNueva)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const struct {
+        const char *caso;
+        std::function<void(Tarea &, EntradasDetalleTarea &)> cambiar;
+        std::function<void(Tarea &)> antes = {};   // the first task, when not `completa()` itself
+    } casos[] = {
+        {"sin recordatorios, otra fecha",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.recordatorios.clear();
+             t.venceTs = dia(12, 8);
+             t.conHora = false;
+         },
+         [](Tarea &t) { t.recordatorios.clear(); }},
+        {"otras subtareas, con dueños y fechas",
+         [](Tarea &t, EntradasDetalleTarea &) { t.subtareas = subtareas(7, QStringLiteral("Otro paso"), true); }},
+        {"otros adjuntos",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.adjuntos = {{QStringLiteral("https://x/c.mp4"), QStringLiteral("video"), QStringLiteral("visita.mp4"), 0},
+                           {QStringLiteral("https://x/d.pdf"), QStringLiteral("archivo"), QStringLiteral("contrato firmado.pdf"), 1},
+                           {QStringLiteral("https://x/e.m4a"), QStringLiteral("audio"), QStringLiteral("nota de voz.m4a"), 2}};
+         }},
+        {"otros comentarios", [](Tarea &t, EntradasDetalleTarea &) { t.comentarios = comentarios(5, QStringLiteral("Respuesta")); }},
+        {"otro estado, otra prioridad, otro avance",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.estado = QStringLiteral("En revisión");
+             t.prioridad = QStringLiteral("Urgente");
+             t.avance = 70;
+             t.subtareas[1].hecha = true;
+         }},
+        {"un título largo",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.titulo = QStringLiteral("Llamar al proveedor ").repeated(14);
+         }},
+        {"de otra persona, con menos derechos",
+         [](Tarea &t, EntradasDetalleTarea &e) {
+             t.titulo = QStringLiteral("Revisar el contrato de Luis");
+             t.creadorUid = kLuis;
+             t.responsables = {kLuis};
+             t.corresponsables = {kAna};
+             t.aceptacion = {{kAna, QStringLiteral("pendiente")}};
+             t.asignadorUid = kLuis;
+             t.asignadorNombre = QStringLiteral("Luis");
+             t.estadoAsignacion = QStringLiteral("pendiente");
+             t.avance.reset();
+             e.puedeCambiarResponsables = false;
+             e.bloqueoDeGesto = [](const QString &g) -> std::optional<QString> {
+                 if (g == QLatin1String("tarea.subtareas") || g == QLatin1String("tarea.repetir"))
+                     return QStringLiteral("Tu puesto no permite cambiar esto.");
+                 return std::nullopt;
+             };
+         }},
+        {"de otra persona, con los mismos derechos y otra gente en las mismas filas",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.creadorUid = kLuis;
+             t.responsables = {kLuis, kEva};
+             t.corresponsables = {kAna};
+             t.aceptacion = {{kEva, QStringLiteral("rechazada")}};
+             t.asignadorUid = kLuis;
+         }},
+        {"otra gente en otras filas",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.responsables = {kAna};
+             t.corresponsables = {};
+             t.observadores = {kLuis};
+             t.aceptacion = {};
+         }},
+        {"otra meta", [](Tarea &t, EntradasDetalleTarea &) { t.origen = QStringLiteral("Compras"); }},
+        {"otro espacio, otra descripción y otro registro",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.espacioId = QStringLiteral("s2");
+             t.tiempoSegundos = 5400;
+             t.ts = dia(3, 15);
+             t.favorito = false;
+             t.avance = 90;
+             t.descripcion = QStringLiteral("Otra cosa que hacer, con **más** texto.\n").repeated(5);
+         }},
+        {"una descripción corta", [](Tarea &t, EntradasDetalleTarea &) { t.descripcion = QStringLiteral("Una línea."); }},
+        {"hecha", [](Tarea &t, EntradasDetalleTarea &) {
+             t.estado = QStringLiteral("Completada");
+             t.hecha = true;
+             t.completadaTs = dia(4, 12);
+         }},
+        {"vencida, sin descripción, sin espacio ni meta",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.venceTs = dia(2);
+             t.conHora = false;
+             t.descripcion.clear();
+             t.espacioId.clear();
+             t.origen.clear();
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Tarea a = completa();
+        if (c.antes)
+            c.antes(a);
+        Tarea b = a;
+        b.id = QStringLiteral("b2");
+        EntradasDetalleTarea eb = entradas();
+        c.cambiar(b, eb);
+        auto v = vista(a, entradas(), reloj);
+        ASSERT_TRUE(v->mostrarOtra(b, eb));
+        QTest::qWait(20);
+        comoNueva(*v, b, eb, reloj);
+        // And back: nothing of the second stays for the first.
+        ASSERT_TRUE(v->mostrarOtra(a, entradas()));
+        QTest::qWait(20);
+        comoNueva(*v, a, entradas(), reloj);
+    }
+}
+
+namespace {
+
+// Paints of each section (by name) while it is installed.
+struct PinturasDeSecciones : QObject {
+    QHash<QString, int> veces;
+    PinturasDeSecciones() { qApp->installEventFilter(this); }
+    ~PinturasDeSecciones() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->objectName().startsWith(QLatin1String("grupo.")))
+            ++veces[o->objectName()];
+        return false;
+    }
+};
+
+} // namespace
+
+// Another task whose header is built again (its frame differs) or kept, above sections all kept
+// or filled in place: each section is painted at most once, and what the window's backing store holds once the frames are painted is a new
+// view's picture (a repaint skipped would leave the last task's pixels there, which a grab,
+// rendering afresh, would not show).
+TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const Tarea a = completa();
+    const struct {
+        const char *caso;
+        std::function<void(Tarea &)> cambiar;
+    } casos[] = {
+        {"la cabecera sin descripción", [](Tarea &t) { t.descripcion.clear(); }},
+        {"la cabecera sin avance", [](Tarea &t) { t.avance.reset(); }},
+        {"la cabecera igual, otro título", [](Tarea &t) { t.titulo = QStringLiteral("Otro título"); }},
+        {"un título de tres líneas", [](Tarea &t) { t.titulo = QStringLiteral("Un título largo de verdad ").repeated(6); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Tarea b = a;
+        b.id = QStringLiteral("b2");
+        c.cambiar(b);
+        auto v = std::make_unique<DetalleTareaView>(a, entradas(), reloj);
+        v->resize(700, 900);
+        v->show();
+        QTest::qWait(60);
+        PinturasDeSecciones pinturas;
+        ASSERT_TRUE(v->mostrarOtra(b, entradas()));
+        QTest::qWait(80);
+        for (auto it = pinturas.veces.cbegin(); it != pinturas.veces.cend(); ++it)
+            EXPECT_LE(it.value(), 1) << qPrintable(it.key());
+        auto nueva = std::make_unique<DetalleTareaView>(b, entradas(), reloj);
+        nueva->resize(700, 900);
+        nueva->show();
+        QTest::qWait(60);
+        EXPECT_TRUE(enPantalla(*v) == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
+    }
+}
