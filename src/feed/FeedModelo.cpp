@@ -63,15 +63,7 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
         emit cambio();
         return;
     }
-    const bool otra = empresaId != m_empresaId;
-    m_empresaId = empresaId;
-    m_miUid = miUid;
-    m_miNombre = miNombre;
-    if (otra) {
-        m_selId.reset();
-        m_selHistoria.reset();
-        m_selCultura.reset();
-    }
+    tomarSesion(empresaId, miUid, miNombre);
     arrancarTiendas();
     emit cambio();
 }
@@ -81,18 +73,23 @@ void FeedModelo::preparar(const QString &empresaId, const QString &miUid, const 
     // Prepared already, on screen, or shown and left (stopped: a feed left keeps that rule).
     if (empresaId == m_empresaId && miUid == m_miUid)
         return;
-    const bool otra = empresaId != m_empresaId || miUid != m_miUid;
-    m_empresaId = empresaId;
-    m_miUid = miUid;
-    m_miNombre = miNombre;
-    if (otra) {
+    tomarSesion(empresaId, miUid, miNombre);
+    m_preparado = !empresaId.isEmpty();
+    arrancarTiendas();
+    emit cambio();
+}
+
+void FeedModelo::tomarSesion(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    // What was selected in another company, or by another person, does not carry over.
+    if (empresaId != m_empresaId || miUid != m_miUid) {
         m_selId.reset();
         m_selHistoria.reset();
         m_selCultura.reset();
     }
-    m_preparado = !empresaId.isEmpty();
-    arrancarTiendas();
-    emit cambio();
+    m_empresaId = empresaId;
+    m_miUid = miUid;
+    m_miNombre = miNombre;
 }
 
 void FeedModelo::arrancarTiendas()

@@ -182,6 +182,8 @@ private:
     std::unique_ptr<FeedBloqueosStore> m_bloqueos;
     std::unique_ptr<FeedPermisosStore> m_permisos;
 
+    // The company and person it works for; a selection made for others is dropped.
+    void tomarSesion(const QString &empresaId, const QString &miUid, const QString &miNombre);
     void arrancarTiendas();
 
     QString m_empresaId, m_miUid, m_miNombre;
