@@ -30,6 +30,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
+#include <QAbstractButton>
 #include <QDateEdit>
 #include <QApplication>
 #include <QPointer>
@@ -415,6 +416,32 @@ TEST_F(SolicitudesVista, MenusYEstadosDeLaLista)
 // Without crearSolicitudes (Beto's own entry) the new request is greyed with the reason: the
 // bar's button, the list's "Nueva solicitud…" and the menu bar's command open nothing; allowed
 // again, live, the button opens the sheet.
+// At the width the window gives the module by default the list column stands at its least: the
+// tabs still show whole, their last segment's edge inside the column, and the search shows its
+// whole invitation.
+TEST_F(SolicitudesVista, EnLaColumnaMasEstrechaTodoSeVeEntero)
+{
+    ModeloMiEmpresa deBeto(*dbBeto);
+    deBeto.iniciar("e1", beto, "Beto");
+    EmpSolicitudesModulo v(deBeto);
+    v.resize(620, 600);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(esperarQue([&] { return !deBeto.solicitudes().cargando(); }));
+    QWidget *columna = v.columna();
+    ASSERT_TRUE(v.columna()->pestanas()->isVisible());
+    const QList<QAbstractButton *> segmentos = v.columna()->pestanas()->segmentos();
+    ASSERT_EQ(segmentos.size(), 3);
+    QAbstractButton *ultimo = segmentos.back();
+    EXPECT_LE(ultimo->mapTo(columna, QPoint(ultimo->width(), 0)).x(), columna->width() - 8);
+    for (QAbstractButton *seg : segmentos)
+        EXPECT_GE(seg->width(), seg->minimumWidth()) << seg->text().toStdString();
+    QLineEdit *busqueda = v.busqueda();
+    ASSERT_TRUE(busqueda);
+    EXPECT_GE(busqueda->width(), busqueda->fontMetrics().horizontalAdvance(busqueda->placeholderText()) + 24);
+    capturarPng(&v, QStringLiteral("emp_solicitudes_estrecha"));
+}
+
 TEST_F(SolicitudesVista, SinCrearSolicitudesLaNuevaQuedaGris)
 {
     TaAutorizacion &puerta = TaAutorizacion::compartida();

@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // A hairline in the separator colour.
@@ -71,6 +73,8 @@ QLineEdit *TituloModuloEmp::agregarBusqueda(const QString &id, const QString &te
     b->setAccessibleName(accesible.isEmpty() ? texto : accesible);
     b->setClearButtonEnabled(true);
     b->setMaximumWidth(maxAncho);
+    // Never squeezed below its whole invitation (a long one may be cut past 160 px).
+    b->setMinimumWidth(std::min({maxAncho, 160, b->fontMetrics().horizontalAdvance(texto) + 28}));
     m_fila->addWidget(b, 1);
     return b;
 }
