@@ -217,6 +217,13 @@ PestanasEmp::PestanasEmp(const QString &titulo, const QList<Opcion> &opciones, c
             fila->addWidget(b, 1);
         }
         taSegmentosDeMarca(m_grupo);   // the chosen segment reads in the dark too
+        // The chosen segment is drawn bold: each keeps room for its bold title, so that the chosen
+        // one is not cramped against its edges while the others have room.
+        for (QAbstractButton *b : m_grupo->buttons()) {
+            QFont negrita = b->font();
+            negrita.setWeight(QFont::DemiBold);
+            b->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(b->text()) + 16);
+        }
         caja->setMaximumWidth(maxAncho);
         caja->setToolTip(textoAyuda);
         caja->setAccessibleName(titulo);

@@ -169,13 +169,6 @@ ColumnaSolicitudes::ColumnaSolicitudes(EmpSolicitudesEstado &estado, QWidget *pa
                                   {QStringLiteral("2"), QStringLiteral("Realizadas")}},
                                  QString::number(m_modulo.cubeta()), QStringLiteral("Pendientes · En proceso · Realizadas"), 320,
                                  filaBarra->parentWidget());
-    // The chosen segment is drawn bold: each keeps room for its bold title, and the three fit the
-    // column at its least (280) with the bar's margins.
-    for (QAbstractButton *seg : m_pestanas->segmentos()) {
-        QFont negrita = seg->font();
-        negrita.setWeight(QFont::DemiBold);
-        seg->setMinimumWidth(QFontMetrics(negrita).horizontalAdvance(seg->text()) + 16);
-    }
     filaBarra->addWidget(m_pestanas, 1);
     // The view's chip on a line of its own: the tabs keep the column's width.
     m_filaChip = filaEnBarra(barra, -1);
