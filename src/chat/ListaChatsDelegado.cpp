@@ -5,6 +5,7 @@
 #include "chat/HojasNuevoChat.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaChipFiltro.h"
+#include "chat/TaTextosFilaChat.h"
 #include "chat/TagTipoChat.h"
 #include "kit/TaEsqueletoLista.h"
 #include "kit/TaNoDisponible.h"
@@ -98,12 +99,12 @@ double pintarConteo(QPainter &p, double derecha, double centroY, int n, double l
 {
     const QString texto = n > 99 ? QStringLiteral("99+") : QString::number(n);
     const FuenteFila &f = fuentes().conteo;
-    const double ancho = std::max(lado, f.medidas.horizontalAdvance(texto) + 2 * aire);
+    const double ancho = std::max(lado, TaTextosFilaChat::ancho(texto, f.fuente, f.medidas) + 2 * aire);
     const QRectF r(derecha - ancho, centroY - lado / 2, ancho, lado);
     p.fillPath(TaPintura::redondeado(r, lado / 2), fondo);
     p.setFont(f.fuente);
     p.setPen(tinta);
-    p.drawText(r, Qt::AlignCenter, texto);
+    TaTextosFilaChat::pintar(p, r, Qt::AlignCenter, texto);
     return ancho;
 }
 
@@ -181,10 +182,10 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     double finTitulo = derecha;
     const double linea1 = r.top() + 13;
     if (!hora.isEmpty()) {
-        const double ancho = fHora.medidas.horizontalAdvance(hora);
+        const double ancho = TaTextosFilaChat::ancho(hora, fHora.fuente, fHora.medidas);
         p->setFont(fHora.fuente);
         p->setPen(noLeido ? marca : tinta3);
-        p->drawText(QRectF(derecha - ancho, linea1 - 8, ancho, 16), Qt::AlignRight | Qt::AlignVCenter, hora);
+        TaTextosFilaChat::pintar(*p, QRectF(derecha - ancho, linea1 - 8, ancho, 16), Qt::AlignRight | Qt::AlignVCenter, hora);
         finTitulo = derecha - ancho - 6;
     }
     const int hilos = indice.data(ListaChatsModelo::HilosRol).toInt();
@@ -225,12 +226,12 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     if (!tipo.isEmpty()) {
         const TaColor color = colorTipo(TipoChat(indice.data(ListaChatsModelo::TipoChatRol).toInt()));
         const FuenteFila &f = fuentes().tag;
-        const double ancho = f.medidas.horizontalAdvance(tipo) + 16;
+        const double ancho = TaTextosFilaChat::ancho(tipo, f.fuente, f.medidas) + 16;
         const QRectF tag(x2 - ancho, linea2 - 8, ancho, 16);
         p->fillPath(TaPintura::redondeado(tag, 8), prominente ? QColor(Qt::white) : TaColor::tinte(color).actual());
         p->setFont(f.fuente);
         p->setPen(prominente ? TaColor::marcaSolida(std::nullopt).actual() : TaColor::textoBadge(color).actual());
-        p->drawText(tag, Qt::AlignCenter, tipo);
+        TaTextosFilaChat::pintar(*p, tag, Qt::AlignCenter, tipo);
         x2 -= ancho + 4;
     }
 
@@ -242,8 +243,8 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
               : prominente                                          ? QColor(Qt::white)
                                                                     : TaColor::etiqueta().actual());
     const QRectF rTitulo(x, r.top() + 4, std::max(0.0, finTitulo - x), 18);
-    p->drawText(rTitulo, Qt::AlignLeft | Qt::AlignVCenter,
-                elidido(indice.data(ListaChatsModelo::TituloRol).toString(), fTitulo.medidas, rTitulo.width()));
+    TaTextosFilaChat::pintar(*p, rTitulo, Qt::AlignLeft | Qt::AlignVCenter, indice.data(ListaChatsModelo::TituloRol).toString(),
+                             &fTitulo.medidas, rTitulo.width());
     const bool nota = indice.data(ListaChatsModelo::NotaRol).toBool();
     const QString secundaria = indice.data(ListaChatsModelo::SecundariaRol).toString();
     const double ancho2 = std::max(0.0, x2 - 4 - x);
@@ -251,8 +252,8 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         const FuenteFila &f = fuentes().secundaria;
         p->setFont(f.fuente);
         p->setPen(indice.data(ListaChatsModelo::SecundariaMarcaRol).toBool() ? marca : tinta2);
-        p->drawText(QRectF(x, r.top() + 22, ancho2, 13), Qt::AlignLeft | Qt::AlignVCenter,
-                    elidido(secundaria, f.medidas, ancho2));
+        TaTextosFilaChat::pintar(*p, QRectF(x, r.top() + 22, ancho2, 13), Qt::AlignLeft | Qt::AlignVCenter, secundaria,
+                                 &f.medidas, ancho2);
     }
     double xp = x;
     const QRectF rPrevia(x, nota ? r.top() + 22 : r.top() + 35, ancho2, nota ? 30 : 15);
@@ -261,8 +262,8 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
         const QString b = QStringLiteral("Borrador:");
         p->setFont(f.fuente);
         p->setPen(prominente ? QColor(Qt::white) : TaColor::naranja().actual());
-        p->drawText(QRectF(xp, rPrevia.top(), rPrevia.width(), 15), Qt::AlignLeft | Qt::AlignVCenter, b);
-        xp += f.medidas.horizontalAdvance(b) + 4;
+        TaTextosFilaChat::pintar(*p, QRectF(xp, rPrevia.top(), rPrevia.width(), 15), Qt::AlignLeft | Qt::AlignVCenter, b);
+        xp += TaTextosFilaChat::ancho(b, f.fuente, f.medidas) + 4;
     } else if (const auto recibo = ReciboFila(indice.data(ListaChatsModelo::ReciboRol).toInt()); recibo != ReciboFila::ninguno) {
         TaPintura::simbolo(*p, QRectF(xp + 1, rPrevia.top() + 2, 14, 11),
                            recibo == ReciboFila::esperando ? QStringLiteral("clock") : QStringLiteral("checkmark.double"), 8,
@@ -275,10 +276,10 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     const QRectF resto(xp, rPrevia.top(), std::max(0.0, rPrevia.right() - xp), rPrevia.height());
     const QString previa = indice.data(ListaChatsModelo::PreviaRol).toString();
     if (nota)
-        p->drawText(resto, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    elidido(previa, fPrevia.medidas, resto.width() * 2 - 20));
+        TaTextosFilaChat::pintar(*p, resto, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, previa, &fPrevia.medidas,
+                                 resto.width() * 2 - 20);
     else
-        p->drawText(resto, Qt::AlignLeft | Qt::AlignVCenter, elidido(previa, fPrevia.medidas, resto.width()));
+        TaTextosFilaChat::pintar(*p, resto, Qt::AlignLeft | Qt::AlignVCenter, previa, &fPrevia.medidas, resto.width());
     p->restore();
 }
 
