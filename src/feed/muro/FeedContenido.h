@@ -79,6 +79,9 @@ public:
     QListWidget *indiceCultura() const { return m_cultura; }
     FeedTarjetaAnimoMuro *tarjetaAnimo() const { return m_animo; }
     FeedClimaBarra *climaBarra() const { return m_clima; }
+    // Made ahead, not on screen, laid out at the size it will show at: what its first frame
+    // paints is made in idle turns while `vigente` holds (DelegadoMuro::adelantarVisibles).
+    void adelantarCuadro(std::function<bool()> vigente);
     // The sheet or confirmation open now (tests drive it), null when none.
     QDialog *hojaAbierta() const;
     // The card menu of a post as it opens (tests read and trigger it); `detalle`: the post

@@ -36,6 +36,7 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
+#include "theme/TaTamanosPendientes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -327,4 +328,15 @@ void FeedContenido::corazon(const QString &postId)
         a->start(QAbstractAnimation::DeleteWhenStopped);
     }
     QTimer::singleShot(700, l, [l] { l->deleteLater(); });
+}
+
+void FeedContenido::adelantarCuadro(std::function<bool()> vigente)
+{
+    // Not started, the stack may show another page: the list the first show switches to takes
+    // the stack's size now, as it will then.
+    if (m_lista->isHidden() && !m_pila->size().isEmpty()) {
+        m_lista->resize(m_pila->contentsRect().size());
+        taEnviarTamanos(m_lista);
+    }
+    m_delegado->adelantarVisibles(std::move(vigente));
 }
