@@ -25,6 +25,7 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaCargandoFila.h"
+#include "theme/TaPintura.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -179,7 +180,7 @@ struct PrimeraVistaTrasEntrar : ::testing::Test {
             return nullptr;
         auto *feed = qobject_cast<FeedContenido *>(area()->pantalla().contenido);
         if (!feed || !esperarQue([&] {
-                return !feed->delegado()->adelantandoVisibles() && feed->delegado()->tarjetasAdelantadas() > 0;
+                return respondido() && !feed->adelantando() && feed->delegado()->tarjetasAdelantadas() > 0;
             }))
             return nullptr;
         return feed;
@@ -282,6 +283,9 @@ TEST_F(PrimeraVistaTrasEntrar, ElPrimerCuadroCopiaLasTarjetasHechasAntes)
     const int calculadas = d->disposicionesCalculadas();
     const int pintadas = d->tarjetasPintadas();
     const QStringList hechas = d->conImagen();
+    const int cortos = TaPintura::textosCortosGuardados();
+    ASSERT_GT(cortos, 10) << "the mood card's faces and words";
+    ASSERT_LT(cortos, 512) << "the memo's bound: a count that cannot grow tells nothing";
 
     FeedContenido *feed = mostrarFeed();
     ASSERT_EQ(feed, antes);
@@ -294,6 +298,7 @@ TEST_F(PrimeraVistaTrasEntrar, ElPrimerCuadroCopiaLasTarjetasHechasAntes)
     }
     EXPECT_EQ(d->disposicionesCalculadas(), calculadas) << "a card laid out again at the click";
     EXPECT_EQ(d->tarjetasPintadas(), pintadas) << "a card painted again at the click";
+    EXPECT_EQ(TaPintura::textosCortosGuardados(), cortos) << "a short text or face first drawn at the click";
     capturarPng(v.get(), QStringLiteral("muro-primera-vista-tarjetas-adelantadas"));
 }
 
