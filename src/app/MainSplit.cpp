@@ -192,8 +192,12 @@ void MainSplit::prepararAdelantadas()
             trasElCuadro(this, [this, s, empresa] {
                 if (s == m_modelo->seccion() || m_preparadasPara != empresa)
                     return;
-                pantallaDe(s);
+                const PantallaArea p = pantallaDe(s);
                 vigilarPantallas();
+                // Laid out at the size they will show at, and what their first frame paints made
+                // in the idle turns that follow (the cards shown first, laid out and painted).
+                if (p.area)
+                    p.area->adelantarPrimerCuadro(m_contenido->contentsRect().size());
             });
         }
     }

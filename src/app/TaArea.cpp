@@ -1,5 +1,7 @@
 #include "app/TaArea.h"
 
+#include "theme/TaTamanosPendientes.h"
+
 #include <QDialog>
 
 TaArea::TaArea(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {}
@@ -18,6 +20,15 @@ MainSplit::PantallaArea TaArea::pantalla()
     p.modelo = this;
     p.area = this;
     return p;
+}
+
+void TaArea::adelantarPrimerCuadro(QSize tamano)
+{
+    if (!conPantallas() || m_contenido->isVisible() || tamano.isEmpty())
+        return;
+    m_contenido->resize(tamano);
+    taEnviarTamanos(m_contenido);
+    adelantarCuadro();
 }
 
 bool TaArea::conEdicionEnCurso() const

@@ -24,6 +24,10 @@ public:
     // Deletes the columns unless an edit is in progress in them (false then: nothing changes).
     bool soltarPantallas();
     bool conEdicionEnCurso() const;
+    // The columns made ahead and not shown: laid out, hidden, with the content column at
+    // `contenido` (the size it shows at), and the area makes ahead what their first frame paints
+    // (adelantarCuadro). Nothing when they are shown or not made.
+    void adelantarPrimerCuadro(QSize contenido);
 
 signals:
     // The columns were deleted (tests, measurements).
@@ -40,6 +44,8 @@ protected:
     virtual Columnas hacerColumnas(QWidget *ventana) = 0;
     // What the area counts as an edit in progress in its columns, besides an open dialog.
     virtual bool edicionPropia() const { return false; }
+    // What the first frame of the columns, laid out and hidden, paints, made ahead (none by default).
+    virtual void adelantarCuadro() {}
     QWidget *contenido() const { return m_contenido; }
     QWidget *detalle() const { return m_detalle; }
     // The columns still alive go (the areas' destructors call it before their model goes).

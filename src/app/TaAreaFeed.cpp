@@ -49,6 +49,17 @@ TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
     return {contenido, detalle};
 }
 
+void TaAreaFeed::adelantarCuadro()
+{
+    auto *muro = qobject_cast<FeedContenido *>(contenido());
+    if (!muro || !m_modelo->preparado())
+        return;
+    // For the company prepared now only: another made active (olvidar) ends it.
+    muro->adelantarCuadro([m = m_modelo.get(), empresa = m_modelo->empresaId()] {
+        return m->preparado() && m->empresaId() == empresa;
+    });
+}
+
 bool TaAreaFeed::edicionPropia() const
 {
     for (const QWidget *columna : {contenido(), detalle()})

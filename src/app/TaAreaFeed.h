@@ -45,6 +45,7 @@ public:
 protected:
     Columnas hacerColumnas(QWidget *ventana) override;
     bool edicionPropia() const override;
+    void adelantarCuadro() override;
 
 private:
     std::unique_ptr<FeedModelo> m_modelo;

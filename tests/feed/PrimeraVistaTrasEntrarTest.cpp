@@ -25,6 +25,7 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaCargandoFila.h"
+#include "theme/TaPintura.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -35,6 +36,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using db::Value;
 
@@ -170,6 +173,29 @@ struct PrimeraVistaTrasEntrar : ::testing::Test {
                 r << QStringLiteral("indicador de carga en ") + QString::fromLatin1(g->parentWidget()->metaObject()->className());
         return r.join(QStringLiteral(" | ")).toStdString();
     }
+    // The wall's columns made ahead, once the cards their first frame shows were made (null if not).
+    FeedContenido *hechoAntes()
+    {
+        if (!esperarQue([&] { return respondido() && v->areaHecha(Seccion::feed); }, 5000))
+            return nullptr;
+        auto *feed = qobject_cast<FeedContenido *>(area()->pantalla().contenido);
+        if (!feed || !esperarQue([&] {
+                return respondido() && !feed->adelantando() && feed->delegado()->tarjetasAdelantadas() > 0;
+            }))
+            return nullptr;
+        return feed;
+    }
+    // The posts whose rows show in the wall's viewport now.
+    static QStringList visibles(const FeedContenido &p)
+    {
+        QStringList r;
+        const QList<FilaMuro> &filas = p.filas()->filas();
+        for (int i = 0; i < filas.size(); ++i)
+            if (filas.at(i).tipo == FilaMuro::Tipo::post
+                && p.lista()->visualRect(p.filas()->index(i)).intersects(p.lista()->viewport()->rect()))
+                r << filas.at(i).id;
+        return r;
+    }
     static int postsDe(const FeedContenido &p, const QString &prefijo)
     {
         int n = 0;
@@ -244,6 +270,60 @@ TEST_F(PrimeraVistaTrasEntrar, OtraEmpresaAntesDeMostrarloNoEnsenaNadaDeLaAnteri
     ASSERT_NE(m.directorio().miembro(QStringLiteral("colega-B")), nullptr);
     EXPECT_TRUE(m.felicitaciones().porKey().isEmpty());
     EXPECT_TRUE(m.permisos().puedo(FeedPermiso::publicarMuro));
+}
+
+// The cards the first frame shows were laid out and painted before the click, at the width they
+// show at: the click's frame lays out none and paints none of them again, it copies them.
+TEST_F(PrimeraVistaTrasEntrar, ElPrimerCuadroCopiaLasTarjetasHechasAntes)
+{
+    FeedContenido *antes = hechoAntes();
+    ASSERT_TRUE(antes) << "no card made ahead";
+    EXPECT_FALSE(antes->isVisible());
+    DelegadoMuro *d = antes->delegado();
+    const int calculadas = d->disposicionesCalculadas();
+    const int pintadas = d->tarjetasPintadas();
+    const QStringList hechas = d->conImagen();
+    const int cortos = TaPintura::textosCortosGuardados();
+    ASSERT_GT(cortos, 10) << "the mood card's faces and words";
+    ASSERT_LT(cortos, 512) << "the memo's bound: a count that cannot grow tells nothing";
+
+    FeedContenido *feed = mostrarFeed();
+    ASSERT_EQ(feed, antes);
+    feed->lista()->viewport()->repaint();   // the click's frame
+    const QStringList vistas = visibles(*feed);
+    ASSERT_GE(vistas.size(), 2);
+    for (const QString &id : vistas) {
+        EXPECT_TRUE(hechas.contains(id)) << id.toStdString() << " was not made ahead";
+        EXPECT_TRUE(d->preparada(id)) << id.toStdString();
+    }
+    EXPECT_EQ(d->disposicionesCalculadas(), calculadas) << "a card laid out again at the click";
+    EXPECT_EQ(d->tarjetasPintadas(), pintadas) << "a card painted again at the click";
+    EXPECT_EQ(TaPintura::textosCortosGuardados(), cortos) << "a short text or face first drawn at the click";
+    capturarPng(v.get(), QStringLiteral("muro-primera-vista-tarjetas-adelantadas"));
+}
+
+// A's cards made ahead, then B made active before the feed shows: what was made for A goes, and
+// nothing more is made for it; B's cards are made once B is prepared.
+TEST_F(PrimeraVistaTrasEntrar, OtraEmpresaNoRecibeTarjetasHechasParaLaAnterior)
+{
+    FeedContenido *feed = hechoAntes();
+    ASSERT_TRUE(feed);
+    DelegadoMuro *d = feed->delegado();
+    ASSERT_FALSE(d->conImagen().isEmpty());
+    for (const QString &id : d->conImagen())
+        ASSERT_TRUE(id.startsWith(QStringLiteral("A-")));
+    for (const Empresa &emp : ws->empresas())
+        if (emp.id == QStringLiteral("B"))
+            ws->setActivo(emp);
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    ASSERT_TRUE(esperarQue([&] {
+        return area()->modelo().empresaId() == QStringLiteral("B") && respondido() && postsDe(*feed, QStringLiteral("B-")) == 3
+               && !d->adelantandoVisibles() && !visibles(*feed).isEmpty()
+               && std::ranges::all_of(visibles(*feed), [&](const QString &id) { return d->conImagen().contains(id); });
+    }, 5000)) << "B's cards are made ahead";
+    for (const QString &id : d->conImagen())
+        EXPECT_TRUE(id.startsWith(QStringLiteral("B-"))) << id.toStdString() << " kept or made for A after B was made active";
+    EXPECT_FALSE(feed->isVisible());
 }
 
 // Signed out with the feed prepared for A, and Beto (in B only) signed in: his window's feed shows

@@ -63,6 +63,19 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
     m_adelante.setSingleShot(true);
     m_adelante.setInterval(0);
     connect(&m_adelante, &QTimer::timeout, this, [this] { adelantar(); });
+    m_visibles.setSingleShot(true);
+    m_visibles.setInterval(0);
+    connect(&m_visibles, &QTimer::timeout, this, [this] { adelantarVisiblesAhora(); });
+    // What the cards made ahead depend on moved (an answer, the last comments): made again.
+    const auto seguir = [this] {
+        if (m_visiblesVigente && m_vista && !m_vista->isVisible() && !m_visibles.isActive())
+            m_visibles.start();
+    };
+    connect(&m_filas.modelo(), &FeedModelo::cambio, this, seguir);
+    connect(&m_filas, &QAbstractItemModel::dataChanged, this, seguir);
+    connect(&m_filas, &QAbstractItemModel::rowsInserted, this, seguir);
+    connect(&m_filas, &QAbstractItemModel::rowsRemoved, this, seguir);
+    connect(&m_filas, &QAbstractItemModel::modelReset, this, seguir);
     m_hundir = new TaValorAnimado(0, this);
     connect(m_hundir, &TaValorAnimado::cambio, this, [this] {
         const int fila = m_filas.filaDe(m_filaHundida);
@@ -165,6 +178,15 @@ void DelegadoMuro::hundir(const QString &id)
 void DelegadoMuro::olvidar()
 {
     m_cache.clear();
+}
+
+QStringList DelegadoMuro::conImagen() const
+{
+    QStringList r;
+    for (auto it = m_cache.cbegin(); it != m_cache.cend(); ++it)
+        if (!it->imagen.isNull())
+            r << it.key();
+    return r;
 }
 
 void DelegadoMuro::soloFilas()
@@ -410,6 +432,70 @@ void DelegadoMuro::adelantar() const
     m_peorTurnoNs = std::max(m_peorTurnoNs, ns);
     if (!seguir)
         m_adelante.start();
+}
+
+void DelegadoMuro::adelantarVisibles(std::function<bool()> vigente)
+{
+    m_visiblesVigente = std::move(vigente);
+    m_visibles.start();
+}
+
+void DelegadoMuro::adelantarVisiblesAhora()
+{
+    // Shown: its paints make what shows, and the cards around it are made as after any frame.
+    if (!m_vista || m_vista->isVisible() || !m_conAdelante || !m_visiblesVigente) {
+        m_visiblesVigente = {};
+        return;
+    }
+    // What was made for posts no longer among the rows (another company's) goes; and for another
+    // company made active nothing more is made.
+    soloFilas();
+    if (!m_visiblesVigente()) {
+        m_visiblesVigente = {};
+        return;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    const auto fin = [&] {
+        const qint64 ns = reloj.nsecsElapsed();
+        m_nsAdelante += ns;
+        m_peorTurnoNs = std::max(m_peorTurnoNs, ns);
+        m_visibles.start();
+    };
+    const QList<FilaMuro> &filas = m_filas.filas();
+    QItemSelectionModel *seleccion = m_vista->selectionModel();
+    const auto sel = [&](int i) { return seleccion && seleccion->isSelected(m_filas.index(i)); };
+    // The rows' heights first, as the show's layout asks for them (sizeHint): what answered since
+    // the rows were laid out (the directory, the rights…) lays a card out again.
+    const int antes = m_calculadas;
+    for (int i = 0; i < filas.size(); ++i) {
+        const FilaMuro &f = filas.at(i);
+        if (f.tipo != FilaMuro::Tipo::post || !f.post)
+            continue;
+        guardado(f, anchoVista(), sel(i));
+        if (reloj.nsecsElapsed() >= 2'000'000)
+            return fin();
+    }
+    if (m_calculadas != antes)
+        m_vista->doItemsLayout();   // the rows where the show will place them
+    const QRect vp = m_vista->viewport()->rect();
+    const qreal ratio = m_vista->viewport()->devicePixelRatioF();
+    for (int i = 0; i < filas.size(); ++i) {
+        const QRect r = m_vista->visualRect(m_filas.index(i));
+        if (r.top() > vp.bottom())
+            break;
+        const FilaMuro &f = filas.at(i);
+        if (r.bottom() < vp.top() || f.tipo != FilaMuro::Tipo::post || !f.post)
+            continue;
+        const int pintadas = m_pintadas;
+        preparar(f, r.width(), sel(i), ratio);
+        m_adelantadas += m_pintadas != pintadas;
+        if (reloj.nsecsElapsed() >= 2'000'000)
+            return fin();
+    }
+    const qint64 ns = reloj.nsecsElapsed();
+    m_nsAdelante += ns;
+    m_peorTurnoNs = std::max(m_peorTurnoNs, ns);
 }
 
 QRectF DelegadoMuro::botonMas(const QRectF &fila)

@@ -79,6 +79,12 @@ public:
     QListWidget *indiceCultura() const { return m_cultura; }
     FeedTarjetaAnimoMuro *tarjetaAnimo() const { return m_animo; }
     FeedClimaBarra *climaBarra() const { return m_clima; }
+    // Made ahead, not on screen, laid out at the size it will show at: what its first frame
+    // paints is made in idle turns while `vigente` holds: the cards shown first
+    // (DelegadoMuro::adelantarVisibles), and the mood card's short texts and faces.
+    void adelantarCuadro(std::function<bool()> vigente);
+    // Some of it is still to be made (a turn is waiting).
+    bool adelantando() const;
     // The sheet or confirmation open now (tests drive it), null when none.
     QDialog *hojaAbierta() const;
     // The card menu of a post as it opens (tests read and trigger it); `detalle`: the post
@@ -186,6 +192,11 @@ private:
     VacioMuro *m_vacio = nullptr;
     int m_limitePedido = -1;     // the page the load-more row asked for by itself
     bool m_yendo = false;
+    // The mood card painted ahead, a turn after it was asked for and after each change of the
+    // model, while the columns are not shown and `m_cuadroVigente` holds (adelantarCuadro).
+    QTimer m_animoAdelantado;
+    std::function<bool()> m_cuadroVigente;
+    void pintarAnimoAdelantado();
     QTimer m_colocar;            // places the row widgets once the view laid its rows out        // a scroll to FeedModelo::irA is on its way
     TaComandosArea *m_comandos = nullptr;
     // The create entries that carry a shortcut (recognise, new story): made once, so their keys

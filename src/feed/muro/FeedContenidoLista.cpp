@@ -36,8 +36,10 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
+#include "theme/TaTamanosPendientes.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
@@ -159,6 +161,14 @@ void FeedContenido::construirFilas()
         if (const int fila = m_filas->filaDe(QStringLiteral("#animo")); fila >= 0)
             emit m_delegado->sizeHintChanged(m_filas->index(fila));
         m_colocar.start();
+    });
+    // Painted ahead a turn after it is asked for, and again after each change of the model.
+    m_animoAdelantado.setSingleShot(true);
+    m_animoAdelantado.setInterval(0);
+    connect(&m_animoAdelantado, &QTimer::timeout, this, &FeedContenido::pintarAnimoAdelantado);
+    connect(&m_modelo, &FeedModelo::cambio, this, [this] {
+        if (m_cuadroVigente && !isVisible())
+            m_animoAdelantado.start();
     });
     m_chip = new ChipFiltroMuro(m_modelo, m_lista->viewport());
     m_vacio = new VacioMuro(m_modelo, m_lista->viewport());
@@ -327,4 +337,43 @@ void FeedContenido::corazon(const QString &postId)
         a->start(QAbstractAnimation::DeleteWhenStopped);
     }
     QTimer::singleShot(700, l, [l] { l->deleteLater(); });
+}
+
+void FeedContenido::adelantarCuadro(std::function<bool()> vigente)
+{
+    // Not started, the stack may show another page: the list the first show switches to takes
+    // the stack's size now, as it will then.
+    if (m_lista->isHidden() && !m_pila->size().isEmpty()) {
+        m_lista->resize(m_pila->contentsRect().size());
+        taEnviarTamanos(m_lista);
+    }
+    m_delegado->adelantarVisibles(vigente);
+    m_cuadroVigente = std::move(vigente);
+    m_animoAdelantado.start();
+}
+
+bool FeedContenido::adelantando() const
+{
+    return m_animoAdelantado.isActive() || m_delegado->adelantandoVisibles();
+}
+
+// The mood card painted once into a picture: its faces and words (colour emoji whose PNGs the
+// font engine decodes) and its chart's land in the short texts' memo (TaPintura::textoCorto),
+// which the first frame then draws from.
+void FeedContenido::pintarAnimoAdelantado()
+{
+    if (isVisible() || !m_cuadroVigente || !m_cuadroVigente()) {
+        m_cuadroVigente = {};
+        return;
+    }
+    if (m_animo->isHidden())
+        return;
+    colocarFilas();
+    const qreal dpr = m_lista->viewport()->devicePixelRatioF();
+    if (m_animo->size().isEmpty())
+        return;
+    QImage lienzo(m_animo->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    lienzo.setDevicePixelRatio(dpr);
+    lienzo.fill(Qt::transparent);
+    m_animo->render(&lienzo);
 }

@@ -183,6 +183,8 @@ public:
     void soloFilas();
     // Cards kept, with their layout or their height alone (tests).
     int cartasGuardadas() const { return int(m_cache.size()); }
+    // The posts whose card's picture is kept (tests).
+    QStringList conImagen() const;
     // Layouts computed and cards painted afresh (tests, benchmarks).
     int disposicionesCalculadas() const { return m_calculadas; }
     int tarjetasPintadas() const { return m_pintadas; }
@@ -206,6 +208,13 @@ public:
     int tarjetasAdelantadas() const { return m_adelantadas; }
     qint64 nsAdelante() const { return m_nsAdelante; }
     qint64 peorTurnoNs() const { return m_peorTurnoNs; }
+    // The cards the view shows at its size now, made while it is not on screen (an area made
+    // ahead, laid out at the size it will show at), so the first show's frame copies them: in
+    // idle turns of about 2 ms each while `vigente` holds, and again when what they depend on
+    // moves (the model's change, the rows'). The view shown, or `vigente` failing (another company
+    // made active), ends them; each turn reads the rows, heights and keys as they are.
+    void adelantarVisibles(std::function<bool()> vigente);
+    bool adelantandoVisibles() const { return m_visibles.isActive(); }
 
 signals:
     // A click on a card's zone; `global` is where (menus open there).
@@ -250,6 +259,7 @@ private:
     // The row's kept picture for a paint now (laid out and painted again when its key changed).
     Guardado &preparar(const FilaMuro &fila, double ancho, bool seleccionado, qreal ratio) const;
     void adelantar() const;
+    void adelantarVisiblesAhora();
     static void soltar(Guardado &g);
     // Drops every card's kept picture and layout, keeping its height.
     void soltarCartas() const;
@@ -286,5 +296,7 @@ private:
     mutable int m_adelantadas = 0;
     mutable qint64 m_nsAdelante = 0;
     mutable qint64 m_peorTurnoNs = 0;
+    QTimer m_visibles;                        // the next turn of the cards shown first, made ahead
+    std::function<bool()> m_visiblesVigente;
     mutable std::pair<int, int> m_visiblesAntes{-1, -1};   // the visible rows when pictures were last dropped
 };
