@@ -3,7 +3,8 @@
 // shown in place (every section rebuilt, the fields and the timer kept). The task's activity log
 // as a timeline of its 40 entries (a quarter with evidence): built, measured and painted, and
 // painted again as it stands. And the detail as the window opens it: from a click on a row of the
-// task list (1,000 tasks) to the last frame that paints the detail column.
+// task list (1,000 tasks) to the last frame that paints the detail column; and the echo of one
+// task's changed field in that list.
 #include <QApplication>
 
 #include "EjecutarBench.h"
@@ -206,6 +207,52 @@ void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
     }
 }
 BENCHMARK(BM_DetalleDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
+
+// The echo of a field of one task changed (the seen mark the detail writes once its frame is
+// painted, as another session's change would come): from the write to the last frame that
+// paints the list, the task shown in the list and no detail open. The first tasks of the list in
+// turn, each given a new mark. Counters: `cuadros` (frames that painted the list). Under
+// callgrind (--instr-atstart=no) only the writes and what follows them are counted.
+void BM_EcoDeUnCampoEnLaLista(benchmark::State &state)
+{
+    using namespace ventana_trabajo;
+    static Ventana *v = nullptr;
+    if (!v) {
+        v = new Ventana;
+        v->abrir();
+    }
+    if (!esperar([] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
+        state.SkipWithError("la lista no se llenó");
+        return;
+    }
+    girar(300);
+    int enLista = 0;
+    while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
+        ++enLista;
+    double cuadros = 0;
+    int n = 0, k = 0;
+    for (auto _ : state) {
+        const TareaPtr t = v->pantalla->filas()->filas()[v->filaDeTarea(k++ % enLista)].tarea;
+        girar(30);
+        Cuadros obs(v->ventana.get(), v->pantalla->lista());
+        const RelojPared::time_point t0 = RelojPared::now();
+        CALLGRIND_START_INSTRUMENTATION;
+        v->modelo->tareas().marcarVisto(t->id, QStringLiteral("p0"));
+        girar(RUNNING_ON_VALGRIND ? 6000 : 300);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        const double ultimo = obs.ultimo(t0);
+        if (ultimo < 0) {
+            state.SkipWithError("la lista no se pintó");
+            break;
+        }
+        state.SetIterationTime(ultimo / 1000.0);
+        cuadros += obs.pintados();
+        ++n;
+    }
+    if (n)
+        state.counters["cuadros"] = cuadros / n;
+}
+BENCHMARK(BM_EcoDeUnCampoEnLaLista)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(16);
 
 // The same click when no task is shown (the column's "Selecciona una tarea"), the selection
 // emptied between clicks: the column keeps the view of the task put down hidden, and shows the

@@ -8,11 +8,24 @@
 #include "work/PersonasTarea.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The single-entry cache of the work model: the stored value while the key is equal.
 template <class Clave, class Valor>
 class TaMemoTrabajo {
 public:
+    // With a stored value for another key, `ponerAlDia(claveVieja, valor)` may first bring it to
+    // this key in place (true) instead of computing it again (false; the value may be half changed).
+    template <class F, class G>
+    const Valor &obtener(const Clave &clave, F &&calcular, G &&ponerAlDia)
+    {
+        if (m_clave && m_valor && !(*m_clave == clave) && ponerAlDia(*m_clave, *m_valor)) {
+            m_clave = clave;
+            ++m_puestasAlDia;
+        }
+        return obtener(clave, std::forward<F>(calcular));
+    }
     template <class F>
     const Valor &obtener(const Clave &clave, F &&calcular)
     {
@@ -29,11 +42,13 @@ public:
         m_valor.reset();
     }
     int calculos() const { return m_calculos; }   // how many times it computed (for tests)
+    int puestasAlDia() const { return m_puestasAlDia; }   // and how many it brought a value along
 
 private:
     std::optional<Clave> m_clave;
     std::optional<Valor> m_valor;
     int m_calculos = 0;
+    int m_puestasAlDia = 0;
 };
 
 struct ClaveDerivados {
@@ -98,6 +113,14 @@ bool ordenSeguimiento(const Tarea &a, const Tarea &b);
 // The derivation itself, over the store's list in its order; `cal` is the work calendar.
 DerivadosTareas calcularDerivados(const QList<TareaPtr> &tareas, const ClaveDerivados &clave,
                                   const TaCalendarioTrabajo::Cal &cal);
+
+// Carries the derivation of `clave` over records replaced in their places in the store's list
+// (TareasStore::cambioEnSitio): each new record takes the old one's place in the sections when it
+// goes to the same list, passes the same filters and sorts there as the old one did; the chips'
+// counts stay (the same tasks in the same lists, done or not alike in the day's). False when one
+// does not: the derivation must be computed again (`d` may then be half changed).
+bool derivadosEnSitio(DerivadosTareas &d, const std::vector<std::pair<TareaPtr, TareaPtr>> &reemplazos,
+                      const ClaveDerivados &clave, const TaCalendarioTrabajo::Cal &cal);
 
 // The section's first `tope` tasks, or all when it is expanded or short enough.
 QList<TareaPtr> visiblesDeSeccion(const QList<TareaPtr> &items, bool abierta, int tope);

@@ -216,8 +216,12 @@ void TareasStore::aplicar(int tramo, quint64 generacion, Entrega e)
         return;
     if (!completoAntes)
         fusionarTodo();
-    else if (e.conDatos && fusionarIds(e.cambios))
-        ponerTareas(m_tareas);
+    else if (e.conDatos) {
+        std::vector<std::pair<TareaPtr, TareaPtr>> reemplazos;
+        bool enSitio = true;
+        if (fusionarIds(e.cambios, reemplazos, enSitio))
+            ponerTareas(m_tareas, enSitio ? &reemplazos : nullptr);
+    }
     ponerCargando(false);
 }
 
@@ -256,7 +260,8 @@ void TareasStore::fusionarTodo()
         ponerTareas(std::move(lista));
 }
 
-bool TareasStore::fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios)
+bool TareasStore::fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios,
+                              std::vector<std::pair<TareaPtr, TareaPtr>> &reemplazos, bool &enSitio)
 {
     bool cambio = false;
     for (const auto &[id, ignorado] : cambios) {
@@ -268,23 +273,38 @@ bool TareasStore::fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &c
                 m_fusion.insert(id, nuevo);   // same record: keep the list as it is
             continue;
         }
+        cambio = true;
         if (viejo) {
             auto it = std::lower_bound(m_tareas.begin(), m_tareas.end(), viejo, antes);
-            if (it != m_tareas.end() && (*it)->id == id)
+            const bool esta = it != m_tareas.end() && (*it)->id == id;
+            // The same creation time: the new record sorts where the old one was.
+            if (esta && nuevo && nuevo->ts == viejo->ts) {
+                // The record the list holds (an equal copy may have taken the old one's place in
+                // the merge alone).
+                if (enSitio)
+                    reemplazos.emplace_back(*it, nuevo);
+                *it = nuevo;
+                m_fusion.insert(id, nuevo);
+                continue;
+            }
+            if (esta)
                 m_tareas.erase(it);
             m_fusion.remove(id);
         }
+        enSitio = false;
+        reemplazos.clear();
         if (nuevo) {
             m_tareas.insert(std::lower_bound(m_tareas.begin(), m_tareas.end(), nuevo, antes), nuevo);
             m_fusion.insert(id, nuevo);
         }
-        cambio = true;
     }
     return cambio;
 }
 
-void TareasStore::ponerTareas(QList<TareaPtr> l)
+void TareasStore::ponerTareas(QList<TareaPtr> l, std::vector<std::pair<TareaPtr, TareaPtr>> *reemplazos)
 {
+    m_enSitio.desde = reemplazos ? m_revision : -1;
+    m_enSitio.reemplazos = reemplazos ? std::move(*reemplazos) : std::vector<std::pair<TareaPtr, TareaPtr>>{};
     m_tareas = std::move(l);
     ++m_revision;
     emit tareasCambio();

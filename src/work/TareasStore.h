@@ -138,6 +138,16 @@ public:
     // Documents mapped into records since the store was made (a version two queries deliver is
     // mapped once).
     int mapeos() const { return m_mapeos; }
+    // What the last new list changed, when all it did was put new records of tasks in the places
+    // of the old ones (a field of a task changed, not its creation time: it keeps its place): the
+    // revision before it (`desde`, one below `revision()`) and each old record with its new one.
+    // `desde` is -1 after any other change (a task added, removed, moved; a start, a stop). Views
+    // that derived something from revision `desde` may carry it over record by record.
+    struct CambioEnSitio {
+        qint64 desde = -1;
+        std::vector<std::pair<TareaPtr, TareaPtr>> reemplazos;
+    };
+    const CambioEnSitio &cambioEnSitio() const { return m_enSitio; }
 
     const QString &sesionUid() const { return m_sesionUid; }
     const QString &sesionNombre() const { return m_sesionNombre; }
@@ -266,9 +276,12 @@ private:
     using Tramo = QHash<QString, TareaPtr>;
 
     void fusionarTodo();
-    bool fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios);
+    // Merges the ids of a delivery into the list; true when it changed. `reemplazos` gets each
+    // record replaced in its place, and is emptied with `*enSitio` false on any other change.
+    bool fusionarIds(const std::vector<std::pair<QString, TareaPtr>> &cambios,
+                     std::vector<std::pair<TareaPtr, TareaPtr>> &reemplazos, bool &enSitio);
     TareaPtr ganador(const QString &id) const;
-    void ponerTareas(QList<TareaPtr> l);
+    void ponerTareas(QList<TareaPtr> l, std::vector<std::pair<TareaPtr, TareaPtr>> *reemplazos = nullptr);
     void ponerCargando(bool v);
     void ponerError(const std::optional<QString> &e);
 
@@ -292,6 +305,7 @@ private:
     QList<TareaPtr> m_tareas;
     QHash<QString, TareaPtr> m_fusion;   // the winner per id of the published list
     qint64 m_revision = 0;
+    CambioEnSitio m_enSitio;
     bool m_cargando = true;
     std::optional<QString> m_errorMsg;
     // The record mapped from each task's last document version seen, kept with that version:

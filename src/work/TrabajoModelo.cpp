@@ -271,9 +271,18 @@ ClaveDerivados TrabajoModelo::claveDerivados() const
 const DerivadosTareas &TrabajoModelo::derivados()
 {
     const ClaveDerivados clave = claveDerivados();
-    return m_memoDerivados.obtener(clave, [&] {
-        return calcularDerivados(m_tareas->tareas(), clave, TaCalendarioTrabajo::compartido().copia());
-    });
+    // A field of a task changed (the echo of a mark, another member's edit): the sections of the
+    // revision before are carried over record by record when nothing moves between them.
+    const auto enSitio = [&](const ClaveDerivados &vieja, DerivadosTareas &d) {
+        const TareasStore::CambioEnSitio &c = m_tareas->cambioEnSitio();
+        ClaveDerivados igual = vieja;
+        igual.rev = clave.rev;
+        return c.desde >= 0 && c.desde == vieja.rev && igual == clave
+            && derivadosEnSitio(d, c.reemplazos, clave, TaCalendarioTrabajo::compartido().copia());
+    };
+    return m_memoDerivados.obtener(
+        clave, [&] { return calcularDerivados(m_tareas->tareas(), clave, TaCalendarioTrabajo::compartido().copia()); },
+        enSitio);
 }
 
 QList<TareaPtr> TrabajoModelo::visibles(const QList<TareaPtr> &items, const QString &idSeccion, int tope) const
@@ -284,6 +293,20 @@ QList<TareaPtr> TrabajoModelo::visibles(const QList<TareaPtr> &items, const QStr
 const QList<TareaPtr> &TrabajoModelo::vencidas()
 {
     const ClaveTareasHoy clave{m_tareas->revision(), m_miUid, hoy()};
+    // Records replaced in their places: overdue or not alike, and due at the same instant.
+    const auto enSitio = [&](const ClaveTareasHoy &vieja, QList<TareaPtr> &l) {
+        const TareasStore::CambioEnSitio &c = m_tareas->cambioEnSitio();
+        if (c.desde < 0 || c.desde != vieja.rev || vieja.miUid != clave.miUid || vieja.hoy != clave.hoy)
+            return false;
+        for (const auto &[viejo, nuevo] : c.reemplazos) {
+            const bool antes = esTareaVencida(*viejo, clave.miUid, clave.hoy);
+            if (antes != esTareaVencida(*nuevo, clave.miUid, clave.hoy) || (antes && viejo->venceTs != nuevo->venceTs))
+                return false;
+            if (antes)
+                std::replace(l.begin(), l.end(), viejo, nuevo);
+        }
+        return true;
+    };
     return m_memoVencidas.obtener(clave, [&] {
         QList<TareaPtr> r;
         for (const TareaPtr &t : m_tareas->tareas())
@@ -295,7 +318,7 @@ const QList<TareaPtr> &TrabajoModelo::vencidas()
             return x < y;
         });
         return r;
-    });
+    }, enSitio);
 }
 
 QString TrabajoModelo::tituloNativo() const

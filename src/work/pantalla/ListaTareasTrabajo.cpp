@@ -185,10 +185,17 @@ void ListaTareasTrabajo::refrescar()
             && bool(a.tarea) == bool(b.tarea) && a.porAceptar == b.porAceptar && a.seguimiento == b.seguimiento
             && a.enlace == b.enlace && a.revision == b.revision && a.vacioDia == b.vacioDia;
     };
+    // Each row that changed is told apart (its repaint, and its height asked again by the panel
+    // only when its layout may have grown or shrunk); a layout change had the view place and
+    // measure every row again for one field of one task.
     if (nuevas.size() == m_filas.size() && std::equal(nuevas.cbegin(), nuevas.cend(), m_filas.cbegin(), mismaFila)) {
-        emit layoutAboutToBeChanged();
+        QList<int> cambiadas;
+        for (int i = 0; i < nuevas.size(); ++i)
+            if (!(nuevas[i] == m_filas[i]))
+                cambiadas.append(i);
         m_filas = std::move(nuevas);
-        emit layoutChanged();
+        for (const int i : std::as_const(cambiadas))
+            emit dataChanged(index(i), index(i));
         return;
     }
     beginResetModel();

@@ -161,6 +161,23 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoTareaTrabajo(*m_filas, m_lista);
     m_lista->setItemDelegate(m_delegado);
+    // A row given a newer record keeps its height and place unless its layout now needs another
+    // height (a title that takes a line more): then the view places the rows again.
+    connect(m_filas, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &desde, const QModelIndex &hasta) {
+        QStyleOptionViewItem opcion;
+        opcion.initFrom(m_lista);
+        opcion.widget = m_lista;
+        for (int fila = desde.row(); fila <= hasta.row(); ++fila) {
+            const QModelIndex i = m_filas->index(fila);
+            const QRect puesta = m_lista->visualRect(i);
+            if (!puesta.isValid())
+                continue;   // not placed yet: its height is asked when it is
+            if (m_delegado->sizeHint(opcion, i).height() != puesta.height()) {
+                emit m_delegado->sizeHintChanged(i);
+                return;
+            }
+        }
+    });
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(false);
     m_lista->setResizeMode(QListView::Adjust);

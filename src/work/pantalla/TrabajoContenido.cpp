@@ -365,9 +365,34 @@ const QHash<QString, ConteoDiaProductividad> &TrabajoContenido::conteosFecha()
     if (m_modelo.vista() != VistaTareas::paraTi)
         return m_sinConteos;
     const ClaveConteosProductividad clave{m_modelo.tareas().revision(), m_modelo.miUid()};
-    return m_memoConteos.obtener(clave, [this] {
-        return conteosPorDiaProductividad(m_modelo.tareas().tareas(), m_modelo.miUid(), VistaTareas::paraTi);
-    });
+    // Records replaced in their places: each one's count taken off its old day and put on its new one.
+    const auto enSitio = [&](const ClaveConteosProductividad &vieja, QHash<QString, ConteoDiaProductividad> &conteos) {
+        const TareasStore::CambioEnSitio &c = m_modelo.tareas().cambioEnSitio();
+        if (c.desde < 0 || c.desde != vieja.rev || vieja.miUid != clave.miUid)
+            return false;
+        for (const auto &[viejo, nuevo] : c.reemplazos) {
+            const auto antes = conteosPorDiaProductividad({viejo}, clave.miUid, VistaTareas::paraTi);
+            const auto despues = conteosPorDiaProductividad({nuevo}, clave.miUid, VistaTareas::paraTi);
+            if (antes == despues)
+                continue;
+            for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+                ConteoDiaProductividad &n = conteos[it.key()];
+                n.pendientes -= it->pendientes;
+                n.hechas -= it->hechas;
+                if (n.pendientes <= 0 && n.hechas <= 0)
+                    conteos.remove(it.key());   // a day without counted tasks has no entry
+            }
+            for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
+                ConteoDiaProductividad &n = conteos[it.key()];
+                n.pendientes += it->pendientes;
+                n.hechas += it->hechas;
+            }
+        }
+        return true;
+    };
+    return m_memoConteos.obtener(
+        clave, [this] { return conteosPorDiaProductividad(m_modelo.tareas().tareas(), m_modelo.miUid(), VistaTareas::paraTi); },
+        enSitio);
 }
 
 void TrabajoContenido::sincronizarComandos()
