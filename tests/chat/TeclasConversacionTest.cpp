@@ -6,6 +6,7 @@
 #include "support/CapturaPng.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
@@ -20,7 +21,18 @@ TEST_F(EntornoVista, LasTeclasDesplazanLaConversacionDesdeDondeEsta)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
     ASSERT_TRUE(sa.abrir("c1"));
     QScrollBar *barra = v.lista()->verticalScrollBar();
-    ASSERT_TRUE(esperarQue([&] { return barra->maximum() > 0 && barra->value() == barra->maximum(); }));
+    // The rows are measured in turns after the open (the range grows as they are): the keys are
+    // tried once the list stands still at its end, as a reader's would be.
+    int rango = -1;
+    QElapsedTimer quieta;
+    quieta.start();
+    ASSERT_TRUE(esperarQue([&] {
+        if (barra->maximum() != rango) {
+            rango = barra->maximum();
+            quieta.restart();
+        }
+        return rango > 0 && barra->value() == rango && quieta.elapsed() > 400;
+    }));
     v.lista()->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(QApplication::focusWidget(), v.lista());
     const int pagina = v.lista()->viewport()->height();
