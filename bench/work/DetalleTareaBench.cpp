@@ -148,6 +148,28 @@ void BM_BitacoraCuarentaRepinta(benchmark::State &state)
 }
 BENCHMARK(BM_BitacoraCuarentaRepinta)->Unit(benchmark::kMillisecond);
 
+// The window a benchmark keeps for its run (made at its first call, never torn down), once its
+// list is filled and the events after it have run; none, the benchmark skipped, when the list
+// did not fill.
+ventana_trabajo::Ventana *ventanaConLista(benchmark::State &state, ventana_trabajo::Ventana *&v)
+{
+    using namespace ventana_trabajo;
+    if (!v) {
+        v = new Ventana;
+        v->abrir();
+    }
+    if (!esperar([&] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
+        const std::string motivo = QStringLiteral("la lista no se llenó: %1 tareas, %2 filas")
+                                       .arg(v->modelo->tareas().tareas().size())
+                                       .arg(v->pantalla->filas()->rowCount())
+                                       .toStdString();
+        state.SkipWithError(motivo.c_str());
+        return nullptr;
+    }
+    girar(300);
+    return v;
+}
+
 // A click on a task of the list, in the window beside the detail column, up to the last frame
 // that paints the column (each switch watched for 300 ms of the event loop). The first tasks of
 // the list (up to eight) in turn, so every click opens another task. Reported: the time to that
@@ -158,20 +180,10 @@ BENCHMARK(BM_BitacoraCuarentaRepinta)->Unit(benchmark::kMillisecond);
 void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 {
     using namespace ventana_trabajo;
-    static Ventana *v = nullptr;
-    if (!v) {
-        v = new Ventana;   // one window for the run, never torn down
-        v->abrir();
-    }
-    if (!esperar([] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
-        const std::string motivo = QStringLiteral("la lista no se llenó: %1 tareas, %2 filas")
-                                       .arg(v->modelo->tareas().tareas().size())
-                                       .arg(v->pantalla->filas()->rowCount())
-                                       .toStdString();
-        state.SkipWithError(motivo.c_str());
+    static Ventana *ventana = nullptr;
+    Ventana *v = ventanaConLista(state, ventana);
+    if (!v)
         return;
-    }
-    girar(300);
     double primer = 0, cuadros = 0, cabecera = 0, barra = 0, clic = 0;
     int n = 0, k = 0, enLista = 0;
     while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
@@ -216,16 +228,10 @@ BENCHMARK(BM_DetalleDesdeLaListaHastaElUltimoCuadro)->UseManualTime()->Unit(benc
 void BM_EcoDeUnCampoEnLaLista(benchmark::State &state)
 {
     using namespace ventana_trabajo;
-    static Ventana *v = nullptr;
-    if (!v) {
-        v = new Ventana;
-        v->abrir();
-    }
-    if (!esperar([] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
-        state.SkipWithError("la lista no se llenó");
+    static Ventana *ventana = nullptr;
+    Ventana *v = ventanaConLista(state, ventana);
+    if (!v)
         return;
-    }
-    girar(300);
     int enLista = 0;
     while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
         ++enLista;
@@ -260,16 +266,10 @@ BENCHMARK(BM_EcoDeUnCampoEnLaLista)->UseManualTime()->Unit(benchmark::kMilliseco
 void BM_DetalleNuevoDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
 {
     using namespace ventana_trabajo;
-    static Ventana *v = nullptr;
-    if (!v) {
-        v = new Ventana;
-        v->abrir();
-    }
-    if (!esperar([] { return v->cargado(); }) || v->filaDeTarea(1) < 0) {
-        state.SkipWithError("la lista no se llenó");
+    static Ventana *ventana = nullptr;
+    Ventana *v = ventanaConLista(state, ventana);
+    if (!v)
         return;
-    }
-    girar(300);
     double primer = 0, cuadros = 0, clic = 0;
     int n = 0, k = 0;
     for (auto _ : state) {
