@@ -67,7 +67,9 @@ TEST(AreaAjustes, CadaPanelEsElSuyoConLoQueLaVentanaLeDa)
         EXPECT_STREQ(detalle->panelActual()->metaObject()->className(), c.clase);
     }
     modelo.setPanel(PanelAjustes::privacidad);
-    EXPECT_TRUE(detalle->panelActual()->findChild<TaTogglePrivacidadDesconocidos *>()) << "the window's session reaches the controls";
+    // Its rows come once the blocked people's first answer is in (a skeleton until then).
+    EXPECT_TRUE(esperarQue([&] { return detalle->panelActual()->findChild<TaTogglePrivacidadDesconocidos *>() != nullptr; }))
+        << "the window's session reaches the controls";
     modelo.setPanel(PanelAjustes::cuenta);
     auto *agregar = detalle->panelActual()->findChild<AjustesFilaAccion *>(QStringLiteral("agregarCuenta"));
     ASSERT_TRUE(agregar);
