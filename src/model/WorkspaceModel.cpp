@@ -72,15 +72,24 @@ void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m)
     poner(m_empresas, m.empresas);
     if (!m_activo)
         return;
-    for (const Empresa &e : m.empresas)
-        if (e.id == m_activo->id)
-            return;   // still a member: kept as it is, old name included
-    std::optional<Empresa> elegido = m.empresas.first();
+    const std::optional<Empresa> elegido = activoEntre(m);
+    if (elegido && elegido->id != m_activo->id)
+        qCInfo(lcModel) << "La empresa activa ya no está en tu lista; se abre" << elegido->id;
+    poner(m_activo, elegido);
+}
+
+std::optional<Empresa> WorkspaceModel::activoEntre(const Membresia &m) const
+{
+    if (m_activo)
+        for (const Empresa &e : m.empresas)
+            if (e.id == m_activo->id)
+                return m_activo;   // kept as it is, old name included
     for (const Empresa &e : m.empresas)
         if (e.id == m.ultima)
-            elegido = e;
-    qCInfo(lcModel) << "La empresa activa ya no está en tu lista; se abre" << elegido->id;
-    poner(m_activo, elegido);
+            return e;
+    if (!m.empresas.isEmpty())
+        return m.empresas.first();
+    return std::nullopt;
 }
 
 QCoro::Task<> WorkspaceModel::cargar(QString uid)
@@ -142,23 +151,7 @@ QCoro::Task<> WorkspaceModel::cargar(QString uid)
     }
     poner(m_empresas, m.empresas);
 
-    std::optional<Empresa> elegido;
-    if (m_activo) {
-        for (const Empresa &e : m.empresas)
-            if (e.id == m_activo->id)
-                elegido = m_activo;   // kept as it is, old name included
-    }
-    if (!elegido) {
-        for (const Empresa &e : m.empresas) {
-            if (e.id == m.ultima) {
-                elegido = e;
-                break;
-            }
-        }
-    }
-    if (!elegido && !m.empresas.isEmpty())
-        elegido = m.empresas.first();
-    poner(m_activo, elegido);
+    poner(m_activo, activoEntre(m));
     poner(m_cargando, false);
     seguir(uid);
 }

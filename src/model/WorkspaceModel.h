@@ -55,6 +55,8 @@ private:
     void seguir(const QString &uid);
     // What the service says the document holds now, after a load.
     void alCambiarMembresia(const QString &uid, const Membresia &m);
+    // The active company among `m`'s: the one active now while listed, else `ultima`, else the first.
+    std::optional<Empresa> activoEntre(const Membresia &m) const;
     template <class T>
     void poner(T &campo, const T &valor);
 
