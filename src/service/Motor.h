@@ -157,11 +157,12 @@ private:
     db::Error excesoRetenido(bool bytes) const;
 
     // What one commit's routing works out once for all the results it changes: one reader of
-    // the committed state, whether each filtered document is for every admitted reader, each
-    // document's measure.
+    // the committed state, whether each filtered document is for every admitted reader, who alone
+    // may read it when it names them (Reglas::soloPara), each document's measure.
     struct Ruta {
         std::optional<Reglas::Lector> leer;
         std::unordered_map<std::string, bool> deTodos;
+        std::unordered_map<std::string, std::optional<std::vector<std::string>>> soloPara;
         Medidas medidas;
     };
     // Applies a commit's updates of its documents to `v` (already judged for its readers) and

@@ -179,6 +179,25 @@ void Motor::cambiarFiltrada(Vista &v, std::vector<db::DocumentUpdate> ups, Versi
     if (juzgar.empty())
         return cambiarVista(v, ups, version, r);
 
+    // A document that names everyone who may read it (a post addressed to chosen people: its
+    // author and those it names) is refused to every other reader by its rule alone, whatever
+    // his role or membership: only those it names are judged, so a post for two costs the
+    // thousand others of a wall no reading of their member documents.
+    std::vector<const std::vector<std::string> *> solo(juzgar.size(), nullptr);
+    for (std::size_t j = 0; j < juzgar.size(); ++j) {
+        const db::DocumentUpdate &u = ups[juzgar[j]];
+        auto [it, nuevo] = r.soloPara.try_emplace(u.path.toString());
+        if (nuevo)
+            it->second = Reglas::soloPara(u.path, u.document->fields());
+        if (it->second)
+            solo[j] = &*it->second;
+    }
+    const auto puedeLeer = [&](const Identidad &quien, std::size_t j) {
+        if (solo[j] && !quien.servidor && std::find(solo[j]->begin(), solo[j]->end(), quien.uid) == solo[j]->end())
+            return false;
+        return Reglas::permiteDocumento(quien, ups[juzgar[j]].path, Operacion::Leer, *r.leer);
+    };
+
     // Each reader's outcome (which of those documents he may read); readers with the same one
     // keep following one result.
     struct Desenlace {
@@ -187,13 +206,13 @@ void Motor::cambiarFiltrada(Vista &v, std::vector<db::DocumentUpdate> ups, Versi
         std::size_t lectores = 0;
     };
     std::vector<Desenlace> desenlaces;
+    std::vector<bool> lee(juzgar.size());
     for (const Vista::Lector &l : lectoresDe(v)) {
-        std::vector<bool> lee(juzgar.size());
         for (std::size_t j = 0; j < juzgar.size(); ++j)
-            lee[j] = Reglas::permiteDocumento(l.quien, ups[juzgar[j]].path, Operacion::Leer, *r.leer);
+            lee[j] = puedeLeer(l.quien, j);
         auto d = std::find_if(desenlaces.begin(), desenlaces.end(), [&](const Desenlace &x) { return x.lee == lee; });
         if (d == desenlaces.end()) {
-            desenlaces.push_back({std::move(lee), {}, 0});
+            desenlaces.push_back({lee, {}, 0});
             d = desenlaces.end() - 1;
         }
         d->oyentes.insert(d->oyentes.end(), l.oyentes.begin(), l.oyentes.end());

@@ -206,7 +206,7 @@ const std::vector<ReglaAcceso> kTabla = {
      "sus propias marcas y el número de comentarios; fijar, quien modera; borrar, su autor o quien modera; una "
      "dirigida a ciertas personas la leen solo ellas y su autor",
      false, {}, {}, &muro::escribePost, &muro::leePost, &muro::borraPost, nullptr, &muro::filtraMuro,
-     &muro::paraTodos},
+     &muro::paraTodos, &muro::lectoresDelPost},
     {"empresas/{e}/pulso/{id}", Condicion::Miembro, Condicion::Miembro,
      "el ánimo del día, cada uno el suyo ({uid}_{fecha}); lo lee su persona y quien ve el ánimo del equipo", false, {},
      {}, &trabajo::escribeAnimo, &muro::leeAnimo, &muro::borraAnimo, nullptr, &muro::filtraAnimos},
@@ -693,6 +693,18 @@ bool Reglas::legiblePorTodos(const db::Path &documento, const db::Value &campos)
     Variables vars;
     const ReglaAcceso *r = buscar(segmentosDe(documento), vars);
     return r && r->deTodos && r->deTodos(campos);
+}
+
+std::optional<std::vector<std::string>> Reglas::soloPara(const db::Path &documento, const db::Value &campos)
+{
+    if (!documento.isDocument())
+        return std::nullopt;
+    Variables vars;
+    const ReglaAcceso *r = buscar(segmentosDe(documento), vars);
+    std::vector<std::string> uids;
+    if (!r || !r->soloPara || !r->soloPara(campos, uids))
+        return std::nullopt;
+    return uids;
 }
 
 bool Reglas::permiteColeccion(const Identidad &quien, const db::Path &coleccion, const Lector &leer)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -80,6 +81,12 @@ using FiltroConsulta = bool (*)(const db::Query &consulta, const Identidad &quie
 // everyone.
 using DeTodos = bool (*)(const db::Value &doc);
 
+// Whether a document of a filtered row (its stored fields) names everyone who may read it, adding
+// their uids to `uids` (a post addressed to chosen people: its author and those it names); false
+// when its fields do not bound its readers. A reader it does not name may not read it, whatever
+// else he is (an administrator too), so routing its changes judges only those it names.
+using SoloPara = bool (*)(const db::Value &doc, std::vector<std::string> &uids);
+
 enum class Operacion {
     Leer,
     Crear,       // a write to a document that does not exist yet
@@ -134,6 +141,8 @@ struct ReglaAcceso {
     FiltroConsulta filtrarConsulta = nullptr;
     // When set: which of those documents every admitted reader may read (see DeTodos).
     DeTodos deTodos = nullptr;
+    // When set: which of them name all their readers, and whom (see SoloPara).
+    SoloPara soloPara = nullptr;
 };
 
 class Reglas {
@@ -187,6 +196,11 @@ public:
     // admits may read (its row's deTodos): a filtered query or listen keeps it for whoever was
     // admitted to the query, without judging him again.
     static bool legiblePorTodos(const db::Path &documento, const db::Value &campos);
+    // The uids of everyone who may read the document at `documento` with fields `campos`, when its
+    // row's soloPara bounds them (a post addressed to chosen people: its author and those it
+    // names; a uid may repeat); nothing when anybody the rules admit might. Whoever it leaves out
+    // is refused its read by permiteDocumento, so he need not be judged.
+    static std::optional<std::vector<std::string>> soloPara(const db::Path &documento, const db::Value &campos);
     // The row that decides for a path (nullptr: none; refused). For tests and docs.
     static const ReglaAcceso *regla(const std::vector<std::string_view> &segmentos);
 };

@@ -220,6 +220,21 @@ bool paraTodos(const db::Value &post)
     return texto(campo(&post, "audiencia"), "tipo") != "personas";
 }
 
+bool lectoresDelPost(const db::Value &post, std::vector<std::string> &uids)
+{
+    // As veePost reads them: only texts in `uids` name anybody; an author that is no text gives
+    // an empty uid, which no reader has.
+    const db::Value *audiencia = campo(&post, "audiencia");
+    if (texto(audiencia, "tipo") != "personas")
+        return false;
+    uids.emplace_back(texto(&post, "autorUid"));
+    if (const db::Value *nombrados = campo(audiencia, "uids"); nombrados && nombrados->isArray())
+        for (const db::Value &u : nombrados->arrayValue())
+            if (u.isString())
+                uids.push_back(u.stringValue());
+    return true;
+}
+
 bool puede(const Identidad &quien, std::string_view empresa, std::string_view permiso, const Reglas::Lector &leer)
 {
     return empresa::puede(quien, empresa, permiso, leer);

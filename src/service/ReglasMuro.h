@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QDate>
 
@@ -29,6 +30,9 @@ bool bajoPostVisible(const Identidad &quien, const VariablesRegla &vars, const R
 bool filtraMuro(const db::Query &consulta, const Identidad &quien);
 // A post not addressed to chosen people: every member reads it.
 bool paraTodos(const db::Value &post);
+// A post addressed to chosen people: its author's uid and those of audiencia.uids, the only ones
+// veePost lets read it (Reglas::soloPara). Any other post: false.
+bool lectoresDelPost(const db::Value &post, std::vector<std::string> &uids);
 
 // A post: created in one's own name, with the right to publish (publicarMuro; a recognition,
 // reconocer; an announcement, publicarComunicados as well); its author changes it (making it

@@ -8,10 +8,13 @@
 // a thousand copies of it when a thousand members had the wall open.
 #include "Ayudas.h"
 
+#include "service/Reglas.h"
+
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace service;
 using namespace pruebas;
@@ -291,4 +294,164 @@ TEST_P(MuroCompartido, QuienSaleDeOtraEmpresaSigueEnElMuroCompartido)
     ASSERT_TRUE(beto.g.esperar(3) && cris.g.esperar(3));
     EXPECT_TRUE(juntos(beto, cris));
     comprobar("Cris sale de e2");
+}
+
+// A post addressed to a few people, written where most of the wall shares one result: each
+// reader ends with exactly the posts he may read, as a fresh query of his gives them. Its author
+// and those it names get it; a member it does not name, an administrator too, gets nothing of
+// it (nor of the reactions to it) and keeps sharing the others' result; one it names who was
+// given "Dar de baja" before, or is taken out of the company by the very batch that writes it,
+// gets nothing of it either. Then its audience changes and it moves from one reader to another.
+TEST_P(MuroCompartido, UnaDirigidaLlegaSoloASuAutorYASusNombrados)
+{
+    using Rutas = std::vector<std::string>;
+    const std::string pub = "empresas/e1/muro/pub";
+    const std::string dir = "empresas/e1/muro/dir";   // Jefa's, for Ana (SetUp)
+    const std::string para = "empresas/e1/muro/para";
+    struct Caso {
+        const char *que;
+        std::string uid;
+        bool vivo;           // his listen still runs after the batch
+        Rutas trasLote;      // what he reads once the batch wrote `para` for Ana, Dani and Eva
+        Rutas trasCambio;    // and once it is given to Cris instead
+    } casos[] = {
+        {"su autor", "beto", true, {para, pub}, {para, pub}},
+        {"nombrado", "ana", true, {para, dir, pub}, {dir, pub}},
+        {"no nombrado", "cris", true, {pub}, {para, pub}},
+        {"otro no nombrado", "fede", true, {pub}, {pub}},
+        {"administradora no nombrada", "jefa", true, {dir, pub}, {dir, pub}},
+        {"nombrado y dado de baja antes", "dani", false, {}, {}},
+        {"nombrada y sacada en el mismo lote", "eva", false, {}, {}},
+    };
+    confirmar(kServidor, fijar("empresas/e1/usuarios/fede", Value::map({{"nombre", "fede"}, {"rol", "member"}})));
+    std::map<std::string, Lector *> por;
+    for (const Caso &c : casos)
+        por[c.uid] = &abrir(c.uid);
+    reaccionar("beto", "pub");
+    ASSERT_TRUE(juntos(*por["beto"], *por["cris"]));
+    ASSERT_TRUE(juntos(*por["cris"], *por["fede"]));
+    comprobar("al abrir");
+
+    // What each listen's events leave now, as the app applies them.
+    const auto tiene = [](Lector &l) {
+        std::vector<db::Document> docs;
+        for (const EventoEscucha &ev : l.g.eventos()) {
+            if (ev.tipo == EventoEscucha::Tipo::Inicial)
+                docs = ev.documentos;
+            else if (ev.tipo == EventoEscucha::Tipo::Cambios)
+                docs = ev.cambios.applyTo(std::move(docs));
+        }
+        Rutas r = rutas(docs);
+        std::sort(r.begin(), r.end());
+        return r;
+    };
+    const auto mirar = [&](const char *paso, Rutas Caso::*esperado) {
+        comprobar(paso);
+        for (Caso &c : casos) {
+            Lector &l = *por[c.uid];
+            EXPECT_EQ(l.g.ultimo().tipo == EventoEscucha::Tipo::Error, !c.vivo) << paso << ": " << c.que;
+            if (!c.vivo) {
+                for (const EventoEscucha &ev : l.g.eventos())
+                    for (const db::DocumentChange &ch : ev.cambios.changes)
+                        EXPECT_NE(ch.document.path().toString(), para) << paso << ": " << c.que;
+                continue;
+            }
+            Rutas quiere = c.*esperado;
+            std::sort(quiere.begin(), quiere.end());
+            EXPECT_EQ(tiene(l), quiere) << paso << ": " << c.que;
+        }
+    };
+
+    confirmar(Identidad::usuario("jefa"),
+              *db::Mutation::update(P("empresas/e1/usuarios/dani"), {{db::FieldPath{"activo"}, Value(false)}}));
+    por["dani"]->vivo = false;
+    auto r = (*e)->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P("empresas/e1/usuarios/eva")),
+                                                    fijar(para, post("beto", 40, {"ana", "dani", "eva"}))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    vaciar(**e);
+    por["eva"]->vivo = false;
+    mirar("el lote", &Caso::trasLote);
+
+    // Ana reacts to it: her result and Beto's change; the others get nothing, and those who
+    // shared a result before still share it.
+    std::map<std::string, std::size_t> antes;
+    for (const Caso &c : casos)
+        antes[c.uid] = por[c.uid]->g.cuantos();
+    reaccionar("ana", "para");
+    ASSERT_TRUE(por["ana"]->g.esperar(antes["ana"] + 1) && por["beto"]->g.esperar(antes["beto"] + 1));
+    for (const char *uid : {"cris", "fede", "jefa", "dani", "eva"})
+        EXPECT_EQ(por[uid]->g.cuantos(), antes[uid]) << uid;
+    reaccionar("fede", "pub");
+    ASSERT_TRUE(por["cris"]->g.esperar(antes["cris"] + 1) && por["fede"]->g.esperar(antes["fede"] + 1));
+    EXPECT_TRUE(juntos(*por["cris"], *por["fede"]));
+    mirar("una reacción", &Caso::trasLote);
+
+    confirmar(kServidor, fijar(para, post("beto", 40, {"cris"})));
+    mirar("otra audiencia", &Caso::trasCambio);
+}
+
+// Routing judges only the readers a post names as its readers (Reglas::soloPara): so the rule
+// must refuse it to everyone else, whatever the post's shape (hostile ones too) and whoever the
+// reader is. Each post is tried with every reader: one the rule lets read it is always named,
+// and the post for everyone names no bound at all.
+TEST(MuroLectoresDelPost, QuienNoEstaNombradoNoLoLee)
+{
+    const std::map<std::string, Value> fichas = {
+        {"empresas/e1/usuarios/ana", Value::map({{"rol", "member"}})},
+        {"empresas/e1/usuarios/beto", Value::map({{"rol", "member"}})},
+        {"empresas/e1/usuarios/cris", Value::map({{"rol", "member"}})},
+        {"empresas/e1/usuarios/jefa", Value::map({{"rol", "admin"}})},
+        {"empresas/e1/usuarios/baja", Value::map({{"rol", "admin"}, {"activo", false}})},
+    };
+    const auto audiencia = [](Value tipo, Value uids) {
+        return Value::map({{"tipo", std::move(tipo)}, {"uids", std::move(uids)}});
+    };
+    const auto conAudiencia = [](Value autor, Value aud) {
+        return Value::map({{"autorUid", std::move(autor)}, {"contenido", "Hola"}, {"audiencia", std::move(aud)}});
+    };
+    struct Caso {
+        const char *que;
+        Value post;
+        bool acotado;                      // whether it names a bound of readers
+        std::vector<std::string> nombra;   // who must be in it (those the rule lets read it)
+    } casos[] = {
+        {"para todos", Value::map({{"autorUid", "beto"}, {"contenido", "Hola"}}), false, {}},
+        {"para la empresa", conAudiencia(Value("beto"), Value::map({{"tipo", "empresa"}})), false, {}},
+        {"tipo con mayúscula", conAudiencia(Value("beto"), audiencia(Value("Personas"), Value::array({"ana"}))), false, {}},
+        {"para Ana", conAudiencia(Value("beto"), audiencia(Value("personas"), Value::array({"ana"}))), true, {"beto", "ana"}},
+        {"para Ana y una baja", conAudiencia(Value("beto"), audiencia(Value("personas"), Value::array({"ana", "baja"}))),
+         true, {"beto", "ana"}},
+        {"sin lista", conAudiencia(Value("beto"), Value::map({{"tipo", "personas"}})), true, {"beto"}},
+        {"lista que es un texto", conAudiencia(Value("beto"), audiencia(Value("personas"), Value("ana cris"))), true,
+         {"beto"}},
+        {"lista con números", conAudiencia(Value("beto"), audiencia(Value("personas"), Value::array({Value(7), "cris"}))),
+         true, {"beto", "cris"}},
+        {"autor que es un número", conAudiencia(Value(5), audiencia(Value("personas"), Value::array({"ana"}))), true,
+         {"ana"}},
+        {"sin autor", Value::map({{"audiencia", audiencia(Value("personas"), Value::array({"cris"}))}}), true, {"cris"}},
+    };
+    const db::Path ruta = P("empresas/e1/muro/p1");
+    for (const Caso &c : casos) {
+        const auto leer = [&](const db::Path &p) -> const Value * {
+            if (p == ruta)
+                return &c.post;
+            auto it = fichas.find(p.toString());
+            return it == fichas.end() ? nullptr : &it->second;
+        };
+        const std::optional<std::vector<std::string>> solo = Reglas::soloPara(ruta, c.post);
+        ASSERT_EQ(solo.has_value(), c.acotado) << c.que;
+        if (!solo)
+            continue;
+        for (const char *uid : {"ana", "beto", "cris", "jefa", "baja", "nadie", ""}) {
+            const bool nombrado = std::find(solo->begin(), solo->end(), uid) != solo->end();
+            const bool lee = Reglas::permiteDocumento(Identidad::usuario(uid), ruta, Operacion::Leer, leer);
+            const bool debe = std::find(c.nombra.begin(), c.nombra.end(), uid) != c.nombra.end();
+            EXPECT_EQ(lee, debe) << c.que << ": " << uid;
+            EXPECT_TRUE(nombrado || !lee) << c.que << ": " << uid << " lo lee sin estar nombrado";
+            // Only those the post names: the others are left unjudged.
+            if (std::string_view(uid) == "cris" || std::string_view(uid) == "jefa" || std::string_view(uid) == "nadie") {
+                EXPECT_EQ(nombrado, debe) << c.que << ": " << uid;
+            }
+        }
+    }
 }
