@@ -73,8 +73,9 @@ void BM_ReaccionConElMuroAbierto(benchmark::State &state)
 }
 BENCHMARK(BM_ReaccionConElMuroAbierto)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// A reaction to a post addressed to two people, in the wall's first page: every other reader of
-// the wall is judged for it (he may not read it), one by one.
+// A reaction to a post addressed to two people, in the wall's first page: only its author and
+// those it names are judged for it; every other reader of the wall may not read it, by its rule
+// alone, and gets nothing.
 void BM_ReaccionAUnaDirigidaConElMuroAbierto(benchmark::State &state)
 {
     reaccionar(state, "p90", uid(1));
