@@ -31,8 +31,9 @@ void vaciarCacheDelHilo()
 #ifdef __GLIBC__
     constexpr int kTamanos = 64, kPorTamano = 7;
     const auto tamano = [](int k) { return std::size_t(24 + 16 * k); };
-    // Kept where the compiler cannot drop the allocations as unused (one thread at a time).
-    static thread_local std::array<void *, kTamanos * kPorTamano> viejos, nuevos;
+    // Volatile, so that the compiler cannot drop the allocations as unused. On the stack: as a
+    // thread_local they were 7 KB of every thread's static TLS, which each new thread writes.
+    std::array<void *volatile, kTamanos * kPorTamano> viejos, nuevos;
     for (int k = 0; k < kTamanos; ++k)
         for (int i = 0; i < kPorTamano; ++i)
             viejos[k * kPorTamano + i] = std::malloc(tamano(k));
