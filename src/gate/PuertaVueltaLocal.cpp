@@ -93,8 +93,13 @@ void PuertaVueltaLocal::alLeer(QTcpSocket *s)
         responder(s, "405 Method Not Allowed");
         return;
     }
+    // Only a path and its query: "//otro/oauth2redirect" would read as a host and this path.
     const QUrl url = QUrl::fromEncoded(partes[1]);
-    if (!url.isValid() || url.path() != u'/' + m_ruta) {
+    if (!url.isValid() || !url.scheme().isEmpty() || !url.authority().isEmpty()) {
+        responder(s, "400 Bad Request");
+        return;
+    }
+    if (url.path() != u'/' + m_ruta) {
         responder(s, "404 Not Found");
         return;
     }

@@ -61,6 +61,8 @@ TEST(PuertaVueltaLocal, SoloUnGetDeSuRutaEsUnaVuelta)
         {"otro método", "POST /oauth2redirect?code=c HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "405 Method Not Allowed",
          std::nullopt},
         {"una línea que no es HTTP", "hola\r\n\r\n", "400 Bad Request", std::nullopt},
+        {"una ruta que se lee como otra máquina", "GET //otro/oauth2redirect?code=c HTTP/1.1\r\n\r\n", "400 Bad Request",
+         std::nullopt},
         {"una cabecera de más de 8 KB", larga, "431 Request Header Fields Too Large", std::nullopt},
     };
     for (const auto &c : casos) {
