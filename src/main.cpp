@@ -12,6 +12,7 @@
 #include "model/TaMedicion.h"
 #include "platform/mapas/TaAjustesMapas.h"
 
+#include "platform/base/MemoriaSistema.h"
 #include "platform/base/Registro.h"
 #include "service/ProcesoCopias.h"
 
@@ -42,6 +43,9 @@ void detenerAlSalir()
 
 int main(int argc, char *argv[])
 {
+    // The loader is done with the program's relocation table (850 KB, read whole before main):
+    // its pages need not stay resident (docs/arranque.md).
+    MemoriaSistema::soltarReubicaciones();
     if (const int r = atenderProcesoDeCopias(argc, argv); r >= 0)
         return r;
     if (const int r = atenderProcesoPdf(argc, argv); r >= 0)

@@ -1,6 +1,7 @@
 #include "gate/PuertaNavegador.h"
 
 #include "gate/PuertaModel.h"
+#include "gate/PuertaVueltaLocal.h"
 #include "platform/auth/Auth.h"
 
 #include <QCoroNetworkReply>
@@ -8,10 +9,10 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QJsonDocument>
+#include <QMap>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QOAuthHttpServerReplyHandler>
 #include <QSettings>
 #include <QTimer>
 #include <QUrlQuery>
@@ -212,19 +213,23 @@ PuertaSesionWeb::~PuertaSesionWeb() = default;
 bool PuertaSesionWeb::escuchar()
 {
     // Only this computer may answer: the loopback address, a port the system picks.
-    m_respuesta = new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, 0, this);
-    m_respuesta->setCallbackPath(QStringLiteral("oauth2redirect"));
-    m_respuesta->setCallbackText(QStringLiteral(
-        "<!doctype html><meta charset=\"utf-8\"><title>Tandelo</title>"
-        "<p style=\"font-family:sans-serif\">Listo. Ya puedes cerrar esta pestaña y volver a Tandelo.</p>"));
-    if (!m_respuesta->isListening())
+    m_respuesta = new PuertaVueltaLocal(QStringLiteral("oauth2redirect"),
+                                        QByteArrayLiteral("<!doctype html><meta charset=\"utf-8\"><title>Tandelo</title>"
+                                                          "<p style=\"font-family:sans-serif\">Listo. Ya puedes cerrar "
+                                                          "esta pestaña y volver a Tandelo.</p>"),
+                                        this);
+    if (!m_respuesta->escuchando())
         return false;
-    connect(m_respuesta, &QAbstractOAuthReplyHandler::callbackReceived, this, [this](const QVariantMap &valores) {
+    connect(m_respuesta, &PuertaVueltaLocal::vuelta, this, [this](const QList<QPair<QString, QString>> &valores) {
+        // One value a name, the last one given (as the reply handler used before kept them).
+        QMap<QString, QString> porNombre;
+        for (const auto &[nombre, valor] : valores)
+            porNombre.insert(nombre, valor);
         QUrl vuelta(redirect());
         QUrlQuery q;
-        for (auto it = valores.begin(); it != valores.end(); ++it)
+        for (auto it = porNombre.begin(); it != porNombre.end(); ++it)
             q.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(it.key())),
-                           QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString())));
+                           QString::fromLatin1(QUrl::toPercentEncoding(it.value())));
         vuelta.setQuery(q);
         terminar(vuelta);
     });
@@ -233,7 +238,7 @@ bool PuertaSesionWeb::escuchar()
 
 QString PuertaSesionWeb::redirect() const
 {
-    return m_respuesta ? m_respuesta->callback() : QString();
+    return m_respuesta ? m_respuesta->direccion() : QString();
 }
 
 void PuertaSesionWeb::terminar(std::variant<QUrl, PuertaError> r)
@@ -242,7 +247,7 @@ void PuertaSesionWeb::terminar(std::variant<QUrl, PuertaError> r)
         return;
     m_resultado = std::move(r);
     if (m_respuesta)
-        m_respuesta->close();
+        m_respuesta->cerrar();
     emit terminada();
 }
 

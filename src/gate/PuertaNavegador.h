@@ -1,7 +1,7 @@
 #pragma once
 // Browser sign-in with Google or Microsoft: an OAuth 2.0 authorization-code flow with PKCE
 // (S256) in the person's own browser. The answer comes back to a loopback address of this
-// process (127.0.0.1, a port the system picks, through QtNetworkAuth's reply handler): a
+// process (127.0.0.1, a port the system picks, PuertaVueltaLocal): a
 // desktop app has no URL scheme the providers would redirect to. The code is exchanged at the
 // provider's token endpoint here, without a client secret, and the ID token goes to the
 // service (auth::Auth::signInWithProvider), which checks it against the provider's keys.
@@ -21,7 +21,7 @@
 #include <variant>
 
 class QNetworkAccessManager;
-class QOAuthHttpServerReplyHandler;
+class PuertaVueltaLocal;
 class QSettings;
 
 // The gate's own failure.
@@ -135,7 +135,7 @@ signals:
 
 private:
     void terminar(std::variant<QUrl, PuertaError> r);
-    QOAuthHttpServerReplyHandler *m_respuesta = nullptr;
+    PuertaVueltaLocal *m_respuesta = nullptr;
     PuertaUnaVez m_unaVez;
     std::optional<std::variant<QUrl, PuertaError>> m_resultado;
 };

@@ -37,12 +37,26 @@ bool bibliotecaCargada(BibliotecaServicio b) { return taBibliotecaCargada(nombre
 
 namespace {
 
+// Before its first connection: SQLite's page cache takes no block of 20 pages up front for every
+// connection (87 KB each, four at every start: the service's two files, the log's own connection,
+// the accounts'), it takes each page as it reads it. The stores at rest read a few pages each;
+// a busy one grows its cache to the same bound (cache_size) as before.
+void *abrirSqlite()
+{
+    void *h = taAbrirBiblioteca(nombreBiblioteca(BibliotecaServicio::sqlite));
+    using Configurar = int (*)(int, ...);
+    const auto configurar =
+        reinterpret_cast<Configurar>(taSimboloDe(h, nombreBiblioteca(BibliotecaServicio::sqlite), "sqlite3_config"));
+    configurar(SQLITE_CONFIG_PAGECACHE, static_cast<void *>(nullptr), 0, 0);
+    return h;
+}
+
 void *manejadorDe(BibliotecaServicio b)
 {
     switch (b) {
     case BibliotecaServicio::pq: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
     case BibliotecaServicio::curl: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
-    case BibliotecaServicio::sqlite: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
+    case BibliotecaServicio::sqlite: { static void *h = abrirSqlite(); return h; }
     case BibliotecaServicio::sodium: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
     case BibliotecaServicio::crypto: { static void *h = taAbrirBiblioteca(nombreBiblioteca(b)); return h; }
     }
@@ -132,6 +146,7 @@ TA_BAJO_DEMANDA(sqlite, int, sqlite3_finalize, (sqlite3_stmt *st), (st))
 TA_BAJO_DEMANDA(sqlite, void, sqlite3_free, (void *p), (p))
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_get_autocommit, (sqlite3 *db), (db))
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_open_v2, (const char *archivo, sqlite3 **db, int banderas, const char *vfs), (archivo, db, banderas, vfs))
+TA_BAJO_DEMANDA(sqlite, sqlite3_int64, sqlite3_memory_used, (void), ())
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_prepare_v2, (sqlite3 *db, const char *sql, int n, sqlite3_stmt **st, const char **resto), (db, sql, n, st, resto))
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_prepare_v3, (sqlite3 *db, const char *sql, int n, unsigned int banderas, sqlite3_stmt **st, const char **resto), (db, sql, n, banderas, st, resto))
 TA_BAJO_DEMANDA(sqlite, int, sqlite3_reset, (sqlite3_stmt *st), (st))

@@ -50,6 +50,7 @@ TEST(BibliotecasAlArrancar, ElProgramaNoCargaLoQueAbreAlUsarlo)
         {"libsqlite3.so.0", "the embedded service's start, on its worker thread"},
         {"libsodium.so.23", "the embedded service's first key, password or token"},
         {"libcrypto.so.3", "the first outside sign-in's key checked"},
+        {"libQt6NetworkAuth.so.6", "no call at all: the browser sign-in comes back to PuertaVueltaLocal"},
     };
     for (const auto &c : casos)
         EXPECT_FALSE(cargadas.contains(QString::fromLatin1(c.biblioteca)))

@@ -3,12 +3,19 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef __linux__
+#include <elf.h>
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -24,8 +31,9 @@ void vaciarCacheDelHilo()
 #ifdef __GLIBC__
     constexpr int kTamanos = 64, kPorTamano = 7;
     const auto tamano = [](int k) { return std::size_t(24 + 16 * k); };
-    // Kept where the compiler cannot drop the allocations as unused (one thread at a time).
-    static thread_local std::array<void *, kTamanos * kPorTamano> viejos, nuevos;
+    // Volatile, so that the compiler cannot drop the allocations as unused. On the stack: as a
+    // thread_local they were 7 KB of every thread's static TLS, which each new thread writes.
+    std::array<void *volatile, kTamanos * kPorTamano> viejos, nuevos;
     for (int k = 0; k < kTamanos; ++k)
         for (int i = 0; i < kPorTamano; ++i)
             viejos[k * kPorTamano + i] = std::malloc(tamano(k));
@@ -56,6 +64,68 @@ long long MemoriaSistema::devolver(bool conCache)
 }
 
 int MemoriaSistema::devoluciones() { return g_devoluciones; }
+
+#ifdef __linux__
+namespace {
+
+struct Tabla {
+    std::uintptr_t desde = 0, hasta = 0;
+};
+
+// The first object dl_iterate_phdr gives is the program itself.
+int tablaDelPrograma(dl_phdr_info *info, std::size_t, void *dato)
+{
+    auto &tabla = *static_cast<Tabla *>(dato);
+    const ElfW(Dyn) *dinamica = nullptr;
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_DYNAMIC)
+            dinamica = reinterpret_cast<const ElfW(Dyn) *>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+    if (!dinamica)
+        return 1;
+    std::uintptr_t rela = 0, tamano = 0;
+    for (const ElfW(Dyn) *d = dinamica; d->d_tag != DT_NULL; ++d) {
+        if (d->d_tag == DT_RELA)
+            rela = d->d_un.d_ptr;
+        else if (d->d_tag == DT_RELASZ)
+            tamano = d->d_un.d_val;
+    }
+    if (!rela || !tamano)
+        return 1;
+    // glibc writes the loaded address into the dynamic section; another loader may leave the
+    // file's offset from the base.
+    if (rela < info->dlpi_addr)
+        rela += info->dlpi_addr;
+    // Only a table inside one segment that is read-only (never written, so nothing but the
+    // file's own pages can be there).
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr) &s = info->dlpi_phdr[i];
+        const std::uintptr_t inicio = info->dlpi_addr + s.p_vaddr;
+        if (s.p_type == PT_LOAD && s.p_flags == PF_R && rela >= inicio && rela + tamano <= inicio + s.p_filesz) {
+            tabla.desde = rela;
+            tabla.hasta = rela + tamano;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+long long MemoriaSistema::soltarReubicaciones()
+{
+    Tabla tabla;
+    dl_iterate_phdr(tablaDelPrograma, &tabla);
+    const long pagina = sysconf(_SC_PAGESIZE);
+    if (!tabla.hasta || pagina <= 0)
+        return 0;
+    const std::uintptr_t desde = (tabla.desde + pagina - 1) / pagina * pagina;
+    const std::uintptr_t hasta = tabla.hasta / pagina * pagina;
+    if (hasta <= desde || madvise(reinterpret_cast<void *>(desde), hasta - desde, MADV_DONTNEED) != 0)
+        return 0;
+    return static_cast<long long>(hasta - desde);
+}
+#else
+long long MemoriaSistema::soltarReubicaciones() { return 0; }
+#endif
 
 std::optional<double> MemoriaSistema::disponible()
 {

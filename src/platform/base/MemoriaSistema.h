@@ -18,4 +18,11 @@ long long devolver(bool conCache);
 // How many times `devolver` ran in this process (tests).
 int devoluciones();
 
+// Lets the pages of this program's relocation table (.rela.dyn) leave its resident set: the
+// loader reads the table whole once, before main, and never again (lazy binding reads
+// .rela.plt, which is kept). Clean pages of the file, never written: a later read brings them
+// back from the page cache. Only the pages wholly inside the table, and only when it lies in a
+// read-only segment. Bytes let go (0 when there is nothing to do or the system refuses).
+long long soltarReubicaciones();
+
 } // namespace MemoriaSistema
