@@ -1,6 +1,7 @@
 #include "theme/TaBarraDetalle.h"
 
 #include "theme/TaColor.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaEstilo.h"
 
 #include <QHBoxLayout>
@@ -18,13 +19,15 @@ TaBarraDetalle taBarraDetalle(const QString &nombre, QWidget *padre)
     b.fila->setSpacing(4);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
-    b.titulo = new QLabel(b.barra);
+    // Labels that keep their sizes and their paints: the title and subtitle change with every
+    // record shown and are painted again whole when the column is.
+    b.titulo = new TaEtiquetaTexto(b.barra);
     b.titulo->setObjectName(QStringLiteral("tituloDetalle"));
     b.titulo->setTextFormat(Qt::PlainText);
     b.titulo->setMinimumWidth(60);
     b.titulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     taEstilo(b.titulo, TaEstilo::titulo3);
-    b.subtitulo = new QLabel(b.barra);
+    b.subtitulo = new TaEtiquetaTexto(b.barra);
     b.subtitulo->setObjectName(QStringLiteral("subtituloDetalle"));
     b.subtitulo->setTextFormat(Qt::PlainText);
     b.subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

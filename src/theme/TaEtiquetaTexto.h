@@ -10,7 +10,14 @@
 // the frame, the least and greatest sizes and the direction. On a miss they are QLabel's own for
 // this label. A label with a picture, a movie or a buddy, or rich text, is QLabel's alone; so is a
 // selectable one, unless it lays its text out itself when resized (see disponeAlRedimensionar).
-// GUI thread only.
+//
+// Painted, QLabel shapes its text again every time (a detail shown again repaints its labels
+// whole). A label painted whole into an image (the window's backing store) keeps what it drew:
+// the pixels under its rectangle before and after QLabel's paint, keyed by everything that
+// paint depends on (text, font, colours, settings, size, selection and focus). Painted again
+// over the same pixels, it copies the after picture back, the very pixels QLabel drew; over
+// other pixels, or when anything in the key differs, QLabel paints (docs/theme.md). GUI thread
+// only.
 #include <QLabel>
 
 class TaEtiquetaTexto : public QLabel {
@@ -25,8 +32,14 @@ public:
     static qint64 medidasHechas();
     // Forgets every kept size (tests; a change of fonts the keys would not see).
     static void olvidarMedidas();
+    // Paints drawn by QLabel since the start, and those copied from a kept picture (tests).
+    static qint64 pinturasHechas();
+    static qint64 pinturasCopiadas();
+    // Forgets the kept pictures (tests; benchmarks of a first paint).
+    static void olvidarPinturas();
 
 protected:
+    void paintEvent(QPaintEvent *e) override;
     // QLabel lays a selectable text (its text control's document) out as it measures it; a measure
     // taken from the kept ones leaves that to the first paint, which then asks for another paint.
     // A subclass that lays the text out when it is resized, before the frame that shows it, says

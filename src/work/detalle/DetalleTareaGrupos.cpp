@@ -18,6 +18,7 @@
 #include "work/pantalla/PanelesTrabajo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPastilla.h"
 
@@ -676,7 +677,7 @@ QWidget *DetalleTareaView::tarjetaEnfoque()
     h->setSpacing(12);
     auto *col = new QVBoxLayout;
     col->setSpacing(2);
-    m_etReloj = new QLabel(panel);
+    m_etReloj = new TaEtiquetaTexto(panel);   // painted again with the card for every task shown
     m_etReloj->setObjectName(QStringLiteral("relojEnfoque"));
     QFont f = taFuente(TaEstilo::titulo1);
     f.setPointSizeF(25.84);

@@ -68,6 +68,38 @@ QPixmap VistaListaTareas::imagenArrastre(const QString &titulo, qreal ratio)
     return img;
 }
 
+void VistaListaTareas::dataChanged(const QModelIndex &desde, const QModelIndex &hasta, const QList<int> &roles)
+{
+    // QListView lays every row out again for any change of data, since a row's height may have
+    // changed, and so repaints the whole viewport: for the seen mark's echo of one task, the review
+    // row, the headers and every visible task row. A row whose layout keeps the height it was
+    // placed with (the distance to the next row's top: the view asks a row's height afresh each
+    // time it is asked its rectangle) keeps its place and is repainted alone.
+    const int filas = model() ? model()->rowCount(rootIndex()) : 0;
+    bool mismosAltos = desde.isValid() && hasta.isValid() && desde.parent() == rootIndex() && hasta.row() + 1 < filas;
+    if (mismosAltos) {
+        QStyleOptionViewItem opcion;
+        initViewItemOption(&opcion);
+        for (int fila = desde.row(); fila <= hasta.row() && mismosAltos; ++fila) {
+            const QModelIndex i = model()->index(fila, modelColumn(), rootIndex());
+            QAbstractItemDelegate *delegado = itemDelegateForIndex(i);
+            if (!delegado || isRowHidden(fila) || isRowHidden(fila + 1)) {
+                mismosAltos = false;
+                break;
+            }
+            const int arriba = rectForIndex(i).top();   // a layout still due is done here
+            const int abajo = rectForIndex(model()->index(fila + 1, modelColumn(), rootIndex())).top() - spacing();
+            mismosAltos = delegado->sizeHint(opcion, i).height() == abajo - arriba;
+        }
+    }
+    if (mismosAltos) {
+        QAbstractItemView::dataChanged(desde, hasta, roles);   // the changed rows' repaint alone
+        return;
+    }
+    TaListaAltoPorAncho::dataChanged(desde, hasta, roles);
+    executeDelayedItemsLayout();   // placed now, before anything asks where a row is
+}
+
 void VistaListaTareas::startDrag(Qt::DropActions acciones)
 {
     // Only an ordinary task row drags (cards and follow-up rows do not), with its id.
@@ -161,23 +193,6 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoTareaTrabajo(*m_filas, m_lista);
     m_lista->setItemDelegate(m_delegado);
-    // A row given a newer record keeps its height and place unless its layout now needs another
-    // height (a title that takes a line more): then the view places the rows again.
-    connect(m_filas, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &desde, const QModelIndex &hasta) {
-        QStyleOptionViewItem opcion;
-        opcion.initFrom(m_lista);
-        opcion.widget = m_lista;
-        for (int fila = desde.row(); fila <= hasta.row(); ++fila) {
-            const QModelIndex i = m_filas->index(fila);
-            const QRect puesta = m_lista->visualRect(i);
-            if (!puesta.isValid())
-                continue;   // not placed yet: its height is asked when it is
-            if (m_delegado->sizeHint(opcion, i).height() != puesta.height()) {
-                emit m_delegado->sizeHintChanged(i);
-                return;
-            }
-        }
-    });
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(false);
     m_lista->setResizeMode(QListView::Adjust);

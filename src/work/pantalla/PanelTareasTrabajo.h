@@ -28,7 +28,9 @@ class TiraDias;
 class TrabajoModelo;
 
 // The task list's view: a row dragged shows its title with the "checklist" symbol as the drag's
-// image (6.08 points around it), carrying the task's id.
+// image (6.08 points around it), carrying the task's id. A row given a newer record is repainted
+// alone while its height stays; when its layout needs another height (a title that takes a line
+// more) the rows are placed again at once.
 class VistaListaTareas : public TaListaAltoPorAncho {
 public:
     using TaListaAltoPorAncho::TaListaAltoPorAncho;
@@ -37,6 +39,7 @@ public:
 
 protected:
     void startDrag(Qt::DropActions acciones) override;
+    void dataChanged(const QModelIndex &desde, const QModelIndex &hasta, const QList<int> &roles = {}) override;
 };
 
 class PanelTareasTrabajo : public QWidget {
