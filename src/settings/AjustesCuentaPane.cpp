@@ -17,6 +17,7 @@
 #include "theme/TaDeslizarAcciones.h"
 #include "theme/TaEstilo.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -108,6 +109,14 @@ void AjustesVinculos::partirDe(const QStringList &telefonos, const QString &corr
     m_cargado = true;
 }
 
+void AjustesVinculos::aplicarCache()
+{
+    if (!m_escucha.active())
+        return;
+    m_db.entregarPendientes();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
 void AjustesVinculos::dejar()
 {
     ++m_generacion;
@@ -161,6 +170,13 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     if (m_modelo.cuentas)
         connect(m_modelo.cuentas, &AjustesCuentasPuerto::cambio, this, &AjustesCuentaPane::refrescar);
     refrescar();
+    // In a column (the detail's pile of panes) the phones are followed while the column shows,
+    // whether this pane is the one in front or kept behind it.
+    if (QWidget *columna = parentWidget()) {
+        columna->installEventFilter(this);
+        if (columna->isVisible())
+            seguir();
+    }
 }
 
 AjustesCuentaPane::~AjustesCuentaPane()
@@ -171,7 +187,7 @@ AjustesCuentaPane::~AjustesCuentaPane()
 void AjustesCuentaPane::showEvent(QShowEvent *evento)
 {
     AjustesPanel::showEvent(evento);
-    m_vinculos.escuchar(m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid());
+    seguir();
     // A switch's function may start cold: warm it while another account can be entered at once.
     if (AjustesCuentasPuerto *p = m_modelo.cuentas) {
         const QString yo = p->uidActual();
@@ -183,10 +199,35 @@ void AjustesCuentaPane::showEvent(QShowEvent *evento)
     }
 }
 
+void AjustesCuentaPane::seguir()
+{
+    m_vinculos.escuchar(m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid());
+    // What the cache holds is in this frame, not the next one.
+    m_vinculos.aplicarCache();
+}
+
 void AjustesCuentaPane::hideEvent(QHideEvent *evento)
 {
-    m_vinculos.dejar();
+    // Hidden in its column while another pane shows: still heard, so that a phone changed
+    // meanwhile is in the next visit's first frame. With its column hidden it hears nothing.
+    if (!parentWidget() || !parentWidget()->isVisible())
+        m_vinculos.dejar();
+    // A row left swiped open is closed, as a fresh pane's would be.
+    for (TaDeslizarAcciones *d : filasCuentas())
+        if (d->reposo() != 0)
+            d->cerrar();
     AjustesPanel::hideEvent(evento);
+}
+
+bool AjustesCuentaPane::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == parentWidget()) {
+        if (evento->type() == QEvent::Show)
+            seguir();
+        else if (evento->type() == QEvent::Hide)
+            m_vinculos.dejar();
+    }
+    return AjustesPanel::eventFilter(objeto, evento);
 }
 
 QString AjustesCuentaPane::correo() const

@@ -33,6 +33,8 @@ public:
     void dejar();
     // Starts from what an earlier listen heard (shown until the listen answers otherwise).
     void partirDe(const QStringList &telefonos, const QString &correo);
+    // Hands out now what the client's cache answered the listen (nothing when it holds nothing).
+    void aplicarCache();
     const QStringList &telefonos() const { return m_telefonos; }
     const QString &correo() const { return m_correo; }
     bool cargado() const { return m_cargado; }
@@ -86,13 +88,20 @@ public:
     void cambiarHandle();
     void cambiarFoto();
 
+    // Kept by the detail column: its rows are the store's, the phones' and the saved accounts', all
+    // followed while it is hidden (the phones while its column shows).
+    bool seConserva() const override { return true; }
+
 protected:
     QString firma() const override;
     QWidget *construir() override;
     void showEvent(QShowEvent *evento) override;
     void hideEvent(QHideEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // Follows the linked phones, with what the cache holds of them at once.
+    void seguir();
     QString correo() const;
     bool sinCorreo() const;
     void seccionCuentas(class AjustesFormulario *form);
