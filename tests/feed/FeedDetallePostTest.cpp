@@ -181,6 +181,49 @@ TEST_F(DetallePost, UnPostVistoAntesAbreConSusComentariosEnElMismoCuadro)
     capturarPng(a.ventana.get(), "feed_detalle_comentarios_reabierto");
 }
 
+// The same when another post was shown before, whatever its card's height: the post's card is laid
+// out at its own height in that frame, not at the one shown before (it used to be set after the
+// column's layouts were settled, so the first frame cut a taller card, or left a shorter one's
+// room, and the comments card moved a frame later).
+TEST_F(DetallePost, OtroPostAntesNoMueveLaColumnaTrasElPrimerCuadro)
+{
+    for (int i = 0; i < 40; ++i)
+        escribirComentario("c" + std::to_string(100 + i), i % 2 ? beto : ana, QStringLiteral("comentario %1").arg(i), 1767000100 + i);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 30; }));
+    const QString largo = QStringLiteral("Una línea larga de la publicación anterior que ocupa varias líneas de la tarjeta. ").repeated(6);
+    const struct {
+        const char *id;
+        const char *titulo;
+        QString contenido;
+    } casos[] = {
+        {"p2", "Un título", largo},   // taller than p1's card
+        {"p3", "", QStringLiteral("Ok")},   // as short as a card gets
+    };
+    int segundos = 1767000500;
+    for (const auto &c : casos) {
+        ASSERT_TRUE(e.escribir(post(c.id), Value::map({{"autorUid", Value(beto.toStdString())},
+                                                       {"autor", Value("Beto Gil")},
+                                                       {"titulo", Value(std::string(c.titulo))},
+                                                       {"contenido", Value(c.contenido.toStdString())},
+                                                       {"comentarios", Value(0)},
+                                                       {"ts", Value(db::Timestamp{segundos++, 0})}})));
+        const QString id = QString::fromLatin1(c.id);
+        ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(id) != nullptr; })) << c.id;
+        a.modelo->ponerSelId(id);
+        ASSERT_TRUE(esperarQue([&] { return vista(a)->postId() == id && tarjeta(a)->estado() == QStringLiteral("vacio"); })) << c.id;
+        girar(300);
+
+        a.modelo->ponerSelId(QStringLiteral("p1"));
+        ASSERT_EQ(vista(a)->postId(), QStringLiteral("p1"));
+        QWidget *columna = vista(a)->desplazable()->viewport();
+        const QImage primero = columna->grab().toImage();
+        girar(600);
+        const QImage queda = columna->grab().toImage();
+        EXPECT_TRUE(primero == queda) << c.id << ": the column changed after its first frame";
+        capturarPng(a.ventana.get(), QStringLiteral("feed_detalle_tras_%1").arg(id));
+    }
+}
+
 TEST_F(DetallePost, MencionRespuestaYReaccionDesdeLaFilaPintada)
 {
     // Beto types "@an": the strip offers Ana; a click completes the name and records her.
