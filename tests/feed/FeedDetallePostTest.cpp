@@ -13,6 +13,7 @@
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 #include "theme/TaCargandoFila.h"
+#include "theme/TaErrorFila.h"
 #include "theme/TaMenuFila.h"
 #include "theme/TaMenuPopover.h"
 #include "theme/TaMovimiento.h"
@@ -222,6 +223,40 @@ TEST_F(DetallePost, OtroPostAntesNoMueveLaColumnaTrasElPrimerCuadro)
         EXPECT_TRUE(primero == queda) << c.id << ": the column changed after its first frame";
         capturarPng(a.ventana.get(), QStringLiteral("feed_detalle_tras_%1").arg(id));
     }
+}
+
+// The load error's row keeps its sizes (every layout pass of the states asks them of it, shown or
+// not): at each width, in any order, and after its message changes text and font, they are those
+// a plain row with the same parts gives.
+TEST_F(DetallePost, LaFilaDeErrorMideComoUnaSinMemoria)
+{
+    auto *fila = tarjeta(a)->findChild<TaErrorFila *>(QStringLiteral("errorComentarios"));
+    ASSERT_TRUE(fila);
+    fila->ensurePolished();
+    TaErrorFila plana(QStringLiteral("Vuelve a intentarlo en un momento."), QStringLiteral("No se pudieron cargar los comentarios"), [] {});
+    plana.setFont(fila->font());
+    plana.ensurePolished();
+    const int anchos[] = {700, 140, 360, 140, 90, 700, 260};
+    const auto iguales = [&](const char *cuando) {
+        for (int w : anchos)
+            EXPECT_EQ(fila->heightForWidth(w), plana.heightForWidth(w)) << cuando << ", width " << w;
+        EXPECT_EQ(fila->sizeHint(), plana.sizeHint()) << cuando;
+        EXPECT_EQ(fila->minimumSizeHint(), plana.minimumSizeHint()) << cuando;
+    };
+    iguales("as made");
+    const int antes = fila->heightForWidth(140);
+
+    // The message in a larger font and with another text (both layouts told, as a shown row's are).
+    QFont mayor = fila->etiquetaMensaje()->font();
+    mayor.setPixelSize(24);
+    const QString otroTexto = QStringLiteral("El servicio no respondió a tiempo; vuelve a intentarlo dentro de un momento.");
+    for (TaErrorFila *r : {fila, &plana}) {
+        r->etiquetaMensaje()->setFont(mayor);
+        r->etiquetaMensaje()->setText(otroTexto);
+        r->layout()->invalidate();
+    }
+    EXPECT_GT(plana.heightForWidth(140), antes) << "the larger message measures the same";
+    iguales("after the message changed");
 }
 
 TEST_F(DetallePost, MencionRespuestaYReaccionDesdeLaFilaPintada)
