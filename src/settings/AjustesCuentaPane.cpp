@@ -12,7 +12,9 @@
 #include "model/LectorCampos.h"
 #include "model/RutasModelo.h"
 #include "platform/cliente/Database.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaTelefono.h"
 #include "theme/TaDeslizarAcciones.h"
 #include "theme/TaEstilo.h"
@@ -169,6 +171,10 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     });
     if (m_modelo.cuentas)
         connect(m_modelo.cuentas, &AjustesCuentasPuerto::cambio, this, &AjustesCuentaPane::refrescar);
+    // Its rows take their colours when built (the icons' tints): kept behind another pane, it is
+    // built again for a flip of the appearance or a new company colour, as a fresh one would be.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &AjustesCuentaPane::refrescar);
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, &AjustesCuentaPane::refrescar);
     refrescar();
     // In a column (the detail's pile of panes) the phones are followed while the column shows,
     // whether this pane is the one in front or kept behind it.
@@ -247,7 +253,8 @@ QString AjustesCuentaPane::firma() const
     QStringList f;
     f << QString::number(int(s.cargando())) << correo() << s.miHandle() << m_modelo.miUid() << s.perfil().fotoUrl << s.perfil().nombre
       << s.empresaId() << s.empresa().nombre
-      << s.empresa().fotoUrl << s.empresa().handle << QString::number(int(m_vinculos.cargado())) << m_vinculos.telefonos();
+      << s.empresa().fotoUrl << s.empresa().handle << QString::number(int(m_vinculos.cargado())) << m_vinculos.telefonos()
+      << QString::number(int(TaApariencia::compartida().oscuro())) << QString::number(TaMarcaEmpresa::compartida().colorMarca().value_or(0));
     if (AjustesCuentasPuerto *p = m_modelo.cuentas) {
         f << p->uidActual();
         for (const AjustesCuentaGuardada &c : p->cuentas())

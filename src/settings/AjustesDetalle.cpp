@@ -11,6 +11,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QImage>
@@ -218,6 +219,11 @@ void AjustesDetalle::ponerPanel(PanelAjustes p)
     }
     m_actual = w;
     m_pila->setCurrentWidget(w);
+    // A kept pane built again while hidden (the appearance flipped, a phone linked) is laid out
+    // before its frame: the layouts it posted would run after that frame and move its scroll bar.
+    if (m_conservados.contains(int(p)) && isVisible())
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void AjustesDetalle::showEvent(QShowEvent *evento)

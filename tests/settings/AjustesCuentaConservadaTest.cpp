@@ -1,7 +1,7 @@
 // The account pane kept by the detail column: made ahead while the column stands still, kept once
 // shown, and current when it shows again: what changed elsewhere meanwhile (a phone linked from
-// the phone, the company renamed, the member's name) is in the frame it shows in, and that frame is
-// the one that stays, the same picture a fresh pane paints. Against a real embedded service.
+// the phone, the company renamed, the member's name, the appearance) is in the frame it shows in,
+// and that frame is the one that stays, the same picture a fresh pane paints. Against a real embedded service.
 #include "settings/AjustesAvatar.h"
 #include "settings/AjustesCuentaPane.h"
 #include "settings/AjustesDetalle.h"
@@ -11,6 +11,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -104,10 +105,17 @@ TEST_F(CuentaConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
         {"su nombre cambiado en otro aparato",
          [&] { return e.escribir("empresas/e1/usuarios/" + yo, Value::map({{"nombre", "Ana Belén"}, {"email", "ana@ejemplo.test"}})); },
          [](AjustesCuentaPane *p) { return nombreDelDisco(p) == QStringLiteral("Ana Belén"); }},
+        {"la apariencia oscura elegida en Apariencia",
+         [] {
+             TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+             return true;
+         },
+         [](AjustesCuentaPane *) { return TaApariencia::compartida().oscuro(); }},
         {"el teléfono quitado",
          [&] { return e.escribir("membresias/" + yo, Value::map({{"telefonos", Value(db::Array{})}})); },
          [](AjustesCuentaPane *p) { return hijo<AjustesFilaValor>(p, "filaTelefono") == nullptr; }},
     };
+    const std::shared_ptr<void> volverAlSistema(nullptr, [](void *) { TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema); });
     modelo->setPanel(PanelAjustes::cuenta);
     ASSERT_TRUE(esperarQue([&] { return detalle->panelActual() && detalle->panelActual()->isVisible(); }));
     const QPointer<AjustesCuentaPane> guardado = cuenta();
@@ -121,7 +129,7 @@ TEST_F(CuentaConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
         EXPECT_FALSE(guardado->isVisible()) << c.caso;
         ASSERT_TRUE(c.escribir()) << c.caso;
         ASSERT_TRUE(esperarQue([&] { return guardado && c.seVe(guardado); })) << c.caso << ": not heard while hidden";
-        girar(100);
+        girar(400);
 
         modelo->setPanel(PanelAjustes::cuenta);
         ASSERT_EQ(detalle->panelActual(), guardado.data()) << c.caso;
@@ -134,7 +142,7 @@ TEST_F(CuentaConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
         EXPECT_TRUE(primero == queda) << c.caso << ": the pane changed after its first frame";
         EXPECT_TRUE(queda == comoUnoNuevo(guardado->size())) << c.caso << ": not what a fresh pane shows";
     }
-    capturarPng(detalle, "ajustes-cuenta-conservada");
+    capturarPng(detalle, "ajustes-cuenta-conservada-oscura");
 }
 
 // The pane is made while the column stands still, before its first visit: that visit shows it,
