@@ -70,6 +70,13 @@ void AjustesVinculos::escuchar(const QString &uid)
         return;
     dejar();
     m_uid = uid;
+    if (uid != m_deUid) {
+        // A pane kept across accounts never shows the last one's numbers.
+        m_deUid = uid;
+        m_telefonos.clear();
+        m_correo.clear();
+        m_cargado = false;
+    }
     const std::optional<std::string> ruta = rutaModelo({QStringLiteral("membresias"), uid});
     if (!ruta)
         return;
@@ -104,8 +111,9 @@ void AjustesVinculos::escuchar(const QString &uid)
     });
 }
 
-void AjustesVinculos::partirDe(const QStringList &telefonos, const QString &correo)
+void AjustesVinculos::partirDe(const QString &uid, const QStringList &telefonos, const QString &correo)
 {
+    m_deUid = uid;
     m_telefonos = telefonos;
     m_correo = correo;
     m_cargado = true;
@@ -162,8 +170,13 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     // The linked phones heard by the pane before this one: in the first frame, not a frame after.
     const QString uid = m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid();
     if (const auto &sabidos = m_modelo.vinculosSabidos; sabidos && !uid.isEmpty() && sabidos->uid == uid)
-        m_vinculos.partirDe(sabidos->telefonos, sabidos->correo);
-    connect(&m_modelo.store(), &AjustesStore::cambio, this, &AjustesCuentaPane::refrescar);
+        m_vinculos.partirDe(uid, sabidos->telefonos, sabidos->correo);
+    connect(&m_modelo.store(), &AjustesStore::cambio, this, [this] {
+        // Another account in the same column: its numbers are followed, not the last one's.
+        if (m_vinculos.escuchando() && m_vinculos.uid() != uidActual())
+            seguir();
+        refrescar();
+    });
     connect(&m_vinculos, &AjustesVinculos::cambio, this, [this] {
         m_modelo.vinculosSabidos = AjustesModelo::VinculosSabidos{
             m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid(), m_vinculos.telefonos(), m_vinculos.correo()};
@@ -205,11 +218,17 @@ void AjustesCuentaPane::showEvent(QShowEvent *evento)
     }
 }
 
+QString AjustesCuentaPane::uidActual() const
+{
+    return m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid();
+}
+
 void AjustesCuentaPane::seguir()
 {
-    m_vinculos.escuchar(m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid());
+    m_vinculos.escuchar(uidActual());
     // What the cache holds is in this frame, not the next one.
     m_vinculos.aplicarCache();
+    refrescar();
 }
 
 void AjustesCuentaPane::hideEvent(QHideEvent *evento)

@@ -172,3 +172,27 @@ TEST_F(CuentaConservada, SeHaceAntesDeLaPrimeraVisita)
     girar(200);
     capturarPng(detalle, "ajustes-cuenta-reserva-estrecha");
 }
+
+// A pane kept across accounts: the numbers it started from are the account's they were heard for;
+// following another account drops them (until its own listen answers), following the same keeps
+// them on screen.
+TEST_F(CuentaConservada, LosTelefonosSonDeLaCuentaQueSeSigue)
+{
+    const struct {
+        const char *caso;
+        QString sigue;
+        bool quedan;
+    } casos[] = {
+        {"la misma cuenta", ana, true},
+        {"otra cuenta", QStringLiteral("otra-cuenta"), false},
+    };
+    for (const auto &c : casos) {
+        AjustesVinculos v(*e.db);
+        v.partirDe(ana, {QStringLiteral("+34 600 111 222")}, QStringLiteral("ana@ejemplo.test"));
+        v.escuchar(c.sigue);
+        EXPECT_EQ(v.cargado(), c.quedan) << c.caso;
+        EXPECT_EQ(v.telefonos().size(), c.quedan ? 1 : 0) << c.caso;
+        EXPECT_EQ(v.correo().isEmpty(), !c.quedan) << c.caso;
+        v.dejar();
+    }
+}
