@@ -141,8 +141,10 @@ TEST_F(CuentaConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
         const QImage queda = guardado->grab().toImage();
         EXPECT_TRUE(primero == queda) << c.caso << ": the pane changed after its first frame";
         EXPECT_TRUE(queda == comoUnoNuevo(guardado->size())) << c.caso << ": not what a fresh pane shows";
+        if (TaApariencia::compartida().oscuro())
+            capturarPng(detalle, "ajustes-cuenta-conservada-oscura");
     }
-    capturarPng(detalle, "ajustes-cuenta-conservada-oscura");
+    capturarPng(detalle, "ajustes-cuenta-conservada");
 }
 
 // The pane is made while the column stands still, before its first visit: that visit shows it,
