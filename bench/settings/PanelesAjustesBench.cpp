@@ -5,10 +5,12 @@
 // session bus; without one, "no notification service"). The first pane of the run is left out:
 // nothing has been heard yet. Reported: the time to that last frame; counters `primer_ms` (the end
 // of the first frame), `cuadros` (frames that painted the pane) and `construcciones` (bodies the
-// pane built: more than one is a frame with an answer missing, then another with it).
+// pane built: more than one is a frame with an answer missing, then another with it). The last one
+// shows Cuenta again in the detail column, which keeps it.
 #include "EjecutarBench.h"
 
 #include "settings/AjustesCuentaPane.h"
+#include "settings/AjustesDetalle.h"
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesNotifPane.h"
 
@@ -152,6 +154,45 @@ void BM_AjustesCuentaMostrado(benchmark::State &state)
     panelMostrado(state, [](AjustesModelo &m) { return new AjustesCuentaPane(m); });
 }
 BENCHMARK(BM_AjustesCuentaMostrado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// Ajustes › Cuenta shown again in the detail column, as a click in the list does (the column keeps
+// the pane once built, or made it ahead while it stood still): Apariencia shown first, then Cuenta,
+// from the pane's selection to the last frame that paints the column.
+void BM_AjustesCuentaEnLaColumna(benchmark::State &state)
+{
+    Mesa mesa;
+    if (mesa.modelo->store().cargando()) {
+        state.SkipWithError("la ficha no llegó");
+        return;
+    }
+    AjustesDetalle detalle(*mesa.modelo);
+    detalle.resize(700, 900);
+    detalle.show();
+    girar(800);   // the column stands still: the account pane is made ahead
+    double primer = 0, cuadros = 0;
+    int n = 0;
+    for (auto _ : state) {
+        mesa.modelo->setPanel(PanelAjustes::apariencia);
+        girar(300);
+        Cuadros obs(&detalle);
+        const Reloj::time_point t0 = Reloj::now();
+        mesa.modelo->setPanel(PanelAjustes::cuenta);
+        girar(300);
+        if (obs.cuadros.empty()) {
+            state.SkipWithError("el panel no se pintó");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(obs.cuadros.back() - t0).count());
+        primer += std::chrono::duration<double, std::milli>(obs.cuadros.front() - t0).count();
+        cuadros += double(obs.cuadros.size());
+        ++n;
+    }
+    if (n) {
+        state.counters["primer_ms"] = primer / n;
+        state.counters["cuadros"] = cuadros / n;
+    }
+}
+BENCHMARK(BM_AjustesCuentaEnLaColumna)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 } // namespace
 

@@ -12,11 +12,14 @@
 #include "model/LectorCampos.h"
 #include "model/RutasModelo.h"
 #include "platform/cliente/Database.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaMarcaEmpresa.h"
 #include "theme/TaTelefono.h"
 #include "theme/TaDeslizarAcciones.h"
 #include "theme/TaEstilo.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -67,6 +70,13 @@ void AjustesVinculos::escuchar(const QString &uid)
         return;
     dejar();
     m_uid = uid;
+    if (uid != m_deUid) {
+        // A pane kept across accounts never shows the last one's numbers.
+        m_deUid = uid;
+        m_telefonos.clear();
+        m_correo.clear();
+        m_cargado = false;
+    }
     const std::optional<std::string> ruta = rutaModelo({QStringLiteral("membresias"), uid});
     if (!ruta)
         return;
@@ -101,11 +111,20 @@ void AjustesVinculos::escuchar(const QString &uid)
     });
 }
 
-void AjustesVinculos::partirDe(const QStringList &telefonos, const QString &correo)
+void AjustesVinculos::partirDe(const QString &uid, const QStringList &telefonos, const QString &correo)
 {
+    m_deUid = uid;
     m_telefonos = telefonos;
     m_correo = correo;
     m_cargado = true;
+}
+
+void AjustesVinculos::aplicarCache()
+{
+    if (!m_escucha.active())
+        return;
+    m_db.entregarPendientes();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 void AjustesVinculos::dejar()
@@ -151,8 +170,13 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     // The linked phones heard by the pane before this one: in the first frame, not a frame after.
     const QString uid = m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid();
     if (const auto &sabidos = m_modelo.vinculosSabidos; sabidos && !uid.isEmpty() && sabidos->uid == uid)
-        m_vinculos.partirDe(sabidos->telefonos, sabidos->correo);
-    connect(&m_modelo.store(), &AjustesStore::cambio, this, &AjustesCuentaPane::refrescar);
+        m_vinculos.partirDe(uid, sabidos->telefonos, sabidos->correo);
+    connect(&m_modelo.store(), &AjustesStore::cambio, this, [this] {
+        // Another account in the same column: its numbers are followed, not the last one's.
+        if (m_vinculos.escuchando() && m_vinculos.uid() != uidActual())
+            seguir();
+        refrescar();
+    });
     connect(&m_vinculos, &AjustesVinculos::cambio, this, [this] {
         m_modelo.vinculosSabidos = AjustesModelo::VinculosSabidos{
             m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid(), m_vinculos.telefonos(), m_vinculos.correo()};
@@ -160,7 +184,18 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     });
     if (m_modelo.cuentas)
         connect(m_modelo.cuentas, &AjustesCuentasPuerto::cambio, this, &AjustesCuentaPane::refrescar);
+    // Its rows take their colours when built (the icons' tints): kept behind another pane, it is
+    // built again for a flip of the appearance or a new company colour, as a fresh one would be.
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, &AjustesCuentaPane::refrescar);
+    connect(&TaMarcaEmpresa::compartida(), &TaMarcaEmpresa::colorMarcaCambio, this, &AjustesCuentaPane::refrescar);
     refrescar();
+    // In a column (the detail's pile of panes) the phones are followed while the column shows,
+    // whether this pane is the one in front or kept behind it.
+    if (QWidget *columna = parentWidget()) {
+        columna->installEventFilter(this);
+        if (columna->isVisible())
+            seguir();
+    }
 }
 
 AjustesCuentaPane::~AjustesCuentaPane()
@@ -171,7 +206,7 @@ AjustesCuentaPane::~AjustesCuentaPane()
 void AjustesCuentaPane::showEvent(QShowEvent *evento)
 {
     AjustesPanel::showEvent(evento);
-    m_vinculos.escuchar(m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid());
+    seguir();
     // A switch's function may start cold: warm it while another account can be entered at once.
     if (AjustesCuentasPuerto *p = m_modelo.cuentas) {
         const QString yo = p->uidActual();
@@ -183,10 +218,41 @@ void AjustesCuentaPane::showEvent(QShowEvent *evento)
     }
 }
 
+QString AjustesCuentaPane::uidActual() const
+{
+    return m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid();
+}
+
+void AjustesCuentaPane::seguir()
+{
+    m_vinculos.escuchar(uidActual());
+    // What the cache holds is in this frame, not the next one.
+    m_vinculos.aplicarCache();
+    refrescar();
+}
+
 void AjustesCuentaPane::hideEvent(QHideEvent *evento)
 {
-    m_vinculos.dejar();
+    // Hidden in its column while another pane shows: still heard, so that a phone changed
+    // meanwhile is in the next visit's first frame. With its column hidden it hears nothing.
+    if (!parentWidget() || !parentWidget()->isVisible())
+        m_vinculos.dejar();
+    // A row left swiped open is closed, as a fresh pane's would be.
+    for (TaDeslizarAcciones *d : filasCuentas())
+        if (d->reposo() != 0)
+            d->cerrar();
     AjustesPanel::hideEvent(evento);
+}
+
+bool AjustesCuentaPane::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == parentWidget()) {
+        if (evento->type() == QEvent::Show)
+            seguir();
+        else if (evento->type() == QEvent::Hide)
+            m_vinculos.dejar();
+    }
+    return AjustesPanel::eventFilter(objeto, evento);
 }
 
 QString AjustesCuentaPane::correo() const
@@ -206,7 +272,8 @@ QString AjustesCuentaPane::firma() const
     QStringList f;
     f << QString::number(int(s.cargando())) << correo() << s.miHandle() << m_modelo.miUid() << s.perfil().fotoUrl << s.perfil().nombre
       << s.empresaId() << s.empresa().nombre
-      << s.empresa().fotoUrl << s.empresa().handle << QString::number(int(m_vinculos.cargado())) << m_vinculos.telefonos();
+      << s.empresa().fotoUrl << s.empresa().handle << QString::number(int(m_vinculos.cargado())) << m_vinculos.telefonos()
+      << QString::number(int(TaApariencia::compartida().oscuro())) << QString::number(TaMarcaEmpresa::compartida().colorMarca().value_or(0));
     if (AjustesCuentasPuerto *p = m_modelo.cuentas) {
         f << p->uidActual();
         for (const AjustesCuentaGuardada &c : p->cuentas())

@@ -29,14 +29,18 @@ class AjustesVinculos : public QObject {
     Q_OBJECT
 public:
     explicit AjustesVinculos(db::Database &db, QObject *parent = nullptr);
-    void escuchar(const QString &uid);   // nothing for an empty uid or the uid already followed
+    // Nothing for an empty uid or the uid already followed; another account's numbers are dropped.
+    void escuchar(const QString &uid);
     void dejar();
     // Starts from what an earlier listen heard (shown until the listen answers otherwise).
-    void partirDe(const QStringList &telefonos, const QString &correo);
+    void partirDe(const QString &uid, const QStringList &telefonos, const QString &correo);
+    // Hands out now what the client's cache answered the listen (nothing when it holds nothing).
+    void aplicarCache();
     const QStringList &telefonos() const { return m_telefonos; }
     const QString &correo() const { return m_correo; }
     bool cargado() const { return m_cargado; }
     bool escuchando() const { return m_escucha.active(); }
+    const QString &uid() const { return m_uid; }
 
 signals:
     void cambio();
@@ -45,6 +49,7 @@ private:
     db::Database &m_db;
     db::ListenerRegistration m_escucha;
     QString m_uid;
+    QString m_deUid;   // whose numbers these are
     QStringList m_telefonos;
     QString m_correo;
     bool m_cargado = false;
@@ -86,13 +91,21 @@ public:
     void cambiarHandle();
     void cambiarFoto();
 
+    // Kept by the detail column: its rows are the store's, the phones' and the saved accounts', all
+    // followed while it is hidden (the phones while its column shows).
+    bool seConserva() const override { return true; }
+
 protected:
     QString firma() const override;
     QWidget *construir() override;
     void showEvent(QShowEvent *evento) override;
     void hideEvent(QHideEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // Follows the linked phones, with what the cache holds of them at once.
+    void seguir();
+    QString uidActual() const;
     QString correo() const;
     bool sinCorreo() const;
     void seccionCuentas(class AjustesFormulario *form);

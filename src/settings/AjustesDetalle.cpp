@@ -3,6 +3,7 @@
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesNovedades.h"
 #include "settings/AjustesPaneles.h"
+#include "settings/AjustesPanel.h"
 
 #include "kit/TaNoDisponible.h"
 #include "gate/AjustesEnlaces.h"
@@ -10,19 +11,24 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kSinPanel = QStringLiteral("Esta sección todavía no está disponible en esta versión.");
+// How long the column stands still after it shows before the account pane is made ahead.
+constexpr int kReservaTrasMs = 400;
 
 QString codificar(const QString &t)
 {
@@ -176,24 +182,93 @@ AjustesDetalle::AjustesDetalle(AjustesModelo &modelo, QWidget *parent) : QWidget
     refrescar();
 }
 
+QWidget *AjustesDetalle::panelConservado(PanelAjustes p) const
+{
+    return m_conservados.value(int(p)).data();
+}
+
+QWidget *AjustesDetalle::hacerPanel(PanelAjustes p)
+{
+    QWidget *w = fabricaPanel ? fabricaPanel(p, m_pila) : nullptr;
+    if (!w)
+        w = new TaNoDisponible(tituloPanel(p), simboloPanel(p), kSinPanel, m_pila);
+    w->setObjectName(QStringLiteral("panel.") + tituloPanel(p));
+    m_pila->addWidget(w);
+    if (auto *a = qobject_cast<AjustesPanel *>(w); a && a->seConserva())
+        m_conservados.insert(int(p), w);
+    return w;
+}
+
 void AjustesDetalle::ponerPanel(PanelAjustes p)
 {
     if (m_panel == p && m_actual)
         return;
     m_panel = p;
-    // A fresh pane each time: the one left goes with its state.
-    if (m_actual) {
+    // A fresh pane each time: the one left goes with its state, unless it is one of those kept.
+    if (m_actual && !m_conservados.values().contains(m_actual)) {
         m_pila->removeWidget(m_actual);
         m_actual->deleteLater();
-        m_actual = nullptr;
     }
-    QWidget *w = fabricaPanel ? fabricaPanel(p, m_pila) : nullptr;
-    if (!w)
-        w = new TaNoDisponible(tituloPanel(p), simboloPanel(p), kSinPanel, m_pila);
-    w->setObjectName(QStringLiteral("panel.") + tituloPanel(p));
+    m_actual = nullptr;
+    QWidget *w = panelConservado(p);
+    if (w) {
+        if (auto *a = qobject_cast<AjustesPanel *>(w))
+            a->alVolver();
+    } else {
+        w = hacerPanel(p);
+    }
     m_actual = w;
-    m_pila->addWidget(w);
     m_pila->setCurrentWidget(w);
+    // A kept pane built again while hidden (the appearance flipped, a phone linked) is laid out
+    // before its frame: the layouts it posted would run after that frame and move its scroll bar.
+    if (m_conservados.contains(int(p)) && isVisible())
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
+void AjustesDetalle::showEvent(QShowEvent *evento)
+{
+    QWidget::showEvent(evento);
+    // The account pane, made once the column has stood still a moment after it shows (never
+    // before its first frame): its first visit shows it as a later one does.
+    if (!m_preparar) {
+        m_preparar = new QTimer(this);
+        m_preparar->setSingleShot(true);
+        m_preparar->setInterval(kReservaTrasMs);
+        connect(m_preparar, &QTimer::timeout, this, &AjustesDetalle::prepararReserva);
+    }
+    m_preparar->start();
+}
+
+void AjustesDetalle::hideEvent(QHideEvent *evento)
+{
+    QWidget::hideEvent(evento);
+    if (m_preparar)
+        m_preparar->stop();
+}
+
+void AjustesDetalle::prepararReserva()
+{
+    const PanelAjustes p = PanelAjustes::cuenta;
+    if (!isVisible() || panelConservado(p) || m_panel == p || !m_modelo.paneles().contains(p))
+        return;
+    if (m_modelo.store().cargando()) {
+        m_preparar->start();   // the form, not the skeleton
+        return;
+    }
+    QWidget *w = hacerPanel(p);
+    if (!m_conservados.contains(int(p))) {
+        // Not one kept (another factory): nothing to make ahead.
+        m_pila->removeWidget(w);
+        w->deleteLater();
+        return;
+    }
+    // Polished, laid out at the pile's size and painted once off screen, as its first frame would.
+    w->setGeometry(m_pila->rect());
+    w->ensurePolished();
+    QImage lienzo(m_pila->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    lienzo.setDevicePixelRatio(devicePixelRatioF());
+    w->render(&lienzo);
 }
 
 void AjustesDetalle::refrescar()

@@ -2,11 +2,14 @@
 // The settings detail column: the selected pane's title with the company's name, the "Cuenta"
 // menu (password-reset mail, sign out, delete account, each destructive one confirmed) and the
 // "Ayuda" menu (support mail, legal pages), one pane in a QStackedWidget (built afresh at every
-// change of pane: the release notes are built here, the panes still to come show their title as a
-// placeholder), and the message banner at the bottom (the chip of the settings store's error or
+// change of pane, but for the panes that are kept once built, and the account pane built ahead in
+// an idle moment after the column shows: the release notes are built here, the panes still to
+// come show their title as a placeholder), and the message banner at the bottom (the chip of the settings store's error or
 // notice, else the workspaces store's) with its close button. GUI thread only.
 #include "settings/PanelAjustes.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -17,6 +20,7 @@ class AjustesModelo;
 class QLabel;
 class QMenu;
 class QStackedWidget;
+class QTimer;
 class QToolButton;
 
 // The support mail link: "mailto:<address>?subject=Soporte%20Tandelo&body=…" with the company and
@@ -40,6 +44,8 @@ public:
     std::function<bool(const QString &titulo, const QString &mensaje, const QString &boton)> confirmar;
 
     QWidget *panelActual() const { return m_actual; }
+    // The pane kept for `p` (built ahead or shown before), shown or not; null: none.
+    QWidget *panelConservado(PanelAjustes p) const;
     QLabel *titulo() const { return m_titulo; }
     QLabel *subtitulo() const { return m_subtitulo; }
     QMenu *menuCuenta() const { return m_menuCuenta; }
@@ -52,9 +58,15 @@ public:
     void pedirCerrarSesion();
     void pedirEliminarCuenta();
 
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
+
 private:
     void refrescar();
     void ponerPanel(PanelAjustes p);
+    QWidget *hacerPanel(PanelAjustes p);
+    void prepararReserva();
 
     AjustesModelo &m_modelo;
     QLabel *m_titulo = nullptr;
@@ -64,6 +76,9 @@ private:
     QStackedWidget *m_pila = nullptr;
     QWidget *m_actual = nullptr;
     std::optional<PanelAjustes> m_panel;
+    // The panes kept once built, by pane (at most one each of the nine).
+    QHash<int, QPointer<QWidget>> m_conservados;
+    QTimer *m_preparar = nullptr;
     QWidget *m_banda = nullptr;
     AjustesMensaje *m_mensaje = nullptr;
     QToolButton *m_cerrarMensaje = nullptr;

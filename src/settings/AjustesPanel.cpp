@@ -63,6 +63,12 @@ void AjustesPanel::refrescar()
     }
 }
 
+void AjustesPanel::alVolver()
+{
+    if (AjustesFormulario *f = formulario())
+        f->verticalScrollBar()->setValue(0);
+}
+
 void AjustesPanel::ponerArriba(QWidget *w)
 {
     w->setParent(this);

@@ -25,6 +25,12 @@ public:
     AjustesFormulario *formulario() const;
     // How many times the body was built (a change that shows nothing new builds nothing).
     int construcciones() const { return m_construcciones; }
+    // Whether the detail column keeps this pane once built (hidden while another pane shows) and
+    // shows it again at the next visit instead of building a fresh one: a pane whose body is only
+    // what its firma says, kept current while hidden. None by default.
+    virtual bool seConserva() const { return false; }
+    // A kept pane shown again starts as a fresh one would: its form at the top.
+    virtual void alVolver();
 
 protected:
     // A text that differs whenever the body would show something else.

@@ -13,6 +13,7 @@
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
 #include "theme/TaCargandoFila.h"
+#include "theme/TaErrorFila.h"
 #include "theme/TaMenuFila.h"
 #include "theme/TaMenuPopover.h"
 #include "theme/TaMovimiento.h"
@@ -179,6 +180,83 @@ TEST_F(DetallePost, UnPostVistoAntesAbreConSusComentariosEnElMismoCuadro)
     EXPECT_TRUE(primero == queda) << "the column changed after its first frame";
     EXPECT_GT(tarjeta(a)->lista()->height(), 30 * 40);
     capturarPng(a.ventana.get(), "feed_detalle_comentarios_reabierto");
+}
+
+// The same when another post was shown before, whatever its card's height: the post's card is laid
+// out at its own height in that frame, not at the one shown before (it used to be set after the
+// column's layouts were settled, so the first frame cut a taller card, or left a shorter one's
+// room, and the comments card moved a frame later).
+TEST_F(DetallePost, OtroPostAntesNoMueveLaColumnaTrasElPrimerCuadro)
+{
+    for (int i = 0; i < 40; ++i)
+        escribirComentario("c" + std::to_string(100 + i), i % 2 ? beto : ana, QStringLiteral("comentario %1").arg(i), 1767000100 + i);
+    ASSERT_TRUE(esperarQue([&] { return tarjeta(a)->filas()->rowCount() == 30; }));
+    const QString largo = QStringLiteral("Una línea larga de la publicación anterior que ocupa varias líneas de la tarjeta. ").repeated(6);
+    const struct {
+        const char *id;
+        const char *titulo;
+        QString contenido;
+    } casos[] = {
+        {"p2", "Un título", largo},   // taller than p1's card
+        {"p3", "", QStringLiteral("Ok")},   // as short as a card gets
+    };
+    int segundos = 1767000500;
+    for (const auto &c : casos) {
+        ASSERT_TRUE(e.escribir(post(c.id), Value::map({{"autorUid", Value(beto.toStdString())},
+                                                       {"autor", Value("Beto Gil")},
+                                                       {"titulo", Value(std::string(c.titulo))},
+                                                       {"contenido", Value(c.contenido.toStdString())},
+                                                       {"comentarios", Value(0)},
+                                                       {"ts", Value(db::Timestamp{segundos++, 0})}})));
+        const QString id = QString::fromLatin1(c.id);
+        ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(id) != nullptr; })) << c.id;
+        a.modelo->ponerSelId(id);
+        ASSERT_TRUE(esperarQue([&] { return vista(a)->postId() == id && tarjeta(a)->estado() == QStringLiteral("vacio"); })) << c.id;
+        girar(300);
+
+        a.modelo->ponerSelId(QStringLiteral("p1"));
+        ASSERT_EQ(vista(a)->postId(), QStringLiteral("p1"));
+        QWidget *columna = vista(a)->desplazable()->viewport();
+        const QImage primero = columna->grab().toImage();
+        girar(600);
+        const QImage queda = columna->grab().toImage();
+        EXPECT_TRUE(primero == queda) << c.id << ": the column changed after its first frame";
+        capturarPng(a.ventana.get(), QStringLiteral("feed_detalle_tras_%1").arg(id));
+    }
+}
+
+// The load error's row keeps its sizes (every layout pass of the states asks them of it, shown or
+// not): at each width, in any order, and after its message changes text and font, they are those
+// a plain row with the same parts gives.
+TEST_F(DetallePost, LaFilaDeErrorMideComoUnaSinMemoria)
+{
+    auto *fila = tarjeta(a)->findChild<TaErrorFila *>(QStringLiteral("errorComentarios"));
+    ASSERT_TRUE(fila);
+    fila->ensurePolished();
+    TaErrorFila plana(QStringLiteral("Vuelve a intentarlo en un momento."), QStringLiteral("No se pudieron cargar los comentarios"), [] {});
+    plana.setFont(fila->font());
+    plana.ensurePolished();
+    const int anchos[] = {700, 140, 360, 140, 90, 700, 260};
+    const auto iguales = [&](const char *cuando) {
+        for (int w : anchos)
+            EXPECT_EQ(fila->heightForWidth(w), plana.heightForWidth(w)) << cuando << ", width " << w;
+        EXPECT_EQ(fila->sizeHint(), plana.sizeHint()) << cuando;
+        EXPECT_EQ(fila->minimumSizeHint(), plana.minimumSizeHint()) << cuando;
+    };
+    iguales("as made");
+    const int antes = fila->heightForWidth(140);
+
+    // The message in a larger font and with another text (both layouts told, as a shown row's are).
+    QFont mayor = fila->etiquetaMensaje()->font();
+    mayor.setPixelSize(24);
+    const QString otroTexto = QStringLiteral("El servicio no respondió a tiempo; vuelve a intentarlo dentro de un momento.");
+    for (TaErrorFila *r : {fila, &plana}) {
+        r->etiquetaMensaje()->setFont(mayor);
+        r->etiquetaMensaje()->setText(otroTexto);
+        r->layout()->invalidate();
+    }
+    EXPECT_GT(plana.heightForWidth(140), antes) << "the larger message measures the same";
+    iguales("after the message changed");
 }
 
 TEST_F(DetallePost, MencionRespuestaYReaccionDesdeLaFilaPintada)

@@ -80,17 +80,20 @@ FeedDetallePost::~FeedDetallePost() { cerrarHojas(); }
 void FeedDetallePost::fijar(const FeedPostPtr &post)
 {
     const QString id = post ? post->id : QString();
-    if (id != m_postId) {
+    const bool otro = id != m_postId;
+    if (otro) {
         // Another post: a fresh composer, no picked mentions, no sheet of the old post's comments.
         m_postId = id;
         cerrarHojas();
         m_composer->vaciar();
-        arrancar();
     }
     if (post != m_tarjeta->post())
         m_tarjeta->fijar(post);
     else if (post)
         m_tarjeta->rehacer();
+    // After the card: the layouts `arrancar` settles take its height, not the one of the post before.
+    if (otro)
+        arrancar();
 }
 
 void FeedDetallePost::arrancar()
