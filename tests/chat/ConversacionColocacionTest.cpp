@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -502,4 +503,56 @@ TEST_F(VistaColocacion, UnCambioEntreChatsLargosNoCambiaElAnchoDeLaLista)
         QScrollBar *b = v.lista()->verticalScrollBar();
         EXPECT_EQ(b->value(), b->maximum()) << c.chat;
     }
+}
+
+// The return-to-end button through a switch: it shows only for a list left far from its end. A
+// new range reached the view before the placement put the list back at its end, so the button
+// showed and hid again within every opening of a long chat (a styled button shown: a polish and a
+// layout of its corner). From a chat left scrolled up it hides, once.
+TEST_F(VistaColocacion, UnCambioNoEnciendeElBotonDeIrAlFinal)
+{
+    sembrar(320, "c1");
+    sembrar(320, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.resize(700, 700);
+    v.show();
+    for (const char *id : {"c1", "c2"}) {
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() >= 300; }));
+        QTest::qWait(300);
+    }
+    struct Caso {
+        const char *chat;
+        bool subir;   // the chat left is scrolled up first
+        int muestras, ocultas;
+    };
+    const Caso casos[] = {{"c1", false, 0, 0}, {"c2", false, 0, 0}, {"c1", true, 0, 1}};
+    for (const Caso &c : casos) {
+        QTest::qWait(200);
+        QScrollBar *b = v.lista()->verticalScrollBar();
+        if (c.subir) {
+            b->setValue(b->maximum() / 2);
+            ASSERT_TRUE(esperarQue([&] { return v.botonBajar()->isVisible(); }));
+        }
+        struct Filtro : QObject {
+            int muestras = 0, ocultas = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                muestras += e->type() == QEvent::Show;
+                ocultas += e->type() == QEvent::Hide;
+                return false;
+            }
+        } filtro;
+        v.botonBajar()->installEventFilter(&filtro);
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(c.chat)));
+        v.botonBajar()->removeEventFilter(&filtro);
+        EXPECT_EQ(filtro.muestras, c.muestras) << c.chat;
+        EXPECT_EQ(filtro.ocultas, c.ocultas) << c.chat;
+        EXPECT_FALSE(v.botonBajar()->isVisible()) << c.chat;
+        EXPECT_EQ(b->value(), b->maximum()) << c.chat;
+    }
+    // Scrolled away by the user, it shows.
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    b->setValue(b->maximum() / 2);
+    EXPECT_TRUE(esperarQue([&] { return v.botonBajar()->isVisible(); }));
 }

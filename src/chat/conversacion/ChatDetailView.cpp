@@ -558,7 +558,11 @@ QString ChatDetailView::placeholderComposer() const
 void ChatDetailView::seguirScroll()
 {
     const QScrollBar *b = m_lista->verticalScrollBar();
-    const bool lejos = b->maximum() - b->value() > kLejosDelFinal;
+    // A new range under a list that follows its end: the placement's own handler, after this one,
+    // puts it back there (the return-to-end button showed and hid again in every opening). A move
+    // is the list's own position (the placement learns of the user's moves after this, too).
+    const bool siguiendo = !m_seguirValor && m_colocacion && m_colocacion->pegadoAlFinal();
+    const bool lejos = !siguiendo && b->maximum() - b->value() > kLejosDelFinal;
     if (lejos != m_lejosDelFinal) {
         m_lejosDelFinal = lejos;
         refrescarBajar();
