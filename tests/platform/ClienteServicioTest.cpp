@@ -742,6 +742,11 @@ TEST_P(ClienteServicio, EscucharOtraVezRetomaLaVistaSoloConLosMismosDocumentos)
              ASSERT_TRUE(esperarQue([&] { return !otra.snaps.empty() && otra.ultima().size() == 4; }));
          },
          {{"m2", 0}, {"m3", 0}}, {{"m1", 0}, {"m2", 0}, {"m3", 0}}, 0},
+        {"llega uno mientras nadie escucha",
+         [this](Database &, const std::string &col, Grabadora &) {
+             escribirComoServicio({Mutation::set(Path::parse(col + "/m5").value(), Value::map({{"n", 5}, {"x", 5}}))});
+         },
+         {{"m2", 0}, {"m3", 0}, {"m4", 0}}, {{"m3", 0}, {"m4", 0}, {"m5", 5}}, 1},
         {"otra persona entra y sale",
          [](Database &a, const std::string &, Grabadora &) {
              a.setUser("bea", "uid:bea");
@@ -796,6 +801,43 @@ TEST_P(ClienteServicio, EscucharOtraVezRetomaLaVistaSoloConLosMismosDocumentos)
         ro.remove();
         locales.clear();
     }
+}
+
+// The views kept are bounded: those of the newest targets let go of only.
+TEST_P(ClienteServicio, LasVistasRecordadasSonLasDeLosUltimosObjetivos)
+{
+    srv.miembro("e1", "ana");
+    const std::size_t n = Database::kVistasRecordadas + 2;
+    std::vector<Mutation> m;
+    for (std::size_t c = 0; c < n; ++c)
+        m.push_back(Mutation::set(Path::parse("empresas/e1/chats/t" + std::to_string(c) + "/mensajes/m0").value(),
+                                  Value::map({{"n", 0}})));
+    escribirComoServicio(std::move(m));
+    QTemporaryDir cache;
+    auto a = cliente("ana", cache.filePath("main").toStdString());
+    const auto consulta = [&](std::size_t c) {
+        return a->collection("empresas/e1/chats/t" + std::to_string(c) + "/mensajes").orderBy(FieldPath{"n"});
+    };
+    for (std::size_t c = 0; c < n; ++c) {
+        Grabadora g;
+        auto r = consulta(c).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; })) << c;
+        r.remove();
+    }
+    const struct {
+        std::size_t chat;
+        std::uint64_t retomadas;
+    } casos[] = {{n - Database::kVistasRecordadas, 1}, {n - 1, 1}, {1, 0}, {0, 0}};   // each let go of again last
+    for (const auto &c : casos) {
+        const std::uint64_t antes = a->vistasRetomadas();
+        Grabadora g;
+        auto r = consulta(c.chat).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); })) << c.chat;
+        EXPECT_EQ(a->vistasRetomadas() - antes, c.retomadas) << c.chat;
+        EXPECT_EQ(ids(g.snaps[0]), std::vector<std::string>{"m0"}) << c.chat;
+        r.remove();
+    }
+    locales.clear();
 }
 
 // A client started again on its cache resumes its listen; what the service changed meanwhile

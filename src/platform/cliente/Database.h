@@ -88,6 +88,9 @@ public:
     // Query listens whose first answer took over the view a listener of the same target let go
     // of, rather than building one from the cache's documents (lets tests see it).
     std::uint64_t vistasRetomadas() const { return m_vistasRetomadas; }
+    // The targets let go of that keep their view (the newest), and the documents those hold at most.
+    static constexpr std::size_t kVistasRecordadas = 8;
+    static constexpr std::size_t kDocumentosEnVistas = 1000;
     // Lets go of the parsed documents that no listener holds and no pending write touches (those
     // of listeners removed since): they stay in the cache and are read from it again when asked
     // for. For an area left a while; a listener attached again soon finds them parsed otherwise.
@@ -200,8 +203,6 @@ private:
         std::unique_ptr<QueryView> vista;
     };
     static constexpr std::size_t kObjetivosRecordados = 16;
-    static constexpr std::size_t kVistasRecordadas = 8;
-    static constexpr std::size_t kDocumentosEnVistas = 1000;
     // Views taken over by a listen again (tests).
     std::uint64_t m_vistasRetomadas = 0;
     std::deque<ObjetivoRecordado> m_recordados;   // the newest last
