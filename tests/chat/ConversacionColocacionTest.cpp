@@ -14,6 +14,8 @@
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
@@ -444,4 +446,113 @@ TEST_F(VistaColocacion, UnCambioDeChatNoQuitaFilaAFilaLasDelQueSeDeja)
     ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
     QTest::qWait(300);
     EXPECT_EQ(v.lista()->viewport()->grab().toImage(), antes);
+}
+
+// A switch between two long chats keeps the list's width: emptying the model for the next chat
+// hid the scroll bar (no range) and the rows that came then showed it again, so the viewport went
+// wider and narrower within the opening, and the list was laid out for each width (every row's
+// size asked again at a width it was not kept for). The scroll bar stays, the viewport keeps its
+// size, the rows keep their width; a short chat after a long one still loses the bar, and the
+// long one gets it back.
+TEST_F(VistaColocacion, UnCambioEntreChatsLargosNoCambiaElAnchoDeLaLista)
+{
+    sembrar(320, "c1");
+    sembrar(320, "c2");
+    ASSERT_TRUE(chat("c3", "Corto"));
+    sembrar(3, "c3");
+    ChatDetailView &v = *sa.vista;
+    v.resize(700, 700);
+    v.show();
+    for (const char *id : {"c1", "c2", "c3"}) {
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() > 0; }));
+        QTest::qWait(300);
+    }
+    struct Caso {
+        const char *chat;
+        bool barra;           // the scroll bar shows once open
+        bool mismoViewport;   // the viewport kept its size through the switch
+    };
+    const Caso casos[] = {{"c1", true, false}, {"c2", true, true}, {"c1", true, true}, {"c3", false, false}};
+    for (const Caso &c : casos) {
+        QTest::qWait(200);
+        QList<QSize> tamanos;
+        QList<int> anchos;
+        struct Filtro : QObject {
+            QList<QSize> *tamanos;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Resize)
+                    *tamanos << static_cast<QResizeEvent *>(e)->size();
+                return false;
+            }
+        } filtro;
+        filtro.tamanos = &tamanos;
+        v.lista()->viewport()->installEventFilter(&filtro);
+        const QSize antes = v.lista()->viewport()->size();
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(c.chat)));
+        v.lista()->viewport()->removeEventFilter(&filtro);
+        EXPECT_EQ(v.lista()->verticalScrollBar()->isVisible(), c.barra) << c.chat;
+        if (c.mismoViewport) {
+            EXPECT_TRUE(tamanos.isEmpty()) << c.chat << ": " << tamanos.size() << " resizes";
+            EXPECT_EQ(v.lista()->viewport()->size(), antes) << c.chat;
+        } else {
+            EXPECT_NE(v.lista()->viewport()->size(), antes) << c.chat;
+        }
+        EXPECT_EQ(v.delegado()->ancho(), v.lista()->viewport()->width()) << c.chat;
+        QScrollBar *b = v.lista()->verticalScrollBar();
+        EXPECT_EQ(b->value(), b->maximum()) << c.chat;
+    }
+}
+
+// The return-to-end button through a switch: it shows only for a list left far from its end. A
+// new range reached the view before the placement put the list back at its end, so the button
+// showed and hid again within every opening of a long chat (a styled button shown: a polish and a
+// layout of its corner). From a chat left scrolled up it hides, once.
+TEST_F(VistaColocacion, UnCambioNoEnciendeElBotonDeIrAlFinal)
+{
+    sembrar(320, "c1");
+    sembrar(320, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.resize(700, 700);
+    v.show();
+    for (const char *id : {"c1", "c2"}) {
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() >= 300; }));
+        QTest::qWait(300);
+    }
+    struct Caso {
+        const char *chat;
+        bool subir;   // the chat left is scrolled up first
+        int muestras, ocultas;
+    };
+    const Caso casos[] = {{"c1", false, 0, 0}, {"c2", false, 0, 0}, {"c1", true, 0, 1}};
+    for (const Caso &c : casos) {
+        QTest::qWait(200);
+        QScrollBar *b = v.lista()->verticalScrollBar();
+        if (c.subir) {
+            b->setValue(b->maximum() / 2);
+            ASSERT_TRUE(esperarQue([&] { return v.botonBajar()->isVisible(); }));
+        }
+        struct Filtro : QObject {
+            int muestras = 0, ocultas = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                muestras += e->type() == QEvent::Show;
+                ocultas += e->type() == QEvent::Hide;
+                return false;
+            }
+        } filtro;
+        v.botonBajar()->installEventFilter(&filtro);
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(c.chat)));
+        v.botonBajar()->removeEventFilter(&filtro);
+        EXPECT_EQ(filtro.muestras, c.muestras) << c.chat;
+        EXPECT_EQ(filtro.ocultas, c.ocultas) << c.chat;
+        EXPECT_FALSE(v.botonBajar()->isVisible()) << c.chat;
+        EXPECT_EQ(b->value(), b->maximum()) << c.chat;
+    }
+    // Scrolled away by the user, it shows.
+    QScrollBar *b = v.lista()->verticalScrollBar();
+    b->setValue(b->maximum() / 2);
+    EXPECT_TRUE(esperarQue([&] { return v.botonBajar()->isVisible(); }));
 }

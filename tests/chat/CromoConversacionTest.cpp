@@ -569,6 +569,23 @@ TEST_F(EntornoVista, ElBotonDeHilosCuentaHilosConRespuestasNuevas)
     ASSERT_TRUE(esperarQue([&] { return badge->n() == 0; }));
     EXPECT_FALSE(badge->isVisible());
     EXPECT_EQ(hilos->accessibleDescription(), "Sin respuestas nuevas");
+    // A thread of a person blocked does not count (her messages are not shown); named by the
+    // directory otherwise than in its document, it does.
+    ASSERT_TRUE(conHilo("a", 1, 4, 0));
+    ASSERT_TRUE(esperarQue([&] { return badge->n() == 1; }));
+    sa.bloqueos->bloquear(bea, QStringLiteral("Bea"));
+    ASSERT_TRUE(esperarQue([&] { return badge->n() == 0; }));
+    EXPECT_EQ(v.hilosConNuevas(), 0);
+    sa.bloqueos->desbloquear(bea);
+    ASSERT_TRUE(esperarQue([&] { return badge->n() == 1; }));
+    ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Beatriz"}})));
+    ASSERT_TRUE(esperarQue([&] {
+        return std::any_of(v.modelo()->filas().cbegin(), v.modelo()->filas().cend(), [](const TaFilaMensaje &f) {
+            return f.tipo == TaFilaMensaje::Tipo::mensaje && f.mensaje->autorNombre == QLatin1String("Beatriz");
+        });
+    }));
+    EXPECT_EQ(v.hilosConNuevas(), 1);
+    EXPECT_EQ(badge->n(), 1);
 }
 
 TEST_F(EntornoVista, RecordarUnMensajeGuardaElRecordatorioPersonal)

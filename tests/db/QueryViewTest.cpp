@@ -253,3 +253,62 @@ TEST(VistaConsulta, ResetEnOrdenAlReves)
                 << q.canonicalId();
         }
 }
+
+// Whether a view holds exactly the matches of a list of documents, against a view reset with
+// them: the same whenever it says so (its changes from nothing then give the same list), and it
+// says so for the documents it was built from, in any order, with non-matching ones among them.
+TEST(VistaConsulta, SostieneExactamenteLoQueUnResetDaria)
+{
+    const Query q = Query(ruta("m")).where(FieldPath{"autor"}, Operator::Equal, "u1").orderBy(FieldPath{"ts"}).limitToLast(3);
+    std::vector<Document> base;
+    for (int i = 0; i < 6; ++i)
+        base.push_back(msg("d" + std::to_string(i), 100 + i));
+    base.push_back(msg("otro", 50, "u2"));   // matches nothing
+    QueryView v(q);
+    v.reset(base);
+    const auto sin = [&](const std::string &id) {
+        std::vector<Document> r;
+        for (const Document &d : base)
+            if (d.id() != id)
+                r.push_back(d);
+        return r;
+    };
+    const auto con = [&](const Document &d) {
+        std::vector<Document> r = sin(std::string(d.id()));
+        r.push_back(d);
+        return r;
+    };
+    const struct {
+        const char *nombre;
+        std::vector<Document> docs;
+        bool mismo;
+    } casos[] = {
+        {"los mismos", base, true},
+        {"al revés", std::vector<Document>(base.rbegin(), base.rend()), true},
+        {"sin el que no encaja", sin("otro"), true},
+        {"uno de fuera de la ventana menos", sin("d0"), false},
+        {"uno de la ventana menos", sin("d5"), false},
+        {"uno más", con(msg("d9", 90)), false},
+        {"uno más que no encaja", con(msg("d9", 90, "u2")), true},
+        {"uno cambiado", con(msg("d4", 104, "u1").withFields(Value::map({{"ts", ts(104)}, {"autor", "u1"}, {"x", 1}}))), false},
+        {"uno igual copiado aparte", con(msg("d4", 104)), true},
+        {"uno que ya no encaja", con(msg("d4", 104, "u2")), false},
+        {"ninguno", {}, false},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(v.holdsExactly(c.docs), c.mismo) << c.nombre;
+        QueryView otra(q);
+        otra.reset(c.docs);
+        if (c.mismo) {
+            EXPECT_EQ(v.documents(), otra.documents()) << c.nombre;
+            EXPECT_EQ(v.asAdded().applyTo({}), q.run(c.docs)) << c.nombre;
+            EXPECT_EQ(v.matchingCount(), otra.matchingCount()) << c.nombre;
+        }
+    }
+    // An empty view holds exactly what matches nothing.
+    QueryView vacia(q);
+    EXPECT_TRUE(vacia.holdsExactly({}));
+    EXPECT_TRUE(vacia.holdsExactly(std::vector<Document>{msg("otro", 50, "u2")}));
+    EXPECT_FALSE(vacia.holdsExactly(base));
+    EXPECT_TRUE(vacia.asAdded().empty());
+}

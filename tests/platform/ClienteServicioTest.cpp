@@ -710,6 +710,136 @@ TEST_P(ClienteServicio, EscucharOtraVezEmpiezaPorLoQueLaCacheGuarda)
     EXPECT_EQ(ids(g.snaps[0]), (Ids{"m4", "m5", "m6"}));
 }
 
+// A query listened to again takes over the view its last listener let go of only when the cache's
+// answer holds the very documents that view does; otherwise the view is built from them. Either
+// way the first answer is the cache's: a document another listener saw change or go meanwhile, a
+// sign-in of someone else in between (the views are dropped then).
+TEST_P(ClienteServicio, EscucharOtraVezRetomaLaVistaSoloConLosMismosDocumentos)
+{
+    srv.miembro("e1", "ana");
+    using Valores = std::vector<std::pair<std::string, std::int64_t>>;   // id, field "x"
+    const struct {
+        const char *nombre;
+        // What happens between letting go and listening again, through `otra` (a listener of the
+        // whole collection) or the client `a` itself.
+        std::function<void(Database &, const std::string &, Grabadora &)> entre;
+        Valores esperados;   // the first answer, the cache's
+        Valores alDia;       // the service's after it
+        std::uint64_t retomadas;
+    } casos[] = {
+        {"nada", [](Database &, const std::string &, Grabadora &) {}, {{"m2", 0}, {"m3", 0}, {"m4", 0}},
+         {{"m2", 0}, {"m3", 0}, {"m4", 0}}, 1},
+        {"otra escucha ve un cambio",
+         [this](Database &, const std::string &col, Grabadora &otra) {
+             escribirComoServicio(
+                 {Mutation::set(Path::parse(col + "/m3").value(), Value::map({{"n", 3}, {"x", 7}}))});
+             ASSERT_TRUE(esperarQue([&] { return !otra.snaps.empty() && otra.ultima().documents()[3].get("x") == Value(7); }));
+         },
+         {{"m2", 0}, {"m3", 7}, {"m4", 0}}, {{"m2", 0}, {"m3", 7}, {"m4", 0}}, 0},
+        {"otra escucha ve uno irse",
+         [this](Database &, const std::string &col, Grabadora &otra) {
+             escribirComoServicio({Mutation::deleteDocument(Path::parse(col + "/m4").value())});
+             ASSERT_TRUE(esperarQue([&] { return !otra.snaps.empty() && otra.ultima().size() == 4; }));
+         },
+         {{"m2", 0}, {"m3", 0}}, {{"m1", 0}, {"m2", 0}, {"m3", 0}}, 0},
+        {"llega uno mientras nadie escucha",
+         [this](Database &, const std::string &col, Grabadora &) {
+             escribirComoServicio({Mutation::set(Path::parse(col + "/m5").value(), Value::map({{"n", 5}, {"x", 5}}))});
+         },
+         {{"m2", 0}, {"m3", 0}, {"m4", 0}}, {{"m3", 0}, {"m4", 0}, {"m5", 5}}, 1},
+        {"otra persona entra y sale",
+         [](Database &a, const std::string &, Grabadora &) {
+             a.setUser("bea", "uid:bea");
+             a.setUser("ana", "uid:ana");
+         },
+         {{"m2", 0}, {"m3", 0}, {"m4", 0}}, {{"m2", 0}, {"m3", 0}, {"m4", 0}}, 0},
+    };
+    int k = 0;
+    for (const auto &c : casos) {
+        const std::string col = "empresas/e1/chats/v" + std::to_string(k++) + "/mensajes";
+        std::vector<Mutation> m;
+        for (int i = 0; i < 5; ++i)
+            m.push_back(Mutation::set(Path::parse(col + "/m" + std::to_string(i)).value(), Value::map({{"n", i}})));
+        escribirComoServicio(std::move(m));
+        QTemporaryDir cache;
+        auto a = cliente("ana", cache.filePath("main").toStdString());
+        const auto ventana = [&] { return a->collection(col).orderBy(FieldPath{"n"}).limitToLast(3); };
+        Grabadora otra;
+        auto ro = a->collection(col).orderBy(FieldPath{"n"}).addSnapshotListener(otra.listener());
+        {
+            Grabadora g;
+            auto r = ventana().addSnapshotListener(g.listener());
+            ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; })) << c.nombre;
+            ASSERT_TRUE(esperarQue([&] { return !otra.snaps.empty() && otra.ultima().size() == 5; })) << c.nombre;
+            r.remove();
+        }
+        c.entre(*a, col, otra);
+        const std::uint64_t antes = a->vistasRetomadas();
+        Grabadora g;
+        auto r = ventana().addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); })) << c.nombre;
+        EXPECT_EQ(a->vistasRetomadas() - antes, c.retomadas) << c.nombre;
+        const QuerySnapshot &primera = g.snaps[0];
+        EXPECT_TRUE(primera.metadata().isFromCache) << c.nombre;
+        Valores vistos;
+        for (const DocumentSnapshot &d : primera.documents())
+            vistos.emplace_back(std::string(d.id()), d.get("x").integerValue());
+        EXPECT_EQ(vistos, c.esperados) << c.nombre;
+        // Its changes are a list built from nothing, in order.
+        ASSERT_EQ(primera.documentChanges().size(), c.esperados.size()) << c.nombre;
+        for (std::size_t i = 0; i < c.esperados.size(); ++i) {
+            EXPECT_EQ(primera.documentChanges()[i].type, DocumentChange::Type::Added) << c.nombre;
+            EXPECT_EQ(primera.documentChanges()[i].newIndex, int(i)) << c.nombre;
+        }
+        // And the service's answer after it.
+        ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache; })) << c.nombre;
+        Valores alDia;
+        for (const DocumentSnapshot &d : g.ultima().documents())
+            alDia.emplace_back(std::string(d.id()), d.get("x").integerValue());
+        EXPECT_EQ(alDia, c.alDia) << c.nombre;
+        r.remove();
+        ro.remove();
+        locales.clear();
+    }
+}
+
+// The views kept are bounded: those of the newest targets let go of only.
+TEST_P(ClienteServicio, LasVistasRecordadasSonLasDeLosUltimosObjetivos)
+{
+    srv.miembro("e1", "ana");
+    const std::size_t n = Database::kVistasRecordadas + 2;
+    std::vector<Mutation> m;
+    for (std::size_t c = 0; c < n; ++c)
+        m.push_back(Mutation::set(Path::parse("empresas/e1/chats/t" + std::to_string(c) + "/mensajes/m0").value(),
+                                  Value::map({{"n", 0}})));
+    escribirComoServicio(std::move(m));
+    QTemporaryDir cache;
+    auto a = cliente("ana", cache.filePath("main").toStdString());
+    const auto consulta = [&](std::size_t c) {
+        return a->collection("empresas/e1/chats/t" + std::to_string(c) + "/mensajes").orderBy(FieldPath{"n"});
+    };
+    for (std::size_t c = 0; c < n; ++c) {
+        Grabadora g;
+        auto r = consulta(c).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty() && !g.ultima().metadata().isFromCache; })) << c;
+        r.remove();
+    }
+    const struct {
+        std::size_t chat;
+        std::uint64_t retomadas;
+    } casos[] = {{n - Database::kVistasRecordadas, 1}, {n - 1, 1}, {1, 0}, {0, 0}};   // each let go of again last
+    for (const auto &c : casos) {
+        const std::uint64_t antes = a->vistasRetomadas();
+        Grabadora g;
+        auto r = consulta(c.chat).addSnapshotListener(g.listener());
+        ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); })) << c.chat;
+        EXPECT_EQ(a->vistasRetomadas() - antes, c.retomadas) << c.chat;
+        EXPECT_EQ(ids(g.snaps[0]), std::vector<std::string>{"m0"}) << c.chat;
+        r.remove();
+    }
+    locales.clear();
+}
+
 // A client started again on its cache resumes its listen; what the service changed meanwhile
 // (one change a round, after the rounds before) reaches the listener and the cache's list of the
 // result's members: a client with no service to reach shows the service's result afterwards.

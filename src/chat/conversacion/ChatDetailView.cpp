@@ -423,6 +423,14 @@ void ChatDetailView::cambiarDeConversacion()
     // The sheets of this opening act on its stores, never on the ones left behind.
     delete m_acciones.data();
     m_acciones = new HojasAcciones(contextoHojas(), this);
+    // The scroll bar the chat left showed stays through the opening: emptying the model leaves
+    // no range, which hid it, and the rows that came showed it again, so the list was laid out for
+    // a wider viewport and again for the narrower one (every row's size asked at a width it is not
+    // kept for). Its policy is put back once the rows are in: a chat with no room to scroll hides
+    // it then.
+    const bool conBarra = m_lista->verticalScrollBar()->isVisible();
+    if (conBarra)
+        m_lista->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_modelo->vaciar();
     m_conNombre = {};
     m_colocacion->empezar();
@@ -463,6 +471,8 @@ void ChatDetailView::cambiarDeConversacion()
 
     if (m_refrescos == refrescos)
         refrescar();
+    if (conBarra)
+        m_lista->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (puedeEscribir() && isVisible())
         m_campo->setFocus();
     emit conversacionAbierta(m_chat.id);
@@ -548,7 +558,11 @@ QString ChatDetailView::placeholderComposer() const
 void ChatDetailView::seguirScroll()
 {
     const QScrollBar *b = m_lista->verticalScrollBar();
-    const bool lejos = b->maximum() - b->value() > kLejosDelFinal;
+    // A new range under a list that follows its end: the placement's own handler, after this one,
+    // puts it back there (the return-to-end button showed and hid again in every opening). A move
+    // is the list's own position (the placement learns of the user's moves after this, too).
+    const bool siguiendo = !m_seguirValor && m_colocacion && m_colocacion->pegadoAlFinal();
+    const bool lejos = !siguiendo && b->maximum() - b->value() > kLejosDelFinal;
     if (lejos != m_lejosDelFinal) {
         m_lejosDelFinal = lejos;
         refrescarBajar();

@@ -709,9 +709,16 @@ void ChatDetailView::accionInspector(const AccionInfo &accion)
 
 int ChatDetailView::hilosConNuevas() const
 {
+    // The messages shown, as the list has them but for their senders' names, which count for
+    // nothing here: naming each by the directory (visibles()) cost a lookup and a comparison a
+    // message, several times an opening (the band is refreshed with every change of the chat).
+    if (!listo() || !m_msgs)
+        return 0;
+    static const QSet<QString> ninguno;
     int n = 0;
-    for (const Mensaje &m : visibles())
-        n += !m.eliminado && m.hiloNoVistos() > 0 ? 1 : 0;
+    for (const MensajeCompartido &m :
+         mensajesVisibles(m_msgs->mensajes(), m_p.bloqueos ? m_p.bloqueos->bloqueados() : ninguno, m_p.miUid))
+        n += !m->eliminado && m->hiloNoVistos() > 0 ? 1 : 0;
     return n;
 }
 

@@ -113,6 +113,9 @@ void Database::setUser(const std::string &uid, const std::string &idToken)
     for (const auto &[p, n] : m_tocados)
         tocadosAntes.push_back(p);
     m_uid = uid;
+    // What the last user's listens saw is not kept for anyone else.
+    for (ObjetivoRecordado &r : m_recordados)
+        r.vista.reset();
     // The listeners' targets are the new user's now: what the cache holds of them is unknown.
     for (auto &[id, e] : m_escuchas)
         e->reanudacionGuardada.reset();

@@ -85,6 +85,12 @@ public:
     // Documents of the service held parsed in memory besides the cache: those listened to,
     // pending or read while listened (a one-off read of others keeps none; lets tests see it).
     std::size_t documentsInMemory() const { return m_remotos.size(); }
+    // Query listens whose first answer took over the view a listener of the same target let go
+    // of, rather than building one from the cache's documents (lets tests see it).
+    std::uint64_t vistasRetomadas() const { return m_vistasRetomadas; }
+    // The targets let go of that keep their view (the newest), and the documents those hold at most.
+    static constexpr std::size_t kVistasRecordadas = 8;
+    static constexpr std::size_t kDocumentosEnVistas = 1000;
     // Lets go of the parsed documents that no listener holds and no pending write touches (those
     // of listeners removed since): they stay in the cache and are read from it again when asked
     // for. For an area left a while; a listener attached again soon finds them parsed otherwise.
@@ -184,12 +190,21 @@ private:
     // the resume token and the result's members, as stored. Listening to one of them again (the
     // chat opened again) starts from here instead of walking the cache's keys for its members.
     // A target another listener stores meanwhile is forgotten: the cache has it then.
+    // The newest few also keep the listener's view of the result as it was let go: a listen again
+    // whose cache answer holds the same documents takes it over instead of building one from
+    // them (300 messages: sorted into a tree and diffed, about 1.2 M instructions of a chat
+    // switch). Kept for at most kVistasRecordadas targets holding kDocumentosEnVistas documents
+    // in all (the documents are shared with the cache's copies, and a chat's last two listens
+    // keep their records anyway: docs/cliente.md).
     struct ObjetivoRecordado {
         std::string clave;
         std::string reanudacion;
         std::set<Path> miembros;
+        std::unique_ptr<QueryView> vista;
     };
     static constexpr std::size_t kObjetivosRecordados = 16;
+    // Views taken over by a listen again (tests).
+    std::uint64_t m_vistasRetomadas = 0;
     std::deque<ObjetivoRecordado> m_recordados;   // the newest last
 
     std::unique_ptr<Transporte> m_transporte;

@@ -82,6 +82,7 @@ void Database::cargarDesdeCache(Escucha &e)
     }
     const std::string clave = claveObjetivo(e);
     std::vector<Path> base;
+    std::unique_ptr<QueryView> vistaRecordada;
     const auto recordado = std::find_if(m_recordados.begin(), m_recordados.end(),
                                         [&](const ObjetivoRecordado &r) { return r.clave == clave; });
     if (recordado != m_recordados.end()) {
@@ -90,6 +91,7 @@ void Database::cargarDesdeCache(Escucha &e)
         e.listo = true;
         base.assign(std::make_move_iterator(recordado->miembros.begin()),
                     std::make_move_iterator(recordado->miembros.end()));
+        vistaRecordada = std::move(recordado->vista);
         m_recordados.erase(recordado);
     } else if (auto token = m_almacen->leer(std::string(kObjetivo) + clave)) {
         e.reanudacion = *token;
@@ -107,10 +109,20 @@ void Database::cargarDesdeCache(Escucha &e)
         e.listo = true;
     }
     e.miembros.insert(base.begin(), base.end());
+    // The members' paths are distinct as remembered; pending writes would add theirs again.
+    const bool distintos = m_tocados.empty();
     for (const auto &[p, n] : m_tocados)
         base.push_back(p);
     leerRemotos(base);
     const auto docs = locales(base);
+    // The view let go of holds these very documents (none changed, came or went since): it is
+    // what a reset with them would build.
+    if (vistaRecordada && distintos && vistaRecordada->holdsExactly(docs)) {
+        e.vista = std::move(vistaRecordada);
+        e.cambios = e.vista->asAdded().changes;
+        ++m_vistasRetomadas;
+        return;
+    }
     ChangeSet cs = e.vista->reset(docs);
     e.cambios = std::move(cs.changes);
 }
@@ -412,9 +424,19 @@ void Database::recordarObjetivo(Escucha &e)
         if (otra.get() != &e && otra->esConsulta && otra->idConsulta == e.idConsulta)
             return;   // still listened to: that listener's changes go on reaching the cache
     std::erase_if(m_recordados, [&](const ObjetivoRecordado &r) { return r.clave == clave; });
-    m_recordados.push_back({std::move(clave), std::move(*e.reanudacionGuardada), std::move(e.miembros)});
+    m_recordados.push_back(
+        {std::move(clave), std::move(*e.reanudacionGuardada), std::move(e.miembros), std::move(e.vista)});
     if (m_recordados.size() > kObjetivosRecordados)
         m_recordados.pop_front();
+    // Only the newest keep their views, within the bounds.
+    std::size_t vistas = 0, documentos = 0;
+    for (auto it = m_recordados.rbegin(); it != m_recordados.rend(); ++it) {
+        if (!it->vista)
+            continue;
+        documentos += it->vista->matchingCount();
+        if (++vistas > kVistasRecordadas || documentos > kDocumentosEnVistas)
+            it->vista.reset();
+    }
 }
 
 // ---------------------------------------------------------------- transport events

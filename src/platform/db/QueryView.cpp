@@ -186,6 +186,31 @@ const Document *QueryView::matchingDocument(const Path &path) const
     return it == m->byPath.end() ? nullptr : &*it->second;
 }
 
+bool QueryView::holdsExactly(std::span<const Document> docs) const
+{
+    std::size_t held = 0;
+    for (const Document &d : docs) {
+        if (const Document *mine = matchingDocument(d.path())) {
+            if (!(*mine == d))
+                return false;
+            ++held;
+        } else if (m->valid && m->query.matches(d)) {
+            return false;
+        }
+    }
+    return held == m->tree.size();
+}
+
+ChangeSet QueryView::asAdded() const
+{
+    ChangeSet out;
+    const std::vector<Document> &shown = m->shown();
+    out.changes.reserve(shown.size());
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        out.changes.push_back({DocumentChange::Type::Added, shown[k], -1, static_cast<int>(k)});
+    return out;
+}
+
 ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates)
 {
     ChangeSet out;

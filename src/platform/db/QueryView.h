@@ -30,6 +30,11 @@ public:
     // Replaces everything the view knows with `docs` (any order; non-matching ones are
     // ignored) and reports the difference from the previous window.
     ChangeSet reset(std::span<const Document> docs);
+    // Whether the view holds exactly the matches among `docs` (their paths distinct), equal
+    // document for document: a view reset with them would be this one. A lookup per document.
+    bool holdsExactly(std::span<const Document> docs) const;
+    // The changes from an empty view to this one: its window, each document added in turn.
+    ChangeSet asAdded() const;
     // Applies new states of some paths (deleted, changed, new; unrelated ones ignored).
     ChangeSet apply(std::span<const DocumentUpdate> updates);
     ChangeSet apply(const DocumentUpdate &update) { return apply(std::span<const DocumentUpdate>(&update, 1)); }
