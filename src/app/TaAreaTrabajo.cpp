@@ -14,7 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
+TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth,
+                             bool conColumnas)
     : TaArea(ventana), m_modelo(std::make_unique<TrabajoModelo>(db)), m_almacen(almacen), m_auth(auth)
 {
     setObjectName(QStringLiteral("areaTrabajo"));
@@ -27,7 +28,8 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
         if (onAbrirChat)
             onAbrirChat(chatId);
     };
-    pantalla();
+    if (conColumnas)
+        pantalla();
 }
 
 TaArea::Columnas TaAreaTrabajo::hacerColumnas(QWidget *ventana)
@@ -53,6 +55,19 @@ void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_soltar.stop();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    // Left for this company and waiting to let go: it keeps running, as a start would find it.
+    m_soltar.stop();
+    m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaTrabajo::olvidar()
+{
+    m_soltar.stop();
+    m_modelo->detener();
 }
 
 void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)
@@ -98,4 +113,16 @@ MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db:
     if (s != Seccion::trabajo)
         return {};
     return (new TaAreaTrabajo(db, ventana, almacen, auth))->pantalla();
+}
+
+MainSplit::PantallaArea TaAreaTrabajo::adelantar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
+                                                 auth::Auth *auth)
+{
+    if (s != Seccion::trabajo)
+        return {};
+    auto *area = new TaAreaTrabajo(db, ventana, almacen, auth, false);
+    MainSplit::PantallaArea p;
+    p.modelo = area;
+    p.area = area;
+    return p;
 }

@@ -31,11 +31,20 @@ class Auth;
 class TaAreaTrabajo : public TaArea {
     Q_OBJECT
 public:
-    TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
+    // `conColumnas` false: the columns are made when the window first asks for them (an area made
+    // ahead makes them a turn after its model starts).
+    TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr,
+                  bool conColumnas = true);
     ~TaAreaTrabajo() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // Made ahead (adelantar): the model started for the active company before Trabajo is first
+    // shown, so its first show takes the tasks, the day strip's counts and the spaces as they are
+    // in memory (with nothing cached on disk the answers came some 150 ms after the click, over
+    // placeholder rows). Another company made active, or none, stops it and empties its stores.
+    void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void olvidar() override;
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
 
@@ -51,6 +60,9 @@ public:
     // `almacen` and `auth`: where the task detail uploads attachments (none: no attaching).
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen = nullptr,
                                             auth::Auth *auth = nullptr);
+    // The same for the window's areas made ahead (MainSplit::Fabricas::adelantada).
+    static MainSplit::PantallaArea adelantar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen = nullptr,
+                                             auth::Auth *auth = nullptr);
 
 signals:
     // The model stopped after the wait and its data went (tests, measurements).
