@@ -1,6 +1,8 @@
 #include "app/TaAreaTrabajo.h"
 
+#include "work/EspaciosStore.h"
 #include "work/PuertaTrabajo.h"
+#include "work/TareasStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -11,6 +13,8 @@
 #include "platform/cliente/Database.h"
 #include "theme/TaPintura.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -22,6 +26,15 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
     m_soltar.setSingleShot(true);
     m_soltar.setInterval(kSoltarTrasMs);
     connect(&m_soltar, &QTimer::timeout, this, &TaAreaTrabajo::soltar);
+    m_soltarPreparada.setSingleShot(true);
+    m_soltarPreparada.setInterval(kSoltarPreparadaTrasMs);
+    connect(&m_soltarPreparada, &QTimer::timeout, this, &TaAreaTrabajo::soltarPreparada);
+    m_turnos.setSingleShot(true);
+    connect(&m_turnos, &QTimer::timeout, this, &TaAreaTrabajo::darTurno);
+    connect(m_modelo.get(), &TrabajoModelo::cambio, this, [this] {
+        if (m_adelanto.hacer)
+            m_quieto.start();
+    });
     enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
     // The chat link the window hands over (onAbrirChat of the area) reaches the model's.
     m_modelo->onAbrirChat = [this](const QString &chatId) {
@@ -53,6 +66,8 @@ TaAreaTrabajo::~TaAreaTrabajo()
 void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
     m_soltar.stop();
+    m_soltarPreparada.stop();
+    terminarAdelanto();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
 }
@@ -62,12 +77,90 @@ void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, con
     // Left for this company and waiting to let go: it keeps running, as a start would find it.
     m_soltar.stop();
     m_modelo->iniciar(empresaId, miUid, miNombre);
+    m_soltarPreparada.start();
 }
 
 void TaAreaTrabajo::olvidar()
 {
     m_soltar.stop();
+    m_soltarPreparada.stop();
+    terminarAdelanto();
     m_modelo->detener();
+}
+
+void TaAreaTrabajo::soltarPreparada()
+{
+    if (m_modelo->arrancadoPara().isEmpty())
+        return;
+    terminarAdelanto();
+    soltarPantallas();   // hidden and never shown: nothing is being written in them
+    soltar();
+}
+
+void TaAreaTrabajo::adelantarPantallas(Adelanto a)
+{
+    terminarAdelanto();
+    if (!a.vigente())
+        return;
+    m_adelanto = std::move(a);
+    m_turno = 0;
+    m_quieto.start();
+    qApp->installEventFilter(this);
+    m_turnos.start(kQuietoMs);
+}
+
+void TaAreaTrabajo::terminarAdelanto()
+{
+    if (!m_adelanto.hacer)
+        return;
+    m_adelanto = {};
+    m_turnos.stop();
+    qApp->removeEventFilter(this);
+}
+
+bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        m_quieto.start();   // the user's turn: what is made ahead waits for a pause
+        break;
+    default:
+        break;
+    }
+    return TaArea::eventFilter(objeto, evento);
+}
+
+void TaAreaTrabajo::darTurno()
+{
+    if (!m_adelanto.vigente() || (contenido() && contenido()->isVisible())) {
+        terminarAdelanto();
+        return;
+    }
+    // The model still taking its answers, or the user at work: later.
+    if (m_modelo->tareas().cargando() || m_modelo->espacios().cargando() || m_quieto.elapsed() < kQuietoMs
+        || QApplication::mouseButtons() != Qt::NoButton) {
+        m_turnos.start(kQuietoMs);
+        return;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    if (m_turno == 0)
+        m_adelanto.hacer();   // the two columns, hidden, filled from the model as it is
+    else
+        adelantarPrimerCuadro(m_adelanto.tamano());   // laid out at the size they show at
+    m_peorTurnoNs = std::max(m_peorTurnoNs, reloj.nsecsElapsed());
+    ++m_turnosHechos;
+    if (++m_turno < 2)
+        m_turnos.start(0);
+    else
+        terminarAdelanto();
 }
 
 void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)

@@ -16,6 +16,7 @@
 // and keeps the columns when the window lets an area's columns go (TaArea).
 #include "app/TaArea.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -45,6 +46,20 @@ public:
     // placeholder rows). Another company made active, or none, stops it and empties its stores.
     void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void olvidar() override;
+    // Its columns, made ahead once the model has its tasks and spaces and nothing changed in it
+    // nor came from the user for kQuietoMs: made in one idle turn, laid out in the next (the
+    // answers' turns refresh no hidden columns, and no turn stacks both on the answers').
+    void adelantarPantallas(Adelanto a) override;
+    static constexpr int kQuietoMs = 50;
+    // Prepared and never shown for this long, it lets go (model, columns, documents) as an area
+    // left does: the first show after that starts from the disk cache.
+    static constexpr int kSoltarPreparadaTrasMs = 60'000;
+    void fijarEsperaSoltarPreparada(int ms) { m_soltarPreparada.setInterval(ms); }   // tests
+    bool preparadaPorSoltar() const { return m_soltarPreparada.isActive(); }
+    // The turns the columns made ahead took so far, and the longest (tests, measurements).
+    int turnosAdelantados() const { return m_turnosHechos; }
+    qint64 peorTurnoNs() const { return m_peorTurnoNs; }
+    bool adelantando() const { return static_cast<bool>(m_adelanto.hacer); }
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
 
@@ -73,11 +88,25 @@ protected:
     // A comment or a subtask being written in the task's detail.
     bool edicionPropia() const override;
 
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void soltar();
+    void soltarPreparada();
+    void darTurno();
+    void terminarAdelanto();
 
     std::unique_ptr<TrabajoModelo> m_modelo;
     QTimer m_soltar;
+    QTimer m_soltarPreparada;
+    // The columns made ahead: what the window gave, the next of the two turns, the quiet since
+    // the model's last change or the user's last input.
+    Adelanto m_adelanto;
+    int m_turno = 0;
+    QTimer m_turnos;
+    QElapsedTimer m_quieto;
+    int m_turnosHechos = 0;
+    qint64 m_peorTurnoNs = 0;
     storage::Storage *m_almacen;
     auth::Auth *m_auth;
 };

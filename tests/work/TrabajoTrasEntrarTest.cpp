@@ -19,7 +19,10 @@
 #include "work/pantalla/TrabajoContenido.h"
 #include "model/TaCalendarioTrabajo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWheelEvent>
 #include <QListView>
 #include <QSettings>
 #include <QSplitter>
@@ -188,5 +191,88 @@ TEST_F(TrabajoTrasEntrar, OtraEmpresaAntesDeMostrarloNoEnsenaNadaDeLaAnterior)
     EXPECT_EQ(filasDe(p, QStringLiteral("A")), 0);
     EXPECT_EQ(area()->modelo().empresaId(), QStringLiteral("B"));
 }
+
+// Prepared and never shown for the wait: the model, its columns and its documents go; shown
+// later, it starts again and shows the tasks as the service has them then.
+TEST_F(TrabajoTrasEntrar, PreparadaYSueltaSinMostrarseVuelveConLoDeAhora)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    ASSERT_TRUE(area()->preparadaPorSoltar()) << "a prepared area holds its model only for a while";
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty());
+    EXPECT_EQ(tareasDe(QStringLiteral("A")), 0) << "the records went with it";
+    EXPECT_FALSE(area()->conPantallas()) << "the columns made ahead went with it";
+
+    // Changed meanwhile: the show has it, and nothing of another company.
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t1", tarea("Alfa cambiada al soltar")));
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t7", tarea("Alfa tarea tras soltar")));
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A"));
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = area()->modelo().tareas().tarea(QStringLiteral("A-t1"));
+        return filasDe(p, QStringLiteral("A")) == 3 && t && t->titulo == QStringLiteral("Alfa cambiada al soltar");
+    }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+    EXPECT_FALSE(area()->preparadaPorSoltar()) << "shown, it lets go only once left";
+}
+
+// The user's input, while the area is made ahead, holds its columns back: no turn of them lands
+// between two of the user's events; once the user pauses they are made, then laid out, in turns
+// of their own.
+struct Entrada {
+    const char *nombre;
+    std::function<void(QWidget *lista, int paso)> dar;
+};
+
+struct TrabajoTrasEntrarConEntrada : TrabajoTrasEntrar, ::testing::WithParamInterface<Entrada> {};
+
+TEST_P(TrabajoTrasEntrarConEntrada, LasColumnasEsperanAQueElUsuarioPare)
+{
+    QListView *lista = v->findChild<QListView *>();
+    ASSERT_TRUE(lista);
+    QWidget *destino = lista->viewport();
+    // Input every 10 ms from before the tasks come in until 400 ms after.
+    QElapsedTimer desde;
+    int paso = 0;
+    bool cargadas = false;
+    while (!cargadas || desde.elapsed() < 400) {
+        GetParam().dar(destino, paso++);
+        QTest::qWait(10);
+        if (!cargadas && area() && tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando()) {
+            cargadas = true;
+            desde.start();
+        }
+        ASSERT_LT(paso, 1000) << "the tasks never came";
+    }
+    EXPECT_EQ(area()->turnosAdelantados(), 0) << "columns made between the user's events";
+    EXPECT_FALSE(area()->conPantallas());
+
+    // The user pauses: made, then laid out at the content column's size, hidden, in two turns.
+    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->turnosAdelantados() == 2; }, 3000));
+    TrabajoContenido *p = v->findChild<TrabajoContenido *>();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->isVisible());
+    ASSERT_TRUE(p->parentWidget());
+    EXPECT_EQ(p->size(), p->parentWidget()->contentsRect().size()) << "laid out at the size it shows at";
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 2);
+    EXPECT_EQ(v->modelo().seccion(), Seccion::chats);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, TrabajoTrasEntrarConEntrada,
+    ::testing::Values(Entrada{"raton", [](QWidget *w, int paso) { QTest::mouseMove(w, QPoint(40 + paso % 60, 80)); }},
+                      Entrada{"rueda",
+                              [](QWidget *w, int paso) {
+                                  QWheelEvent rueda(QPointF(40, 80), w->mapToGlobal(QPointF(40, 80)), QPoint(),
+                                                    QPoint(0, paso % 2 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                                                    Qt::NoScrollPhase, false);
+                                  QApplication::sendEvent(w, &rueda);
+                              }},
+                      Entrada{"tecla", [](QWidget *w, int) { QTest::keyClick(w, Qt::Key_Down); }}),
+    [](const ::testing::TestParamInfo<Entrada> &i) { return std::string(i.param.nombre); });
 
 } // namespace
