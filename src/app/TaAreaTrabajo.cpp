@@ -18,6 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
+#include <utility>
+
 TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth,
                              bool conColumnas)
     : TaArea(ventana), m_modelo(std::make_unique<TrabajoModelo>(db)), m_almacen(almacen), m_auth(auth)
@@ -32,7 +35,7 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
     m_turnos.setSingleShot(true);
     connect(&m_turnos, &QTimer::timeout, this, &TaAreaTrabajo::darTurno);
     connect(m_modelo.get(), &TrabajoModelo::cambio, this, [this] {
-        if (m_adelanto.hacer)
+        if (m_adelanto.hacer && !m_arranque)
             m_quieto.start();
     });
     enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
@@ -67,6 +70,7 @@ void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, cons
 {
     m_soltar.stop();
     m_soltarPreparada.stop();
+    m_arranque.reset();
     terminarAdelanto();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
@@ -76,14 +80,21 @@ void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, con
 {
     // Left for this company and waiting to let go: it keeps running, as a start would find it.
     m_soltar.stop();
-    m_modelo->iniciar(empresaId, miUid, miNombre);
-    m_soltarPreparada.start();
+    if (!m_modelo->arrancadoPara().isEmpty() && m_modelo->arrancadoPara() == empresaId) {
+        m_soltarPreparada.start();
+        return;
+    }
+    m_arranque = Arranque{empresaId, miUid, miNombre};
+    m_quieto.start();
+    seguirEntrada();
+    m_turnos.start(kQuietoArranqueMs);
 }
 
 void TaAreaTrabajo::olvidar()
 {
     m_soltar.stop();
     m_soltarPreparada.stop();
+    m_arranque.reset();
     terminarAdelanto();
     m_modelo->detener();
 }
@@ -104,18 +115,27 @@ void TaAreaTrabajo::adelantarPantallas(Adelanto a)
         return;
     m_adelanto = std::move(a);
     m_turno = 0;
-    m_quieto.start();
-    qApp->installEventFilter(this);
-    m_turnos.start(kQuietoMs);
+    seguirEntrada();
+    if (!m_arranque) {
+        m_quieto.start();
+        m_turnos.start(kQuietoMs);
+    }
 }
 
 void TaAreaTrabajo::terminarAdelanto()
 {
-    if (!m_adelanto.hacer)
-        return;
     m_adelanto = {};
-    m_turnos.stop();
+    if (!m_arranque)
+        m_turnos.stop();
+    seguirEntrada();
+}
+
+void TaAreaTrabajo::seguirEntrada()
+{
+    // The user's input is watched only while something waits for a pause.
     qApp->removeEventFilter(this);
+    if (m_arranque || m_adelanto.hacer)
+        qApp->installEventFilter(this);
 }
 
 bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
@@ -139,6 +159,23 @@ bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
 
 void TaAreaTrabajo::darTurno()
 {
+    if (m_arranque) {
+        if (m_quieto.elapsed() < kQuietoArranqueMs || QApplication::mouseButtons() != Qt::NoButton) {
+            m_turnos.start(kQuietoArranqueMs - std::min<qint64>(m_quieto.elapsed(), kQuietoArranqueMs - kQuietoMs));
+            return;
+        }
+        const Arranque a = *std::exchange(m_arranque, std::nullopt);
+        m_modelo->iniciar(a.empresaId, a.miUid, a.miNombre);
+        m_soltarPreparada.start();
+        seguirEntrada();
+        if (m_adelanto.hacer) {
+            m_quieto.start();
+            m_turnos.start(kQuietoMs);
+        }
+        return;
+    }
+    if (!m_adelanto.hacer)
+        return;
     if (!m_adelanto.vigente() || (contenido() && contenido()->isVisible())) {
         terminarAdelanto();
         return;

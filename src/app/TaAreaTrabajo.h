@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class TrabajoModelo;
 namespace storage {
@@ -51,6 +52,10 @@ public:
     // answers' turns refresh no hidden columns, and no turn stacks both on the answers').
     void adelantarPantallas(Adelanto a) override;
     static constexpr int kQuietoMs = 50;
+    // The model made ahead starts once the user gave no input for this long: the turn that takes
+    // the 1,000 tasks' answer (the client's reading of it, some 90 ms) waits for a pause instead
+    // of landing in a scroll of the chat list.
+    static constexpr int kQuietoArranqueMs = 250;
     // Prepared and never shown for this long, it lets go (model, columns, documents) as an area
     // left does: the first show after that starts from the disk cache.
     static constexpr int kSoltarPreparadaTrasMs = 60'000;
@@ -59,7 +64,7 @@ public:
     // The turns the columns made ahead took so far, and the longest (tests, measurements).
     int turnosAdelantados() const { return m_turnosHechos; }
     qint64 peorTurnoNs() const { return m_peorTurnoNs; }
-    bool adelantando() const { return static_cast<bool>(m_adelanto.hacer); }
+    bool adelantando() const { return m_arranque || m_adelanto.hacer; }
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
 
@@ -95,6 +100,7 @@ private:
     void soltarPreparada();
     void darTurno();
     void terminarAdelanto();
+    void seguirEntrada();
 
     std::unique_ptr<TrabajoModelo> m_modelo;
     QTimer m_soltar;
@@ -102,6 +108,10 @@ private:
     // The columns made ahead: what the window gave, the next of the two turns, the quiet since
     // the model's last change or the user's last input.
     Adelanto m_adelanto;
+    struct Arranque {
+        QString empresaId, miUid, miNombre;
+    };
+    std::optional<Arranque> m_arranque;   // prepared, the model's start waiting for a pause
     int m_turno = 0;
     QTimer m_turnos;
     QElapsedTimer m_quieto;

@@ -220,9 +220,10 @@ TEST_F(TrabajoTrasEntrar, PreparadaYSueltaSinMostrarseVuelveConLoDeAhora)
     EXPECT_FALSE(area()->preparadaPorSoltar()) << "shown, it lets go only once left";
 }
 
-// The user's input, while the area is made ahead, holds its columns back: no turn of them lands
-// between two of the user's events; once the user pauses they are made, then laid out, in turns
-// of their own.
+// The user's input, while the area is made ahead, holds it back: neither the model's start (the
+// turn that takes the tasks' answer) nor a turn of its columns lands between two of the user's
+// events; once the user pauses the model starts, and its columns are made, then laid out, in
+// turns of their own.
 struct Entrada {
     const char *nombre;
     std::function<void(QWidget *lista, int paso)> dar;
@@ -230,29 +231,28 @@ struct Entrada {
 
 struct TrabajoTrasEntrarConEntrada : TrabajoTrasEntrar, ::testing::WithParamInterface<Entrada> {};
 
-TEST_P(TrabajoTrasEntrarConEntrada, LasColumnasEsperanAQueElUsuarioPare)
+TEST_P(TrabajoTrasEntrarConEntrada, LoHechoAntesEsperaAQueElUsuarioPare)
 {
     QListView *lista = v->findChild<QListView *>();
     ASSERT_TRUE(lista);
     QWidget *destino = lista->viewport();
-    // Input every 10 ms from before the tasks come in until 400 ms after.
+    // Input every 10 ms for 800 ms from the window's first answers on (the chat list painted and
+    // the area prepared meanwhile).
     QElapsedTimer desde;
-    int paso = 0;
-    bool cargadas = false;
-    while (!cargadas || desde.elapsed() < 400) {
-        GetParam().dar(destino, paso++);
+    desde.start();
+    for (int paso = 0; desde.elapsed() < 800; ++paso) {
+        GetParam().dar(destino, paso);
         QTest::qWait(10);
-        if (!cargadas && area() && tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando()) {
-            cargadas = true;
-            desde.start();
-        }
-        ASSERT_LT(paso, 1000) << "the tasks never came";
     }
+    ASSERT_TRUE(area()) << "the area is made ahead once the chat list is painted";
+    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty()) << "the model started between the user's events";
     EXPECT_EQ(area()->turnosAdelantados(), 0) << "columns made between the user's events";
     EXPECT_FALSE(area()->conPantallas());
 
-    // The user pauses: made, then laid out at the content column's size, hidden, in two turns.
-    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->turnosAdelantados() == 2; }, 3000));
+    // The user pauses: started, then made and laid out at the content column's size, hidden, in
+    // two turns.
+    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->turnosAdelantados() == 2; }, 5000));
+    EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A"));
     TrabajoContenido *p = v->findChild<TrabajoContenido *>();
     ASSERT_TRUE(p);
     EXPECT_FALSE(p->isVisible());
