@@ -133,6 +133,12 @@ struct TrabajoTrasEntrar : ::testing::Test {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return qobject_cast<TrabajoContenido *>(v->contenidoActual());
     }
+    void asentarVentana() const
+    {
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(50);
+    }
     static bool esqueletoVisible(TrabajoContenido *p)
     {
         QWidget *w = p->findChild<QWidget *>(QStringLiteral("esqueletoTareas"));
@@ -217,7 +223,12 @@ TEST_F(TrabajoTrasEntrar, PreparadaYSueltaSinMostrarseVuelveConLoDeAhora)
         return filasDe(p, QStringLiteral("A")) == 3 && t && t->titulo == QStringLiteral("Alfa cambiada al soltar");
     }));
     EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+    EXPECT_FALSE(esqueletoVisible(p));
     EXPECT_FALSE(area()->preparadaPorSoltar()) << "shown, it lets go only once left";
+    capturarPng(v.get(), QStringLiteral("trabajo-tras-soltarse-sin-mostrar"));
+    v->resize(900, 780);
+    asentarVentana();
+    capturarPng(v.get(), QStringLiteral("trabajo-tras-soltarse-sin-mostrar-900"));
 }
 
 // The user's input, while the area is made ahead, holds it back: neither the model's start (the
