@@ -276,7 +276,8 @@ BENCHMARK(BM_MemoriaMuro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 // One page of 25 older posts deep in the wall: the wall scrolled until `range(0)` posts are
 // loaded, then the load-more asked for once; the time from the ask to the page's first painted
 // frame (its 25 rows among the list's), once per process (the scroll there is most of the run).
-// Aim: within one frame (16 ms) at any depth.
+// Aim: within one frame (16 ms) at any depth. `peor_turno_ms`: the longest turn of the event loop
+// from the ask to that frame (the in-memory service answers on this thread), what stops the wheel.
 static void BM_PaginaHondaMuro(benchmark::State &estado)
 {
     Ventana v;
@@ -292,12 +293,25 @@ static void BM_PaginaHondaMuro(benchmark::State &estado)
         // Under `valgrind --tool=callgrind --instr-atstart=no`, the page alone is counted.
         CALLGRIND_START_INSTRUMENTATION;
         v.modelo.store().cargarMas();
-        if (!esperar([&] { return v.postsEnFilas() >= hasta && !v.modelo.store().cargandoMas(); }))
-            estado.SkipWithError("la página no llegó");
+        // The longest turn of the event loop meanwhile: what would stop the wheel.
+        qint64 peorTurno = 0;
+        QElapsedTimer turno;
+        while (v.postsEnFilas() < hasta || v.modelo.store().cargandoMas()) {
+            if (t.elapsed() > 30000) {
+                estado.SkipWithError("la página no llegó");
+                break;
+            }
+            turno.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            peorTurno = std::max(peorTurno, turno.nsecsElapsed());
+        }
+        turno.start();
         v.muro->lista()->viewport()->repaint();
+        peorTurno = std::max(peorTurno, turno.nsecsElapsed());
         CALLGRIND_STOP_INSTRUMENTATION;
         estado.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         estado.counters["ms_pagina"] = double(t.nsecsElapsed()) / 1e6;
+        estado.counters["peor_turno_ms"] = double(peorTurno) / 1e6;
         estado.counters["posts"] = v.postsEnFilas();
     }
 }

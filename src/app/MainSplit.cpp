@@ -190,14 +190,19 @@ void MainSplit::prepararAdelantadas()
             // Its columns too, a turn later: the first show only switches to them. Not shown, they
             // go as any area's columns left (kSoltarPantallasTrasMs).
             trasElCuadro(this, [this, s, empresa] {
-                if (s == m_modelo->seccion() || m_preparadasPara != empresa)
+                TaArea *area = m_pantallas.value(s).area;
+                if (!area)
                     return;
-                const PantallaArea p = pantallaDe(s);
-                vigilarPantallas();
                 // Laid out at the size they will show at, and what their first frame paints made
                 // in the idle turns that follow (the cards shown first, laid out and painted).
-                if (p.area)
-                    p.area->adelantarPrimerCuadro(m_contenido->contentsRect().size());
+                TaArea::Adelanto a;
+                a.vigente = [this, s, empresa] { return s != m_modelo->seccion() && m_preparadasPara == empresa; };
+                a.hacer = [this, s] {
+                    pantallaDe(s);
+                    vigilarPantallas();
+                };
+                a.tamano = [this] { return m_contenido->contentsRect().size(); };
+                area->adelantarPantallas(std::move(a));
             });
         }
     }

@@ -31,6 +31,14 @@ void TaArea::adelantarPrimerCuadro(QSize tamano)
     adelantarCuadro();
 }
 
+void TaArea::adelantarPantallas(Adelanto a)
+{
+    if (!a.vigente())
+        return;
+    a.hacer();
+    adelantarPrimerCuadro(a.tamano());
+}
+
 bool TaArea::conEdicionEnCurso() const
 {
     if (!conPantallas())

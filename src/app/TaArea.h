@@ -15,6 +15,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class TaArea : public QObject, public TaModeloArea {
     Q_OBJECT
 public:
@@ -28,6 +30,16 @@ public:
     // `contenido` (the size it shows at), and the area makes ahead what their first frame paints
     // (adelantarCuadro). Nothing when they are shown or not made.
     void adelantarPrimerCuadro(QSize contenido);
+    // The columns of an area made ahead, asked for by the window after the frame that paints the
+    // chat list: `hacer` makes them (the window's pantallaDe), `tamano` is the content column's
+    // size then, `vigente` false once they are no longer wanted (the area shown, another company).
+    // By default made and laid out now; an area may spread them over later idle turns.
+    struct Adelanto {
+        std::function<bool()> vigente;
+        std::function<void()> hacer;
+        std::function<QSize()> tamano;
+    };
+    virtual void adelantarPantallas(Adelanto a);
 
 signals:
     // The columns were deleted (tests, measurements).

@@ -1,6 +1,8 @@
 #include "app/TaAreaTrabajo.h"
 
+#include "work/EspaciosStore.h"
 #include "work/PuertaTrabajo.h"
+#include "work/TareasStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -11,23 +13,39 @@
 #include "platform/cliente/Database.h"
 #include "theme/TaPintura.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth)
+#include <algorithm>
+#include <utility>
+
+TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen, auth::Auth *auth,
+                             bool conColumnas)
     : TaArea(ventana), m_modelo(std::make_unique<TrabajoModelo>(db)), m_almacen(almacen), m_auth(auth)
 {
     setObjectName(QStringLiteral("areaTrabajo"));
     m_soltar.setSingleShot(true);
     m_soltar.setInterval(kSoltarTrasMs);
     connect(&m_soltar, &QTimer::timeout, this, &TaAreaTrabajo::soltar);
+    m_soltarPreparada.setSingleShot(true);
+    m_soltarPreparada.setInterval(kSoltarPreparadaTrasMs);
+    connect(&m_soltarPreparada, &QTimer::timeout, this, &TaAreaTrabajo::soltarPreparada);
+    m_turnos.setSingleShot(true);
+    connect(&m_turnos, &QTimer::timeout, this, &TaAreaTrabajo::darTurno);
+    connect(m_modelo.get(), &TrabajoModelo::cambio, this, [this] {
+        if (m_adelanto.hacer && !m_arranque)
+            m_quieto.start();
+    });
     enlazarPuerta(*m_modelo, TaAutorizacion::compartida());
     // The chat link the window hands over (onAbrirChat of the area) reaches the model's.
     m_modelo->onAbrirChat = [this](const QString &chatId) {
         if (onAbrirChat)
             onAbrirChat(chatId);
     };
-    pantalla();
+    if (conColumnas)
+        pantalla();
 }
 
 TaArea::Columnas TaAreaTrabajo::hacerColumnas(QWidget *ventana)
@@ -51,8 +69,135 @@ TaAreaTrabajo::~TaAreaTrabajo()
 void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
     m_soltar.stop();
+    m_soltarPreparada.stop();
+    m_arranque.reset();
+    terminarAdelanto();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    // Left for this company and waiting to let go: it keeps running, as a start would find it.
+    m_soltar.stop();
+    if (!m_modelo->arrancadoPara().isEmpty() && m_modelo->arrancadoPara() == empresaId) {
+        m_soltarPreparada.start();
+        return;
+    }
+    m_arranque = Arranque{empresaId, miUid, miNombre};
+    m_quieto.start();
+    seguirEntrada();
+    m_turnos.start(kQuietoArranqueMs);
+}
+
+void TaAreaTrabajo::olvidar()
+{
+    m_soltar.stop();
+    m_soltarPreparada.stop();
+    m_arranque.reset();
+    terminarAdelanto();
+    m_modelo->detener();
+}
+
+void TaAreaTrabajo::soltarPreparada()
+{
+    if (m_modelo->arrancadoPara().isEmpty())
+        return;
+    terminarAdelanto();
+    soltarPantallas();   // hidden and never shown: nothing is being written in them
+    soltar();
+}
+
+void TaAreaTrabajo::adelantarPantallas(Adelanto a)
+{
+    terminarAdelanto();
+    if (!a.vigente())
+        return;
+    m_adelanto = std::move(a);
+    m_turno = 0;
+    seguirEntrada();
+    if (!m_arranque) {
+        m_quieto.start();
+        m_turnos.start(kQuietoMs);
+    }
+}
+
+void TaAreaTrabajo::terminarAdelanto()
+{
+    m_adelanto = {};
+    if (!m_arranque)
+        m_turnos.stop();
+    seguirEntrada();
+}
+
+void TaAreaTrabajo::seguirEntrada()
+{
+    // The user's input is watched only while something waits for a pause.
+    qApp->removeEventFilter(this);
+    if (m_arranque || m_adelanto.hacer)
+        qApp->installEventFilter(this);
+}
+
+bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+        m_quieto.start();   // the user's turn: what is made ahead waits for a pause
+        break;
+    default:
+        break;
+    }
+    return TaArea::eventFilter(objeto, evento);
+}
+
+void TaAreaTrabajo::darTurno()
+{
+    if (m_arranque) {
+        if (m_quieto.elapsed() < kQuietoArranqueMs || QApplication::mouseButtons() != Qt::NoButton) {
+            m_turnos.start(kQuietoArranqueMs - std::min<qint64>(m_quieto.elapsed(), kQuietoArranqueMs - kQuietoMs));
+            return;
+        }
+        const Arranque a = *std::exchange(m_arranque, std::nullopt);
+        m_modelo->iniciar(a.empresaId, a.miUid, a.miNombre);
+        m_soltarPreparada.start();
+        seguirEntrada();
+        if (m_adelanto.hacer) {
+            m_quieto.start();
+            m_turnos.start(kQuietoMs);
+        }
+        return;
+    }
+    if (!m_adelanto.hacer)
+        return;
+    if (!m_adelanto.vigente() || (contenido() && contenido()->isVisible())) {
+        terminarAdelanto();
+        return;
+    }
+    // The model still taking its answers, or the user at work: later.
+    if (m_modelo->tareas().cargando() || m_modelo->espacios().cargando() || m_quieto.elapsed() < kQuietoMs
+        || QApplication::mouseButtons() != Qt::NoButton) {
+        m_turnos.start(kQuietoMs);
+        return;
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    if (m_turno == 0)
+        m_adelanto.hacer();   // the two columns, hidden, filled from the model as it is
+    else
+        adelantarPrimerCuadro(m_adelanto.tamano());   // laid out at the size they show at
+    m_peorTurnoNs = std::max(m_peorTurnoNs, reloj.nsecsElapsed());
+    ++m_turnosHechos;
+    if (++m_turno < 2)
+        m_turnos.start(0);
+    else
+        terminarAdelanto();
 }
 
 void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)
@@ -98,4 +243,16 @@ MainSplit::PantallaArea TaAreaTrabajo::fabricar(Seccion s, QWidget *ventana, db:
     if (s != Seccion::trabajo)
         return {};
     return (new TaAreaTrabajo(db, ventana, almacen, auth))->pantalla();
+}
+
+MainSplit::PantallaArea TaAreaTrabajo::adelantar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
+                                                 auth::Auth *auth)
+{
+    if (s != Seccion::trabajo)
+        return {};
+    auto *area = new TaAreaTrabajo(db, ventana, almacen, auth, false);
+    MainSplit::PantallaArea p;
+    p.modelo = area;
+    p.area = area;
+    return p;
 }

@@ -16,9 +16,11 @@
 // and keeps the columns when the window lets an area's columns go (TaArea).
 #include "app/TaArea.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class TrabajoModelo;
 namespace storage {
@@ -31,11 +33,38 @@ class Auth;
 class TaAreaTrabajo : public TaArea {
     Q_OBJECT
 public:
-    TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
+    // `conColumnas` false: the columns are made when the window first asks for them (an area made
+    // ahead makes them a turn after its model starts).
+    TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr,
+                  bool conColumnas = true);
     ~TaAreaTrabajo() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // Made ahead (adelantar): the model started for the active company before Trabajo is first
+    // shown, so its first show takes the tasks, the day strip's counts and the spaces as they are
+    // in memory (with nothing cached on disk the answers came some 150 ms after the click, over
+    // placeholder rows). Another company made active, or none, stops it and empties its stores.
+    void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void olvidar() override;
+    // Its columns, made ahead once the model has its tasks and spaces and nothing changed in it
+    // nor came from the user for kQuietoMs: made in one idle turn, laid out in the next (the
+    // answers' turns refresh no hidden columns, and no turn stacks both on the answers').
+    void adelantarPantallas(Adelanto a) override;
+    static constexpr int kQuietoMs = 50;
+    // The model made ahead starts once the user gave no input for this long: the turn that takes
+    // the 1,000 tasks' answer (the client's reading of it, some 90 ms) waits for a pause instead
+    // of landing in a scroll of the chat list.
+    static constexpr int kQuietoArranqueMs = 250;
+    // Prepared and never shown for this long, it lets go (model, columns, documents) as an area
+    // left does: the first show after that starts from the disk cache.
+    static constexpr int kSoltarPreparadaTrasMs = 60'000;
+    void fijarEsperaSoltarPreparada(int ms) { m_soltarPreparada.setInterval(ms); }   // tests
+    bool preparadaPorSoltar() const { return m_soltarPreparada.isActive(); }
+    // The turns the columns made ahead took so far, and the longest (tests, measurements).
+    int turnosAdelantados() const { return m_turnosHechos; }
+    qint64 peorTurnoNs() const { return m_peorTurnoNs; }
+    bool adelantando() const { return m_arranque || m_adelanto.hacer; }
     // A task (a notice's) is selected on the tasks tab; reminders and events show the tab.
     void abrirElemento(const QString &clase, const QString &id) override;
 
@@ -51,6 +80,9 @@ public:
     // `almacen` and `auth`: where the task detail uploads attachments (none: no attaching).
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen = nullptr,
                                             auth::Auth *auth = nullptr);
+    // The same for the window's areas made ahead (MainSplit::Fabricas::adelantada).
+    static MainSplit::PantallaArea adelantar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen = nullptr,
+                                             auth::Auth *auth = nullptr);
 
 signals:
     // The model stopped after the wait and its data went (tests, measurements).
@@ -61,11 +93,30 @@ protected:
     // A comment or a subtask being written in the task's detail.
     bool edicionPropia() const override;
 
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
     void soltar();
+    void soltarPreparada();
+    void darTurno();
+    void terminarAdelanto();
+    void seguirEntrada();
 
     std::unique_ptr<TrabajoModelo> m_modelo;
     QTimer m_soltar;
+    QTimer m_soltarPreparada;
+    // The columns made ahead: what the window gave, the next of the two turns, the quiet since
+    // the model's last change or the user's last input.
+    Adelanto m_adelanto;
+    struct Arranque {
+        QString empresaId, miUid, miNombre;
+    };
+    std::optional<Arranque> m_arranque;   // prepared, the model's start waiting for a pause
+    int m_turno = 0;
+    QTimer m_turnos;
+    QElapsedTimer m_quieto;
+    int m_turnosHechos = 0;
+    qint64 m_peorTurnoNs = 0;
     storage::Storage *m_almacen;
     auth::Auth *m_auth;
 };

@@ -33,6 +33,8 @@ std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreasAdelant
 {
     db::Database *base = &db;
     return [base, almacen, cuenta](Seccion s, QWidget *ventana) {
+        if (s == Seccion::trabajo)
+            return TaAreaTrabajo::adelantar(s, ventana, *base, almacen, cuenta);
         return TaAreaFeed::adelantar(s, ventana, *base, almacen, cuenta);
     };
 }

@@ -36,6 +36,9 @@ TaMedidorCuadros::TaMedidorCuadros(const QString &archivo, QObject *parent) : QO
     m_tope.setSingleShot(true);
     connect(&m_quietud, &QTimer::timeout, this, [this] { escribir(true); });
     connect(&m_tope, &QTimer::timeout, this, [this] { escribir(false); });
+    m_latido.setInterval(2);
+    m_latido.setTimerType(Qt::PreciseTimer);
+    connect(&m_latido, &QTimer::timeout, this, &TaMedidorCuadros::latir);
     m_pixeles = qEnvironmentVariableIntValue("TANDELO_MEDIR_CUADROS_PIXELES") != 0;
     m_carpeta = qEnvironmentVariable("TANDELO_MEDIR_CUADROS_CARPETA");
     m_parpadeoAntes = QApplication::cursorFlashTime();
@@ -82,9 +85,11 @@ bool TaMedidorCuadros::eventFilter(QObject *objeto, QEvent *evento)
         m_ultimaMarca = entrada->timestamp();
         m_ultimoTipo = int(evento->type());
         if (m_pixeles) {
+            const qint64 leyendo = m_reloj.nsecsElapsed();
             m_huellas.clear();
             if (QWindow *w = static_cast<QWidget *>(objeto)->window()->windowHandle())
                 m_huellas.insert(w, huella(w, 0, false));
+            m_latidoNs += m_reloj.nsecsElapsed() - leyendo;   // for the measurement this input cuts
         }
         const qint64 ahora = m_reloj.nsecsElapsed();
         if (evento->type() == QEvent::KeyPress)
@@ -127,8 +132,19 @@ void TaMedidorCuadros::empezar(const char *entrada, QObject *objeto, QPoint glob
     m_punto = global;
     m_entradaNs = ahoraNs;
     m_cuadros.clear();
+    m_bloqueos.clear();
+    m_latidoNs = ahoraNs;
+    m_latido.start();
     m_quietud.start(m_quietudMs);
     m_tope.start(m_topeMs);
+}
+
+void TaMedidorCuadros::latir()
+{
+    const qint64 ahora = m_reloj.nsecsElapsed();
+    if (ahora - m_latidoNs > qint64(kBloqueoMs) * 1'000'000)
+        m_bloqueos.emplace_back(m_latidoNs, ahora);
+    m_latidoNs = ahora;
 }
 
 bool TaMedidorCuadros::medirCuadro(QObject *objeto, QEvent *evento)
@@ -154,7 +170,9 @@ bool TaMedidorCuadros::medirCuadro(QObject *objeto, QEvent *evento)
         if (w) {
             const auto antes = m_huellas.constFind(w);
             const size_t previa = antes == m_huellas.cend() ? 0 : *antes;
+            const qint64 leyendo = m_reloj.nsecsElapsed();
             const size_t ahora = huella(w, int(m_cuadros.size()), true);
+            m_latidoNs += m_reloj.nsecsElapsed() - leyendo;   // the reading is the meter's, not the app's
             hecho.cambio = previa == 0 || previa != ahora || ahora == 0;
             m_huellas.insert(w, ahora);
         }
@@ -183,6 +201,8 @@ void TaMedidorCuadros::escribir(bool quieta, bool cortada)
     m_tope.stop();
     if (!m_abierta)
         return;
+    latir();   // a block still running when the measurement closes
+    m_latido.stop();
     m_abierta = false;
     QJsonArray cuadros;
     for (const Cuadro &c : m_cuadros) {
@@ -204,7 +224,16 @@ void TaMedidorCuadros::escribir(bool quieta, bool cortada)
                   {"cuadros", cuadros}, {"quieta", quieta}, {"cortada", cortada}};
     m.insert("primero", m_cuadros.empty() ? QJsonValue() : QJsonValue(ms(m_cuadros.front().finNs - m_entradaNs)));
     m.insert("estable", !ultimoCambio || !quieta ? QJsonValue() : QJsonValue(ms(ultimoCambio->finNs - m_entradaNs)));
+    QJsonArray bloqueos;
+    qint64 ocupado = 0;
+    for (const auto &[desde, hasta] : m_bloqueos) {
+        bloqueos.append(QJsonObject{{"inicio", ms(desde - m_entradaNs)}, {"fin", ms(hasta - m_entradaNs)}});
+        ocupado = std::max(ocupado, hasta - desde);
+    }
+    m.insert("bloqueos", bloqueos);
+    m.insert("ocupado", ms(ocupado));
     m_cuadros.clear();
+    m_bloqueos.clear();
     if (m_archivo.isOpen()) {
         m_archivo.write(QJsonDocument(m).toJson(QJsonDocument::Compact) + '\n');
         m_archivo.flush();

@@ -17,6 +17,12 @@
 // reading is taken before its time starts). TANDELO_MEDIR_CUADROS_CARPETA=<folder> also keeps each
 // frame that changed as <folder>/<measurement>-<frame>.png (the input's as -0), to see what changed.
 //
+// While a measurement is open a 2 ms timer beats on the GUI thread: a beat that comes more than
+// kBloqueoMs late is a time the event loop did not come back (an answer handled, rows laid out, a
+// frame), written as "bloqueos" ([{"inicio", "fin"}], ms from the input) with the longest as
+// "ocupado": what stops the wheel or a key between frames, which the frames alone do not show. The
+// pixels' reading is left out of it.
+//
 // While it measures, text cursors do not blink (their repaints would keep every window changing).
 // Without the variable nothing is installed.
 #include <QElapsedTimer>
@@ -52,10 +58,13 @@ public:
     // Closes the open measurement now, as its quiet time would.
     void cerrar();
 
+    // A beat later than this is written as a time the event loop was away.
+    static constexpr int kBloqueoMs = 8;
+
 signals:
     // One measurement, as written: {"entrada", "x", "y", "objeto", "cuadros": [{"inicio", "fin",
-    // "pinturas", "clases", "ventana"}], "primero", "estable", "quieta", "cortada"}; times in ms,
-    // "estable" null unless it stood still.
+    // "pinturas", "clases", "ventana"}], "primero", "estable", "quieta", "cortada", "bloqueos":
+    // [{"inicio", "fin"}], "ocupado"}; times in ms, "estable" null unless it stood still.
     void medido(const QJsonObject &medicion);
 
 protected:
@@ -77,6 +86,7 @@ private:
     // frame `cuadro`'s picture when a folder is given and it changed.
     size_t huella(QWindow *ventana, int cuadro, bool guardarSiCambia);
     void escribir(bool quieta, bool cortada = false);
+    void latir();
 
     QFile m_archivo;
     bool m_listo = true;
@@ -100,4 +110,7 @@ private:
     quint64 m_ultimaMarca = 0;   // the last input's timestamp and type, so a propagated event counts once
     int m_ultimoTipo = 0;
     std::vector<Cuadro> m_cuadros;
+    QTimer m_latido;
+    qint64 m_latidoNs = 0;                                // the last beat (the pixels' reading added)
+    std::vector<std::pair<qint64, qint64>> m_bloqueos;   // from the beat before to the late one
 };

@@ -4,6 +4,7 @@
 #include "support/EsperaEventos.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -190,4 +193,43 @@ TEST(MedidorCuadros, EscribeUnaLineaPorMedicionYNoParpadeaMientrasMide)
 
     TaMedidorCuadros sinCarpeta(dir.filePath("no/existe/cuadros.jsonl"));
     EXPECT_FALSE(sinCarpeta.listo());
+}
+
+// The GUI thread held away from its event loop after the input (a page's answer handled, rows laid
+// out): written as a block where it was, the longest as "ocupado"; the pixels' reading is not one.
+TEST(MedidorCuadros, UnBloqueoDelHiloSeEscribeDondeFue)
+{
+    struct Caso {
+        const char *nombre;
+        int esperaMs;   // after the click, then the thread held
+        int retenidoMs;
+    };
+    const Caso casos[] = {{"al principio", 0, 60}, {"más tarde", 120, 40}};
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Ventana v(-2);
+        QObject::connect(v.boton, &QPushButton::clicked, v.boton, [caso] {
+            QTimer::singleShot(caso.esperaMs, [caso] {
+                QElapsedTimer t;
+                t.start();
+                while (t.elapsed() < caso.retenidoMs) {
+                }
+            });
+        });
+        TaMedidorCuadros medidor({});
+        medidor.setQuietudMs(300);
+        medidor.setPixeles(true);
+        const QList<QJsonObject> m = medir(medidor, [&] { QTest::mouseClick(v.boton, Qt::LeftButton); });
+        ASSERT_EQ(m.size(), 1);
+        const QJsonArray bloqueos = m[0].value("bloqueos").toArray();
+        const auto largo = std::find_if(bloqueos.begin(), bloqueos.end(), [&](const QJsonValue &b) {
+            return b.toObject().value("fin").toDouble() - b.toObject().value("inicio").toDouble() >= caso.retenidoMs;
+        });
+        ASSERT_NE(largo, bloqueos.end()) << QJsonDocument(m[0]).toJson().toStdString();
+        EXPECT_GE(largo->toObject().value("fin").toDouble(), caso.esperaMs + caso.retenidoMs);
+        EXPECT_GE(largo->toObject().value("inicio").toDouble(), caso.esperaMs - 10.0);
+        EXPECT_GE(m[0].value("ocupado").toDouble(), caso.retenidoMs);
+        // The thread was held once; what else came late (the machine's load) is far shorter.
+        EXPECT_LT(m[0].value("ocupado").toDouble(), caso.retenidoMs + 40.0);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "model/FuncionesComunes.h"
 #include "media/TaCacheImagenes.h"
+#include "theme/TaAnchoTexto.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaBotonRelleno.h"
 #include "theme/TaColor.h"
@@ -213,7 +214,9 @@ FeedComposerTrigger::FeedComposerTrigger(FeedModelo &modelo, QWidget *parent) : 
 bool FeedComposerTrigger::enDosLineas(int ancho) const
 {
     // The margins, the avatar and the gaps, the prompt's words in their capsule, the actions.
-    const int prompt = QFontMetrics(taFuente(TaEstilo::cuerpo)).horizontalAdvance(m_prompt->text()) + 24;
+    // Asked by every layout of the wall's rows (the trigger's row height): the width kept for the
+    // process, rounded as QFontMetrics rounds it.
+    const int prompt = qRound(taAnchoTexto(taFuente(TaEstilo::cuerpo), m_prompt->text())) + 24;
     return ancho < 48 + 34 + 12 + prompt + 12 + m_iconos->sizeHint().width();
 }
 

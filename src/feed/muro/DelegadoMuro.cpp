@@ -280,6 +280,15 @@ const DisenoTarjetaPost &DelegadoMuro::diseno(const FilaMuro &fila, double ancho
     return g.d;
 }
 
+bool DelegadoMuro::medida(const FilaMuro &fila, double ancho, bool seleccionado) const
+{
+    if (fila.tipo != FilaMuro::Tipo::post || !fila.post)
+        return true;
+    const auto it = m_cache.constFind(fila.id);
+    return it != m_cache.constEnd() && it->post == fila.post && it->ancho == ancho && it->sel == seleccionado
+        && it->contexto == claveContexto(*fila.post);
+}
+
 void DelegadoMuro::soltar(Guardado &g)
 {
     g.imagen = QImage();
@@ -510,7 +519,8 @@ void DelegadoMuro::pintarMas(QPainter &p, const QRectF &r) const
     p.setPen(Qt::NoPen);
     p.setBrush(TaColor::superficie().actual());
     p.drawPath(TaPintura::capsula(b));
-    const bool cargando = m.store().cargandoMas();
+    // A page that came in and waits for its cards to be laid out is still coming.
+    const bool cargando = m.store().cargandoMas() || !m_filas.enEspera().isEmpty();
     QFont f = taFuente(TaEstilo::nota);
     if (!cargando)
         f.setWeight(QFont::DemiBold);

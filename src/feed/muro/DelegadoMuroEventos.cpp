@@ -199,7 +199,7 @@ bool DelegadoMuro::editorEvent(QEvent *evento, QAbstractItemModel *modelo, const
     const FilaMuro &f = m_filas.filas().at(fila);
     if (f.tipo == FilaMuro::Tipo::mas) {
         if (tipo == QEvent::MouseButtonRelease && botonMas(opcion.rect).contains(raton->position())
-            && !m_filas.modelo().store().cargandoMas())
+            && !m_filas.modelo().store().cargandoMas() && m_filas.enEspera().isEmpty())
             emit cargarMas();
         return true;
     }

@@ -391,12 +391,7 @@ void FeedContenido::refrescar()
 {
     FeedStore &s = m_modelo.store();
     const bool cultura = m_modelo.seccion() == FeedSeccion::cultura;
-    // Subtitle, search prompt, toolbar.
-    const QString sub = m_modelo.empresaId().isEmpty() ? QString() : m_modelo.subtitulo();
-    if (m_subtituloCompleto != sub) {
-        m_subtituloCompleto = sub;
-        ponerSubtitulo();
-    }
+    // Search prompt, toolbar (the subtitle once the rows are read).
     m_busqueda->setPlaceholderText(cultura ? QStringLiteral("Buscar en cultura") : QStringLiteral("Buscar en el feed"));
     if (m_busqueda->text() != m_modelo.busqueda())
         m_busqueda->setText(m_modelo.busqueda());
@@ -447,6 +442,12 @@ void FeedContenido::refrescar()
 
     m_ultimos->fijarEmpresa(m_modelo.empresaId());
     m_filas->refrescar();
+    // The count of posts changes with the rows: a page waiting for its cards shows it as it goes in.
+    const QString sub = m_modelo.empresaId().isEmpty() ? QString() : m_modelo.subtitulo();
+    if (m_subtituloCompleto != sub && m_filas->enEspera().isEmpty()) {
+        m_subtituloCompleto = sub;
+        ponerSubtitulo();
+    }
     m_composer->refrescar();
     m_historias->refrescar();
     m_animo->refrescar();

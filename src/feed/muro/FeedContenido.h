@@ -146,6 +146,8 @@ private:
     // their symbols alone (the label still their spoken name).
     void ajustarBarra();
     void pedirMasSiSeVe();
+    // A turn of the cards of the page waiting at the wall's end (ListaMuroModelo::enEspera).
+    void prepararPagina();
     void colocarFilas();
     void confirmarEliminar(const FeedPost &p);
     void confirmarBloqueo(const FeedBloqueoPendiente &b);
@@ -191,6 +193,7 @@ private:
     ChipFiltroMuro *m_chip = nullptr;
     VacioMuro *m_vacio = nullptr;
     int m_limitePedido = -1;     // the page the load-more row asked for by itself
+    QTimer m_prepararPagina;     // the next turn of the page waiting
     bool m_yendo = false;
     // The mood card painted ahead, a turn after it was asked for and after each change of the
     // model, while the columns are not shown and `m_cuadroVigente` holds (adelantarCuadro).

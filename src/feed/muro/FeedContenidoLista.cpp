@@ -47,6 +47,7 @@
 #include <QAction>
 #include <QCollator>
 #include <QCompleter>
+#include <QElapsedTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
@@ -176,6 +177,15 @@ void FeedContenido::construirFilas()
         colocarFilas();
         pedirMasSiSeVe();
     });
+    // A page come in at the wall's end goes in once its cards are laid out, in idle turns of about
+    // 2 ms (the wheel would stop on 25 first layouts at once); hidden, the list takes it at once.
+    m_filas->fijarMedida([this](const FilaMuro &f) {
+        return !m_lista->isVisible() || m_delegado->medida(f, m_delegado->anchoVista(), m_modelo.selId() == f.id);
+    });
+    m_prepararPagina.setSingleShot(true);
+    m_prepararPagina.setInterval(0);
+    connect(&m_prepararPagina, &QTimer::timeout, this, &FeedContenido::prepararPagina);
+    connect(m_filas, &ListaMuroModelo::paginaEnEspera, &m_prepararPagina, qOverload<>(&QTimer::start));
     // After the view laid its rows out again (rows in or out, a row's height, the width).
     m_colocar.setSingleShot(true);
     m_colocar.setInterval(0);
@@ -288,12 +298,33 @@ void FeedContenido::pedirMasSiSeVe()
     // wall (no filter, order or search), once per page; otherwise only its button does.
     const int fila = m_filas->filaDe(QStringLiteral("#mas"));
     FeedStore &s = m_modelo.store();
-    if (fila < 0 || s.cargandoMas() || feedHayEstadoActivo(m_modelo) || m_limitePedido == s.limite())
+    if (fila < 0 || s.cargandoMas() || !m_filas->enEspera().isEmpty() || feedHayEstadoActivo(m_modelo)
+        || m_limitePedido == s.limite())
         return;
     if (!m_lista->isVisible() || !m_lista->viewport()->rect().intersects(m_lista->visualRect(m_filas->index(fila))))
         return;
     m_limitePedido = s.limite();
     s.cargarMas();
+}
+
+void FeedContenido::prepararPagina()
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    const double ancho = m_delegado->anchoVista();
+    const QList<FilaMuro> espera = m_filas->enEspera();
+    for (const FilaMuro &f : espera) {
+        const bool sel = m_modelo.selId() == f.id;
+        if (m_delegado->medida(f, ancho, sel))
+            continue;
+        m_delegado->diseno(f, ancho, sel);
+        if (reloj.nsecsElapsed() >= 2'000'000) {
+            m_prepararPagina.start();
+            return;
+        }
+    }
+    if (!espera.isEmpty())
+        refrescar();
 }
 
 void FeedContenido::corazon(const QString &postId)

@@ -83,7 +83,47 @@ void ListaMuroModelo::refrescar()
         m_enCola.reset();
         return;
     }
-    aplicar(filasMuro(m_modelo));
+    aplicar(leer());
+}
+
+QList<FilaMuro> ListaMuroModelo::leer()
+{
+    QList<FilaMuro> nuevas = filasMuro(m_modelo);
+    m_enEspera.clear();
+    if (!m_medida || m_filas.isEmpty() || m_filas.constLast().tipo != FilaMuro::Tipo::mas)
+        return nuevas;
+    // The posts shown must be the first posts of the new rows, in order: only then is what came
+    // the next page (a post in or out above, a filter, a search: applied at once, as before).
+    qsizetype i = 0;
+    qsizetype mostrados = 0;
+    for (const FilaMuro &f : std::as_const(m_filas)) {
+        if (f.tipo != FilaMuro::Tipo::post)
+            continue;
+        while (i < nuevas.size() && nuevas.at(i).tipo != FilaMuro::Tipo::post)
+            ++i;
+        if (i == nuevas.size() || nuevas.at(i).id != f.id)
+            return nuevas;
+        ++i;
+        ++mostrados;
+    }
+    if (mostrados == 0)
+        return nuevas;
+    const qsizetype desde = i;
+    qsizetype hasta = desde;
+    while (hasta < nuevas.size() && nuevas.at(hasta).tipo == FilaMuro::Tipo::post)
+        ++hasta;
+    bool todas = true;
+    for (qsizetype k = desde; k < hasta && todas; ++k)
+        todas = m_medida(nuevas.at(k));
+    if (todas)
+        return nuevas;
+    m_enEspera = nuevas.mid(desde, hasta - desde);
+    nuevas.remove(desde, hasta - desde);
+    // The load-more row stays (the last page's answer took it away) and reads "Cargando…".
+    if (nuevas.isEmpty() || nuevas.constLast().tipo != FilaMuro::Tipo::mas)
+        nuevas.append(m_filas.constLast());
+    QMetaObject::invokeMethod(this, &ListaMuroModelo::paginaEnEspera, Qt::QueuedConnection);
+    return nuevas;
 }
 
 void ListaMuroModelo::aplicar(const QList<FilaMuro> &nuevas)
@@ -97,7 +137,7 @@ void ListaMuroModelo::aplicar(const QList<FilaMuro> &nuevas)
     aplicarAhora(nuevas);
     for (;;) {
         if (std::exchange(m_releer, false)) {
-            aplicarAhora(filasMuro(m_modelo));
+            aplicarAhora(leer());
         } else if (m_enCola) {
             const QList<FilaMuro> siguiente = *std::exchange(m_enCola, std::nullopt);
             aplicarAhora(siguiente);

@@ -65,13 +65,31 @@ public:
     // Resets applied since it was made (only the first fill and a changed section reset).
     int reinicios() const { return m_reinicios; }
 
+    // A page come in at the wall's end (the rows shown ended with the load-more row, and the new
+    // rows are the same posts, in order, and more after them) waits while `medida` says one of
+    // its posts has no height yet: `refrescar` keeps the rows as they were, the load-more row
+    // last, and emits `paginaEnEspera`; the screen lays the page's cards out in idle turns and
+    // reads the rows again, which then takes the page whole. So no turn lays out a page's 25
+    // cards at once (the wheel would stop on it). Nothing given: every change applies at once.
+    void fijarMedida(std::function<bool(const FilaMuro &)> medida) { m_medida = std::move(medida); }
+    // The posts of the page waiting, in order (empty when none).
+    const QList<FilaMuro> &enEspera() const { return m_enEspera; }
+
+signals:
+    void paginaEnEspera();
+
+public:
     int rowCount(const QModelIndex &padre = {}) const override;
     QVariant data(const QModelIndex &indice, int rol) const override;
     Qt::ItemFlags flags(const QModelIndex &indice) const override;
 
 private:
+    // The model's rows now, a page at the end held back while its cards are not laid out.
+    QList<FilaMuro> leer();
     void aplicarAhora(const QList<FilaMuro> &nuevas);
     FeedModelo &m_modelo;
+    std::function<bool(const FilaMuro &)> m_medida;
+    QList<FilaMuro> m_enEspera;
     QList<FilaMuro> m_filas;
     int m_reinicios = 0;
     bool m_aplicando = false;
@@ -161,6 +179,8 @@ public:
 
     // The layout of a post's row at `ancho` now (kept while nothing it depends on changed).
     const DisenoTarjetaPost &diseno(const FilaMuro &fila, double ancho, bool seleccionado) const;
+    // Whether the row's height at `ancho` is known for what it shows now (sizeHint lays nothing out).
+    bool medida(const FilaMuro &fila, double ancho, bool seleccionado) const;
     // The rows of the trigger and the stories bar hold their widgets (index widgets of the view).
     static constexpr int kAltoComposer = 54 + 12;
     // The trigger's row at a width (taller where its quick actions take a line of their own).

@@ -1,0 +1,289 @@
+// Trabajo's first show after the session starts, in the window as the app makes it, on a real
+// embedded service: the work model was started for the company once the chat list was painted,
+// so the frame Trabajo opens in has the tasks as the service has them then (a change made after
+// the model started included), never the placeholder rows. Another company made active before
+// that show: nothing of what was fetched for the last one shows.
+#include "app/MainSplit.h"
+#include "app/TaAreaTrabajo.h"
+#include "app/TaAreas.h"
+#include "chat/TaComandos.h"
+#include "model/AuthModel.h"
+#include "model/Documentos.h"
+#include "model/WorkspaceModel.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+#include "work/TareasStore.h"
+#include "work/TrabajoModelo.h"
+#include "work/pantalla/ListaTareasTrabajo.h"
+#include "work/pantalla/TrabajoContenido.h"
+#include "model/TaCalendarioTrabajo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWheelEvent>
+#include <QListView>
+#include <QSettings>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+TaLlamadaNube sinNube()
+{
+    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
+        TaRespuestaNube r;
+        r.error = QStringLiteral("sin nube");
+        co_return r;
+    };
+}
+
+Value texto(const std::string &s) { return Value(s); }
+Value instante(const QDateTime &d) { return Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch())); }
+
+struct TrabajoTrasEntrar : ::testing::Test {
+    QTemporaryDir ajustes;
+    EntornoServicio e;
+    QString ana;
+    std::unique_ptr<AuthModel> auth;
+    std::unique_ptr<WorkspaceModel> ws;
+    std::unique_ptr<MainSplit> v;
+
+    Value tarea(const std::string &titulo) const
+    {
+        const std::string u = ana.toStdString();
+        return doc::mapa({{"titulo", texto(titulo)},
+                          {"estado", "Pendiente"},
+                          {"hecha", Value(false)},
+                          {"venceTs", instante(TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime()))},
+                          {"ts", instante(QDateTime::currentDateTime())},
+                          {"creadorUid", texto(u)},
+                          {"responsables", Value(db::Array{texto(u)})}});
+    }
+    // Company `c` with Ana and `n` tasks of hers due today ("c-t0"…).
+    void sembrar(const std::string &c, const std::string &nombre, int n)
+    {
+        const std::string u = ana.toStdString();
+        ASSERT_TRUE(e.escribir("empresas/" + c, Value::map({{"nombre", Value(nombre)}})));
+        ASSERT_TRUE(e.escribir("empresas/" + c + "/usuarios/" + u,
+                               Value::map({{"uid", Value(u)}, {"nombre", Value("Ana Pérez")}})));
+        for (int i = 0; i < n; ++i)
+            ASSERT_TRUE(e.escribir("empresas/" + c + "/tareas/" + c + "-t" + std::to_string(i),
+                                   tarea(nombre + " tarea " + std::to_string(i))));
+    }
+
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
+        ana = e.entrar("ana@ejemplo.com");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(),
+                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}}),
+                                                                        Value::map({{"id", "B"}, {"nombre", "Beta"}})})},
+                                           {"ultima", "A"}})));
+        sembrar("A", "Alfa", 2);   // with the one added below, the three a section shows before "Ver más"
+        if (HasFatalFailure())
+            return;
+        sembrar("B", "Beta", 2);
+        if (HasFatalFailure())
+            return;
+        auth = std::make_unique<AuthModel>(*e.auth);
+        auth->empezar();
+        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
+        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
+        MainSplit::Fabricas f;
+        f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
+        f.adelantada = taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth);
+        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, nullptr, std::move(f), [] {});
+        v->resize(1180, 780);
+        v->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
+        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
+    }
+    void TearDown() override
+    {
+        v.reset();
+        ws.reset();
+        auth.reset();
+    }
+
+    TaAreaTrabajo *area() const { return v->findChild<TaAreaTrabajo *>(QStringLiteral("areaTrabajo")); }
+    // The tasks of company `c` the work model holds.
+    int tareasDe(const QString &c) const
+    {
+        int n = 0;
+        if (TaAreaTrabajo *a = area())
+            for (const TareaPtr &t : a->modelo().tareas().tareas())
+                n += t && t->id.startsWith(c + QLatin1Char('-'));
+        return n;
+    }
+    // Trabajo chosen in the sidebar; then what its first frame paints: the layouts posted before
+    // it, nothing the event loop would deliver later (no answer of the service).
+    TrabajoContenido *mostrarTrabajo()
+    {
+        v->comandos()->irA(Seccion::trabajo);
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return qobject_cast<TrabajoContenido *>(v->contenidoActual());
+    }
+    void asentarVentana() const
+    {
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(50);
+    }
+    static bool esqueletoVisible(TrabajoContenido *p)
+    {
+        QWidget *w = p->findChild<QWidget *>(QStringLiteral("esqueletoTareas"));
+        return w && w->isVisibleTo(p->window());
+    }
+    static int filasDe(TrabajoContenido *p, const QString &c)
+    {
+        int n = 0;
+        for (int i = 0; i < 12; ++i)
+            n += p->filas()->filaDe(c + QStringLiteral("-t%1").arg(i)) >= 0;
+        return n;
+    }
+};
+
+TEST_F(TrabajoTrasEntrar, ElPrimerCuadroMuestraLasTareasPreparadasAlDia)
+{
+    // Once the chat list answered and its frame was painted, the work model listens for A.
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
+    // A change after the model started, and one more task: the show has them.
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t0", tarea("Alfa renombrada")));
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t6", tarea("Alfa tarea nueva")));
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = area()->modelo().tareas().tarea(QStringLiteral("A-t0"));
+        return t && t->titulo == QStringLiteral("Alfa renombrada") && tareasDe(QStringLiteral("A")) == 3;
+    }));
+
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(esqueletoVisible(p)) << "placeholder rows in the first frame";
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 3) << "every task of A in the first frame";
+    EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+    EXPECT_EQ(area()->modelo().tareas().tarea(QStringLiteral("A-t0"))->titulo, QStringLiteral("Alfa renombrada"));
+    capturarPng(v.get(), QStringLiteral("trabajo-primera-vista-tras-entrar"));
+
+    // Left, it lets go after its wait, as any show of Trabajo.
+    v->comandos()->irA(Seccion::chats);
+    EXPECT_TRUE(area()->porSoltar());
+}
+
+TEST_F(TrabajoTrasEntrar, OtraEmpresaAntesDeMostrarloNoEnsenaNadaDeLaAnterior)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2; }, 5000));
+    for (const Empresa &emp : ws->empresas())
+        if (emp.id == QStringLiteral("B"))
+            ws->setActivo(emp);
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    EXPECT_EQ(tareasDe(QStringLiteral("A")), 0) << "A's tasks went with the switch";
+    EXPECT_NE(area()->modelo().arrancadoPara(), QStringLiteral("A"));
+
+    // Shown at once or once B was prepared: never a task of A's.
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 0);
+    ASSERT_TRUE(esperarQue([&] { return filasDe(p, QStringLiteral("B")) == 2; }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 0);
+    EXPECT_EQ(area()->modelo().empresaId(), QStringLiteral("B"));
+}
+
+// Prepared and never shown for the wait: the model, its columns and its documents go; shown
+// later, it starts again and shows the tasks as the service has them then.
+TEST_F(TrabajoTrasEntrar, PreparadaYSueltaSinMostrarseVuelveConLoDeAhora)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    ASSERT_TRUE(area()->preparadaPorSoltar()) << "a prepared area holds its model only for a while";
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty());
+    EXPECT_EQ(tareasDe(QStringLiteral("A")), 0) << "the records went with it";
+    EXPECT_FALSE(area()->conPantallas()) << "the columns made ahead went with it";
+
+    // Changed meanwhile: the show has it, and nothing of another company.
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t1", tarea("Alfa cambiada al soltar")));
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t7", tarea("Alfa tarea tras soltar")));
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A"));
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = area()->modelo().tareas().tarea(QStringLiteral("A-t1"));
+        return filasDe(p, QStringLiteral("A")) == 3 && t && t->titulo == QStringLiteral("Alfa cambiada al soltar");
+    }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+    EXPECT_FALSE(esqueletoVisible(p));
+    EXPECT_FALSE(area()->preparadaPorSoltar()) << "shown, it lets go only once left";
+    capturarPng(v.get(), QStringLiteral("trabajo-tras-soltarse-sin-mostrar"));
+    v->resize(900, 780);
+    asentarVentana();
+    capturarPng(v.get(), QStringLiteral("trabajo-tras-soltarse-sin-mostrar-900"));
+}
+
+// The user's input, while the area is made ahead, holds it back: neither the model's start (the
+// turn that takes the tasks' answer) nor a turn of its columns lands between two of the user's
+// events; once the user pauses the model starts, and its columns are made, then laid out, in
+// turns of their own.
+struct Entrada {
+    const char *nombre;
+    std::function<void(QWidget *lista, int paso)> dar;
+};
+
+struct TrabajoTrasEntrarConEntrada : TrabajoTrasEntrar, ::testing::WithParamInterface<Entrada> {};
+
+TEST_P(TrabajoTrasEntrarConEntrada, LoHechoAntesEsperaAQueElUsuarioPare)
+{
+    QListView *lista = v->findChild<QListView *>();
+    ASSERT_TRUE(lista);
+    QWidget *destino = lista->viewport();
+    // Input every 10 ms for 800 ms from the window's first answers on (the chat list painted and
+    // the area prepared meanwhile).
+    QElapsedTimer desde;
+    desde.start();
+    for (int paso = 0; desde.elapsed() < 800; ++paso) {
+        GetParam().dar(destino, paso);
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(area()) << "the area is made ahead once the chat list is painted";
+    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty()) << "the model started between the user's events";
+    EXPECT_EQ(area()->turnosAdelantados(), 0) << "columns made between the user's events";
+    EXPECT_FALSE(area()->conPantallas());
+
+    // The user pauses: started, then made and laid out at the content column's size, hidden, in
+    // two turns.
+    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->turnosAdelantados() == 2; }, 5000));
+    EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A"));
+    TrabajoContenido *p = v->findChild<TrabajoContenido *>();
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->isVisible());
+    ASSERT_TRUE(p->parentWidget());
+    EXPECT_EQ(p->size(), p->parentWidget()->contentsRect().size()) << "laid out at the size it shows at";
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 2);
+    EXPECT_EQ(v->modelo().seccion(), Seccion::chats);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, TrabajoTrasEntrarConEntrada,
+    ::testing::Values(Entrada{"raton", [](QWidget *w, int paso) { QTest::mouseMove(w, QPoint(40 + paso % 60, 80)); }},
+                      Entrada{"rueda",
+                              [](QWidget *w, int paso) {
+                                  QWheelEvent rueda(QPointF(40, 80), w->mapToGlobal(QPointF(40, 80)), QPoint(),
+                                                    QPoint(0, paso % 2 ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                                                    Qt::NoScrollPhase, false);
+                                  QApplication::sendEvent(w, &rueda);
+                              }},
+                      Entrada{"tecla", [](QWidget *w, int) { QTest::keyClick(w, Qt::Key_Down); }}),
+    [](const ::testing::TestParamInfo<Entrada> &i) { return std::string(i.param.nombre); });
+
+} // namespace
