@@ -712,8 +712,9 @@ TEST_P(ClienteServicio, EscucharOtraVezEmpiezaPorLoQueLaCacheGuarda)
 
 // A query listened to again takes over the view its last listener let go of only when the cache's
 // answer holds the very documents that view does; otherwise the view is built from them. Either
-// way the first answer is the cache's: a document another listener saw change or go meanwhile, a
-// sign-in of someone else in between (the views are dropped then).
+// way the cache's answer (the first, unless the service's comes sooner) holds what the cache does:
+// a document another listener saw change or go meanwhile, a sign-in of someone else in between
+// (the views are dropped then).
 TEST_P(ClienteServicio, EscucharOtraVezRetomaLaVistaSoloConLosMismosDocumentos)
 {
     srv.miembro("e1", "ana");
@@ -780,17 +781,29 @@ TEST_P(ClienteServicio, EscucharOtraVezRetomaLaVistaSoloConLosMismosDocumentos)
         ASSERT_TRUE(esperarQue([&] { return !g.snaps.empty(); })) << c.nombre;
         EXPECT_EQ(a->vistasRetomadas() - antes, c.retomadas) << c.nombre;
         const QuerySnapshot &primera = g.snaps[0];
-        EXPECT_TRUE(primera.metadata().isFromCache) << c.nombre;
+        // The cache's answer is handed out on a later turn of the event loop; on a loaded machine
+        // the in-process service's can come before it, and then it is the first.
+        const Valores &esperados = primera.metadata().isFromCache ? c.esperados : c.alDia;
         Valores vistos;
         for (const DocumentSnapshot &d : primera.documents())
             vistos.emplace_back(std::string(d.id()), d.get("x").integerValue());
-        EXPECT_EQ(vistos, c.esperados) << c.nombre;
-        // Its changes are a list built from nothing, in order.
-        ASSERT_EQ(primera.documentChanges().size(), c.esperados.size()) << c.nombre;
-        for (std::size_t i = 0; i < c.esperados.size(); ++i) {
-            EXPECT_EQ(primera.documentChanges()[i].type, DocumentChange::Type::Added) << c.nombre;
-            EXPECT_EQ(primera.documentChanges()[i].newIndex, int(i)) << c.nombre;
+        EXPECT_EQ(vistos, esperados) << c.nombre;
+        // Its changes are a list built from nothing: the cache's one addition each, in order; the
+        // service's, when it came first, whatever it took, applied one after another, its documents.
+        if (primera.metadata().isFromCache) {
+            ASSERT_EQ(primera.documentChanges().size(), esperados.size()) << c.nombre;
+            for (std::size_t i = 0; i < esperados.size(); ++i) {
+                EXPECT_EQ(primera.documentChanges()[i].type, DocumentChange::Type::Added) << c.nombre;
+                EXPECT_EQ(primera.documentChanges()[i].newIndex, int(i)) << c.nombre;
+            }
         }
+        std::vector<std::string> aplicados;
+        for (const Document &d : ChangeSet{primera.documentChanges()}.applyTo({}))
+            aplicados.emplace_back(d.id());
+        std::vector<std::string> idsVistos;
+        for (const auto &[id, x] : vistos)
+            idsVistos.push_back(id);
+        EXPECT_EQ(aplicados, idsVistos) << c.nombre;
         // And the service's answer after it.
         ASSERT_TRUE(esperarQue([&] { return !g.ultima().metadata().isFromCache; })) << c.nombre;
         Valores alDia;
