@@ -15,6 +15,7 @@
 #include "model/AuthModel.h"
 #include "settings/AjustesModelo.h"
 #include "support/ServicioDePrueba.h"
+#include "support/VentanaDePrueba.h"
 #include "theme/TaIconos.h"
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
@@ -80,9 +81,7 @@ struct AreasDejadas : ::testing::Test {
         ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
 
         // The areas as the app's window makes them.
-        MainSplit::Fabricas f;
-        f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
-        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, std::move(f), [] {});
+        v = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
         v->fijarEsperaPantallas(kEspera);
         v->resize(1180, 720);
         v->show();

@@ -17,6 +17,7 @@
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesStore.h"
 #include "support/ServicioDePrueba.h"
+#include "support/VentanaDePrueba.h"
 #include "support/TurnosDeEntrega.h"
 #include "work/TrabajoModelo.h"
 #include "VentanaPrueba.h"
@@ -72,9 +73,7 @@ struct DirectorioUnico : ::testing::Test {
         auth->empezar();
         ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
         ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-        MainSplit::Fabricas f;
-        f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
-        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, std::move(f), [] {});
+        v = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
         v->resize(1180, 720);
         v->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));

@@ -24,6 +24,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "support/VentanaDePrueba.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaPintura.h"
 
@@ -120,10 +121,7 @@ struct PrimeraVistaTrasEntrar : ::testing::Test {
     // The window of the account signed in now, as the app makes one per account.
     void abrirVentana()
     {
-        MainSplit::Fabricas f;
-        f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
-        f.adelantada = taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth);
-        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, nullptr, std::move(f), [] {});
+        v = taVentanaDePrueba(e, *auth, *ws, true);
         v->resize(1180, 780);
         v->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));

@@ -13,6 +13,7 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
+#include "support/VentanaDePrueba.h"
 #include "work/TareasStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
@@ -98,10 +99,7 @@ struct TrabajoTrasEntrar : ::testing::Test {
         auth->empezar();
         ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
         ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-        MainSplit::Fabricas f;
-        f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, auth.get(), [] {});
-        f.adelantada = taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth);
-        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, nullptr, std::move(f), [] {});
+        v = taVentanaDePrueba(e, *auth, *ws, true);
         v->resize(1180, 780);
         v->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
