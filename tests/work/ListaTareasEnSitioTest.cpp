@@ -10,6 +10,7 @@
 
 #include "support/CapturaPng.h"
 
+#include <QElapsedTimer>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,11 +67,27 @@ struct ListaEnSitio : DosPersonasTrabajo {
             ASSERT_TRUE(id);
             ids << *id;
         }
+        // Every task listed, in Beto's copy too, and its creation's echo come (its time is the
+        // service's).
         ASSERT_TRUE(esperarQue([&] {
             for (const QString &id : ids)
-                if (pa->filas()->filaDe(id) < 0 || !mb->tareas().tarea(id))
+                if (pa->filas()->filaDe(id) < 0 || !mb->tareas().tarea(id) || !ma->tareas().tarea(id)->ts)
                     return false;
             return true;
+        }));
+        // And what the service derives from the new tasks come too, the rows still for 300 ms: a
+        // change that came later would be counted in the test's own.
+        ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0 && otra.db->pendingWriteCount() == 0; }));
+        QElapsedTimer quietas;
+        quietas.start();
+        QSignalSpy cambios(pa->filas(), &QAbstractItemModel::dataChanged);
+        qsizetype vistos = 0;
+        ASSERT_TRUE(esperarQue([&] {
+            if (cambios.count() != vistos) {
+                vistos = cambios.count();
+                quietas.restart();
+            }
+            return quietas.elapsed() >= 300;
         }));
         ASSERT_TRUE(enOrden(ids));
     }
