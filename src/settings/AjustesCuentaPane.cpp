@@ -168,7 +168,7 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
         caja.exec();
     };
     // The linked phones heard by the pane before this one: in the first frame, not a frame after.
-    const QString uid = m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid();
+    const QString uid = uidActual();
     if (const auto &sabidos = m_modelo.vinculosSabidos; sabidos && !uid.isEmpty() && sabidos->uid == uid)
         m_vinculos.partirDe(uid, sabidos->telefonos, sabidos->correo);
     connect(&m_modelo.store(), &AjustesStore::cambio, this, [this] {
@@ -179,7 +179,7 @@ AjustesCuentaPane::AjustesCuentaPane(AjustesModelo &modelo, QWidget *parent)
     });
     connect(&m_vinculos, &AjustesVinculos::cambio, this, [this] {
         m_modelo.vinculosSabidos = AjustesModelo::VinculosSabidos{
-            m_modelo.cuentas ? m_modelo.cuentas->uidActual() : m_modelo.miUid(), m_vinculos.telefonos(), m_vinculos.correo()};
+            uidActual(), m_vinculos.telefonos(), m_vinculos.correo()};
         refrescar();
     });
     if (m_modelo.cuentas)

@@ -4,6 +4,7 @@
 #include "theme/TaPintura.h"
 #include "theme/TaSimbolo.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,4 +43,72 @@ TaErrorFila::TaErrorFila(const QString &mensaje, const QString &titulo, std::fun
         connect(m_reintentar, &QPushButton::clicked, this, [onReintentar] { onReintentar(); });
         fila->addWidget(m_reintentar, 0, Qt::AlignTop);
     }
+    m_partes = {t, m_mensaje};
+    if (m_reintentar)
+        m_partes << m_reintentar;
+}
+
+int TaErrorFila::heightForWidth(int ancho) const
+{
+    if (!vigente())
+        return QWidget::heightForWidth(ancho);
+    if (const auto it = m_altos.find(ancho); it != m_altos.end())
+        return it->second;
+    if (m_altos.size() >= 16)
+        m_altos.clear();
+    return m_altos[ancho] = QWidget::heightForWidth(ancho);
+}
+
+QSize TaErrorFila::sizeHint() const
+{
+    if (!vigente())
+        return QWidget::sizeHint();
+    if (!m_sugerido)
+        m_sugerido = QWidget::sizeHint();
+    return *m_sugerido;
+}
+
+QSize TaErrorFila::minimumSizeHint() const
+{
+    if (!vigente())
+        return QWidget::minimumSizeHint();
+    if (!m_minimo)
+        m_minimo = QWidget::minimumSizeHint();
+    return *m_minimo;
+}
+
+bool TaErrorFila::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+    case QEvent::ContentsRectChange:
+    case QEvent::LayoutDirectionChange:
+        m_clave.clear();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
+}
+
+bool TaErrorFila::vigente() const
+{
+    if (!testAttribute(Qt::WA_WState_Polished))
+        return false;
+    QStringList clave{font().toString(), QString::number(quintptr(style()))};
+    for (const QWidget *w : m_partes) {
+        const auto *l = qobject_cast<const QLabel *>(w);
+        clave << (l ? l->text() : static_cast<const QPushButton *>(w)->text()) << w->font().toString()
+              << QString::number(int(w->isVisibleTo(this)));
+    }
+    if (clave != m_clave) {
+        m_clave = clave;
+        m_altos.clear();
+        m_sugerido.reset();
+        m_minimo.reset();
+    }
+    return true;
 }

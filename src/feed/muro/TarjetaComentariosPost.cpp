@@ -19,7 +19,6 @@
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
 
-#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -28,99 +27,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <map>
 #include <optional>
 
 namespace {
-
-// The load error's row. The states' pile (a QStackedLayout) asks every page its height for the
-// width at each layout pass, shown or not, and the row's selectable message laid its whole text out
-// as a document each time: two thirds of a post's opening went there. Its sizes follow from its
-// texts, their fonts, the style and the width, so they are kept (at most 16 widths) while the
-// texts and fonts of its parts are those they were measured with, and until a new layout or style
-// is asked for.
-class ErrorComentarios : public TaErrorFila {
-public:
-    ErrorComentarios(const QString &mensaje, const QString &titulo, std::function<void()> reintentar, QWidget *padre)
-        : TaErrorFila(mensaje, titulo, std::move(reintentar), padre)
-    {
-        for (QWidget *w : findChildren<QWidget *>())
-            if (qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w))
-                m_partes << w;
-    }
-
-    int heightForWidth(int ancho) const override
-    {
-        if (!vigente())
-            return TaErrorFila::heightForWidth(ancho);
-        if (const auto it = m_altos.find(ancho); it != m_altos.end())
-            return it->second;
-        if (m_altos.size() >= 16)
-            m_altos.clear();
-        return m_altos[ancho] = TaErrorFila::heightForWidth(ancho);
-    }
-    QSize sizeHint() const override
-    {
-        if (!vigente())
-            return TaErrorFila::sizeHint();
-        if (!m_sugerido)
-            m_sugerido = TaErrorFila::sizeHint();
-        return *m_sugerido;
-    }
-    QSize minimumSizeHint() const override
-    {
-        if (!vigente())
-            return TaErrorFila::minimumSizeHint();
-        if (!m_minimo)
-            m_minimo = TaErrorFila::minimumSizeHint();
-        return *m_minimo;
-    }
-
-protected:
-    bool event(QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::LayoutRequest:
-        case QEvent::FontChange:
-        case QEvent::StyleChange:
-        case QEvent::Polish:
-        case QEvent::ContentsRectChange:
-        case QEvent::LayoutDirectionChange:
-            m_clave.clear();
-            break;
-        default:
-            break;
-        }
-        return TaErrorFila::event(e);
-    }
-
-private:
-    // Whether what is kept was measured with the parts as they are (else it is dropped and the
-    // present parts become the key). Nothing is kept before the row is polished.
-    bool vigente() const
-    {
-        if (!testAttribute(Qt::WA_WState_Polished))
-            return false;
-        QStringList clave{font().toString(), QString::number(quintptr(style()))};
-        for (const QWidget *w : m_partes) {
-            const auto *l = qobject_cast<const QLabel *>(w);
-            clave << (l ? l->text() : static_cast<const QAbstractButton *>(w)->text()) << w->font().toString()
-                  << QString::number(int(w->isVisibleTo(this)));
-        }
-        if (clave != m_clave) {
-            m_clave = clave;
-            m_altos.clear();
-            m_sugerido.reset();
-            m_minimo.reset();
-        }
-        return true;
-    }
-    QList<QWidget *> m_partes;
-    mutable QStringList m_clave;
-    mutable std::map<int, int> m_altos;
-    mutable std::optional<QSize> m_sugerido;
-    mutable std::optional<QSize> m_minimo;
-};
 
 // The reaction picker of a comment's menu: "Sin reacción" and the feed's ten emojis, mine marked.
 EntradaMenuPost selectorReaccion(const AccionComentario &a, const QString &mia)
@@ -197,7 +106,7 @@ TarjetaComentariosPost::TarjetaComentariosPost(FeedModelo &modelo, FeedComentari
     m_cargando = new TaCargandoFila(QStringLiteral("Cargando comentarios…"), m_estados);
     m_cargando->setObjectName(QStringLiteral("cargandoComentarios"));
     m_estados->addWidget(m_cargando);
-    m_error = new ErrorComentarios(QStringLiteral("Vuelve a intentarlo en un momento."), QStringLiteral("No se pudieron cargar los comentarios"),
+    m_error = new TaErrorFila(QStringLiteral("Vuelve a intentarlo en un momento."), QStringLiteral("No se pudieron cargar los comentarios"),
                               [this] { m_coms.reintentar(); }, m_estados);
     m_error->setObjectName(QStringLiteral("errorComentarios"));
     m_estados->addWidget(m_error);
