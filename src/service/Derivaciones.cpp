@@ -13,6 +13,7 @@
 #include "service/RastroDeBorrados.h"
 #include "service/RegistrosDeMensajes.h"
 #include "service/SellosChats.h"
+#include "service/VistaPreviaChat.h"
 
 namespace service {
 
@@ -34,6 +35,7 @@ std::vector<Derivador> derivacionesDelServicio()
     lista.push_back(derivacionProgramados());
     lista.push_back(derivacionRegistrosDeMensajes());
     lista.push_back(derivacionRastroDeBorrados());
+    lista.push_back(chat::derivacionVistaPrevia());
     lista.push_back(derivacionAvisos());
     return lista;
 }

@@ -2,6 +2,7 @@
 #include "service/CamposDocumento.h"
 #include "service/ReglasMensajes.h"
 #include "service/ReglasMuro.h"
+#include "service/VistaPreviaChat.h"
 
 #include "platform/db/Mutation.h"
 
@@ -230,6 +231,7 @@ void sellar(const Identidad &quien, std::vector<db::DocumentUpdate> &cambios, co
         if (clase == Clase::chat) {
             if (cambia(previo, campos, "ultimoTs"))
                 campos = campos.with(db::FieldPath::field("ultimoTs"), db::Value(hora));
+            sellarVistaPrevia(quien, u.path, previo, campos, cambios, antes);
             // The caller's typing entry: the commit time, so no mark stays fresh for ever.
             const db::Value *escribiendo = campo(&campos, "escribiendo");
             const db::Value *suya = escribiendo && escribiendo->isMap() && !quien.uid.empty()
