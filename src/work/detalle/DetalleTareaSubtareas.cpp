@@ -341,8 +341,10 @@ QWidget *DetalleTareaView::filaSubtarea(const Subtarea &s, int indice)
                                        ? QStringLiteral("Yo")
                                        : acotado(nombreDeUid(s.responsableUid, m_e.dir, std::nullopt, QStringLiteral("Sin nombre")), 60);
             const auto it = m_e.dir.constFind(s.responsableUid);
-            detalle->addWidget(new PildoraPersonaTrabajo(nombre, it != m_e.dir.cend() ? it->fotoUrl : std::nullopt,
-                                                         colorPersonaTrabajo(s.responsableUid), std::nullopt, {}, fila));
+            auto *pildora = new PildoraPersonaTrabajo(nombre, it != m_e.dir.cend() ? it->fotoUrl : std::nullopt,
+                                                      colorPersonaTrabajo(s.responsableUid), std::nullopt, {}, fila);
+            pildora->setNombreAvatar(nombreAvatarTrabajo(s.responsableUid, m_e.dir, m_e.miUid));
+            detalle->addWidget(pildora);
         }
         if (s.venceTs)
             detalle->addWidget(chipTrabajo(etiquetaVenceUI(*s.venceTs, m_reloj), subtareaVencida(s, m_reloj.ahora()) ? TaColor::rojo() : TaColor::marca(),

@@ -37,6 +37,11 @@ TaColor colorPersonaTrabajo(const QString &uid)
     return TaColor::deArgb(kTaPaletaUid[size_t(taHashEstable(uid)) % kTaPaletaUid.size()]);
 }
 
+QString nombreAvatarTrabajo(const QString &uid, const QHash<QString, Persona> &dir, const QString &miUid)
+{
+    return !miUid.isEmpty() && uid == miUid ? nombreDeUid(uid, dir, std::nullopt, QString()) : QString();
+}
+
 // --- Round button ---
 
 BotonRedondoTrabajo::BotonRedondoTrabajo(const QString &icono, const TaColor &color, double lado, const QString &ayuda,
@@ -129,6 +134,17 @@ PildoraPersonaTrabajo::PildoraPersonaTrabajo(const QString &nombre, std::optiona
         });
 }
 
+void PildoraPersonaTrabajo::setNombreAvatar(const QString &nombre)
+{
+    m_nombreAvatar = nombre;
+    update();
+}
+
+QString PildoraPersonaTrabajo::iniciales() const
+{
+    return inicialesDeNombre(m_nombreAvatar.isEmpty() ? m_nombre : m_nombreAvatar);
+}
+
 QRectF PildoraPersonaTrabajo::zonaQuitar() const
 {
     if (!m_onQuitar)
@@ -155,8 +171,8 @@ void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
     p.drawPath(TaPintura::capsula(r));
 
     TaDatosAvatar d;
-    d.semilla = m_nombre;
-    d.iniciales = inicialesDeNombre(m_nombre);
+    d.semilla = m_nombreAvatar.isEmpty() ? m_nombre : m_nombreAvatar;
+    d.iniciales = iniciales();
     d.fotoUrl = m_foto;
     d.lado = kAvatar;
     TaAvatarCirculo::pintar(p, QRectF(2, 2, kAvatar, kAvatar), d, TaCacheImagenes::compartida());
@@ -232,6 +248,7 @@ FilaPersonasTrabajo::FilaPersonasTrabajo(const QStringList &uids, const QHash<QS
         auto *pildora = new PildoraPersonaTrabajo(
             nombre, foto, colorPersonaTrabajo(uid),
             selloAceptacionTrabajo(estado == aceptacion.cend() ? std::nullopt : std::optional(*estado)), {}, this);
+        pildora->setNombreAvatar(nombreAvatarTrabajo(uid, dir, miUid));
         flujo->addWidget(pildora);
         m_pildoras.append(pildora);
     }

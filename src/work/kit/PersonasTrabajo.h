@@ -23,6 +23,9 @@ class QTextLayout;
 
 // A person's colour in the kit: the palette entry of the id's stable hash.
 TaColor colorPersonaTrabajo(const QString &uid);
+// The name the user's own pill draws its avatar from, since it reads "Yo": hers in the
+// directory; empty for anybody else's uid, or when the directory lacks her name.
+QString nombreAvatarTrabajo(const QString &uid, const QHash<QString, Persona> &dir, const QString &miUid);
 
 class BotonRedondoTrabajo : public QAbstractButton {
     Q_OBJECT
@@ -54,6 +57,11 @@ public:
                           std::optional<SelloAceptacion> sello = std::nullopt, std::function<void()> onQuitar = {},
                           QWidget *parent = nullptr);
     QString nombre() const { return m_nombre; }
+    // The name its avatar is drawn from (seed and initials) when the pill reads another word:
+    // the user's own pill says "Yo" with her own initials, as the others' pills show theirs.
+    void setNombreAvatar(const QString &nombre);
+    // The initials its avatar draws when it has no picture.
+    QString iniciales() const;
     const std::optional<SelloAceptacion> &sello() const { return m_sello; }
     bool quitable() const { return bool(m_onQuitar); }
     // Where the remove button is drawn (empty without one).
@@ -69,6 +77,7 @@ protected:
 
 private:
     QString m_nombre;
+    QString m_nombreAvatar;   // empty: the pill's name
     std::optional<QString> m_foto;
     TaColor m_color;
     std::optional<SelloAceptacion> m_sello;

@@ -156,6 +156,7 @@ void SelectorPersonasTrabajo::pintarPildoras()
             quitar = [this, uid] { QMetaObject::invokeMethod(this, [this, uid] { this->quitar(uid); }, Qt::QueuedConnection); };
         auto *pildora = new PildoraPersonaTrabajo(nombreDe(uid), p == m_indice.cend() ? std::nullopt : p->fotoUrl,
                                                   colorPersonaTrabajo(uid), std::nullopt, std::move(quitar), m_caja);
+        pildora->setNombreAvatar(nombreAvatarTrabajo(uid, m_indice, m_miUid));
         m_caja->layout()->addWidget(pildora);
         pildora->show();
         m_pildoras.append(pildora);
