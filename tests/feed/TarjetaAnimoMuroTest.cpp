@@ -64,7 +64,8 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
     const int altoPendiente = altoFila(b);
     EXPECT_EQ(altoPendiente, tb->height());
 
-    // Beto answers "Bien": the card folds to his summary, its row shrinks with it.
+    // Beto answers "Bien": the card folds to his summary, the moods go and the chart takes its
+    // height with the day's first answer; its row follows it.
     QTest::mouseClick(tb->fila()->celda(6), Qt::LeftButton);
     EXPECT_FALSE(tb->fila()->celda(6)->actual());   // marked only once the store brings it back
     ASSERT_TRUE(esperarQue([&] { return tb->estado() == FeedTarjetaAnimoMuro::Estado::respondido; }));
@@ -80,7 +81,7 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
     EXPECT_TRUE(tb->renglon()->accessibleName().startsWith("Tu ánimo de hoy: Bien."));
     EXPECT_FALSE(tb->nota()->isVisible());   // the day has its average
     const int altoPlegado = altoFila(b);
-    EXPECT_LT(altoPlegado, altoPendiente);
+    EXPECT_NE(altoPlegado, altoPendiente);
     EXPECT_EQ(altoPlegado, tb->height());
 
     // "Cambiar": the moods again with his marked, the full way to the team, and the notice.

@@ -121,6 +121,12 @@ QString FeedTrazoAnimo::etiquetaConteo(int i) const
     return n >= 1 ? QLocale().toString(n) : QString();
 }
 
+int FeedTrazoAnimo::altoSinRespuestas() const
+{
+    // The insets, the faces' row below, and room above the baseline for half a selected dot.
+    return int(std::ceil(2 * kInset + std::sqrt(90.0) / 2 + QFontMetricsF(fuenteEmoji(m_conConteo)).height() + 2));
+}
+
 QRectF FeedTrazoAnimo::trazado() const
 {
     const double abajo = QFontMetricsF(fuenteEmoji(m_conConteo)).height() + 2;
@@ -215,7 +221,7 @@ void FeedTrazoAnimo::pintar(QPainter &p)
 // ---------------------------------------------------------------------------------------------
 
 FeedGraficaAnimo::FeedGraficaAnimo(double alto, bool conConteo, bool dictaVacio, QWidget *parent)
-    : QWidget(parent), m_conConteo(conConteo), m_dictaVacio(dictaVacio)
+    : QWidget(parent), m_alto(int(std::lround(alto))), m_conConteo(conConteo), m_dictaVacio(dictaVacio)
 {
     setObjectName(QStringLiteral("graficaAnimo"));
     auto *v = new QVBoxLayout(this);
@@ -229,7 +235,7 @@ FeedGraficaAnimo::FeedGraficaAnimo(double alto, bool conConteo, bool dictaVacio,
     m_lectura->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     v->addWidget(m_lectura);
     m_trazo = new FeedTrazoAnimo(conConteo, this);
-    m_trazo->setFixedHeight(int(std::lround(alto)));
+    ajustarAlto();
     v->addWidget(m_trazo);
     setToolTip(QStringLiteral("Distribución de los ánimos de hoy · pasa el cursor por la gráfica para ver cuántas "
                               "respuestas tiene cada ánimo"));
@@ -243,7 +249,17 @@ void FeedGraficaAnimo::setDistribucion(const QList<qint64> &distribucion)
     if (distribucion == m_trazo->distribucion())
         return;
     m_trazo->setDistribucion(distribucion);
+    ajustarAlto();
     refrescar();
+}
+
+void FeedGraficaAnimo::ajustarAlto()
+{
+    const std::array<qint64, 10> c = feedCuentasAnimo(m_trazo->distribucion());
+    const bool vacia = std::all_of(c.begin(), c.end(), [](qint64 n) { return n == 0; });
+    const int alto = vacia ? std::min(m_alto, m_trazo->altoSinRespuestas()) : m_alto;
+    if (m_trazo->height() != alto || m_trazo->minimumHeight() != alto)
+        m_trazo->setFixedHeight(alto);
 }
 
 void FeedGraficaAnimo::setDictaVacio(bool dictaVacio)

@@ -41,6 +41,9 @@ public:
     const QList<qint64> &distribucion() const { return m_distribucion; }
     // The count label over a mood's dot, empty where none is drawn.
     QString etiquetaConteo(int i) const;
+    // Its height for a day without answers: the dots on their baseline over the faces, nothing
+    // above (a full plot's height of empty space stood between the chart and its heading).
+    int altoSinRespuestas() const;
     int indiceEn(const QPointF &pos) const override;
     QRectF zonaDe(int i) const override;
 
@@ -58,7 +61,8 @@ private:
 class FeedGraficaAnimo : public QWidget {
     Q_OBJECT
 public:
-    // `alto`: the plot's height (the readout row is on top of it).
+    // `alto`: the plot's height (the readout row is on top of it); a day without answers draws
+    // only its baseline (FeedTrazoAnimo::altoSinRespuestas).
     FeedGraficaAnimo(double alto, bool conConteo, bool dictaVacio, QWidget *parent = nullptr);
     void setDistribucion(const QList<qint64> &distribucion);
     void setDictaVacio(bool dictaVacio);
@@ -73,7 +77,9 @@ protected:
 private:
     void refrescar();
     void cortarLectura();
+    void ajustarAlto();
 
+    int m_alto;
     bool m_conConteo;
     bool m_dictaVacio;
     FeedTrazoAnimo *m_trazo;
