@@ -285,7 +285,6 @@ FeedSeccionAnimo::FeedSeccionAnimo(FeedModelo &m, QWidget *parent) : QWidget(par
     tv->addWidget(m_leyenda);
     m_distribucion = new QStackedWidget(t);
     auto *cargando = new QWidget(m_distribucion);
-    cargando->setFixedHeight(110);
     auto *ch = new QHBoxLayout(cargando);
     ch->setContentsMargins(0, 0, 0, 0);
     auto *fila = new TaCargandoFila(QStringLiteral("Cargando la distribución…"), cargando);
@@ -293,6 +292,9 @@ FeedSeccionAnimo::FeedSeccionAnimo(FeedModelo &m, QWidget *parent) : QWidget(par
     m_distribucion->addWidget(cargando);
     m_grafica = new FeedGraficaAnimo(110, true, true, m_distribucion);
     m_distribucion->addWidget(m_grafica);
+    // Loading holds the place of a day without answers (the chart's height before any count):
+    // a taller row kept the chart that shrinks to its baseline in a band of empty space.
+    cargando->setFixedHeight(m_grafica->sizeHint().height());
     tv->addWidget(m_distribucion);
     v->addWidget(t);
     refrescar();
