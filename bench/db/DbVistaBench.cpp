@@ -1,4 +1,5 @@
-// A listening query's result after one document of 10,000 changes.
+// A listening query's result after one document of 10,000 changes, and a listen's first answer
+// of 1,000 documents taken by an empty view.
 #include "DbMensajes.h"
 
 #include "platform/db/QueryView.h"
@@ -52,5 +53,24 @@ static void BM_VistaUnCambioSinLimite(benchmark::State &state)
     vista(state, db::Query(kMensajes).orderBy(db::FieldPath{"ts"}, db::Direction::Descending));
 }
 BENCHMARK(BM_VistaUnCambioSinLimite)->Unit(benchmark::kMicrosecond);
+
+// The service's first answer to a listen, 1,000 documents in the query's order (the client hands
+// them to the view in one apply), into an empty view without a limit.
+static void BM_VistaPrimeraRespuesta1000(benchmark::State &state)
+{
+    const db::Query q = db::Query(kMensajes).orderBy(db::FieldPath{"ts"});
+    auto docs = dbbench::mensajes(1000);
+    db::QueryView orden(q);
+    orden.reset(docs);
+    std::vector<db::DocumentUpdate> us;
+    for (const db::Document &d : orden.documents())
+        us.push_back({d.path(), d});
+    for (auto _ : state) {
+        db::QueryView v(q);
+        auto cs = v.apply(us);
+        benchmark::DoNotOptimize(cs);
+    }
+}
+BENCHMARK(BM_VistaPrimeraRespuesta1000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

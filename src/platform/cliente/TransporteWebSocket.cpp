@@ -1,10 +1,16 @@
 #include "platform/cliente/TransporteWebSocket.h"
 
 #include "platform/base/AccesoServicio.h"
+#include "platform/base/HilosFondo.h"
 #include "platform/base/Registro.h"
 #include "platform/db/Json.h"
 
+#include <QElapsedTimer>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace db {
 
@@ -17,23 +23,27 @@ void noDisponible(QObject *ctx, const std::function<void(Result<T>)> &fin)
     QTimer::singleShot(0, ctx, [fin] { fin(Error(Code::Unavailable)); });
 }
 
-Result<std::vector<Document>> documentosDe(const json &arr)
-{
-    std::vector<Document> r;
-    if (!arr.is_array())
-        return Error(Code::Internal, "Respuesta del servicio mal formada.");
-    for (const json &j : arr) {
-        auto d = documentFromJson(j);
-        if (!d.ok())
-            return d.error();
-        r.push_back(std::move(d.value()));
-    }
-    return r;
-}
 } // namespace
 
-TransporteWebSocket::TransporteWebSocket(QUrl canal, QObject *parent) : QObject(parent), m_url(std::move(canal))
+// One message received (or the channel's close), in the order it came.
+struct TransporteWebSocket::Entrante {
+    bool listo = false;   // read (set on the GUI thread)
+    bool caida = false;   // the channel closed here
+    QWebSocketProtocol::CloseCode codigo = QWebSocketProtocol::CloseCodeNormal;
+    MensajeCanal mensaje;
+};
+
+// Where a background read reports to: the transport while it lives. The pool's task holds it
+// (and its message) by itself, so a transport gone meanwhile costs the task nothing.
+struct TransporteWebSocket::Buzon {
+    std::mutex m;
+    TransporteWebSocket *destino = nullptr;
+};
+
+TransporteWebSocket::TransporteWebSocket(QUrl canal, QObject *parent)
+    : QObject(parent), m_url(std::move(canal)), m_buzon(std::make_shared<Buzon>())
 {
+    m_buzon->destino = this;
     m_reintento.setSingleShot(true);
     connect(&m_reintento, &QTimer::timeout, this, &TransporteWebSocket::abrir);
     connect(&m_ws, &QWebSocket::connected, this, &TransporteWebSocket::alConectarse);
@@ -43,6 +53,11 @@ TransporteWebSocket::TransporteWebSocket(QUrl canal, QObject *parent) : QObject(
 
 TransporteWebSocket::~TransporteWebSocket()
 {
+    {
+        // No read still running reports here from now on; one already posted dies with us.
+        const std::lock_guard<std::mutex> l(m_buzon->m);
+        m_buzon->destino = nullptr;
+    }
     m_receptor = nullptr;
     m_ws.disconnect(this);
     m_ws.abort();
@@ -154,13 +169,28 @@ void TransporteWebSocket::alAutenticar(bool aceptado)
             continue;
         Respuesta r = std::move(it->second);
         m_esperando.erase(it);
-        r(json(), &caida);
+        MensajeCanal vacio;
+        r(vacio, &caida);
     }
     if (m_receptor)
         m_receptor->alRechazarToken();
 }
 
 void TransporteWebSocket::alCaerse()
+{
+    // The messages that came before the close are handled before it.
+    if (!m_entrantes.empty()) {
+        auto e = std::make_shared<Entrante>();
+        e->listo = true;
+        e->caida = true;
+        e->codigo = m_ws.closeCode();
+        m_entrantes.push_back(std::move(e));
+        return;
+    }
+    caerse(m_ws.closeCode());
+}
+
+void TransporteWebSocket::caerse(QWebSocketProtocol::CloseCode codigo)
 {
     const bool estaba = m_conectado;
     m_abierto = false;
@@ -172,13 +202,15 @@ void TransporteWebSocket::alCaerse()
     auto esperando = std::move(m_esperando);
     m_esperando.clear();
     const Error caida(Code::Unavailable);
-    for (auto &[id, r] : esperando)
-        r(json(), &caida);
+    for (auto &[id, r] : esperando) {
+        MensajeCanal vacio;
+        r(vacio, &caida);
+    }
     if (estaba && m_receptor)
         m_receptor->alDesconectar();
     // The service closes a channel that does not authenticate within seconds: without a token
     // there is no use reconnecting until one comes (fijarToken).
-    if (m_token.empty() && m_ws.closeCode() == QWebSocketProtocol::CloseCodePolicyViolated) {
+    if (m_token.empty() && codigo == QWebSocketProtocol::CloseCodePolicyViolated) {
         qCDebug(lcPlatform) << "canal cerrado por no autenticarse; se vuelve a abrir con un token";
         m_esperaToken = true;
         return;
@@ -225,10 +257,10 @@ void TransporteWebSocket::leer(const Path &documento, std::function<void(Result<
 {
     if (!m_conectado)
         return noDisponible<std::optional<Document>>(this, fin);
-    pedir({{"op", "get"}, {"path", documento.toString()}}, [fin](const json &m, const Error *e) {
+    pedir({{"op", "get"}, {"path", documento.toString()}}, [fin](MensajeCanal &mc, const Error *e) {
         if (e)
             return fin(*e);
-        const json doc = m.value("doc", json(nullptr));
+        const json doc = mc.json.value("doc", json(nullptr));
         if (doc.is_null())
             return fin(std::optional<Document>());
         auto d = documentFromJson(doc);
@@ -242,10 +274,14 @@ void TransporteWebSocket::consultar(const Query &consulta, std::function<void(Re
 {
     if (!m_conectado)
         return noDisponible<std::vector<Document>>(this, fin);
-    pedir({{"op", "query"}, {"query", toJson(consulta)}}, [fin](const json &m, const Error *e) {
+    pedir({{"op", "query"}, {"query", toJson(consulta)}}, [fin](MensajeCanal &mc, const Error *e) {
         if (e)
             return fin(*e);
-        fin(documentosDe(m.value("docs", json())));
+        if (mc.documentos)
+            return fin(std::move(*mc.documentos));
+        if (mc.escritos)
+            return fin(Error(Code::Internal, "Respuesta del servicio mal formada."));
+        fin(documentosDeJson(mc.json.value("docs", json())));
     });
 }
 
@@ -253,10 +289,10 @@ void TransporteWebSocket::contar(const Query &consulta, std::function<void(Resul
 {
     if (!m_conectado)
         return noDisponible<std::int64_t>(this, fin);
-    pedir({{"op", "count"}, {"query", toJson(consulta)}}, [fin](const json &m, const Error *e) {
+    pedir({{"op", "count"}, {"query", toJson(consulta)}}, [fin](MensajeCanal &mc, const Error *e) {
         if (e)
             return fin(*e);
-        const json n = m.value("count", json());
+        const json n = mc.json.value("count", json());
         if (!n.is_number_integer())
             return fin(Error(Code::Internal, "Respuesta del servicio mal formada."));
         fin(n.get<std::int64_t>());
@@ -275,25 +311,14 @@ void TransporteWebSocket::confirmar(const Transaction &tx, std::function<void(Re
         m["transaction"] = toJson(tx);
     if (!idEscritura.empty())
         m["writeId"] = idEscritura;
-    pedir(std::move(m), [fin](const json &r, const Error *e) {
+    pedir(std::move(m), [fin](MensajeCanal &mc, const Error *e) {
         if (e)
             return fin(*e);
-        std::vector<DocumentUpdate> us;
-        const json docs = r.value("docs", json::array());
-        for (const json &u : docs) {
-            auto p = Path::parse(u.value("path", std::string()));
-            if (!p.ok())
-                return fin(p.error());
-            DocumentUpdate du{p.value(), std::nullopt};
-            if (u.contains("doc") && !u["doc"].is_null()) {
-                auto d = documentFromJson(u["doc"]);
-                if (!d.ok())
-                    return fin(d.error());
-                du.document = std::move(d.value());
-            }
-            us.push_back(std::move(du));
-        }
-        fin(std::move(us));
+        if (mc.escritos)
+            return fin(std::move(*mc.escritos));
+        if (mc.documentos)
+            return fin(Error(Code::Internal, "Respuesta del servicio mal formada."));
+        fin(escritosDeJson(mc.json.value("docs", json::array())));
     });
 }
 
@@ -332,19 +357,80 @@ void TransporteWebSocket::dejarDeEscuchar(int objetivo)
 
 void TransporteWebSocket::alMensaje(const QString &texto)
 {
-    auto pm = parseJson(texto.toStdString());
-    if (!pm.ok() || !pm->is_object())
+    if (m_entrantes.empty() && texto.size() < kMensajeGrande) {
+        MensajeCanal m = leerMensajeCanal(texto.toStdString());
+        atenderSeguro(m);
+        return;
+    }
+    auto e = std::make_shared<Entrante>();
+    m_entrantes.push_back(e);
+    if (texto.size() < kMensajeGrande) {
+        e->mensaje = leerMensajeCanal(texto.toStdString());
+        e->listo = true;
+        return;   // after those before it, as they are read
+    }
+    // Read on the pool, ahead of other background work: the GUI thread waits for it.
+    hilosFondo()->start(
+        [buzon = m_buzon, e, texto] {
+            MensajeCanal leido = leerMensajeCanal(texto.toStdString());
+            const std::lock_guard<std::mutex> l(buzon->m);
+            if (!buzon->destino)
+                return;
+            QMetaObject::invokeMethod(
+                buzon->destino,
+                [t = buzon->destino, e, leido = std::move(leido)]() mutable {
+                    e->mensaje = std::move(leido);
+                    e->listo = true;
+                    t->repartir();
+                },
+                Qt::QueuedConnection);
+        },
+        1);
+}
+
+void TransporteWebSocket::programarReparto()
+{
+    if (m_repartoProgramado)
+        return;
+    m_repartoProgramado = true;
+    QMetaObject::invokeMethod(this, [this] { repartir(); }, Qt::QueuedConnection);
+}
+
+// Handles, in order, what is read at the head of the queue; the rest waits for the message
+// being read before it. A turn ends after kTurnoMs, the rest in the next.
+void TransporteWebSocket::repartir()
+{
+    m_repartoProgramado = false;
+    QPointer<TransporteWebSocket> vivo(this);
+    QElapsedTimer reloj;
+    reloj.start();
+    while (vivo && !m_entrantes.empty() && m_entrantes.front()->listo) {
+        if (reloj.elapsed() >= kTurnoMs)
+            return programarReparto();
+        const std::shared_ptr<Entrante> e = std::move(m_entrantes.front());
+        m_entrantes.pop_front();
+        if (e->caida)
+            caerse(e->codigo);
+        else
+            atenderSeguro(e->mensaje);
+    }
+}
+
+void TransporteWebSocket::atenderSeguro(MensajeCanal &m)
+{
+    if (!m.json.is_object())
         return;
     // A message of the wrong shape is dropped, never allowed to throw out of the event loop.
     try {
-        atender(pm.value());
+        atender(m);
     } catch (const json::exception &e) {
         qCWarning(lcPlatform) << "mensaje del canal mal formado:" << e.what();
     }
 }
 
-void TransporteWebSocket::atender(const json &m)
+void TransporteWebSocket::atender(MensajeCanal &mc)
 {
+    const json &m = mc.json;
     const std::string op = m.value("op", std::string());
 
     if (m.contains("target") && m["target"].is_number_integer()) {
@@ -365,18 +451,18 @@ void TransporteWebSocket::atender(const json &m)
         c.actual = true;
         if (m.contains("version") && m["version"].is_number_unsigned())
             c.reanudacion = std::to_string(m["version"].get<std::uint64_t>());
-        if (op == "initial") {
-            auto docs = documentosDe(m.value("docs", json::array()));
-            if (!docs.ok())
+        if (!mc.malFormado.empty()) {
+            qCWarning(lcPlatform) << "mensaje del canal mal formado:" << mc.malFormado.c_str();
+            return;
+        }
+        if (op == "initial" && mc.documentos) {
+            if (!mc.documentos->ok())
                 return;
-            for (Document &d : docs.value())
+            c.documentos.reserve(mc.documentos->value().size());
+            for (Document &d : mc.documentos->value())
                 c.documentos.push_back(DocumentUpdate{d.path(), std::move(d)});
             const bool reanudada = m.value("resumed", false);
-            std::vector<Path> rutas;
-            for (const json &p : m.value("paths", json::array()))
-                if (p.is_string())
-                    if (auto r = Path::parse(p.get<std::string>()); r.ok())
-                        rutas.push_back(r.value());
+            std::vector<Path> rutas = mc.rutas ? std::move(*mc.rutas) : std::vector<Path>();
             if (it->second.esDocumento) {
                 if (c.documentos.empty() && !(reanudada && !rutas.empty()))
                     c.documentos.push_back(DocumentUpdate{it->second.documento, std::nullopt});
@@ -386,19 +472,8 @@ void TransporteWebSocket::atender(const json &m)
             } else {
                 c.reinicio = true;
             }
-        } else if (op == "changes") {
-            for (const json &ch : m.value("changes", json::array())) {
-                const std::string tipo = ch.value("type", std::string());
-                if (tipo == "removed") {
-                    auto p = Path::parse(ch.value("path", std::string()));
-                    if (p.ok())
-                        c.documentos.push_back(DocumentUpdate{p.value(), std::nullopt});
-                } else {
-                    auto d = documentFromJson(ch.value("doc", json()));
-                    if (d.ok())
-                        c.documentos.push_back(DocumentUpdate{d->path(), d.value()});
-                }
-            }
+        } else if (op == "changes" && mc.cambios) {
+            c.documentos = std::move(*mc.cambios);
         } else {
             return;
         }
@@ -426,15 +501,16 @@ void TransporteWebSocket::atender(const json &m)
     m_esperando.erase(it);
     if (op == "error") {
         const Error e = errorFromJson(m.value("error", json()));
-        r(m, &e);
+        r(mc, &e);
         return;
     }
     try {
-        r(m, nullptr);
+        r(mc, nullptr);
     } catch (const json::exception &) {
         // The request still gets its one answer.
         const Error e(Code::Internal, "Respuesta del servicio mal formada.");
-        r(json(), &e);
+        MensajeCanal vacio;
+        r(vacio, &e);
     }
 }
 

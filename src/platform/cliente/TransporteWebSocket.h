@@ -6,7 +6,12 @@
 // it is not (fijarPrimerPlano); while the channel is down every request fails with Unavailable
 // (14). With a token, the channel counts as connected only once its `auth` is answered; messages
 // written while an `auth` waits for its answer are held and go after it, or fail with Unavailable
-// when the token is refused. See docs/cliente.md.
+// when the token is refused.
+//
+// A large message (an answer of hundreds of documents) is read off the GUI thread, on the
+// background pool; what comes after it waits for it, so every message, and the channel's
+// close, is handled on the GUI thread in the order it came. See docs/cliente.md.
+#include "platform/cliente/MensajeCanal.h"
 #include "platform/cliente/Transporte.h"
 
 #include <QObject>
@@ -16,7 +21,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +42,14 @@ public:
     static constexpr int kEsperaPrimerPlano = 1500;
     static constexpr int kEsperaFondo = 30000;
     static int espera(int intentos, bool primerPlano = true);
+    // A message of this many characters or more is read on the background pool.
+    static constexpr int kMensajeGrande = 32 * 1024;
+    // Messages read ahead are handled in turns of about this long, so a frame or an input can
+    // come between two answers of 1,000 documents.
+    static constexpr int kTurnoMs = 8;
+    // Messages received and not yet handled (some being read in the background).
+    std::size_t mensajesEnCola() const { return m_entrantes.size(); }
+
     // The embedded service's per-launch key, sent in the upgrade request (X-Tandelo-Clave).
     void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
 
@@ -52,7 +67,7 @@ public:
     void dejarDeEscuchar(int objetivo) override;
 
 private:
-    using Respuesta = std::function<void(const nlohmann::json &mensaje, const Error *error)>;
+    using Respuesta = std::function<void(MensajeCanal &mensaje, const Error *error)>;
     void pedir(nlohmann::json mensaje, Respuesta r);
     void enviar(const nlohmann::json &m);
     void autenticar();
@@ -60,8 +75,12 @@ private:
     void listo();
     void alConectarse();
     void alCaerse();
+    void caerse(QWebSocketProtocol::CloseCode codigo);
     void alMensaje(const QString &texto);
-    void atender(const nlohmann::json &mensaje);
+    void atenderSeguro(MensajeCanal &mensaje);
+    void atender(MensajeCanal &mensaje);
+    void repartir();
+    void programarReparto();
 
     struct Escucha {
         bool esDocumento = false;
@@ -87,6 +106,13 @@ private:
     std::map<std::int64_t, Respuesta> m_esperando;
     std::map<int, Escucha> m_escuchas;
     std::map<std::int64_t, int> m_idsEscucha;   // request id of a listen -> its target (errors come by id)
+
+    // What came and waits for a message before it that is still being read, in order.
+    struct Entrante;
+    struct Buzon;
+    std::deque<std::shared_ptr<Entrante>> m_entrantes;
+    std::shared_ptr<Buzon> m_buzon;   // where the background reads report back
+    bool m_repartoProgramado = false;
 };
 
 } // namespace db

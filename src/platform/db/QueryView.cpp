@@ -112,9 +112,14 @@ struct QueryView::Impl {
         };
 
         if (matchesNew) {
-            const auto it = tree.insert(*u.document).first;
+            // An answer comes in the query's order: a document after every other one costs a
+            // comparison or two instead of a descent, in the tree and in the window.
+            const Document &d = *u.document;
+            const auto it = tree.empty() || less(*tree.rbegin(), d) ? tree.emplace_hint(tree.end(), d) : tree.insert(d).first;
             byPath.emplace(u.path, it);
-            const auto pos = std::lower_bound(window.begin(), window.end(), *u.document, Less{this});
+            const auto pos = window.empty() || less(window.back(), d)
+                                 ? window.end()
+                                 : std::lower_bound(window.begin(), window.end(), d, Less{this});
             if (pos != window.end()) {
                 const auto i = static_cast<std::size_t>(pos - window.begin());
                 windowInsert(i, *u.document);
@@ -132,7 +137,7 @@ struct QueryView::Impl {
                 out.changes.push_back({DocumentChange::Type::Removed, gone, shown, -1});
             }
         }
-        while (window.size() < capacity) {
+        while (window.size() < capacity && window.size() < tree.size()) {   // equal: it holds the whole tree
             const auto next = window.empty() ? tree.begin() : tree.upper_bound(window.back());
             if (next == tree.end())
                 break;
