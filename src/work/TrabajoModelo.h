@@ -173,6 +173,7 @@ public:
     const QList<TareaPtr> &vencidas();
     int calculosDerivados() const { return m_memoDerivados.calculos(); }
     int calculosVencidas() const { return m_memoVencidas.calculos(); }
+    int calculosConteoSubtitulo() const { return m_memoConteoSubtitulo.calculos(); }
 
     // Memoised views of the lists (TrabajoModeloVistas.cpp).
     using Conteo = ConteoTareas;
