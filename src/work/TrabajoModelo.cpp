@@ -133,6 +133,7 @@ void TrabajoModelo::detener()
 void TrabajoModelo::vaciarCaches()
 {
     m_memoDerivados.vaciar();
+    m_memoConteoSubtitulo.vaciar();
     m_memoVencidas.vaciar();
     m_memoConteoEspacios.vaciar();
     m_origenes.vaciar();
@@ -358,19 +359,8 @@ QString TrabajoModelo::subtituloNativo()
     }
     // Counted over the tasks the list shows (its view, day, search and filters), each once, so
     // the header never speaks of tasks the list below it does not hold.
-    const QDateTime inicioHoy = hoy();
-    int abiertas = 0, vencidasN = 0;
-    QSet<QString> contadas;
-    for (const SeccionTareas &s : derivados().secciones) {
-        for (const TareaPtr &t : s.items) {
-            if (t->hecha || t->estado == QLatin1String("Completada") || contadas.contains(t->id))
-                continue;
-            contadas.insert(t->id);
-            ++abiertas;
-            if (t->vencidaDesde(inicioHoy))
-                ++vencidasN;
-        }
-    }
+    const ConteoSubtitulo &conteo = conteoSubtitulo();
+    const int abiertas = conteo.abiertas, vencidasN = conteo.vencidas;
     QStringList piezas{subtituloDia(m_dia)};
     if (abiertas > 0)
         piezas.append(taConteo(abiertas, QStringLiteral("abierta"), QStringLiteral("abiertas")));

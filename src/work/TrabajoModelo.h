@@ -173,6 +173,7 @@ public:
     const QList<TareaPtr> &vencidas();
     int calculosDerivados() const { return m_memoDerivados.calculos(); }
     int calculosVencidas() const { return m_memoVencidas.calculos(); }
+    int calculosConteoSubtitulo() const { return m_memoConteoSubtitulo.calculos(); }
 
     // Memoised views of the lists (TrabajoModeloVistas.cpp).
     using Conteo = ConteoTareas;
@@ -352,6 +353,16 @@ private:
     QDateTime m_resumenAncla;
     std::optional<SeccionResumen> m_resumenSeccion;
     TaMemoTrabajo<ClaveDerivados, DerivadosTareas> m_memoDerivados;
+    // The task list's open and overdue tasks the subtitle speaks of, each task once, over the
+    // sections of m_memoDerivados' key (TrabajoModeloVistas.cpp).
+    struct ConteoSubtitulo {
+        int abiertas = 0;
+        int vencidas = 0;
+        QSet<QString> listadas;   // the ids in the sections, counted or not
+        int calculoDerivados = -1;   // m_memoDerivados.calculos() when the sections were read
+    };
+    const ConteoSubtitulo &conteoSubtitulo();
+    TaMemoTrabajo<ClaveDerivados, ConteoSubtitulo> m_memoConteoSubtitulo;
     TaMemoTrabajo<ClaveTareasHoy, QList<TareaPtr>> m_memoVencidas;
     TaMemoTrabajo<qint64, QHash<QString, Conteo>> m_memoConteoEspacios;
     // The lists of the tasks' origins, following the store's list as of revision m_revOrigenes.

@@ -25,6 +25,63 @@ const QHash<QString, TrabajoModelo::Conteo> &TrabajoModelo::conteosPorEspacio()
     });
 }
 
+namespace {
+
+// A task the subtitle counts open, and open and overdue as of the start of today.
+std::pair<int, int> cuentaEnSubtitulo(const Tarea &t, const QDateTime &inicioHoy)
+{
+    if (t.hecha || t.estado == QLatin1String("Completada"))
+        return {0, 0};
+    return {1, t.vencidaDesde(inicioHoy) ? 1 : 0};
+}
+
+} // namespace
+
+const TrabajoModelo::ConteoSubtitulo &TrabajoModelo::conteoSubtitulo()
+{
+    const DerivadosTareas &d = derivados();
+    const ClaveDerivados clave = claveDerivados();
+    // A field of a task changed in its place (the echo of the seen mark, another member's edit)
+    // and the sections were carried over it: the same tasks are listed, so the counts move by
+    // what the replaced records count less what the old ones did. Any other change, or sections
+    // derived again since, counts them again.
+    const auto enSitio = [&](const ClaveDerivados &vieja, ConteoSubtitulo &c) {
+        const TareasStore::CambioEnSitio &cambio = m_tareas->cambioEnSitio();
+        ClaveDerivados igual = vieja;
+        igual.rev = clave.rev;
+        if (cambio.desde < 0 || cambio.desde != vieja.rev || !(igual == clave)
+            || c.calculoDerivados != m_memoDerivados.calculos())
+            return false;
+        for (const auto &[viejo, nuevo] : cambio.reemplazos) {
+            if (!c.listadas.contains(viejo->id))
+                continue;
+            const auto [abiertaAntes, vencidaAntes] = cuentaEnSubtitulo(*viejo, clave.hoy);
+            const auto [abierta, vencida] = cuentaEnSubtitulo(*nuevo, clave.hoy);
+            c.abiertas += abierta - abiertaAntes;
+            c.vencidas += vencida - vencidaAntes;
+        }
+        return true;
+    };
+    return m_memoConteoSubtitulo.obtener(
+        clave,
+        [&] {
+            ConteoSubtitulo c;
+            c.calculoDerivados = m_memoDerivados.calculos();
+            for (const SeccionTareas &s : d.secciones) {
+                for (const TareaPtr &t : s.items) {
+                    if (c.listadas.contains(t->id))
+                        continue;
+                    c.listadas.insert(t->id);
+                    const auto [abierta, vencida] = cuentaEnSubtitulo(*t, clave.hoy);
+                    c.abiertas += abierta;
+                    c.vencidas += vencida;
+                }
+            }
+            return c;
+        },
+        enSitio);
+}
+
 const OrigenesTareas &TrabajoModelo::origenes()
 {
     if (m_revOrigenes != m_tareas->revision()) {

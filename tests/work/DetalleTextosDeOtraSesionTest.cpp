@@ -123,3 +123,65 @@ TEST_F(DetalleTextos, LoQueOtraSesionCambiaSeVeEnLasEtiquetas)
         EXPECT_TRUE(despues == fresca) << "el detalle no es el que se pinta de nuevo";
     }
 }
+
+// Beto renames the task of Ana's open detail, and another task she goes to and back: the title
+// wraps as in a column made afresh for the task, as tall, and the column is the same picture,
+// whether its label was made for the new version or kept from the task shown before (another task
+// in the same view: its new text laid out as it comes), long after short and short after long.
+TEST_F(DetalleTextos, UnTituloQueOtraSesionCambiaEnvuelveComoEnUnaNueva)
+{
+    const QString largo = QStringLiteral("Preparar la feria de marzo con los carteles, las mesas, el puesto del viernes "
+                                         "y la lista de los voluntarios que vienen el sábado por la mañana temprano");
+    const QString otroLargo = largo + QStringLiteral(", y el café");
+    ASSERT_TRUE(e.escribir("empresas/e1/tareas/t2",
+                           doc::mapa({{"titulo", "Feria"},
+                                      {"hecha", false},
+                                      {"estado", "Pendiente"},
+                                      {"prioridad", "Media"},
+                                      {"creadorUid", beto.toStdString()},
+                                      {"responsables", doc::lista({ana.toStdString(), beto.toStdString()})},
+                                      {"venceTs", db::Value(db::Timestamp::fromMillis(QDateTime::currentDateTime().addDays(3).toMSecsSinceEpoch()))},
+                                      {"ts", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
+    ASSERT_TRUE(esperarQue([&] { return ma->tareas().tarea("t2") && mb->tareas().tarea("t2"); }));
+    const auto renombrar = [&](const char *id, const QString &titulo) {
+        mb->tareas().cambiarTitulo(*mb->tareas().tarea(id), titulo, beto, QStringLiteral("Beto Ruiz"));
+        ASSERT_TRUE(esperarQue([&] { return ma->tareas().tarea(id)->titulo == titulo; }));
+    };
+    const struct {
+        const char *caso;
+        std::function<void()> hacer;
+        QString titulo;    // shown after it
+        bool guardada;     // in the label of the task shown before
+        bool variasLineas;
+    } casos[] = {
+        {"renombrada abierta", [&] { renombrar("t1", largo); }, largo, false, true},
+        {"otra tarea, corta", [&] { ma->setTareaSel(QStringLiteral("t2")); }, QStringLiteral("Feria"), true, false},
+        {"renombrada cerrada, larga", [&] {
+             renombrar("t1", otroLargo);
+             ma->setTareaSel(QStringLiteral("t1"));
+         }, otroLargo, true, true},
+    };
+    const auto etiqueta = [](const Columna &c) {
+        return c.columna->findChild<QLabel *>(QStringLiteral("tituloTarea"));
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        (void)ca->imagen();
+        QLabel *antes = etiqueta(*ca);
+        ASSERT_NO_FATAL_FAILURE(c.hacer());
+        ASSERT_TRUE(esperarQue([&] { return etiqueta(*ca) && etiqueta(*ca)->text() == c.titulo; }));
+        const QImage despues = ca->imagen();
+        QLabel *titulo = etiqueta(*ca);
+        if (c.guardada)
+            ASSERT_EQ(titulo, antes) << "la etiqueta del título no se guardó";
+        EXPECT_EQ(titulo->height() > 2 * titulo->fontMetrics().lineSpacing(), c.variasLineas) << titulo->height();
+        TaEtiquetaTexto::olvidarPinturas();
+        Columna nueva(*ma);
+        ASSERT_TRUE(esperarQue([&] { return nueva.detalle() && nueva.detalle()->grupo(QStringLiteral("PERSONAS")); }));
+        const QImage fresca = nueva.imagen();
+        ASSERT_TRUE(etiqueta(nueva));
+        EXPECT_EQ(titulo->geometry(), etiqueta(nueva)->geometry());
+        ASSERT_EQ(despues.size(), fresca.size());
+        EXPECT_TRUE(despues == fresca) << "el detalle no es el que se pinta de nuevo";
+    }
+}

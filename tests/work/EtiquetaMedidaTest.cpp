@@ -3,8 +3,10 @@
 // (each a row of the table, against a plain QLabel given the same change).
 #include "work/kit/EtiquetaMedida.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -97,5 +99,78 @@ TEST(EtiquetaMedida, SeleccionableSePintaUnaVez)
         QTest::qWait(150);
         EXPECT_EQ(pinturas.n, 1) << c.caso;
         EXPECT_EQ(l->text(), texto) << c.caso;
+    }
+}
+
+// A selectable label given another text (a detail's title, a row's value, kept for another task)
+// shows what a label made with that text shows: the same height for every width, the same
+// pixels, painted once; and its text is laid out once for the change (the width set), then twice
+// by the measure that settles it, not once more for each of QLabel's settings. Each row: the text
+// before and after, wrapping or not, the font struck out (a done task's title).
+TEST(EtiquetaMedida, SeleccionableConOtroTextoSeVeComoUnaNueva)
+{
+    const QString corto = QStringLiteral("Llamar a Marta");
+    const QString largo =
+        QStringLiteral("Preparar el informe trimestral de ventas con las cifras de marzo, abril y mayo para la junta");
+    const struct {
+        const char *caso;
+        QString antes, despues;
+        bool envuelve, tachada;
+    } casos[] = {{"corto a largo, envuelve", corto, largo, true, false},
+                 {"largo a corto, envuelve", largo, corto, true, false},
+                 {"largo a más largo, envuelve", largo, largo + QStringLiteral(" y la del año"), true, false},
+                 {"una línea", corto, QStringLiteral("Ana Pérez"), false, false},
+                 {"tachada", corto, largo, true, true}};
+    for (const auto &c : casos) {
+        const auto hacer = [&](QWidget &ventana, const QString &texto) {
+            auto *v = new QVBoxLayout(&ventana);
+            auto *l = new EtiquetaSeleccionable(texto, &ventana);
+            l->setTextFormat(Qt::PlainText);
+            l->setWordWrap(c.envuelve);
+            if (c.tachada) {
+                QFont f = l->font();
+                f.setStrikeOut(true);
+                l->setFont(f);
+            }
+            v->addWidget(l);
+            v->addStretch(1);
+            ventana.resize(260, 220);
+            ventana.show();
+            return l;
+        };
+        QWidget usada, nueva;
+        EtiquetaSeleccionable *l = hacer(usada, c.antes);
+        EtiquetaSeleccionable *fresca = hacer(nueva, c.despues);
+        QTest::qWait(100);
+
+        QTextDocument *documento = l->findChild<QTextDocument *>();
+        ASSERT_TRUE(documento) << c.caso;
+        int disposiciones = 0;
+        QObject::connect(documento->documentLayout(), &QAbstractTextDocumentLayout::update,
+                         [&disposiciones](const QRectF &) { ++disposiciones; });
+        struct Cuenta : QObject {
+            int n = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                n += e->type() == QEvent::Paint;
+                return false;
+            }
+        } pinturas;
+        l->installEventFilter(&pinturas);
+        l->ponerTexto(c.despues);
+        EXPECT_LE(disposiciones, 3) << c.caso;
+        QTest::qWait(150);
+
+        EXPECT_EQ(l->text(), c.despues) << c.caso;
+        EXPECT_EQ(pinturas.n, 1) << c.caso;
+        EXPECT_EQ(l->size(), fresca->size()) << c.caso;
+        QLabel plano(c.despues);
+        plano.setWordWrap(c.envuelve);
+        plano.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        plano.setFont(fresca->font());
+        for (int ancho : {90, 180, 260, 700})
+            EXPECT_EQ(l->heightForWidth(ancho), plano.heightForWidth(ancho)) << c.caso << " " << ancho;
+        EXPECT_EQ(l->grab().toImage(), fresca->grab().toImage()) << c.caso;
+        l->removeEventFilter(&pinturas);
     }
 }

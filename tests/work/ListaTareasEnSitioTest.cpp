@@ -4,6 +4,7 @@
 // takes it out of the day takes it out of the list, and a title a line longer makes its row taller.
 // Each time Ana's list is the same picture as a list built afresh over the same data.
 #include "DosPersonasTrabajo.h"
+#include "work/FechasTrabajo.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
@@ -11,6 +12,7 @@
 #include "support/CapturaPng.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QListView>
 #include <QSignalSpy>
 #include <QTest>
@@ -194,4 +196,75 @@ TEST_F(ListaEnSitio, LoQueMueveLaTareaLaMueveEnLaLista)
         ASSERT_NO_FATAL_FAILURE(mismaImagenQueNueva((QStringLiteral("trabajo_en_sitio_") + QString::fromLatin1(c.nombre)).toUtf8().constData()));
     }
     EXPECT_EQ(orden(), (QStringList{ids[2], ids[0]}));
+}
+
+// The task list's subtitle ("<day> · n abiertas · m vencidas") after each change Beto makes to one
+// of Ana's tasks: the counts are those of the list shown, and a change that leaves the tasks in
+// their sections (a title, the seen mark, a delegated task come overdue among the delegated ones)
+// moves the kept counts instead of counting the list again.
+TEST_F(ListaEnSitio, ElSubtituloCuentaLoQueCambio)
+{
+    struct Caso {
+        const char *nombre;
+        std::function<void()> preparar;   // before the counts are taken (may count anew)
+        std::function<void()> cambiar;
+        std::function<bool()> hecho;
+        QString cuenta;   // what follows the day in the subtitle
+        bool enSitio;     // the kept counts moved, not counted again
+    };
+    const QDateTime nueve = TaCalendarioTrabajo::aLas9(QDateTime::currentDateTime());
+    const QDateTime ayer = nueve.addDays(-1);
+    const auto tarea = [&](const QString &id) { return ma->tareas().tarea(id); };
+    const auto vencida = [&](const QString &id) {
+        return tarea(id) && tarea(id)->venceTs && *tarea(id)->venceTs < QDateTime::currentDateTime().addSecs(-3600 * 12);
+    };
+    QString delegada;   // Ana's, for Beto alone: among her delegated tasks
+    const std::vector<Caso> casos = {
+        {"titulo", {}, [&] { mb->tareas().cambiarTitulo(*deBeto(ids[0]), QStringLiteral("Tarea A revisada"), beto, QStringLiteral("Beto Ruiz")); },
+         [&] { return textoDe(ids[0]) == QStringLiteral("Tarea A revisada"); }, QStringLiteral("3 abiertas"), true},
+        {"completada", {}, [&] { mb->tareas().completar(*deBeto(ids[1]), beto, QStringLiteral("Beto Ruiz")); },
+         [&] { return tarea(ids[1]) && tarea(ids[1])->hecha; }, QStringLiteral("2 abiertas"), false},
+        {"visto", {}, [&] { ma->tareas().marcarVisto(ids[2], ana); },
+         [&] { return tarea(ids[2]) && tarea(ids[2])->vistoPor.contains(ana); }, QStringLiteral("2 abiertas"), true},
+        {"reabierta", {}, [&] { mb->tareas().reabrir(*deBeto(ids[1]), beto, QStringLiteral("Beto Ruiz")); },
+         [&] { return tarea(ids[1]) && !tarea(ids[1])->hecha; }, QStringLiteral("3 abiertas"), false},
+        {"vencida", {}, [&] { mb->tareas().fijarVencimiento(*deBeto(ids[2]), ayer, beto, QStringLiteral("Beto Ruiz")); },
+         [&] { return vencida(ids[2]); }, QStringLiteral("3 abiertas · 1 vencida"), false},
+        {"manana", {}, [&] { mb->tareas().reprogramar(*deBeto(ids[1]), nueve.addDays(1), beto, QStringLiteral("Beto Ruiz")); },
+         [&] { return pa->filas()->filaDe(ids[1]) < 0; }, QStringLiteral("2 abiertas · 1 vencida"), false},
+        {"delegada_vencida",
+         [&] {
+             BorradorTarea b;
+             b.titulo = QStringLiteral("Tarea D para Beto");
+             b.responsables = {beto};
+             b.conFecha = b.conHora = true;
+             b.fecha = nueve.addSecs(3600 * 3);
+             const std::optional<QString> id = ma->tareas().guardar(b, std::nullopt, ana, QStringLiteral("Ana Torres"), ma->dir().personas());
+             ASSERT_TRUE(id);
+             delegada = *id;
+             ma->setVista(VistaTareas::asignadas);
+             ASSERT_TRUE(esperarQue([&] { return deBeto(delegada) && tarea(delegada)->ts && pa->filas()->filaDe(delegada) >= 0; }));
+             ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0 && otra.db->pendingWriteCount() == 0; }));
+             QTest::qWait(300);
+             ASSERT_EQ(ma->subtituloNativo(), subtituloDia(ma->dia()) + QStringLiteral(" · 1 abierta"));
+         },
+         [&] { mb->tareas().fijarVencimiento(*deBeto(delegada), ayer, beto, QStringLiteral("Beto Ruiz")); },
+         [&] { return vencida(delegada); }, QStringLiteral("1 abierta · 1 vencida"), true},
+    };
+    auto *subtitulo = pa->pantalla->findChild<QLabel *>(QStringLiteral("subtituloTrabajo"));
+    ASSERT_NE(subtitulo, nullptr);
+    ASSERT_EQ(ma->subtituloNativo(), subtituloDia(ma->dia()) + QStringLiteral(" · 3 abiertas"));
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.preparar)
+            ASSERT_NO_FATAL_FAILURE(c.preparar());
+        const int calculos = ma->calculosConteoSubtitulo();
+        c.cambiar();
+        ASSERT_TRUE(esperarQue(c.hecho));
+        const QString esperado = subtituloDia(ma->dia()) + QStringLiteral(" · ") + c.cuenta;
+        ASSERT_TRUE(esperarQue([&] { return subtitulo->text() == esperado; })) << subtitulo->text().toStdString();
+        EXPECT_EQ(ma->subtituloNativo(), esperado);
+        if (c.enSitio)
+            EXPECT_EQ(ma->calculosConteoSubtitulo(), calculos);
+    }
 }

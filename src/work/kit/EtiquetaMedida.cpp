@@ -1,6 +1,7 @@
 #include "work/kit/EtiquetaMedida.h"
 
 #include <QEvent>
+#include <QTextDocument>
 
 EtiquetaMedida::Medida EtiquetaMedida::medida() const
 {
@@ -38,8 +39,17 @@ void EtiquetaMedida::ponerTexto(const QString &texto)
     if (texto == text())
         return;
     setText(texto);
-    if (textInteractionFlags() & ~Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse))
-        (void)QLabel::heightForWidth(width());
+    if (!(textInteractionFlags() & ~Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse)))
+        return;
+    // QLabel puts the new text in its text control's document, then sets the document's wrapping,
+    // its frame's margin and its width, and each of those steps lays the whole text out again
+    // (shaped anew) before its measure lays it out twice more: seven layouts of a title for one
+    // change. A document without a page size is not laid out, so the steps before the width only
+    // record their values, and the width, which the setText above left for the measure below to
+    // set, lays the text out once with all of them: the same layout, three times instead of seven.
+    if (auto *documento = findChild<QTextDocument *>())
+        documento->setPageSize(QSizeF(0, 0));
+    (void)QLabel::heightForWidth(width());
 }
 
 void EtiquetaMedida::resizeEvent(QResizeEvent *e)

@@ -16,7 +16,8 @@ public:
 
     int heightForWidth(int ancho) const override;
     // Another text (a label kept for another record). A selectable one lays it out now, as at a
-    // resize: left to its next paint, that layout asks for another, a frame later.
+    // resize: left to its next paint, that layout asks for another, a frame later. Laid out once
+    // for the change and twice by its measure (QLabel's own steps would add four more).
     void ponerTexto(const QString &texto);
     // The heights asked, and those QLabel laid out (the rest came from the kept ones).
     int preguntas() const { return m_preguntas; }

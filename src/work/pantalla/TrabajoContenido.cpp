@@ -576,8 +576,12 @@ bool TrabajoContenido::eventFilter(QObject *objeto, QEvent *evento)
 
 void TrabajoContenido::ponerSubtitulo()
 {
-    const QString visible =
-        m_subtitulo->fontMetrics().elidedText(m_subtituloCompleto, Qt::ElideRight, m_subtitulo->contentsRect().width());
+    const int ancho = m_subtitulo->contentsRect().width();
+    if (m_subtituloCortado && m_subtituloCortado->ancho == ancho && m_subtituloCortado->texto == m_subtituloCompleto
+        && m_subtituloCortado->fuente == m_subtitulo->font())
+        return;
+    m_subtituloCortado = SubtituloCortado{m_subtituloCompleto, ancho, m_subtitulo->font()};
+    const QString visible = m_subtitulo->fontMetrics().elidedText(m_subtituloCompleto, Qt::ElideRight, ancho);
     if (m_subtitulo->text() != visible)
         m_subtitulo->setText(visible);
     const QString ayuda = visible == m_subtituloCompleto ? QString() : m_subtituloCompleto;

@@ -12,6 +12,7 @@
 #include "work/SeccionesTareas.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
@@ -134,6 +135,14 @@ private:
     QLabel *m_titulo = nullptr;
     QLabel *m_subtitulo = nullptr;
     QString m_subtituloCompleto;   // what the model says; the label shows it cut to its width
+    // What the label was last cut for: the same text at the same width in the same font is cut
+    // alike (each refresh asks, and cutting shapes the whole text).
+    struct SubtituloCortado {
+        QString texto;
+        int ancho = -1;
+        QFont fuente;
+    };
+    std::optional<SubtituloCortado> m_subtituloCortado;
     QList<QToolButton *> m_pestanas;
     QToolButton *m_fechas = nullptr;
     QToolButton *m_completadas = nullptr;
