@@ -59,8 +59,16 @@ void sobreFila(QRgb *d, const QRgb *s, int n)
 {
     int x = 0;
 #if defined(__SSE2__)
+    // Four clear pixels leave the destination, four opaque ones replace it (most of a corner).
+    const __m128i cero = _mm_setzero_si128(), alfa = _mm_set1_epi32(int(0xff000000));
     for (; x + 4 <= n; x += 4) {
         const __m128i fuente = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(fuente, cero)) == 0xffff)
+            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(fuente, alfa), alfa)) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x), fuente);
+            continue;
+        }
         const __m128i destino = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + x));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(d + x),
                          _mm_add_epi32(fuente, porAlfa4(destino, faltaAlfa4(fuente))));
@@ -187,13 +195,16 @@ void TaCopiaDirecta::copiar(QPoint en, const QImage &img, const QRect &desde)
     const QPoint a = en + (fuente.topLeft() - desde.topLeft());
     uchar *bits = const_cast<uchar *>(m_imagen->constBits()); // never detached from the painter
     const qsizetype paso = m_imagen->bytesPerLine();
+    const uchar *origen = img.constBits();
+    const qsizetype pasoFuente = img.bytesPerLine();
     enLienzo(QRect(a, fuente.size()), [&](const QRect &c, const QRect &d) {
-        const int sx = fuente.left() + (c.left() - d.left()), sy = fuente.top() + (c.top() - d.top());
-        for (int y = 0; y < c.height(); ++y) {
-            auto *fila = reinterpret_cast<QRgb *>(bits + qsizetype(c.top() + y) * paso) + c.left();
-            const auto *de = reinterpret_cast<const QRgb *>(img.constScanLine(sy + y)) + sx;
-            sobreFila(fila, de, c.width());
-        }
+        // In locals: the rows written could alias the rectangles' fields.
+        const int alto = c.height(), ancho = c.width();
+        uchar *fila = bits + qsizetype(c.top()) * paso + qsizetype(c.left()) * qsizetype(sizeof(QRgb));
+        const uchar *de = origen + qsizetype(fuente.top() + (c.top() - d.top())) * pasoFuente +
+                          qsizetype(fuente.left() + (c.left() - d.left())) * qsizetype(sizeof(QRgb));
+        for (int y = 0; y < alto; ++y, fila += paso, de += pasoFuente)
+            sobreFila(reinterpret_cast<QRgb *>(fila), reinterpret_cast<const QRgb *>(de), ancho);
     });
 }
 
@@ -209,15 +220,20 @@ bool TaCopiaDirecta::estirar(const QRect &destino, const QImage &img, const QRec
         return true;
     uchar *bits = const_cast<uchar *>(m_imagen->constBits()); // never detached from the painter
     const qsizetype paso = m_imagen->bytesPerLine();
+    const uchar *origen = img.constBits();
+    const qsizetype pasoFuente = img.bytesPerLine();
     enLienzo(destino, [&](const QRect &c, const QRect &d) {
-        for (int y = 0; y < c.height(); ++y) {
-            const int sy = desde.top() + (unaFila ? 0 : c.top() + y - d.top());
-            const auto *de = reinterpret_cast<const QRgb *>(img.constScanLine(sy)) + desde.left();
-            auto *fila = reinterpret_cast<QRgb *>(bits + qsizetype(c.top() + y) * paso) + c.left();
+        // In locals: the rows written could alias the rectangles' fields.
+        const int alto = c.height(), ancho = c.width();
+        uchar *fila = bits + qsizetype(c.top()) * paso + qsizetype(c.left()) * qsizetype(sizeof(QRgb));
+        const uchar *de = origen + qsizetype(desde.top() + (unaFila ? 0 : c.top() - d.top())) * pasoFuente +
+                          qsizetype(desde.left() + (unaColumna ? 0 : c.left() - d.left())) * qsizetype(sizeof(QRgb));
+        const qsizetype pasoDe = unaFila ? 0 : pasoFuente;
+        for (int y = 0; y < alto; ++y, fila += paso, de += pasoDe) {
             if (unaColumna)
-                sobreFilaDeUno(fila, de[0], c.width());
+                sobreFilaDeUno(reinterpret_cast<QRgb *>(fila), *reinterpret_cast<const QRgb *>(de), ancho);
             else
-                sobreFila(fila, de + (c.left() - d.left()), c.width());
+                sobreFila(reinterpret_cast<QRgb *>(fila), reinterpret_cast<const QRgb *>(de), ancho);
         }
     });
     return true;
@@ -229,8 +245,10 @@ void TaCopiaDirecta::llenar(const QRect &destino, QRgb opaco)
     uchar *bits = const_cast<uchar *>(m_imagen->constBits()); // never detached from the painter
     const qsizetype paso = m_imagen->bytesPerLine();
     enLienzo(destino, [&](const QRect &c, const QRect &) {
-        for (int y = c.top(); y <= c.bottom(); ++y)
-            llenarFila(reinterpret_cast<QRgb *>(bits + qsizetype(y) * paso) + c.left(), opaco, c.width());
+        const int alto = c.height(), ancho = c.width();
+        uchar *fila = bits + qsizetype(c.top()) * paso + qsizetype(c.left()) * qsizetype(sizeof(QRgb));
+        for (int y = 0; y < alto; ++y, fila += paso)
+            llenarFila(reinterpret_cast<QRgb *>(fila), opaco, ancho);
     });
 }
 
