@@ -5,6 +5,7 @@
 // painting them through the painter.
 #include "FilaDePrueba.h"
 #include "chat/burbuja/TaPintorBurbuja.h"
+#include "support/CapturaPng.h"
 #include "support/ImagenesDePrueba.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaColor.h"
@@ -396,6 +397,8 @@ TEST(CopiaDirecta, UnaConversacionEnSuVentanaEsLaDelPintor)
                 const QRgb esperado = bandas.contains(QPoint(x, y)) ? porElPintor.pixel(x, y) : QColor(Qt::magenta).rgba();
                 ASSERT_EQ(parte.pixel(x, y), esperado) << x << "," << y << " oscuro " << oscuro;
             }
+        lista.repaint();
+        capturarPng(&ventana, oscuro ? QStringLiteral("burbujas-escritas-oscuro") : QStringLiteral("burbujas-escritas-claro"));
         ventana.hide();
     }
 }
