@@ -2,10 +2,10 @@
 // Kept pictures written straight into the picture a painter paints, pixel for pixel as the
 // painter's own calls would write them.
 //
-// A bubble's shape is a dozen small pieces (four corners, the edges' stretched rows and columns, a
+// A bubble's shape is a dozen small copies (four corners, the edges' stretched rows and columns, a
 // plain middle), and QPainter::drawImage or fillRect spends some thousands of instructions on each
-// before the first pixel (state, clip, spans), more than the pieces' few hundred pixels cost. The
-// pieces are written here instead, within the region the paint covers: a copy at whole device
+// before the first pixel (state, clip, spans), more than their few hundred pixels cost. They
+// are written here instead, within the region the paint covers: a copy at whole device
 // pixels as drawImage's source over blends it (an opaque pixel replaces, a clear one leaves, any
 // other is the source plus the destination times the source's missing alpha, rounded as Qt rounds
 // it), a source row or column repeated as an unsmoothed stretch repeats it, an opaque colour as a
@@ -41,7 +41,7 @@ public:
     // written after this leaves them as they are (the same pixels once that fill is down).
     void excluir(const QRect &tapado) { m_tapado = tapado.translated(m_desplazamiento); }
 
-    // Pieces written here since the start (tests: the painting went this way).
+    // Copies and fills written here since the start (tests: the painting went this way).
     static qint64 escritas();
 
 private:

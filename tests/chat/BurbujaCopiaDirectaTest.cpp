@@ -1,4 +1,4 @@
-// The bubbles' shapes and kept pieces written straight into the painted picture: every kind of
+// The bubbles' shapes and kept symbols written straight into the painted picture: every kind of
 // write gives QPainter's own pixels over any pixels under it, painters it does not cover are left to
 // QPainter, and a conversation's bubbles painted this way (in a picture at one and two pixels a
 // point, and through a window's backing store within the region it repaints) are the pixels of
@@ -65,7 +65,7 @@ QImage conFuenteYFondo(const QImage &fondo, const std::function<void(QPainter &)
 } // namespace
 
 // Each write against the painter call it stands for, onto both formats a window or a row picture
-// has, with the painter moved by whole pixels and the piece partly off the picture.
+// has, with the painter moved by whole pixels and the copy partly off the picture.
 TEST(CopiaDirecta, EscribeLoQueElPintorEscribiria)
 {
     const QImage fuente = fuenteDePrueba(QSize(23, 19), 7);
@@ -251,7 +251,7 @@ TaContextoBurbuja contextoDePrueba(bool coloreado)
 
 // A table of bubble kinds, light and dark, at one and two pixels a point, selected or not, at
 // whole-pixel places: painted as the list paints them (slices written into the picture) and with
-// the same slices drawn through the painter (a clip over the whole picture leaves every piece to it).
+// the same slices drawn through the painter (a clip over the whole picture leaves every slice to it).
 TEST(CopiaDirecta, LasBurbujasSonLasDelPintor)
 {
     int comparadas = 0;
@@ -291,7 +291,7 @@ TEST(CopiaDirecta, LasBurbujasSonLasDelPintor)
         }
     }
     EXPECT_EQ(comparadas, 2 * 2 * int(burbujasDePrueba().size()) * 2 * 2);
-    // Every bubble's slices went this way at one pixel a point (a dozen pieces a bubble), not only
+    // Every bubble's slices went this way at one pixel a point (a dozen slices a bubble), not only
     // some. At two the bubbles are filled by the painter (the slices are cut at whole pixels of a
     // plain translation).
     EXPECT_GT(escritas[1.0], 3 * comparadas);
@@ -358,7 +358,7 @@ TEST(CopiaDirecta, UnaConversacionEnSuVentanaEsLaDelPintor)
             auto *img = dynamic_cast<QImage *>(ventana.backingStore()->paintDevice());
             return img ? img->copy(lista.geometry()).convertToFormat(QImage::Format_ARGB32_Premultiplied) : QImage();
         };
-        // The same rows through the painter: a clip over the whole picture leaves every piece to it.
+        // The same rows through the painter: a clip over the whole picture leaves every slice to it.
         QImage porElPintor(lista.size(), QImage::Format_ARGB32_Premultiplied);
         {
             QPainter p(&porElPintor);
