@@ -205,6 +205,15 @@ bool dentroDelFondo(const QRectF &burbuja, const QRectF &r)
     return libre(izq, arriba) && libre(der, arriba) && libre(izq, abajo) && libre(der, abajo);
 }
 
+// Where a bubble's fill (TaPiezasBurbuja::formaBurbuja of `burbuja`, corners of 16 at most) covers
+// every pixel whole: between its corners, clear of its antialiased top and bottom edges.
+QRectF interiorDelFondo(const QRectF &burbuja)
+{
+    constexpr double esquina = 16, borde = 1.5;
+    const QRectF r = burbuja.adjusted(esquina, borde, -esquina, -borde);
+    return r.isValid() ? r : QRectF();
+}
+
 // Whether every pixel of `imagen` under `r` (the painter's coordinates) is opaque.
 bool opacoBajo(const QPainter &p, const QImage &imagen, const QRectF &r)
 {
@@ -257,6 +266,14 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
         lugaresAparte << lugar;
         return true;
     };
+    // The bubble's opaque fill covers the middle of what is drawn before it (its shadow, but for
+    // the band along the bottom edge): the slices leave those pixels to it.
+    qsizetype fondo = -1;
+    for (qsizetype i = 0; i < d.trazos.size() && fondo < 0 && !d.burbuja.isEmpty(); ++i)
+        if (d.trazos[i].tipo == TaTrazoBurbuja::Tipo::forma && d.trazos[i].camino == d.forma &&
+            brochaOpaca(d.trazos[i].relleno))
+            fondo = i;
+    const QRectF bajoElFondo = fondo < 0 ? QRectF() : interiorDelFondo(d.burbuja);
     for (qsizetype i = 0; i < d.trazos.size(); ++i) {
         const TaTrazoBurbuja &t = d.trazos[i];
         // A text's glyphs reach a few pixels past its lines at most (antialiasing, italic overhangs).
@@ -269,7 +286,7 @@ bool TaPintorBurbuja::pintarDiseno(QPainter &p, const TaDisenoBurbuja &d, QPoint
             if (aparte && !fondoOpaco && !d.burbuja.isEmpty() && brochaOpaca(t.relleno) && t.camino == d.forma)
                 fondoOpaco = true;
             if (t.relleno.style() != Qt::NoBrush)
-                rellenar(p, t.camino, t.relleno, enTrozos);
+                rellenar(p, t.camino, t.relleno, enTrozos, i < fondo ? bajoElFondo : QRectF());
             if (t.borde.isValid() && !t.contorno.isEmpty())
                 rellenar(p, t.contorno, t.borde, enTrozos);
             break;

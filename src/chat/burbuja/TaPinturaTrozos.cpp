@@ -5,6 +5,7 @@
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "media/TaPintorImagenes.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaCopiaDirecta.h"
 #include "theme/TaPintura.h"
 #include <QPainter>
 #include <QStyle>
@@ -180,7 +181,8 @@ bool cortar(const std::vector<double> &coords, Corte &c)
 
 // Draws `camino` (device transform `m`) as nine slices; false when the shape does not fit them
 // (the caller then fills directly).
-bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &camino, const QBrush &brocha)
+bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &camino, const QBrush &brocha,
+                      const QRectF &tapado)
 {
     // A solid colour, or a vertical linear gradient (cards): its columns are alike, its rows not, so
     // it is only cut across.
@@ -326,11 +328,24 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
     // The middle of a shape filled with a colour is that colour or nothing: one fill (or none)
     // instead of many copies.
     const QRgb centro = cortaX && cortaY ? img.pixel(cx.medioInicio - cx.origen, cy.medioInicio - cy.origen) : 0;
+    // The slices written straight into the painter's picture where it allows (the same pixels:
+    // TaCopiaDirecta), else drawn through it.
+    TaCopiaDirecta directa(p);
+    if (directa.valida() && !tapado.isEmpty()) {
+        // The device pixels wholly inside it.
+        const QRectF t = m.mapRect(tapado);
+        const QPoint desde(int(std::ceil(t.left())), int(std::ceil(t.top())));
+        const QPoint hasta(int(std::floor(t.right())), int(std::floor(t.bottom())));
+        directa.excluir(QRect(desde, hasta - QPoint(1, 1)));
+    }
     // An edge's middle: one column (row) of the image repeated along the middle. Runs of its
     // pixels that are opaque are filled with their colour, clear ones left, and the rest (the
     // border's antialiased pixels) stretched unsmoothed, each pixel repeated as it is.
     const auto pixel = [&img](int x, int y) { return reinterpret_cast<const QRgb *>(img.constScanLine(y))[x]; };
     const auto estirar = [&](const Tramo &a, const Tramo &b) {
+        if (directa.valida() && directa.estirar(QRect(a.destino, b.destino, a.largo, b.largo), img,
+                                                QRect(a.fuente, b.fuente, a.largoFuente, b.largoFuente)))
+            return;
         const bool filas = a.largo != a.largoFuente; // stretched along x: one run per band of rows
         if (filas && b.largo != b.largoFuente) {
             p.drawImage(QRect(a.destino, b.destino, a.largo, b.largo), img,
@@ -366,16 +381,24 @@ bool rellenarEnTrozos(QPainter &p, const QTransform &m, const QPainterPath &cami
             if (medio && centroLiso && qAlpha(centro) == 0)
                 continue;
             if (medio && centroLiso) {
-                if (i == 1 && j == 1)
-                    p.fillRect(QRect(cx.medioInicio, cy.medioInicio, cx.medioFin - cx.medioInicio,
-                                     cy.medioFin - cy.medioInicio),
-                               QColor::fromRgba(centro));
+                if (i == 1 && j == 1) {
+                    const QRect medioRect(cx.medioInicio, cy.medioInicio, cx.medioFin - cx.medioInicio,
+                                          cy.medioFin - cy.medioInicio);
+                    if (directa.valida())
+                        directa.llenar(medioRect, centro);
+                    else
+                        p.fillRect(medioRect, QColor::fromRgba(centro));
+                }
                 continue;
             }
             // Straight from the kept image: copies of its slices would double what it keeps.
-            if (a.largo == a.largoFuente && b.largo == b.largoFuente)
-                p.drawImage(QPoint(a.destino, b.destino), img, QRect(a.fuente, b.fuente, a.largo, b.largo));
-            else
+            if (a.largo == a.largoFuente && b.largo == b.largoFuente) {
+                const QRect desde(a.fuente, b.fuente, a.largo, b.largo);
+                if (directa.valida())
+                    directa.copiar(QPoint(a.destino, b.destino), img, desde);
+                else
+                    p.drawImage(QPoint(a.destino, b.destino), img, desde);
+            } else
                 estirar(a, b);
         }
     }
@@ -431,7 +454,10 @@ void pintarGuardadoEn(QPainter &p, const QRectF &caja, QByteArray clave, const s
     });
     p.save();
     enPixeles(p);
-    p.drawImage(QPoint(ox, oy), guardado.imagen);
+    if (TaCopiaDirecta directa(p); directa.valida())
+        directa.copiar(QPoint(ox, oy), guardado.imagen, guardado.imagen.rect());
+    else
+        p.drawImage(QPoint(ox, oy), guardado.imagen);
     p.restore();
 }
 
@@ -448,12 +474,12 @@ QByteArray claveDe(std::initializer_list<QString> textos, std::initializer_list<
     return c;
 }
 
-void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos)
+void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos, const QRectF &tapado)
 {
     const QTransform m = p.deviceTransform();
     if (enTrozos && m.type() <= QTransform::TxTranslate &&
         p.compositionMode() == QPainter::CompositionMode_SourceOver && p.opacity() == 1 &&
-        p.testRenderHint(QPainter::Antialiasing) && rellenarEnTrozos(p, m, camino, brocha))
+        p.testRenderHint(QPainter::Antialiasing) && rellenarEnTrozos(p, m, camino, brocha, tapado))
         return;
     p.fillPath(camino, brocha);
 }

@@ -17,7 +17,10 @@
 namespace TaPinturaTrozos {
 
 // Fills `camino` with `brocha`: as nine slices when `enTrozos` and the shape fits them, else directly.
-void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos);
+// `tapado`: where the caller fills next with an opaque colour over every pixel (a bubble's fill over
+// its shadow), which the slices need not write.
+void rellenar(QPainter &p, const QPainterPath &camino, const QBrush &brocha, bool enTrozos,
+              const QRectF &tapado = {});
 // What `pintar` draws in `caja`, painted once per `clave` (and sub-pixel position) and copied after.
 void pintarGuardadoEn(QPainter &p, const QRectF &caja, QByteArray clave, const std::function<void(QPainter &)> &pintar);
 // The key of a painted piece from its texts and numbers.
