@@ -4,38 +4,14 @@
 #include "media/TaImagenRemota.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaAccesible.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QUrl>
 
-#include <cmath>
-
 namespace {
-
-// The coloured discs as pictures, per (side, colour, device pixel ratio): a row's avatar is drawn
-// again at every repaint of its row (a switch of chats repaints several rows and the header's
-// avatar), and filling its antialiased gradient disc cost about 66 k instructions where copying
-// the picture costs a fraction. Used only where the copy gives the same pixels as the fill: the
-// disc on whole device pixels, the painter only translating, fully opaque, painting over. At most
-// kDiscos pictures (about 8 KB each at 44 px), all dropped when one more is needed.
-constexpr int kDiscos = 48;
-
-struct ClaveDisco {
-    int lado;   // in device pixels
-    QRgb color;
-    double dpr;
-    bool operator==(const ClaveDisco &) const = default;
-};
-size_t qHash(const ClaveDisco &c, size_t semilla = 0) { return qHashMulti(semilla, c.lado, c.color, c.dpr); }
-
-QHash<ClaveDisco, QImage> &discos()
-{
-    static auto &d = *new QHash<ClaveDisco, QImage>;   // never destroyed: images outlive nothing
-    return d;
-}
 
 void rellenarDisco(QPainter &p, const QRectF &disco, const QColor &color)
 {
@@ -44,39 +20,21 @@ void rellenarDisco(QPainter &p, const QRectF &disco, const QColor &color)
     p.fillPath(circulo, TaPintura::gradiente(color, disco));
 }
 
-// The disc filled at `disco` (the painter antialiasing), from its picture where that paints the same.
+// The coloured disc, copied from a kept picture (TaFormaGuardada: the pixels of filling it): a
+// row's avatar is painted again at every repaint of its row (a switch of chats repaints several
+// rows and the header's avatar), and filling its antialiased gradient cost about 66 k instructions.
+// A translucent painter, or one that composes otherwise, blends a copy unlike a fill: it fills.
 void pintarDisco(QPainter &p, const QRectF &disco, const QColor &color)
 {
-    const QTransform t = p.deviceTransform();
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QPointF esquina = t.map(disco.topLeft());
-    const double ladoDispositivo = disco.width() * dpr;
-    const auto entero = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
-    const bool enPixeles = entero(esquina.x()) && entero(esquina.y()) && entero(ladoDispositivo);
-    const bool soloTraslada = t.type() <= QTransform::TxScale && std::abs(t.m11() - dpr) < 1e-9
-                              && std::abs(t.m22() - dpr) < 1e-9;
-    if (!enPixeles || !soloTraslada || disco.width() != disco.height() || p.opacity() < 1.0
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || ladoDispositivo < 1 || ladoDispositivo > 256) {
+    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
         rellenarDisco(p, disco, color);
         return;
     }
-    const ClaveDisco clave{int(std::round(ladoDispositivo)), color.rgba(), dpr};
-    QHash<ClaveDisco, QImage> &memo = discos();
-    auto it = memo.constFind(clave);
-    if (it == memo.cend()) {
-        if (memo.size() >= kDiscos)
-            memo.clear();
-        QImage imagen(clave.lado, clave.lado, QImage::Format_ARGB32_Premultiplied);
-        imagen.setDevicePixelRatio(dpr);
-        imagen.fill(Qt::transparent);
-        {
-            QPainter q(&imagen);
-            q.setRenderHint(QPainter::Antialiasing);
-            rellenarDisco(q, QRectF(0, 0, disco.width(), disco.height()), color);
-        }
-        it = memo.insert(clave, imagen);
-    }
-    p.drawImage(disco.topLeft(), *it);
+    TaFormaGuardada::Clave clave;
+    clave << QStringLiteral("discoAvatar") << color;
+    const auto rellenar = [color](QPainter &q, const QRectF &r) { rellenarDisco(q, r, color); };
+    if (!TaFormaGuardada::pintar(p, disco, clave, rellenar))
+        rellenarDisco(p, disco, color);
 }
 
 // The white initials or symbol, transparent around them, so the disc shows
@@ -101,8 +59,6 @@ private:
 };
 
 } // namespace
-
-std::size_t TaAvatarCirculo::discosGuardados() { return std::size_t(discos().size()); }
 
 TaAvatarCirculo::TaAvatarCirculo(const TaDatosAvatar &datos, QWidget *parent, TaCacheImagenes *cache)
     : QWidget(parent)

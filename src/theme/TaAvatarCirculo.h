@@ -9,7 +9,6 @@
 #include <QWidget>
 
 #include <array>
-#include <cstddef>
 #include <optional>
 
 class TaCacheImagenes;
@@ -54,8 +53,6 @@ public:
 
     // Disc and fallback for painting code (delegates); no photo.
     static void pintarRespaldo(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, bool conDisco = true);
-    // The disc pictures kept (tests): see TaAvatarCirculo.cpp.
-    static std::size_t discosGuardados();
     // The whole avatar for painting code: the photo when `cache` holds it;
     // otherwise the fallback, and the photo is asked for (repaint on the
     // cache's `cargada`). Returns whether the photo was drawn.

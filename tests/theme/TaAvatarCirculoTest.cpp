@@ -1,5 +1,6 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaAccesible.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaPintura.h"
 #include "media/TaCacheImagenes.h"
 #include "media/TaImagenRemota.h"
@@ -232,10 +233,9 @@ TEST(TaAvatarCirculo, FotoHostilDejaLasIniciales)
     EXPECT_LT(kibDelProceso("VmRSS") - rss, 128ll << 10);
 }
 
-// The discs are copied from kept pictures where that gives the very pixels a fill gives: on whole
-// device pixels, whatever the side, colour, scale or what lies under them; elsewhere (a disc off
-// the pixel grid, a scaled or translucent painter) they are filled as before. The pictures kept
-// stay within their bound.
+// The coloured disc is copied from a kept picture, and paints the very pixels filling it gives,
+// whatever the side, colour, scale, place within a pixel or what lies under it; a painter it cannot
+// copy for (translucent) still gets them.
 TEST(TaAvatarCirculo, ElDiscoGuardadoPintaLoMismoQueRellenarlo)
 {
     const auto referencia = [](QPainter &p, const QRectF &r, const TaDatosAvatar &d) {
@@ -273,6 +273,7 @@ TEST(TaAvatarCirculo, ElDiscoGuardadoPintaLoMismoQueRellenarlo)
         {"medio píxel en pantalla doble", datos("Nico Prieto", 40), {4.25, 6}, 2, QImage::Format_RGB32, 1},
         {"translúcido", datos("Hugo Rey", 44), {5, 5}, 1, QImage::Format_RGB32, 0.5},
     };
+    const std::size_t copiasAntes = TaFormaGuardada::copiadas();
     for (const bool oscuro : {false, true}) {
         ConApariencia apariencia(oscuro);
         for (const auto &c : casos) {
@@ -288,7 +289,7 @@ TEST(TaAvatarCirculo, ElDiscoGuardadoPintaLoMismoQueRellenarlo)
                 p.setOpacity(c.opacidad);
                 referencia(p, QRectF(c.donde, QSizeF(c.datos.lado, c.datos.lado)), c.datos);
             }
-            for (int vez = 0; vez < 2; ++vez) {   // the first makes the picture, the second copies it
+            for (int vez = 0; vez < 2; ++vez) {   // the first keeps the picture, the second copies it
                 QImage pintado = lienzo();
                 {
                     QPainter p(&pintado);
@@ -300,12 +301,5 @@ TEST(TaAvatarCirculo, ElDiscoGuardadoPintaLoMismoQueRellenarlo)
             }
         }
     }
-    for (int i = 0; i < 100; ++i) {
-        TaDatosAvatar d = datos("Ana López", 40);
-        d.color = TaColor::deArgb(0xFF000000 | quint32(i * 2000));
-        QImage i40(40, 40, QImage::Format_RGB32);
-        QPainter p(&i40);
-        TaAvatarCirculo::pintarRespaldo(p, QRectF(0, 0, 40, 40), d);
-        EXPECT_LE(TaAvatarCirculo::discosGuardados(), 48u);
-    }
+    EXPECT_GT(TaFormaGuardada::copiadas(), copiasAntes) << "the discs are copied";
 }
