@@ -4,7 +4,6 @@
 #include "media/TaImagenRemota.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaAccesible.h"
-#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 
@@ -12,30 +11,6 @@
 #include <QUrl>
 
 namespace {
-
-void rellenarDisco(QPainter &p, const QRectF &disco, const QColor &color)
-{
-    QPainterPath circulo;
-    circulo.addEllipse(disco);
-    p.fillPath(circulo, TaPintura::gradiente(color, disco));
-}
-
-// The coloured disc, copied from a kept picture (TaFormaGuardada: the pixels of filling it): a
-// row's avatar is painted again at every repaint of its row (a switch of chats repaints several
-// rows and the header's avatar), and filling its antialiased gradient cost about 66 k instructions.
-// A translucent painter, or one that composes otherwise, blends a copy unlike a fill: it fills.
-void pintarDisco(QPainter &p, const QRectF &disco, const QColor &color)
-{
-    if (p.opacity() != 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver) {
-        rellenarDisco(p, disco, color);
-        return;
-    }
-    TaFormaGuardada::Clave clave;
-    clave << QStringLiteral("discoAvatar") << color;
-    const auto rellenar = [color](QPainter &q, const QRectF &r) { rellenarDisco(q, r, color); };
-    if (!TaFormaGuardada::pintar(p, disco, clave, rellenar))
-        rellenarDisco(p, disco, color);
-}
 
 // The white initials or symbol, transparent around them, so the disc shows
 // through while the photo loads or when it fails.
@@ -117,8 +92,11 @@ void TaAvatarCirculo::pintarRespaldo(QPainter &p, const QRectF &r, const TaDatos
     const double lado = qMin(r.width(), r.height());
     QRectF disco(0, 0, lado, lado);
     disco.moveCenter(r.center());
-    if (conDisco)
-        pintarDisco(p, disco, base(datos).actual());
+    if (conDisco) {
+        QPainterPath circulo;
+        circulo.addEllipse(disco);
+        p.fillPath(circulo, TaPintura::gradiente(base(datos).actual(), disco));
+    }
     if (datos.icono) {
         TaPintura::simbolo(p, disco, *datos.icono, datos.lado * 0.34, Qt::white);
     } else {
@@ -169,7 +147,10 @@ void TaAvatarCirculo::paintEvent(QPaintEvent *)
     if (m_imagen) {
         // The disc under the photo view; the view draws the photo or the white fallback.
         p.setRenderHint(QPainter::Antialiasing);
-        pintarDisco(p, QRectF(0, 0, m_datos.lado, m_datos.lado), base(m_datos).actual());
+        const QRectF disco(0, 0, m_datos.lado, m_datos.lado);
+        QPainterPath circulo;
+        circulo.addEllipse(disco);
+        p.fillPath(circulo, TaPintura::gradiente(base(m_datos).actual(), disco));
         return;
     }
     pintarRespaldo(p, QRectF(0, 0, m_datos.lado, m_datos.lado), m_datos);

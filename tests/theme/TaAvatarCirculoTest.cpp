@@ -1,7 +1,5 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaAccesible.h"
-#include "theme/TaFormaGuardada.h"
-#include "theme/TaPintura.h"
 #include "media/TaCacheImagenes.h"
 #include "media/TaImagenRemota.h"
 #include "media/TaTuberiaImagen.h"
@@ -14,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QPainter>
-#include <QPainterPath>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,75 +228,4 @@ TEST(TaAvatarCirculo, FotoHostilDejaLasIniciales)
         EXPECT_FALSE(cache.contiene(QUrl(direccion))) << direccion.toStdString();
     }
     EXPECT_LT(kibDelProceso("VmRSS") - rss, 128ll << 10);
-}
-
-// The coloured disc is copied from a kept picture, and paints the very pixels filling it gives,
-// whatever the side, colour, scale, place within a pixel or what lies under it; a painter it cannot
-// copy for (translucent) still gets them.
-TEST(TaAvatarCirculo, ElDiscoGuardadoPintaLoMismoQueRellenarlo)
-{
-    const auto referencia = [](QPainter &p, const QRectF &r, const TaDatosAvatar &d) {
-        // The disc filled and the initials written straight onto the device.
-        p.save();
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        QRectF disco(0, 0, std::min(r.width(), r.height()), std::min(r.width(), r.height()));
-        disco.moveCenter(r.center());
-        QPainterPath circulo;
-        circulo.addEllipse(disco);
-        p.fillPath(circulo, TaPintura::gradiente(TaAvatarCirculo::base(d).actual(), disco));
-        p.setPen(Qt::white);
-        p.setFont(TaPintura::fuente(d.lado * 0.38, QFont::DemiBold));
-        p.drawText(disco, Qt::AlignCenter, TaAvatarCirculo::iniciales(d));
-        p.restore();
-    };
-    TaDatosAvatar naranja = datos("Dana Ruiz", 44);
-    naranja.color = TaColor::naranja();
-    const struct {
-        const char *nombre;
-        TaDatosAvatar datos;
-        QPointF donde;
-        double dpr;
-        QImage::Format formato;
-        double opacidad;
-    } casos[] = {
-        {"fila de la lista", datos("Camión cliente 1000", 44), {12, 8}, 1, QImage::Format_RGB32, 1},
-        {"cabecera", datos("Abril quedamos 999", 32), {0, 0}, 1, QImage::Format_RGB32, 1},
-        {"su color", naranja, {3, 5}, 1, QImage::Format_RGB32, 1},
-        {"sobre transparente", datos("Ana López", 40), {2, 2}, 1, QImage::Format_ARGB32_Premultiplied, 1},
-        {"pantalla doble", datos("Beto Ruiz", 40), {4, 6}, 2, QImage::Format_RGB32, 1},
-        {"grande", datos("Zoe Marín", 60), {10, 10}, 1, QImage::Format_RGB32, 1},
-        {"grande, fuera de la rejilla", datos("Zoe Marín", 60), {10.25, 10.5}, 1, QImage::Format_RGB32, 1},
-        {"medio píxel en pantalla doble", datos("Nico Prieto", 40), {4.25, 6}, 2, QImage::Format_RGB32, 1},
-        {"translúcido", datos("Hugo Rey", 44), {5, 5}, 1, QImage::Format_RGB32, 0.5},
-    };
-    const std::size_t copiasAntes = TaFormaGuardada::copiadas();
-    for (const bool oscuro : {false, true}) {
-        ConApariencia apariencia(oscuro);
-        for (const auto &c : casos) {
-            const auto lienzo = [&] {
-                QImage i(QSize(90, 90) * c.dpr, c.formato);
-                i.setDevicePixelRatio(c.dpr);
-                i.fill(c.formato == QImage::Format_RGB32 ? QColor(0xF2, 0xF2, 0xF7) : QColor(Qt::transparent));
-                return i;
-            };
-            QImage esperado = lienzo();
-            {
-                QPainter p(&esperado);
-                p.setOpacity(c.opacidad);
-                referencia(p, QRectF(c.donde, QSizeF(c.datos.lado, c.datos.lado)), c.datos);
-            }
-            for (int vez = 0; vez < 2; ++vez) {   // the first keeps the picture, the second copies it
-                QImage pintado = lienzo();
-                {
-                    QPainter p(&pintado);
-                    p.setOpacity(c.opacidad);
-                    p.translate(c.donde);
-                    TaAvatarCirculo::pintarRespaldo(p, QRectF(0, 0, c.datos.lado, c.datos.lado), c.datos);
-                }
-                EXPECT_EQ(pintado, esperado) << c.nombre << (oscuro ? ", oscuro" : "") << ", vez " << vez;
-            }
-        }
-    }
-    EXPECT_GT(TaFormaGuardada::copiadas(), copiasAntes) << "the discs are copied";
 }
