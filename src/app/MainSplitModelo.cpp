@@ -339,31 +339,76 @@ int MainSplitModelo::noLeidos() const
     if (m_p.store->empresaId() != empresaId() || empresaId().isEmpty())
         return c.noLeidos;
     const QString uid = miUid();
-    if (!m_memoNoLeidos || m_memoNoLeidos->empresa != empresaId() || m_memoNoLeidos->uid != uid
-        || m_memoNoLeidos->rutasContadas != c.rutasNoLeidas) {
+    if (!m_memoNoLeidos || m_memoNoLeidos->empresa != empresaId() || m_memoNoLeidos->uid != uid) {
+        m_memoNoLeidos = MemoNoLeidos{m_p.store->revision(), empresaId(), uid, {}, {}, {}, 0};
+        contarPendientes(*m_memoNoLeidos);
+    }
+    MemoNoLeidos &memo = *m_memoNoLeidos;
+    if (memo.revision != m_p.store->revision()) {
+        const std::optional<QSet<QString>> cambiados = m_p.store->cambiadosDesde(memo.revision);
+        memo.revision = m_p.store->revision();
+        if (!cambiados)
+            contarPendientes(memo);
+        else
+            for (const QString &id : *cambiados)
+                contarPendiente(memo, id);
+    }
+    if (memo.rutasContadas != c.rutasNoLeidas) {
         // The counters' routes as this company's chat ids, so the list's chats are looked up by id
         // instead of each building its route.
-        MemoNoLeidos nuevo{std::nullopt, empresaId(), uid, c.rutasNoLeidas, {}, {}};
+        memo.rutasContadas = c.rutasNoLeidas;
+        memo.contados.clear();
         const QString base = taRutaChat(empresaId(), QStringLiteral("-")).value_or(QString());
         const QStringView prefijo = QStringView(base).chopped(1);
         for (const QString &ruta : c.rutasNoLeidas)
             if (ruta.startsWith(prefijo) && ruta.indexOf(QLatin1Char('/'), prefijo.size()) < 0)
-                nuevo.contados.insert(ruta.mid(prefijo.size()));
-        m_memoNoLeidos = std::move(nuevo);
+                memo.contados.insert(ruta.mid(prefijo.size()));
+        memo.fuera = 0;
+        for (const QString &id : std::as_const(memo.pendientes))
+            memo.fuera += memo.contados.contains(id) ? 0 : 1;
     }
-    MemoNoLeidos &memo = *m_memoNoLeidos;
-    if (memo.revision != m_p.store->revision()) {
-        memo.revision = m_p.store->revision();
-        memo.chats.clear();
-        for (const Chat &chat : m_p.store->chats()) {
-            if (chat.archivado || chat.id.isEmpty() || !pendienteLista(chat) || !miembroDeLista(chat, uid))
-                continue;
-            if (!memo.contados.contains(chat.id))
-                memo.chats.insert(chat.id);
-        }
+    const bool enPantalla = rutaEnPantalla().has_value() && memo.pendientes.contains(*m_chatSelId)
+                            && !memo.contados.contains(*m_chatSelId);
+    return c.noLeidos + memo.fuera - (enPantalla ? 1 : 0);
+}
+
+namespace {
+
+// An unread chat of the list the sidebar counts: the user's, not archived.
+bool pendienteEnBarra(const Chat &chat, const QString &uid)
+{
+    return !chat.archivado && !chat.id.isEmpty() && pendienteLista(chat) && miembroDeLista(chat, uid);
+}
+
+} // namespace
+
+void MainSplitModelo::contarPendientes(MemoNoLeidos &memo) const
+{
+    memo.pendientes.clear();
+    memo.fuera = 0;
+    for (const Chat &chat : m_p.store->chats()) {
+        if (!pendienteEnBarra(chat, memo.uid))
+            continue;
+        memo.pendientes.insert(chat.id);
+        memo.fuera += memo.contados.contains(chat.id) ? 0 : 1;
     }
-    const bool enPantalla = rutaEnPantalla().has_value() && memo.chats.contains(*m_chatSelId);
-    return c.noLeidos + int(memo.chats.size()) - (enPantalla ? 1 : 0);
+}
+
+void MainSplitModelo::contarPendiente(MemoNoLeidos &memo, const QString &id) const
+{
+    const ChatCompartido *chat = m_p.store->enLista(id);
+    const bool ahora = chat && pendienteEnBarra(**chat, memo.uid);
+    const bool antes = memo.pendientes.contains(id);
+    if (ahora == antes)
+        return;
+    const int fuera = memo.contados.contains(id) ? 0 : 1;
+    if (ahora) {
+        memo.pendientes.insert(id);
+        memo.fuera += fuera;
+    } else {
+        memo.pendientes.remove(id);
+        memo.fuera -= fuera;
+    }
 }
 
 QMap<Seccion, int> MainSplitModelo::numerosArea() const { return taNumerosArea(cuentas()); }

@@ -195,17 +195,23 @@ private:
 
     Seccion m_seccion = Seccion::chats;
     std::optional<QString> m_chatSelId;
-    // The routes of the list's unread chats the counters leave out (noLeidos), for one revision of
-    // the chat list and one set of the counters' routes: the window asks several times a switch.
+    // The list's unread chats and how many of them the counters leave out (noLeidos), for one
+    // revision of the chat list and one set of the counters' routes: the window asks several times
+    // a switch. A new revision looks again only at the chats it changed (ChatStore::cambiadosDesde),
+    // the whole list when the store cannot say which.
     struct MemoNoLeidos {
-        std::optional<quint64> revision;   // of the chat list `chats` was counted on
+        quint64 revision = 0;   // of the chat list `pendientes` was worked out on
         QString empresa;
         QString uid;
         QSet<QString> rutasContadas;   // the counters' routes it was worked out against
         QSet<QString> contados;        // the ids of this company's chats among them
-        QSet<QString> chats;           // the ids of the unread chats of the list the counters leave out
+        QSet<QString> pendientes;      // the ids of the list's unread chats (the user's, not archived)
+        int fuera = 0;                 // how many of them `contados` lacks
     };
     mutable std::optional<MemoNoLeidos> m_memoNoLeidos;
+    // Counts `pendientes` again: the whole list, or only chat `id`.
+    void contarPendientes(MemoNoLeidos &memo) const;
+    void contarPendiente(MemoNoLeidos &memo, const QString &id) const;
     QTimer *m_devolver = nullptr;
     std::optional<QString> m_chatPorAbrir;
     // A notice's destination waiting for its company to become the active one.

@@ -162,7 +162,11 @@ void ListaChatsDelegado::paint(QPainter *p, const QStyleOptionViewItem &opcion, 
     const QRectF caja(r.left() + 8, r.top() + 7, 34, 34);
     const QString simbolo = indice.data(ListaChatsModelo::SimboloAvatarRol).toString();
     if (simbolo.isEmpty()) {
-        TaAvatarCirculo::pintarRespaldo(*p, caja, avatar);
+        // Its initials from the row texts' kept layouts: drawText laid them out at every paint.
+        TaAvatarCirculo::pintarRespaldo(*p, caja, avatar, true,
+                                        [](QPainter &q, const QRectF &r, int banderas, const QString &texto) {
+                                            TaTextosFilaChat::pintar(q, r, banderas, texto);
+                                        });
     } else {
         p->setPen(Qt::NoPen);
         p->setBrush(TaAvatarCirculo::base(avatar).actual());

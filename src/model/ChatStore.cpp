@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 #include <limits>
+#include <utility>
 #include <vector>
 
 ChatStore::ChatStore(db::Database &db, Reloj &reloj, QObject *parent)
@@ -99,6 +100,9 @@ void ChatStore::start(const QString &empresaId, const QString &uid)
 void ChatStore::stop()
 {
     ++m_generacion;
+    // The list stays as it was until the next run answers, and what changes then is not known.
+    m_porPublicar.reset();
+    m_deLasPatas = false;
     for (Pata &p : m_patas) {
         p.escucha.remove();
         p.reintento = 0;   // a retry that still fires finds neither its id nor its generation
@@ -163,9 +167,9 @@ void ChatStore::suscribir(int pata)
         // Also handed over after the callback returns: what the answer sets
         // off (a stop, a new start) may remove this very listener.
         QMetaObject::invokeMethod(
-            yo, [yo, pata, gen, mapa = std::move(mapa)]() mutable {
+            yo, [yo, pata, gen, mapa = std::move(mapa), cambiados = std::move(cambiados)]() mutable {
                 if (yo)
-                    yo->aplicarRegistros(pata, gen, std::move(mapa));
+                    yo->aplicarRegistros(pata, gen, std::move(mapa), std::move(cambiados));
             },
             Qt::QueuedConnection);
     }, db::ListenOptions{true});   // also when only the pending flag turns: the acknowledgement
@@ -188,14 +192,18 @@ void ChatStore::aplicar(int pata, quint64 generacion, const QHash<QString, Chat>
     registros.reserve(mapa.size());
     for (auto it = mapa.cbegin(); it != mapa.cend(); ++it)
         registros.insert(it.key(), ChatCompartido(it.value()));
-    aplicarRegistros(pata, generacion, std::move(registros));
+    aplicarRegistros(pata, generacion, std::move(registros), std::nullopt);
 }
 
-void ChatStore::aplicarRegistros(int pata, quint64 generacion, QHash<QString, ChatCompartido> mapa)
+void ChatStore::aplicarRegistros(int pata, quint64 generacion, QHash<QString, ChatCompartido> mapa,
+                                 std::optional<QSet<QString>> cambiados)
 {
     if (generacion != m_generacion || pata < 0 || pata >= kPatas)
         return;
     Pata &p = m_patas[std::size_t(pata)];
+    // A change set names what changed since the same listener's answer before, which is what the
+    // leg holds; a leg with nothing yet (a new listener) held the chats of no answer of it.
+    anotarCambios(p.resultado ? cambiados : std::nullopt);
     p.intentos = 0;
     p.error.reset();
     p.resultado = std::move(mapa);
@@ -218,6 +226,7 @@ void ChatStore::fallo(int pata, quint64 generacion, const QString &mensaje, bool
     const int n = ++p.intentos;
     if (p.resultado) {
         p.resultado.reset();   // the leg's chats leave until it answers again
+        anotarCambios(std::nullopt);
         recomponer();
     }
     // A refusal lasts only when it follows an earlier failure of the same leg.
@@ -264,6 +273,12 @@ void ChatStore::recomponer()
     for (int i = 0; i < kPatas; ++i)
         if (i != mayor && m_patas[std::size_t(i)].resultado)
             resto += m_patas[std::size_t(i)].resultado->size();
+    // Another leg merged whole may give other copies (versions) of the chats it shares.
+    if (mayor != m_mayor) {
+        m_mayor = mayor;
+        anotarCambios(std::nullopt);
+    }
+    m_deLasPatas = true;
     static const QHash<QString, ChatCompartido> kVacia;
     const QHash<QString, ChatCompartido> &grande = mayor >= 0 ? *m_patas[std::size_t(mayor)].resultado : kVacia;
     const auto clave = [](const ChatCompartido *c) {
@@ -318,8 +333,67 @@ void ChatStore::recomponer()
             cambiado = true;
         }
     }
+    // What the answers changed goes with the revision they made; none, and nothing changed.
+    std::optional<QSet<QString>> ids = std::exchange(m_porPublicar, QSet<QString>());
     if (!cambiado)
         return;
     ++m_revision;
+    m_cambios.push_back({m_revision, std::move(ids)});
+    if (m_cambios.size() > std::size_t(kRevisionesContadas))
+        m_cambios.pop_front();
     emit cambio();
+}
+
+void ChatStore::anotarCambios(const std::optional<QSet<QString>> &ids)
+{
+    if (!m_porPublicar)
+        return;
+    if (!ids || m_porPublicar->size() + ids->size() > kCambiosContados) {
+        m_porPublicar.reset();
+        return;
+    }
+    m_porPublicar->unite(*ids);
+}
+
+std::optional<QSet<QString>> ChatStore::cambiadosDesde(quint64 desde) const
+{
+    if (desde == m_revision)
+        return QSet<QString>();
+    if (desde > m_revision || m_cambios.empty() || m_cambios.front().revision > desde + 1)
+        return std::nullopt;
+    QSet<QString> r;
+    for (const Cambios &c : m_cambios) {
+        if (c.revision <= desde)
+            continue;
+        if (!c.ids)
+            return std::nullopt;
+        r.unite(*c.ids);
+    }
+    return r;
+}
+
+const ChatCompartido *ChatStore::enLista(const QString &id) const
+{
+    if (!m_deLasPatas) {
+        for (const ChatCompartido &c : m_chats)
+            if (c->id == id)
+                return &c;
+        return nullptr;
+    }
+    // As recomponer merges: the largest leg's copy, else the first other leg's that holds it.
+    if (m_mayor >= 0) {
+        const auto &r = m_patas[std::size_t(m_mayor)].resultado;
+        if (r) {
+            if (const auto it = r->constFind(id); it != r->cend())
+                return &it.value();
+        }
+    }
+    for (int i = 0; i < kPatas; ++i) {
+        const auto &r = m_patas[std::size_t(i)].resultado;
+        if (i == m_mayor || !r)
+            continue;
+        if (const auto it = r->constFind(id); it != r->cend())
+            return &it.value();
+    }
+    return nullptr;
 }

@@ -24,8 +24,10 @@
 #include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <variant>
@@ -59,6 +61,18 @@ public:
     // Goes up by one each time `chats` changes, and only then: what is worked out from the list
     // keys on it.
     quint64 revision() const { return m_revision; }
+    // The chats whose record in `chats` changed from revision `desde` to this one (came in,
+    // changed or left the list), by id, so what is worked out from the list can follow those
+    // alone; nothing when the store cannot tell: further back than its last kRevisionesContadas
+    // revisions, a revision that changed more than kCambiosContados chats, or one made by a new
+    // run, a leg's first answer or failure, or a leg handed in whole (aplicar). A superset at
+    // times (a chat whose document changed in a way the list does not keep).
+    static constexpr int kRevisionesContadas = 16;
+    static constexpr int kCambiosContados = 64;
+    std::optional<QSet<QString>> cambiadosDesde(quint64 desde) const;
+    // The record `chats` holds for chat `id` (null when none), found in the legs the way the list
+    // is merged from them, without walking it.
+    const ChatCompartido *enLista(const QString &id) const;
     bool cargando() const { return m_cargando; }
     const std::optional<QString> &error() const { return m_error; }
     const QString &empresaId() const { return m_empresaId; }
@@ -138,8 +152,12 @@ private:
     // Update that nobody waits for; its failure comes back through the listeners.
     void actualizar(const QString &chatId, const db::FieldInputs &campos) const;
     QString rutaDe(const QString &chatId) const;
-    // A leg's answer as its listener maps it: one record per chat.
-    void aplicarRegistros(int pata, quint64 generacion, QHash<QString, ChatCompartido> mapa);
+    // A leg's answer as its listener maps it: one record per chat, with the ids of the documents
+    // its change set names (none: not known).
+    void aplicarRegistros(int pata, quint64 generacion, QHash<QString, ChatCompartido> mapa,
+                          std::optional<QSet<QString>> cambiados);
+    // Chats changed since the last merge (none: not known), for the next revision's entry.
+    void anotarCambios(const std::optional<QSet<QString>> &ids);
     // The record a leg holds for chat `id`, if any leg does.
     const ChatCompartido *registro(const QString &id) const;
 
@@ -147,6 +165,18 @@ private:
     Reloj &m_reloj;
     QList<ChatCompartido> m_chats;
     quint64 m_revision = 0;
+    // What each of the last revisions changed (cambiadosDesde), oldest first, and what the legs'
+    // answers changed since the last merge; the leg merged whole, since which copy of a chat the
+    // list holds follows it; whether `chats` is made of the legs (not after stop(), which keeps
+    // the list until the new run answers).
+    struct Cambios {
+        quint64 revision = 0;
+        std::optional<QSet<QString>> ids;
+    };
+    std::deque<Cambios> m_cambios;
+    std::optional<QSet<QString>> m_porPublicar;
+    int m_mayor = -1;
+    bool m_deLasPatas = false;
     bool m_cargando = true;
     std::optional<QString> m_error;
     std::array<Pata, kPatas> m_patas;

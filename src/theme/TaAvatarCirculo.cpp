@@ -84,7 +84,8 @@ std::optional<QUrl> TaAvatarCirculo::direccionFoto(const TaDatosAvatar &datos)
     return url;
 }
 
-void TaAvatarCirculo::pintarRespaldo(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, bool conDisco)
+void TaAvatarCirculo::pintarRespaldo(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, bool conDisco,
+                                     EscribirTexto escribir)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
@@ -102,7 +103,10 @@ void TaAvatarCirculo::pintarRespaldo(QPainter &p, const QRectF &r, const TaDatos
     } else {
         p.setPen(Qt::white);
         p.setFont(TaPintura::fuente(datos.lado * 0.38, QFont::DemiBold));
-        p.drawText(disco, Qt::AlignCenter, iniciales(datos));
+        if (escribir)
+            escribir(p, disco, Qt::AlignCenter, iniciales(datos));
+        else
+            p.drawText(disco, Qt::AlignCenter, iniciales(datos));
     }
     p.restore();
 }

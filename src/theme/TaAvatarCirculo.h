@@ -51,8 +51,11 @@ public:
     // The remote image view, when the avatar has a photo address.
     TaImagenRemota *imagen() const { return m_imagen; }
 
-    // Disc and fallback for painting code (delegates); no photo.
-    static void pintarRespaldo(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, bool conDisco = true);
+    // Disc and fallback for painting code (delegates); no photo. `escribir` writes the initials as
+    // p.drawText(r, banderas, texto) would (a delegate's kept layouts); none: drawText itself.
+    using EscribirTexto = void (*)(QPainter &p, const QRectF &r, int banderas, const QString &texto);
+    static void pintarRespaldo(QPainter &p, const QRectF &r, const TaDatosAvatar &datos, bool conDisco = true,
+                               EscribirTexto escribir = nullptr);
     // The whole avatar for painting code: the photo when `cache` holds it;
     // otherwise the fallback, and the photo is asked for (repaint on the
     // cache's `cargada`). Returns whether the photo was drawn.

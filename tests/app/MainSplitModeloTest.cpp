@@ -376,6 +376,85 @@ TEST_F(Ventana, NoLeidosSiguenALosChatsALosContadoresYALaPantalla)
     EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == 2; })) << m.noLeidos();
 }
 
+// The sidebar's unread chats through every way a chat's part in them changes: each step's count is
+// the one counting the whole list gives (the list follows only the chats a revision changed).
+TEST_F(Ventana, NoLeidosEnCadaCambioDeLaLista)
+{
+    ASSERT_TRUE(v.mostrar());
+    using Campos = std::vector<std::pair<std::string, db::Value>>;
+    const auto poner = [&](const char *empresa, const char *id, int sinLeer, Campos mas = {}) {
+        std::map<std::string, db::Value> datos{{"titulo", db::Value(id)},
+                             {"miembros", db::Value(db::Array{db::Value("u1"), db::Value("u2")})},
+                             {"esGrupo", db::Value(true)},
+                             {"noLeidos", db::Value::map({{"u1", sinLeer}})}};
+        for (auto &[k, val] : mas)
+            datos[k] = val;
+        v.escribir(std::string("empresas/") + empresa + "/chats/" + id, db::Value(datos));
+    };
+    poner("A", "c1", 2);
+    poner("A", "c2", 1);
+    poner("A", "c3", 0);
+    poner("B", "b1", 5);
+    ASSERT_TRUE(esperarQue([&] { return v.store.chats().size() == 3; }));
+    TaCuentasVentana cuentas;
+    cuentas.listo = true;
+    cuentas.c1 = true;
+    cuentas.noLeidos = 1;
+    cuentas.rutasNoLeidas = {QStringLiteral("empresas/A/chats/c2")};
+    v.numeros.poner("A", cuentas);
+    TaCuentasVentana deB = cuentas;
+    deB.noLeidos = 0;
+    deB.rutasNoLeidas.clear();
+    v.numeros.poner("B", deB);
+    ASSERT_EQ(m.noLeidos(), 2) << "c2 from the counters, c1 from the list";
+
+    const auto rutas = [&](int n, QSet<QString> r) {
+        cuentas.noLeidos = n;
+        cuentas.rutasNoLeidas = std::move(r);
+        v.numeros.poner("A", cuentas);
+    };
+    const struct {
+        const char *nombre;
+        std::function<void()> hacer;
+        int noLeidos;
+    } pasos[] = {
+        {"un chat leído recibe mensajes", [&] { poner("A", "c3", 4); }, 3},
+        {"otro se lee", [&] { poner("A", "c1", 0); }, 2},
+        {"uno sin leer se archiva", [&] { poner("A", "c3", 4, {{"archivadoPor", db::Value::map({{"u1", true}})}}); }, 1},
+        {"y se desarchiva", [&] { poner("A", "c3", 4); }, 2},
+        {"un canal sin leer, sin integrantes", [&] {
+             v.escribir("empresas/A/chats/k1", db::Value::map({{"titulo", "Canal"}, {"esCanal", true},
+                                                               {"noLeidos", db::Value::map({{"u1", 3}})}}));
+         }, 3},
+        {"un grupo abierto sin leer", [&] { poner("A", "g1", 1, {{"abierto", db::Value(true)}}); }, 4},
+        {"del que sale", [&] {
+             poner("A", "g1", 1, {{"abierto", db::Value(true)}, {"miembros", db::Value(db::Array{db::Value("u2")})}});
+         }, 3},
+        {"uno que los contadores ya cuentan recibe más", [&] { poner("A", "c2", 7); }, 3},
+        {"los contadores pasan a contar c3", [&] {
+             rutas(2, {QStringLiteral("empresas/A/chats/c2"), QStringLiteral("empresas/A/chats/c3")});
+         }, 3},
+        {"y dejan de contar c2", [&] { rutas(1, {QStringLiteral("empresas/A/chats/c3")}); }, 3},
+        {"c2 se lee", [&] { poner("A", "c2", 0); }, 2},
+        {"c3 en pantalla, contado por los contadores", [&] { m.setChatSelId(QStringLiteral("c3")); }, 2},
+        {"el canal en pantalla", [&] { m.setChatSelId(QStringLiteral("k1")); }, 1},
+        {"uno borrado", [&] {
+             ASSERT_TRUE(resultado(v.base->document("empresas/A/chats/k1").deleteDocument()).ok());
+         }, 1},
+        {"nada en pantalla", [&] { m.setChatSelId(std::nullopt); }, 1},
+        {"otra empresa", [&] { v.ws.setActivo(Empresa{"B", "Beta"}); }, 1},
+        {"en ella, b1 se lee", [&] { poner("B", "b1", 0); }, 0},
+        {"de vuelta", [&] { v.ws.setActivo(Empresa{"A", "Alfa"}); }, 1},
+        {"de vuelta, c1 sin leer", [&] { poner("A", "c1", 1); }, 2},
+    };
+    for (const auto &p : pasos) {
+        p.hacer();
+        EXPECT_TRUE(esperarQue([&] { return m.noLeidos() == p.noLeidos; })) << p.nombre << ": " << m.noLeidos();
+        girar();   // what the step sets off later, too
+        EXPECT_EQ(m.noLeidos(), p.noLeidos) << p.nombre;
+    }
+}
+
 TEST_F(Ventana, SellosDeLoQueSeVe)
 {
     m.setVentanaActiva(false);

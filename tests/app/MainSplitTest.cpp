@@ -565,6 +565,73 @@ TEST_F(VentanaVista, CambiarDeChatEsUnSoloCuadro)
     }
 }
 
+// The window hands the open conversation its chat again at every change of its state (a chat of
+// the list, the counters, the read mark's echo): the same chat document costs the bands nothing;
+// a changed one (its title, members, mute) shows in them.
+TEST_F(VentanaVista, LaConversacionAbiertaSoloSeRefrescaPorSuChat)
+{
+    abrir();
+    elegirChat(*v, "Diseño");
+    ChatDetailView *c = v->conversacion();
+    const std::string u = ana.toStdString();
+    // The opening's read mark, written and echoed.
+    ASSERT_TRUE(esperarQue([&] { return c->vivo().noLeidos.value(ana, -1) == 0; }));
+    girar(500);
+    const auto cambiar = [&](const char *id, const db::FieldPath &campo, Value valor) {
+        const std::string ruta = std::string("empresas/A/chats/") + id;
+        const std::optional<db::Document> d = e.leer(ruta);
+        ASSERT_TRUE(d.has_value()) << ruta;
+        ASSERT_TRUE(e.escribir(ruta, d->fields().with(campo, std::move(valor))));
+    };
+    const auto previaDe = [&](const char *id) {
+        for (const Chat &chat : v->store().chats())
+            if (chat.id == QLatin1String(id))
+                return chat.ultimoMensaje;
+        return QString();
+    };
+    const auto silenciada = [&] { return c->entradasOpciones().contains(QStringLiteral("Activar sonido")); };
+    TaCuentasVentana cuentas;
+    cuentas.listo = true;
+    cuentas.c1 = true;
+    const struct {
+        const char *nombre;
+        std::function<void()> hacer;
+        std::function<bool()> hecho;   // the window has taken the change
+        bool refresca;
+        const char *titulo;
+        const char *subtitulo;
+        bool silenciado;
+    } pasos[] = {
+        {"otro chat de la lista recibe un mensaje",
+         [&] { cambiar("c2", db::FieldPath{"ultimoMensaje"}, Value("Mañana lo firmamos")); },
+         [&] { return previaDe("c2") == QStringLiteral("Mañana lo firmamos"); }, false, "Diseño", "Grupo · 2 integrantes", false},
+        {"los contadores cambian", [&] { cuentas.noLeidos = 4; numeros.poner("A", cuentas); }, [] { return true; }, false,
+         "Diseño", "Grupo · 2 integrantes", false},
+        {"otra empresa en segundo plano: sus contadores", [&] { numeros.poner("B", cuentas); }, [] { return true; }, false,
+         "Diseño", "Grupo · 2 integrantes", false},
+        {"su título", [&] { cambiar("c1", db::FieldPath{"titulo"}, Value("Diseño gráfico")); },
+         [&] { return c->titulo()->text() == QStringLiteral("Diseño gráfico"); }, true, "Diseño gráfico",
+         "Grupo · 2 integrantes", false},
+        {"sus integrantes",
+         [&] { cambiar("c1", db::FieldPath{"miembros"}, Value(db::Array{Value(u), Value("u2"), Value("u3")})); },
+         [&] { return c->etiquetaSubtitulo()->text() == QStringLiteral("Grupo · 3 integrantes"); }, true, "Diseño gráfico",
+         "Grupo · 3 integrantes", false},
+        {"silenciado", [&] { cambiar("c1", db::FieldPath{"silenciadoPor", u}, Value(true)); }, silenciada, true,
+         "Diseño gráfico", "Grupo · 3 integrantes", true},
+    };
+    for (const auto &p : pasos) {
+        const quint64 antes = c->refrescosBandas();
+        p.hacer();
+        EXPECT_TRUE(esperarQue(p.hecho)) << p.nombre;
+        girar(300);   // the echoes and whatever the change sets off
+        EXPECT_EQ(c->refrescosBandas() > antes, p.refresca) << p.nombre << ": " << c->refrescosBandas() - antes;
+        EXPECT_EQ(c->titulo()->text(), QString::fromUtf8(p.titulo)) << p.nombre;
+        EXPECT_EQ(c->etiquetaSubtitulo()->text(), QString::fromUtf8(p.subtitulo)) << p.nombre;
+        EXPECT_EQ(silenciada(), p.silenciado) << p.nombre;
+        EXPECT_EQ(v->conversacion(), c) << p.nombre;
+    }
+}
+
 // Two copies of the app, each its own window on one service: what one writes in the open
 // conversation shows live in the other's, both ways; leaving a chat keeps its draft.
 TEST_F(VentanaVista, DosVentanasConversanEnVivo)

@@ -87,6 +87,34 @@ TEST_F(Subidas, UnaFotoSoltadaLaVenLosDos)
     EXPECT_EQ(deTipo(*sb.vista, "galeria")->imagenes.size(), 3);
 }
 
+// What the queue tells the conversation again (at its opening, at each of its notices) refreshes
+// it only when its upload rows changed.
+TEST_F(Subidas, LaColaSoloRefrescaCuandoCambianSusFilas)
+{
+    ASSERT_TRUE(sa.abrir("c1"));
+    sa.vista->show();
+    girar(200);
+    const QString pdf = archivo("acta.pdf", "%PDF-1.4\n%%EOF\n");
+    const struct {
+        const char *nombre;
+        std::function<void()> hacer;
+        bool refresca;
+        int filas;   // upload rows once done
+    } pasos[] = {
+        {"un aviso de la cola, sin subidas", [&] { cola.ponerAviso(QStringLiteral("«Fotos» es una carpeta.")); }, false, 0},
+        {"el aviso se va", [&] { cola.ponerAviso(std::nullopt); }, false, 0},
+        {"otra apertura del mismo chat", [&] { sa.vista->abrir(sa.vista->vivo()); }, false, 0},
+        {"una subida entra", [&] { sa.vista->adjuntar({pdf}); }, true, 1},
+    };
+    for (const auto &p : pasos) {
+        const quint64 antes = sa.vista->refrescosBandas();
+        p.hacer();
+        EXPECT_EQ(sa.vista->refrescosBandas() > antes, p.refresca) << p.nombre;
+        EXPECT_EQ(filasDeSubida(*sa.vista), p.filas) << p.nombre;
+    }
+    ASSERT_TRUE(esperarQue([&] { return cola.envios().isEmpty(); }, 15000));
+}
+
 TEST_F(Subidas, FilaFallidaOfreceReintentarYDescartar)
 {
     ASSERT_TRUE(sa.abrir("c1"));

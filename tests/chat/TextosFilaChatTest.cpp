@@ -3,6 +3,7 @@
 #include "chat/ListaChatsDelegado.h"
 #include "chat/ListaChatsModelo.h"
 #include "chat/TaTextosFilaChat.h"
+#include "theme/TaPintura.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,10 @@ TEST(TextosFilaChat, PintaLosPixelesDeDrawText)
         {"emoji and accents", previa, {52, 10, 150, 15}, izquierda,
          QStringLiteral("Listo 👍🏽 ¡qué bien! 🎉 e\u0301xito ✨✨✨✨✨✨✨"), 150},
         {"a single line asked for", previa, {5, 5, 300, 15}, izquierda | Qt::TextSingleLine, QStringLiteral("uno\ndos"), 0},
+        {"an avatar's initials", TaPintura::fuente(34 * 0.38, QFont::DemiBold), {8, 7, 34, 34}, Qt::AlignCenter,
+         QStringLiteral("CM"), 0},
+        {"an avatar's one initial", TaPintura::fuente(34 * 0.38, QFont::DemiBold), {8, 7, 34, 34}, Qt::AlignCenter,
+         QStringLiteral("Ñ"), 0},
     };
     for (const auto &c : casos) {
         const QFontMetricsF medidas(c.fuente);
@@ -118,6 +123,11 @@ TEST(TextosFilaChat, UnaFilaCambiadaMuestraSusTextosNuevos)
     } cambios[] = {
         {"a new message", chatDe(QStringLiteral("Equipo de producto"), QStringLiteral("Mejor a las once"))},
         {"a new name", chatDe(QStringLiteral("Equipo de producto y ventas"), QStringLiteral("Mejor a las once"))},
+        {"new initials", [] {
+             Chat c = chatDe(QStringLiteral("Equipo de producto y ventas"), QStringLiteral("Mejor a las once"));
+             c.iniciales = QStringLiteral("PV");
+             return c;
+         }()},
     };
     QImage anterior = antes;
     for (const auto &c : cambios) {

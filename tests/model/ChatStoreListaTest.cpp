@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 Chat chatDe(const char *id, std::optional<qint64> ms = std::nullopt)
@@ -243,4 +245,110 @@ TEST_F(Lista, CadaCambioLlegaALaLista)
     ASSERT_TRUE(esperarQue([&] { return titulos() == QStringList({"Uno bis", "Tres", "Dos bis"}); }));
     ASSERT_TRUE(resultado(base->document("empresas/e1/chats/c").deleteDocument()).ok());
     ASSERT_TRUE(esperarQue([&] { return titulos() == QStringList({"Uno bis", "Dos bis"}); }));
+}
+
+// What each revision changed, as the store tells it: every chat whose record in the list changed
+// is named (the list before and after compared record by record), and for a change the legs'
+// listeners describe, only those; a run's first answers, a failed leg, a revision that changed
+// too many chats or one further back than the store keeps say nothing is known.
+TEST_F(Lista, CadaRevisionDiceQueChatsCambio)
+{
+    const auto doc = [&](const QString &id) { return base->document("empresas/e1/chats/" + id.toStdString()); };
+    const auto datos = [](const char *titulo, qint64 s, bool mio = true) {
+        return db::Value::map({{"titulo", titulo},
+                               {"miembros", mio ? db::Value::array({"u1", "u2"}) : db::Value::array({"u2"})},
+                               {"ultimoTs", db::Timestamp{s, 0}}});
+    };
+    const auto canal = [](const char *titulo, qint64 s) {
+        return db::Value::map({{"titulo", titulo}, {"esCanal", true}, {"ultimoTs", db::Timestamp{s, 0}}});
+    };
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(resultado(doc(QStringLiteral("g%1").arg(i)).set(datos("G", 10 + i))).ok());
+    ASSERT_TRUE(resultado(doc("k").set(canal("Canal", 5))).ok());
+    arrancar();
+    ASSERT_TRUE(esperarQue([&] { return store->chats().size() == 6; }));
+    girar();
+    EXPECT_FALSE(store->cambiadosDesde(0)) << "a run's first answers";
+
+    const auto muchos = [&](int n) {
+        db::WriteBatch b = base->batch();
+        for (int i = 0; i < n; ++i)
+            b.set(doc(QStringLiteral("m%1").arg(i)), datos("M", 100 + i));
+        return resultado(b.commit()).ok();
+    };
+    const struct {
+        const char *nombre;
+        std::function<bool()> hacer;
+        qsizetype chats;                      // the list's size once it is done
+        std::optional<QStringList> esperado;  // what cambiadosDesde says from the revision before
+    } casos[] = {
+        {"un título", [&] { return resultado(doc("g1").set(datos("G bis", 11))).ok(); }, 6, QStringList{"g1"}},
+        {"un mensaje nuevo lo sube", [&] { return resultado(doc("g0").set(datos("G", 50))).ok(); }, 6, QStringList{"g0"}},
+        {"uno nuevo", [&] { return resultado(doc("n").set(datos("N", 60))).ok(); }, 7, QStringList{"n"}},
+        {"el canal cambia (otra pata)", [&] { return resultado(doc("k").set(canal("Canal bis", 5))).ok(); }, 7,
+         QStringList{"k"}},
+        {"uno borrado", [&] { return resultado(doc("g2").deleteDocument()).ok(); }, 6, QStringList{"g2"}},
+        {"uno que dejo", [&] { return resultado(doc("g3").set(datos("G", 13, false))).ok(); }, 5, QStringList{"g3"}},
+        {"más de los que se cuentan a la vez", [&] { return muchos(ChatStore::kCambiosContados + 1); },
+         5 + ChatStore::kCambiosContados + 1, std::nullopt},
+        {"después, otra vez uno", [&] { return resultado(doc("g4").set(datos("G cuatro", 14))).ok(); },
+         5 + ChatStore::kCambiosContados + 1, QStringList{"g4"}},
+        {"una pata que falla", [&] {
+             store->fallo(1, gen(), "Sin red", false);   // the channel leaves
+             return true;
+         }, 5 + ChatStore::kCambiosContados, std::nullopt},
+    };
+    for (const auto &c : casos) {
+        const quint64 antes = store->revision();
+        const QList<ChatCompartido> lista = store->chats();
+        ASSERT_TRUE(c.hacer()) << c.nombre;
+        ASSERT_TRUE(esperarQue([&] { return store->chats().size() == c.chats && store->revision() > antes; })) << c.nombre;
+        girar();   // the acknowledgement, if it changes anything
+        const std::optional<QSet<QString>> dicho = store->cambiadosDesde(antes);
+        ASSERT_EQ(dicho.has_value(), c.esperado.has_value()) << c.nombre;
+        if (!dicho)
+            continue;
+        EXPECT_EQ(*dicho, QSet<QString>(c.esperado->cbegin(), c.esperado->cend())) << c.nombre;
+        // Whatever changed in the list is named.
+        QHash<QString, ChatCompartido> previos;
+        for (const ChatCompartido &r : lista)
+            previos.insert(r->id, r);
+        for (const ChatCompartido &r : store->chats()) {
+            const auto it = previos.constFind(r->id);
+            if (it == previos.cend() || !it->mismo(r))
+                EXPECT_TRUE(dicho->contains(r->id)) << c.nombre << ": " << r->id.toStdString();
+            previos.remove(r->id);
+        }
+        for (auto it = previos.cbegin(); it != previos.cend(); ++it)
+            EXPECT_TRUE(dicho->contains(it.key())) << c.nombre << ": " << it.key().toStdString() << " left";
+        // The record each chat has in the list is found by id.
+        for (const ChatCompartido &r : store->chats()) {
+            const ChatCompartido *hallado = store->enLista(r->id);
+            ASSERT_NE(hallado, nullptr) << c.nombre;
+            EXPECT_TRUE(hallado->mismo(r)) << c.nombre << ": " << r->id.toStdString();
+        }
+        for (const QString &ido : *dicho)
+            if (std::none_of(store->chats().cbegin(), store->chats().cend(), [&](const ChatCompartido &r) { return r->id == ido; }))
+                EXPECT_EQ(store->enLista(ido), nullptr) << c.nombre << ": " << ido.toStdString();
+    }
+
+    // Two revisions together; then further back than the store keeps.
+    const quint64 antes = store->revision();
+    ASSERT_TRUE(resultado(doc("g0").set(datos("G", 70))).ok());
+    ASSERT_TRUE(esperarQue([&] { return store->revision() > antes; }));
+    girar();
+    const quint64 medio = store->revision();
+    ASSERT_TRUE(resultado(doc("g1").set(datos("G tres", 71))).ok());
+    ASSERT_TRUE(esperarQue([&] { return store->revision() > medio; }));
+    girar();
+    EXPECT_EQ(store->cambiadosDesde(antes), (QSet<QString>{"g0", "g1"}));
+    EXPECT_EQ(store->cambiadosDesde(store->revision()), QSet<QString>());
+    for (int i = 0; i < ChatStore::kRevisionesContadas; ++i) {
+        const quint64 r = store->revision();
+        ASSERT_TRUE(resultado(doc("g0").set(datos("G", 80 + i))).ok());
+        ASSERT_TRUE(esperarQue([&] { return store->revision() > r; }));
+    }
+    girar();
+    EXPECT_FALSE(store->cambiadosDesde(antes));
+    EXPECT_TRUE(store->cambiadosDesde(store->revision() - 1));
 }

@@ -339,6 +339,7 @@ QString ChatDetailView::subtitulo() const
 
 void ChatDetailView::refrescarCromo()
 {
+    ++m_refrescosBandas;
     ponerContextoPintor();   // the live record's read marks
     const Chat c = vivo();
     const QString t = c.id.isEmpty() ? QString() : c.tituloVisible(&m_p.dir->directorio());

@@ -343,17 +343,23 @@ void ChatDetailView::ponerContextoPintor()
 void ChatDetailView::abrir(const Chat &chat)
 {
     const bool otro = chat.id != m_chat.id || m_idCargado != chat.id;
-    m_chat = chat;
-    if (otro) {
-        m_p.pintor->fijarConversacion(chat.id);   // before its context: each chat keeps its own
-        m_quieta->stop();
-        m_p.pintor->fijarEnMovimiento(false);     // an opening paints each row once
-    }
-    ponerContextoPintor();
     if (!otro) {
+        // The chat open, handed again: the window does at every change of its state (three or so
+        // a switch: the read mark's echo, the counters...). What the bands show is the live record,
+        // the chat document store's once it has one (its own changes refresh them); before that a
+        // record equal to the one held changes nothing.
+        const bool igual = chat == m_chat;
+        m_chat = chat;
+        if (igual || (m_doc && m_doc->chat()))
+            return;
         refrescarCromo();
         return;
     }
+    m_chat = chat;
+    m_p.pintor->fijarConversacion(chat.id);   // before its context: each chat keeps its own
+    m_quieta->stop();
+    m_p.pintor->fijarEnMovimiento(false);     // an opening paints each row once
+    ponerContextoPintor();
     cambiarDeConversacion();
     // The frame that shows the conversation is painted now, before the work the opening queued
     // (the service's answers, the chat list applying the read mark it wrote), with the list's

@@ -115,7 +115,8 @@ public:
     explicit ChatDetailView(Partes partes, QWidget *parent = nullptr);
     ~ChatDetailView() override;
 
-    // Shows `chat`: another id switches conversations, the same id refreshes the record.
+    // Shows `chat`: another id switches conversations, the same id refreshes the record (nothing
+    // to do when it is the record already held, or once the chat document store has its own).
     void abrir(const Chat &chat);
     // Closes the open conversation (the screen left); nothing open afterwards.
     void cerrar();
@@ -127,6 +128,8 @@ public:
     Chat vivo() const;
     const QString &idCargado() const { return m_idCargado; }
     quint64 apertura() const { return m_apertura; }
+    // How many times the bands above the list were refreshed (tests count what a change costs).
+    quint64 refrescosBandas() const { return m_refrescosBandas; }
     // The user may write: not a channel, or an admin of it, or its creator.
     static bool puedeEscribir(const Chat &c, const QString &miUid);
     // The request footer's title and explanation for a pending contact request (two lines).
@@ -455,6 +458,7 @@ private:
     QTimer *m_devolver = nullptr;
     QTimer *m_quieta = nullptr;
     quint64 m_refrescos = 0;   // refrescar() calls, so an opening that already refreshed does not again   // gives freed memory back, a moment after a conversation is left
+    quint64 m_refrescosBandas = 0;
     QString m_estado;
     QString m_ultimoId;
     int m_cuantosVisibles = 0;

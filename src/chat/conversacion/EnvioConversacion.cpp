@@ -102,6 +102,10 @@ void ChatDetailView::grabarNotaVoz()
 
 void ChatDetailView::ponerSubidas(const QList<TaSubidaEnCurso> &subidas)
 {
+    // The queue says it again at every opening (none, most times) and at each of its notices: the
+    // same rows lay nothing out again (a whole refresh, 1.4 M instructions in a switch).
+    if (subidas == m_subidas)
+        return;
     const bool nueva = !subidas.isEmpty() && (m_subidas.isEmpty() || m_subidas.last().id != subidas.last().id);
     m_subidas = subidas;
     refrescar();
