@@ -395,15 +395,22 @@ void DelegadoMuro::adelantar() const
     const int primera = arriba.isValid() ? arriba.row() : 0;
     const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
     const int alto = vp.height();
+    // The wall's last screen is kept made too, wherever the wall shows: End goes there from
+    // anywhere, and its frame painted every card it found there for the first time (7–13 ms).
+    const int fin = m_vista->visualRect(m_filas.index(int(filas.size()) - 1)).bottom();
+    const auto alFinal = [&](const QRect &r) { return r.bottom() >= fin - alto; };
     // Kept pictures and layouts far from what shows are dropped (a picture is the card's pixels,
     // up to a megabyte; a layout its shaped texts): what stays is each card's height.
-    if (m_visiblesAntes != std::pair{primera, ultima}) {
+    if (m_visiblesAntes != std::pair{primera, ultima} || m_finAntes != fin) {
         m_visiblesAntes = {primera, ultima};
+        m_finAntes = fin;
         QSet<QString> cerca;
         for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 3 * alto; --i)
             cerca.insert(filas.at(i).id);
         for (int i = primera + 1;
              i < filas.size() && m_vista->visualRect(m_filas.index(i)).top() <= vp.bottom() + 3 * alto; ++i)
+            cerca.insert(filas.at(i).id);
+        for (int i = int(filas.size()) - 1; i > ultima && alFinal(m_vista->visualRect(m_filas.index(i))); --i)
             cerca.insert(filas.at(i).id);
         for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
             if (!cerca.contains(it.key()))
@@ -433,6 +440,13 @@ void DelegadoMuro::adelantar() const
     for (int i = primera - 1; seguir && i >= 0; --i) {
         const QRect r = m_vista->visualRect(m_filas.index(i));
         if (r.bottom() < vp.top() - alto / 2)
+            break;
+        seguir = hacer(i, r);
+    }
+    // Then the last screen, last card first.
+    for (int i = int(filas.size()) - 1; seguir && i > ultima; --i) {
+        const QRect r = m_vista->visualRect(m_filas.index(i));
+        if (!alFinal(r))
             break;
         seguir = hacer(i, r);
     }

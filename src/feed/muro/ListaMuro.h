@@ -217,10 +217,12 @@ public:
 
     // Cards made ahead: after each painted frame, in idle turns on the GUI thread (a zero timer,
     // about 2 ms a turn), the kept pictures of the cards just below (one and a half screens) and
-    // above (half a screen) the visible ones are made, so a card's first frame is a copy. Each
+    // above (half a screen) the visible ones are made, then those of the wall's last screen (where
+    // End goes), so a card's first frame is a copy. Each
     // turn reads the rows, widths and keys as they are then: a changed post, width, selection or
     // appearance fails the key and the card is made again for what it shows now. Kept pictures
-    // more than three screens away are dropped. On unless a test or benchmark turns it off.
+    // more than three screens away are dropped, but for the last screen's. On unless a test or
+    // benchmark turns it off.
     void fijarAdelante(bool si);
     // Whether the row's kept picture is the one a paint now would show (tests).
     bool preparada(const QString &id) const;
@@ -319,4 +321,5 @@ private:
     QTimer m_visibles;                        // the next turn of the cards shown first, made ahead
     std::function<bool()> m_visiblesVigente;
     mutable std::pair<int, int> m_visiblesAntes{-1, -1};   // the visible rows when pictures were last dropped
+    mutable int m_finAntes = -1;                            // and the wall's bottom then
 };
