@@ -400,12 +400,14 @@ void DelegadoMuro::adelantar() const
     const int fin = m_vista->visualRect(m_filas.index(int(filas.size()) - 1)).bottom();
     const auto alFinal = [&](const QRect &r) { return r.bottom() >= fin - alto; };
     // Kept pictures and layouts far from what shows are dropped (a picture is the card's pixels,
-    // up to a megabyte; a layout its shaped texts): what stays is each card's height.
+    // up to a megabyte; a layout its shaped texts): what stays is each card's height. Two screens
+    // above what shows and three below, the last screen aside: the screen above left for it keeps
+    // what the wall holds as it was (a scroll down the wall held three above).
     if (m_visiblesAntes != std::pair{primera, ultima} || m_finAntes != fin) {
         m_visiblesAntes = {primera, ultima};
         m_finAntes = fin;
         QSet<QString> cerca;
-        for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 3 * alto; --i)
+        for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 2 * alto; --i)
             cerca.insert(filas.at(i).id);
         for (int i = primera + 1;
              i < filas.size() && m_vista->visualRect(m_filas.index(i)).top() <= vp.bottom() + 3 * alto; ++i)

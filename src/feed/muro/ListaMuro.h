@@ -221,8 +221,8 @@ public:
     // End goes), so a card's first frame is a copy. Each
     // turn reads the rows, widths and keys as they are then: a changed post, width, selection or
     // appearance fails the key and the card is made again for what it shows now. Kept pictures
-    // more than three screens away are dropped, but for the last screen's. On unless a test or
-    // benchmark turns it off.
+    // more than two screens above or three below are dropped, but for the last screen's. On unless
+    // a test or benchmark turns it off.
     void fijarAdelante(bool si);
     // Whether the row's kept picture is the one a paint now would show (tests).
     bool preparada(const QString &id) const;
