@@ -63,6 +63,8 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
     m_adelante.setSingleShot(true);
     m_adelante.setInterval(0);
     connect(&m_adelante, &QTimer::timeout, this, [this] { adelantar(); });
+    m_finQuieto.setSingleShot(true);
+    connect(&m_finQuieto, &QTimer::timeout, this, [this] { adelantar(); });
     m_visibles.setSingleShot(true);
     m_visibles.setInterval(0);
     connect(&m_visibles, &QTimer::timeout, this, [this] { adelantarVisiblesAhora(); });
@@ -445,8 +447,17 @@ void DelegadoMuro::adelantar() const
             break;
         seguir = hacer(i, r);
     }
-    // Then the last screen, last card first.
-    for (int i = int(filas.size()) - 1; seguir && i > ultima; --i) {
+    // Then the last screen, last card first, once the wall's bottom has stood still for a while:
+    // a page that just came in is what the wheel goes into, and its turns come first.
+    if (fin != m_finVisto) {
+        m_finVisto = fin;
+        m_finDesde.start();
+    }
+    const qint64 quieto = m_finDesde.elapsed();
+    const bool finQuieto = quieto >= kFinQuietoMs;
+    if (seguir && !finQuieto && !m_finQuieto.isActive())
+        m_finQuieto.start(int(kFinQuietoMs - quieto));
+    for (int i = int(filas.size()) - 1; seguir && finQuieto && i > ultima; --i) {
         const QRect r = m_vista->visualRect(m_filas.index(i));
         if (!alFinal(r))
             break;

@@ -11,6 +11,7 @@
 #include "theme/TaListaAltoPorAncho.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QListView>
@@ -192,6 +193,8 @@ public:
     static constexpr int kAltoAnimo = 104 + 8 + 16 + 8 + 13 + 2 + 134;
     std::function<int(double ancho)> altoAnimo;
     static constexpr int kAltoMas = 44;
+    // How long the wall's bottom stands still before its last screen is made ahead.
+    static constexpr qint64 kFinQuietoMs = 250;
     static constexpr int kAltoChip = 34;
     static constexpr int kAltoVacio = 300;
     // The load-more row's button.
@@ -322,4 +325,9 @@ private:
     std::function<bool()> m_visiblesVigente;
     mutable std::pair<int, int> m_visiblesAntes{-1, -1};   // the visible rows when pictures were last dropped
     mutable int m_finAntes = -1;                            // and the wall's bottom then
+    // The wall's bottom as last seen, since when, and the turn that makes its last screen once it
+    // has stood still (a page just come in is being scrolled into: its last screen waits).
+    mutable int m_finVisto = -1;
+    mutable QElapsedTimer m_finDesde;
+    mutable QTimer m_finQuieto;
 };
