@@ -401,13 +401,15 @@ void DelegadoMuro::adelantar() const
     // anywhere, and its frame painted every card it found there for the first time (7–13 ms).
     const int fin = m_vista->visualRect(m_filas.index(int(filas.size()) - 1)).bottom();
     const auto alFinal = [&](const QRect &r) { return r.bottom() >= fin - alto; };
+    // The same bottom in the list's own coordinates, which a scroll does not move.
+    const int finEnLista = fin + m_vista->verticalScrollBar()->value();
     // Kept pictures and layouts far from what shows are dropped (a picture is the card's pixels,
     // up to a megabyte; a layout its shaped texts): what stays is each card's height. Two screens
     // above what shows and three below, the last screen aside: the screen above left for it keeps
     // what the wall holds as it was (a scroll down the wall held three above).
-    if (m_visiblesAntes != std::pair{primera, ultima} || m_finAntes != fin) {
+    if (m_visiblesAntes != std::pair{primera, ultima} || m_finAntes != finEnLista) {
         m_visiblesAntes = {primera, ultima};
-        m_finAntes = fin;
+        m_finAntes = finEnLista;
         QSet<QString> cerca;
         for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 2 * alto; --i)
             cerca.insert(filas.at(i).id);
@@ -449,8 +451,8 @@ void DelegadoMuro::adelantar() const
     }
     // Then the last screen, last card first, once the wall's bottom has stood still for a while:
     // a page that just came in is what the wheel goes into, and its turns come first.
-    if (fin != m_finVisto) {
-        m_finVisto = fin;
+    if (finEnLista != m_finVisto) {
+        m_finVisto = finEnLista;
         m_finDesde.start();
     }
     const qint64 quieto = m_finDesde.elapsed();
