@@ -207,6 +207,10 @@ void FeedMiembrosStore::publicar(QList<FeedMiembro> lista, const QList<QString> 
             mencionables.insert(m.primerFold);
         unicos.append(std::move(m));
     }
+    // A delivery that maps to the records held (a member's presence, renewed every minute, is no
+    // field of theirs) changes nothing the feed shows: the version stays, so the wall's cards, keyed
+    // on it, are not all laid out again (900 of them took 50 ms in one turn).
+    const bool igual = !m_cargando && !m_error && unicos == m_miembros && porDoc == m_porDoc;
     m_porDoc = std::move(porDoc);
     m_error.reset();
     m_cargando = false;
@@ -216,7 +220,11 @@ void FeedMiembrosStore::publicar(QList<FeedMiembro> lista, const QList<QString> 
         ++m_mencionesVersion;
     }
     m_porUid = std::move(porUid);
+    const QList<FeedCelebracion> celebracionesAntes = m_celebraciones;
+    const std::optional<FeedMiembro> empleadoAntes = m_empleado;
     recalcularFechas();
+    if (igual && m_celebraciones == celebracionesAntes && m_empleado == empleadoAntes)
+        return;
     ++m_version;
     emit cambio();
 }

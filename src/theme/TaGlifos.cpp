@@ -18,7 +18,9 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace TaGlifos {
@@ -100,6 +102,16 @@ struct Fuente {
     QHash<quint64, const Cobertura *> coberturas;
     std::deque<Cobertura> distintas;
     QMultiHash<quint32, const Cobertura *> porGlifo;
+    // Qt's glyph cache keeps a glyph at the few places within a pixel its font engine sets apart
+    // (here quarters of a pixel across, the line rounded to a whole pixel down), and draws every
+    // other place as one of them: of the 64ths of a pixel, those that draw alike are one class.
+    // Each 64th's class, across and down, as the first 64th of it, found once per font by drawing
+    // a round glyph at 64ths across and down (`clasificar`), so a place is taken from Qt once per class and
+    // glyph instead of once per 64th. The first `porComprobar` places that stand for another are
+    // still taken and compared: a difference leaves every 64th its own class in this font.
+    std::array<quint8, 64> claseX{}, claseY{};
+    bool clasificada = false;
+    int porComprobar = 0;
     std::vector<std::unique_ptr<Canal>> canales;
     std::array<Liso, 8> lisos{};
     int siguienteLiso = 0;
@@ -109,6 +121,7 @@ constexpr int kFuentes = 32;
 constexpr int kCoberturas = 8192; // per font
 constexpr int kCanales = 24;      // in all
 constexpr int kLado = 96;         // a glyph written here is at most this wide and high
+constexpr int kComprobar = 48;    // places per font taken twice to check their class
 
 std::vector<std::unique_ptr<Fuente>> g_fuentes; // the one used last first
 Cuentas g_cuentas;
@@ -229,7 +242,62 @@ Cobertura tomar(const Fuente &f, quint32 glifo, int fx, int fy)
     return m;
 }
 
-const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
+void cadaUnoSuClase(Fuente &f)
+{
+    for (int i = 0; i < 64; ++i)
+        f.claseX[std::size_t(i)] = f.claseY[std::size_t(i)] = quint8(i);
+}
+
+// Which 64ths draw alike in this font: its "o" drawn at 64ths across, then down (the pixels and
+// their place from the glyph's whole-pixel origin). Qt cuts a place to its engine's positions, so a
+// class is a run of 64ths: where the two ends of a run draw the same, the run is one class, else it
+// is halved (some 30 drawings, not 128). Without a round glyph every 64th is its own class.
+void clasificar(Fuente &f)
+{
+    f.clasificada = true;
+    cadaUnoSuClase(f);
+    const QList<quint32> sonda = f.raw.glyphIndexesForString(QStringLiteral("o"));
+    if (sonda.size() != 1 || !sonda.front())
+        return;
+    for (const bool across : {true, false}) {
+        std::array<std::optional<Cobertura>, 64> en;
+        bool bien = true;
+        const auto en64 = [&](int i) -> const Cobertura & {
+            if (!en[std::size_t(i)]) {
+                en[std::size_t(i)] = across ? tomar(f, sonda.front(), i, 0) : tomar(f, sonda.front(), 0, i);
+                ++g_cuentas.coberturas;
+                bien = bien && en[std::size_t(i)]->valida && !en[std::size_t(i)]->c.empty();
+            }
+            return *en[std::size_t(i)];
+        };
+        std::array<quint8, 64> &clase = across ? f.claseX : f.claseY;
+        std::function<void(int, int)> partir = [&](int a, int b) {
+            if (!bien || b <= a)
+                return;
+            if (en64(a) == en64(b)) {
+                for (int i = a + 1; i <= b; ++i)
+                    clase[std::size_t(i)] = clase[std::size_t(a)];
+                return;
+            }
+            if (b == a + 1)
+                return; // b starts a class of its own
+            const int m = (a + b) / 2;
+            partir(a, m);
+            if (en64(m) == en64(m + 1))
+                clase[std::size_t(m + 1)] = clase[std::size_t(m)];
+            partir(m + 1, b);
+        };
+        partir(0, 63);
+        if (!bien) {
+            cadaUnoSuClase(f);
+            return;
+        }
+    }
+    f.porComprobar = kComprobar;
+}
+
+// The coverage at a class's own place.
+const Cobertura &coberturaEn(Fuente &f, quint32 glifo, int fx, int fy)
 {
     const quint64 clave = (quint64(glifo) << 12) | quint64(fx << 6) | quint64(fy);
     if (const Cobertura *c = f.coberturas.value(clave))
@@ -253,6 +321,27 @@ const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
     f.distintas.push_back(std::move(m));
     f.porGlifo.insert(glifo, &f.distintas.back());
     return **f.coberturas.insert(clave, &f.distintas.back());
+}
+
+const Cobertura &coberturaDe(Fuente &f, quint32 glifo, int fx, int fy)
+{
+    if (!f.clasificada)
+        clasificar(f);
+    const int cx = f.claseX[std::size_t(fx)], cy = f.claseY[std::size_t(fy)];
+    const Cobertura &c = coberturaEn(f, glifo, cx, cy);
+    if (!f.porComprobar || (cx == fx && cy == fy) || !c.valida)
+        return c;
+    --f.porComprobar;
+    ++g_cuentas.coberturas;
+    if (tomar(f, glifo, fx, fy) == c)
+        return c;
+    // Qt drew this place otherwise than its class's: the classes were wrong for this font.
+    f.porComprobar = 0;
+    cadaUnoSuClase(f);
+    f.coberturas.clear();
+    f.porGlifo.clear();
+    f.distintas.clear();
+    return coberturaEn(f, glifo, fx, fy);
 }
 
 Canal &canalDe(Fuente &f, quint16 pluma)

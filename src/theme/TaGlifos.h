@@ -13,7 +13,8 @@
 // the later one finds the earlier one's pixels, as in Qt. An entry Qt contradicts leaves the font to
 // Qt for good. A translucent pen works alike (Qt lays it over the pixel plainly, then blends by the
 // coverage), with entries of its own. Qt places a glyph at its device position cut to 64ths of a
-// pixel, so coverages are kept per 64th and scale. A widget painted through its window's backing
+// pixel and draws it at the few places within a pixel its font engine keeps apart, so coverages
+// are kept per class of 64ths that draw alike (found once per font) and scale. A widget painted through its window's backing
 // store is written in the store's picture, within the region the paint covers (a glyph reaching
 // past it is Qt's). Every case this does not cover (another device, a clip, a scale other than 1, 2
 // or 4, a translation by a fraction, a colour glyph) is drawn by Qt.

@@ -103,6 +103,16 @@ struct Muro {
         }
         return r;
     }
+    // The post rows of the wall's last screen (where End goes).
+    QStringList alFinal() const
+    {
+        QStringList r;
+        const int fin = vista.visualRect(filas.index(filas.rowCount() - 1)).bottom();
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (vista.visualRect(filas.index(i)).bottom() >= fin - vista.viewport()->height())
+                r << filas.filas().at(i).id;
+        return r;
+    }
     bool preparadas(const QStringList &ids) const
     {
         return std::all_of(ids.begin(), ids.end(), [this](const QString &id) { return delegado->preparada(id); });
@@ -198,6 +208,47 @@ TEST(TarjetasAdelantadas, UnCambioLasRehaceYLasLejanasSeSueltan)
     a.vista.scrollToTop();
     a.vista.viewport()->repaint();
     EXPECT_TRUE(a.delegado->preparada(primera));
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+TEST(TarjetasAdelantadas, ElFinalDelMuroEstaHechoCuandoFinSaltaAEl)
+{
+    // End jumps from the top of a long wall to its bottom: the cards there were made ahead as well
+    // (and kept, though far from what showed), so its frame paints none anew, the same pixels as
+    // cards painted then. A new last card (a page come in) is made in turn, and the old end, far
+    // off now, is let go.
+    EntornoServicio e;
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    QList<FilaMuro> filas = filasDe(60);
+    Muro a(*e.db, filas, true);
+    Muro b(*e.db, filas, false);
+    const QStringList fin = a.alFinal();
+    ASSERT_GE(fin.size(), 2);
+    ASSERT_TRUE(esperarQue([&] { return a.preparadas(a.debajo()) && a.preparadas(fin); }));
+    EXPECT_FALSE(b.preparadas(fin));
+    const int pintadasA = a.delegado->tarjetasPintadas();
+    const int pintadasB = b.delegado->tarjetasPintadas();
+    for (Muro *m : {&a, &b})
+        m->vista.scrollToBottom();
+    const QImage ia = a.pantalla(), ib = b.pantalla();
+    EXPECT_EQ(a.delegado->tarjetasPintadas(), pintadasA);
+    EXPECT_GT(b.delegado->tarjetasPintadas(), pintadasB);
+    EXPECT_EQ(ia, ib);
+
+    // Back at the top, 25 posts more at the end.
+    for (Muro *m : {&a, &b})
+        m->vista.scrollToTop();
+    a.vista.viewport()->repaint();
+    for (int i = 60; i < 85; ++i) {
+        FeedPostPtr p = postDe(i);
+        filas.append({FilaMuro::Tipo::post, p->id, p});
+    }
+    a.filas.aplicar(filas);
+    a.vista.viewport()->repaint();
+    const QStringList nuevoFin = a.alFinal();
+    ASSERT_FALSE(nuevoFin.contains(fin.first()));
+    ASSERT_TRUE(esperarQue([&] { return a.preparadas(nuevoFin); }));
+    EXPECT_TRUE(esperarQue([&] { return !a.delegado->preparada(fin.first()); }));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 

@@ -442,25 +442,39 @@ TEST(TaGlifos, LasTablasGuardanSoloLosValoresQueEncontraron)
     EXPECT_LE(enDegradado, 256 * kPagina + 4096) << "one pen's channel: at most a page per value";
 }
 
-TEST(TaGlifos, UnaCoberturaSeGuardaUnaVezParaLosLugaresQueLaDan)
+TEST(TaGlifos, UnaCoberturaSeTomaUnaVezPorClaseDeLugares)
 {
-    // A text drawn at every 64th of a pixel across one pixel and a few heights: each glyph's
-    // coverage is taken at every place, as Qt renders it there, and kept once for all the places
-    // that give the same one (Qt renders a glyph at a few places within a pixel). The pixels are
-    // Qt's at every place.
-    TaGlifos::olvidar();
+    // A text drawn at every 64th of a pixel across one pixel and at several heights within one, in
+    // fonts of several sizes, weights and scales: the pixels are Qt's at every place, and a glyph's
+    // coverage is taken from Qt once per class of places that draw alike (Qt draws a glyph at a
+    // few places within a pixel), the classes found and checked included: a small part of one per
+    // glyph and place (1,920 places here).
     const QString texto = u("Hola, equipo");
-    for (const double dy : {0.0, 0.25, 0.5})
-        for (int i = 0; i < 64; ++i) {
-            const QList<Caso> casos{{texto, fuente(13), QColor(0x1C, 0x1C, 0x1E), liso(Qt::white), {6 + i / 64.0, 4 + dy}}};
-            ASSERT_EQ(comparar(casos, QImage::Format_RGB32, QSize(160, 30)), "") << i << "/64, " << dy;
-        }
-    const qint64 tomadas = TaGlifos::cuentas().coberturas;
-    const TaGlifos::Memoria m = TaGlifos::memoria();
-    EXPECT_GE(tomadas, 64 * 3 * 8) << "a coverage taken per glyph and place";
-    EXPECT_GT(m.distintas, 0u);
-    EXPECT_LE(m.distintas * 4, std::size_t(tomadas)) << m.distintas << " kept for " << tomadas << " places";
-    EXPECT_GT(TaGlifos::cuentas().propios, TaGlifos::cuentas().deQt);
+    const struct {
+        int px, peso;
+        bool cursiva;
+        double escala;
+    } fuentes[] = {{13, QFont::Normal, false, 1}, {11, QFont::Normal, false, 1}, {15, QFont::Bold, false, 1},
+                   {17, QFont::Normal, true, 1},  {14, QFont::Normal, false, 2}, {13, QFont::DemiBold, false, 2}};
+    for (const auto &f : fuentes) {
+        TaGlifos::olvidar();
+        const QSize tam(int(160 * f.escala), int(30 * f.escala));
+        const auto escalar = [&f](QPainter &p) { p.scale(f.escala, f.escala); };
+        for (const double dy : {0.0, 0.25, 0.5, 0.75, 63 / 64.0})
+            for (int i = 0; i < 64; ++i) {
+                const QList<Caso> casos{
+                    {texto, fuente(f.px, f.peso, f.cursiva), QColor(0x1C, 0x1C, 0x1E), liso(Qt::white), {6 + i / 64.0, 4 + dy}}};
+                ASSERT_EQ(comparar(casos, QImage::Format_RGB32, tam, escalar), "")
+                    << f.px << " px weight " << f.peso << " at scale " << f.escala << ", " << i << "/64 across, " << dy
+                    << " down";
+            }
+        const qint64 tomadas = TaGlifos::cuentas().coberturas;
+        const TaGlifos::Memoria m = TaGlifos::memoria();
+        EXPECT_LT(tomadas, 64 * 5 * 10 / 4) << f.px << " px at scale " << f.escala << ": a coverage taken per glyph and place";
+        EXPECT_GT(m.distintas, 0u);
+        EXPECT_LE(m.distintas, std::size_t(tomadas));
+        EXPECT_GT(TaGlifos::cuentas().propios, TaGlifos::cuentas().deQt);
+    }
 }
 
 TEST(TaGlifos, UnEmojiDeColorSeMiraUnaSolaVez)

@@ -63,6 +63,8 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
     m_adelante.setSingleShot(true);
     m_adelante.setInterval(0);
     connect(&m_adelante, &QTimer::timeout, this, [this] { adelantar(); });
+    m_finQuieto.setSingleShot(true);
+    connect(&m_finQuieto, &QTimer::timeout, this, [this] { adelantar(); });
     m_visibles.setSingleShot(true);
     m_visibles.setInterval(0);
     connect(&m_visibles, &QTimer::timeout, this, [this] { adelantarVisiblesAhora(); });
@@ -395,15 +397,26 @@ void DelegadoMuro::adelantar() const
     const int primera = arriba.isValid() ? arriba.row() : 0;
     const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
     const int alto = vp.height();
+    // The wall's last screen is kept made too, wherever the wall shows: End goes there from
+    // anywhere, and its frame painted every card it found there for the first time (7–13 ms).
+    const int fin = m_vista->visualRect(m_filas.index(int(filas.size()) - 1)).bottom();
+    const auto alFinal = [&](const QRect &r) { return r.bottom() >= fin - alto; };
+    // The same bottom in the list's own coordinates, which a scroll does not move.
+    const int finEnLista = fin + m_vista->verticalScrollBar()->value();
     // Kept pictures and layouts far from what shows are dropped (a picture is the card's pixels,
-    // up to a megabyte; a layout its shaped texts): what stays is each card's height.
-    if (m_visiblesAntes != std::pair{primera, ultima}) {
+    // up to a megabyte; a layout its shaped texts): what stays is each card's height. Two screens
+    // above what shows and three below, the last screen aside: the screen above left for it keeps
+    // what the wall holds as it was (a scroll down the wall held three above).
+    if (m_visiblesAntes != std::pair{primera, ultima} || m_finAntes != finEnLista) {
         m_visiblesAntes = {primera, ultima};
+        m_finAntes = finEnLista;
         QSet<QString> cerca;
-        for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 3 * alto; --i)
+        for (int i = primera; i >= 0 && m_vista->visualRect(m_filas.index(i)).bottom() >= vp.top() - 2 * alto; --i)
             cerca.insert(filas.at(i).id);
         for (int i = primera + 1;
              i < filas.size() && m_vista->visualRect(m_filas.index(i)).top() <= vp.bottom() + 3 * alto; ++i)
+            cerca.insert(filas.at(i).id);
+        for (int i = int(filas.size()) - 1; i > ultima && alFinal(m_vista->visualRect(m_filas.index(i))); --i)
             cerca.insert(filas.at(i).id);
         for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
             if (!cerca.contains(it.key()))
@@ -433,6 +446,22 @@ void DelegadoMuro::adelantar() const
     for (int i = primera - 1; seguir && i >= 0; --i) {
         const QRect r = m_vista->visualRect(m_filas.index(i));
         if (r.bottom() < vp.top() - alto / 2)
+            break;
+        seguir = hacer(i, r);
+    }
+    // Then the last screen, last card first, once the wall's bottom has stood still for a while:
+    // a page that just came in is what the wheel goes into, and its turns come first.
+    if (finEnLista != m_finVisto) {
+        m_finVisto = finEnLista;
+        m_finDesde.start();
+    }
+    const qint64 quieto = m_finDesde.elapsed();
+    const bool finQuieto = quieto >= kFinQuietoMs;
+    if (seguir && !finQuieto && !m_finQuieto.isActive())
+        m_finQuieto.start(int(kFinQuietoMs - quieto));
+    for (int i = int(filas.size()) - 1; seguir && finQuieto && i > ultima; --i) {
+        const QRect r = m_vista->visualRect(m_filas.index(i));
+        if (!alFinal(r))
             break;
         seguir = hacer(i, r);
     }

@@ -11,6 +11,7 @@
 #include "theme/TaListaAltoPorAncho.h"
 
 #include <QAbstractListModel>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
 #include <QListView>
@@ -192,6 +193,8 @@ public:
     static constexpr int kAltoAnimo = 104 + 8 + 16 + 8 + 13 + 2 + 134;
     std::function<int(double ancho)> altoAnimo;
     static constexpr int kAltoMas = 44;
+    // How long the wall's bottom stands still before its last screen is made ahead.
+    static constexpr qint64 kFinQuietoMs = 250;
     static constexpr int kAltoChip = 34;
     static constexpr int kAltoVacio = 300;
     // The load-more row's button.
@@ -217,10 +220,12 @@ public:
 
     // Cards made ahead: after each painted frame, in idle turns on the GUI thread (a zero timer,
     // about 2 ms a turn), the kept pictures of the cards just below (one and a half screens) and
-    // above (half a screen) the visible ones are made, so a card's first frame is a copy. Each
+    // above (half a screen) the visible ones are made, then those of the wall's last screen (where
+    // End goes), so a card's first frame is a copy. Each
     // turn reads the rows, widths and keys as they are then: a changed post, width, selection or
     // appearance fails the key and the card is made again for what it shows now. Kept pictures
-    // more than three screens away are dropped. On unless a test or benchmark turns it off.
+    // more than two screens above or three below are dropped, but for the last screen's. On unless
+    // a test or benchmark turns it off.
     void fijarAdelante(bool si);
     // Whether the row's kept picture is the one a paint now would show (tests).
     bool preparada(const QString &id) const;
@@ -319,4 +324,10 @@ private:
     QTimer m_visibles;                        // the next turn of the cards shown first, made ahead
     std::function<bool()> m_visiblesVigente;
     mutable std::pair<int, int> m_visiblesAntes{-1, -1};   // the visible rows when pictures were last dropped
+    mutable int m_finAntes = -1;                            // and the wall's bottom then
+    // The wall's bottom as last seen, since when, and the turn that makes its last screen once it
+    // has stood still (a page just come in is being scrolled into: its last screen waits).
+    mutable int m_finVisto = -1;
+    mutable QElapsedTimer m_finDesde;
+    mutable QTimer m_finQuieto;
 };
