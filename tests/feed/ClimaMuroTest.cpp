@@ -96,6 +96,11 @@ TEST_F(PantallaMuro, LaBarraDelClimaSigueElDiaYRegistraDesdeSuMenu)
     EXPECT_LE(barraB->geometry().right(), b.pantalla->botonFlotante()->geometry().left());
     EXPECT_GE(barraB->geometry().bottom(), b.pantalla->botonFlotante()->geometry().top());
 
+    // Beto's wall is narrow: his bar's texts take more lines than they would on a wide one.
+    b.pantalla->setMinimumWidth(0);
+    b.pantalla->setFixedWidth(300);
+    girar(50);
+
     // Ana chooses "Bien" from her capsule's menu, which marks nothing yet.
     QMenu *menuA = barraA->capsula()->menu();
     ASSERT_TRUE(menuA);
@@ -111,6 +116,16 @@ TEST_F(PantallaMuro, LaBarraDelClimaSigueElDiaYRegistraDesdeSuMenu)
     EXPECT_EQ(barraB->emoji()->accessibleName(), "🙂");
     EXPECT_FALSE(barraB->emoji()->pixmap().isNull());
     EXPECT_FALSE(barraB->avatares()->isVisible());   // Beto may not see who answered
+    // The day's first answer changes the bar's lines (two texts for one, the capsule shorter): it takes
+    // the height they need where it floats, nothing cut.
+    girar(30);
+    EXPECT_EQ(barraB->height(), barraB->heightForWidth(barraB->width()));
+    const QRect respuestas(barraB->lineaRespuestas()->mapTo(barraB, QPoint(0, 0)), barraB->lineaRespuestas()->size());
+    EXPECT_LE(respuestas.bottom(), barraB->rect().bottom());
+    EXPECT_GE(barraB->lineaEquipo()->height(), barraB->lineaEquipo()->heightForWidth(barraB->lineaEquipo()->width()));
+    b.pantalla->setMinimumWidth(560);
+    b.pantalla->setMaximumWidth(QWIDGETSIZE_MAX);
+    girar(50);
 
     // Beto answers "Increíble": the average moves for both, Ana sees both avatars by uid.
     QMenu *menuB = barraB->capsula()->menu();

@@ -292,6 +292,9 @@ void FeedContenido::construirFlotantes()
     });
     // The climate bar floats in the same strip, left of the button.
     m_clima = new FeedClimaBarra(m_modelo, true, this);
+    // Its texts change with the day's answers (one line, or two on a narrow wall): placed again
+    // each time its layout asks, not only when the wall is resized.
+    m_clima->installEventFilter(this);
     m_aviso = new QFrame(this);
     m_aviso->setObjectName(QStringLiteral("avisoBloqueo"));
     m_aviso->setAutoFillBackground(true);
@@ -625,6 +628,10 @@ bool FeedContenido::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == m_subtitulo) {
         if (evento->type() == QEvent::Resize || evento->type() == QEvent::Show)
             ponerSubtitulo();
+        return QWidget::eventFilter(objeto, evento);
+    }
+    if (objeto == m_clima && evento->type() == QEvent::LayoutRequest) {
+        colocarFlotantes();
         return QWidget::eventFilter(objeto, evento);
     }
     if (objeto == m_lista->viewport() && (evento->type() == QEvent::Resize || evento->type() == QEvent::LayoutRequest))
