@@ -83,6 +83,19 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
     const int altoPlegado = altoFila(b);
     EXPECT_NE(altoPlegado, altoPendiente);
     EXPECT_EQ(altoPlegado, tb->height());
+    // The rows after it are placed again for that height: the empty wall's row starts where the
+    // card's ends, not under it (the chart's height moved after the card said its own).
+    {
+        const auto filaRect = [&](const char *id) {
+            return b.pantalla->lista()->visualRect(b.pantalla->filas()->index(b.pantalla->filas()->filaDe(QLatin1String(id))));
+        };
+        ASSERT_GE(b.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 0);
+        EXPECT_EQ(filaRect("#vacio").top(), filaRect("#animo").bottom() + 1);
+        const QWidget *vacio = b.pantalla->findChild<QWidget *>(QStringLiteral("vacioMuro"));
+        ASSERT_TRUE(vacio);
+        EXPECT_EQ(vacio->geometry(), filaRect("#vacio"));
+        EXPECT_GE(vacio->y(), tb->geometry().bottom() + 1);
+    }
 
     // "Cambiar": the moods again with his marked, the full way to the team, and the notice.
     QTest::mouseClick(tb->renglon(), Qt::LeftButton);

@@ -13,6 +13,7 @@
 #include "theme/TaPintura.h"
 #include "theme/TaIconos.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -617,11 +618,26 @@ void FeedTarjetaAnimoMuro::refrescar()
     if (candado)
         m_motivo->setText(candado->mensaje());
     update();
+    avisarAlto();
+}
+
+void FeedTarjetaAnimoMuro::avisarAlto()
+{
     const int alto = altoPara(width() > 0 ? width() : 696);
     if (alto != m_altoVisto) {
         m_altoVisto = alto;
         emit altoCambio();
     }
+}
+
+bool FeedTarjetaAnimoMuro::event(QEvent *evento)
+{
+    const bool r = QWidget::event(evento);
+    // A part's height settles in the layouts only when they are next activated (the chart grows
+    // from its baseline with the day's first answer after refrescar asked): the row follows then.
+    if (evento->type() == QEvent::LayoutRequest)
+        avisarAlto();
+    return r;
 }
 
 void FeedTarjetaAnimoMuro::paintEvent(QPaintEvent *)

@@ -157,9 +157,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
+    bool event(QEvent *evento) override;
 
 private:
     void alternar();
+    // Says altoCambio when the height it needs at its width moved since it last said.
+    void avisarAlto();
 
     FeedModelo &m_modelo;
     QPointer<TaAutorizacion> m_puerta;
