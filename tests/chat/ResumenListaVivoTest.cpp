@@ -61,6 +61,15 @@ struct ResumenVivo : ::testing::Test {
                            {"noLeidos", Value::map({{"u1", noLeidos}})},
                            {"ultimoTs", ts(s)}});
     }
+    // Lets the store settle: no new revision for a turn (the acknowledgements, a new run's legs).
+    void asentar()
+    {
+        quint64 r = 0;
+        do {
+            r = store->revision();
+            girar();
+        } while (store->revision() != r);
+    }
     bool poner(const char *empresa, const QString &id, const Value &datos) { return resultado(doc(empresa, id).set(datos)).ok(); }
     bool cambiar(const QString &id, const db::FieldInputs &campos) { return resultado(doc("e1", id).update(campos)).ok(); }
 };
@@ -98,7 +107,7 @@ TEST_F(ResumenVivo, SigueLosCambiosDelStoreComoElResumenEntero)
 
     store->start("e1", "u1");
     ASSERT_TRUE(esperarQue([&] { return !store->cargando() && store->chats().size() == 20; }));
-    girar();
+    asentar();
     std::vector<ResumenListaVivo> vivos(std::size(kEstados));
     for (size_t i = 0; i < vivos.size(); ++i)
         vivos[i].seguir(*store, kEstados[i]);
@@ -145,7 +154,7 @@ TEST_F(ResumenVivo, SigueLosCambiosDelStoreComoElResumenEntero)
         const quint64 antes = store->revision();
         ASSERT_TRUE(c.hacer()) << c.nombre;
         ASSERT_TRUE(esperarQue([&] { return store->revision() > antes; })) << c.nombre;
-        girar();   // the acknowledgement, and the other legs of a new run
+        asentar();
         for (size_t i = 0; i < vivos.size(); ++i) {
             const ResumenLista fresco = resumirLista(store->chats(), kEstados[i]);
             const ResumenLista &seguido = vivos[i].seguir(*store, kEstados[i]);
@@ -155,9 +164,7 @@ TEST_F(ResumenVivo, SigueLosCambiosDelStoreComoElResumenEntero)
             for (qsizetype f = 0; f < fresco.filas.size(); ++f)
                 EXPECT_TRUE(seguido.filas.at(f).mismo(fresco.filas.at(f))) << c.nombre << ", estado " << i << ": "
                                                                           << fresco.filas.at(f)->id.toStdString();
-            if (store->empresaId() == "e1") {
-                EXPECT_EQ(vivos[i].enteroUltimo(), c.entero) << c.nombre << ", estado " << i;
-            }
+            EXPECT_EQ(vivos[i].enteroUltimo(), c.entero) << c.nombre << ", estado " << i;
         }
     }
 }
@@ -173,7 +180,7 @@ TEST_F(ResumenVivo, UnEspacioQueDosNombranSeSumaEntero)
     ASSERT_TRUE(poner("e1", "g", grupo("Grupo", 150)));
     store->start("e1", "u1");
     ASSERT_TRUE(esperarQue([&] { return !store->cargando() && store->chats().size() == 3; }));
-    girar();
+    asentar();
     const EstadoLista e{"u1", VistaChats::normal, FiltroChats::espacios, {}};
     ResumenListaVivo vivo;
     vivo.seguir(*store, e);
@@ -191,7 +198,7 @@ TEST_F(ResumenVivo, UnEspacioQueDosNombranSeSumaEntero)
         const quint64 antes = store->revision();
         ASSERT_TRUE(cambiar(c.id, {{db::FieldPath{"ultimoTs"}, ts(c.s)}})) << c.nombre;
         ASSERT_TRUE(esperarQue([&] { return store->revision() > antes; })) << c.nombre;
-        girar();
+        asentar();
         EXPECT_EQ(textoDe(vivo.seguir(*store, e)), textoDe(resumirLista(store->chats(), e))) << c.nombre;
         EXPECT_EQ(vivo.enteroUltimo(), c.entero) << c.nombre;
     }
