@@ -431,7 +431,7 @@ void ChatsColumna::recargar()
 void ChatsColumna::aplicarResumen()
 {
     m_estado.miUid = m_store.uid();
-    m_resumen = resumirLista(m_store.chats(), m_estado);
+    m_resumen = m_vivo.seguir(m_store, m_estado);
     m_hayFilas = !m_resumen.filas.isEmpty();
     QList<FilaLista> filas;
     filas.reserve(m_resumen.filas.size() + 8);

@@ -13,6 +13,7 @@
 #include "chat/AccionesChatLista.h"
 #include "chat/ModosChats.h"
 #include "chat/ResumenLista.h"
+#include "chat/ResumenListaVivo.h"
 #include "model/Persona.h"
 
 #include <QStyledItemDelegate>
@@ -165,6 +166,8 @@ private:
     BorradoresStore *m_borradores = nullptr;
     QString m_miNombre;
     EstadoLista m_estado;
+    // The summary follows the chats each revision changed; m_resumen is its last result.
+    ResumenListaVivo m_vivo;
     ResumenLista m_resumen;
     bool m_hayFilas = false;
     QStringList m_idsConocidos;
