@@ -117,9 +117,9 @@ void sobreFilaDeUno(QRgb *d, QRgb s, int n)
         d[x] = s + porAlfa(d[x], 255 - alfa);
 }
 
-// The picture `p` writes into: its device, or, for a widget painted through its window's backing
-// store, the store's picture (only within a paint of it, which tells the engine its region).
-QImage *imagenDe(QPainter &p)
+} // namespace
+
+QImage *TaCopiaDirecta::imagenDe(QPainter &p)
 {
     const QPaintDevice *d = p.device();
     QPaintEngine *motor = p.paintEngine();
@@ -134,8 +134,6 @@ QImage *imagenDe(QPainter &p)
         return nullptr;
     return static_cast<QImage *>(destino);
 }
-
-} // namespace
 
 TaCopiaDirecta::TaCopiaDirecta(QPainter &p)
 {

@@ -44,6 +44,11 @@ public:
     // Copies and fills written here since the start (tests: the painting went this way).
     static qint64 escritas();
 
+    // The picture `p` writes into: its device, or, for a widget painted through its window's
+    // backing store, the store's picture (the engine's device, where the painter's transform maps
+    // to; only within a paint of it, which tells the engine its region). Null when it is neither.
+    static QImage *imagenDe(QPainter &p);
+
 private:
     // `destino` in device pixels, cut to where the paint may write; calls `hacer(cortado)` for each.
     template <class Hacer> void enLienzo(const QRect &destino, Hacer hacer);

@@ -1,5 +1,7 @@
 #include "theme/TaGlifos.h"
 
+#include "theme/TaCopiaDirecta.h"
+
 #include <QCoreApplication>
 #include <QGlyphRun>
 #include <QHash>
@@ -410,32 +412,12 @@ bool lisoDe(Fuente &f, QRgb fondo, QRgb pluma, const Coberturas &usadas, const C
 }
 
 // Whether a painter's strokes land as QPainter::drawGlyphRun's would be written here.
-// The picture a painter writes into: its device, or, for a widget painted through its window's
-// backing store, the store's picture (the engine's device, where the painter's transform maps to).
-// Null when it is neither.
-QImage *imagenDe(QPainter &p)
-{
-    const QPaintDevice *d = p.device();
-    QPaintEngine *motor = p.paintEngine();
-    if (!d || !motor || motor->type() != QPaintEngine::Raster)
-        return nullptr;
-    if (d->devType() == QInternal::Image)
-        return static_cast<QImage *>(const_cast<QPaintDevice *>(d));
-    if (d->devType() != QInternal::Widget)
-        return nullptr;
-    QPaintDevice *destino = motor->paintDevice();
-    // Only inside a paint of its backing store, which tells the engine the region it paints.
-    if (!destino || destino->devType() != QInternal::Image || motor->systemClip().isEmpty())
-        return nullptr;
-    return static_cast<QImage *>(destino);
-}
-
 bool apto(QPainter &p, const QTransform &t, const QGlyphRun &run)
 {
     // What is kept here is the GUI thread's; a picture painted on another thread is Qt's alone.
     if (!qApp || QThread::currentThread() != qApp->thread())
         return false;
-    const QImage *img = imagenDe(p);
+    const QImage *img = TaCopiaDirecta::imagenDe(p);
     if (!img)
         return false;
     if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
@@ -480,7 +462,7 @@ void dibujar(QPainter &p, QPointF origen, const QGlyphRun &run, double tapadaArr
         return;
     }
     Fuente &f = *fuente;
-    const QImage *img = imagenDe(p);
+    const QImage *img = TaCopiaDirecta::imagenDe(p);
     const QRgb pluma = p.pen().color().rgba();
     const bool plumaOpaca = qAlpha(pluma) == 255;
     // The three channels' tables (one when channels share the pen's value).
