@@ -120,6 +120,9 @@ public:
 private:
     using Entrada = EntradaListaChats;
     Entrada entrada(const FilaLista &f) const;
+    // The old rows of the window [a, finViejas) whose keys are not in the new rows' window
+    // [a, finNuevas), ascending; false when the two differ by too many edits to look for them so.
+    bool quitadasEnVentana(const QList<FilaLista> &nuevas, int a, int finViejas, int finNuevas, QList<int> &quitadas) const;
     void cambioTodas(const QList<int> &roles);
     Reloj &reloj() const;
     void programarMedianoche();
