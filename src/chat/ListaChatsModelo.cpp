@@ -7,6 +7,7 @@
 #include "theme/TaMotorFormato.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 ListaChatsModelo::ListaChatsModelo(QObject *parent) : QAbstractListModel(parent) { programarMedianoche(); }
@@ -355,6 +356,19 @@ bool ListaChatsModelo::quitadasEnVentana(const QList<FilaLista> &nuevas, int a, 
     return false;
 }
 
+void ListaChatsModelo::subir(int desde, int hasta)
+{
+    // The rows between shift down one place as plain memory (a row is relocatable, as Qt moves
+    // it itself): QList::move swaps them one by one, about 0.24 k instructions a row, and taking
+    // the row out and putting it back shifts the whole list twice.
+    static_assert(QTypeInfo<Entrada>::isRelocatable);
+    Entrada *filas = m_filas.data();
+    alignas(Entrada) unsigned char aparte[sizeof(Entrada)];
+    std::memcpy(aparte, static_cast<void *>(filas + desde), sizeof(Entrada));
+    std::memmove(static_cast<void *>(filas + hasta + 1), static_cast<const void *>(filas + hasta), size_t(desde - hasta) * sizeof(Entrada));
+    std::memcpy(static_cast<void *>(filas + hasta), aparte, sizeof(Entrada));
+}
+
 void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
 {
     // The rows that hold the very records handed in, at the top and at the bottom, are left
@@ -435,7 +449,7 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
         }
         if (const int desde = buscar(f, i + 1); desde > i) {
             beginMoveRows({}, desde, desde, {}, i);
-            m_filas.move(desde, i);
+            subir(desde, i);
             endMoveRows();
             if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);

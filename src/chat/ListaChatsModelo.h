@@ -122,6 +122,8 @@ private:
     Entrada entrada(const FilaLista &f) const;
     // The old rows of the window [a, finViejas) whose keys are not in the new rows' window
     // [a, finNuevas), ascending; false when the two differ by too many edits to look for them so.
+    // Row `desde` to `hasta` (above it), the rows between one lower.
+    void subir(int desde, int hasta);
     bool quitadasEnVentana(const QList<FilaLista> &nuevas, int a, int finViejas, int finNuevas, QList<int> &quitadas) const;
     void cambioTodas(const QList<int> &roles);
     Reloj &reloj() const;
