@@ -3,7 +3,8 @@
 // space (the "Espacios" grouping), with everything a row paints worked out when the chat arrives
 // (title, secondary line, plain preview, draft mark, receipt, time, badges, type tag), so that
 // painting only reads. A new list is applied as removals, moves, insertions and changes of single
-// rows, never as a reset, so the selection and the scroll position survive every snapshot.
+// rows, never as a reset, so the selection and the scroll position survive every snapshot; only
+// the rows between those that hold the same records at the top and at the bottom are compared.
 // GUI thread only.
 #include "model/Chat.h"
 
