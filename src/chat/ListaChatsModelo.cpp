@@ -6,6 +6,10 @@
 #include "model/TaDirectorio.h"
 #include "theme/TaMotorFormato.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 ListaChatsModelo::ListaChatsModelo(QObject *parent) : QAbstractListModel(parent) { programarMedianoche(); }
 
 Reloj &ListaChatsModelo::reloj() const { return m_reloj ? *m_reloj : Reloj::sistema(); }
@@ -269,37 +273,155 @@ void ListaChatsModelo::aplicar(const QList<Chat> &chats)
     aplicarFilas(filas);
 }
 
+namespace {
+
+// The row holds the very record (or the same header) handed in: nothing to tell the view.
+bool identica(const EntradaListaChats &e, const FilaLista &f)
+{
+    if (f.encabezado)
+        return e.encabezado && e.espacio == f.espacio && *e.encabezado == *f.encabezado;
+    return !e.encabezado && e.chat.mismo(f.chat);
+}
+
+// The row is the same chat or header (its key), whatever its record.
+bool mismaClave(const EntradaListaChats &e, const FilaLista &f)
+{
+    if (f.encabezado)
+        return e.encabezado && e.espacio == f.espacio;
+    return !e.encabezado && (e.chat.mismo(f.chat) || e.chat->id == f.chat->id);
+}
+
+// Edits further apart than this are looked for with the set of keys.
+constexpr int kMaxEdiciones = 24;
+
+} // namespace
+
+bool ListaChatsModelo::quitadasEnVentana(const QList<FilaLista> &nuevas, int a, int finViejas, int finNuevas,
+                                         QList<int> &quitadas) const
+{
+    // The shortest run of removals and insertions that turns the old window into the new one
+    // (Myers' walk over the keys): a few changed chats cost about the window's length, not a
+    // hash of every key. A key both removed and inserted is a move, which the walk below makes.
+    const int n = finViejas - a;
+    const int m = finNuevas - a;
+    const int desfase = kMaxEdiciones + 1;
+    std::vector<int> v(size_t(2 * kMaxEdiciones + 3), 0);
+    std::vector<std::vector<int>> traza;
+    // Many edits close together would walk the window again and again: past twice its length
+    // (and a little), the set of keys is cheaper.
+    qint64 pasos = 2 * qint64(n + m) + 256;
+    for (int d = 0; d <= kMaxEdiciones; ++d) {
+        traza.push_back(v);
+        for (int k = -d; k <= d; k += 2) {
+            int x = k == -d || (k != d && v[size_t(k - 1 + desfase)] < v[size_t(k + 1 + desfase)]) ? v[size_t(k + 1 + desfase)]
+                                                                                                   : v[size_t(k - 1 + desfase)] + 1;
+            int y = x - k;
+            while (x < n && y < m && mismaClave(m_filas.at(a + x), nuevas.at(a + y))) {
+                ++x;
+                ++y;
+                if (--pasos < 0)
+                    return false;
+            }
+            v[size_t(k + desfase)] = x;
+            if (x < n || y < m)
+                continue;
+            // Back from the end: which old rows went and which new rows came.
+            QList<int> idas;
+            QList<int> venidas;
+            for (int e = d; e > 0; --e) {
+                const std::vector<int> &w = traza[size_t(e)];
+                const int kk = x - y;
+                const bool baja = kk == -e || (kk != e && w[size_t(kk - 1 + desfase)] < w[size_t(kk + 1 + desfase)]);
+                const int kp = baja ? kk + 1 : kk - 1;
+                const int xp = w[size_t(kp + desfase)];
+                const int yp = xp - kp;
+                if (baja)
+                    venidas.append(a + yp);
+                else
+                    idas.append(a + xp);
+                x = xp;
+                y = yp;
+            }
+            quitadas.clear();
+            for (int i = int(idas.size()) - 1; i >= 0; --i) {
+                const EntradaListaChats &ida = m_filas.at(idas.at(i));
+                const bool vuelve = std::any_of(venidas.cbegin(), venidas.cend(),
+                                                [&](int j) { return mismaClave(ida, nuevas.at(j)); });
+                if (!vuelve)
+                    quitadas.append(idas.at(i));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void ListaChatsModelo::subir(int desde, int hasta)
+{
+    // The rows between shift down one place as plain memory (a row is relocatable, as Qt moves
+    // it itself): QList::move swaps them one by one, about 0.24 k instructions a row, and taking
+    // the row out and putting it back shifts the whole list twice.
+    static_assert(QTypeInfo<Entrada>::isRelocatable);
+    Entrada *filas = m_filas.data();
+    alignas(Entrada) unsigned char aparte[sizeof(Entrada)];
+    std::memcpy(aparte, static_cast<void *>(filas + desde), sizeof(Entrada));
+    std::memmove(static_cast<void *>(filas + hasta + 1), static_cast<const void *>(filas + hasta), size_t(desde - hasta) * sizeof(Entrada));
+    std::memcpy(static_cast<void *>(filas + hasta), aparte, sizeof(Entrada));
+}
+
 void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
 {
-    QList<QString> claves;
-    claves.reserve(nuevas.size());
-    for (const FilaLista &f : nuevas)
-        claves.append(f.clave());
-    const QSet<QString> quedan(claves.cbegin(), claves.cend());
+    // The rows that hold the very records handed in, at the top and at the bottom, are left
+    // alone: a revision usually changes a chat or two, so what is compared is the window
+    // between them.
+    const int cuantas = int(std::min(m_filas.size(), nuevas.size()));
+    int a = 0;
+    while (a < cuantas && identica(m_filas.at(a), nuevas.at(a)))
+        ++a;
+    int finViejas = int(m_filas.size());
+    int finNuevas = int(nuevas.size());
+    while (finViejas > a && finNuevas > a && identica(m_filas.at(finViejas - 1), nuevas.at(finNuevas - 1))) {
+        --finViejas;
+        --finNuevas;
+    }
+    if (a == finViejas && a == finNuevas)
+        return;
+    // A key above or below the window is there in both lists, so the window's rows are
+    // removed, moved and inserted among themselves.
+    QList<int> quitadas;
+    if (!quitadasEnVentana(nuevas, a, finViejas, finNuevas, quitadas)) {
+        QSet<QString> quedan;
+        quedan.reserve(finNuevas - a);
+        for (int i = a; i < finNuevas; ++i)
+            quedan.insert(nuevas.at(i).clave());
+        for (int i = a; i < finViejas; ++i)
+            if (!quedan.contains(m_filas.at(i).clave))
+                quitadas.append(i);
+    }
     // Removals, from the bottom so that the rows above keep their numbers.
-    for (int i = int(m_filas.size()) - 1; i >= 0; --i) {
-        if (quedan.contains(m_filas.at(i).clave))
-            continue;
+    for (int k = int(quitadas.size()) - 1; k >= 0; --k) {
+        const int i = quitadas.at(k);
         beginRemoveRows({}, i, i);
         m_filas.removeAt(i);
         endRemoveRows();
     }
-    // Every row left is in the new list, so the new list holds exactly this many new rows. With
-    // only a few, a key not in its place is looked for below it (found: a move; not: an insertion);
-    // with more, the current keys are gathered once.
-    const qsizetype nuevasFilas = nuevas.size() - m_filas.size();
+    int fin = finViejas - int(quitadas.size());   // the old window's end as rows come in
+    // Every row left in the window is in the new one, so it holds exactly this many new rows.
+    // With only a few, a key not in its place is looked for below it (found: a move; not: an
+    // insertion); with more, the window's keys are gathered once.
+    const int nuevasFilas = (finNuevas - a) - (fin - a);
     QSet<QString> presentes;
     const bool conConjunto = nuevasFilas > 8;
     if (conConjunto) {
-        presentes.reserve(m_filas.size());
-        for (const Entrada &e : m_filas)
-            presentes.insert(e.clave);
+        presentes.reserve(fin - a);
+        for (int j = a; j < fin; ++j)
+            presentes.insert(m_filas.at(j).clave);
     }
-    const auto buscar = [&](const QString &clave, int desde) {
-        if (conConjunto && !presentes.contains(clave))
+    const auto buscar = [&](const FilaLista &f, int desde) {
+        if (conConjunto && !presentes.contains(f.clave()))
             return -1;
-        for (int j = desde; j < m_filas.size(); ++j) {
-            if (m_filas.at(j).clave == clave)
+        for (int j = desde; j < fin; ++j) {
+            if (mismaClave(m_filas.at(j), f))
                 return j;
         }
         return -1;
@@ -314,10 +436,9 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
     };
     // Then row by row: the row in place, moved up from below, or new. A row that moved up is
     // looked for below its new place (usually a few rows, or one chat jumping to the top).
-    for (int i = 0; i < nuevas.size(); ++i) {
+    for (int i = a; i < finNuevas; ++i) {
         const FilaLista &f = nuevas.at(i);
-        const QString &clave = claves.at(i);
-        if (i < m_filas.size() && m_filas.at(i).clave == clave) {
+        if (i < fin && mismaClave(m_filas.at(i), f)) {
             if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);
                 emit dataChanged(index(i), index(i));
@@ -326,9 +447,9 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
             }
             continue;
         }
-        if (const int desde = buscar(clave, i + 1); desde > i) {
+        if (const int desde = buscar(f, i + 1); desde > i) {
             beginMoveRows({}, desde, desde, {}, i);
-            m_filas.move(desde, i);
+            subir(desde, i);
             endMoveRows();
             if (!igual(m_filas.at(i), f)) {
                 m_filas[i] = entrada(f);
@@ -341,5 +462,6 @@ void ListaChatsModelo::aplicarFilas(const QList<FilaLista> &nuevas)
         beginInsertRows({}, i, i);
         m_filas.insert(i, entrada(f));
         endInsertRows();
+        ++fin;
     }
 }

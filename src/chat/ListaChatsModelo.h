@@ -3,7 +3,8 @@
 // space (the "Espacios" grouping), with everything a row paints worked out when the chat arrives
 // (title, secondary line, plain preview, draft mark, receipt, time, badges, type tag), so that
 // painting only reads. A new list is applied as removals, moves, insertions and changes of single
-// rows, never as a reset, so the selection and the scroll position survive every snapshot.
+// rows, never as a reset, so the selection and the scroll position survive every snapshot; only
+// the rows between those that hold the same records at the top and at the bottom are compared.
 // GUI thread only.
 #include "model/Chat.h"
 
@@ -120,6 +121,11 @@ public:
 private:
     using Entrada = EntradaListaChats;
     Entrada entrada(const FilaLista &f) const;
+    // The old rows of the window [a, finViejas) whose keys are not in the new rows' window
+    // [a, finNuevas), ascending; false when the two differ by too many edits to look for them so.
+    // Row `desde` to `hasta` (above it), the rows between one lower.
+    void subir(int desde, int hasta);
+    bool quitadasEnVentana(const QList<FilaLista> &nuevas, int a, int finViejas, int finNuevas, QList<int> &quitadas) const;
     void cambioTodas(const QList<int> &roles);
     Reloj &reloj() const;
     void programarMedianoche();
