@@ -44,6 +44,20 @@ bool tieneNovedadPara(const Tarea &t, const QString &uid)
     return visto == t.vistoPor.constEnd() || *t.ultimaActividadTs > visto.value();
 }
 
+bool mismaFilaTarea(const DatosFilaTarea &a, const DatosFilaTarea &b)
+{
+    if (a == b)
+        return true;
+    if (!a.tarea || !b.tarea || a.miUid != b.miUid || a.seleccionada != b.seleccionada || a.huellaPersonas != b.huellaPersonas
+        || a.huellaTipo != b.huellaTipo || tieneNovedadPara(*a.tarea, a.miUid) != tieneNovedadPara(*b.tarea, b.miUid))
+        return false;
+    Tarea x = *a.tarea;
+    x.vistoPor = b.tarea->vistoPor;
+    x.ultimaActividadTs = b.tarea->ultimaActividadTs;
+    x.ultimaActividadUid = b.tarea->ultimaActividadUid;
+    return x == *b.tarea;
+}
+
 QString ayudaFilaTarea(const Tarea &t)
 {
     QStringList partes{t.titulo};

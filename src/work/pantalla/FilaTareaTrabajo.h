@@ -41,6 +41,10 @@ struct DatosFilaTarea {
             && a.seleccionada == b.seleccionada && a.huellaPersonas == b.huellaPersonas && a.huellaTipo == b.huellaTipo;
     }
 };
+// Whether a row laid out and painted for `a` shows `b` the same: equal but for the task's seen
+// marks and activity stamp, which the row shows only as its novelty dot (the same for both).
+// Opening a task writes the user's seen mark, whose echo is a new version of the selected task.
+bool mismaFilaTarea(const DatosFilaTarea &a, const DatosFilaTarea &b);
 
 // One face of the responsibles on the title line: initials on the colour of the name.
 struct AvatarFilaTarea {

@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
 // One row of the flat list: a section's header, one of its tasks, or its "Ver más" link.
 struct FilaListaTrabajo {
     QString seccion;   // the section's title (header rows) or id (task and link rows)
@@ -199,6 +201,9 @@ private:
         // pixel ratio): a kept row is drawn from it.
         QPixmap imagen;
         quint64 clavePintura = 0;
+        // The selected row's layout and picture from before it was selected, drawn again when it
+        // is deselected unchanged (only the rows in m_conPrevia keep one: two more pictures in all).
+        std::shared_ptr<Guardada> previa;
     };
     void pintarPorAceptar(QPainter &p, const QRectF &rect, int fila, bool sel) const;
     void pintarRevision(QPainter &p, const QRectF &rect, int n, bool encima) const;
@@ -215,6 +220,7 @@ private:
     };
     ListaTareasTrabajo &m_filas;
     mutable QHash<QString, Guardada> m_cache;
+    mutable QStringList m_conPrevia;   // the rows (two at most) keeping their pictures from before their selection
     mutable QHash<QString, Alto> m_altos;
     mutable int m_calculadas = 0;
     mutable int m_pintadas = 0;

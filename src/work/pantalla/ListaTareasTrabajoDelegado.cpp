@@ -28,14 +28,17 @@ DelegadoTareaTrabajo::DelegadoTareaTrabajo(ListaTareasTrabajo &filas, QObject *p
         m_cache.clear();
         m_altos.clear();
         m_recordados.clear();
+        m_conPrevia.clear();
     });
     // A photo that arrives redraws the rows that show it (their kept images go).
     connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &url) {
         const QString foto = url.toString();
         for (Guardada &g : m_cache)
-            for (const AvatarFilaTarea &a : g.d.avatares)
-                if (a.foto == foto)
-                    g.imagen = QPixmap();
+            for (Guardada *e : {&g, g.previa.get()})
+                if (e)
+                    for (const AvatarFilaTarea &a : e->d.avatares)
+                        if (a.foto == foto)
+                            e->imagen = QPixmap();
         // Cards and follow-up rows are painted afresh each time: any photo may be theirs.
         if (auto *vista = qobject_cast<QAbstractItemView *>(this->parent()))
             vista->viewport()->update();
@@ -55,10 +58,32 @@ const DisposicionFilaTarea &DelegadoTareaTrabajo::disposicion(int fila, const QR
     const QString id = datos.tarea ? datos.tarea->id : QString();
     const QDate hoy = HoyTrabajo::compartido().fecha();
     auto it = m_cache.find(id);
-    if (it != m_cache.end() && it->rect == rect && it->dia == hoy && it->datos == datos)
+    if (it != m_cache.end() && it->rect == rect && it->dia == hoy && mismaFilaTarea(it->datos, datos)) {
+        it->datos = std::move(datos);   // compared with the newest version from now on
         return it->d;
+    }
+    // A row deselected as it was before its selection is drawn from what it kept then; a
+    // selection only changes colours, but the layout holds the strip's, so both are kept.
+    if (it != m_cache.end() && it->previa && !datos.seleccionada && it->previa->rect == rect && it->previa->dia == hoy
+        && mismaFilaTarea(it->previa->datos, datos)) {
+        const std::shared_ptr<Guardada> previa = std::move(it->previa);
+        *it = std::move(*previa);
+        it->datos = std::move(datos);
+        return it->d;
+    }
     ++m_calculadas;
     Guardada g;
+    if (it != m_cache.end() && datos.seleccionada && !it->datos.seleccionada && it->datos.tarea && !it->imagen.isNull()) {
+        // The row selected before may be painted after this one (it is further down): two keep
+        // theirs, this one and the last.
+        m_conPrevia.removeAll(id);
+        while (m_conPrevia.size() >= 2)
+            if (const auto otra = m_cache.find(m_conPrevia.takeFirst()); otra != m_cache.end())
+                otra->previa.reset();
+        g.previa = std::make_shared<Guardada>(std::move(*it));
+        g.previa->previa.reset();
+        m_conPrevia.append(id);
+    }
     if (datos.tarea)
         g.d = disponerFilaTarea(datos, rect, QDateTime::currentDateTime());
     g.datos = std::move(datos);
@@ -103,12 +128,12 @@ QSize DelegadoTareaTrabajo::sizeHint(const QStyleOptionViewItem &opcion, const Q
         return {200, kAltoFila};
     const QDate hoy = HoyTrabajo::compartido().fecha();
     Alto &a = m_altos[datos.tarea->id];
-    if (a.ancho != ancho || a.dia != hoy || !(a.datos == datos)) {
+    if (a.ancho != ancho || a.dia != hoy || !mismaFilaTarea(a.datos, datos)) {
         a.alto = int(std::ceil(disponerFilaTarea(datos, QRectF(0, 0, ancho, kAltoFila), QDateTime::currentDateTime()).altoFila));
         a.ancho = ancho;
         a.dia = hoy;
-        a.datos = std::move(datos);
     }
+    a.datos = std::move(datos);
     return {200, a.alto};
 }
 
