@@ -19,6 +19,13 @@
 
 #include <malloc.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 namespace {
 
 constexpr int kMiembros = 1000;
@@ -156,6 +163,59 @@ void BM_UnaFotoNuevaEnLasCincoVistas(benchmark::State &state)
         state.SkipWithError("the views disagree");
 }
 BENCHMARK(BM_UnaFotoNuevaEnLasCincoVistas)->Unit(benchmark::kMillisecond);
+
+// The signed-in member's presence renewed (`online` and `ultVez` stamped by the service, as the
+// session writes it every minute) through the five views of a loaded 1,000-member directory: the
+// time from the write to the service's answer reaching every view, the local echo and the
+// stamped one.
+void BM_PresenciaRenovadaEnLasCincoVistas(benchmark::State &state)
+{
+    db::ServidorMemoria servidor;
+    sembrar(servidor);
+    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
+    DirectorioStore chats(base), trabajo(base);
+    FeedMiembrosStore feed(base);
+    DirectorioEmpresaStore empresa(base);
+    AjustesStore ajustes(base, AjustesCanal{});
+    chats.start(QStringLiteral("E"));
+    trabajo.start(QStringLiteral("E"));
+    feed.start(QStringLiteral("E"));
+    empresa.start(QStringLiteral("E"));
+    ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60'000 && !(trabajo.personas().size() == kMiembros && feed.miembros().size() == kMiembros
+                                     && empresa.miembros().size() == kMiembros && ajustes.hayAdmin().has_value()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    DirectorioMiembros *dir = chats.miembros();
+    if (!dir || t.elapsed() >= 60'000) {
+        state.SkipWithError("the five stores did not load");
+        return;
+    }
+    db::DocumentReference yo = base.document("empresas/E/usuarios/u500");
+    const quint64 primera = dir->revision();
+    for (auto _ : state) {
+        const quint64 antes = dir->revision();
+        // Under `valgrind --tool=callgrind --instr-atstart=no`, the renewals alone are counted.
+        CALLGRIND_START_INSTRUMENTATION;
+        yo.update({{db::FieldPath::field("online"), db::Value(true)},
+                   {db::FieldPath::field("ultVez"), db::FieldValue::serverTimestamp()}});
+        QElapsedTimer espera;
+        espera.start();
+        while ((base.pendingWriteCount() > 0 || dir->revision() < antes + 1) && espera.elapsed() < 10'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        if (espera.elapsed() >= 10'000) {
+            state.SkipWithError("the renewal did not come back");
+            return;
+        }
+    }
+    QCoreApplication::processEvents();
+    state.counters["entregas_por_renovacion"] = double(dir->revision() - primera) / double(state.iterations());
+    if (!chats.presencia().value(QStringLiteral("u500")).online || !empresa.por(QStringLiteral("u500"))->online)
+        state.SkipWithError("the views did not take the presence");
+}
+BENCHMARK(BM_PresenciaRenovadaEnLasCincoVistas)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -265,6 +265,11 @@ void DirectorioEmpresaStore::adoptar()
         aplicar({}, *d.error());
         return;
     }
+    if (d.soloPresenciaDesde(m_revisionVista)) {
+        m_revisionVista = d.revision();
+        tomarPresencia(d);
+        return;
+    }
     // Only the documents the delivery changed are mapped again; the others keep the record held
     // (with the handle of a pointer, already asked for). A delivery missed (the store joined
     // later) maps them all.
@@ -277,6 +282,44 @@ void DirectorioEmpresaStore::adoptar()
         lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos));
     }
     aplicar(std::move(lista), QString());
+}
+
+void DirectorioEmpresaStore::tomarPresencia(const DirectorioMiembros &d)
+{
+    // Nothing else of the records moved: no sort, no index; each named record takes its presence
+    // in place (the active list, when it is the whole list, shares the records again after).
+    const bool compartida = m_activosLista.constData() == m_miembros.constData();
+    if (compartida)
+        m_activosLista = {};
+    bool enLinea = false;
+    for (const QString &id : d.cambiadas()) {
+        const FichaMiembro *f = d.ficha(id);
+        const auto it = m_indice.constFind(id);
+        if (!f || it == m_indice.cend())
+            continue;
+        const MiembroDirectorioEmp nuevo = MiembroDirectorioEmp::mapear(f->id, f->datos);
+        const auto poner = [&](MiembroDirectorioEmp &m) {
+            enLinea = enLinea || m.online != nuevo.online;
+            m.online = nuevo.online;
+            m.ultVez = nuevo.ultVez;
+        };
+        if (m_miembros.at(*it).online != nuevo.online || m_miembros.at(*it).ultVez != nuevo.ultVez)
+            poner(m_miembros[*it]);
+        if (!compartida)
+            for (MiembroDirectorioEmp &m : m_activosLista)
+                if (m.id == id && (m.online != nuevo.online || m.ultVez != nuevo.ultVez)) {
+                    m.online = nuevo.online;
+                    m.ultVez = nuevo.ultVez;
+                }
+    }
+    if (compartida)
+        m_activosLista = m_miembros;
+    // `ultVez` alone is drawn nowhere: the views are told (and the revision they key on raised)
+    // only when someone came online or left.
+    if (enLinea) {
+        ++m_revision;
+        emit cambio();
+    }
 }
 
 int DirectorioEmpresaStore::comparar(const QString &a, const QString &b)

@@ -161,7 +161,9 @@ public:
     QString nombreDe(const QString &uid) const;
     std::optional<MiembroDirectorioEmp> por(const QString &uid) const;
     // Raised by every delivery (also one equal to what was held) and every rebuild of the indexes
-    // (a handle from a pointer): what views derive keys on it.
+    // (a handle from a pointer): what views derive keys on it. A delivery that moved only
+    // presence is taken in place, and raises it (and says cambio) only when someone's `online`
+    // changed: `ultVez`, renewed every minute, is drawn nowhere.
     qint64 revision() const { return m_revision; }
 
     // The signed-in member's own profile fields (phone, bio, the three lists, birthday) into his
@@ -205,6 +207,7 @@ public:
 private:
     void empezar(const QString &empresaId) override;
     void adoptar();
+    void tomarPresencia(const DirectorioMiembros &d);
     void fijarMiembros(QList<MiembroDirectorioEmp> lista);
     void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);
     QCoro::Task<void> leerHandles(QStringList uids);

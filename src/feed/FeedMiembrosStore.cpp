@@ -156,6 +156,20 @@ void FeedMiembrosStore::adoptar()
         aplicarError(*d.error());
         return;
     }
+    // Presence alone (`online`, `ultVez`: no field of the feed's people) leaves the records, their
+    // order and the version as they are; only the day's celebrations are looked at again, as
+    // after any delivery.
+    if (d.soloPresenciaDesde(m_revisionVista)) {
+        m_revisionVista = d.revision();
+        const QList<FeedCelebracion> celebracionesAntes = m_celebraciones;
+        const std::optional<FeedMiembro> empleadoAntes = m_empleado;
+        recalcularFechas();
+        if (m_celebraciones == celebracionesAntes && m_empleado == empleadoAntes)
+            return;
+        ++m_version;
+        emit cambio();
+        return;
+    }
     // Only the documents the delivery changed are mapped again; the others keep the record held
     // (an inactive member's document is read again: it stops at `activo`). A delivery missed (the
     // store joined later) maps them all.

@@ -19,6 +19,35 @@ QHash<const db::Database *, Directorios> &vivos()
     return v;
 }
 
+// The fields of a member document that say only where he is: his session writes them every
+// minute, and most views read none of them.
+bool esDePresencia(const std::string &clave)
+{
+    return clave == "online" || clave == "ultVez";
+}
+
+// Both documents hold the same fields but for presence.
+bool igualSalvoPresencia(const db::Value &a, const db::Value &b)
+{
+    if (!a.isMap() || !b.isMap())
+        return a == b;
+    // Entries are sorted by key: walked side by side, presence skipped on both.
+    const db::MapEntries &x = a.mapValue(), &y = b.mapValue();
+    auto i = x.begin(), j = y.begin();
+    while (true) {
+        while (i != x.end() && esDePresencia(i->first))
+            ++i;
+        while (j != y.end() && esDePresencia(j->first))
+            ++j;
+        if (i == x.end() || j == y.end())
+            return i == x.end() && j == y.end();
+        if (i->first != j->first || !(i->second == j->second))
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
 QString idDe(const db::DocumentSnapshot &d)
 {
     return QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));
@@ -134,11 +163,25 @@ void DirectorioMiembros::escuchar()
 
 void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<QString>> cambiadas)
 {
+    // Presence alone: every document named stays, in its place, with its other fields as held.
+    m_soloPresencia = cambiadas && m_cargado && !m_error && fichas.size() == m_fichas.size();
+    if (m_soloPresencia)
+        for (const QString &id : std::as_const(*cambiadas)) {
+            const auto it = m_indice.constFind(id);
+            if (it == m_indice.cend() || *it >= fichas.size() || fichas[*it].id != id
+                || !igualSalvoPresencia(m_fichas[*it].datos, fichas[*it].datos)) {
+                m_soloPresencia = false;
+                break;
+            }
+        }
     m_fichas = std::move(fichas);
-    m_indice.clear();
-    m_indice.reserve(m_fichas.size());
-    for (qsizetype i = 0; i < m_fichas.size(); ++i)
-        m_indice.insert(m_fichas[i].id, i);
+    // The same documents in the same places keep the index.
+    if (!m_soloPresencia) {
+        m_indice.clear();
+        m_indice.reserve(m_fichas.size());
+        for (qsizetype i = 0; i < m_fichas.size(); ++i)
+            m_indice.insert(m_fichas[i].id, i);
+    }
     m_completa = !cambiadas || !m_cargado;
     if (m_completa) {
         m_cambiadas.clear();
@@ -184,6 +227,7 @@ void DirectorioMiembros::aplicarError(const QString &texto)
     m_indice.clear();
     m_cambiadas.clear();
     m_completa = true;
+    m_soloPresencia = false;
     m_dir = TaDirectorio{};
     m_cargado = true;
     m_error = texto;

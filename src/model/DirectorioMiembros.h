@@ -52,6 +52,11 @@ public:
     // completa() (the first delivery, a failure).
     const QSet<QString> &cambiadas() const { return m_cambiadas; }
     bool completa() const { return m_completa; }
+    // The last delivery changed only presence (`online`, `ultVez`, renewed every minute by each
+    // member's session) of documents that stay: a view that took the delivery before it (its
+    // revision `vista`, one behind) and reads no presence has nothing to do, and one that reads
+    // it maps only cambiadas().
+    bool soloPresenciaDesde(quint64 vista) const { return m_soloPresencia && vista != 0 && vista + 1 == m_revision; }
     // The people and presence of the chats, from the same documents.
     const TaDirectorio &directorio() const { return m_dir; }
     // A first delivery (or failure) came.
@@ -92,6 +97,7 @@ private:
     QHash<QString, qsizetype> m_indice;
     QSet<QString> m_cambiadas;
     bool m_completa = true;
+    bool m_soloPresencia = false;
     TaDirectorio m_dir;
     bool m_cargado = false;
     std::optional<QString> m_error;

@@ -22,6 +22,7 @@ void DirectorioStore::stop()
     ++m_generacion;
     disconnect(m_conexion);
     m_miembros.reset();
+    m_revisionVista = 0;
 }
 
 bool DirectorioStore::escuchando() const
@@ -46,8 +47,26 @@ void DirectorioStore::start(const QString &empresaId)
 
 void DirectorioStore::adoptar()
 {
-    if (m_miembros)
-        aplicar(m_generacion, m_miembros->directorio());
+    if (!m_miembros)
+        return;
+    const DirectorioMiembros &d = *m_miembros;
+    // A member's presence renewed (every minute for each one online): the people stay, and the
+    // presence is told only when an entry it named reads otherwise.
+    if (d.soloPresenciaDesde(m_revisionVista)) {
+        m_revisionVista = d.revision();
+        const QHash<QString, TaPresencia> &nueva = d.directorio().presencia;
+        for (const QString &id : d.cambiadas()) {
+            const auto a = m_dir.presencia.constFind(id), b = nueva.constFind(id);
+            if ((a == m_dir.presencia.cend()) != (b == nueva.cend()) || (b != nueva.cend() && !(*a == *b))) {
+                m_dir.presencia = nueva;
+                emit presenciaCambio();
+                return;
+            }
+        }
+        return;
+    }
+    m_revisionVista = d.revision();
+    aplicar(m_generacion, d.directorio());
 }
 
 void DirectorioStore::aplicar(quint64 generacion, TaDirectorio dir)

@@ -5,7 +5,8 @@
 // active company; the work area keeps its own; both read the same records. GUI thread only.
 //
 // Each start() opens a run with its own generation; what an older run (a company left behind)
-// hands over is dropped. A store joining a directory already loaded takes its records one turn
+// hands over is dropped. A delivery that moved only presence is compared on the documents it
+// named, and the people are left as they are. A store joining a directory already loaded takes its records one turn
 // later; after that every delivery reaches it in the directory's own turn. A failed listener
 // empties the directory; the next start() listens again.
 #include "model/TaDirectorio.h"
@@ -72,6 +73,7 @@ private:
     std::shared_ptr<DirectorioMiembros> m_miembros;
     QMetaObject::Connection m_conexion;
     quint64 m_generacion = 0;
+    quint64 m_revisionVista = 0;   // the directory's delivery last taken
     QString m_empresaId;
     TaDirectorio m_dir;
 };

@@ -201,6 +201,7 @@ void AjustesStore::stop()
     m_empresaListener.remove();
     disconnect(m_conexionDirectorio);
     m_directorio.reset();
+    m_revisionAdmins = 0;
     m_catalogosListener.remove();
     poner(m_corriendo, false);
 }
@@ -215,6 +216,11 @@ void AjustesStore::adoptarAdministradores()
 {
     if (!m_directorio || m_directorio->error())
         return;   // a failed listen changes nothing of what was known
+    // A member's presence renewed names no administrator anew.
+    const bool soloPresencia = m_directorio->soloPresenciaDesde(m_revisionAdmins);
+    m_revisionAdmins = m_directorio->revision();
+    if (soloPresencia)
+        return;
     QList<AjustesAdministrador> admins;
     for (const FichaMiembro &f : m_directorio->fichas())
         if (texto(campo(f.datos, "rol")) == QStringLiteral("admin") && booleano(campo(f.datos, "activo")) != std::optional<bool>(false))

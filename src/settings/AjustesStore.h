@@ -150,6 +150,7 @@ private:
     QList<AjustesAdministrador> m_administradores;
     std::shared_ptr<DirectorioMiembros> m_directorio;
     QMetaObject::Connection m_conexionDirectorio;
+    quint64 m_revisionAdmins = 0;   // the directory's delivery the administrators were read from
     bool m_cargando = true;
     bool m_guardando = false;
     std::optional<QString> m_aviso;

@@ -151,3 +151,73 @@ TEST_F(DirectorioMiembrosPrueba, UnaFichaQueSeVaYOtraQueLlega)
     EXPECT_TRUE(chats.presencia().value("dora").online);
     EXPECT_EQ(chats.nombre(ana, {}), QStringLiteral("Ana")) << "the others kept";
 }
+
+// What a delivery moved decides what the views redo: only `online` and `ultVez` of documents that
+// stay lets a view that took the delivery before skip what reads no presence; anything else, or a
+// view a delivery behind, goes the whole way. The index keeps pointing at each document.
+TEST_F(DirectorioMiembrosPrueba, SoloPresenciaCuandoNadaMasSeMovio)
+{
+    DirectorioStore chats(*e.db);
+    chats.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2; }));
+    DirectorioMiembros *dir = chats.miembros();
+    ASSERT_TRUE(dir);
+    const QList<FichaMiembro> base = dir->fichas();
+    const auto con = [&](const QString &id, std::vector<std::pair<std::string, Value>> campos) {
+        QList<FichaMiembro> l = base;
+        for (FichaMiembro &f : l)
+            if (f.id == id) {
+                db::MapEntries m = f.datos.mapValue();
+                for (auto &[k, v] : campos) {
+                    std::erase_if(m, [&](const auto &par) { return par.first == k; });
+                    m.emplace_back(k, v);
+                }
+                f.datos = Value(std::move(m));
+            }
+        return l;
+    };
+    QList<FichaMiembro> sinBeto = base, conCarla = base, cambiada = base;
+    sinBeto.removeIf([&](const FichaMiembro &f) { return f.id == beto; });
+    conCarla.append({QStringLiteral("zz-carla"), Value::map({{"nombre", "Carla"}})});
+    for (FichaMiembro &f : cambiada)
+        if (f.id == beto)
+            f = {QStringLiteral("zz-carla"), Value::map({{"nombre", "Carla"}})};
+    const Value hora(db::Timestamp{1'767'000'000, 0});
+    struct Caso {
+        const char *nombre;
+        QList<FichaMiembro> fichas;
+        QSet<QString> cambiadas;
+        bool soloPresencia;
+    };
+    const Caso casos[] = {
+        {"en línea", con(ana, {{"online", Value(true)}}), {ana}, true},
+        {"visto", con(ana, {{"ultVez", hora}}), {ana}, true},
+        {"los dos, de los dos", con(ana, {{"online", Value(true)}, {"ultVez", hora}}), {ana, beto}, true},
+        {"nada nombrado", base, {}, true},
+        {"nombre", con(ana, {{"nombre", Value("Ana María")}}), {ana}, false},
+        {"nombre y en línea", con(ana, {{"nombre", Value("Ana María")}, {"online", Value(true)}}), {ana}, false},
+        {"un campo nuevo", con(beto, {{"puesto", Value("Cajero")}}), {beto}, false},
+        {"se va", sinBeto, {beto}, false},
+        {"llega", conCarla, {QStringLiteral("zz-carla")}, false},
+        {"se va y llega otra", cambiada, {beto, QStringLiteral("zz-carla")}, false},
+    };
+    for (const Caso &c : casos) {
+        dir->aplicar(base, std::nullopt);
+        const quint64 vista = dir->revision();
+        dir->aplicar(c.fichas, c.cambiadas);
+        EXPECT_EQ(dir->soloPresenciaDesde(vista), c.soloPresencia) << c.nombre;
+        EXPECT_FALSE(dir->soloPresenciaDesde(vista - 1)) << c.nombre << ": a delivery missed";
+        EXPECT_FALSE(dir->soloPresenciaDesde(0)) << c.nombre << ": nothing taken yet";
+        ASSERT_EQ(dir->fichas().size(), c.fichas.size()) << c.nombre;
+        for (const FichaMiembro &f : c.fichas) {
+            ASSERT_TRUE(dir->ficha(f.id)) << c.nombre << " " << f.id.toStdString();
+            EXPECT_EQ(dir->ficha(f.id)->datos, f.datos) << c.nombre << " " << f.id.toStdString();
+        }
+        // The chats' presence follows either way.
+        bool enLinea = false;
+        for (const FichaMiembro &f : c.fichas)
+            if (const Value *v = f.id == ana ? f.datos.get("online") : nullptr)
+                enLinea = *v == Value(true);
+        EXPECT_EQ(chats.presencia().value(ana).online, enLinea) << c.nombre;
+    }
+}

@@ -1,0 +1,103 @@
+// A colleague's presence, as his own session writes it (online on start, the minute's renewal,
+// offline on stop), in the company directory of a member on another client of one real embedded
+// service: with the "En línea" filter his row is there while he is online and gone once he
+// leaves; the renewal, which changes nothing drawn there, does not refresh the screen.
+#include "company/DirectorioEmpresaStore.h"
+#include "company/ModeloMiEmpresa.h"
+#include "company/vistas/EmpDetalle.h"
+#include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "model/PresenciaPropia.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using db::Value;
+
+namespace {
+
+struct PresenciaEnDirectorio : ::testing::Test {
+    EntornoServicio e;
+    OtraSesion otra{e.integrado};
+    QString ana, beto;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.test");
+        beto = otra.entrar("beto@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_FALSE(beto.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})));
+        ASSERT_TRUE(e.escribir(ruta(ana), Value::map({{"nombre", "Ana Ruiz"}, {"rol", "member"}, {"online", true}})));
+        ASSERT_TRUE(e.escribir(ruta(beto), Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}})));
+    }
+    static std::string ruta(const QString &uid) { return "empresas/e1/usuarios/" + uid.toStdString(); }
+};
+
+// The names of the members the list shows.
+QStringList nombresEnLista(QListView *lista)
+{
+    QStringList r;
+    for (int i = 0; i < lista->model()->rowCount(); ++i)
+        if (const QString t = lista->model()->index(i, 0).data(Qt::DisplayRole).toString(); !t.isEmpty())
+            r << t;
+    return r;
+}
+
+} // namespace
+
+TEST_F(PresenciaEnDirectorio, ElFiltroEnLineaSigueLaPresenciaYLaRenovacionNoRefresca)
+{
+    ModeloMiEmpresa modelo(*e.db);
+    EmpDetalle router(modelo);
+    router.resize(1000, 640);
+    router.show();
+    modelo.iniciar("e1", ana, "Ana");
+    ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 2; }));
+    modelo.setSeccion(SeccionEmpresa::directorio);
+    auto *dir = qobject_cast<EmpDirectorioVista *>(router.modulo());
+    ASSERT_TRUE(dir);
+    dir->fijarRapido(OrdenesEmp::FiltroRapidoDir::enLinea);
+    auto *lista = dir->findChild<QListView *>(QStringLiteral("emp.dir.lista"));
+    ASSERT_TRUE(lista);
+    girar(50);
+
+    PresenciaPropia presencia(*otra.db);
+    const auto renovar = [&] {
+        otra.db->document(ruta(beto)).update({{db::FieldPath::field("online"), Value(true)},
+                                              {db::FieldPath::field("ultVez"), db::FieldValue::serverTimestamp()}});
+    };
+    struct Caso {
+        const char *nombre;
+        std::function<void()> escribir;
+        bool betoEnLista;
+        bool refresca;
+    };
+    const Caso casos[] = {
+        {"entra", [&] { presencia.start("e1", beto); }, true, true},
+        {"renueva", renovar, true, false},
+        {"sale", [&] { presencia.stop(); }, false, true},
+    };
+    for (const Caso &c : casos) {
+        QSignalSpy cambios(&modelo.directorio(), &DirectorioEmpresaStore::cambio);
+        const std::optional<QDateTime> antes = modelo.directorio().por(beto)->ultVez;
+        c.escribir();
+        // Beto's write stamped and its echo taken on Ana's client.
+        ASSERT_TRUE(esperarQue([&] {
+            return otra.db->pendingWriteCount() == 0 && modelo.directorio().por(beto)->ultVez
+                && modelo.directorio().por(beto)->ultVez != antes;
+        })) << c.nombre;
+        girar(100);
+        EXPECT_EQ(nombresEnLista(lista).join(',').contains(QStringLiteral("Beto Gil")), c.betoEnLista)
+            << c.nombre << ": " << nombresEnLista(lista).join(',').toStdString();
+        EXPECT_TRUE(nombresEnLista(lista).join(',').contains(QStringLiteral("Ana Ruiz"))) << c.nombre;
+        EXPECT_EQ(modelo.directorio().por(beto)->online, c.betoEnLista) << c.nombre;
+        EXPECT_EQ(cambios.count() > 0, c.refresca) << c.nombre;
+    }
+}
