@@ -93,6 +93,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TaMedidorCuadros> cuadros = TaMedidorCuadros::desdeEntorno();   // scripts/medir-cuadros
     ventana.show();
     const int r = app.exec();
+    TandeloApp::despedirseAlSalir();
     // The web geocoder and its network go while the application still exists, not among the
     // statics after main.
     MapaDireccionEmp::usarAjustes(TaAjustesMapas::apagados());

@@ -3,6 +3,8 @@
 
 #include "settings/AjustesAparienciaPane.h"
 
+#include "model/PresenciaPropia.h"
+
 #include "platform/base/Registro.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaEstiloApp.h"
@@ -11,11 +13,14 @@
 #include <QUrl>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSocketNotifier>
 #include <QTranslator>
+
+#include <QCoroTask>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -144,6 +149,14 @@ void configurar(QApplication &app)
     if (fuente.pointSizeF() <= 0 || fuente.pointSizeF() > 11)
         fuente.setPointSizeF(10);
     QApplication::setFont(fuente);
+}
+
+void despedirseAlSalir(std::chrono::milliseconds plazo)
+{
+    QElapsedTimer reloj;
+    reloj.start();
+    QCoro::waitFor(PresenciaPropia::despedirTodas(plazo));
+    qCInfo(lcApp) << "despedida de la presencia al salir en" << reloj.elapsed() << "ms";
 }
 
 } // namespace TandeloApp

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 class QApplication;
@@ -38,5 +39,10 @@ std::optional<QString> servicioDeArgumentos(const QStringList &argumentos);
 // to start; the menu's "Buscar actualizaciones…" calls buscarActualizaciones(), which says so
 // in the log and returns false.
 bool buscarActualizaciones();
+
+// At quitting, once the event loop has ended and before the window goes: the signed-in sessions'
+// presence says offline, so colleagues do not see this member "En línea" after he left. Waits for
+// the service to take it, at most `plazo` (a service away or slow does not hold the quit longer).
+void despedirseAlSalir(std::chrono::milliseconds plazo = std::chrono::milliseconds(500));
 
 } // namespace TandeloApp
