@@ -66,6 +66,18 @@ TEST_F(PresenciaEnLasVistas, SoloQuienDibujaLaPresenciaLaTomaYNadieMasRehace)
         return chats.personas().size() == 2 && feed.miembros().size() == 2 && empresa.miembros().size() == 2
             && ajustes.hayAdmin().has_value();
     }));
+    {
+        // Every store's first answers in: one that comes late (under load) would be counted as
+        // the first case's.
+        QSignalSpy a(&chats, &DirectorioStore::personasCambio), b(&chats, &DirectorioStore::presenciaCambio),
+            c(&empresa, &DirectorioEmpresaStore::cambio), d(&ajustes, &AjustesStore::cambio);
+        const auto todas = [&] { return a.count() + b.count() + c.count() + d.count(); };
+        int antes = -1;
+        for (int i = 0; i < 40 && todas() != antes; ++i) {
+            antes = todas();
+            QTest::qWait(150);
+        }
+    }
     PresenciaPropia presencia(*e.db);
     const std::string rutaAna = "empresas/e1/usuarios/" + ana.toStdString();
 

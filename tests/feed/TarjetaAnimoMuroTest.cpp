@@ -90,10 +90,13 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
             return b.pantalla->lista()->visualRect(b.pantalla->filas()->index(b.pantalla->filas()->filaDe(QLatin1String(id))));
         };
         ASSERT_GE(b.pantalla->filas()->filaDe(QStringLiteral("#vacio")), 0);
-        EXPECT_EQ(filaRect("#vacio").top(), filaRect("#animo").bottom() + 1);
+        // (The list lays its rows out again a turn after it is told; under load that can be later.)
+        EXPECT_TRUE(esperarQue([&] { return filaRect("#vacio").top() == filaRect("#animo").bottom() + 1; }))
+            << filaRect("#vacio").top() << " " << filaRect("#animo").bottom();
         const QWidget *vacio = b.pantalla->findChild<QWidget *>(QStringLiteral("vacioMuro"));
         ASSERT_TRUE(vacio);
-        EXPECT_EQ(vacio->geometry(), filaRect("#vacio"));
+        // The row widgets follow their rows a turn later (the wall's placing timer).
+        EXPECT_TRUE(esperarQue([&] { return vacio->geometry() == filaRect("#vacio"); }));
         EXPECT_GE(vacio->y(), tb->geometry().bottom() + 1);
     }
 
