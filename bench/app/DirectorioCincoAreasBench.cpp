@@ -118,32 +118,46 @@ void BM_DirectorioCincoAreas1000(benchmark::State &state)
 }
 BENCHMARK(BM_DirectorioCincoAreas1000)->Unit(benchmark::kMillisecond)->Iterations(5)->DenseRange(1, 5);
 
+// The five views of a seeded 1,000-member directory, each following it.
+struct CincoVistas {
+    db::ServidorMemoria servidor;
+    // The server seeded before the client opens on it.
+    db::Database base{(sembrar(servidor), std::make_unique<db::TransporteMemoria>(servidor))};
+    DirectorioStore chats{base}, trabajo{base};
+    FeedMiembrosStore feed{base};
+    DirectorioEmpresaStore empresa{base};
+    AjustesStore ajustes{base, AjustesCanal{}};
+
+    // Starts them and waits (a minute at most) until each holds the whole directory.
+    bool cargar()
+    {
+        chats.start(QStringLiteral("E"));
+        trabajo.start(QStringLiteral("E"));
+        feed.start(QStringLiteral("E"));
+        empresa.start(QStringLiteral("E"));
+        ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60'000 && !(trabajo.personas().size() == kMiembros && feed.miembros().size() == kMiembros
+                                         && empresa.miembros().size() == kMiembros && ajustes.hayAdmin().has_value()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return chats.miembros() && t.elapsed() < 60'000;
+    }
+};
+
 // One member's new photo, as the listener hands it over, through the five views of a loaded
 // 1,000-member directory: the time from the directory's delivery to the last view done.
 void BM_UnaFotoNuevaEnLasCincoVistas(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    sembrar(servidor);
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    DirectorioStore chats(base), trabajo(base);
-    FeedMiembrosStore feed(base);
-    DirectorioEmpresaStore empresa(base);
-    AjustesStore ajustes(base, AjustesCanal{});
-    chats.start(QStringLiteral("E"));
-    trabajo.start(QStringLiteral("E"));
-    feed.start(QStringLiteral("E"));
-    empresa.start(QStringLiteral("E"));
-    ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60'000 && !(trabajo.personas().size() == kMiembros && feed.miembros().size() == kMiembros
-                                     && empresa.miembros().size() == kMiembros && ajustes.hayAdmin().has_value()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    DirectorioMiembros *dir = chats.miembros();
-    if (!dir || t.elapsed() >= 60'000) {
+    CincoVistas v;
+    if (!v.cargar()) {
         state.SkipWithError("the five stores did not load");
         return;
     }
+    DirectorioStore &chats = v.chats, &trabajo = v.trabajo;
+    FeedMiembrosStore &feed = v.feed;
+    DirectorioEmpresaStore &empresa = v.empresa;
+    DirectorioMiembros *dir = chats.miembros();
     const QString uid = QStringLiteral("u500");
     int vuelta = 0;
     for (auto _ : state) {
@@ -170,28 +184,15 @@ BENCHMARK(BM_UnaFotoNuevaEnLasCincoVistas)->Unit(benchmark::kMillisecond);
 // stamped one.
 void BM_PresenciaRenovadaEnLasCincoVistas(benchmark::State &state)
 {
-    db::ServidorMemoria servidor;
-    sembrar(servidor);
-    db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    DirectorioStore chats(base), trabajo(base);
-    FeedMiembrosStore feed(base);
-    DirectorioEmpresaStore empresa(base);
-    AjustesStore ajustes(base, AjustesCanal{});
-    chats.start(QStringLiteral("E"));
-    trabajo.start(QStringLiteral("E"));
-    feed.start(QStringLiteral("E"));
-    empresa.start(QStringLiteral("E"));
-    ajustes.start(QStringLiteral("E"), QStringLiteral("u1"));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 60'000 && !(trabajo.personas().size() == kMiembros && feed.miembros().size() == kMiembros
-                                     && empresa.miembros().size() == kMiembros && ajustes.hayAdmin().has_value()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    DirectorioMiembros *dir = chats.miembros();
-    if (!dir || t.elapsed() >= 60'000) {
+    CincoVistas v;
+    if (!v.cargar()) {
         state.SkipWithError("the five stores did not load");
         return;
     }
+    db::Database &base = v.base;
+    DirectorioStore &chats = v.chats;
+    DirectorioEmpresaStore &empresa = v.empresa;
+    DirectorioMiembros *dir = chats.miembros();
     db::DocumentReference yo = base.document("empresas/E/usuarios/u500");
     const quint64 primera = dir->revision();
     for (auto _ : state) {
