@@ -3,6 +3,7 @@
 #include "model/DirectorioStore.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaFranjas.h"
 #include "theme/TaMarcaEmpresa.h"
 
 #include <QAbstractScrollArea>
@@ -266,39 +267,48 @@ void taPintarFondoChat(QPainter &p, const QRectF &area, const TaFondoPreset &pre
     const ColoresFondoChat c = taColoresFondoChat(preset, oscuro);
     p.save();
     p.setClipRect(area, Qt::IntersectClip);
+    // Every fill below covers the whole area, at every frame of the conversation: in bands, so
+    // the raster engine fills them on this thread (theme/TaFranjas.h). The doodles are thin
+    // strokes and go once.
+    const auto enFranjas = [&](auto &&pintar) { taPintarEnFranjas(p, area, pintar); };
     if (preset.id == QLatin1String("foto")) {
         if (preset.grad && preset.grad->size() >= 2) {
             QLinearGradient g(area.topLeft(), area.bottomRight());
             const QList<quint32> &colores = *preset.grad;
             for (int i = 0; i < colores.size(); ++i)
                 g.setColorAt(double(i) / (colores.size() - 1), taQColor(colores[i]));
-            p.fillRect(area, g);
+            enFranjas([&] { p.fillRect(area, g); });
         } else if (preset.solido) {
-            p.fillRect(area, taQColor(*preset.solido));
+            enFranjas([&] { p.fillRect(area, taQColor(*preset.solido)); });
         } else {
-            p.fillRect(area, TaColor::fondoChat().resolver(oscuro));
+            enFranjas([&] { p.fillRect(area, TaColor::fondoChat().resolver(oscuro)); });
         }
         if (fotoUsable(foto)) {
             // Fill: the photo covers the area, centred, cropped on the long side.
             const QSizeF tam = QSizeF(foto->size()).scaled(area.size(), Qt::KeepAspectRatioByExpanding);
             const QRectF destino(area.center() - QPointF(tam.width() / 2, tam.height() / 2), tam);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(destino, *foto);
-            p.fillRect(area, QColor(0, 0, 0, int(std::round(255 * (oscuro ? 0.42 : 0.30)))));
+            enFranjas([&] {
+                p.drawImage(destino, *foto);
+                p.fillRect(area, QColor(0, 0, 0, int(std::round(255 * (oscuro ? 0.42 : 0.30)))));
+            });
         } else {
             if (!preset.grad && !preset.solido) {
                 const QPointF centro(area.left() + 0.65 * area.width(), area.top() + 0.15 * area.height());
                 QRadialGradient g(centro, 1.35 * std::max(area.width(), area.height()));
                 g.setColorAt(0, c.glow);
                 g.setColorAt(1, conOpacidad(c.glow, 0));
-                p.fillRect(area, g);
+                enFranjas([&] { p.fillRect(area, g); });
             }
             taPintarDoodles(p, area, c.doodle, 30.4);
         }
     } else {
-        p.fillRect(area, c.papel);
         const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        p.drawTiledPixmap(area, teselaTenida(c.trazoArte, dpr));
+        const QPixmap &tesela = teselaTenida(c.trazoArte, dpr);
+        enFranjas([&] {
+            p.fillRect(area, c.papel);
+            p.drawTiledPixmap(area, tesela);
+        });
     }
     p.restore();
 }

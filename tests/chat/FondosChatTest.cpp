@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
+#include <QPicture>
 #include <QPushButton>
 #include <QTest>
 
@@ -176,6 +177,66 @@ TEST(FondosChat, FotoSinFotoDibujaLosDoodles)
     const QColor c = img.pixelColor(120, 100);
     EXPECT_NEAR(c.red(), qRound(255 * 0.70), 2);
     EXPECT_EQ(c.green(), 0);
+}
+
+// A background as tall as a conversation is painted in bands (so its fills stay on the GUI
+// thread) with the very pixels of painting it once: the reference is the same call recorded in a
+// picture, which paints once, replayed. Every kind of preset, light and dark, one and two pixels a
+// point, inside a window's offset. (A recorded picture has one pixel a point, so a patterned
+// preset records its tile at that ratio: those are compared at one; tests/theme/TaFranjasTest.cpp
+// has a tiled picture at two.)
+TEST(FondosChat, UnFondoAltoSePintaComoDeUnaVez)
+{
+    QImage roja(50, 80, QImage::Format_ARGB32);
+    roja.fill(QColor(200, 30, 40));
+    const TaFondoPreset foto{QStringLiteral("foto"), QStringLiteral("Foto"), {}, {}, {}, false};
+    TaFondoPreset degradado = foto;
+    degradado.grad = QList<quint32>{0xFF2E86DE, 0xFF9B59B6, 0xFFF39C12};
+    TaFondoPreset solido = foto;
+    solido.solido = 0xFF16A085;
+    struct Caso {
+        const char *nombre;
+        TaFondoPreset preset;
+        const QImage *foto;
+        bool conTesela = false;
+    };
+    const std::vector<Caso> casos = {{"tandelo", taFondoPor(std::nullopt), nullptr, true},
+                                     {"durazno", presetCasa(QStringLiteral("durazno")), nullptr, true},
+                                     {"fotoSinFoto", foto, nullptr},
+                                     {"fotoDegradado", degradado, nullptr},
+                                     {"fotoSolido", solido, nullptr},
+                                     {"fotoConFoto", foto, &roja}};
+    const QRectF area(0, 0, 420, 690);
+    for (const qreal dpr : {1.0, 2.0})
+        for (const bool oscuro : {false, true})
+            for (const Caso &caso : casos) {
+                if (caso.conTesela && dpr != 1)
+                    continue;
+                const auto lienzo = [&] {
+                    QImage img(QSize(440, 720) * dpr, QImage::Format_ARGB32_Premultiplied);
+                    img.setDevicePixelRatio(dpr);
+                    img.fill(Qt::white);
+                    return img;
+                };
+                QImage enFranjas = lienzo();
+                {
+                    QPainter p(&enFranjas);
+                    p.translate(11, 17);
+                    taPintarFondoChat(p, area, caso.preset, oscuro, caso.foto);
+                }
+                QPicture grabado;
+                {
+                    QPainter p(&grabado);
+                    taPintarFondoChat(p, area, caso.preset, oscuro, caso.foto);
+                }
+                QImage deUnaVez = lienzo();
+                {
+                    QPainter p(&deUnaVez);
+                    p.translate(11, 17);
+                    grabado.play(&p);
+                }
+                EXPECT_EQ(enFranjas, deUnaVez) << caso.nombre << " oscuro " << oscuro << " dpr " << dpr;
+            }
 }
 
 TEST_F(EntornoVista, ElFondoElegidoSeVeDetrasDeLosMensajesYSeGuardaDesdeElMenu)
