@@ -286,3 +286,45 @@ TEST_P(PresenciaAlCerrar, OtroMiembroNoPuedeFingirla)
     EXPECT_TRUE(despues.online);
     EXPECT_EQ(despues.actualizado, antes.actualizado);
 }
+
+// Two instances on one shared store: his old channel on one, a newer session of his on the other
+// (a reconnect that the balancer sent elsewhere, or a second device). The first instance's goodbye
+// finds a newer presence than its channel stamped and leaves it; the other's last channel takes
+// him offline when it goes.
+namespace {
+// A SQLite file serves one instance: only the shared store has two.
+class PresenciaEntreInstancias : public PresenciaAlCerrar {};
+INSTANTIATE_TEST_SUITE_P(Depositos, PresenciaEntreInstancias, ::testing::Values(TipoDeposito::Postgres), nombreDeposito);
+} // namespace
+
+TEST_P(PresenciaEntreInstancias, UnaPresenciaMasNuevaEnLaOtraNoSeSobrescribe)
+{
+    ASSERT_TRUE(ent->base);
+    QTemporaryDir carpeta;
+    service::OpcionesServicio o;
+    o.carpetaDatos = carpeta.path();
+    o.escucharRed = true;
+    o.almacen = QString::fromStdString(ent->base->conexion());
+    o.archivoClaves = QString::fromStdString(ent->base->archivoClaves());
+    service::Servicio otra(o);
+    QString error;
+    ASSERT_TRUE(otra.iniciar(&error)) << error.toStdString();
+    otra.ponerVerificador(verificadorDePrueba);
+
+    std::unique_ptr<Canal> aqui = canalDe("ana");
+    ASSERT_TRUE(escribirPresencia(*aqui, "e1", "ana", true).contains("version"));
+    auto alla = std::make_unique<Canal>(otra.url());
+    autenticar(*alla, "ana");
+    ASSERT_TRUE(escribirPresencia(*alla, "e1", "ana", true).contains("version"));
+    const Presencia nueva = presencia("e1", "ana");
+
+    aqui->socket()->abort();
+    ASSERT_TRUE(esperarQue([&] { return canales("ana") == 0; }));
+    dejarPasar();
+    const Presencia tras = presencia("e1", "ana");
+    EXPECT_TRUE(tras.online);
+    EXPECT_EQ(tras.actualizado, nueva.actualizado);
+
+    alla->socket()->abort();
+    EXPECT_TRUE(esperarQue([&] { return !presencia("e1", "ana").online; }));
+}
