@@ -58,7 +58,7 @@ constexpr CampoTextoEmp<MiembroDirectorioEmp> kTextosMiembro[] = {
 
 } // namespace
 
-MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::Value &d)
+MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::Value &d, const QDateTime &ahora)
 {
     MiembroDirectorioEmp m;
     m.id = id;
@@ -70,7 +70,7 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.reportaATambien = listaTextos(d.get(std::string_view("reportaATambien"))).value_or(QStringList());
     m.rol = texto(d.get(std::string_view("rol"))).value_or(QStringLiteral("member"));
     m.activo = booleano(d.get(std::string_view("activo"))).value_or(true);
-    m.online = booleano(d.get(std::string_view("online"))).value_or(false);
+    m.online = booleano(d.get(std::string_view("online"))).value_or(false);   // read with ultVez below
     m.habilidades = listaTextos(d.get(std::string_view("habilidades"))).value_or(QStringList());
     m.certificaciones = listaTextos(d.get(std::string_view("certificaciones"))).value_or(QStringList());
     m.logros = listaTextos(d.get(std::string_view("logros"))).value_or(QStringList());
@@ -85,6 +85,7 @@ MiembroDirectorioEmp MiembroDirectorioEmp::mapear(const QString &id, const db::V
     m.ingreso = sello("ingreso");
     m.estadoHasta = sello("estadoHasta");
     m.ultVez = sello("ultVez");
+    m.online = TaPresencia::enLinea(m.online, m.ultVez, ahora);
     m.colorInt = enteroExacto(d.get(std::string_view("color")));
     m.turnoId = TaIdentidad::sinBlancosDeBorde(t(d, "turnoId"));
     m.jornada = TaJornadaPersona::deFicha(d);
@@ -279,7 +280,7 @@ void DirectorioEmpresaStore::adoptar()
     lista.reserve(d.fichas().size());
     for (const FichaMiembro &f : d.fichas()) {
         const auto viejo = todo || d.cambiadas().contains(f.id) ? m_indice.cend() : m_indice.constFind(f.id);
-        lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos));
+        lista.append(viejo != m_indice.cend() ? m_miembros.at(*viejo) : MiembroDirectorioEmp::mapear(f.id, f.datos, d.ahora()));
     }
     aplicar(std::move(lista), QString());
 }
@@ -297,7 +298,7 @@ void DirectorioEmpresaStore::tomarPresencia(const DirectorioMiembros &d)
         const auto it = m_indice.constFind(id);
         if (!f || it == m_indice.cend())
             continue;
-        const MiembroDirectorioEmp nuevo = MiembroDirectorioEmp::mapear(f->id, f->datos);
+        const MiembroDirectorioEmp nuevo = MiembroDirectorioEmp::mapear(f->id, f->datos, d.ahora());
         const auto poner = [&](MiembroDirectorioEmp &m) {
             enLinea = enLinea || m.online != nuevo.online;
             m.online = nuevo.online;

@@ -20,6 +20,7 @@
 
 #include "gate/AjustesEstado.h"
 #include "gate/TaJornada.h"
+#include "platform/base/Reloj.h"
 
 namespace db {
 class Database;
@@ -65,7 +66,10 @@ struct MiembroDirectorioEmp {
     std::optional<TaJornadaPersona> jornada;
 
     friend bool operator==(const MiembroDirectorioEmp &, const MiembroDirectorioEmp &) = default;
-    static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos);
+    // `online` as it reads at `ahora` (TaPresencia: a stale one reads offline); the directory's
+    // views read it at the moment of the delivery (DirectorioMiembros::ahora()).
+    static MiembroDirectorioEmp mapear(const QString &id, const db::Value &datos,
+                                       const QDateTime &ahora = Reloj::sistema().ahora());
     // The name, else "@" and the handle, else "Sin nombre".
     QString nombreVisible() const;
     // `puesto` and `area`, those not empty, joined by " · ".

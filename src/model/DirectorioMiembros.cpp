@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -55,7 +57,7 @@ QString idDe(const db::DocumentSnapshot &d)
 
 } // namespace
 
-std::shared_ptr<DirectorioMiembros> DirectorioMiembros::de(db::Database &db, const QString &empresaId)
+std::shared_ptr<DirectorioMiembros> DirectorioMiembros::de(db::Database &db, const QString &empresaId, Reloj &reloj)
 {
     if (empresaId.isEmpty() || !db::Path::isValidId(empresaId.toStdString()))
         return nullptr;
@@ -67,8 +69,9 @@ std::shared_ptr<DirectorioMiembros> DirectorioMiembros::de(db::Database &db, con
         return hay;
     // The last holder lets go: the listener goes now, the object once the event loop is back (it
     // may be the one emitting).
-    std::shared_ptr<DirectorioMiembros> nuevo(new DirectorioMiembros(db, empresaId), [](DirectorioMiembros *d) {
+    std::shared_ptr<DirectorioMiembros> nuevo(new DirectorioMiembros(db, empresaId, reloj), [](DirectorioMiembros *d) {
         ++d->m_generacion;
+        ++d->m_generacionCaducidad;
         d->m_listener.remove();
         if (auto it = vivos().find(&d->m_db); it != vivos().end())
             if (const auto h = it->find(d->m_empresaId); h != it->end() && h->expired())
@@ -80,7 +83,10 @@ std::shared_ptr<DirectorioMiembros> DirectorioMiembros::de(db::Database &db, con
     return nuevo;
 }
 
-DirectorioMiembros::DirectorioMiembros(db::Database &db, QString empresaId) : m_db(db), m_empresaId(std::move(empresaId)) {}
+DirectorioMiembros::DirectorioMiembros(db::Database &db, QString empresaId, Reloj &reloj)
+    : m_db(db), m_empresaId(std::move(empresaId)), m_reloj(reloj)
+{
+}
 
 DirectorioMiembros::~DirectorioMiembros()
 {
@@ -183,6 +189,7 @@ void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<
             m_indice.insert(m_fichas[i].id, i);
     }
     m_completa = !cambiadas || !m_cargado;
+    m_ahora = m_reloj.ahora();
     if (m_completa) {
         m_cambiadas.clear();
         QList<std::pair<QString, db::Value>> docs;
@@ -191,7 +198,7 @@ void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<
             m_cambiadas.insert(f.id);
             docs.append({f.id, f.datos});
         }
-        m_dir = TaDirectorio::mapear(docs);
+        m_dir = TaDirectorio::mapear(docs, m_ahora);
     } else {
         m_cambiadas = std::move(*cambiadas);
         // Only what changed is mapped, and a map is touched only where its entry differs: the
@@ -208,13 +215,86 @@ void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<
             const Persona p = Persona::mapear(id, f->datos);
             if (const auto it = m_dir.personas.constFind(id); it == m_dir.personas.cend() || !(*it == p))
                 m_dir.personas.insert(id, p);
-            const TaPresencia pr = TaPresencia::mapear(f->datos);
+            const TaPresencia pr = TaPresencia::mapear(f->datos, m_ahora);
             if (const auto it = m_dir.presencia.constFind(id); it == m_dir.presencia.cend() || !(*it == pr))
                 m_dir.presencia.insert(id, pr);
         }
+        // A wake-up due and not yet run: every presence is read at this same moment, and those
+        // gone stale travel with the delivery (a presence change of documents that stay).
+        if (m_caducaEn && *m_caducaEn <= m_ahora) {
+            m_cambiadas.unite(releerPresencia());
+            m_caducaEn.reset();
+            programarCaducidad(true);
+        } else {
+            programarCaducidad(false, m_cambiadas);
+        }
     }
+    if (m_completa)
+        programarCaducidad(true);
     m_cargado = true;
     m_error.reset();
+    ++m_revision;
+    emit cambio();
+}
+
+QSet<QString> DirectorioMiembros::releerPresencia()
+{
+    QSet<QString> cambiadas;
+    for (const FichaMiembro &f : std::as_const(m_fichas)) {
+        const TaPresencia pr = TaPresencia::mapear(f.datos, m_ahora);
+        if (const auto it = m_dir.presencia.constFind(f.id); it != m_dir.presencia.cend() && !(*it == pr)) {
+            m_dir.presencia.insert(f.id, pr);
+            cambiadas.insert(f.id);
+        }
+    }
+    return cambiadas;
+}
+
+void DirectorioMiembros::programarCaducidad(bool todas, const QSet<QString> &ids)
+{
+    if (todas)
+        m_caducaEn.reset();
+    std::optional<QDateTime> antes = m_caducaEn;
+    const auto mirar = [&](const TaPresencia &p) {
+        if (!p.online)
+            return;
+        const std::optional<QDateTime> fin = TaPresencia::caduca(p.online, p.ultVez);
+        if (fin && (!m_caducaEn || *fin < *m_caducaEn))
+            m_caducaEn = fin;
+    };
+    if (todas) {
+        for (const TaPresencia &p : std::as_const(m_dir.presencia))
+            mirar(p);
+    } else {
+        for (const QString &id : ids)
+            if (const auto it = m_dir.presencia.constFind(id); it != m_dir.presencia.cend())
+                mirar(*it);
+    }
+    if (!m_caducaEn || (!todas && antes == m_caducaEn))
+        return;
+    // The one wake-up asked for: an older one that still comes finds another generation.
+    const quint64 gen = ++m_generacionCaducidad;
+    const qint64 ms = std::max<qint64>(1, m_reloj.ahora().msecsTo(*m_caducaEn) + 1);
+    QPointer<DirectorioMiembros> yo(this);
+    m_reloj.programar(ms, this, [yo, gen] {
+        if (yo && yo->m_generacionCaducidad == gen)
+            yo->alCaducar();
+    });
+}
+
+void DirectorioMiembros::alCaducar()
+{
+    if (!m_cargado || m_error)
+        return;
+    m_ahora = m_reloj.ahora();
+    QSet<QString> idos = releerPresencia();
+    programarCaducidad(true);
+    if (idos.isEmpty())
+        return;   // renewed meanwhile: the next one is asked for
+    // A presence-only delivery: the same documents in their places, the stale ones named.
+    m_cambiadas = std::move(idos);
+    m_completa = false;
+    m_soloPresencia = true;
     ++m_revision;
     emit cambio();
 }
@@ -222,6 +302,8 @@ void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<
 void DirectorioMiembros::aplicarError(const QString &texto)
 {
     ++m_generacion;
+    ++m_generacionCaducidad;
+    m_caducaEn.reset();
     m_listener.remove();   // not attached again until reintentar()
     m_fichas.clear();
     m_indice.clear();

@@ -12,8 +12,14 @@
 // it), and then cambio() reaches every view in that same turn, so a new name or photo shows in
 // every area in the same frame. A failed listener empties the directory, keeps its text in
 // error() and is not attached again until reintentar().
+//
+// Presence is read at one moment for every view (ahora(): the delivery's, or the last look): a
+// stored `online` whose `ultVez` is too old reads offline (TaPresencia). When the first presence
+// that stands runs out, the directory looks again (one wake-up for the whole company, not a timer
+// per member) and hands the views a presence-only delivery naming those who went offline.
 #include "model/TaDirectorio.h"
 
+#include "platform/base/Reloj.h"
 #include "platform/cliente/ListenerRegistration.h"
 #include "platform/db/Value.h"
 
@@ -30,6 +36,7 @@
 namespace db {
 class Database;
 }
+class Reloj;
 
 // One member document: its id and its fields as stored (shared with the client's copy).
 struct FichaMiembro {
@@ -41,7 +48,10 @@ class DirectorioMiembros : public QObject {
     Q_OBJECT
 public:
     // The directory of company `empresaId` in `db`'s session; none for an id that cannot be one.
-    static std::shared_ptr<DirectorioMiembros> de(db::Database &db, const QString &empresaId);
+    // `reloj` reads presence and wakes the directory when one runs out; the first caller's
+    // stands while anyone holds the directory.
+    static std::shared_ptr<DirectorioMiembros> de(db::Database &db, const QString &empresaId,
+                                                  Reloj &reloj = Reloj::sistema());
     ~DirectorioMiembros() override;
 
     const QString &empresaId() const { return m_empresaId; }
@@ -59,6 +69,9 @@ public:
     bool soloPresenciaDesde(quint64 vista) const { return m_soloPresencia && vista != 0 && vista + 1 == m_revision; }
     // The people and presence of the chats, from the same documents.
     const TaDirectorio &directorio() const { return m_dir; }
+    // The moment every presence of this delivery was read at: a view mapping the documents
+    // itself reads theirs at it too (TaPresencia::mapear).
+    const QDateTime &ahora() const { return m_ahora; }
     // A first delivery (or failure) came.
     bool cargado() const { return m_cargado; }
     // The failure's text of the last delivery; none after a good one.
@@ -86,11 +99,21 @@ signals:
     void cambio();
 
 private:
-    DirectorioMiembros(db::Database &db, QString empresaId);
+    DirectorioMiembros(db::Database &db, QString empresaId, Reloj &reloj);
     void escuchar();
+    // Reads every presence again at m_ahora; the ids whose entry changed (those gone stale).
+    QSet<QString> releerPresencia();
+    // Wakes the directory when the first presence that stands runs out: `todas` looks at every
+    // entry, else only at `ids` (a delivery's), which can only bring the moment forward.
+    void programarCaducidad(bool todas, const QSet<QString> &ids = {});
+    void alCaducar();
 
     db::Database &m_db;
     QString m_empresaId;
+    Reloj &m_reloj;
+    QDateTime m_ahora;
+    std::optional<QDateTime> m_caducaEn;   // the wake-up asked for
+    quint64 m_generacionCaducidad = 0;     // a wake-up of an older one returns at once
     db::ListenerRegistration m_listener;
     quint64 m_generacion = 0;
     QList<FichaMiembro> m_fichas;

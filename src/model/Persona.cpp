@@ -30,19 +30,34 @@ Persona Persona::mapear(const QString &id, const db::Value &datos)
     return p;
 }
 
-TaPresencia TaPresencia::mapear(const db::Value &datos)
+TaPresencia TaPresencia::mapear(const db::Value &datos, const QDateTime &ahora)
 {
-    return TaPresencia{booleano(campo(datos, "online")).value_or(false), fecha(campo(datos, "ultVez"))};
+    TaPresencia p{booleano(campo(datos, "online")).value_or(false), fecha(campo(datos, "ultVez"))};
+    p.online = enLinea(p.online, p.ultVez, ahora);
+    return p;
 }
 
-TaDirectorio TaDirectorio::mapear(const QList<std::pair<QString, db::Value>> &documentos)
+bool TaPresencia::enLinea(bool online, const std::optional<QDateTime> &ultVez, const QDateTime &ahora)
+{
+    const std::optional<QDateTime> fin = caduca(online, ultVez);
+    return fin && ahora < *fin;
+}
+
+std::optional<QDateTime> TaPresencia::caduca(bool online, const std::optional<QDateTime> &ultVez)
+{
+    if (!online || !ultVez || !ultVez->isValid())
+        return std::nullopt;
+    return ultVez->addMSecs(kVigenciaMs);
+}
+
+TaDirectorio TaDirectorio::mapear(const QList<std::pair<QString, db::Value>> &documentos, const QDateTime &ahora)
 {
     TaDirectorio d;
     d.personas.reserve(documentos.size());
     d.presencia.reserve(documentos.size());
     for (const auto &[uid, datos] : documentos) {
         d.personas.insert(uid, Persona::mapear(uid, datos));
-        d.presencia.insert(uid, TaPresencia::mapear(datos));
+        d.presencia.insert(uid, TaPresencia::mapear(datos, ahora));
     }
     return d;
 }

@@ -29,11 +29,26 @@ struct Persona {
     static Persona mapear(const QString &id, const db::Value &datos);
 };
 
+// A member's presence as it reads at one moment. His own sessions write `online` true and the
+// server's `ultVez` every kRenovacionMs (PresenciaPropia), and `online` false when they stop; one
+// that went without a goodbye (a crash, a cut network, a service that died) stops renewing. So a
+// stored `online` stands only while its `ultVez` is younger than kVigenciaMs (two renewals and a
+// margin): past it, or without a time, he reads offline. The one rule every view of presence
+// reads (the directories, the receipts); the member directory reads it again when the oldest
+// presence that stands runs out (DirectorioMiembros), so nothing keeps a timer per person.
 struct TaPresencia {
-    bool online = false;
+    static constexpr qint64 kRenovacionMs = 60'000;
+    static constexpr qint64 kVigenciaMs = 2 * kRenovacionMs + 30'000;
+
+    bool online = false;                    // online at the moment it was read
     std::optional<QDateTime> ultVez;        // last seen
 
     friend bool operator==(const TaPresencia &, const TaPresencia &) = default;
 
-    static TaPresencia mapear(const db::Value &datos);
+    // The member document's presence at `ahora`.
+    static TaPresencia mapear(const db::Value &datos, const QDateTime &ahora);
+    // A stored `online` and `ultVez` as they read at `ahora`.
+    static bool enLinea(bool online, const std::optional<QDateTime> &ultVez, const QDateTime &ahora);
+    // When a stored presence that reads online stops doing so; none when it never read online.
+    static std::optional<QDateTime> caduca(bool online, const std::optional<QDateTime> &ultVez);
 };

@@ -6,6 +6,8 @@
 // dropped, since the service would refuse it; a switch says goodbye first. The other members'
 // receipts read it: a message is "Recibido" once every other member is online or was seen after
 // it. GUI thread only.
+#include "model/Persona.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -26,7 +28,8 @@ using Status = Result<void>;
 class PresenciaPropia : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kRenovarMs = 60'000;
+    // Renewed well within the time a presence stands without one (TaPresencia::kVigenciaMs).
+    static constexpr int kRenovarMs = int(TaPresencia::kRenovacionMs);
 
     explicit PresenciaPropia(db::Database &db, QObject *parent = nullptr);
     ~PresenciaPropia() override;

@@ -35,6 +35,7 @@ struct TaDirectorio {
     QString puesto(const QString &uid) const;                       // spaces and tabs cut
     QString fondoChat(const QString &uid) const;                    // spaces and tabs cut
 
-    // Both maps from every member document of a snapshot: (uid, field map).
-    static TaDirectorio mapear(const QList<std::pair<QString, db::Value>> &documentos);
+    // Both maps from every member document of a snapshot: (uid, field map); presence as it
+    // reads at `ahora` (TaPresencia).
+    static TaDirectorio mapear(const QList<std::pair<QString, db::Value>> &documentos, const QDateTime &ahora);
 };

@@ -2,6 +2,7 @@
 
 #include "service/Enchufes.h"
 #include "service/JsonEventos.h"
+#include "service/PresenciaCanales.h"
 #include "service/SalidaCanales.h"
 #include "service/ServidorHttp.h"
 #include "platform/base/Registro.h"
@@ -106,11 +107,21 @@ CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &e
 
 CanalWs::~CanalWs()
 {
+    contarComo({});   // his last channel gone without a goodbye: the service says him offline
     m_avisoSesiones.reset();
     m_salida.quitar(this);
     m_entrada.soltar(m_entradaPermitida);
     m_buzon->cerrar();
     m_escuchas.clear();   // cancels every listen before the socket goes
+}
+
+void CanalWs::contarComo(const std::string &uid)
+{
+    if (uid == m_uidContado)
+        return;
+    PresenciaCanales &p = m_servicio.presenciaCanales();
+    p.abrir(uid);   // the new one first: a channel that stays his never closes his last
+    p.cerrar(std::exchange(m_uidContado, uid));
 }
 
 void CanalWs::alActividad()
@@ -325,7 +336,11 @@ void CanalWs::atender(const json &m)
     }
 
     if (op == "commit") {
-        auto alTerminar = [this, buzon, id](db::Result<Confirmacion> r) {
+        auto alTerminar = [this, buzon, id, uid = m_identidad.uid,
+                           presencia = &m_servicio.presenciaCanales()](db::Result<Confirmacion> r) {
+            // The presence it stamped, for the goodbye of his last channel (store thread).
+            if (r.ok())
+                presencia->anotar(uid, *r);
             buzon->enviar([this, id, r = std::move(r)] {
                 if (!r.ok())
                     return responderError(id, r.error());
@@ -452,6 +467,7 @@ void CanalWs::alAutenticar(const json &id, Identidad nueva, bool rechazado)
             enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
     }
     m_identidad = std::move(nueva);
+    contarComo(m_identidad.servidor ? std::string() : m_identidad.uid);
     m_revisar = false;
     m_revisada.start();
     vigilarIdentidad();
@@ -522,6 +538,7 @@ void CanalWs::terminarIdentidad()
     m_escuchas.clear();
     m_identidad = Identidad::anonima();
     m_identidadTerminada = true;
+    contarComo({});
     m_caducidad->stop();
     m_avisoSesiones.reset();
     const json error = db::toJson(db::Error(db::Code::Unauthenticated, "La sesión de este canal terminó."));

@@ -58,6 +58,8 @@ private:
     // expired or its session ended; requests are then refused with 16 until a new `auth`.
     bool identidadVigente();
     void terminarIdentidad();
+    // The user this channel acts as, for his presence (PresenciaCanales): empty for none.
+    void contarComo(const std::string &uid);
     void vigilarIdentidad();
     // Counts what waits to be sent against the channel's cap and the service's total one.
     void anotarSalida();
@@ -82,6 +84,7 @@ private:
     SalidaCanales &m_salida;
     bool m_cerrando = false;
     Identidad m_identidad;
+    std::string m_uidContado;                 // whom it counts as a channel of (contarComo)
     bool m_identidadTerminada = false;
     QTimer *m_caducidad = nullptr;            // fires when the token expires
     std::shared_ptr<void> m_avisoSesiones;    // word of ended sessions, while authenticated

@@ -310,12 +310,14 @@ bool escribeFicha(const Identidad &quien, const VariablesRegla &vars, const db::
     const bool propia = !quien.uid.empty() && variable(vars, "uid") == quien.uid;
     const bool admin = esAdmin(quien, e, leer);
     // A member's settings (his notification switches and chat background), his availability
-    // status and his photo are his alone: not even an administrator or someone who edits other
-    // people's profiles changes them (the photo changes through its owner's upload; the server
-    // still writes them all).
+    // status, his photo and his presence are his alone: not even an administrator or someone who
+    // edits other people's profiles changes them (the photo changes through its owner's upload;
+    // his presence is what his own sessions say, and the receipts of everyone's messages read
+    // it; the server still writes them all, the presence of a user whose last channel closed
+    // among them).
     if (!propia)
         for (std::string_view c : cambiados(antes, despues))
-            if (en(c, {"prefsNotif", "fondoChat", "fondoChatFoto", "estado", "estadoHasta", "fotoUrl"}))
+            if (en(c, {"prefsNotif", "fondoChat", "fondoChatFoto", "estado", "estadoHasta", "fotoUrl", "online", "ultVez"}))
                 return false;
     // The address on the card is the account's, proved: the server copies it at join; a member
     // writes only that (or takes it off his own card), so no card carries a crafted `mailto:`.

@@ -6,6 +6,7 @@
 #include "service/Endpoint.h"
 #include "service/Enchufes.h"
 #include "service/Motor.h"
+#include "service/PresenciaCanales.h"
 #include "service/Tokens.h"
 #include "service/SalidaCanales.h"
 #include "platform/base/Registro.h"
@@ -97,7 +98,8 @@ void Escucha::cancelar()
 
 Servicio::Servicio(OpcionesServicio opciones)
     : m_opciones(std::move(opciones)), m_enchufes(std::make_unique<Enchufes>()),
-      m_salidaCanales(std::make_unique<SalidaCanales>(m_opciones.limiteSalidaTotal))
+      m_salidaCanales(std::make_unique<SalidaCanales>(m_opciones.limiteSalidaTotal)),
+      m_presenciaCanales(std::make_unique<PresenciaCanales>())
 {
 }
 
@@ -200,6 +202,7 @@ bool Servicio::iniciar(QString *error)
     m_motor->fijarLimiteMemoriaUsuario(m_opciones.limiteMemoriaEscuchasUsuario);
     m_motor->fijarRitmoEscritura(m_opciones.ritmoEscritura);
     m_motor->arrancar();
+    m_presenciaCanales->fijarMotor(m_motor);
     // Day results of the mood pulse stored when they still said who answered what lose it.
     if (db::Result<std::vector<db::Document>> dias =
             consultarAhora(Identidad::delServidor(), db::Query::collectionGroup("pulsoDia"));
@@ -291,10 +294,13 @@ void Servicio::detener()
         }
         m_red.reset();
     }
+    // The channels closed with the endpoint queued their users' goodbyes: the store thread runs
+    // them before it stops.
     if (m_motor) {
         m_motor->detener();
         m_motor.reset();
     }
+    m_presenciaCanales->fijarMotor({});
     std::lock_guard l(g_cerrojosMutex);
     g_cerrojos.erase(this);
 }

@@ -45,6 +45,7 @@
 namespace service {
 
 class Motor;
+class PresenciaCanales;
 class SalidaCanales;
 
 // The commit sequence number: every commit takes the next one. A listen event carries the
@@ -198,6 +199,9 @@ public:
     // What the WebSocket channels have waiting to be sent, counted against
     // OpcionesServicio::limiteSalidaTotal (network thread only; see SalidaCanales.h).
     SalidaCanales &salidaCanales() { return *m_salidaCanales; }
+    // Which users have channels open, and the presence their channels stamped: the last channel
+    // of a user that goes writes it offline (see PresenciaCanales.h).
+    PresenciaCanales &presenciaCanales() { return *m_presenciaCanales; }
 
 private:
     struct Red;
@@ -206,6 +210,7 @@ private:
     std::unique_ptr<Red> m_red;
     std::unique_ptr<class Enchufes> m_enchufes;
     std::unique_ptr<SalidaCanales> m_salidaCanales;
+    std::unique_ptr<PresenciaCanales> m_presenciaCanales;
 };
 
 } // namespace service

@@ -78,7 +78,7 @@ struct PantallaDirectorio : EntornoEmpresa {
         carla = QStringLiteral("carla-uid");
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(carla),
                                Value::map({{"nombre", "Carla Ruiz"}, {"email", "carla@norte.mx"}, {"telefono", "+52 (55) 1234-5678"},
-                                           {"area", "Ventas"}, {"departamento", "Mostrador"}, {"online", true},
+                                           {"area", "Ventas"}, {"departamento", "Mostrador"}, {"online", true}, {"ultVez", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))},
                                            {"habilidades", Value::array({"Excel", "Caja"})}})));
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + s(jefa),
                                Value::map({{"nombre", "Jefa Luna"}, {"rol", "admin"}, {"puesto", "Directora"}, {"nivel", 1}})));

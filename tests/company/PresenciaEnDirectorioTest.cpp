@@ -1,13 +1,16 @@
 // A colleague's presence, as his own session writes it (online on start, the minute's renewal,
 // offline on stop), in the company directory of a member on another client of one real embedded
 // service: with the "En línea" filter his row is there while he is online and gone once he
-// leaves; the renewal, which changes nothing drawn there, does not refresh the screen.
+// leaves; the renewal, which changes nothing drawn there, does not refresh the screen. A colleague
+// whose session went without a goodbye leaves the filter once his presence is too old.
 #include "company/DirectorioEmpresaStore.h"
 #include "company/ModeloMiEmpresa.h"
 #include "company/vistas/EmpDetalle.h"
 #include "company/vistas/directorio/EmpDirectorioVista.h"
+#include "model/DirectorioMiembros.h"
 #include "model/PresenciaPropia.h"
 #include "support/EsperaEventos.h"
+#include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 
 #include <QListView>
@@ -34,7 +37,7 @@ struct PresenciaEnDirectorio : ::testing::Test {
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_FALSE(beto.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})));
-        ASSERT_TRUE(e.escribir(ruta(ana), Value::map({{"nombre", "Ana Ruiz"}, {"rol", "member"}, {"online", true}})));
+        ASSERT_TRUE(e.escribir(ruta(ana), Value::map({{"nombre", "Ana Ruiz"}, {"rol", "member"}, {"online", true}, {"ultVez", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
         ASSERT_TRUE(e.escribir(ruta(beto), Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}})));
     }
     static std::string ruta(const QString &uid) { return "empresas/e1/usuarios/" + uid.toStdString(); }
@@ -100,4 +103,43 @@ TEST_F(PresenciaEnDirectorio, ElFiltroEnLineaSigueLaPresenciaYLaRenovacionNoRefr
         EXPECT_EQ(modelo.directorio().por(beto)->online, c.betoEnLista) << c.nombre;
         EXPECT_EQ(cambios.count() > 0, c.refresca) << c.nombre;
     }
+}
+
+// Beto's app dies without a goodbye: his document still says `online`. Within the bound he stays
+// under "En línea"; once his last renewal is older than it, the screen shows him gone from the
+// filter, with no write of anybody's.
+TEST_F(PresenciaEnDirectorio, UnColegaQueDejoDeRenovarSaleDelFiltroEnLinea)
+{
+    RelojFalso reloj(QDateTime::currentDateTimeUtc());
+    // The company's directory of this session, held first: every view of it reads this clock.
+    const std::shared_ptr<DirectorioMiembros> compartido = DirectorioMiembros::de(*e.db, "e1", reloj);
+    ASSERT_TRUE(compartido);
+    ASSERT_TRUE(e.escribir(ruta(ana), Value::map({{"nombre", "Ana Ruiz"}, {"rol", "member"}, {"online", true},
+                                                 {"ultVez", Value(db::Timestamp::fromMillis(reloj.ahora().toMSecsSinceEpoch() + 60'000))}})));
+    ASSERT_TRUE(e.escribir(ruta(beto), Value::map({{"nombre", "Beto Gil"}, {"rol", "member"}, {"online", true},
+                                                  {"ultVez", Value(db::Timestamp::fromMillis(reloj.ahora().toMSecsSinceEpoch()))}})));
+    ModeloMiEmpresa modelo(*e.db);
+    EmpDetalle router(modelo);
+    router.resize(1000, 640);
+    router.show();
+    modelo.iniciar("e1", ana, "Ana");
+    ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 2; }));
+    modelo.setSeccion(SeccionEmpresa::directorio);
+    auto *dir = qobject_cast<EmpDirectorioVista *>(router.modulo());
+    ASSERT_TRUE(dir);
+    dir->fijarRapido(OrdenesEmp::FiltroRapidoDir::enLinea);
+    auto *lista = dir->findChild<QListView *>(QStringLiteral("emp.dir.lista"));
+    ASSERT_TRUE(lista);
+    ASSERT_TRUE(esperarQue([&] { return nombresEnLista(lista).join(',').contains(QStringLiteral("Beto Gil")); }));
+
+    reloj.avanzar(TaPresencia::kVigenciaMs - 1000);
+    girar(100);
+    EXPECT_TRUE(nombresEnLista(lista).join(',').contains(QStringLiteral("Beto Gil"))) << "within the bound";
+    reloj.avanzar(2000);
+    girar(100);
+    const QString enLista = nombresEnLista(lista).join(',');
+    EXPECT_FALSE(enLista.contains(QStringLiteral("Beto Gil"))) << enLista.toStdString();
+    EXPECT_TRUE(enLista.contains(QStringLiteral("Ana Ruiz"))) << "renewed a minute later";
+    EXPECT_FALSE(modelo.directorio().por(beto)->online);
+    EXPECT_TRUE(modelo.directorio().por(ana)->online);
 }

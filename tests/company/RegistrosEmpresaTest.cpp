@@ -146,7 +146,7 @@ TEST(MiembroDirectorioEmp, UnSoloRegistroParaElDirectorioYElPerfil)
     const MiembroDirectorioEmp m = MiembroDirectorioEmp::mapear(
         "u1", Value::map({{"nombre", "  Ana   Gil "}, {"handle", "@ana"}, {"puesto", "Cajera"}, {"area", "Ventas"},
                           {"departamento", "Tienda"}, {"sucursal", "Centro"}, {"nivel", 2.0}, {"reportaA", "u0"},
-                          {"email", "ana@norte.mx"}, {"online", true}, {"activo", true}, {"rol", "member"}}));
+                          {"email", "ana@norte.mx"}, {"online", true}, {"ultVez", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}, {"activo", true}, {"rol", "member"}}));
     EXPECT_EQ(m.nombre, "Ana Gil") << "public form";
     EXPECT_EQ(m.handle, "ana");
     EXPECT_EQ(m.departamento, "Tienda");

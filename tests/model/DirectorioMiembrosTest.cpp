@@ -3,6 +3,9 @@
 // has its own; a change reaches every view in one turn and names only the documents it touched.
 #include "model/DirectorioMiembros.h"
 #include "model/DirectorioStore.h"
+#include "model/Mensaje.h"
+#include "model/TaRecibo.h"
+#include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "support/TurnosDeEntrega.h"
 
@@ -11,6 +14,12 @@
 using db::Value;
 
 namespace {
+
+// A presence time a moment ago, as a member's session stamps it.
+Value recien(const QDateTime &cuando = QDateTime::currentDateTimeUtc())
+{
+    return Value(db::Timestamp::fromMillis(cuando.toMSecsSinceEpoch()));
+}
 
 std::size_t escuchasDe(db::Database &base, const char *empresa)
 {
@@ -145,7 +154,7 @@ TEST_F(DirectorioMiembrosPrueba, UnaFichaQueSeVaYOtraQueLlega)
     EXPECT_EQ(chats.miembros()->cambiadas(), QSet<QString>{QStringLiteral("carla")});
     EXPECT_EQ(chats.miembros()->ficha("carla"), nullptr);
 
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/dora", Value::map({{"nombre", "Dora"}, {"online", true}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/dora", Value::map({{"nombre", "Dora"}, {"online", true}, {"ultVez", recien()}})));
     ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 3 && trabajo.personas().size() == 3; }));
     EXPECT_EQ(trabajo.nombre("dora", {}), QStringLiteral("Dora"));
     EXPECT_TRUE(chats.presencia().value("dora").online);
@@ -182,7 +191,7 @@ TEST_F(DirectorioMiembrosPrueba, SoloPresenciaCuandoNadaMasSeMovio)
     for (FichaMiembro &f : cambiada)
         if (f.id == beto)
             f = {QStringLiteral("zz-carla"), Value::map({{"nombre", "Carla"}})};
-    const Value hora(db::Timestamp{1'767'000'000, 0});
+    const Value hora = recien();
     struct Caso {
         const char *nombre;
         QList<FichaMiembro> fichas;
@@ -190,12 +199,12 @@ TEST_F(DirectorioMiembrosPrueba, SoloPresenciaCuandoNadaMasSeMovio)
         bool soloPresencia;
     };
     const Caso casos[] = {
-        {"en línea", con(ana, {{"online", Value(true)}}), {ana}, true},
+        {"en línea", con(ana, {{"online", Value(true)}, {"ultVez", hora}}), {ana}, true},
         {"visto", con(ana, {{"ultVez", hora}}), {ana}, true},
         {"los dos, de los dos", con(ana, {{"online", Value(true)}, {"ultVez", hora}}), {ana, beto}, true},
         {"nada nombrado", base, {}, true},
         {"nombre", con(ana, {{"nombre", Value("Ana María")}}), {ana}, false},
-        {"nombre y en línea", con(ana, {{"nombre", Value("Ana María")}, {"online", Value(true)}}), {ana}, false},
+        {"nombre y en línea", con(ana, {{"nombre", Value("Ana María")}, {"online", Value(true)}, {"ultVez", hora}}), {ana}, false},
         {"un campo nuevo", con(beto, {{"puesto", Value("Cajero")}}), {beto}, false},
         {"se va", sinBeto, {beto}, false},
         {"llega", conCarla, {QStringLiteral("zz-carla")}, false},
@@ -220,4 +229,61 @@ TEST_F(DirectorioMiembrosPrueba, SoloPresenciaCuandoNadaMasSeMovio)
                 enLinea = *v == Value(true);
         EXPECT_EQ(chats.presencia().value(ana).online, enLinea) << c.nombre;
     }
+}
+
+// A member whose session went without a goodbye (its app crashed, its network or its service
+// went) stays `online` in his document: once his last renewal is older than the presence's bound
+// every view reads him offline, the receipts too, from one wake-up of the whole directory (not a
+// timer per member), as a presence-only delivery that names him alone.
+TEST_F(DirectorioMiembrosPrueba, UnaPresenciaSinRenovarPasaAFueraDeLineaSola)
+{
+    RelojFalso reloj(QDateTime::currentDateTimeUtc());
+    const std::shared_ptr<DirectorioMiembros> dir = DirectorioMiembros::de(*e.db, "e1", reloj);
+    ASSERT_TRUE(dir);
+    DirectorioStore chats(*e.db);
+    chats.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2; }));
+    ASSERT_EQ(chats.miembros(), dir.get());
+
+    const QDateTime ultima = reloj.ahora();
+    for (const QString &u : {ana, beto})
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + u.toStdString(),
+                               Value::map({{"nombre", u == ana ? "Ana" : "Beto"}, {"online", true}, {"ultVez", recien(ultima)}})));
+    ASSERT_TRUE(esperarQue([&] { return chats.presencia().value(ana).online && chats.presencia().value(beto).online; }));
+    // Ana's session renews half a minute later; Beto's app is gone.
+    reloj.avanzar(30'000);
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                           Value::map({{"nombre", "Ana"}, {"online", true}, {"ultVez", recien(reloj.ahora())}})));
+    ASSERT_TRUE(esperarQue([&] { return chats.presencia().value(ana).ultVez == reloj.ahora(); }));
+    EXPECT_EQ(reloj.pendientes(), 1) << "one wake-up for the company";
+
+    Mensaje m;
+    m.id = "m1";
+    m.autorUid = m.miUid = QStringLiteral("yo");
+    m.envio = TaEstadoEnvio::confirmado;
+    m.ts = ultima.addSecs(10);   // sent after Beto's last renewal
+    const auto recibo = [&] { return TaRecibosConv{{beto}, chats.presencia()}.de(m); };
+    EXPECT_EQ(recibo(), TaRecibo::recibido);
+
+    int avisos = 0;
+    QObject::connect(&chats, &DirectorioStore::presenciaCambio, [&] { ++avisos; });
+    reloj.avanzar(TaPresencia::kVigenciaMs - 30'000 - 1000);
+    EXPECT_TRUE(chats.presencia().value(beto).online) << "within the bound";
+    EXPECT_EQ(avisos, 0);
+    const quint64 antes = dir->revision();
+    reloj.avanzar(2000);
+    EXPECT_FALSE(chats.presencia().value(beto).online);
+    EXPECT_TRUE(chats.presencia().value(ana).online) << "renewed later";
+    EXPECT_EQ(avisos, 1);
+    EXPECT_EQ(dir->revision(), antes + 1);
+    EXPECT_TRUE(dir->soloPresenciaDesde(antes));
+    EXPECT_EQ(dir->cambiadas(), QSet<QString>{beto});
+    EXPECT_GE(dir->ahora(), ultima.addMSecs(TaPresencia::kVigenciaMs)) << "read again at his bound";
+    EXPECT_EQ(recibo(), TaRecibo::enviado) << "his app died before the message";
+
+    // Ana's turn, at her own bound; then nobody is left to wake up for.
+    reloj.avanzar(30'000);
+    EXPECT_FALSE(chats.presencia().value(ana).online);
+    EXPECT_EQ(avisos, 2);
+    EXPECT_EQ(reloj.pendientes(), 0);
 }

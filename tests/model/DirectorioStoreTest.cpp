@@ -12,7 +12,7 @@ TEST(DirectorioStore, SigueALaEmpresaActiva)
     const QString ana = e.entrar("ana@ejemplo.com");
     ASSERT_FALSE(ana.isEmpty());
     const std::string yo = ana.toStdString();
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo, Value::map({{"nombre", "Ana"}, {"online", true}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo, Value::map({{"nombre", "Ana"}, {"online", true}, {"ultVez", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
     ASSERT_TRUE(e.escribir("empresas/e1/usuarios/bea", Value::map({{"handle", "  @@bea "}, {"online", "sí"}})));
     ASSERT_TRUE(e.escribir("empresas/e2/usuarios/" + yo, Value::map({{"nombre", "Ana en E2"}})));
 
@@ -31,7 +31,7 @@ TEST(DirectorioStore, SigueALaEmpresaActiva)
     // A presence change alone leaves the people as they were.
     int personas = 0;
     QObject::connect(&dir, &DirectorioStore::personasCambio, [&] { ++personas; });
-    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/bea", Value::map({{"handle", "  @@bea "}, {"online", true}})));
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/bea", Value::map({{"handle", "  @@bea "}, {"online", true}, {"ultVez", db::Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})));
     ASSERT_TRUE(esperarQue([&] { return dir.presencia().value("bea").online; }));
     EXPECT_EQ(personas, 0);
 

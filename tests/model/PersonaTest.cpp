@@ -27,27 +27,44 @@ TEST(PersonaMapeo, CamposPorDefectoYRespaldos)
         EXPECT_EQ(Persona::mapear("u1", c.documento), c.esperado) << c.nombre;
 }
 
+// A stored `online` stands only while its `ultVez` is younger than two renewals and a margin:
+// a session that crashed, lost the network or lost its service writes no goodbye.
 TEST(PersonaMapeo, Presencia)
 {
-    const struct { const char *nombre; Value documento; TaPresencia esperado; } casos[] = {
-        {"vacio", vacio(), {false, std::nullopt}},
-        {"online texto es falso", mapa({{"online", "true"}}), {false, std::nullopt}},
-        {"ultVez no marca de tiempo", mapa({{"online", true}, {"ultVez", kT0}}), {true, std::nullopt}},
-        {"ultVez", mapa({{"ultVez", ts(kT0)}}), {false, fecha(kT0)}},
+    const qint64 vigencia = TaPresencia::kVigenciaMs;
+    const Value enLinea = mapa({{"online", true}, {"ultVez", ts(kT0)}});
+    const struct { const char *nombre; Value documento; qint64 ahora; TaPresencia esperado; } casos[] = {
+        {"vacio", vacio(), kT0, {false, std::nullopt}},
+        {"online texto es falso", mapa({{"online", "true"}}), kT0, {false, std::nullopt}},
+        {"online sin hora no se sostiene", mapa({{"online", true}}), kT0, {false, std::nullopt}},
+        {"ultVez no marca de tiempo", mapa({{"online", true}, {"ultVez", kT0}}), kT0, {false, std::nullopt}},
+        {"ultVez", mapa({{"ultVez", ts(kT0)}}), kT0, {false, fecha(kT0)}},
+        {"renovado hace un minuto", enLinea, kT0 + 60'000, {true, fecha(kT0)}},
+        {"al filo del plazo", enLinea, kT0 + vigencia - 1, {true, fecha(kT0)}},
+        {"pasado el plazo", enLinea, kT0 + vigencia, {false, fecha(kT0)}},
+        {"una hora sin renovar", enLinea, kT0 + 3'600'000, {false, fecha(kT0)}},
+        {"reloj propio atrasado", enLinea, kT0 - 30'000, {true, fecha(kT0)}},
+        {"fuera de línea aunque sea reciente", mapa({{"online", false}, {"ultVez", ts(kT0)}}), kT0, {false, fecha(kT0)}},
     };
     for (const auto &c : casos)
-        EXPECT_EQ(TaPresencia::mapear(c.documento), c.esperado) << c.nombre;
+        EXPECT_EQ(TaPresencia::mapear(c.documento, fecha(c.ahora)), c.esperado) << c.nombre;
+    EXPECT_EQ(TaPresencia::caduca(true, fecha(kT0)), fecha(kT0 + vigencia));
+    EXPECT_EQ(TaPresencia::caduca(false, fecha(kT0)), std::nullopt);
+    EXPECT_EQ(TaPresencia::caduca(true, std::nullopt), std::nullopt);
 }
 
 TEST(PersonaMapeo, DirectorioDesdeDocumentos)
 {
-    const TaDirectorio d = TaDirectorio::mapear({{"ana", mapa({{"nombre", "Ana"}, {"online", true}})},
-                                                 {"beto", mapa({{"handle", "@@beto"}})}});
-    EXPECT_EQ(d.personas.size(), 2);
+    const TaDirectorio d = TaDirectorio::mapear({{"ana", mapa({{"nombre", "Ana"}, {"online", true}, {"ultVez", ts(kT0)}})},
+                                                 {"beto", mapa({{"handle", "@@beto"}})},
+                                                 {"cris", mapa({{"online", true}, {"ultVez", ts(kT0 - 3'600'000)}})}},
+                                                fecha(kT0 + 1000));
+    EXPECT_EQ(d.personas.size(), 3);
     EXPECT_EQ(d.nombreVisible("ana"), "Ana");
     EXPECT_EQ(d.nombreVisible("beto"), "@beto");
     EXPECT_TRUE(d.presencia["ana"].online);
     EXPECT_FALSE(d.presencia["beto"].online);
+    EXPECT_FALSE(d.presencia["cris"].online) << "an hour without renewing";
 }
 
 TEST(MembresiaMapeo, EmpresasUltimaYConexion)

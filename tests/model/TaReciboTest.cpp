@@ -1,4 +1,5 @@
 #include "model/Mensaje.h"
+#include "model/TaDirectorio.h"
 #include "model/TaRecibo.h"
 
 #include "Documentos.h"
@@ -68,4 +69,27 @@ TEST(TaRecibo, RecibidoPorTodos)
     };
     for (const auto &c : casos)
         EXPECT_EQ(TaRecibosConv::recibidoPorTodos(fecha(kT0), {"ana"}, {{"ana", c.presencia}}), c.esperado) << c.nombre;
+}
+
+// Receipts read presence as the directory maps it: a member whose `online` went stale (his app
+// died without a goodbye) has not received what was sent after his last renewal.
+TEST(TaRecibo, UnaPresenciaCaducadaNoCuentaComoRecibido)
+{
+    const Value ana = mapa({{"online", true}, {"ultVez", ts(kT0)}});
+    const struct {
+        const char *nombre;
+        qint64 mensaje;
+        qint64 ahora;
+        bool esperado;
+    } casos[] = {
+        {"enviado tras su renovación, aún vigente", kT0 + 10'000, kT0 + 60'000, true},
+        {"enviado tras su renovación, ya caducada", kT0 + 10'000, kT0 + TaPresencia::kVigenciaMs, false},
+        {"enviado antes de su última renovación", kT0 - 5'000, kT0 + TaPresencia::kVigenciaMs, true},
+    };
+    for (const auto &c : casos) {
+        const TaDirectorio d = TaDirectorio::mapear({{"ana", ana}}, fecha(c.ahora));
+        EXPECT_EQ(TaRecibosConv::recibidoPorTodos(fecha(c.mensaje), {"ana"}, d.presencia), c.esperado) << c.nombre;
+        TaRecibosConv conv{{"ana"}, d.presencia};
+        EXPECT_EQ(conv.de(mio(fecha(c.mensaje))), c.esperado ? TaRecibo::recibido : TaRecibo::enviado) << c.nombre;
+    }
 }
