@@ -7,6 +7,7 @@
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "support/ImagenesDePrueba.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaColor.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,7 @@ TEST(FilasGuardadas, LaFilaVueltaAPintarEsLaPintadaDeNuevo)
         const char *nombre;
         std::function<void(ListaQuieta &)> cambio;
         qsizetype puestas; // rows written back from what they left
+        bool fondoLiso = false; // one colour under every row, not the wallpaper
     };
     const Caso casos[] = {
         {"nada", [](ListaQuieta &) {}, n},
@@ -109,6 +111,7 @@ TEST(FilasGuardadas, LaFilaVueltaAPintarEsLaPintadaDeNuevo)
          },
          n - 1},
         {"las filas bajadas 5 puntos", [](ListaQuieta &l) { l.y0 += 5; }, 0},
+        {"las filas bajadas sobre un color", [](ListaQuieta &l) { l.y0 += 5; }, 0, true},
         {"una fila cambiada",
          [](ListaQuieta &l) {
              l.filas[2].mensaje.editar().texto = QStringLiteral("Ok, editado");
@@ -134,6 +137,8 @@ TEST(FilasGuardadas, LaFilaVueltaAPintarEsLaPintadaDeNuevo)
         QWidget ventana;
         ListaQuieta lista(pintorQuieto(pintor, QStringLiteral("a")), filas, 460, 0);
         lista.resize(460, lista.filaEn(n - 1).bottom() + 20);
+        if (c.fondoLiso)
+            lista.fondo = [](QPainter &p, const QRect &r) { p.fillRect(r, TaColor::fondoChat().resolver(false)); };
         lista.setParent(&ventana);
         lista.move(37, 23);
         ventana.resize(lista.width() + 80, lista.height() + 60);
