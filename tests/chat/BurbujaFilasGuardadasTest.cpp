@@ -96,9 +96,12 @@ TEST(FilasGuardadas, LaFilaVueltaAPintarEsLaPintadaDeNuevo)
         std::function<void(ListaQuieta &)> cambio;
         qsizetype puestas; // rows written back from what they left
         bool fondoLiso = false; // one colour under every row, not the wallpaper
+        int y0 = 0;             // where the first row starts (above the list's top: half shown)
     };
     const Caso casos[] = {
         {"nada", [](ListaQuieta &) {}, n},
+        {"nada, la primera fila medio fuera por arriba", [](ListaQuieta &) {}, n, false, -12},
+        {"la primera fila medio fuera, un punto más arriba", [](ListaQuieta &l) { l.y0 -= 1; }, 0, false, -12},
         {"una fila seleccionada", [](ListaQuieta &l) { l.seleccionadas << QStringLiteral("reacciones"); }, n - 1},
         {"otro fondo bajo una fila",
          [](ListaQuieta &l) {
@@ -137,6 +140,7 @@ TEST(FilasGuardadas, LaFilaVueltaAPintarEsLaPintadaDeNuevo)
         QWidget ventana;
         ListaQuieta lista(pintorQuieto(pintor, QStringLiteral("a")), filas, 460, 0);
         lista.resize(460, lista.filaEn(n - 1).bottom() + 20);
+        lista.y0 = c.y0;
         if (c.fondoLiso)
             lista.fondo = [](QPainter &p, const QRect &r) { p.fillRect(r, TaColor::fondoChat().resolver(false)); };
         lista.setParent(&ventana);

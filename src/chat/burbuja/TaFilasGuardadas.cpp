@@ -29,14 +29,20 @@ TaFilasGuardadas::Lugar TaFilasGuardadas::lugar(QPainter &p, const QRectF &rect)
     const QRectF r = m.mapRect(rect);
     if (!entero(r.left()) || !entero(r.top()) || !entero(r.width()) || !entero(r.height()) || r.isEmpty())
         return {};
-    const QRect enDispositivo = r.toRect();
-    if (!img->rect().contains(enDispositivo))
+    const QRect fila = r.toRect();
+    // What the paint writes of the row: its part inside the picture and the region the paint
+    // covers (a widget's paint covers its update region only; a row half above the top of the
+    // list, the part shown), when that is one rectangle.
+    QRect enDispositivo = fila & img->rect();
+    if (const QRegion recorte = p.paintEngine()->systemClip(); !recorte.isEmpty()) {
+        const QRegion dentro = recorte & enDispositivo;
+        if (dentro.rectCount() != 1)
+            return {};
+        enDispositivo = dentro.boundingRect();
+    }
+    if (enDispositivo.isEmpty())
         return {};
-    // A widget's paint covers its update region only: a row partly outside it is left to paint.
-    if (const QRegion recorte = p.paintEngine()->systemClip(); !recorte.isEmpty() &&
-                                                               !QRegion(enDispositivo).subtracted(recorte).isEmpty())
-        return {};
-    return Lugar{img, enDispositivo, m, p.renderHints()};
+    return Lugar{img, fila, enDispositivo, m, p.renderHints()};
 }
 
 QImage TaFilasGuardadas::debajo(const Lugar &l) { return l.imagen->copy(l.enDispositivo); }
@@ -45,7 +51,7 @@ bool TaFilasGuardadas::poner(const Lugar &l, const TaDisenoBurbuja *diseno, bool
 {
     for (auto it = m_filas.begin(); it != m_filas.end(); ++it) {
         const Fila &f = *it;
-        if (f.clave != diseno || f.seleccionado != seleccionado || f.enDispositivo != l.enDispositivo ||
+        if (f.clave != diseno || f.seleccionado != seleccionado || f.fila != l.fila || f.enDispositivo != l.enDispositivo ||
             f.transformacion != l.transformacion || f.pistas != l.pistas || f.antes.format() != l.imagen->format())
             continue;
         if (f.diseno.expired())
@@ -71,9 +77,9 @@ void TaFilasGuardadas::guardar(const Lugar &l, const QString &conversacion,
 {
     // The row painted here before (it did not match) and rows whose layouts are gone make room.
     std::erase_if(m_filas, [&](const Fila &f) {
-        return f.diseno.expired() || (f.clave == diseno.get() && f.enDispositivo == l.enDispositivo);
+        return f.diseno.expired() || (f.clave == diseno.get() && f.fila == l.fila);
     });
-    Fila f{diseno, diseno.get(), conversacion, seleccionado, l.enDispositivo, l.transformacion, l.pistas,
+    Fila f{diseno, diseno.get(), conversacion, seleccionado, l.fila, l.enDispositivo, l.transformacion, l.pistas,
            std::move(antes), l.imagen->copy(l.enDispositivo)};
     if (f.bytes() > kBytes)
         return;

@@ -30,14 +30,15 @@ public:
     static constexpr std::size_t kFilas = 96;
     static constexpr qsizetype kBytes = 6 * 1024 * 1024;
 
-    // Where a row is about to be painted. Valid only when `p` writes into a raster picture of a
+    // Where a row is about to be painted: the row in device pixels and the part of it the paint
+    // writes (inside the picture and the region the paint covers; a row half above the list's top,
+    // the part shown), which is what is kept. Valid only when `p` writes into a raster picture of a
     // format copied here (premultiplied ARGB32 or RGB32) with nothing it would treat otherwise (no
     // clip of its own, source over, full opacity, a transform without rotation that maps `rect`
-    // onto whole device pixels), and `rect` lies wholly inside the picture and the region the
-    // paint covers.
+    // onto whole device pixels), and that part is one rectangle, not empty.
     struct Lugar {
         QImage *imagen = nullptr;
-        QRect enDispositivo;
+        QRect fila, enDispositivo;
         QTransform transformacion;
         QPainter::RenderHints pistas;
         bool valido() const { return imagen != nullptr; }
@@ -69,7 +70,7 @@ private:
         const TaDisenoBurbuja *clave = nullptr;
         QString conversacion;
         bool seleccionado = false;
-        QRect enDispositivo;
+        QRect fila, enDispositivo;
         QTransform transformacion;
         QPainter::RenderHints pistas;
         QImage antes, despues;
