@@ -62,8 +62,10 @@ bool TaFilasGuardadas::poner(const Lugar &l, const TaDisenoBurbuja *diseno, bool
         for (int y = 0; y < l.enDispositivo.height(); ++y)
             if (std::memcmp(l.imagen->constScanLine(y0 + y) + x * 4, f.antes.constScanLine(y), largo) != 0)
                 return false;
+        // Into the painter's own pixels, through constScanLine so the picture is never detached from
+        // it (a picture shared with a copy of it, as a frame read back, would be copied whole).
         for (int y = 0; y < l.enDispositivo.height(); ++y)
-            std::memcpy(l.imagen->scanLine(y0 + y) + x * 4, f.despues.constScanLine(y), largo);
+            std::memcpy(const_cast<uchar *>(l.imagen->constScanLine(y0 + y)) + x * 4, f.despues.constScanLine(y), largo);
         if (it != m_filas.begin())
             std::rotate(m_filas.begin(), it, it + 1);
         ++g_puestas;
