@@ -129,7 +129,7 @@ double fallosPagina()
 // The sums over a benchmark's switches.
 struct Totales {
     int n = 0;
-    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0, disenos = 0;
+    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0, disenos = 0, puestas = 0;
 };
 
 // One switch to chat `i`, measured into `t`; false when its conversation never showed at its end.
@@ -142,6 +142,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     const double anchoLista = v.listaChats()->viewport()->width();
     const double cpu0 = cpuHiloMs(), fallos0 = fallosPagina();
     const quint64 disenos0 = v.pintor->disenador().construidos();
+    const quint64 puestas0 = TaFilasGuardadas::puestas();
     const RelojPared::time_point t0 = RelojPared::now();
     CALLGRIND_START_INSTRUMENTATION;
     v.clic(i);
@@ -150,6 +151,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     CALLGRIND_STOP_INSTRUMENTATION;
     const double cpu = cpuHiloMs() - cpu0, fallos = fallosPagina() - fallos0;
     const double disenos = double(v.pintor->disenador().construidos() - disenos0);
+    const double puestas = double(TaFilasGuardadas::puestas() - puestas0);
     const QString id = idChat(i);
     // The settled paint: at the end with every message, and the list at its end with the same rows
     // in every paint after it (what the screen shows stays; the range may still grow as rows above
@@ -186,6 +188,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     t.clic += clic;
     t.fallos += fallos;
     t.disenos += disenos;
+    t.puestas += puestas;
     t.primer += ms(obs.pintados[std::size_t(primero)].fin);
     t.pintados += double(obs.pintados.size());
     t.fuera += fuera;
@@ -205,6 +208,7 @@ void informar(benchmark::State &estado, const Totales &t)
     estado.counters["filas_lista"] = t.filas / t.n;
     estado.counters["fallos_pagina"] = t.fallos / t.n;
     estado.counters["disenos"] = t.disenos / t.n;
+    estado.counters["filas_puestas"] = t.puestas / t.n;   // rows written back as they were left
 }
 
 } // namespace

@@ -69,6 +69,7 @@ void TaPintorBurbuja::fijarConversacion(const QString &id)
     if (id.isEmpty()) {
         // No conversation on screen: nothing is kept for a quick return.
         m_disenador.vaciar();
+        m_filasGuardadas.vaciar();
         olvidarCompartido();
     }
 }
@@ -86,6 +87,7 @@ void TaPintorBurbuja::dejarConversacion(const QString &id, const QStringList &vu
     if (id == m_disenador.conversacion())
         m_imagenes = {};
     m_disenador.recortar(id, vuelta);
+    m_filasGuardadas.soltarSinDiseno(); // the rows whose layouts the trim let go
 }
 
 void TaPintorBurbuja::soltarSinUso() { TaMemoTextos::soltarSinUso(); }
@@ -110,6 +112,7 @@ void TaPintorBurbuja::soltarConversacion(const QString &id)
     if (id == m_disenador.conversacion())
         m_imagenes = {};
     m_disenador.soltar(id);
+    m_filasGuardadas.soltar(id);
     TaPiezasBurbuja::olvidarTextos();   // the texts laid out for its rows (kept layouts hold their own)
 }
 
@@ -363,16 +366,27 @@ void TaPintorBurbuja::pintar(QPainter &p, const QRect &rect, const TaFilaMensaje
     }
     if (rect.isEmpty())
         return;
-    if (!m_enMovimiento) {
-        // A list standing still paints each row once: straight onto it, nothing kept.
-        pintarDiseno(p, *d, rect.topLeft(), seleccionado, m_imagenesRemotas, opcion.index, Relleno::enTrozos, nullptr);
-        return;
-    }
-    // Only the columns the layout draws on are painted into the image (and copied): the same
-    // pixels, moved by whole device pixels. At a fractional pixel ratio the whole row is.
+    // Only the columns the layout draws on are painted into an image or kept (and copied): the
+    // same pixels, moved by whole device pixels. At a fractional pixel ratio the whole row is.
     int desde = 0, hasta = rect.width();
     if (escala == std::round(escala))
         std::tie(desde, hasta) = columnasPintadas(*d, seleccionado, rect.width());
+    if (!m_enMovimiento) {
+        // A list standing still paints each row straight onto it, and keeps what it left there
+        // with what lay under it: painted again at the same place over the same pixels (a return
+        // to one of the last chats), the row is written back from that.
+        const auto lugar = videoEnVivo || hasta <= desde ? TaFilasGuardadas::Lugar{}
+                                       : TaFilasGuardadas::lugar(p, QRectF(rect.left() + desde, rect.top(),
+                                                                           hasta - desde, rect.height()));
+        if (lugar.valido() && m_filasGuardadas.poner(lugar, d.get(), seleccionado))
+            return;
+        QImage debajo = lugar.valido() ? TaFilasGuardadas::debajo(lugar) : QImage();
+        const bool completo = pintarDiseno(p, *d, rect.topLeft(), seleccionado, m_imagenesRemotas, opcion.index,
+                                           Relleno::enTrozos, nullptr);
+        if (lugar.valido() && completo)
+            m_filasGuardadas.guardar(lugar, m_disenador.conversacion(), d, seleccionado, std::move(debajo));
+        return;
+    }
     if (hasta <= desde)
         return;
     QImage imagen((QSizeF(hasta - desde, rect.height()) * escala).toSize(), QImage::Format_ARGB32_Premultiplied);

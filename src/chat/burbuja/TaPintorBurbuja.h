@@ -6,11 +6,14 @@
 // (TaApariencia). While the list scrolls, the rows last painted are kept as images of their layout
 // (a few dozen, the newest first): scrolling over them redraws one image instead of every path and
 // text run; a list standing still keeps none (each row is painted once, straight onto it). A
-// row whose picture has not arrived yet is not kept, so its arrival shows. Bubble shapes, symbols
+// row whose picture has not arrived yet is not kept, so its arrival shows. What a list standing
+// still showed of the last conversations' rows is kept with the pixels under them (TaFilasGuardadas):
+// a row painted again there over the same pixels is written back. Bubble shapes, symbols
 // and avatars are copied from small kept images of them (the same pixels; see docs/burbuja.md).
 // GUI thread only.
 #include "chat/TaPintorMensajes.h"
 #include "chat/burbuja/TaDisenoBurbuja.h"
+#include "chat/burbuja/TaFilasGuardadas.h"
 #include "media/TaPintorImagenes.h"
 
 #include <QHash>
@@ -95,6 +98,8 @@ public:
     static constexpr std::size_t kImagenes = 32;
     static constexpr qsizetype kBytesImagenes = 3 * 512 * 1024;
     std::size_t imagenesGuardadas() const { return m_imagenes.size(); }
+    // The rows a list standing still showed, kept where they were painted.
+    const TaFilasGuardadas &filasGuardadas() const { return m_filasGuardadas; }
 
 private:
     // What a row's image leaves out. Qt blends a glyph's edges onto an opaque pixel in linear
@@ -127,6 +132,7 @@ private:
 
     mutable TaDisenador m_disenador;
     mutable std::vector<Imagen> m_imagenes; // newest first
+    mutable TaFilasGuardadas m_filasGuardadas;
     bool m_enMovimiento = true;
     QHash<QString, TaEstadoFila> m_estados;
     QPointer<TaPintorImagenes> m_imagenesRemotas;
