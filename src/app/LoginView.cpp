@@ -2,6 +2,7 @@
 
 #include "app/HojaCodigoCorreo.h"
 #include "app/PiezasPantalla.h"
+#include "app/SidebarView.h"
 #include "app/TaCortinaCambioCuenta.h"
 #include "app/TaCuentasGuardadas.h"
 #include "theme/TaAvatarCirculo.h"
@@ -16,11 +17,30 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kColumna = 280;
+
+// What the signed-in window's making loads for the first time, loaded while this screen waits for
+// the address and the password, one idle turn each, once its first frames are out: the search
+// fields' clear icon (the icon theme's lookup and Qt's own picture, both kept by Qt) and the icon
+// font's first glyph, drawn as the sidebar's account button draws it (so the sidebar takes the one
+// drawn). In the turn after signing in they were about half of the window's making.
+constexpr int kAdelantoMs = 400;
+
+void adelantarVentana(QWidget *pantalla, QLineEdit *campo)
+{
+    QTimer::singleShot(kAdelantoMs, pantalla, [pantalla, campo] {
+        if (!pantalla->isVisible())
+            return;   // never shown (or gone by): the window made meanwhile loaded them itself
+        pantalla->style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, campo);
+        QTimer::singleShot(0, pantalla, [] { SidebarView::iconoCuenta(); });
+    });
 }
+} // namespace
 
 LoginView::LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, FabricaAlta hojaAlta,
                      QWidget *proveedores, QWidget *parent)
@@ -175,6 +195,7 @@ LoginView::LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, Fabri
     connect(&m_puerta, &PuertaModel::cambio, this, &LoginView::refrescar);
     refrescar();
     m_correo->setFocus();
+    adelantarVentana(this, m_correo);
 }
 
 bool LoginView::tarjetaVisible() const { return m_tarjeta->isVisibleTo(this); }

@@ -190,7 +190,7 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     m_cuenta->setFixedSize(28, 28);
     m_cuenta->setPopupMode(QToolButton::InstantPopup);
     m_cuenta->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    m_cuenta->setIcon(TaIconos::icono(QStringLiteral("ellipsis"), TaColor::etiqueta2().actual(), 18));
+    m_cuenta->setIcon(iconoCuenta());
     m_menu = new QMenu(m_cuenta);
     m_cuenta->setMenu(m_menu);
     fila->addWidget(m_cuenta, 0, Qt::AlignVCenter);
@@ -210,6 +210,11 @@ void SidebarView::setUsuario(std::optional<TaUsuarioSesion> usuario)
 {
     m_usuario = std::move(usuario);
     repintarBarra();
+}
+
+QIcon SidebarView::iconoCuenta()
+{
+    return TaIconos::icono(QStringLiteral("ellipsis"), TaColor::etiqueta2().actual(), 18);
 }
 
 void SidebarView::mostrar(DestinoBarra destino, int noLeidos, const QMap<Seccion, int> &numerosArea)

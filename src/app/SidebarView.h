@@ -8,6 +8,7 @@
 #include "model/TaIdentidadServicios.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 #include <QMap>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -54,6 +55,8 @@ class SidebarView : public QWidget {
     Q_OBJECT
 public:
     SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadModelo &identidad, QWidget *parent = nullptr);
+    // The account button's icon (the icon font's first glyph a signed-in window draws).
+    static QIcon iconoCuenta();
 
     // What the window shows now.
     void mostrar(DestinoBarra destino, int noLeidos, const QMap<Seccion, int> &numerosArea);

@@ -60,6 +60,7 @@ protected:
     virtual void adelantarCuadro() {}
     QWidget *contenido() const { return m_contenido; }
     QWidget *detalle() const { return m_detalle; }
+    QWidget *ventana() const { return m_ventana; }
     // The columns still alive go (the areas' destructors call it before their model goes).
     void borrarColumnas();
 

@@ -8,6 +8,7 @@
 #include "feed/muro/FeedDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 
 #include <QLineEdit>
 
@@ -32,12 +33,18 @@ TaAreaFeed::TaAreaFeed(db::Database &db, storage::Storage *almacen, auth::Auth *
     m_modelo->fijarSubidas(subidasDe(almacen, auth));
 }
 
-TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
+FeedContenido *TaAreaFeed::hacerContenido(QWidget *ventana)
 {
     PiezasMuro piezas;
     piezas.subidas = subidasDe(m_almacen, m_auth);
     piezas.borrar = FeedAdjuntosMuro::borradorDe(m_almacen);
-    auto *contenido = new FeedContenido(*m_modelo, std::move(piezas), ventana);
+    return new FeedContenido(*m_modelo, std::move(piezas), ventana);
+}
+
+TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
+{
+    FeedContenido *contenido = m_contenidoAdelantado ? m_contenidoAdelantado.data() : hacerContenido(ventana);
+    m_contenidoAdelantado.clear();
     auto *detalle = new FeedDetalle(*m_modelo, ventana);
     // The detail column's card acts as the wall's cards do.
     QPointer<FeedContenido> muro(contenido);
@@ -47,6 +54,23 @@ TaArea::Columnas TaAreaFeed::hacerColumnas(QWidget *ventana)
     });
     detalle->fijarMenu([muro](const QString &id, QWidget *padre) { return muro ? muro->menuDe(id, padre, true) : nullptr; });
     return {contenido, detalle};
+}
+
+void TaAreaFeed::adelantarPantallas(Adelanto a)
+{
+    if (!a.vigente())
+        return;
+    if (conPantallas() || m_contenidoAdelantado) {
+        TaArea::adelantarPantallas(std::move(a));
+        return;
+    }
+    m_contenidoAdelantado = hacerContenido(ventana());
+    trasElCuadro(this, [this, a] {
+        if (a.vigente())
+            TaArea::adelantarPantallas(a);
+        else
+            delete m_contenidoAdelantado.data();   // not taken by a show: another company, or none
+    });
 }
 
 void TaAreaFeed::adelantarCuadro()
@@ -73,6 +97,7 @@ bool TaAreaFeed::edicionPropia() const
 TaAreaFeed::~TaAreaFeed()
 {
     borrarColumnas();
+    delete m_contenidoAdelantado.data();
     m_modelo->detener();
 }
 

@@ -9,8 +9,11 @@
 // them. GUI thread only.
 #include "app/TaArea.h"
 
+#include <QPointer>
+
 #include <memory>
 
+class FeedContenido;
 class FeedModelo;
 namespace storage {
 class Storage;
@@ -35,6 +38,11 @@ public:
 
     FeedModelo &modelo() { return *m_modelo; }
 
+    // Made ahead in two turns: the wall's column alone, then a turn later (after any frame waiting)
+    // the detail column, the two put in the window and laid out: made in one turn they held the GUI
+    // thread some 30-40 ms after signing in. A show in between takes the wall made and makes the rest.
+    void adelantarPantallas(Adelanto a) override;
+
     // The feed area for the feed section; none for the others.
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, storage::Storage *almacen,
                                             auth::Auth *auth);
@@ -48,7 +56,11 @@ protected:
     void adelantarCuadro() override;
 
 private:
+    FeedContenido *hacerContenido(QWidget *ventana);
+
     std::unique_ptr<FeedModelo> m_modelo;
     storage::Storage *m_almacen;
     auth::Auth *m_auth;
+    // The wall's column made ahead, until hacerColumnas takes it (or it is no longer wanted).
+    QPointer<FeedContenido> m_contenidoAdelantado;
 };

@@ -14,6 +14,7 @@
 #include "media/TaCacheImagenes.h"
 #include "media/TaTuberiaImagen.h"
 #include "app/RootView.h"
+#include "app/SidebarView.h"
 #include "app/VentanaPrincipal.h"
 #include "gate/TaCompletarCuentaModelo.h"
 #include "model/TaIdentidadModelo.h"
@@ -21,6 +22,7 @@
 #include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaIconos.h"
 #include "theme/EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -583,6 +585,31 @@ TEST(Login, LaTarjetaDeErrorMuestraTodoSuTexto)
     puerta.setErrorLogin(PuertaModel::mensajeEntrada(auth::AuthError{17004, {}}, QStringLiteral("existe")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return error->height() >= error->heightForWidth(error->width()); }, 2000));
     capturarPng(&v, QStringLiteral("app_login_error_largo"));
+}
+
+// Shown and left waiting for the address, the screen draws what the signed-in window's making would
+// draw first: the account button's icon is then in the icon memo, and the sidebar made after
+// signing in draws no icon of its own. A screen never shown draws nothing ahead.
+TEST(Login, MientrasEsperaDibujaElIconoDeLaCuenta)
+{
+    PuertaModel puerta;
+    TaIconos::olvidar();
+    {
+        LoginView oculta(puerta, {}, {});
+        const int hechos = TaIconos::iconosGuardados();
+        QTest::qWait(600);
+        EXPECT_EQ(TaIconos::iconosGuardados(), hechos) << "drawn ahead for a screen never shown";
+    }
+    TaIconos::olvidar();
+    LoginView v(puerta, {}, {});
+    v.resize(900, 640);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const int antes = TaIconos::iconosGuardados();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TaIconos::iconosGuardados() > antes; }, 3000)) << "nothing drawn ahead";
+    const int hechos = TaIconos::iconosGuardados();
+    SidebarView::iconoCuenta();
+    EXPECT_EQ(TaIconos::iconosGuardados(), hechos) << "the account button's icon was not among those drawn ahead";
 }
 
 TEST(Login, BotonesYRetornoEnLaContrasena)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 
 TEST(TaAreaFeed, ColumnasYModeloEnMarcha)
@@ -57,4 +58,105 @@ TEST(TaAreaFeed, ColumnasYModeloEnMarcha)
     EXPECT_EQ(detalle->tarjeta()->post()->id, QStringLiteral("p1"));
     p.modelo->detener();
     EXPECT_FALSE(area->modelo().store().iniciado());
+}
+
+namespace {
+
+struct AreaFeedAdelantada {
+    EntornoServicio e;
+    QString uid;
+    QWidget ventana;
+    TaAreaFeed *area = nullptr;
+    bool vigente = true;
+    int hechas = 0;   // times the window's part (pantallaDe) ran
+
+    AreaFeedAdelantada()
+    {
+        uid = e.entrar("ana@ejemplo.test");
+        e.escribir("empresas/e1", db::Value::map({{"nombre", db::Value("Norte")}}));
+        e.escribir("empresas/e1/usuarios/" + uid.toStdString(), db::Value::map({{"nombre", db::Value("Ana Ruiz")}}));
+        const MainSplit::PantallaArea p = TaAreaFeed::adelantar(Seccion::feed, &ventana, *e.db, &e.plataforma->storage(), e.auth);
+        area = static_cast<TaAreaFeed *>(p.area);
+        area->preparar(QStringLiteral("e1"), uid, QStringLiteral("Ana Ruiz"));
+    }
+    // What the window hands over once the chat list has painted.
+    TaArea::Adelanto adelanto()
+    {
+        TaArea::Adelanto a;
+        a.vigente = [this] { return vigente; };
+        a.hacer = [this] {
+            area->pantalla();
+            ++hechas;
+        };
+        a.tamano = [] { return QSize(320, 700); };
+        return a;
+    }
+    int muros() const { return int(ventana.findChildren<FeedContenido *>().size()); }
+    int detalles() const { return int(ventana.findChildren<FeedDetalle *>().size()); }
+};
+
+} // namespace
+
+// Made ahead, the wall's column is made in the call and the detail column, with the two put in the
+// window and laid out, in a later turn of the event loop: made together they were one turn of
+// 30-40 ms after signing in, which held the chat list's first scroll.
+TEST(TaAreaFeed, AdelantadaHaceSusColumnasEnDosTurnos)
+{
+    AreaFeedAdelantada f;
+    ASSERT_FALSE(f.uid.isEmpty());
+    f.area->adelantarPantallas(f.adelanto());
+    EXPECT_EQ(f.muros(), 1);
+    EXPECT_EQ(f.detalles(), 0) << "both columns made in one turn";
+    EXPECT_EQ(f.hechas, 0);
+    ASSERT_TRUE(esperarQue([&] { return f.hechas == 1; }));
+    EXPECT_EQ(f.muros(), 1);
+    EXPECT_EQ(f.detalles(), 1);
+    const MainSplit::PantallaArea p = f.area->pantalla();
+    EXPECT_TRUE(qobject_cast<FeedContenido *>(p.contenido));
+    EXPECT_TRUE(qobject_cast<FeedDetalle *>(p.detalle));
+    EXPECT_EQ(p.contenido->size(), QSize(320, 700)) << "laid out at the size it shows at";
+    // Asked again with the columns there: nothing more is made.
+    f.area->adelantarPantallas(f.adelanto());
+    EXPECT_EQ(f.hechas, 2);
+    EXPECT_EQ(f.muros(), 1);
+    EXPECT_EQ(f.detalles(), 1);
+}
+
+// Between the two turns: a show takes the wall made and makes the detail column; no longer
+// wanted (another company), the wall made goes; the area gone, it goes with it.
+TEST(TaAreaFeed, AdelantadaEntreLosDosTurnos)
+{
+    {
+        AreaFeedAdelantada f;
+        f.area->adelantarPantallas(f.adelanto());
+        auto *hecho = f.ventana.findChild<FeedContenido *>();
+        ASSERT_TRUE(hecho);
+        f.vigente = false;   // the feed shown: the window makes its columns
+        const MainSplit::PantallaArea p = f.area->pantalla();
+        EXPECT_EQ(p.contenido, hecho);
+        EXPECT_TRUE(qobject_cast<FeedDetalle *>(p.detalle));
+        QTest::qWait(50);
+        EXPECT_EQ(f.muros(), 1);
+        EXPECT_EQ(f.area->pantalla().contenido, hecho);
+        EXPECT_EQ(f.hechas, 0);
+    }
+    {
+        AreaFeedAdelantada f;
+        f.area->adelantarPantallas(f.adelanto());
+        ASSERT_EQ(f.muros(), 1);
+        f.vigente = false;
+        ASSERT_TRUE(esperarQue([&] { return f.muros() == 0; }));
+        EXPECT_EQ(f.detalles(), 0);
+        EXPECT_EQ(f.hechas, 0);
+        EXPECT_FALSE(f.area->conPantallas());
+    }
+    {
+        AreaFeedAdelantada f;
+        f.area->adelantarPantallas(f.adelanto());
+        ASSERT_EQ(f.muros(), 1);
+        delete f.area;
+        EXPECT_EQ(f.muros(), 0);
+        QTest::qWait(50);
+        EXPECT_EQ(f.detalles(), 0);
+    }
 }
