@@ -6,6 +6,7 @@
 #include "feed/muro/ClimaMuro.h"
 #include "feed/muro/TarjetaAnimoMuro.h"
 #include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaEstilo.h"
 
@@ -32,6 +33,29 @@ TEST_F(PantallaMuro, A900ElMuroSeLeeEntero)
         a.pantalla->setFixedWidth(ancho);
         a.ventana->resize(ancho + 362, 760);
         girar(60);
+        // The climate bar is placed again when its layout asks, and the rows after a resize: posted
+        // requests, which on a busy machine can come after the 60 ms above. Wait until everything
+        // below holds (its checks say what is wrong if it never does).
+        esperarQue(
+            [&] {
+                const auto *disparador = a.pantalla->findChild<FeedComposerTrigger *>();
+                const FeedTarjetaAnimoMuro *animo = a.pantalla->tarjetaAnimo();
+                const auto *clima = a.pantalla->findChild<FeedClimaBarra *>();
+                if (!disparador || !animo || !clima)
+                    return false;
+                const QAbstractButton *prompt = disparador->prompt();
+                if (QFontMetrics(taFuente(TaEstilo::cuerpo)).horizontalAdvance(prompt->text()) > prompt->width() - 24)
+                    return false;
+                const FeedFilaAnimo *fila = animo->fila();
+                for (int v = 1; v <= 10; ++v)
+                    if (fila->celda(v)->width() < FeedCeldaAnimo::anchoMinimo() || !fila->rect().contains(fila->celda(v)->geometry()))
+                        return false;
+                for (const QLabel *l : clima->findChildren<QLabel *>())
+                    if (l->isVisibleTo(a.ventana.get()) && !l->text().isEmpty() && !leida(l))
+                        return false;
+                return true;
+            },
+            2000);
         // The prompt, in the font it is painted in, inside its capsule's 12 a side.
         auto *disparador = a.pantalla->findChild<FeedComposerTrigger *>();
         ASSERT_NE(disparador, nullptr);
