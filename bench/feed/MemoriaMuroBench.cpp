@@ -36,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
 #include <malloc.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -278,6 +279,8 @@ BENCHMARK(BM_MemoriaMuro)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 // frame (its 25 rows among the list's), once per process (the scroll there is most of the run).
 // Aim: within one frame (16 ms) at any depth. `peor_turno_ms`: the longest turn of the event loop
 // from the ask to that frame (the in-memory service answers on this thread), what stops the wheel.
+// `cpu_gui_ms`: this thread's CPU time over the same stretch; far under `ms_pagina`, the thread
+// waited (for the scheduler on a loaded machine, or for another thread).
 static void BM_PaginaHondaMuro(benchmark::State &estado)
 {
     Ventana v;
@@ -289,6 +292,8 @@ static void BM_PaginaHondaMuro(benchmark::State &estado)
     for (auto _ : estado) {
         const int hasta = int(v.modelo.store().posts().size()) + FeedStore::kPagina;
         QElapsedTimer t;
+        timespec c0{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
         t.start();
         // Under `valgrind --tool=callgrind --instr-atstart=no`, the page alone is counted.
         CALLGRIND_START_INSTRUMENTATION;
@@ -312,6 +317,9 @@ static void BM_PaginaHondaMuro(benchmark::State &estado)
         estado.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         estado.counters["ms_pagina"] = double(t.nsecsElapsed()) / 1e6;
         estado.counters["peor_turno_ms"] = double(peorTurno) / 1e6;
+        timespec c1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+        estado.counters["cpu_gui_ms"] = (double(c1.tv_sec - c0.tv_sec) * 1e9 + double(c1.tv_nsec - c0.tv_nsec)) / 1e6;
         estado.counters["posts"] = v.postsEnFilas();
     }
 }
