@@ -101,17 +101,31 @@ void TransporteWebSocket::abrir()
     m_ws.open(peticion);
 }
 
-void TransporteWebSocket::enviar(const json &m)
+void TransporteWebSocket::enviar(json m)
 {
     if (m_autenticando) {
-        m_retenidos.push_back(m);
+        m_retenidos.push_back(std::move(m));
         return;
     }
-    m_ws.sendTextMessage(QString::fromStdString(dumpJson(m)));
+    m_salientes.push_back(std::move(m));
+    if (m_salidaProgramada)
+        return;
+    m_salidaProgramada = true;
+    QMetaObject::invokeMethod(this, [this] { vaciarSalida(); }, Qt::QueuedConnection);
+}
+
+void TransporteWebSocket::vaciarSalida()
+{
+    m_salidaProgramada = false;
+    std::vector<json> salientes = std::move(m_salientes);
+    m_salientes.clear();
+    for (const json &m : salientes)
+        m_ws.sendTextMessage(QString::fromStdString(dumpJson(m)));
 }
 
 void TransporteWebSocket::autenticar()
 {
+    vaciarSalida();   // what was written under the identity before goes before the new `auth`
     const std::int64_t id = m_siguiente++;
     m_autenticando = id;
     m_ws.sendTextMessage(QString::fromStdString(dumpJson({{"op", "auth"}, {"id", id}, {"token", m_token}})));
@@ -141,8 +155,8 @@ void TransporteWebSocket::alAutenticar(bool aceptado)
     std::vector<json> retenidos = std::move(m_retenidos);
     m_retenidos.clear();
     if (aceptado) {
-        for (const json &m : retenidos)
-            enviar(m);
+        for (json &m : retenidos)
+            enviar(std::move(m));
         if (!m_conectado)
             listo();
         return;
@@ -197,6 +211,7 @@ void TransporteWebSocket::caerse(QWebSocketProtocol::CloseCode codigo)
     m_conectado = false;
     m_autenticando.reset();
     m_retenidos.clear();   // their answers, if any were awaited, fail below
+    m_salientes.clear();
     m_escuchas.clear();
     m_idsEscucha.clear();
     auto esperando = std::move(m_esperando);
@@ -250,7 +265,7 @@ void TransporteWebSocket::pedir(json mensaje, Respuesta r)
     const std::int64_t id = m_siguiente++;
     mensaje["id"] = id;
     m_esperando.emplace(id, std::move(r));
-    enviar(mensaje);
+    enviar(std::move(mensaje));
 }
 
 void TransporteWebSocket::leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin)
@@ -346,7 +361,7 @@ void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const Rean
     const std::int64_t id = m_siguiente++;
     m["id"] = id;
     m_idsEscucha[id] = objetivo;
-    enviar(m);
+    enviar(std::move(m));
 }
 
 void TransporteWebSocket::dejarDeEscuchar(int objetivo)
