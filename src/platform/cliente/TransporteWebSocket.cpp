@@ -101,13 +101,13 @@ void TransporteWebSocket::abrir()
     m_ws.open(peticion);
 }
 
-void TransporteWebSocket::enviar(json m)
+void TransporteWebSocket::enviar(json m, std::vector<Path> tenidas)
 {
     if (m_autenticando) {
-        m_retenidos.push_back(std::move(m));
+        m_retenidos.push_back({std::move(m), std::move(tenidas)});
         return;
     }
-    m_salientes.push_back(std::move(m));
+    m_salientes.push_back({std::move(m), std::move(tenidas)});
     if (m_salidaProgramada)
         return;
     m_salidaProgramada = true;
@@ -117,10 +117,17 @@ void TransporteWebSocket::enviar(json m)
 void TransporteWebSocket::vaciarSalida()
 {
     m_salidaProgramada = false;
-    std::vector<json> salientes = std::move(m_salientes);
+    std::vector<Saliente> salientes = std::move(m_salientes);
     m_salientes.clear();
-    for (const json &m : salientes)
-        m_ws.sendTextMessage(QString::fromStdString(dumpJson(m)));
+    for (Saliente &m : salientes) {
+        if (m.mensaje.contains("resume")) {
+            json tenidas = json::array();
+            for (const Path &p : m.tenidas)
+                tenidas.push_back(p.toString());
+            m.mensaje["have"] = std::move(tenidas);
+        }
+        m_ws.sendTextMessage(QString::fromStdString(dumpJson(m.mensaje)));
+    }
 }
 
 void TransporteWebSocket::autenticar()
@@ -152,11 +159,11 @@ void TransporteWebSocket::alConectarse()
 void TransporteWebSocket::alAutenticar(bool aceptado)
 {
     m_autenticando.reset();
-    std::vector<json> retenidos = std::move(m_retenidos);
+    std::vector<Saliente> retenidos = std::move(m_retenidos);
     m_retenidos.clear();
     if (aceptado) {
-        for (json &m : retenidos)
-            enviar(std::move(m));
+        for (Saliente &m : retenidos)
+            enviar(std::move(m.mensaje), std::move(m.tenidas));
         if (!m_conectado)
             listo();
         return;
@@ -174,8 +181,8 @@ void TransporteWebSocket::alAutenticar(bool aceptado)
     if (estaba && m_receptor)
         m_receptor->alDesconectar();
     const Error caida(Code::Unavailable);
-    for (const json &m : retenidos) {
-        const json id = m.value("id", json());
+    for (const Saliente &m : retenidos) {
+        const json id = m.mensaje.value("id", json());
         if (!id.is_number_integer())
             continue;
         auto it = m_esperando.find(id.get<std::int64_t>());
@@ -350,18 +357,16 @@ void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const Rean
         e.documento = *que.documento;
         m["doc"] = que.documento->toString();
     }
+    std::vector<Path> tenidas;
     if (const auto v = versionDe(reanudacion.desde)) {
         m["resume"] = *v;
-        json tenidas = json::array();
-        for (const Path &p : reanudacion.tenidas)
-            tenidas.push_back(p.toString());
-        m["have"] = std::move(tenidas);
+        tenidas = reanudacion.tenidas;   // named in the message as it is encoded
     }
     m_escuchas[objetivo] = e;
     const std::int64_t id = m_siguiente++;
     m["id"] = id;
     m_idsEscucha[id] = objetivo;
-    enviar(std::move(m));
+    enviar(std::move(m), std::move(tenidas));
 }
 
 void TransporteWebSocket::dejarDeEscuchar(int objetivo)

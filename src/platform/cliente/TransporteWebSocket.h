@@ -73,8 +73,14 @@ public:
 
 private:
     using Respuesta = std::function<void(MensajeCanal &mensaje, const Error *error)>;
+    // A message written and not yet sent; a listen's resume keeps the paths it holds, which go
+    // into the message (`have`) only as it is encoded.
+    struct Saliente {
+        nlohmann::json mensaje;
+        std::vector<Path> tenidas;
+    };
     void pedir(nlohmann::json mensaje, Respuesta r);
-    void enviar(nlohmann::json m);
+    void enviar(nlohmann::json m, std::vector<Path> tenidas = {});
     // Encodes and sends, in order, what was written since the last time.
     void vaciarSalida();
     void autenticar();
@@ -104,8 +110,8 @@ private:
     bool m_abierto = false;     // the socket is up
     bool m_conectado = false;   // and acts under the token given
     std::optional<std::int64_t> m_autenticando;   // request id of the `auth` awaiting its answer
-    std::vector<nlohmann::json> m_retenidos;       // written meanwhile: sent once it is taken
-    std::vector<nlohmann::json> m_salientes;       // written in this turn: sent after it
+    std::vector<Saliente> m_retenidos;   // written meanwhile: sent once it is taken
+    std::vector<Saliente> m_salientes;   // written in this turn: sent after it
     bool m_salidaProgramada = false;
     int m_intentos = 0;
     bool m_primerPlano = true;
