@@ -188,23 +188,32 @@ QString acotadoConPuntos(const QString &s, qsizetype maximo)
 
 namespace {
 
-// Most stored names are short plain ASCII with single inner spaces: they are
-// their own public form unless they are a placeholder word. Answers none
-// when the full rule must run.
+// Most stored names are short, with single inner spaces and no other blank:
+// they are their own public form unless they are a placeholder word. Letters
+// outside ASCII ("Úrsula", "Peña") keep a name on this path; a surrogate (a
+// lone one becomes U+FFFD under the full rule), any other blank or an at-sign
+// does not. Answers none when the full rule must run.
 std::optional<QString> nombrePublicoRapido(const QString &s)
 {
     const qsizetype n = s.size();
     if (n > 80)
         return std::nullopt;
     const QChar *d = s.constData();
+    bool ascii = true;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = d[i].unicode();
-        if (c >= 0x80 || c < 0x20 || c == u'@')
+        if (c == u' ') {
+            if (i == 0 || i == n - 1 || d[i - 1].unicode() == u' ')
+                return std::nullopt;
+            continue;
+        }
+        if (c < 0x20 || QChar::isSurrogate(c) || esBlanco(c) || esArroba(c))
             return std::nullopt;
-        if (c == u' ' && (i == 0 || i == n - 1 || d[i - 1].unicode() == u' '))
-            return std::nullopt;
+        ascii = ascii && c < 0x80;
     }
-    if (n != 2 && n != 7) // the lengths of "yo", "usuario", "alguien", "empresa"
+    // The lengths of "yo", "usuario", "alguien", "empresa": ASCII words, which a name with any
+    // other letter is not.
+    if (!ascii || (n != 2 && n != 7))
         return s;
     const QString bajo = s.toLower(); // ASCII only here
     if (bajo == QLatin1String("usuario") || bajo == QLatin1String("yo") || bajo == QLatin1String("alguien")

@@ -41,7 +41,7 @@ TaAvatarCirculo::TaAvatarCirculo(const TaDatosAvatar &datos, QWidget *parent, Ta
 {
     TaAccesible::fijarRol(this, QAccessible::Graphic);
     TaAccesible::ocultar(this, m_datos.decorativo);
-    setAccessibleName(m_datos.decorativo ? QString() : (m_datos.etiqueta.isEmpty() ? m_datos.semilla : m_datos.etiqueta));
+    nombrarParaAccesibilidad();
     const int lado = int(std::ceil(m_datos.lado));
     setFixedSize(lado, lado);
 
@@ -54,6 +54,21 @@ TaAvatarCirculo::TaAvatarCirculo(const TaDatosAvatar &datos, QWidget *parent, Ta
         m_imagen->move(0, 0);
     }
     taSeguirTema(this);
+}
+
+void TaAvatarCirculo::nombrarParaAccesibilidad()
+{
+    setAccessibleName(m_datos.decorativo ? QString() : (m_datos.etiqueta.isEmpty() ? m_datos.semilla : m_datos.etiqueta));
+}
+
+bool TaAvatarCirculo::cambiarDatos(const TaDatosAvatar &datos)
+{
+    if (m_imagen || direccionFoto(datos) || datos.lado != m_datos.lado || datos.decorativo != m_datos.decorativo)
+        return false;
+    m_datos = datos;
+    nombrarParaAccesibilidad();
+    update();
+    return true;
 }
 
 int TaAvatarCirculo::indicePaleta(const QString &semilla)

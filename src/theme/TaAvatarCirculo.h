@@ -36,6 +36,10 @@ public:
     explicit TaAvatarCirculo(const TaDatosAvatar &datos, QWidget *parent = nullptr, TaCacheImagenes *cache = nullptr);
 
     const TaDatosAvatar &datos() const { return m_datos; }
+    // Shows `datos` instead, in place, when neither they nor the avatar's have a photo and the
+    // size and whether it is spoken stay (a header showing another chat's initials): nothing is
+    // made, shown or laid out again. False otherwise, nothing changed: the caller makes another.
+    bool cambiarDatos(const TaDatosAvatar &datos);
 
     // The disc's colour: the given one, else the palette entry of the seed's hash.
     static TaColor base(const TaDatosAvatar &datos);
@@ -67,6 +71,8 @@ protected:
     void paintEvent(QPaintEvent *evento) override;
 
 private:
+    void nombrarParaAccesibilidad();
+
     TaDatosAvatar m_datos;
     TaImagenRemota *m_imagen = nullptr;
 };

@@ -678,3 +678,51 @@ TEST_F(EntornoVista, LasEtiquetasConAcentoLleganASuAccion)
     EXPECT_EQ(archivos->windowTitle(), "Foto o video");
     archivos->reject();
 }
+
+// The band's avatar takes another chat's initials in place (showing a new widget, with its
+// polish and the band's layout, was a good part of every switch's header); a photo still gets an
+// avatar of its own. What it shows is what a band that opened that chat first shows.
+TEST_F(EntornoVista, ElAvatarDeLaBandaTomaLasInicialesDeOtroChatEnSuSitio)
+{
+    ASSERT_TRUE(e.escribir(miembro(bea), db::Value::map({{"nombre", "Bea"}, {"fotoUrl", "https://fotos.test/bea.jpg"}})));
+    ASSERT_TRUE(chat("dm", "Bea", {{"esDirecto", db::Value(true)}}));
+    ASSERT_TRUE(chat("c3", "Zona norte", {{"color", db::Value(std::int64_t(0xFF00B37E))}}));
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const auto avatar = [](ChatDetailView &vista) {
+        return vista.findChild<QWidget *>(QStringLiteral("avatar"))->findChild<TaAvatarCirculo *>();
+    };
+    const auto banda = [](ChatDetailView &vista) {
+        return vista.findChild<QWidget *>(QStringLiteral("bandaIdentidad"))->grab().toImage();
+    };
+    ASSERT_TRUE(sa.abrir("c1"));
+    TaAvatarCirculo *primero = avatar(v);
+    ASSERT_NE(primero, nullptr);
+    for (const char *id : {"c2", "c3", "c1"}) {
+        ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
+        ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); }));
+        EXPECT_EQ(avatar(v), primero) << id << ": another avatar made for initials";
+        const Chat vivo = v.vivo();
+        EXPECT_EQ(primero->datos().iniciales, vivo.inicialesVisibles(&sa.dir->directorio())) << id;
+        EXPECT_EQ(primero->datos().color->actual(), TaColor::deArgb(vivo.colorArgb).actual()) << id;
+        EXPECT_EQ(primero->accessibleName(), vivo.tituloVisible(&sa.dir->directorio())) << id;
+
+        Sesion otra;
+        otra.arrancar(*e.db, ana, "Ana");
+        otra.vista->resize(v.size());
+        otra.vista->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(otra.vista.get()));
+        ASSERT_TRUE(otra.abrir(QString::fromLatin1(id)));
+        ASSERT_TRUE(esperarQue([&] { return otra.vista->doc()->chat().has_value(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(banda(v), banda(*otra.vista)) << id << ": the band differs from one that opened it first";
+    }
+    // A direct chat shows the person's photo: an avatar of its own.
+    ASSERT_TRUE(sa.abrir("dm"));
+    ASSERT_TRUE(esperarQue([&] {
+        return avatar(v) && avatar(v)->datos().fotoUrl == std::optional<QString>("https://fotos.test/bea.jpg");
+    }));
+    EXPECT_NE(avatar(v), primero);
+    EXPECT_NE(avatar(v)->imagen(), nullptr);
+}

@@ -189,3 +189,43 @@ TEST(NombreReglas, PareceCompromiso)
     for (const auto &c : casos)
         EXPECT_EQ(pareceCompromiso(u(c.entrada)), c.esperado) << c.entrada;
 }
+
+// A name takes a short path when it is plainly its own public form, the full rule otherwise. The
+// rule gives a name and the same name with a space after it alike (the space is trimmed), and
+// the space always sends it down the full rule: every character of the BMP, and a few beyond,
+// in and around a name give what the full rule gives.
+TEST(NombreReglas, NombrePublicoIgualPorElCaminoCorto)
+{
+    const auto igual = [](const QString &nombre) {
+        const QString corto = TaIdentidad::nombrePublico(nombre);
+        const QString regla = TaIdentidad::nombrePublico(nombre + QLatin1Char(' '));
+        if (corto == regla)
+            return true;
+        ADD_FAILURE() << "U+" << std::hex << (nombre.isEmpty() ? 0 : nombre.front().unicode()) << " «"
+                      << nombre.toStdString() << "»: «" << corto.toStdString() << "», la regla «"
+                      << regla.toStdString() << "»";
+        return false;
+    };
+    int fallos = 0;
+    for (char32_t c = 1; c <= 0xFFFF && fallos < 10; ++c) {
+        const QString x = QString(QChar(char16_t(c)));
+        for (const QString &nombre : {x, u("Ana ") + x + u("Luis"), x + u("rsula"), u("Y") + x, x + u("o"),
+                                      u("Ana") + x + u(" ") + x, repetir("\u00e9", 79) + x})
+            fallos += igual(nombre) ? 0 : 1;
+    }
+    const struct { QString entrada; QString esperado; } casos[] = {
+        {u("\u00darsula Mena"), u("\u00darsula Mena")},
+        {u("Peña  Nieto"), u("Peña Nieto")},
+        {u("José\u00a0Luis"), u("José Luis")},
+        {u("Zoë＠x"), u("")},
+        {u("Yó"), u("Yó")},
+        {repetir("\u00f1", 80), repetir("\u00f1", 80)},
+        {repetir("\u00f1", 81), repetir("\u00f1", 80)},
+        {u("Ana \U0001F600"), u("Ana \U0001F600")},
+        {QString(QChar(0xD83D)) + u("Ana"), u("\ufffdAna")},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(TaIdentidad::nombrePublico(c.entrada), c.esperado) << c.entrada.toStdString();
+        igual(c.entrada);
+    }
+}

@@ -188,3 +188,69 @@ TEST(TransporteWebSocket, DeVueltaEnPantallaNoEsperaElIntentoLargo)
     ASSERT_TRUE(esperarQue([&] { return r.conexiones == 2; }, 15000));
     EXPECT_LT(reloj.elapsed(), 2500) << "connected " << reloj.elapsed() << " ms after coming back on screen";
 }
+
+// What a turn writes goes out once the turn is over, in the order it was written: a listen's
+// resume names the hundreds of documents the client holds, and encoding it inside the turn that
+// opened the listen (a chat's opening) came before that turn's frame. What was written before a
+// new token goes before its `auth`, under the identity it was written under.
+TEST(TransporteWebSocket, LoEscritoEnUnTurnoSaleTrasElEnSuOrden)
+{
+    QWebSocketServer servidor(QStringLiteral("falso"), QWebSocketServer::NonSecureMode);
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
+    QWebSocket *canal = nullptr;
+    std::vector<nlohmann::json> recibidos;
+    QObject::connect(&servidor, &QWebSocketServer::newConnection, [&] {
+        canal = servidor.nextPendingConnection();
+        QObject::connect(canal, &QWebSocket::textMessageReceived,
+                         [&](const QString &t) { recibidos.push_back(nlohmann::json::parse(t.toStdString())); });
+    });
+    const auto ops = [&](std::size_t desde) {
+        std::vector<std::string> r;
+        for (std::size_t i = desde; i < recibidos.size(); ++i)
+            r.push_back(recibidos[i].value("op", std::string()));
+        return r;
+    };
+    const auto aceptar = [&] {
+        const nlohmann::json m = {{"op", "auth"}, {"id", recibidos.back()["id"]}, {"uid", "ana"}};
+        canal->sendTextMessage(QString::fromStdString(m.dump()));
+    };
+    Receptor r;
+    TransporteWebSocket t(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(servidor.serverPort())));
+    t.fijarToken("t1");
+    t.iniciar(&r);
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() == 1; }));
+    aceptar();
+    ASSERT_TRUE(esperarQue([&] { return t.conectado(); }));
+
+    // One turn: a read, a listen resumed from what the client holds, its end, a commit.
+    Reanudacion desde{"12", {}};
+    for (const char *p : {"c/a", "c/b", "c/d"})
+        desde.tenidas.push_back(Path::parse(p).value());
+    t.leer(Path::parse("c/a").value(), [](Result<std::optional<Document>>) {});
+    t.escuchar(7, Objetivo{Query(Path::parse("c").value()), std::nullopt}, desde);
+    t.dejarDeEscuchar(7);
+    Transaction tx;
+    tx.writes.mutations.push_back(Mutation::set(Path::parse("c/d").value(), Value::map({{"n", 1}})));
+    t.confirmar(tx, [](Result<std::vector<DocumentUpdate>>) {}, "w-1");
+    EXPECT_EQ(t.mensajesPorSalir(), 4u) << "encoded and sent within the turn that wrote them";
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() == 5; }));
+    EXPECT_EQ(ops(1), (std::vector<std::string>{"get", "listen", "unlisten", "commit"}));
+    EXPECT_EQ(recibidos[2]["resume"], 12);
+    EXPECT_EQ(recibidos[2]["have"], (nlohmann::json{"c/a", "c/b", "c/d"}));
+    EXPECT_EQ(recibidos[4]["writeId"], "w-1");
+    EXPECT_EQ(t.mensajesPorSalir(), 0u);
+
+    // A read written in the same turn as a new token goes before its `auth`; one written while
+    // the `auth` waits goes once it is taken.
+    t.leer(Path::parse("c/b").value(), [](Result<std::optional<Document>>) {});
+    t.fijarToken("t2");
+    t.leer(Path::parse("c/d").value(), [](Result<std::optional<Document>>) {});
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() == 7; }));
+    girar(100);
+    EXPECT_EQ(ops(5), (std::vector<std::string>{"get", "auth"}));
+    EXPECT_EQ(recibidos[5]["path"], "c/b");
+    aceptar();
+    ASSERT_TRUE(esperarQue([&] { return recibidos.size() == 8; }));
+    EXPECT_EQ(recibidos[7].value("op", std::string()), "get");
+    EXPECT_EQ(recibidos[7]["path"], "c/d");
+}

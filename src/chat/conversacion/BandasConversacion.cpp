@@ -356,11 +356,15 @@ void ChatDetailView::refrescarCromo()
                           datos.fotoUrl.value_or(QString()) + QLatin1Char('|') + QString::number(c.colorArgb);
     if (clave != m_claveAvatar) {
         m_claveAvatar = clave;
-        qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        if (!c.id.isEmpty()) {
-            auto *avatar = new TaAvatarCirculo(datos, m_avatar);
-            m_avatar->layout()->addWidget(avatar);
-            avatar->show();   // now, not on the layout's later turn: the same frame as the title
+        // Another chat's initials go into the avatar shown; a photo, or none, makes another.
+        auto *tenido = m_avatar->findChild<TaAvatarCirculo *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!tenido || c.id.isEmpty() || !tenido->cambiarDatos(datos)) {
+            qDeleteAll(m_avatar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+            if (!c.id.isEmpty()) {
+                auto *avatar = new TaAvatarCirculo(datos, m_avatar);
+                m_avatar->layout()->addWidget(avatar);
+                avatar->show();   // now, not on the layout's later turn: the same frame as the title
+            }
         }
     }
     m_subtitulo->setText(c.id.isEmpty() ? QString() : subtitulo());

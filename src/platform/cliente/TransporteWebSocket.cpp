@@ -101,17 +101,38 @@ void TransporteWebSocket::abrir()
     m_ws.open(peticion);
 }
 
-void TransporteWebSocket::enviar(const json &m)
+void TransporteWebSocket::enviar(json m, std::vector<Path> tenidas)
 {
     if (m_autenticando) {
-        m_retenidos.push_back(m);
+        m_retenidos.push_back({std::move(m), std::move(tenidas)});
         return;
     }
-    m_ws.sendTextMessage(QString::fromStdString(dumpJson(m)));
+    m_salientes.push_back({std::move(m), std::move(tenidas)});
+    if (m_salidaProgramada)
+        return;
+    m_salidaProgramada = true;
+    QMetaObject::invokeMethod(this, [this] { vaciarSalida(); }, Qt::QueuedConnection);
+}
+
+void TransporteWebSocket::vaciarSalida()
+{
+    m_salidaProgramada = false;
+    std::vector<Saliente> salientes = std::move(m_salientes);
+    m_salientes.clear();
+    for (Saliente &m : salientes) {
+        if (m.mensaje.contains("resume")) {
+            json tenidas = json::array();
+            for (const Path &p : m.tenidas)
+                tenidas.push_back(p.toString());
+            m.mensaje["have"] = std::move(tenidas);
+        }
+        m_ws.sendTextMessage(QString::fromStdString(dumpJson(m.mensaje)));
+    }
 }
 
 void TransporteWebSocket::autenticar()
 {
+    vaciarSalida();   // what was written under the identity before goes before the new `auth`
     const std::int64_t id = m_siguiente++;
     m_autenticando = id;
     m_ws.sendTextMessage(QString::fromStdString(dumpJson({{"op", "auth"}, {"id", id}, {"token", m_token}})));
@@ -138,11 +159,11 @@ void TransporteWebSocket::alConectarse()
 void TransporteWebSocket::alAutenticar(bool aceptado)
 {
     m_autenticando.reset();
-    std::vector<json> retenidos = std::move(m_retenidos);
+    std::vector<Saliente> retenidos = std::move(m_retenidos);
     m_retenidos.clear();
     if (aceptado) {
-        for (const json &m : retenidos)
-            enviar(m);
+        for (Saliente &m : retenidos)
+            enviar(std::move(m.mensaje), std::move(m.tenidas));
         if (!m_conectado)
             listo();
         return;
@@ -160,8 +181,8 @@ void TransporteWebSocket::alAutenticar(bool aceptado)
     if (estaba && m_receptor)
         m_receptor->alDesconectar();
     const Error caida(Code::Unavailable);
-    for (const json &m : retenidos) {
-        const json id = m.value("id", json());
+    for (const Saliente &m : retenidos) {
+        const json id = m.mensaje.value("id", json());
         if (!id.is_number_integer())
             continue;
         auto it = m_esperando.find(id.get<std::int64_t>());
@@ -197,6 +218,7 @@ void TransporteWebSocket::caerse(QWebSocketProtocol::CloseCode codigo)
     m_conectado = false;
     m_autenticando.reset();
     m_retenidos.clear();   // their answers, if any were awaited, fail below
+    m_salientes.clear();
     m_escuchas.clear();
     m_idsEscucha.clear();
     auto esperando = std::move(m_esperando);
@@ -250,7 +272,7 @@ void TransporteWebSocket::pedir(json mensaje, Respuesta r)
     const std::int64_t id = m_siguiente++;
     mensaje["id"] = id;
     m_esperando.emplace(id, std::move(r));
-    enviar(mensaje);
+    enviar(std::move(mensaje));
 }
 
 void TransporteWebSocket::leer(const Path &documento, std::function<void(Result<std::optional<Document>>)> fin)
@@ -335,18 +357,16 @@ void TransporteWebSocket::escuchar(int objetivo, const Objetivo &que, const Rean
         e.documento = *que.documento;
         m["doc"] = que.documento->toString();
     }
+    std::vector<Path> tenidas;
     if (const auto v = versionDe(reanudacion.desde)) {
         m["resume"] = *v;
-        json tenidas = json::array();
-        for (const Path &p : reanudacion.tenidas)
-            tenidas.push_back(p.toString());
-        m["have"] = std::move(tenidas);
+        tenidas = reanudacion.tenidas;   // named in the message as it is encoded
     }
     m_escuchas[objetivo] = e;
     const std::int64_t id = m_siguiente++;
     m["id"] = id;
     m_idsEscucha[id] = objetivo;
-    enviar(m);
+    enviar(std::move(m), std::move(tenidas));
 }
 
 void TransporteWebSocket::dejarDeEscuchar(int objetivo)

@@ -10,7 +10,10 @@
 //
 // A large message (an answer of hundreds of documents) is read off the GUI thread, on the
 // background pool; what comes after it waits for it, so every message, and the channel's
-// close, is handled on the GUI thread in the order it came. See docs/cliente.md.
+// close, is handled on the GUI thread in the order it came. What is written goes out, in the order
+// it was written, once the turn that wrote it is over: encoding a listen's resume (the hundreds
+// of documents it holds) is not paid inside the turn that opened it, before its frame. See
+// docs/cliente.md.
 #include "platform/cliente/MensajeCanal.h"
 #include "platform/cliente/Transporte.h"
 
@@ -49,6 +52,8 @@ public:
     static constexpr int kTurnoMs = 8;
     // Messages received and not yet handled (some being read in the background).
     std::size_t mensajesEnCola() const { return m_entrantes.size(); }
+    // Messages written in this turn and not yet encoded and sent (they go once it is over).
+    std::size_t mensajesPorSalir() const { return m_salientes.size(); }
 
     // The embedded service's per-launch key, sent in the upgrade request (X-Tandelo-Clave).
     void fijarClave(QByteArray clave) { m_clave = std::move(clave); }
@@ -68,8 +73,16 @@ public:
 
 private:
     using Respuesta = std::function<void(MensajeCanal &mensaje, const Error *error)>;
+    // A message written and not yet sent; a listen's resume keeps the paths it holds, which go
+    // into the message (`have`) only as it is encoded.
+    struct Saliente {
+        nlohmann::json mensaje;
+        std::vector<Path> tenidas;
+    };
     void pedir(nlohmann::json mensaje, Respuesta r);
-    void enviar(const nlohmann::json &m);
+    void enviar(nlohmann::json m, std::vector<Path> tenidas = {});
+    // Encodes and sends, in order, what was written since the last time.
+    void vaciarSalida();
     void autenticar();
     void alAutenticar(bool aceptado);
     void listo();
@@ -97,7 +110,9 @@ private:
     bool m_abierto = false;     // the socket is up
     bool m_conectado = false;   // and acts under the token given
     std::optional<std::int64_t> m_autenticando;   // request id of the `auth` awaiting its answer
-    std::vector<nlohmann::json> m_retenidos;       // written meanwhile: sent once it is taken
+    std::vector<Saliente> m_retenidos;   // written meanwhile: sent once it is taken
+    std::vector<Saliente> m_salientes;   // written in this turn: sent after it
+    bool m_salidaProgramada = false;
     int m_intentos = 0;
     bool m_primerPlano = true;
     bool m_esperaToken = false;   // closed for not authenticating: reopened when a token comes
