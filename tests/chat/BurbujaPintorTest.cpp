@@ -1,5 +1,6 @@
 // The bubble painter behind the message list's delegate: sizes, hit zones through the row's
 // rectangle, what painting puts on screen, and a showcase of every kind in light and dark.
+#include "BurbujasDePrueba.h"
 #include "FilaDePrueba.h"
 #include "kit/TaGestosBurbuja.h"
 #include "chat/burbuja/TaMenuBurbuja.h"
@@ -22,13 +23,7 @@ namespace {
 
 Mensaje base(const QString &id, bool mio)
 {
-    Mensaje m;
-    m.id = id;
-    m.miUid = QStringLiteral("yo");
-    m.autorUid = mio ? QStringLiteral("yo") : QStringLiteral("marta");
-    m.autorNombre = mio ? QStringLiteral("Yo") : QStringLiteral("Marta Ruiz");
-    m.ts = QDateTime(QDate(2026, 12, 17), QTime(10, 42));
-    return m;
+    return mensajeDePrueba(id, mio, QString());
 }
 
 // One row of every kind the bubble draws.
