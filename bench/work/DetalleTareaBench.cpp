@@ -172,7 +172,10 @@ ventana_trabajo::Ventana *ventanaConLista(benchmark::State &state, ventana_traba
 
 // A click on a task of the list, in the window beside the detail column, up to the last frame
 // that paints the column (each switch watched for 300 ms of the event loop). The first tasks of
-// the list (up to eight) in turn, so every click opens another task. Reported: the time to that
+// the list (up to eight) in turn, so every click opens another task; one click before them, not
+// counted, opens the last of them, so each counted click is a task after a task as the window
+// has it (the run's first click built the view: the column makes one ahead once it stood still
+// 400 ms, and the run waits 300). Reported: the time to that
 // last frame; counters `primer_ms` (the end of the first frame that painted the column),
 // `cuadros` (frames that painted it), `cabecera` and `barra` (paints of the header band and of
 // the detail's scroll bar), `clic_ms` (the click's own handling). Under callgrind
@@ -188,6 +191,8 @@ void BM_DetalleDesdeLaListaHastaElUltimoCuadro(benchmark::State &state)
     int n = 0, k = 0, enLista = 0;
     while (enLista < 8 && v->filaDeTarea(enLista) >= 0)
         ++enLista;
+    v->clic(v->filaDeTarea(enLista - 1));
+    girar(RUNNING_ON_VALGRIND ? 6000 : 300);
     for (auto _ : state) {
         const int fila = v->filaDeTarea(k++ % enLista);
         girar(30);

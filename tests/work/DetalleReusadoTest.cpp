@@ -247,6 +247,10 @@ TEST(DetalleReusado, OtraTareaSeVeComoEnUnaVistaNueva)
              t.observadores = {kLuis};
              t.aceptacion = {};
          }},
+        {"más responsables de los que caben en las caras",
+         [](Tarea &t, EntradasDetalleTarea &) {
+             t.responsables = {kEva, kLuis, kAna, QStringLiteral("x1"), QStringLiteral("x2"), QStringLiteral("x3")};
+         }},
         {"otra meta", [](Tarea &t, EntradasDetalleTarea &) { t.origen = QStringLiteral("Compras"); }},
         {"otro espacio, otra descripción y otro registro",
          [](Tarea &t, EntradasDetalleTarea &) {

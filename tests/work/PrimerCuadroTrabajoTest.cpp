@@ -59,6 +59,7 @@ public:
     ~Pinturas() override { qApp->removeEventFilter(this); }
     int cabecera = 0;
     int barra = 0;
+    int tira = 0;   // paints of the strip's buttons under the header
     QString nombre;
     std::function<void(QWidget *)> alPintar;
 
@@ -72,6 +73,8 @@ protected:
             return false;
         if (w->objectName() == QLatin1String("cabeceraBanda"))
             ++cabecera;
+        if (w->objectName().startsWith(QLatin1String("barra.")))
+            ++tira;
         if (qobject_cast<QScrollBar *>(w))
             for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget())
                 if (p->objectName() == QLatin1String("panelDetalleTarea")) {
@@ -142,7 +145,8 @@ TEST_F(Pantalla, AbrirElDetallePintaLaCabeceraUnaVez)
 
 // Another task chosen while a task's detail is shown: the same view shows it, complete in the first
 // frame that paints it (every section there, the header band painted once, the scroll bar at most
-// once), at its top, and nothing is built again when its seen mark's echo comes back.
+// once, the strip under the header, the same buttons in the same place, not at all), at its top,
+// and nothing is built again when its seen mark's echo comes back.
 TEST_F(Pantalla, OtraTareaEnLaMismaVistaCompletaEnSuPrimerCuadro)
 {
     ASSERT_TRUE(crear("o1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
@@ -194,6 +198,7 @@ TEST_F(Pantalla, OtraTareaEnLaMismaVistaCompletaEnSuPrimerCuadro)
     EXPECT_EQ(desplazamientoAlPintar, 0);
     EXPECT_EQ(pinturas.cabecera, 1);
     EXPECT_LE(pinturas.barra, 1);
+    EXPECT_EQ(pinturas.tira, 0) << "la tira de botones, igual y en su sitio, se pintó otra vez";
     EXPECT_EQ(d->reconstrucciones(), reconstrucciones + 1);
 }
 

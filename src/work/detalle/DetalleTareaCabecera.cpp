@@ -370,8 +370,14 @@ bool DetalleTareaView::ponerCabecera(QWidget *banda)
             reemplazarWidget(raiz, viejo, nuevo);
     };
     poner(chips, chipsCabecera());
-    if (QWidget *caras = banda->findChild<QWidget *>(QStringLiteral("avataresTarea")))
-        poner(caras, avataresCabecera());
+    // The faces take the task's people in place.
+    if (auto *caras = banda->findChild<AvataresTrabajo *>(QStringLiteral("avataresTarea"))) {
+        const QStringList uids = m_tarea.responsables.mid(0, 50);
+        if (caras->property("clave").toString() != uids.join(QLatin1Char('\n'))) {
+            caras->fijar(uids, m_e.dir, m_e.miUid);
+            caras->setProperty("clave", uids.join(QLatin1Char('\n')));
+        }
+    }
     if (QWidget *avance = banda->findChild<QWidget *>(QStringLiteral("avanceTarea")); avance && avance->property("clave") != claveAvance())
         poner(avance, bloqueAvance());
     if (QWidget *desc = banda->findChild<QWidget *>(QStringLiteral("descripcionTarea"))) {

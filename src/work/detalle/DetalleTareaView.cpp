@@ -361,8 +361,10 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     ++m_reconstrucciones;
     // Another task is not frozen: thawed, every widget of the view asked for its own repaint, and
     // the sections kept under a header of another height were painted twice in the frame that
-    // showed them. The view is painted whole once instead (what changed asked for it already;
-    // the view's one update leaves no part of the last task on screen).
+    // showed them. What changed asks for its own repaint, and what moved is repainted by Qt; the
+    // header band is painted whole once (its parts made for the task, laid over its tinted frame,
+    // left pixels of the last task where they were), the rest of the view only where it changed
+    // (the strip under the header was painted again at every switch).
     const bool congelar = !otraTarea;
     if (congelar)
         setUpdatesEnabled(false);
@@ -496,7 +498,7 @@ void DetalleTareaView::reconstruir(Motivo motivo)
     if (congelar)
         setUpdatesEnabled(true);
     else
-        update();
+        m_cabecera->update();
     if (conFoco && conFoco->isVisible() && !otraTarea)
         conFoco->setFocus(Qt::OtherFocusReason);
     m_velo->raise();

@@ -217,13 +217,22 @@ void MetricaTrabajo::mouseReleaseEvent(QMouseEvent *e)
 
 AvataresTrabajo::AvataresTrabajo(const QStringList &uids, const QHash<QString, Persona> &dir, double lado, int maximo,
                                  const TaColor &anillo, const QString &miUid, QWidget *parent)
-    : QWidget(parent), m_lado(lado), m_anillo(anillo)
+    : QWidget(parent), m_maximo(maximo), m_lado(lado), m_anillo(anillo)
 {
-    const FilaAvatares f = filaAvatares(uids, miUid, maximo, lado);
+    fijar(uids, dir, miUid);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void AvataresTrabajo::fijar(const QStringList &uids, const QHash<QString, Persona> &dir, const QString &miUid)
+{
+    const FilaAvatares f = filaAvatares(uids, miUid, m_maximo, m_lado);
     m_uids = f.uids;
     m_resto = f.resto;
     m_paso = f.paso;
     m_ancho = f.ancho;
+    m_nombres.clear();
+    m_ayudas.clear();
+    m_fotos.clear();
     for (const QString &id : m_uids) {
         const QString nombre = nombreDeUid(id, dir, std::nullopt, QStringLiteral("Sin nombre"));
         m_nombres << nombre;
@@ -232,9 +241,10 @@ AvataresTrabajo::AvataresTrabajo(const QStringList &uids, const QHash<QString, P
         m_fotos << (persona != dir.cend() ? persona->fotoUrl : std::nullopt);
     }
     setFixedSize(sizeHint());
-    setAttribute(Qt::WA_TranslucentBackground);
+    update();
     // A photo asked for while painting comes later: repaint when one of ours arrives.
-    if (std::any_of(m_fotos.cbegin(), m_fotos.cend(), [](const auto &f) { return f && !f->isEmpty(); }))
+    if (!m_siguiendoFotos && std::any_of(m_fotos.cbegin(), m_fotos.cend(), [](const auto &f) { return f && !f->isEmpty(); })) {
+        m_siguiendoFotos = true;
         connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &u) {
             for (const auto &f : std::as_const(m_fotos))
                 if (f && QUrl(*f) == u) {
@@ -242,6 +252,7 @@ AvataresTrabajo::AvataresTrabajo(const QStringList &uids, const QHash<QString, P
                     return;
                 }
         });
+    }
 }
 
 QSize AvataresTrabajo::sizeHint() const

@@ -86,6 +86,9 @@ public:
     AvataresTrabajo(const QStringList &uids, const QHash<QString, Persona> &dir, double lado, int maximo,
                     const TaColor &anillo, const QString &miUid, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // Other people in the same widget, as a new one of them would draw them (a detail kept for
+    // another record: a new widget shown in a laid-out window lays out every layout up to it).
+    void fijar(const QStringList &uids, const QHash<QString, Persona> &dir, const QString &miUid);
     // The people drawn, in order, and the overflow count.
     QStringList mostrados() const { return m_uids; }
     int resto() const { return m_resto; }
@@ -100,6 +103,8 @@ private:
     QStringList m_ayudas;
     QList<std::optional<QString>> m_fotos;
     int m_resto = 0;
+    int m_maximo;
+    bool m_siguiendoFotos = false;
     double m_lado;
     double m_paso;
     double m_ancho;
