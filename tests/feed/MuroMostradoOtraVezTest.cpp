@@ -13,6 +13,7 @@
 #include "support/EsperaEventos.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -80,6 +81,9 @@ TEST_F(MuroMostradoOtraVez, ElPrimerCuadroEsElQueQueda)
         areas->setCurrentWidget(muro);
         modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
         ventana.show();
+        // The pointer away from the window: over the composer's trigger it would light it up a
+        // turn after the window shows.
+        QCursor::setPos(ventana.mapToGlobal(QPoint(ventana.width() + 200, ventana.height() + 200)));
         FeedStore &s = modelo.store();
         // Two pages, the wall with more after them.
         ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.hayMas(); }));
