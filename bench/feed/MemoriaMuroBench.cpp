@@ -329,7 +329,9 @@ BENCHMARK(BM_PaginaHondaMuro)->Arg(25)->Arg(600)->Arg(950)->UseManualTime()->Uni
 // launch finds it): a new model and wall screen on the same client, shown, and a frame painted
 // after every turn of the event loop until the wall shows its posts, their counts and its scroll
 // bar. `frames`: the frames painted until then (1: complete in the first); `ms`: to that frame.
-// Aim: one frame, within 50 ms. Argument 1: shown a second time (left and back within 30 s).
+// Aim: one frame, within 50 ms. Argument 1: shown a second time (left and back within 30 s;
+// aim: one frame, within 16 ms). Under `valgrind --tool=callgrind --instr-atstart=no` the show
+// alone is counted, from the model's start to the frame that completes it.
 static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
 {
     Ventana v;
@@ -352,6 +354,7 @@ static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
     }
     for (auto _ : estado) {
         QElapsedTimer t;
+        CALLGRIND_START_INSTRUMENTATION;
         t.start();
         m->iniciar(QStringLiteral("e1"), QStringLiteral("u0"), QStringLiteral("Ana Sembrada"));
         v.areas->setCurrentWidget(muro);
@@ -371,6 +374,7 @@ static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
                 break;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
+        CALLGRIND_STOP_INSTRUMENTATION;
         estado.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
         estado.counters["ms"] = double(t.nsecsElapsed()) / 1e6;
         estado.counters["cuadros"] = cuadros;

@@ -85,6 +85,11 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
         m_porId.clear();
         m_mapeados.clear();
         m_noConfirmados = 0;
+    } else {
+        // Its load-more row too: the pages' first answers bring the same posts, and with them the
+        // same "more" (gone until then, the row came back a frame after the wall showed again and
+        // the scroll bar moved).
+        m_hayMas = masQueLaVentana();
     }
     // What is worked out from the lists (the model's filtered wall) is keyed by this version:
     // another company's wall emptied here must not be read from that as the last one's posts.
@@ -286,9 +291,7 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
         rehacerVentana();
         marcarSubidasMuertas();
     }
-    // More: the last page came full, or the pages hold posts past the window's size.
-    const Pagina &fin = m_paginas.back();
-    const bool hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
+    const bool hayMas = masQueLaVentana();
     if (hayMas != m_hayMas) {
         m_hayMas = hayMas;
         visible = true;
@@ -298,6 +301,14 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
     ++m_version;
     if (visible || cambiaron)
         emit cambio();
+}
+
+bool FeedStore::masQueLaVentana() const
+{
+    if (m_paginas.empty())
+        return false;
+    const Pagina &fin = m_paginas.back();
+    return (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
 }
 
 void FeedStore::partirPagina(std::size_t i)
@@ -430,8 +441,7 @@ void FeedStore::cargarMas()
     // comes, which the window then fills to its new size (a short page was the load-more's last).
     if (m_ocultos >= kPagina || (m_ocultos > 0 && !m_paginas.back().ultimo)) {
         rehacerVentana();
-        const Pagina &fin = m_paginas.back();
-        m_hayMas = (fin.llego && !fin.error && !fin.hasta && fin.posts.size() >= fin.limite) || m_ocultos > 0;
+        m_hayMas = masQueLaVentana();
         ++m_version;
         emit cambio();
         return;
@@ -492,12 +502,13 @@ void FeedStore::recortar(int cuantos)
         recontar();
         reindexar();
     }
-    // One page of the newest again, as a first start has.
+    // One page of the newest again, as a first start has, holding what its answer held.
     m_paginas.clear();
     m_ocultos = 0;
     Pagina p;
     p.limite = m_limite;
     p.posts = m_posts;
+    p.llego = true;
     m_paginas.push_back(std::move(p));
     ++m_version;
     emit cambio();

@@ -194,6 +194,8 @@ private:
     void escucharPagina(Pagina &p);
     void aplicarPagina(quint64 generacion, Entrega e);
     void partirPagina(std::size_t i);
+    // More past the window: its last page came full, or its pages hold posts past its size.
+    bool masQueLaVentana() const;
     // Joins two neighbouring closed pages while the window has more than its listeners' share.
     void unirPaginas();
     // The window again from its pages, newest first, each post once.

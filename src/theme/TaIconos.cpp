@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QRawFont>
 #include <QSet>
 
 #include <unordered_map>
@@ -434,6 +435,28 @@ QString familia()
     return f;
 }
 
+namespace {
+
+// Qt's font cache lets go of a font's engines a while after nothing drew with them, and FreeType's
+// face of the font's file goes with the last one. The icon font's file here is a WOFF2 one, whose
+// face is decompressed and rebuilt whole when it is loaded: the first symbol drawn after a spell
+// in an area that draws none loaded it again, some 35 M instructions of that frame (the feed shown
+// again after the chats). One engine kept for the process keeps the face, and the engines of
+// other sizes are made on it. Never freed: Qt's font database is gone before the statics are.
+void retenerCara(const QFont &f)
+{
+    static const QRawFont *cara = nullptr;
+    if (cara || !qGuiApp)
+        return;
+    auto *r = new QRawFont(QRawFont::fromFont(f));
+    if (r->isValid())
+        cara = r;
+    else
+        delete r;
+}
+
+} // namespace
+
 QFont fuente(qreal tamano, bool enPixeles)
 {
     QFont f(familia());
@@ -442,6 +465,7 @@ QFont fuente(qreal tamano, bool enPixeles)
     else
         f.setPointSizeF(tamano);
     f.setStyleStrategy(QFont::NoFontMerging);
+    retenerCara(f);
     return f;
 }
 
