@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
     (void)Chat::mapear(id, v, uid);
     (void)Mensaje::mapear(id, v, uid);
     (void)Persona::mapear(id, v);
-    (void)TaPresencia::mapear(v);
+    (void)TaPresencia::mapear(v, QDateTime::fromMSecsSinceEpoch(1798700000000));
     (void)Membresia::mapear(v);
     (void)Programado::mapear(id, v);
     (void)CarpetaChat::mapear(id, v);
