@@ -445,9 +445,12 @@ namespace {
 // other sizes are made on it. Never freed: Qt's font database is gone before the statics are.
 void retenerCara(const QFont &f)
 {
+    // Tried once: on a machine without the icon font every symbol's font would look it up again.
     static const QRawFont *cara = nullptr;
-    if (cara || !qGuiApp)
+    static bool intentado = false;
+    if (cara || intentado || !qGuiApp)
         return;
+    intentado = true;
     auto *r = new QRawFont(QRawFont::fromFont(f));
     if (r->isValid())
         cara = r;
