@@ -60,7 +60,12 @@ std::optional<db::Async<db::Status>> PresenciaPropia::detener()
     if (m_uid.isEmpty())
         return std::nullopt;
     m_renovar.stop();
-    auto escrita = escribir(false);
+    // Another presence of this client still runs for the same member (the main window made
+    // again while the one before goes): he has not left, and its goodbye is that one's to say.
+    const bool otraSigue = std::any_of(vivas().begin(), vivas().end(), [this](const PresenciaPropia *p) {
+        return p != this && &p->m_db == &m_db && p->m_uid == m_uid && p->m_empresaId == m_empresaId;
+    });
+    auto escrita = otraSigue ? std::nullopt : escribir(false);
     m_empresaId.clear();
     m_uid.clear();
     return escrita;

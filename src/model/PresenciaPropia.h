@@ -35,7 +35,9 @@ public:
     ~PresenciaPropia() override;
 
     void start(const QString &empresaId, const QString &uid);   // stops any previous run first
-    void stop();                                                 // writes `online` false once
+    // Writes `online` false once, unless another presence on the same database still runs for
+    // the same member and company: the last one of them to stop says the goodbye.
+    void stop();
 
     int escrituras() const { return m_escrituras; }   // writes sent (tests count them)
 

@@ -143,3 +143,54 @@ TEST_F(PresenciaEnDirectorio, UnColegaQueDejoDeRenovarSaleDelFiltroEnLinea)
     EXPECT_FALSE(modelo.directorio().por(beto)->online);
     EXPECT_TRUE(modelo.directorio().por(ana)->online);
 }
+
+// Beto's main window is made again while the one before goes (two presences of his client for the
+// same company, one of them stopping): whichever goes, he has not left, and Ana's "En línea"
+// still lists him; the last one to stop takes him out.
+TEST_F(PresenciaEnDirectorio, UnaVentanaSuyaQueSeVaNoLoSacaMientrasOtraSigue)
+{
+    ModeloMiEmpresa modelo(*e.db);
+    EmpDetalle router(modelo);
+    router.resize(1000, 640);
+    router.show();
+    modelo.iniciar("e1", ana, "Ana");
+    ASSERT_TRUE(esperarQue([&] { return modelo.directorio().cuantosActivos() == 2; }));
+    modelo.setSeccion(SeccionEmpresa::directorio);
+    auto *dir = qobject_cast<EmpDirectorioVista *>(router.modulo());
+    ASSERT_TRUE(dir);
+    dir->fijarRapido(OrdenesEmp::FiltroRapidoDir::enLinea);
+    auto *lista = dir->findChild<QListView *>(QStringLiteral("emp.dir.lista"));
+    ASSERT_TRUE(lista);
+    const auto betoEnLista = [&] { return nombresEnLista(lista).join(',').contains(QStringLiteral("Beto Gil")); };
+    // Everything Beto's client wrote has reached Ana's screen: a write of the server's after his
+    // last acknowledged one comes to her listener after it.
+    int marca = 0;
+    const auto alDia = [&] {
+        if (!esperarQue([&] { return otra.db->pendingWriteCount() == 0; }))
+            return false;
+        const QString nombre = QStringLiteral("Ana Ruiz %1").arg(++marca);
+        if (!e.escribir(ruta(ana), Value::map({{"nombre", nombre.toStdString()}, {"rol", "member"}, {"online", true},
+                                               {"ultVez", Value(db::Timestamp::fromMillis(QDateTime::currentMSecsSinceEpoch()))}})))
+            return false;
+        return esperarQue([&] { return nombresEnLista(lista).join(',').contains(nombre); });
+    };
+
+    for (const bool seVaLaNueva : {true, false}) {
+        SCOPED_TRACE(seVaLaNueva ? "the window made again goes" : "the window before goes");
+        auto antes = std::make_unique<PresenciaPropia>(*otra.db);
+        auto nueva = std::make_unique<PresenciaPropia>(*otra.db);
+        antes->start("e1", beto);
+        nueva->start("e1", beto);
+        ASSERT_TRUE(alDia());
+        ASSERT_TRUE(betoEnLista());
+
+        (seVaLaNueva ? nueva : antes).reset();
+        ASSERT_TRUE(alDia());
+        EXPECT_TRUE(betoEnLista()) << nombresEnLista(lista).join(',').toStdString();
+        EXPECT_TRUE(modelo.directorio().por(beto)->online);
+
+        (seVaLaNueva ? antes : nueva)->stop();
+        ASSERT_TRUE(alDia());
+        EXPECT_FALSE(betoEnLista()) << "his last presence said goodbye";
+    }
+}
