@@ -84,6 +84,12 @@ CanalWs::CanalWs(std::unique_ptr<QWebSocket> ws, Servicio &servicio, Enchufes &e
             revisarSesion();
     });
     connect(m_ws.get(), &QWebSocket::bytesWritten, this, &CanalWs::anotarSalida);
+    m_sesionRenovada = new QTimer(this);
+    m_sesionRenovada->setSingleShot(true);
+    connect(m_sesionRenovada, &QTimer::timeout, this, [this] {
+        if (m_identidadTerminada)
+            contarComo({});
+    });
 
     m_sinAutenticar = new QTimer(this);
     m_sinAutenticar->setSingleShot(true);
@@ -467,6 +473,9 @@ void CanalWs::alAutenticar(const json &id, Identidad nueva, bool rechazado)
             enviar({{"op", "listenError"}, {"target", t}, {"error", db::toJson(db::Error(db::Code::Unauthenticated))}});
     }
     m_identidad = std::move(nueva);
+    // After his session ended the channel still counted as his: authenticated as him again (the
+    // renewed session's token) it goes on counting, with no goodbye in between.
+    m_sesionRenovada->stop();
     contarComo(m_identidad.servidor ? std::string() : m_identidad.uid);
     m_revisar = false;
     m_revisada.start();
@@ -538,7 +547,10 @@ void CanalWs::terminarIdentidad()
     m_escuchas.clear();
     m_identidad = Identidad::anonima();
     m_identidadTerminada = true;
-    contarComo({});
+    // For his presence the channel stays his a while: his app sends the renewed session's token
+    // at once (a password change ends the session it was made from and gives a new one).
+    if (!m_uidContado.empty())
+        m_sesionRenovada->start(m_servicio.opciones().limites.esperaSesionRenovada);
     m_caducidad->stop();
     m_avisoSesiones.reset();
     const json error = db::toJson(db::Error(db::Code::Unauthenticated, "La sesión de este canal terminó."));

@@ -87,6 +87,7 @@ private:
     std::string m_uidContado;                 // whom it counts as a channel of (contarComo)
     bool m_identidadTerminada = false;
     QTimer *m_caducidad = nullptr;            // fires when the token expires
+    QTimer *m_sesionRenovada = nullptr;       // after its session ended: how long it still counts
     std::shared_ptr<void> m_avisoSesiones;    // word of ended sessions, while authenticated
     std::unordered_map<std::int64_t, Escucha> m_escuchas;
     // Changes of the batch being handed over, not sent yet: consecutive ones of one target go

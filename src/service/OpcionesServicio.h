@@ -46,6 +46,12 @@ struct LimitesRed {
     // closed; so is one that sends nothing (not even the answer to the ping it gets halfway)
     // for `esperaInactiva`.
     std::chrono::milliseconds esperaAutenticacion{5000};
+    // A channel whose session ended while it stays open (the password changed, the session
+    // renewed, the token expired) still counts as its user's for his presence this long: his app
+    // authenticates it again with the new session's token at once, and his colleagues must not
+    // see him offline for it. Not authenticated again as him by then, it stops counting (his
+    // goodbye, PresenciaCanales); closed or taken to someone else first, at once.
+    std::chrono::milliseconds esperaSesionRenovada{10000};
     // GET /salud: how long the store may take to answer a read before the service says it is
     // not healthy (503).
     std::chrono::milliseconds esperaSalud{3000};

@@ -3,7 +3,8 @@
 // server's `ultVez` into his member document every minute, and `online` false when it stops; an
 // app that crashed, was killed or lost the network writes nothing more, and his colleagues would
 // read him "En línea" for good. So when the last channel acting as a user closes (or stops acting
-// as him: another account, his session ended), the service writes that presence offline itself
+// as him: another account, or his session ended and the channel was not authenticated as him
+// again within LimitesRed::esperaSesionRenovada), the service writes that presence offline itself
 // (`online` false, `ultVez` the commit's time), as its own write, through the same commit and
 // fan-out as any other: every listener of the directory gets it.
 //

@@ -5,6 +5,9 @@
 #include "Ayudas.h"
 #include "RedPrueba.h"
 
+#include "CuentasPrueba.h"
+
+#include "service/CuentasServicio.h"
 #include "service/PresenciaCanales.h"
 
 #include <QCoreApplication>
@@ -26,12 +29,13 @@ struct Presencia {
 
 class PresenciaAlCerrar : public ConDeposito {
 protected:
+    virtual void ajustar(service::OpcionesServicio &) {}
     void SetUp() override
     {
         ConDeposito::SetUp();
         if (IsSkipped())
             return;
-        ent = std::make_unique<Entorno>(GetParam(), true);
+        ent = std::make_unique<Entorno>(GetParam(), true, [this](service::OpcionesServicio &o) { ajustar(o); });
         ASSERT_TRUE(ent->servicio->enMarcha());
         (*ent)->ponerVerificador(verificadorDePrueba);
         const auto miembro = [](const char *nombre) { return Value::map({{"nombre", nombre}, {"rol", "member"}}); };
@@ -327,4 +331,164 @@ TEST_P(PresenciaEntreInstancias, UnaPresenciaMasNuevaEnLaOtraNoSeSobrescribe)
 
     alla->socket()->abort();
     EXPECT_TRUE(esperarQue([&] { return !presencia("e1", "ana").online; }));
+}
+
+// His session ends on a channel that stays open and his app authenticates it again with the new
+// session's token (a password change ends the session it was made from and gives a new one; a
+// refreshed token stays in its session): his colleague's listener hears nothing, he stays online,
+// and the channel still takes him offline when it goes. Real accounts, whose sessions end.
+namespace {
+
+class PresenciaAlRenovarSesion : public PresenciaAlCerrar {
+protected:
+    // How long a channel whose session ended still counts as his: short, and waited out.
+    static constexpr std::chrono::milliseconds kEspera{1500};
+    void ajustar(service::OpcionesServicio &o) override { o.limites.esperaSesionRenovada = kEspera; }
+    void SetUp() override
+    {
+        PresenciaAlCerrar::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        service::OpcionesCuentas o;
+        o.cuentas = opcionesPrueba();
+        std::string error;
+        cuentas = service::CuentasServicio::instalar(**ent, Reloj::sistema(), o, &error);
+        ASSERT_TRUE(cuentas) << error;
+        sesionAna = sesion("/cuentas/alta", {{"correo", "ana@x.com"}, {"contrasena", clave}});
+        uid = sesionAna["usuario"].value("uid", "");
+        ASSERT_FALSE(uid.empty());
+        ASSERT_TRUE((*ent)
+                        ->confirmarAhora(Identidad::delServidor(),
+                                         lote({fijar("empresas/e1/usuarios/" + uid,
+                                                     Value::map({{"nombre", "Ana"}, {"rol", "member"}}))}))
+                        .ok());
+    }
+    json sesion(const char *ruta, const json &cuerpo, const std::string &token = {})
+    {
+        const Respuesta r = pedir((*ent)->url(), "POST", ruta, QByteArray::fromStdString(cuerpo.dump()),
+                                  QByteArray::fromStdString(token));
+        EXPECT_EQ(r.estado, 200) << ruta << " " << r.cuerpo.toStdString();
+        return r.objeto();
+    }
+    // A channel of hers on her session's token, her presence written online through it, and her
+    // colleague listening to it.
+    std::unique_ptr<Canal> enLinea(Grabadora &oido, service::Escucha &escucha)
+    {
+        auto c = std::make_unique<Canal>((*ent)->url());
+        autenticarCon(*c, sesionAna.value("idToken", ""));
+        EXPECT_TRUE(escribirPresencia(*c, "e1", uid, true).contains("version"));
+        escucha = (*ent)->escuchar(Identidad::usuario("beto"), P("empresas/e1/usuarios/" + uid), oido.fn(), 1);
+        EXPECT_TRUE(oido.esperar(1));
+        EXPECT_TRUE(presencia("e1", uid).online);
+        return c;
+    }
+    void autenticarCon(Canal &c, const std::string &token)
+    {
+        const int id = ++m_id;
+        c.enviar({{"op", "auth"}, {"id", id}, {"token", token}});
+        EXPECT_EQ(c.respuesta(id).value("uid", "?"), uid);
+    }
+    // Her password changed from the session given: that session ends, a new one is hers.
+    json cambiarClave(const json &desde)
+    {
+        clave = "clave-" + std::to_string(++m_id);
+        return sesion("/cuentas/contrasena", {{"nueva", clave}}, desde.value("idToken", ""));
+    }
+    // Until the channel refuses a request as its session ended.
+    bool sesionTerminada(Canal &c)
+    {
+        const int id = ++m_id;
+        c.enviar({{"op", "get"}, {"id", id}, {"path", "empresas/e1"}});
+        const json r = c.respuesta(id);
+        return r.contains("error") && r["error"].value("code", 0) == int(db::Code::Unauthenticated);
+    }
+
+    std::unique_ptr<service::CuentasServicio> cuentas;
+    std::string clave = "secreto1";
+    json sesionAna;
+    std::string uid;
+};
+DEPOSITOS_DE_PRUEBA(PresenciaAlRenovarSesion);
+
+} // namespace
+
+TEST_P(PresenciaAlRenovarSesion, AutenticadoOtraVezConLaSesionNuevaSigueEnLinea)
+{
+    const struct {
+        const char *caso;
+        std::function<json(Canal &)> renovar;   // the session the app goes on with
+    } casos[] = {
+        {"its token refreshed", [this](Canal &) {
+             return sesion("/cuentas/refrescar", {{"refreshToken", sesionAna.value("refreshToken", "")}});
+         }},
+        {"its password changed, the new token sent once the channel saw its session end", [this](Canal &c) {
+             const json nueva = cambiarClave(sesionAna);
+             EXPECT_TRUE(sesionTerminada(c));
+             return nueva;
+         }},
+        {"its password changed, the new token sent at once", [this](Canal &) { return cambiarClave(sesionAna); }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Grabadora oido;
+        service::Escucha escucha;
+        std::unique_ptr<Canal> ana = enLinea(oido, escucha);
+        const Presencia antes = presencia("e1", uid);
+
+        const json nueva = c.renovar(*ana);
+        ASSERT_TRUE(nueva.contains("idToken")) << nueva.dump();
+        sesionAna = nueva;
+        autenticarCon(*ana, sesionAna.value("idToken", ""));
+        // Past the wait a channel whose session ended still counts as his.
+        std::this_thread::sleep_for(kEspera + std::chrono::milliseconds(500));
+        dejarPasar();
+        EXPECT_EQ(oido.cuantos(), 1u) << "his colleague heard his presence change";
+        const Presencia despues = presencia("e1", uid);
+        EXPECT_TRUE(despues.online);
+        EXPECT_EQ(despues.actualizado, antes.actualizado);
+        EXPECT_EQ(canales(uid), 1);
+
+        // Still his channel: when it goes, he goes offline.
+        ana->socket()->abort();
+        EXPECT_TRUE(esperarQue([&] { return oido.cuantos() >= 2 && !presencia("e1", uid).online; }));
+    }
+}
+
+// The crash and close rule still holds on a channel whose session ended: not authenticated as him
+// again, he goes offline after the wait; closed, or taken to nobody, first, at once.
+TEST_P(PresenciaAlRenovarSesion, SinAutenticarseOtraVezComoElQuedaFueraDeLinea)
+{
+    const struct {
+        const char *caso;
+        std::function<void(Canal &)> luego;
+        bool alMomento;   // before the wait is over
+    } casos[] = {
+        {"the channel stays without a session", [](Canal &) {}, false},
+        {"the channel is cut", [](Canal &c) { c.socket()->abort(); }, true},
+        {"the channel goes on anonymously", [this](Canal &c) {
+             const int id = ++m_id;
+             c.enviar({{"op", "auth"}, {"id", id}, {"token", ""}});
+             EXPECT_EQ(c.respuesta(id).value("uid", "?"), "");
+         }, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        Grabadora oido;
+        service::Escucha escucha;
+        std::unique_ptr<Canal> ana = enLinea(oido, escucha);
+        // Her password changed from another session of hers (another device): this one ends.
+        const json otra = sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", clave}});
+        sesionAna = cambiarClave(otra);
+        ASSERT_TRUE(sesionTerminada(*ana));
+        QElapsedTimer reloj;
+        reloj.start();
+        c.luego(*ana);
+        ASSERT_TRUE(esperarQue([&] { return oido.cuantos() >= 2; })) << "his colleague heard nothing";
+        EXPECT_FALSE(presencia("e1", uid).online);
+        if (c.alMomento)
+            EXPECT_LT(reloj.elapsed(), kEspera.count()) << "it waited for the channel that went";
+        else
+            EXPECT_GE(reloj.elapsed(), kEspera.count() - 100) << "it did not wait for the app to authenticate again";
+        EXPECT_EQ(canales(uid), 0);
+    }
 }
