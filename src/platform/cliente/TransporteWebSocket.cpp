@@ -156,16 +156,31 @@ void TransporteWebSocket::alConectarse()
         autenticar();
 }
 
-void TransporteWebSocket::alAutenticar(bool aceptado)
+void TransporteWebSocket::alAutenticar(bool aceptado, const std::string &uid)
 {
     m_autenticando.reset();
     std::vector<Saliente> retenidos = std::move(m_retenidos);
     m_retenidos.clear();
     if (aceptado) {
+        // The session the listens were granted under ended (a password change gives a new one)
+        // and the channel acts as the same user again: nothing else would open them again, as
+        // the client opens them again itself only for another user or after a reconnection.
+        const bool escucharOtraVez = m_escuchasTerminadas && m_conectado && uid == m_uidCanal;
+        m_escuchasTerminadas = false;
+        m_uidCanal = uid;
         for (Saliente &m : retenidos)
             enviar(std::move(m.mensaje), std::move(m.tenidas));
-        if (!m_conectado)
+        if (!m_conectado) {
             listo();
+        } else if (escucharOtraVez) {
+            qCInfo(lcPlatform) << "sesión renovada en el canal; se vuelve a escuchar";
+            for (const auto &[objetivo, e] : m_escuchas)
+                enviar({{"op", "unlisten"}, {"target", objetivo}});
+            m_escuchas.clear();
+            m_idsEscucha.clear();
+            if (m_receptor)
+                m_receptor->alConectar();
+        }
         return;
     }
     qCInfo(lcPlatform) << "el servicio no acepta el token; sin conexión hasta tener otro";
@@ -217,6 +232,8 @@ void TransporteWebSocket::caerse(QWebSocketProtocol::CloseCode codigo)
     m_abierto = false;
     m_conectado = false;
     m_autenticando.reset();
+    m_escuchasTerminadas = false;
+    m_uidCanal.clear();
     m_retenidos.clear();   // their answers, if any were awaited, fail below
     m_salientes.clear();
     m_escuchas.clear();
@@ -465,6 +482,8 @@ void TransporteWebSocket::atender(MensajeCanal &mc)
             // opens again as whoever the channel now is (or once a token is taken).
             if (error.code() != Code::Unauthenticated)
                 m_receptor->alFallarObjetivo(objetivo, error);
+            else
+                m_escuchasTerminadas = true;
             return;
         }
         CambiosObjetivo c;
@@ -504,7 +523,8 @@ void TransporteWebSocket::atender(MensajeCanal &mc)
     if (!m.contains("id") || !m["id"].is_number_integer())
         return;
     if (m_autenticando && m["id"].get<std::int64_t>() == *m_autenticando) {
-        alAutenticar(op != "error");
+        const json uid = m.value("uid", json());
+        alAutenticar(op != "error", uid.is_string() ? uid.get<std::string>() : std::string());
         return;
     }
     if (auto l = m_idsEscucha.find(m["id"].get<std::int64_t>()); l != m_idsEscucha.end()) {

@@ -84,7 +84,8 @@ private:
     // Encodes and sends, in order, what was written since the last time.
     void vaciarSalida();
     void autenticar();
-    void alAutenticar(bool aceptado);
+    // `uid`: whom the service says the channel now acts as.
+    void alAutenticar(bool aceptado, const std::string &uid);
     void listo();
     void alConectarse();
     void alCaerse();
@@ -116,6 +117,10 @@ private:
     int m_intentos = 0;
     bool m_primerPlano = true;
     bool m_esperaToken = false;   // closed for not authenticating: reopened when a token comes
+    std::string m_uidCanal;       // whom the last `auth` taken made the channel act as
+    // The service ended listens as its session ended (16) since that `auth`: taken again as the
+    // same user (the renewed session's token), the client listens again.
+    bool m_escuchasTerminadas = false;
     std::string m_token;
     std::int64_t m_siguiente = 1;
     std::map<std::int64_t, Respuesta> m_esperando;

@@ -1,0 +1,38 @@
+// A password change ends the session it was made from and gives the client a new one, whose token
+// goes on the same channel to the standalone service: what the client listened to under the old
+// session keeps coming under the new one.
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+
+#include "platform/auth/Auth.h"
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+TEST(SesionRenovadaEnElCanal, LoQueEscuchabaSigueLlegandoTrasCambiarLaContrasena)
+{
+    EntornoServicio e;
+    OtraSesion ana(e.url(), e.servicio().opciones().clave);
+    const QString uid = ana.entrar("ana@ejemplo.test");
+    ASSERT_FALSE(uid.isEmpty());
+    const std::string ruta = "empresas/e1/usuarios/" + uid.toStdString();
+    ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}})));
+    const auto ficha = [](int n) { return Value::map({{"nombre", "Ana"}, {"rol", "member"}, {"n", n}}); };
+    ASSERT_TRUE(e.escribir(ruta, ficha(1)));
+    std::optional<std::int64_t> visto;
+    auto escucha = ana.db->document(ruta).addSnapshotListener([&](const db::Result<db::DocumentSnapshot> &s) {
+        if (s.ok() && s->exists() && !s->metadata().isFromCache)
+            visto = s->get("n").integerValue();
+    });
+    ASSERT_TRUE(esperarQue([&] { return visto == 1; }));
+
+    for (int vez = 2; vez <= 3; ++vez) {
+        SCOPED_TRACE(vez);
+        const auto cambio = QCoro::waitFor(ana.plataforma->auth().updatePassword("otra-clave-" + std::to_string(vez)));
+        ASSERT_TRUE(cambio.ok()) << cambio.error.message;
+        ASSERT_TRUE(esperarQue([&] { return ana.db->online() && ana.db->pendingWriteCount() == 0; }));
+        ASSERT_TRUE(e.escribir(ruta, ficha(vez)));
+        EXPECT_TRUE(esperarQue([&] { return visto == vez; })) << "the listen was left without changes";
+    }
+}
