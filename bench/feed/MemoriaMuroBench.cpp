@@ -289,7 +289,9 @@ static void BM_PaginaHondaMuro(benchmark::State &estado)
     v.mostrarFeed();
     if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }) || !v.recorrer(antes))
         estado.SkipWithError("no se cargaron las páginas");
-    girar(300);
+    // MURO_ASENTAR_MS: how long the wall settles first (300 ms; under callgrind 15000, so the
+    // cards made ahead in idle turns are done and the page alone is counted).
+    girar(qEnvironmentVariableIsSet("MURO_ASENTAR_MS") ? qEnvironmentVariableIntValue("MURO_ASENTAR_MS") : 300);
     for (auto _ : estado) {
         const int hasta = int(v.modelo.store().posts().size()) + FeedStore::kPagina;
         QElapsedTimer t;
