@@ -470,7 +470,7 @@ void FeedContenido::refrescar()
             m_modelo.ponerIrA(std::nullopt);
         });
     }
-    QTimer::singleShot(0, this, [this] { pedirMasSiSeVe(); });
+    QTimer::singleShot(0, this, [this] { pedirMasSiCerca(); });
 
     // The list's current row follows the model's selection.
     const std::optional<QString> &sel = m_modelo.selId();
