@@ -13,6 +13,8 @@
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 
+#include "theme/TaApariencia.h"
+
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -239,4 +241,79 @@ TEST_F(PaginaAdelantadaMuro, LaRuedaBajaTresPaginasSinVerLaFilaYLaPaginaNoMueveL
     const QImage fresca = nueva.vpEnPantalla();
     EXPECT_EQ(despues.size(), fresca.size());
     EXPECT_TRUE(despues == fresca) << "the wall after its pages paints as one made afresh";
+}
+
+namespace {
+
+// Counts the paints of every widget under `raiz` while it lives.
+struct ContarPinturas : QObject {
+    QHash<QWidget *, int> pinturas;
+    bool activo = true;
+    explicit ContarPinturas(QWidget *raiz)
+    {
+        for (QWidget *w : raiz->findChildren<QWidget *>())
+            w->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && activo)
+            ++pinturas[static_cast<QWidget *>(o)];
+        return false;
+    }
+    // The painted widgets among `w` and its descendants.
+    QStringList pintadasEn(QWidget *w) const
+    {
+        QStringList r;
+        for (auto it = pinturas.cbegin(); it != pinturas.cend(); ++it)
+            if (it.key() == w || w->isAncestorOf(it.key()))
+                r << QString::fromLatin1(it.key()->metaObject()->className()) + u':' + it.key()->objectName();
+        r.sort();
+        return r;
+    }
+};
+
+} // namespace
+
+// At the wall's top, a page asked for and come in changes nothing that shows until it goes in:
+// the mood card, its cells, the trigger's and the bar's buttons are not painted again (each
+// refresh of the screen repainted them all, a frame of the wall's top per refresh). What does
+// change is still painted: in dark appearance the window shows what a fresh rendering of it does.
+TEST_F(PaginaAdelantadaMuro, UnaPaginaNoRepintaLoQueArribaNoCambia)
+{
+    Pantalla p = abrir();
+    p.lista()->setFocus();   // not the search field, whose caret blinks
+    girar(400);
+    bool entra = false;
+    {
+        ContarPinturas contar(p.ventana.get());
+        // Until the page goes in (its rows then are painted, and what they push down).
+        QObject::connect(p.filas(), &QAbstractItemModel::rowsAboutToBeInserted, &contar, [&] {
+            entra = true;
+            contar.activo = false;
+        });
+        p.store().cargarMas();
+        ASSERT_TRUE(esperarQue([&] { return entra; }));
+        const QString arriba[] = {QStringLiteral("tarjetaAnimo"), QStringLiteral("feed.lista.seccion.muro"),
+                                  QStringLiteral("feed.lista.seccion.cultura"), QStringLiteral("feed.lista.filtro"),
+                                  QStringLiteral("feed.lista.crear")};
+        for (const QString &nombre : arriba) {
+            QWidget *w = p.ventana->findChild<QWidget *>(nombre);
+            ASSERT_TRUE(w && w->isVisible()) << nombre.toStdString();
+            EXPECT_EQ(contar.pintadasEn(w).join(u' ').toStdString(), "") << nombre.toStdString() << " painted again, unchanged";
+        }
+    }
+    ASSERT_TRUE(esperarQue([&] { return p.postsEnFilas() == 50; }));
+    girar(300);
+
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    girar(400);
+    const QImage pantalla = p.ventana->screen()->grabWindow(p.ventana->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresca = p.ventana->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    ASSERT_EQ(pantalla.size(), fresca.size());
+    EXPECT_TRUE(pantalla == fresca) << "what shows is what the window paints now";
+    if (pantalla != fresca) {
+        pantalla.save(carpetaCapturas() + QStringLiteral("/muro_oscuro_en_pantalla.png"));
+        fresca.save(carpetaCapturas() + QStringLiteral("/muro_oscuro_fresco.png"));
+    }
 }

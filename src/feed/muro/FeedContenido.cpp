@@ -89,6 +89,17 @@ QToolButton *botonBarra(const QString &objeto, QWidget *padre)
     return b;
 }
 
+// The bar button's symbol in `color`, set again only when it would draw another one: setIcon
+// lays out and repaints the button for the same picture too, at every refresh of the screen.
+void ponerSimbolo(QToolButton *b, const QString &simbolo, const QColor &color)
+{
+    const QString clave = simbolo + u'|' + color.name(QColor::HexArgb);
+    if (b->property("simboloPuesto").toString() == clave)
+        return;
+    b->setProperty("simboloPuesto", clave);
+    b->setIcon(TaIconos::icono(simbolo, color, 16));
+}
+
 } // namespace
 
 FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *parent)
@@ -410,12 +421,12 @@ void FeedContenido::refrescar()
     for (QToolButton *b : {m_seccionMuro, m_seccionCultura, m_filtro, m_crear})
         if (b->styleSheet() != estilo)
             b->setStyleSheet(estilo);
-    m_seccionMuro->setIcon(TaIconos::icono(QStringLiteral("newspaper"), cultura ? tinta : TaColor::textoBadge(marca).actual(), 16));
-    m_seccionCultura->setIcon(TaIconos::icono(QStringLiteral("party.popper"), cultura ? TaColor::textoBadge(marca).actual() : tinta, 16));
+    ponerSimbolo(m_seccionMuro, QStringLiteral("newspaper"), cultura ? tinta : TaColor::textoBadge(marca).actual());
+    ponerSimbolo(m_seccionCultura, QStringLiteral("party.popper"), cultura ? TaColor::textoBadge(marca).actual() : tinta);
     m_filtro->setText(etiquetaFiltro());
-    m_filtro->setIcon(TaIconos::icono(QStringLiteral("line.3.horizontal.decrease.circle"), tinta, 16));
+    ponerSimbolo(m_filtro, QStringLiteral("line.3.horizontal.decrease.circle"), tinta);
     m_filtro->setEnabled(!cultura);
-    m_crear->setIcon(TaIconos::icono(QStringLiteral("plus"), tinta, 16));
+    ponerSimbolo(m_crear, QStringLiteral("plus"), tinta);
     ajustarBarra();
     actualizarAccionesCrear();
     m_flotante->setVisible(!cultura);
