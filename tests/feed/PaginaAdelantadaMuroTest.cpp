@@ -275,8 +275,8 @@ struct ContarPinturas : QObject {
 } // namespace
 
 // At the wall's top, a page asked for and come in changes nothing that shows until it goes in:
-// the mood card, its cells, the trigger's and the bar's buttons are not painted again (each
-// refresh of the screen repainted them all, a frame of the wall's top per refresh). What does
+// the mood card, its cells, the bar's buttons, the floating create button and climate bar are
+// not painted again (each refresh of the screen repainted them all). What does
 // change is still painted: in dark appearance the window shows what a fresh rendering of it does.
 TEST_F(PaginaAdelantadaMuro, UnaPaginaNoRepintaLoQueArribaNoCambia)
 {
@@ -295,7 +295,8 @@ TEST_F(PaginaAdelantadaMuro, UnaPaginaNoRepintaLoQueArribaNoCambia)
         ASSERT_TRUE(esperarQue([&] { return entra; }));
         const QString arriba[] = {QStringLiteral("tarjetaAnimo"), QStringLiteral("feed.lista.seccion.muro"),
                                   QStringLiteral("feed.lista.seccion.cultura"), QStringLiteral("feed.lista.filtro"),
-                                  QStringLiteral("feed.lista.crear")};
+                                  QStringLiteral("feed.lista.crear"), QStringLiteral("crearFlotante"),
+                                  QStringLiteral("climaBarra")};
         for (const QString &nombre : arriba) {
             QWidget *w = p.ventana->findChild<QWidget *>(nombre);
             ASSERT_TRUE(w && w->isVisible()) << nombre.toStdString();

@@ -572,13 +572,19 @@ void FeedContenido::colocarFlotantes()
 {
     const QRect zona = m_pila->geometry();
     m_flotante->move(zona.right() + 1 - kMargenFlotante - m_flotante->width(), zona.bottom() + 1 - kMargenFlotante - m_flotante->height());
-    m_flotante->raise();
+    // Over the wall; raised only when under it. Raised at every placing, the two took turns on top
+    // of each other and both were painted again at every refresh of the screen.
+    const auto encima = [this](QWidget *w) {
+        if (children().indexOf(w) < children().indexOf(m_pila))
+            w->raise();
+    };
+    encima(m_flotante);
     // As tall as its texts need at its width (they wrap on a narrow wall).
     const int anchoClima = std::max(0, zona.width() - 3 * kMargenFlotante - kLadoFlotante);
     const int porAncho = m_clima->hasHeightForWidth() ? m_clima->heightForWidth(anchoClima) : -1;
     const int altoClima = porAncho > 0 ? porAncho : m_clima->sizeHint().height();
     m_clima->setGeometry(zona.left() + kMargenFlotante, zona.bottom() + 1 - kPieFlotante / 2 - altoClima / 2, anchoClima, altoClima);
-    m_clima->raise();
+    encima(m_clima);
     if (m_aviso->isVisible())
         m_aviso->move(zona.center().x() - m_aviso->width() / 2, zona.top() + 8);
 }
