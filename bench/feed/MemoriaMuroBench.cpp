@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <ctime>
 #include <malloc.h>
@@ -288,7 +289,9 @@ static void BM_PaginaHondaMuro(benchmark::State &estado)
     v.mostrarFeed();
     if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }) || !v.recorrer(antes))
         estado.SkipWithError("no se cargaron las páginas");
-    girar(300);
+    // MURO_ASENTAR_MS: how long the wall settles first (300 ms; under callgrind 15000, so the
+    // cards made ahead in idle turns are done and the page alone is counted).
+    girar(qEnvironmentVariableIsSet("MURO_ASENTAR_MS") ? qEnvironmentVariableIntValue("MURO_ASENTAR_MS") : 300);
     for (auto _ : estado) {
         const int hasta = int(v.modelo.store().posts().size()) + FeedStore::kPagina;
         QElapsedTimer t;
@@ -324,6 +327,78 @@ static void BM_PaginaHondaMuro(benchmark::State &estado)
     }
 }
 BENCHMARK(BM_PaginaHondaMuro)->Arg(25)->Arg(600)->Arg(950)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What the wheel meets going down the wall at a steady pace: a notch (72 points) every
+// `kPasoRuedaMs`, as a hand turns it, each followed by its frame, from the top until `range(0)`
+// pages more than the first are in the rows. `cuadros_con_fila`: the frames (of `cuadros`) that
+// showed the load-more row ("Cargando más publicaciones…", the wheel at the wall's end waiting);
+// `veces_fila`, the times it came on screen, `ms_con_fila` how long it stayed in all and
+// `ms_fila_mas_larga` the longest stay; `peor_turno_ms`, the longest turn of the event loop over
+// the run (what holds a notch back). Aim: the row never on screen, no turn past a frame.
+static void BM_RuedaPorPaginasMuro(benchmark::State &estado)
+{
+    constexpr int kPasoRuedaMs = 40;
+    Ventana v;
+    v.mostrarFeed();
+    if (!esperar([&] { return !v.modelo.store().cargando() && v.postsEnFilas() > 0; }))
+        estado.SkipWithError("el muro no llegó");
+    girar(300);
+    QListView *lista = v.muro->lista();
+    QWidget *vp = lista->viewport();
+    ListaMuroModelo *filas = v.muro->filas();
+    const auto filaEnPantalla = [&] {
+        const int fila = filas->filaDe(QStringLiteral("#mas"));
+        return fila >= 0 && vp->rect().intersects(lista->visualRect(filas->index(fila)));
+    };
+    for (auto _ : estado) {
+        const int hasta = v.postsEnFilas() + int(estado.range(0)) * FeedStore::kPagina;
+        int cuadros = 0, conFila = 0, veces = 0;
+        qint64 peorTurno = 0, enFila = 0, filaMasLarga = 0, desdeFila = -1;
+        QElapsedTimer t, turno;
+        t.start();
+        for (qint64 muesca = 0; v.postsEnFilas() < hasta; ++muesca) {
+            if (t.elapsed() > 120000) {
+                estado.SkipWithError("las páginas no llegaron");
+                break;
+            }
+            // The notch when it is due, then its frame.
+            while (t.nsecsElapsed() < muesca * kPasoRuedaMs * 1'000'000) {
+                turno.start();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                peorTurno = std::max(peorTurno, turno.nsecsElapsed());
+            }
+            turno.start();
+            const QPointF centro = QPointF(vp->rect().center());
+            QWheelEvent rueda(centro, vp->mapToGlobal(centro), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &rueda);
+            vp->repaint();
+            peorTurno = std::max(peorTurno, turno.nsecsElapsed());
+            ++cuadros;
+            const qint64 ahora = t.nsecsElapsed();
+            if (filaEnPantalla()) {
+                ++conFila;
+                if (desdeFila < 0) {
+                    desdeFila = ahora;
+                    ++veces;
+                }
+            } else if (desdeFila >= 0) {
+                enFila += ahora - desdeFila;
+                filaMasLarga = std::max(filaMasLarga, ahora - desdeFila);
+                desdeFila = -1;
+            }
+        }
+        estado.SetIterationTime(double(t.nsecsElapsed()) / 1e9);
+        estado.counters["cuadros"] = cuadros;
+        estado.counters["cuadros_con_fila"] = conFila;
+        estado.counters["veces_fila"] = veces;
+        estado.counters["ms_con_fila"] = double(enFila) / 1e6;
+        estado.counters["ms_fila_mas_larga"] = double(filaMasLarga) / 1e6;
+        estado.counters["peor_turno_ms"] = double(peorTurno) / 1e6;
+        estado.counters["posts"] = v.postsEnFilas();
+    }
+}
+BENCHMARK(BM_RuedaPorPaginasMuro)->Arg(6)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The feed's first show on a client whose cache holds its wall (another run's, as the app's next
 // launch finds it): a new model and wall screen on the same client, shown, and a frame painted

@@ -220,22 +220,25 @@ TEST_F(PosicionMuro, VolverAlFeedDejaElMuroDondeEstabaTrasVariasPaginas)
 TEST_F(PosicionMuro, LoQueLlegaMientrasOtraAreaSeVeNoMueveElMuro)
 {
     ASSERT_TRUE(cargarConLaRueda(50));
-    // The last page comes into view and is asked for; the user leaves before it arrives.
-    ponerArriba(QStringLiteral("p1085"), 12);
+    // A place more than two screens above the wall's end (nearer, the next page is asked for).
+    ponerArriba(QStringLiteral("p1110"), 12);
+    ASSERT_FALSE(modelo->store().cargandoMas());
     const Lugar antes = lugar();
+    // The end comes into view and the last page is asked for; the user goes back up and leaves
+    // before it arrives.
     lista()->verticalScrollBar()->setValue(lista()->verticalScrollBar()->maximum());
     ASSERT_TRUE(modelo->store().cargandoMas());
     const int limite = modelo->store().limite();
-    ponerArriba(QStringLiteral("p1085"), 12);
+    ponerArriba(QStringLiteral("p1110"), 12);
     irAOtraArea();
     // Meanwhile Beto edits the post on top of the screen (longer now) and one above it, and
     // writes a new one: the top of the wall.
-    ASSERT_TRUE(e.escribir(post("p1085"), Value::map({{"autorUid", Value(beto.toStdString())}, {"autor", Value("Beto Gil")},
+    ASSERT_TRUE(e.escribir(post("p1110"), Value::map({{"autorUid", Value(beto.toStdString())}, {"autor", Value("Beto Gil")},
                                                       {"contenido", Value("Editada\ncon\nmás\nlíneas\nque\nantes")},
-                                                      {"ts", Value(db::Timestamp{1700000000 + 85 * 60, 0})}})));
-    ASSERT_TRUE(e.escribir(post("p1100"), Value::map({{"autorUid", Value(beto.toStdString())}, {"autor", Value("Beto Gil")},
+                                                      {"ts", Value(db::Timestamp{1700000000 + 110 * 60, 0})}})));
+    ASSERT_TRUE(e.escribir(post("p1115"), Value::map({{"autorUid", Value(beto.toStdString())}, {"autor", Value("Beto Gil")},
                                                       {"contenido", Value("Una sola línea ahora")},
-                                                      {"ts", Value(db::Timestamp{1700000000 + 100 * 60, 0})}})));
+                                                      {"ts", Value(db::Timestamp{1700000000 + 115 * 60, 0})}})));
     ASSERT_TRUE(e.escribir(post("nueva"), Value::map({{"autorUid", Value(beto.toStdString())}, {"autor", Value("Beto Gil")},
                                                       {"contenido", Value("Recién escrita\nen dos líneas")},
                                                       {"ts", Value(db::Timestamp{1800000000, 0})}})));
@@ -243,7 +246,7 @@ TEST_F(PosicionMuro, LoQueLlegaMientrasOtraAreaSeVeNoMueveElMuro)
     volverAlFeed();
     ASSERT_TRUE(esperarQue([&] {
         return !modelo->store().cargando() && modelo->store().porId(QStringLiteral("nueva"))
-            && modelo->store().porId(QStringLiteral("p1085"))->contenido.startsWith(QStringLiteral("Editada"));
+            && modelo->store().porId(QStringLiteral("p1110"))->contenido.startsWith(QStringLiteral("Editada"));
     }));
     girar(200);
     EXPECT_EQ(modelo->store().limite(), limite);

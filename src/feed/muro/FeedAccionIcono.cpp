@@ -82,6 +82,9 @@ FeedBotonAccionIcono::FeedBotonAccionIcono(FeedAccionIcono datos, QWidget *padre
 
 void FeedBotonAccionIcono::fijar(const FeedAccionIcono &datos)
 {
+    // The same again (a refresh of what holds it) lays out and repaints nothing.
+    if (datos == m_datos)
+        return;
     const bool mueve = datos.activo != m_datos.activo || datos.conteo != m_datos.conteo
         || datos.muestraEmoji() != m_datos.muestraEmoji();
     m_datos = datos;

@@ -39,6 +39,7 @@ struct FeedAccionIcono {
     static constexpr double kEspacio = 5;
     static constexpr double kRadio = 10;
 
+    friend bool operator==(const FeedAccionIcono &, const FeedAccionIcono &) = default;
     bool muestraEmoji() const { return activo && emoji && !emoji->isEmpty(); }
     // The symbol drawn (empty while the emoji shows).
     QString simbolo() const;

@@ -89,6 +89,17 @@ QToolButton *botonBarra(const QString &objeto, QWidget *padre)
     return b;
 }
 
+// The bar button's symbol in `color`, set again only when it would draw another one: setIcon
+// lays out and repaints the button for the same picture too, at every refresh of the screen.
+void ponerSimbolo(QToolButton *b, const QString &simbolo, const QColor &color)
+{
+    const QString clave = simbolo + u'|' + color.name(QColor::HexArgb);
+    if (b->property("simboloPuesto").toString() == clave)
+        return;
+    b->setProperty("simboloPuesto", clave);
+    b->setIcon(TaIconos::icono(simbolo, color, 16));
+}
+
 } // namespace
 
 FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *parent)
@@ -410,12 +421,12 @@ void FeedContenido::refrescar()
     for (QToolButton *b : {m_seccionMuro, m_seccionCultura, m_filtro, m_crear})
         if (b->styleSheet() != estilo)
             b->setStyleSheet(estilo);
-    m_seccionMuro->setIcon(TaIconos::icono(QStringLiteral("newspaper"), cultura ? tinta : TaColor::textoBadge(marca).actual(), 16));
-    m_seccionCultura->setIcon(TaIconos::icono(QStringLiteral("party.popper"), cultura ? TaColor::textoBadge(marca).actual() : tinta, 16));
+    ponerSimbolo(m_seccionMuro, QStringLiteral("newspaper"), cultura ? tinta : TaColor::textoBadge(marca).actual());
+    ponerSimbolo(m_seccionCultura, QStringLiteral("party.popper"), cultura ? TaColor::textoBadge(marca).actual() : tinta);
     m_filtro->setText(etiquetaFiltro());
-    m_filtro->setIcon(TaIconos::icono(QStringLiteral("line.3.horizontal.decrease.circle"), tinta, 16));
+    ponerSimbolo(m_filtro, QStringLiteral("line.3.horizontal.decrease.circle"), tinta);
     m_filtro->setEnabled(!cultura);
-    m_crear->setIcon(TaIconos::icono(QStringLiteral("plus"), tinta, 16));
+    ponerSimbolo(m_crear, QStringLiteral("plus"), tinta);
     ajustarBarra();
     actualizarAccionesCrear();
     m_flotante->setVisible(!cultura);
@@ -470,7 +481,7 @@ void FeedContenido::refrescar()
             m_modelo.ponerIrA(std::nullopt);
         });
     }
-    QTimer::singleShot(0, this, [this] { pedirMasSiSeVe(); });
+    QTimer::singleShot(0, this, [this] { pedirMasSiCerca(); });
 
     // The list's current row follows the model's selection.
     const std::optional<QString> &sel = m_modelo.selId();
@@ -561,13 +572,19 @@ void FeedContenido::colocarFlotantes()
 {
     const QRect zona = m_pila->geometry();
     m_flotante->move(zona.right() + 1 - kMargenFlotante - m_flotante->width(), zona.bottom() + 1 - kMargenFlotante - m_flotante->height());
-    m_flotante->raise();
+    // Over the wall; raised only when under it. Raised at every placing, the two took turns on top
+    // of each other and both were painted again at every refresh of the screen.
+    const auto encima = [this](QWidget *w) {
+        if (children().indexOf(w) < children().indexOf(m_pila))
+            w->raise();
+    };
+    encima(m_flotante);
     // As tall as its texts need at its width (they wrap on a narrow wall).
     const int anchoClima = std::max(0, zona.width() - 3 * kMargenFlotante - kLadoFlotante);
     const int porAncho = m_clima->hasHeightForWidth() ? m_clima->heightForWidth(anchoClima) : -1;
     const int altoClima = porAncho > 0 ? porAncho : m_clima->sizeHint().height();
     m_clima->setGeometry(zona.left() + kMargenFlotante, zona.bottom() + 1 - kPieFlotante / 2 - altoClima / 2, anchoClima, altoClima);
-    m_clima->raise();
+    encima(m_clima);
     if (m_aviso->isVisible())
         m_aviso->move(zona.center().x() - m_aviso->width() / 2, zona.top() + 8);
 }

@@ -145,7 +145,7 @@ private:
     // The bar's filter and create buttons show their labels where the bar has room for them, else
     // their symbols alone (the label still their spoken name).
     void ajustarBarra();
-    void pedirMasSiSeVe();
+    void pedirMasSiCerca();
     // A turn of the cards of the page waiting at the wall's end (ListaMuroModelo::enEspera).
     void prepararPagina();
     void colocarFilas();

@@ -175,7 +175,7 @@ void FeedContenido::construirFilas()
     m_vacio = new VacioMuro(m_modelo, m_lista->viewport());
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         colocarFilas();
-        pedirMasSiSeVe();
+        pedirMasSiCerca();
     });
     // A page come in at the wall's end goes in once its cards are laid out, in idle turns of about
     // 2 ms (the wheel would stop on 25 first layouts at once); hidden, the list takes it at once.
@@ -292,16 +292,19 @@ void FeedContenido::colocarFilas()
     }
 }
 
-void FeedContenido::pedirMasSiSeVe()
+void FeedContenido::pedirMasSiCerca()
 {
-    // The load-more row asks for the next page by itself when it comes into view on the plain
-    // wall (no filter, order or search), once per page; otherwise only its button does.
+    // The load-more row asks for the next page by itself on the plain wall (no filter, order or
+    // search), once per page, when it comes within a screen of the view's bottom: the page is
+    // laid out in idle turns and goes in while the wheel is still that far off, so a wheel going
+    // down meets posts, not the row. Otherwise only its button does.
     const int fila = m_filas->filaDe(QStringLiteral("#mas"));
     FeedStore &s = m_modelo.store();
     if (fila < 0 || s.cargandoMas() || !m_filas->enEspera().isEmpty() || feedHayEstadoActivo(m_modelo)
         || m_limitePedido == s.limite())
         return;
-    if (!m_lista->isVisible() || !m_lista->viewport()->rect().intersects(m_lista->visualRect(m_filas->index(fila))))
+    const QRect vp = m_lista->viewport()->rect();
+    if (!m_lista->isVisible() || !vp.adjusted(0, 0, 0, vp.height()).intersects(m_lista->visualRect(m_filas->index(fila))))
         return;
     m_limitePedido = s.limite();
     s.cargarMas();

@@ -204,6 +204,9 @@ FeedCeldaAnimo::FeedCeldaAnimo(int valor, QWidget *parent) : QAbstractButton(par
 
 void FeedCeldaAnimo::fijarActual(bool actual)
 {
+    // Every refresh of the card marks its cells again: one that stays as it was repaints nothing.
+    if (actual == isChecked() && !toolTip().isEmpty())
+        return;
     setChecked(actual);
     const QString etiqueta = QString::fromUtf8(kFeedMoods.at(size_t(m_valor - 1)).etiqueta);
     setToolTip(actual ? QStringLiteral("Tu ánimo de hoy: ") + etiqueta
@@ -617,8 +620,20 @@ void FeedTarjetaAnimoMuro::refrescar()
     m_candado->setVisible(abierto && candado.has_value());
     if (candado)
         m_motivo->setText(candado->mensaje());
-    update();
+    // The card paints only its surface; its pieces repaint themselves when they change. A refresh
+    // that leaves the surface as painted (any change of the feed's, a page of the wall's) repaints
+    // nothing: the whole card, its cells and chart, was painted again at each.
+    if (claveFondo() != m_claveFondo)
+        update();
     avisarAlto();
+}
+
+QString FeedTarjetaAnimoMuro::claveFondo() const
+{
+    const QRectF r = QRectF(m_marco->geometry());
+    return QString::number(r.width()) + u'x' + QString::number(r.height()) + u'|'
+        + TaColor::separador().actual().name(QColor::HexArgb) + TaColor::superficie().actual().name(QColor::HexArgb)
+        + u'|' + QString::number(devicePixelRatioF());
 }
 
 void FeedTarjetaAnimoMuro::avisarAlto()
@@ -648,8 +663,7 @@ void FeedTarjetaAnimoMuro::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(m_marco->geometry());
     const QColor borde = TaColor::separador().actual(), fondo = TaColor::superficie().actual();
     const double dpr = devicePixelRatioF();
-    const QString clave = QString::number(r.width()) + u'x' + QString::number(r.height()) + u'|' + borde.name(QColor::HexArgb) +
-                          fondo.name(QColor::HexArgb) + u'|' + QString::number(dpr);
+    const QString clave = claveFondo();
     if (clave != m_claveFondo) {
         m_claveFondo = clave;
         m_fondo = QPixmap((r.size() * dpr).toSize().expandedTo({1, 1}));

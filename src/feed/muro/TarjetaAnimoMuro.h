@@ -171,6 +171,7 @@ private:
     int m_altoVisto = -1;
     QPixmap m_fondo;        // the card's rounded surface as last painted
     QString m_claveFondo;   // for which size, colours and pixel ratio
+    QString claveFondo() const;   // the same for the surface as it would be painted now
     QWidget *m_marco = nullptr;
     // error
     QWidget *m_bloqueError = nullptr;
