@@ -1,9 +1,12 @@
 // What the painter keeps for a chat's rows after it is left: it goes a minute after the chat's
 // last leave, not a minute after an earlier one. Two chats opened in turn keep theirs however
-// long the whole back and forth lasts, so each return finds its rows measured and laid out.
+// long the whole back and forth lasts, so each return finds its rows measured and laid out; the
+// return's placement finds every row's size, so nothing is guessed and measured after its frame
+// and the list shows at once what it shows once settled. A return at another width finds none.
 #include "ConversacionPrueba.h"
 
 #include "chat/burbuja/TaPintorBurbuja.h"
+#include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "support/RelojFalso.h"
 
@@ -18,8 +21,6 @@ struct VistaDejada : EntornoVista {
     std::shared_ptr<TaPintorBurbuja> burbuja = std::make_shared<TaPintorBurbuja>();
     std::shared_ptr<TaPintorMensajes> pintorAna() override { return burbuja; }
     Reloj *relojAna() override { return &reloj; }
-    // The screen goes before the clock it schedules on.
-    void TearDown() override { sa.vista.reset(); }
 
     const DelegadoMensajes &delegado() const
     {
@@ -66,4 +67,44 @@ TEST_F(VistaDejada, ElMinutoCuentaDesdeLaUltimaSalida)
     EXPECT_GT(disenosDeOtros(), 0) << "gone before a minute after its last leave";
     reloj.avanzar(1);
     EXPECT_EQ(disenosDeOtros(), 0) << "kept past a minute after its last leave";
+}
+
+TEST_F(VistaDejada, UnaVueltaEncuentraLasMedidasDeSusFilas)
+{
+    sembrar(150, "c1");
+    sembrar(100, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(abrirMedido("c1", 150));
+    const QImage asentada = v.lista()->grab().toImage();   // rows and scroll bar, every row measured
+    const QSize tamano = v.size();
+
+    struct Caso {
+        const char *nombre;
+        int masAncho;         // the screen widened while c1 is left
+        bool todasGuardadas;  // the return finds every row's size
+    };
+    for (const Caso &c : {Caso{"mismo ancho", 0, true}, Caso{"otro ancho", 40, false}}) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(abrirMedido("c2", 100));
+        v.resize(tamano + QSize(c.masAncho, 0));
+        ASSERT_TRUE(esperarQue([&] { return delegado().estimadas() == 0; }));
+        const int enReposo = v.colocacion()->medidasEnReposo();
+        const quint64 construidos = burbuja->disenador().construidos();
+
+        ASSERT_TRUE(sa.abrir("c1"));
+        ASSERT_EQ(claves(*v.modelo()).size(), 150);   // within the opening
+        EXPECT_EQ(delegado().estimadas() == 0, c.todasGuardadas);
+        if (c.todasGuardadas) {
+            EXPECT_EQ(v.lista()->grab().toImage(), asentada);
+        }
+        ASSERT_TRUE(esperarQue([&] { return delegado().estimadas() == 0; }));
+        QTest::qWait(50);
+        EXPECT_EQ(v.colocacion()->medidasEnReposo() == enReposo, c.todasGuardadas);
+        EXPECT_EQ(burbuja->disenador().construidos() == construidos, c.todasGuardadas);
+        const QScrollBar *b = v.lista()->verticalScrollBar();
+        EXPECT_EQ(b->value(), b->maximum());
+        v.resize(tamano);
+        ASSERT_TRUE(esperarQue([&] { return delegado().estimadas() == 0; }));
+    }
 }

@@ -159,6 +159,19 @@ std::shared_ptr<const TaDisenoBurbuja> TaDisenador::guardado(const TaFilaMensaje
     return it->diseno;
 }
 
+std::optional<QSizeF> TaDisenador::tamanoGuardado(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado)
+{
+    const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
+    if (const auto it = buscar(fila, ancho, estado, previa); it != m_actual->second.cache.end()) {
+        it->uso = ++m_reloj;
+        return it->diseno->tamano;
+    }
+    QHash<Clave, Medida> &medidas = m_actual->second.medidas;
+    if (const auto it = buscarEn(medidas, fila, ancho, estado, previa); it != medidas.end())
+        return it->tamano;
+    return std::nullopt;
+}
+
 QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado)
 {
     const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
