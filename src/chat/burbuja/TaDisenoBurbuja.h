@@ -244,7 +244,8 @@ public:
     void recortar(const QString &id, const QStringList &claves);
 
     // A change of the current conversation's context (appearance, company colour, group…)
-    // invalidates its layouts; a change of its receipts only those of the user's own messages.
+    // invalidates its layouts; a change of its receipts only those of the rows whose receipt it
+    // changes (the user's own messages).
     void fijarContexto(const TaContextoBurbuja &contexto);
     const TaContextoBurbuja &contexto() const { return m_actual->second.contexto; }
     // Where linked-message previews are looked up (none: the cards show as loading).
