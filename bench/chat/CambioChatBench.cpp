@@ -16,10 +16,13 @@
 // `fallos_pagina` (the main thread's minor page faults over the window: pages the heap takes
 // from the system again, which a loaded machine does not blur), `disenos` (rows the bubble painter
 // laid out over the window, to paint or only to measure: a revisit whose rows are all known lays
-// out none).
+// out none), `medidas_en_reposo` (rows whose guessed heights the idle passes after the frame
+// replaced by their sizes, found kept or laid out).
 // Under callgrind (--instr-atstart=no) only the switches are counted, for instruction counts that
 // a loaded machine does not blur.
 #include "VentanaChats.h"
+
+#include "chat/conversacion/ColocacionLista.h"
 
 #include "EjecutarBench.h"
 
@@ -129,7 +132,8 @@ double fallosPagina()
 // The sums over a benchmark's switches.
 struct Totales {
     int n = 0;
-    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0, disenos = 0, puestas = 0;
+    double cpu = 0, primer = 0, pintados = 0, fuera = 0, filas = 0, clic = 0, fallos = 0, disenos = 0, puestas = 0,
+           enReposo = 0;
 };
 
 // One switch to chat `i`, measured into `t`; false when its conversation never showed at its end.
@@ -143,6 +147,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     const double cpu0 = cpuHiloMs(), fallos0 = fallosPagina();
     const quint64 disenos0 = v.pintor->disenador().construidos();
     const quint64 puestas0 = TaFilasGuardadas::puestas();
+    const int enReposo0 = v.conversacion->colocacion()->medidasEnReposo();
     const RelojPared::time_point t0 = RelojPared::now();
     CALLGRIND_START_INSTRUMENTATION;
     v.clic(i);
@@ -152,6 +157,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     const double cpu = cpuHiloMs() - cpu0, fallos = fallosPagina() - fallos0;
     const double disenos = double(v.pintor->disenador().construidos() - disenos0);
     const double puestas = double(TaFilasGuardadas::puestas() - puestas0);
+    const double enReposo = double(v.conversacion->colocacion()->medidasEnReposo() - enReposo0);
     const QString id = idChat(i);
     // The settled paint: at the end with every message, and the list at its end with the same rows
     // in every paint after it (what the screen shows stays; the range may still grow as rows above
@@ -189,6 +195,7 @@ bool cambiar(benchmark::State &estado, Ventana &v, int i, Totales &t)
     t.fallos += fallos;
     t.disenos += disenos;
     t.puestas += puestas;
+    t.enReposo += enReposo;
     t.primer += ms(obs.pintados[std::size_t(primero)].fin);
     t.pintados += double(obs.pintados.size());
     t.fuera += fuera;
@@ -209,6 +216,7 @@ void informar(benchmark::State &estado, const Totales &t)
     estado.counters["fallos_pagina"] = t.fallos / t.n;
     estado.counters["disenos"] = t.disenos / t.n;
     estado.counters["filas_puestas"] = t.puestas / t.n;   // rows written back as they were left
+    estado.counters["medidas_en_reposo"] = t.enReposo / t.n;   // rows the idle passes measured
 }
 
 } // namespace

@@ -64,8 +64,8 @@ public:
         (void)punto;
         return {};
     }
-    // The row's size at `ancho` when the painter keeps it (the row laid out before, as it is now),
-    // without laying anything out; none otherwise.
+    // The row's size at `ancho` when the painter keeps it (the row laid out or measured before, as
+    // it is now), without laying anything out; none otherwise.
     virtual std::optional<QSize> medirGuardado(const TaFilaMensaje &fila, int ancho) const
     {
         (void)fila;

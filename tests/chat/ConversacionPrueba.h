@@ -22,9 +22,10 @@ struct Sesion {
     std::unique_ptr<BloqueosStore> bloqueos;
     std::unique_ptr<ChatDetailView> vista;
 
-    // `adjuntos`: the attachment queue the screen hands its files to (none: nobody takes them).
+    // `adjuntos`: the attachment queue the screen hands its files to (none: nobody takes them);
+    // `reloj`: the screen's clock (none: the system's).
     void arrancar(db::Database &base, const QString &u, const QString &nombre, ColaAdjuntos *adjuntos = nullptr,
-                  std::shared_ptr<TaPintorMensajes> pintor = {})
+                  std::shared_ptr<TaPintorMensajes> pintor = {}, Reloj *reloj = nullptr)
     {
         db = &base;
         uid = u;
@@ -44,6 +45,7 @@ struct Sesion {
         p.bloqueos = bloqueos.get();
         p.pintor = std::move(pintor);
         p.adjuntos = adjuntos;
+        p.reloj = reloj;
         vista = std::make_unique<ChatDetailView>(std::move(p));
         vista->resize(520, 640);
     }
@@ -94,11 +96,13 @@ struct EntornoVista : ::testing::Test {
         bea = QStringLiteral("bea-uid");
         ASSERT_TRUE(chat("c1", "General"));
         ASSERT_TRUE(chat("c2", "Ventas"));
-        sa.arrancar(*e.db, ana, "Ana", nullptr, pintorAna());
+        sa.arrancar(*e.db, ana, "Ana", nullptr, pintorAna(), relojAna());
     }
     virtual ~EntornoVista() = default;
     // The painter of Ana's message list (none: the view's plain one).
     virtual std::shared_ptr<TaPintorMensajes> pintorAna() { return {}; }
+    // The clock of Ana's screen (none: the system's).
+    virtual Reloj *relojAna() { return nullptr; }
 
     // Bea, a member of e1, on her own client of the same service, with her own screen.
     void entrarBea()

@@ -81,16 +81,22 @@ void TaDisenador::fijarContexto(const TaContextoBurbuja &contexto)
     TaContextoBurbuja sinRecibos = c.contexto;
     sinRecibos.recibos = contexto.recibos;
     const bool soloRecibos = sinRecibos == contexto;
+    const TaRecibosConv antes = c.contexto.recibos;
     c.contexto = contexto;
-    // Receipts show on the user's own messages only: a change of them (a read mark, a presence)
-    // lays those out again, not the others.
-    const auto propia = [](const auto &par) {
+    // A row's layout takes the receipts only through the receipt it shows (the user's own
+    // messages), and with none whether it waits for the connection: a change of them (a read
+    // mark, a presence, the connection) lays out again the rows whose receipt it changes, not the
+    // others (a member coming online changes no receipt of messages already read).
+    const TaRecibosConv &ahora = c.contexto.recibos;
+    const auto otroRecibo = [&antes, &ahora](const auto &par) {
         const TaFilaMensaje &f = par.value().fila;
-        return f.mio || (!f.mensaje->miUid.isEmpty() && f.mensaje->autorUid == f.mensaje->miUid);
+        const std::optional<TaRecibo> recibo = taReciboDeFila(f, ahora);
+        return recibo != taReciboDeFila(f, antes) ||
+               (recibo == TaRecibo::ninguno && antes.sinConexion != ahora.sinConexion);
     };
     if (soloRecibos) {
-        c.cache.removeIf(propia);
-        c.medidas.removeIf(propia);
+        c.cache.removeIf(otroRecibo);
+        c.medidas.removeIf(otroRecibo);
     } else {
         c.cache = {};
         c.medidas = {};
@@ -157,6 +163,19 @@ std::shared_ptr<const TaDisenoBurbuja> TaDisenador::guardado(const TaFilaMensaje
         return nullptr;
     it->uso = ++m_reloj;
     return it->diseno;
+}
+
+std::optional<QSizeF> TaDisenador::tamanoGuardado(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado)
+{
+    const std::optional<TaRefMensajeInfo> previa = previaDe(fila);
+    if (const auto it = buscar(fila, ancho, estado, previa); it != m_actual->second.cache.end()) {
+        it->uso = ++m_reloj;
+        return it->diseno->tamano;
+    }
+    QHash<Clave, Medida> &medidas = m_actual->second.medidas;
+    if (const auto it = buscarEn(medidas, fila, ancho, estado, previa); it != medidas.end())
+        return it->tamano;
+    return std::nullopt;
 }
 
 QSizeF TaDisenador::medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado)

@@ -225,6 +225,10 @@ public:
     QSizeF medida(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado = {});
     static constexpr int kMedidas = 600;
     static constexpr int kQuedanMedidas = 400;   // a left conversation's sizes, at most (recortar)
+    // The row's size at `ancho` when it is kept, laid out or measured (what `medida` answers
+    // without laying out), or none: never lays out. Matched as `guardado`, so a return finds its
+    // rows' sizes while it is placed, and none is guessed and measured again after its frame.
+    std::optional<QSizeF> tamanoGuardado(const TaFilaMensaje &fila, double ancho, const TaEstadoFila &estado = {});
 
     // The conversation the rows belong to. Layouts are kept per conversation, each with its own
     // context, for the last `kConversaciones` shown (the least recently shown goes first), so
@@ -240,7 +244,8 @@ public:
     void recortar(const QString &id, const QStringList &claves);
 
     // A change of the current conversation's context (appearance, company colour, group…)
-    // invalidates its layouts; a change of its receipts only those of the user's own messages.
+    // invalidates its layouts; a change of its receipts only those of the rows whose receipt it
+    // changes (the user's own messages).
     void fijarContexto(const TaContextoBurbuja &contexto);
     const TaContextoBurbuja &contexto() const { return m_actual->second.contexto; }
     // Where linked-message previews are looked up (none: the cards show as loading).

@@ -54,10 +54,10 @@ std::optional<QSize> TaPintorBurbuja::medirGuardado(const TaFilaMensaje &fila, i
 {
     if (m_disenador.contexto().oscuro != TaApariencia::compartida().oscuro())
         return std::nullopt;
-    const auto d = m_disenador.guardado(fila, ancho, m_estados.value(fila.clave));
-    if (!d)
+    const std::optional<QSizeF> s = m_disenador.tamanoGuardado(fila, ancho, m_estados.value(fila.clave));
+    if (!s)
         return std::nullopt;
-    return QSize(ancho, int(std::ceil(d->tamano.height())));
+    return QSize(ancho, int(std::ceil(s->height())));
 }
 
 void TaPintorBurbuja::fijarConversacion(const QString &id)

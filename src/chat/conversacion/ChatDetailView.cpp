@@ -133,7 +133,11 @@ ChatDetailView::ChatDetailView(Partes partes, QWidget *parent) : QWidget(parent)
     refrescar();
 }
 
-ChatDetailView::~ChatDetailView() { cerrar(); }
+ChatDetailView::~ChatDetailView()
+{
+    m_destruyendo = true;   // its clock may go before it: nothing more is scheduled on it
+    cerrar();
+}
 
 Reloj &ChatDetailView::reloj() const { return m_p.reloj ? *m_p.reloj : Reloj::sistema(); }
 
@@ -529,12 +533,22 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         m_p.pintor->soltarSinUso();
         devolverAlSistema(true);
     }
-    QTimer::singleShot(kSoltarMs, this, [this, chatId] {
-        if (m_idCargado != chatId) {
-            m_p.pintor->soltarConversacion(chatId);
-            m_devolver->start();
-        }
-    });
+    // A minute after this leave, unless the chat was left again since (opened again in between:
+    // the minute runs from its last leave) or is open again. A view going away schedules nothing.
+    if (!m_destruyendo) {
+        const quint64 dejada = m_apertura;
+        m_dejadas.insert(chatId, dejada);
+        reloj().programar(kSoltarMs, this, [this, chatId, dejada] {
+            const auto it = m_dejadas.constFind(chatId);
+            if (it == m_dejadas.cend() || *it != dejada)
+                return;
+            m_dejadas.erase(it);
+            if (m_idCargado != chatId) {
+                m_p.pintor->soltarConversacion(chatId);
+                m_devolver->start();
+            }
+        });
+    }
     m_devolver->start();
 }
 

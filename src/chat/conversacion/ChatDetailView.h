@@ -77,7 +77,8 @@ class ChatDetailView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDemoraCargaMs = 400;
-    // A conversation left this long (another one open, or none) forgets its kept rows.
+    // A conversation left this long (another one open, or none) forgets its kept rows; opened
+    // again meanwhile, the time runs from its next leave.
     static constexpr int kSoltarMs = 60'000;
     // Memory freed by leaving a conversation goes back to the system this long after.
     static constexpr int kDevolverMs = 500;
@@ -456,6 +457,10 @@ private:
     bool m_ajustandoAncho = false;
     ColocacionLista *m_colocacion = nullptr;
     QTimer *m_devolver = nullptr;
+    // The chats left in the last minute, with the opening each was last left at: what is kept
+    // for a chat's rows goes a minute after its last leave.
+    QHash<QString, quint64> m_dejadas;
+    bool m_destruyendo = false;
     QTimer *m_quieta = nullptr;
     quint64 m_refrescos = 0;   // refrescar() calls, so an opening that already refreshed does not again   // gives freed memory back, a moment after a conversation is left
     quint64 m_refrescosBandas = 0;

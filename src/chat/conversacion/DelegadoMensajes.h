@@ -2,8 +2,9 @@
 // The message list's delegate: asks a TaPintorMensajes for each row's size and paint. Sizes are
 // cached by row key with the revision and width they were measured at, so a row is measured once
 // per width however often the view asks; the width is the list's viewport width, given by the
-// view when it changes. While guessing (`setEstimar`), a row the painter has not laid out answers
-// a cheap guess of its height instead, so a list of hundreds of rows is placed without laying out
+// view when it changes. While guessing (`setEstimar`), a row whose size the painter does not keep
+// (laid out or measured before: a return to a conversation finds its rows) answers a cheap guess
+// of its height instead, so a list of hundreds of rows is placed without laying out
 // the rows off screen; `medirExacto` replaces a guess by the row's size. GUI thread only.
 #include "chat/TaPintorMensajes.h"
 
