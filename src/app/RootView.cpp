@@ -78,6 +78,8 @@ RutaRaiz taRutaRaiz(const EstadoRaiz &e)
         return RutaRaiz::nuevaContrasena;
     if (!taPendientesVisibles(e.pendientes).isEmpty())
         return RutaRaiz::completarCuenta;
+    if (e.identidadEnCamino)
+        return RutaRaiz::preparando;
     if (e.sinEspacio)
         return RutaRaiz::sinEspacio;
     return RutaRaiz::principal;
@@ -400,8 +402,17 @@ void RootView::mostrar()
     if (m_altaAntes && !puerta.altaEnCurso() && m_sesion.authModel && m_sesion.authModel->user())
         recargarIdentidad();
     m_altaAntes = puerta.altaEnCurso();
-    e.altaEnCurso = puerta.altaEnCurso() || m_recargandoIdentidad;
     e.conUsuario = m_sesion.authModel && m_sesion.authModel->user();
+    // Signed in from the login screen: the account's identity is on its way (the session model
+    // loads it at every change of user), and until it comes nobody knows whether the account has
+    // something to complete. The preparing screen waits for it: a main window made meanwhile was
+    // thrown away at once for the screen completing the account, its member written online and
+    // offline to his colleagues on the way. A session found at start goes to its window at once.
+    if (m_ruta == RutaRaiz::login && e.conUsuario && !m_esperandoIdentidad &&
+        !TaIdentidadModelo::compartido().vigente())
+        recargarIdentidad(&RootView::m_esperandoIdentidad);
+    e.identidadEnCamino = m_esperandoIdentidad;
+    e.altaEnCurso = puerta.altaEnCurso() || m_recargandoIdentidad;
     e.contrasenaPendiente = TaContrasenaPendiente::compartida().pendiente();
     e.pendientes = TaCompletarCuentaModelo::pendientes(TaIdentidadModelo::compartido(), m_correoLigadoEn);
     const QString uid = e.conUsuario ? QString::fromStdString(m_sesion.authModel->user()->uid) : QString();
@@ -430,16 +441,16 @@ void RootView::mostrar()
     }
 }
 
-void RootView::recargarIdentidad()
+void RootView::recargarIdentidad(bool RootView::*bandera)
 {
-    m_recargandoIdentidad = true;
-    [](QPointer<RootView> yo) -> QCoro::Task<> {
+    this->*bandera = true;
+    [](QPointer<RootView> yo, bool RootView::*bandera) -> QCoro::Task<> {
         co_await TaIdentidadModelo::compartido().cargar();
         if (!yo)
             co_return;
-        yo->m_recargandoIdentidad = false;
+        yo.data()->*bandera = false;
         yo->mostrar();
-    }(this);
+    }(this, bandera);
 }
 
 QWidget *RootView::crear(RutaRaiz ruta)

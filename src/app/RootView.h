@@ -41,6 +41,9 @@ struct EstadoRaiz {
     bool contrasenaPendiente = false;
     QStringList pendientes;   // only "nombre", "handle", "correo" count
     bool sinEspacio = false;
+    // Signed in from the login screen, the account's identity not come yet: whether it has
+    // something to complete is not known.
+    bool identidadEnCamino = false;
 };
 
 RutaRaiz taRutaRaiz(const EstadoRaiz &estado);
@@ -117,7 +120,8 @@ private:
     void soltarContadores();
     void poner(QWidget *pagina);
     void quitarPagina();
-    void recargarIdentidad();
+    // Loads the account's identity again, `bandera` true meanwhile; then shows the route again.
+    void recargarIdentidad(bool RootView::*bandera = &RootView::m_recargandoIdentidad);
     static void cerrarHojas(QWidget *pagina);
     QWidget *crear(RutaRaiz ruta);
 
@@ -136,6 +140,7 @@ private:
     QString m_espaciosDe;   // the account whose companies the main window loads
     QString m_contadoresDe;  // the account the counters were started for by this view
     bool m_recargandoIdentidad = false;
+    bool m_esperandoIdentidad = false;   // EstadoRaiz::identidadEnCamino
 
     QStackedLayout *m_paginas = nullptr;
     QPointer<QWidget> m_actual;   // the routed page (not the connection's)

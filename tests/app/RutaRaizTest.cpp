@@ -65,6 +65,18 @@ TEST(RutaRaiz, PrimeraReglaQueSeCumple)
          con(listo(), [](EstadoRaiz &e) { e.pendientes = {QStringLiteral("contrasena"), QStringLiteral("telefono")}; }),
          RutaRaiz::principal},
         {"sin espacio", con(listo(), [](EstadoRaiz &e) { e.sinEspacio = true; }), RutaRaiz::sinEspacio},
+        {"la identidad en camino: ni ventana ni espacio todavía",
+         con(listo(), [](EstadoRaiz &e) {
+             e.identidadEnCamino = true;
+             e.sinEspacio = true;
+         }),
+         RutaRaiz::preparando},
+        {"la identidad en camino con la contraseña pendiente: la contraseña",
+         con(listo(), [](EstadoRaiz &e) {
+             e.identidadEnCamino = true;
+             e.contrasenaPendiente = true;
+         }),
+         RutaRaiz::nuevaContrasena},
         {"todo en orden", listo(), RutaRaiz::principal},
     };
     for (const Caso &c : casos)
