@@ -316,14 +316,14 @@ void TaTarjeta::prepararDebajo(qreal ratio)
 
 void TaTarjeta::leerDebajo(QPainter &pintor)
 {
+    // Only what this paint covers: under an opaque child the card is not painted, and what is
+    // behind it may have changed since it was read.
+    m_debajo.leido = QRegion();
     const std::optional<LugarLienzo> l = lugarEnLienzo(pintor, *this);
     if (!l)
         return;
     prepararDebajo(l->ratio);
     Debajo &d = m_debajo;
-    // Only what this paint covers: under an opaque child the card is not painted, and what is
-    // behind it may have changed since it was read.
-    d.leido = QRegion();
     if (d.lado == 0)
         return;
     for (int i = 0; i < 4; ++i) {
