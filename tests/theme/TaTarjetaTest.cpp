@@ -221,7 +221,7 @@ TEST(TaTarjeta, LasEsquinasEnPantallaSonLasDeUnaTarjetaDibujada)
         EXPECT_EQ(TaTarjeta::esquinasRenderizadas() - renderizadas, 0) << c.caso;
         EXPECT_EQ(pixelesDistintos(enPantalla(ventana), dibujada(ventana)), 0) << c.caso;
 
-        // Part of the corners painted again over a new colour behind the card: inside that part
+        // Some of the corners painted again over a new colour behind the card: inside that strip
         // the window shows what a render shows now, the rest stays as it was.
         const QImage antes = enPantalla(ventana);
         ventana.color = QColor(0x20, 0x60, 0xC0);
