@@ -18,6 +18,7 @@
 #include "platform/cliente/Database.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 #include <QtConcurrent/QtConcurrentRun>
 
 FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
@@ -27,14 +28,19 @@ FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
       m_historias(std::make_unique<FeedHistoriasStore>(db, reloj)), m_bloqueos(std::make_unique<FeedBloqueosStore>(db)),
       m_permisos(std::make_unique<FeedPermisosStore>(db)), m_cachePermisos(std::make_unique<FeedPermisos>())
 {
-    // The screens re-read what they derive when any store publishes.
-    connect(m_store.get(), &FeedStore::cambio, this, &FeedModelo::cambio);
-    connect(m_pulso.get(), &FeedPulsoStore::cambio, this, &FeedModelo::cambio);
-    connect(m_directorio.get(), &FeedMiembrosStore::cambio, this, &FeedModelo::cambio);
-    connect(m_felicitaciones.get(), &FeedFelicitacionesStore::cambio, this, &FeedModelo::cambio);
-    connect(m_historias.get(), &FeedHistoriasStore::cambio, this, &FeedModelo::cambio);
-    connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, &FeedModelo::cambio);
-    connect(m_permisos.get(), &FeedPermisosStore::cambio, this, &FeedModelo::cambio);
+    // The screens re-read what they derive when any store publishes; while the stores start
+    // together, once after them all (iniciar, preparar), not after each.
+    const auto publicar = [this] {
+        if (!m_arrancando)
+            emit cambio();
+    };
+    connect(m_store.get(), &FeedStore::cambio, this, publicar);
+    connect(m_pulso.get(), &FeedPulsoStore::cambio, this, publicar);
+    connect(m_directorio.get(), &FeedMiembrosStore::cambio, this, publicar);
+    connect(m_felicitaciones.get(), &FeedFelicitacionesStore::cambio, this, publicar);
+    connect(m_historias.get(), &FeedHistoriasStore::cambio, this, publicar);
+    connect(m_bloqueos.get(), &FeedBloqueosStore::cambio, this, publicar);
+    connect(m_permisos.get(), &FeedPermisosStore::cambio, this, publicar);
     m_soltar.setSingleShot(true);
     m_soltar.setInterval(m_esperaSoltar);
     connect(&m_soltar, &QTimer::timeout, this, &FeedModelo::soltar);
@@ -97,6 +103,8 @@ void FeedModelo::arrancarTiendas()
     const QString &empresaId = m_empresaId;
     const QString &miUid = m_miUid;
     m_soltar.stop();
+    // The caller publishes once they have all started.
+    const QScopedValueRollback<bool> arrancando(m_arrancando, true);
     m_store->start(empresaId, miUid);
     m_pulso->start(empresaId, miUid);
     m_directorio->start(empresaId);

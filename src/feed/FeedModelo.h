@@ -188,6 +188,7 @@ private:
 
     QString m_empresaId, m_miUid, m_miNombre;
     bool m_preparado = false;
+    bool m_arrancando = false;   // the stores starting together: their changes are published after
     FeedSeccion m_seccion = FeedSeccion::muro;
     std::optional<QString> m_selId;
     std::optional<FeedCulturaSeccion> m_selCultura;

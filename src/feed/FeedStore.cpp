@@ -57,6 +57,9 @@ void FeedStore::stop()
     for (Pagina &p : m_paginas)
         p.listener.remove();
     m_listenerGuardados.remove();
+    // What the screens were last told, as the listening stops (stopped again: left as it was).
+    if (m_col)
+        m_alParar = AlParar{m_version, m_hayMas, m_cargandoMas, m_error.has_value()};
     m_col.reset();
     m_cargandoMas = false;
     m_hayMas = false;
@@ -91,10 +94,17 @@ void FeedStore::start(const QString &empresaId, const QString &miUid)
         // the scroll bar moved).
         m_hayMas = masQueLaVentana();
     }
+    // Nothing to show again: the same posts, their "more", no page on its way and no error, as
+    // when it stopped with nothing published since (loading shows only on an empty wall).
+    const std::optional<AlParar> alParar = std::exchange(m_alParar, std::nullopt);
+    const bool comoEstaba = mismo && alParar && alParar->version == m_version && !alParar->error &&
+                            !alParar->cargandoMas && alParar->hayMas == m_hayMas && !m_posts.isEmpty();
     // What is worked out from the lists (the model's filtered wall) is keyed by this version:
     // another company's wall emptied here must not be read from that as the last one's posts.
-    ++m_version;
-    emit cambio();
+    if (!comoEstaba) {
+        ++m_version;
+        emit cambio();
+    }
     if (empresaId.isEmpty())
         return;
     const std::string empresa = "empresas/" + empresaId.toStdString();

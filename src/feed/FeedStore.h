@@ -249,6 +249,11 @@ private:
     bool m_cargandoMas = false;
     int m_noConfirmados = 0;
     qint64 m_version = 0;
+    struct AlParar {
+        qint64 version = 0;
+        bool hayMas = false, cargandoMas = false, error = false;
+    };
+    std::optional<AlParar> m_alParar;   // as the listening last stopped
     quint64 m_generacion = 0;
     quint64 m_generacionMuro = 0;
     QSet<QString> m_enVuelo;

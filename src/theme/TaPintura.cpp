@@ -130,12 +130,11 @@ QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor
     return r;
 }
 
-void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QFont &fuente)
+namespace {
+
+// A short text's picture placed in `r` as textoCorto places it.
+void ponerTextoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QPixmap &imagen, double dpr)
 {
-    if (texto.isEmpty())
-        return;
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QPixmap imagen = imagenTextoCorto(texto, fuente, p.pen().color(), dpr);
     const QSizeF s = imagen.deviceIndependentSize();
     double x = r.left(), y = r.top();
     if (alineacion & Qt::AlignHCenter)
@@ -148,6 +147,29 @@ void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QS
         y = r.bottom() - s.height();
     // On whole device pixels, as text is placed.
     p.drawPixmap(QPointF(std::round(x * dpr) / dpr, std::round(y * dpr) / dpr), imagen);
+}
+
+} // namespace
+
+void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QFont &fuente)
+{
+    if (texto.isEmpty())
+        return;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    ponerTextoCorto(p, r, alineacion, imagenTextoCorto(texto, fuente, p.pen().color(), dpr), dpr);
+}
+
+void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QFont &fuente,
+                TextoCortoGuardado &guardado)
+{
+    if (texto.isEmpty())
+        return;
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QColor color = p.pen().color();
+    if (guardado.imagen.isNull() || guardado.color != color.rgba() || guardado.dpr != dpr || guardado.texto != texto ||
+        guardado.fuente != fuente)
+        guardado = TextoCortoGuardado{texto, fuente, color.rgba(), dpr, imagenTextoCorto(texto, fuente, color, dpr)};
+    ponerTextoCorto(p, r, alineacion, guardado.imagen, dpr);
 }
 
 void simbolo(QPainter &p, const QRectF &r, const QString &nombre, double puntos, const QColor &color)

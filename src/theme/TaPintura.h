@@ -45,6 +45,22 @@ void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QS
 // The same picture, for a label that shows it (a pixmap at the pixel ratio `dpr`).
 QPixmap imagenTextoCorto(const QString &texto, const QFont &fuente, const QColor &color, double dpr);
 
+// A short text's picture held by the view that draws it at every paint, with what it was made
+// for: it outlives the shared memo, which is bounded and emptied whenever an area lets go of its
+// columns (a colour emoji made again was its PNG decoded again: the mood card's twenty, 30 ms of
+// the feed shown again after another area let go).
+struct TextoCortoGuardado {
+    QString texto;
+    QFont fuente;
+    QRgb color = 0;
+    double dpr = 0;
+    QPixmap imagen;
+};
+// textoCorto, from `guardado` when it was made for this text, font, colour and ratio (else made,
+// or taken from the shared memo, and held there).
+void textoCorto(QPainter &p, const QRectF &r, Qt::Alignment alineacion, const QString &texto, const QFont &fuente,
+                TextoCortoGuardado &guardado);
+
 // `color` with its alpha multiplied by `opacidad`.
 QColor conOpacidad(QColor color, double opacidad);
 

@@ -1,15 +1,21 @@
 #include "theme/TaTarjeta.h"
 
 #include "theme/TaAccesible.h"
+#include "theme/TaCopiaDirecta.h"
 #include "theme/TaPintura.h"
 
+#include <QBackingStore>
 #include <QChildEvent>
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace {
 constexpr qreal kDifuminado = 4;
@@ -29,14 +35,52 @@ void pintarBorde(QPainter &pintor, const QRectF &rect, const TaOpcionesTarjeta &
     pintor.restore();
 }
 
+
+std::atomic<qint64> g_leidas{0};
+std::atomic<qint64> g_renderizadas{0};
+
+// Where a widget's painter writes into its window's backing store at whole device pixels: the
+// store's picture, the widget's top left in it, the ratio and the region the paint covers.
+struct LugarLienzo {
+    QImage *imagen = nullptr;
+    QPoint origen;
+    qreal ratio = 1;
+    QRegion region;
+};
+
+std::optional<LugarLienzo> lugarEnLienzo(QPainter &p, const QWidget &w)
+{
+    QImage *img = TaCopiaDirecta::imagenDe(p);
+    QBackingStore *almacen = w.window() ? w.window()->backingStore() : nullptr;
+    if (!img || !almacen || static_cast<QPaintDevice *>(img) != almacen->paintDevice())
+        return std::nullopt;
+    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
+        return std::nullopt;
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+        return std::nullopt;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
+        return std::nullopt;
+    const QPointF origen = t.map(QPointF(0, 0));
+    if (origen != QPointF(origen.toPoint()))
+        return std::nullopt;
+    const QRegion region = p.paintEngine()->systemClip() & img->rect();
+    if (region.isEmpty())
+        return std::nullopt;
+    return LugarLienzo{img, origen.toPoint(), t.m11(), region};
+}
+
+} // namespace
+
+
 // Above the card's children, the size of the card: repaints the corners outside the
 // rounded shape as they look without children. Children are ordinary widgets (opaque
 // ones included), so cutting them is left to painting over them: a widget mask would
 // be jagged on high-density screens, and a graphics effect leaves the parent unpainted
 // under opaque children.
-class EsquinasTarjeta : public QWidget {
+class TaTarjeta::Capa : public QWidget {
 public:
-    explicit EsquinasTarjeta(TaTarjeta *tarjeta)
+    explicit Capa(TaTarjeta *tarjeta)
         : QWidget(tarjeta)
         , m_tarjeta(tarjeta)
     {
@@ -51,7 +95,10 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter pintor(this);
-        pintarEsquinas(pintor);
+        if (m_tarjeta->pintarDebajo(pintor, *this))
+            g_leidas.fetch_add(1, std::memory_order_relaxed);
+        else
+            pintarEsquinas(pintor);
         // The border is drawn over the content too.
         if (m_tarjeta->opciones().borde)
             pintarBorde(pintor, m_tarjeta->rectTarjeta(), m_tarjeta->opciones());
@@ -66,6 +113,7 @@ private:
         const QRect zona = esquinas.boundingRect().toAlignedRect() & rect();
         if (zona.isEmpty())
             return;
+        g_renderizadas.fetch_add(1, std::memory_order_relaxed);
         // The density of what is really painted on (an image when rendered, the screen else).
         const QPaintDevice *destino = pintor.paintEngine() ? pintor.paintEngine()->paintDevice() : this;
         const qreal dpr = destino ? destino->devicePixelRatioF() : devicePixelRatioF();
@@ -108,8 +156,6 @@ private:
 
     TaTarjeta *m_tarjeta;
 };
-
-} // namespace
 
 TaTarjeta::TaTarjeta(const TaOpcionesTarjeta &opciones, QWidget *parent)
     : QWidget(parent)
@@ -198,7 +244,7 @@ void TaTarjeta::childEvent(QChildEvent *evento)
         return;
     if (!m_esquinas) {
         m_creandoEsquinas = true;   // the layer's own ChildAdded comes while it is built
-        m_esquinas = new EsquinasTarjeta(this);
+        m_esquinas = new Capa(this);
         m_creandoEsquinas = false;
         if (isVisible())
             m_esquinas->show();
@@ -217,5 +263,111 @@ void TaTarjeta::resizeEvent(QResizeEvent *evento)
 void TaTarjeta::paintEvent(QPaintEvent *)
 {
     QPainter pintor(this);
-    pintar(pintor, rectTarjeta(), m_opciones);
+    TaOpcionesTarjeta sinBorde = m_opciones;
+    sinBorde.borde = false;
+    pintar(pintor, rectTarjeta(), sinBorde);
+    // What the corners' layer puts back over the children: this, without the border.
+    if (m_esquinas)
+        leerDebajo(pintor);
+    if (m_opciones.borde)
+        pintarBorde(pintor, rectTarjeta(), m_opciones);
+}
+
+qint64 TaTarjeta::esquinasLeidas() { return g_leidas.load(std::memory_order_relaxed); }
+qint64 TaTarjeta::esquinasRenderizadas() { return g_renderizadas.load(std::memory_order_relaxed); }
+
+void TaTarjeta::prepararDebajo(qreal ratio)
+{
+    Debajo &d = m_debajo;
+    if (d.tamano == size() && d.radio == m_opciones.radio && d.ratio == ratio)
+        return;
+    d = Debajo{};
+    d.tamano = size();
+    d.radio = m_opciones.radio;
+    d.ratio = ratio;
+    const QRectF r = rectTarjeta();
+    if (m_opciones.radio <= 0 || r.isEmpty())
+        return;
+    // The rounded shape's corners are at most half the card's width wide and half its height
+    // high (QPainterPath's rule, each way apart).
+    const QSizeF lado(std::ceil(std::min(m_opciones.radio, r.width() / 2)), std::ceil(std::min(m_opciones.radio, r.height() / 2)));
+    const QPointF esquinas[4] = {r.topLeft(), {r.right() - lado.width(), r.top()}, {r.left(), r.bottom() - lado.height()},
+                                 {r.right() - lado.width(), r.bottom() - lado.height()}};
+    const QPainterPath fuera = this->esquinas();
+    for (int i = 0; i < 4; ++i) {
+        const QRectF enPixeles(esquinas[i] * ratio, lado * ratio);
+        if (enPixeles != QRectF(enPixeles.toRect())) {
+            d.lado = 0;   // not at whole device pixels: the layer renders what is under it
+            return;
+        }
+        d.cuadros[i] = enPixeles.toRect();
+        d.pixeles[i] = QImage(d.cuadros[i].size(), QImage::Format_ARGB32_Premultiplied);
+        // The coverage as the rendered corners are cut: the same path, moved by whole pixels.
+        QImage &m = d.mascaras[i];
+        m = QImage(d.cuadros[i].size(), QImage::Format_ARGB32_Premultiplied);
+        m.setDevicePixelRatio(ratio);
+        m.fill(Qt::transparent);
+        QPainter pm(&m);
+        pm.setRenderHint(QPainter::Antialiasing, true);
+        pm.fillPath(fuera.translated(-esquinas[i]), Qt::black);
+    }
+    d.lado = d.cuadros[0].width();
+}
+
+void TaTarjeta::leerDebajo(QPainter &pintor)
+{
+    // Only what this paint covers: under an opaque child the card is not painted, and what is
+    // behind it may have changed since it was read.
+    m_debajo.leido = QRegion();
+    const std::optional<LugarLienzo> l = lugarEnLienzo(pintor, *this);
+    if (!l)
+        return;
+    prepararDebajo(l->ratio);
+    Debajo &d = m_debajo;
+    if (d.lado == 0)
+        return;
+    for (int i = 0; i < 4; ++i) {
+        const QRect cuadro = d.cuadros[i].translated(l->origen);
+        for (const QRect &r : l->region & cuadro) {
+            const QPoint en = r.topLeft() - cuadro.topLeft();
+            const std::size_t bytes = std::size_t(r.width()) * sizeof(QRgb);
+            for (int y = 0; y < r.height(); ++y)
+                std::memcpy(reinterpret_cast<QRgb *>(d.pixeles[i].scanLine(en.y() + y)) + en.x(),
+                            reinterpret_cast<const QRgb *>(l->imagen->constScanLine(r.top() + y)) + r.left(), bytes);
+            d.leido += r.translated(-l->origen);
+        }
+    }
+}
+
+bool TaTarjeta::pintarDebajo(QPainter &pintor, const QWidget &capa)
+{
+    Debajo &d = m_debajo;
+    // What the card's paint just before read is taken once, by this paint of the layer.
+    const QRegion leido = std::exchange(d.leido, QRegion());
+    if (d.lado == 0 || d.tamano != size() || d.radio != m_opciones.radio)
+        return false;
+    const std::optional<LugarLienzo> l = lugarEnLienzo(pintor, capa);
+    if (!l || l->ratio != d.ratio)
+        return false;
+    const QPoint origen = l->origen - capa.pos() * l->ratio;   // the card's top left
+    const QRegion region = l->region.translated(-origen);
+    QRegion necesario;
+    for (const QRect &c : d.cuadros)
+        necesario += region & c;
+    if (!(necesario - leido).isEmpty())
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!region.intersects(d.cuadros[i]))
+            continue;
+        // Kept outside the rounded shape in proportion to its coverage, as the rendered corners are.
+        QImage c = d.pixeles[i].copy();
+        c.setDevicePixelRatio(d.ratio);
+        {
+            QPainter p(&c);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(QPoint(0, 0), d.mascaras[i]);
+        }
+        pintor.drawImage(QPointF(d.cuadros[i].topLeft()) / d.ratio - capa.pos(), c);
+    }
+    return true;
 }

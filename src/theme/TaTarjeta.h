@@ -9,11 +9,18 @@
 // the rounded rectangle again as they look without children (what lies behind
 // the card, then the card's own background and shadow), antialiased at the
 // screen's pixel ratio, and draws the border line over the content. The layer
-// takes no input.
+// takes no input. What lies under the corners is read from the window's own
+// picture (its backing store) as the card paints there, before its children and
+// its border: the pixels its paint region covers, kept by the card for its size,
+// radius and pixel ratio. The layer draws those when every pixel it repaints was
+// read so; anywhere else (a grab, a render, a corner never painted by the card)
+// it renders the widgets from the window down under the corners instead.
 #include "theme/TaColor.h"
 
+#include <QImage>
 #include <QMargins>
 #include <QPainterPath>
+#include <QRegion>
 #include <QWidget>
 #include <optional>
 
@@ -46,15 +53,37 @@ public:
     // The corners of the card rectangle outside its rounded shape (widget coordinates).
     QPainterPath esquinas() const;
 
+    // Paints of the corners' layer drawn from the pixels read under the card, and those that
+    // rendered the widgets under it (tests, benchmarks).
+    static qint64 esquinasLeidas();
+    static qint64 esquinasRenderizadas();
+
 protected:
     void paintEvent(QPaintEvent *evento) override;
     void childEvent(QChildEvent *evento) override;
     void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    class Capa;
+    // What lies under the four corner squares (the card's background and shadow over what is
+    // behind it), in the window picture's device pixels.
+    struct Debajo {
+        QSize tamano;           // the card's size, radius and ratio it was read for
+        qreal radio = -1;
+        qreal ratio = 0;
+        int lado = 0;           // a corner's width in device pixels; 0: not read at whole pixels
+        QRect cuadros[4];       // the corners' rectangles, device pixels from the card's top left
+        QImage pixeles[4];      // what was read there
+        QImage mascaras[4];     // how much of each pixel lies outside the rounded shape
+        QRegion leido;          // the pixels read since the card's size, radius or ratio changed
+    };
     void ajustarMargenes();
+    void prepararDebajo(qreal ratio);
+    void leerDebajo(QPainter &pintor);
+    bool pintarDebajo(QPainter &pintor, const QWidget &capa);
 
     TaOpcionesTarjeta m_opciones;
     QWidget *m_esquinas = nullptr;   // the layer above the children; created with the first child
     bool m_creandoEsquinas = false;
+    Debajo m_debajo;
 };

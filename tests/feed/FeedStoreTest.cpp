@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using db::FieldPath;
 using db::FieldValue;
 using db::Value;
@@ -196,6 +198,64 @@ TEST_F(Muro, EmpezarOtraVezElMismoMuroConservaLoQueMuestra)
     EXPECT_FALSE(s.porId(QStringLiteral("p105")));
     EXPECT_TRUE(modelo.filtrados().isEmpty()) << "nothing of the other company's wall";
     EXPECT_EQ(s.limite(), 25);
+}
+
+// The feed shown again: its stores start together and the screens are told once, after them all;
+// the wall started again as it stopped (the same posts and "more", no page on its way, no error)
+// keeps its version, so what is worked out from it is not worked out again. Anything else the
+// screens would show differently moves it.
+TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
+{
+    for (int i = 0; i < 30; ++i)
+        ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    const struct {
+        const char *caso;
+        std::function<void(FeedStore &)> antesDeParar, trasParar;
+        bool mismaVersion;
+    } casos[] = {
+        {"como estaba", nullptr, nullptr, true},
+        {"una página en camino", [](FeedStore &s) { s.cargarMas(); }, nullptr, false},
+        {"recortado tras parar",
+         [](FeedStore &s) {
+             s.cargarMas();
+             ASSERT_TRUE(esperarQue([&] { return !s.cargandoMas() && s.posts().size() == 30; }));
+         },
+         [](FeedStore &s) { s.recortar(25); }, false},
+    };
+    for (const auto &c : casos) {
+        FeedModelo modelo(*dbBeto);
+        FeedStore &s = modelo.store();
+        modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
+        ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.posts().size() == 25; })) << c.caso;
+        const QList<FeedPostPtr> filtrados = modelo.filtrados();
+        if (c.antesDeParar)
+            c.antesDeParar(s);
+        modelo.detener();
+        if (c.trasParar)
+            c.trasParar(s);
+        const qint64 version = s.version();
+        int avisos = 0;
+        QObject::connect(&modelo, &FeedModelo::cambio, [&] { ++avisos; });
+        modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
+        EXPECT_EQ(avisos, 1) << c.caso;
+        EXPECT_EQ(s.version() == version, c.mismaVersion) << c.caso;
+        if (!c.mismaVersion)
+            continue;
+        EXPECT_EQ(modelo.filtrados(), filtrados) << c.caso;
+        // The answers bring the same: nothing was missed.
+        ASSERT_TRUE(esperarQue([&] { return !s.cargando(); })) << c.caso;
+        EXPECT_EQ(s.posts(), filtrados) << c.caso;
+        EXPECT_TRUE(s.hayMas()) << c.caso;
+    }
+    // Another company: emptied, and told so.
+    FeedModelo modelo(*dbBeto);
+    modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
+    ASSERT_TRUE(esperarQue([&] { return !modelo.store().cargando() && !modelo.store().posts().isEmpty(); }));
+    modelo.detener();
+    const qint64 version = modelo.store().version();
+    modelo.iniciar(QStringLiteral("e2"), beto, QStringLiteral("Beto Gil"));
+    EXPECT_NE(modelo.store().version(), version);
+    EXPECT_TRUE(modelo.filtrados().isEmpty());
 }
 
 TEST_F(Muro, UnaPaginaJustaDiceQueHayMasYUnaMenosQueNo)

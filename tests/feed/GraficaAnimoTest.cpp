@@ -11,6 +11,7 @@
 #include "support/CapturaPng.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,6 +21,9 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -158,6 +162,37 @@ TEST(GraficaAnimo, ElCursorEligeElAnimoYLasCuentasSeRotulan)
 
 // Two members answer on the real service: each one's wall card and culture chart follow the day's
 // counts as the service keeps them, and a hover on the card names the other's answer.
+// The mood's faces, under the chart and in the card's cells, are held by what draws them: once the
+// shared painting memos are let go (another area letting go of its columns while the feed is
+// hidden), painting them again makes none of them again (each a colour emoji's PNG decoded), and
+// paints the same pixels. What is made again is the cells' words alone.
+TEST(GraficaAnimo, SusCarasNoSeHacenOtraVezTrasSoltarLosMemos)
+{
+    const struct {
+        const char *caso;
+        std::function<QWidget *()> hacer;
+        int hechosOtraVez;
+    } casos[] = {
+        {"la gráfica", [] {
+             auto *g = new FeedGraficaAnimo(90, false, false);
+             g->setDistribucion(cuentas({0, 1, 2, 0, 0, 3, 0, 0, 1, 0}));
+             return static_cast<QWidget *>(g);
+         }, 0},
+        {"una celda", [] { return static_cast<QWidget *>(new FeedCeldaAnimo(6)); }, 1},
+    };
+    for (const auto &c : casos) {
+        std::unique_ptr<QWidget> w(c.hacer());
+        w->resize(w->sizeHint().expandedTo(QSize(320, 60)));
+        w->show();
+        QApplication::processEvents();
+        const QImage antes = w->grab().toImage();
+        TaPintura::olvidarMemos();
+        const QImage despues = w->grab().toImage();
+        EXPECT_EQ(TaPintura::textosCortosGuardados(), c.hechosOtraVez) << c.caso;
+        EXPECT_EQ(despues, antes) << c.caso;
+    }
+}
+
 TEST_F(PantallaMuro, LaGraficaDelAnimoSigueLasRespuestasDelDia)
 {
     FeedTarjetaAnimoMuro *tarjetaA = a.pantalla->tarjetaAnimo();

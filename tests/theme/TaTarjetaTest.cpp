@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
+#include <QPainter>
 #include <QScreen>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -138,5 +140,106 @@ TEST(TaTarjeta, RecortaSusHijosALaFormaRedondeada)
     const QColor lado = conBorde.pixelColor(int(r.center().x()), int(r.top()));
     EXPECT_NE(lado, QColor(0xFF, 0, 0));
     EXPECT_LT(taLuminancia(taArgb(lado)), taLuminancia(0xFFFF0000u));
+    TaApariencia::compartida().setModo(modo);
+}
+
+namespace {
+
+// A plain colour of its own, painted whole at each paint.
+class FondoLiso : public QWidget {
+public:
+    QColor color{0xF2, 0xF2, 0xF7};
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), color);
+    }
+};
+
+// What the window shows: its backing store's picture.
+QImage enPantalla(QWidget &ventana)
+{
+    return static_cast<QImage *>(ventana.backingStore()->paintDevice())->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage dibujada(QWidget &ventana)
+{
+    QImage img(ventana.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    ventana.render(&img);
+    return img;
+}
+
+int pixelesDistintos(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+// The corners put back over the children in the window are the pixels the card painted under
+// them there, in the same paint; they match the corners a render draws from the widgets under
+// the card, for every kind of card (a radius larger than half the card is cut to it each way).
+TEST(TaTarjeta, LasEsquinasEnPantallaSonLasDeUnaTarjetaDibujada)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+    const struct {
+        const char *caso;
+        TaOpcionesTarjeta op;
+        QSize tamano;
+    } casos[] = {
+        {"plana", {12, 12, std::nullopt, false, false}, {220, 90}},
+        {"elevada", {24, 12, std::nullopt, false, true}, {220, 120}},
+        {"con borde y fondo", {16, 12, TaColor::tinte(TaColor::azul()), true, false}, {200, 80}},
+        {"más baja que su radio", {24, 4, std::nullopt, true, true}, {180, 38}},
+        {"radio de medio punto", {9.5, 8, std::nullopt, false, false}, {160, 60}},
+    };
+    for (const auto &c : casos) {
+        FondoLiso ventana;
+        ventana.resize(c.tamano + QSize(40, 40));
+        auto *tarjeta = new TaTarjeta(c.op, &ventana);
+        tarjeta->setGeometry(QRect(QPoint(20, 20), c.tamano));
+        auto *l = new QVBoxLayout(tarjeta);
+        auto *texto = new QLabel(QStringLiteral("Tarjeta"));
+        taEstilo(texto, TaEstilo::encabezado);
+        l->addWidget(texto);
+        ventana.show();
+        QApplication::processEvents();
+        const qint64 leidas = TaTarjeta::esquinasLeidas(), renderizadas = TaTarjeta::esquinasRenderizadas();
+        ventana.repaint();
+        // Read from what the card painted there, not rendered again.
+        EXPECT_EQ(TaTarjeta::esquinasLeidas() - leidas, 1) << c.caso;
+        EXPECT_EQ(TaTarjeta::esquinasRenderizadas() - renderizadas, 0) << c.caso;
+        EXPECT_EQ(pixelesDistintos(enPantalla(ventana), dibujada(ventana)), 0) << c.caso;
+
+        // Some of the corners painted again over a new colour behind the card: inside that strip
+        // the window shows what a render shows now, the rest stays as it was.
+        const QImage antes = enPantalla(ventana);
+        ventana.color = QColor(0x20, 0x60, 0xC0);
+        const QRect r = tarjeta->geometry();
+        const QRect parte(r.topLeft(), QSize(r.width() / 2, 8));
+        ventana.update(parte);
+        QApplication::processEvents();
+        const QImage despues = enPantalla(ventana), ahora = dibujada(ventana);
+        int fuera = 0, dentro = 0;
+        for (int y = 0; y < despues.height(); ++y)
+            for (int x = 0; x < despues.width(); ++x) {
+                const bool en = parte.contains(x, y);
+                (en ? dentro : fuera) += despues.pixel(x, y) != (en ? ahora : antes).pixel(x, y);
+            }
+        EXPECT_EQ(dentro, 0) << c.caso;
+        EXPECT_EQ(fuera, 0) << c.caso;
+        ventana.repaint();
+        EXPECT_EQ(pixelesDistintos(enPantalla(ventana), dibujada(ventana)), 0) << c.caso;
+    }
     TaApariencia::compartida().setModo(modo);
 }

@@ -215,7 +215,8 @@ void FeedTrazoAnimo::pintar(QPainter &p)
     const double paso = t.width() / 10;
     for (int i = 0; i < 10; ++i)
         TaPintura::textoCorto(p, QRectF(t.left() + paso * i, t.bottom() + kInset + 2, paso, QFontMetricsF(fe).height()),
-                         Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kFeedMoods.at(size_t(i)).emoji), fe);
+                              Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(kFeedMoods.at(size_t(i)).emoji), fe,
+                              m_emojis[size_t(i)]);
 }
 
 // ---------------------------------------------------------------------------------------------

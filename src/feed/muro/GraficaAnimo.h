@@ -5,6 +5,7 @@
 // it is given (FeedPulsoStore::distribucion, or none); the hover is the chart kit's (TaGrafico).
 // GUI thread only.
 #include "theme/TaGrafico.h"
+#include "theme/TaPintura.h"
 
 #include <QList>
 #include <QString>
@@ -56,6 +57,7 @@ private:
 
     bool m_conConteo;
     QList<qint64> m_distribucion;
+    std::array<TaPintura::TextoCortoGuardado, 10> m_emojis;   // the faces under the chart, held past the shared memo
 };
 
 class FeedGraficaAnimo : public QWidget {

@@ -238,7 +238,7 @@ void FeedCeldaAnimo::paintEvent(QPaintEvent *)
     QFont fe = taFuente(TaEstilo::titulo3);
     p.setFont(fe);
     p.setPen(TaColor::etiqueta().actual());
-    TaPintura::textoCorto(p, circulo, Qt::AlignCenter, QString::fromUtf8(m.emoji), fe);
+    TaPintura::textoCorto(p, circulo, Qt::AlignCenter, QString::fromUtf8(m.emoji), fe, m_emoji);
     const QRectF texto(2, circulo.bottom() + 3, width() - 4, 14);
     // Shrinks to 80 % before it is cut; fitted once per width and weight.
     const QString clave = QString::number(width()) + (actual() ? u'b' : u'n');

@@ -9,6 +9,7 @@
 // Everything else is read from the feed model on each refresh. GUI thread only.
 #include "feed/muro/TextosAnimo.h"
 #include "theme/TaColor.h"
+#include "theme/TaPintura.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -80,6 +81,7 @@ private:
     // The label as last fitted: its font and text for a width and weight.
     QString m_claveEtiqueta, m_etiquetaCabe;
     QFont m_fuenteEtiqueta;
+    TaPintura::TextoCortoGuardado m_emoji;   // its face, held past the shared memo
 };
 
 // The ten cells side by side when every label reads whole in a tenth of the width, else in as few
