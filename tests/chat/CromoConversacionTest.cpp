@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -697,12 +698,14 @@ TEST_F(EntornoVista, ElAvatarDeLaBandaTomaLasInicialesDeOtroChatEnSuSitio)
         return vista.findChild<QWidget *>(QStringLiteral("bandaIdentidad"))->grab().toImage();
     };
     ASSERT_TRUE(sa.abrir("c1"));
-    TaAvatarCirculo *primero = avatar(v);
-    ASSERT_NE(primero, nullptr);
+    // Held by a guarded pointer: an avatar made anew can take a deleted one's address.
+    QPointer<TaAvatarCirculo> primero = avatar(v);
+    ASSERT_FALSE(primero.isNull());
     for (const char *id : {"c2", "c3", "c1"}) {
         ASSERT_TRUE(sa.abrir(QString::fromLatin1(id)));
         ASSERT_TRUE(esperarQue([&] { return v.doc()->chat().has_value(); }));
-        EXPECT_EQ(avatar(v), primero) << id << ": another avatar made for initials";
+        ASSERT_FALSE(primero.isNull()) << id << ": the avatar went";
+        EXPECT_EQ(avatar(v), primero.data()) << id << ": another avatar made for initials";
         const Chat vivo = v.vivo();
         EXPECT_EQ(primero->datos().iniciales, vivo.inicialesVisibles(&sa.dir->directorio())) << id;
         EXPECT_EQ(primero->datos().color->actual(), TaColor::deArgb(vivo.colorArgb).actual()) << id;
@@ -723,6 +726,6 @@ TEST_F(EntornoVista, ElAvatarDeLaBandaTomaLasInicialesDeOtroChatEnSuSitio)
     ASSERT_TRUE(esperarQue([&] {
         return avatar(v) && avatar(v)->datos().fotoUrl == std::optional<QString>("https://fotos.test/bea.jpg");
     }));
-    EXPECT_NE(avatar(v), primero);
+    EXPECT_TRUE(primero.isNull() || avatar(v) != primero.data());
     EXPECT_NE(avatar(v)->imagen(), nullptr);
 }
