@@ -29,6 +29,7 @@ TaPastilla::TaPastilla(const QString &texto, std::optional<QString> icono, const
     , m_color(color)
     , m_tono(tono)
     , m_accion(std::move(accion))
+    , m_ayuda(ayuda)
 {
     // The role first: naming the widget may already create its accessible interface.
     TaAccesible::fijarRol(this, m_accion ? QAccessible::Button : QAccessible::StaticText);
@@ -179,6 +180,25 @@ void TaPastilla::paintEvent(QPaintEvent *)
         p.setPen(QPen(TaColor::marca().actual(), 1));
         p.drawPath(TaPintura::capsula(r.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
+}
+
+void TaPastilla::ponerContenido(const QString &texto, std::optional<QString> icono, const TaColor &color)
+{
+    const QSize antes = sizeHint();
+    const QString viejo = m_texto;
+    m_texto = texto;
+    m_icono = std::move(icono);
+    m_color = color;
+    if (!m_ayuda) {
+        if (toolTip() == viejo)
+            setToolTip(texto);
+        setAccessibleName(texto);
+    } else if (!m_accion) {
+        setAccessibleName(texto);
+    }
+    if (sizeHint() != antes)
+        updateGeometry();
+    update();
 }
 
 void TaPastilla::click()
