@@ -6,6 +6,8 @@
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
+#include "theme/TaFormaGuardada.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -164,7 +166,17 @@ void TaPastilla::pintar(QPainter &p, const QRectF &r, const QString &texto, cons
     p.restore();
 }
 
-void TaPastilla::paintEvent(QPaintEvent *)
+void TaPastilla::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (a detail shown again), the kept picture is copied: the
+    // capsule, its symbol and its text shaped and drawn were some 0.2 M instructions a paint.
+    TaFormaGuardada::Clave clave;
+    clave << m_texto << m_icono.value_or(QString()) << m_icono.has_value() << fondo() << tinta() << int(m_tono) << size()
+          << m_pulsada << (hasFocus() && m_accion) << TaColor::marca().actual() << fuente().key() << logicalDpiY();
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarEntera(); });
+}
+
+void TaPastilla::pintarEntera()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -59,6 +59,7 @@ protected:
 
 private:
     QFont fuente() const;
+    void pintarEntera();
 
     QString m_texto;
     std::optional<QString> m_icono;

@@ -1,6 +1,9 @@
 // A pill given another text, symbol and colour (a chip kept for another record) is what a new pill
-// of that content is: its size, tips, spoken text and pixels.
+// of that content is: its size, tips, spoken text and pixels. And a pill painted again over the
+// same pixels copies its kept picture only while nothing it shows has changed: what changes after
+// a paint is painted anew, the backing store then holding what a paint with nothing kept leaves.
 #include "theme/TaPastilla.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include "EntornoTema.h"
 
@@ -102,4 +105,36 @@ TEST(TaPastillaEnSitio, OtroContenidoSeVeComoUnaNueva)
     sinAyuda.ponerContenido(u("Baja"), std::nullopt, TaColor::verde());
     EXPECT_TRUE(sinAyuda.toolTip().isEmpty());
     EXPECT_EQ(sinAyuda.accessibleName(), u("Baja"));
+}
+
+TEST(TaPastillaEnSitio, LoQueCambiaDespuesDePintarSePintaDeNuevo)
+{
+    const struct {
+        const char *caso;
+        std::function<void(TaPastilla &)> cambiar;
+    } cambios[] = {
+        {"otro texto", [](TaPastilla &p) { p.ponerContenido(u("Bajo"), std::nullopt, TaColor::naranja()); }},
+        {"otro color", [](TaPastilla &p) { p.ponerContenido(u("Alto"), std::nullopt, TaColor::verde()); }},
+        {"otro símbolo", [](TaPastilla &p) { p.ponerContenido(u("Alto"), u("flag.fill"), TaColor::naranja()); }},
+        {"pulsada", [](TaPastilla &p) { QTest::mousePress(&p, Qt::LeftButton, {}, p.rect().center()); }},
+        {"sin el foco (la ventana activa se lo dio)", [](TaPastilla &p) { p.clearFocus(); }},
+        {"más ancha", [](TaPastilla &p) { p.setFixedWidth(p.width() + 30); }},
+        {"en oscuro", [](TaPastilla &) { TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro); }},
+    };
+    for (const auto &c : cambios) {
+        SCOPED_TRACE(c.caso);
+        ConApariencia claro(false);
+        TaPinturaCopiada::olvidar();
+        Lienzo l(new TaPastilla(u("Alto"), std::nullopt, TaColor::naranja(), TaPastillaTono::tinte, [] {}));
+        l.ventana.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&l.ventana));
+        const QImage primera = l.enPantalla();
+        EXPECT_TRUE(l.enPantalla() == primera);   // kept now, and copied
+        c.cambiar(*l.pastilla);
+        QApplication::processEvents();
+        const QImage cambiada = l.enPantalla();
+        TaPinturaCopiada::olvidar();
+        EXPECT_TRUE(cambiada == l.enPantalla()) << "quedó la pintura guardada de antes del cambio";
+        EXPECT_FALSE(cambiada == primera);
+    }
 }
