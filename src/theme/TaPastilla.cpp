@@ -173,7 +173,7 @@ void TaPastilla::paintEvent(QPaintEvent *e)
     TaFormaGuardada::Clave clave;
     clave << m_texto << m_icono.value_or(QString()) << m_icono.has_value() << fondo() << tinta() << int(m_tono) << size()
           << m_pulsada << (hasFocus() && m_accion) << TaColor::marca().actual() << fuente().key() << logicalDpiY();
-    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarEntera(); });
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarEntera(); }, TaPinturaCopiada::Sitio::mismo);
 }
 
 void TaPastilla::pintarEntera()

@@ -97,7 +97,7 @@ void escribir(QImage &img, const QRect &caja, const QImage &despues)
 
 namespace TaPinturaCopiada {
 
-Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::function<void()> &pintarlo)
+Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::function<void()> &pintarlo, Sitio sitio)
 {
     const std::optional<Lugar> lugar = lugarDe(w, e);
     if (!lugar) {
@@ -105,7 +105,7 @@ Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::func
         return Resultado::pintada;
     }
     k.prepend('\0').prepend(w.metaObject()->className());   // one kind's keys never meet another's
-    poner(k, lugar->caja.size());
+    poner(k, sitio == Sitio::mismo ? lugar->caja : QRect(QPoint(), lugar->caja.size()));
     poner(k, lugar->ratio);
     poner(k, int(lugar->imagen->format()));
     poner(k, hashPixeles(*lugar->imagen, lugar->caja));
