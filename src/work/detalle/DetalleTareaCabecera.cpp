@@ -18,9 +18,11 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -71,7 +73,16 @@ public:
     QSize minimumSizeHint() const override { return {80, 0}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *e) override
+    {
+        // Painted again over the same pixels at the same place (the task shown again), the kept
+        // picture is copied: its lines drawn were some 0.3 M instructions.
+        TaFormaGuardada::Clave clave;
+        clave << m_textoEntero << m_rico.texto << m_plegada << m_cortada << size() << TaColor::etiqueta().actual()
+              << TaColor::marca().actual() << taFuente(TaEstilo::cuerpo).key() << logicalDpiY();
+        TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarLineas(); }, TaPinturaCopiada::Sitio::mismo);
+    }
+    void pintarLineas()
     {
         disponer(width());
         QPainter p(this);
