@@ -7,8 +7,8 @@
 // caller says the paint depends on, the place's size, scale and format, and the hash of the pixels
 // under it (and its place, for a paint that does not move with it: Sitio); a copy is made only over
 // the very pixels the kept one was painted on, so it gives the pixels the paint would. Its children
-// paint after it, as ever. One memo, bounded by bytes, the
-// least recently used going first. GUI thread only.
+// paint after it, as ever. One memo, bounded by bytes, the least recently used going first. GUI
+// thread only.
 #include <QByteArray>
 
 #include <functional>

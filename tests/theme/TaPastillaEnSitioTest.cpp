@@ -63,11 +63,14 @@ TEST(TaPastillaEnSitio, OtroContenidoSeVeComoUnaNueva)
         bool conAccion;
         std::optional<QString> ayuda;
     } casos[] = {
-        {"otro texto, más largo", {"Alta", std::nullopt, TaColor::naranja()}, {"Urgente de verdad", std::nullopt, TaColor::naranja()}, false, {}},
+        {"otro texto, más largo", {"Alta", std::nullopt, TaColor::naranja()}, {"Urgente de verdad", std::nullopt, TaColor::naranja()},
+         false, {}},
         {"otro texto, más corto", {"En revisión", std::nullopt, TaColor::azul()}, {"Hecha", std::nullopt, TaColor::azul()}, false, {}},
         {"otro color", {"Alta", std::nullopt, TaColor::naranja()}, {"Alta", std::nullopt, TaColor::rojo()}, false, {}},
-        {"con símbolo", {"Media", std::nullopt, TaColor::azul()}, {"Vencida", u("exclamationmark.triangle.fill"), TaColor::rojo()}, false, {}},
-        {"sin símbolo", {"Vencida", u("exclamationmark.triangle.fill"), TaColor::rojo()}, {"Media", std::nullopt, TaColor::azul()}, false, {}},
+        {"con símbolo", {"Media", std::nullopt, TaColor::azul()}, {"Vencida", u("exclamationmark.triangle.fill"), TaColor::rojo()},
+         false, {}},
+        {"sin símbolo", {"Vencida", u("exclamationmark.triangle.fill"), TaColor::rojo()}, {"Media", std::nullopt, TaColor::azul()},
+         false, {}},
         {"otro símbolo", {"Bug", u("ladybug"), TaColor::rojo()}, {"Idea", u("lightbulb"), TaColor::amarillo()}, false, {}},
         {"un botón", {"Filtrar", std::nullopt, TaColor::azul()}, {"Ordenar", u("arrow.up.arrow.down"), TaColor::verde()}, true, {}},
         {"un botón con ayuda", {"3", std::nullopt, TaColor::azul()}, {"12", std::nullopt, TaColor::rojo()}, true, u("Pendientes")},

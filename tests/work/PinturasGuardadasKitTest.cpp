@@ -107,7 +107,8 @@ TEST(PinturasGuardadasKit, LoQueCambiaDespuesDePintarSePintaDeNuevo)
          false},
         {"píldora: en oscuro",
          [](const QString &) {
-             return new PildoraPersonaTrabajo(u("Luis Gómez"), std::nullopt, colorPersonaTrabajo(u("luis")), selloAceptacionTrabajo(u("aceptada")));
+             return new PildoraPersonaTrabajo(u("Luis Gómez"), std::nullopt, colorPersonaTrabajo(u("luis")),
+                                              selloAceptacionTrabajo(u("aceptada")));
          },
          [](QWidget *, const QString &) { TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro); }},
         {"píldora: llega la foto",

@@ -184,7 +184,7 @@ void PildoraPersonaTrabajo::paintEvent(QPaintEvent *e)
     clave << m_nombre << d.semilla << d.iniciales << size() << m_anchoNombre << TaColor::tinte(m_color).actual()
           << TaColor::textoBadge(m_color).actual() << fuenteNombre().key() << m_sello.has_value();
     if (m_sello)
-        clave << m_sello->glifo << m_sello->oscuro << m_sello->claro << TaColor(QColor::fromRgba(m_sello->oscuro), QColor::fromRgba(m_sello->claro)).actual();
+        clave << m_sello->glifo << TaColor(QColor::fromRgba(m_sello->oscuro), QColor::fromRgba(m_sello->claro)).actual();
     bool guardable = !m_onQuitar;
     if (const auto url = TaAvatarCirculo::direccionFoto(d)) {
         const QImage foto = TaCacheImagenes::compartida().imagen(*url);
