@@ -168,6 +168,7 @@ std::unique_ptr<DetalleTareaView> vista(const Tarea &t, const EntradasDetalleTar
 // shows, right or wrong).
 void comoNueva(DetalleTareaView &reusada, const Tarea &t, const EntradasDetalleTarea &e, Reloj &reloj)
 {
+    QTest::qWait(40);   // its frames painted, as long as a new view takes to show
     const QImage ia = reusada.grab().toImage(), pa = enPantalla(reusada);
     TaPinturaCopiada::olvidar();
     auto nueva = vista(t, e, reloj);
