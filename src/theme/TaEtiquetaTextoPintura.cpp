@@ -1,28 +1,13 @@
 // The pictures a TaEtiquetaTexto keeps of its paints: what was under its rectangle and what QLabel
-// left there, copied back when the same label paints over the same pixels again.
+// left there, copied back when the same label paints over the same pixels again (TaPinturaCopiada).
 #include "theme/TaEtiquetaTexto.h"
+#include "theme/TaPinturaCopiada.h"
 
-#include <QCache>
-#include <QImage>
-#include <QPaintEngine>
 #include <QPaintEvent>
-#include <QPainter>
-
-#include <cstring>
 
 namespace {
 
-// The pixels under a label and the same pixels after QLabel painted it.
-struct Pintura {
-    QImage antes, despues;
-};
-
-// Bounded by bytes (both pictures): the labels of a few details, a fraction of one window's
-// backing store; the least recently used go first.
-constexpr qsizetype kBytes = 8 * 1024 * 1024;
-
 struct Pinturas {
-    QCache<QByteArray, Pintura> memo{kBytes};
     qint64 hechas = 0;
     qint64 copiadas = 0;
 };
@@ -58,7 +43,7 @@ bool sinEstado(const QLabel &l)
     return !l.hasSelectedText() && !l.hasFocus();
 }
 
-QByteArray claveDe(const QLabel &l, const QSize &caja, qreal ratio)
+QByteArray claveDe(const QLabel &l)
 {
     QByteArray k;
     k.reserve(256 + l.text().size() * 2);
@@ -88,69 +73,8 @@ QByteArray claveDe(const QLabel &l, const QSize &caja, qreal ratio)
     poner(k, l.midLineWidth());
     poner(k, int(l.layoutDirection()));
     poner(k, l.size());
-    poner(k, caja);
-    poner(k, ratio);
     poner(k, quintptr(l.style()));
     return k;
-}
-
-// The image the painter draws into and the label's rectangle in its pixels, when it is painted
-// there whole (its paint region, and the engine's clip, cover it) at a whole-pixel place.
-struct Lugar {
-    QImage *imagen = nullptr;
-    QRect caja;
-    qreal ratio = 1;
-};
-
-std::optional<Lugar> lugarDe(QLabel &l, const QPaintEvent *e)
-{
-    if (!e->region().contains(l.rect()))
-        return std::nullopt;
-    QPainter p(&l);
-    QPaintEngine *motor = p.paintEngine();
-    if (!motor || !motor->paintDevice() || motor->paintDevice()->devType() != QInternal::Image)
-        return std::nullopt;
-    auto *img = static_cast<QImage *>(motor->paintDevice());
-    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
-        return std::nullopt;
-    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
-        return std::nullopt;
-    const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
-        return std::nullopt;
-    const QRectF enPixeles = t.mapRect(QRectF(l.rect()));
-    const QRect caja = enPixeles.toAlignedRect();
-    if (QRectF(caja) != enPixeles || !img->rect().contains(caja))
-        return std::nullopt;
-    const QRegion recorte = motor->systemClip();
-    if (!recorte.isEmpty() && !recorte.contains(caja))
-        return std::nullopt;
-    return Lugar{img, caja, t.m11()};
-}
-
-bool mismosPixeles(const QImage &img, const QRect &caja, const QImage &antes)
-{
-    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
-    for (int y = 0; y < caja.height(); ++y)
-        if (std::memcmp(reinterpret_cast<const QRgb *>(img.constScanLine(caja.top() + y)) + caja.left(), antes.constScanLine(y), bytes) != 0)
-            return false;
-    return true;
-}
-
-size_t hashPixeles(const QImage &img, const QRect &caja)
-{
-    size_t h = 0;
-    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
-    for (int y = caja.top(); y <= caja.bottom(); ++y)
-        h = qHashBits(reinterpret_cast<const QRgb *>(img.constScanLine(y)) + caja.left(), bytes, h);
-    return h;
-}
-
-void escribir(QImage &img, const QRect &caja, const QImage &despues)
-{
-    const std::size_t bytes = std::size_t(caja.width()) * sizeof(QRgb);
-    for (int y = 0; y < caja.height(); ++y)
-        std::memcpy(reinterpret_cast<QRgb *>(img.scanLine(caja.top() + y)) + caja.left(), despues.constScanLine(y), bytes);
 }
 
 } // namespace
@@ -158,28 +82,13 @@ void escribir(QImage &img, const QRect &caja, const QImage &despues)
 void TaEtiquetaTexto::paintEvent(QPaintEvent *e)
 {
     Pinturas &m = pinturas();
-    const std::optional<Lugar> lugar = sinEstado(*this) ? lugarDe(*this, e) : std::nullopt;
-    if (!lugar) {
+    if (!sinEstado(*this)) {
         ++m.hechas;
         QLabel::paintEvent(e);
         return;
     }
-    QByteArray k = claveDe(*this, lugar->caja.size(), lugar->ratio);
-    poner(k, int(lugar->imagen->format()));
-    poner(k, hashPixeles(*lugar->imagen, lugar->caja));
-    if (const Pintura *p = m.memo.object(k); p && mismosPixeles(*lugar->imagen, lugar->caja, p->antes)) {
-        ++m.copiadas;
-        escribir(*lugar->imagen, lugar->caja, p->despues);
-        return;
-    }
-    auto nueva = std::make_unique<Pintura>();
-    nueva->antes = lugar->imagen->copy(lugar->caja);
-    ++m.hechas;
-    QLabel::paintEvent(e);
-    nueva->despues = lugar->imagen->copy(lugar->caja);
-    const qsizetype bytes = nueva->antes.sizeInBytes() + nueva->despues.sizeInBytes();
-    if (bytes <= kBytes / 8)
-        m.memo.insert(k, nueva.release(), bytes);
+    const auto r = TaPinturaCopiada::pintar(*this, e, claveDe(*this), [&] { QLabel::paintEvent(e); });
+    ++(r == TaPinturaCopiada::Resultado::copiada ? m.copiadas : m.hechas);
 }
 
 qint64 TaEtiquetaTexto::pinturasHechas()
@@ -194,5 +103,5 @@ qint64 TaEtiquetaTexto::pinturasCopiadas()
 
 void TaEtiquetaTexto::olvidarPinturas()
 {
-    pinturas().memo.clear();
+    TaPinturaCopiada::olvidar();
 }

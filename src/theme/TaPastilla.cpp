@@ -6,6 +6,8 @@
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
+#include "theme/TaFormaGuardada.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,6 +31,7 @@ TaPastilla::TaPastilla(const QString &texto, std::optional<QString> icono, const
     , m_color(color)
     , m_tono(tono)
     , m_accion(std::move(accion))
+    , m_ayuda(ayuda)
 {
     // The role first: naming the widget may already create its accessible interface.
     TaAccesible::fijarRol(this, m_accion ? QAccessible::Button : QAccessible::StaticText);
@@ -163,7 +166,17 @@ void TaPastilla::pintar(QPainter &p, const QRectF &r, const QString &texto, cons
     p.restore();
 }
 
-void TaPastilla::paintEvent(QPaintEvent *)
+void TaPastilla::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (a detail shown again), the kept picture is copied: the
+    // capsule, its symbol and its text shaped and drawn were some 0.2 M instructions a paint.
+    TaFormaGuardada::Clave clave;
+    clave << m_texto << m_icono.value_or(QString()) << m_icono.has_value() << fondo() << tinta() << int(m_tono) << size()
+          << m_pulsada << (hasFocus() && m_accion) << TaColor::marca().actual() << fuente().key() << logicalDpiY();
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarEntera(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void TaPastilla::pintarEntera()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -179,6 +192,25 @@ void TaPastilla::paintEvent(QPaintEvent *)
         p.setPen(QPen(TaColor::marca().actual(), 1));
         p.drawPath(TaPintura::capsula(r.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
+}
+
+void TaPastilla::ponerContenido(const QString &texto, std::optional<QString> icono, const TaColor &color)
+{
+    const QSize antes = sizeHint();
+    const QString viejo = m_texto;
+    m_texto = texto;
+    m_icono = std::move(icono);
+    m_color = color;
+    if (!m_ayuda) {
+        if (toolTip() == viejo)
+            setToolTip(texto);
+        setAccessibleName(texto);
+    } else if (!m_accion) {
+        setAccessibleName(texto);
+    }
+    if (sizeHint() != antes)
+        updateGeometry();
+    update();
 }
 
 void TaPastilla::click()

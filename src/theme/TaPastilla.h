@@ -42,6 +42,12 @@ public:
     static void pintar(QPainter &p, const QRectF &r, const QString &texto, const std::optional<QString> &icono,
                        const TaColor &color, TaPastillaTono tono);
 
+    // Another text, symbol and colour in the same pill (a pill kept for another record), as a new
+    // pill of the same tone, action and help would show them: its spoken text follows the text
+    // unless help was given, and so does its tooltip when it was the text. Repainted, and laid
+    // out again only when its size changes.
+    void ponerContenido(const QString &texto, std::optional<QString> icono, const TaColor &color);
+
     // Runs the action, as a click does.
     Q_INVOKABLE void click();
 
@@ -53,12 +59,14 @@ protected:
 
 private:
     QFont fuente() const;
+    void pintarEntera();
 
     QString m_texto;
     std::optional<QString> m_icono;
     TaColor m_color;
     TaPastillaTono m_tono;
     std::function<void()> m_accion;
+    std::optional<QString> m_ayuda;
     bool m_pulsada = false;
     bool m_encogible = false;
 };

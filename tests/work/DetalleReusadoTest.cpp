@@ -8,6 +8,7 @@
 #include "work/kit/FilasTrabajo.h"
 
 #include "support/RelojFalso.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -162,19 +163,24 @@ std::unique_ptr<DetalleTareaView> vista(const Tarea &t, const EntradasDetalleTar
     return v;
 }
 
-// The reused view against a new one of the same task.
+// The reused view against a new one of the same task, painted with nothing kept (the kept paints
+// of labels, chips, faces and the description would copy into the new view what the reused one
+// shows, right or wrong).
 void comoNueva(DetalleTareaView &reusada, const Tarea &t, const EntradasDetalleTarea &e, Reloj &reloj)
 {
+    QTest::qWait(40);   // its frames painted, as long as a new view takes to show
+    const QImage ia = reusada.grab().toImage(), pa = enPantalla(reusada);
+    TaPinturaCopiada::olvidar();
     auto nueva = vista(t, e, reloj);
     QTest::qWait(20);
     ASSERT_EQ(nueva->panel()->verticalScrollBar()->maximum(), 0) << "la columna no cabe: la comparación no la vería entera";
     EXPECT_EQ(reusada.panel()->verticalScrollBar()->value(), 0);
     const QStringList a = firma(&reusada), b = firma(nueva.get());
     EXPECT_EQ(a, b);
-    const QImage ia = reusada.grab().toImage(), ib = nueva->grab().toImage();
+    const QImage ib = nueva->grab().toImage();
     EXPECT_EQ(ia.size(), ib.size());
     EXPECT_TRUE(ia == ib) << "la vista reutilizada no se ve como una nueva";
-    EXPECT_TRUE(enPantalla(reusada) == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
+    EXPECT_TRUE(pa == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
 }
 
 } // namespace
@@ -344,10 +350,12 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
         QTest::qWait(80);
         for (auto it = pinturas.veces.cbegin(); it != pinturas.veces.cend(); ++it)
             EXPECT_LE(it.value(), 1) << qPrintable(it.key());
+        const QImage reusada = enPantalla(*v);
+        TaPinturaCopiada::olvidar();
         auto nueva = std::make_unique<DetalleTareaView>(b, entradas(), reloj);
         nueva->resize(700, 900);
         nueva->show();
         QTest::qWait(60);
-        EXPECT_TRUE(enPantalla(*v) == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
+        EXPECT_TRUE(reusada == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
     }
 }

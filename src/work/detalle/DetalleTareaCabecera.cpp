@@ -18,9 +18,11 @@
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPastilla.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -71,7 +73,16 @@ public:
     QSize minimumSizeHint() const override { return {80, 0}; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *e) override
+    {
+        // Painted again over the same pixels at the same place (the task shown again), the kept
+        // picture is copied: its lines drawn were some 0.3 M instructions.
+        TaFormaGuardada::Clave clave;
+        clave << m_textoEntero << m_rico.texto << m_plegada << m_cortada << size() << TaColor::etiqueta().actual()
+              << TaColor::marca().actual() << taFuente(TaEstilo::cuerpo).key() << logicalDpiY();
+        TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarLineas(); }, TaPinturaCopiada::Sitio::mismo);
+    }
+    void pintarLineas()
     {
         disponer(width());
         QPainter p(this);
@@ -283,7 +294,7 @@ QString DetalleTareaView::formaCabecera() const
            QString::number(m_editandoTitulo);
 }
 
-QWidget *DetalleTareaView::chipsCabecera()
+QWidget *DetalleTareaView::chipsCabecera(QWidget *enSitio)
 {
     const Tarea &t = m_tarea;
     struct Chip {
@@ -306,17 +317,34 @@ QWidget *DetalleTareaView::chipsCabecera()
     // Another member's origin: a chip's worth of it (60 characters were wider than the column).
     if (!t.origen.isEmpty())
         lista.append({acotado(t.origen, piezas::kTopeChip), colorDeOrigen(t.origen), std::nullopt});
+    QStringList partes;
+    for (const Chip &c : lista)
+        partes << c.texto + QLatin1Char('\t') + c.color.resolver(false).name(QColor::HexArgb) + c.color.resolver(true).name(QColor::HexArgb) +
+                      QLatin1Char('\t') + c.icono.value_or(QString());
+    // What they show: the same chips for another task are kept.
+    const QString clave = partes.join(QLatin1Char('\n'));
+    if (enSitio && enSitio->property("clave").toString() == clave)
+        return enSitio;
+    // As many chips as the last task's take the new texts and colours in place: a new row of them
+    // shown in the laid-out window lays out every layout from it up to the window, there and then.
+    if (QLayout *flujo = enSitio ? enSitio->layout() : nullptr; flujo && flujo->count() == lista.size()) {
+        QList<TaPastilla *> pastillas;
+        for (int i = 0; i < flujo->count(); ++i)
+            if (auto *p = qobject_cast<TaPastilla *>(flujo->itemAt(i)->widget()))
+                pastillas.append(p);
+        if (pastillas.size() == lista.size()) {
+            for (qsizetype i = 0; i < lista.size(); ++i)
+                pastillas[i]->ponerContenido(lista[i].texto, lista[i].icono, lista[i].color);
+            enSitio->setProperty("clave", clave);
+            return enSitio;
+        }
+    }
     auto *chips = new QWidget;
     chips->setObjectName(QStringLiteral("chipsTarea"));
     auto *flujo = new FlujoTrabajo(6, 5, chips);
-    QStringList clave;
-    for (const Chip &c : lista) {
+    for (const Chip &c : lista)
         flujo->addWidget(chipTrabajo(c.texto, c.color, c.icono));
-        clave << c.texto + QLatin1Char('\t') + c.color.resolver(false).name(QColor::HexArgb) + c.color.resolver(true).name(QColor::HexArgb) +
-                     QLatin1Char('\t') + c.icono.value_or(QString());
-    }
-    // What they show: the same chips for another task are kept.
-    chips->setProperty("clave", clave.join(QLatin1Char('\n')));
+    chips->setProperty("clave", clave);
     return chips;
 }
 
@@ -369,7 +397,8 @@ bool DetalleTareaView::ponerCabecera(QWidget *banda)
         else
             reemplazarWidget(raiz, viejo, nuevo);
     };
-    poner(chips, chipsCabecera());
+    if (QWidget *otros = chipsCabecera(chips); otros != chips)
+        reemplazarWidget(raiz, chips, otros);
     // The faces take the task's people in place.
     if (auto *caras = banda->findChild<AvataresTrabajo *>(QStringLiteral("avataresTarea"))) {
         const QStringList uids = m_tarea.responsables.mid(0, 50);

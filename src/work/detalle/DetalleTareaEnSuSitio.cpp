@@ -2,8 +2,8 @@
 // and the record built for the last task take the new one's values in their rows when the rows
 // are the same ones (each section's `forma`: which rows it has and how they are made), as the
 // state, the scheduling and the subtasks do (DetalleTareaGrupos.cpp, DetalleTareaSubtareas.cpp).
-// A value row takes its text, a tile its symbol, a row of pills or a chip is made anew in its
-// place; a section of another shape is built again.
+// A value row takes its text, a tile its symbol, a chip its text and colour; a row of pills is
+// made anew in its place; a section of another shape is built again.
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/DetalleTareaPiezas.h"
 
@@ -137,11 +137,13 @@ bool DetalleTareaView::ponerContexto(QWidget *seccion)
     const TaColor color = colorDeOrigen(t.origen);
     origen->setIcono(QStringLiteral("target"), color);
     const QString clave = texto + QLatin1Char('\t') + color.resolver(false).name(QColor::HexArgb) + color.resolver(true).name(QColor::HexArgb);
-    if (chip->property("clave").toString() != clave) {
-        auto *nuevo = chipTrabajo(texto, color);
-        nuevo->setObjectName(QStringLiteral("chipOrigen"));
-        nuevo->setProperty("clave", clave);
-        reemplazarWidget(origen->layout(), chip, nuevo);
+    // The chip takes the goal's text and colour in place (a new one shown lays out the window).
+    auto *pastilla = qobject_cast<TaPastilla *>(chip);
+    if (!pastilla)
+        return false;
+    if (pastilla->property("clave").toString() != clave) {
+        pastilla->ponerContenido(texto, std::nullopt, color);
+        pastilla->setProperty("clave", clave);
     }
     if (auto *guardar = g->findChild<QPushButton *>(QStringLiteral("guardarLugar")))
         guardar->setVisible(detalleTarea::lugarPorGuardar(m_campoLugar->text(), t.ubicacion));

@@ -161,7 +161,9 @@ private:
     // The header kept for another task of the same frame (formaCabecera) takes its values.
     QString formaCabecera() const;
     bool ponerCabecera(QWidget *banda);
-    QWidget *chipsCabecera();
+    // The chips of the task; given the band's chips, they are filled in place when there are as
+    // many (the same widget returned), else a new row of them.
+    QWidget *chipsCabecera(QWidget *enSitio = nullptr);
     QWidget *avataresCabecera();
     void ponerEstrella(QToolButton *estrella);
     std::vector<BotonBarraDetalle> botonesBarra() const;

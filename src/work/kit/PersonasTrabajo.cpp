@@ -7,10 +7,12 @@
 #include "media/TaCacheImagenes.h"
 #include "model/FuncionesComunes.h"
 #include "theme/TaAvatarCirculo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -161,7 +163,41 @@ QSize PildoraPersonaTrabajo::sizeHint() const
     return {int(std::ceil(ancho)), int(kAlto)};
 }
 
-void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
+TaDatosAvatar PildoraPersonaTrabajo::datosAvatar() const
+{
+    TaDatosAvatar d;
+    d.semilla = m_nombreAvatar.isEmpty() ? m_nombre : m_nombreAvatar;
+    d.iniciales = iniciales();
+    d.fotoUrl = m_foto;
+    d.lado = kAvatar;
+    return d;
+}
+
+void PildoraPersonaTrabajo::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the same person shown again), the kept picture is
+    // copied: the capsule, the avatar and the seal drawn were some 0.2 M instructions. A pill with a
+    // remove button follows the pointer, and one whose photo is not in the image cache asks for it
+    // as it paints: those are painted.
+    const TaDatosAvatar d = datosAvatar();
+    TaFormaGuardada::Clave clave;
+    clave << m_nombre << d.semilla << d.iniciales << size() << m_anchoNombre << TaColor::tinte(m_color).actual()
+          << TaColor::textoBadge(m_color).actual() << fuenteNombre().key() << m_sello.has_value();
+    if (m_sello)
+        clave << m_sello->glifo << TaColor(QColor::fromRgba(m_sello->oscuro), QColor::fromRgba(m_sello->claro)).actual();
+    bool guardable = !m_onQuitar;
+    if (const auto url = TaAvatarCirculo::direccionFoto(d)) {
+        const QImage foto = TaCacheImagenes::compartida().imagen(*url);
+        guardable = guardable && !foto.isNull();
+        clave << url->toString() << foto.cacheKey();
+    }
+    if (guardable)
+        TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarPildora(); }, TaPinturaCopiada::Sitio::mismo);
+    else
+        pintarPildora();
+}
+
+void PildoraPersonaTrabajo::pintarPildora()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -170,12 +206,7 @@ void PildoraPersonaTrabajo::paintEvent(QPaintEvent *)
     p.setBrush(TaColor::tinte(m_color).actual());
     p.drawPath(TaPintura::capsula(r));
 
-    TaDatosAvatar d;
-    d.semilla = m_nombreAvatar.isEmpty() ? m_nombre : m_nombreAvatar;
-    d.iniciales = iniciales();
-    d.fotoUrl = m_foto;
-    d.lado = kAvatar;
-    TaAvatarCirculo::pintar(p, QRectF(2, 2, kAvatar, kAvatar), d, TaCacheImagenes::compartida());
+    TaAvatarCirculo::pintar(p, QRectF(2, 2, kAvatar, kAvatar), datosAvatar(), TaCacheImagenes::compartida());
 
     double x = 2 + kAvatar + kHueco;
     p.setFont(fuenteNombre());

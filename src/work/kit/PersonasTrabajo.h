@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class QTextLayout;
+struct TaDatosAvatar;
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,9 @@ protected:
     bool event(QEvent *evento) override;
 
 private:
+    TaDatosAvatar datosAvatar() const;
+    void pintarPildora();
+
     QString m_nombre;
     QString m_nombreAvatar;   // empty: the pill's name
     std::optional<QString> m_foto;

@@ -7,8 +7,10 @@
 #include "media/TaCacheImagenes.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 #include "theme/TaValorAnimado.h"
 
 #include <QConicalGradient>
@@ -260,7 +262,47 @@ QSize AvataresTrabajo::sizeHint() const
     return QSize(int(std::ceil(m_ancho)), int(std::ceil(m_lado)));
 }
 
-void AvataresTrabajo::paintEvent(QPaintEvent *)
+namespace {
+
+const TaColor kFondoResto(QColor(255, 255, 255, 0x14), QColor(0, 0, 0, 0x14));
+
+} // namespace
+
+TaDatosAvatar AvataresTrabajo::datosCara(qsizetype i) const
+{
+    TaDatosAvatar d;
+    d.semilla = m_nombres[i];
+    d.iniciales = inicialesDeNombre(m_nombres[i]);
+    d.lado = m_lado;
+    d.fotoUrl = m_fotos[i];
+    return d;
+}
+
+void AvataresTrabajo::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the same people shown again), the kept picture is
+    // copied: each face's circle and initials drawn were some 0.25 M instructions. A face whose
+    // photo is not in the image cache is painted (its paint asks the cache for it).
+    TaCacheImagenes &cache = TaCacheImagenes::compartida();
+    TaFormaGuardada::Clave clave;
+    clave << m_uids.size() << m_resto << m_lado << m_paso << size() << m_anillo.actual() << kFondoResto.actual()
+          << kGrisPie.actual() << TaPintura::fuente(10).key();
+    for (qsizetype i = 0; i < m_uids.size(); ++i) {
+        const TaDatosAvatar d = datosCara(i);
+        clave << d.semilla << d.iniciales;
+        if (const auto url = TaAvatarCirculo::direccionFoto(d)) {
+            const QImage foto = cache.imagen(*url);
+            if (foto.isNull()) {
+                pintarCaras();
+                return;
+            }
+            clave << url->toString() << foto.cacheKey();
+        }
+    }
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarCaras(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void AvataresTrabajo::pintarCaras()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -272,18 +314,13 @@ void AvataresTrabajo::paintEvent(QPaintEvent *)
     };
     for (qsizetype i = 0; i < m_uids.size(); ++i) {
         const QRectF r(i * m_paso, 0, m_lado, m_lado);
-        TaDatosAvatar d;
-        d.semilla = m_nombres[i];
-        d.iniciales = inicialesDeNombre(m_nombres[i]);
-        d.lado = m_lado;
-        d.fotoUrl = m_fotos[i];
-        TaAvatarCirculo::pintar(p, r, d, TaCacheImagenes::compartida());
+        TaAvatarCirculo::pintar(p, r, datosCara(i), TaCacheImagenes::compartida());
         aro(r);
     }
     if (m_resto > 0) {
         const QRectF r(m_uids.size() * m_paso, 0, m_lado, m_lado);
         p.setPen(Qt::NoPen);
-        p.setBrush(TaColor(QColor(255, 255, 255, 0x14), QColor(0, 0, 0, 0x14)).actual());
+        p.setBrush(kFondoResto.actual());
         p.drawEllipse(r);
         p.setPen(kGrisPie.actual());
         p.setFont(TaPintura::fuente(10));

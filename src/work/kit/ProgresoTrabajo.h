@@ -15,6 +15,7 @@
 #include <optional>
 
 class TaValorAnimado;
+struct TaDatosAvatar;
 
 class AnilloTrabajo : public QWidget {
     Q_OBJECT
@@ -98,6 +99,9 @@ protected:
     bool event(QEvent *evento) override;
 
 private:
+    TaDatosAvatar datosCara(qsizetype i) const;
+    void pintarCaras();
+
     QStringList m_uids;
     QStringList m_nombres;
     QStringList m_ayudas;
