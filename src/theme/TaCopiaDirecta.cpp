@@ -251,3 +251,11 @@ void TaCopiaDirecta::llenar(const QRect &destino, QRgb opaco)
 }
 
 qint64 TaCopiaDirecta::escritas() { return g_escritas.load(std::memory_order_relaxed); }
+
+bool TaCopiaDirecta::llano(const QPainter &p)
+{
+    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+        return false;
+    const QTransform t = p.deviceTransform();
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() > 0;
+}

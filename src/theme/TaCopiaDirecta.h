@@ -48,6 +48,9 @@ public:
     // backing store, the store's picture (the engine's device, where the painter's transform maps
     // to; only within a paint of it, which tells the engine its region). Null when it is neither.
     static QImage *imagenDe(QPainter &p);
+    // `p` paints plainly: source over, fully opaque, with no clip of its own, through an upright
+    // scale alike on both axes (a kept picture then goes in as its pixels).
+    static bool llano(const QPainter &p);
 
 private:
     // `destino` in device pixels, cut to where the paint may write; calls `hacer(cortado)` for each.

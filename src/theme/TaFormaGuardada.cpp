@@ -1,5 +1,6 @@
 #include "theme/TaFormaGuardada.h"
 
+#include "theme/TaCopiaDirecta.h"
 #include "theme/TaPintura.h"
 
 #include <QHash>
@@ -311,11 +312,9 @@ std::optional<Destino> destino(QPainter &p)
     if (img->devicePixelRatio() != 1
         || (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied))
         return std::nullopt;
-    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+    if (!TaCopiaDirecta::llano(p))
         return std::nullopt;
     const QTransform m = p.deviceTransform();
-    if (m.type() > QTransform::TxScale || m.m11() != m.m22() || m.m11() <= 0)
-        return std::nullopt;
     return Destino{img, m.m11(), m.dx(), m.dy()};
 }
 

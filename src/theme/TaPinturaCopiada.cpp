@@ -1,6 +1,8 @@
 // The kept paints of widgets: what was under a widget's rectangle and what its paint left there.
 #include "theme/TaPinturaCopiada.h"
 
+#include "theme/TaCopiaDirecta.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPaintEngine>
@@ -53,11 +55,9 @@ std::optional<Lugar> lugarDe(QWidget &w, const QPaintEvent *e)
     auto *img = static_cast<QImage *>(motor->paintDevice());
     if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
-    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+    if (!TaCopiaDirecta::llano(p))
         return std::nullopt;
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
-        return std::nullopt;
     const QRectF enPixeles = t.mapRect(QRectF(w.rect()));
     const QRect caja = enPixeles.toAlignedRect();
     if (QRectF(caja) != enPixeles || !img->rect().contains(caja))

@@ -56,11 +56,9 @@ std::optional<LugarLienzo> lugarEnLienzo(QPainter &p, const QWidget &w)
         return std::nullopt;
     if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
         return std::nullopt;
-    if (p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1 || p.hasClipping())
+    if (!TaCopiaDirecta::llano(p))
         return std::nullopt;
     const QTransform t = p.deviceTransform();
-    if (t.type() > QTransform::TxScale || t.m11() != t.m22() || t.m11() <= 0)
-        return std::nullopt;
     const QPointF origen = t.map(QPointF(0, 0));
     if (origen != QPointF(origen.toPoint()))
         return std::nullopt;
