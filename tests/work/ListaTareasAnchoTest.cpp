@@ -11,10 +11,34 @@ namespace {
 db::Value texto(const QString &s) { return db::Value(s.toStdString()); }
 db::Value instante(const QDateTime &d) { return db::Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch())); }
 
+// The rows that overlap the one before or whose height is not what the delegate asks at the
+// list's width now (0 once the list has laid itself out for that width).
+int filasDesajustadas(QListView *lista, const ListaTareasTrabajo *filas)
+{
+    QStyleOptionViewItem opcion;
+    opcion.initFrom(lista);
+    opcion.widget = lista;
+    int desajustadas = 0;
+    QRect antes;
+    for (int i = 0; i < filas->rowCount(); ++i) {
+        const QModelIndex indice = filas->index(i);
+        const QRect r = lista->visualRect(indice);
+        const bool solapa = !antes.isNull() && r.top() <= antes.bottom();
+        antes = r;
+        const bool alto = filas->filas().value(i).tarea &&
+                          r.height() != lista->itemDelegate()->sizeHint(opcion, indice).height();
+        desajustadas += solapa || alto;
+    }
+    return desajustadas;
+}
+
 // Each task row's height against what the delegate asks at the list's width now, and the rows
 // in order without overlapping.
 void filasSinSolaparse(QListView *lista, const ListaTareasTrabajo *filas, const char *cuando)
 {
+    // The list lays itself out again in posted passes after a change of width: wait for them
+    // (a busy machine takes longer than a fixed pause), then check each row.
+    QTest::qWaitFor([&] { return filasDesajustadas(lista, filas) == 0; }, 5000);
     QStyleOptionViewItem opcion;
     opcion.initFrom(lista);
     opcion.widget = lista;
@@ -54,7 +78,7 @@ TEST_F(Pantalla, AlEstrecharseLaColumnaCadaFilaTomaSuAlto)
     // second line.
     lista->setFixedHeight(lista->height());
     pantalla->setFixedWidth(300);
-    QTest::qWait(50);
+    QTest::qWaitFor([&] { return lista->viewport()->width() < anchoAmplio; }, 5000);
     ASSERT_LT(lista->viewport()->width(), anchoAmplio);
     ASSERT_EQ(lista->viewport()->height(), altoAntes);
     filasSinSolaparse(lista, pantalla->filas(), "narrow");

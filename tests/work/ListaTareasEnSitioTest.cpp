@@ -118,9 +118,11 @@ struct ListaEnSitio : DosPersonasTrabajo {
     // Ana's list against a list built afresh over the same model, pixel for pixel.
     void mismaImagenQueNueva(const char *captura)
     {
-        const QImage vieja = pa->imagenLista();
         PantallaEnVentana nueva(*ma);
         ASSERT_TRUE(esperarQue([&] { return nueva.filas()->filas() == pa->filas()->filas(); }));
+        // Both read once their rows agree: what came meanwhile (the unseen mark of a task another
+        // member changed) is in Ana's list too, changed in place.
+        const QImage vieja = pa->imagenLista();
         const QImage fresca = nueva.imagenLista();
         capturarPng(pa->ventana.get(), captura);
         ASSERT_EQ(vieja.size(), fresca.size());
