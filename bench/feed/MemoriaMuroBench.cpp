@@ -15,6 +15,7 @@
 #include "feed/FeedStore.h"
 #include "feed/muro/FeedContenido.h"
 #include "feed/muro/ListaMuro.h"
+#include "theme/TaPintura.h"
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/References.h"
@@ -405,8 +406,11 @@ BENCHMARK(BM_RuedaPorPaginasMuro)->Arg(6)->UseManualTime()->Unit(benchmark::kMil
 // after every turn of the event loop until the wall shows its posts, their counts and its scroll
 // bar. `frames`: the frames painted until then (1: complete in the first); `ms`: to that frame.
 // Aim: one frame, within 50 ms. Argument 1: shown a second time (left and back within 30 s;
-// aim: one frame, within 16 ms). Under `valgrind --tool=callgrind --instr-atstart=no` the show
-// alone is counted, from the model's start to the frame that completes it.
+// aim: one frame, within 16 ms). Argument 2: shown again as argument 1, after another area let
+// go of the shared painting memos while the wall was hidden (`TaPintura::olvidarMemos`, as the
+// areas made ahead do 30 s after they are made). Under `valgrind --tool=callgrind
+// --instr-atstart=no` the show alone is counted, from the model's start to the frame that
+// completes it.
 static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
 {
     Ventana v;
@@ -416,6 +420,8 @@ static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
     girar(300);
     v.irAOtraArea();
     girar(300);
+    if (estado.range(0) == 2)
+        TaPintura::olvidarMemos();
     std::unique_ptr<FeedModelo> modelo;
     FeedContenido *muro = v.muro;
     FeedModelo *m = &v.modelo;
@@ -459,6 +465,6 @@ static void BM_PrimeraVistaMuroDesdeCache(benchmark::State &estado)
         delete muro;
     }
 }
-BENCHMARK(BM_PrimeraVistaMuroDesdeCache)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrimeraVistaMuroDesdeCache)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) { return ejecutarBenchmarks<QApplication>(argc, argv); }

@@ -561,6 +561,19 @@ QIcon icono(const QString &simbolo, const QColor &color, int lado)
     return r;
 }
 
+const QIcon &Retenido::de(const QString &simbolo, const QColor &color, int lado)
+{
+    const qreal escala = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    if (m_icono.isNull() || m_simbolo != simbolo || m_color != color.rgba64() || m_lado != lado || m_escala != escala) {
+        m_icono = icono(simbolo, color, lado);
+        m_simbolo = simbolo;
+        m_color = color.rgba64();
+        m_lado = lado;
+        m_escala = escala;
+    }
+    return m_icono;
+}
+
 void poner(QAbstractButton *boton, const QIcon &icono)
 {
     // The memo hands out copies of one icon per symbol, colour and size: the same key.

@@ -36,4 +36,19 @@ void poner(QAbstractButton *boton, const QIcon &icono);
 void olvidar();
 int iconosGuardados();   // tests
 
+// One icon held by the widget that paints it, kept across `olvidar` (another area letting go of
+// its memos): asked of the memo again only when its symbol, colour (so the appearance), side or
+// the screen's pixel ratio change. One per icon a widget paints; its pixmaps go with the widget.
+class Retenido {
+public:
+    const QIcon &de(const QString &simbolo, const QColor &color, int lado = 16);
+
+private:
+    QString m_simbolo;
+    QRgba64 m_color{};
+    int m_lado = 0;
+    qreal m_escala = 0;
+    QIcon m_icono;
+};
+
 } // namespace TaIconos

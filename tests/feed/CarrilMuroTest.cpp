@@ -15,6 +15,9 @@
 
 #include "platform/db/Timestamp.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaColor.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +25,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QtTest/QTest>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,49 @@ Value ingresoHace(int anios)
 }
 
 } // namespace
+
+// The rail's shortcut row and a section header paint their symbols at every paint (the pointer
+// over the row, a count changing): each holds the icons it paints, so the shared icons' memo let
+// go (another area letting go of its columns while the feed is hidden) makes none of them again,
+// and they paint the same pixels; in the other appearance they paint what a new one paints.
+TEST(IconosRetenidos, LasFilasNoHacenSusIconosOtraVezTrasSoltarLosMemos)
+{
+    const struct {
+        const char *caso;
+        std::function<QWidget *()> hacer;
+    } casos[] = {
+        {"la fila de Guardados", [] {
+             return static_cast<QWidget *>(new FeedFilaAcceso(QStringLiteral("Guardados (3)"), QStringLiteral("bookmark"),
+                                                              TaColor::naranja(), QString(), {}));
+         }},
+        {"la cabecera de una sección", [] {
+             return static_cast<QWidget *>(new FeedCabeceraSeccion(QStringLiteral("Hoy celebramos"), QStringLiteral("gift.fill"),
+                                                                   {0xFFFF9500u, 0xFFFF9F0Au}));
+         }},
+    };
+    const auto captura = [](QWidget &w) {
+        w.resize(QSize(260, w.sizeHint().height()));
+        return w.grab().toImage();
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        std::unique_ptr<QWidget> w(c.hacer());
+        const QImage antes = captura(*w);
+        TaPintura::olvidarMemos();
+        ASSERT_EQ(TaIconos::iconosGuardados(), 0);
+        EXPECT_EQ(captura(*w), antes);
+        EXPECT_EQ(TaIconos::iconosGuardados(), 0) << "an icon was made again";
+
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+        QApplication::processEvents();
+        const QImage oscura = captura(*w);
+        std::unique_ptr<QWidget> nueva(c.hacer());
+        EXPECT_EQ(oscura, captura(*nueva));
+        EXPECT_NE(oscura, antes);
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
 
 TEST(OrdenNombresFeed, UnaSolaOrdenEstableSinSegundaClave)
 {

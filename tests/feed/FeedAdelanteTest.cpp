@@ -103,6 +103,15 @@ struct Muro {
         }
         return r;
     }
+    // The post rows whose card the viewport shows.
+    QStringList vistas() const
+    {
+        QStringList r;
+        for (int i = 0; i < filas.rowCount(); ++i)
+            if (vista.visualRect(filas.index(i)).intersects(vista.viewport()->rect()))
+                r << filas.filas().at(i).id;
+        return r;
+    }
     // The post rows of the wall's last screen (where End goes).
     QStringList alFinal() const
     {
@@ -282,30 +291,49 @@ TEST(TarjetasAdelantadas, LasLejanasSueltanSuDisenoYGuardanSuAlto)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 
-TEST(TarjetasAdelantadas, LaListaQueSeOcultaSueltaSusCartasYVuelveIgual)
+TEST(TarjetasAdelantadas, LaListaQueSeOcultaGuardaSoloLasCartasALaVistaYVuelveIgual)
 {
-    // The wall left for another area: no card keeps its picture or layout, the rows keep their
-    // heights, and shown again it paints what it painted.
+    // The wall left for another area: the cards it shows keep their pictures and layouts, no
+    // other card does, the rows keep their heights; shown again, its frame paints no card anew
+    // and shows what it showed, what a list that kept nothing shows. At the top and scrolled.
     EntornoServicio e;
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
-    Muro a(*e.db, filasDe(30), true);
-    const QString primera = a.filas.filas().first().id;
-    ASSERT_TRUE(esperarQue([&] { return a.preparadas(a.debajo()); }));
-    const QImage antes = a.pantalla();
-    const int alto = a.vista.visualRect(a.filas.index(3)).height();
-    ASSERT_GT(a.delegado->disenosGuardados(), 0);
+    for (const int bajada : {0, 1500}) {
+        SCOPED_TRACE(bajada);
+        Muro a(*e.db, filasDe(30), true);
+        Muro b(*e.db, filasDe(30), false);
+        for (Muro *m : {&a, &b})
+            m->vista.verticalScrollBar()->setValue(bajada);
+        a.pantalla();
+        ASSERT_TRUE(esperarQue([&] { return a.preparadas(a.debajo()); }));
+        const QImage antes = a.pantalla();
+        QStringList vistas = a.vistas();
+        const QStringList debajo = a.debajo();
+        ASSERT_FALSE(vistas.isEmpty());
+        ASSERT_FALSE(debajo.isEmpty());
+        const int alto = a.vista.visualRect(a.filas.index(3)).height();
+        ASSERT_GT(a.delegado->disenosGuardados(), vistas.size());
 
-    a.vista.hide();
-    EXPECT_EQ(a.delegado->disenosGuardados(), 0);
-    EXPECT_FALSE(a.delegado->preparada(primera));
-    const int calculadas = a.delegado->disposicionesCalculadas();
-    a.vista.doItemsLayout();
-    EXPECT_EQ(a.delegado->disposicionesCalculadas(), calculadas);
-    EXPECT_EQ(a.vista.visualRect(a.filas.index(3)).height(), alto);
+        a.vista.hide();
+        EXPECT_EQ(a.delegado->disenosGuardados(), vistas.size());
+        QStringList conImagen = a.delegado->conImagen();
+        conImagen.sort();
+        vistas.sort();
+        EXPECT_EQ(conImagen, vistas);
+        for (const QString &id : debajo)
+            EXPECT_FALSE(a.delegado->preparada(id)) << id.toStdString();
+        const int calculadas = a.delegado->disposicionesCalculadas();
+        a.vista.doItemsLayout();
+        EXPECT_EQ(a.delegado->disposicionesCalculadas(), calculadas);
+        EXPECT_EQ(a.vista.visualRect(a.filas.index(3)).height(), alto);
 
-    a.vista.show();
-    EXPECT_EQ(a.pantalla(), antes);
-    EXPECT_TRUE(a.delegado->preparada(primera));
+        const int pintadas = a.delegado->tarjetasPintadas();
+        a.vista.show();
+        const QImage despues = a.pantalla();
+        EXPECT_EQ(a.delegado->tarjetasPintadas(), pintadas) << "a card in view was painted again";
+        EXPECT_EQ(despues, antes);
+        EXPECT_EQ(despues, b.pantalla());
+    }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 

@@ -14,6 +14,8 @@
 #include "support/CapturaPng.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaErrorFila.h"
+#include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 #include "theme/TaMenuFila.h"
 #include "theme/TaMenuPopover.h"
 #include "theme/TaMovimiento.h"
@@ -121,6 +123,31 @@ struct DetallePost : PantallaMuro {
 };
 
 } // namespace
+
+// The send button's icon is read again at every change of the model: after another area let go
+// of the shared icons' memo, the same icon stays (none made, none given again, the same pixels);
+// text typed gives it the brand's colour, and emptied it is the grey one again.
+TEST_F(DetallePost, ElIconoDeComentarSeGuardaTrasSoltarLosMemos)
+{
+    ComposerComentarioPost *c = composer(a);
+    QPushButton *enviar = c->botonEnviar();
+    c->refrescar();
+    const qint64 gris = enviar->icon().cacheKey();
+    const QImage antes = enviar->grab().toImage();
+    TaPintura::olvidarMemos();
+    c->refrescar();
+    EXPECT_EQ(TaIconos::iconosGuardados(), 0) << "the icon was made again";
+    EXPECT_EQ(enviar->icon().cacheKey(), gris);
+    EXPECT_EQ(enviar->grab().toImage(), antes);
+
+    c->campo()->setText(QStringLiteral("Hola"));
+    c->refrescar();
+    EXPECT_NE(enviar->icon().cacheKey(), gris);
+    EXPECT_NE(enviar->grab().toImage(), antes);
+    c->campo()->clear();
+    c->refrescar();
+    EXPECT_EQ(enviar->grab().toImage(), antes);
+}
 
 TEST_F(DetallePost, EstadosYPaginasDeLaTarjeta)
 {

@@ -180,10 +180,9 @@ void FeedFilaAcceso::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(TaColor::tinte(m_color).actual());
     p.drawPath(TaPintura::redondeado(baldosa, 8));
-    const QIcon simbolo = TaIconos::icono(m_icono, TaColor::textoBadge(m_color).actual(), 13);
-    simbolo.paint(&p, baldosa.toAlignedRect().adjusted(5, 5, -5, -5));
+    m_simbolo.de(m_icono, TaColor::textoBadge(m_color).actual(), 13).paint(&p, baldosa.toAlignedRect().adjusted(5, 5, -5, -5));
     const QRectF chevron(r.right() - 10, r.center().y() - 5, 10, 10);
-    TaIconos::icono(QStringLiteral("chevron.right"), gris().actual(), 10).paint(&p, chevron.toAlignedRect());
+    m_chevron.de(QStringLiteral("chevron.right"), gris().actual(), 10).paint(&p, chevron.toAlignedRect());
     p.setFont(taFuente(TaEstilo::subencabezado));
     p.setPen(TaColor::etiqueta().actual());
     const QRectF texto(baldosa.right() + 12, r.top(), chevron.left() - baldosa.right() - 24, r.height());

@@ -6,6 +6,7 @@
 // own: a congratulation goes through the congratulations store, the shortcut through the feed
 // model, and "Copiar nombre" to the clipboard. GUI thread only.
 #include "theme/TaColor.h"
+#include "theme/TaIconos.h"
 
 #include <QPushButton>
 #include <QScrollArea>
@@ -65,6 +66,8 @@ private:
     QString m_titulo, m_icono;
     TaColor m_color;
     bool m_dentro = false;
+    // Painted at every paint of the row (the pointer over it, the count changing).
+    TaIconos::Retenido m_simbolo, m_chevron;
 };
 
 // One celebration's card: avatar, name and reason, the congratulate button; its menu (right click,

@@ -238,5 +238,7 @@ void ComposerComentarioPost::refrescar()
     m_enviar->setToolTip(puede ? QStringLiteral("Comentar (↩)") : kSinPermiso);
     const QColor color = conTexto ? TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual()
                                   : taDinamico(0xFF78787C, 0xFF86868A).actual();
-    m_enviar->setIcon(TaIconos::icono(QStringLiteral("arrow.up.circle.fill"), color, 20));
+    // Read again at every change of the model (the feed's return among them): the same icon is
+    // not given again, nor made again after another area emptied the icons' memo.
+    TaIconos::poner(m_enviar, m_iconoEnviar.de(QStringLiteral("arrow.up.circle.fill"), color, 20));
 }

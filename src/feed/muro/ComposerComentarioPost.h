@@ -4,6 +4,8 @@
 // start of a name are typed, a strip of up to six members over it, a click on one completing the
 // name and recording the member. Return or the button sends the text with the uids it mentions
 // (never mine) through the detail's comments store, and empties the composer. GUI thread only.
+#include "theme/TaIconos.h"
+
 #include <QSet>
 #include <QWidget>
 
@@ -47,6 +49,7 @@ private:
     QHBoxLayout *m_barra;
     QLineEdit *m_campo;
     QPushButton *m_enviar;
+    TaIconos::Retenido m_iconoEnviar;
     QSet<QString> m_elegidos;
     QStringList m_ofrecidos;   // the uids the strip shows now
 };

@@ -470,7 +470,7 @@ void FeedCabeceraSeccion::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(TaColor::tinte(color).actual());
     p.drawRoundedRect(tile, 8, 8);
-    p.drawPixmap(QPointF(tile.left() + 5, tile.top() + 5), TaIconos::icono(m_icono, TaColor::textoBadge(color).actual(), 14).pixmap(14, 14));
+    p.drawPixmap(QPointF(tile.left() + 5, tile.top() + 5), m_simbolo.de(m_icono, TaColor::textoBadge(color).actual(), 14).pixmap(14, 14));
     const Reparto r = repartir();
     QFont ft = taFuente(TaEstilo::subencabezado);
     ft.setWeight(QFont::Bold);

@@ -5,6 +5,7 @@
 // the feed's stores, scrolled to the chosen section). Everything is read from the FeedModelo when
 // drawn; the actions set its fields or call its stores. GUI thread only.
 #include "feed/FeedFiltros.h"
+#include "theme/TaIconos.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -78,6 +79,7 @@ private:
     mutable double m_anchoTitulo = -1, m_anchoDetalle = -1;   // measured once per text
     std::array<quint32, 2> m_color;
     QWidget *m_accesorio = nullptr;
+    TaIconos::Retenido m_simbolo;   // painted at every paint of the header
 };
 
 // Paints the index rows: the symbol in the section's colour, the title and the summary line

@@ -306,6 +306,28 @@ void DelegadoMuro::soltarCartas() const
     m_visiblesAntes = {-1, -1};
 }
 
+void DelegadoMuro::anotarALaVista()
+{
+    m_aLaVista.clear();
+    const QList<FilaMuro> &filas = m_filas.filas();
+    const QRect vp = m_vista->viewport()->rect();
+    if (filas.isEmpty() || vp.height() <= 0)
+        return;
+    const QModelIndex arriba = m_vista->indexAt(QPoint(vp.center().x(), vp.top()));
+    const QModelIndex abajo = m_vista->indexAt(QPoint(vp.center().x(), vp.bottom()));
+    const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
+    for (int i = arriba.isValid() ? arriba.row() : 0; i <= ultima; ++i)
+        m_aLaVista.append(filas.at(i).id);
+}
+
+void DelegadoMuro::soltarCartasSalvoVisibles() const
+{
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+        if (!m_aLaVista.contains(it.key()))
+            soltar(*it);
+    m_visiblesAntes = {-1, -1};
+}
+
 int DelegadoMuro::disenosGuardados() const
 {
     return int(std::count_if(m_cache.cbegin(), m_cache.cend(), [](const Guardado &g) { return g.conDiseno; }));

@@ -118,12 +118,15 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     switch (evento->type()) {
     case QEvent::Paint:
         pintarLienzo(static_cast<QPaintEvent *>(evento)->region());
+        anotarALaVista();
         return false;
     case QEvent::Hide:
         // The wall is left (another area, another view of the feed): its cards' pictures and
         // layouts go, their heights stay (the list is measured without them), and the pages
-        // freed go back to the system. The cards that show next are made again for their frame.
-        soltarCartas();
+        // freed go back to the system. The cards in view keep theirs (a screen's pixels at most):
+        // the wall shown again paints them in its first frame, and copying them is what lets that
+        // frame be one; the model's release (soltado, soloFilas) lets them go with the rest.
+        soltarCartasSalvoVisibles();
         MemoriaSistema::devolver(true);
         return false;
     case QEvent::HoverEnter:

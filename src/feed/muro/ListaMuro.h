@@ -288,6 +288,10 @@ private:
     static void soltar(Guardado &g);
     // Drops every card's kept picture and layout, keeping its height.
     void soltarCartas() const;
+    // The same but for the cards of the rows the viewport showed at its last paint (read as it
+    // paints: a hide can come from the view's destructor, when it answers nothing more).
+    void soltarCartasSalvoVisibles() const;
+    void anotarALaVista();
     void hundir(const QString &id);
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
@@ -324,6 +328,7 @@ private:
     QTimer m_visibles;                        // the next turn of the cards shown first, made ahead
     std::function<bool()> m_visiblesVigente;
     mutable std::pair<int, int> m_visiblesAntes{-1, -1};   // the visible rows when pictures were last dropped
+    QStringList m_aLaVista;   // the rows the viewport showed at its last paint
     mutable int m_finAntes = -1;                            // and the wall's bottom then
     // The wall's bottom as last seen, since when, and the turn that makes its last screen once it
     // has stood still (a page just come in is being scrolled into: its last screen waits).
