@@ -120,10 +120,17 @@ struct ListaEnSitio : DosPersonasTrabajo {
     {
         PantallaEnVentana nueva(*ma);
         ASSERT_TRUE(esperarQue([&] { return nueva.filas()->filas() == pa->filas()->filas(); }));
-        // Both read once their rows agree: what came meanwhile (the unseen mark of a task another
-        // member changed) is in Ana's list too, changed in place.
-        const QImage vieja = pa->imagenLista();
-        const QImage fresca = nueva.imagenLista();
+        // Both read once their rows agree. Each read lets the events through first, so what comes
+        // between the two (the unseen mark of a task another member changed) reaches the second
+        // list only: read again then, a few times at most. A row left stale in Ana's list still
+        // differs at every read.
+        QImage vieja = pa->imagenLista();
+        QImage fresca = nueva.imagenLista();
+        for (int vez = 0; vez < 3 && vieja != fresca; ++vez) {
+            QTest::qWait(50);
+            vieja = pa->imagenLista();
+            fresca = nueva.imagenLista();
+        }
         capturarPng(pa->ventana.get(), captura);
         ASSERT_EQ(vieja.size(), fresca.size());
         EXPECT_TRUE(vieja == fresca) << "la lista no es la que se pinta de nuevo";
