@@ -306,18 +306,25 @@ void DelegadoMuro::soltarCartas() const
     m_visiblesAntes = {-1, -1};
 }
 
+std::optional<std::pair<int, int>> DelegadoMuro::filasALaVista() const
+{
+    const QRect vp = m_vista->viewport()->rect();
+    const int filas = int(m_filas.filas().size());
+    if (filas == 0 || vp.height() <= 0)
+        return std::nullopt;
+    const QModelIndex arriba = m_vista->indexAt(QPoint(vp.center().x(), vp.top()));
+    const QModelIndex abajo = m_vista->indexAt(QPoint(vp.center().x(), vp.bottom()));
+    return std::pair{arriba.isValid() ? arriba.row() : 0, abajo.isValid() ? abajo.row() : filas - 1};
+}
+
 void DelegadoMuro::anotarALaVista()
 {
     m_aLaVista.clear();
-    const QList<FilaMuro> &filas = m_filas.filas();
-    const QRect vp = m_vista->viewport()->rect();
-    if (filas.isEmpty() || vp.height() <= 0)
+    const auto vistas = filasALaVista();
+    if (!vistas)
         return;
-    const QModelIndex arriba = m_vista->indexAt(QPoint(vp.center().x(), vp.top()));
-    const QModelIndex abajo = m_vista->indexAt(QPoint(vp.center().x(), vp.bottom()));
-    const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
-    for (int i = arriba.isValid() ? arriba.row() : 0; i <= ultima; ++i)
-        m_aLaVista.append(filas.at(i).id);
+    for (int i = vistas->first; i <= vistas->second; ++i)
+        m_aLaVista.append(m_filas.filas().at(i).id);
 }
 
 void DelegadoMuro::soltarCartasSalvoVisibles() const
@@ -412,12 +419,10 @@ void DelegadoMuro::adelantar() const
     reloj.start();
     const QList<FilaMuro> &filas = m_filas.filas();
     const QRect vp = m_vista->viewport()->rect();
-    if (filas.isEmpty() || vp.height() <= 0)
+    const auto vistas = filasALaVista();
+    if (!vistas)
         return;
-    const QModelIndex arriba = m_vista->indexAt(QPoint(vp.center().x(), vp.top()));
-    const QModelIndex abajo = m_vista->indexAt(QPoint(vp.center().x(), vp.bottom()));
-    const int primera = arriba.isValid() ? arriba.row() : 0;
-    const int ultima = abajo.isValid() ? abajo.row() : int(filas.size()) - 1;
+    const auto [primera, ultima] = *vistas;
     const int alto = vp.height();
     // The wall's last screen is kept made too, wherever the wall shows: End goes there from
     // anywhere, and its frame painted every card it found there for the first time (7–13 ms).

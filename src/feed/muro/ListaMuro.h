@@ -292,6 +292,8 @@ private:
     // paints: a hide can come from the view's destructor, when it answers nothing more).
     void soltarCartasSalvoVisibles() const;
     void anotarALaVista();
+    // The first and last rows the viewport shows; none for an empty wall or viewport.
+    std::optional<std::pair<int, int>> filasALaVista() const;
     void hundir(const QString &id);
     ContextoTarjeta contexto(bool seleccionado, const QString &postId, qint64 comentarios) const;
     quint64 claveContexto(const FeedPost &post) const;
