@@ -374,10 +374,12 @@ QString DelegadoMiembroDir::lineaPuesto(const MiembroDirectorioEmp &m)
     return m.puesto.isEmpty() ? QStringLiteral("Sin puesto asignado") : m.puesto;
 }
 
-QSize DelegadoMiembroDir::sizeHint(const QStyleOptionViewItem &opcion, const QModelIndex &index) const
+QSize DelegadoMiembroDir::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const bool cabecera = index.data(ModeloListaDirectorio::RolCabecera).toBool();
-    return {opcion.rect.width() > 0 ? opcion.rect.width() : 300, cabecera ? kAltoCabecera : kAltoFila};
+    // No width of its own: the list gives each row its viewport's width, and a width asked for here
+    // (the option's rect is empty while the list lays its rows out) would run past a narrow column.
+    return {0, cabecera ? kAltoCabecera : kAltoFila};
 }
 
 void DelegadoMiembroDir::paint(QPainter *p, const QStyleOptionViewItem &opcion, const QModelIndex &index) const
