@@ -3,6 +3,7 @@
 #include "model/LectorCampos.h"
 #include "model/TaDirectorio.h"
 #include "model/TaIdentidad.h"
+#include "platform/base/Reloj.h"
 
 QString Persona::nombreVisible() const
 {
@@ -47,7 +48,7 @@ std::optional<QDateTime> TaPresencia::caduca(bool online, const std::optional<QD
 {
     if (!online || !ultVez || !ultVez->isValid())
         return std::nullopt;
-    return ultVez->addMSecs(kVigenciaMs);
+    return DesfaseServicio::aLocal(*ultVez).addMSecs(kVigenciaMs);
 }
 
 TaDirectorio TaDirectorio::mapear(const QList<std::pair<QString, db::Value>> &documentos, const QDateTime &ahora)

@@ -49,6 +49,7 @@ struct TaPresencia {
     static TaPresencia mapear(const db::Value &datos, const QDateTime &ahora);
     // A stored `online` and `ultVez` as they read at `ahora`.
     static bool enLinea(bool online, const std::optional<QDateTime> &ultVez, const QDateTime &ahora);
-    // When a stored presence that reads online stops doing so; none when it never read online.
+    // When a stored presence that reads online stops doing so, on this machine's clock (`ultVez`
+    // is the service's: DesfaseServicio); none when it never read online.
     static std::optional<QDateTime> caduca(bool online, const std::optional<QDateTime> &ultVez);
 };

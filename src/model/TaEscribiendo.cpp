@@ -1,25 +1,28 @@
 #include "model/TaEscribiendo.h"
 
+#include "platform/base/Reloj.h"
 #include "platform/db/Path.h"
 
 namespace {
 
 constexpr qint64 kFrescoMs = 6000;
-// How far ahead of this computer's clock a mark still counts (the service stamps its own time,
-// and clocks drift apart); one further ahead was written so to stay up for good.
+// How far ahead of this computer's clock a mark still counts (the service's time is brought to
+// this clock, and it may have moved since it was measured); one further ahead was written so to
+// stay up for good.
 constexpr qint64 kAdelantoMs = 5 * 60 * 1000;
 
 void tomar(QMap<QString, QDateTime> &r, const QMap<QString, QDateTime> &marcas, const QString &yo,
            const QDateTime &ahora)
 {
     for (auto it = marcas.cbegin(); it != marcas.cend(); ++it) {
-        if (it.key() == yo || !it.value().isValid() || it.value().msecsTo(ahora) <= -kAdelantoMs)
+        const QDateTime marca = DesfaseServicio::aLocal(it.value());   // on this machine's clock
+        if (it.key() == yo || !marca.isValid() || marca.msecsTo(ahora) <= -kAdelantoMs)
             continue;
         auto hay = r.find(it.key());
         if (hay == r.end())
-            r.insert(it.key(), it.value());
-        else if (it.value() >= hay.value())
-            hay.value() = it.value();
+            r.insert(it.key(), marca);
+        else if (marca >= hay.value())
+            hay.value() = marca;
     }
 }
 

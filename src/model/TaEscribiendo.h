@@ -13,8 +13,8 @@
 #include <functional>
 
 // People typing now, other than `yo`: for each user the latest mark of either
-// form, kept when `ahora` minus it is below 6 seconds (a mark up to 5 minutes in the future
-// counts as fresh). Pure.
+// form, on this machine's clock (DesfaseServicio), kept when `ahora` minus it is below 6 seconds
+// (a mark up to 5 minutes in the future counts as fresh).
 QMap<QString, QDateTime> taJuntarEscribiendo(const QMap<QString, QDateTime> &campo,
                                              const QMap<QString, QDateTime> &sub, const QString &yo,
                                              const QDateTime &ahora);

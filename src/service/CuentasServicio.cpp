@@ -7,6 +7,7 @@
 #include "service/ServidorHttp.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 
 namespace service {
@@ -62,10 +63,12 @@ RespuestaHttp errorCuenta(const ResultadoCuenta<T> &r)
     return errorCuenta(r.error, r.texto());
 }
 
+// With the service's time, so that a client whose clock is off reads what the service stamps
+// (the token's expiry, presences, typing marks) on its own clock.
 json sesionJson(const SesionCuenta &s)
 {
     return {{"usuario", aJson(s.usuario)}, {"idToken", s.idToken}, {"refreshToken", s.refreshToken},
-            {"expiraMs", s.expiraMs}};
+            {"expiraMs", s.expiraMs}, {"ahoraMs", QDateTime::currentMSecsSinceEpoch()}};
 }
 
 RespuestaHttp deSesion(const ResultadoCuenta<SesionCuenta> &r)

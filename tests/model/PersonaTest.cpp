@@ -4,6 +4,7 @@
 #include "model/TaDirectorio.h"
 
 #include "Documentos.h"
+#include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,33 @@ TEST(PersonaMapeo, Presencia)
     EXPECT_EQ(TaPresencia::caduca(true, fecha(kT0)), fecha(kT0 + vigencia));
     EXPECT_EQ(TaPresencia::caduca(false, fecha(kT0)), std::nullopt);
     EXPECT_EQ(TaPresencia::caduca(true, std::nullopt), std::nullopt);
+}
+
+// `ultVez` is the service's time. On a machine whose clock is minutes off, a member renewed a
+// minute ago reads online, and one who stopped renewing four minutes ago reads offline, both
+// at once and when the presence runs out.
+TEST(PersonaMapeo, PresenciaConElRelojDeEsteEquipoDesviado)
+{
+    const qint64 vigencia = TaPresencia::kVigenciaMs;
+    const struct {
+        const char *nombre;
+        qint64 desfase;     // the service's clock ahead of this one
+        qint64 haceMs;      // the renewal's age by the service's clock
+        bool enLinea;
+    } casos[] = {
+        {"este equipo 3 min adelantado, renovado hace 1 min", -180'000, 60'000, true},
+        {"este equipo 3 min adelantado, renovado hace 2,6 min", -180'000, 156'000, false},
+        {"este equipo 3 min atrasado, renovado hace 1 min", 180'000, 60'000, true},
+        {"este equipo 3 min atrasado, sin renovar hace 4 min", 180'000, 240'000, false},
+        {"este equipo una hora atrasado, sin renovar hace 4 min", 3'600'000, 240'000, false},
+    };
+    for (const auto &c : casos) {
+        DesfaseServicioFijado desfase(c.desfase);
+        const qint64 ultVez = kT0 + c.desfase - c.haceMs;   // what the service stamped
+        const Value doc = mapa({{"online", true}, {"ultVez", ts(ultVez)}});
+        EXPECT_EQ(TaPresencia::mapear(doc, fecha(kT0)).online, c.enLinea) << c.nombre;
+        EXPECT_EQ(TaPresencia::caduca(true, fecha(ultVez)), fecha(kT0 - c.haceMs + vigencia)) << c.nombre;
+    }
 }
 
 TEST(PersonaMapeo, DirectorioDesdeDocumentos)

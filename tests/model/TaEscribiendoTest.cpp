@@ -1,6 +1,7 @@
 #include "model/TaEscribiendo.h"
 
 #include "Impresion.h"
+#include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,30 @@ TEST(TaEscribiendo, JuntarLasDosFormas)
     };
     for (const auto &c : casos)
         EXPECT_EQ(taJuntarEscribiendo(c.campo, c.sub, "yo", kAhora), c.esperado) << c.nombre;
+}
+
+// The marks are the service's time: on a machine whose clock is off, each is read on this clock.
+TEST(TaEscribiendo, LasMarcasDelServicioSeLeenConElRelojDeEsteEquipo)
+{
+    using Mapa = QMap<QString, QDateTime>;
+    const struct {
+        const char *nombre;
+        qint64 desfase;        // the service's clock ahead of this one
+        qint64 haceMs;         // how long ago the service stamped the mark, by its clock
+        Mapa esperado;
+    } casos[] = {
+        {"este equipo 20 s adelantado, marca de hace 1 s", -20'000, 1000, {{"ana", antes(1000)}}},
+        {"este equipo 20 s adelantado, marca de hace 7 s", -20'000, 7000, {}},
+        {"este equipo 20 s atrasado, marca de hace 7 s", 20'000, 7000, {}},
+        {"este equipo 20 s atrasado, marca de hace 2 s", 20'000, 2000, {{"ana", antes(2000)}}},
+        {"este equipo 10 min adelantado, marca de ahora", -600'000, 0, {{"ana", antes(0)}}},
+    };
+    for (const auto &c : casos) {
+        DesfaseServicioFijado desfase(c.desfase);
+        const QDateTime marca = kAhora.addMSecs(c.desfase - c.haceMs);
+        EXPECT_EQ(taJuntarEscribiendo({{"ana", marca}}, {}, "yo", kAhora), c.esperado) << c.nombre;
+        EXPECT_EQ(taJuntarEscribiendo({}, {{"ana", marca}}, "yo", kAhora), c.esperado) << c.nombre << " (document)";
+    }
 }
 
 TEST(TaEscribiendo, SoltarSoloDondeEsteProcesoPusoUnDocumento)

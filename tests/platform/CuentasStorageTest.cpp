@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoroTask>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTcpServer>
@@ -124,6 +126,50 @@ TEST(Cuentas, SesionGuardadaYTokenRenovadoAntesDeCaducar)
 
     b.signOut();
     EXPECT_TRUE(guardado.empty()) << "signing out forgets the stored session";
+}
+
+// The token's expiry is the service's time, and the session's answer tells the service's clock:
+// on a machine whose clock is hours off, the token is renewed five minutes before it expires by
+// the service's clock, not at every ask (clock behind) nor after it expired (clock ahead). An
+// answer without the service's time (an older service) leaves the last measure as it was.
+TEST(Cuentas, ElTokenSeRenuevaPorElRelojDelServicio)
+{
+    const struct {
+        const char *nombre;
+        qint64 desfase;   // the service's clock ahead of this machine's
+        bool conHora;     // the answer tells the service's time
+    } casos[] = {
+        {"el servicio dos horas adelantado", 2 * 3'600'000, true},
+        {"el servicio dos horas atrasado", -2 * 3'600'000, true},
+        {"los dos a la misma hora", 0, true},
+        {"un servicio que no dice su hora, medido antes hora y media adelantado", 90 * 60'000, false},
+    };
+    for (const auto &c : casos) {
+        DesfaseServicioFijado antes(c.conHora ? 0 : c.desfase);
+        const qint64 servicio = QDateTime::currentMSecsSinceEpoch() + c.desfase;
+        QJsonObject sesion{{"usuario", QJsonObject{{"uid", "u1"}, {"email", "u1@example.com"}}},
+                           {"idToken", "t1"}, {"refreshToken", "r1"}, {"expiraMs", double(servicio + 3'600'000)}};
+        if (c.conHora)
+            sesion.insert("ahoraMs", double(servicio));
+        ServidorHttpFalso falso;
+        falso.cuerpo = QJsonDocument(sesion).toJson(QJsonDocument::Compact);
+        RelojFalso reloj(QDateTime::currentDateTime());
+        auth::Auth a(QUrl(falso.base()), nullptr, reloj);
+        ASSERT_TRUE(esperarTarea(a.signIn("u1@example.com", "secreta1")).ok()) << c.nombre;
+        EXPECT_NEAR(double(DesfaseServicio::ms()), double(c.desfase), 2000.0) << c.nombre;
+
+        const qsizetype pedidas = falso.peticiones.size();
+        auto token = esperarTarea(a.getIDToken());
+        ASSERT_TRUE(token.ok()) << c.nombre;
+        EXPECT_EQ(*token.value, "t1") << c.nombre;
+        reloj.avanzar(50 * 60'000);
+        girar(50);
+        EXPECT_EQ(falso.peticiones.size(), pedidas) << c.nombre << ": nothing renewed 50 minutes in";
+        reloj.avanzar(6 * 60'000);
+        EXPECT_TRUE(esperarQue([&] { return falso.peticiones.size() > pedidas; }, 5000))
+            << c.nombre << ": renewed 5 minutes before the expiry";
+        EXPECT_EQ(falso.peticiones.back().camino, "/cuentas/refrescar") << c.nombre;
+    }
 }
 
 // Only the service's word that the session is over forgets the stored refresh token; a service

@@ -147,9 +147,17 @@ TEST_P(CuentasServicioEnDeposito, SesionesRefrescoCierreYContrasenaPorLaRed)
     EXPECT_EQ(mala.estado, 400);
     EXPECT_EQ(mala.objeto()["error"]["code"], 17009);
 
+    const qint64 antes = QDateTime::currentMSecsSinceEpoch();
     auto s = m.sesion("/cuentas/entrar", {{"correo", "ana@x.com"}, {"contrasena", "secreto1"}});
     auto nueva = m.sesion("/cuentas/refrescar", {{"refreshToken", s["refreshToken"]}});
     EXPECT_FALSE(nueva.value("idToken", "").empty());
+    // Each session's answer tells the service's time, which a client with its clock off reads by.
+    const qint64 despues = QDateTime::currentMSecsSinceEpoch();
+    for (const json &sesion : {s, nueva}) {
+        ASSERT_TRUE(sesion.contains("ahoraMs") && sesion["ahoraMs"].is_number_integer()) << sesion.dump();
+        EXPECT_GE(sesion["ahoraMs"].get<qint64>(), antes);
+        EXPECT_LE(sesion["ahoraMs"].get<qint64>(), despues);
+    }
     auto usuario = m.pedir("GET", "/cuentas/usuario", {}, nueva["idToken"]);
     EXPECT_EQ(usuario.objeto()["correo"], "ana@x.com");
 

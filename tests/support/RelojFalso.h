@@ -33,3 +33,11 @@ private:
     quint64 m_orden = 0;
     QList<Programada> m_cola;
 };
+
+// The service's clock set this far ahead of this machine's for the scope, 0 again after.
+struct DesfaseServicioFijado {
+    explicit DesfaseServicioFijado(qint64 ms) { DesfaseServicio::fijar(ms); }
+    ~DesfaseServicioFijado() { DesfaseServicio::fijar(0); }
+    DesfaseServicioFijado(const DesfaseServicioFijado &) = delete;
+    DesfaseServicioFijado &operator=(const DesfaseServicioFijado &) = delete;
+};

@@ -231,8 +231,18 @@ QCoro::Task<RespuestaHttp> Auth::pedir(QString ruta, QByteArray cuerpo, std::str
     functions::ponerClave(req, m_clave);
     if (!token.empty())
         req.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(token));
-    co_return co_await functions::enviarHttp(m_red, req, QByteArrayLiteral("POST"), cuerpo, m_espera);
+    const qint64 ida = QDateTime::currentMSecsSinceEpoch();
+    RespuestaHttp r = co_await functions::enviarHttp(m_red, req, QByteArrayLiteral("POST"), cuerpo, m_espera);
+    // A session's answer tells the service's time; the system clock is what it is compared with.
+    if (r.exito() && r.cuerpo.contains("\"ahoraMs\"")) {
+        const QJsonValue ahora = QJsonDocument::fromJson(r.cuerpo).object().value(QLatin1String("ahoraMs"));
+        if (ahora.isDouble())
+            DesfaseServicio::medir(qint64(ahora.toDouble()), ida, QDateTime::currentMSecsSinceEpoch());
+    }
+    co_return r;
 }
+
+qint64 Auth::Sesion::expiraLocalMs() const { return expiraMs - DesfaseServicio::ms(); }
 
 std::optional<AuthError> Auth::errorDe(const RespuestaHttp &r)
 {
@@ -385,7 +395,7 @@ QCoro::Task<AuthResult<std::string>> Auth::getIDToken(bool forceRefresh)
     if (!m_sesion)
         co_return AuthResult<std::string>::fallo(sinSesion());
     const qint64 ahora = m_reloj.ahora().toMSecsSinceEpoch();
-    if (!forceRefresh && m_sesion->expiraMs - ahora > kAntesDeCaducar)
+    if (!forceRefresh && m_sesion->expiraLocalMs() - ahora > kAntesDeCaducar)
         co_return conValor(m_sesion->idToken);
     const quint64 g = m_generacion;
     QPointer<Auth> yo(this);
@@ -414,7 +424,7 @@ void Auth::programarRefresco()
 {
     if (!m_sesion)
         return;
-    const qint64 falta = m_sesion->expiraMs - kAntesDeCaducar - m_reloj.ahora().toMSecsSinceEpoch();
+    const qint64 falta = m_sesion->expiraLocalMs() - kAntesDeCaducar - m_reloj.ahora().toMSecsSinceEpoch();
     const quint64 g = m_generacion;
     m_reloj.programar(std::max<qint64>(falta, 1000), this, [this, g] {
         if (g != m_generacion || !m_sesion)

@@ -141,7 +141,9 @@ private:
         User usuario;
         std::string idToken;
         std::string refreshToken;
-        qint64 expiraMs = 0;
+        qint64 expiraMs = 0;   // the service's clock
+        // When the token stops being accepted, on this machine's clock.
+        qint64 expiraLocalMs() const;
     };
     QCoro::Task<functions::RespuestaHttp> pedir(QString ruta, QByteArray cuerpo, std::string token = {});
     static std::optional<AuthError> errorDe(const functions::RespuestaHttp &r);
