@@ -208,6 +208,18 @@ void MainSplit::prepararAdelantadas()
     }
 }
 
+bool MainSplit::eventFilter(QObject *objeto, QEvent *evento)
+{
+    // On its way to another area, perhaps: one made ahead and let go since may be made again
+    // before the click (its first show then only switches to it).
+    if (objeto == m_barra && evento->type() == QEvent::Enter && !m_preparadasPara.isEmpty()
+        && m_preparadasPara == m_modelo->empresaId())
+        for (auto it = m_pantallas.cbegin(); it != m_pantallas.cend(); ++it)
+            if (it->modelo && it.key() != m_modelo->seccion())
+                it->modelo->asomar();
+    return QWidget::eventFilter(objeto, evento);
+}
+
 QList<int> MainSplit::anchosIniciales(int total)
 {
     return {kBarraIdeal, kContenidoIdeal, std::max(0, total - kBarraIdeal - kContenidoIdeal)};
@@ -261,6 +273,7 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_contenido->setMaximumWidth(kContenidoMax);
     m_detalle = new QStackedWidget(m_split);
     m_detalle->setObjectName(QStringLiteral("detalle"));
+    m_barra->installEventFilter(this);
     m_split->addWidget(m_barra);
     m_split->addWidget(m_contenido);
     m_split->addWidget(m_detalle);

@@ -146,6 +146,8 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     void changeEvent(QEvent *evento) override;
+    // The pointer entering the sidebar: the areas made ahead are told (TaModeloArea::asomar).
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void repintar();

@@ -64,6 +64,9 @@ public:
         (void)empresaId, (void)miUid, (void)miNombre;
     }
     virtual void olvidar() {}
+    // The pointer came onto the sidebar, on its way to an area perhaps: one prepared and let go
+    // unseen may make ready again, now, what its first show reads (nothing by default).
+    virtual void asomar() {}
 };
 
 class MainSplitModelo : public QObject {

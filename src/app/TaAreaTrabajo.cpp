@@ -30,7 +30,6 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
     m_soltar.setInterval(kSoltarTrasMs);
     connect(&m_soltar, &QTimer::timeout, this, &TaAreaTrabajo::soltar);
     m_soltarPreparada.setSingleShot(true);
-    m_soltarPreparada.setInterval(kSoltarPreparadaTrasMs);
     connect(&m_soltarPreparada, &QTimer::timeout, this, &TaAreaTrabajo::soltarPreparada);
     m_turnos.setSingleShot(true);
     connect(&m_turnos, &QTimer::timeout, this, &TaAreaTrabajo::darTurno);
@@ -71,6 +70,8 @@ void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_soltar.stop();
     m_soltarPreparada.stop();
     m_arranque.reset();
+    m_soltadaSinVer.reset();
+    m_asomada = false;
     terminarAdelanto();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
@@ -81,9 +82,11 @@ void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, con
     // Left for this company and waiting to let go: it keeps running, as a start would find it.
     m_soltar.stop();
     if (!m_modelo->arrancadoPara().isEmpty() && m_modelo->arrancadoPara() == empresaId) {
-        m_soltarPreparada.start();
+        m_soltarPreparada.start(m_esperaPreparada);
         return;
     }
+    m_soltadaSinVer.reset();
+    m_asomada = false;
     m_arranque = Arranque{empresaId, miUid, miNombre};
     m_quieto.start();
     seguirEntrada();
@@ -95,8 +98,39 @@ void TaAreaTrabajo::olvidar()
     m_soltar.stop();
     m_soltarPreparada.stop();
     m_arranque.reset();
+    m_soltadaSinVer.reset();
+    m_asomada = false;
+    m_ultimoAdelanto = {};
     terminarAdelanto();
     m_modelo->detener();
+}
+
+void TaAreaTrabajo::fijarEsperaSoltarPreparada(int ms)
+{
+    m_esperaPreparada = ms;
+    if (!m_asomada)
+        m_soltarPreparada.setInterval(ms);   // a wait running starts again with it
+}
+
+void TaAreaTrabajo::fijarEsperaSoltarAsomada(int ms)
+{
+    m_esperaAsomada = ms;
+    if (m_asomada)
+        m_soltarPreparada.setInterval(ms);
+}
+
+void TaAreaTrabajo::asomar()
+{
+    if (!m_soltadaSinVer || m_arranque || !m_modelo->arrancadoPara().isEmpty())
+        return;
+    m_arranque = *std::exchange(m_soltadaSinVer, std::nullopt);
+    m_asomada = true;
+    if (m_ultimoAdelanto.vigente && m_ultimoAdelanto.vigente()) {
+        m_adelanto = m_ultimoAdelanto;
+        m_turno = 0;
+    }
+    seguirEntrada();
+    m_turnos.start(0);
 }
 
 void TaAreaTrabajo::soltarPreparada()
@@ -104,8 +138,11 @@ void TaAreaTrabajo::soltarPreparada()
     if (m_modelo->arrancadoPara().isEmpty())
         return;
     terminarAdelanto();
+    m_asomada = false;
     soltarPantallas();   // hidden and never shown: nothing is being written in them
     soltar();
+    if (m_modelo->arrancadoPara().isEmpty())
+        m_soltadaSinVer = m_arrancada;   // made again when the pointer comes onto the sidebar
 }
 
 void TaAreaTrabajo::adelantarPantallas(Adelanto a)
@@ -114,6 +151,7 @@ void TaAreaTrabajo::adelantarPantallas(Adelanto a)
     if (!a.vigente())
         return;
     m_adelanto = std::move(a);
+    m_ultimoAdelanto = m_adelanto;
     m_turno = 0;
     seguirEntrada();
     if (!m_arranque) {
@@ -160,17 +198,18 @@ bool TaAreaTrabajo::eventFilter(QObject *objeto, QEvent *evento)
 void TaAreaTrabajo::darTurno()
 {
     if (m_arranque) {
-        if (m_quieto.elapsed() < kQuietoArranqueMs || QApplication::mouseButtons() != Qt::NoButton) {
+        if (!m_asomada && (m_quieto.elapsed() < kQuietoArranqueMs || QApplication::mouseButtons() != Qt::NoButton)) {
             m_turnos.start(kQuietoArranqueMs - std::min<qint64>(m_quieto.elapsed(), kQuietoArranqueMs - kQuietoMs));
             return;
         }
         const Arranque a = *std::exchange(m_arranque, std::nullopt);
+        m_arrancada = a;
         m_modelo->iniciar(a.empresaId, a.miUid, a.miNombre);
-        m_soltarPreparada.start();
+        m_soltarPreparada.start(m_asomada ? m_esperaAsomada : m_esperaPreparada);
         seguirEntrada();
         if (m_adelanto.hacer) {
             m_quieto.start();
-            m_turnos.start(kQuietoMs);
+            m_turnos.start(m_asomada ? 0 : kQuietoMs);
         }
         return;
     }
@@ -181,8 +220,8 @@ void TaAreaTrabajo::darTurno()
         return;
     }
     // The model still taking its answers, or the user at work: later.
-    if (m_modelo->tareas().cargando() || m_modelo->espacios().cargando() || m_quieto.elapsed() < kQuietoMs
-        || QApplication::mouseButtons() != Qt::NoButton) {
+    if (m_modelo->tareas().cargando() || m_modelo->espacios().cargando()
+        || (!m_asomada && (m_quieto.elapsed() < kQuietoMs || QApplication::mouseButtons() != Qt::NoButton))) {
         m_turnos.start(kQuietoMs);
         return;
     }
@@ -194,10 +233,12 @@ void TaAreaTrabajo::darTurno()
         adelantarPrimerCuadro(m_adelanto.tamano());   // laid out at the size they show at
     m_peorTurnoNs = std::max(m_peorTurnoNs, reloj.nsecsElapsed());
     ++m_turnosHechos;
-    if (++m_turno < 2)
+    if (++m_turno < 2) {
         m_turnos.start(0);
-    else
+    } else {
         terminarAdelanto();
+        m_asomada = false;
+    }
 }
 
 void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)

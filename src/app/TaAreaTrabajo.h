@@ -59,7 +59,15 @@ public:
     // Prepared and never shown for this long, it lets go (model, columns, documents) as an area
     // left does: the first show after that starts from the disk cache.
     static constexpr int kSoltarPreparadaTrasMs = 60'000;
-    void fijarEsperaSoltarPreparada(int ms) { m_soltarPreparada.setInterval(ms); }   // tests
+    void fijarEsperaSoltarPreparada(int ms);   // tests
+    // Let go unseen, the pointer coming onto the sidebar makes it again at once: the model started
+    // (from the disk cache) in the next turn and its columns made and laid out in the two after,
+    // without waiting for a pause (the pointer on its way to a row does not stop for one), so a
+    // click on Trabajo a moment later only switches to them. Not shown within
+    // kSoltarAsomadaTrasMs it lets go again: the 19 MiB of 1,000 tasks come back only for that long.
+    void asomar() override;
+    static constexpr int kSoltarAsomadaTrasMs = 15'000;
+    void fijarEsperaSoltarAsomada(int ms);   // tests
     bool preparadaPorSoltar() const { return m_soltarPreparada.isActive(); }
     // The turns the columns made ahead took so far, and the longest (tests, measurements).
     int turnosAdelantados() const { return m_turnosHechos; }
@@ -112,6 +120,12 @@ private:
         QString empresaId, miUid, miNombre;
     };
     std::optional<Arranque> m_arranque;   // prepared, the model's start waiting for a pause
+    std::optional<Arranque> m_arrancada;  // what the model made ahead was last started with
+    std::optional<Arranque> m_soltadaSinVer;   // that start, once let go unseen (asomar)
+    Adelanto m_ultimoAdelanto;   // the window's last order for the columns, for asomar
+    bool m_asomada = false;      // made again for the pointer on the sidebar: no pause waited for
+    int m_esperaPreparada = kSoltarPreparadaTrasMs;
+    int m_esperaAsomada = kSoltarAsomadaTrasMs;
     int m_turno = 0;
     QTimer m_turnos;
     QElapsedTimer m_quieto;

@@ -2,10 +2,13 @@
 // embedded service: the work model was started for the company once the chat list was painted,
 // so the frame Trabajo opens in has the tasks as the service has them then (a change made after
 // the model started included), never the placeholder rows. Another company made active before
-// that show: nothing of what was fetched for the last one shows.
+// that show: nothing of what was fetched for the last one shows. Let go unseen, the pointer coming
+// onto the sidebar makes it again before the click.
 #include "app/MainSplit.h"
 #include "app/TaAreaTrabajo.h"
+#include "app/SidebarView.h"
 #include "app/TaAreas.h"
+#include "chat/ChatsColumna.h"
 #include "chat/TaComandos.h"
 #include "model/AuthModel.h"
 #include "model/Documentos.h"
@@ -227,6 +230,97 @@ TEST_F(TrabajoTrasEntrar, PreparadaYSueltaSinMostrarseVuelveConLoDeAhora)
     v->resize(900, 780);
     asentarVentana();
     capturarPng(v.get(), QStringLiteral("trabajo-tras-soltarse-sin-mostrar-900"));
+}
+
+// Let go unseen, then the pointer comes onto the sidebar and moves on it, as on its way to a row:
+// the model starts again and its columns are made and laid out meanwhile, without a pause of the
+// user's, so the click finds them made and its first frame has the tasks as the service has them
+// then. Left unshown, it lets go again after a short wait, and comes back at the next visit.
+TEST_F(TrabajoTrasEntrar, SueltaYConElPunteroEnLaBarraSeHaceOtraVez)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->conPantallas(); }, 5000));
+    int sueltas = 0;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { ++sueltas; });
+    area()->fijarEsperaSoltarPreparada(150);
+    area()->fijarEsperaSoltarAsomada(400);
+    ASSERT_TRUE(esperarQue([&] { return sueltas == 1; }, 5000));
+    ASSERT_FALSE(area()->conPantallas());
+    ASSERT_TRUE(area()->modelo().arrancadoPara().isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t1", tarea("Alfa cambiada al soltar")));
+    ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t7", tarea("Alfa tarea tras soltar")));
+    QTest::qWait(100);
+    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty()) << "nothing comes back without the pointer";
+
+    const auto pasarPorLaBarra = [&](int ms) {
+        QWidget *lista = v->chats();
+        QTest::mouseMove(lista, QPoint(40, 80));
+        QElapsedTimer reloj;
+        reloj.start();
+        for (int paso = 0; reloj.elapsed() < ms; ++paso) {
+            QTest::mouseMove(v->barra(), QPoint(20 + paso % 30, 60 + paso % 50));
+            QTest::qWait(10);
+        }
+    };
+    const int turnos = area()->turnosAdelantados();
+    pasarPorLaBarra(300);
+    EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A")) << "started while the pointer moved";
+    EXPECT_TRUE(area()->conPantallas());
+    EXPECT_EQ(area()->turnosAdelantados(), turnos + 2) << "made and laid out while the pointer moved";
+    EXPECT_FALSE(area()->adelantando());
+    TrabajoContenido *hecha = v->findChild<TrabajoContenido *>();
+    ASSERT_TRUE(hecha);
+    EXPECT_FALSE(hecha->isVisible());
+    ASSERT_TRUE(hecha->parentWidget());
+    EXPECT_EQ(hecha->size(), hecha->parentWidget()->contentsRect().size()) << "laid out at the size it shows at";
+
+    // Not shown: it lets go again, sooner than a preparation after the sign-in does.
+    ASSERT_TRUE(esperarQue([&] { return sueltas == 2; }, 5000));
+    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty());
+    EXPECT_EQ(tareasDe(QStringLiteral("A")), 0);
+    EXPECT_FALSE(area()->conPantallas());
+
+    // Back on the sidebar, then the click: the columns made meanwhile are the ones shown.
+    pasarPorLaBarra(300);
+    ASSERT_TRUE(area()->conPantallas());
+    hecha = v->findChild<TrabajoContenido *>();
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p, hecha) << "the click made its columns again";
+    EXPECT_FALSE(esqueletoVisible(p)) << "placeholder rows in the first frame";
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 3) << "every task of A in the first frame";
+    EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+    const TareaPtr t = area()->modelo().tareas().tarea(QStringLiteral("A-t1"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->titulo, QStringLiteral("Alfa cambiada al soltar"));
+    EXPECT_FALSE(area()->preparadaPorSoltar()) << "shown, it lets go only once left";
+    capturarPng(v.get(), QStringLiteral("trabajo-asomada-tras-soltarse"));
+}
+
+// Let go unseen, then another company made active: the pointer on the sidebar brings back nothing
+// of the first one; what it shows is the new company's, prepared as after a sign-in.
+TEST_F(TrabajoTrasEntrar, SueltaYOtraEmpresaElPunteroNoTraeLaAnterior)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    for (const Empresa &emp : ws->empresas())
+        if (emp.id == QStringLiteral("B"))
+            ws->setActivo(emp);
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    for (int paso = 0; paso < 20; ++paso) {
+        QTest::mouseMove(v->barra(), QPoint(20 + paso, 60 + paso));
+        QTest::mouseMove(v->chats(), QPoint(40, 80 + paso));
+        QTest::qWait(10);
+        EXPECT_NE(area()->modelo().arrancadoPara(), QStringLiteral("A"));
+        EXPECT_EQ(tareasDe(QStringLiteral("A")), 0);
+    }
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(esperarQue([&] { return filasDe(p, QStringLiteral("B")) == 2; }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 0);
 }
 
 // The user's input, while the area is made ahead, holds it back: neither the model's start (the
