@@ -165,6 +165,7 @@ TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
         const int tras = l->disposiciones();
         for (int i = 0; i < 3; ++i)
             (void)l->heightForWidth(l->width());
+        TaPinturaCopiada::olvidar();   // painted, not copied
         l->repaint();
         EXPECT_EQ(l->disposiciones(), tras);
         EXPECT_EQ(pinturas.n, 2);   // the change, and the repaint asked above
