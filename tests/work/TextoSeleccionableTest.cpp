@@ -124,12 +124,17 @@ TEST(TextoSeleccionable, MideYPintaComoUnaEtiquetaSeleccionable)
 }
 
 // Put in a header kept for another task: the new text is shaped once, each width laid out once,
-// and it shows what a title made with that text shows, painted once.
+// and it shows what a title made with that text shows, painted once. A text measured before (the
+// task seen before, in this title or another) is measured from the memo: only its paint, when not
+// copied, lays it out.
 TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
 {
-    for (const auto &[antes, despues] : {std::pair{QStringLiteral("Llamar a Marta"), kLargo},
-                                         std::pair{kLargo, QStringLiteral("Llamar a Marta")},
+    const QString corto = QStringLiteral("Llamar a Marta");
+    int n = 0;
+    for (const auto &[antes, despues] : {std::pair{corto, kLargo}, std::pair{kLargo, corto},
                                          std::pair{kLargo, kLargo + QStringLiteral(" y la del año")}}) {
+        // Texts no title has measured yet.
+        const QString sufijo = QStringLiteral(" (%1)").arg(++n);
         const auto hacer = [](QWidget &ventana, const QString &texto) {
             auto *v = new QVBoxLayout(&ventana);
             auto *l = new TextoSeleccionable(texto, &ventana);
@@ -140,12 +145,6 @@ TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
             ventana.show();
             return l;
         };
-        QWidget usada, nueva;
-        TextoSeleccionable *l = hacer(usada, antes);
-        TextoSeleccionable *fresco = hacer(nueva, despues);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&usada));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nueva));
-        QTest::qWait(50);
         struct Cuenta : QObject {
             int n = 0;
             bool eventFilter(QObject *, QEvent *e) override
@@ -153,10 +152,17 @@ TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
                 n += e->type() == QEvent::Paint;
                 return false;
             }
-        } pinturas;
+        };
+        QWidget usada, otra;
+        TextoSeleccionable *l = hacer(usada, antes + sufijo);
+        TextoSeleccionable *segundo = hacer(otra, antes + sufijo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&usada));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&otra));
+        QTest::qWait(50);
+        Cuenta pinturas;
         l->installEventFilter(&pinturas);
         const int formas = l->formas(), disposiciones = l->disposiciones();
-        l->ponerTexto(despues);
+        l->ponerTexto(despues + sufijo);
         QTest::qWait(150);
         EXPECT_EQ(l->formas() - formas, 1);
         // The hints (the document's own width: three or four widths), one line, the widest word,
@@ -169,10 +175,24 @@ TEST(TextoSeleccionable, OtroTextoSeDisponeUnaVezYSeVeComoUnoNuevo)
         l->repaint();
         EXPECT_EQ(l->disposiciones(), tras);
         EXPECT_EQ(pinturas.n, 2);   // the change, and the repaint asked above
-        EXPECT_EQ(l->text(), despues);
-        EXPECT_EQ(l->size(), fresco->size());
-        EXPECT_EQ(l->grab().toImage(), fresco->grab().toImage());
         l->removeEventFilter(&pinturas);
+
+        // The other title takes the text measured above: its paint alone lays it out.
+        const int antesSegundo = segundo->disposiciones();
+        TaPinturaCopiada::olvidar();
+        segundo->ponerTexto(despues + sufijo);
+        QTest::qWait(150);
+        EXPECT_EQ(segundo->disposiciones() - antesSegundo, 1);
+
+        QWidget nueva;
+        TextoSeleccionable *fresco = hacer(nueva, despues + sufijo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&nueva));
+        QTest::qWait(50);
+        for (TextoSeleccionable *x : {l, segundo}) {
+            EXPECT_EQ(x->text(), despues + sufijo);
+            EXPECT_EQ(x->size(), fresco->size());
+            EXPECT_EQ(x->grab().toImage(), fresco->grab().toImage());
+        }
     }
 }
 

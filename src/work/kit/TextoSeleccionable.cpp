@@ -15,6 +15,7 @@
 #include <QTextBoundaryFinder>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,51 @@ QString comoLineas(QString s)
 {
     s.replace(QLatin1Char('\n'), QChar::LineSeparator);
     return s;
+}
+
+// A text's measures at the widths the layouts asked, shared by every such text of the process: a
+// title shown again (a task seen before) is measured without shaping it. Bounded by entries and
+// by the characters their keys hold (members write these texts): a full memo starts again.
+struct ClaveMedida {
+    QString texto;
+    QString fuente;
+    bool envuelve = false;
+    double ancho = 0;
+    friend bool operator==(const ClaveMedida &, const ClaveMedida &) = default;
+};
+
+size_t qHash(const ClaveMedida &c, size_t semilla = 0)
+{
+    return qHashMulti(semilla, c.texto, c.fuente, c.envuelve, c.ancho);
+}
+
+constexpr qsizetype kMedidasGuardadas = 2048;
+constexpr qsizetype kCaracteresGuardados = 256 * 1024;
+
+struct Medidas {
+    QHash<ClaveMedida, std::pair<double, double>> datos;
+    qsizetype caracteres = 0;
+    std::optional<std::pair<double, double>> buscar(const ClaveMedida &c) const
+    {
+        if (const auto it = datos.constFind(c); it != datos.cend())
+            return *it;
+        return std::nullopt;
+    }
+    void poner(ClaveMedida c, std::pair<double, double> m)
+    {
+        if (datos.size() >= kMedidasGuardadas || caracteres + c.texto.size() > kCaracteresGuardados) {
+            datos.clear();
+            caracteres = 0;
+        }
+        caracteres += c.texto.size();
+        datos.insert(std::move(c), m);
+    }
+};
+
+Medidas &medidas()
+{
+    static Medidas m;
+    return m;
 }
 
 template <class T> void poner(QByteArray &k, const T &v)
@@ -81,7 +127,7 @@ std::pair<double, double> TextoSeleccionable::disponer(double ancho) const
     QTextLayout &l = disposicion();
     if (ancho == m_anchoDispuesto)
         return m_dispuesto;
-    // Shaped once: a layout laid out again keeps its glyphs, and only breaks its lines anew.
+    // Each layout shapes the text anew (QTextLayout::beginLayout forgets the glyphs).
     ++m_disposiciones;
     double y = 0, natural = 0;
     l.beginLayout();
@@ -97,7 +143,18 @@ std::pair<double, double> TextoSeleccionable::disponer(double ancho) const
     l.endLayout();
     m_anchoDispuesto = ancho;
     m_dispuesto = {y, natural};
+    medidas().poner({m_forma.texto, m_forma.fuente, m_forma.envuelve, ancho}, m_dispuesto);
     return m_dispuesto;
+}
+
+std::pair<double, double> TextoSeleccionable::medir(double ancho) const
+{
+    (void)disposicion();
+    if (ancho == m_anchoDispuesto)
+        return m_dispuesto;
+    if (const auto m = medidas().buscar({m_forma.texto, m_forma.fuente, m_forma.envuelve, ancho}))
+        return *m;
+    return disponer(ancho);
 }
 
 QSize TextoSeleccionable::medidaPara(int ancho) const
@@ -109,14 +166,14 @@ QSize TextoSeleccionable::medidaPara(int ancho) const
     const QMargins cm = contentsMargins();
     const int extra = 2 * margin();
     const auto tamano = [this](double w) {
-        const auto [alto, natural] = disponer(w);
+        const auto [alto, natural] = medir(w);
         return QSizeF(std::max(w, natural), alto);
     };
     QSizeF t;
     if (ancho >= 0 && wordWrap()) {
         t = tamano(std::max(ancho - extra - cm.left() - cm.right(), 0));
     } else if (!wordWrap()) {
-        const auto [alto, natural] = disponer(QWIDGETSIZE_MAX);
+        const auto [alto, natural] = medir(QWIDGETSIZE_MAX);
         t = QSizeF(natural, alto);
     } else {
         const int tope = QFontMetrics(font()).horizontalAdvance(QLatin1Char('x')) * 80;
@@ -130,7 +187,7 @@ QSize TextoSeleccionable::medidaPara(int ancho) const
                 t = tamano(std::min(w, tope));
             }
         }
-        t = tamano(disponer(std::min(w, tope)).second);
+        t = tamano(medir(std::min(w, tope)).second);
     }
     // Without the least size, which the callers add (it may change after this is kept).
     return QSize(int(std::ceil(t.width())) + extra + cm.left() + cm.right(),
@@ -206,7 +263,7 @@ QRect TextoSeleccionable::rectanguloTexto() const
 QPointF TextoSeleccionable::origen() const
 {
     const QRect r = rectanguloTexto();
-    const double alto = disponer(r.width()).first;
+    const double alto = medir(r.width()).first;
     double y = 0;
     if (alignment() & Qt::AlignVCenter)
         y = std::max((r.height() - alto) / 2, 0.0);
@@ -225,6 +282,7 @@ void TextoSeleccionable::paintEvent(QPaintEvent *e)
     const QColor tinta = isEnabled() ? pal.color(foregroundRole()) : pal.color(QPalette::Text);
     const QPalette::ColorGroup grupo = hasFocus() ? QPalette::Active : QPalette::Inactive;
     const auto pintar = [&] {
+        (void)disponer(rectanguloTexto().width());   // its lines at its width
         QPainter p(this);
         // Moved there and clipped as QLabel moves its document (drawn at the painter's origin, the
         // glyphs fall on the same pixels).

@@ -2,15 +2,17 @@
 // A word-wrapped plain text the mouse can select, laid out by itself: a task's title in the
 // detail's header. A QLabel made selectable keeps its text in a text control's document, and a new
 // text (the detail reused for another task) laid that document out three times over, each a whole
-// layout shaped anew, with no public QLabel call that lays it out only once. This one shapes its
-// text once in a QTextLayout and lays the lines out again for each width asked, keeping the
-// heights; it gives the sizes and paints the pixels of a selectable QLabel of the same text, font,
-// palette and margins (no frame, no indent), and selects as it does: dragging selects characters,
-// a double click a word (the X11 selection takes what was selected), the context menu copies or
-// selects everything, and so do the keyboard's shortcuts once it has focus (a click gives it, as a
-// selectable QLabel's; leaving it drops the selection, as there). Still a QLabel, with no interaction of its own: its text, font, tips and
-// accessible name are QLabel's. Its paint is kept over the same pixels while nothing is selected
-// (TaPinturaCopiada). GUI thread only.
+// layout shaped anew, with no public QLabel call that lays it out only once. This one lays its
+// text out in a QTextLayout for each width asked (each layout shapes it anew), and keeps the
+// measures in a memo of every such text's, so a title shown again is measured without being
+// shaped and laid out only for a paint that is not copied. It gives the sizes and paints the
+// pixels of a selectable QLabel of the same text, font, palette and margins (no frame, no indent),
+// and selects as that label does: dragging selects characters, a double click a word (the X11
+// selection takes what was selected), the context menu copies or selects everything, and so do the
+// keyboard's shortcuts once it has focus (a click gives it; leaving it drops the selection). Still
+// a QLabel with no interaction of its own: its text, font, tips and accessible name are QLabel's.
+// Its paint is kept over the same pixels while nothing is selected (TaPinturaCopiada). GUI thread
+// only.
 #include <QHash>
 #include <QLabel>
 #include <QTextLayout>
@@ -53,6 +55,8 @@ private:
     // Lays the lines out at `ancho` (the text's own width, margins left out) unless they are: the
     // height of the text and its widest line.
     std::pair<double, double> disponer(double ancho) const;
+    // The same measure, from the memo of every such text's measures when it holds it.
+    std::pair<double, double> medir(double ancho) const;
     // A QLabel's measure of the text at `ancho` points across (-1: its own choice of width).
     QSize medidaPara(int ancho) const;
     QRect rectanguloTexto() const;
