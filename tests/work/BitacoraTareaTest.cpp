@@ -13,6 +13,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/LineaTiempoActividad.h"
 #include <QFontInfo>
+#include "theme/TaCargandoFila.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaPintura.h"
 #include "work/detalle/TrabajoDetalle.h"
@@ -338,6 +339,8 @@ TEST_F(BitacoraDosSesiones, SinActividadYUnaLecturaRechazada)
     auto *vacio = pa->bitacora()->findChild<QLabel *>(u("bitacoraTarea.vacio"));
     ASSERT_NE(vacio, nullptr);
     EXPECT_EQ(vacio->text(), u("Sin actividad todavía"));
+    // As tall as the loading row it took the place of (its height read from that row).
+    EXPECT_EQ(vacio->minimumHeight(), TaCargandoFila(u("Cargando la actividad…")).sizeHint().height());
     // The timeline's captions are the design's 11 and 10 points, on the scale of the text around
     // them (taFuente's); taken as Qt points they were larger than the detail's body text.
     const auto pixeles = [](const QFont &f) { return QFontInfo(f).pixelSize(); };

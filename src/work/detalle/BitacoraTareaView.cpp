@@ -6,6 +6,7 @@
 
 #include "theme/TaCargandoFila.h"
 #include "theme/TaErrorFila.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaEstilo.h"
 
 #include <QLabel>
@@ -76,7 +77,8 @@ void BitacoraTareaView::refrescar()
         return;
     }
     if (m_estado != QLatin1String("vacio")) {
-        auto *vacio = new QLabel(QStringLiteral("Sin actividad todavía"), this);
+        // Its sizes shared with every such label: a log found empty is a new label for each task.
+        auto *vacio = new TaEtiquetaTexto(QStringLiteral("Sin actividad todavía"), this);
         vacio->setObjectName(QStringLiteral("bitacoraTarea.vacio"));
         taEstilo(vacio, TaEstilo::nota, TaColor::etiqueta3());
         QFont f = vacio->font();
@@ -84,8 +86,11 @@ void BitacoraTareaView::refrescar()
         f.setLetterSpacing(QFont::AbsoluteSpacing, 0.06);
         vacio->setFont(f);
         // As tall as the loading row it replaces: a log found empty once the detail is shown
-        // does not shorten the column (its scroll bar and everything under it would move).
-        vacio->setMinimumHeight(TaCargandoFila(QStringLiteral("Cargando la actividad…")).sizeHint().height());
+        // does not shorten the column (its scroll bar and everything under it would move). The
+        // row shown gives its height; none, one made to be measured.
+        auto *cargando = m_estado == QLatin1String("cargando") ? qobject_cast<TaCargandoFila *>(m_aviso) : nullptr;
+        vacio->setMinimumHeight(cargando ? cargando->sizeHint().height()
+                                         : TaCargandoFila(QStringLiteral("Cargando la actividad…")).sizeHint().height());
         poner(QStringLiteral("vacio"), vacio);
     }
 }

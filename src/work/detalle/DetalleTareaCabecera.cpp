@@ -7,7 +7,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/PersonasTarea.h"
 #include "work/TareasStore.h"
-#include "work/kit/EtiquetaMedida.h"
+#include "work/kit/TextoSeleccionable.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/PrimerCuadroTrabajo.h"
@@ -202,12 +202,10 @@ QWidget *DetalleTareaView::construirCabecera()
         editor->addWidget(cancelar);
         col->addLayout(editor);
     } else {
-        // Selectable, and painted once when the detail shows (EtiquetaSeleccionable).
-        auto *titulo = new EtiquetaSeleccionable(acotado(t.titulo, 500), contenido);
-        titulo->setTextFormat(Qt::PlainText);
+        // Selectable, its text laid out by itself (another task's title is shaped once).
+        auto *titulo = new TextoSeleccionable(acotado(t.titulo, 500), contenido);
         taEstilo(titulo, TaEstilo::titulo2);
         titulo->setObjectName(QStringLiteral("tituloTarea"));
-        titulo->setWordWrap(true);
         cederAnchoDesbordado(titulo, true);
         titulo->setToolTip(QStringLiteral("Doble clic para editar el título"));
         if (hecha) {
@@ -372,7 +370,7 @@ bool DetalleTareaView::ponerCabecera(QWidget *banda)
     if (!banda || banda->property("forma").toString() != formaCabecera())
         return false;
     const Tarea &t = m_tarea;
-    auto *titulo = banda->findChild<EtiquetaSeleccionable *>(QStringLiteral("tituloTarea"));
+    auto *titulo = banda->findChild<TextoSeleccionable *>(QStringLiteral("tituloTarea"));
     auto *simbolo = banda->findChild<IconoTrabajo *>(QStringLiteral("simboloTipo"));
     auto *estrella = banda->findChild<QToolButton *>(QStringLiteral("estrellaTarea"));
     QWidget *chips = banda->findChild<QWidget *>(QStringLiteral("chipsTarea"));
