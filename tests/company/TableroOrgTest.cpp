@@ -434,3 +434,36 @@ TEST_F(PantallaOrganigrama, LaFichaDelTableroCambiaElRolDeOtro)
     EXPECT_EQ(botonDe("emp.ficha.baja"), nullptr);
     EXPECT_EQ(notaFoto(), QString::fromUtf8("Tu foto de perfil se cambia en Ajustes › Cuenta › Foto de perfil."));
 }
+
+// With nobody's boss set, the chart shows by area under a notice laid over the board's top. The
+// chart starts below the notice: its top box, fitted to the board, lay under it. A click still
+// lands on the box it shows, and the room goes with the notice.
+TEST_F(PantallaOrganigrama, ElAvisoNoTapaLaCimaDelOrganigrama)
+{
+    for (const std::string &uid : {s(beto), std::string("carla")})
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + uid, Value::map({{"nombre", uid == "carla" ? "Carla Ruiz" : "Beto Gil"}, {"area", "Ventas"}})));
+    ASSERT_TRUE(esperarQue([&] { return org->aviso()->isVisible(); }));
+    girar(30);
+    ASSERT_TRUE(org->disposicion().esPorArea);
+    LienzoOrg *l = org->lienzo();
+    const int bajoAviso = l->viewport()->mapFrom(org->aviso()->parentWidget(), org->aviso()->geometry().bottomLeft()).y();
+    ASSERT_GT(bajoAviso, 0);
+    for (const double zoom : {0.0, LienzoOrg::kZoomMin, 1.0}) {   // 0: fitted to the board, as it first shows
+        if (zoom > 0)
+            l->fijarZoom(zoom);
+        l->verticalScrollBar()->setValue(0);
+        l->horizontalScrollBar()->setValue(0);
+        girar(10);
+        for (const NodoLienzoOrg &n : org->disposicion().nodos)
+            EXPECT_GT(l->puntoDeVista(n.rect().topLeft()).y(), bajoAviso) << n.id.toStdString() << " at zoom " << l->zoom();
+        EXPECT_EQ(l->nodoEnVista(QPoint(l->viewport()->width() / 2, bajoAviso - 4)), -1) << "nothing under the notice";
+    }
+    const NodoLienzoOrg &caja = org->disposicion().nodos[org->disposicion().indiceDe(QString::fromStdString(s(beto)))];
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->puntoDeVista(caja.rect().center()));
+    EXPECT_EQ(org->seleccion(), QString::fromStdString(s(beto)));
+    capturarPng(org, "organigrama-aviso-por-area");
+
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla Ruiz"}, {"reportaA", s(beto)}})));
+    ASSERT_TRUE(esperarQue([&] { return !org->aviso()->isVisible(); }));
+    EXPECT_EQ(l->margenArriba(), 0);
+}

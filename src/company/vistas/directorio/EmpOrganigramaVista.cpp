@@ -291,10 +291,10 @@ void EmpOrganigramaVista::reconstruir()
     for (const NodoOrg &n : a.raices)
         agregar(m_modelo->invisibleRootItem(), n);
     m_arbol->expandAll();
-    disposicion();
-    lienzo()->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
     const DisposicionOrg &d = disposicion();
     aviso()->fijar(d.aviso.value_or(QString()));
+    m_tablero->colocar();   // the notice's room above the chart, before the chart is fitted to the board
+    lienzo()->fijarDisposicion(m_memo.valor.value_or(nullptr), &m_area.catalogo());
     int sinJefe = 0;
     for (const MiembroDirectorioEmp &m : dir.activos())
         sinJefe += m.reportaA.isEmpty() ? 1 : 0;

@@ -145,10 +145,21 @@ void LienzoOrg::refrescarEstilo()
 
 QPointF LienzoOrg::desplazamiento() const { return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()); }
 
+QPointF LienzoOrg::origen() const { return desplazamiento() - QPointF(0, m_margenArriba); }
+
+void LienzoOrg::fijarMargenArriba(int px)
+{
+    px = std::max(0, px);
+    if (px == m_margenArriba)
+        return;
+    m_margenArriba = px;
+    actualizarBarras();
+}
+
 void LienzoOrg::actualizarBarras()
 {
     const double w = m_d ? (m_d->ancho + kExtra) * m_zoom : 0;
-    const double h = m_d ? (m_d->alto + kExtra) * m_zoom : 0;
+    const double h = m_d ? (m_d->alto + kExtra) * m_zoom + m_margenArriba : 0;
     const QSize vp = viewport()->size();
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(w)) - vp.width()));
     verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(h)) - vp.height()));
@@ -190,7 +201,7 @@ void LienzoOrg::centrarEn(const QPointF &punto, bool animado)
         return;
     const QSizeF vp = viewport()->size();
     double x = punto.x() * m_zoom - vp.width() * 0.5;
-    double y = punto.y() * m_zoom - vp.height() * 0.5;
+    double y = punto.y() * m_zoom - (vp.height() - m_margenArriba) * 0.5;   // in the board below the notices
     if (!(x > 0))
         x = 0;
     if (!(y > 0))
@@ -210,7 +221,8 @@ void LienzoOrg::ajustar()
     const QSizeF vp = viewport()->size();
     if (!m_d || vp.width() <= 1 || m_d->ancho <= 1 || m_d->alto <= 1)
         return;
-    double s = std::min(vp.height() / m_d->alto, vp.width() / m_d->ancho);
+    const double alto = std::max(1.0, vp.height() - m_margenArriba);
+    double s = std::min(alto / m_d->alto, vp.width() / m_d->ancho);
     s = std::min(std::max(std::min(s, 1.0), kZoomMin), kZoomMax);
     m_zoom = m_zoomBase = s;
     actualizarBarras();
@@ -234,10 +246,10 @@ int LienzoOrg::nodoEnVista(const QPoint &p) const
 {
     if (!m_d)
         return -1;
-    return m_d->nodoEn((QPointF(p) + desplazamiento()) / m_zoom);
+    return m_d->nodoEn((QPointF(p) + origen()) / m_zoom);
 }
 
-QPoint LienzoOrg::puntoDeVista(const QPointF &tablero) const { return (tablero * m_zoom - desplazamiento()).toPoint(); }
+QPoint LienzoOrg::puntoDeVista(const QPointF &tablero) const { return (tablero * m_zoom - origen()).toPoint(); }
 
 void LienzoOrg::paintEvent(QPaintEvent *ev)
 {
@@ -245,9 +257,9 @@ void LienzoOrg::paintEvent(QPaintEvent *ev)
     p.fillRect(ev->rect(), m_estilo.lienzo);
     if (!m_d)
         return;
-    p.translate(-desplazamiento());
+    p.translate(-origen());
     p.scale(m_zoom, m_zoom);
-    const QRectF zona = QRectF(QPointF(ev->rect().topLeft()) + desplazamiento(), QSizeF(ev->rect().size())) .adjusted(0, 0, 1, 1);
+    const QRectF zona = QRectF(QPointF(ev->rect().topLeft()) + origen(), QSizeF(ev->rect().size())) .adjusted(0, 0, 1, 1);
     const QRectF tablero(zona.topLeft() / m_zoom, zona.size() / m_zoom);
     PinturaOrg::rejilla(p, tablero.intersected(QRectF(0, 0, m_d->ancho + kExtra, m_d->alto + kExtra)), m_estilo);
     PinturaOrg::trazos(p, m_trazos, tablero);
@@ -354,7 +366,7 @@ QString LienzoOrg::ayudaEn(const QPoint &p) const
 {
     if (!m_d)
         return {};
-    const QPointF t = (QPointF(p) + desplazamiento()) / m_zoom;
+    const QPointF t = (QPointF(p) + origen()) / m_zoom;
     for (const NodoLienzoOrg &n : m_d->nodos)
         if (PinturaOrg::rectCuenta(n).contains(t))
             return PinturaOrg::ayudaCuenta(n.totalBajo);

@@ -40,6 +40,10 @@ public:
 
     double zoom() const { return m_zoom; }
     QPointF desplazamiento() const;
+    // Room kept above the chart for the notices laid over the board's top (TableroOrg): the chart
+    // starts below it, and centring and fitting use the board below it.
+    void fijarMargenArriba(int px);
+    int margenArriba() const { return m_margenArriba; }
     // The factor times the zoom, within the limits, keeping the point in the middle of the view.
     void escalar(double factor);
     void fijarZoom(double z) { escalar(z / std::max(m_zoom, 0.01)); }
@@ -84,6 +88,8 @@ protected:
     void changeEvent(QEvent *) override;
 
 private:
+    // The board's point at the viewport's top-left: the scroll, less the room above the chart.
+    QPointF origen() const;
     void actualizarBarras();
     void encajarSiToca();
     void refrescarEstilo();
@@ -99,6 +105,7 @@ private:
     MarcasOrg m_marcas;
     double m_zoom = 1.0;
     double m_zoomBase = 1.0;
+    int m_margenArriba = 0;
     size_t m_firmaAjustada = 0;
     bool m_hayFirma = false;
     std::optional<QPoint> m_pulsado;

@@ -55,6 +55,9 @@ void TableroOrg::colocar()
         m_aviso->raise();
         y += m_aviso->height() + 6;
     }
+    // The chart starts below the notice, which would otherwise lie over its top boxes. The search
+    // results stay over the board: they come and go as one types.
+    m_lienzo->fijarMargenArriba(m_aviso->isVisibleTo(this) ? y : 0);
     if (m_resultados->isVisibleTo(this)) {
         m_resultados->adjustSize();
         m_resultados->move(12, y);
