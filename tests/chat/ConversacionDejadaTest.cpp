@@ -132,10 +132,12 @@ TEST_F(VistaDejada, CerradoTrasLeerHaciaAtrasOlvidaLasCoberturasDeLosGlifos)
         {"otro chat tras leer hacia atrás", true, false, true},
         {"cerrado tras leer hacia atrás", true, true, false},
     };
+    QImage conCoberturas;   // c1 at its end, painted with the coverages already learnt
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nombre);
-        ASSERT_TRUE(sa.abrir("c1"));
-        ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == MessageStore::kEnVivo; }));
+        ASSERT_TRUE(abrirMedido("c1", MessageStore::kEnVivo));
+        if (&c == &casos[1])
+            conCoberturas = v.lista()->viewport()->grab().toImage();
         if (c.leerHaciaAtras) {
             v.pedirHistorial();
             ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 400 && !v.msgs()->cargandoMas(); }));
@@ -154,4 +156,10 @@ TEST_F(VistaDejada, CerradoTrasLeerHaciaAtrasOlvidaLasCoberturasDeLosGlifos)
         EXPECT_EQ(TaGlifos::memoria().distintas > 0, c.quedan);
         v.cerrar();
     }
+    // Opened again, its rows take the coverages again and paint the same pixels.
+    ASSERT_TRUE(abrirMedido("c1", MessageStore::kEnVivo));
+    const QImage deNuevo = v.lista()->viewport()->grab().toImage();
+    EXPECT_GT(TaGlifos::memoria().distintas, 0u);
+    EXPECT_FALSE(conCoberturas.isNull());
+    EXPECT_EQ(deNuevo, conCoberturas);
 }
