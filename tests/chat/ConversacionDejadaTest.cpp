@@ -3,12 +3,14 @@
 // long the whole back and forth lasts, so each return finds its rows measured and laid out; the
 // return's placement finds every row's size, so nothing is guessed and measured after its frame
 // and the list shows at once what it shows once settled. A return at another width finds none.
+// Closed after being read back far, a chat lets go of the glyphs' coverages its rows taught.
 #include "ConversacionPrueba.h"
 
 #include "chat/burbuja/TaPintorBurbuja.h"
 #include "chat/conversacion/ColocacionLista.h"
 #include "chat/conversacion/DelegadoMensajes.h"
 #include "support/RelojFalso.h"
+#include "theme/TaGlifos.h"
 
 #include <QListView>
 #include <QScrollBar>
@@ -107,4 +109,57 @@ TEST_F(VistaDejada, UnaVueltaEncuentraLasMedidasDeSusFilas)
         v.resize(tamano);
         ASSERT_TRUE(esperarQue([&] { return delegado().estimadas() == 0; }));
     }
+}
+
+// Closed (nothing shown) after reading back through its history, a chat lets go of the glyphs'
+// coverages its rows taught (they sat among its history's blocks and kept their pages); left for
+// another chat, or closed without reading back, it keeps them, so that chat's rows are written
+// from them at once.
+TEST_F(VistaDejada, CerradoTrasLeerHaciaAtrasOlvidaLasCoberturasDeLosGlifos)
+{
+    sembrar(420, "c1");
+    sembrar(60, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    struct Caso {
+        const char *nombre;
+        bool leerHaciaAtras;
+        bool cerrar;   // else another chat is opened
+        bool quedan;
+    };
+    const Caso casos[] = {
+        {"cerrado sin leer hacia atrás", false, true, true},
+        {"otro chat tras leer hacia atrás", true, false, true},
+        {"cerrado tras leer hacia atrás", true, true, false},
+    };
+    QImage conCoberturas;   // c1 at its end, painted with the coverages already learnt
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ASSERT_TRUE(abrirMedido("c1", MessageStore::kEnVivo));
+        if (&c == &casos[1])
+            conCoberturas = v.lista()->viewport()->grab().toImage();
+        if (c.leerHaciaAtras) {
+            v.pedirHistorial();
+            ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 400 && !v.msgs()->cargandoMas(); }));
+            QScrollBar *barra = v.lista()->verticalScrollBar();
+            while (barra->value() > barra->minimum()) {
+                barra->setValue(barra->value() - v.lista()->viewport()->height());
+                v.lista()->viewport()->repaint();
+            }
+        }
+        v.lista()->viewport()->repaint();
+        ASSERT_GT(TaGlifos::memoria().distintas, 0u) << "the rows' glyphs written from coverages";
+        if (c.cerrar)
+            v.cerrar();
+        else
+            ASSERT_TRUE(sa.abrir("c2"));
+        EXPECT_EQ(TaGlifos::memoria().distintas > 0, c.quedan);
+        v.cerrar();
+    }
+    // Opened again, its rows take the coverages again and paint the same pixels.
+    ASSERT_TRUE(abrirMedido("c1", MessageStore::kEnVivo));
+    const QImage deNuevo = v.lista()->viewport()->grab().toImage();
+    EXPECT_GT(TaGlifos::memoria().distintas, 0u);
+    EXPECT_FALSE(conCoberturas.isNull());
+    EXPECT_EQ(deNuevo, conCoberturas);
 }

@@ -25,6 +25,7 @@
 #include "chat/conversacion/TaPintorSencillo.h"
 #include "media/TaAvisoAperturaBloqueada.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaGlifos.h"
 #include "theme/TaMarcaEmpresa.h"
 #include "model/BloqueosStore.h"
 #include "model/CarpetasStore.h"
@@ -379,13 +380,19 @@ void ChatDetailView::cerrar()
 {
     if (m_idCargado.isEmpty())
         return;
-    cerrarConversacion(m_idCargado);
+    const bool historialLeido = cerrarConversacion(m_idCargado);
     m_idCargado.clear();
     ++m_apertura;
     m_modelo->vaciar();
     m_conNombre = {};
     m_delegado->olvidarTamanos();
     m_p.pintor->fijarConversacion(QString());   // nothing on screen: no rows kept as images
+    // Read back far, it taught the glyphs the coverages of every row it went through, made one or
+    // two at a time among its history's blocks, and those kept their pages from going back once
+    // the history went (100 screens back, then closed: 0.8 MiB of the process's heap). With
+    // nothing shown the next text takes the coverages it needs again, as a first opening does.
+    if (historialLeido)
+        TaGlifos::olvidar();
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
     refrescar();
@@ -488,7 +495,7 @@ void ChatDetailView::cambiarDeConversacion()
     emit conversacionAbierta(m_chat.id);
 }
 
-void ChatDetailView::cerrarConversacion(const QString &chatId)
+bool ChatDetailView::cerrarConversacion(const QString &chatId)
 {
     // The keys of the rows a return shows first, its last ones (a conversation opens at its end),
     // taken before the stopped stores empty the list.
@@ -550,6 +557,7 @@ void ChatDetailView::cerrarConversacion(const QString &chatId)
         });
     }
     m_devolver->start();
+    return historialLeido;
 }
 
 Chat ChatDetailView::vivo() const

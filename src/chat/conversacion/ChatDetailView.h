@@ -350,7 +350,8 @@ private:
     void construir();
     void construirBandas(class QVBoxLayout *col);   // BandasConversacion.cpp
     void cambiarDeConversacion();
-    void cerrarConversacion(const QString &chatId);
+    // True when the conversation left had been read back through a page or more of its history.
+    bool cerrarConversacion(const QString &chatId);
     void refrescar();
     // What the bubble painter needs of this conversation (kind, account, receipts, colours).
     void ponerContextoPintor();
