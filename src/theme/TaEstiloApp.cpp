@@ -126,8 +126,12 @@ void TaEstiloApp::drawComplexControl(ComplexControl control, const QStyleOptionC
                                      const QWidget *widget) const
 {
     const auto *barra = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider *>(opcion) : nullptr;
-    // A transient bar fades in and out on timers of its own: painted as it comes.
-    if (!barra || !pintor || styleHint(SH_ScrollBar_Transient, opcion, widget)) {
+    // A transient bar fades in and out on timers of its own: painted as it comes. Only a bar at
+    // either end is kept, where a list is shown again (a conversation at its end, a list at its top):
+    // a list scrolled paints its bar in a new state at every step, which would only be kept to go.
+    const bool enUnExtremo =
+        barra && (barra->sliderPosition == barra->minimum || barra->sliderPosition == barra->maximum);
+    if (!enUnExtremo || !pintor || styleHint(SH_ScrollBar_Transient, opcion, widget)) {
         QProxyStyle::drawComplexControl(control, opcion, pintor, widget);
         return;
     }

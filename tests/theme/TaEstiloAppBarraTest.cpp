@@ -1,6 +1,6 @@
-// The app's style keeps what a scroll bar's paint left and copies it back when the bar paints again
-// in the same state over the same pixels; in any other state it paints, so the window's backing
-// store always holds what a paint with nothing kept leaves.
+// The app's style keeps what a scroll bar's paint left, at either end of its range, and copies it
+// back when the bar paints again in the same state over the same pixels; in any other state it
+// paints, so the window's backing store always holds what a paint with nothing kept leaves.
 #include "theme/TaEstiloApp.h"
 #include "theme/TaPinturaCopiada.h"
 
@@ -60,9 +60,12 @@ TEST(TaEstiloAppBarra, CopiaSoloElMismoEstadoYPintaLoDemasComoSinNadaGuardado)
     const struct {
         const char *caso;
         std::function<void(QScrollBar &)> cambiar;
+        bool guardada = true;   // the new state is kept (the bar at an end)
     } cambios[] = {
-        {"otro valor", [](QScrollBar &b) { b.setValue(700); }},
-        {"otro rango", [](QScrollBar &b) { b.setRange(0, 9000); }},
+        {"al principio", [](QScrollBar &b) { b.setValue(0); }},
+        {"en medio", [](QScrollBar &b) { b.setValue(700); }, false},
+        {"otro rango, al final", [](QScrollBar &b) { b.setRange(0, 9000); b.setValue(9000); }},
+        {"otro rango, en medio", [](QScrollBar &b) { b.setRange(0, 9000); }, false},
         {"otro paso de página", [](QScrollBar &b) { b.setPageStep(1500); }},
         {"desactivada", [](QScrollBar &b) { b.setEnabled(false); }},
         {"al revés", [](QScrollBar &b) { b.setInvertedAppearance(true); }},
@@ -92,10 +95,10 @@ TEST(TaEstiloAppBarra, CopiaSoloElMismoEstadoYPintaLoDemasComoSinNadaGuardado)
         Barra nueva(c.cambiar);
         EXPECT_TRUE(cambiada == nueva.enPantalla());
 
-        // Painted again in that state, the copy is that paint.
+        // Painted again in that state, the copy is that paint (a bar in between paints again).
         copias = TaPinturaCopiada::copiadas();
         EXPECT_TRUE(nueva.enPantalla() == cambiada);
-        EXPECT_EQ(TaPinturaCopiada::copiadas(), copias + 1);
+        EXPECT_EQ(TaPinturaCopiada::copiadas(), copias + (c.guardada ? 1 : 0));
     }
 }
 
