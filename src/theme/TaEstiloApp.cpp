@@ -1,6 +1,8 @@
 #include "theme/TaEstiloApp.h"
 
 #include "theme/TaApariencia.h"
+#include "theme/TaFormaGuardada.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QEvent>
 #include <QStyleOption>
@@ -118,4 +120,28 @@ void TaEstiloApp::drawPrimitive(PrimitiveElement elemento, const QStyleOption *o
         conAnillo(o);
         QProxyStyle::drawPrimitive(elemento, &o, pintor, widget);
     }
+}
+
+void TaEstiloApp::drawComplexControl(ComplexControl control, const QStyleOptionComplex *opcion, QPainter *pintor,
+                                     const QWidget *widget) const
+{
+    const auto *barra = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider *>(opcion) : nullptr;
+    // A transient bar fades in and out on timers of its own: painted as it comes. Only a bar at
+    // either end is kept, where a list is shown again (a conversation at its end, a list at its top):
+    // a list scrolled paints its bar in a new state at every step, which would only be kept to go.
+    const bool enUnExtremo =
+        barra && (barra->sliderPosition == barra->minimum || barra->sliderPosition == barra->maximum);
+    if (!enUnExtremo || !pintor || styleHint(SH_ScrollBar_Transient, opcion, widget)) {
+        QProxyStyle::drawComplexControl(control, opcion, pintor, widget);
+        return;
+    }
+    // Everything of the option the style reads, and the style that paints it.
+    TaFormaGuardada::Clave clave;
+    clave << baseStyle() << barra->rect << int(barra->state) << int(barra->direction) << barra->palette.cacheKey()
+          << int(barra->palette.currentColorGroup()) << int(barra->subControls) << int(barra->activeSubControls)
+          << int(barra->orientation) << barra->minimum << barra->maximum << barra->sliderPosition << barra->sliderValue
+          << barra->singleStep << barra->pageStep << barra->upsideDown;
+    TaPinturaCopiada::pintar(
+        *pintor, barra->rect, "CC_ScrollBar", clave.bytes(),
+        [&] { QProxyStyle::drawComplexControl(control, opcion, pintor, widget); }, TaPinturaCopiada::Sitio::mismo);
 }

@@ -2,8 +2,13 @@
 // The app's widget style: the desktop's own (Fusion where there is none), with the rings of the
 // check boxes and radio buttons drawn so that they read on the dark canvas. Fusion takes a ring
 // from the window colour darkened, which on the dark canvas is darker than the canvas itself:
-// an unchecked radio button was a blank. In the light appearance nothing changes. The app sets it
-// once at start (TandeloApp::configurar). GUI thread only.
+// an unchecked radio button was a blank. In the light appearance nothing changes. A scroll bar at
+// either end of its range painted again in the same state over the same pixels copies what it left
+// there the last time (TaPinturaCopiada): the desktop style fills its groove with a gradient as
+// tall as the bar, which Qt's raster engine hands to its thread pool in pieces and waits for (a
+// chat switch painted two bars, 50 pieces, a loaded machine making the painting thread wait for
+// each woken thread to get a core). The app sets it once at start (TandeloApp::configurar). GUI
+// thread only.
 #include <QProxyStyle>
 
 class TaEstiloApp : public QProxyStyle {
@@ -12,6 +17,8 @@ public:
 
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption *opcion, QPainter *pintor,
                        const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *opcion, QPainter *pintor,
+                            const QWidget *widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap icono, const QStyleOption *opcion = nullptr,
                        const QWidget *widget = nullptr) const override;
 

@@ -30,6 +30,16 @@ QCache<QByteArray, Pintura> &memo()
     return m;
 }
 
+// The controls a style paints: a window's scroll bars (2 × 15 × 720 pixels, some 86 KB each) in
+// their last two dozen states.
+constexpr qsizetype kBytesControles = 2 * 1024 * 1024;
+
+QCache<QByteArray, Pintura> &memoControles()
+{
+    static QCache<QByteArray, Pintura> m{kBytesControles};
+    return m;
+}
+
 template <class T> void poner(QByteArray &k, const T &v)
 {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -44,11 +54,10 @@ struct Lugar {
     qreal ratio = 1;
 };
 
-std::optional<Lugar> lugarDe(QWidget &w, const QPaintEvent *e)
+// Where `p` paints `rect` (its coordinates) whole: into an image, at whole device pixels, within the
+// region the engine paints.
+std::optional<Lugar> lugarEn(QPainter &p, const QRectF &rect)
 {
-    if (!e->region().contains(w.rect()))
-        return std::nullopt;
-    QPainter p(&w);
     QPaintEngine *motor = p.paintEngine();
     if (!motor || !motor->paintDevice() || motor->paintDevice()->devType() != QInternal::Image)
         return std::nullopt;
@@ -58,14 +67,22 @@ std::optional<Lugar> lugarDe(QWidget &w, const QPaintEvent *e)
     if (!TaCopiaDirecta::llano(p))
         return std::nullopt;
     const QTransform t = p.deviceTransform();
-    const QRectF enPixeles = t.mapRect(QRectF(w.rect()));
+    const QRectF enPixeles = t.mapRect(rect);
     const QRect caja = enPixeles.toAlignedRect();
-    if (QRectF(caja) != enPixeles || !img->rect().contains(caja))
+    if (caja.isEmpty() || QRectF(caja) != enPixeles || !img->rect().contains(caja))
         return std::nullopt;
     const QRegion recorte = motor->systemClip();
     if (!recorte.isEmpty() && !recorte.contains(caja))
         return std::nullopt;
     return Lugar{img, caja, t.m11()};
+}
+
+std::optional<Lugar> lugarDe(QWidget &w, const QPaintEvent *e)
+{
+    if (!e->region().contains(w.rect()))
+        return std::nullopt;
+    QPainter p(&w);
+    return lugarEn(p, QRectF(w.rect()));
 }
 
 bool mismosPixeles(const QImage &img, const QRect &caja, const QImage &antes)
@@ -97,6 +114,35 @@ void escribir(QImage &img, const QRect &caja, const QImage &despues)
 
 namespace TaPinturaCopiada {
 
+namespace {
+
+qint64 g_copiadas = 0;
+
+// Copies the kept picture of `k` over the same pixels at `lugar`, or paints and keeps it.
+Resultado copiarOPintar(QCache<QByteArray, Pintura> &m, const Lugar &lugar, QByteArray k,
+                        const std::function<void()> &pintarlo, Sitio sitio)
+{
+    poner(k, sitio == Sitio::mismo ? lugar.caja : QRect(QPoint(), lugar.caja.size()));
+    poner(k, lugar.ratio);
+    poner(k, int(lugar.imagen->format()));
+    poner(k, hashPixeles(*lugar.imagen, lugar.caja));
+    if (const Pintura *p = m.object(k); p && mismosPixeles(*lugar.imagen, lugar.caja, p->antes)) {
+        escribir(*lugar.imagen, lugar.caja, p->despues);
+        ++g_copiadas;
+        return Resultado::copiada;
+    }
+    auto nueva = std::make_unique<Pintura>();
+    nueva->antes = lugar.imagen->copy(lugar.caja);
+    pintarlo();
+    nueva->despues = lugar.imagen->copy(lugar.caja);
+    const qsizetype bytes = nueva->antes.sizeInBytes() + nueva->despues.sizeInBytes();
+    if (bytes <= m.maxCost() / 8)
+        m.insert(k, nueva.release(), bytes);
+    return Resultado::pintada;
+}
+
+} // namespace
+
 Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::function<void()> &pintarlo, Sitio sitio)
 {
     const std::optional<Lugar> lugar = lugarDe(w, e);
@@ -105,27 +151,30 @@ Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray k, const std::func
         return Resultado::pintada;
     }
     k.prepend('\0').prepend(w.metaObject()->className());   // one kind's keys never meet another's
-    poner(k, sitio == Sitio::mismo ? lugar->caja : QRect(QPoint(), lugar->caja.size()));
-    poner(k, lugar->ratio);
-    poner(k, int(lugar->imagen->format()));
-    poner(k, hashPixeles(*lugar->imagen, lugar->caja));
-    if (const Pintura *p = memo().object(k); p && mismosPixeles(*lugar->imagen, lugar->caja, p->antes)) {
-        escribir(*lugar->imagen, lugar->caja, p->despues);
-        return Resultado::copiada;
+    return copiarOPintar(memo(), *lugar, std::move(k), pintarlo, sitio);
+}
+
+Resultado pintar(QPainter &p, const QRect &rect, const char *tipo, QByteArray k, const std::function<void()> &pintarlo,
+                 Sitio sitio)
+{
+    const std::optional<Lugar> lugar = lugarEn(p, QRectF(rect));
+    if (!lugar) {
+        pintarlo();
+        return Resultado::pintada;
     }
-    auto nueva = std::make_unique<Pintura>();
-    nueva->antes = lugar->imagen->copy(lugar->caja);
-    pintarlo();
-    nueva->despues = lugar->imagen->copy(lugar->caja);
-    const qsizetype bytes = nueva->antes.sizeInBytes() + nueva->despues.sizeInBytes();
-    if (bytes <= kBytes / 8)
-        memo().insert(k, nueva.release(), bytes);
-    return Resultado::pintada;
+    k.prepend('\0').prepend(tipo);
+    return copiarOPintar(memoControles(), *lugar, std::move(k), pintarlo, sitio);
+}
+
+qint64 copiadas()
+{
+    return g_copiadas;
 }
 
 void olvidar()
 {
     memo().clear();
+    memoControles().clear();
 }
 
 } // namespace TaPinturaCopiada

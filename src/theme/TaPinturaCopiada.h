@@ -7,13 +7,15 @@
 // caller says the paint depends on, the place's size, scale and format, and the hash of the pixels
 // under it (and its place, for a paint that does not move with it: Sitio); a copy is made only over
 // the very pixels the kept one was painted on, so it gives the pixels the paint would. Its children
-// paint after it, as ever. One memo, bounded by bytes, the least recently used going first. GUI
-// thread only.
+// paint after it, as ever. Bounded by bytes, the least recently used going first. GUI thread only.
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <functional>
 
 class QPaintEvent;
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace TaPinturaCopiada {
@@ -29,6 +31,17 @@ enum class Sitio { cualquiera, mismo };
 // same pixels. `clave` must tell apart every paint of `w` that differs in anything but its place.
 Resultado pintar(QWidget &w, const QPaintEvent *e, QByteArray clave, const std::function<void()> &pintar,
                  Sitio sitio = Sitio::cualquiera);
+
+// The same for a paint `pintar` makes with `p`, a painter already painting (a style painting a
+// control for its widget), within `rect` (the painter's coordinates): kept when that rectangle is
+// painted whole, as above. `tipo` names the kind of paint, so that one kind's keys never meet
+// another's. These go in a memo of their own (a scroll bar in each of its last states): a list
+// scrolled paints its bar in a new state at every step and would push the widgets' paints out.
+Resultado pintar(QPainter &p, const QRect &rect, const char *tipo, QByteArray clave, const std::function<void()> &pintar,
+                 Sitio sitio = Sitio::cualquiera);
+
+// Kept pictures copied back since the start (tests: the paint went this way).
+qint64 copiadas();
 
 // Forgets every kept picture (tests; benchmarks of a first paint).
 void olvidar();

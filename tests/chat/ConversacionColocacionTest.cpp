@@ -11,6 +11,7 @@
 #include "support/CapturaPng.h"
 #include "theme/TaMemoTextos.h"
 
+#include <QCursor>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPaintEvent>
@@ -555,4 +556,36 @@ TEST_F(VistaColocacion, UnCambioNoEnciendeElBotonDeIrAlFinal)
     QScrollBar *b = v.lista()->verticalScrollBar();
     b->setValue(b->maximum() / 2);
     EXPECT_TRUE(esperarQue([&] { return v.botonBajar()->isVisible(); }));
+}
+
+// While the pointer is over the rows, the list moved hovers the row that came under it, as Qt does.
+// Elsewhere the list does not ask the window system where the pointer is (on X a round trip to the
+// server, twice in an opening's frame while the pointer is on the chat list): a pointer the list was
+// not yet told came over it hovers nothing when the list moves.
+TEST_F(VistaColocacion, LaListaSoloBuscaElPunteroCuandoEstaSobreEllas)
+{
+    sembrar(120, "c1");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return claves(*v.modelo()).size() == 120; }));
+    QListView *lista = v.lista();
+    QScrollBar *b = lista->verticalScrollBar();
+    ASSERT_GT(b->maximum(), 1200);
+    QList<QPersistentModelIndex> entradas;
+    QObject::connect(lista, &QAbstractItemView::entered, lista, [&](const QModelIndex &i) { entradas << i; });
+    const QPoint punto = lista->viewport()->rect().center();
+
+    QCursor::setPos(lista->viewport()->mapToGlobal(punto));   // its enter and move still queued
+    EXPECT_FALSE(lista->viewport()->underMouse());
+    b->setValue(b->value() - 400);
+    EXPECT_TRUE(entradas.isEmpty());
+
+    QApplication::processEvents();   // over the rows now
+    ASSERT_TRUE(lista->viewport()->underMouse());
+    entradas.clear();
+    b->setValue(b->value() - 400);
+    ASSERT_FALSE(entradas.isEmpty());
+    EXPECT_EQ(QModelIndex(entradas.last()), lista->indexAt(punto));
 }

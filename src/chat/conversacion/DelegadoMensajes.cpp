@@ -8,6 +8,7 @@
 
 #include <QListView>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -195,9 +196,35 @@ QString DelegadoMensajes::zona(const QModelIndex &indice, const QRect &rect, QPo
     return m_pintor->zona(*f, r, punto);
 }
 
+namespace {
+
+// At every change of the scroll bar's value QAbstractItemView asks the window system where the
+// pointer is, to hover the row that came under it: on X a round trip to the server, the painting
+// thread waiting for the server to be scheduled and answer (an opening places its list at its end,
+// twice, while the pointer is on the chat list). Asked only while the pointer is over the rows;
+// elsewhere no row can come under it, and the rest of Qt's answer (more rows fetched at the end)
+// is done as Qt does it.
+class VistaMensajes : public QListView {
+public:
+    using QListView::QListView;
+
+protected:
+    void verticalScrollbarValueChanged(int valor) override
+    {
+        if (viewport()->underMouse()) {
+            QListView::verticalScrollbarValueChanged(valor);
+            return;
+        }
+        if (verticalScrollBar()->maximum() == valor && model() && model()->canFetchMore(rootIndex()))
+            model()->fetchMore(rootIndex());
+    }
+};
+
+} // namespace
+
 QListView *listaDeMensajes(QWidget *padre, QAbstractItemModel *modelo, DelegadoMensajes *delegado, const QString &nombre)
 {
-    auto *lista = new QListView(padre);
+    auto *lista = new VistaMensajes(padre);
     lista->setObjectName(nombre);
     lista->setModel(modelo);
     lista->setItemDelegate(delegado);
