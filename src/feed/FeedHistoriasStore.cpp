@@ -137,13 +137,19 @@ void FeedHistoriasStore::stop()
 
 void FeedHistoriasStore::start(const QString &empresaId, const QString &miUid)
 {
+    // The same bar started again (the feed shown again) keeps its stories until the listen's first
+    // answer, which tells the screens only what changed: emptied, it was a refresh of every screen
+    // of the feed after the frame, and a frame, for the same stories.
+    const bool otraVez = !empresaId.isEmpty() && empresaId == m_empresaId && miUid == m_miUid && !m_cargando;
     stop();
     m_empresaId = empresaId;
     m_miUid = miUid;
-    m_cargando = true;
-    m_historias.clear();
-    m_grupos.clear();
-    emit cambio();
+    if (!otraVez) {
+        m_cargando = true;
+        m_historias.clear();
+        m_grupos.clear();
+        emit cambio();
+    }
     if (empresaId.isEmpty() || !db::Path::isValidId(empresaId.toStdString()))
         return;
     m_col = std::make_unique<db::CollectionReference>(

@@ -151,6 +151,8 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
                          else if (!r->empty())
                              mio = FeedAnimo::mapear(QString(), r->documents().front().data()).v10;
                          enCola([error, mio, ok = r.ok()](FeedPulsoStore &s) {
+                             const Vista antes = s.vista();
+                             const qint64 version = s.m_version;
                              if (!ok) {
                                  s.m_error = error;
                              } else {
@@ -159,8 +161,7 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
                              }
                              s.m_listoMio = true;
                              s.m_cargando = !s.m_listoDia;
-                             ++s.m_version;
-                             emit s.cambio();
+                             s.publicarSiCambio(antes, version);
                          });
                      });
     } else {
@@ -174,6 +175,8 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
         else if (r->exists())
             datos = r->data();
         enCola([error, datos, ok = r.ok()](FeedPulsoStore &s) {
+            const Vista antes = s.vista();
+            const qint64 version = s.m_version;
             if (!ok) {
                 s.m_error = error;
             } else {
@@ -182,7 +185,7 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
             }
             s.m_listoDia = true;
             s.m_cargando = !s.m_listoMio;
-            emit s.cambio();
+            s.publicarSiCambio(antes, version);
         });
     });
     // The last 45 days, today the last: a result stored for a day ahead (or for no day: its id
@@ -199,6 +202,8 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
                                for (const db::DocumentSnapshot &d : r->documents())
                                    dias.emplace_back(qtexto(std::string(d.id())), d.data());
                            enCola([dias = std::move(dias), ok = r.ok(), error](FeedPulsoStore &s) {
+                               const Vista antes = s.vista();
+                               const qint64 version = s.m_version;
                                if (ok) {
                                    s.recalcularTendencia(dias);
                                } else {
@@ -208,11 +213,29 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
                                    s.m_promedioPeriodo.reset();
                                }
                                s.m_cargandoHistorico = false;
-                               emit s.cambio();
+                               s.publicarSiCambio(antes, version);
                            });
                        });
     if (m_detalle)
         abrirEquipo();
+    emit cambio();
+}
+
+FeedPulsoStore::Vista FeedPulsoStore::vista() const
+{
+    return Vista{m_mio,          m_respuestas,       m_promedio,       m_distribucion, m_felicidadHoy,
+                 m_tendencia,    m_promedioPeriodo,  m_animos,         m_cargando,     m_cargandoHistorico,
+                 m_cargandoEquipo, m_error,          m_errorEquipo};
+}
+
+void FeedPulsoStore::publicarSiCambio(const Vista &antes, qint64 versionAntes)
+{
+    // Nothing the screens read changed: the version stays too, so what is worked out from it holds.
+    if (vista() == antes) {
+        m_version = versionAntes;
+        return;
+    }
+    m_version = versionAntes + 1;
     emit cambio();
 }
 
@@ -280,11 +303,12 @@ void FeedPulsoStore::abrirEquipo()
                             [yo, gen, genEquipo, lista = std::move(lista), error]() mutable {
                                 if (!yo || yo->m_generacion != gen || yo->m_generacionEquipo != genEquipo)
                                     return;
+                                const Vista antes = yo->vista();
+                                const qint64 version = yo->m_version;
                                 yo->m_errorEquipo = error;
                                 yo->m_animos = std::move(lista);
                                 yo->m_cargandoEquipo = false;
-                                ++yo->m_version;
-                                emit yo->cambio();
+                                yo->publicarSiCambio(antes, version);
                             },
                             Qt::QueuedConnection);
                     });

@@ -94,6 +94,23 @@ signals:
 
 private:
     void abrirEquipo();
+    // What the screens read of the store; an answer that leaves it as it was tells them nothing
+    // (the feed shown again: each listen's first answer is what the store kept).
+    struct Vista {
+        std::optional<int> mio;
+        qint64 respuestas;
+        std::optional<int> promedio;
+        std::array<qint64, 10> distribucion;
+        int felicidadHoy;
+        QList<FeedPuntoTendencia> tendencia;
+        std::optional<int> promedioPeriodo;
+        QList<FeedAnimo> animos;
+        bool cargando, cargandoHistorico, cargandoEquipo;
+        std::optional<QString> error, errorEquipo;
+        friend bool operator==(const Vista &, const Vista &) = default;
+    };
+    Vista vista() const;
+    void publicarSiCambio(const Vista &antes, qint64 versionAntes);
 
     db::Database &m_db;
     Reloj &m_reloj;

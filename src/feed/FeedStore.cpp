@@ -267,7 +267,9 @@ void FeedStore::aplicarPagina(quint64 generacion, Entrega e)
     const std::size_t indice = std::size_t(it - m_paginas.begin());
     Pagina &p = *it;
     const bool ultima = &p == &m_paginas.back();
-    bool visible = m_cargando || (ultima && m_cargandoMas);
+    // Loading shows only on an empty wall: the same wall started again ends it with nothing to
+    // tell when its first answer brings what it showed.
+    bool visible = (m_cargando && m_posts.isEmpty()) || (ultima && m_cargandoMas);
     m_cargando = false;
     if (ultima)
         m_cargandoMas = false;
@@ -379,7 +381,9 @@ void FeedStore::aplicarGuardados(Entrega e)
         cambiaron = !m_guardados.isEmpty();
         m_guardados.clear();
     } else {
-        cambiaron = aplicarEntrega(m_guardados, e.lista);
+        // Listened again (the wall started again), its first answer brings what it held.
+        const QList<FeedPostPtr> antes = e.lista.primera ? m_guardados : QList<FeedPostPtr>();
+        cambiaron = aplicarEntrega(m_guardados, e.lista) && !(e.lista.primera && m_guardados == antes);
     }
     if (cambiaron)
         reindexar();

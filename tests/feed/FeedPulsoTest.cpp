@@ -197,6 +197,33 @@ TEST_F(Pulso, AlVolverConservaLasCifrasHastaQueLasEscuchasRespondan)
     }
 }
 
+// Shown again with nothing new, the listens' first answers are the figures the store kept: they
+// tell the screens nothing (each was a refresh of every screen of the feed, and a repaint of the
+// mood card with the same pixels) and keep the version, so what is worked out from it stays; an
+// answer that changes something still tells them.
+TEST_F(Pulso, AlVolverSinNadaNuevoNoAvisa)
+{
+    deBeto->registrar(8, QStringLiteral("Beto"));
+    ASSERT_TRUE(esperarQue([&] { return deAna->respuestas() == 1 && !deAna->cargandoHistorico(); }));
+    deAna->verDetalle(false);   // the wall's card: no team list
+    girar(100);
+    deAna->stop();
+    int avisos = 0;
+    QObject::connect(deAna.get(), &FeedPulsoStore::cambio, [&] { ++avisos; });
+    deAna->start(QStringLiteral("e1"), ana);
+    const int alEmpezar = avisos;
+    const qint64 version = deAna->version();
+    girar(300);
+    EXPECT_EQ(avisos, alEmpezar) << "an answer equal to what was kept told the screens";
+    EXPECT_EQ(deAna->version(), version);
+    EXPECT_EQ(deAna->promedio(), 8);
+
+    deBeto->registrar(3, QStringLiteral("Beto"));
+    ASSERT_TRUE(esperarQue([&] { return deAna->promedio() == 3; }));
+    EXPECT_GT(avisos, alEmpezar);
+    EXPECT_GT(deAna->version(), version);
+}
+
 // The trend asks for the last 45 days up to today: a result stored for a day ahead, for 2099 or
 // for no day at all (written before the service took only today's answers) is left out, as are
 // the days before the window.

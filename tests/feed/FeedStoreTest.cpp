@@ -1,6 +1,7 @@
 // The wall store against a real service with two members: what one writes reaches the other's
 // wall live, newest first, a page at a time; saved posts, the index, announcements to confirm,
 // and the actions on a post.
+#include "feed/FeedHistoriasStore.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
 
@@ -234,18 +235,23 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
         if (c.trasParar)
             c.trasParar(s);
         const qint64 version = s.version();
-        int avisos = 0;
+        int avisos = 0, delMuroYHistorias = 0;
         QObject::connect(&modelo, &FeedModelo::cambio, [&] { ++avisos; });
+        QObject::connect(&s, &FeedStore::cambio, [&] { ++delMuroYHistorias; });
+        QObject::connect(&modelo.historias(), &FeedHistoriasStore::cambio, [&] { ++delMuroYHistorias; });
         modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
         EXPECT_EQ(avisos, 1) << c.caso;
         EXPECT_EQ(s.version() == version, c.mismaVersion) << c.caso;
         if (!c.mismaVersion)
             continue;
         EXPECT_EQ(modelo.filtrados(), filtrados) << c.caso;
-        // The answers bring the same: nothing was missed.
+        // The answers bring the same: nothing was missed, and nothing is told for them (the
+        // wall's pages and saved posts, the stories bar: each was a refresh of every screen).
         ASSERT_TRUE(esperarQue([&] { return !s.cargando(); })) << c.caso;
+        girar(200);
         EXPECT_EQ(s.posts(), filtrados) << c.caso;
         EXPECT_TRUE(s.hayMas()) << c.caso;
+        EXPECT_EQ(delMuroYHistorias, 0) << c.caso;
     }
     // Another company: emptied, and told so.
     FeedModelo modelo(*dbBeto);

@@ -12,6 +12,7 @@
 
 #include "theme/TaApariencia.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -178,7 +179,8 @@ TEST(GraficaAnimo, SusCarasNoSeHacenOtraVezTrasSoltarLosMemos)
              g->setDistribucion(cuentas({0, 1, 2, 0, 0, 3, 0, 0, 1, 0}));
              return static_cast<QWidget *>(g);
          }, 0},
-        {"una celda", [] { return static_cast<QWidget *>(new FeedCeldaAnimo(6)); }, 1},
+        // Its label too: the cell copies what it painted over the same pixels.
+        {"una celda", [] { return static_cast<QWidget *>(new FeedCeldaAnimo(6)); }, 0},
     };
     for (const auto &c : casos) {
         std::unique_ptr<QWidget> w(c.hacer());
@@ -191,6 +193,49 @@ TEST(GraficaAnimo, SusCarasNoSeHacenOtraVezTrasSoltarLosMemos)
         EXPECT_EQ(TaPintura::textosCortosGuardados(), c.hechosOtraVez) << c.caso;
         EXPECT_EQ(despues, antes) << c.caso;
     }
+}
+
+// A cell keeps what it painted and copies it when painted again in the same state over the same
+// pixels: what changes after a kept paint (marked as my answer, its width, the other appearance) paints what a new cell in that state paints.
+TEST(GraficaAnimo, LaCeldaGuardadaPintaLoQueCambiaComoUnaNueva)
+{
+    const QSize lado(64, 62);
+    const struct {
+        const char *caso;
+        std::function<void(FeedCeldaAnimo &)> cambiar;
+    } casos[] = {
+        {"marcada", [](FeedCeldaAnimo &c) { c.fijarActual(true); }},
+        {"más ancha", [](FeedCeldaAnimo &c) { c.resize(80, 62); }},
+        {"en oscuro", [](FeedCeldaAnimo &) {
+             TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+             QApplication::processEvents();
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        FeedCeldaAnimo celda(6);
+        celda.setFocusPolicy(Qt::NoFocus);   // a window shown takes the focus: its ring apart
+        celda.resize(lado);
+        celda.show();
+        QApplication::processEvents();
+        const QImage antes = celda.grab().toImage();
+        ASSERT_EQ(celda.grab().toImage(), antes);   // painted again as it was: the kept picture
+        c.cambiar(celda);
+        QApplication::processEvents();
+        const QImage despues = celda.grab().toImage();
+        EXPECT_NE(despues, antes);
+
+        FeedCeldaAnimo nueva(6);
+        nueva.setFocusPolicy(Qt::NoFocus);
+        nueva.resize(celda.size());
+        nueva.fijarActual(celda.actual());
+        nueva.show();
+        QApplication::processEvents();
+        TaPinturaCopiada::olvidar();   // the new cell paints, it copies nothing
+        EXPECT_EQ(despues, nueva.grab().toImage());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 
 TEST_F(PantallaMuro, LaGraficaDelAnimoSigueLasRespuestasDelDia)

@@ -15,9 +15,11 @@
 #include "theme/TaBotonRelleno.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaGradiente.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 #include "theme/TaSoltarArchivos.h"
 
 #include <QContextMenuEvent>
@@ -73,7 +75,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *e) override
+    {
+        // Painted again over the same pixels (the feed shown again), the kept picture is copied
+        // instead of filling the capsule and shaping the prompt again (about 1 M instructions).
+        TaFormaGuardada::Clave clave;
+        clave << size() << text() << TaColor::relleno().actual() << TaColor::etiqueta2().actual()
+              << taFuente(TaEstilo::cuerpo).key() << logicalDpiY();
+        TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarEntero(); }, TaPinturaCopiada::Sitio::mismo);
+    }
+
+private:
+    void pintarEntero()
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -307,7 +320,17 @@ void FeedComposerTrigger::refrescar()
     }
 }
 
-void FeedComposerTrigger::paintEvent(QPaintEvent *)
+void FeedComposerTrigger::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the feed shown again), the kept picture is copied: its
+    // card's rounded hairline stroked again was about 1 M instructions.
+    TaFormaGuardada::Clave clave;
+    clave << size() << (m_realce ? m_realce->valor() : 0.0) << TaColor::sombra().actual() << TaColor::separador().actual()
+          << TaColor::superficie().actual();
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarTarjeta(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void FeedComposerTrigger::pintarTarjeta()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -49,6 +49,7 @@ protected:
 
 private:
     void disponer(bool dosLineas);
+    void pintarTarjeta();
 
     FeedModelo &m_modelo;
     QAbstractButton *m_prompt = nullptr;

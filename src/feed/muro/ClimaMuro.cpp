@@ -9,8 +9,10 @@
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -262,7 +264,16 @@ void FeedClimaBarra::resizeEvent(QResizeEvent *evento)
     ajustarCapsula();
 }
 
-void FeedClimaBarra::paintEvent(QPaintEvent *)
+void FeedClimaBarra::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the feed shown again), the kept picture is copied: the
+    // footer's rounded glass and hairline filled and stroked again were about 0.7 M instructions.
+    TaFormaGuardada::Clave clave;
+    clave << size() << m_flotante << TaColor::superficieFlotante().actual() << TaColor::separador().actual();
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarFondo(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void FeedClimaBarra::pintarFondo()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -65,6 +65,7 @@ protected:
 private:
     void ponerTexto(QLabel *l, const QString &texto);
     void ajustarCapsula();
+    void pintarFondo();
 
     FeedModelo &m_modelo;
     bool m_flotante;

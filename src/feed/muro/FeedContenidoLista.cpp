@@ -31,9 +31,11 @@
 #include "theme/TaComandosArea.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaPinturaCopiada.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
 #include "theme/TaTamanosPendientes.h"
@@ -83,7 +85,17 @@ public:
     explicit MarcoTarjeta(QWidget *padre) : QWidget(padre) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *e) override
+    {
+        // Painted again over the same pixels (the feed shown again), the kept picture is copied:
+        // its rounded hairline stroked again was about 1 M instructions.
+        TaFormaGuardada::Clave clave;
+        clave << size() << TaColor::separador().actual() << TaColor::superficie().actual();
+        TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarMarco(); }, TaPinturaCopiada::Sitio::mismo);
+    }
+
+private:
+    void pintarMarco()
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);

@@ -10,7 +10,9 @@
 #include "theme/TaCargandoFila.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 #include "theme/TaIconos.h"
 
 #include <QEvent>
@@ -219,7 +221,22 @@ QSize FeedCeldaAnimo::sizeHint() const
     return {kCelda, 4 + kCirculo + 3 + 14 + 4};
 }
 
-void FeedCeldaAnimo::paintEvent(QPaintEvent *)
+void FeedCeldaAnimo::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the feed shown again), the kept picture is copied: the
+    // ten cells' rings and texts drawn again were about 2 M instructions.
+    const TaColor c = TaColor::animo(m_valor);
+    TaFormaGuardada::Clave clave;
+    clave << m_valor << actual() << hasFocus() << size() << c.actual() << TaColor::tinte(c).actual()
+          << TaColor::separador().actual() << TaColor::etiqueta().actual() << gris().actual() << TaColor::marca().actual()
+          << logicalDpiY();
+    // The fonts by hash and spacing (their whole description, QFont::key, was a tenth of the copy).
+    for (const QFont &f : {taFuente(TaEstilo::titulo3), taFuente(TaEstilo::nota)})
+        clave << qHash(f) << f.letterSpacing() << int(f.letterSpacingType()) << f.wordSpacing() << int(f.capitalization());
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarCelda(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void FeedCeldaAnimo::pintarCelda()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -77,6 +77,8 @@ protected:
     void paintEvent(QPaintEvent *evento) override;
 
 private:
+    void pintarCelda();
+
     int m_valor;
     // The label as last fitted: its font and text for a width and weight.
     QString m_claveEtiqueta, m_etiquetaCabe;
