@@ -130,7 +130,10 @@ TEST_F(AreaTrabajoDejada, UnRatoFueraSueltaLosDatosYLaVueltaLosTrae)
         EXPECT_EQ(modelo().busqueda(), QStringLiteral("Revisar")) << c.caso;
         EXPECT_TRUE(modelo().soloPendientes()) << c.caso;
         EXPECT_EQ(modelo().pestana(), PestanaTrabajo::tareas) << c.caso;
-        EXPECT_EQ(e.db->listenerCount(), escuchasEnMarcha) << c.caso;
+        // As many listens as before once the start's own reads are answered (one of them can
+        // still wait for its answer when the start returns; a listen left over never goes).
+        EXPECT_TRUE(esperarQue([&] { return e.db->listenerCount() == escuchasEnMarcha; }, 5000))
+            << c.caso << ": " << e.db->listenerCount() << " listens against " << escuchasEnMarcha;
     }
     // Never stopped by the window: nothing waits to let go.
     EXPECT_FALSE(area->porSoltar());
