@@ -5,6 +5,7 @@
 #include "theme/TaPinturaCopiada.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
@@ -120,6 +121,29 @@ void TaEstiloApp::drawPrimitive(PrimitiveElement elemento, const QStyleOption *o
         conAnillo(o);
         QProxyStyle::drawPrimitive(elemento, &o, pintor, widget);
     }
+}
+
+void TaEstiloApp::drawControl(ControlElement elemento, const QStyleOption *opcion, QPainter *pintor,
+                              const QWidget *widget) const
+{
+    const auto *combo = elemento == CE_ComboBoxLabel ? qstyleoption_cast<const QStyleOptionComboBox *>(opcion) : nullptr;
+    if (!combo || combo->editable || combo->currentText.isEmpty()) {
+        QProxyStyle::drawControl(elemento, opcion, pintor, widget);
+        return;
+    }
+    // The room the styles give the text: the edit field less their 1-point inset on each side
+    // and the icon with its 4-point gap (QCommonStyle's CE_ComboBoxLabel).
+    int ancho = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget).width() - 2;
+    if (!combo->currentIcon.isNull())
+        ancho -= combo->iconSize.width() + 4;
+    const QFontMetrics medidas = pintor ? pintor->fontMetrics() : combo->fontMetrics;
+    if (medidas.horizontalAdvance(combo->currentText) <= ancho) {
+        QProxyStyle::drawControl(elemento, opcion, pintor, widget);
+        return;
+    }
+    QStyleOptionComboBox o(*combo);
+    o.currentText = medidas.elidedText(combo->currentText, Qt::ElideRight, std::max(ancho, 0));
+    QProxyStyle::drawControl(elemento, &o, pintor, widget);
 }
 
 void TaEstiloApp::drawComplexControl(ComplexControl control, const QStyleOptionComplex *opcion, QPainter *pintor,

@@ -7,7 +7,8 @@
 // there the last time (TaPinturaCopiada): the desktop style fills its groove with a gradient as
 // tall as the bar, which Qt's raster engine hands to its thread pool in pieces and waits for (a
 // chat switch painted two bars, 50 pieces, a loaded machine making the painting thread wait for
-// each woken thread to get a core). The app sets it once at start (TandeloApp::configurar). GUI
+// each woken thread to get a core). A combo box narrower than its choice shows it elided ("En
+// revis…"), where Qt's styles clip it mid-letter. The app sets it once at start (TandeloApp::configurar). GUI
 // thread only.
 #include <QProxyStyle>
 
@@ -17,6 +18,8 @@ public:
 
     void drawPrimitive(PrimitiveElement elemento, const QStyleOption *opcion, QPainter *pintor,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement elemento, const QStyleOption *opcion, QPainter *pintor,
+                     const QWidget *widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *opcion, QPainter *pintor,
                             const QWidget *widget = nullptr) const override;
     QIcon standardIcon(StandardPixmap icono, const QStyleOption *opcion = nullptr,

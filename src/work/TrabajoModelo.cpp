@@ -173,6 +173,7 @@ void TrabajoModelo::setPrioridadFiltro(const QString &p) { poner(m_prioridadFilt
 void TrabajoModelo::setTareaSel(const std::optional<QString> &id) { poner(m_tareaSel, id); }
 void TrabajoModelo::setResumenRango(RangoResumen r) { poner(m_resumenRango, r); }
 void TrabajoModelo::setResumenAncla(const QDateTime &a) { poner(m_resumenAncla, a); }
+void TrabajoModelo::resumenAHoy() { setResumenAncla(m_reloj.ahora()); }
 void TrabajoModelo::setResumenSeccion(const std::optional<SeccionResumen> &s) { poner(m_resumenSeccion, s); }
 
 bool TrabajoModelo::puedeRetrocederResumen() const

@@ -143,6 +143,9 @@ public:
     void setResumenRango(RangoResumen r);
     const QDateTime &resumenAncla() const { return m_resumenAncla; }
     void setResumenAncla(const QDateTime &a);
+    // The summary anchored at today on the model's clock (the one its window of two years and its
+    // first anchor are read on).
+    void resumenAHoy();
     const std::optional<SeccionResumen> &resumenSeccion() const { return m_resumenSeccion; }
     void setResumenSeccion(const std::optional<SeccionResumen> &s);
     // One period back or forward; back only while the period starts inside the task window.

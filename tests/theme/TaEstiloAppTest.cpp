@@ -1,4 +1,5 @@
-// The app's style: check and radio rings that read on the dark canvas, the light look unchanged.
+// The app's style: check and radio rings that read on the dark canvas, the light look unchanged;
+// a combo box narrower than its choice shows it elided.
 #include "theme/TaEstiloApp.h"
 
 #include "support/CapturaPng.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
 #include <QRadioButton>
 #include <QStyleOptionButton>
@@ -88,5 +90,58 @@ TEST(TaEstiloApp, LosAnillosSeVenEnOscuroYElClaroNoCambia)
         Muestra nuestro(&estilo), propio(QApplication::style());
         EXPECT_EQ(nuestro.radio->grab().toImage(), propio.radio->grab().toImage());
         EXPECT_EQ(nuestro.casilla->grab().toImage(), propio.casilla->grab().toImage());
+    }
+}
+
+// A combo box narrower than its choice shows it elided, as the same box showing the elided text
+// under the desktop's style (that style clips it mid-letter); one whose choice fits looks as the
+// desktop's style draws it. With and without an icon before the text.
+TEST(TaEstiloApp, ElSelectorEstrechoAcortaSuEleccion)
+{
+    TaEstiloApp estilo;
+    const QIcon icono = [] {
+        QPixmap p(16, 16);
+        p.fill(Qt::darkGreen);
+        return QIcon(p);
+    }();
+    struct Caso {
+        const char *texto;
+        bool conIcono;
+        bool cabe;
+    };
+    for (const Caso &c : {Caso{"Esperando la respuesta del cliente", false, false}, Caso{"Esperando la respuesta del cliente", true, false},
+                          Caso{"En curso", false, true}, Caso{"En curso", true, true}}) {
+        const auto selector = [&](QStyle *s, const QString &texto) {
+            auto *combo = new QComboBox;
+            combo->setStyle(s);
+            if (c.conIcono)
+                combo->addItem(icono, texto);
+            else
+                combo->addItem(texto);
+            combo->setFixedWidth(120);
+            combo->show();
+            QApplication::processEvents();
+            return std::unique_ptr<QComboBox>(combo);
+        };
+        const QString texto = QString::fromUtf8(c.texto);
+        const auto nuestro = selector(&estilo, texto);
+        const auto propio = selector(QApplication::style(), texto);
+        const QImage imagen = nuestro->grab().toImage();
+        if (c.cabe) {
+            EXPECT_EQ(imagen, propio->grab().toImage()) << c.texto << c.conIcono;
+            continue;
+        }
+        EXPECT_NE(imagen, propio->grab().toImage()) << c.texto << c.conIcono;
+        // The room QCommonStyle gives the text: the field less its insets and the icon's.
+        QStyleOptionComboBox o;
+        o.initFrom(propio.get());
+        o.iconSize = propio->iconSize();
+        int ancho = QApplication::style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, propio.get()).width() - 2;
+        if (c.conIcono)
+            ancho -= propio->iconSize().width() + 4;
+        const QString corto = propio->fontMetrics().elidedText(texto, Qt::ElideRight, ancho);
+        ASSERT_TRUE(corto.endsWith(QChar(0x2026))) << qPrintable(corto);
+        const auto acortado = selector(QApplication::style(), corto);
+        EXPECT_EQ(imagen, acortado->grab().toImage()) << c.texto << c.conIcono;
     }
 }

@@ -7,11 +7,23 @@
 
 #include "PantallaTrabajo.h"
 #include "support/CapturaPng.h"
+#include "support/RelojFalso.h"
 
 #include <QLabel>
 #include <QToolButton>
 
-TEST_F(Pantalla, PeriodosYSeccionesDelResumen)
+// On a fixed day: where the steps back stop hangs on it (on 1 January the window of two years
+// starts on the first day of the year before last, whose year is then in reach).
+struct PantallaResumen : Pantalla {
+    RelojFalso relojFijo{QDateTime(QDate(2026, 3, 5), QTime(10, 0))};
+    void SetUp() override
+    {
+        reloj = &relojFijo;
+        Pantalla::SetUp();
+    }
+};
+
+TEST_F(PantallaResumen, PeriodosYSeccionesDelResumen)
 {
     modelo->setPestana(PestanaTrabajo::resumen);
     PanelResumenTrabajo *r = pantalla->panelResumen();

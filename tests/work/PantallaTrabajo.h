@@ -23,11 +23,13 @@ struct Pantalla : EntornoTareas {
     std::unique_ptr<QWidget> ventana;
     TrabajoContenido *pantalla = nullptr;
     TrabajoDetalle *detalle = nullptr;
+    // The model's clock: a test whose expectations hang on today's date sets its own before SetUp.
+    Reloj *reloj = &Reloj::sistema();
 
     void SetUp() override
     {
         EntornoTareas::SetUp();
-        modelo = std::make_unique<TrabajoModelo>(*e.db);
+        modelo = std::make_unique<TrabajoModelo>(*e.db, *reloj);
         modelo->iniciar("e1", ana, "Ana");
         ASSERT_TRUE(esperarQue([&] { return !modelo->tareas().cargando(); }));
         ventana = std::make_unique<QWidget>();

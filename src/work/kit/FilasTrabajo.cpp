@@ -15,6 +15,7 @@
 #include "theme/TaPintura.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -175,7 +176,15 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     // A label that fits in its guide never wraps (and lays out without measuring paragraphs).
     const double natural = taAnchoTexto(m_etiqueta->font(), titulo);
     m_etiqueta->setWordWrap(natural > guiaEtiqueta);
-    m_etiqueta->setMinimumWidth(int(guiaEtiqueta));
+    // Before a control at the row's end, one that fits keeps its guide as room after it that gives
+    // way first in a narrow row (the priority's four segments ran the detail's column under its
+    // scroll bar): the text is at the label's start, so the room shows nothing. Before a field
+    // that fills the row the label keeps its guide, where the field starts.
+    const int estiraContenido = contenido ? contenido->sizePolicy().horizontalStretch() : 0;
+    const int guia = int(guiaEtiqueta);
+    const int propio =
+        m_etiqueta->wordWrap() || estiraContenido > 0 ? guia : std::min(guia, int(std::ceil(natural)) + 1);
+    m_etiqueta->setMinimumWidth(propio);
     // At most two lines.
     m_etiqueta->setMaximumHeight(m_etiqueta->fontMetrics().lineSpacing() * 2);
     cederAnchoDesbordado(m_etiqueta, m_etiqueta->wordWrap());
@@ -186,7 +195,8 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     if (envuelve)
         m_etiqueta->setMaximumWidth(int(std::ceil(natural)) + 2);
     h->addWidget(m_etiqueta, envuelve ? 1000 : 0);
-    const int estiraContenido = contenido ? contenido->sizePolicy().horizontalStretch() : 0;
+    if (propio < guia)
+        h->addSpacerItem(new QSpacerItem(guia - propio, 0, QSizePolicy::Preferred, QSizePolicy::Minimum));
     if (estiraContenido == 0)
         h->addStretch(1);
     if (valor) {
@@ -197,6 +207,11 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
         cederAnchoDesbordado(m_valor, false);
         h->addWidget(m_valor);
     }
+    // A picker asks for its longest choice (a state another member named may be 60 characters):
+    // it gives way down to the label's guide, its choice elided (TaEstiloApp), rather than widen
+    // the row past a narrow detail column, where the panel's column ran under its scroll bar.
+    if (auto *selector = qobject_cast<QComboBox *>(contenido); selector && selector->minimumWidth() == 0)
+        selector->setMinimumWidth(std::min(selector->minimumSizeHint().width(), int(guiaEtiqueta)));
     if (contenido)
         h->addWidget(contenido, estiraContenido);
 }

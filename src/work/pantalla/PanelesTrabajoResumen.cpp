@@ -68,7 +68,7 @@ PanelResumenTrabajo::PanelResumenTrabajo(TrabajoModelo &modelo, QWidget *parent)
     v->addWidget(new LineaTrabajo(this));
     connect(m_anterior, &QToolButton::clicked, this, [this] { m_modelo.moverResumen(-1); });
     connect(m_siguiente, &QToolButton::clicked, this, [this] { m_modelo.moverResumen(1); });
-    connect(m_hoy, &QToolButton::clicked, this, [this] { m_modelo.setResumenAncla(QDateTime::currentDateTime()); });
+    connect(m_hoy, &QToolButton::clicked, this, [this] { m_modelo.resumenAHoy(); });
 
     m_lista = listaPanelTrabajo(this, QStringLiteral("lista.panelResumen"));
     m_lista->setContextMenuPolicy(Qt::NoContextMenu);
