@@ -7,7 +7,8 @@
 //    organigrama";
 //  - empIconoCuadro / empIconoSolido: a symbol in a rounded square, tinted or solid;
 //  - ChipFiltroEmp: an active filter; clicking it removes the filter;
-//  - ChipsLista: one tinted chip per value, in a row when they fit the width, else in a column;
+//  - ChipsLista: one tinted chip per value (or the chips given), in a row when they fit the width,
+//    else in a column;
 //  - ListaVinetas: one symbol-and-text line per value.
 // GUI thread only.
 #include "theme/TaColor.h"
@@ -60,6 +61,8 @@ class ChipsLista : public QWidget {
     Q_OBJECT
 public:
     ChipsLista(const QStringList &valores, const TaColor &color, QWidget *parent = nullptr);
+    // The chips given (made its children), `hueco` apart; one hidden leaves no gap.
+    ChipsLista(const QList<TaPastilla *> &chips, int hueco, QWidget *parent = nullptr);
     // Whether the chips stand in one row at a width.
     bool enFilaA(int ancho) const;
     QList<TaPastilla *> chips() const { return m_chips; }
@@ -70,10 +73,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    QList<TaPastilla *> visibles() const;
     void colocar();
     QList<TaPastilla *> m_chips;
+    int m_hueco;
 };
 
 class ListaVinetas : public QWidget {
