@@ -118,13 +118,14 @@ ChipsLista::ChipsLista(const QStringList &valores, const TaColor &color, QWidget
     colocar();
 }
 
-ChipsLista::ChipsLista(const QList<TaPastilla *> &chips, int hueco, QWidget *parent) : QWidget(parent), m_chips(chips), m_hueco(hueco)
+ChipsLista::ChipsLista(const QList<TaPastilla *> &chips, int hueco, QWidget *parent)
+    : QWidget(parent), m_chips(chips), m_hueco(hueco), m_alturaFija(true)
 {
     for (TaPastilla *c : m_chips) {
         c->setParent(this);
         c->installEventFilter(this);
     }
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     colocar();
 }
 
@@ -169,7 +170,9 @@ QSize ChipsLista::sizeHint() const
     int ancho = 0;
     for (qsizetype i = 0; i < chips.size(); ++i)
         ancho += chips[i]->sizeHint().width() + (i ? m_hueco : 0);
-    return {ancho, heightForWidth(ancho)};
+    // Of a fixed height, the height at the width it was given (a row until it is laid out).
+    const bool medida = m_alturaFija && testAttribute(Qt::WA_Resized);
+    return {ancho, heightForWidth(medida ? width() : ancho)};
 }
 
 QSize ChipsLista::minimumSizeHint() const
@@ -177,18 +180,23 @@ QSize ChipsLista::minimumSizeHint() const
     int ancho = 0;
     for (TaPastilla *c : visibles())
         ancho = std::max(ancho, c->sizeHint().width());
-    return {ancho, heightForWidth(ancho)};
+    return {ancho, m_alturaFija ? sizeHint().height() : heightForWidth(ancho)};
 }
 
 void ChipsLista::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
+    if (m_alturaFija && enFilaA(width()) != m_enFila) {
+        m_enFila = !m_enFila;
+        updateGeometry();
+    }
     colocar();
 }
 
 bool ChipsLista::eventFilter(QObject *objeto, QEvent *evento)
 {
     if (evento->type() == QEvent::HideToParent || evento->type() == QEvent::ShowToParent) {
+        m_enFila = enFilaA(width());
         updateGeometry();
         colocar();
     }

@@ -61,12 +61,13 @@ class ChipsLista : public QWidget {
     Q_OBJECT
 public:
     ChipsLista(const QStringList &valores, const TaColor &color, QWidget *parent = nullptr);
-    // The chips given (made its children), `hueco` apart; one hidden leaves no gap.
+    // The chips given (made its children), `hueco` apart; one hidden leaves no gap. It stands in a
+    // row of a layout as one chip did: as tall as it is at its width, and no taller.
     ChipsLista(const QList<TaPastilla *> &chips, int hueco, QWidget *parent = nullptr);
     // Whether the chips stand in one row at a width.
     bool enFilaA(int ancho) const;
     QList<TaPastilla *> chips() const { return m_chips; }
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return !m_alturaFija; }
     int heightForWidth(int ancho) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -80,6 +81,8 @@ private:
     void colocar();
     QList<TaPastilla *> m_chips;
     int m_hueco;
+    bool m_alturaFija = false;
+    bool m_enFila = true;
 };
 
 class ListaVinetas : public QWidget {

@@ -247,8 +247,11 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
     // panel is 380 wide, less its scroll bar, and a card that asked for more ran under the bar,
     // its right edge cut.
     const auto filaChips = [&](const QList<TaPastilla *> &chips) {
+        auto *fila = new QHBoxLayout;   // kept when empty: its room in the column stays as it was
         if (!chips.isEmpty())
-            col->addWidget(new ChipsLista(chips, 5, cab));
+            fila->addWidget(new ChipsLista(chips, 5, cab));
+        fila->addStretch(1);
+        col->addLayout(fila);
     };
     QList<TaPastilla *> chips1;
     if (!m.handle.isEmpty())
