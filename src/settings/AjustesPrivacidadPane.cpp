@@ -231,6 +231,10 @@ QWidget *AjustesPrivacidadPane::construir()
                                               QStringLiteral("Mensajes de personas de nivel menor"),
                                               QStringLiteral("Quien está por debajo de ti en el organigrama. Por omisión siempre puede escribirte; "
                                                              "también puedes pedir que te lo solicite, o no recibirlos."));
+        // Their titles wrap beside the switch and the menu: on one line they asked for 424 points,
+        // more than the pane has in a window of its least width, and the row ran past its edge.
+        for (AjustesEtiqueta *e : {etiqueta1, etiqueta2})
+            e->titulo()->setWordWrap(true);
         auto *nivel = new TaPickerNivelMenor(*m_modelo.sesion, m_modelo.db(), etiqueta2);
         nivel->setContentsMargins(12, 5, 12, 5);
         quien->agregarFila(nivel);

@@ -199,10 +199,11 @@ TEST_F(PantallaCatalogos, PuestosListaMenusYEditor)
     ASSERT_TRUE(esperarQue([&] { return !e.leer("empresas/e1/puestos/p2"); }));
     ASSERT_TRUE(esperarQue([&] { return v.columna()->modeloLista()->filaDe("p2") < 0; }));
 
-    // The search hides, and the empty state says so.
+    // The search hides, and the empty state says so (not that the catalogue has none).
     v.busqueda()->setText("zzz");
     EXPECT_EQ(v.columna()->contenido(), "vacio");
-    EXPECT_EQ(v.columna()->vacio()->titulo(), "Sin puestos en el catálogo");
+    EXPECT_EQ(v.columna()->vacio()->titulo(), "Nada coincide");
+    EXPECT_EQ(v.columna()->vacio()->descripcion(), QString::fromUtf8("Nada coincide con “zzz”."));
     EXPECT_EQ(v.subtitulo()->text(), "2 puestos") << "the stored positions";
 }
 
@@ -221,7 +222,7 @@ TEST_F(PantallaCatalogos, LoVacioSigueALaPestana)
     } casos[] = {
         {1, "Selecciona un valor", "square.grid.2x2.fill", "Nada coincide"},
         {2, "Selecciona un valor", "building.2.fill", "Nada coincide"},
-        {0, "Selecciona un puesto", "briefcase", "Sin puestos en el catálogo"},
+        {0, "Selecciona un puesto", "briefcase", "Nada coincide"},
         {3, "Selecciona un valor", "mappin.and.ellipse", "Nada coincide"},
     };
     for (const auto &c : casos) {
@@ -241,6 +242,32 @@ TEST_F(PantallaCatalogos, LoVacioSigueALaPestana)
     QTest::qWait(20);
     capturarPng(&v, QStringLiteral("emp_catalogos_vacio_sucursales-oscuro"));
     TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+}
+
+// An empty tab tells whoever can fill it how, and a member, who can add nothing, who does it: the
+// add button stays off for him.
+TEST_F(PantallaCatalogos, LoVacioDiceQuienPuedeLlenarlo)
+{
+    const struct {
+        bool admin;
+        const char *descripcion;
+    } casos[] = {
+        {true, "Agrega el primer valor abajo para poder usarlo en los puestos."},
+        {false, "Un administrador los agrega aquí para usarlos en los puestos."},
+    };
+    for (const auto &c : casos) {
+        arrancar(c.admin ? dbJefa : dbBeto, c.admin ? jefa : beto);
+        EmpCatalogosVista v(*area);
+        v.resize(1000, 680);
+        v.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        pestana(v, 2);   // no department in the catalogue nor in any profile
+        EXPECT_EQ(v.columna()->contenido(), "vacio") << c.admin;
+        EXPECT_EQ(v.columna()->vacio()->titulo(), "Sin departamentos") << c.admin;
+        EXPECT_EQ(v.columna()->vacio()->descripcion(), QString::fromUtf8(c.descripcion)) << c.admin;
+        QTest::keyClicks(v.columna()->campoValor(), "Norte");
+        EXPECT_EQ(v.columna()->botonAgregar()->isEnabled(), c.admin);
+    }
 }
 
 namespace {

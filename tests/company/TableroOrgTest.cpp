@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using db::Value;
 
 namespace {
@@ -466,4 +468,34 @@ TEST_F(PantallaOrganigrama, ElAvisoNoTapaLaCimaDelOrganigrama)
     ASSERT_TRUE(e.escribir("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla Ruiz"}, {"reportaA", s(beto)}})));
     ASSERT_TRUE(esperarQue([&] { return !org->aviso()->isVisible(); }));
     EXPECT_EQ(l->margenArriba(), 0);
+}
+
+// The profile beside the chart is 380 wide; with her card taller than the panel its scroll bar
+// takes part of that. An administrator's own card (the "Administrador" chip, "Editar") asked for
+// more than was left: the card ran under the scroll bar, its right edge and values cut.
+TEST_F(PantallaOrganigrama, LaFichaCabeJuntoALaBarraDelPanel)
+{
+    router->resize(1200, 400);
+    org->seleccionar(QString::fromStdString(s(jefa)));
+    ASSERT_TRUE(esperarQue([&] { return org->ficha() && org->ficha()->boton("emp.ficha.editar"); }));
+    girar(30);
+    DetalleMiembroView *f = org->ficha();
+    ASSERT_TRUE(f->verticalScrollBar()->isVisible()) << "the card is taller than the panel";
+    const QRect vista = f->viewport()->rect();
+    EXPECT_LE(f->widget()->width(), vista.width());
+    QWidget *cabecera = f->widget()->findChild<QWidget *>("emp.ficha.cabecera");
+    ASSERT_TRUE(cabecera);
+    QList<QWidget *> partes = cabecera->findChildren<QWidget *>();
+    partes << cabecera;
+    for (QWidget *w : partes) {
+        const QRect r(w->mapTo(f->viewport(), QPoint(0, 0)), w->size());
+        EXPECT_LE(r.right(), vista.right()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    for (const char *valor : {"Directora", "Administrador"}) {
+        const auto etiquetas = f->widget()->findChildren<QLabel *>();
+        const auto l = std::find_if(etiquetas.begin(), etiquetas.end(), [&](QLabel *e) { return e->text() == valor; });
+        ASSERT_NE(l, etiquetas.end()) << valor;
+        EXPECT_LE((*l)->mapTo(f->viewport(), QPoint((*l)->width() - 1, 0)).x(), vista.right()) << valor;
+    }
+    capturarPng(org, "organigrama-ficha-con-barra");
 }

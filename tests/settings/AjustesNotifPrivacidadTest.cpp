@@ -331,7 +331,7 @@ TEST_F(Ajustes, PrivacidadBuscaOrdenaYDesbloqueaTrasConfirmar)
     menu[3]->trigger();
     QTest::mouseClick(pane.filas()[0]->boton(), Qt::LeftButton);
     EXPECT_EQ(preguntas, (QStringList{"¿Desbloquear a Beto Gil?", "¿Desbloquear a Beto Gil?"}));
-    girar(50);
+    QTest::qWait(50);
     EXPECT_EQ(modelo->bloqueos().personas().size(), 3);   // "Cancelar" unblocks nobody
     si = true;
     QTest::mouseClick(pane.filas()[0]->boton(), Qt::LeftButton);
@@ -345,4 +345,38 @@ TEST_F(Ajustes, PrivacidadBuscaOrdenaYDesbloqueaTrasConfirmar)
     EXPECT_TRUE(pane.cuerpo()->findChild<TaNoDisponible *>(QStringLiteral("nadieBloqueado")));
     EXPECT_FALSE(pane.buscador()->isVisible());
     ASSERT_TRUE(esperarQue([&] { return !e.leer(base + "u2").has_value() && !e.leer(base + "u3").has_value(); }));
+}
+
+// In a window of its least width (900) the pane gets what the sidebar (200) and the settings list
+// (280) leave, less their two 1-point handles. The rows of "Quién puede escribirte" asked for 424
+// points with their titles on one line: the switch, the menu and the list's order ran past the
+// pane's right edge, out of the window.
+TEST_F(Ajustes, PrivacidadCabeEnLaVentanaMasAngosta)
+{
+    AuthModel sesion(*e.auth);
+    modelo->sesion = &sesion;
+    iniciar();
+    AjustesPrivacidadPane pane(*modelo);
+    pane.resize(418, 600);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    QTest::qWait(20);
+    auto *desconocidos = pane.cuerpo()->findChild<TaTogglePrivacidadDesconocidos *>();
+    auto *nivel = pane.cuerpo()->findChild<TaPickerNivelMenor *>();
+    auto *orden = pane.cuerpo()->findChild<QComboBox *>("ordenBloqueados");
+    ASSERT_TRUE(desconocidos && nivel && orden);
+    QList<QWidget *> controles{orden};
+    controles << desconocidos->findChildren<TaInterruptor *>().value(0) << nivel->findChildren<QComboBox *>().value(0);
+    for (QWidget *w : controles) {
+        ASSERT_TRUE(w);
+        const QRect r(w->mapTo(&pane, QPoint(0, 0)), w->size());
+        EXPECT_LE(r.right(), pane.width() - 1) << w->metaObject()->className();
+        EXPECT_TRUE(w->isVisible()) << w->metaObject()->className();
+    }
+    for (QLabel *t : pane.cuerpo()->findChildren<QLabel *>("tituloFila")) {
+        const QRect r(t->mapTo(&pane, QPoint(0, 0)), t->size());
+        EXPECT_LE(r.right(), pane.width() - 1) << t->text().toStdString();
+        EXPECT_GE(t->height(), t->heightForWidth(t->width())) << t->text().toStdString() << ": all its lines show";
+    }
+    capturarPng(&pane, QStringLiteral("ajustes-privacidad-angosta"));
 }

@@ -10,6 +10,7 @@
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -109,7 +110,7 @@ ChipFiltroEmp::ChipFiltroEmp(const QString &texto, const TaColor &color, std::fu
     h->addStretch(0);
 }
 
-ChipsLista::ChipsLista(const QStringList &valores, const TaColor &color, QWidget *parent) : QWidget(parent)
+ChipsLista::ChipsLista(const QStringList &valores, const TaColor &color, QWidget *parent) : QWidget(parent), m_hueco(kHueco)
 {
     for (const QString &v : valores)
         m_chips.append(chipEmpresa(v, color, std::nullopt, this));
@@ -117,50 +118,89 @@ ChipsLista::ChipsLista(const QStringList &valores, const TaColor &color, QWidget
     colocar();
 }
 
+ChipsLista::ChipsLista(const QList<TaPastilla *> &chips, int hueco, QWidget *parent)
+    : QWidget(parent), m_chips(chips), m_hueco(hueco), m_alturaFija(true)
+{
+    for (TaPastilla *c : m_chips) {
+        c->setParent(this);
+        c->installEventFilter(this);
+    }
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    colocar();
+}
+
+QList<TaPastilla *> ChipsLista::visibles() const
+{
+    QList<TaPastilla *> r;
+    for (TaPastilla *c : m_chips)
+        if (!c->isHidden())
+            r.append(c);
+    return r;
+}
+
 bool ChipsLista::enFilaA(int ancho) const
 {
+    const QList<TaPastilla *> chips = visibles();
     int total = 0;
-    for (qsizetype i = 0; i < m_chips.size(); ++i)
-        total += m_chips[i]->sizeHint().width() + (i ? kHueco : 0);
+    for (qsizetype i = 0; i < chips.size(); ++i)
+        total += chips[i]->sizeHint().width() + (i ? m_hueco : 0);
     return total <= ancho;
 }
 
 int ChipsLista::heightForWidth(int ancho) const
 {
-    if (m_chips.isEmpty())
+    const QList<TaPastilla *> chips = visibles();
+    if (chips.isEmpty())
         return 0;
     if (enFilaA(ancho)) {
         int alto = 0;
-        for (TaPastilla *c : m_chips)
+        for (TaPastilla *c : chips)
             alto = std::max(alto, c->sizeHint().height());
         return alto;
     }
     int alto = 0;
-    for (qsizetype i = 0; i < m_chips.size(); ++i)
-        alto += m_chips[i]->sizeHint().height() + (i ? kHueco : 0);
+    for (qsizetype i = 0; i < chips.size(); ++i)
+        alto += chips[i]->sizeHint().height() + (i ? m_hueco : 0);
     return alto;
 }
 
 QSize ChipsLista::sizeHint() const
 {
+    const QList<TaPastilla *> chips = visibles();
     int ancho = 0;
-    for (qsizetype i = 0; i < m_chips.size(); ++i)
-        ancho += m_chips[i]->sizeHint().width() + (i ? kHueco : 0);
-    return {ancho, heightForWidth(ancho)};
+    for (qsizetype i = 0; i < chips.size(); ++i)
+        ancho += chips[i]->sizeHint().width() + (i ? m_hueco : 0);
+    // Of a fixed height, the height at the width it was given (a row until it is laid out).
+    const bool medida = m_alturaFija && testAttribute(Qt::WA_Resized);
+    return {ancho, heightForWidth(medida ? width() : ancho)};
 }
 
 QSize ChipsLista::minimumSizeHint() const
 {
     int ancho = 0;
-    for (TaPastilla *c : m_chips)
+    for (TaPastilla *c : visibles())
         ancho = std::max(ancho, c->sizeHint().width());
-    return {ancho, heightForWidth(ancho)};
+    return {ancho, m_alturaFija ? sizeHint().height() : heightForWidth(ancho)};
 }
 
 void ChipsLista::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
+    if (m_alturaFija && enFilaA(width()) != m_enFila) {
+        m_enFila = !m_enFila;
+        updateGeometry();
+    }
     colocar();
+}
+
+bool ChipsLista::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::HideToParent || evento->type() == QEvent::ShowToParent) {
+        m_enFila = enFilaA(width());
+        updateGeometry();
+        colocar();
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void ChipsLista::colocar()
@@ -168,14 +208,14 @@ void ChipsLista::colocar()
     const bool fila = enFilaA(width());
     int x = 0, y = 0;
     const int alto = heightForWidth(width());
-    for (TaPastilla *c : m_chips) {
+    for (TaPastilla *c : visibles()) {
         const QSize s = c->sizeHint();
         if (fila) {
-            c->setGeometry(x, (fila ? (alto - s.height()) / 2 : 0), s.width(), s.height());
-            x += s.width() + kHueco;
+            c->setGeometry(x, (alto - s.height()) / 2, s.width(), s.height());
+            x += s.width() + m_hueco;
         } else {
             c->setGeometry(0, y, s.width(), s.height());
-            y += s.height() + kHueco;
+            y += s.height() + m_hueco;
         }
     }
 }

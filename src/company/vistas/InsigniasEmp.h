@@ -7,7 +7,8 @@
 //    organigrama";
 //  - empIconoCuadro / empIconoSolido: a symbol in a rounded square, tinted or solid;
 //  - ChipFiltroEmp: an active filter; clicking it removes the filter;
-//  - ChipsLista: one tinted chip per value, in a row when they fit the width, else in a column;
+//  - ChipsLista: one tinted chip per value (or the chips given), in a row when they fit the width,
+//    else in a column;
 //  - ListaVinetas: one symbol-and-text line per value.
 // GUI thread only.
 #include "theme/TaColor.h"
@@ -60,20 +61,28 @@ class ChipsLista : public QWidget {
     Q_OBJECT
 public:
     ChipsLista(const QStringList &valores, const TaColor &color, QWidget *parent = nullptr);
+    // The chips given (made its children), `hueco` apart; one hidden leaves no gap. It stands in a
+    // row of a layout as one chip did: as tall as it is at its width, and no taller.
+    ChipsLista(const QList<TaPastilla *> &chips, int hueco, QWidget *parent = nullptr);
     // Whether the chips stand in one row at a width.
     bool enFilaA(int ancho) const;
     QList<TaPastilla *> chips() const { return m_chips; }
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return !m_alturaFija; }
     int heightForWidth(int ancho) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    QList<TaPastilla *> visibles() const;
     void colocar();
     QList<TaPastilla *> m_chips;
+    int m_hueco;
+    bool m_alturaFija = false;
+    bool m_enFila = true;
 };
 
 class ListaVinetas : public QWidget {

@@ -139,17 +139,23 @@ void ColumnaCatalogo::refrescar()
         m_filasOVacio->setCurrentWidget(m_lista);
         return;
     }
+    // A search that hides every row says so; an empty tab tells an administrator what to do
+    // here, and a member (who can add nothing) who does it.
     const QString simbolo = PestanasCatalogo::simbolo(m->pestana());
-    if (puestos)
-        m_vacio->fijar(QStringLiteral("Sin puestos en el catálogo"),
-                       QStringLiteral("Los puestos son la ÚNICA vía de fijar área, departamento y nivel: créalos aquí y luego asígnalos "
-                                      "desde el Directorio."),
-                       simbolo);
-    else if (m->busqueda().isEmpty())
-        m_vacio->fijar(QStringLiteral("Sin ") + PestanasCatalogo::titulo(m->pestana()).toLower(),
-                       QStringLiteral("Agrega el primer valor abajo para poder usarlo en los puestos."), simbolo);
-    else
+    if (!m->busqueda().isEmpty())
         m_vacio->fijar(QStringLiteral("Nada coincide"), QStringLiteral("Nada coincide con “") + m->busqueda() + QStringLiteral("”."),
+                       simbolo);
+    else if (puestos)
+        m_vacio->fijar(QStringLiteral("Sin puestos en el catálogo"),
+                       m->soyAdmin() ? QStringLiteral("Los puestos son la ÚNICA vía de fijar área, departamento y nivel: créalos aquí y "
+                                                      "luego asígnalos desde el Directorio.")
+                                     : QStringLiteral("Los puestos son la ÚNICA vía de fijar área, departamento y nivel: los crea un "
+                                                      "administrador y los asigna desde el Directorio."),
+                       simbolo);
+    else
+        m_vacio->fijar(QStringLiteral("Sin ") + PestanasCatalogo::titulo(m->pestana()).toLower(),
+                       m->soyAdmin() ? QStringLiteral("Agrega el primer valor abajo para poder usarlo en los puestos.")
+                                     : QStringLiteral("Un administrador los agrega aquí para usarlos en los puestos."),
                        simbolo);
     m_filasOVacio->setCurrentWidget(m_vacio);
 }

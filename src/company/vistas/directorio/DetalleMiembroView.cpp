@@ -243,35 +243,41 @@ DetalleMiembroView::DetalleMiembroView(const MiembroDirectorioEmp &miembro, bool
         taEstilo(cargo, TaEstilo::leyenda1, TaColor(QColor(255, 255, 255, 235)));
         col->addWidget(cargo);
     }
-    auto *chips1 = new QHBoxLayout;
-    chips1->setSpacing(5);
+    // Each row of chips goes one under another when it does not fit: beside the org chart the
+    // panel is 380 wide, less its scroll bar, and a card that asked for more ran under the bar,
+    // its right edge cut.
+    const auto filaChips = [&](const QList<TaPastilla *> &chips) {
+        auto *fila = new QHBoxLayout;   // kept when empty: its room in the column stays as it was
+        if (!chips.isEmpty())
+            fila->addWidget(new ChipsLista(chips, 5, cab));
+        fila->addStretch(1);
+        col->addLayout(fila);
+    };
+    QList<TaPastilla *> chips1;
     if (!m.handle.isEmpty())
-        chips1->addWidget(chipSobreMarca(empConArroba(m.handle), std::nullopt, cab));
+        chips1 << chipSobreMarca(empConArroba(m.handle), std::nullopt, cab);
     if (m.nivel)
-        chips1->addWidget(chipSobreMarca(QStringLiteral("N%1").arg(*m.nivel), QStringLiteral("chevron.up.chevron.down"), cab));
-    chips1->addStretch(1);
-    col->addLayout(chips1);
-    auto *chips2 = new QHBoxLayout;
-    chips2->setSpacing(5);
+        chips1 << chipSobreMarca(QStringLiteral("N%1").arg(*m.nivel), QStringLiteral("chevron.up.chevron.down"), cab);
+    filaChips(chips1);
+    QList<TaPastilla *> chips2;
     if (m.rol == QLatin1String("admin"))
-        chips2->addWidget(chipSobreMarca(QStringLiteral("Administrador"), QStringLiteral("shield.fill"), cab));
+        chips2 << chipSobreMarca(QStringLiteral("Administrador"), QStringLiteral("shield.fill"), cab);
     if (!m.activo)
-        chips2->addWidget(chipSobreMarca(QStringLiteral("Dado de baja"), QStringLiteral("person.crop.circle.badge.minus"), cab));
+        chips2 << chipSobreMarca(QStringLiteral("Dado de baja"), QStringLiteral("person.crop.circle.badge.minus"), cab);
     else
-        chips2->addWidget(chipSobreMarca(m.online ? QStringLiteral("En línea") : QStringLiteral("Activo"), QStringLiteral("circle.fill"), cab));
+        chips2 << chipSobreMarca(m.online ? QStringLiteral("En línea") : QStringLiteral("Activo"), QStringLiteral("circle.fill"), cab);
     // The availability status he set, with its end: "📅 En reunión · hasta 11:00".
     if (const QString estado = m.textoEstadoEnCurso(QDateTime::currentDateTime()); !estado.isEmpty()) {
-        QWidget *chip = chipSobreMarca(estado, std::nullopt, cab);
+        TaPastilla *chip = chipSobreMarca(estado, std::nullopt, cab);
         chip->setObjectName(QStringLiteral("emp.ficha.estado"));
-        chips2->addWidget(chip);
+        chips2 << chip;
         // It leaves at its end, though nothing else about him changes.
         if (m.estadoHasta) {
             const qint64 ms = QDateTime::currentDateTime().msecsTo(*m.estadoHasta);
             QTimer::singleShot(std::clamp<qint64>(ms + 1, 0, std::numeric_limits<int>::max()), chip, [chip] { chip->hide(); });
         }
     }
-    chips2->addStretch(1);
-    col->addLayout(chips2);
+    filaChips(chips2);
     h->addLayout(col, 1);
     if (esYo) {
         QPushButton *editar = botonFicha(QStringLiteral("emp.ficha.editar"), QStringLiteral("Editar"), QStringLiteral("pencil"), cab);
