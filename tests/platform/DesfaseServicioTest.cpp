@@ -1,6 +1,7 @@
 // How far the service's clock runs from this machine's, as measured from the time a service's
-// answer tells: taken halfway through the round trip, nothing within its uncertainty, and nothing
-// from a round trip too slow to say (the last measure then stands).
+// answer tells: taken halfway through the round trip, none for a time within it (a service on
+// this machine, whatever the trip's length), and nothing from a round trip too slow to say (the
+// last measure then stands).
 #include "support/RelojFalso.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@ TEST(DesfaseServicio, SeMideAMitadDelViajeYSoloCuandoDiceAlgo)
         {"tres minutos atrasado", ida + 50 - 180'000, ida + 100, true, -180'000},
         {"en el mismo equipo, al salir", ida, ida + 400, true, 0},
         {"en el mismo equipo, al volver", ida + 400, ida + 400, true, 0},
-        {"justo pasada la mitad del viaje", ida + 402, ida + 400, true, 202},
+        {"en el mismo equipo, al volver de un viaje impar", ida + 3, ida + 3, true, 0},
+        {"justo pasada la vuelta", ida + 402, ida + 400, true, 202},
+        {"justo antes de la ida", ida - 1, ida + 400, true, -201},
         {"un viaje de 12 s no dice nada", ida + 3'600'000, ida + 12'000, false, 555},
         {"una vuelta antes de la ida", ida + 3'600'000, ida - 1, false, 555},
         {"sin hora del servicio", 0, ida + 100, false, 555},

@@ -4,7 +4,6 @@
 #include <QTimer>
 
 #include <atomic>
-#include <cstdlib>
 
 namespace {
 
@@ -42,11 +41,10 @@ bool medir(qint64 servicioMs, qint64 idaMs, qint64 vueltaMs)
 {
     if (servicioMs <= 0 || idaMs <= 0 || vueltaMs < idaMs || vueltaMs - idaMs > kIdaYVueltaMaxMs)
         return false;
-    // The service answered somewhere within the round trip: an offset no larger than half of it
-    // cannot be told from none (a service on this machine measures within it, and reads as 0).
-    const qint64 mitad = (vueltaMs - idaMs) / 2;
-    const qint64 d = servicioMs - (idaMs + mitad);
-    g_desfase.store(std::abs(d) <= mitad ? 0 : d, std::memory_order_relaxed);
+    // A time within the round trip cannot be told from none: the service answered somewhere in
+    // it (one on this machine always does, and reads as 0). Else it answered about halfway.
+    const qint64 d = servicioMs >= idaMs && servicioMs <= vueltaMs ? 0 : servicioMs - (idaMs + (vueltaMs - idaMs) / 2);
+    g_desfase.store(d, std::memory_order_relaxed);
     return true;
 }
 

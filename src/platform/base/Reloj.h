@@ -36,7 +36,7 @@ inline constexpr qint64 kIdaYVueltaMaxMs = 10'000;
 qint64 ms();
 // The service's time `servicioMs`, in the answer to a request that left at `idaMs` and was answered
 // at `vueltaMs` (this machine's wall clock, ms since the epoch): the service answered about
-// halfway, and an offset within half the round trip reads as none. Returns whether it was taken
+// halfway, and a time within the round trip reads as no offset. Returns whether it was taken
 // (a round trip backwards or over kIdaYVueltaMaxMs is not).
 bool medir(qint64 servicioMs, qint64 idaMs, qint64 vueltaMs);
 // A time the service stamped, on this machine's clock.
