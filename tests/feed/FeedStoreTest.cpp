@@ -228,6 +228,10 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
         FeedStore &s = modelo.store();
         modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
         ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.posts().size() == 25; })) << c.caso;
+        // Every first answer in (the stories and the saved posts come on listens of their own),
+        // so that what the wall shows when it stops is what its answers will bring again.
+        ASSERT_TRUE(esperarQue([&] { return !modelo.historias().cargando(); })) << c.caso;
+        girar(200);
         const QList<FeedPostPtr> filtrados = modelo.filtrados();
         if (c.antesDeParar)
             c.antesDeParar(s);
