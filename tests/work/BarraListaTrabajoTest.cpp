@@ -75,12 +75,17 @@ TEST_F(Pantalla, MenusDeFechasYFiltros)
     pantalla->setModoFechas(ModoFechasTrabajo::dia);
     modelo->setPestana(PestanaTrabajo::metas);
     EXPECT_EQ(entradas(abrir(pantalla->botonFechas())), QStringList{"Agenda del equipo…"});
+    // A button that is off says why.
     EXPECT_FALSE(pantalla->botonCompletadas()->isEnabled());
+    EXPECT_EQ(pantalla->botonCompletadas()->toolTip(), QStringLiteral("Las completadas se ven en Tareas › Mis tareas"));
     EXPECT_TRUE(pantalla->botonFiltros()->isEnabled());
     modelo->setPestana(PestanaTrabajo::resumen);
     EXPECT_FALSE(pantalla->botonFiltros()->isEnabled());
+    EXPECT_EQ(pantalla->botonFiltros()->toolTip(), QStringLiteral("Los filtros no aplican al reporte"));
     EXPECT_TRUE(pantalla->botonMas()->isEnabled());
     modelo->setPestana(PestanaTrabajo::tareas);
+    EXPECT_TRUE(pantalla->botonCompletadas()->isEnabled());
+    EXPECT_EQ(pantalla->botonCompletadas()->toolTip(), QStringLiteral("Ver las tareas que ya cerraste, agrupadas por día"));
 
     // Filters: nothing on.
     QToolButton *f = pantalla->botonFiltros();
@@ -110,6 +115,7 @@ TEST_F(Pantalla, MenusDeFechasYFiltros)
     EXPECT_FALSE(delegadas.contains(QStringLiteral("Completadas")) || delegadas.contains(QStringLiteral("Solo atrasadas")));
     EXPECT_TRUE(delegadas.contains(QStringLiteral("Pendientes")));
     EXPECT_FALSE(pantalla->botonCompletadas()->isEnabled());
+    EXPECT_EQ(pantalla->botonCompletadas()->toolTip(), QStringLiteral("Las completadas se ven en Tareas › Mis tareas"));
     EXPECT_EQ(modelo->vista(), VistaTareas::asignadas);
 }
 

@@ -76,12 +76,18 @@ TEST_F(Columna, CadaPestanaSinSeleccionMuestraSuMarcador)
         const char *marcador;
         const char *simbolo;
         const char *titulo;
-        const char *sinEditar;   // why "Editar" is off
+        const char *sinEditar;     // why "Editar" is off
+        const char *sinPrincipal;  // why the main button is off
+        const char *sinMas;        // why "Más acciones" is off
     } casos[] = {
-        {PestanaTrabajo::tareas, "Selecciona una tarea", "checklist", "Tareas", "Elige una tarea para editarla"},
-        {PestanaTrabajo::espacios, "Selecciona un espacio", "square.grid.2x2", "Espacios", "Elige un espacio para editarlo"},
-        {PestanaTrabajo::metas, "Selecciona una meta", "target", "Metas", "Elige una meta para editarla"},
-        {PestanaTrabajo::habitos, "Selecciona un hábito", "repeat.circle", "Hábitos", "Elige un hábito para editarlo"},
+        {PestanaTrabajo::tareas, "Selecciona una tarea", "checklist", "Tareas", "Elige una tarea para editarla",
+         "Elige una tarea para marcarla hecha", "Elige una tarea para ver sus acciones"},
+        {PestanaTrabajo::espacios, "Selecciona un espacio", "square.grid.2x2", "Espacios", "Elige un espacio para editarlo",
+         "Elige un espacio para crear una tarea en él", "Elige un espacio para ver sus acciones"},
+        {PestanaTrabajo::metas, "Selecciona una meta", "target", "Metas", "Elige una meta para editarla",
+         "Elige una meta para sumar a su avance", "Elige una meta para ver sus acciones"},
+        {PestanaTrabajo::habitos, "Selecciona un hábito", "repeat.circle", "Hábitos", "Elige un hábito para editarlo",
+         "Elige un hábito para marcarlo", "Elige un hábito para ver sus acciones"},
     };
     for (const Caso &c : casos) {
         m->setPestana(c.pestana);
@@ -94,6 +100,10 @@ TEST_F(Columna, CadaPestanaSinSeleccionMuestraSuMarcador)
         EXPECT_FALSE(haySeleccionDetalle(*m)) << c.titulo;
         EXPECT_FALSE(botonEditarDetalle(*m).habilitado);
         EXPECT_EQ(botonEditarDetalle(*m).ayuda, QString::fromUtf8(c.sinEditar));
+        EXPECT_FALSE(botonPrincipalDetalle(*m).habilitado) << c.titulo;
+        EXPECT_EQ(botonPrincipalDetalle(*m).ayuda, QString::fromUtf8(c.sinPrincipal));
+        EXPECT_FALSE(botonMasDetalle(*m).habilitado) << c.titulo;
+        EXPECT_EQ(botonMasDetalle(*m).ayuda, QString::fromUtf8(c.sinMas));
         EXPECT_TRUE(menuMasDetalle(*m, {}).isEmpty());
     }
     // The summary never shows a placeholder; its subtitle follows the section in focus.
@@ -127,6 +137,8 @@ TEST_F(Columna, SeleccionTituloEIdentidad)
     EXPECT_EQ(tituloDetalle(*m), QStringLiteral("Metas"));
     EXPECT_EQ(subtituloDetalle(*m), QString());
     EXPECT_FALSE(botonPrincipalDetalle(*m).habilitado);
+    EXPECT_EQ(botonPrincipalDetalle(*m).ayuda, QStringLiteral("Avanza con sus tareas, no a mano"));
+    EXPECT_EQ(botonMasDetalle(*m).ayuda, QStringLiteral("Más acciones de lo seleccionado"));
     EXPECT_FALSE(botonEditarDetalle(*m).habilitado);
     EXPECT_EQ(botonEditarDetalle(*m).ayuda,
               QStringLiteral("Una lista automática no se edita: conviértela en meta desde «Más acciones»"));
@@ -147,7 +159,7 @@ TEST_F(Columna, BotonPrincipalSegunTarea)
         {"t1", "Marcar hecha", "checkmark.circle", "Marcar hecha (Ctrl+D)"},
         // `hecha` false but state "Completada": done, so it reopens.
         {"t2", "Reabrir", "arrow.uturn.backward", "Reabrir (Ctrl+D)"},
-        {"nada", "Marcar hecha", "checkmark.circle", "Marcar hecha (Ctrl+D)"},
+        {"nada", "Marcar hecha", "checkmark.circle", "Elige una tarea para marcarla hecha"},
     };
     for (const Caso &c : casos) {
         m->setTareaSel(QString::fromLatin1(c.id));
@@ -224,8 +236,10 @@ TEST_F(Columna, EditarYAccionesDeOtrasPestanas)
     EXPECT_FALSE(entrada(menu, "Restar 1")->habilitado);
     accionPrincipalDetalle(*m);
     EXPECT_TRUE(esperarQue([&] { return !m->metas().metas().isEmpty() && metaActualDe(*m) && metaActualDe(*m)->valorActual == 1; }));
+    EXPECT_EQ(botonPrincipalDetalle(*m).ayuda, QStringLiteral("Sumar 1 al avance"));
     m->setMetaSel(QStringLiteral("m2"));
     EXPECT_FALSE(botonPrincipalDetalle(*m).habilitado);
+    EXPECT_EQ(botonPrincipalDetalle(*m).ayuda, QStringLiteral("Avanza con sus tareas, no a mano"));
     EXPECT_EQ(textos(menuMasDetalle(*m, {})), QStringList{"Archivar"});
 }
 

@@ -187,20 +187,32 @@ BotonDetalle botonPrincipalDetalle(TrabajoModelo &m)
             return {QStringLiteral("Reabrir"), QStringLiteral("arrow.uturn.backward"), QStringLiteral("Reabrir (Ctrl+D)"),
                     QStringLiteral("Reabrir la tarea"), true, true};
         return {QStringLiteral("Marcar hecha"), QStringLiteral("checkmark.circle"),
-                QStringLiteral("Marcar hecha (Ctrl+D)"), QStringLiteral("Marcar la tarea como hecha"), true, t != nullptr};
+                t ? QStringLiteral("Marcar hecha (Ctrl+D)") : QStringLiteral("Elige una tarea para marcarla hecha"),
+                QStringLiteral("Marcar la tarea como hecha"), true, t != nullptr};
     }
     case PestanaTrabajo::espacios: {
         const QString s = QStringLiteral("Nueva tarea en este espacio");
-        return {s, QStringLiteral("plus.circle"), s, s, false, m.espacioActual().has_value()};
+        const bool hay = m.espacioActual().has_value();
+        return {s, QStringLiteral("plus.circle"), hay ? s : QStringLiteral("Elige un espacio para crear una tarea en él"), s,
+                false, hay};
     }
     case PestanaTrabajo::metas: {
         const std::optional<Meta> x = metaActualDe(m);
-        return {QStringLiteral("Sumar 1 al avance"), QStringLiteral("plus.circle"), QStringLiteral("Sumar 1 al avance"),
-                QStringLiteral("Sumar 1 al avance de la meta"), false, x && x->tipo == QLatin1String("numero")};
+        const bool contada = x && x->tipo == QLatin1String("numero");
+        // Off: nothing chosen, or a goal (or automatic list) its tasks move.
+        const QString ayuda = contada                                            ? QStringLiteral("Sumar 1 al avance")
+            : x || vistaDetalle(m).tipo == VistaDetalle::Tipo::metaAuto ? QStringLiteral("Avanza con sus tareas, no a mano")
+                                                                         : QStringLiteral("Elige una meta para sumar a su avance");
+        return {QStringLiteral("Sumar 1 al avance"), QStringLiteral("plus.circle"), ayuda,
+                QStringLiteral("Sumar 1 al avance de la meta"), false, contada};
     }
     case PestanaTrabajo::habitos:
-        return {QStringLiteral("Marcar hoy"), QStringLiteral("checkmark.circle"), QStringLiteral("Marcar hoy"),
-                QStringLiteral("Marcar el hábito de hoy"), false, m.habitoActual().has_value()};
+    {
+        const bool hay = m.habitoActual().has_value();
+        return {QStringLiteral("Marcar hoy"), QStringLiteral("checkmark.circle"),
+                hay ? QStringLiteral("Marcar hoy") : QStringLiteral("Elige un hábito para marcarlo"),
+                QStringLiteral("Marcar el hábito de hoy"), false, hay};
+    }
     case PestanaTrabajo::resumen: {
         const QString s = QStringLiteral("Nueva tarea");
         return {s, QStringLiteral("plus.circle"), s, s, false, true};
@@ -298,9 +310,19 @@ void accionEditarDetalle(TrabajoModelo &m)
 
 BotonDetalle botonMasDetalle(TrabajoModelo &m)
 {
-    return {QStringLiteral("Más acciones"), QStringLiteral("ellipsis.circle"),
-            QStringLiteral("Más acciones de lo seleccionado"), QStringLiteral("Más acciones"), false,
-            haySeleccionDetalle(m)};
+    const bool hay = haySeleccionDetalle(m);
+    QString ayuda = QStringLiteral("Más acciones de lo seleccionado");
+    if (!hay) {
+        switch (m.pestana()) {
+        case PestanaTrabajo::tareas: ayuda = QStringLiteral("Elige una tarea para ver sus acciones"); break;
+        case PestanaTrabajo::espacios: ayuda = QStringLiteral("Elige un espacio para ver sus acciones"); break;
+        case PestanaTrabajo::metas: ayuda = QStringLiteral("Elige una meta para ver sus acciones"); break;
+        case PestanaTrabajo::habitos: ayuda = QStringLiteral("Elige un hábito para ver sus acciones"); break;
+        case PestanaTrabajo::resumen: break;
+        }
+    }
+    return {QStringLiteral("Más acciones"), QStringLiteral("ellipsis.circle"), ayuda, QStringLiteral("Más acciones"), false,
+            hay};
 }
 
 QList<EntradaMenuDetalle> menuMasDetalle(TrabajoModelo &m, std::function<void(const QString &)> copiar)

@@ -487,20 +487,25 @@ void TrabajoContenido::ponerBarra()
     m_fechas->setEnabled(true);
     // History: on exactly while the lens is "Completadas"; only in "Mis tareas".
     const bool historial = m_lente == LenteTareas::completadas;
-    m_completadas->setEnabled(tareas && m_modelo.vista() == VistaTareas::paraTi);
+    const bool conHistorial = tareas && m_modelo.vista() == VistaTareas::paraTi;
+    m_completadas->setEnabled(conHistorial);
     TaIconos::poner(m_completadas,
                     TaIconos::icono(historial ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("checkmark.circle"),
                                     historial ? TaColor::verde().actual() : TaColor::etiqueta().actual(), 18));
-    m_completadas->setToolTip(historial ? QStringLiteral("Estás viendo las completadas, por el día en que las cerraste")
-                                        : QStringLiteral("Ver las tareas que ya cerraste, agrupadas por día"));
+    m_completadas->setToolTip(!conHistorial ? QStringLiteral("Las completadas se ven en Tareas › Mis tareas")
+                              : historial   ? QStringLiteral("Estás viendo las completadas, por el día en que las cerraste")
+                                            : QStringLiteral("Ver las tareas que ya cerraste, agrupadas por día"));
     m_completadas->setAccessibleDescription(historial ? QStringLiteral("Puesto") : QStringLiteral("Quitado"));
     // Filters: filled while any is on; not on the summary.
     const bool filtros = filtrosPuestos();
-    m_filtros->setEnabled(m_modelo.pestana() != PestanaTrabajo::resumen);
+    const bool conFiltros = m_modelo.pestana() != PestanaTrabajo::resumen;
+    m_filtros->setEnabled(conFiltros);
     TaIconos::poner(m_filtros, TaIconos::icono(filtros ? QStringLiteral("line.3.horizontal.decrease.circle.fill")
                                                        : QStringLiteral("line.3.horizontal.decrease.circle"),
                                                filtros ? TaColor::marca().actual() : TaColor::etiqueta().actual(), 18));
-    m_filtros->setToolTip(filtros ? QStringLiteral("Hay filtros activos") : QStringLiteral("Filtrar"));
+    m_filtros->setToolTip(!conFiltros ? QStringLiteral("Los filtros no aplican al reporte")
+                          : filtros   ? QStringLiteral("Hay filtros activos")
+                                      : QStringLiteral("Filtrar"));
     m_filtros->setAccessibleName(QStringLiteral("Filtros"));
     m_filtros->setAccessibleDescription(filtros ? textoLente(m_lente) : QStringLiteral("Sin filtros"));
     TaIconos::poner(m_mas, TaIconos::icono(QStringLiteral("ellipsis.circle"), TaColor::etiqueta().actual(), 18));
