@@ -171,8 +171,11 @@ TEST_F(EntornoVista, ComposerReglasDeEnvioYCrecimiento)
 
     // Only spaces: Return sends nothing, and still empties the field and drops the quote.
     v.citar(v.visibles().first());
+    EXPECT_FALSE(v.botonEnviar()->isEnabled());
+    EXPECT_EQ(v.botonEnviar()->toolTip(), QStringLiteral("Escribe un mensaje para enviarlo"));
     QTest::keyClicks(v.campo(), "    ");
     EXPECT_FALSE(v.botonEnviar()->activo());
+    EXPECT_EQ(v.botonEnviar()->toolTip(), QStringLiteral("Escribe un mensaje para enviarlo"));
     QTest::keyClick(v.campo(), Qt::Key_Return);
     EXPECT_EQ(v.campo()->toPlainText(), "");
     EXPECT_FALSE(v.citando().has_value());
@@ -183,6 +186,7 @@ TEST_F(EntornoVista, ComposerReglasDeEnvioYCrecimiento)
     QTest::keyClick(v.campo(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(v.campo(), Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_TRUE(v.botonEnviar()->activo());
+    EXPECT_EQ(v.botonEnviar()->toolTip(), QStringLiteral("Enviar (Intro)"));
     EXPECT_FALSE(c->botonVoz()->isVisible());
     QTest::keyClick(v.campo(), Qt::Key_Return);
     EXPECT_EQ(v.campo()->toPlainText(), "");

@@ -331,6 +331,12 @@ void Compositor::refrescarBotones()
 {
     const bool hay = TaComposer::hayTexto(m_campo->toPlainText());
     m_enviar->setActivo(hay && m_listo);
+    // Off, the button says why.
+    const QString ayuda = !hay     ? QStringLiteral("Escribe un mensaje para enviarlo")
+                        : !m_listo ? QStringLiteral("Cargando la conversación…")
+                                   : QStringLiteral("Enviar (Intro)");
+    if (m_enviar->toolTip() != ayuda)
+        m_enviar->setToolTip(ayuda);
     m_voz->setVisible(!hay && !m_grabando);
 }
 
