@@ -140,7 +140,12 @@ TEST_F(DetallePost, ElIconoDeComentarSeGuardaTrasSoltarLosMemos)
     EXPECT_EQ(enviar->icon().cacheKey(), gris);
     EXPECT_EQ(enviar->grab().toImage(), antes);
 
+    // Off, it says why; with text it says what it does.
+    EXPECT_FALSE(enviar->isEnabled());
+    EXPECT_EQ(enviar->toolTip(), QStringLiteral("Escribe un comentario para enviarlo"));
     c->campo()->setText(QStringLiteral("Hola"));
+    EXPECT_TRUE(enviar->isEnabled());
+    EXPECT_EQ(enviar->toolTip(), QStringLiteral("Comentar (↩)"));
     c->refrescar();
     EXPECT_NE(enviar->icon().cacheKey(), gris);
     EXPECT_NE(enviar->grab().toImage(), antes);

@@ -235,7 +235,9 @@ void ComposerComentarioPost::refrescar()
     m_campo->setToolTip(puede ? QString() : kSinPermiso);
     const bool conTexto = !m_campo->text().trimmed().isEmpty();
     m_enviar->setEnabled(puede && conTexto);
-    m_enviar->setToolTip(puede ? QStringLiteral("Comentar (↩)") : kSinPermiso);
+    m_enviar->setToolTip(!puede     ? kSinPermiso
+                         : conTexto ? QStringLiteral("Comentar (↩)")
+                                    : QStringLiteral("Escribe un comentario para enviarlo"));
     const QColor color = conTexto ? TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual()
                                   : taDinamico(0xFF78787C, 0xFF86868A).actual();
     // Read again at every change of the model (the feed's return among them): the same icon is
