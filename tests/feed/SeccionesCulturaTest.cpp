@@ -238,7 +238,13 @@ TEST_F(PantallaMuro, HoyCelebramosCumpleYAniversarioConSusFelicitaciones)
 TEST_F(PantallaMuro, LaColumnaDeCulturaYElDesplazamientoASuSeccion)
 {
     FeedModelo &m = *a.modelo;
+    // The list's filter is the wall's: off in Cultura, and it says why.
+    QToolButton *filtro = a.pantalla->botonFiltro();
+    EXPECT_TRUE(filtro->isEnabled());
+    EXPECT_EQ(filtro->toolTip(), QStringLiteral("Filtrar y ordenar el feed"));
     m.ponerSeccion(FeedSeccion::cultura);
+    EXPECT_FALSE(filtro->isEnabled());
+    EXPECT_EQ(filtro->toolTip(), QStringLiteral("Los filtros no aplican a Cultura"));
     {
         FeedCulturaView suelta(m);
         suelta.show();

@@ -426,6 +426,9 @@ void FeedContenido::refrescar()
     m_filtro->setText(etiquetaFiltro());
     ponerSimbolo(m_filtro, QStringLiteral("line.3.horizontal.decrease.circle"), tinta);
     m_filtro->setEnabled(!cultura);
+    const QString ayudaFiltro = cultura ? QStringLiteral("Los filtros no aplican a Cultura") : QStringLiteral("Filtrar y ordenar el feed");
+    if (m_filtro->toolTip() != ayudaFiltro)
+        m_filtro->setToolTip(ayudaFiltro);
     ponerSimbolo(m_crear, QStringLiteral("plus"), tinta);
     ajustarBarra();
     actualizarAccionesCrear();
