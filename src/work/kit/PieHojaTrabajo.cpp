@@ -3,6 +3,7 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaFranjas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,11 +53,16 @@ void CabeceraHojaTrabajo::setSubtitulo(const QString &subtitulo)
 
 void CabeceraHojaTrabajo::pintarBanda(QPainter &p, const QRectF &r, const TaColor &color)
 {
-    p.fillRect(r, TaColor::superficie().actual());
+    // In bands: a task's header is hundreds of rows tall, and its fills (the surface, the tint's
+    // gradient across) went to Qt's thread pool at every switch of task, the painting thread
+    // waiting for woken threads on a busy machine. The pixels are those of one paint.
     QLinearGradient g(r.topLeft(), r.bottomRight());
     g.setColorAt(0, TaColor::tinte(color).actual());
     g.setColorAt(1, Qt::transparent);
-    p.fillRect(r, g);
+    taPintarEnFranjas(p, r, [&] {
+        p.fillRect(r, TaColor::superficie().actual());
+        p.fillRect(r, g);
+    });
     p.fillRect(QRectF(r.left(), r.top(), r.width(), 3), color.actual());
     p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), TaColor::separador().actual());
 }
