@@ -8,6 +8,7 @@
 
 #include "support/PiscinaDeHilos.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaCopiaDirecta.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPinturaCopiada.h"
@@ -48,9 +49,10 @@ QImage imagen(QSize tam, qreal dpr)
 
 } // namespace
 
-// A task's header is hundreds of rows tall: painted in bands, none of its fills reaches the pool,
-// at one and two pixels a point, light and dark, the widget's paint and the band's alone; painted
-// once, the same fills do (so the count would catch a band too tall).
+// A task's header is hundreds of rows tall: painted in bands or copied from its kept picture, none
+// of its fills reaches the pool, at one and two pixels a point, light and dark, in two colours, the
+// widget's paint and the band's alone; painted once, the same fills do (so the count would catch a
+// band too tall).
 TEST(BandaCabeceraDetalle, SinLaPiscinaYConLosPixelesDeUnaPintura)
 {
     ASSERT_EQ(hilosDeLaPiscina(), 0);
@@ -92,6 +94,20 @@ TEST(BandaCabeceraDetalle, SinLaPiscinaYConLosPixelesDeUnaPintura)
     EXPECT_GT(hilosDeLaPiscina(), 0);
     for (size_t i = 0; i < pares.size(); ++i)
         EXPECT_TRUE(pares[i].first == pares[i].second) << "caso " << i;
+    // Painted again at whole pixels (a task after a task), its rows are copied from the kept
+    // picture, the same pixels; of another size or colour (the cases above, in turn), painted.
+    QImage otraVez = imagen(tam, 1);
+    const qint64 escritas = TaCopiaDirecta::escritas();
+    QPainter p(&otraVez);
+    CabeceraHojaTrabajo::pintarBanda(p, area, TaColor::marca());
+    p.end();
+    EXPECT_GT(TaCopiaDirecta::escritas(), escritas);
+    ConApariencia claro(false);
+    QImage deUnaVez = imagen(tam, 1);
+    QPainter q(&deUnaVez);
+    bandaDeUnaVez(q, area, TaColor::marca());
+    q.end();
+    EXPECT_TRUE(otraVez == deUnaVez);
 }
 
 namespace {
