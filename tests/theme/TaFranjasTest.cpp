@@ -2,10 +2,10 @@
 // the raster engine's thread pool.
 #include "theme/TaFranjas.h"
 
+#include "support/PiscinaDeHilos.h"
+
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPicture>
@@ -16,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The threads Qt's pools have started in this process (each test runs in a process of its own).
-int hilosDeLaPiscina()
-{
-    int n = 0;
-    const QString tareas = QStringLiteral("/proc/self/task");
-    for (const QString &t : QDir(tareas).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tareas + QLatin1Char('/') + t + QStringLiteral("/comm"));
-        if (f.open(QIODevice::ReadOnly) && f.readAll().startsWith("Thread (pooled)"))
-            ++n;
-    }
-    return n;
-}
 
 QPixmap tesela(qreal dpr)
 {

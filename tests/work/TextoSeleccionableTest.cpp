@@ -249,3 +249,57 @@ TEST(TextoSeleccionable, CopiaConElTecladoYConElMenu)
     QTest::qWait(20);
     EXPECT_TRUE(l->textoSeleccionado().isEmpty());
 }
+
+namespace {
+
+// A row's value: one line, right-aligned and centred in the row's height, in the rows' grey.
+template <class L> void comoValor(L &l)
+{
+    taEstilo(&l, TaEstilo::subencabezado, TaColor::etiqueta2());
+    l.setWordWrap(false);
+    l.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+} // namespace
+
+// The rows' values are such texts on one line, right-aligned: the same sizes and pixels as the
+// selectable QLabel they were, at their own width, wider, narrower than the text (a long value
+// given way to the row's label) and taller. A drag over one selects the characters under it,
+// drawn selected (the QLabel hit-tested its document away from where it drew it: the same drag
+// selected nothing there).
+TEST(TextoSeleccionable, UnValorDeUnaLineaMideYPintaComoUnaEtiquetaSeleccionable)
+{
+    TaPinturaCopiada::olvidar();
+    for (const QString &texto : {QStringLiteral("Alta"), QStringLiteral("21 dic 2026, 10:30"), QStringLiteral("Sin fecha"),
+                                 QStringLiteral("Ñandú y Íñigo 😀 “revisión” del año"), QStringLiteral("Dos  espacios ")}) {
+        QLabel qt(texto);
+        qt.setTextFormat(Qt::PlainText);
+        qt.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        comoValor(qt);
+        TextoSeleccionable mio(texto);
+        comoValor(mio);
+        const QString nombre = texto;
+        EXPECT_EQ(mio.sizeHint(), qt.sizeHint()) << qPrintable(nombre);
+        EXPECT_EQ(mio.minimumSizeHint(), qt.minimumSizeHint()) << qPrintable(nombre);
+        EXPECT_EQ(mio.hasHeightForWidth(), qt.hasHeightForWidth()) << qPrintable(nombre);
+        const QSize propio = qt.sizeHint();
+        for (const QSize tam : {propio, QSize(propio.width() + 40, propio.height()), QSize(propio.width() - 17, propio.height()),
+                                QSize(propio.width() + 9, propio.height() + 13)}) {
+            qt.resize(tam);
+            mio.resize(tam);
+            EXPECT_EQ(sobreBlanco(mio), sobreBlanco(qt)) << qPrintable(nombre) << " " << tam.width() << "x" << tam.height();
+        }
+        // From the right end to the middle: the second half, drawn as a selection.
+        mio.resize(propio.width() + 40, propio.height() + 6);
+        const QImage antes = sobreBlanco(mio);
+        const int medio = mio.width() - propio.width() / 2;
+        arrastrar(mio, QPoint(mio.width() - 1, mio.height() / 2), QPoint(medio, mio.height() / 2));
+        const QString elegido = mio.textoSeleccionado();
+        EXPECT_FALSE(elegido.isEmpty()) << qPrintable(nombre);
+        EXPECT_TRUE(texto.endsWith(elegido)) << qPrintable(nombre) << " " << qPrintable(elegido);
+        EXPECT_LT(elegido.size(), texto.size()) << qPrintable(nombre);
+        EXPECT_NE(sobreBlanco(mio), antes) << qPrintable(nombre);
+        mio.seleccionar(0, 0);
+        EXPECT_EQ(sobreBlanco(mio), antes) << qPrintable(nombre);
+    }
+}

@@ -5,6 +5,7 @@
 
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
+#include "work/kit/BotonTiraTrabajo.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/TarjetasTrabajo.h"
@@ -103,7 +104,7 @@ void DetalleTareaView::construirBarra(const std::vector<BotonBarraDetalle> &boto
     auto *flujo = new FlujoTrabajo(6.08, 6.08, m_barra);
     flujo->setContentsMargins(12, 6, 12, 6);
     for (const BotonBarraDetalle &b : botones) {
-        auto *boton = new QToolButton(m_barra);
+        auto *boton = new BotonTiraTrabajo(m_barra);
         boton->setObjectName(QStringLiteral("barra.") + b.icono);
         TaColor tinta = TaColor::marca();
         switch (b.item) {

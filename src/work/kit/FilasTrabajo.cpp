@@ -2,6 +2,7 @@
 #include "theme/TaAnchoTexto.h"
 
 #include "work/kit/EtiquetaMedida.h"
+#include "work/kit/TextoSeleccionable.h"
 
 #include "theme/TaLienzo.h"
 
@@ -200,9 +201,13 @@ FilaTrabajo::FilaTrabajo(const QString &icono, const TaColor &color, const QStri
     if (estiraContenido == 0)
         h->addStretch(1);
     if (valor) {
-        m_valor = new EtiquetaSeleccionable(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
+        // Laid out by itself: another value (a row kept for another task) is shaped once and its
+        // measures kept for every row that shows it, where a selectable QLabel laid its document out
+        // three times. A drag over it selects what it passes (over the QLabel's, nothing).
+        m_valor = new TextoSeleccionable(TaIdentidad::acotadoConPuntos(*valor, kTopeTituloFila), this);
         m_valor->setObjectName(QStringLiteral("valorFila"));
         taEstilo(m_valor, TaEstilo::subencabezado, TaColor::etiqueta2());
+        m_valor->setWordWrap(false);
         m_valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         cederAnchoDesbordado(m_valor, false);
         h->addWidget(m_valor);
@@ -228,7 +233,7 @@ void FilaTrabajo::setValor(const QString &valor)
     const QString texto = TaIdentidad::acotadoConPuntos(valor, kTopeTituloFila);
     if (texto == m_valor->text())
         return;
-    static_cast<EtiquetaMedida *>(m_valor)->ponerTexto(texto);
+    static_cast<TextoSeleccionable *>(m_valor)->ponerTexto(texto);
     // The minimum the last value may have given up is the new one's to decide.
     m_valor->setMinimumWidth(0);
     cederAnchoDesbordado(m_valor, false);

@@ -3,6 +3,9 @@
 #include "work/kit/VaciosTrabajo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaCopiaDirecta.h"
+#include "theme/TaFormaGuardada.h"
+#include "theme/TaFranjas.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,11 +55,37 @@ void CabeceraHojaTrabajo::setSubtitulo(const QString &subtitulo)
 
 void CabeceraHojaTrabajo::pintarBanda(QPainter &p, const QRectF &r, const TaColor &color)
 {
-    p.fillRect(r, TaColor::superficie().actual());
-    QLinearGradient g(r.topLeft(), r.bottomRight());
-    g.setColorAt(0, TaColor::tinte(color).actual());
-    g.setColorAt(1, Qt::transparent);
-    p.fillRect(r, g);
+    // The surface and the tint's gradient across: a task's header is hundreds of rows tall, and
+    // these fills went to Qt's thread pool at every switch of task (the painting thread waiting
+    // for woken threads on a busy machine), some 2 M instructions in all. Painted in bands, none
+    // goes to the pool; kept as an opaque picture of the band's size, a band painted again is its
+    // rows copied (a task after a task). The pixels are those of one paint.
+    const QColor superficie = TaColor::superficie().actual(), tinte = TaColor::tinte(color).actual();
+    const auto fondo = [&](QPainter &q, const QRectF &a) {
+        QLinearGradient g(a.topLeft(), a.bottomRight());
+        g.setColorAt(0, tinte);
+        g.setColorAt(1, Qt::transparent);
+        taPintarEnFranjas(q, a, [&] {
+            q.fillRect(a, superficie);
+            q.fillRect(a, g);
+        });
+    };
+    TaCopiaDirecta copia(p);
+    const QRect enteros = r.toRect();
+    if (copia.valida() && QRectF(enteros) == r && !enteros.isEmpty() && enteros.width() <= 4096 && enteros.height() <= 4096) {
+        TaFormaGuardada::Clave clave;
+        clave << QStringLiteral("bandaTrabajo") << enteros.size() << superficie << tinte;
+        const QImage &guardada = TaFormaGuardada::guardada(clave, [&] {
+            QImage img(enteros.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter q(&img);
+            fondo(q, QRectF(QPointF(0, 0), r.size()));
+            return img;
+        });
+        copia.copiar(enteros.topLeft(), guardada, guardada.rect());
+    } else {
+        fondo(p, r);
+    }
     p.fillRect(QRectF(r.left(), r.top(), r.width(), 3), color.actual());
     p.fillRect(QRectF(r.left(), r.bottom() - 0.5, r.width(), 0.5), TaColor::separador().actual());
 }

@@ -7,6 +7,8 @@
 #include <QLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 // Counts the layout requests delivered while it is installed.
@@ -99,6 +101,17 @@ void seguirAlPunteroQuieto(QWidget *raiz)
 {
     if (!raiz || !raiz->isVisible())
         return;
+    // Where the pointer is, the X server is asked: a round trip inside the click, the painting
+    // thread asleep until the server answers. Not asked when Qt marks none of these widgets under
+    // the pointer (it marks them as the pointer moves, and as widgets are shown under a pointer
+    // that stands still): the pointer is then outside `raiz`, which a view reused in place does
+    // not move, so it is over none of its widgets however they moved inside it (a click on the
+    // task list, beside the detail).
+    if (!raiz->testAttribute(Qt::WA_UnderMouse)) {
+        const QList<QWidget *> hijos = raiz->findChildren<QWidget *>();
+        if (std::none_of(hijos.cbegin(), hijos.cend(), [](const QWidget *w) { return w->testAttribute(Qt::WA_UnderMouse); }))
+            return;
+    }
     const QPoint puntero = QCursor::pos();
     const auto debajo = [&](QWidget *w) { return w->isVisible() && w->rect().contains(w->mapFromGlobal(puntero)); };
     // Those that left, innermost first (as Qt sends leaves).

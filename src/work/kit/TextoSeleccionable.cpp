@@ -136,6 +136,11 @@ std::pair<double, double> TextoSeleccionable::disponer(double ancho) const
         if (!linea.isValid())
             break;
         linea.setLineWidth(ancho);
+        // A line that does not wrap and is wider than the room starts at the left, whatever the
+        // alignment, as a document lays it out (a right-aligned value narrower than its text
+        // shows its start).
+        if (!wordWrap() && linea.naturalTextWidth() > ancho)
+            linea.setLineWidth(linea.naturalTextWidth());
         linea.setPosition(QPointF(0, y));
         y += linea.height();
         natural = std::max(natural, linea.naturalTextWidth());

@@ -1,6 +1,7 @@
 #pragma once
-// A word-wrapped plain text the mouse can select, laid out by itself: a task's title in the
-// detail's header. A QLabel made selectable keeps its text in a text control's document, and a new
+// A plain text the mouse can select, laid out by itself: a task's title in the detail's header
+// (word-wrapped), the values of the work rows (one right-aligned line, which a drag selects where
+// it is drawn). A QLabel made selectable keeps its text in a text control's document, and a new
 // text (the detail reused for another task) laid that document out three times over, each a whole
 // layout shaped anew, with no public QLabel call that lays it out only once. This one lays its
 // text out in a QTextLayout for each width asked (each layout shapes it anew), and keeps the
