@@ -144,7 +144,13 @@ TEST_F(Muro, CadaPaginaMapeaSoloSusPostsNuevos)
 {
     for (int i = 0; i < 80; ++i)
         ponerPost("p" + std::to_string(100 + i), 1000 + i);
-    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 25; }));
+    ASSERT_TRUE(esperarQue([&] { return deBeto->posts().size() == 25 && deBeto->posts().front()->id == QStringLiteral("p179"); }));
+    // A store that listened while the posts were written saw each one in its first page for a
+    // while, and keeps its record: a new one sees only the 25 of its page.
+    deBeto = std::make_unique<FeedStore>(*dbBeto);
+    deBeto->start(QStringLiteral("e1"), beto);
+    ASSERT_TRUE(esperarQue([&] { return !deBeto->cargando() && deBeto->posts().size() == 25; }));
+    ASSERT_EQ(deBeto->mapeos(), 25);
     const struct {
         int posts;
         int mapeos;   // mapped by the page's delivery
