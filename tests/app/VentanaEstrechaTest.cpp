@@ -279,7 +279,7 @@ TEST_F(VentanaEstrecha, ListaYDetalleDeUnoEnUno)
     EXPECT_FALSE(md->volver()->isVisible());
     EXPECT_EQ(md->widget(0)->width(), 320) << "the list keeps its first width";
     for (const TituloModuloEmp *barra : m->findChildren<TituloModuloEmp *>())
-        EXPECT_FALSE(barra->enDosLineas());
+        EXPECT_EQ(barra->forma(), TituloModuloEmp::Forma::unaLinea);
 }
 
 TEST_F(VentanaEstrecha, ElPerfilDelOrganigramaSeCierraDentroDeLaVentana)
@@ -303,6 +303,19 @@ TEST_F(VentanaEstrecha, ElPerfilDelOrganigramaSeCierraDentroDeLaVentana)
     QTest::mouseClick(cerrar, Qt::LeftButton);
     EXPECT_TRUE(esperarQue([&] { return !panel->isVisible(); }));
     EXPECT_TRUE(org->seleccion().isEmpty());
+
+    // In the default window the bar keeps its search on its line, the named buttons by their
+    // symbol; the profile beside the board.
+    v->resize(1180, 780);
+    girar(300);
+    auto *barra = org->findChild<TituloModuloEmp *>();
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->forma(), TituloModuloEmp::Forma::simbolos);
+    EXPECT_EQ(solapados(barra), std::string());
+    org->seleccionar(QStringLiteral("u2"));
+    girar(300);
+    EXPECT_FALSE(org->panelEncima());
+    EXPECT_EQ(fuera(v.get(), v.get()), std::string());
 }
 
 TEST_F(VentanaEstrecha, AjustesTrasUnModuloAncho)

@@ -400,7 +400,6 @@ void EmpFichaModulo::aplicar()
         QLabel *n = taEtiqueta(nombre, TaEstilo::cuerpo, TaColor::etiqueta2(), m_filaColor);
         n->setObjectName(QStringLiteral("nombreColor"));
         n->setWordWrap(true);
-        n->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         h->addWidget(n);
         h->addWidget(new MuestraColorEmp(info.colorArgb, 16, m_filaColor));
         if (puede) {

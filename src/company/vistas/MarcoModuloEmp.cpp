@@ -132,19 +132,39 @@ bool TituloModuloEmp::event(QEvent *evento)
 
 void TituloModuloEmp::acomodar(int ancho)
 {
-    if (!m_dosLineas) {
+    if (m_forma == Forma::unaLinea) {
         const QMargins m = m_lineas->contentsMargins();
         m_anchoUnaLinea = m_fila->minimumSize().width() + m.left() + m.right();
+        // What the named buttons give back showing their symbol alone (measured once each: the
+        // name and the font stay).
+        m_ahorroSimbolos = 0;
+        for (QToolButton *t : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (t->isHidden() || t->toolButtonStyle() != Qt::ToolButtonTextBesideIcon || t->text().isEmpty())
+                continue;
+            QVariant ahorro = t->property("ahorroSimbolo");
+            if (!ahorro.isValid()) {
+                const int conNombre = t->sizeHint().width();
+                t->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                ahorro = conNombre - t->sizeHint().width();
+                t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                t->setProperty("ahorroSimbolo", ahorro);
+            }
+            m_ahorroSimbolos += ahorro.toInt();
+        }
     }
-    fijarDosLineas(ancho < m_anchoUnaLinea);
+    fijarForma(ancho >= m_anchoUnaLinea                      ? Forma::unaLinea
+               : ancho >= m_anchoUnaLinea - m_ahorroSimbolos ? Forma::simbolos
+                                                             : Forma::dosLineas);
 }
 
-void TituloModuloEmp::fijarDosLineas(bool dos)
+void TituloModuloEmp::fijarForma(Forma forma)
 {
-    if (dos == m_dosLineas)
+    if (forma == m_forma)
         return;
-    m_dosLineas = dos;
-    if (dos) {
+    const bool simbolos = forma != Forma::unaLinea, antesSimbolos = m_forma != Forma::unaLinea;
+    const bool dos = forma == Forma::dosLineas, antesDos = m_forma == Forma::dosLineas;
+    m_forma = forma;
+    if (simbolos && !antesSimbolos) {
         m_conNombre.clear();
         for (QToolButton *t : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
             if (t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !t->text().isEmpty()) {
@@ -155,12 +175,12 @@ void TituloModuloEmp::fijarDosLineas(bool dos)
                     t->setAccessibleName(t->text());
                 t->setToolButtonStyle(Qt::ToolButtonIconOnly);
             }
-    } else {
+    } else if (!simbolos && antesSimbolos) {
         for (QToolButton *t : std::as_const(m_conNombre))
             t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         m_conNombre.clear();
     }
-    if (m_busqueda) {
+    if (m_busqueda && dos != antesDos) {
         // Back at the place it had on the line.
         if (dos) {
             m_lugarBusqueda = m_fila->indexOf(m_busqueda);
@@ -418,7 +438,9 @@ EmpMaestroDetalle::EmpMaestroDetalle(QWidget *maestro, QWidget *detalle, QWidget
 
 void EmpMaestroDetalle::resizeEvent(QResizeEvent *evento)
 {
-    const bool estrecho = evento->size().width() < kMaestroMin + handleWidth() + kDetalleMin;
+    // Side by side down to the two least widths (the handle's few points taken from the detail, as
+    // the default window's 642-point column always did).
+    const bool estrecho = evento->size().width() < kMaestroMin + kDetalleMin;
     if (estrecho != m_estrecho) {
         m_estrecho = estrecho;
         acomodar();

@@ -2,9 +2,9 @@
 // The frames every company module puts its content in:
 //  - TituloModuloEmp: the module's title bar: its title over a live subtitle, then its search and
 //    its buttons (each a symbol, its name read by assistive tools), drawn in the appearance of the
-//    moment; where they do not fit on one line (a window at its least width) the search goes on a
-//    line of its own under them, as wide as the bar, and a button showing its name shows only its
-//    symbol (the name as its tooltip); lineaTituloEmp, the line under it;
+//    moment; where they do not fit on one line a button showing its name shows only its symbol (the
+//    name as its tooltip), and where that is not enough (a window at its least width) the search
+//    goes on a line of its own under them, as wide as the bar; lineaTituloEmp, the line under it;
 //  - DetalleModuloEmp: the detail column: a placeholder until something is chosen, then the
 //    chosen thing's view (the one it replaces is deleted later);
 //  - BarraModuloEmp: the module's top bar (its filters or tabs) over a divider;
@@ -65,8 +65,10 @@ public:
     // Draws each button's symbol (its "simbolo") in the appearance of the moment, `resaltado` in
     // `color` (the brand colour when not given).
     void pintarBotones(const QToolButton *resaltado = nullptr, const QColor &color = {});
-    // Whether the search stands on a line of its own (the bar too narrow for one line).
-    bool enDosLineas() const { return m_dosLineas; }
+    // How the bar stands in its width: all on one line; on one line, the named buttons showing
+    // their symbol alone; the search on a line of its own under the rest, symbols alone.
+    enum class Forma { unaLinea, simbolos, dosLineas };
+    Forma forma() const { return m_forma; }
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
@@ -74,7 +76,7 @@ protected:
 
 private:
     void acomodar(int ancho);
-    void fijarDosLineas(bool dos);
+    void fijarForma(Forma forma);
 
     QLabel *m_subtitulo = nullptr;
     QVBoxLayout *m_lineas = nullptr;
@@ -86,9 +88,11 @@ private:
     QList<QToolButton *> m_conNombre;
     int m_anchoBusqueda = 0;
     int m_lugarBusqueda = -1;
-    // The width the bar asks for on one line, read while it stood on one.
+    // The width the bar asks for on one line, read while it stood on one, and what its named
+    // buttons give back showing their symbol alone.
     int m_anchoUnaLinea = 0;
-    bool m_dosLineas = false;
+    int m_ahorroSimbolos = 0;
+    Forma m_forma = Forma::unaLinea;
 };
 
 QFrame *lineaTituloEmp(QWidget *parent);

@@ -53,7 +53,7 @@ namespace {
 constexpr int kRolUid = Qt::UserRole + 1;
 // The profile panel's width, and the least the board keeps beside it; narrower, the panel comes
 // over the board.
-constexpr int kAnchoPanel = 380, kTableroJunto = 320;
+constexpr int kAnchoPanel = 380, kTableroJunto = 240;
 
 void agregar(QStandardItem *padre, const NodoOrg &n)
 {
