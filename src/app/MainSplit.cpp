@@ -7,6 +7,7 @@
 #include "chat/ColaAdjuntos.h"
 #include "app/SidebarView.h"
 #include "app/TaArea.h"
+#include "app/TaPilaColumna.h"
 #include "work/kit/PrimerCuadroTrabajo.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
@@ -267,11 +268,11 @@ MainSplit::MainSplit(db::Database &db, AuthModel &auth, WorkspaceModel &ws, TaNu
     m_barra->setUsuario(usuarioDe(auth));
     m_barra->setMinimumWidth(kBarraMin);
     m_barra->setMaximumWidth(kBarraMax);
-    m_contenido = new QStackedWidget(m_split);
+    m_contenido = new TaPilaColumna(m_split);
     m_contenido->setObjectName(QStringLiteral("contenido"));
     m_contenido->setMinimumWidth(kContenidoMin);
     m_contenido->setMaximumWidth(kContenidoMax);
-    m_detalle = new QStackedWidget(m_split);
+    m_detalle = new TaPilaColumna(m_split);
     m_detalle->setObjectName(QStringLiteral("detalle"));
     m_barra->installEventFilter(this);
     m_split->addWidget(m_barra);

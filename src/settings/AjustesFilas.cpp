@@ -109,7 +109,8 @@ QString ajustesCortarEnLineas(const QString &texto, const QFont &fuente, double 
         salida.last() += QChar(0x2026);
         cortado = true;
     }
-    return cortado ? salida.join(QLatin1Char('\n')) : texto;
+    // Broken onto lines (or cut) it is shown as laid out; on one line, as it is.
+    return cortado || salida.size() > 1 ? salida.join(QLatin1Char('\n')) : texto;
 }
 
 // ---- icon square --------------------------------------------------------------------------------

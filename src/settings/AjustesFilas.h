@@ -44,6 +44,7 @@ public:
     AjustesTextoLineas(const QString &texto, int lineas, QWidget *parent = nullptr);
     QString textoCompleto() const { return m_texto; }
     int lineas() const { return m_lineas; }
+    // Whether it shows its text otherwise than whole on one line (broken onto its lines, or cut).
     bool cortado() const { return text() != m_texto; }
     void setTextoCompleto(const QString &texto);
     QSize sizeHint() const override;

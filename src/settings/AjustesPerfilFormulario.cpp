@@ -24,9 +24,33 @@
 #include <QTextBlock>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSinAsignar = QStringLiteral("Sin asignar");
+
+// The label column of a labelled row: 190 wide where the row has room, down to what its label
+// needs (and no less than 120) where it has not, so that in a pane of a window at its least width
+// the controls keep their own least width within the pane.
+class ColumnaEtiqueta : public QWidget {
+public:
+    static constexpr int kAncho = 190, kMenor = 120;
+    explicit ColumnaEtiqueta(AjustesEtiqueta *etiqueta, QWidget *padre) : QWidget(padre)
+    {
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(0, 0, 0, 0);
+        etiqueta->setParent(this);
+        v->addWidget(etiqueta);
+        setMaximumWidth(kAncho);
+    }
+    QSize sizeHint() const override { return {kAncho, QWidget::sizeHint().height()}; }
+    QSize minimumSizeHint() const override
+    {
+        const QSize m = QWidget::minimumSizeHint();
+        return {std::max(kMenor, m.width()), m.height()};
+    }
+};
 
 // A labelled row whose control takes the width left by the label.
 QWidget *campo(const QString &icono, const TaColor &color, const QString &titulo, QWidget *control)
@@ -36,8 +60,7 @@ QWidget *campo(const QString &icono, const TaColor &color, const QString &titulo
     h->setContentsMargins(12, 5, 12, 5);
     h->setSpacing(9);
     auto *etiqueta = new AjustesEtiqueta(icono, color, titulo, std::nullopt, false, fila);
-    etiqueta->setFixedWidth(190);
-    h->addWidget(etiqueta, 0, Qt::AlignTop);
+    h->addWidget(new ColumnaEtiqueta(etiqueta, fila), 0, Qt::AlignTop);
     control->setParent(fila);
     h->addWidget(control, 1);
     return fila;

@@ -50,6 +50,31 @@ TEST(RejillaEmp, ColumnasSegunElAncho)
     EXPECT_EQ(rejilla.heightForWidth(1000), 50) << "a hidden cell takes no room";
 }
 
+// The height a grid asks for at a width holds its last row whole, however many rows its fractional
+// gaps add up (one column of ten, two of five, three of four), and a grid laid out at another
+// width asks its layout again.
+TEST(RejillaEmp, ElAltoLlegaAlFondoDeLaUltimaFila)
+{
+    RejillaEmp rejilla(148, 9.12);
+    QList<QWidget *> celdas;
+    for (int i = 0; i < 10; ++i) {
+        auto *w = new QWidget;
+        w->setMinimumHeight(52);
+        celdas << w;
+        rejilla.agregar(w);
+    }
+    rejilla.show();
+    for (const int ancho : {300, 320, 470}) {
+        rejilla.resize(ancho, rejilla.heightForWidth(ancho));
+        QApplication::processEvents();
+        int fondo = 0;
+        for (const QWidget *c : celdas)
+            fondo = std::max(fondo, c->geometry().bottom() + 1);
+        EXPECT_EQ(rejilla.heightForWidth(ancho), fondo) << ancho << " wide, " << rejilla.columnas() << " columns";
+        EXPECT_TRUE(rejilla.rect().contains(celdas.last()->geometry())) << ancho;
+    }
+}
+
 TEST(TarjetaModuloEmp, ElTinteBajoElPuntero)
 {
     for (const bool reducido : {false, true}) {

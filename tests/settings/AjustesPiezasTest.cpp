@@ -113,6 +113,17 @@ TEST(AjustesFilas, UnValorLargoSeCortaYSuAyudaLoDiceEntero)
     const QFont fuente = f->valor()->font();
     EXPECT_EQ(ajustesCortarEnLineas(QStringLiteral("corto"), fuente, 200, 1), QStringLiteral("corto"));
     EXPECT_EQ(ajustesCortarEnLineas(QStringLiteral("a\nb"), fuente, 200, 2), QStringLiteral("a\nb"));
+    // A text wider than the line that fits on two comes back broken at a word, whole, each line
+    // within the width (not as one line wider than the label, its end cut off where it is drawn).
+    const QString ingreso = QStringLiteral("Código: al momento · @: lo aprueba un administrador");
+    const QFontMetrics fm(fuente);
+    const int ancho = fm.horizontalAdvance(ingreso) * 3 / 4;
+    const QString partido = ajustesCortarEnLineas(ingreso, fuente, ancho, 2);
+    const QStringList dos = partido.split(QLatin1Char('\n'));
+    ASSERT_EQ(dos.size(), 2) << partido.toStdString();
+    for (const QString &linea : dos)
+        EXPECT_LE(fm.horizontalAdvance(linea), ancho) << linea.toStdString();
+    EXPECT_EQ(dos.join(QLatin1Char(' ')), ingreso) << "nothing left out";
     const QString tres = ajustesCortarEnLineas(QStringLiteral("a\nb\nc"), fuente, 200, 2);
     EXPECT_EQ(tres.split(QLatin1Char('\n')).size(), 2);
     EXPECT_TRUE(tres.endsWith(QChar(0x2026))) << tres.toStdString();

@@ -390,11 +390,16 @@ void EmpFichaModulo::aplicar()
         auto *h = new QHBoxLayout(m_filaColor);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(6);
-        h->addWidget(taEtiqueta(QStringLiteral("Color de la empresa"), TaEstilo::cuerpo, std::nullopt, m_filaColor));
+        // The title and the colour's name wrap at words where the card is narrow (a window at its
+        // least width); on one line where they fit.
+        QLabel *t = taEtiqueta(QStringLiteral("Color de la empresa"), TaEstilo::cuerpo, std::nullopt, m_filaColor);
+        t->setWordWrap(true);
+        h->addWidget(t);
         h->addStretch(1);
         const QString nombre = taNombreColorEmpresa(info.colorArgb);
         QLabel *n = taEtiqueta(nombre, TaEstilo::cuerpo, TaColor::etiqueta2(), m_filaColor);
         n->setObjectName(QStringLiteral("nombreColor"));
+        n->setWordWrap(true);
         h->addWidget(n);
         h->addWidget(new MuestraColorEmp(info.colorArgb, 16, m_filaColor));
         if (puede) {

@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QEvent>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -44,20 +46,52 @@ protected:
     }
 };
 
+// The bar's subtitle (a count, a filter): whole where it fits, else cut with "…" and whole in its
+// tooltip; it never holds the bar wider than its title.
+class SubtituloBarra : public QLabel {
+public:
+    explicit SubtituloBarra(QWidget *padre) : QLabel(padre) {}
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *evento) override
+    {
+        const QRect r = contentsRect();
+        if (fontMetrics().horizontalAdvance(text()) <= r.width()) {
+            if (!toolTip().isEmpty())
+                setToolTip(QString());
+            QLabel::paintEvent(evento);
+            return;
+        }
+        if (toolTip() != text())
+            setToolTip(text());
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(r, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
 } // namespace
 
 TituloModuloEmp::TituloModuloEmp(const QString &titulo, const QString &prefijo, QWidget *parent) : QWidget(parent)
 {
     setObjectName(prefijo + QStringLiteral(".barra"));
-    m_fila = new QHBoxLayout(this);
-    m_fila->setContentsMargins(12, 8, 12, 8);
+    m_lineas = new QVBoxLayout(this);
+    m_lineas->setContentsMargins(12, 8, 12, 8);
+    m_lineas->setSpacing(6);
+    m_fila = new QHBoxLayout;
+    m_fila->setContentsMargins(0, 0, 0, 0);
     m_fila->setSpacing(6);
+    m_lineas->addLayout(m_fila);
+    m_filaBusqueda = new QHBoxLayout;
+    m_filaBusqueda->setContentsMargins(0, 0, 0, 0);
+    m_lineas->addLayout(m_filaBusqueda);
     auto *titulos = new QVBoxLayout;
     titulos->setSpacing(0);
     auto *etiqueta = new QLabel(titulo, this);
     taEstilo(etiqueta, TaEstilo::titulo3);
     titulos->addWidget(etiqueta);
-    m_subtitulo = new QLabel(this);
+    m_subtitulo = new SubtituloBarra(this);
     m_subtitulo->setObjectName(prefijo + QStringLiteral(".subtitulo"));
     taEstilo(m_subtitulo, TaEstilo::leyenda1, TaColor::etiqueta2());
     titulos->addWidget(m_subtitulo);
@@ -76,7 +110,89 @@ QLineEdit *TituloModuloEmp::agregarBusqueda(const QString &id, const QString &te
     // Never squeezed below its whole invitation (a long one may be cut past 160 px).
     b->setMinimumWidth(std::min({maxAncho, 160, b->fontMetrics().horizontalAdvance(texto) + 28}));
     m_fila->addWidget(b, 1);
+    m_busqueda = b;
+    m_anchoBusqueda = maxAncho;
     return b;
+}
+
+void TituloModuloEmp::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    acomodar(evento->size().width());
+}
+
+bool TituloModuloEmp::event(QEvent *evento)
+{
+    // A part asking for another width (a longer count, a button added) may need the other form.
+    const bool hecho = QWidget::event(evento);
+    if (evento->type() == QEvent::LayoutRequest && isVisible())
+        acomodar(width());
+    return hecho;
+}
+
+void TituloModuloEmp::acomodar(int ancho)
+{
+    if (m_forma == Forma::unaLinea) {
+        const QMargins m = m_lineas->contentsMargins();
+        m_anchoUnaLinea = m_fila->minimumSize().width() + m.left() + m.right();
+        // What the named buttons give back showing their symbol alone (measured once each: the
+        // name and the font stay).
+        m_ahorroSimbolos = 0;
+        for (QToolButton *t : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+            if (t->isHidden() || t->toolButtonStyle() != Qt::ToolButtonTextBesideIcon || t->text().isEmpty())
+                continue;
+            QVariant ahorro = t->property("ahorroSimbolo");
+            if (!ahorro.isValid()) {
+                const int conNombre = t->sizeHint().width();
+                t->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                ahorro = conNombre - t->sizeHint().width();
+                t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                t->setProperty("ahorroSimbolo", ahorro);
+            }
+            m_ahorroSimbolos += ahorro.toInt();
+        }
+    }
+    fijarForma(ancho >= m_anchoUnaLinea                      ? Forma::unaLinea
+               : ancho >= m_anchoUnaLinea - m_ahorroSimbolos ? Forma::simbolos
+                                                             : Forma::dosLineas);
+}
+
+void TituloModuloEmp::fijarForma(Forma forma)
+{
+    if (forma == m_forma)
+        return;
+    const bool simbolos = forma != Forma::unaLinea, antesSimbolos = m_forma != Forma::unaLinea;
+    const bool dos = forma == Forma::dosLineas, antesDos = m_forma == Forma::dosLineas;
+    m_forma = forma;
+    if (simbolos && !antesSimbolos) {
+        m_conNombre.clear();
+        for (QToolButton *t : findChildren<QToolButton *>(Qt::FindDirectChildrenOnly))
+            if (t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon && !t->text().isEmpty()) {
+                m_conNombre << t;
+                if (t->toolTip().isEmpty())
+                    t->setToolTip(t->text());
+                if (t->accessibleName().isEmpty())
+                    t->setAccessibleName(t->text());
+                t->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            }
+    } else if (!simbolos && antesSimbolos) {
+        for (QToolButton *t : std::as_const(m_conNombre))
+            t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_conNombre.clear();
+    }
+    if (m_busqueda && dos != antesDos) {
+        // Back at the place it had on the line.
+        if (dos) {
+            m_lugarBusqueda = m_fila->indexOf(m_busqueda);
+            m_fila->removeWidget(m_busqueda);
+            m_busqueda->setMaximumWidth(QWIDGETSIZE_MAX);
+            m_filaBusqueda->addWidget(m_busqueda);
+        } else {
+            m_filaBusqueda->removeWidget(m_busqueda);
+            m_busqueda->setMaximumWidth(m_anchoBusqueda);
+            m_fila->insertWidget(m_lugarBusqueda, m_busqueda, 1);
+        }
+    }
 }
 
 QToolButton *TituloModuloEmp::agregarBoton(const QString &id, const QString &texto, const QString &simbolo, const QString &ayuda)
@@ -163,6 +279,7 @@ void DetalleModuloEmp::mostrar(QWidget *vista)
     } else {
         setCurrentWidget(m_marcador);
     }
+    emit vistaCambio();
 }
 
 BarraModuloEmp::BarraModuloEmp(QWidget *parent) : QWidget(parent)
@@ -268,18 +385,88 @@ void PestanasEmp::elegir(const QString &valor)
     emit seleccionCambio(valor);
 }
 
-EmpMaestroDetalle::EmpMaestroDetalle(QWidget *maestro, QWidget *detalle, QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+EmpMaestroDetalle::EmpMaestroDetalle(QWidget *maestro, QWidget *detalle, QWidget *parent)
+    : QSplitter(Qt::Horizontal, parent), m_maestro(maestro), m_detalle(qobject_cast<DetalleModuloEmp *>(detalle))
 {
     setObjectName(QStringLiteral("empMaestroDetalle"));
     setChildrenCollapsible(false);
-    maestro->setMinimumWidth(280);
-    maestro->setMaximumWidth(420);
-    detalle->setMinimumWidth(360);
+    maestro->setMinimumWidth(kMaestroMin);
+    maestro->setMaximumWidth(kMaestroMax);
+    // The detail's column: the way back to the list over it (shown one column at a time only),
+    // then the detail.
+    m_columna = new QWidget(this);
+    m_columna->setObjectName(QStringLiteral("empMaestroDetalle.columna"));
+    m_columna->setMinimumWidth(kDetalleMin);
+    auto *cv = new QVBoxLayout(m_columna);
+    cv->setContentsMargins(0, 0, 0, 0);
+    cv->setSpacing(0);
+    m_barraVolver = new QWidget(m_columna);
+    auto *bv = new QVBoxLayout(m_barraVolver);
+    bv->setContentsMargins(0, 0, 0, 0);
+    bv->setSpacing(0);
+    auto *fila = new QHBoxLayout;
+    fila->setContentsMargins(6, 4, 6, 4);
+    m_volver = new QToolButton(m_barraVolver);
+    m_volver->setObjectName(QStringLiteral("empMaestroDetalle.volver"));
+    m_volver->setText(QStringLiteral("Volver a la lista"));
+    m_volver->setAccessibleName(QStringLiteral("Volver a la lista"));
+    m_volver->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_volver->setAutoRaise(true);
+    m_volver->setCursor(Qt::PointingHandCursor);
+    const auto tintar = [b = m_volver] { b->setIcon(TaIconos::icono(QStringLiteral("chevron.left"), TaColor::marca().actual())); };
+    tintar();
+    connect(&TaApariencia::compartida(), &TaApariencia::cambio, m_volver, tintar);
+    connect(m_volver, &QToolButton::clicked, this, [this] {
+        if (m_alVolver)
+            m_alVolver();
+    });
+    fila->addWidget(m_volver);
+    fila->addStretch(1);
+    bv->addLayout(fila);
+    bv->addWidget(new LineaSeparadora(m_barraVolver));
+    cv->addWidget(m_barraVolver);
+    m_barraVolver->hide();
+    cv->addWidget(detalle, 1);
     addWidget(maestro);
-    addWidget(detalle);
+    addWidget(m_columna);
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setSizes({320, 640});
+    if (m_detalle)
+        connect(m_detalle, &DetalleModuloEmp::vistaCambio, this, &EmpMaestroDetalle::acomodar);
+}
+
+void EmpMaestroDetalle::resizeEvent(QResizeEvent *evento)
+{
+    // Side by side down to the two least widths (the handle's few points taken from the detail, as
+    // the default window's 642-point column always did).
+    const bool estrecho = evento->size().width() < kMaestroMin + kDetalleMin;
+    if (estrecho != m_estrecho) {
+        m_estrecho = estrecho;
+        acomodar();
+    }
+    QSplitter::resizeEvent(evento);
+}
+
+void EmpMaestroDetalle::acomodar()
+{
+    if (!m_estrecho) {
+        const bool volvia = m_maestro->isHidden() || m_columna->isHidden();
+        m_barraVolver->hide();
+        m_maestro->setMaximumWidth(kMaestroMax);
+        m_maestro->show();
+        m_columna->show();
+        if (volvia)
+            setSizes({320, std::max(kDetalleMin, width() - 320 - handleWidth())});
+        return;
+    }
+    // One at a time: the one shown takes the whole width.
+    const bool verDetalle = m_detalle && m_detalle->vista();
+    m_maestro->setMaximumWidth(QWIDGETSIZE_MAX);
+    m_barraVolver->setVisible(verDetalle);
+    m_maestro->setVisible(!verDetalle);
+    m_columna->setVisible(verDetalle);
+    setSizes({verDetalle ? 0 : width(), verDetalle ? width() : 0});
 }
 
 EmpEsqueletoLista::EmpEsqueletoLista(int filas, bool conAvatar, QWidget *parent)

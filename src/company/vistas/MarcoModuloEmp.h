@@ -2,13 +2,18 @@
 // The frames every company module puts its content in:
 //  - TituloModuloEmp: the module's title bar: its title over a live subtitle, then its search and
 //    its buttons (each a symbol, its name read by assistive tools), drawn in the appearance of the
-//    moment; lineaTituloEmp, the line under it;
+//    moment; where they do not fit on one line a button showing its name shows only its symbol (the
+//    name as its tooltip), and where that is not enough (a window at its least width) the search
+//    goes on a line of its own under them, as wide as the bar; lineaTituloEmp, the line under it;
 //  - DetalleModuloEmp: the detail column: a placeholder until something is chosen, then the
 //    chosen thing's view (the one it replaces is deleted later);
 //  - BarraModuloEmp: the module's top bar (its filters or tabs) over a divider;
 //  - PestanasEmp: a module's tabs: a segmented control (at most three options, each title under
 //    12 characters; at most `maxAncho` wide) or else a menu at its natural width;
 //  - EmpMaestroDetalle: the list (280–420, 320 to begin with) beside the detail (at least 360);
+//    where the two do not fit side by side (a window at its least width), one at a time: the list
+//    while nothing is chosen, else the detail under a "Volver a la lista" button that lets go of
+//    the choice;
 //  - EmpEsqueletoLista: the still placeholder rows while a list loads ("Cargando…" for assistive
 //    tools, not interactive);
 //  - errorTrabajoEmp: "No se pudo cargar", the message and, when given, "Reintentar";
@@ -60,11 +65,34 @@ public:
     // Draws each button's symbol (its "simbolo") in the appearance of the moment, `resaltado` in
     // `color` (the brand colour when not given).
     void pintarBotones(const QToolButton *resaltado = nullptr, const QColor &color = {});
+    // How the bar stands in its width: all on one line; on one line, the named buttons showing
+    // their symbol alone; the search on a line of its own under the rest, symbols alone.
+    enum class Forma { unaLinea, simbolos, dosLineas };
+    Forma forma() const { return m_forma; }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+    bool event(QEvent *evento) override;
 
 private:
+    void acomodar(int ancho);
+    void fijarForma(Forma forma);
+
     QLabel *m_subtitulo = nullptr;
+    QVBoxLayout *m_lineas = nullptr;
     QHBoxLayout *m_fila = nullptr;
+    QHBoxLayout *m_filaBusqueda = nullptr;
+    QLineEdit *m_busqueda = nullptr;
     QList<QToolButton *> m_botones;
+    // The buttons that show their name beside their symbol on one line.
+    QList<QToolButton *> m_conNombre;
+    int m_anchoBusqueda = 0;
+    int m_lugarBusqueda = -1;
+    // The width the bar asks for on one line, read while it stood on one, and what its named
+    // buttons give back showing their symbol alone.
+    int m_anchoUnaLinea = 0;
+    int m_ahorroSimbolos = 0;
+    Forma m_forma = Forma::unaLinea;
 };
 
 QFrame *lineaTituloEmp(QWidget *parent);
@@ -79,6 +107,10 @@ public:
     template <class T> T *vistaComo() const { return qobject_cast<T *>(m_vista.data()); }
     // Shows `vista` (a child of this) in place of the one shown, or the placeholder for null.
     void mostrar(QWidget *vista);
+
+signals:
+    // A view came in place of another, or of the placeholder, or went.
+    void vistaCambio();
 
 private:
     TaNoDisponible *m_marcador = nullptr;
@@ -129,7 +161,30 @@ private:
 class EmpMaestroDetalle : public QSplitter {
     Q_OBJECT
 public:
+    static constexpr int kMaestroMin = 280, kMaestroMax = 420, kDetalleMin = 360;
+    // `detalle` is told chosen from not when it is a DetalleModuloEmp (its view, or none); any
+    // other shows the list alone where the two do not fit.
     EmpMaestroDetalle(QWidget *maestro, QWidget *detalle, QWidget *parent = nullptr);
+    // Whether it shows one column at a time (too narrow for both).
+    bool estrecho() const { return m_estrecho; }
+    QToolButton *volver() const { return m_volver; }
+    // What "Volver a la lista" does: lets go of the choice, so the detail shows its placeholder
+    // and the list comes back.
+    void fijarVolver(std::function<void()> volver) { m_alVolver = std::move(volver); }
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    void acomodar();
+
+    QWidget *m_maestro = nullptr;
+    QWidget *m_columna = nullptr;
+    DetalleModuloEmp *m_detalle = nullptr;
+    QWidget *m_barraVolver = nullptr;
+    QToolButton *m_volver = nullptr;
+    std::function<void()> m_alVolver;
+    bool m_estrecho = false;
 };
 
 class EmpEsqueletoLista : public QWidget {

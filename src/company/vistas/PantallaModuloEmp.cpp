@@ -65,7 +65,14 @@ void PantallaModuloEmp::colocarMaestroDetalle(QWidget *maestro, const QString &t
                                               const QString &descripcion)
 {
     m_detalle = new DetalleModuloEmp(titulo, simbolo, descripcion, this);
-    m_v->addWidget(new EmpMaestroDetalle(maestro, m_detalle, this), 1);
+    m_maestroDetalle = new EmpMaestroDetalle(maestro, m_detalle, this);
+    m_v->addWidget(m_maestroDetalle, 1);
+}
+
+void PantallaModuloEmp::alVolverALista(std::function<void()> soltar)
+{
+    if (m_maestroDetalle)
+        m_maestroDetalle->fijarVolver(std::move(soltar));
 }
 
 void PantallaModuloEmp::seguirEntorno()

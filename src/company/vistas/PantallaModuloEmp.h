@@ -9,12 +9,14 @@
 // thread only.
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class DetalleModuloEmp;
+class EmpMaestroDetalle;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -58,6 +60,9 @@ protected:
     // The module's list column `maestro` beside the detail column, which shows the placeholder
     // (`titulo`, `simbolo`, `descripcion`) while no record is selected; under the bar.
     void colocarMaestroDetalle(QWidget *maestro, const QString &titulo, const QString &simbolo, const QString &descripcion);
+    // What the list-and-detail's "Volver a la lista" runs (one column at a time): `soltar` lets go
+    // of the module's choice. seguir gives it for a module that takes a selection.
+    void alVolverALista(std::function<void()> soltar);
     // The area's menu commands as the screen stands: "new" titled `tituloNuevo` running `nuevo`,
     // find on the search (its text selected when `seleccionar`), and delete titled
     // `tituloEliminar` (none: the commands' own) running `eliminar` (empty: nothing to delete).
@@ -102,6 +107,8 @@ protected:
             });
         if constexpr (requires { &Modulo::hojasCambio; })
             connect(&modulo, &Modulo::hojasCambio, this, &PantallaModuloEmp::refrescarHojas);
+        if constexpr (requires { modulo.setSeleccion(QSet<QString>{}); })
+            alVolverALista([&modulo] { modulo.setSeleccion({}); });
         seguirEntorno();
         cablearComandos();
         refrescarBarra();
@@ -114,6 +121,7 @@ protected:
     QLineEdit *m_busqueda = nullptr;
     TaComandosArea *m_comandos = nullptr;
     DetalleModuloEmp *m_detalle = nullptr;
+    EmpMaestroDetalle *m_maestroDetalle = nullptr;
     QMessageBox *m_confirmacion = nullptr;
     QMessageBox *m_aviso = nullptr;
 

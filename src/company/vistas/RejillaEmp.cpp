@@ -69,14 +69,18 @@ int RejillaEmp::heightForWidth(int ancho) const
         return 0;
     const int n = columnasPara(ancho, m_minimo, m_espacio);
     const int celda = int((ancho - m_espacio * (n - 1)) / n);
-    int total = 0;
+    // As colocar places the rows: each at its rounded top, the gaps added unrounded (rounding each
+    // gap instead left a grid of many rows a point short of its last row's bottom, cutting it).
+    double y = 0;
+    int fondo = 0;
     for (int i = 0; i < v.size(); i += n) {
         int fila = 0;
         for (int j = i; j < std::min<int>(i + n, v.size()); ++j)
             fila = std::max(fila, altoDe(v[j], celda));
-        total += fila + (i > 0 ? int(std::lround(m_espacio)) : 0);
+        fondo = int(std::lround(y)) + fila;
+        y += fila + m_espacio;
     }
-    return total;
+    return fondo;
 }
 
 QSize RejillaEmp::sizeHint() const

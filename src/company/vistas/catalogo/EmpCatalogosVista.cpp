@@ -93,6 +93,7 @@ EmpCatalogosVista::EmpCatalogosVista(ModeloMiEmpresa &area, QWidget *parent)
     m_columna = new ColumnaCatalogo(*m, *this, this);
     colocarMaestroDetalle(m_columna, QString(), QStringLiteral("briefcase"), QString());
     m_detalle->setObjectName(QStringLiteral("emp.cat.detalle"));
+    alVolverALista([m] { m->setSeleccion({}); });
 
     // Wiring.
     connect(m_busqueda, &QLineEdit::textChanged, m, &EmpCatalogosModulo::setBusqueda);

@@ -122,7 +122,9 @@ EmpDirectorioVista::EmpDirectorioVista(ModeloMiEmpresa &modelo, QWidget *parent)
     maestro->setObjectName(QStringLiteral("emp.dir.maestro"));
     maestro->addWidget(m_lista);
     maestro->addWidget(m_paginaVacio);
-    m_paginaLista = new EmpMaestroDetalle(maestro, m_detalle, m_contenido);
+    auto *maestroDetalle = new EmpMaestroDetalle(maestro, m_detalle, m_contenido);
+    maestroDetalle->fijarVolver([this] { fijarSeleccion({}); });
+    m_paginaLista = maestroDetalle;
     m_tabla = new QTableView(m_contenido);
     m_tabla->setObjectName(QStringLiteral("emp.dir.tabla"));
     m_modeloTabla = new ModeloTablaDirectorio(this);

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -50,6 +51,9 @@
 namespace {
 
 constexpr int kRolUid = Qt::UserRole + 1;
+// The profile panel's width, and the least the board keeps beside it; narrower, the panel comes
+// over the board.
+constexpr int kAnchoPanel = 380, kTableroJunto = 240;
 
 void agregar(QStandardItem *padre, const NodoOrg &n)
 {
@@ -198,7 +202,9 @@ EmpOrganigramaVista::EmpOrganigramaVista(ModeloMiEmpresa &modelo, QWidget *paren
     cuerpo->addWidget(m_panel);
     m_panel->hide();
     m_divisor->hide();
+    m_cuerpo = cuerpo;
     v->addLayout(cuerpo, 1);
+    m_paginas->installEventFilter(this);   // the panel over the board follows the board
 
     connect(esquema, &QToolButton::toggled, this, [this](bool si) { m_paginas->setCurrentWidget(si ? static_cast<QWidget *>(m_arbol) : m_tablero); reconstruir(); });
     connect(m_arbol->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
@@ -244,6 +250,48 @@ void EmpOrganigramaVista::showEvent(QShowEvent *e)
 {
     cablearComandos();
     QWidget::showEvent(e);
+}
+
+void EmpOrganigramaVista::resizeEvent(QResizeEvent *e)
+{
+    PantallaModuloEmp::resizeEvent(e);
+    colocarPanel();
+}
+
+bool EmpOrganigramaVista::eventFilter(QObject *objeto, QEvent *e)
+{
+    if (objeto == m_paginas && m_panelEncima && (e->type() == QEvent::Resize || e->type() == QEvent::Move))
+        colocarPanel();
+    return PantallaModuloEmp::eventFilter(objeto, e);
+}
+
+void EmpOrganigramaVista::colocarPanel()
+{
+    const bool encima = width() < kAnchoPanel + 1 + kTableroJunto;
+    if (encima != m_panelEncima) {
+        m_panelEncima = encima;
+        if (encima) {
+            m_cuerpo->removeWidget(m_divisor);
+            m_cuerpo->removeWidget(m_panel);
+        } else {
+            m_panel->setFixedWidth(kAnchoPanel);
+            m_cuerpo->addWidget(m_divisor);
+            m_cuerpo->addWidget(m_panel);
+        }
+        // Over the board it is painted on the screen's own background, not seen through.
+        m_panel->setAutoFillBackground(encima);
+        m_v->activate();   // the board takes the width the panel leaves, or gives it back
+    }
+    if (!encima)
+        return;
+    // Over the board's right side, as tall as the board, at most its own width.
+    const QRect tablero = m_paginas->geometry();
+    const int ancho = std::min(kAnchoPanel, std::max(0, tablero.width() - 1));
+    m_panel->setFixedWidth(ancho);
+    m_panel->setGeometry(tablero.right() + 1 - ancho, tablero.top(), ancho, tablero.height());
+    m_divisor->setGeometry(m_panel->x() - 1, tablero.top(), 1, tablero.height());
+    m_divisor->raise();
+    m_panel->raise();
 }
 
 QToolButton *EmpOrganigramaVista::cerrarPerfil() const { return m_panel->cerrar(); }
@@ -385,6 +433,7 @@ void EmpOrganigramaVista::mostrarFicha()
     const std::optional<MiembroDirectorioEmp> m = dir.por(m_seleccion);
     m_panel->setVisible(m.has_value());
     m_divisor->setVisible(m.has_value());
+    colocarPanel();
     if (!m) {
         m_panel->detalle()->mostrar(nullptr);
         return;

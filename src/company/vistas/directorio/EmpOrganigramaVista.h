@@ -23,6 +23,7 @@
 
 class DetalleMiembroView;
 class QFrame;
+class QHBoxLayout;
 class LienzoOrg;
 class QDialog;
 class QLabel;
@@ -46,8 +47,10 @@ public:
     QStandardItemModel *modeloArbol() const { return m_modelo; }
     ChipAvisoOrg *aviso() const { return m_tablero->aviso(); }
     DetalleMiembroView *ficha() const;   // null while the placeholder shows
-    // The side panel with the selected member's card (shown only while one is) and its close button.
+    // The side panel with the selected member's card (shown only while one is) and its close button;
+    // beside the board where both fit, else over the board's right side, within the screen.
     PanelPerfilOrg *panelPerfil() const { return m_panel; }
+    bool panelEncima() const { return m_panelEncima; }
     QToolButton *cerrarPerfil() const;
     LienzoOrg *lienzo() const { return m_tablero->lienzo(); }
     PanelResultadosOrg *resultados() const { return m_tablero->resultados(); }
@@ -79,6 +82,9 @@ private:
     void reconstruir();
     void cablearComandos();
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *objeto, QEvent *e) override;
+    void colocarPanel();
     void refrescarMarcas();
     void buscar(const QString &texto);
     void mostrarFicha();
@@ -95,6 +101,8 @@ private:
     QStandardItemModel *m_modelo = nullptr;
     PanelPerfilOrg *m_panel = nullptr;
     QFrame *m_divisor = nullptr;
+    QHBoxLayout *m_cuerpo = nullptr;
+    bool m_panelEncima = false;
     TaNoDisponible *m_vacio = nullptr;
     TaNoDisponible *m_espera = nullptr;
     QPointer<QDialog> m_hoja;
