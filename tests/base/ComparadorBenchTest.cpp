@@ -208,7 +208,8 @@ TEST(ComparadorBench, CorriendoGuardaLoTerminadoDeUnoQueFallaYDetieneAlQueNoTerm
                "\"real_time\": 3, \"time_unit\": \"us\"}]}\nFIN\n");
     const QString base = escribir(dir, "base.json", salidaDe({corrida("BM_Primero", 5), corrida("BM_Segundo", 7),
                                                               corrida("BM_Tercero", 9), corrida("BM_Bien", 3)}));
-    const QString guardada = dir.filePath("corrida.json");
+    // Saved over the baseline it is compared with, as a new baseline is taken: compared with the old.
+    const QString guardada = base;
     QElapsedTimer reloj;
     reloj.start();
     const Salida s = comparar({"--correr", "--carpeta", dir.filePath("bench"), "--base", base, "--objetivos",
