@@ -168,8 +168,15 @@ TEST_F(DetalleDosSesiones, AsignarAceptarComentarAvisarYSubtareasALaVez)
 
     // Ana comments; Return sends it, and Beto reads it.
     da = pa->detalle();
+    // Its send button, off while nothing is written, says why.
+    QToolButton *enviar = da->findChild<QToolButton *>(QStringLiteral("enviarComentario"));
+    ASSERT_TRUE(enviar);
+    EXPECT_FALSE(enviar->isEnabled());
+    EXPECT_EQ(enviar->toolTip(), QStringLiteral("Escribe un comentario para enviarlo"));
     da->campoComentario()->setFocus();
     da->campoComentario()->setPlainText(QStringLiteral("  Voy con ello  "));
+    EXPECT_TRUE(enviar->isEnabled());
+    EXPECT_EQ(enviar->toolTip(), QStringLiteral("Comentar (Intro)"));
     QTest::keyClick(da->campoComentario(), Qt::Key_Return);
     EXPECT_TRUE(da->campoComentario()->toPlainText().isEmpty());
     ASSERT_TRUE(esperarQue([&] { return pb->detalle()->tarea().comentarios.size() == 1; }));

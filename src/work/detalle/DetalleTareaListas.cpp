@@ -265,9 +265,13 @@ QWidget *DetalleTareaView::grupoComentarios()
     enviar->setCursor(Qt::PointingHandCursor);
     enviar->setIcon(TaIconos::icono(QStringLiteral("arrow.up.circle.fill"), TaColor::marca().actual(), 22));
     enviar->setIconSize(QSize(22, 22));
-    enviar->setToolTip(QStringLiteral("Comentar (Intro)"));
     enviar->setAccessibleName(QStringLiteral("Enviar el comentario"));
-    const auto habilitar = [this, enviar] { enviar->setEnabled(!m_campoComentario->toPlainText().trimmed().isEmpty()); };
+    const auto habilitar = [this, enviar] {
+        const bool hay = !m_campoComentario->toPlainText().trimmed().isEmpty();
+        enviar->setEnabled(hay);
+        // Off, it says why.
+        enviar->setToolTip(hay ? QStringLiteral("Comentar (Intro)") : QStringLiteral("Escribe un comentario para enviarlo"));
+    };
     connect(m_campoComentario, &QPlainTextEdit::textChanged, enviar, habilitar);
     habilitar();
     connect(enviar, &QToolButton::clicked, this, &DetalleTareaView::enviarComentario);
