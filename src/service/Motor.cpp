@@ -12,6 +12,7 @@
 #include "platform/db/Json.h"
 
 #include <chrono>
+#include <limits>
 
 #include <pthread.h>
 #ifdef __GLIBC__
@@ -185,6 +186,7 @@ void Motor::ponerseAlDia()
             ids.push_back(id);
         for (std::uint64_t id : ids)
             terminar(m_oyentes.at(id), db::Error(db::Code::Unavailable, "El servicio perdió el hilo de los cambios; vuelve a escuchar."));
+        m_ordenes.clear();   // nor the orders kept of the collections
         m_deposito->ponerAlDia();
     }
 }
@@ -206,42 +208,89 @@ db::Result<std::optional<db::Document>> Motor::cargar(const db::Path &ruta, Vers
     return std::optional<db::Document>(db::Document(ruta, std::move(*campos), fila->creado, fila->actualizado));
 }
 
+bool Motor::porOrden(const db::Query &q, bool hastaElLimite)
+{
+    return db::sortedWalkField(q) && (q.startBound() || q.endBound() || (hastaElLimite && q.limitValue()));
+}
+
 db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, const db::Query &q,
-                                                        std::unordered_map<std::string, Version> *versiones)
+                                                        std::unordered_map<std::string, Version> *versiones,
+                                                        bool alDia, bool hastaElLimite)
 {
     std::vector<db::Document> docs;
     std::string danado;
-    auto alLeer = [&](FilaDocumento &&fila) {
+    auto decodificar = [&](FilaDocumento &&fila) {
         db::Result<db::Path> ruta = db::Path::parse(fila.ruta);
         db::Result<db::Value> campos = db::decodeBinaryValue(fila.datos);
         if (!ruta.ok() || !campos.ok()) {
             danado = fila.ruta;
             return false;
         }
+        m_leidos.fetch_add(1, std::memory_order_relaxed);
         if (versiones)
             (*versiones)[fila.ruta] = fila.version;
         docs.emplace_back(std::move(*ruta), std::move(*campos), fila.creado, fila.actualizado);
         return true;
     };
-    m_deposito->limpiarError();
-    if (q.isCollectionGroup())
-        m_deposito->recorrerGrupo(q.collectionId(), alLeer);
-    else
-        m_deposito->recorrerColeccion(q.collection().toString(), alLeer);
-    if (!danado.empty())
-        return db::Error(db::Code::DataLoss, "El documento " + danado + " está dañado.");
-    if (!m_deposito->error().empty())
-        return db::Error(db::Code::Unavailable, "No se pudo leer la colección: " + m_deposito->error());
-
     // A collection group spans companies, a company's chats hold private ones: only the
     // documents the caller may read take part.
-    if (Reglas::filtraDocumentos(q, quien)) {
-        auto lector = lectorFn();
-        std::erase_if(docs, [&](const db::Document &d) {
-            return !(!q.isCollectionGroup() && Reglas::legiblePorTodos(d.path(), d.fields())) &&
-                   !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);
-        });
+    const bool filtra = Reglas::filtraDocumentos(q, quien);
+    std::optional<Reglas::Lector> lector;
+    auto ajeno = [&](const db::Document &d) {
+        if (!filtra || (!q.isCollectionGroup() && Reglas::legiblePorTodos(d.path(), d.fields())))
+            return false;
+        if (!lector)
+            lector = lectorFn();
+        return !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, *lector);
+    };
+    auto fallo = [&]() -> std::optional<db::Error> {
+        if (!danado.empty())
+            return db::Error(db::Code::DataLoss, "El documento " + danado + " está dañado.");
+        if (!m_deposito->error().empty())
+            return db::Error(db::Code::Unavailable, "No se pudo leer la colección: " + m_deposito->error());
+        return std::nullopt;
+    };
+    m_deposito->limpiarError();
+
+    const bool ordenable = alDia && porOrden(q, hastaElLimite);
+    if (const db::SortedOrder *orden = ordenable ? m_ordenes.find(q.collection(), *db::sortedWalkField(q)) : nullptr) {
+        // Only the documents between the cursors, read by path in the query's order; for a
+        // one-shot answer, until its limit is filled with documents that match.
+        const std::size_t limite = hastaElLimite && q.limitValue()
+                                       ? static_cast<std::size_t>(std::max<std::int64_t>(*q.limitValue(), 0))
+                                       : std::numeric_limits<std::size_t>::max();
+        std::size_t tomados = 0;
+        if (limite > 0)
+            orden->walk(q, [&](const db::Document &fila) {
+                std::optional<FilaDocumento> f = m_deposito->leer(fila.path().toString());
+                if (!f)
+                    return m_deposito->error().empty();
+                if (!decodificar(std::move(*f)))
+                    return false;
+                if (hastaElLimite && (!q.matches(docs.back()) || ajeno(docs.back())))
+                    docs.pop_back();
+                else
+                    ++tomados;
+                return tomados < limite;
+            });
+        if (std::optional<db::Error> e = fallo())
+            return *e;
+        if (!hastaElLimite)
+            std::erase_if(docs, ajeno);
+        return docs;
     }
+
+    if (q.isCollectionGroup())
+        m_deposito->recorrerGrupo(q.collectionId(), decodificar);
+    else
+        m_deposito->recorrerColeccion(q.collection().toString(), decodificar);
+    if (std::optional<db::Error> e = fallo())
+        return *e;
+    // The whole collection read at the routed state for an ordered page (the first one too): its
+    // order on the query's field is kept for the pages after it.
+    if (alDia && porOrden(q, true))
+        m_ordenes.keep(q.collection(), *db::sortedWalkField(q), docs);
+    std::erase_if(docs, ajeno);
     return docs;
 }
 
@@ -285,7 +334,23 @@ db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, c
 {
     if (db::Status s = accesoConsulta(quien, q); !s.ok())
         return s.error();
-    db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
+    // A page of an order kept is read at the state the commits were routed to (a shared store:
+    // one state, with what other instances committed before it routed first).
+    const bool alDia = porOrden(q, true);
+    struct Lectura {
+        Deposito *d = nullptr;
+        ~Lectura()
+        {
+            if (d)
+                d->terminarLectura();
+        }
+    } lectura;
+    if (alDia) {
+        m_deposito->empezarLectura();
+        lectura.d = m_deposito.get();
+        ponerseAlDia();
+    }
+    db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr, alDia, true);
     if (!docs.ok())
         return docs.error();
     std::vector<db::Document> r = q.run(*docs);
