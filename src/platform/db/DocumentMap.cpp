@@ -76,7 +76,9 @@ const SortedOrder *DocumentMap::sortedOrder(const Query &query) const
 
 std::vector<Document> DocumentMap::candidates(const Query &query) const
 {
-    if (query.startBound() || query.endBound())
+    // A limit alone reads the whole order, but in the query's order (cheap for the view it fills)
+    // and makes it for the pages after it.
+    if (query.startBound() || query.endBound() || query.limitValue())
         if (const SortedOrder *o = sortedOrder(query)) {
             std::vector<Document> out;
             m_examined += o->walk(query, [&](const Document &d) {

@@ -32,9 +32,9 @@ public:
     // The documents directly in `collection` (not in its subcollections), by path.
     std::vector<Document> collection(const Path &collection) const;
     // The documents a query may see: its collection, or every collection with its id. A query
-    // with a cursor whose whole order is one field (ties by path, sortedWalkField) sees
-    // only its collection's documents between its cursors, from that field's order kept sorted
-    // here (SortedOrders) once a query asked for it.
+    // with a cursor or a limit whose whole order is one field (ties by path, sortedWalkField)
+    // sees only its collection's documents between its cursors (with the field), in its order,
+    // from that field's order kept sorted here (SortedOrders) once a query asked for it.
     std::vector<Document> candidates(const Query &query) const;
     // The same order gives a limited query its result from its cursor to its limit.
     std::vector<Document> run(const Query &query) const;

@@ -1,4 +1,5 @@
 #include "platform/db/SortedOrder.h"
+#include "platform/db/ServerTimestamp.h"
 
 #include <algorithm>
 
@@ -26,15 +27,34 @@ SortedOrder::SortedOrder(Path collection, FieldPath field, Rows rows)
 SortedOrder::SortedOrder(Path collection, FieldPath field, Rows rows, std::span<const Document> docs)
     : SortedOrder(std::move(collection), std::move(field), rows)
 {
+    // Each row's value read once (a pending server time as its local time, as queries read
+    // it), then sorted by it and the path: no two rows are equal.
+    struct Fila {
+        Document doc;
+        Value clave;
+    };
+    std::vector<Fila> filas;
+    filas.reserve(docs.size());
     for (const Document &d : docs)
         if (takes(d)) {
             Document r = row(d);
             m_bytes += rowBytes(r);
             m_byPath.emplace(d.path(), r);
-            m_rows.push_back(std::move(r));
+            Value clave;
+            if (!m_field.isDocumentId()) {
+                const Value &v = *d.get(m_field);
+                clave = v.isMap() && isPendingServerTimestamp(v) ? Value(pendingLocalWriteTime(v)) : v;
+            }
+            filas.push_back({std::move(r), std::move(clave)});
         }
-    // The field, then the path: no two rows are equal.
-    std::sort(m_rows.begin(), m_rows.end(), [&](const Document &a, const Document &b) { return less(a, b); });
+    std::sort(filas.begin(), filas.end(), [](const Fila &a, const Fila &b) {
+        if (const int c = Value::compare(a.clave, b.clave); c != 0)
+            return c < 0;
+        return a.doc.path() < b.doc.path();
+    });
+    m_rows.reserve(filas.size());
+    for (Fila &f : filas)
+        m_rows.push_back(std::move(f.doc));
 }
 
 bool SortedOrder::takes(const Document &doc) const
