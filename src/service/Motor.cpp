@@ -252,8 +252,13 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     };
     m_deposito->limpiarError();
 
-    const bool ordenable = alDia && porOrden(q, hastaElLimite);
-    if (const db::SortedOrder *orden = ordenable ? m_ordenes.find(q.collection(), *db::sortedWalkField(q)) : nullptr) {
+    const db::SortedOrder *orden = alDia && porOrden(q, hastaElLimite) ? m_ordenes.find(q.collection(), *db::sortedWalkField(q)) : nullptr;
+    // Documents read one by one by path cost more each than a walk of the whole collection: a
+    // listen's stretch of more than half of it reads it whole (a one-shot answer stops at its
+    // limit).
+    if (orden && !hastaElLimite && 2 * orden->within(q) > orden->size())
+        orden = nullptr;
+    if (orden) {
         // Only the documents between the cursors, read by path in the query's order; for a
         // one-shot answer, until its limit is filled with documents that match.
         const std::size_t limite = hastaElLimite && q.limitValue()

@@ -205,8 +205,8 @@ TEST_P(PaginasOrdenadas, ComoLaLecturaEntera)
 }
 
 // A page after a cursor reads from the store about its own documents: a closed page its 25, the
-// last page the posts after its cursor (all it holds), a one-shot page its limit; not the 1,060
-// of the wall.
+// last page the posts after its cursor (all it holds) when they are at most half of the wall, a
+// one-shot page its limit; not the 1,060 of the wall.
 TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
 {
     constexpr int kPosts = 1000;
@@ -247,8 +247,13 @@ TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
         Escucha a = (*e)->escuchar(kBeto, tras.limit(25), abierta.fn());
         ASSERT_TRUE(abierta.esperar(1));
         EXPECT_EQ(abierta.ultimo().documentos.size(), 25u);
-        // What it holds: every post after its cursor (the wall's first 60 among them).
-        EXPECT_LE((*e)->documentosLeidos() - l2, std::uint64_t(ultimo + 60));
+        // What it holds: every post after its cursor (the wall's first 60 among them), read by
+        // path; more than half of the wall, and the wall is read whole, which costs less.
+        const std::uint64_t leidos = (*e)->documentosLeidos() - l2;
+        if (2 * (ultimo + 60) > kPosts + 60)
+            EXPECT_EQ(leidos, std::uint64_t(kPosts + 60));
+        else
+            EXPECT_LE(leidos, std::uint64_t(ultimo + 60));
     }
 }
 

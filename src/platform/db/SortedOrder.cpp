@@ -108,13 +108,12 @@ void SortedOrder::put(const Document &doc)
     m_byPath.emplace(doc.path(), std::move(r));
 }
 
-std::size_t SortedOrder::walk(const Query &q, const std::function<bool(const Document &)> &visit) const
+std::pair<std::size_t, std::size_t> SortedOrder::bounds(const Query &q, std::size_t &looked) const
 {
     const bool reversed = q.orderByNormalized().front().direction == Direction::Descending;
     const std::size_t total = m_rows.size();
     // The i-th row in the query's order.
     const auto at = [&](std::size_t i) -> const Document & { return m_rows[reversed ? total - 1 - i : i]; };
-    std::size_t looked = 0;
     // The first position where `before` stops holding (it holds for a leading run in query order).
     const auto firstNot = [&](std::size_t lo, std::size_t hi, auto before) {
         while (lo < hi) {
@@ -141,6 +140,23 @@ std::size_t SortedOrder::walk(const Query &q, const std::function<bool(const Doc
         const Query to = e->inclusive ? plain.endAt(e->position) : plain.endBefore(e->position);
         end = firstNot(begin, end, [&](const Document &d) { return to.matches(d); });
     }
+    return {begin, end};
+}
+
+std::size_t SortedOrder::within(const Query &q) const
+{
+    std::size_t looked = 0;
+    const auto [begin, end] = bounds(q, looked);
+    return end - begin;
+}
+
+std::size_t SortedOrder::walk(const Query &q, const std::function<bool(const Document &)> &visit) const
+{
+    const bool reversed = q.orderByNormalized().front().direction == Direction::Descending;
+    const std::size_t total = m_rows.size();
+    const auto at = [&](std::size_t i) -> const Document & { return m_rows[reversed ? total - 1 - i : i]; };
+    std::size_t looked = 0;
+    const auto [begin, end] = bounds(q, looked);
     const bool fromEnd = q.limitType() == LimitType::Last && q.limitValue();
     for (std::size_t k = 0; k < end - begin; ++k) {
         ++looked;

@@ -50,8 +50,12 @@ public:
     // back) until `visit` returns false. sortedWalkField(q) must be this order's field and
     // its collection this one. Returns the rows looked at, the halving steps included.
     std::size_t walk(const Query &q, const std::function<bool(const Document &)> &visit) const;
+    // How many rows lie within `q`'s cursors (what walk() would visit to the end), by halving.
+    std::size_t within(const Query &q) const;
 
 private:
+    // The rows within `q`'s cursors: [first, second) in its order; `looked` grows by the halving steps.
+    std::pair<std::size_t, std::size_t> bounds(const Query &q, std::size_t &looked) const;
     bool less(const Document &a, const Document &b) const { return m_ascending.compare(a, b) < 0; }
     Document row(const Document &doc) const;
     std::size_t rowBytes(const Document &row) const;
