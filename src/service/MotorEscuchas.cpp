@@ -280,7 +280,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         Deposito &d;
         ~Lectura() { d.terminarLectura(); }
     };
-    m_deposito->empezarLectura();
+    const bool unaLectura = m_deposito->empezarLectura();
     Lectura lectura{*m_deposito};
     ponerseAlDia();
 
@@ -338,7 +338,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         if (db::Status s = accesoConsulta(o.quien, q); !s.ok())
             return fallar(s.error());
         std::unordered_map<std::string, Version> versiones;
-        db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr, true);
+        db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr, unaLectura);
         if (!docs.ok())
             return fallar(docs.error());
         o.vista.emplace(q);

@@ -5,9 +5,9 @@
 // instead of every document of the collection. SortedOrders keeps a bounded set of them, one
 // per (collection, field), the one used longest ago going first.
 //
-// A row is the document itself (`Filas::Enteras`: shared, a pointer an entry, where the
-// documents are in memory anyway) or only its path and that field (`Filas::Clave`: where the
-// documents are read from a store by path). Single owner, not thread-safe.
+// A row is the document itself (`Rows::Whole`: shared, a pointer an entry, where the documents
+// are in memory anyway) or only its path and that field (`Rows::Key`: where the documents are
+// read from a store by path). Single owner, not thread-safe.
 #include "platform/db/Document.h"
 #include "platform/db/Query.h"
 
