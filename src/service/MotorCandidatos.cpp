@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace service {
 
@@ -63,30 +64,47 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     if (orden && !hastaElLimite && 2 * orden->within(q) > orden->size())
         orden = nullptr;
     if (orden) {
-        // Only the documents between the cursors, read by path in the query's order; for a
-        // one-shot answer, until its limit is filled with documents that match.
-        const std::size_t limite = hastaElLimite && q.limitValue()
-                                       ? static_cast<std::size_t>(std::max<std::int64_t>(*q.limitValue(), 0))
-                                       : std::numeric_limits<std::size_t>::max();
-        std::size_t tomados = 0;
-        if (limite > 0)
-            orden->walk(q, [&](const db::Document &fila) {
-                std::optional<FilaDocumento> f = m_deposito->leer(fila.path().toString());
-                if (!f)
-                    return m_deposito->error().empty();
-                if (!decodificar(std::move(*f)))
-                    return false;
-                if (hastaElLimite && (!q.matches(docs.back()) || ajeno(docs.back())))
-                    docs.pop_back();
-                else
-                    ++tomados;
-                return tomados < limite;
-            });
-        if (std::optional<db::Error> e = fallo())
-            return *e;
-        if (!hastaElLimite)
+        // Only the documents between the cursors, read by path (at one look where the store can).
+        std::vector<std::string> rutas;
+        rutas.reserve(orden->within(q));
+        orden->walk(q, [&](const db::Document &fila) {
+            rutas.push_back(fila.path().toString());
+            return true;
+        });
+        if (!hastaElLimite) {
+            m_deposito->leerVarios(rutas, decodificar);
+            if (std::optional<db::Error> e = fallo())
+                return *e;
             std::erase_if(docs, ajeno);
-        return docs;
+            return docs;
+        }
+        // A one-shot answer: in the query's order, as many at a time as its limit still needs,
+        // until it is filled with documents that match and the caller may read.
+        const std::size_t limite = q.limitValue() ? static_cast<std::size_t>(std::max<std::int64_t>(*q.limitValue(), 0))
+                                                  : rutas.size();
+        std::vector<db::Document> tomados;
+        std::unordered_map<std::string, std::size_t> leido;
+        for (std::size_t i = 0; i < rutas.size() && tomados.size() < limite;) {
+            const std::size_t n = std::min(rutas.size() - i, std::max<std::size_t>(limite - tomados.size(), 8));
+            const std::vector<std::string> tanda(rutas.begin() + std::ptrdiff_t(i), rutas.begin() + std::ptrdiff_t(i + n));
+            i += n;
+            docs.clear();
+            m_deposito->leerVarios(tanda, decodificar);
+            if (std::optional<db::Error> e = fallo())
+                return *e;
+            leido.clear();
+            for (std::size_t k = 0; k < docs.size(); ++k)
+                leido.emplace(docs[k].path().toString(), k);
+            for (const std::string &r : tanda) {
+                const auto it = leido.find(r);
+                if (it == leido.end())
+                    continue;
+                const db::Document &d = docs[it->second];
+                if (q.matches(d) && !ajeno(d) && tomados.size() < limite)
+                    tomados.push_back(d);
+            }
+        }
+        return tomados;
     }
 
     if (q.isCollectionGroup())
