@@ -35,6 +35,7 @@
 
 namespace db {
 class Database;
+class QuerySnapshot;
 class CollectionReference;
 class DocumentReference;
 }
@@ -178,6 +179,9 @@ signals:
 private:
     // The post of a document's version, mapped once per version (see m_mapeados).
     FeedPostPtr mapeado(const QString &id, const db::Document &documento);
+    // A listener's answer as a delivery: only the documents its change set names are mapped.
+    using Mapear = std::function<FeedPostPtr(const QString &id, const db::Document &documento)>;
+    static Entrega entregaDe(const db::Result<db::QuerySnapshot> &r, const Mapear &mapear);
     // One page of the window: its listener, the posts of its last answer and where it lies.
     struct Pagina {
         db::ListenerRegistration listener;

@@ -65,6 +65,18 @@ public:
     static std::unique_ptr<Deposito> abrir(const std::string &archivo, std::string &error);
 
     virtual std::optional<FilaDocumento> leer(std::string_view ruta) = 0;
+    // The documents at `rutas` that exist, in any order: one look at the store for all of them
+    // where it can (this default reads them one by one). `fn` returns false to stop.
+    virtual void leerVarios(const std::vector<std::string> &rutas, const std::function<bool(FilaDocumento &&)> &fn)
+    {
+        for (const std::string &r : rutas) {
+            std::optional<FilaDocumento> f = leer(r);
+            if (!f && !m_error.empty())
+                return;
+            if (f && !fn(std::move(*f)))
+                return;
+        }
+    }
     // Every document directly in collection `padre`, in path order. `fn` returns false to stop.
     virtual void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn) = 0;
     // How many documents are directly in collection `padre` (the store counts them in its index;

@@ -15,6 +15,30 @@ namespace service {
 using acceso_postgres::sinSaltoFinal;
 using namespace deposito_postgres;
 
+namespace {
+
+// A text array literal for a statement's parameter: each text quoted, its quotes and backslashes
+// escaped.
+std::string listaDeTextos(const std::vector<std::string> &textos)
+{
+    std::string lista = "{";
+    for (const std::string &t : textos) {
+        if (lista.size() > 1)
+            lista += ',';
+        lista += '"';
+        for (char ch : t) {
+            if (ch == '"' || ch == '\\')
+                lista += '\\';
+            lista += ch;
+        }
+        lista += '"';
+    }
+    lista += '}';
+    return lista;
+}
+
+} // namespace
+
 bool DepositoPostgres::esConexion(std::string_view almacen)
 {
     return almacen.starts_with("postgresql://") || almacen.starts_with("postgres://");
@@ -154,6 +178,20 @@ std::optional<FilaDocumento> DepositoPostgres::leer(std::string_view ruta)
     return filaDe(r.r, 0);
 }
 
+void DepositoPostgres::leerVarios(const std::vector<std::string> &rutas, const std::function<bool(FilaDocumento &&)> &fn)
+{
+    if (rutas.size() < 2)
+        return Deposito::leerVarios(rutas, fn);
+    if (!asegurarConexion() || !enviarEscrituras())
+        return;
+    Resultado r{ejecutar("leerVarios", Parametros().texto(listaDeTextos(rutas)))};
+    if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
+        return;
+    for (int i = 0; i < PQntuples(r.r); ++i)
+        if (!fn(filaDe(r.r, i)))
+            return;
+}
+
 void DepositoPostgres::recorrer(const char *nombre, std::string_view clave,
                                 const std::function<bool(FilaDocumento &&)> &fn)
 {
@@ -193,21 +231,7 @@ std::vector<std::size_t> DepositoPostgres::contarColecciones(const std::vector<s
         return Deposito::contarColecciones(padres);
     if (!asegurarConexion() || !enviarEscrituras())
         return std::vector<std::size_t>(padres.size(), 0);
-    // A text array literal: each path quoted, its quotes and backslashes escaped.
-    std::string lista = "{";
-    for (const std::string &p : padres) {
-        if (lista.size() > 1)
-            lista += ',';
-        lista += '"';
-        for (char ch : p) {
-            if (ch == '"' || ch == '\\')
-                lista += '\\';
-            lista += ch;
-        }
-        lista += '"';
-    }
-    lista += '}';
-    Resultado r{ejecutar("contarVarios", Parametros().texto(lista))};
+    Resultado r{ejecutar("contarVarios", Parametros().texto(listaDeTextos(padres)))};
     if (PQresultStatus(r.r) != PGRES_TUPLES_OK)
         return Deposito::contarColecciones(padres);   // counted one by one instead
     std::unordered_map<std::string, std::size_t> cuantos;

@@ -63,6 +63,7 @@ public:
     static bool esConexion(std::string_view almacen);
 
     std::optional<FilaDocumento> leer(std::string_view ruta) override;
+    void leerVarios(const std::vector<std::string> &rutas, const std::function<bool(FilaDocumento &&)> &fn) override;
     void recorrerColeccion(std::string_view padre, const std::function<bool(FilaDocumento &&)> &fn) override;
     void recorrerGrupo(std::string_view coleccion, const std::function<bool(FilaDocumento &&)> &fn) override;
     std::size_t contarColeccion(std::string_view padre) override;

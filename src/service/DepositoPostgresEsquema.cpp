@@ -116,6 +116,7 @@ bool DepositoPostgres::migrar(std::string &error)
     const std::string grupo = std::string("SELECT ") + kCampos + "WHERE coleccion = $1 ORDER BY ruta";
     const std::pair<const char *, std::string> sentencias[] = {
         {"leer", leer},
+        {"leerVarios", std::string("SELECT ") + kCampos + "WHERE ruta = ANY($1::text[])"},
         {"coleccion", coleccion},
         {"contar", "SELECT COUNT(*) FROM documentos WHERE padre = $1"},
         {"contarVarios", "SELECT padre, COUNT(*) FROM documentos WHERE padre = ANY($1::text[]) GROUP BY padre"},

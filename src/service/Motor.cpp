@@ -185,6 +185,7 @@ void Motor::ponerseAlDia()
             ids.push_back(id);
         for (std::uint64_t id : ids)
             terminar(m_oyentes.at(id), db::Error(db::Code::Unavailable, "El servicio perdió el hilo de los cambios; vuelve a escuchar."));
+        m_ordenes.clear();   // nor the orders kept of the collections
         m_deposito->ponerAlDia();
     }
 }
@@ -204,45 +205,6 @@ db::Result<std::optional<db::Document>> Motor::cargar(const db::Path &ruta, Vers
     if (version)
         *version = fila->version;
     return std::optional<db::Document>(db::Document(ruta, std::move(*campos), fila->creado, fila->actualizado));
-}
-
-db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, const db::Query &q,
-                                                        std::unordered_map<std::string, Version> *versiones)
-{
-    std::vector<db::Document> docs;
-    std::string danado;
-    auto alLeer = [&](FilaDocumento &&fila) {
-        db::Result<db::Path> ruta = db::Path::parse(fila.ruta);
-        db::Result<db::Value> campos = db::decodeBinaryValue(fila.datos);
-        if (!ruta.ok() || !campos.ok()) {
-            danado = fila.ruta;
-            return false;
-        }
-        if (versiones)
-            (*versiones)[fila.ruta] = fila.version;
-        docs.emplace_back(std::move(*ruta), std::move(*campos), fila.creado, fila.actualizado);
-        return true;
-    };
-    m_deposito->limpiarError();
-    if (q.isCollectionGroup())
-        m_deposito->recorrerGrupo(q.collectionId(), alLeer);
-    else
-        m_deposito->recorrerColeccion(q.collection().toString(), alLeer);
-    if (!danado.empty())
-        return db::Error(db::Code::DataLoss, "El documento " + danado + " está dañado.");
-    if (!m_deposito->error().empty())
-        return db::Error(db::Code::Unavailable, "No se pudo leer la colección: " + m_deposito->error());
-
-    // A collection group spans companies, a company's chats hold private ones: only the
-    // documents the caller may read take part.
-    if (Reglas::filtraDocumentos(q, quien)) {
-        auto lector = lectorFn();
-        std::erase_if(docs, [&](const db::Document &d) {
-            return !(!q.isCollectionGroup() && Reglas::legiblePorTodos(d.path(), d.fields())) &&
-                   !Reglas::permiteDocumento(quien, d.path(), Operacion::Leer, lector);
-        });
-    }
-    return docs;
 }
 
 bool Motor::permiteConsulta(const Identidad &quien, const db::Query &q)
@@ -285,7 +247,22 @@ db::Result<std::vector<db::Document>> Motor::consultar(const Identidad &quien, c
 {
     if (db::Status s = accesoConsulta(quien, q); !s.ok())
         return s.error();
-    db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr);
+    // A page of an order kept is read at the state the commits were routed to (a shared store:
+    // one state, with what other instances committed before it routed first).
+    struct Lectura {
+        Deposito *d = nullptr;
+        ~Lectura()
+        {
+            if (d)
+                d->terminarLectura();
+        }
+    } lectura;
+    const bool alDia = porOrden(q, true) && m_deposito->empezarLectura();
+    if (alDia) {
+        lectura.d = m_deposito.get();
+        ponerseAlDia();
+    }
+    db::Result<std::vector<db::Document>> docs = candidatos(quien, q, nullptr, alDia, true);
     if (!docs.ok())
         return docs.error();
     std::vector<db::Document> r = q.run(*docs);

@@ -12,6 +12,7 @@
 #include "service/SellosChats.h"
 
 #include "platform/db/QueryView.h"
+#include "platform/db/SortedOrder.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -66,6 +67,9 @@ public:
     // Reserves an id for a listen about to be queued with alta().
     std::uint64_t reservar();
     void baja(std::uint64_t id);
+    // The documents read from the store for queries and listens' first results so far (any
+    // thread), to see what one costs.
+    std::uint64_t documentosLeidos() const { return m_leidos.load(std::memory_order_relaxed); }
 
 private:
     struct Control {
@@ -214,8 +218,17 @@ private:
     db::Status accesoConsulta(const Identidad &quien, const db::Query &q);
 
     db::Result<std::optional<db::Document>> cargar(const db::Path &ruta, Version *version = nullptr);
+    // The documents of the query's collection (or group) the caller may read. `alDia`: the store
+    // is read at the state the commits were routed to (a listen's first result, a query inside
+    // one read), so an order kept of the collection (m_ordenes) may tell which documents to
+    // read: those between the query's cursors; `hastaElLimite` as well, only the first of them
+    // that match, as many as its limit (a one-shot query's answer).
     db::Result<std::vector<db::Document>> candidatos(const Identidad &quien, const db::Query &q,
-                                                     std::unordered_map<std::string, Version> *versiones);
+                                                     std::unordered_map<std::string, Version> *versiones,
+                                                     bool alDia = false, bool hastaElLimite = false);
+    // Whether the kept orders may answer `q`: a collection ordered on one field (ties by path)
+    // with a cursor, or with a limit when `hastaElLimite`.
+    static bool porOrden(const db::Query &q, bool hastaElLimite);
     // A cached reader of the committed state, for the rules (see Reglas::Lector).
     Reglas::Lector lectorFn();
     db::Timestamp horaDeCommit();
@@ -263,6 +276,12 @@ private:
     qint64 m_limiteMemoriaUsuario = 0;
     db::Timestamp m_ultimaHora;
     LimitesEscritura m_limites;
+    // Collections ordered on a field, by path and that field's value only, kept as the commits are
+    // routed (publicar), so a page after a cursor reads its own documents by path and not the
+    // whole collection. Made from a whole read of a query that can use it; bounded
+    // (db::SortedOrders).
+    db::SortedOrders m_ordenes{db::SortedOrder::Rows::Key};
+    std::atomic<std::uint64_t> m_leidos{0};
 };
 
 } // namespace service

@@ -280,7 +280,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         Deposito &d;
         ~Lectura() { d.terminarLectura(); }
     };
-    m_deposito->empezarLectura();
+    const bool unaLectura = m_deposito->empezarLectura();
     Lectura lectura{*m_deposito};
     ponerseAlDia();
 
@@ -338,7 +338,7 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
         if (db::Status s = accesoConsulta(o.quien, q); !s.ok())
             return fallar(s.error());
         std::unordered_map<std::string, Version> versiones;
-        db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr);
+        db::Result<std::vector<db::Document>> docs = candidatos(o.quien, q, reanudar ? &versiones : nullptr, unaLectura);
         if (!docs.ok())
             return fallar(docs.error());
         o.vista.emplace(q);
@@ -521,6 +521,8 @@ constexpr std::string_view kCamposDeParticipacion[] = {"miembros", "esCanal", "g
 
 void Motor::publicar(const std::vector<db::DocumentUpdate> &cambios, Version version, const Reglas::Lector *antes)
 {
+    for (const db::DocumentUpdate &u : cambios)
+        m_ordenes.apply(u);
     const std::map<std::uint64_t, std::vector<std::uint64_t>> filtradas = revisarPermisos(cambios, antes);
     enrutar(cambios, version);
     // What such a reader may no longer read (or may now: a group spans companies) leaves (or

@@ -432,6 +432,11 @@ db::Result<std::vector<db::Document>> Servicio::consultarAhora(const Identidad &
     return esperar<std::vector<db::Document>>(m_motor, [&](auto cb) { consultar(quien, consulta, cb); });
 }
 
+std::uint64_t Servicio::documentosLeidos() const
+{
+    return m_motor ? m_motor->documentosLeidos() : 0;
+}
+
 db::Result<std::int64_t> Servicio::contarAhora(const Identidad &quien, const db::Query &consulta)
 {
     return esperar<std::int64_t>(m_motor, [&](auto cb) { contar(quien, consulta, cb); });

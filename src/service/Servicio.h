@@ -196,6 +196,10 @@ public:
     db::Result<Confirmacion> confirmarAhora(const Identidad &quien, db::Transaction transaccion,
                                             std::string idEscritura = {});
 
+    // The documents read from the store so far for queries and listens' first results (any
+    // thread): what a query or a listen costs the store.
+    std::uint64_t documentosLeidos() const;
+
     // What the WebSocket channels have waiting to be sent, counted against
     // OpcionesServicio::limiteSalidaTotal (network thread only; see SalidaCanales.h).
     SalidaCanales &salidaCanales() { return *m_salidaCanales; }

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <optional>
+
 using db::Value;
 
 namespace {
@@ -316,5 +318,73 @@ TEST_F(PaginaAdelantadaMuro, UnaPaginaNoRepintaLoQueArribaNoCambia)
     if (pantalla != fresca) {
         pantalla.save(carpetaCapturas() + QStringLiteral("/muro_oscuro_en_pantalla.png"));
         fresca.save(carpetaCapturas() + QStringLiteral("/muro_oscuro_fresco.png"));
+    }
+}
+
+namespace {
+
+// The regions the viewport is painted in while it lives.
+struct RegionesPintadas : QObject {
+    QRegion region;
+    int pinturas = 0;
+    explicit RegionesPintadas(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent *>(e)->region();
+            ++pinturas;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A page that goes in repaints only what it moved: under the rows on screen (the load-more row
+// a little under the view's bottom) nothing of the viewport, and with the load-more row on
+// screen, from that row's top down. Either way the screen then shows what a fresh rendering of
+// the viewport does.
+TEST_F(PaginaAdelantadaMuro, UnaPaginaQueEntraRepintaSoloDesdeDondeEntra)
+{
+    struct Caso {
+        const char *nombre;
+        bool filaEnPantalla;
+    };
+    for (const Caso c : {Caso{"bajo la vista", false}, Caso{"con la fila de más a la vista", true}}) {
+        SCOPED_TRACE(c.nombre);
+        Pantalla p = abrir();
+        p.lista()->setFocus();   // not the search field, whose caret blinks
+        girar(200);
+        const int alto = p.vp()->height();
+        std::optional<RegionesPintadas> pintado;
+        int arriba = 0;
+        bool filaVista = false;
+        QObject::connect(p.filas(), &QAbstractItemModel::rowsAboutToBeInserted, p.muro, [&] {
+            arriba = p.rectMas().top();   // where the page goes in: the load-more row stays last
+            filaVista = p.masEnPantalla();
+            pintado.emplace(p.vp());
+        });
+        // At the wall's end the row asks for the page itself; a little under the bottom, too.
+        if (c.filaEnPantalla)
+            p.lista()->verticalScrollBar()->setValue(p.lista()->verticalScrollBar()->maximum());
+        else
+            p.masBajoElFondo(alto / 2);
+        ASSERT_TRUE(esperarQue([&] { return p.postsEnFilas() == 50 && p.filas()->enEspera().isEmpty(); }));
+        girar(300);
+        ASSERT_TRUE(pintado);
+        EXPECT_EQ(filaVista, c.filaEnPantalla);
+        const QRegion encima = pintado->region.intersected(QRect(0, 0, p.vp()->width(), std::max(arriba, 0)));
+        EXPECT_TRUE(encima.isEmpty()) << "painted again above where the page went in (at " << arriba << "): "
+                                      << encima.boundingRect().top() << "–" << encima.boundingRect().bottom();
+        if (c.filaEnPantalla)
+            EXPECT_FALSE(pintado->region.isEmpty()) << "what the page moved on screen is painted";
+        const QImage pantalla = p.vpEnPantalla();
+        const QImage fresca = p.vp()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(pantalla.size(), fresca.size());
+        EXPECT_TRUE(pantalla == fresca) << "what shows is what the viewport paints now";
+        if (pantalla != fresca) {
+            pantalla.save(carpetaCapturas() + QStringLiteral("/muro_entrada_en_pantalla.png"));
+            fresca.save(carpetaCapturas() + QStringLiteral("/muro_entrada_fresca.png"));
+        }
     }
 }

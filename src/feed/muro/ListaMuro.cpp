@@ -392,10 +392,63 @@ void VistaMuro::volverAlAncla()
     }
 }
 
+void VistaMuro::setModel(QAbstractItemModel *modelo)
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_conexionesModelo))
+        disconnect(c);
+    m_conexionesModelo.clear();
+    m_entrada.reset();
+    TaListaAltoPorAncho::setModel(modelo);
+    if (!modelo)
+        return;
+    m_conexionesModelo << connect(modelo, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                                  [this](const QModelIndex &padre, int desde, int) {
+                                      if (padre.isValid() || m_entrada)
+                                          m_entrada = Entrada{.todo = true};
+                                      else
+                                          anotarEntrada(desde);
+                                  });
+    auto otroCambio = [this] { m_entrada = Entrada{.todo = true}; };
+    m_conexionesModelo << connect(modelo, &QAbstractItemModel::rowsAboutToBeRemoved, this, otroCambio)
+                       << connect(modelo, &QAbstractItemModel::rowsAboutToBeMoved, this, otroCambio)
+                       << connect(modelo, &QAbstractItemModel::modelAboutToBeReset, this, otroCambio)
+                       << connect(modelo, &QAbstractItemModel::layoutAboutToBeChanged, this, otroCambio);
+}
+
+void VistaMuro::anotarEntrada(int desde)
+{
+    // The rows as they are on screen now (the model not changed yet; a layout pending is done
+    // first, and repaints as ever).
+    const int filas = model()->rowCount(rootIndex());
+    int arriba = 0;
+    if (desde < filas) {
+        arriba = visualRect(model()->index(desde, 0, rootIndex())).top();
+    } else if (filas > 0) {
+        arriba = visualRect(model()->index(filas - 1, 0, rootIndex())).bottom() + 1;
+    }
+    m_entrada = Entrada{desde, arriba, verticalScrollBar()->value(), viewport()->size(), false};
+}
+
 void VistaMuro::doItemsLayout()
 {
     const bool antes = std::exchange(m_colocando, true);
-    QListView::doItemsLayout();
+    std::optional<Entrada> entrada = std::exchange(m_entrada, std::nullopt);
+    const bool solo = entrada && !entrada->todo && entrada->valor == verticalScrollBar()->value() &&
+                      entrada->vp == viewport()->size() && viewport()->updatesEnabled();
+    if (solo) {
+        // Only rows that went in: what shows above where they went stays where it is.
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+        QListView::doItemsLayout();
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, false);
+        const QModelIndex primera = model()->index(entrada->fila, 0, rootIndex());
+        const int arriba = std::min(entrada->arriba, primera.isValid() ? visualRect(primera).top() : entrada->arriba);
+        if (verticalScrollBar()->value() != entrada->valor)
+            viewport()->update();
+        else if (arriba < viewport()->height())
+            viewport()->update(QRect(0, std::max(arriba, 0), viewport()->width(), viewport()->height() - std::max(arriba, 0)));
+    } else {
+        QListView::doItemsLayout();
+    }
     m_colocando = antes;
     if (!antes)
         volverAlAncla();

@@ -147,6 +147,7 @@ public:
 
     void doItemsLayout() override;
     void reset() override;
+    void setModel(QAbstractItemModel *modelo) override;
 
 protected:
     void verticalScrollbarValueChanged(int valor) override;
@@ -164,6 +165,19 @@ private:
     void volverAlAncla();
     QList<Ancla> m_anclas;
     bool m_colocando = false;
+    // Rows about to go in (a page): where on screen, and the scroll and size then. The layout that
+    // takes them in repaints from there down, not the whole viewport as QAbstractItemView does;
+    // any other change of the rows before it (`todo`), or a scroll or a size since, and it does.
+    struct Entrada {
+        int fila = 0;     // the first row that goes in
+        int arriba = 0;   // the top, in the viewport, of what was there (the rows' end past the last)
+        int valor = 0;
+        QSize vp;
+        bool todo = false;
+    };
+    void anotarEntrada(int desde);
+    std::optional<Entrada> m_entrada;
+    QList<QMetaObject::Connection> m_conexionesModelo;
 };
 
 class DelegadoMuro : public QStyledItemDelegate {

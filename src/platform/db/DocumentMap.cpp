@@ -1,5 +1,7 @@
 #include "platform/db/DocumentMap.h"
 
+#include <algorithm>
+
 namespace db {
 
 std::optional<Document> DocumentMap::get(const Path &path) const
@@ -10,11 +12,18 @@ std::optional<Document> DocumentMap::get(const Path &path) const
 
 void DocumentMap::put(Document doc)
 {
+    if (m_orders.size())
+        m_orders.apply(DocumentUpdate{doc.path(), doc});
     Path p = doc.path();
     m_docs.insert_or_assign(std::move(p), std::move(doc));
 }
 
-void DocumentMap::erase(const Path &path) { m_docs.erase(path); }
+void DocumentMap::erase(const Path &path)
+{
+    if (m_orders.size())
+        m_orders.apply(DocumentUpdate{path, std::nullopt});
+    m_docs.erase(path);
+}
 
 void DocumentMap::apply(const std::vector<DocumentUpdate> &updates)
 {
@@ -53,19 +62,59 @@ std::vector<Document> DocumentMap::collection(const Path &collection) const
     return out;
 }
 
+const SortedOrder *DocumentMap::sortedOrder(const Query &query) const
+{
+    const std::optional<FieldPath> field = sortedWalkField(query);
+    if (!field)
+        return nullptr;
+    if (const SortedOrder *o = m_orders.find(query.collection(), *field))
+        return o;
+    const std::vector<Document> docs = collection(query.collection());
+    m_examined += docs.size();
+    return m_orders.keep(query.collection(), *field, docs);
+}
+
 std::vector<Document> DocumentMap::candidates(const Query &query) const
 {
-    if (!query.isCollectionGroup())
-        return collection(query.collection());
+    // A limit alone reads the whole order, but in the query's order (cheap for the view it fills)
+    // and makes it for the pages after it.
+    if (query.startBound() || query.endBound() || query.limitValue())
+        if (const SortedOrder *o = sortedOrder(query)) {
+            std::vector<Document> out;
+            m_examined += o->walk(query, [&](const Document &d) {
+                out.push_back(d);
+                return true;
+            });
+            return out;
+        }
     std::vector<Document> out;
-    for (const auto &[p, d] : m_docs)
-        if (p.collectionId() == query.collectionId())
-            out.push_back(d);
+    if (!query.isCollectionGroup())
+        out = collection(query.collection());
+    else
+        for (const auto &[p, d] : m_docs)
+            if (p.collectionId() == query.collectionId())
+                out.push_back(d);
+    m_examined += out.size();
     return out;
 }
 
 std::vector<Document> DocumentMap::run(const Query &query) const
 {
+    if (const std::optional<std::int64_t> limit = query.limitValue())
+        if (const SortedOrder *o = sortedOrder(query)) {
+            // From the cursor (the end one, for the last n) until the limit is filled.
+            std::vector<Document> out;
+            const auto n = static_cast<std::size_t>(std::max<std::int64_t>(*limit, 0));
+            if (n > 0)
+                m_examined += o->walk(query, [&](const Document &d) {
+                    if (query.matches(d))
+                        out.push_back(d);
+                    return out.size() < n;
+                });
+            if (query.limitType() == LimitType::Last)
+                std::reverse(out.begin(), out.end());
+            return out;
+        }
     const auto docs = candidates(query);
     return query.run(docs);
 }
