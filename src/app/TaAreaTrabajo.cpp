@@ -73,8 +73,10 @@ void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_soltadaSinVer.reset();
     m_asomada = false;
     terminarAdelanto();
-    pantalla();   // made again, when the window let them go, before the model starts
+    // The model first, then the columns the window let go of, if it did: they are made from the
+    // model as it is (the tasks the client holds in it), not made empty and refreshed by its start.
     m_modelo->iniciar(empresaId, miUid, miNombre);
+    pantalla();
 }
 
 void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
