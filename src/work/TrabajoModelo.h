@@ -86,8 +86,8 @@ public:
     // What the client keeps parsed of the model's listens when the area lets go of a model made
     // ahead and never shown (Database::soltarDocumentosSinEscucha): their documents and views, so
     // that a show with nothing before it (a shortcut, a menu) starts from memory, not from the
-    // disk cache. 1,000 tasks with a description, subtasks and comments each, their spaces, goals
-    // and habits hold some 3,000 documents and 4 MiB of fields.
+    // disk cache. With a 1,000-task account that is some 1.7 MiB of RssAnon in the real window
+    // (docs/rendimiento.md).
     static constexpr db::Database::Conservar kConservarAlSoltar{6000, std::size_t(8) << 20};
 
     const QString &empresaId() const { return m_empresaId; }

@@ -96,8 +96,9 @@ public:
     std::uint64_t vistasRetomadas() const { return m_vistasRetomadas; }
     // The targets let go of that keep their view (the newest), and the documents those hold at most.
     static constexpr std::size_t kVistasRecordadas = 8;
-    // (A large account's three task queries hold some 2,000; a view costs some 130 bytes a
-    // document besides the documents, which the client holds anyway until a release.)
+    // (The three task queries of a 1,000-task account hold more than 1,000 together, an open task
+    // due in the window being in two; a view costs some 130 bytes a document besides the
+    // documents, which the client holds anyway until a release.)
     static constexpr std::size_t kDocumentosEnVistas = 3000;
     // Lets go of the parsed documents that no listener holds and no pending write touches (those
     // of listeners removed since): they stay in the cache and are read from it again when asked
