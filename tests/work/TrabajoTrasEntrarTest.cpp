@@ -285,6 +285,27 @@ INSTANTIATE_TEST_SUITE_P(Cambios, TrabajoSueltaSinVer,
                          ::testing::Values(SueltaSinVer{"delServicio", false}, SueltaSinVer{"propia", true}),
                          [](const ::testing::TestParamInfo<SueltaSinVer> &i) { return std::string(i.param.caso); });
 
+// Let go unseen, then another company made active: what the client kept of the first one's
+// listens goes with the switch, not at some later release.
+TEST_F(TrabajoTrasEntrar, SueltaSinVerYOtraEmpresaNoGuardaLaAnterior)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    const std::size_t guardados = e.db->documentsInMemory();
+    for (const Empresa &emp : ws->empresas())
+        if (emp.id == QStringLiteral("B"))
+            ws->setActivo(emp);
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    EXPECT_LE(e.db->documentsInMemory() + 2, guardados) << "A's two tasks still parsed";
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(esperarQue([&] { return filasDe(p, QStringLiteral("B")) == 2; }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 0);
+}
+
 // Let go unseen, then the pointer comes onto the sidebar and moves on it, as on its way to a row:
 // the model starts again and its columns are made and laid out meanwhile, without a pause of the
 // user's, so the click finds them made and its first frame has the tasks as the service has them
