@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <optional>
+
 #include <valgrind/callgrind.h>
 
 namespace {
@@ -163,7 +165,9 @@ private:
 // (paints of the list with no rows, of the strip without today's counts), `mapeos` (task
 // documents read into records). Under callgrind
 // (--instr-atstart=no) only the shows are counted.
-void primeraVezConCache(benchmark::State &state, bool enDisco)
+// `soltada`: the same client each time, its parsed documents let go between the shows as the area
+// lets go of a model made ahead and never shown, keeping what `conservar` bounds.
+void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db::Database::Conservar> soltada = {})
 {
     using namespace ventana_trabajo;
     Ventana v(enDisco);
@@ -174,14 +178,19 @@ void primeraVezConCache(benchmark::State &state, bool enDisco)
     }
     girar(300);
     v.cerrar();   // the cache keeps what the listeners last had
-    double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0, mapeos = 0;
+    double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0, mapeos = 0, conservados = 0, retomadas = 0;
     int n = 0;
     for (auto _ : state) {
-        if (enDisco) {
+        if (soltada) {
+            v.base->soltarDocumentosSinEscucha(*soltada);
+            conservados += double(v.base->documentsInMemory());
+            girar(30);
+        } else if (enDisco) {
             v.abrirCliente();
             girar(30);   // connected, as the app is long before Trabajo is shown
         }
         girar(30);
+        const std::uint64_t retomadasAntes = v.base->vistasRetomadas();
         const RelojPared::time_point t0 = RelojPared::now();
         CALLGRIND_START_INSTRUMENTATION;
         v.construir();
@@ -200,6 +209,7 @@ void primeraVezConCache(benchmark::State &state, bool enDisco)
         cuadros += obs.pintados();
         esqueleto += obs.esqueleto;
         mapeos += v.modelo->tareas().mapeos();
+        retomadas += double(v.base->vistasRetomadas() - retomadasAntes);
         vacia += vistos.listaVacia;
         sinConteos += vistos.tiraSinConteos;
         ++n;
@@ -212,6 +222,9 @@ void primeraVezConCache(benchmark::State &state, bool enDisco)
         state.counters["lista_vacia"] = vacia / n;
         state.counters["tira_sin_conteos"] = sinConteos / n;
         state.counters["mapeos"] = mapeos / n;
+        state.counters["vistas_retomadas"] = retomadas / n;
+        if (soltada)
+            state.counters["conservados"] = conservados / n;
     }
 }
 void BM_TrabajoPrimeraVezConCache(benchmark::State &state) { primeraVezConCache(state, false); }
@@ -222,6 +235,15 @@ BENCHMARK(BM_TrabajoPrimeraVezConCache)->UseManualTime()->Unit(benchmark::kMilli
 // the service's answer a resumed one that names the result and sends nothing the cache holds.
 void BM_TrabajoPrimeraVezCacheEnDisco(benchmark::State &state) { primeraVezConCache(state, true); }
 BENCHMARK(BM_TrabajoPrimeraVezCacheEnDisco)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Trabajo shown again on the same client after the area let go of a model made ahead and never
+// shown (a show with nothing before it: a shortcut, a menu): the documents its listens held kept
+// parsed within the model's bounds, or (`SinConservar`) every one let go, read from the cache on
+// disk again in the show.
+void BM_TrabajoTrasSoltarse(benchmark::State &state) { primeraVezConCache(state, true, TrabajoModelo::kConservarAlSoltar); }
+BENCHMARK(BM_TrabajoTrasSoltarse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+void BM_TrabajoTrasSoltarseSinConservar(benchmark::State &state) { primeraVezConCache(state, true, db::Database::Conservar{}); }
+BENCHMARK(BM_TrabajoTrasSoltarseSinConservar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 

@@ -28,7 +28,7 @@ TaAreaTrabajo::TaAreaTrabajo(db::Database &db, QWidget *ventana, storage::Storag
     setObjectName(QStringLiteral("areaTrabajo"));
     m_soltar.setSingleShot(true);
     m_soltar.setInterval(kSoltarTrasMs);
-    connect(&m_soltar, &QTimer::timeout, this, &TaAreaTrabajo::soltar);
+    connect(&m_soltar, &QTimer::timeout, this, [this] { soltar(); });
     m_soltarPreparada.setSingleShot(true);
     connect(&m_soltarPreparada, &QTimer::timeout, this, &TaAreaTrabajo::soltarPreparada);
     m_turnos.setSingleShot(true);
@@ -73,8 +73,10 @@ void TaAreaTrabajo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_soltadaSinVer.reset();
     m_asomada = false;
     terminarAdelanto();
-    pantalla();   // made again, when the window let them go, before the model starts
+    // The model first, then the columns the window let go of, if it did: they are made from the
+    // model as it is (the tasks the client holds in it), not made empty and refreshed by its start.
     m_modelo->iniciar(empresaId, miUid, miNombre);
+    pantalla();
 }
 
 void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
@@ -95,6 +97,8 @@ void TaAreaTrabajo::preparar(const QString &empresaId, const QString &miUid, con
 
 void TaAreaTrabajo::olvidar()
 {
+    // What the release unseen kept parsed is that company's: of no use to another.
+    const bool conservados = m_soltadaSinVer.has_value();
     m_soltar.stop();
     m_soltarPreparada.stop();
     m_arranque.reset();
@@ -103,6 +107,8 @@ void TaAreaTrabajo::olvidar()
     m_ultimoAdelanto = {};
     terminarAdelanto();
     m_modelo->detener();
+    if (conservados)
+        m_modelo->db().soltarDocumentosSinEscucha();
 }
 
 void TaAreaTrabajo::fijarEsperaSoltarPreparada(int ms)
@@ -140,7 +146,7 @@ void TaAreaTrabajo::soltarPreparada()
     terminarAdelanto();
     m_asomada = false;
     soltarPantallas();   // hidden and never shown: nothing is being written in them
-    soltar();
+    soltar(TrabajoModelo::kConservarAlSoltar);
     if (m_modelo->arrancadoPara().isEmpty())
         m_soltadaSinVer = m_arrancada;   // made again when the pointer comes onto the sidebar
 }
@@ -261,7 +267,7 @@ bool TaAreaTrabajo::edicionPropia() const
     return d && (!d->campoComentario()->toPlainText().isEmpty() || !d->campoSubtarea()->text().isEmpty());
 }
 
-void TaAreaTrabajo::soltar()
+void TaAreaTrabajo::soltar(db::Database::Conservar conservar)
 {
     // The task's detail is made again when the area comes back: a comment or a subtask being
     // written would go with it. It waits again instead.
@@ -273,7 +279,7 @@ void TaAreaTrabajo::soltar()
     // The pictures of the task rows' cards and the shapes of their words, most of what the list
     // painted (the shared memos: what is on screen draws its own again as it shows).
     TaPintura::olvidarMemos();
-    m_modelo->db().soltarDocumentosSinEscucha();
+    m_modelo->db().soltarDocumentosSinEscucha(conservar);
     MemoriaSistema::devolver(true);
     emit soltada();
 }

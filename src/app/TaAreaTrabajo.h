@@ -15,6 +15,7 @@
 // being written in the task's detail makes it wait again (the detail is made anew on the return),
 // and keeps the columns when the window lets an area's columns go (TaArea).
 #include "app/TaArea.h"
+#include "platform/cliente/Database.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -57,7 +58,10 @@ public:
     // of landing in a scroll of the chat list.
     static constexpr int kQuietoArranqueMs = 250;
     // Prepared and never shown for this long, it lets go (model, columns, documents) as an area
-    // left does: the first show after that starts from the disk cache.
+    // left does, but for the documents and views of the model's own listens, which the client
+    // keeps parsed within TrabajoModelo::kConservarAlSoltar: the first show after that (a click
+    // with nothing before it, a shortcut, a menu) starts from them instead of the disk cache.
+    // Another company made active lets go of them too.
     static constexpr int kSoltarPreparadaTrasMs = 60'000;
     void fijarEsperaSoltarPreparada(int ms);   // tests
     // Let go unseen, the pointer coming onto the sidebar makes it again at once: the model started
@@ -104,7 +108,8 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    void soltar();
+    // `conservar`: what the client keeps parsed of the model's listens (a model never shown).
+    void soltar(db::Database::Conservar conservar = {});
     void soltarPreparada();
     void darTurno();
     void terminarAdelanto();

@@ -117,7 +117,6 @@ void TrabajoModelo::revisarTareaSel()
 
 void TrabajoModelo::detener()
 {
-    m_tareas->stop();
     m_tipos->stop();
     m_espacios->stop();
     m_metas->stop();
@@ -125,6 +124,9 @@ void TrabajoModelo::detener()
     m_animo->stop();
     m_dir->stop();
     m_agenda->stop();
+    // The tasks last: the client remembers the targets let go of last, with their views, and the
+    // tasks' are the ones a start again would sort and read most (kConservarAlSoltar).
+    m_tareas->stop();
     m_arrancadoPara.clear();
     m_revisarSel = false;
     vaciarCaches();

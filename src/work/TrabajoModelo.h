@@ -18,6 +18,7 @@
 #include "work/TareasStore.h"
 
 #include "model/DirectorioStore.h"
+#include "platform/cliente/Database.h"
 
 #include <QObject>
 #include <QSet>
@@ -82,6 +83,12 @@ public:
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     void detener();
+    // What the client keeps parsed of the model's listens when the area lets go of a model made
+    // ahead and never shown (Database::soltarDocumentosSinEscucha): their documents and views, so
+    // that a show with nothing before it (a shortcut, a menu) starts from memory, not from the
+    // disk cache. With a 1,000-task account that is some 1.7 MiB of RssAnon in the real window
+    // (docs/rendimiento.md).
+    static constexpr db::Database::Conservar kConservarAlSoltar{6000, std::size_t(8) << 20};
 
     const QString &empresaId() const { return m_empresaId; }
     const QString &miUid() const { return m_miUid; }

@@ -232,6 +232,80 @@ TEST_F(TrabajoTrasEntrar, PreparadaYSueltaSinMostrarseVuelveConLoDeAhora)
     capturarPng(v.get(), QStringLiteral("trabajo-tras-soltarse-sin-mostrar-900"));
 }
 
+// Let go unseen, the client keeps the documents and views of the model's listens; Trabajo shown
+// with nothing before it (a shortcut, a menu: the command alone) starts from them, not from the
+// disk cache, and shows what the cache holds then: the service's change made meanwhile comes with
+// the service's answer, a write of this client's is in the first frame.
+struct SueltaSinVer {
+    const char *caso;
+    bool propia;   // the change written by this client (else by the service)
+};
+
+struct TrabajoSueltaSinVer : TrabajoTrasEntrar, ::testing::WithParamInterface<SueltaSinVer> {};
+
+TEST_P(TrabajoSueltaSinVer, UnAtajoLaMuestraConLoQueElClienteGuardo)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    ASSERT_TRUE(area()->modelo().arrancadoPara().isEmpty());
+    const QString titulo = QStringLiteral("Alfa cambiada tras soltar");
+    if (GetParam().propia) {
+        (void)e.db->document("empresas/A/tareas/A-t1").update({{db::FieldPath{"titulo"}, Value(titulo.toStdString())}});
+        ASSERT_TRUE(esperarQue([&] { return e.db->pendingWriteCount() == 0; }));
+    } else {
+        ASSERT_TRUE(e.escribir("empresas/A/tareas/A-t1", tarea(titulo.toStdString())));
+    }
+
+    const std::uint64_t retomadas = e.db->vistasRetomadas();
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    // The three task queries' views, but for those the own write changed (built again from the
+    // documents held, with it).
+    EXPECT_GE(e.db->vistasRetomadas() - retomadas, GetParam().propia ? 1u : 3u) << "views built again from the disk cache";
+    EXPECT_FALSE(esqueletoVisible(p)) << "placeholder rows in the first frame";
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 2) << "every task of A in the first frame";
+    EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+    if (GetParam().propia) {
+        const TareaPtr t = area()->modelo().tareas().tarea(QStringLiteral("A-t1"));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->titulo, titulo) << "the own write in the first frame";
+    }
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr t = area()->modelo().tareas().tarea(QStringLiteral("A-t1"));
+        return t && t->titulo == titulo;
+    }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 2);
+    EXPECT_EQ(filasDe(p, QStringLiteral("B")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cambios, TrabajoSueltaSinVer,
+                         ::testing::Values(SueltaSinVer{"delServicio", false}, SueltaSinVer{"propia", true}),
+                         [](const ::testing::TestParamInfo<SueltaSinVer> &i) { return std::string(i.param.caso); });
+
+// Let go unseen, then another company made active: what the client kept of the first one's
+// listens goes with the switch, not at some later release.
+TEST_F(TrabajoTrasEntrar, SueltaSinVerYOtraEmpresaNoGuardaLaAnterior)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    const std::size_t guardados = e.db->documentsInMemory();
+    for (const Empresa &emp : ws->empresas())
+        if (emp.id == QStringLiteral("B"))
+            ws->setActivo(emp);
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    EXPECT_LE(e.db->documentsInMemory() + 2, guardados) << "A's two tasks still parsed";
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(esperarQue([&] { return filasDe(p, QStringLiteral("B")) == 2; }));
+    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 0);
+}
+
 // Let go unseen, then the pointer comes onto the sidebar and moves on it, as on its way to a row:
 // the model starts again and its columns are made and laid out meanwhile, without a pause of the
 // user's, so the click finds them made and its first frame has the tasks as the service has them

@@ -242,7 +242,7 @@ std::size_t Database::listenerCount(const Path &collection) const
     }));
 }
 
-std::size_t Database::soltarDocumentosSinEscucha()
+std::size_t Database::soltarDocumentosSinEscucha(Conservar conservar)
 {
     std::unordered_set<Path> escuchados;
     for (const auto &[id, e] : m_escuchas) {
@@ -251,12 +251,35 @@ std::size_t Database::soltarDocumentosSinEscucha()
         else
             escuchados.insert(e->documento);
     }
+    // The targets let go of last keep theirs, newest first, within the bounds.
+    std::unordered_set<Path> conservados;
+    std::size_t documentos = 0, bytes = 0;
+    auto guardado = m_recordados.rbegin();
+    for (; guardado != m_recordados.rend() && conservar.documentos; ++guardado) {
+        std::size_t d = 0, b = 0;
+        for (const Path &p : guardado->miembros) {
+            if (escuchados.count(p) || conservados.count(p))
+                continue;
+            const auto r = m_remotos.find(p);
+            if (r == m_remotos.end() || !r->second.doc)
+                continue;
+            ++d;
+            b += r->second.doc->fields().memoria();
+        }
+        if (documentos + d > conservar.documentos || bytes + b > conservar.bytes)
+            break;
+        documentos += d;
+        bytes += b;
+        conservados.insert(guardado->miembros.begin(), guardado->miembros.end());
+    }
     const std::size_t antes = m_remotos.size();
     for (auto it = m_remotos.begin(); it != m_remotos.end();)
-        it = escuchados.count(it->first) || pendiente(it->first) ? std::next(it) : m_remotos.erase(it);
+        it = escuchados.count(it->first) || conservados.count(it->first) || pendiente(it->first) ? std::next(it)
+                                                                                                 : m_remotos.erase(it);
     const std::size_t soltados = antes - m_remotos.size();
-    m_recordados.clear();
-    m_recordados.shrink_to_fit();
+    m_recordados.erase(m_recordados.begin(), guardado.base());
+    if (m_recordados.empty())
+        m_recordados.shrink_to_fit();
     if (soltados)
         m_remotos.rehash(0);   // the buckets of what went too
     return soltados;

@@ -40,6 +40,12 @@ struct DatabaseSettings {
     std::string cacheFolder;
 };
 
+// What a release of the parsed documents keeps (Database::soltarDocumentosSinEscucha): none by default.
+struct ConservarDocumentos {
+    std::size_t documentos = 0;
+    std::size_t bytes = 0;
+};
+
 class Database : public QObject, private Transporte::Receptor {
     Q_OBJECT
 public:
@@ -90,12 +96,24 @@ public:
     std::uint64_t vistasRetomadas() const { return m_vistasRetomadas; }
     // The targets let go of that keep their view (the newest), and the documents those hold at most.
     static constexpr std::size_t kVistasRecordadas = 8;
-    static constexpr std::size_t kDocumentosEnVistas = 1000;
+    // (The three task queries of a 1,000-task account hold more than 1,000 together, an open task
+    // due in the window being in two; a view costs some 130 bytes a document besides the
+    // documents, which the client holds anyway until a release.)
+    static constexpr std::size_t kDocumentosEnVistas = 3000;
     // Lets go of the parsed documents that no listener holds and no pending write touches (those
     // of listeners removed since): they stay in the cache and are read from it again when asked
     // for. For an area left a while; a listener attached again soon finds them parsed otherwise.
     // How many went.
-    std::size_t soltarDocumentosSinEscucha();
+    //
+    // `conservar`: the query targets let go of last, newest first, keep their members' documents
+    // parsed and stay remembered (with the views they kept) while those documents come to at most
+    // `documentos` and `bytes` (as Value::memoria counts their fields) in all; a target that would
+    // pass either bound, and every older one, go as without it. Listened to again, such a target
+    // is answered from memory as in the minutes before the release (no read of the disk cache, no
+    // documents decoded); what the cache holds of it is the same, as every write of a document
+    // goes through the copy held here.
+    using Conservar = ConservarDocumentos;
+    std::size_t soltarDocumentosSinEscucha(Conservar conservar = {});
 
     // The operations behind the references.
     Async<Result<DocumentSnapshot>> getDocument(const Path &path, Source source);
