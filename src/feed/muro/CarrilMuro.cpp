@@ -11,9 +11,11 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 #include "theme/TaTarjeta.h"
 
 #include <QAccessible>
@@ -169,7 +171,20 @@ void FeedFilaAcceso::leaveEvent(QEvent *evento)
     update();
 }
 
-void FeedFilaAcceso::paintEvent(QPaintEvent *)
+void FeedFilaAcceso::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the feed shown again), the kept row is copied: its tile,
+    // icons and title drawn anew were most of the detail column's paint after its cards.
+    TaFormaGuardada::Clave clave;
+    clave << m_dentro << size() << m_titulo << m_icono << taDinamico(0xFF333335, 0xFFF2F2F7).actual()
+          << TaColor::tinte(m_color).actual() << TaColor::textoBadge(m_color).actual() << gris().actual()
+          << TaColor::etiqueta().actual() << logicalDpiY();
+    const QFont f = taFuente(TaEstilo::subencabezado);
+    clave << qHash(f) << f.letterSpacing() << int(f.letterSpacingType()) << f.wordSpacing() << int(f.capitalization());
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarFila(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void FeedFilaAcceso::pintarFila()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
