@@ -20,8 +20,9 @@
 // them). Each of the two keeps the pixels its stroke met and left in the window's picture, within
 // the few rectangles the line touches (found once per size, radius, colour and ratio from the line
 // stroked on a clear picture), and where the same place shows the very pixels it met again, it
-// writes those it left instead of stroking: what the stroke gives, pixel for pixel. A paint that
-// covers the line in part, or paints elsewhere than into the window's picture, strokes it.
+// writes those it left instead of stroking: what the stroke gives, pixel for pixel. Anything else
+// (other pixels under the line, another stretch of it in the paint's region, a paint elsewhere than
+// into the window's picture) strokes it.
 #include "theme/TaColor.h"
 
 #include <QImage>
