@@ -16,12 +16,14 @@
 #include "platform/db/Timestamp.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 #include "theme/TaPinturaCopiada.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -144,6 +146,26 @@ TEST(CarrilMuro, LaFilaGuardadaPintaLoQueCambiaComoUnaNueva)
         EXPECT_EQ(despues, nueva->grab().toImage());
     }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+// The detail column's hint, painted again over the same pixels (the feed shown again), copies what
+// its labels drew instead of shaping their texts again, and shows what they drew anew.
+TEST_F(PantallaMuro, LaPistaDelCarrilCopiaSusEtiquetas)
+{
+    girar(30);
+    QList<QLabel *> pista;
+    for (QLabel *l : a.detalle->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Elige una publicación")
+            || l->text() == QStringLiteral("Aquí verás su audiencia, confirmaciones y comentarios."))
+            pista << l;
+    ASSERT_EQ(pista.size(), 2);
+    for (QLabel *l : std::as_const(pista)) {
+        SCOPED_TRACE(l->text().toStdString());
+        const QImage antes = l->grab().toImage();
+        const qint64 copiadas = TaEtiquetaTexto::pinturasCopiadas();
+        EXPECT_EQ(l->grab().toImage(), antes);
+        EXPECT_EQ(TaEtiquetaTexto::pinturasCopiadas() - copiadas, 1);
+    }
 }
 
 TEST(OrdenNombresFeed, UnaSolaOrdenEstableSinSegundaClave)

@@ -45,15 +45,9 @@ TaTarjeta *tarjeta(QWidget *padre, double relleno = kRelleno)
     return new TaTarjeta(o, padre);
 }
 
-QLabel *etiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
-{
-    auto *l = new QLabel(texto, padre);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, estilo, color);
-    return l;
-}
-
-QLabel *etiquetaGris(const QString &texto, QWidget *padre) { return etiqueta(texto, TaEstilo::nota, gris(), padre); }
+// The app's labels (TaEtiquetaTexto): painted again over the same pixels, the feed shown again, they
+// copy what they drew instead of shaping their text again.
+QLabel *etiquetaGris(const QString &texto, QWidget *padre) { return taEtiqueta(texto, TaEstilo::nota, gris(), padre); }
 
 } // namespace
 
@@ -226,7 +220,7 @@ FeedTarjetaCelebracion::FeedTarjetaCelebracion(FeedModelo &m, const FeedCelebrac
     fila->addWidget(avatar);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(1);
-    QLabel *nombre = etiqueta(c.nombre, TaEstilo::subencabezado, std::nullopt, t);
+    QLabel *nombre = taEtiqueta(c.nombre, TaEstilo::subencabezado, std::nullopt, t);
     QFont f = taFuente(TaEstilo::subencabezado);
     f.setWeight(QFont::DemiBold);
     nombre->setFont(f);
@@ -292,7 +286,7 @@ FeedCarrilLateral::FeedCarrilLateral(FeedModelo &m, QWidget *parent) : QScrollAr
     hp->addWidget(icono, 0, Qt::AlignVCenter);
     auto *tp = new QVBoxLayout;
     tp->setSpacing(2);
-    tp->addWidget(etiqueta(QStringLiteral("Elige una publicación"), TaEstilo::encabezado, std::nullopt, pista));
+    tp->addWidget(taEtiqueta(QStringLiteral("Elige una publicación"), TaEstilo::encabezado, std::nullopt, pista));
     QLabel *linea = etiquetaGris(QStringLiteral("Aquí verás su audiencia, confirmaciones y comentarios."), pista);
     linea->setWordWrap(true);
     tp->addWidget(linea);
