@@ -38,6 +38,7 @@ void pintarBorde(QPainter &pintor, const QRectF &rect, const TaOpcionesTarjeta &
 
 std::atomic<qint64> g_leidas{0};
 std::atomic<qint64> g_renderizadas{0};
+std::atomic<qint64> g_lineasCopiadas{0};
 
 // Where a widget's painter writes into its window's backing store at whole device pixels: the
 // store's picture, the widget's top left in it, the ratio and the region the paint covers.
@@ -99,7 +100,7 @@ protected:
             pintarEsquinas(pintor);
         // The border is drawn over the content too.
         if (m_tarjeta->opciones().borde)
-            pintarBorde(pintor, m_tarjeta->rectTarjeta(), m_tarjeta->opciones());
+            m_tarjeta->pintarLinea(pintor, *this, Trazo::sobreHijos);
     }
 
 private:
@@ -268,7 +269,91 @@ void TaTarjeta::paintEvent(QPaintEvent *)
     if (m_esquinas)
         leerDebajo(pintor);
     if (m_opciones.borde)
+        pintarLinea(pintor, *this, Trazo::bajoHijos);
+}
+
+qint64 TaTarjeta::lineasCopiadas() { return g_lineasCopiadas.load(std::memory_order_relaxed); }
+
+void TaTarjeta::prepararLinea(qreal ratio)
+{
+    Linea &l = m_linea;
+    const QRgba64 color = TaColor::separador().actual().rgba64();
+    const QMargins margen = margenSombra(m_opciones);
+    if (l.tamano == size() && l.radio == m_opciones.radio && l.margen == margen && l.color == color && l.ratio == ratio)
+        return;
+    l = Linea{size(), m_opciones.radio, margen, color, ratio, {}, {}};
+    // The line stroked alone: a pixel it leaves clear is one its stroke leaves as it was anywhere.
+    QImage img((QSizeF(size()) * ratio).toSize().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(ratio);
+    img.fill(Qt::transparent);
+    {
+        QPainter q(&img);
+        pintarBorde(q, rectTarjeta(), m_opciones);
+    }
+    // A grid of three by three (the four corners with their curve, the edges between them, the
+    // middle), each cell kept as the smallest rectangle of the pixels the line touches in it.
+    const int cx = std::min(img.width() / 2, int(std::ceil((m_opciones.radio + margen.left() + 2) * ratio)));
+    const int cy = std::min(img.height() / 2, int(std::ceil((m_opciones.radio + margen.bottom() + 2) * ratio)));
+    const int xs[4] = {0, cx, img.width() - cx, img.width()}, ys[4] = {0, cy, img.height() - cy, img.height()};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            QRect caja;
+            for (int y = ys[j]; y < ys[j + 1]; ++y) {
+                const QRgb *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+                for (int x = xs[i]; x < xs[i + 1]; ++x)
+                    if (fila[x] != 0)
+                        caja |= QRect(x, y, 1, 1);
+            }
+            if (!caja.isEmpty())
+                l.cajas.append(caja);
+        }
+}
+
+void TaTarjeta::pintarLinea(QPainter &pintor, const QWidget &donde, Trazo trazo)
+{
+    const std::optional<LugarLienzo> lugar = lugarEnLienzo(pintor, donde);
+    if (!lugar) {
         pintarBorde(pintor, rectTarjeta(), m_opciones);
+        return;
+    }
+    prepararLinea(lugar->ratio);
+    Linea &l = m_linea;
+    QImage &img = *lugar->imagen;
+    const QPoint origen = lugar->origen - donde.mapTo(this, QPoint(0, 0)) * lugar->ratio;
+    // What the stroke can change: the line's rectangles within what this paint covers (not under
+    // an opaque child, for the card's own paint).
+    QRegion linea;
+    for (const QRect &c : std::as_const(l.cajas))
+        linea += c.translated(origen);
+    const QRegion zona = linea & lugar->region & img.rect();
+    uchar *bits = const_cast<uchar *>(img.constBits());   // never detached from the painter
+    const qsizetype paso = img.bytesPerLine();
+    const auto fila = [&](const QRect &c, int y) { return bits + qsizetype(c.top() + y) * paso + qsizetype(c.left()) * 4; };
+    Linea::Paso &p = l.pasos[int(trazo)];
+    bool iguales = p.origen == origen && p.zona == zona && p.formato == img.format();
+    for (qsizetype i = 0; iguales && i < p.antes.size(); ++i) {
+        const QRect c = p.antes[i].first;
+        for (int y = 0; iguales && y < c.height(); ++y)
+            iguales = std::memcmp(fila(c, y), p.antes[i].second.constScanLine(y), std::size_t(c.width()) * 4) == 0;
+    }
+    if (iguales) {
+        for (const auto &[c, despues] : std::as_const(p.despues))
+            for (int y = 0; y < c.height(); ++y)
+                std::memcpy(fila(c, y), despues.constScanLine(y), std::size_t(c.width()) * 4);
+        g_lineasCopiadas.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    const auto guardar = [&](QList<std::pair<QRect, QImage>> &en) {
+        en.clear();
+        for (const QRect &c : zona)
+            en.append({c, img.copy(c)});
+    };
+    guardar(p.antes);
+    pintarBorde(pintor, rectTarjeta(), m_opciones);
+    guardar(p.despues);
+    p.origen = origen;
+    p.zona = zona;
+    p.formato = img.format();
 }
 
 qint64 TaTarjeta::esquinasLeidas() { return g_leidas.load(std::memory_order_relaxed); }

@@ -15,14 +15,25 @@
 // radius and pixel ratio. The layer draws those when every pixel it repaints was
 // read so; anywhere else (a grab, a render, a corner never painted by the card)
 // it renders the widgets from the window down under the corners instead.
+//
+// The border line is stroked twice a paint (by the card under its children and by the layer over
+// them). Each of the two keeps the pixels its stroke met and left in the window's picture, within
+// the few rectangles the line touches (found once per size, radius, colour and ratio from the line
+// stroked on a clear picture), and where the same place shows the very pixels it met again, it
+// writes those it left instead of stroking: what the stroke gives, pixel for pixel. Anything else
+// (other pixels under the line, another stretch of it in the paint's region, a paint elsewhere than
+// into the window's picture) strokes it.
 #include "theme/TaColor.h"
 
 #include <QImage>
+#include <QList>
 #include <QMargins>
 #include <QPainterPath>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 struct TaOpcionesTarjeta {
     qreal radio = 12;
@@ -57,6 +68,8 @@ public:
     // rendered the widgets under it (tests, benchmarks).
     static qint64 esquinasLeidas();
     static qint64 esquinasRenderizadas();
+    // Border lines written from what the same stroke left over the same pixels (tests, benchmarks).
+    static qint64 lineasCopiadas();
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
@@ -77,7 +90,28 @@ private:
         QImage mascaras[4];     // how much of each pixel lies outside the rounded shape
         QRegion leido;          // the pixels read since the card's size, radius or ratio changed
     };
+    // Where the border line's stroke writes, and what it met and left there at each of its two
+    // paints (the card's, under the children; the layer's, over them).
+    struct Linea {
+        QSize tamano;               // the card's size, radius, shadow room, colour and ratio
+        qreal radio = -1;
+        QMargins margen;
+        QRgba64 color{};
+        qreal ratio = 0;
+        QVarLengthArray<QRect, 9> cajas;   // device pixels from the card's top left
+        struct Paso {
+            QPoint origen;                     // the card's top left in the picture, device pixels
+            QRegion zona;                      // the pixels it could change there (picture's pixels)
+            QImage::Format formato = QImage::Format_Invalid;
+            QList<std::pair<QRect, QImage>> antes, despues;   // each rectangle of the zone
+        } pasos[2];
+    };
+    enum class Trazo { bajoHijos = 0, sobreHijos = 1 };
     void ajustarMargenes();
+    // Strokes the border with `pintor` (painting `donde`, the card or its layer), or writes what
+    // the same stroke left over the same pixels.
+    void pintarLinea(QPainter &pintor, const QWidget &donde, Trazo trazo);
+    void prepararLinea(qreal ratio);
     void prepararDebajo(qreal ratio);
     void leerDebajo(QPainter &pintor);
     bool pintarDebajo(QPainter &pintor, const QWidget &capa);
@@ -86,4 +120,5 @@ private:
     QWidget *m_esquinas = nullptr;   // the layer above the children; created with the first child
     bool m_creandoEsquinas = false;
     Debajo m_debajo;
+    Linea m_linea;
 };

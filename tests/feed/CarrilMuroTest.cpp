@@ -16,11 +16,14 @@
 #include "platform/db/Timestamp.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaEtiquetaTexto.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
@@ -84,6 +87,7 @@ TEST(IconosRetenidos, LasFilasNoHacenSusIconosOtraVezTrasSoltarLosMemos)
         std::unique_ptr<QWidget> w(c.hacer());
         const QImage antes = captura(*w);
         TaPintura::olvidarMemos();
+        TaPinturaCopiada::olvidar();   // painted anew, not copied from its kept paint
         ASSERT_EQ(TaIconos::iconosGuardados(), 0);
         EXPECT_EQ(captura(*w), antes);
         EXPECT_EQ(TaIconos::iconosGuardados(), 0) << "an icon was made again";
@@ -96,6 +100,72 @@ TEST(IconosRetenidos, LasFilasNoHacenSusIconosOtraVezTrasSoltarLosMemos)
         EXPECT_NE(oscura, antes);
     }
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+// The rail's shortcut row keeps what it painted and copies it when painted again in the same state
+// over the same pixels: what changes after a kept paint (its width, its count, the other appearance)
+// paints what a new row in that state paints.
+TEST(CarrilMuro, LaFilaGuardadaPintaLoQueCambiaComoUnaNueva)
+{
+    const auto hacer = [](const QString &titulo) {
+        return std::make_unique<FeedFilaAcceso>(titulo, QStringLiteral("bookmark"), TaColor::naranja(), QString(),
+                                                std::function<void()>{});
+    };
+    const struct {
+        const char *caso;
+        std::function<void(FeedFilaAcceso &)> cambiar;
+    } casos[] = {
+        {"más ancha", [](FeedFilaAcceso &f) { f.resize(f.width() + 40, f.height()); }},
+        {"con otra cuenta", [](FeedFilaAcceso &f) { f.fijarTitulo(QStringLiteral("Guardados (4)")); }},
+        {"en oscuro", [](FeedFilaAcceso &) {
+             TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+             QApplication::processEvents();
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        auto fila = hacer(QStringLiteral("Guardados (3)"));
+        fila->resize(260, fila->sizeHint().height());
+        fila->show();
+        QApplication::processEvents();
+        const QImage antes = fila->grab().toImage();
+        const qint64 copiadas = TaPinturaCopiada::copiadas();
+        ASSERT_EQ(fila->grab().toImage(), antes);
+        EXPECT_EQ(TaPinturaCopiada::copiadas() - copiadas, 1);   // painted again as it was: the kept picture
+        c.cambiar(*fila);
+        QApplication::processEvents();
+        const QImage despues = fila->grab().toImage();
+        EXPECT_NE(despues, antes);
+
+        auto nueva = hacer(fila->titulo());
+        nueva->resize(fila->size());
+        nueva->show();
+        QApplication::processEvents();
+        TaPinturaCopiada::olvidar();   // the new row paints, it copies nothing
+        EXPECT_EQ(despues, nueva->grab().toImage());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
+// The detail column's hint, painted again over the same pixels (the feed shown again), copies what
+// its labels drew instead of shaping their texts again, and shows what they drew anew.
+TEST_F(PantallaMuro, LaPistaDelCarrilCopiaSusEtiquetas)
+{
+    girar(30);
+    QList<QLabel *> pista;
+    for (QLabel *l : a.detalle->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("Elige una publicación")
+            || l->text() == QStringLiteral("Aquí verás su audiencia, confirmaciones y comentarios."))
+            pista << l;
+    ASSERT_EQ(pista.size(), 2);
+    for (QLabel *l : std::as_const(pista)) {
+        SCOPED_TRACE(l->text().toStdString());
+        const QImage antes = l->grab().toImage();
+        const qint64 copiadas = TaEtiquetaTexto::pinturasCopiadas();
+        EXPECT_EQ(l->grab().toImage(), antes);
+        EXPECT_EQ(TaEtiquetaTexto::pinturasCopiadas() - copiadas, 1);
+    }
 }
 
 TEST(OrdenNombresFeed, UnaSolaOrdenEstableSinSegundaClave)

@@ -238,6 +238,54 @@ TEST(GraficaAnimo, LaCeldaGuardadaPintaLoQueCambiaComoUnaNueva)
     TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
 }
 
+// The chart keeps what it painted and copies it when painted again in the same state over the same
+// pixels: what changes after a kept paint (the day's answers, a mood pointed at, its width, the
+// other appearance) paints what a new chart in that state paints.
+TEST(GraficaAnimo, LaGraficaGuardadaPintaLoQueCambiaComoUnaNueva)
+{
+    const QList<qint64> dia = cuentas({0, 1, 2, 0, 0, 3, 0, 0, 1, 0});
+    const QString contento = QString::fromUtf8(kFeedMoods.at(7).emoji);
+    const struct {
+        const char *caso;
+        std::function<void(FeedTrazoAnimo &)> cambiar;
+    } casos[] = {
+        {"otras respuestas", [](FeedTrazoAnimo &t) { t.setDistribucion(cuentas({0, 1, 2, 0, 0, 3, 0, 2, 1, 0})); }},
+        {"un ánimo señalado", [&](FeedTrazoAnimo &t) { t.seleccion()->setValor(contento); }},
+        {"más ancha", [](FeedTrazoAnimo &t) { t.resize(t.width() + 37, t.height()); }},
+        {"en oscuro", [](FeedTrazoAnimo &) {
+             TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+             QApplication::processEvents();
+         }},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caso);
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        FeedTrazoAnimo trazo(true);
+        trazo.setDistribucion(dia);
+        trazo.resize(300, 90);
+        trazo.show();
+        QApplication::processEvents();
+        const QImage antes = trazo.grab().toImage();
+        const qint64 copiadas = TaPinturaCopiada::copiadas();
+        ASSERT_EQ(trazo.grab().toImage(), antes);
+        EXPECT_EQ(TaPinturaCopiada::copiadas() - copiadas, 1);   // painted again as it was: the kept picture
+        c.cambiar(trazo);
+        QApplication::processEvents();
+        const QImage despues = trazo.grab().toImage();
+        EXPECT_NE(despues, antes);
+
+        FeedTrazoAnimo nueva(true);
+        nueva.setDistribucion(trazo.distribucion());
+        nueva.seleccion()->setValor(trazo.seleccion()->valor());
+        nueva.resize(trazo.size());
+        nueva.show();
+        QApplication::processEvents();
+        TaPinturaCopiada::olvidar();   // the new chart paints, it copies nothing
+        EXPECT_EQ(despues, nueva.grab().toImage());
+    }
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema);
+}
+
 TEST_F(PantallaMuro, LaGraficaDelAnimoSigueLasRespuestasDelDia)
 {
     FeedTarjetaAnimoMuro *tarjetaA = a.pantalla->tarjetaAnimo();

@@ -243,3 +243,87 @@ TEST(TaTarjeta, LasEsquinasEnPantallaSonLasDeUnaTarjetaDibujada)
     }
     TaApariencia::compartida().setModo(modo);
 }
+
+namespace {
+
+// What a render into a picture of another byte order gives: nothing is copied straight into it, so
+// the border is stroked there, twice, as the card ever drew it (the same pixels once read back, for
+// fills, strokes and pictures, what the cards here draw).
+QImage trazada(QWidget &ventana)
+{
+    QImage img(ventana.size(), QImage::Format_RGBA8888_Premultiplied);
+    img.fill(Qt::transparent);
+    ventana.render(&img);
+    return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+// The border in the window, painted again over the same pixels, is what its stroke left there, over
+// the children and under them: the same pixels as stroking it, for every kind of card, after a
+// resize, over another fill or child and in the other appearance (stroked anew each time).
+TEST(TaTarjeta, LaLineaCopiadaEsLaDelTrazo)
+{
+    const auto modo = TaApariencia::compartida().modo();
+    const struct {
+        const char *caso;
+        TaOpcionesTarjeta op;
+        QSize tamano;
+    } casos[] = {
+        {"con borde", {12, 12, std::nullopt, true, false}, {220, 90}},
+        {"elevada con borde", {16, 12, std::nullopt, true, true}, {201, 117}},
+        {"con borde y fondo", {16, 12, TaColor::tinte(TaColor::azul()), true, false}, {200, 80}},
+        {"más baja que su radio", {24, 4, std::nullopt, true, true}, {180, 38}},
+        {"radio de medio punto", {9.5, 8, std::nullopt, true, false}, {161, 61}},
+        {"sin radio", {0, 8, std::nullopt, true, false}, {120, 50}},
+    };
+    for (const auto &c : casos) {
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
+        FondoLiso ventana;
+        ventana.resize(c.tamano + QSize(60, 40));
+        auto *tarjeta = new TaTarjeta(c.op, &ventana);
+        tarjeta->setGeometry(QRect(QPoint(20, 20), c.tamano));
+        auto *l = new QVBoxLayout(tarjeta);
+        l->setContentsMargins(0, 0, 0, 0);
+        // A child under the layer, whose line goes over it where they meet.
+        auto *relleno = new QWidget;
+        relleno->setAutoFillBackground(true);
+        QPalette p = relleno->palette();
+        p.setColor(QPalette::Window, QColor(0xE0, 0x40, 0x40));
+        relleno->setPalette(p);
+        l->addWidget(relleno);
+        ventana.show();
+        QApplication::processEvents();
+        const auto revisar = [&](const char *cuando) {
+            ventana.repaint();   // the whole window, as it shows again
+            const qint64 copiadas = TaTarjeta::lineasCopiadas();
+            ventana.repaint();
+            // The card's and the layer's, each from the kept stroke.
+            EXPECT_EQ(TaTarjeta::lineasCopiadas() - copiadas, 2) << c.caso << ", " << cuando;
+            const QImage pantalla = enPantalla(ventana), referencia = trazada(ventana);
+            EXPECT_EQ(pixelesDistintos(pantalla, referencia), 0) << c.caso << ", " << cuando;
+            // The border is there: the edge's middle is neither the card's fill nor the child's.
+            const QPoint lado = tarjeta->geometry().topLeft() + QPoint(int(tarjeta->rectTarjeta().center().x()), int(tarjeta->rectTarjeta().top()));
+            EXPECT_NE(pantalla.pixel(lado), referencia.pixel(lado + QPoint(0, 3))) << c.caso << ", " << cuando;
+        };
+        revisar("al mostrarse");
+        tarjeta->resize(c.tamano + QSize(17, 9));
+        QApplication::processEvents();
+        revisar("más grande");
+        // What lies under the line changes, the line does not: under the children and over them.
+        TaOpcionesTarjeta otroFondo = c.op;
+        otroFondo.fondo = taDinamico(0xFF1C2B1E, 0xFFE8F5E9);
+        tarjeta->setOpciones(otroFondo);
+        QApplication::processEvents();
+        revisar("con otro fondo");
+        p.setColor(QPalette::Window, QColor(0x30, 0x90, 0x50));
+        relleno->setPalette(p);
+        QApplication::processEvents();
+        revisar("con el hijo de otro color");
+        tarjeta->setOpciones(c.op);
+        TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+        QApplication::processEvents();
+        revisar("en oscuro");
+    }
+    TaApariencia::compartida().setModo(modo);
+}

@@ -115,6 +115,36 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return QSize(kAnchoCelda + 12, 88); }
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
     {
+        // Painted again over the same pixels (the feed shown again), the kept cell is copied: its
+        // gradient disc or ring, symbol and caption drawn anew were the bar's whole paint. A cell
+        // with a photo paints as it comes (the photo may arrive between two paints).
+        const int fila = i.row();
+        const bool grupo = fila >= 1 && fila - 1 < m_m.grupos().size();
+        if (grupo && !m_m.modelo().directorio().foto(m_m.grupos().at(fila - 1).id).isEmpty()) {
+            pintarCelda(p, o, i);
+            return;
+        }
+        TaFormaGuardada::Clave clave;
+        clave << o.rect.size() << bool(o.state & QStyle::State_MouseOver) << (fila == 0) << grupo << m_m.leyendaFila(fila)
+              << TaColor::superficie2().actual() << TaColor::etiqueta().actual() << TaColor::etiqueta2().actual()
+              << TaColor::separador().actual() << p->device()->logicalDpiY();
+        for (const TaParada &s : TaGradiente::paradasMarca())
+            clave << s.posicion << s.color.actual();
+        const QFont f = taFuente(TaEstilo::nota);
+        clave << qHash(f) << f.letterSpacing() << int(f.letterSpacingType()) << f.wordSpacing() << int(f.capitalization());
+        if (fila == 0)
+            clave << m_m.modelo().historias().subiendoFoto();
+        if (grupo) {
+            const FeedGrupoHistorias &g = m_m.grupos().at(fila - 1);
+            clave << g.color << m_m.nombre(g) << g.iniciales << g.todasVistas;
+        }
+        TaPinturaCopiada::pintar(*p, o.rect, "celdaHistoria", clave.bytes(), [&] { pintarCelda(p, o, i); },
+                                 TaPinturaCopiada::Sitio::mismo);
+    }
+
+private:
+    void pintarCelda(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const
+    {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
         const QRectF celda = QRectF(o.rect).adjusted(6, 3, -6, -3);
@@ -168,7 +198,6 @@ public:
         p->restore();
     }
 
-private:
     HistoriasModelo &m_m;
 };
 

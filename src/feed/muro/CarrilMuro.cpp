@@ -11,9 +11,11 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaCargandoFila.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 #include "theme/TaTarjeta.h"
 
 #include <QAccessible>
@@ -43,15 +45,9 @@ TaTarjeta *tarjeta(QWidget *padre, double relleno = kRelleno)
     return new TaTarjeta(o, padre);
 }
 
-QLabel *etiqueta(const QString &texto, TaEstilo estilo, std::optional<TaColor> color, QWidget *padre)
-{
-    auto *l = new QLabel(texto, padre);
-    l->setTextFormat(Qt::PlainText);
-    taEstilo(l, estilo, color);
-    return l;
-}
-
-QLabel *etiquetaGris(const QString &texto, QWidget *padre) { return etiqueta(texto, TaEstilo::nota, gris(), padre); }
+// The app's labels (TaEtiquetaTexto): painted again over the same pixels, the feed shown again, they
+// copy what they drew instead of shaping their text again.
+QLabel *etiquetaGris(const QString &texto, QWidget *padre) { return taEtiqueta(texto, TaEstilo::nota, gris(), padre); }
 
 } // namespace
 
@@ -169,7 +165,20 @@ void FeedFilaAcceso::leaveEvent(QEvent *evento)
     update();
 }
 
-void FeedFilaAcceso::paintEvent(QPaintEvent *)
+void FeedFilaAcceso::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the feed shown again), the kept row is copied: its tile,
+    // icons and title drawn anew were most of the detail column's paint after its cards.
+    TaFormaGuardada::Clave clave;
+    clave << m_dentro << size() << m_titulo << m_icono << taDinamico(0xFF333335, 0xFFF2F2F7).actual()
+          << TaColor::tinte(m_color).actual() << TaColor::textoBadge(m_color).actual() << gris().actual()
+          << TaColor::etiqueta().actual() << logicalDpiY();
+    const QFont f = taFuente(TaEstilo::subencabezado);
+    clave << qHash(f) << f.letterSpacing() << int(f.letterSpacingType()) << f.wordSpacing() << int(f.capitalization());
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarFila(); }, TaPinturaCopiada::Sitio::mismo);
+}
+
+void FeedFilaAcceso::pintarFila()
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -211,7 +220,7 @@ FeedTarjetaCelebracion::FeedTarjetaCelebracion(FeedModelo &m, const FeedCelebrac
     fila->addWidget(avatar);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(1);
-    QLabel *nombre = etiqueta(c.nombre, TaEstilo::subencabezado, std::nullopt, t);
+    QLabel *nombre = taEtiqueta(c.nombre, TaEstilo::subencabezado, std::nullopt, t);
     QFont f = taFuente(TaEstilo::subencabezado);
     f.setWeight(QFont::DemiBold);
     nombre->setFont(f);
@@ -277,7 +286,7 @@ FeedCarrilLateral::FeedCarrilLateral(FeedModelo &m, QWidget *parent) : QScrollAr
     hp->addWidget(icono, 0, Qt::AlignVCenter);
     auto *tp = new QVBoxLayout;
     tp->setSpacing(2);
-    tp->addWidget(etiqueta(QStringLiteral("Elige una publicación"), TaEstilo::encabezado, std::nullopt, pista));
+    tp->addWidget(taEtiqueta(QStringLiteral("Elige una publicación"), TaEstilo::encabezado, std::nullopt, pista));
     QLabel *linea = etiquetaGris(QStringLiteral("Aquí verás su audiencia, confirmaciones y comentarios."), pista);
     linea->setWordWrap(true);
     tp->addWidget(linea);

@@ -63,6 +63,8 @@ protected:
     void leaveEvent(QEvent *evento) override;
 
 private:
+    void pintarFila();
+
     QString m_titulo, m_icono;
     TaColor m_color;
     bool m_dentro = false;

@@ -6,7 +6,9 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPinturaCopiada.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -158,6 +160,22 @@ QRectF FeedTrazoAnimo::zonaDe(int i) const
         return {};
     const double lado = std::sqrt(i == indiceSeleccionado() ? 90.0 : 28.0);
     return QRectF(posicion(i) - QPointF(lado / 2, lado / 2), QSizeF(lado, lado));
+}
+
+void FeedTrazoAnimo::paintEvent(QPaintEvent *e)
+{
+    // Painted again over the same pixels (the feed shown again), the kept picture is copied: the
+    // curve, its area and dots stroked and filled again were most of the chart's paint.
+    TaFormaGuardada::Clave clave;
+    for (const qint64 n : feedCuentasAnimo(m_distribucion))
+        clave << n;
+    clave << indiceSeleccionado() << m_conConteo << size() << TaColor::marca().actual()
+          << TaColor::tinte(TaColor::marca()).actual() << grisLectura().actual() << grisConteo().actual()
+          << TaColor::etiqueta().actual() << logicalDpiY() << qHash(QLocale().name());
+    for (const QFont &f : {taFuente(TaEstilo::nota), fuenteEmoji(m_conConteo)})
+        clave << qHash(f) << f.letterSpacing() << int(f.letterSpacingType()) << f.wordSpacing() << int(f.capitalization());
+    TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this, e] { TaGrafico::paintEvent(const_cast<QPaintEvent *>(e)); },
+                             TaPinturaCopiada::Sitio::mismo);
 }
 
 void FeedTrazoAnimo::pintar(QPainter &p)

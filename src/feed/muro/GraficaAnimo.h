@@ -49,6 +49,7 @@ public:
     QRectF zonaDe(int i) const override;
 
 protected:
+    void paintEvent(QPaintEvent *evento) override;
     void pintar(QPainter &p) override;
 
 private:
