@@ -23,6 +23,8 @@ sqlite3 *abrir(const std::string &archivo)
     EXPECT_EQ(sqlite3_open_v2(archivo.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                               nullptr),
               SQLITE_OK);
+    // As the store's connections: a commit that meets the checkpoint thread's lock waits for it.
+    sqlite3_busy_timeout(db, 5000);
     return db;
 }
 
