@@ -444,22 +444,41 @@ TEST_F(PantallaOrganigrama, ElAvisoNoTapaLaCimaDelOrganigrama)
 {
     for (const std::string &uid : {s(beto), std::string("carla")})
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + uid, Value::map({{"nombre", uid == "carla" ? "Carla Ruiz" : "Beto Gil"}, {"area", "Ventas"}})));
-    ASSERT_TRUE(esperarQue([&] { return org->aviso()->isVisible(); }));
+    // Enough people that the block is taller than the board even at the least zoom.
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(e.escribir("empresas/e1/usuarios/p" + std::to_string(i),
+                               Value::map({{"nombre", "Persona " + std::to_string(i)}, {"area", "Ventas"}})));
+    ASSERT_TRUE(esperarQue([&] { return org->aviso()->isVisible() && org->disposicion().nodos.size() >= 33; }));
     girar(30);
     ASSERT_TRUE(org->disposicion().esPorArea);
     LienzoOrg *l = org->lienzo();
-    const int bajoAviso = l->viewport()->mapFrom(org->aviso()->parentWidget(), org->aviso()->geometry().bottomLeft()).y();
-    ASSERT_GT(bajoAviso, 0);
-    for (const double zoom : {0.0, LienzoOrg::kZoomMin, 1.0}) {   // 0: fitted to the board, as it first shows
-        if (zoom > 0)
-            l->fijarZoom(zoom);
-        l->verticalScrollBar()->setValue(0);
-        l->horizontalScrollBar()->setValue(0);
-        girar(10);
-        for (const NodoLienzoOrg &n : org->disposicion().nodos)
-            EXPECT_GT(l->puntoDeVista(n.rect().topLeft()).y(), bajoAviso) << n.id.toStdString() << " at zoom " << l->zoom();
-        EXPECT_EQ(l->nodoEnVista(QPoint(l->viewport()->width() / 2, bajoAviso - 4)), -1) << "nothing under the notice";
+    // As wide as the detail column leaves it, and at the window's least width, where the notice
+    // wraps onto more lines.
+    for (const int ancho : {1200, 364}) {
+        router->resize(ancho, 560);
+        girar(30);
+        const int bajoAviso = l->viewport()->mapFrom(org->aviso()->parentWidget(), org->aviso()->geometry().bottomLeft()).y();
+        ASSERT_GT(bajoAviso, 0);
+        EXPECT_LE(org->aviso()->geometry().right(), l->viewport()->width()) << ancho;
+        for (const double zoom : {0.0, LienzoOrg::kZoomMin, 1.0}) {   // 0: fitted to the board, as it first shows
+            // Fitted, the chart is left where the fit puts it: a chart taller than the board even
+            // at the least zoom shows its top, not its middle with its top under the notice.
+            if (zoom > 0) {
+                l->fijarZoom(zoom);
+                l->verticalScrollBar()->setValue(0);
+                l->horizontalScrollBar()->setValue(0);
+            } else {
+                l->ajustar();
+            }
+            girar(10);
+            for (const NodoLienzoOrg &n : org->disposicion().nodos)
+                EXPECT_GT(l->puntoDeVista(n.rect().topLeft()).y(), bajoAviso)
+                    << n.id.toStdString() << " at zoom " << l->zoom() << ", " << ancho << " wide";
+            EXPECT_EQ(l->nodoEnVista(QPoint(l->viewport()->width() / 2, bajoAviso - 4)), -1) << "nothing under the notice";
+        }
     }
+    router->resize(1200, 760);
+    girar(30);
     const NodoLienzoOrg &caja = org->disposicion().nodos[org->disposicion().indiceDe(QString::fromStdString(s(beto)))];
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->puntoDeVista(caja.rect().center()));
     EXPECT_EQ(org->seleccion(), QString::fromStdString(s(beto)));

@@ -227,6 +227,10 @@ void LienzoOrg::ajustar()
     m_zoom = m_zoomBase = s;
     actualizarBarras();
     centrarEn(QPointF(m_d->ancho * 0.5, m_d->alto * 0.5));
+    // Taller than the board even at the least zoom: its top shows, where the tree starts, rather
+    // than its middle with the top boxes above the board or under the notice.
+    if (m_d->alto * m_zoom > alto)
+        verticalScrollBar()->setValue(0);
     emit zoomCambio(m_zoom);
 }
 
