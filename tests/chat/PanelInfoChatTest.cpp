@@ -429,6 +429,9 @@ TEST_F(EntornoVista, AdministradoresYBloqueoEntreDosCopias)
     ASSERT_FALSE(resultado(sb.db->document("empresas/e1/chats/g1")
                                .update(db::FieldInputs{{db::FieldPath{"admins"}, db::FieldValue::arrayUnion({db::Value(s(bea))})}}))
                      .ok());
+    // Her copy showed that write at once and takes it back once refused: waited for, so that
+    // what follows reads Ana's change and not the refused one still shown.
+    ASSERT_TRUE(esperarQue([&] { return mb->chat().admins == QStringList{ana}; }));
 
     // Ana: the last administrator cannot unmake herself... (her own row offers only the profile)
     // and makes Bea one from Bea's menu.
