@@ -9,6 +9,7 @@
 #include "model/PresenciaPropia.h"
 #include "support/CapturaPng.h"
 
+#include <QDateTime>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -59,11 +60,14 @@ TEST_F(Recibos, LoLeidoLlegaSinRepintarYUnMensajeNuevoNoLoDeshace)
     ASSERT_TRUE(sb.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return recibo(*primero) == "Leído"; })) << recibo(*primero).toStdString();
     // Bea leaves the chat; Ana writes again: the new one is only sent, the first one stays read.
+    // A read mark takes the service's time when it lands: Ana writes once Bea's are all in.
     sb.vista->cerrar();
+    ASSERT_TRUE(esperarQue([&] { return otra->database().pendingWriteCount() == 0; }));
     v.compositor()->campo()->setPlainText("Te espero allí");
     v.enviar();
     std::optional<QString> segundo;
-    ASSERT_TRUE(esperarQue([&] { return (segundo = idDeTexto("Te espero allí")) && recibo(*segundo) == "Enviado"; }));
+    ASSERT_TRUE(esperarQue([&] { return (segundo = idDeTexto("Te espero allí")) && recibo(*segundo) == "Enviado"; }))
+        << recibo(segundo.value_or(QString())).toStdString();
     EXPECT_EQ(recibo(*primero), QStringLiteral("Leído"));
     capturarPng(&v, "recibos-leido-y-enviado");
 }
@@ -86,6 +90,11 @@ TEST_F(Recibos, RecibidoCuandoLaOtraCopiaEstaEnLinea)
     // Her app closes: the message she had stays received, a new one is only sent.
     presencia.stop();
     ASSERT_TRUE(esperarQue([&] { return sa.dir->presencia().value(bea).online == false; }));
+    // A message of the very millisecond she was last seen counts as received: the next one is
+    // written once the clock has passed it (on one machine the goodbye and the send can share it).
+    const QDateTime visto = sa.dir->presencia().value(bea).ultVez.value_or(QDateTime());
+    ASSERT_TRUE(visto.isValid());
+    ASSERT_TRUE(esperarQue([&] { return QDateTime::currentDateTimeUtc() > visto; }));
     v.compositor()->campo()->setPlainText("¿Sigues ahí?");
     v.enviar();
     std::optional<QString> otro;

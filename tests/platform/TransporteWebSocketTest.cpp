@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QWebSocket>
+#include <QWebSocketCorsAuthenticator>
 #include <QWebSocketServer>
 
 #include <nlohmann/json.hpp>
@@ -165,28 +166,43 @@ TEST(TransporteWebSocket, SinTokenNoReabreElCanalQueSeCerroPorNoAutenticarse)
 // the next attempt comes within the short wait, so a service back meanwhile is found at once.
 TEST(TransporteWebSocket, DeVueltaEnPantallaNoEsperaElIntentoLargo)
 {
+    // The service stays on its port and refuses every handshake while it is "gone": closing and
+    // listening again could find the port taken meanwhile by another program's socket.
     QWebSocketServer servidor(QStringLiteral("falso"), QWebSocketServer::NonSecureMode);
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));
-    const quint16 puerto = servidor.serverPort();
+    bool caido = false;
+    int rechazados = 0;
+    QObject::connect(&servidor, &QWebSocketServer::originAuthenticationRequired,
+                     [&](QWebSocketCorsAuthenticator *a) {
+                         a->setAllowed(!caido);
+                         rechazados += caido;
+                     });
     QWebSocket *canal = nullptr;
     QObject::connect(&servidor, &QWebSocketServer::newConnection, [&] { canal = servidor.nextPendingConnection(); });
-    TransporteWebSocket t(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(puerto)));
+    TransporteWebSocket t(QUrl(QStringLiteral("ws://127.0.0.1:%1/canal").arg(servidor.serverPort())));
     t.fijarPrimerPlano(false);
     Receptor r;
     t.iniciar(&r);
     ASSERT_TRUE(esperarQue([&] { return r.conexiones == 1 && canal; }));
 
-    // Gone for 4 s: attempts after 0.5, 1 and 2 s, and the next one 4 s later.
-    servidor.close();
+    // Gone for 8 s: attempts after 0.5, 1, 2 and 4 s, and the next one 8 s after the last.
+    caido = true;
     canal->close();
     ASSERT_TRUE(esperarQue([&] { return !t.conectado(); }));
-    girar(4000);
-    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, puerto));
+    QElapsedTimer caida;
+    caida.start();
+    ASSERT_TRUE(esperarQue([&] { return rechazados == 4; }, 15000));
+    const qint64 cuarto = caida.elapsed();
+    girar(500);
+    EXPECT_EQ(rechazados, 4) << "the fifth attempt waits the long wait off screen";
+    caido = false;
     t.fijarPrimerPlano(true);
     QElapsedTimer reloj;
     reloj.start();
     ASSERT_TRUE(esperarQue([&] { return r.conexiones == 2; }, 15000));
-    EXPECT_LT(reloj.elapsed(), 2500) << "connected " << reloj.elapsed() << " ms after coming back on screen";
+    // The short wait is 1.5 s; the long one had 7.5 s left.
+    EXPECT_LT(reloj.elapsed(), 4500) << "connected " << reloj.elapsed() << " ms after coming back on screen; "
+                                     << "the fourth attempt came " << cuarto << " ms after the fall";
 }
 
 // What a turn writes goes out once the turn is over, in the order it was written: a listen's
