@@ -21,6 +21,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
 #include "VentanaPrueba.h"
+#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -41,28 +42,16 @@ using db::Value;
 
 namespace {
 
-struct AreasDejadas : ::testing::Test {
+struct AreasDejadas : VentanaSobreServicio {
     // The window's wait here: well above the event loop's turns on a loaded machine.
     static constexpr int kEspera = 1500;
 
-    QTemporaryDir ajustes;
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    NumerosDePrueba numeros;
-    std::unique_ptr<MainSplit> v;
-
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
         const std::string u = ana.toStdString();
-        ASSERT_TRUE(e.escribir("membresias/" + u,
-                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}})})},
-                                           {"ultima", "A"}})));
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}}));
         ASSERT_TRUE(e.escribir("empresas/A", Value::map({{"nombre", "Alfa"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}, {"rol", "admin"}})));
         ASSERT_TRUE(e.escribir("empresas/A/tareas/t1",
@@ -75,24 +64,13 @@ struct AreasDejadas : ::testing::Test {
         ASSERT_TRUE(e.escribir("empresas/A/muro/p1", Value::map({{"autorUid", Value(u)},
                                                                  {"contenido", "Cerramos el trimestre"},
                                                                  {"ts", Value(db::Timestamp{1700000000, 0})}})));
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
 
         // The areas as the app's window makes them.
-        v = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
-        v->fijarEsperaPantallas(kEspera);
-        v->resize(1180, 720);
-        v->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
-        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
-    }
-    void TearDown() override
-    {
-        v.reset();
-        ws.reset();
-        auth.reset();
+        auto ventana = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
+        ventana->fijarEsperaPantallas(kEspera);
+        mostrarVentana(std::move(ventana), {1180, 720});
     }
 
     TaArea *area(Seccion s) { return v->pantallaDe(s).area; }

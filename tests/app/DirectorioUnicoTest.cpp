@@ -21,6 +21,7 @@
 #include "support/TurnosDeEntrega.h"
 #include "work/TrabajoModelo.h"
 #include "VentanaPrueba.h"
+#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -43,41 +44,26 @@ struct DatosMiembro {
     friend bool operator==(const DatosMiembro &, const DatosMiembro &) = default;
 };
 
-struct DirectorioUnico : ::testing::Test {
-    QTemporaryDir ajustes;
-    EntornoServicio e;
+struct DirectorioUnico : VentanaSobreServicio {
     OtraSesion deBeto{e.integrado};
-    QString ana, beto;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    NumerosDePrueba numeros;
-    std::unique_ptr<MainSplit> v;
+    QString beto;
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
         beto = deBeto.entrar("beto@ejemplo.com");
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
         ASSERT_FALSE(beto.isEmpty());
-        const Value membresia =
-            Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}})})}, {"ultima", "A"}});
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
         for (const QString &u : {ana, beto})
-            ASSERT_TRUE(e.escribir("membresias/" + u.toStdString(), membresia));
+            ASSERT_TRUE(membresia(u, {{"A", "Alfa"}}));
         ASSERT_TRUE(e.escribir("empresas/A", Value::map({{"nombre", "Alfa"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + ana.toStdString(), Value::map({{"nombre", "Ana Pérez"}, {"rol", "member"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + beto.toStdString(),
                                Value::map({{"nombre", "Beto Ruiz"}, {"rol", "admin"}, {"fotoUrl", "https://fotos.ejemplo/beto-1.png"}})));
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-        v = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
-        v->resize(1180, 720);
-        v->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
-        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, false, &numeros), {1180, 720});
+        ASSERT_FALSE(HasFatalFailure());
         // The five areas open, each once shown, and all running at once: the window runs the one
         // on screen (and the work area for a while after), so the others are started as it starts
         // them, with the chats on screen.
@@ -88,12 +74,6 @@ struct DirectorioUnico : ::testing::Test {
         for (Seccion s : {Seccion::trabajo, Seccion::feed, Seccion::empresa, Seccion::ajustes})
             v->pantallaDe(s).modelo->iniciar(QStringLiteral("A"), ana, QStringLiteral("Ana Pérez"));
         girar(200);
-    }
-    void TearDown() override
-    {
-        v.reset();
-        ws.reset();
-        auth.reset();
     }
 
     template <class A>

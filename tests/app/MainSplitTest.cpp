@@ -19,6 +19,7 @@
 #include "model/TaMiniatura.h"
 #include "media/TaFiltroURL.h"
 #include "VentanaPrueba.h"
+#include "VentanaServicio.h"
 #include "model/AuthModel.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
@@ -56,28 +57,15 @@ namespace {
 
 Value ts(qint64 segundos) { return Value(db::Timestamp{segundos, 0}); }
 
-struct VentanaVista : ::testing::Test {
-    QTemporaryDir ajustes;
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    NumerosDePrueba numeros;
-    std::unique_ptr<MainSplit> v;
+struct VentanaVista : VentanaSobreServicio {
     bool salio = false;
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-        QSettings().remove(QLatin1String(MainSplit::kClaveColumnas));
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
         const std::string u = ana.toStdString();
-        ASSERT_TRUE(e.escribir("membresias/" + u,
-                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa Diseño"}}),
-                                                                        Value::map({{"id", "B"}, {"nombre", "Beta"}})})},
-                                           {"ultima", "A"}})));
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa Diseño"}, {"B", "Beta"}}));
         for (const char *emp : {"A", "B"}) {
             ASSERT_TRUE(e.escribir(std::string("empresas/") + emp + "/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}})));
             ASSERT_TRUE(e.escribir(std::string("empresas/") + emp + "/usuarios/u2", Value::map({{"nombre", "Beto Ruiz"}})));
@@ -96,16 +84,7 @@ struct VentanaVista : ::testing::Test {
         ASSERT_TRUE(chat("c1", "Diseño", "¿Vemos la maqueta a las cinco?", ahora - 60, 3));
         ASSERT_TRUE(chat("c2", "Ventas", "Cerrado el trato con el cliente", ahora - 3600, 0));
         ASSERT_TRUE(chat("c3", "Soporte", "Gracias por la ayuda", ahora - 86400 * 2, 120));
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-    }
-    void TearDown() override
-    {
-        v.reset();
-        ws.reset();
-        auth.reset();
+        iniciarModelos();
     }
 
     void abrir(QSize tam = {1180, 720}, MainSplit::Fabricas fabricas = {})

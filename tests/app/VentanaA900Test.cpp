@@ -10,6 +10,7 @@
 #include "support/ServicioDePrueba.h"
 #include "theme/EntornoTema.h"
 #include "VentanaPrueba.h"
+#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +39,13 @@ bool entero(const QLabel *l)
     return l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width();
 }
 
-struct VentanaA900 : ::testing::Test {
-    QTemporaryDir ajustes;
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    NumerosDePrueba numeros;
-    std::unique_ptr<MainSplit> v;
-
+struct VentanaA900 : VentanaSobreServicio {
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-        QSettings().remove(QLatin1String(MainSplit::kClaveColumnas));
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
         const std::string u = ana.toStdString();
-        ASSERT_TRUE(e.escribir("membresias/" + u, Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa Diseño"}})})},
-                                                             {"ultima", "A"}})));
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa Diseño"}}));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/u2", Value::map({{"nombre", "Beto Ruiz"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/u3", Value::map({{"nombre", "Cris Gil"}})));
@@ -72,21 +61,11 @@ struct VentanaA900 : ::testing::Test {
         };
         ASSERT_TRUE(chat("c1", "Diseño", ahora - 60));
         ASSERT_TRUE(chat("c2", "Campaña de primavera del catálogo 2027 para tiendas", ahora - 120));
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-        v = std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, MainSplit::Fabricas{}, [] {});
-        v->resize(900, 600);
-        v->show();
-        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split(); }));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        mostrarVentana(std::make_unique<MainSplit>(*e.db, *auth, *ws, &numeros, MainSplit::Fabricas{}, [] {}), {900, 600});
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(esperarQue([&] { return v->chats()->modelo()->rowCount() == 2; }));
-    }
-    void TearDown() override
-    {
-        v.reset();
-        ws.reset();
-        auth.reset();
     }
     void elegir(const QString &titulo)
     {

@@ -24,6 +24,7 @@
 #include "support/VentanaDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "VentanaPrueba.h"
+#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -120,26 +121,14 @@ std::string solapados(const TituloModuloEmp *barra)
     return malos.join(QLatin1Char('\n')).toStdString();
 }
 
-struct VentanaEstrecha : ::testing::Test {
-    QTemporaryDir ajustes;
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    NumerosDePrueba numeros;
-    std::unique_ptr<MainSplit> v;
-
+struct VentanaEstrecha : VentanaSobreServicio {
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-        QSettings().remove(QLatin1String(MainSplit::kClaveColumnas));
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
         const std::string u = ana.toStdString();
         const qint64 ahora = QDateTime::currentSecsSinceEpoch();
-        ASSERT_TRUE(e.escribir("membresias/" + u, Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa Diseño"}})})},
-                                                             {"ultima", "A"}})));
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa Diseño"}}));
         ASSERT_TRUE(e.escribir("empresas/A", Value::map({{"nombre", "Alfa Diseño"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/" + u, Value::map({{"nombre", "Ana Pérez"}, {"rol", "admin"}, {"puesto", "Directora"}})));
         ASSERT_TRUE(e.escribir("empresas/A/usuarios/u2", Value::map({{"nombre", "Beto Ruiz"}, {"reportaA", Value(u)}, {"puesto", "Diseñador"}})));
@@ -167,23 +156,16 @@ struct VentanaEstrecha : ::testing::Test {
                                                                         {"solicitanteUid", Value(u)},
                                                                         {"solicitante", "Ana Pérez"},
                                                                         {"ts", ts(ahora - 900)}})));
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-        v = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
-        v->setMinimumSize(900, 600);   // as the app's window holds it: what asks for more is cut, not widened
-        v->resize(900, 600);
-        v->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
-        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        auto ventana = taVentanaDePrueba(e, *auth, *ws, false, &numeros);
+        ventana->setMinimumSize(900, 600);   // as the app's window holds it: what asks for more is cut, not widened
+        mostrarVentana(std::move(ventana), {900, 600});
     }
     void TearDown() override
     {
         TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
-        v.reset();
-        ws.reset();
-        auth.reset();
+        VentanaSobreServicio::TearDown();
     }
 
     ModeloMiEmpresa &empresa() { return static_cast<TaAreaEmpresa *>(v->pantallaDe(Seccion::empresa).area)->modelo(); }
