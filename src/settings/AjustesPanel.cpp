@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QMenu>
 #include <QScrollBar>
 #include <QToolButton>
@@ -84,17 +85,47 @@ void AjustesPanel::ponerAbajo(QWidget *w)
 
 QWidget *ajustesFilaEtiquetada(AjustesEtiqueta *etiqueta, QWidget *control, QWidget *parent)
 {
-    auto *fila = new QWidget(parent);
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(12, 5, 12, 5);
-    h->setSpacing(9);
-    etiqueta->setParent(fila);
-    h->addWidget(etiqueta, 1);
-    if (control) {
-        control->setParent(fila);
-        h->addWidget(control, 0, Qt::AlignVCenter);
+    if (!control) {
+        auto *fila = new QWidget(parent);
+        auto *h = new QHBoxLayout(fila);
+        h->setContentsMargins(12, 5, 12, 5);
+        etiqueta->setParent(fila);
+        h->addWidget(etiqueta, 1);
+        return fila;
     }
-    return fila;
+    const auto apilarBajo = [control] { return 12 + 160 + 9 + control->sizeHint().width() + 12; };
+    return new AjustesFilaApilable(etiqueta, 1, {}, control, 0, Qt::AlignVCenter, apilarBajo, false, parent);
+}
+
+AjustesFilaApilable::AjustesFilaApilable(QWidget *etiqueta, int estiraEtiqueta, Qt::Alignment alineaEtiqueta,
+                                         QWidget *control, int estiraControl, Qt::Alignment alineaControl,
+                                         std::function<int()> apilarBajo, bool estirarDebajo, QWidget *parent)
+    : QWidget(parent)
+    , m_caja(new QBoxLayout(QBoxLayout::LeftToRight, this))
+    , m_control(control)
+    , m_alineaControl(alineaControl)
+    , m_apilarBajo(std::move(apilarBajo))
+    , m_estirarDebajo(estirarDebajo)
+{
+    m_caja->setContentsMargins(12, 5, 12, 5);
+    m_caja->setSpacing(9);
+    etiqueta->setParent(this);
+    m_caja->addWidget(etiqueta, estiraEtiqueta, alineaEtiqueta);
+    control->setParent(this);
+    m_caja->addWidget(control, estiraControl, alineaControl);
+}
+
+bool AjustesFilaApilable::apilada() const { return m_caja->direction() == QBoxLayout::TopToBottom; }
+
+void AjustesFilaApilable::resizeEvent(QResizeEvent *evento)
+{
+    const bool apilar = evento->size().width() < m_apilarBajo();
+    if (apilar != apilada()) {
+        m_caja->setDirection(apilar ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_caja->setSpacing(apilar ? 4 : 9);
+        m_caja->setAlignment(m_control, apilar && !m_estirarDebajo ? Qt::AlignLeft : m_alineaControl);
+    }
+    QWidget::resizeEvent(evento);
 }
 
 AjustesFilaCopiable::AjustesFilaCopiable(const QString &icono, const TaColor &color, const QString &titulo,

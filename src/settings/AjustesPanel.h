@@ -8,7 +8,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class AjustesFormulario;
+class QBoxLayout;
 class QToolButton;
 class QVBoxLayout;
 
@@ -54,7 +57,30 @@ private:
 };
 
 // A row: `etiqueta` at the leading edge, a flexible space and `control` at the trailing edge.
+// Too narrow for the label to keep 160 points beside the control, it puts the control under the
+// label, at the leading edge.
 QWidget *ajustesFilaEtiquetada(AjustesEtiqueta *etiqueta, QWidget *control, QWidget *parent = nullptr);
+
+// A labelled row whose parts stand side by side, or one under the other while the row is narrower
+// than `apilarBajo()` says (a pane of a window at its least width); under its label, the control
+// spans the row when `estirarDebajo`, else keeps its width at the leading edge.
+class AjustesFilaApilable : public QWidget {
+public:
+    AjustesFilaApilable(QWidget *etiqueta, int estiraEtiqueta, Qt::Alignment alineaEtiqueta, QWidget *control,
+                        int estiraControl, Qt::Alignment alineaControl, std::function<int()> apilarBajo,
+                        bool estirarDebajo, QWidget *parent = nullptr);
+    bool apilada() const;
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
+
+private:
+    QBoxLayout *m_caja;
+    QWidget *m_control;
+    Qt::Alignment m_alineaControl;
+    std::function<int()> m_apilarBajo;
+    bool m_estirarDebajo;
+};
 
 // A value to read and copy: the label, the value (monospaced at 10 points or at 12, one line cut in
 // the middle, selectable) and the copy button "Copiar" (spoken "Copiar <título>", its value the

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -52,18 +53,15 @@ public:
     }
 };
 
-// A labelled row whose control takes the width left by the label.
+// A labelled row whose control takes the width left by the label; in a row too narrow for both
+// side by side with room to type (a pane of a window at its least width), the control goes under
+// its label, across the row.
 QWidget *campo(const QString &icono, const TaColor &color, const QString &titulo, QWidget *control)
 {
-    auto *fila = new QWidget;
-    auto *h = new QHBoxLayout(fila);
-    h->setContentsMargins(12, 5, 12, 5);
-    h->setSpacing(9);
-    auto *etiqueta = new AjustesEtiqueta(icono, color, titulo, std::nullopt, false, fila);
-    h->addWidget(new ColumnaEtiqueta(etiqueta, fila), 0, Qt::AlignTop);
-    control->setParent(fila);
-    h->addWidget(control, 1);
-    return fila;
+    auto *etiqueta = new AjustesEtiqueta(icono, color, titulo, std::nullopt, false);
+    constexpr int kApilarBajo = 12 + ColumnaEtiqueta::kMenor + 9 + 200 + 12;
+    return new AjustesFilaApilable(new ColumnaEtiqueta(etiqueta, nullptr), 0, Qt::AlignTop, control, 1, {},
+                                   [] { return kApilarBajo; }, true);
 }
 
 QLabel *notaRoja(const QString &nombre)
@@ -103,8 +101,16 @@ void AjustesCampoCreciente::ponerTexto(const QString &texto)
 int AjustesCampoCreciente::lineasVisibles() const
 {
     int lineas = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        lineas += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    if (document()->isEmpty() && !placeholderText().isEmpty()) {
+        // Empty, it shows its example whole, in as many lines as it takes at the field's width.
+        const int ancho = viewport()->width() - int(document()->documentMargin() * 2);
+        if (ancho > 0)
+            lineas = fontMetrics().boundingRect(QRect(0, 0, ancho, 1 << 20), Qt::TextWordWrap, placeholderText()).height() /
+                     std::max(1, fontMetrics().lineSpacing());
+    } else {
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            lineas += std::max(1, b.layout() ? b.layout()->lineCount() : 1);
+    }
     return std::clamp(lineas, m_minimo, m_maximo);
 }
 
@@ -113,6 +119,13 @@ void AjustesCampoCreciente::ajustarAlto()
     const int linea = fontMetrics().lineSpacing();
     const int margen = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
     setFixedHeight(lineasVisibles() * linea + margen + 2);
+}
+
+void AjustesCampoCreciente::resizeEvent(QResizeEvent *evento)
+{
+    QPlainTextEdit::resizeEvent(evento);
+    if (evento->size().width() != evento->oldSize().width())
+        ajustarAlto();
 }
 
 void AjustesCampoCreciente::keyPressEvent(QKeyEvent *evento)

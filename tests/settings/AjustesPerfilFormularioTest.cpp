@@ -415,3 +415,75 @@ TEST_F(PerfilEditable, LaCabeceraSusChipsSuMenuYUnaFotoSoltada)
     EXPECT_TRUE(p->hojaHandle());
     capturarPng(detalle.get(), QStringLiteral("ajustes-perfil-cabecera"));
 }
+
+// In a pane too narrow for a field beside its label with room to type (a window at its least
+// width), each field goes under its label, across the row; at the pane's usual width they stand
+// side by side. The handle's row puts its value and "Cambiar…" under its label too.
+TEST_F(PerfilEditable, EnUnPanelEstrechoCadaCampoVaBajoSuEtiqueta)
+{
+    abrir(fichaDeAna());
+    AjustesPerfilFormulario *f = pane() ? pane()->formularioPerfil() : nullptr;
+    ASSERT_TRUE(f);
+    auto *handle = f->findChild<QLabel *>(QStringLiteral("handlePerfil"));
+    ASSERT_TRUE(handle);
+    const QList<QWidget *> campos{f->nombre(), f->bio(), f->telefono(), f->habilidades(), f->logros(), handle->parentWidget()};
+    // Where a field stands in its row against its label: "lado", "debajo", or what is wrong.
+    const auto sitio = [](QWidget *campo) -> std::string {
+        QWidget *fila = campo->parentWidget();
+        const auto etiquetas = fila->findChildren<AjustesEtiqueta *>();
+        if (etiquetas.size() != 1)
+            return "sin etiqueta";
+        const QRect e(etiquetas.front()->mapTo(fila, QPoint()), etiquetas.front()->size());
+        const QRect c = campo->geometry();
+        if (c.left() < 0 || c.right() >= fila->width() || c.width() < campo->minimumSizeHint().width())
+            return "cortado";
+        if (c.left() > e.right() && c.top() < e.bottom())
+            return "lado";
+        if (c.top() > e.bottom() && c.left() <= e.left() + 1)
+            return "debajo";
+        return "encima";
+    };
+    const auto sitios = [&] {
+        std::vector<std::string> r;
+        for (QWidget *c : campos)
+            r.push_back(sitio(c));
+        return r;
+    };
+    const std::vector<std::string> lado(campos.size(), "lado"), debajo(campos.size(), "debajo");
+    EXPECT_EQ(sitios(), lado);
+    detalle->resize(330, 900);
+    ASSERT_TRUE(esperarQue([&] { return sitios() == debajo; })) << testing::PrintToString(sitios());
+    // Under its label a text field spans the row; the handle keeps its width at the leading edge.
+    for (QWidget *c : {static_cast<QWidget *>(f->nombre()), static_cast<QWidget *>(f->habilidades())})
+        EXPECT_GE(c->width(), c->parentWidget()->width() - 24 - 1) << c->objectName().toStdString();
+    EXPECT_LT(handle->parentWidget()->width(), handle->parentWidget()->parentWidget()->width() / 2 + 60);
+    capturarPng(detalle.get(), "perfil-estrecho");
+    detalle->resize(760, 900);
+    ASSERT_TRUE(esperarQue([&] { return sitios() == lado; })) << testing::PrintToString(sitios());
+}
+
+// An empty field shows its whole example: narrowed until the example takes two lines, the field
+// grows to them, and back to one when it widens.
+TEST(FormularioPerfil, UnCampoVacioMuestraSuEjemploEntero)
+{
+    AjustesCampoCreciente campo(1, 3, false);
+    campo.setPlaceholderText(QStringLiteral("Ventas, Excel, Inglés"));
+    campo.resize(400, 30);
+    campo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&campo));
+    EXPECT_EQ(campo.lineasVisibles(), 1);
+    const int unaLinea = campo.height();
+    campo.resize(campo.fontMetrics().horizontalAdvance(QStringLiteral("Ventas, Excel,")) + 30, campo.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo.lineasVisibles(), 2);
+    EXPECT_EQ(campo.height(), unaLinea + campo.fontMetrics().lineSpacing());
+    campo.resize(400, campo.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo.lineasVisibles(), 1);
+    EXPECT_EQ(campo.height(), unaLinea);
+    // With text, its lines count, not the example's.
+    campo.setPlainText(QStringLiteral("Ventas"));
+    campo.resize(campo.fontMetrics().horizontalAdvance(QStringLiteral("Ventas, Excel,")) + 30, campo.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(campo.lineasVisibles(), 1);
+}
