@@ -343,6 +343,10 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
             return fallar(docs.error());
         o.vista.emplace(q);
         o.vista->reset(*docs);
+        // A page after a cursor with a limit holds its window alone; what follows it is read
+        // when a change leaves it room.
+        if (porCabeza(q))
+            o.vista->keepHead();
         const std::vector<db::Document> &ventana = o.vista->documents();
         if (reanudar) {
             // A document not written since the resume version joins the result only through a
@@ -470,6 +474,12 @@ void Motor::cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, V
                 m = r.medidas.de(*v.actual);
             return m;
         }
+        // A result that holds its window alone takes and lets go of documents no update names:
+        // all it holds, each measured once for the commit.
+        if (v.consulta->headOnly()) {
+            v.consulta->forEachMatching([&](const db::Document &d) { m += r.medidas.de(d); });
+            return m;
+        }
         // A path updated more than once in this commit holds one document: measured once.
         std::unordered_set<db::Path> vistos;
         for (std::size_t i = 0; i < ups.size(); ++i) {
@@ -497,8 +507,25 @@ void Motor::cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, V
             c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
         v.actual = nuevo;
         e.cambios.changes.push_back(std::move(c));
-    } else {
+    } else if (!v.consulta->headOnly()) {
         e.cambios = v.consulta->apply(ups);
+    } else {
+        // What its window lacks is read for the one reader of it (vistaPara), or anyone where
+        // the collection's rule decides for all.
+        const Identidad quien = m_oyentes.at(v.oyentes.front()).quien;
+        const db::Query &q = v.consulta->query();
+        const db::QueryView::More mas = [&](const db::Document &tras, std::size_t n) {
+            return siguientes(quien, q, tras, n);
+        };
+        e.cambios = v.consulta->apply(ups, mas);
+        if (v.consulta->lacking()) {
+            // Unread, it cannot be kept exact: its listens end, and their clients listen again.
+            const std::vector<std::uint64_t> oyentes = v.oyentes;
+            for (std::uint64_t o : oyentes)
+                if (auto f = m_oyentes.find(o); f != m_oyentes.end())
+                    terminar(f->second, db::Error(db::Code::Unavailable, "No se pudo leer lo que sigue de la página; vuelve a escuchar."));
+            return;
+        }
     }
     // A result that grew past a person's allowance ends that person's listens of it, without
     // this change; the others get it.
