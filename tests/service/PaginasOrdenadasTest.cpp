@@ -7,6 +7,7 @@
 
 #include "platform/db/FieldPath.h"
 #include "platform/db/QueryView.h"
+#include "platform/db/SortedOrder.h"
 
 #include <map>
 
@@ -259,6 +260,35 @@ TEST_P(PaginasOrdenadas, DosMiembrosEnLaMismaUltimaPagina)
     }
     // By then what they read differs.
     EXPECT_NE(suyas[0]->esperada->documents(), suyas[1]->esperada->documents());
+}
+
+// The order of the wall let go (other orders kept after it, past their number): a post deleted
+// from a short last page brings in the next one all the same, the wall read whole for it.
+TEST_P(PaginasOrdenadas, SinElOrdenDelMuro)
+{
+    const db::Query q = db::Query(P(kMuro)).orderBy(db::FieldPath::field("ts"), db::Direction::Descending).startAfter({tsDe(7)}).limit(3);
+    std::map<std::string, db::Document> ahora = todos(**e, kBeto);
+    db::QueryView esperada(q);
+    esperada.reset(lista(ahora));
+    Grabadora g;
+    Escucha escucha = (*e)->escuchar(kBeto, q, g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    EXPECT_EQ(g.ultimo().documentos, esperada.documents());
+    for (std::size_t i = 0; i < db::SortedOrders::kMaxOrders; ++i) {
+        auto r = (*e)->consultarAhora(kServidor, db::Query(P(kMuro)).orderBy(db::FieldPath::field("campo" + std::to_string(i))).limit(1));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    const std::uint64_t l0 = (*e)->documentosLeidos();
+    ASSERT_NO_FATAL_FAILURE(escribir(db::Mutation::deleteDocument(P(kMuro + "/p24"))));
+    vaciar(**e);
+    ASSERT_TRUE(g.esperar(2));
+    EXPECT_GT((*e)->documentosLeidos() - l0, 25u);   // the wall, whole
+    const std::map<std::string, db::Document> despues = todos(**e, kBeto);
+    const db::ChangeSet esperado = esperada.apply(cambiosEntre(ahora, despues));
+    ASSERT_EQ(esperado.changes.size(), 2u);   // one out, the next in
+    EXPECT_EQ(g.cuantos(), 2u);
+    EXPECT_EQ(g.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+    EXPECT_EQ(g.ultimo().cambios, esperado);
 }
 
 // A page after a cursor reads from the store about its own documents: a closed page its 25, the
