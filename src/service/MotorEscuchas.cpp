@@ -474,12 +474,6 @@ void Motor::cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, V
                 m = r.medidas.de(*v.actual);
             return m;
         }
-        // A result that holds its window alone takes and lets go of documents no update names:
-        // all it holds, each measured once for the commit.
-        if (v.consulta->headOnly()) {
-            v.consulta->forEachMatching([&](const db::Document &d) { m += r.medidas.de(d); });
-            return m;
-        }
         // A path updated more than once in this commit holds one document: measured once.
         std::unordered_set<db::Path> vistos;
         for (std::size_t i = 0; i < ups.size(); ++i) {
@@ -527,10 +521,28 @@ void Motor::cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, V
             return;
         }
     }
+    Medida despues = retenidos();
+    Medida sale;
+    if (!v.esDocumento && v.consulta->headOnly()) {
+        // It holds its window alone, before and after: what came in or went out of it that no
+        // update names was read past it or let go past it.
+        std::unordered_set<db::Path> nombrados;
+        for (const db::DocumentUpdate &u : ups)
+            nombrados.insert(u.path);
+        for (const db::DocumentChange &c : e.cambios.changes)
+            if (!nombrados.count(c.document.path())) {
+                if (c.type == db::DocumentChange::Type::Added)
+                    despues += r.medidas.de(c.document);
+                else if (c.type == db::DocumentChange::Type::Removed)
+                    sale += r.medidas.de(c.document);
+            }
+    }
     // A result that grew past a person's allowance ends that person's listens of it, without
     // this change; the others get it.
     db::Error exceso;
-    const std::vector<std::uint64_t> fuera = retenerCambio(v, antes, retenidos(), exceso);
+    Medida antesConSale = antes;
+    antesConSale += sale;
+    const std::vector<std::uint64_t> fuera = retenerCambio(v, antesConSale, despues, exceso);
     if (!e.cambios.empty())
         entregarATodos(v, e, fuera);
     for (std::uint64_t o : fuera)
