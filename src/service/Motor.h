@@ -229,6 +229,30 @@ private:
     // Whether the kept orders may answer `q`: a collection ordered on one field (ties by path)
     // with a cursor, or with a limit when `hastaElLimite`.
     static bool porOrden(const db::Query &q, bool hastaElLimite);
+    // Whether a listen of `q` holds its window alone (db::QueryView::keepHead), what follows it
+    // read from the kept order when a change leaves it room: a page after a cursor limited to
+    // its first documents (the wall's last page).
+    static bool porCabeza(const db::Query &q);
+    // The documents of `q` in its order from `orden`, past `tras` when given, read by path as
+    // many at a time as are still needed until `cuantos` match and `quien` may read them, or the
+    // rows run out (the horizon then none).
+    db::Result<db::QueryView::Head> tramo(const Identidad &quien, const db::Query &q, const db::SortedOrder &orden,
+                                          const db::Document *tras, std::size_t cuantos,
+                                          std::unordered_map<std::string, Version> *versiones = nullptr);
+    // What a head-only result of `quien` lacks past `tras` (db::QueryView::More), at the routed
+    // state: from the kept order, or the whole collection once the order was let go.
+    std::optional<db::QueryView::Head> siguientes(const Identidad &quien, const db::Query &q, const db::Document &tras,
+                                                  std::size_t cuantos);
+    // Whether `quien` may not read `d` of `q`'s collection (`filtra`: Reglas::filtraDocumentos);
+    // `lector` made on first need.
+    bool ajeno(const Identidad &quien, const db::Query &q, bool filtra, const db::Document &d,
+               std::optional<Reglas::Lector> &lector);
+    // Stored rows as documents (counted in m_leidos); `danado` the path of one that cannot be read.
+    bool decodificar(FilaDocumento &&fila, std::vector<db::Document> &docs,
+                     std::unordered_map<std::string, Version> *versiones, std::string &danado);
+    std::optional<db::Error> leerRutas(const std::vector<std::string> &rutas, std::vector<db::Document> &docs,
+                                       std::unordered_map<std::string, Version> *versiones);
+    std::optional<db::Error> falloDeLectura(const std::string &danado) const;
     // A cached reader of the committed state, for the rules (see Reglas::Lector).
     Reglas::Lector lectorFn();
     db::Timestamp horaDeCommit();

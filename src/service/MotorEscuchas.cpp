@@ -343,6 +343,10 @@ void Motor::alta(std::uint64_t id, Identidad quien, Objetivo objetivo, AlEvento 
             return fallar(docs.error());
         o.vista.emplace(q);
         o.vista->reset(*docs);
+        // A page after a cursor with a limit holds its window alone; what follows it is read
+        // when a change leaves it room.
+        if (porCabeza(q))
+            o.vista->keepHead();
         const std::vector<db::Document> &ventana = o.vista->documents();
         if (reanudar) {
             // A document not written since the resume version joins the result only through a
@@ -497,13 +501,48 @@ void Motor::cambiarVista(Vista &v, const std::vector<db::DocumentUpdate> &ups, V
             c = {db::DocumentChange::Type::Modified, *nuevo, 0, 0};
         v.actual = nuevo;
         e.cambios.changes.push_back(std::move(c));
-    } else {
+    } else if (!v.consulta->headOnly()) {
         e.cambios = v.consulta->apply(ups);
+    } else {
+        // What its window lacks is read for the one reader of it (vistaPara), or anyone where
+        // the collection's rule decides for all.
+        const Identidad quien = m_oyentes.at(v.oyentes.front()).quien;
+        const db::Query &q = v.consulta->query();
+        const db::QueryView::More mas = [&](const db::Document &tras, std::size_t n) {
+            return siguientes(quien, q, tras, n);
+        };
+        e.cambios = v.consulta->apply(ups, mas);
+        if (v.consulta->lacking()) {
+            // Unread, it cannot be kept exact: its listens end, and their clients listen again.
+            const std::vector<std::uint64_t> oyentes = v.oyentes;
+            for (std::uint64_t o : oyentes)
+                if (auto f = m_oyentes.find(o); f != m_oyentes.end())
+                    terminar(f->second, db::Error(db::Code::Unavailable, "No se pudo leer lo que sigue de la página; vuelve a escuchar."));
+            return;
+        }
+    }
+    Medida despues = retenidos();
+    Medida sale;
+    if (!v.esDocumento && v.consulta->headOnly()) {
+        // It holds its window alone, before and after: what came in or went out of it that no
+        // update names was read past it or let go past it.
+        std::unordered_set<db::Path> nombrados;
+        for (const db::DocumentUpdate &u : ups)
+            nombrados.insert(u.path);
+        for (const db::DocumentChange &c : e.cambios.changes)
+            if (!nombrados.count(c.document.path())) {
+                if (c.type == db::DocumentChange::Type::Added)
+                    despues += r.medidas.de(c.document);
+                else if (c.type == db::DocumentChange::Type::Removed)
+                    sale += r.medidas.de(c.document);
+            }
     }
     // A result that grew past a person's allowance ends that person's listens of it, without
     // this change; the others get it.
     db::Error exceso;
-    const std::vector<std::uint64_t> fuera = retenerCambio(v, antes, retenidos(), exceso);
+    Medida antesConSale = antes;
+    antesConSale += sale;
+    const std::vector<std::uint64_t> fuera = retenerCambio(v, antesConSale, despues, exceso);
     if (!e.cambios.empty())
         entregarATodos(v, e, fuera);
     for (std::uint64_t o : fuera)

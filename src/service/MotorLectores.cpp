@@ -86,6 +86,11 @@ std::uint64_t Motor::vistaPara(const Oyente &o, const std::string &clave) const
         if (++comparados > kResultadosComparados)
             break;
         const Vista &v = m_vistas.at(id);
+        // One that holds its window alone reads what follows it for one reader: only his own
+        // listens join it.
+        if (v.consulta->headOnly() != o.vista->headOnly() ||
+            (v.consulta->headOnly() && !mismoLector(m_oyentes.at(v.oyentes.front()).quien, o.quien)))
+            continue;
         if (mismasCoincidencias(*v.consulta, *o.vista))
             return id;
     }
@@ -103,6 +108,8 @@ std::uint64_t Motor::apartar(Vista &v, const std::vector<std::uint64_t> &oyentes
     docs.reserve(v.consulta->matchingCount());
     v.consulta->forEachMatching([&](const db::Document &d) { docs.push_back(d); });
     n.consulta->reset(docs);
+    if (v.consulta->headOnly())
+        n.consulta->keepHead();
     n.bytes = v.bytes;
     n.memoria = v.memoria;
     const db::Query &q = n.consulta->query();
@@ -254,7 +261,10 @@ void Motor::rejuzgar(Vista &v, const std::vector<std::uint64_t> &oyentes)
         EventoEscucha e;
         e.tipo = EventoEscucha::Tipo::Cambios;
         e.version = version;
+        const bool cabeza = v.consulta->headOnly();
         e.cambios = v.consulta->reset(*docs);
+        if (cabeza)
+            v.consulta->keepHead();
         if (!e.cambios.empty())
             entregarATodos(v, e);
         return;
@@ -269,6 +279,9 @@ void Motor::rejuzgar(Vista &v, const std::vector<std::uint64_t> &oyentes)
             continue;
         db::QueryView suya(q);
         suya.reset(*docs);
+        const bool cabeza = v.consulta->headOnly();
+        if (cabeza)
+            suya.keepHead();
         if (mismasCoincidencias(*v.consulta, suya))
             continue;
         Vista &n = m_vistas.at(apartar(v, l.oyentes));
@@ -276,6 +289,8 @@ void Motor::rejuzgar(Vista &v, const std::vector<std::uint64_t> &oyentes)
         e.tipo = EventoEscucha::Tipo::Cambios;
         e.version = version;
         e.cambios = n.consulta->reset(*docs);
+        if (cabeza)
+            n.consulta->keepHead();
         if (!e.cambios.empty())
             entregarATodos(n, e);
     }

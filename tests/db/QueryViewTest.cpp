@@ -312,3 +312,134 @@ TEST(VistaConsulta, SostieneExactamenteLoQueUnResetDaria)
     EXPECT_FALSE(vacia.holdsExactly(base));
     EXPECT_TRUE(vacia.asAdded().empty());
 }
+
+// A view that holds its head alone (keepHead), what lies past it read from a source at the
+// collection's state, against one that holds every match: over random single writes the same
+// window and the very same changes, holding no more than its window, and asking the source for
+// what the window lacks; over batches of several writes the same window. The source answers
+// with what may come from a store too: documents that do not match, or lie past its horizon.
+TEST(VistaConsulta, SoloLaCabezaComoLaVistaEntera)
+{
+    std::mt19937 rng(20270101);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto randomDoc = [&](int id) {
+        MapEntries m;
+        if (pick(10) != 0)
+            m.emplace_back("ts", Value(ts(pick(14))));
+        m.emplace_back("autor", pick(4) ? "u1" : "u2");
+        return doc("m/d" + std::to_string(id), Value(std::move(m)));
+    };
+    int lecturas = 0;
+    int cambiosVistos = 0;
+    for (int ronda = 0; ronda < 200; ++ronda) {
+        Query base = Query(ruta("m")).orderBy(FieldPath{"ts"}, pick(2) ? Direction::Ascending : Direction::Descending);
+        if (pick(3) == 0)
+            base = base.where(FieldPath{"autor"}, Operator::Equal, "u1");
+        if (pick(2))
+            base = base.startAfter({Value(ts(base.orderByNormalized().front().direction == Direction::Ascending ? 2 : 11))});
+        const std::size_t limite = std::size_t(1 + pick(5));
+        const Query q = base.limit(std::int64_t(limite));
+        std::map<Path, Document> coleccion;
+        for (int i = 0; i < 24; ++i) {
+            Document d = randomDoc(i);
+            coleccion.insert_or_assign(d.path(), d);
+        }
+        auto todos = [&] {
+            std::vector<Document> out;
+            for (const auto &[p, d] : coleccion)
+                out.push_back(d);
+            return out;
+        };
+        // The documents with "ts" within the cursor (filtered or not), in the query's order, as a
+        // kept order gives them: past `tras`, `n` that match and what lies between.
+        const Query orden = Query(base).limit(1000);
+        Query filasQ = Query(ruta("m")).orderBy(FieldPath{"ts"}, base.orderByNormalized().front().direction);
+        if (base.startBound())
+            filasQ = filasQ.startAfter(base.startBound()->position);
+        const QueryView::More fuente = [&](const Document &tras, std::size_t n) -> std::optional<QueryView::Head> {
+            ++lecturas;
+            EXPECT_GE(n, 1u);   // what the window lacks, no more
+            EXPECT_LE(n, limite);
+            std::vector<Document> filas;
+            for (const Document &d : todos())
+                if (filasQ.matches(d) && q.compare(tras, d) < 0)
+                    filas.push_back(d);
+            std::sort(filas.begin(), filas.end(), [&](const Document &a, const Document &b) { return q.compare(a, b) < 0; });
+            QueryView::Head h;
+            std::size_t tomados = 0, k = 0;
+            for (; k < filas.size() && tomados < n; ++k) {
+                h.docs.push_back(filas[k]);
+                tomados += orden.matches(filas[k]) ? 1 : 0;
+            }
+            if (k < filas.size()) {
+                h.horizon = filas[k - 1];
+                if (pick(3) == 0)
+                    h.docs.push_back(filas[k]);   // one past the horizon: not to be taken
+            }
+            return h;
+        };
+        QueryView entera(q), cabeza(q);
+        entera.reset(todos());
+        cabeza.reset(todos());
+        cabeza.keepHead();
+        ASSERT_TRUE(cabeza.headOnly());
+        ASSERT_EQ(cabeza.documents(), entera.documents());
+        for (int paso = 0; paso < 30; ++paso) {
+            std::vector<DocumentUpdate> lote;
+            const int n = pick(4) == 0 ? 2 + pick(2) : 1;
+            for (int j = 0; j < n; ++j) {
+                const int id = pick(28);
+                const Path p = ruta("m/d" + std::to_string(id));
+                if (pick(3) == 0) {
+                    coleccion.erase(p);
+                    lote.push_back({p, std::nullopt});
+                } else {
+                    Document d = randomDoc(id);
+                    coleccion.insert_or_assign(p, d);
+                    lote.push_back({p, d});
+                }
+            }
+            const ChangeSet esperado = entera.apply(lote);
+            const ChangeSet visto = cabeza.apply(lote, fuente);
+            ASSERT_FALSE(cabeza.lacking());
+            ASSERT_EQ(ids(cabeza.documents()), ids(entera.documents())) << q.canonicalId() << " ronda " << ronda << " paso " << paso;
+            ASSERT_EQ(cabeza.documents(), entera.documents()) << q.canonicalId();
+            if (n == 1)
+                ASSERT_EQ(describe(visto), describe(esperado)) << q.canonicalId() << " ronda " << ronda << " paso " << paso;
+            ASSERT_LE(cabeza.matchingCount(), limite) << q.canonicalId();
+            if (cabeza.documents().size() < limite)   // short only when nothing more matches
+                ASSERT_EQ(cabeza.documents().size(), entera.matchingCount()) << q.canonicalId();
+            cambiosVistos += int(visto.changes.size());
+        }
+    }
+    EXPECT_GT(cambiosVistos, 1000);
+    EXPECT_GT(lecturas, 200);   // the source was asked, often
+}
+
+// A head-only view whose source fails says so, and keeps what it had read.
+TEST(VistaConsulta, SoloLaCabezaSinFuente)
+{
+    const Query q = Query(ruta("m")).orderBy(FieldPath{"ts"}).limit(2);
+    std::vector<Document> docs = {msg("a", 1), msg("b", 2), msg("c", 3)};
+    QueryView v(q);
+    v.reset(docs);
+    v.keepHead();
+    EXPECT_EQ(v.matchingCount(), 2u);
+    // A change inside the window needs nothing from the source.
+    const QueryView::More falla = [](const Document &, std::size_t) { return std::optional<QueryView::Head>(); };
+    EXPECT_EQ(describe(v.apply(std::vector<DocumentUpdate>{cambia(msg("c", 0))}, falla)), "+c@-1>0 -b@2>-1");
+    EXPECT_FALSE(v.lacking());
+    EXPECT_EQ(ids(v.documents()), ids(std::vector<Document>{msg("c", 0), msg("a", 1)}));
+    EXPECT_EQ(v.matchingCount(), 2u);
+    // A deletion leaves it room the source cannot fill.
+    v.apply(std::vector<DocumentUpdate>{borra("a")}, falla);
+    EXPECT_TRUE(v.lacking());
+    // A limitToLast view, or one without a limit, keeps every match.
+    for (const Query &todo : {Query(ruta("m")).orderBy(FieldPath{"ts"}).limitToLast(2), Query(ruta("m")).orderBy(FieldPath{"ts"})}) {
+        QueryView w(todo);
+        w.reset(docs);
+        w.keepHead();
+        EXPECT_FALSE(w.headOnly());
+        EXPECT_EQ(w.matchingCount(), 3u);
+    }
+}

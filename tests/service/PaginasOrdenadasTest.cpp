@@ -7,6 +7,7 @@
 
 #include "platform/db/FieldPath.h"
 #include "platform/db/QueryView.h"
+#include "platform/db/SortedOrder.h"
 
 #include <map>
 
@@ -63,6 +64,10 @@ std::vector<Caso> casos()
         {"cursor pasado el final", desc.startAfter({tsDe(-5)}).limit(5)},
         {"por ruta, tras un id", db::Query(muro).orderBy(db::FieldPath::documentId()).startAfter({"p20"}).limit(9)},
         {"sin límite, tras un post", desc.startAfter({tsDe(10), "p50"})},
+        // Small windows whose posts go: the next ones come in past posts for Ana alone.
+        {"la última, corta, ante posts para Ana", desc.startAfter({tsDe(7)}).limit(3)},
+        {"la última de a dos, con un post que se va", desc.startAfter({tsDe(27)}).limit(2)},
+        {"la última de uno, con un filtro", desc.where(db::FieldPath::field("tipo"), db::Operator::Equal, "texto").startAfter({tsDe(6), "p24"}).limit(1)},
     };
 }
 
@@ -171,6 +176,9 @@ TEST_P(PaginasOrdenadas, ComoLaLecturaEntera)
             {"uno nuevo para Ana", post(66, 21)},
             {"uno que pierde la hora", fijar(kMuro + "/p02", Value::map({{"autorUid", "jefa"}, {"tipo", "texto"}}))},
             {"uno borrado del final", db::Mutation::deleteDocument(P(kMuro + "/p00"))},
+            {"uno borrado de una ventana corta", db::Mutation::deleteDocument(P(kMuro + "/p47"))},
+            {"uno de vuelta, más atrás", post(11, 4)},
+            {"uno llevado atrás", post(13, 2)},
         };
         for (const auto &[nombre, m] : escrituras) {
             SCOPED_TRACE(nombre);
@@ -204,9 +212,88 @@ TEST_P(PaginasOrdenadas, ComoLaLecturaEntera)
     }
 }
 
+// Two members on the same short last page, which shows them the same posts: as its posts go, each
+// gets the next one he may read (Ana a post for her alone, Beto the one after it), as a view over
+// his own whole read gives it.
+TEST_P(PaginasOrdenadas, DosMiembrosEnLaMismaUltimaPagina)
+{
+    const Identidad ana = Identidad::usuario("ana");
+    const db::Query q = db::Query(P(kMuro)).orderBy(db::FieldPath::field("ts"), db::Direction::Descending).startAfter({tsDe(7)}).limit(2);
+    struct Suya {
+        Identidad quien;
+        std::map<std::string, db::Document> ahora;
+        std::unique_ptr<db::QueryView> esperada;
+        Grabadora g;
+        Escucha escucha;
+    };
+    std::vector<std::unique_ptr<Suya>> suyas;
+    for (const Identidad &quien : {kBeto, ana}) {
+        auto s = std::make_unique<Suya>();
+        s->quien = quien;
+        s->ahora = todos(**e, quien);
+        s->esperada = std::make_unique<db::QueryView>(q);
+        s->esperada->reset(lista(s->ahora));
+        s->escucha = (*e)->escuchar(quien, q, s->g.fn());
+        ASSERT_TRUE(s->g.esperar(1));
+        EXPECT_EQ(s->g.ultimo().documentos, s->esperada->documents());
+        suyas.push_back(std::move(s));
+    }
+    ASSERT_EQ(suyas[0]->g.ultimo().documentos, suyas[1]->g.ultimo().documentos);
+    for (const char *id : {"p24", "p01", "p47"}) {
+        SCOPED_TRACE(id);
+        std::vector<std::size_t> antes;
+        for (const auto &s : suyas)
+            antes.push_back(s->g.cuantos());
+        ASSERT_NO_FATAL_FAILURE(escribir(db::Mutation::deleteDocument(P(kMuro + "/" + id))));
+        vaciar(**e);
+        for (std::size_t i = 0; i < suyas.size(); ++i) {
+            Suya *s = suyas[i].get();
+            SCOPED_TRACE(s->quien.uid);
+            const std::map<std::string, db::Document> despues = todos(**e, s->quien);
+            const db::ChangeSet esperado = s->esperada->apply(cambiosEntre(s->ahora, despues));
+            s->ahora = despues;
+            ASSERT_FALSE(esperado.changes.empty());
+            ASSERT_TRUE(s->g.esperar(antes[i] + 1));
+            EXPECT_EQ(s->g.cuantos(), antes[i] + 1);
+            EXPECT_EQ(s->g.ultimo().cambios, esperado);
+        }
+    }
+    // By then what they read differs.
+    EXPECT_NE(suyas[0]->esperada->documents(), suyas[1]->esperada->documents());
+}
+
+// The order of the wall let go (other orders kept after it, past their number): a post deleted
+// from a short last page brings in the next one all the same, the wall read whole for it.
+TEST_P(PaginasOrdenadas, SinElOrdenDelMuro)
+{
+    const db::Query q = db::Query(P(kMuro)).orderBy(db::FieldPath::field("ts"), db::Direction::Descending).startAfter({tsDe(7)}).limit(3);
+    std::map<std::string, db::Document> ahora = todos(**e, kBeto);
+    db::QueryView esperada(q);
+    esperada.reset(lista(ahora));
+    Grabadora g;
+    Escucha escucha = (*e)->escuchar(kBeto, q, g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    EXPECT_EQ(g.ultimo().documentos, esperada.documents());
+    for (std::size_t i = 0; i < db::SortedOrders::kMaxOrders; ++i) {
+        auto r = (*e)->consultarAhora(kServidor, db::Query(P(kMuro)).orderBy(db::FieldPath::field("campo" + std::to_string(i))).limit(1));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    const std::uint64_t l0 = (*e)->documentosLeidos();
+    ASSERT_NO_FATAL_FAILURE(escribir(db::Mutation::deleteDocument(P(kMuro + "/p24"))));
+    vaciar(**e);
+    ASSERT_TRUE(g.esperar(2));
+    EXPECT_GT((*e)->documentosLeidos() - l0, 25u);   // the wall, whole
+    const std::map<std::string, db::Document> despues = todos(**e, kBeto);
+    const db::ChangeSet esperado = esperada.apply(cambiosEntre(ahora, despues));
+    ASSERT_EQ(esperado.changes.size(), 2u);   // one out, the next in
+    EXPECT_EQ(g.cuantos(), 2u);
+    EXPECT_EQ(g.ultimo().tipo, EventoEscucha::Tipo::Cambios);
+    EXPECT_EQ(g.ultimo().cambios, esperado);
+}
+
 // A page after a cursor reads from the store about its own documents: a closed page its 25, the
-// last page the posts after its cursor (all it holds) when they are at most half of the wall, a
-// one-shot page its limit; not the 1,060 of the wall.
+// last page and a one-shot page their limit, not the 1,060 of the wall nor every post after the
+// cursor; a post deleted from the last page brings in the next one, reading it alone.
 TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
 {
     constexpr int kPosts = 1000;
@@ -247,13 +334,24 @@ TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
         Escucha a = (*e)->escuchar(kBeto, tras.limit(25), abierta.fn());
         ASSERT_TRUE(abierta.esperar(1));
         EXPECT_EQ(abierta.ultimo().documentos.size(), 25u);
-        // What it holds: every post after its cursor (the wall's first 60 among them), read by
-        // path; more than half of the wall, and the wall is read whole, which costs less.
-        const std::uint64_t leidos = (*e)->documentosLeidos() - l2;
-        if (2 * (ultimo + 60) > kPosts + 60)
-            EXPECT_EQ(leidos, std::uint64_t(kPosts + 60));
-        else
-            EXPECT_LE(leidos, std::uint64_t(ultimo + 60));
+        // What it shows and nothing more, read by path: not every post after its cursor (the
+        // wall's first 60 among them), nor the whole wall when they are more than half of it.
+        EXPECT_EQ((*e)->documentosLeidos() - l2, 25u);
+
+        // A post of its window deleted: the next one comes in, the one post read.
+        const std::string borrado = "q" + std::to_string(ultimo - 3), siguiente = "q" + std::to_string(ultimo - 26);
+        const std::uint64_t l3 = (*e)->documentosLeidos();
+        auto r = (*e)->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P(kMuro + "/" + borrado))}));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+        ASSERT_TRUE(abierta.esperar(2));
+        const db::ChangeSet &cs = abierta.ultimo().cambios;
+        ASSERT_EQ(cs.changes.size(), 2u);
+        EXPECT_EQ(cs.changes[0].type, db::DocumentChange::Type::Removed);
+        EXPECT_EQ(cs.changes[0].document.id(), borrado);
+        EXPECT_EQ(cs.changes[1].type, db::DocumentChange::Type::Added);
+        EXPECT_EQ(cs.changes[1].document.id(), siguiente);
+        EXPECT_EQ(cs.changes[1].newIndex, 24);
+        EXPECT_EQ((*e)->documentosLeidos() - l3, 1u);
     }
 }
 

@@ -181,4 +181,44 @@ TEST_P(RetenidoEscuchas, QuienSeUneAUnResultadoYaCambiadoPagaComoLosDemas)
     EXPECT_EQ(g[0]->ultimo().tipo, EventoEscucha::Tipo::Cambios);
 }
 
+// Pages after a cursor limited to one note hold that note alone, and are counted for it: twelve
+// of them, one per note, fit the 2 MB (before, each held every note after its cursor, and the
+// second was refused). As notes go, each page takes the next one in, read past its window, and
+// is counted for it: then eight more pages fit, twenty notes in all, and the ninth is refused.
+TEST_P(RetenidoEscuchas, UnaPaginaTrasUnCursorCuentaSuVentana)
+{
+    std::vector<db::Mutation> docs;
+    for (int i = 0; i < 12; ++i)
+        docs.push_back(fijar("usuarios/ana/habitos/n" + std::to_string(i), nota(i)));
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, db::Batch{docs}).ok());
+    const auto tras = [](double k) {
+        return db::Query(P("usuarios/ana/habitos")).orderBy(db::FieldPath::field("n")).startAfter({Value(k)}).limit(1);
+    };
+    std::vector<std::unique_ptr<Grabadora>> g;
+    std::vector<Escucha> abiertas;
+    const auto abrir = [&](const db::Query &q) {
+        g.push_back(std::make_unique<Grabadora>());
+        abiertas.push_back((*e)->escuchar(kAna, q, g.back()->fn()));
+        EXPECT_TRUE(g.back()->esperar(1));
+        return g.back()->ultimo().tipo;
+    };
+    for (int k = -1; k < 11; ++k)
+        EXPECT_EQ(abrir(tras(k)), EventoEscucha::Tipo::Inicial) << k;
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P("usuarios/ana/habitos/n" + std::to_string(i)))})).ok());
+    vaciar(**e);
+    for (std::size_t j = 0; j < 6; ++j) {   // the pages at -1 to 4 now show n6, as the one at 5 did
+        EXPECT_EQ(g[j]->ultimo().tipo, EventoEscucha::Tipo::Cambios) << j;
+        ASSERT_FALSE(g[j]->ultimo().cambios.changes.empty()) << j;
+        EXPECT_EQ(g[j]->ultimo().cambios.changes.back().document.id(), "n6") << j;
+    }
+    int abiertasDespues = 0;
+    for (int j = 0; j < 10; ++j)
+        if (abrir(tras(5.5 + 0.01 * j)) == EventoEscucha::Tipo::Inicial)
+            ++abiertasDespues;
+        else
+            EXPECT_EQ(g.back()->ultimo().error.message(), kExceso);
+    EXPECT_EQ(abiertasDespues, 8);
+}
+
 } // namespace

@@ -29,6 +29,12 @@ struct QueryView::Impl {
     std::unordered_map<Path, Tree::iterator> byPath;
     std::vector<Document> window;      // internal order
     std::vector<Document> presented;   // limitToLast only: the window in query order
+    // Head-only (keepHead): the tree holds exactly the matches up to `horizon` (none: to the
+    // end); those after it are read from `more` while an update is applied.
+    bool head = false;
+    std::optional<Document> horizon;
+    const More *more = nullptr;
+    bool lacking = false;
 
     explicit Impl(Query q)
         : query(std::move(q)), valid(query.validate().ok()),
@@ -69,11 +75,55 @@ struct QueryView::Impl {
         return it != window.end() && it->path() == d.path() ? static_cast<int>(it - window.begin()) : -1;
     }
 
+    // Past the horizon, from `more`, until the tree holds a match past the window or the end is
+    // reached; false when nothing came.
+    bool fetchMore()
+    {
+        while (horizon && !lacking) {
+            if (!more) {
+                lacking = true;   // nowhere to read them from
+                return false;
+            }
+            std::optional<Head> got = (*more)(*horizon, capacity - window.size());
+            if (!got || (got->horizon && !less(*horizon, *got->horizon))) {
+                lacking = true;   // unread, or no step past the horizon
+                return false;
+            }
+            const Document from = *horizon;
+            horizon = std::move(got->horizon);
+            bool grew = false;
+            for (Document &d : got->docs) {
+                if (!query.matches(d) || !less(from, d) || (horizon && less(*horizon, d)) || byPath.count(d.path()))
+                    continue;
+                const auto it = tree.insert(std::move(d)).first;
+                byPath.emplace(it->path(), it);
+                grew = true;
+            }
+            if (grew)
+                return true;
+        }
+        return false;
+    }
+
+    // A head-only view with its window full lets go of what lies past it.
+    void trim()
+    {
+        if (!head || lacking || window.size() < capacity || window.empty())
+            return;
+        while (tree.size() > window.size()) {
+            const auto last = std::prev(tree.end());
+            byPath.erase(last->path());
+            tree.erase(last);
+        }
+        horizon = window.back();
+    }
+
     void applyOne(const DocumentUpdate &u, ChangeSet &out)
     {
         const auto found = byPath.find(u.path);
         const bool hadOld = found != byPath.end();
-        const bool matchesNew = u.document && u.document->path() == u.path && query.matches(*u.document);
+        const bool matchesNew = u.document && u.document->path() == u.path && query.matches(*u.document) &&
+                                !(horizon && less(*horizon, *u.document));
         if (!hadOld && !matchesNew)
             return;
         if (hadOld && matchesNew && *found->second == *u.document)
@@ -137,7 +187,7 @@ struct QueryView::Impl {
                 out.changes.push_back({DocumentChange::Type::Removed, gone, shown, -1});
             }
         }
-        while (window.size() < capacity && window.size() < tree.size()) {   // equal: it holds the whole tree
+        while (window.size() < capacity && (window.size() < tree.size() || fetchMore())) {   // equal: it holds the whole tree
             const auto next = window.empty() ? tree.begin() : tree.upper_bound(window.back());
             if (next == tree.end())
                 break;
@@ -218,13 +268,33 @@ ChangeSet QueryView::asAdded() const
 
 ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates)
 {
+    return apply(updates, More());
+}
+
+ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates, const More &more)
+{
     ChangeSet out;
     if (!m->valid)
         return out;
+    m->more = more ? &more : nullptr;
     for (const auto &u : updates)
         m->applyOne(u, out);
+    m->more = nullptr;
+    m->trim();
     return out;
 }
+
+void QueryView::keepHead()
+{
+    if (!m->valid || m->reversed || !m->query.limitValue() || m->capacity == 0)
+        return;
+    m->head = true;
+    m->trim();
+}
+
+bool QueryView::headOnly() const { return m->head; }
+
+bool QueryView::lacking() const { return m->lacking; }
 
 ChangeSet QueryView::reset(std::span<const Document> docs)
 {

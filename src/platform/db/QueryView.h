@@ -5,6 +5,10 @@
 // logarithmic step plus a shift within the window. Each update returns the ChangeSet
 // that turns the previous window into the new one.
 //
+// A limited query's view may hold its head alone (keepHead): its window and nothing past it, the
+// documents after its last one read again on demand (`More`) when a change leaves the window
+// room, so its window and its changes stay those of a view that holds every match.
+//
 // Single owner, not thread-safe. The query must be valid (see Query::validate); an
 // invalid query yields an empty result.
 #include "platform/db/ChangeSet.h"
@@ -13,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +25,16 @@ namespace db {
 
 class QueryView {
 public:
+    // What lies past a head-only view's horizon, read on demand: the documents after `after` in
+    // the view's order, at least `n` that match when there are so many (others may come too);
+    // `horizon` the last position looked at, none once the end of the result was reached.
+    // Nothing when they could not be read.
+    struct Head {
+        std::vector<Document> docs;
+        std::optional<Document> horizon;
+    };
+    using More = std::function<std::optional<Head>(const Document &after, std::size_t n)>;
+
     explicit QueryView(Query query);
     ~QueryView();
     QueryView(QueryView &&) noexcept;
@@ -38,6 +53,16 @@ public:
     // Applies new states of some paths (deleted, changed, new; unrelated ones ignored).
     ChangeSet apply(std::span<const DocumentUpdate> updates);
     ChangeSet apply(const DocumentUpdate &update) { return apply(std::span<const DocumentUpdate>(&update, 1)); }
+    // From now on, whenever its window is full, the view holds it alone: the matches past its
+    // last document are let go, and changes past it ignored. A query limited to its first
+    // documents only (others keep everything). A reset() holds everything again.
+    void keepHead();
+    bool headOnly() const;
+    // apply() for a head-only view: what the window then lacks is read from `more`, as the
+    // whole view would take it from the matches it keeps.
+    ChangeSet apply(std::span<const DocumentUpdate> updates, const More &more);
+    // Whether `more` failed once: the window may lack documents from then on.
+    bool lacking() const;
 
     const std::vector<Document> &documents() const;   // the window, in query order
     int indexOf(const Path &path) const;               // -1 when not in the window
