@@ -18,7 +18,7 @@
 
 namespace TaFuentesRetenidas {
 
-inline constexpr int kMaxFuentes = 48;
+inline constexpr int kMaxFuentes = 64;
 
 using Receta = QFont (*)(double puntos, int peso, double espaciado);
 

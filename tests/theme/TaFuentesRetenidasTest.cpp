@@ -1,6 +1,7 @@
 #include "theme/TaFuentesRetenidas.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,17 @@ TEST(TaFuentesRetenidas, CadaFuenteEsLaDeSuRecetaYSeDaLaMismaOtraVez)
     // The type scale's fonts are held too.
     EXPECT_TRUE(taFuente(TaEstilo::cuerpo).isCopyOf(taFuente(TaEstilo::cuerpo)));
     EXPECT_FALSE(taFuente(TaEstilo::cuerpo).isCopyOf(taFuente(TaEstilo::encabezado)));
+    // And the icon font's sizes, in pixels or points.
+    const QFont icono = TaIconos::fuente(18, true);
+    EXPECT_TRUE(TaIconos::fuente(18, true).isCopyOf(icono));
+    EXPECT_EQ(icono.pixelSize(), 18);
+    EXPECT_EQ(icono.styleStrategy(), QFont::NoFontMerging);
+    EXPECT_EQ(TaIconos::fuente(18.3, true).pixelSize(), 18);
+    EXPECT_EQ(TaIconos::fuente(19, true).pixelSize(), 19);
+    const QFont enPuntos = TaIconos::fuente(18, false);
+    EXPECT_FALSE(enPuntos.isCopyOf(icono));
+    EXPECT_DOUBLE_EQ(enPuntos.pointSizeF(), 18);
+    EXPECT_EQ(enPuntos.pixelSize(), -1);
 }
 
 TEST(TaFuentesRetenidas, OtraFuenteDeLaAplicacionHaceLasSuyasDeNuevo)
