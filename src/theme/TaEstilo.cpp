@@ -2,6 +2,7 @@
 
 #include "theme/TaApariencia.h"
 #include "theme/TaEtiquetaTexto.h"
+#include "theme/TaFuentesRetenidas.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -70,15 +71,25 @@ QString taFamiliaInterfaz()
     return QStringLiteral("Inter");
 }
 
-QFont taFuente(TaEstilo estilo)
+namespace {
+
+QFont hacerFuenteEstilo(double puntos, int peso, double espaciado)
 {
-    const TaMedidaEstilo m = taMedida(estilo);
     QFont f(taFamiliaInterfaz());
     f.setFamilies({taFamiliaInterfaz(), QStringLiteral("Noto Color Emoji")});
-    f.setPointSizeF(m.tamano * 0.75);
-    f.setWeight(m.peso);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, m.espaciado);
+    f.setPointSizeF(puntos * 0.75);
+    f.setWeight(QFont::Weight(peso));
+    f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
     return f;
+}
+
+} // namespace
+
+QFont taFuente(TaEstilo estilo)
+{
+    // Held with its engine, as the paints ask for it over and over (TaFuentesRetenidas).
+    const TaMedidaEstilo m = taMedida(estilo);
+    return TaFuentesRetenidas::fuente(hacerFuenteEstilo, m.tamano, m.peso, m.espaciado);
 }
 
 TaColor taColorDe(TaEstilo estilo)

@@ -1,5 +1,7 @@
 #include "theme/TaIconos.h"
 
+#include "theme/TaFuentesRetenidas.h"
+
 #include "platform/base/Registro.h"
 
 #include <QAbstractButton>
@@ -458,9 +460,7 @@ void retenerCara(const QFont &f)
         delete r;
 }
 
-} // namespace
-
-QFont fuente(qreal tamano, bool enPixeles)
+QFont hacerFuente(double tamano, int enPixeles, double)
 {
     QFont f(familia());
     if (enPixeles)
@@ -470,6 +470,18 @@ QFont fuente(qreal tamano, bool enPixeles)
     f.setStyleStrategy(QFont::NoFontMerging);
     retenerCara(f);
     return f;
+}
+
+} // namespace
+
+QFont fuente(qreal tamano, bool enPixeles)
+{
+    // Each size held with its engine too (TaFuentesRetenidas): with the face kept, the engine of a
+    // size let go was still set up again (fontconfig's match, 1.4 M instructions) by the first
+    // symbol drawn at it after a spell in an area that draws none.
+    if (enPixeles)
+        tamano = qMax(1, qRound(tamano));
+    return TaFuentesRetenidas::fuente(hacerFuente, tamano, enPixeles ? 1 : 0, 0);
 }
 
 bool conoce(const QString &simbolo)

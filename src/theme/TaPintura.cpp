@@ -1,6 +1,7 @@
 #include "theme/TaPintura.h"
 
 #include "theme/TaFormaGuardada.h"
+#include "theme/TaFuentesRetenidas.h"
 #include "theme/TaIconos.h"
 #include "theme/TaTextoDispuesto.h"
 
@@ -14,21 +15,36 @@
 
 namespace TaPintura {
 
-QFont fuente(double puntos, QFont::Weight peso)
+namespace {
+
+QFont hacerFuente(double puntos, int peso, double)
 {
     QFont f;
     f.setFamilies({QStringLiteral("Inter"), QStringLiteral("Noto Color Emoji")});
     // Design points are device-independent pixels: 0.75 pt each at 96 dpi.
     f.setPointSizeF(puntos * 0.75);
-    f.setWeight(peso);
+    f.setWeight(QFont::Weight(peso));
     return f;
+}
+
+QFont hacerFuenteEspaciada(double puntos, int peso, double espaciado)
+{
+    QFont f = hacerFuente(puntos, peso, 0);
+    f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
+    return f;
+}
+
+} // namespace
+
+// Held with their engines (TaFuentesRetenidas): the paints ask for the same few at every paint.
+QFont fuente(double puntos, QFont::Weight peso)
+{
+    return TaFuentesRetenidas::fuente(hacerFuente, puntos, peso, 0);
 }
 
 QFont fuente(double puntos, QFont::Weight peso, double espaciado)
 {
-    QFont f = fuente(puntos, peso);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, espaciado);
-    return f;
+    return TaFuentesRetenidas::fuente(hacerFuenteEspaciada, puntos, peso, espaciado);
 }
 
 QPainterPath capsula(const QRectF &r)
