@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QMenu>
+#include <QPointer>
+#include <QSet>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -357,5 +359,69 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
         nueva->show();
         QTest::qWait(60);
         EXPECT_TRUE(reusada == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
+    }
+}
+
+namespace {
+
+// Widgets shown during a switch under a parent already shown before it: Qt asks the display
+// server where the pointer is for each (to send enter and leave), a round trip in the window.
+// The children of a widget shown with it are not counted, as Qt does not ask for them.
+struct MostradosBajoVisibles : QObject {
+    QSet<const QWidget *> visibles;
+    QStringList mostrados;
+    explicit MostradosBajoVisibles(QWidget *raiz)
+    {
+        for (const QWidget *w : raiz->findChildren<QWidget *>())
+            if (w->isVisible())
+                visibles.insert(w);
+        visibles.insert(raiz);
+        qApp->installEventFilter(this);
+    }
+    ~MostradosBajoVisibles() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (!w->isWindow() && !visibles.contains(w) && visibles.contains(w->parentWidget()))
+                mostrados << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// The priority picker of a task after a task is the same row whatever the choices (the task's
+// own priority adds a fourth): it gives up its last segment or makes one more, and shows what a
+// new view shows; the row made again was a widget shown under a shown parent at every switch.
+TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const struct {
+        const char *prioridad;
+        int mostrados;   // widgets shown under shown parents: one new segment at most
+    } pasos[] = {{"Urgente", 1}, {"Alta", 0}, {"Crítica", 1}, {"Urgente", 0}, {"Baja", 0}, {"Media", 0}};
+    Tarea a = completa();
+    auto v = vista(a, entradas(), reloj);
+    const QPointer<QWidget> selector = v->findChild<QWidget *>(QStringLiteral("selectorPrioridad"));
+    ASSERT_TRUE(selector);
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.prioridad);
+        Tarea b = a;
+        b.id = b.id + QLatin1Char('x');
+        b.prioridad = QString::fromUtf8(p.prioridad);
+        MostradosBajoVisibles mostrados(v.get());
+        ASSERT_TRUE(v->mostrarOtra(b, entradas()));
+        QTest::qWait(20);
+        EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.mostrados.join(QLatin1Char(' ')));
+        ASSERT_EQ(v->findChild<QWidget *>(QStringLiteral("selectorPrioridad")), selector.data()) << "la fila se hizo de nuevo";
+        QStringList textos;
+        for (QToolButton *s : selector->findChildren<QToolButton *>())
+            if (s->isChecked())
+                textos << s->text();
+        EXPECT_EQ(textos, QStringList{b.prioridad});
+        comoNueva(*v, b, entradas(), reloj);
+        a = b;
     }
 }
