@@ -7,6 +7,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/kit/FilasTrabajo.h"
 
+#include "support/MostradosBajoVisibles.h"
 #include "support/RelojFalso.h"
 #include "theme/TaPinturaCopiada.h"
 
@@ -18,7 +19,6 @@
 #include <QToolButton>
 #include <QMenu>
 #include <QPointer>
-#include <QSet>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -362,36 +362,6 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
     }
 }
 
-namespace {
-
-// Widgets shown during a switch under a parent already shown before it: Qt asks the display
-// server where the pointer is for each (to send enter and leave), a round trip in the window.
-// The children of a widget shown with it are not counted, as Qt does not ask for them.
-struct MostradosBajoVisibles : QObject {
-    QSet<const QWidget *> visibles;
-    QStringList mostrados;
-    explicit MostradosBajoVisibles(QWidget *raiz)
-    {
-        for (const QWidget *w : raiz->findChildren<QWidget *>())
-            if (w->isVisible())
-                visibles.insert(w);
-        visibles.insert(raiz);
-        qApp->installEventFilter(this);
-    }
-    ~MostradosBajoVisibles() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Show && o->isWidgetType()) {
-            auto *w = static_cast<QWidget *>(o);
-            if (!w->isWindow() && !visibles.contains(w) && visibles.contains(w->parentWidget()))
-                mostrados << QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 // The priority picker of a task after a task is the same row whatever the choices (the task's
 // own priority adds a fourth): it gives up its last segment or makes one more, and shows what a
 // new view shows; the row made again was a widget shown under a shown parent at every switch.
@@ -414,7 +384,7 @@ TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
         MostradosBajoVisibles mostrados(v.get());
         ASSERT_TRUE(v->mostrarOtra(b, entradas()));
         QTest::qWait(20);
-        EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.mostrados.join(QLatin1Char(' ')));
+        EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
         ASSERT_EQ(v->findChild<QWidget *>(QStringLiteral("selectorPrioridad")), selector.data()) << "la fila se hizo de nuevo";
         QStringList textos;
         for (QToolButton *s : selector->findChildren<QToolButton *>())
