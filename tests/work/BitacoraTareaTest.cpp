@@ -23,6 +23,7 @@
 #include "model/Documentos.h"
 #include "model/TaMiniatura.h"
 #include "support/CapturaPng.h"
+#include "support/MostradosBajoVisibles.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaErrorFila.h"
@@ -373,4 +374,56 @@ TEST_F(BitacoraDosSesiones, SinActividadYUnaLecturaRechazada)
     BitacoraTareaView quieta(sinEmpezar, u("t1"), {});
     EXPECT_EQ(quieta.estado(), u("cargando"));
     EXPECT_NE(quieta.findChild<QWidget *>(), nullptr);
+}
+
+// A task after a task in the same detail keeps its log and shows the new task's entries in it, the
+// one a detail opened on that task shows, pixel for pixel; and back. A log the cache holds (a task
+// seen before) is shown at once, with nothing made anew in the log's section (the timeline takes
+// the rows in place; each widget shown makes Qt ask the display server where the pointer is); one
+// it does not hold goes through its loading row, as a new log does.
+TEST_F(BitacoraDosSesiones, OtraTareaMuestraSuBitacoraEnLaMisma)
+{
+    const qint64 antes = QDateTime::currentMSecsSinceEpoch() - 3600 * 1000;
+    entrada("t1", "a0", "creado", antes - 60000, doc::lista({}));
+    entrada("t1", "a1", "evidencia", antes, doc::lista({"https://www.ejemplo.org/feria"}));
+    entrada("t2", "b0", "creado", antes - 120000, doc::lista({}));
+    const struct {
+        const char *tarea;
+        int filas;
+        const char *primera;
+        bool vista;   // seen before in this session
+    } pasos[] = {{"t2", 1, "Creó", false}, {"t1", 2, "Agregó evidencia", false}, {"t2", 1, "Creó", true}, {"t1", 2, "Agregó evidencia", true}};
+    QPointer<BitacoraTareaView> anterior;   // null once it is gone
+    const BitacoraTareaView *ultima = nullptr;
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.tarea);
+        std::unique_ptr<MostradosBajoVisibles> mostrados;
+        GrupoTrabajo *seccion = pa->detalle() ? pa->detalle()->grupo(u("ACTIVIDAD")) : nullptr;
+        if (seccion)
+            mostrados = std::make_unique<MostradosBajoVisibles>(seccion);
+        pa->modelo->setTareaSel(u(p.tarea));
+        ASSERT_TRUE(esperarQue([&] {
+            BitacoraTareaView *b = pa->bitacora();
+            return b && b->estado() == u("lista") && b->linea()->filas().size() == p.filas &&
+                   pa->detalle()->tarea().id == u(p.tarea);
+        }));
+        QTest::qWait(30);
+        BitacoraTareaView *b = pa->bitacora();
+        EXPECT_EQ(b->linea()->filas()[0].primera, u(p.primera));
+        if (ultima && seccion == pa->detalle()->grupo(u("ACTIVIDAD"))) {
+            EXPECT_TRUE(anterior && b == ultima) << "otra bitácora para otra tarea";
+            if (p.vista)
+                EXPECT_TRUE(mostrados->mostrados.isEmpty()) << qPrintable(mostrados->nombres().join(u(" ")));
+        }
+        anterior = b;
+        ultima = b;
+        Puesto fresco(*e.db, ana, u("Ana Torres"));
+        fresco.modelo->setTareaSel(u(p.tarea));
+        ASSERT_TRUE(esperarQue([&] {
+            return fresco.bitacora() && fresco.bitacora()->estado() == u("lista") && fresco.bitacora()->linea()->filas().size() == p.filas;
+        }));
+        QTest::qWait(30);
+        EXPECT_EQ(b->size(), fresco.bitacora()->size());
+        EXPECT_TRUE(b->grab().toImage() == fresco.bitacora()->grab().toImage()) << "la bitácora no es la de un detalle nuevo";
+    }
 }

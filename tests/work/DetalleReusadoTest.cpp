@@ -7,6 +7,7 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/kit/FilasTrabajo.h"
 
+#include "support/MostradosBajoVisibles.h"
 #include "support/RelojFalso.h"
 #include "theme/TaPinturaCopiada.h"
 
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QtTest/QTest>
 
@@ -357,5 +359,39 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
         nueva->show();
         QTest::qWait(60);
         EXPECT_TRUE(reusada == enPantalla(*nueva)) << "en pantalla no queda lo que una vista nueva pinta";
+    }
+}
+
+// The priority picker of a task after a task is the same row whatever the choices (the task's
+// own priority adds a fourth): it gives up its last segment or makes one more, and shows what a
+// new view shows; the row made again was a widget shown under a shown parent at every switch.
+TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const struct {
+        const char *prioridad;
+        int mostrados;   // widgets shown under shown parents: one new segment at most
+    } pasos[] = {{"Urgente", 1}, {"Alta", 0}, {"Crítica", 1}, {"Urgente", 0}, {"Baja", 0}, {"Media", 0}};
+    Tarea a = completa();
+    auto v = vista(a, entradas(), reloj);
+    const QPointer<QWidget> selector = v->findChild<QWidget *>(QStringLiteral("selectorPrioridad"));
+    ASSERT_TRUE(selector);
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.prioridad);
+        Tarea b = a;
+        b.id = b.id + QLatin1Char('x');
+        b.prioridad = QString::fromUtf8(p.prioridad);
+        MostradosBajoVisibles mostrados(v.get());
+        ASSERT_TRUE(v->mostrarOtra(b, entradas()));
+        QTest::qWait(20);
+        EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
+        ASSERT_EQ(v->findChild<QWidget *>(QStringLiteral("selectorPrioridad")), selector.data()) << "la fila se hizo de nuevo";
+        QStringList textos;
+        for (QToolButton *s : selector->findChildren<QToolButton *>())
+            if (s->isChecked())
+                textos << s->text();
+        EXPECT_EQ(textos, QStringList{b.prioridad});
+        comoNueva(*v, b, entradas(), reloj);
+        a = b;
     }
 }

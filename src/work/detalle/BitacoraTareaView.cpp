@@ -20,10 +20,24 @@ BitacoraTareaView::BitacoraTareaView(TareasStore &store, const QString &tareaId,
     m_caja = new QVBoxLayout(this);
     m_caja->setContentsMargins(9, 6, 9, 6);
     m_caja->setSpacing(0);
-    connect(&m_actividad, &ActividadStore::cambio, this, &BitacoraTareaView::refrescar);
+    escuchar(store, tareaId);
+    refrescar();
+}
+
+void BitacoraTareaView::escuchar(TareasStore &store, const QString &tareaId)
+{
+    // The last task's listener goes with its store (an answer of it finds nobody).
+    m_actividad = std::make_unique<ActividadStore>();
+    connect(m_actividad.get(), &ActividadStore::cambio, this, &BitacoraTareaView::refrescar);
     // Without the company's tasks collection nothing starts: it stays loading.
     if (const std::optional<db::CollectionReference> col = store.actividadDe(tareaId))
-        m_actividad.start(*col);
+        m_actividad->start(*col);
+}
+
+void BitacoraTareaView::mostrarTarea(TareasStore &store, const QString &tareaId)
+{
+    escuchar(store, tareaId);
+    store.entregarPendientes();
     refrescar();
 }
 
@@ -33,7 +47,7 @@ void BitacoraTareaView::setDir(const QHash<QString, Persona> &dir)
         return;
     m_dir = dir;
     if (m_linea)
-        m_linea->fijar(LineaTiempoActividad::filasDe(m_actividad.entradas(), m_dir));
+        m_linea->fijar(LineaTiempoActividad::filasDe(m_actividad->entradas(), m_dir));
 }
 
 void BitacoraTareaView::poner(const QString &estado, QWidget *w)
@@ -46,6 +60,10 @@ void BitacoraTareaView::poner(const QString &estado, QWidget *w)
     if (w && w != m_linea) {
         m_aviso = w;
         m_caja->addWidget(w);
+        // Shown now, not on the layout's next turn: a frame painted before would lay the log out
+        // without it (a log shown for another task in the same view).
+        if (isVisible())
+            w->show();
     }
     if (m_linea)
         m_linea->setVisible(w == m_linea);
@@ -54,7 +72,7 @@ void BitacoraTareaView::poner(const QString &estado, QWidget *w)
 
 void BitacoraTareaView::refrescar()
 {
-    const QList<EntradaActividad> &entradas = m_actividad.entradas();
+    const QList<EntradaActividad> &entradas = m_actividad->entradas();
     if (!entradas.isEmpty()) {
         if (!m_linea) {
             m_linea = new LineaTiempoActividad(this);
@@ -64,14 +82,14 @@ void BitacoraTareaView::refrescar()
         poner(QStringLiteral("lista"), m_linea);
         return;
     }
-    if (m_actividad.cargando()) {
+    if (m_actividad->cargando()) {
         if (m_estado != QLatin1String("cargando"))
             poner(QStringLiteral("cargando"), new TaCargandoFila(QStringLiteral("Cargando la actividad…"), this));
         return;
     }
-    if (m_actividad.errorMsg()) {
-        auto *error = new TaErrorFila(*m_actividad.errorMsg(), QStringLiteral("No se pudo cargar"),
-                                      [this] { m_actividad.reintentar(); }, this);
+    if (m_actividad->errorMsg()) {
+        auto *error = new TaErrorFila(*m_actividad->errorMsg(), QStringLiteral("No se pudo cargar"),
+                                      [this] { m_actividad->reintentar(); }, this);
         error->setObjectName(QStringLiteral("bitacoraTarea.error"));
         poner(QStringLiteral("error"), error);
         return;

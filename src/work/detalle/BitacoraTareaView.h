@@ -4,12 +4,13 @@
 // to the next entry by a line, the note or the verb, who and when, the entry's evidence. While
 // the first answer is pending it says so; a failure with nothing shown offers "Reintentar"; a
 // failure or a reload with entries on screen keeps them. The listener lives as long as the view
-// (the detail keeps it across versions of the task). GUI thread only.
+// shows the task (the detail keeps it across versions of the task). GUI thread only.
 #include "work/ActividadStore.h"
 
 #include "model/Persona.h"
 
 #include <QHash>
+#include <memory>
 #include <QWidget>
 
 class TareasStore;
@@ -22,7 +23,12 @@ public:
     BitacoraTareaView(TareasStore &store, const QString &tareaId, const QHash<QString, Persona> &dir,
                       QWidget *parent = nullptr);
     void setDir(const QHash<QString, Persona> &dir);
-    const ActividadStore &actividad() const { return m_actividad; }
+    // Another task's log in this view (a task after a task in the same detail): its own listener,
+    // what the store holds of it delivered first, then shown as a new view would show it. Its
+    // timeline, when both have entries, takes the rows in place: nothing is shown anew under the
+    // window (each widget shown makes Qt ask the display server where the pointer is).
+    void mostrarTarea(TareasStore &store, const QString &tareaId);
+    const ActividadStore &actividad() const { return *m_actividad; }
     // What it shows: "cargando", "error", "vacio" or "lista".
     QString estado() const { return m_estado; }
     // The timeline (null until there are entries).
@@ -31,7 +37,8 @@ public:
 private:
     void refrescar();
     void poner(const QString &estado, QWidget *w);
-    ActividadStore m_actividad;
+    void escuchar(TareasStore &store, const QString &tareaId);
+    std::unique_ptr<ActividadStore> m_actividad;
     QHash<QString, Persona> m_dir;
     QVBoxLayout *m_caja = nullptr;
     QWidget *m_aviso = nullptr;               // the loading, error or empty row

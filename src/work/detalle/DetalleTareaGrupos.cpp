@@ -13,6 +13,7 @@
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/LugarTrabajo.h"
 #include "work/kit/PersonasTrabajo.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"
@@ -149,27 +150,11 @@ QWidget *DetalleTareaView::filaEstado(int fila)
         auto *hp = new QHBoxLayout(prioridades);
         hp->setContentsMargins(0, 0, 0, 0);
         hp->setSpacing(0);
-        // The work area's segmented picker: the chosen one shows in light and dark (a style's checked
-        // tool button looked like the others on the dark canvas).
-        const QStringList opciones = opcionesPrioridad(t);
-        QStringList textos;
-        for (const QString &p : opciones)
-            textos << acotado(p, 30);
-        const QList<QToolButton *> segmentos = segmentosTrabajo(prioridades, textos, QStringLiteral("prioridad"));
-        for (int i = 0; i < segmentos.size(); ++i) {
-            QToolButton *b = segmentos[i];
-            const QString p = opciones[i];
-            b->setChecked(p == t.prioridad);
-            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-            connect(b, &QToolButton::clicked, this, [this, p] {
-                if (m_e.store)
-                    m_e.store->cambiarPrioridad(m_tarea, p, QString(), QString());
-            });
-            hp->addWidget(b);
-        }
+        new QButtonGroup(prioridades);
+        ponerPrioridades(prioridades);
         f = new FilaTrabajo(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad), QStringLiteral("Prioridad"), std::nullopt,
                             96, prioridades);
-        forma = formaFila(opciones);
+        forma = formaFila(opcionesPrioridad(t));
     } else {
         auto *tipo = new QComboBox;
         tipo->setObjectName(QStringLiteral("selectorTipo"));
@@ -190,6 +175,42 @@ QWidget *DetalleTareaView::filaEstado(int fila)
     return f;
 }
 
+// The segments it has take the task's choices (Baja, Media, Alta and the task's own, when another),
+// one more is made or the last let go: a task after a task keeps the row, as a row made again is
+// shown under the window's pointer, which makes Qt ask the display server where the pointer is.
+void DetalleTareaView::ponerPrioridades(QWidget *selector)
+{
+    const QStringList opciones = opcionesPrioridad(m_tarea);
+    auto *hp = static_cast<QHBoxLayout *>(selector->layout());
+    auto *grupo = selector->findChild<QButtonGroup *>();
+    while (hp->count() > opciones.size()) {
+        QLayoutItem *item = hp->takeAt(hp->count() - 1);
+        grupo->removeButton(qobject_cast<QToolButton *>(item->widget()));
+        retirarWidget(item->widget());
+        delete item;
+    }
+    for (int k = 0; k < opciones.size(); ++k) {
+        const QString texto = acotado(opciones[k], 30);
+        auto *b = k < hp->count() ? static_cast<QToolButton *>(hp->itemAt(k)->widget()) : nullptr;
+        if (!b) {
+            b = segmentoTrabajo(grupo, selector, texto, QStringLiteral("prioridad.") + QString::number(k));
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            connect(b, &QToolButton::clicked, this, [this, b] {
+                if (m_e.store)
+                    m_e.store->cambiarPrioridad(m_tarea, b->property("opcion").toString(), QString(), QString());
+            });
+            hp->addWidget(b);
+            if (selector->isVisible())
+                b->show();
+        }
+        b->setText(texto);
+        b->setAccessibleName(texto);
+        b->setProperty("opcion", opciones[k]);
+        if (opciones[k] == m_tarea.prioridad)
+            b->setChecked(true);
+    }
+}
+
 bool DetalleTareaView::ponerEstado(QWidget *seccion)
 {
     // The section's frame is the task's accent; each row whose picker has other choices is built
@@ -202,7 +223,8 @@ bool DetalleTareaView::ponerEstado(QWidget *seccion)
                               formaFila(idsTipo(t, m_e.tiposPropios))};
     for (int i = 0; i < 3; ++i) {
         auto *f = qobject_cast<FilaTrabajo *>(g->fila(i));
-        if (!f || f->property("forma").toString() != formas[i]) {
+        // The priority row takes any choices in place (below).
+        if (!f || (i != 1 && f->property("forma").toString() != formas[i])) {
             g->reemplazar(i, filaEstado(i));
             continue;
         }
@@ -212,12 +234,9 @@ bool DetalleTareaView::ponerEstado(QWidget *seccion)
             const ColorTrabajo ce = colorEstadoTarea(t.estado);
             f->setIcono(QStringLiteral("circle.dashed"), TaColor(taQColor(ce.oscuro), taQColor(ce.claro)));
         } else if (i == 1) {
-            const QStringList opciones = opcionesPrioridad(t);
-            for (int k = 0; k < opciones.size(); ++k)
-                if (opciones[k] == t.prioridad)
-                    if (auto *b = f->findChild<QToolButton *>(QStringLiteral("prioridad.") + QString::number(k)))
-                        b->setChecked(true);
+            ponerPrioridades(f->findChild<QWidget *>(QStringLiteral("selectorPrioridad")));
             f->setIcono(QStringLiteral("flag.fill"), colorPrioridadDetalle(t.prioridad));
+            f->setProperty("forma", formas[1]);
         } else {
             auto *tipo = f->findChild<QComboBox *>(QStringLiteral("selectorTipo"));
             tipo->setCurrentIndex(tipo->findData(t.tipoTarea));

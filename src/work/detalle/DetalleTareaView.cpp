@@ -269,7 +269,12 @@ bool DetalleTareaView::mostrarOtra(const Tarea &t, EntradasDetalleTarea entradas
     m_campoSub->setText(QString());
     m_campoComentario->clear();
     marcarVisto();
-    if (m_e.store) {
+    if (m_e.store && m_bitacora && m_bitacora->parentWidget() != this) {
+        // The log in its section shows the new task's: its own listener, and what the cache holds
+        // of it now (a new log put in the section was shown under the window at every switch).
+        m_bitacora->setDir(m_e.dir);
+        m_bitacora->mostrarTarea(*m_e.store, m_tarea.id);
+    } else if (m_e.store) {
         // The log is the new task's: its own listener, and what the cache holds of it now.
         if (m_bitacora)
             retirarWidget(m_bitacora);

@@ -172,6 +172,8 @@ private:
     QString claveAvance() const;
     QWidget *grupoEstado();
     QWidget *filaEstado(int fila);
+    // The priority picker's segments for the task's choices, filled in place (see the source).
+    void ponerPrioridades(QWidget *selector);
     // A section built for another task takes this one's values when it has the same shape, each
     // row of another shape built again (false: the section is built again).
     bool ponerEstado(QWidget *seccion);

@@ -211,6 +211,8 @@ private:
 
 // A segmented row of checkable buttons (the tab picker, the task views, the summary period).
 QList<QToolButton *> segmentosTrabajo(QWidget *padre, const QStringList &textos, const QString &nombreBase);
+// One more segment of such a row, in `grupo` after the ones it has (its id their count).
+QToolButton *segmentoTrabajo(class QButtonGroup *grupo, QWidget *padre, const QString &texto, const QString &nombre);
 
 // The list view of a panel named `nombre`: no frame, rows of their own heights as wide as it shows
 // (never a sideways scroll), one selection, scrolled by pixel, its context menu asked of its owner.

@@ -136,23 +136,27 @@ void LineaTrabajo::paintEvent(QPaintEvent *)
     p.fillRect(rect(), TaColor::separador().actual());
 }
 
+QToolButton *segmentoTrabajo(QButtonGroup *grupo, QWidget *padre, const QString &texto, const QString &nombre)
+{
+    auto *b = new SegmentoTrabajo(padre);
+    b->setObjectName(nombre);
+    b->setText(texto);
+    b->setAccessibleName(texto);
+    b->setCheckable(true);
+    b->setAutoRaise(true);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    grupo->addButton(b, grupo->buttons().size());
+    return b;
+}
+
 QList<QToolButton *> segmentosTrabajo(QWidget *padre, const QStringList &textos, const QString &nombreBase)
 {
     QList<QToolButton *> r;
     auto *grupo = new QButtonGroup(padre);
     grupo->setExclusive(true);
-    for (int i = 0; i < textos.size(); ++i) {
-        auto *b = new SegmentoTrabajo(padre);
-        b->setObjectName(nombreBase + QLatin1Char('.') + QString::number(i));
-        b->setText(textos[i]);
-        b->setAccessibleName(textos[i]);
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setCursor(Qt::PointingHandCursor);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grupo->addButton(b, i);
-        r.append(b);
-    }
+    for (int i = 0; i < textos.size(); ++i)
+        r.append(segmentoTrabajo(grupo, padre, textos[i], nombreBase + QLatin1Char('.') + QString::number(i)));
     return r;
 }
