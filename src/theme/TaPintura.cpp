@@ -96,10 +96,11 @@ QCache<ClaveTextoCorto, QPixmap> &memoTextosCortos()
 
 } // namespace
 
-void olvidarMemos()
+void olvidarMemos(bool iconos)
 {
     memoTextosCortos().clear();
-    TaIconos::olvidar();
+    if (iconos)
+        TaIconos::olvidar();
     TaFormaGuardada::olvidar();
     TaTextoDispuesto::olvidarPiezas();
 }
