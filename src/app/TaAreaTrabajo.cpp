@@ -146,10 +146,7 @@ void TaAreaTrabajo::soltarPreparada()
     terminarAdelanto();
     m_asomada = false;
     soltarPantallas();   // hidden and never shown: nothing is being written in them
-    // The icons its columns were made with stay: the show makes the same columns again, and drew
-    // them anew in its click (some 2 ms); the pictures painted and the shaped words go, as nothing
-    // of these columns was ever painted.
-    soltar(TrabajoModelo::kConservarAlSoltar, false);
+    soltar(TrabajoModelo::kConservarAlSoltar);
     if (m_modelo->arrancadoPara().isEmpty())
         m_soltadaSinVer = m_arrancada;   // made again when the pointer comes onto the sidebar
 }
@@ -270,7 +267,7 @@ bool TaAreaTrabajo::edicionPropia() const
     return d && (!d->campoComentario()->toPlainText().isEmpty() || !d->campoSubtarea()->text().isEmpty());
 }
 
-void TaAreaTrabajo::soltar(db::Database::Conservar conservar, bool iconos)
+void TaAreaTrabajo::soltar(db::Database::Conservar conservar)
 {
     // The task's detail is made again when the area comes back: a comment or a subtask being
     // written would go with it. It waits again instead.
@@ -281,7 +278,7 @@ void TaAreaTrabajo::soltar(db::Database::Conservar conservar, bool iconos)
     m_modelo->detener();
     // The pictures of the task rows' cards and the shapes of their words, most of what the list
     // painted (the shared memos: what is on screen draws its own again as it shows).
-    TaPintura::olvidarMemos(iconos);
+    TaPintura::olvidarMemos();
     m_modelo->db().soltarDocumentosSinEscucha(conservar);
     MemoriaSistema::devolver(true);
     emit soltada();

@@ -109,7 +109,7 @@ protected:
 
 private:
     // `conservar`: what the client keeps parsed of the model's listens (a model never shown).
-    void soltar(db::Database::Conservar conservar = {}, bool iconos = true);
+    void soltar(db::Database::Conservar conservar = {});
     void soltarPreparada();
     void darTurno();
     void terminarAdelanto();

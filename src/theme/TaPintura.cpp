@@ -96,11 +96,10 @@ QCache<ClaveTextoCorto, QPixmap> &memoTextosCortos()
 
 } // namespace
 
-void olvidarMemos(bool iconos)
+void olvidarMemos()
 {
     memoTextosCortos().clear();
-    if (iconos)
-        TaIconos::olvidar();
+    TaIconos::olvidar();
     TaFormaGuardada::olvidar();
     TaTextoDispuesto::olvidarPiezas();
 }

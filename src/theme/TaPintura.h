@@ -66,9 +66,8 @@ QColor conOpacidad(QColor color, double opacidad);
 
 // The painting memos shared by every view let go: the short texts' pictures, the icons, the kept
 // shapes (TaFormaGuardada) and the laid-out words (TaTextoDispuesto's pieces). Called when screens
-// go or an area lets go of its data; what is on screen draws its own again as it shows. Without
-// `iconos` the icons stay (at most 512 small pictures): a screen made again asks for the same ones.
-void olvidarMemos(bool iconos = true);
+// go or an area lets go of its data; what is on screen draws its own again as it shows.
+void olvidarMemos();
 int textosCortosGuardados();   // tests
 
 } // namespace TaPintura

@@ -17,7 +17,6 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "support/VentanaDePrueba.h"
-#include "theme/TaIconos.h"
 #include "work/TareasStore.h"
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
@@ -285,34 +284,6 @@ TEST_P(TrabajoSueltaSinVer, UnAtajoLaMuestraConLoQueElClienteGuardo)
 INSTANTIATE_TEST_SUITE_P(Cambios, TrabajoSueltaSinVer,
                          ::testing::Values(SueltaSinVer{"delServicio", false}, SueltaSinVer{"propia", true}),
                          [](const ::testing::TestParamInfo<SueltaSinVer> &i) { return std::string(i.param.caso); });
-
-// Let go unseen, the icons its columns were made with stay for the show that makes them again
-// (nothing else of the columns was painted); an area shown and left still lets go of them.
-TEST_F(TrabajoTrasEntrar, SueltaSinVerGuardaLosIconosDeSusColumnas)
-{
-    ASSERT_TRUE(esperarQue([&] { return area() && area()->conPantallas() && !area()->modelo().tareas().cargando(); }, 5000));
-    const int iconos = TaIconos::iconosGuardados();
-    ASSERT_GT(iconos, 0);
-    int sueltas = 0, iconosAlSoltar = -1;
-    QObject guarda;   // the connection ends with the test's counters
-    QObject::connect(area(), &TaAreaTrabajo::soltada, &guarda, [&] {
-        ++sueltas;
-        iconosAlSoltar = TaIconos::iconosGuardados();
-    });
-    area()->fijarEsperaSoltarPreparada(150);
-    ASSERT_TRUE(esperarQue([&] { return sueltas == 1; }, 5000));
-    ASSERT_FALSE(area()->conPantallas());
-    EXPECT_EQ(iconosAlSoltar, iconos);
-    TrabajoContenido *p = mostrarTrabajo();
-    ASSERT_TRUE(p);
-    EXPECT_EQ(filasDe(p, QStringLiteral("A")), 2);
-    EXPECT_GT(TaIconos::iconosGuardados(), 0);
-    // Left and let go (the release of an area seen, after its wait): the icons go with the rest.
-    area()->fijarEsperaSoltar(50);
-    area()->detener();
-    ASSERT_TRUE(esperarQue([&] { return sueltas == 2; }, 5000));
-    EXPECT_EQ(iconosAlSoltar, 0);
-}
 
 // Let go unseen, then another company made active: what the client kept of the first one's
 // listens goes with the switch, not at some later release.
