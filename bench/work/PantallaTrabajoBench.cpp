@@ -15,6 +15,7 @@
 
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QImage>
@@ -166,8 +167,10 @@ private:
 // documents read into records). Under callgrind
 // (--instr-atstart=no) only the shows are counted.
 // `soltada`: the same client each time, its parsed documents let go between the shows as the area
-// lets go of a model made ahead and never shown, keeping what `conservar` bounds.
-void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db::Database::Conservar> soltada = {})
+// lets go of a model made ahead and never shown, keeping what `conservar` bounds; `memos`: the
+// shared painting memos let go with them, as the area's release does.
+void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db::Database::Conservar> soltada = {},
+                        bool memos = false)
 {
     using namespace ventana_trabajo;
     Ventana v(enDisco);
@@ -183,6 +186,8 @@ void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db:
     for (auto _ : state) {
         if (soltada) {
             v.base->soltarDocumentosSinEscucha(*soltada);
+            if (memos)
+                TaPintura::olvidarMemos();
             conservados += double(v.base->documentsInMemory());
             girar(30);
         } else if (enDisco) {
@@ -242,6 +247,10 @@ BENCHMARK(BM_TrabajoPrimeraVezCacheEnDisco)->UseManualTime()->Unit(benchmark::kM
 // disk again in the show.
 void BM_TrabajoTrasSoltarse(benchmark::State &state) { primeraVezConCache(state, true, TrabajoModelo::kConservarAlSoltar); }
 BENCHMARK(BM_TrabajoTrasSoltarse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+// The same with the painting memos let go too, as the area lets go of them (the icons the columns
+// are made with, the rows' pictures and the shapes of their words made again in the show).
+void BM_TrabajoTrasSoltarseSinMemos(benchmark::State &state) { primeraVezConCache(state, true, TrabajoModelo::kConservarAlSoltar, true); }
+BENCHMARK(BM_TrabajoTrasSoltarseSinMemos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 void BM_TrabajoTrasSoltarseSinConservar(benchmark::State &state) { primeraVezConCache(state, true, db::Database::Conservar{}); }
 BENCHMARK(BM_TrabajoTrasSoltarseSinConservar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -206,18 +206,9 @@ TrabajoContenido::TrabajoContenido(TrabajoModelo &modelo, QWidget *parent) : QWi
         setLente(LenteTareas::completadas);
         m_panelTareas->saltarACompletadas(claveDia(d));
     };
-    m_panelEspacios = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::espacios, m_paneles);
-    m_panelMetas = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::metas, m_paneles);
-    m_panelHabitos = new PanelListaTrabajo(modelo, PanelListaTrabajo::Tipo::habitos, m_paneles);
-    m_panelHabitos->onTodosLosHabitos = [this] {
-        if (m_todosHabitos)
-            return;
-        m_todosHabitos = hojaTodosHabitosTrabajo(m_modelo, this);
-        m_todosHabitos->open();
-    };
-    m_panelResumen = new PanelResumenTrabajo(modelo, m_paneles);
-    for (QWidget *p : std::initializer_list<QWidget *>{m_panelTareas, m_panelEspacios, m_panelMetas, m_panelHabitos, m_panelResumen})
-        m_paneles->addWidget(p);
+    // The other tabs' panels come when their tab is first shown: made here, they were a tenth of
+    // the screen's making (the spaces' 200 rows among them) for a screen that shows the tasks.
+    m_paneles->addWidget(m_panelTareas);
     v->addWidget(m_paneles, 1);
 
     // Floating buttons over the bottom-right corner: back to today, the activity of the user's
@@ -531,6 +522,98 @@ QString textoInsigniaAgenda(int n)
     return n < 1 ? QString() : n <= 9 ? QString::number(n) : QStringLiteral("9+");
 }
 
+namespace {
+
+// The widgets of `w` that take focus, in the window's focus chain's order.
+QList<QWidget *> enfocables(QWidget *w)
+{
+    QList<QWidget *> r;
+    QWidget *inicio = w->nextInFocusChain();
+    for (QWidget *x = inicio; x && x != w;) {
+        if (w->isAncestorOf(x) && x->focusPolicy() != Qt::NoFocus)
+            r.append(x);
+        x = x->nextInFocusChain();
+        if (x == inicio)
+            break;
+    }
+    return r;
+}
+
+} // namespace
+
+void TrabajoContenido::ordenarFoco(QWidget *antes, QWidget *nuevo) const
+{
+    QList<QWidget *> previos = enfocables(antes);
+    QWidget *ancla = previos.isEmpty() ? static_cast<QWidget *>(m_busqueda) : previos.last();
+    for (QWidget *w : enfocables(nuevo)) {
+        QWidget::setTabOrder(ancla, w);
+        ancla = w;
+    }
+}
+
+QWidget *TrabajoContenido::panel(int pestana) const
+{
+    PanelListaTrabajo **lista = pestana == int(PestanaTrabajo::espacios) ? &m_panelEspacios
+        : pestana == int(PestanaTrabajo::metas)                          ? &m_panelMetas
+        : pestana == int(PestanaTrabajo::habitos)                        ? &m_panelHabitos
+                                                                         : nullptr;
+    QWidget *hecho = lista ? static_cast<QWidget *>(*lista)
+        : pestana == int(PestanaTrabajo::resumen) ? static_cast<QWidget *>(m_panelResumen)
+                                                  : m_panelTareas;
+    if (hecho)
+        return hecho;
+    auto *yo = const_cast<TrabajoContenido *>(this);
+    QWidget *nuevo = nullptr;
+    if (lista) {
+        auto *p = new PanelListaTrabajo(m_modelo, PanelListaTrabajo::Tipo(pestana - int(PestanaTrabajo::espacios)), m_paneles);
+        if (pestana == int(PestanaTrabajo::habitos))
+            p->onTodosLosHabitos = [yo] {
+                if (yo->m_todosHabitos)
+                    return;
+                yo->m_todosHabitos = hojaTodosHabitosTrabajo(yo->m_modelo, yo);
+                yo->m_todosHabitos->open();
+            };
+        *lista = p;
+        nuevo = p;
+    } else {
+        m_panelResumen = new PanelResumenTrabajo(m_modelo, m_paneles);
+        nuevo = m_panelResumen;
+    }
+    // In the stack and in the focus chain after the panel of the tab before it, as if every panel
+    // had been made with the screen in the tabs' order (a widget made later joins the chain at
+    // the window's end, after the floating buttons and the column beside).
+    QWidget *antes = m_panelTareas;
+    for (QWidget *w : std::initializer_list<QWidget *>{m_panelEspacios, m_panelMetas, m_panelHabitos, m_panelResumen}) {
+        if (w == nuevo)
+            break;
+        if (w)
+            antes = w;
+    }
+    m_paneles->insertWidget(m_paneles->indexOf(antes) + 1, nuevo);
+    ordenarFoco(antes, nuevo);
+    return nuevo;
+}
+
+PanelListaTrabajo *TrabajoContenido::panelEspacios() const
+{
+    return static_cast<PanelListaTrabajo *>(panel(int(PestanaTrabajo::espacios)));
+}
+
+PanelListaTrabajo *TrabajoContenido::panelMetas() const
+{
+    return static_cast<PanelListaTrabajo *>(panel(int(PestanaTrabajo::metas)));
+}
+
+PanelListaTrabajo *TrabajoContenido::panelHabitos() const
+{
+    return static_cast<PanelListaTrabajo *>(panel(int(PestanaTrabajo::habitos)));
+}
+
+PanelResumenTrabajo *TrabajoContenido::panelResumen() const
+{
+    return static_cast<PanelResumenTrabajo *>(panel(int(PestanaTrabajo::resumen)));
+}
+
 void TrabajoContenido::refrescarPanel()
 {
     switch (m_modelo.pestana()) {
@@ -543,19 +626,19 @@ void TrabajoContenido::refrescarPanel()
         break;
     }
     case PestanaTrabajo::espacios:
-        m_paneles->setCurrentWidget(m_panelEspacios);
+        m_paneles->setCurrentWidget(panelEspacios());
         m_panelEspacios->refrescar();
         break;
     case PestanaTrabajo::metas:
-        m_paneles->setCurrentWidget(m_panelMetas);
+        m_paneles->setCurrentWidget(panelMetas());
         m_panelMetas->refrescar();
         break;
     case PestanaTrabajo::habitos:
-        m_paneles->setCurrentWidget(m_panelHabitos);
+        m_paneles->setCurrentWidget(panelHabitos());
         m_panelHabitos->refrescar();
         break;
     case PestanaTrabajo::resumen:
-        m_paneles->setCurrentWidget(m_panelResumen);
+        m_paneles->setCurrentWidget(panelResumen());
         m_panelResumen->refrescar();
         break;
     }

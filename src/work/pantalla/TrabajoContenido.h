@@ -88,10 +88,11 @@ public:
     // Opens the day picker of the completed history (history on first).
     void elegirDiaCompletadas();
     PanelTareasTrabajo *panelTareas() const { return m_panelTareas; }
-    PanelListaTrabajo *panelEspacios() const { return m_panelEspacios; }
-    PanelListaTrabajo *panelMetas() const { return m_panelMetas; }
-    PanelListaTrabajo *panelHabitos() const { return m_panelHabitos; }
-    PanelResumenTrabajo *panelResumen() const { return m_panelResumen; }
+    // The other tabs' panels are made the first time their tab is shown or one is asked for here.
+    PanelListaTrabajo *panelEspacios() const;
+    PanelListaTrabajo *panelMetas() const;
+    PanelListaTrabajo *panelHabitos() const;
+    PanelResumenTrabajo *panelResumen() const;
     // The task list of the tasks tab.
     QListView *lista() const;
     ListaTareasTrabajo *filas() const;
@@ -151,10 +152,13 @@ private:
     QLineEdit *m_busqueda = nullptr;
     QStackedWidget *m_paneles = nullptr;
     PanelTareasTrabajo *m_panelTareas = nullptr;
-    PanelListaTrabajo *m_panelEspacios = nullptr;
-    PanelListaTrabajo *m_panelMetas = nullptr;
-    PanelListaTrabajo *m_panelHabitos = nullptr;
-    PanelResumenTrabajo *m_panelResumen = nullptr;
+    // Made when first needed (`panel`), in the stack and the focus chain where the tab's order puts them.
+    mutable PanelListaTrabajo *m_panelEspacios = nullptr;
+    mutable PanelListaTrabajo *m_panelMetas = nullptr;
+    mutable PanelListaTrabajo *m_panelHabitos = nullptr;
+    mutable PanelResumenTrabajo *m_panelResumen = nullptr;
+    QWidget *panel(int pestana) const;
+    void ordenarFoco(QWidget *antes, QWidget *nuevo) const;
     QWidget *m_flotantes = nullptr;
     TaBotonGlass *m_hoy = nullptr;
     BotonRedondoTrabajo *m_nuevo = nullptr;
