@@ -482,9 +482,11 @@ TEST_F(PantallaMemoria, LasMarcasDeLaFilaSeExplican)
     QWidget *vp = l->viewport();
     auto *delegado = static_cast<FilaRegistroDelegado *>(l->itemDelegate());
     const auto ayuda = [&](const QPointF &p) {
-        // A hidden tip lingers a moment with its text: the next one is read once it is gone.
+        // A hidden tip lingers a moment with its text, and its label goes only when the loop
+        // deletes it (a busy machine can end one turn of the loop between the two): the next one
+        // is read once the label is gone, as a stale one still answers with its text.
         QToolTip::hideText();
-        EXPECT_TRUE(esperarQue([] { return !QToolTip::isVisible(); }, 2000));
+        EXPECT_TRUE(esperarQue([] { return !QToolTip::isVisible() && QToolTip::text().isEmpty(); }, 2000));
         QHelpEvent h(QEvent::ToolTip, p.toPoint(), vp->mapToGlobal(p.toPoint()));
         QCoreApplication::sendEvent(vp, &h);
         return QToolTip::text();

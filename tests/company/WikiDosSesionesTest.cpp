@@ -228,7 +228,10 @@ TEST_F(WikiDosSesiones, UnGuardadoRechazadoSeDice)
     girar(50);
     EXPECT_EQ(suyo->aviso(), nullptr);
     EXPECT_FALSE(suyo->modulo().aviso());
-    EXPECT_EQ(suyo->modulo().por("w1")->contenido, "De 9 a 5") << "nothing changed";
+    // His copy showed the save at once and takes it back once refused; the notice can come a
+    // turn of the loop before his listen hears it taken back.
+    EXPECT_TRUE(esperarQue([&] { return suyo->modulo().por("w1")->contenido == "De 9 a 5"; }))
+        << "nothing changed: " << suyo->modulo().por("w1")->contenido.toStdString();
 }
 
 // The empty wiki sends to ✎ only who may write there: a member whose position has no "crearWiki"

@@ -127,6 +127,8 @@ TEST_F(PantallaMuro, ElEmpleadoDelMesRechazadoLoDice)
     EXPECT_TRUE(b.modelo->directorio().avisoEmpleado()->startsWith(QStringLiteral("No se quitó al empleado del mes. ")));
     EXPECT_TRUE(esperarQue([&] { return b.pantalla->aviso()->isVisible(); }));
     EXPECT_EQ(campo(fichaBeto, "razonEmpleado"), Value("Por el cierre"));
-    ASSERT_TRUE(b.modelo->directorio().empleadoDelMes().has_value());
+    // His copy showed the removal at once and takes it back once refused; the notice can come a
+    // turn of the loop before his listen hears it taken back.
+    ASSERT_TRUE(esperarQue([&] { return b.modelo->directorio().empleadoDelMes().has_value(); }));
     EXPECT_EQ(b.modelo->directorio().empleadoDelMes()->id, beto);
 }

@@ -236,9 +236,21 @@ TEST_F(PantallaMuro, IndiceYResumenDeCulturaEnVivo)
     EXPECT_EQ(vista->empleado()->tarjeta()->nombre()->text(), QStringLiteral("Beto Gil"));
     EXPECT_EQ(vista->empleado()->tarjeta()->razon()->text(), QStringLiteral("\u201CPor todo\u201D"));
     EXPECT_EQ(vista->empleado()->menu(), nullptr);   // Beto may not name anyone
-    // Choosing a row brings its section to the top of the view.
+    // Choosing a row brings its section to the top of the view. Shorter, the window lays the
+    // view out again in posted passes, which a busy machine can leave half done for longer than
+    // a pause: the row is chosen once the view's content and each of its sections are as tall
+    // as they ask at their width (one pass can leave the content right for sections a later pass
+    // makes taller), as the place it scrolls to is read from them.
     b.ventana->resize(980, 520);
     girar(50);
+    QWidget *contenido = vista->desplazable()->widget();
+    const auto asentado = [](const QWidget *w) {
+        return w->height() == (w->hasHeightForWidth() ? w->heightForWidth(w->width()) : w->sizeHint().height());
+    };
+    ASSERT_TRUE(esperarQue([&] {
+        return asentado(contenido) && std::all_of(kFeedCulturaSecciones.cbegin(), kFeedCulturaSecciones.cend(),
+                                                  [&](FeedCulturaSeccion s) { return asentado(vista->seccion(s)); });
+    })) << contenido->height() << " of " << contenido->heightForWidth(contenido->width());
     QTest::mouseClick(p->indiceCultura()->viewport(), Qt::LeftButton, {},
                       p->indiceCultura()->visualItemRect(p->indiceCultura()->item(int(FeedCulturaSeccion::reconocimientos))).center());
     EXPECT_EQ(m.selCultura(), FeedCulturaSeccion::reconocimientos);

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemDelegate>
 
+#include <algorithm>
+
 namespace {
 
 db::Value texto(const QString &s) { return db::Value(s.toStdString()); }
@@ -62,10 +64,20 @@ void filasSinSolaparse(QListView *lista, const ListaTareasTrabajo *filas, const 
 
 TEST_F(Pantalla, AlEstrecharseLaColumnaCadaFilaTomaSuAlto)
 {
+    QStringList ids;
     for (const char *titulo : {"Revisar el presupuesto del almacen norte con contabilidad",
                                "Llamar al proveedor de embalajes por la entrega de enero",
                                "Preparar la reunion de los lunes con el equipo de ventas"})
-        ASSERT_TRUE(crearDesdeCampo(QString::fromLatin1(titulo))) << titulo;   // typed: ASCII only
+    {
+        const std::optional<QString> id = crearDesdeCampo(QString::fromLatin1(titulo));   // typed: ASCII only
+        ASSERT_TRUE(id) << titulo;
+        ids << *id;
+    }
+    // The list shows a new task once its write comes back from the store: the widths are tried
+    // on the three rows.
+    ASSERT_TRUE(esperarQue([&] {
+        return std::all_of(ids.cbegin(), ids.cend(), [&](const QString &id) { return pantalla->filas()->filaDe(id) >= 0; });
+    })) << "rows " << pantalla->filas()->rowCount();
     QListView *lista = pantalla->lista();
 
     pantalla->setFixedWidth(620);
