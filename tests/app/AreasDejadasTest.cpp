@@ -21,7 +21,6 @@
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
 #include "VentanaPrueba.h"
-#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +42,7 @@ using db::Value;
 namespace {
 
 struct AreasDejadas : VentanaSobreServicio {
+    NumerosDePrueba numeros;
     // The window's wait here: well above the event loop's turns on a loaded machine.
     static constexpr int kEspera = 1500;
 

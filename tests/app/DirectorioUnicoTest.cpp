@@ -21,7 +21,6 @@
 #include "support/TurnosDeEntrega.h"
 #include "work/TrabajoModelo.h"
 #include "VentanaPrueba.h"
-#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +44,7 @@ struct DatosMiembro {
 };
 
 struct DirectorioUnico : VentanaSobreServicio {
+    NumerosDePrueba numeros;
     OtraSesion deBeto{e.integrado};
     QString beto;
 

@@ -19,7 +19,7 @@
 #include "model/TaMiniatura.h"
 #include "media/TaFiltroURL.h"
 #include "VentanaPrueba.h"
-#include "VentanaServicio.h"
+#include "support/VentanaDePrueba.h"
 #include "model/AuthModel.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
@@ -58,6 +58,7 @@ namespace {
 Value ts(qint64 segundos) { return Value(db::Timestamp{segundos, 0}); }
 
 struct VentanaVista : VentanaSobreServicio {
+    NumerosDePrueba numeros;
     bool salio = false;
 
     void SetUp() override

@@ -10,6 +10,7 @@
 #include "kit/TaNoDisponible.h"
 #include "model/AuthModel.h"
 #include "model/WorkspaceModel.h"
+#include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/ServicioDePrueba.h"
 
@@ -29,15 +30,6 @@
 #include <QTest>
 
 namespace {
-
-TaLlamadaNube sinNube()
-{
-    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
-        TaRespuestaNube r;
-        r.error = QStringLiteral("sin nube");
-        co_return r;
-    };
-}
 
 class MenusVentana : public ::testing::Test {
 protected:

@@ -10,7 +10,7 @@
 #include "support/ServicioDePrueba.h"
 #include "theme/EntornoTema.h"
 #include "VentanaPrueba.h"
-#include "VentanaServicio.h"
+#include "support/VentanaDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,7 @@ bool entero(const QLabel *l)
 }
 
 struct VentanaA900 : VentanaSobreServicio {
+    NumerosDePrueba numeros;
     void SetUp() override
     {
         entrarAna();

@@ -24,7 +24,6 @@
 #include "support/VentanaDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "VentanaPrueba.h"
-#include "VentanaServicio.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +121,7 @@ std::string solapados(const TituloModuloEmp *barra)
 }
 
 struct VentanaEstrecha : VentanaSobreServicio {
+    NumerosDePrueba numeros;
     void SetUp() override
     {
         entrarAna();

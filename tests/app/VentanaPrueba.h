@@ -12,6 +12,7 @@
 #include "model/WorkspaceModel.h"
 #include "platform/cliente/Database.h"
 #include "platform/cliente/TransporteMemoria.h"
+#include "support/NubeDePrueba.h"
 #include "support/ClienteDePrueba.h"
 #include "support/EsperaEventos.h"
 
@@ -49,15 +50,6 @@ struct NumerosDePrueba : TaNumerosVentana {
         emit cambio();
     }
 };
-
-inline TaLlamadaNube sinNube()
-{
-    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
-        TaRespuestaNube r;
-        r.error = QStringLiteral("sin nube");
-        co_return r;
-    };
-}
 
 struct PartesVentana {
     db::ServidorMemoria servidor;

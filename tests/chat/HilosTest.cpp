@@ -16,6 +16,7 @@
 #include "chat/hojas/HojasAcciones.h"
 #include "model/HilosStore.h"
 #include "permissions/TaReglasPermisos.h"
+#include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
 #include "support/ImagenesDePrueba.h"
@@ -62,15 +63,6 @@ HiloSheet::Partes partesDe(Sesion &s, const QString &nombre)
     p.chats = s.store.get();
     p.bloqueos = s.bloqueos.get();
     return p;
-}
-
-TaLlamadaNube sinNube()
-{
-    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
-        TaRespuestaNube r;
-        r.error = QStringLiteral("sin funciones");
-        co_return r;
-    };
 }
 
 struct Hilos : EntornoVista {

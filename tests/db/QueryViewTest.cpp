@@ -33,6 +33,28 @@ std::string describe(const ChangeSet &cs)
     return out;
 }
 
+// `n` writes at random to `coleccion`, each to one of the documents "m/d0" to "m/d<ids - 1>": one in
+// `borraUnoDe` deletes it, the others set it to `nuevo(id)`.
+template <class Elegir, class Nuevo>
+std::vector<DocumentUpdate> loteAlAzar(std::map<Path, Document> &coleccion, int n, int ids, int borraUnoDe,
+                                       Elegir &elegir, Nuevo &nuevo)
+{
+    std::vector<DocumentUpdate> lote;
+    for (int j = 0; j < n; ++j) {
+        const int id = elegir(ids);
+        const Path p = ruta("m/d" + std::to_string(id));
+        if (elegir(borraUnoDe) == 0) {
+            coleccion.erase(p);
+            lote.push_back({p, std::nullopt});
+        } else {
+            Document d = nuevo(id);
+            coleccion.insert_or_assign(p, d);
+            lote.push_back({p, d});
+        }
+    }
+    return lote;
+}
+
 } // namespace
 
 TEST(VistaConsulta, CambiosConIndicesParaUnModelo)
@@ -152,20 +174,7 @@ TEST(VistaConsulta, AleatoriaContraRecalculo)
         std::vector<Document> filas = v.reset(todos()).applyTo({});
         ASSERT_EQ(filas, q.run(todos())) << q.canonicalId();
         for (int paso = 0; paso < 25; ++paso) {
-            std::vector<DocumentUpdate> lote;
-            const int n = 1 + pick(3);
-            for (int j = 0; j < n; ++j) {
-                const int id = pick(16);
-                const Path p = ruta("m/d" + std::to_string(id));
-                if (pick(4) == 0) {
-                    coleccion.erase(p);
-                    lote.push_back({p, std::nullopt});
-                } else {
-                    Document d = randomDoc(id);
-                    coleccion.insert_or_assign(p, d);
-                    lote.push_back({p, d});
-                }
-            }
+            const std::vector<DocumentUpdate> lote = loteAlAzar(coleccion, 1 + pick(3), 16, 4, pick, randomDoc);
             const ChangeSet cs = v.apply(lote);
             cambiosVistos += static_cast<int>(cs.changes.size());
             const std::vector<Document> esperado = q.run(todos());
@@ -385,20 +394,8 @@ TEST(VistaConsulta, SoloLaCabezaComoLaVistaEntera)
         ASSERT_TRUE(cabeza.headOnly());
         ASSERT_EQ(cabeza.documents(), entera.documents());
         for (int paso = 0; paso < 30; ++paso) {
-            std::vector<DocumentUpdate> lote;
             const int n = pick(4) == 0 ? 2 + pick(2) : 1;
-            for (int j = 0; j < n; ++j) {
-                const int id = pick(28);
-                const Path p = ruta("m/d" + std::to_string(id));
-                if (pick(3) == 0) {
-                    coleccion.erase(p);
-                    lote.push_back({p, std::nullopt});
-                } else {
-                    Document d = randomDoc(id);
-                    coleccion.insert_or_assign(p, d);
-                    lote.push_back({p, d});
-                }
-            }
+            const std::vector<DocumentUpdate> lote = loteAlAzar(coleccion, n, 28, 3, pick, randomDoc);
             const ChangeSet esperado = entera.apply(lote);
             const ChangeSet visto = cabeza.apply(lote, fuente);
             ASSERT_FALSE(cabeza.lacking());

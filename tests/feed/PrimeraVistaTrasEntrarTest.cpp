@@ -21,6 +21,7 @@
 #include "feed/muro/PiezasListaMuro.h"
 #include "model/AuthModel.h"
 #include "model/WorkspaceModel.h"
+#include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -44,22 +45,7 @@ using db::Value;
 
 namespace {
 
-TaLlamadaNube sinNube()
-{
-    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
-        TaRespuestaNube r;
-        r.error = QStringLiteral("sin nube");
-        co_return r;
-    };
-}
-
-struct PrimeraVistaTrasEntrar : ::testing::Test {
-    QTemporaryDir ajustes;
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    std::unique_ptr<MainSplit> v;
+struct PrimeraVistaTrasEntrar : VentanaSobreServicio {
 
     // Company `c`: Ana (not an administrator) and a colleague whose birthday is today, `posts`
     // posts by Ana; with `completa`, her mood of today (the service keeps the day's result), a
@@ -97,41 +83,23 @@ struct PrimeraVistaTrasEntrar : ::testing::Test {
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        const std::string u = ana.toStdString();
-        ASSERT_TRUE(e.escribir("membresias/" + u,
-                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}}),
-                                                                        Value::map({{"id", "B"}, {"nombre", "Beta"}})})},
-                                           {"ultima", "A"}})));
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}, {"B", "Beta"}}));
         sembrar("A", "Alfa", 30, true);
         if (HasFatalFailure())
             return;
         sembrar("B", "Beta", 3, false);   // no mood nor congratulation: what would show of them is A's
         if (HasFatalFailure())
             return;
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
         abrirVentana();
     }
     // The window of the account signed in now, as the app makes one per account.
     void abrirVentana()
     {
-        v = taVentanaDePrueba(e, *auth, *ws, true);
-        v->resize(1180, 780);
-        v->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
-        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
-    }
-    void TearDown() override
-    {
-        v.reset();
-        ws.reset();
-        auth.reset();
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, true), {1180, 780});
     }
 
     TaAreaFeed *area() const { return v->findChild<TaAreaFeed *>(QStringLiteral("areaFeed")); }
@@ -336,8 +304,7 @@ TEST_F(PrimeraVistaTrasEntrar, OtraPersonaTrasCerrarSesionNoVeNadaDeLaAnterior)
     const QString beto = e.entrar("beto@ejemplo.com");
     ASSERT_FALSE(beto.isEmpty());
     const std::string b = beto.toStdString();
-    ASSERT_TRUE(e.escribir("membresias/" + b,
-                           Value::map({{"empresas", Value(db::Array{Value::map({{"id", "B"}, {"nombre", "Beta"}})})}, {"ultima", "B"}})));
+    ASSERT_TRUE(membresia(beto, {{"B", "Beta"}}));
     ASSERT_TRUE(e.escribir("empresas/B/usuarios/" + b, Value::map({{"uid", Value(b)}, {"nombre", Value("Beto Gil")}})));
     ASSERT_TRUE(esperarQue([&] { return auth->user().has_value() && QString::fromStdString(auth->user()->uid) == beto; }));
     ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());

@@ -13,6 +13,7 @@
 #include "model/AuthModel.h"
 #include "model/Documentos.h"
 #include "model/WorkspaceModel.h"
+#include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
@@ -39,25 +40,10 @@ using db::Value;
 
 namespace {
 
-TaLlamadaNube sinNube()
-{
-    return [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
-        TaRespuestaNube r;
-        r.error = QStringLiteral("sin nube");
-        co_return r;
-    };
-}
-
 Value texto(const std::string &s) { return Value(s); }
 Value instante(const QDateTime &d) { return Value(db::Timestamp::fromMillis(d.toMSecsSinceEpoch())); }
 
-struct TrabajoTrasEntrar : ::testing::Test {
-    QTemporaryDir ajustes;
-    EntornoServicio e;
-    QString ana;
-    std::unique_ptr<AuthModel> auth;
-    std::unique_ptr<WorkspaceModel> ws;
-    std::unique_ptr<MainSplit> v;
+struct TrabajoTrasEntrar : VentanaSobreServicio {
 
     Value tarea(const std::string &titulo) const
     {
@@ -84,35 +70,18 @@ struct TrabajoTrasEntrar : ::testing::Test {
 
     void SetUp() override
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ajustes.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes.path());
-        ana = e.entrar("ana@ejemplo.com");
-        ASSERT_FALSE(ana.isEmpty());
-        ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(),
-                               Value::map({{"empresas", Value(db::Array{Value::map({{"id", "A"}, {"nombre", "Alfa"}}),
-                                                                        Value::map({{"id", "B"}, {"nombre", "Beta"}})})},
-                                           {"ultima", "A"}})));
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}, {"B", "Beta"}}));
         sembrar("A", "Alfa", 2);   // with the one added below, the three a section shows before "Ver más"
         if (HasFatalFailure())
             return;
         sembrar("B", "Beta", 2);
         if (HasFatalFailure())
             return;
-        auth = std::make_unique<AuthModel>(*e.auth);
-        auth->empezar();
-        ASSERT_TRUE(esperarQue([&] { return auth->user().has_value(); }));
-        ws = std::make_unique<WorkspaceModel>(*e.db, sinNube());
-        v = taVentanaDePrueba(e, *auth, *ws, true);
-        v->resize(1180, 780);
-        v->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v.get()));
-        ASSERT_TRUE(esperarQue([&] { return v->paginaActual() == v->split() && ws->activo(); }));
-    }
-    void TearDown() override
-    {
-        v.reset();
-        ws.reset();
-        auth.reset();
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, true), {1180, 780});
     }
 
     TaAreaTrabajo *area() const { return v->findChild<TaAreaTrabajo *>(QStringLiteral("areaTrabajo")); }
