@@ -3,14 +3,38 @@
 // DetalleTareaSubtareas) build their groups with. GUI thread only.
 #include "work/kit/FilasTrabajo.h"
 
+#include "theme/TaEstilo.h"
+
+#include <QHBoxLayout>
 #include <QHash>
+#include <QLabel>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace detalleTarea {
+
+// A subheading's label in `color`.
+inline QLabel *leyenda(const QString &t, const TaColor &color, QWidget *padre = nullptr)
+{
+    return taEtiqueta(t, TaEstilo::subencabezado, color, padre);
+}
+
+// `ws` (the null ones left out) on one line, `espacio` apart.
+inline QWidget *enLinea(std::initializer_list<QWidget *> ws, double espacio = 6.08)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(int(espacio));
+    for (QWidget *x : ws)
+        if (x)
+            h->addWidget(x);
+    return w;
+}
 
 // A group of rows, named after its title ("grupo.<title>") so tests and tools find it.
 inline GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
