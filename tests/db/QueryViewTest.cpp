@@ -33,6 +33,26 @@ std::string describe(const ChangeSet &cs)
     return out;
 }
 
+// The documents "m/d0" to "m/d<n - 1>", each `nuevo(id)`, by path.
+template <class Nuevo>
+std::map<Path, Document> coleccionAlAzar(int n, Nuevo &nuevo)
+{
+    std::map<Path, Document> coleccion;
+    for (int i = 0; i < n; ++i) {
+        Document d = nuevo(i);
+        coleccion.insert_or_assign(d.path(), d);
+    }
+    return coleccion;
+}
+
+std::vector<Document> documentos(const std::map<Path, Document> &coleccion)
+{
+    std::vector<Document> out;
+    for (const auto &[p, d] : coleccion)
+        out.push_back(d);
+    return out;
+}
+
 // `n` writes at random to `coleccion`, each to one of the documents "m/d0" to "m/d<ids - 1>": one in
 // `borraUnoDe` deletes it, the others set it to `nuevo(id)`.
 template <class Elegir, class Nuevo>
@@ -159,17 +179,8 @@ TEST(VistaConsulta, AleatoriaContraRecalculo)
     for (int ronda = 0; ronda < 300; ++ronda) {
         const Query q = randomQuery();
         ASSERT_TRUE(q.validate().ok()) << q.canonicalId();
-        std::map<Path, Document> coleccion;
-        for (int i = 0; i < 12; ++i) {
-            Document d = randomDoc(i);
-            coleccion.insert_or_assign(d.path(), d);
-        }
-        auto todos = [&] {
-            std::vector<Document> out;
-            for (const auto &[p, d] : coleccion)
-                out.push_back(d);
-            return out;
-        };
+        std::map<Path, Document> coleccion = coleccionAlAzar(12, randomDoc);
+        const auto todos = [&] { return documentos(coleccion); };
         QueryView v(q);
         std::vector<Document> filas = v.reset(todos()).applyTo({});
         ASSERT_EQ(filas, q.run(todos())) << q.canonicalId();
@@ -348,17 +359,8 @@ TEST(VistaConsulta, SoloLaCabezaComoLaVistaEntera)
             base = base.startAfter({Value(ts(base.orderByNormalized().front().direction == Direction::Ascending ? 2 : 11))});
         const std::size_t limite = std::size_t(1 + pick(5));
         const Query q = base.limit(std::int64_t(limite));
-        std::map<Path, Document> coleccion;
-        for (int i = 0; i < 24; ++i) {
-            Document d = randomDoc(i);
-            coleccion.insert_or_assign(d.path(), d);
-        }
-        auto todos = [&] {
-            std::vector<Document> out;
-            for (const auto &[p, d] : coleccion)
-                out.push_back(d);
-            return out;
-        };
+        std::map<Path, Document> coleccion = coleccionAlAzar(24, randomDoc);
+        const auto todos = [&] { return documentos(coleccion); };
         // The documents with "ts" within the cursor (filtered or not), in the query's order, as a
         // kept order gives them: past `tras`, `n` that match and what lies between.
         const Query orden = Query(base).limit(1000);
