@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -131,7 +132,7 @@ AjustesCabeceraPerfil::AjustesCabeceraPerfil(AjustesStore &store, Acciones accio
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(15.2, 15.2, 15.2, 15.2);
     v->setSpacing(9.12);
-    auto *fila = new QHBoxLayout;
+    auto *fila = m_fila = new QHBoxLayout;
     fila->setSpacing(12.16);
     m_avatar = new AjustesAvatarSoltable(this);
     connect(m_avatar, &QAbstractButton::clicked, this, [this] {
@@ -171,6 +172,10 @@ AjustesCabeceraPerfil::AjustesCabeceraPerfil(AjustesStore &store, Acciones accio
     }
     m_lineaNombre->addStretch(1);
     textos->addLayout(m_lineaNombre);
+    m_lineaChips = new QHBoxLayout;
+    m_lineaChips->setSpacing(6.08);
+    m_lineaChips->addStretch(1);
+    textos->addLayout(m_lineaChips);
     m_subtitulo = taEtiqueta(QString(), TaEstilo::leyenda1, AjustesTono::onMarca(), this);
     m_subtitulo->setObjectName(QStringLiteral("puestoPerfil"));
     QFont fs = m_subtitulo->font();
@@ -270,6 +275,37 @@ void AjustesCabeceraPerfil::llenarMenu(QMenu *menu)
     });
 }
 
+bool AjustesCabeceraPerfil::chipsDebajo() const { return m_lineaChips->count() > 1; }
+
+void AjustesCabeceraPerfil::resizeEvent(QResizeEvent *evento)
+{
+    AjustesFondoMarca::resizeEvent(evento);
+    colocarChips();
+}
+
+// The chips go beside the name while the name on one line and they fit in the texts' column, and
+// under it otherwise, rather than cut at their ends.
+void AjustesCabeceraPerfil::colocarChips()
+{
+    const int espacio = m_lineaNombre->spacing();
+    int hacen = m_nombre->fontMetrics().horizontalAdvance(m_nombre->text());
+    for (QLabel *c : m_chips)
+        if (!c->isHidden())
+            hacen += espacio + c->sizeHint().width();
+    const QMargins m = layout()->contentsMargins();
+    const int hay = width() - m.left() - m.right() - m_avatar->sizeHint().width() - m_botonMenu->sizeHint().width() -
+                    2 * m_fila->spacing();
+    const bool debajo = hacen > hay;
+    if (debajo == chipsDebajo())
+        return;
+    QHBoxLayout *de = debajo ? m_lineaNombre : m_lineaChips;
+    QHBoxLayout *a = debajo ? m_lineaChips : m_lineaNombre;
+    for (QLabel *c : m_chips) {
+        de->removeWidget(c);
+        a->insertWidget(a->count() - 1, c);   // in order, before the line's stretch
+    }
+}
+
 void AjustesCabeceraPerfil::refrescar()
 {
     const AjustesStore &s = m_store;
@@ -279,6 +315,7 @@ void AjustesCabeceraPerfil::refrescar()
     m_nombre->setText(nombre.isEmpty() ? QStringLiteral("Sin nombre") : nombre);
     m_chips[0]->setVisible(p.rol == QStringLiteral("admin"));   // exactly
     m_chips[1]->setVisible(s.empresaId().startsWith(QStringLiteral("personal_")));
+    colocarChips();
     const QString sub = textoSubtitulo(p.puesto, p.area);
     m_subtitulo->setText(sub);
     m_subtitulo->setVisible(!sub.isEmpty());

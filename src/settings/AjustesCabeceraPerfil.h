@@ -79,13 +79,21 @@ public:
     // Position and area, each kept when not blank (spaces and tabs), joined by " · ".
     static QString textoSubtitulo(const QString &puesto, const QString &area);
     void refrescar();
+    // Whether the chips stand on a line of their own under the name (the name's line too narrow).
+    bool chipsDebajo() const;
+
+protected:
+    void resizeEvent(QResizeEvent *evento) override;
 
 private:
+    void colocarChips();
     AjustesStore &m_store;
     Acciones m_acciones;
     AjustesAvatarSoltable *m_avatar;
     QLabel *m_nombre;
+    QHBoxLayout *m_fila;   // the avatar, the texts and the menu's button
     QHBoxLayout *m_lineaNombre;
+    QHBoxLayout *m_lineaChips;   // the chips when the name's line has no room for them
     QList<QLabel *> m_chips;
     QLabel *m_subtitulo;
     QLabel *m_identidad;

@@ -487,3 +487,33 @@ TEST(FormularioPerfil, UnCampoVacioMuestraSuEjemploEntero)
     QCoreApplication::processEvents();
     EXPECT_EQ(campo.lineasVisibles(), 1);
 }
+
+// The header's chips stand beside the name while they fit there, and on a line of their own under
+// it when the pane is narrow, each as wide as its text asks, never cut at its end.
+TEST_F(PerfilEditable, LosChipsDeLaCabeceraPasanBajoElNombreSinCortarse)
+{
+    abrir(db::Value::map({{"nombre", s("Lucía Torres")}, {"rol", s("admin")}}), QStringLiteral("personal_ana"));
+    AjustesCabeceraPerfil *c = pane() ? pane()->cabecera() : nullptr;
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->chips(), (QStringList{"Administrador", "Espacio personal"}));
+    const auto enteros = [c] {
+        for (QLabel *chip : c->findChildren<QLabel *>(QStringLiteral("chipPerfil")))
+            if (chip->isVisible() &&
+                (chip->width() < chip->sizeHint().width() || chip->mapTo(c, QPoint(chip->width(), 0)).x() > c->width()))
+                return false;
+        return true;
+    };
+    EXPECT_FALSE(c->chipsDebajo());
+    EXPECT_TRUE(enteros());
+    detalle->resize(400, 900);
+    QLabel *primero = c->findChildren<QLabel *>(QStringLiteral("chipPerfil")).value(0);
+    ASSERT_TRUE(primero);
+    const auto bajoElNombre = [&] {
+        return primero->mapTo(c, QPoint()).y() >= c->nombre()->mapTo(c, QPoint()).y() + c->nombre()->height();
+    };
+    ASSERT_TRUE(esperarQue([&] { return c->chipsDebajo() && enteros() && bajoElNombre(); }))
+        << c->chipsDebajo() << enteros() << bajoElNombre();
+    capturarPng(detalle.get(), "perfil-chips-debajo");
+    detalle->resize(760, 900);
+    ASSERT_TRUE(esperarQue([&] { return !c->chipsDebajo() && enteros() && !bajoElNombre(); }));
+}
