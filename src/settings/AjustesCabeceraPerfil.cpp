@@ -130,6 +130,7 @@ AjustesCabeceraPerfil::AjustesCabeceraPerfil(AjustesStore &store, Acciones accio
 {
     setObjectName(QStringLiteral("cabeceraPerfil"));
     auto *v = new QVBoxLayout(this);
+    v->setSizeConstraint(QLayout::SetNoConstraint);   // the least is minimumSizeHint's, not the chips' line's
     v->setContentsMargins(15.2, 15.2, 15.2, 15.2);
     v->setSpacing(9.12);
     auto *fila = m_fila = new QHBoxLayout;
@@ -165,7 +166,8 @@ AjustesCabeceraPerfil::AjustesCabeceraPerfil(AjustesStore &store, Acciones accio
         f.setWeight(QFont::DemiBold);
         chip->setFont(f);
         chip->setContentsMargins(9, 3, 9, 3);
-        chip->setStyleSheet(QStringLiteral("QLabel#chipPerfil { background: white; border-radius: 10px; }"));
+        // A radius over half the chip's 19 points would be drawn square.
+        chip->setStyleSheet(QStringLiteral("QLabel#chipPerfil { background: white; border-radius: 9px; }"));
         chip->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         m_lineaNombre->addWidget(chip);
         m_chips << chip;
@@ -186,6 +188,7 @@ AjustesCabeceraPerfil::AjustesCabeceraPerfil(AjustesStore &store, Acciones accio
     m_identidad = taEtiqueta(QString(), TaEstilo::leyenda1, AjustesTono::onMarca(), this);
     m_identidad->setObjectName(QStringLiteral("cuentaPerfil"));
     m_identidad->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_identidad->setWordWrap(true);   // the e-mail under the @ where the two don't fit on a line
     textos->addWidget(m_identidad);
     fila->addLayout(textos, 1);
 
@@ -277,29 +280,55 @@ void AjustesCabeceraPerfil::llenarMenu(QMenu *menu)
 
 bool AjustesCabeceraPerfil::chipsDebajo() const { return m_lineaChips->count() > 1; }
 
+bool AjustesCabeceraPerfil::chipsApilados() const
+{
+    return chipsDebajo() && m_lineaChips->direction() == QBoxLayout::TopToBottom;
+}
+
+QSize AjustesCabeceraPerfil::minimumSizeHint() const
+{
+    int textos = m_nombre->minimumSizeHint().width();
+    for (QLabel *c : m_chips)
+        if (!c->isHidden())
+            textos = std::max(textos, c->sizeHint().width());
+    for (QLabel *l : {m_subtitulo, m_identidad})
+        if (!l->isHidden())
+            textos = std::max(textos, l->minimumSizeHint().width());
+    const QMargins m = layout()->contentsMargins();
+    const int fila = m_avatar->sizeHint().width() + textos + m_botonMenu->sizeHint().width() + 2 * m_fila->spacing();
+    return {m.left() + std::max(fila, m_pastilla->minimumSizeHint().width()) + m.right(), AjustesFondoMarca::minimumSizeHint().height()};
+}
+
 void AjustesCabeceraPerfil::resizeEvent(QResizeEvent *evento)
 {
     AjustesFondoMarca::resizeEvent(evento);
     colocarChips();
 }
 
-// The chips go beside the name while the name on one line and they fit in the texts' column, and
-// under it otherwise, rather than cut at their ends.
+// The chips go beside the name while the name on one line and they fit in the texts' column; under
+// it, side by side, while the two fit there; one to a line otherwise, rather than cut at their ends.
+// What decides is the card's width, which their place never widens (minimumSizeHint).
 void AjustesCabeceraPerfil::colocarChips()
 {
     const int espacio = m_lineaNombre->spacing();
-    int hacen = m_nombre->fontMetrics().horizontalAdvance(m_nombre->text());
+    int juntos = 0;
     for (QLabel *c : m_chips)
         if (!c->isHidden())
-            hacen += espacio + c->sizeHint().width();
+            juntos += (juntos ? espacio : 0) + c->sizeHint().width();
+    const int hacen = m_nombre->fontMetrics().horizontalAdvance(m_nombre->text()) + (juntos ? espacio + juntos : 0);
     const QMargins m = layout()->contentsMargins();
     const int hay = width() - m.left() - m.right() - m_avatar->sizeHint().width() - m_botonMenu->sizeHint().width() -
                     2 * m_fila->spacing();
     const bool debajo = hacen > hay;
+    const auto direccion = juntos > hay ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+    if (m_lineaChips->direction() != direccion) {
+        m_lineaChips->setDirection(direccion);
+        updateGeometry();
+    }
     if (debajo == chipsDebajo())
         return;
-    QHBoxLayout *de = debajo ? m_lineaNombre : m_lineaChips;
-    QHBoxLayout *a = debajo ? m_lineaChips : m_lineaNombre;
+    QBoxLayout *de = debajo ? m_lineaNombre : m_lineaChips;
+    QBoxLayout *a = debajo ? m_lineaChips : m_lineaNombre;
     for (QLabel *c : m_chips) {
         de->removeWidget(c);
         a->insertWidget(a->count() - 1, c);   // in order, before the line's stretch

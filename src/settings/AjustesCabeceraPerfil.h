@@ -17,6 +17,7 @@
 class AjustesAvatar;
 class AjustesPastillaEstado;
 class AjustesStore;
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -81,6 +82,11 @@ public:
     void refrescar();
     // Whether the chips stand on a line of their own under the name (the name's line too narrow).
     bool chipsDebajo() const;
+    // Whether, under the name, they stand one to a line (not even the two fit side by side).
+    bool chipsApilados() const;
+    // The least the card can be laid out in: the chips one to a line, whatever they do now, so that
+    // where they stand never widens what holds the card.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *evento) override;
@@ -93,7 +99,7 @@ private:
     QLabel *m_nombre;
     QHBoxLayout *m_fila;   // the avatar, the texts and the menu's button
     QHBoxLayout *m_lineaNombre;
-    QHBoxLayout *m_lineaChips;   // the chips when the name's line has no room for them
+    QBoxLayout *m_lineaChips;   // the chips when the name's line has no room for them
     QList<QLabel *> m_chips;
     QLabel *m_subtitulo;
     QLabel *m_identidad;

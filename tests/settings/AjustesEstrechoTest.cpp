@@ -1,6 +1,7 @@
 // The settings at the window's smallest width (900): beside the sidebar (216) and the settings'
 // own list (320) each pane has 364 points, and everything it shows stands inside them: no row,
-// value, button or text runs past the column's right edge where the window cuts it off. Light
+// value, button or text runs past the column's right edge where the window cuts it off, and no
+// pane asks for more than those points (the window would take them from the list). Light
 // and dark, each pane captured.
 #include "settings/AjustesContenido.h"
 #include "settings/AjustesDetalle.h"
@@ -32,7 +33,7 @@ struct AjustesEstrecho : ::testing::Test {
 
     void SetUp() override
     {
-        ana = e.entrar("ana@ejemplo.test");
+        ana = e.entrar("ana.ruiz@panaderiasur.test");   // with the @, longer than the profile card's line
         ASSERT_FALSE(ana.isEmpty());
         ASSERT_TRUE(e.escribir("empresas/e1", db::Value::map({{"nombre", s("Panadería Sur")}, {"handle", s("panaderia.sur")}})));
         ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(), db::Value::map({{"nombre", s("Ana Ruiz")}})));
@@ -97,6 +98,8 @@ TEST_F(AjustesEstrecho, CadaPanelCabeEnSuColumnaA900)
             elegir(p);
             ASSERT_EQ(modelo->panel(), p);
             const QString nombre = tituloPanel(p);
+            // Nor does it ask for more than the column: the window would take it from the list.
+            EXPECT_LE(detalle->minimumSizeHint().width(), detalle->width()) << nombre.toStdString();
             const QStringList fuera = cortados();
             EXPECT_TRUE(fuera.isEmpty()) << nombre.toStdString() << (oscuro ? " oscuro" : " claro") << ":\n"
                                          << fuera.join(QLatin1Char('\n')).toStdString();

@@ -513,7 +513,23 @@ TEST_F(PerfilEditable, LosChipsDeLaCabeceraPasanBajoElNombreSinCortarse)
     };
     ASSERT_TRUE(esperarQue([&] { return c->chipsDebajo() && enteros() && bajoElNombre(); }))
         << c->chipsDebajo() << enteros() << bajoElNombre();
+    EXPECT_FALSE(c->chipsApilados());
     capturarPng(detalle.get(), "perfil-chips-debajo");
+    // Narrower than the two side by side: one to a line, and the card never asks for more than the
+    // pane has, wherever the chips stand (it had held the settings list narrower at a window's least).
+    const int menor = c->minimumSizeHint().width();
+    detalle->resize(300, 900);
+    QLabel *segundo = c->findChildren<QLabel *>(QStringLiteral("chipPerfil")).value(1);
+    ASSERT_TRUE(segundo);
+    ASSERT_TRUE(esperarQue([&] {
+        return c->chipsApilados() && enteros() && bajoElNombre() &&
+               segundo->mapTo(c, QPoint()).y() >= primero->mapTo(c, QPoint()).y() + primero->height();
+    })) << c->chipsApilados() << enteros();
+    EXPECT_LE(pane()->minimumSizeHint().width(), 300);
+    EXPECT_EQ(c->minimumSizeHint().width(), menor);
+    capturarPng(detalle.get(), "perfil-chips-apilados");
     detalle->resize(760, 900);
     ASSERT_TRUE(esperarQue([&] { return !c->chipsDebajo() && enteros() && !bajoElNombre(); }));
+    EXPECT_FALSE(c->chipsApilados());
+    EXPECT_EQ(c->minimumSizeHint().width(), menor);
 }
