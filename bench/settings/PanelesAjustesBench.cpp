@@ -155,10 +155,10 @@ void BM_AjustesCuentaMostrado(benchmark::State &state)
 }
 BENCHMARK(BM_AjustesCuentaMostrado)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
-// Ajustes › Cuenta shown again in the detail column, as a click in the list does (the column keeps
-// the pane once built, or made it ahead while it stood still): Apariencia shown first, then Cuenta,
-// from the pane's selection to the last frame that paints the column.
-void BM_AjustesCuentaEnLaColumna(benchmark::State &state)
+// A pane shown again in the detail column, as a click in the list does (the column keeps the
+// account and notifications panes once built, or made them ahead while it stood still): Apariencia
+// shown first, then the pane, from the pane's selection to the last frame that paints the column.
+void enLaColumna(benchmark::State &state, PanelAjustes panel)
 {
     Mesa mesa;
     if (mesa.modelo->store().cargando()) {
@@ -168,7 +168,7 @@ void BM_AjustesCuentaEnLaColumna(benchmark::State &state)
     AjustesDetalle detalle(*mesa.modelo);
     detalle.resize(700, 900);
     detalle.show();
-    girar(800);   // the column stands still: the account pane is made ahead
+    girar(1200);   // the column stands still: the kept panes are made ahead
     double primer = 0, cuadros = 0;
     int n = 0;
     for (auto _ : state) {
@@ -176,7 +176,7 @@ void BM_AjustesCuentaEnLaColumna(benchmark::State &state)
         girar(300);
         Cuadros obs(&detalle);
         const Reloj::time_point t0 = Reloj::now();
-        mesa.modelo->setPanel(PanelAjustes::cuenta);
+        mesa.modelo->setPanel(panel);
         girar(300);
         if (obs.cuadros.empty()) {
             state.SkipWithError("el panel no se pintó");
@@ -192,7 +192,12 @@ void BM_AjustesCuentaEnLaColumna(benchmark::State &state)
         state.counters["cuadros"] = cuadros / n;
     }
 }
+
+void BM_AjustesCuentaEnLaColumna(benchmark::State &state) { enLaColumna(state, PanelAjustes::cuenta); }
 BENCHMARK(BM_AjustesCuentaEnLaColumna)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
+
+void BM_AjustesNotificacionesEnLaColumna(benchmark::State &state) { enLaColumna(state, PanelAjustes::notificaciones); }
+BENCHMARK(BM_AjustesNotificacionesEnLaColumna)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(12);
 
 } // namespace
 

@@ -229,8 +229,8 @@ void AjustesDetalle::ponerPanel(PanelAjustes p)
 void AjustesDetalle::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    // The account pane, made once the column has stood still a moment after it shows (never
-    // before its first frame): its first visit shows it as a later one does.
+    // The account and notifications panes, made once the column has stood still a moment after it
+    // shows (never before its first frame): their first visit shows them as a later one does.
     if (!m_preparar) {
         m_preparar = new QTimer(this);
         m_preparar->setSingleShot(true);
@@ -249,26 +249,33 @@ void AjustesDetalle::hideEvent(QHideEvent *evento)
 
 void AjustesDetalle::prepararReserva()
 {
-    const PanelAjustes p = PanelAjustes::cuenta;
-    if (!isVisible() || panelConservado(p) || m_panel == p || !m_modelo.paneles().contains(p))
+    if (!isVisible())
         return;
-    if (m_modelo.store().cargando()) {
-        m_preparar->start();   // the form, not the skeleton
+    // One pane a pause, the account's first: each is a few milliseconds of work.
+    for (const PanelAjustes p : {PanelAjustes::cuenta, PanelAjustes::notificaciones}) {
+        if (panelConservado(p) || m_panel == p || !m_modelo.paneles().contains(p) || m_sinConservar.contains(int(p)))
+            continue;
+        if (m_modelo.store().cargando()) {
+            m_preparar->start();   // the form, not the skeleton
+            return;
+        }
+        QWidget *w = hacerPanel(p);
+        if (!m_conservados.contains(int(p))) {
+            // Not one kept (another factory): nothing to make ahead.
+            m_sinConservar.insert(int(p));
+            m_pila->removeWidget(w);
+            w->deleteLater();
+            continue;
+        }
+        // Polished, laid out at the pile's size and painted once off screen, as its first frame would.
+        w->setGeometry(m_pila->rect());
+        w->ensurePolished();
+        QImage lienzo(m_pila->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+        lienzo.setDevicePixelRatio(devicePixelRatioF());
+        w->render(&lienzo);
+        m_preparar->start();   // the next one after another pause
         return;
     }
-    QWidget *w = hacerPanel(p);
-    if (!m_conservados.contains(int(p))) {
-        // Not one kept (another factory): nothing to make ahead.
-        m_pila->removeWidget(w);
-        w->deleteLater();
-        return;
-    }
-    // Polished, laid out at the pile's size and painted once off screen, as its first frame would.
-    w->setGeometry(m_pila->rect());
-    w->ensurePolished();
-    QImage lienzo(m_pila->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-    lienzo.setDevicePixelRatio(devicePixelRatioF());
-    w->render(&lienzo);
 }
 
 void AjustesDetalle::refrescar()

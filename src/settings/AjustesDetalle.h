@@ -9,6 +9,7 @@
 #include "settings/PanelAjustes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -79,6 +80,7 @@ private:
     // The panes kept once built, by pane (at most one each of the nine).
     QHash<int, QPointer<QWidget>> m_conservados;
     QTimer *m_preparar = nullptr;
+    QSet<int> m_sinConservar;   // panes made ahead once that their factory does not keep
     QWidget *m_banda = nullptr;
     AjustesMensaje *m_mensaje = nullptr;
     QToolButton *m_cerrarMensaje = nullptr;

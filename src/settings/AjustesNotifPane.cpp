@@ -42,6 +42,9 @@ namespace {
 // What the session bus said last in this process: a pane made after it starts from it.
 AjustesPermisoAvisos g_permisoSabido = AjustesPermisoAvisos::sinLeer;
 
+// A question asked this recently still holds for the pane's first show.
+constexpr qint64 kPreguntaVigenteMs = 2000;
+
 } // namespace
 
 AjustesPermisoAvisos ajustesPermisoAvisosSabido()
@@ -100,16 +103,17 @@ AjustesNotifPane::AjustesNotifPane(AjustesModelo &modelo, Lector leer, QWidget *
 void AjustesNotifPane::showEvent(QShowEvent *evento)
 {
     AjustesPanel::showEvent(evento);
-    // The first show follows the question the constructor asked.
-    if (m_mostrado)
-        leerPermiso();
-    m_mostrado = true;
+    // A first show right after the pane was made follows the question the constructor asked.
+    if (m_preguntado.isValid() && m_preguntado.elapsed() < kPreguntaVigenteMs)
+        return;
+    leerPermiso();
 }
 
 void AjustesNotifPane::leerPermiso()
 {
     if (!m_leer)
         return;
+    m_preguntado.start();
     QPointer<AjustesNotifPane> yo(this);
     m_leer(this, [yo](AjustesPermisoAvisos p) {
         if (!yo || yo->m_permiso == p)

@@ -10,6 +10,7 @@
 
 #include "gate/AjustesEstado.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 
 #include <functional>
@@ -36,7 +37,8 @@ class AjustesNotifPane : public AjustesPanel {
     Q_OBJECT
 public:
     // `leer`: how the permission is read (the session bus by default); asked when the pane is made
-    // and each time it shows again. An answer it gives at once is in the first frame.
+    // and each time it shows again (at its first show too when it was made ahead). An answer it
+    // gives at once is in the first frame.
     using Lector = std::function<void(QObject *contexto, std::function<void(AjustesPermisoAvisos)>)>;
     explicit AjustesNotifPane(AjustesModelo &modelo, Lector leer = ajustesLeerPermisoAvisos, QWidget *parent = nullptr);
 
@@ -47,6 +49,9 @@ public:
     // Null for a group of one.
     QCheckBox *casillaGrupo(const QString &titulo) const { return m_casillas.value(titulo); }
     QWidget *bloquePermiso() const { return m_bloque; }
+
+    // Kept by the detail column: the switches follow the store while hidden.
+    bool seConserva() const override { return true; }
 
 protected:
     QString firma() const override;
@@ -63,5 +68,5 @@ private:
     QMap<QString, QList<AjustesPref>> m_grupos;
     QWidget *m_bloque = nullptr;
     bool m_siguiendo = false;
-    bool m_mostrado = false;
+    QElapsedTimer m_preguntado;   // since the permission was last asked
 };
