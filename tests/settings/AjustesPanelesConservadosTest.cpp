@@ -1,0 +1,311 @@
+// The panes the detail column keeps, "Cuenta" and "Notificaciones": made ahead while the column
+// stands still, kept once shown, and current when they show again: what changed elsewhere meanwhile
+// (a phone linked from the phone, the company renamed, the member's name, a switch flipped on another
+// device, the appearance) is in the frame they show in, and that frame is the one that stays, the
+// same picture a fresh pane paints. Against a real embedded service.
+#include "settings/AjustesAvatar.h"
+#include "settings/AjustesCuentaPane.h"
+#include "settings/AjustesDetalle.h"
+#include "settings/AjustesFilas.h"
+#include "settings/AjustesModelo.h"
+#include "settings/AjustesNotifPane.h"
+
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/ServicioDePrueba.h"
+#include "theme/TaApariencia.h"
+#include "theme/TaInterruptor.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <span>
+
+using db::Value;
+
+namespace {
+
+struct PanelConservado : ::testing::Test {
+    EntornoServicio e{{}, true};
+    QString ana;
+    std::unique_ptr<AjustesModelo> modelo;
+    std::unique_ptr<QWidget> ventana;
+    AjustesDetalle *detalle = nullptr;
+
+    void SetUp() override
+    {
+        ana = e.entrar("ana@ejemplo.test");
+        ASSERT_FALSE(ana.isEmpty());
+        ASSERT_TRUE(e.escribir("empresas/e1", Value::map({{"nombre", "Norte"}, {"handle", "norte"}})));
+        ASSERT_TRUE(escribirPrefs(Value::map({{"sonido", false}})));
+        ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{})}})));
+        modelo = std::make_unique<AjustesModelo>(*e.db, AjustesCanal{e.auth, e.callable});
+        modelo->iniciar(QStringLiteral("e1"), ana, QStringLiteral("Ana"));
+        ASSERT_TRUE(esperarQue([&] { return !modelo->store().cargando() && modelo->store().empresa().nombre == QStringLiteral("Norte"); }));
+        ventana = std::make_unique<QWidget>();
+        ventana->resize(700, 900);
+        detalle = new AjustesDetalle(*modelo, ventana.get());
+        detalle->resize(700, 900);
+        ventana->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    }
+    void TearDown() override
+    {
+        ventana.reset();
+        modelo->detener();
+    }
+    // Her record, with these notification switches.
+    bool escribirPrefs(Value prefs)
+    {
+        return e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                          Value::map({{"nombre", "Ana"}, {"email", "ana@ejemplo.test"}, {"prefsNotif", std::move(prefs)}}));
+    }
+    AjustesCuentaPane *cuenta() const { return qobject_cast<AjustesCuentaPane *>(detalle->panelConservado(PanelAjustes::cuenta)); }
+    AjustesNotifPane *notif() const
+    {
+        return qobject_cast<AjustesNotifPane *>(detalle->panelConservado(PanelAjustes::notificaciones));
+    }
+    static bool encendido(AjustesNotifPane *p, const char *id)
+    {
+        const TaInterruptor *i = p ? p->interruptor(QString::fromUtf8(id)) : nullptr;
+        return i && i->isChecked();
+    }
+    template <class T>
+    static T *hijo(AjustesPanel *p, const char *nombre)
+    {
+        return p && p->cuerpo() ? p->cuerpo()->findChild<T *>(QString::fromUtf8(nombre)) : nullptr;
+    }
+    static QString nombreDelDisco(AjustesPanel *p)
+    {
+        if (p && p->cuerpo())
+            for (const AjustesAvatar *a : p->cuerpo()->findChildren<AjustesAvatar *>())
+                if (a->datos().lado == 28)
+                    return a->datos().nombre;
+        return {};
+    }
+    // The pane as a fresh one paints it now, at the kept one's size (the notifications' with the
+    // same answer about the desktop's notices).
+    static QImage pintado(QWidget &nuevo, QSize tam)
+    {
+        nuevo.resize(tam);
+        nuevo.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&nuevo));
+        girar(300);
+        return nuevo.grab().toImage();
+    }
+    QImage comoUnoNuevo(AjustesCuentaPane *guardado)
+    {
+        AjustesCuentaPane nuevo(*modelo);
+        return pintado(nuevo, guardado->size());
+    }
+    QImage comoUnoNuevo(AjustesNotifPane *guardado)
+    {
+        const AjustesPermisoAvisos permiso = guardado->permiso();
+        AjustesNotifPane nuevo(*modelo, [permiso](QObject *, std::function<void(AjustesPermisoAvisos)> listo) { listo(permiso); });
+        return pintado(nuevo, guardado->size());
+    }
+
+    template <class Panel> struct Caso {
+        const char *caso;
+        std::function<bool()> escribir;
+        std::function<bool(Panel *)> seVe;
+    };
+    // Shown, left for Apariencia, changed elsewhere while hidden, shown again, case by case: the
+    // same pane each time, with the change in its first frame (no turn of the event loop between
+    // the click and the grab), nothing built again after it, and a fresh pane's picture.
+    template <class Panel> void volverTrasCadaCambio(PanelAjustes panel, Panel *guardadoAlPrincipio, std::span<const Caso<Panel>> casos)
+    {
+        const QPointer<Panel> guardado = guardadoAlPrincipio;
+        for (const Caso<Panel> &c : casos) {
+            modelo->setPanel(PanelAjustes::apariencia);
+            girar(100);
+            ASSERT_TRUE(guardado) << c.caso << ": the pane left went";
+            EXPECT_FALSE(guardado->isVisible()) << c.caso;
+            ASSERT_TRUE(c.escribir()) << c.caso;
+            ASSERT_TRUE(esperarQue([&] { return guardado && c.seVe(guardado); })) << c.caso << ": not heard while hidden";
+            girar(400);
+
+            modelo->setPanel(panel);
+            ASSERT_EQ(detalle->panelActual(), guardado.data()) << c.caso;
+            EXPECT_TRUE(c.seVe(guardado)) << c.caso;
+            primerCuadroQueQueda(guardado.data(), c.caso);
+            if (TaApariencia::compartida().oscuro())
+                capturarPng(detalle, QStringLiteral("ajustes-%1-conservada-oscura").arg(tituloPanel(panel).toLower()));
+        }
+    }
+    // The pane just shown: its first frame is the one that stays, and a fresh pane's picture.
+    template <class Panel> void primerCuadroQueQueda(Panel *p, const char *caso)
+    {
+        const int construcciones = p->construcciones();
+        const QImage primero = p->grab().toImage();
+        girar(600);
+        EXPECT_EQ(p->construcciones(), construcciones) << caso << ": built again once shown";
+        const QImage queda = p->grab().toImage();
+        EXPECT_TRUE(primero == queda) << caso << ": the pane changed after its first frame";
+        EXPECT_TRUE(queda == comoUnoNuevo(p)) << caso << ": not what a fresh pane shows";
+    }
+};
+using CuentaConservada = PanelConservado;
+using NotifConservada = PanelConservado;
+
+} // namespace
+
+// Shown, left for another pane, changed elsewhere, shown again: the same pane, with the change in
+// its first frame (no turn of the event loop between the click and the grab), and nothing moves
+// after it. Before, each visit built a fresh pane that started from the phones the last one heard.
+TEST_F(CuentaConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
+{
+    const std::string yo = ana.toStdString();
+    using C = Caso<AjustesCuentaPane>;
+    const C casos[] = {
+        {"un teléfono ligado desde el teléfono",
+         [&] { return e.escribir("membresias/" + yo, Value::map({{"telefonos", Value(db::Array{Value("+34 600 111 222")})}})); },
+         [](AjustesCuentaPane *p) { return hijo<AjustesFilaValor>(p, "filaTelefono") != nullptr; }},
+        {"la empresa con otro nombre",
+         [&] { return e.escribir("empresas/e1", Value::map({{"nombre", "Sur"}, {"handle", "norte"}})); },
+         [](AjustesCuentaPane *p) {
+             const QLabel *l = hijo<QLabel>(p, "nombreEmpresa");
+             return l && l->text() == QStringLiteral("Sur");
+         }},
+        {"su nombre cambiado en otro aparato",
+         [&] { return e.escribir("empresas/e1/usuarios/" + yo, Value::map({{"nombre", "Ana Belén"}, {"email", "ana@ejemplo.test"}})); },
+         [](AjustesCuentaPane *p) { return nombreDelDisco(p) == QStringLiteral("Ana Belén"); }},
+        {"la apariencia oscura elegida en Apariencia",
+         [] {
+             TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+             return true;
+         },
+         [](AjustesCuentaPane *) { return TaApariencia::compartida().oscuro(); }},
+        {"el teléfono quitado",
+         [&] { return e.escribir("membresias/" + yo, Value::map({{"telefonos", Value(db::Array{})}})); },
+         [](AjustesCuentaPane *p) { return hijo<AjustesFilaValor>(p, "filaTelefono") == nullptr; }},
+    };
+    const std::shared_ptr<void> volverAlSistema(nullptr, [](void *) { TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema); });
+    modelo->setPanel(PanelAjustes::cuenta);
+    ASSERT_TRUE(esperarQue([&] { return detalle->panelActual() && detalle->panelActual()->isVisible(); }));
+    AjustesCuentaPane *guardado = cuenta();
+    ASSERT_TRUE(guardado);
+    ASSERT_EQ(detalle->panelActual(), guardado);
+    girar(300);
+    volverTrasCadaCambio<AjustesCuentaPane>(PanelAjustes::cuenta, guardado, casos);
+    capturarPng(detalle, "ajustes-cuenta-conservada");
+}
+
+// The pane is made while the column stands still, before its first visit: that visit shows it,
+// with the phones the listen heard, in its first frame, which is the one that stays.
+TEST_F(CuentaConservada, SeHaceAntesDeLaPrimeraVisita)
+{
+    ASSERT_TRUE(e.escribir("membresias/" + ana.toStdString(), Value::map({{"telefonos", Value(db::Array{Value("+34 600 111 222")})}})));
+    ASSERT_NE(modelo->panel(), PanelAjustes::cuenta);
+    ASSERT_TRUE(esperarQue([&] { return cuenta() != nullptr; })) << "not made ahead";
+    AjustesCuentaPane *reserva = cuenta();
+    EXPECT_FALSE(reserva->isVisible());
+    EXPECT_NE(detalle->panelActual(), reserva);
+    ASSERT_TRUE(esperarQue([&] { return hijo<AjustesFilaValor>(reserva, "filaTelefono") != nullptr; })) << "the phones not heard ahead";
+
+    modelo->setPanel(PanelAjustes::cuenta);
+    ASSERT_EQ(detalle->panelActual(), reserva);
+    EXPECT_NE(hijo<AjustesFilaValor>(reserva, "filaTelefono"), nullptr);
+    primerCuadroQueQueda(reserva, "la primera visita");
+    // At the window's smallest width the column is 364 points.
+    detalle->resize(364, 900);
+    ventana->resize(364, 900);
+    girar(200);
+    capturarPng(detalle, "ajustes-cuenta-reserva-estrecha");
+}
+
+// A pane kept across accounts: the numbers it started from are the account's they were heard for;
+// following another account drops them (until its own listen answers), following the same keeps
+// them on screen.
+TEST_F(CuentaConservada, LosTelefonosSonDeLaCuentaQueSeSigue)
+{
+    const struct {
+        const char *caso;
+        QString sigue;
+        bool quedan;
+    } casos[] = {
+        {"la misma cuenta", ana, true},
+        {"otra cuenta", QStringLiteral("otra-cuenta"), false},
+    };
+    for (const auto &c : casos) {
+        AjustesVinculos v(*e.db);
+        v.partirDe(ana, {QStringLiteral("+34 600 111 222")}, QStringLiteral("ana@ejemplo.test"));
+        v.escuchar(c.sigue);
+        EXPECT_EQ(v.cargado(), c.quedan) << c.caso;
+        EXPECT_EQ(v.telefonos().size(), c.quedan ? 1 : 0) << c.caso;
+        EXPECT_EQ(v.correo().isEmpty(), !c.quedan) << c.caso;
+        v.dejar();
+    }
+}
+
+// Shown, left, changed elsewhere, shown again. Before, each visit built a fresh pane, in two frames.
+TEST_F(NotifConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
+{
+    using C = Caso<AjustesNotifPane>;
+    const C casos[] = {
+        {"el sonido encendido en otro aparato", [&] { return escribirPrefs(Value::map({{"sonido", true}})); },
+         [](AjustesNotifPane *p) { return encendido(p, "sonido"); }},
+        {"las menciones apagadas en otro aparato", [&] { return escribirPrefs(Value::map({{"sonido", true}, {"menciones", false}})); },
+         [](AjustesNotifPane *p) { return !encendido(p, "menciones"); }},
+        {"la apariencia oscura elegida en Apariencia",
+         [] {
+             TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+             return true;
+         },
+         [](AjustesNotifPane *) { return TaApariencia::compartida().oscuro(); }},
+    };
+    const std::shared_ptr<void> volverAlSistema(nullptr, [](void *) { TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema); });
+    modelo->setPanel(PanelAjustes::notificaciones);
+    ASSERT_TRUE(esperarQue([&] { return detalle->panelActual() && detalle->panelActual()->isVisible(); }));
+    AjustesNotifPane *guardado = notif();
+    ASSERT_TRUE(guardado);
+    ASSERT_EQ(detalle->panelActual(), guardado);
+    EXPECT_FALSE(encendido(guardado, "sonido"));
+    girar(300);
+    volverTrasCadaCambio<AjustesNotifPane>(PanelAjustes::notificaciones, guardado, casos);
+}
+
+// Made while the column stands still, after the account pane, before the first visit; that visit
+// shows it in its first frame, the one that stays.
+TEST_F(NotifConservada, SeHaceAntesDeLaPrimeraVisita)
+{
+    ASSERT_NE(modelo->panel(), PanelAjustes::notificaciones);
+    ASSERT_TRUE(esperarQue([&] { return notif() != nullptr; })) << "not made ahead";
+    EXPECT_NE(cuenta(), nullptr);
+    AjustesNotifPane *reserva = notif();
+    EXPECT_FALSE(reserva->isVisible());
+    EXPECT_NE(detalle->panelActual(), reserva);
+
+    modelo->setPanel(PanelAjustes::notificaciones);
+    ASSERT_EQ(detalle->panelActual(), reserva);
+    primerCuadroQueQueda(reserva, "la primera visita");
+}
+
+// The desktop's answer about notices is asked again when a kept pane shows again after a while, and
+// at the first show of a pane made ahead a while before; a show right after a question follows it.
+TEST_F(NotifConservada, ElPermisoSePreguntaAlVolver)
+{
+    int preguntas = 0;
+    AjustesNotifPane pane(*modelo, [&](QObject *, std::function<void(AjustesPermisoAvisos)> listo) {
+        ++preguntas;
+        listo(AjustesPermisoAvisos::permitido);
+    });
+    pane.resize(620, 900);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    EXPECT_EQ(preguntas, 1) << "the first show asked again";
+    pane.hide();
+    girar(50);
+    pane.show();
+    girar(50);
+    EXPECT_EQ(preguntas, 1) << "asked again within the question's time";
+    pane.hide();
+    QTest::qWait(2100);
+    pane.show();
+    girar(50);
+    EXPECT_EQ(preguntas, 2) << "not asked again when shown after a while";
+}
