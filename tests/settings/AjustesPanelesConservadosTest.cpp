@@ -291,17 +291,27 @@ TEST_F(NotifConservada, SeHaceAntesDeLaPrimeraVisita)
 TEST_F(NotifConservada, ElPermisoSePreguntaAlVolver)
 {
     int preguntas = 0;
-    AjustesNotifPane pane(*modelo, [&](QObject *, std::function<void(AjustesPermisoAvisos)> listo) {
+    const auto lector = [&](QObject *, std::function<void(AjustesPermisoAvisos)> listo) {
         ++preguntas;
         listo(AjustesPermisoAvisos::permitido);
-    });
-    pane.resize(620, 900);
-    pane.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
-    EXPECT_EQ(preguntas, 1) << "the first show asked again";
-    pane.hide();
+    };
+    {
+        AjustesNotifPane pane(*modelo, lector);
+        pane.resize(620, 900);
+        pane.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+        EXPECT_EQ(preguntas, 1) << "the first show right after the pane was made asked again";
+    }
+    preguntas = 0;
+    AjustesNotifPane hecho(*modelo, lector);   // made ahead, shown a while later
+    hecho.resize(620, 900);
     QTest::qWait(2100);
-    pane.show();
+    hecho.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&hecho));
+    EXPECT_EQ(preguntas, 2) << "a pane made ahead showed the answer it had when it was made";
+    hecho.hide();
+    QTest::qWait(2100);
+    hecho.show();
     girar(50);
-    EXPECT_EQ(preguntas, 2) << "not asked again when shown after a while";
+    EXPECT_EQ(preguntas, 3) << "not asked again when shown again";
 }
