@@ -17,6 +17,7 @@
 #include <atomic>
 #include <future>
 #include <fstream>
+#include <map>
 #include <thread>
 
 using namespace service;
@@ -99,7 +100,7 @@ std::unique_ptr<DepositoPostgres> abrirDeposito(const BasePostgres &b, OpcionesP
 }
 
 // One commit of `rutas` (set to {v: n}) through `d`, as the store thread makes it.
-void commitDirecto(DepositoPostgres &d, const std::vector<std::string> &rutas, int n)
+void commitDirecto(Deposito &d, const std::vector<std::string> &rutas, int n)
 {
     ASSERT_TRUE(d.empezar()) << d.error();
     (void)d.pendientes();
@@ -615,4 +616,78 @@ TEST(DepositoPostgres, UnServidorQueNoContestaFallaEnSegundos)
     ASSERT_TRUE(r->cv.wait_for(l, std::chrono::seconds(30), [&] { return r->hecho; }))
         << "the connection still waits after 30 s (its bound is " << acceso_postgres::kEsperaConexion << " s)";
     EXPECT_FALSE(r->conectada);
+}
+
+// Reading several paths at once (one query on the shared store) gives exactly what reading each
+// existing path alone gives, on both stores: missing paths left out, each path given once, quotes
+// and slashes in a path taken as text, a stop after the first row honoured, and the batch this
+// handle has open (its writes not committed yet) read as `leer` reads it. (The paths come from a
+// kept order, each once.)
+TEST(DepositoPostgres, LeerVariosDaLoMismoQueLeerUnoAUno)
+{
+    NECESITA_POSTGRES();
+    auto base = baseNueva();
+    ASSERT_TRUE(base);
+    QTemporaryDir carpeta;
+    std::string error;
+    std::unique_ptr<Deposito> sqlite = Deposito::abrir(QDir(carpeta.path()).filePath("d.sqlite").toStdString(), error);
+    ASSERT_TRUE(sqlite) << error;
+    std::unique_ptr<Deposito> postgres = abrirDeposito(*base);
+    ASSERT_TRUE(postgres);
+    const std::vector<std::vector<std::string>> pedidos = {
+        {},
+        {"a/1"},
+        {"a/9"},
+        {"a/2", "a/9"},
+        {"a/1", "a/2", "a/3", "b/1"},
+        {"a/3", "zz/1", "b/1"},
+        {"a/1'); DELETE FROM documentos; --", "a/1"},
+        {"a/1", "a/1/sub/x", "a/", ""},
+    };
+    for (Deposito *d : {sqlite.get(), postgres.get()}) {
+        const char *cual = d == sqlite.get() ? "SQLite" : "PostgreSQL";
+        commitDirecto(*d, {"a/1", "a/2", "a/3", "b/1", "a/1/sub/x"}, 1);
+        commitDirecto(*d, {"a/2"}, 2);
+        const auto unoAUno = [&](const std::vector<std::string> &rutas) {
+            std::map<std::string, FilaDocumento> r;
+            for (const std::string &ruta : rutas)
+                if (std::optional<FilaDocumento> f = d->leer(ruta))
+                    r[ruta] = *f;
+            return r;
+        };
+        const auto deUnaVez = [&](const std::vector<std::string> &rutas) {
+            std::map<std::string, FilaDocumento> r;
+            int filas = 0;
+            d->leerVarios(rutas, [&](FilaDocumento &&f) {
+                ++filas;
+                const std::string ruta = f.ruta;
+                r[ruta] = std::move(f);
+                return true;
+            });
+            EXPECT_EQ(filas, int(r.size())) << cual << ": a document given twice";
+            return r;
+        };
+        for (const auto &rutas : pedidos) {
+            const auto esperado = unoAUno(rutas);
+            EXPECT_EQ(deUnaVez(rutas), esperado) << cual << ", " << rutas.size() << " rutas";
+        }
+        EXPECT_EQ(deUnaVez({"a/2"}).at("a/2").version, d->version()) << cual;
+        int dadas = 0;
+        d->leerVarios({"a/1", "a/2", "a/3"}, [&](FilaDocumento &&) { return ++dadas < 1; });
+        EXPECT_EQ(dadas, 1) << cual << ": not stopped after the first";
+
+        // Inside a batch not committed yet, as the store thread reads while it applies one.
+        ASSERT_TRUE(d->empezar()) << d->error();
+        const uint64_t v = d->version() + 1;
+        const db::Timestamp t{1800000000, 0};
+        ASSERT_TRUE(d->escribir({"a/4", db::encodeBinary(Value::map({{"v", Value(4)}})), t, t, v})) << d->error();
+        ASSERT_TRUE(d->borrar("a/3")) << d->error();
+        const auto enLote = deUnaVez({"a/4", "a/3", "a/1"});
+        EXPECT_EQ(enLote, unoAUno({"a/4", "a/3", "a/1"})) << cual;
+        EXPECT_TRUE(enLote.contains("a/4") && !enLote.contains("a/3")) << cual;
+        d->deshacer();
+        EXPECT_EQ(deUnaVez({"a/4", "a/3"}).size(), 1u) << cual << ": the batch undone";
+        EXPECT_TRUE(d->error().empty()) << cual << ": " << d->error();
+    }
+    EXPECT_EQ(base->valor("SELECT count(*) FROM documentos"), "5");
 }
