@@ -363,8 +363,8 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
 }
 
 // The priority picker of a task after a task is the same row whatever the choices (the task's
-// own priority adds a fourth): it gives up its last segment or makes one more, and shows what a
-// new view shows; the row made again was a widget shown under a shown parent at every switch.
+// own priority adds a fourth): it hides its last segment or shows one more (made once), and shows
+// what a new view shows; the row made again was a widget shown under a shown parent at every switch.
 TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
 {
     RelojFalso reloj{dia(5, 10)};
@@ -376,6 +376,8 @@ TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
     auto v = vista(a, entradas(), reloj);
     const QPointer<QWidget> selector = v->findChild<QWidget *>(QStringLiteral("selectorPrioridad"));
     ASSERT_TRUE(selector);
+    QPointer<QToolButton> hecho;
+    bool visto = false;
     for (const auto &p : pasos) {
         SCOPED_TRACE(p.prioridad);
         Tarea b = a;
@@ -386,6 +388,17 @@ TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
         QTest::qWait(20);
         EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
         ASSERT_EQ(v->findChild<QWidget *>(QStringLiteral("selectorPrioridad")), selector.data()) << "la fila se hizo de nuevo";
+        // The fourth segment, once made, is hidden for three choices and shown again for four.
+        QToolButton *cuarto = nullptr;
+        for (QToolButton *s : selector->findChildren<QToolButton *>(QStringLiteral("prioridad.3")))
+            if (s->isVisibleTo(selector))
+                cuarto = s;
+        if (cuarto && !visto) {
+            hecho = cuarto;
+            visto = true;
+        } else if (cuarto) {
+            EXPECT_EQ(cuarto, hecho.data()) << "el cuarto segmento se hizo de nuevo";
+        }
         QStringList textos;
         for (QToolButton *s : selector->findChildren<QToolButton *>())
             if (s->isChecked())
