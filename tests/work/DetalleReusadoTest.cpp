@@ -363,8 +363,8 @@ TEST(DetalleReusado, EnPantallaQuedaLoDeUnaVistaNueva)
 }
 
 // The priority picker of a task after a task is the same row whatever the choices (the task's
-// own priority adds a fourth): it gives up its last segment or makes one more, and shows what a
-// new view shows; the row made again was a widget shown under a shown parent at every switch.
+// own priority adds a fourth): it hides its last segment or shows one more (made once), and shows
+// what a new view shows; the row made again was a widget shown under a shown parent at every switch.
 TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
 {
     RelojFalso reloj{dia(5, 10)};
@@ -376,6 +376,8 @@ TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
     auto v = vista(a, entradas(), reloj);
     const QPointer<QWidget> selector = v->findChild<QWidget *>(QStringLiteral("selectorPrioridad"));
     ASSERT_TRUE(selector);
+    QPointer<QToolButton> hecho;
+    bool visto = false;
     for (const auto &p : pasos) {
         SCOPED_TRACE(p.prioridad);
         Tarea b = a;
@@ -386,11 +388,66 @@ TEST(DetalleReusado, LaPrioridadSeCambiaEnSuSitio)
         QTest::qWait(20);
         EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
         ASSERT_EQ(v->findChild<QWidget *>(QStringLiteral("selectorPrioridad")), selector.data()) << "la fila se hizo de nuevo";
+        // The fourth segment, once made, is hidden for three choices and shown again for four.
+        QToolButton *cuarto = nullptr;
+        for (QToolButton *s : selector->findChildren<QToolButton *>(QStringLiteral("prioridad.3")))
+            if (s->isVisibleTo(selector))
+                cuarto = s;
+        if (cuarto && !visto) {
+            hecho = cuarto;
+            visto = true;
+        } else if (cuarto) {
+            EXPECT_EQ(cuarto, hecho.data()) << "el cuarto segmento se hizo de nuevo";
+        }
         QStringList textos;
         for (QToolButton *s : selector->findChildren<QToolButton *>())
             if (s->isChecked())
                 textos << s->text();
         EXPECT_EQ(textos, QStringList{b.prioridad});
+        comoNueva(*v, b, entradas(), reloj);
+        a = b;
+    }
+}
+
+// The header band of a task after a task is the same band whatever the description (none: the
+// button to write one; short; folding, with its "Ver más") and the tint: the description takes
+// the new text in place and "Ver más" is hidden rather than let go, so no widget is shown under
+// the shown view but "Ver más" shown again; and the view is a new one's, pixels and widgets. (Another
+// goal is another tint, with which the sections of the task's accent are built again: not counted.)
+TEST(DetalleReusado, LaCabeceraSeLlenaEnSuSitio)
+{
+    RelojFalso reloj{dia(5, 10)};
+    const QString pliega = completa().descripcion;
+    const struct {
+        const char *caso;
+        const char *descripcion;   // nullptr: the folding one
+        const char *origen;
+        int mostrados;   // -1: not counted
+    } pasos[] = {{"corta", "Una descripción corta.", "Meta de ventas", 0},
+                 {"sin descripción", "", "Meta de ventas", 0},
+                 {"corta, otra meta y otro color", "Dos **palabras**.", "Otra meta", -1},
+                 {"sin descripción, otra meta", "  ", "Meta del trimestre", -1},
+                 {"la que se pliega", nullptr, "Meta de ventas", -1},
+                 {"otra que se pliega", "Primera línea.\nSegunda, con *formato*.\nTercera.\nCuarta, que plegada no se ve.", "Meta de ventas", 0},
+                 {"sin descripción tras la que se pliega", "", "Meta de ventas", 0},
+                 {"la que se pliega, tras ninguna", nullptr, "Meta de ventas", 1},
+                 {"corta tras la que se pliega", "Corta.", "Meta de ventas", 0}};
+    Tarea a = completa();
+    auto v = vista(a, entradas(), reloj);
+    const QPointer<QWidget> banda = v->cabecera();
+    ASSERT_TRUE(banda);
+    for (const auto &p : pasos) {
+        SCOPED_TRACE(p.caso);
+        Tarea b = a;
+        b.id = b.id + QLatin1Char('x');
+        b.descripcion = p.descripcion ? QString::fromUtf8(p.descripcion) : pliega;
+        b.origen = QString::fromUtf8(p.origen);
+        MostradosBajoVisibles mostrados(v.get());
+        ASSERT_TRUE(v->mostrarOtra(b, entradas()));
+        QTest::qWait(20);
+        EXPECT_EQ(v->cabecera(), banda.data()) << "la cabecera se hizo de nuevo";
+        if (p.mostrados >= 0)
+            EXPECT_EQ(mostrados.mostrados.size(), p.mostrados) << qPrintable(mostrados.nombres().join(QLatin1Char(' ')));
         comoNueva(*v, b, entradas(), reloj);
         a = b;
     }

@@ -40,41 +40,84 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-// The formatted description, at most three lines while folded (an ellipsis marks the cut).
-class DescripcionDetalle : public QWidget {
+// The formatted description, at most three lines while folded (an ellipsis marks the cut), or, for
+// a task without one, the flat button that opens the editor to write it. One widget either way: a
+// task after a task gives it the new one's text in place, as a widget shown under the shown window
+// makes Qt ask the display server where the pointer is (a round trip at every such switch).
+class DescripcionDetalle : public QPushButton {
 public:
-    DescripcionDetalle(const QString &texto, bool plegada, QWidget *parent = nullptr) : QWidget(parent), m_plegada(plegada)
+    DescripcionDetalle(const QString &texto, bool plegada, std::function<void()> alEscribir, QWidget *parent = nullptr)
+        : QPushButton(parent)
     {
-        setObjectName(QStringLiteral("descripcionTarea"));
+        setFlat(true);
+        setContextMenuPolicy(Qt::DefaultContextMenu);
+        connect(this, &QPushButton::clicked, this, [this, alEscribir = std::move(alEscribir)] {
+            if (m_vacia && alEscribir)
+                alEscribir();
+        });
+        poner(texto, plegada);
+    }
+    // The task's text (empty: the button), folded or whole.
+    void poner(const QString &texto, bool plegada)
+    {
+        const bool vacia = texto.trimmed().isEmpty();
+        if (vacia != m_vacia || m_capa == nullptr) {
+            m_vacia = vacia;
+            setObjectName(vacia ? QStringLiteral("anadirDescripcion") : QStringLiteral("descripcionTarea"));
+            setText(vacia ? QStringLiteral("Añadir descripción…") : QString());
+            setIcon(vacia ? TaIconos::icono(QStringLiteral("text.alignleft"), TaColor::marca().actual(), 14) : QIcon());
+            setToolTip(vacia ? QStringLiteral("Editar la tarea para escribir de qué va, con formato") : QString());
+            setAccessibleName(vacia ? QString() : QStringLiteral("Descripción"));
+            setFocusPolicy(vacia ? Qt::StrongFocus : Qt::NoFocus);
+            if (vacia)
+                setCursor(Qt::PointingHandCursor);
+            else
+                unsetCursor();
+            setSizePolicy(vacia ? QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed, QSizePolicy::PushButton)
+                                : QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred));
+        }
+        m_plegada = plegada;
         TaMotorFormato::TaEstiloFormato estilo;
         estilo.base = taFuente(TaEstilo::cuerpo);
         estilo.color = TaColor::etiqueta();
         estilo.acento = TaColor::marca();
         estilo.titulos = true;
-        m_rico = TaMotorFormato::rico(texto, estilo);
+        m_rico = vacia ? TaMotorFormato::TaTextoRico{} : TaMotorFormato::rico(texto, estilo);
         m_textoEntero = m_rico.texto;
-        if (plegada)
-            m_cortada = cortarATresLineas(m_rico);
+        m_cortada = plegada && cortarATresLineas(m_rico);
         setProperty("caracteresDispuestos", int(m_rico.texto.size()));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        setContextMenuPolicy(Qt::DefaultContextMenu);
+        m_capa.reset();
+        m_ancho = -1;
+        m_altos.clear();
+        updateGeometry();
+        update();
     }
+    bool vacia() const { return m_vacia; }
     QString textoMostrado() const { return m_rico.texto; }
     int lineas() const { return m_capa ? m_capa->lineCount() : 0; }
-    bool hasHeightForWidth() const override { return true; }
+    bool hasHeightForWidth() const override { return !m_vacia; }
     int heightForWidth(int ancho) const override
     {
+        if (m_vacia)
+            return QPushButton::heightForWidth(ancho);
         if (const auto it = m_altos.constFind(ancho); it != m_altos.constEnd())
             return *it;
         disponer(ancho);
         return int(std::ceil(m_alto));
     }
-    QSize sizeHint() const override { return {400, heightForWidth(width() > 0 ? width() : 400)}; }
-    QSize minimumSizeHint() const override { return {80, 0}; }
+    QSize sizeHint() const override
+    {
+        return m_vacia ? QPushButton::sizeHint() : QSize(400, heightForWidth(width() > 0 ? width() : 400));
+    }
+    QSize minimumSizeHint() const override { return m_vacia ? QPushButton::minimumSizeHint() : QSize(80, 0); }
 
 protected:
     void paintEvent(QPaintEvent *e) override
     {
+        if (m_vacia) {
+            QPushButton::paintEvent(e);
+            return;
+        }
         // Painted again over the same pixels at the same place (the task shown again), the kept
         // picture is copied: its lines drawn were some 0.3 M instructions.
         TaFormaGuardada::Clave clave;
@@ -82,6 +125,10 @@ protected:
               << TaColor::marca().actual() << taFuente(TaEstilo::cuerpo).key() << logicalDpiY();
         TaPinturaCopiada::pintar(*this, e, clave.bytes(), [this] { pintarLineas(); }, TaPinturaCopiada::Sitio::mismo);
     }
+    // The text is no button: a press or a key on it does nothing.
+    void mousePressEvent(QMouseEvent *e) override { m_vacia ? QPushButton::mousePressEvent(e) : QWidget::mousePressEvent(e); }
+    void mouseReleaseEvent(QMouseEvent *e) override { m_vacia ? QPushButton::mouseReleaseEvent(e) : QWidget::mouseReleaseEvent(e); }
+    void mouseMoveEvent(QMouseEvent *e) override { m_vacia ? QPushButton::mouseMoveEvent(e) : QWidget::mouseMoveEvent(e); }
     void pintarLineas()
     {
         disponer(width());
@@ -99,6 +146,10 @@ protected:
     }
     void contextMenuEvent(QContextMenuEvent *e) override
     {
+        if (m_vacia) {
+            e->ignore();
+            return;
+        }
         QMenu m;
         QAction *copiar = m.addAction(QStringLiteral("Copiar texto"));
         if (m.exec(e->globalPos()) == copiar)
@@ -150,7 +201,8 @@ private:
         m_altos.insert(ancho, int(std::ceil(m_alto)));
     }
     TaMotorFormato::TaTextoRico m_rico;
-    bool m_plegada;
+    bool m_vacia = false;
+    bool m_plegada = true;
     bool m_cortada = false;
     QString m_textoEntero;   // the text shown unfolded (what "Copiar texto" copies)
     mutable std::unique_ptr<QTextLayout> m_capa;
@@ -240,39 +292,16 @@ QWidget *DetalleTareaView::construirCabecera()
     if (QWidget *avance = bloqueAvance())
         v->addWidget(avance);
 
-    // The description: formatted, folded to three lines, or the way to write one.
-    if (t.descripcion.trimmed().isEmpty()) {
-        auto *anadir = new QPushButton(TaIconos::icono(QStringLiteral("text.alignleft"), TaColor::marca().actual(), 14),
-                                       QStringLiteral("Añadir descripción…"), contenido);
-        anadir->setObjectName(QStringLiteral("anadirDescripcion"));
-        anadir->setFlat(true);
-        anadir->setCursor(Qt::PointingHandCursor);
-        anadir->setToolTip(QStringLiteral("Editar la tarea para escribir de qué va, con formato"));
-        connect(anadir, &QPushButton::clicked, this, [this] {
-            if (m_e.onEditar)
-                m_e.onEditar();
-        });
-        v->addWidget(anadir, 0, Qt::AlignLeft);
-    } else {
-        // Other members write it: what is laid out is bounded.
-        auto *desc = new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida);
-        desc->setProperty("clave", desc->textoMostrado() + QString::number(m_descExpandida));
-        v->addWidget(desc);
-        if (descripcionPlegable(t.descripcion)) {
-            auto *ver = new QPushButton(m_descExpandida ? QStringLiteral("Ver menos") : QStringLiteral("Ver más"), contenido);
-            ver->setObjectName(QStringLiteral("verMasDescripcion"));
-            ver->setFlat(true);
-            ver->setCursor(Qt::PointingHandCursor);
-            QPalette p = ver->palette();
-            p.setColor(QPalette::ButtonText, TaColor::marca().actual());
-            ver->setPalette(p);
-            connect(ver, &QPushButton::clicked, this, [this] {
-                m_descExpandida = !m_descExpandida;
-                reconstruir();
-            });
-            v->addWidget(ver, 0, Qt::AlignLeft);
-        }
-    }
+    // The description: formatted, folded to three lines, or the way to write one. Other members
+    // write it: what is laid out is bounded.
+    auto *desc = new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida, [this] {
+        if (m_e.onEditar)
+            m_e.onEditar();
+    });
+    desc->setProperty("clave", claveDescripcion());
+    v->addWidget(desc, 0, desc->vacia() ? Qt::AlignLeft : Qt::Alignment());
+    if (!desc->vacia() && descripcionPlegable(t.descripcion))
+        v->addWidget(botonVerMas(contenido), 0, Qt::AlignLeft);
     auto *banda = new CabeceraBandaTrabajo(contenido, tinte, this);
     banda->layout()->setAlignment(contenido, Qt::Alignment());
     banda->setProperty("forma", formaCabecera());
@@ -281,15 +310,37 @@ QWidget *DetalleTareaView::construirCabecera()
 
 QString DetalleTareaView::formaCabecera() const
 {
-    // What the band's frame holds besides the texts: its tint, the done look of the symbol and
-    // the title, the progress line's kind, whether there are faces, the description's kind.
+    // What the band's frame holds besides the texts, the tint and the description (or the button
+    // to write one, or its "Ver más"): the done look of the symbol and the title, the progress
+    // line's kind, whether there are faces, the description unfolded, the title in edition.
     const Tarea &t = m_tarea;
-    const bool sinDescripcion = t.descripcion.trimmed().isEmpty();
-    return acentoTareaDetalle(t, m_e.tiposPropios).actual().name(QColor::HexArgb) + QLatin1Char('\t') +
-           QString::number(hechaDetalle(t)) + QString::number(int(avanceDetalle(t, m_e.miUid).forma)) +
-           QString::number(t.responsables.isEmpty()) + QString::number(sinDescripcion) +
-           QString::number(!sinDescripcion && descripcionPlegable(t.descripcion)) + QString::number(m_descExpandida) +
-           QString::number(m_editandoTitulo);
+    return QString::number(hechaDetalle(t)) + QString::number(int(avanceDetalle(t, m_e.miUid).forma)) +
+           QString::number(t.responsables.isEmpty()) + QString::number(m_descExpandida) + QString::number(m_editandoTitulo);
+}
+
+// "Ver más" under a description that folds: made when a task's first needs it, and then hidden
+// rather than let go for a task whose description does not fold (shown again, it is one widget
+// shown under the window instead of the whole header made again).
+QPushButton *DetalleTareaView::botonVerMas(QWidget *padre)
+{
+    auto *ver = new QPushButton(padre);
+    ver->setObjectName(QStringLiteral("verMasDescripcion"));
+    ver->setFlat(true);
+    ver->setCursor(Qt::PointingHandCursor);
+    QPalette p = ver->palette();
+    p.setColor(QPalette::ButtonText, TaColor::marca().actual());
+    ver->setPalette(p);
+    ver->setText(m_descExpandida ? QStringLiteral("Ver menos") : QStringLiteral("Ver más"));
+    connect(ver, &QPushButton::clicked, this, [this] {
+        m_descExpandida = !m_descExpandida;
+        reconstruir();
+    });
+    return ver;
+}
+
+QString DetalleTareaView::claveDescripcion() const
+{
+    return acotado(m_tarea.descripcion, 20000) + QLatin1Char('\t') + QString::number(m_descExpandida);
 }
 
 QWidget *DetalleTareaView::chipsCabecera(QWidget *enSitio)
@@ -384,6 +435,8 @@ bool DetalleTareaView::ponerCabecera(QWidget *banda)
         cederAnchoDesbordado(titulo, true);
     }
     simbolo->setSimbolo(iconoTipoTarea(t.tipoTarea, m_e.tiposPropios), acentoTareaDetalle(t, m_e.tiposPropios));
+    if (auto *tinta = qobject_cast<CabeceraBandaTrabajo *>(banda))
+        tinta->ponerColor(acentoTareaDetalle(t, m_e.tiposPropios));
     ponerEstrella(estrella);
     // Each part made for the task takes the place of the last one's unless it shows the same.
     const auto poner = [raiz](QWidget *viejo, QWidget *nuevo) {
@@ -407,10 +460,24 @@ bool DetalleTareaView::ponerCabecera(QWidget *banda)
     }
     if (QWidget *avance = banda->findChild<QWidget *>(QStringLiteral("avanceTarea")); avance && avance->property("clave") != claveAvance())
         poner(avance, bloqueAvance());
-    if (QWidget *desc = banda->findChild<QWidget *>(QStringLiteral("descripcionTarea"))) {
-        auto *nueva = new DescripcionDetalle(acotado(t.descripcion, 20000), !m_descExpandida);
-        nueva->setProperty("clave", nueva->textoMostrado() + QString::number(m_descExpandida));
-        poner(desc, nueva);
+    // The description, or the button to write one, takes the task's text in place.
+    QPushButton *boton = banda->findChild<QPushButton *>(QStringLiteral("descripcionTarea"));
+    if (!boton)
+        boton = banda->findChild<QPushButton *>(QStringLiteral("anadirDescripcion"));
+    if (auto *desc = dynamic_cast<DescripcionDetalle *>(boton); desc && desc->property("clave").toString() != claveDescripcion()) {
+        desc->poner(acotado(t.descripcion, 20000), !m_descExpandida);
+        desc->setProperty("clave", claveDescripcion());
+        raiz->setAlignment(desc, desc->vacia() ? Qt::AlignLeft : Qt::Alignment());
+    }
+    if (auto *desc = dynamic_cast<DescripcionDetalle *>(boton)) {
+        const bool pliega = !desc->vacia() && descripcionPlegable(t.descripcion);
+        auto *ver = banda->findChild<QPushButton *>(QStringLiteral("verMasDescripcion"));
+        if (pliega && !ver) {
+            ver = botonVerMas(desc->parentWidget());
+            static_cast<QBoxLayout *>(raiz)->insertWidget(raiz->indexOf(desc) + 1, ver, 0, Qt::AlignLeft);
+        }
+        if (ver)
+            ver->setVisible(pliega);
     }
     return true;
 }

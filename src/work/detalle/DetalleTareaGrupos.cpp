@@ -160,19 +160,14 @@ QWidget *DetalleTareaView::filaEstado(int fila)
 }
 
 // The segments it has take the task's choices (Baja, Media, Alta and the task's own, when another),
-// one more is made or the last let go: a task after a task keeps the row, as a row made again is
-// shown under the window's pointer, which makes Qt ask the display server where the pointer is.
+// one more is made or shown again, the last hidden: a task after a task keeps the row, as a row
+// made again is shown under the window's pointer, which makes Qt ask the display server where the
+// pointer is. (A hidden segment shown again still asks once, as a new one does; it is not made.)
 void DetalleTareaView::ponerPrioridades(QWidget *selector)
 {
     const QStringList opciones = opcionesPrioridad(m_tarea);
     auto *hp = static_cast<QHBoxLayout *>(selector->layout());
     auto *grupo = selector->findChild<QButtonGroup *>();
-    while (hp->count() > opciones.size()) {
-        QLayoutItem *item = hp->takeAt(hp->count() - 1);
-        grupo->removeButton(qobject_cast<QToolButton *>(item->widget()));
-        retirarWidget(item->widget());
-        delete item;
-    }
     for (int k = 0; k < opciones.size(); ++k) {
         const QString texto = acotado(opciones[k], 30);
         auto *b = k < hp->count() ? static_cast<QToolButton *>(hp->itemAt(k)->widget()) : nullptr;
@@ -184,15 +179,18 @@ void DetalleTareaView::ponerPrioridades(QWidget *selector)
                     m_e.store->cambiarPrioridad(m_tarea, b->property("opcion").toString(), QString(), QString());
             });
             hp->addWidget(b);
-            if (selector->isVisible())
-                b->show();
         }
         b->setText(texto);
         b->setAccessibleName(texto);
         b->setProperty("opcion", opciones[k]);
         if (opciones[k] == m_tarea.prioridad)
             b->setChecked(true);
+        if (b->isHidden() && (selector->isVisible() || b->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            b->show();
     }
+    // The task's own segment is checked: the group has unchecked the hidden ones.
+    for (int k = int(opciones.size()); k < hp->count(); ++k)
+        hp->itemAt(k)->widget()->hide();
 }
 
 bool DetalleTareaView::ponerEstado(QWidget *seccion)

@@ -160,6 +160,8 @@ private:
     QWidget *construirCabecera();
     // The header kept for another task of the same frame (formaCabecera) takes its values.
     QString formaCabecera() const;
+    QString claveDescripcion() const;   // what the description (or the button to write one) shows
+    QPushButton *botonVerMas(QWidget *padre);
     bool ponerCabecera(QWidget *banda);
     // The chips of the task; given the band's chips, they are filled in place when there are as
     // many (the same widget returned), else a new row of them.

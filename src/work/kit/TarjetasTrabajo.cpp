@@ -113,6 +113,14 @@ CabeceraBandaTrabajo::CabeceraBandaTrabajo(QWidget *contenido, const TaColor &co
     taSeguirTema(this);
 }
 
+void CabeceraBandaTrabajo::ponerColor(const TaColor &color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
 void CabeceraBandaTrabajo::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

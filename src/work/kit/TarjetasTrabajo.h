@@ -56,6 +56,8 @@ class CabeceraBandaTrabajo : public QWidget {
     Q_OBJECT
 public:
     CabeceraBandaTrabajo(QWidget *contenido, const TaColor &color, QWidget *parent = nullptr);
+    // Another tint, painted at the next paint (a detail kept for another task takes its colour).
+    void ponerColor(const TaColor &color);
 
 protected:
     void paintEvent(QPaintEvent *evento) override;
