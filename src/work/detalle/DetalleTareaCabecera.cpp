@@ -17,6 +17,7 @@
 #include "work/pantalla/FilaTareaTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
+#include "theme/TaAccesible.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
@@ -51,6 +52,7 @@ public:
     {
         setFlat(true);
         setContextMenuPolicy(Qt::DefaultContextMenu);
+        TaAccesible::fijarRol(this, QAccessible::Button);   // before any tool asks; `poner` sets the kind's
         connect(this, &QPushButton::clicked, this, [this, alEscribir = std::move(alEscribir)] {
             if (m_vacia && alEscribir)
                 alEscribir();
@@ -68,6 +70,8 @@ public:
             setIcon(vacia ? TaIconos::icono(QStringLiteral("text.alignleft"), TaColor::marca().actual(), 14) : QIcon());
             setToolTip(vacia ? QStringLiteral("Editar la tarea para escribir de qué va, con formato") : QString());
             setAccessibleName(vacia ? QString() : QStringLiteral("Descripción"));
+            // Assistive tools read a text, not a button that does nothing, with the text itself.
+            TaAccesible::fijarRol(this, vacia ? QAccessible::Button : QAccessible::StaticText);
             setFocusPolicy(vacia ? Qt::StrongFocus : Qt::NoFocus);
             if (vacia)
                 setCursor(Qt::PointingHandCursor);
@@ -84,6 +88,7 @@ public:
         estilo.titulos = true;
         m_rico = vacia ? TaMotorFormato::TaTextoRico{} : TaMotorFormato::rico(texto, estilo);
         m_textoEntero = m_rico.texto;
+        setAccessibleDescription(m_textoEntero);
         m_cortada = plegada && cortarATresLineas(m_rico);
         setProperty("caracteresDispuestos", int(m_rico.texto.size()));
         m_capa.reset();
