@@ -84,6 +84,11 @@ void FeedMiembrosStore::stop()
 {
     ++m_generacion;
     disconnect(m_conexion);
+    // What it had taken, for a start again on the same directory (the feed shown again).
+    if (m_compartido) {
+        m_compartidoAlParar = m_compartido;
+        m_revisionAlParar = m_revisionVista;
+    }
     m_compartido.reset();
     m_revisionVista = 0;
     m_col.reset();
@@ -91,11 +96,14 @@ void FeedMiembrosStore::stop()
 
 void FeedMiembrosStore::start(const QString &empresaId)
 {
-    // What was adopted before, to know whether the records held are still the directory's.
-    const std::weak_ptr<DirectorioMiembros> antes = m_compartido;
-    const quint64 revisionAntes = m_revisionVista;
     const bool mismaEmpresa = empresaId == m_empresaId && !m_error;
+    const bool cargadoAntes = !m_cargando;
+    const qint64 versionAntes = m_version;
     stop();
+    // What was adopted before (running, or when it stopped), to know whether the records held are
+    // still the directory's.
+    const std::weak_ptr<DirectorioMiembros> antes = m_compartidoAlParar;
+    const quint64 revisionAntes = m_revisionAlParar;
     if (empresaId != m_empresaId && !m_miembros.isEmpty()) {
         // Another company's people (names, positions, celebrations) are none of this one's: they
         // go now, not at the new directory's first delivery.
@@ -128,6 +136,8 @@ void FeedMiembrosStore::start(const QString &empresaId)
     if (mismaEmpresa && revisionAntes != 0 && m_compartido == antes.lock() && m_compartido->revision() == revisionAntes) {
         m_revisionVista = revisionAntes;
         m_cargando = false;
+        if (cargadoAntes && m_version == versionAntes)
+            return;   // what the views read is what they were told
     } else if (m_compartido->escuchando() && m_compartido->cargado()) {
         adoptar();
         if (!m_cargando)
