@@ -133,11 +133,20 @@ void FeedMiembrosStore::start(const QString &empresaId)
     m_conexion = m_compartido->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
     // The feed shown again, or the directory already read by another area: the records are there
     // now, so its first frame shows them rather than "Buscando…" for a turn.
-    if (mismaEmpresa && revisionAntes != 0 && m_compartido == antes.lock() && m_compartido->revision() == revisionAntes) {
+    const bool mismoDirectorio = mismaEmpresa && revisionAntes != 0 && m_compartido == antes.lock();
+    if (mismoDirectorio && m_compartido->revision() == revisionAntes) {
         m_revisionVista = revisionAntes;
         m_cargando = false;
         if (cargadoAntes && m_version == versionAntes)
             return;   // what the views read is what they were told
+    } else if (mismoDirectorio && cargadoAntes && m_compartido->escuchando() && m_compartido->cargado()) {
+        // Deliveries came while it was stopped (the members' presence, renewed every minute): taken
+        // as it would have taken them, from the one it had, so presence alone changes nothing of
+        // its people and tells nothing, and a changed document is mapped alone.
+        m_revisionVista = revisionAntes;
+        m_cargando = false;
+        adoptar();
+        return;   // adoptar told the views whatever changed
     } else if (m_compartido->escuchando() && m_compartido->cargado()) {
         adoptar();
         if (!m_cargando)

@@ -218,6 +218,8 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoNoAvisaYNoCambiaLaVersion)
 {
     for (int i = 0; i < 30; ++i)
         ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    // The session's directory of the company, held meanwhile as the app's chats hold it.
+    const std::shared_ptr<DirectorioMiembros> directorio = DirectorioMiembros::de(*dbBeto, QStringLiteral("e1"));
     const struct {
         const char *caso;
         std::function<void(FeedStore &)> antesDeParar, trasParar;
@@ -225,6 +227,16 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoNoAvisaYNoCambiaLaVersion)
         int avisos;   // the model's, as the stores start again
     } casos[] = {
         {"como estaba", nullptr, nullptr, true, 0},
+        {"la presencia de Ana cambiada mientras",
+         nullptr,
+         [this, &directorio](FeedStore &) {
+             const quint64 revision = directorio->revision();
+             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                                    db::Value::map({{"nombre", db::Value("Ana Ruiz")}, {"rol", db::Value("admin")},
+                                                    {"online", db::Value(true)}})));
+             ASSERT_TRUE(esperarQue([&] { return directorio->revision() > revision; }));
+         },
+         true, 0},
         {"una página en camino", [](FeedStore &s) { s.cargarMas(); }, nullptr, false, 1},
         {"recortado tras parar",
          [](FeedStore &s) {
@@ -233,8 +245,6 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoNoAvisaYNoCambiaLaVersion)
          },
          [](FeedStore &s) { s.recortar(25); }, false, 1},
     };
-    // The session's directory of the company, held meanwhile as the app's chats hold it.
-    const std::shared_ptr<DirectorioMiembros> directorio = DirectorioMiembros::de(*dbBeto, QStringLiteral("e1"));
     for (const auto &c : casos) {
         FeedModelo modelo(*dbBeto);
         FeedStore &s = modelo.store();
