@@ -38,7 +38,7 @@ struct Columnas {
     QWidget *pantalla = new QWidget;
     Contado *hijo = new Contado(pantalla);
 
-    explicit Columnas(std::optional<TaLienzoFondo> fondo)
+    explicit Columnas(TaLienzoFondo fondo)
     {
         ventana.resize(400, 200);
         auto *h = new QHBoxLayout(&ventana);
@@ -46,8 +46,7 @@ struct Columnas {
         h->setSpacing(0);
         h->addWidget(estrecha);
         h->addWidget(pila, 1);
-        if (fondo)
-            taLienzo(pantalla, *fondo);
+        taLienzo(pantalla, fondo);
         hijo->setGeometry(10, 10, 120, 80);
         pila->addWidget(otra);
         pila->addWidget(pantalla);
