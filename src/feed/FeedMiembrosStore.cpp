@@ -84,6 +84,11 @@ void FeedMiembrosStore::stop()
 {
     ++m_generacion;
     disconnect(m_conexion);
+    // What it had taken, for a start again on the same directory (the feed shown again).
+    if (m_compartido) {
+        m_compartidoAlParar = m_compartido;
+        m_revisionAlParar = m_revisionVista;
+    }
     m_compartido.reset();
     m_revisionVista = 0;
     m_col.reset();
@@ -91,11 +96,14 @@ void FeedMiembrosStore::stop()
 
 void FeedMiembrosStore::start(const QString &empresaId)
 {
-    // What was adopted before, to know whether the records held are still the directory's.
-    const std::weak_ptr<DirectorioMiembros> antes = m_compartido;
-    const quint64 revisionAntes = m_revisionVista;
     const bool mismaEmpresa = empresaId == m_empresaId && !m_error;
+    const bool cargadoAntes = !m_cargando;
+    const qint64 versionAntes = m_version;
     stop();
+    // What was adopted before (running, or when it stopped), to know whether the records held are
+    // still the directory's.
+    const std::weak_ptr<DirectorioMiembros> antes = m_compartidoAlParar;
+    const quint64 revisionAntes = m_revisionAlParar;
     if (empresaId != m_empresaId && !m_miembros.isEmpty()) {
         // Another company's people (names, positions, celebrations) are none of this one's: they
         // go now, not at the new directory's first delivery.
@@ -125,9 +133,20 @@ void FeedMiembrosStore::start(const QString &empresaId)
     m_conexion = m_compartido->seguir(this, [this] { adoptar(); }, [this, gen] { return m_generacion == gen; });
     // The feed shown again, or the directory already read by another area: the records are there
     // now, so its first frame shows them rather than "Buscando…" for a turn.
-    if (mismaEmpresa && revisionAntes != 0 && m_compartido == antes.lock() && m_compartido->revision() == revisionAntes) {
+    const bool mismoDirectorio = mismaEmpresa && revisionAntes != 0 && m_compartido == antes.lock();
+    if (mismoDirectorio && m_compartido->revision() == revisionAntes) {
         m_revisionVista = revisionAntes;
         m_cargando = false;
+        if (cargadoAntes && m_version == versionAntes)
+            return;   // what the views read is what they were told
+    } else if (mismoDirectorio && cargadoAntes && m_compartido->escuchando() && m_compartido->cargado()) {
+        // Deliveries came while it was stopped (the members' presence, renewed every minute): taken
+        // as it would have taken them, from the one it had, so presence alone changes nothing of
+        // its people and tells nothing, and a changed document is mapped alone.
+        m_revisionVista = revisionAntes;
+        m_cargando = false;
+        adoptar();
+        return;   // adoptar told the views whatever changed
     } else if (m_compartido->escuchando() && m_compartido->cargado()) {
         adoptar();
         if (!m_cargando)

@@ -136,6 +136,9 @@ private:
     std::shared_ptr<DirectorioMiembros> m_compartido;
     QMetaObject::Connection m_conexion;
     quint64 m_revisionVista = 0;   // the shared directory's delivery last taken (0: none)
+    // The directory and the delivery it had taken when it last stopped.
+    std::weak_ptr<DirectorioMiembros> m_compartidoAlParar;
+    quint64 m_revisionAlParar = 0;
     std::unique_ptr<db::CollectionReference> m_col;
     QString m_empresaId;
     quint64 m_generacion = 0;

@@ -31,7 +31,9 @@ FeedModelo::FeedModelo(db::Database &db, Reloj &reloj, QObject *parent)
     // The screens re-read what they derive when any store publishes; while the stores start
     // together, once after them all (iniciar, preparar), not after each.
     const auto publicar = [this] {
-        if (!m_arrancando)
+        if (m_arrancando)
+            m_publicadoAlArrancar = true;
+        else
             emit cambio();
     };
     connect(m_store.get(), &FeedStore::cambio, this, publicar);
@@ -69,9 +71,20 @@ void FeedModelo::iniciar(const QString &empresaId, const QString &miUid, const Q
         emit cambio();
         return;
     }
+    // The feed shown again for the same person and company: the stores that start again with
+    // what they held, unchanged, publish nothing, and then neither does the model (every screen
+    // would read itself again for the same answers, in the frame the feed shows in).
+    const bool mismaSesion = !empresaId.isEmpty() && empresaId == m_empresaId && miUid == m_miUid && miNombre == m_miNombre;
+    const auto antes = versiones();
     tomarSesion(empresaId, miUid, miNombre);
-    arrancarTiendas();
-    emit cambio();
+    if (arrancarTiendas() || !mismaSesion || versiones() != antes)
+        emit cambio();
+}
+
+std::array<qint64, 6> FeedModelo::versiones() const
+{
+    return {m_store->version(), m_pulso->version(), m_directorio->version(), m_felicitaciones->version(),
+            m_bloqueos->version(), m_permisos->version()};
 }
 
 void FeedModelo::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
@@ -98,7 +111,7 @@ void FeedModelo::tomarSesion(const QString &empresaId, const QString &miUid, con
     m_miNombre = miNombre;
 }
 
-void FeedModelo::arrancarTiendas()
+bool FeedModelo::arrancarTiendas()
 {
     const QString &empresaId = m_empresaId;
     const QString &miUid = m_miUid;
@@ -112,6 +125,7 @@ void FeedModelo::arrancarTiendas()
     m_historias->start(empresaId, miUid);
     m_bloqueos->start(miUid);
     m_permisos->start(empresaId);
+    return std::exchange(m_publicadoAlArrancar, false);
 }
 
 void FeedModelo::aplicarPendientes()

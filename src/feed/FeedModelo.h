@@ -15,6 +15,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -46,6 +47,8 @@ public:
     // Records the company and user and (re)starts every store; another company clears the
     // selection and every store drops what it held. Stores already prepared for this company and
     // person (preparar) are taken as they are: their listens keep running, nothing is asked again.
+    // Started again for the same person and company with nothing changed (no store published as
+    // it started, the same versions), it tells the screens nothing.
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     // The feed not shown yet: starts now, quietly, the stores its first show reads (the wall's
     // first page and my saved posts, today's mood and my answer with the trend, the stories,
@@ -184,11 +187,15 @@ private:
 
     // The company and person it works for; a selection made for others is dropped.
     void tomarSesion(const QString &empresaId, const QString &miUid, const QString &miNombre);
-    void arrancarTiendas();
+    // Starts every store; whether any of them published as it started.
+    bool arrancarTiendas();
+    // The stores' versions (the stories have none: they publish what they change).
+    std::array<qint64, 6> versiones() const;
 
     QString m_empresaId, m_miUid, m_miNombre;
     bool m_preparado = false;
     bool m_arrancando = false;   // the stores starting together: their changes are published after
+    bool m_publicadoAlArrancar = false;
     FeedSeccion m_seccion = FeedSeccion::muro;
     std::optional<QString> m_selId;
     std::optional<FeedCulturaSeccion> m_selCultura;

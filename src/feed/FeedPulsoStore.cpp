@@ -93,6 +93,9 @@ void FeedPulsoStore::stop()
 
 void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
 {
+    // What the screens were last told: started again with it kept, they are told nothing.
+    const Vista antes = vista();
+    const qint64 versionAntes = m_version;
     stop();
     const QDateTime ahora = m_reloj.ahora();
     const std::string hoy = feedClaveDia(ahora).toStdString();
@@ -218,7 +221,7 @@ void FeedPulsoStore::start(const QString &empresaId, const QString &miUid)
                        });
     if (m_detalle)
         abrirEquipo();
-    emit cambio();
+    publicarSiCambio(antes, versionAntes);
 }
 
 FeedPulsoStore::Vista FeedPulsoStore::vista() const

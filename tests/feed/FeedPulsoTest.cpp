@@ -197,22 +197,25 @@ TEST_F(Pulso, AlVolverConservaLasCifrasHastaQueLasEscuchasRespondan)
     }
 }
 
-// Shown again with nothing new, the listens' first answers are the figures the store kept: they
-// tell the screens nothing (each was a refresh of every screen of the feed, and a repaint of the
-// mood card with the same pixels) and keep the version, so what is worked out from it stays; an
-// answer that changes something still tells them.
+// Shown again with nothing new, the store starts with the figures it kept and the listens' first
+// answers are those figures: neither the start nor they tell the screens anything (each was a
+// refresh of every screen of the feed, and a repaint of the mood card with the same pixels), and
+// the version stays, so what is worked out from it stays; an answer that changes something still
+// tells them.
 TEST_F(Pulso, AlVolverSinNadaNuevoNoAvisa)
 {
     deBeto->registrar(8, QStringLiteral("Beto"));
     ASSERT_TRUE(esperarQue([&] { return deAna->respuestas() == 1 && !deAna->cargandoHistorico(); }));
     deAna->verDetalle(false);   // the wall's card: no team list
     girar(100);
+    const qint64 version = deAna->version();
     deAna->stop();
     int avisos = 0;
     QObject::connect(deAna.get(), &FeedPulsoStore::cambio, [&] { ++avisos; });
     deAna->start(QStringLiteral("e1"), ana);
     const int alEmpezar = avisos;
-    const qint64 version = deAna->version();
+    EXPECT_EQ(alEmpezar, 0) << "started again with what it kept, it told the screens";
+    EXPECT_EQ(deAna->version(), version);
     girar(300);
     EXPECT_EQ(avisos, alEmpezar) << "an answer equal to what was kept told the screens";
     EXPECT_EQ(deAna->version(), version);

@@ -2,8 +2,11 @@
 // wall live, newest first, a page at a time; saved posts, the index, announcements to confirm,
 // and the actions on a post.
 #include "feed/FeedHistoriasStore.h"
+#include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
+#include "feed/FeedPulsoStore.h"
 #include "feed/FeedStore.h"
+#include "model/DirectorioMiembros.h"
 
 #include "EntornoMuro.h"
 
@@ -207,27 +210,40 @@ TEST_F(Muro, EmpezarOtraVezElMismoMuroConservaLoQueMuestra)
     EXPECT_EQ(s.limite(), 25);
 }
 
-// The feed shown again: its stores start together and the screens are told once, after them all;
-// the wall started again as it stopped (the same posts and "more", no page on its way, no error)
-// keeps its version, so what is worked out from it is not worked out again. Anything else the
-// screens would show differently moves it.
-TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
+// The feed shown again: its stores start together and the screens are told once, after them all,
+// or not at all when none of them changed; the wall started again as it stopped (the same posts
+// and "more", no page on its way, no error) keeps its version, so what is worked out from it is
+// not worked out again. Anything else the screens would show differently moves it, and is told.
+TEST_F(Muro, EmpezarOtraVezSinNadaNuevoNoAvisaYNoCambiaLaVersion)
 {
     for (int i = 0; i < 30; ++i)
         ponerPost("p" + std::to_string(100 + i), 1000 + i);
+    // The session's directory of the company, held meanwhile as the app's chats hold it.
+    const std::shared_ptr<DirectorioMiembros> directorio = DirectorioMiembros::de(*dbBeto, QStringLiteral("e1"));
     const struct {
         const char *caso;
         std::function<void(FeedStore &)> antesDeParar, trasParar;
         bool mismaVersion;
+        int avisos;   // the model's, as the stores start again
     } casos[] = {
-        {"como estaba", nullptr, nullptr, true},
-        {"una página en camino", [](FeedStore &s) { s.cargarMas(); }, nullptr, false},
+        {"como estaba", nullptr, nullptr, true, 0},
+        {"la presencia de Ana cambiada mientras",
+         nullptr,
+         [this, &directorio](FeedStore &) {
+             const quint64 revision = directorio->revision();
+             ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + ana.toStdString(),
+                                    db::Value::map({{"nombre", db::Value("Ana Ruiz")}, {"rol", db::Value("admin")},
+                                                    {"online", db::Value(true)}})));
+             ASSERT_TRUE(esperarQue([&] { return directorio->revision() > revision; }));
+         },
+         true, 0},
+        {"una página en camino", [](FeedStore &s) { s.cargarMas(); }, nullptr, false, 1},
         {"recortado tras parar",
          [](FeedStore &s) {
              s.cargarMas();
              ASSERT_TRUE(esperarQue([&] { return !s.cargandoMas() && s.posts().size() == 30; }));
          },
-         [](FeedStore &s) { s.recortar(25); }, false},
+         [](FeedStore &s) { s.recortar(25); }, false, 1},
     };
     for (const auto &c : casos) {
         FeedModelo modelo(*dbBeto);
@@ -236,7 +252,10 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
         ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.posts().size() == 25; })) << c.caso;
         // Every first answer in (the stories and the saved posts come on listens of their own),
         // so that what the wall shows when it stops is what its answers will bring again.
-        ASSERT_TRUE(esperarQue([&] { return !modelo.historias().cargando(); })) << c.caso;
+        ASSERT_TRUE(esperarQue([&] {
+            return !modelo.historias().cargando() && !modelo.pulso().cargando() && !modelo.pulso().cargandoHistorico()
+                   && !modelo.directorio().cargando();
+        })) << c.caso;
         girar(200);
         const QList<FeedPostPtr> filtrados = modelo.filtrados();
         if (c.antesDeParar)
@@ -250,7 +269,7 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
         QObject::connect(&s, &FeedStore::cambio, [&] { ++delMuroYHistorias; });
         QObject::connect(&modelo.historias(), &FeedHistoriasStore::cambio, [&] { ++delMuroYHistorias; });
         modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
-        EXPECT_EQ(avisos, 1) << c.caso;
+        EXPECT_EQ(avisos, c.avisos) << c.caso;
         EXPECT_EQ(s.version() == version, c.mismaVersion) << c.caso;
         if (!c.mismaVersion)
             continue;
@@ -262,14 +281,21 @@ TEST_F(Muro, EmpezarOtraVezSinNadaNuevoAvisaUnaVezYNoCambiaLaVersion)
         EXPECT_EQ(s.posts(), filtrados) << c.caso;
         EXPECT_TRUE(s.hayMas()) << c.caso;
         EXPECT_EQ(delMuroYHistorias, 0) << c.caso;
+        EXPECT_EQ(avisos, 0) << c.caso << ": told for the same answers";
     }
-    // Another company: emptied, and told so.
+    // Another company: emptied, and told so; another name for the same person is told too.
     FeedModelo modelo(*dbBeto);
     modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto Gil"));
     ASSERT_TRUE(esperarQue([&] { return !modelo.store().cargando() && !modelo.store().posts().isEmpty(); }));
     modelo.detener();
+    int avisos = 0;
+    QObject::connect(&modelo, &FeedModelo::cambio, [&] { ++avisos; });
+    modelo.iniciar(QStringLiteral("e1"), beto, QStringLiteral("Beto G."));
+    EXPECT_EQ(avisos, 1) << "another name";
+    modelo.detener();
     const qint64 version = modelo.store().version();
-    modelo.iniciar(QStringLiteral("e2"), beto, QStringLiteral("Beto Gil"));
+    modelo.iniciar(QStringLiteral("e2"), beto, QStringLiteral("Beto G."));
+    EXPECT_EQ(avisos, 2) << "another company";
     EXPECT_NE(modelo.store().version(), version);
     EXPECT_TRUE(modelo.filtrados().isEmpty());
 }

@@ -30,7 +30,10 @@
 #include "theme/TaPintura.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -266,6 +269,56 @@ TEST_F(PrimeraVistaTrasEntrar, ElPrimerCuadroCopiaLasTarjetasHechasAntes)
     EXPECT_EQ(d->tarjetasPintadas(), pintadas) << "a card painted again at the click";
     EXPECT_EQ(TaPintura::textosCortosGuardados(), cortos) << "a short text or face first drawn at the click";
     capturarPng(v.get(), QStringLiteral("muro-primera-vista-tarjetas-adelantadas"));
+}
+
+// The feed shown again from the chats, in the window: the frame it comes back in paints each
+// widget of its two columns once, and nothing paints them again once the stores' first answers
+// are in (the same answers). An opaque screen dirtied by its show was painted on its own, ahead
+// of the frame's other widgets, and again under the columns' repaint, which covers it as they move
+// (the wall's widgets twice in that frame). What the frames leave is a fresh paint's picture.
+TEST_F(PrimeraVistaTrasEntrar, LaVueltaPintaCadaWidgetUnaVez)
+{
+    ASSERT_TRUE(esperarQue([&] { return respondido(); }, 5000));
+    ASSERT_TRUE(mostrarFeed());
+    ASSERT_TRUE(esperarQue([&] { return respondido(); }, 5000));
+    girar(500);
+    v->comandos()->irA(Seccion::chats);
+    girar(500);
+
+    struct Pinturas : QObject {
+        QWidget *columnas[2] = {};
+        QHash<QWidget *, int> veces;
+        bool eventFilter(QObject *o, QEvent *ev) override
+        {
+            if (ev->type() == QEvent::Paint && o->isWidgetType())
+                for (QWidget *c : columnas)
+                    if (c && (o == c || c->isAncestorOf(static_cast<QWidget *>(o))))
+                        ++veces[static_cast<QWidget *>(o)];
+            return false;
+        }
+    } pinturas;
+    qApp->installEventFilter(&pinturas);
+    FeedContenido *feed = mostrarFeed();
+    ASSERT_TRUE(feed);
+    pinturas.columnas[0] = v->contenidoActual();
+    pinturas.columnas[1] = v->detalleActual();
+    ASSERT_EQ(pinturas.columnas[0], feed);
+    ASSERT_TRUE(pinturas.columnas[1]);
+    ASSERT_TRUE(esperarQue([&] { return respondido(); }, 5000));
+    girar(600);
+    qApp->removeEventFilter(&pinturas);
+
+    ASSERT_GT(pinturas.veces.value(feed->lista()->viewport()), 0) << "the wall was not painted";
+    QStringList dosVeces;
+    for (auto it = pinturas.veces.cbegin(); it != pinturas.veces.cend(); ++it)
+        if (it.value() > 1)
+            dosVeces << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key()->metaObject()->className())).arg(it.value());
+    dosVeces.sort();
+    EXPECT_EQ(dosVeces.join(QStringLiteral(", ")).toStdString(), "") << "painted more than once";
+    const QImage enPantalla = v->screen()->grabWindow(v->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresca = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(enPantalla == fresca) << "what the frames left is not what a fresh paint draws";
+    capturarPng(v.get(), QStringLiteral("muro-vuelta-desde-chats"));
 }
 
 // A's cards made ahead, then B made active before the feed shows: what was made for A goes, and

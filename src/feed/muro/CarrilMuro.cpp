@@ -268,8 +268,8 @@ FeedCarrilLateral::FeedCarrilLateral(FeedModelo &m, QWidget *parent) : QScrollAr
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *contenido = new QWidget(this);
-    taLienzo(contenido);
-    taLienzo(viewport());
+    // Painted once when the feed is shown again, with the columns (TaLienzoFondo::pintado).
+    taLienzo(viewport(), TaLienzoFondo::pintado);
     auto *v = new QVBoxLayout(contenido);
     v->setContentsMargins(16, 16, 16, 16);
     v->setSpacing(16);
@@ -334,6 +334,8 @@ FeedCarrilLateral::FeedCarrilLateral(FeedModelo &m, QWidget *parent) : QScrollAr
     v->addWidget(accesos);
     v->addStretch(1);
     setWidget(contenido);
+    // After setWidget, which turns the automatic fill on.
+    taLienzo(contenido, TaLienzoFondo::pintado);
 
     connect(&m, &FeedModelo::cambio, this, &FeedCarrilLateral::refrescar);
     refrescar();

@@ -28,6 +28,7 @@
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaFormaGuardada.h"
+#include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
 #include "theme/TaValorAnimado.h"
@@ -132,8 +133,9 @@ DelegadoMuro::DelegadoMuro(ListaMuroModelo &filas, QListView *vista, UltimosCome
         m_vista->viewport()->setMouseTracking(true);
         // The viewport paints all its pixels (the canvas colour where no card is, see
         // pintarLienzo), so a scroll moves what shows and paints only the strip it uncovers,
-        // instead of the whole wall over the parent's background.
-        m_vista->viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        // instead of the whole wall over the parent's background; but for its first paint after
+        // it is shown, which the columns' own repaint would make twice.
+        taOpacoTrasMostrarse(m_vista->viewport());
         // A scroll under a pointer that stays still brings another card's button under it: the
         // wash and the pointing hand follow (the list itself no longer tracks the row there).
         connect(m_vista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {

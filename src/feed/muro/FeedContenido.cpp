@@ -106,7 +106,7 @@ FeedContenido::FeedContenido(FeedModelo &modelo, PiezasMuro piezas, QWidget *par
     : QWidget(parent), m_modelo(modelo), m_piezas(std::move(piezas))
 {
     setObjectName(QStringLiteral("feedContenido"));
-    taLienzo(this);
+    taLienzo(this, TaLienzoFondo::pintado);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 12, 0, 0);
     v->setSpacing(6);

@@ -373,7 +373,7 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
       m_vista(new FeedCarrilLateral(modelo, this))
 {
     setObjectName(QStringLiteral("feedDetalle"));
-    taLienzo(this);
+    taLienzo(this, TaLienzoFondo::pintado);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
