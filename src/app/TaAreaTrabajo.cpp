@@ -304,11 +304,14 @@ void TaAreaTrabajo::soltar(db::Database::Conservar conservar)
         m_soltar.start();
         return;
     }
-    m_modelo->detener();
+    // A model never shown keeps its task records as the client keeps their documents (the same
+    // bounds), and only those whose document the client still holds as it was.
+    m_modelo->detener(conservar);
     // The pictures of the task rows' cards and the shapes of their words, most of what the list
     // painted (the shared memos: what is on screen draws its own again as it shows).
     TaPintura::olvidarMemos();
     m_modelo->db().soltarDocumentosSinEscucha(conservar);
+    m_modelo->tareas().podarConservadas();
     MemoriaSistema::devolver(true);
     emit soltada();
 }

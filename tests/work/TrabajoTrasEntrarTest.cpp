@@ -231,8 +231,11 @@ TEST_P(TrabajoSueltaSinVer, UnAtajoLaMuestraConLoQueElClienteGuardo)
     }
 
     const std::uint64_t retomadas = e.db->vistasRetomadas();
+    const int mapeos = area()->modelo().tareas().mapeos();
     TrabajoContenido *p = mostrarTrabajo();
     ASSERT_TRUE(p);
+    // The records kept with their documents: only the task this client changed is read again.
+    EXPECT_EQ(area()->modelo().tareas().mapeos() - mapeos, GetParam().propia ? 1 : 0) << "tasks read again in the show";
     // The three task queries' views, but for those the own write changed (built again from the
     // documents held, with it).
     EXPECT_GE(e.db->vistasRetomadas() - retomadas, GetParam().propia ? 1u : 3u) << "views built again from the disk cache";
