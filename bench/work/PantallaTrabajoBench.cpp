@@ -168,9 +168,10 @@ private:
 // (--instr-atstart=no) only the shows are counted.
 // `soltada`: the same client each time, its parsed documents let go between the shows as the area
 // lets go of a model made ahead and never shown, keeping what `conservar` bounds; `memos`: the
-// shared painting memos let go with them, as the area's release does.
+// shared painting memos let go with them, as the area's release does; `registros`: the same model
+// each time, stopped keeping its task records within the same bounds, as the area's release does.
 void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db::Database::Conservar> soltada = {},
-                        bool memos = false)
+                        bool memos = false, bool registros = false)
 {
     using namespace ventana_trabajo;
     Ventana v(enDisco);
@@ -180,12 +181,18 @@ void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db:
         return;
     }
     girar(300);
-    v.cerrar();   // the cache keeps what the listeners last had
+    // The cache keeps what the listeners last had.
+    if (registros && soltada)
+        v.cerrarConservando(*soltada);
+    else
+        v.cerrar();
     double primer = 0, cuadros = 0, esqueleto = 0, vacia = 0, sinConteos = 0, mapeos = 0, conservados = 0, retomadas = 0;
     int n = 0;
     for (auto _ : state) {
         if (soltada) {
             v.base->soltarDocumentosSinEscucha(*soltada);
+            if (registros)
+                v.modelo->tareas().podarConservadas();
             if (memos)
                 TaPintura::olvidarMemos();
             conservados += double(v.base->documentsInMemory());
@@ -196,6 +203,7 @@ void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db:
         }
         girar(30);
         const std::uint64_t retomadasAntes = v.base->vistasRetomadas();
+        const int mapeosAntes = v.modelo ? v.modelo->tareas().mapeos() : 0;   // a model kept counts on
         const RelojPared::time_point t0 = RelojPared::now();
         CALLGRIND_START_INSTRUMENTATION;
         v.construir();
@@ -213,12 +221,15 @@ void primeraVezConCache(benchmark::State &state, bool enDisco, std::optional<db:
         primer += obs.primero(t0);
         cuadros += obs.pintados();
         esqueleto += obs.esqueleto;
-        mapeos += v.modelo->tareas().mapeos();
+        mapeos += v.modelo->tareas().mapeos() - mapeosAntes;
         retomadas += double(v.base->vistasRetomadas() - retomadasAntes);
         vacia += vistos.listaVacia;
         sinConteos += vistos.tiraSinConteos;
         ++n;
-        v.cerrar();
+        if (registros && soltada)
+            v.cerrarConservando(*soltada);
+        else
+            v.cerrar();
     }
     if (n) {
         state.counters["primer_ms"] = primer / n;
@@ -251,6 +262,13 @@ BENCHMARK(BM_TrabajoTrasSoltarse)->UseManualTime()->Unit(benchmark::kMillisecond
 // are made with, the rows' pictures and the shapes of their words made again in the show).
 void BM_TrabajoTrasSoltarseSinMemos(benchmark::State &state) { primeraVezConCache(state, true, TrabajoModelo::kConservarAlSoltar, true); }
 BENCHMARK(BM_TrabajoTrasSoltarseSinMemos)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+// The same with the model kept between the shows and its task records with it, as the area keeps
+// them: the show reads none of the kept documents into records again.
+void BM_TrabajoTrasSoltarseConRegistros(benchmark::State &state)
+{
+    primeraVezConCache(state, true, TrabajoModelo::kConservarAlSoltar, true, true);
+}
+BENCHMARK(BM_TrabajoTrasSoltarseConRegistros)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 void BM_TrabajoTrasSoltarseSinConservar(benchmark::State &state) { primeraVezConCache(state, true, db::Database::Conservar{}); }
 BENCHMARK(BM_TrabajoTrasSoltarseSinConservar)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 

@@ -230,7 +230,8 @@ struct Ventana {
     // Starts the model and makes the window with its columns; `abrir` shows it too.
     void construir()
     {
-        modelo = std::make_unique<TrabajoModelo>(*base);
+        if (!modelo)
+            modelo = std::make_unique<TrabajoModelo>(*base);
         ventana = std::make_unique<QWidget>();
         ventana->setObjectName(QStringLiteral("ventanaTrabajo"));
         auto *h = new QHBoxLayout(ventana.get());
@@ -254,6 +255,16 @@ struct Ventana {
         ventana.reset();
         modelo.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The window and its columns go; the model stays for the next construir, stopped keeping its
+    // task records within `registros`, as the work area lets go of a model made ahead and never shown.
+    void cerrarConservando(db::Database::Conservar registros)
+    {
+        ventana.reset();
+        pantalla = nullptr;
+        detalle = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        modelo->detener(registros);
     }
     bool cargado() const { return modelo && !modelo->tareas().cargando() && modelo->tareas().tareas().size() >= kTareas; }
     QListView *lista() const { return pantalla->lista(); }

@@ -203,6 +203,7 @@ void MainSplit::prepararAdelantadas()
                     vigilarPantallas();
                 };
                 a.tamano = [this] { return m_contenido->contentsRect().size(); };
+                a.tamanoDetalle = [this] { return m_detalle->contentsRect().size(); };
                 area->adelantarPantallas(std::move(a));
             });
         }

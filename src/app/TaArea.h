@@ -38,6 +38,8 @@ public:
         std::function<bool()> vigente;
         std::function<void()> hacer;
         std::function<QSize()> tamano;
+        // The detail column's size then (none: the area leaves that column's size as it is).
+        std::function<QSize()> tamanoDetalle;
     };
     virtual void adelantarPantallas(Adelanto a);
 

@@ -12,9 +12,11 @@
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaPintura.h"
+#include "theme/TaTamanosPendientes.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -235,15 +237,42 @@ void TaAreaTrabajo::darTurno()
     reloj.start();
     if (m_turno == 0)
         m_adelanto.hacer();   // the two columns, hidden, filled from the model as it is
-    else
+    else if (m_turno == 1)
         adelantarPrimerCuadro(m_adelanto.tamano());   // laid out at the size they show at
+    else
+        pintarAparte();   // painted once, as their first frame will
     m_peorTurnoNs = std::max(m_peorTurnoNs, reloj.nsecsElapsed());
     ++m_turnosHechos;
-    if (++m_turno < 2) {
+    if (++m_turno < kTurnosAdelanto) {
         m_turnos.start(0);
     } else {
         terminarAdelanto();
         m_asomada = false;
+    }
+}
+
+void TaAreaTrabajo::pintarAparte()
+{
+    // The detail column at the size it shows at too (its stack lays out only the page shown):
+    // what its first frame paints is what is painted here.
+    if (QWidget *d = detalle(); d && !d->isVisible() && m_adelanto.tamanoDetalle) {
+        if (const QSize t = m_adelanto.tamanoDetalle(); !t.isEmpty() && t != d->size()) {
+            d->resize(t);
+            taEnviarTamanos(d);
+        }
+    }
+    // Into a picture of the window's format for text (alpha, at its pixel ratio): the fonts the
+    // paint asks for are made and held (TaFuentesRetenidas) and their engines set up, with the
+    // glyphs the columns draw, which stay with those engines after a release unseen lets the
+    // columns go. The painting memos it fills go with the release, or serve the click's frame.
+    for (QWidget *columna : {contenido(), detalle()}) {
+        if (!columna || columna->isVisible() || columna->size().isEmpty())
+            continue;
+        const qreal dpr = columna->devicePixelRatioF();
+        QImage lienzo(columna->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        lienzo.setDevicePixelRatio(dpr);
+        lienzo.fill(Qt::transparent);
+        columna->render(&lienzo);
     }
 }
 
@@ -275,11 +304,14 @@ void TaAreaTrabajo::soltar(db::Database::Conservar conservar)
         m_soltar.start();
         return;
     }
-    m_modelo->detener();
+    // A model never shown keeps its task records as the client keeps their documents (the same
+    // bounds), and only those whose document the client still holds as it was.
+    m_modelo->detener(conservar);
     // The pictures of the task rows' cards and the shapes of their words, most of what the list
     // painted (the shared memos: what is on screen draws its own again as it shows).
     TaPintura::olvidarMemos();
     m_modelo->db().soltarDocumentosSinEscucha(conservar);
+    m_modelo->tareas().podarConservadas();
     MemoriaSistema::devolver(true);
     emit soltada();
 }

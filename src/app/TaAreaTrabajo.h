@@ -49,9 +49,13 @@ public:
     void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void olvidar() override;
     // Its columns, made ahead once the model has its tasks and spaces and nothing changed in it
-    // nor came from the user for kQuietoMs: made in one idle turn, laid out in the next (the
-    // answers' turns refresh no hidden columns, and no turn stacks both on the answers').
+    // nor came from the user for kQuietoMs: made in one idle turn, laid out in the next and
+    // painted once off screen in a third (the answers' turns refresh no hidden columns, and no
+    // turn stacks two of these on the answers'). The paint makes and holds the fonts the first
+    // frame draws with, their engines and glyphs: a show after the release unseen sets up none
+    // of them (the columns and the painting memos go with the release, the fonts stay).
     void adelantarPantallas(Adelanto a) override;
+    static constexpr int kTurnosAdelanto = 3;
     static constexpr int kQuietoMs = 50;
     // The model made ahead starts once the user gave no input for this long: the turn that takes
     // the 1,000 tasks' answer (the client's reading of it, some 90 ms) waits for a pause instead
@@ -65,9 +69,9 @@ public:
     static constexpr int kSoltarPreparadaTrasMs = 60'000;
     void fijarEsperaSoltarPreparada(int ms);   // tests
     // Let go unseen, the pointer coming onto the sidebar makes it again at once: the model started
-    // (from the disk cache) in the next turn and its columns made and laid out in the two after,
-    // without waiting for a pause (the pointer on its way to a row does not stop for one), so a
-    // click on Trabajo a moment later only switches to them. Not shown within
+    // (from the disk cache) in the next turn and its columns made, laid out and painted off screen
+    // in the three after, without waiting for a pause (the pointer on its way to a row does not
+    // stop for one), so a click on Trabajo a moment later only switches to them. Not shown within
     // kSoltarAsomadaTrasMs it lets go again: the 19 MiB of 1,000 tasks come back only for that long.
     void asomar() override;
     static constexpr int kSoltarAsomadaTrasMs = 15'000;
@@ -112,13 +116,14 @@ private:
     void soltar(db::Database::Conservar conservar = {});
     void soltarPreparada();
     void darTurno();
+    void pintarAparte();
     void terminarAdelanto();
     void seguirEntrada();
 
     std::unique_ptr<TrabajoModelo> m_modelo;
     QTimer m_soltar;
     QTimer m_soltarPreparada;
-    // The columns made ahead: what the window gave, the next of the two turns, the quiet since
+    // The columns made ahead: what the window gave, the next of its turns, the quiet since
     // the model's last change or the user's last input.
     Adelanto m_adelanto;
     struct Arranque {

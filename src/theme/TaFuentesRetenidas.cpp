@@ -27,6 +27,7 @@ struct Memo
     std::unordered_map<Clave, QFont, ClaveHash> fuentes;
     QFont deLaAplicacion;
     qreal ppp = 0;
+    int hechas = 0;
 };
 
 Memo &memo()
@@ -66,12 +67,18 @@ QFont fuente(Receta hacer, double puntos, int peso, double espaciado)
     // Asked on the font held itself, so that it keeps the engine data it found or loaded.
     (void)QFontMetricsF(f).ascent();
     m.fuentes.emplace(clave, f);
+    ++m.hechas;
     return f;
 }
 
 int retenidas()
 {
     return int(memo().fuentes.size());
+}
+
+int hechas()
+{
+    return memo().hechas;
 }
 
 void vaciar()

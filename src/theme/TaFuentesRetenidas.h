@@ -26,8 +26,9 @@ using Receta = QFont (*)(double puntos, int peso, double espaciado);
 // the one held. The recipe is part of the key.
 QFont fuente(Receta hacer, double puntos, int peso, double espaciado);
 
-// How many fonts are held (tests).
+// How many fonts are held, and how many were made and held since the process started (tests).
 int retenidas();
+int hechas();
 // Lets go of every font held (tests).
 void vaciar();
 

@@ -95,8 +95,32 @@ void TareasStore::stop()
     m_col.reset();
     m_fusion.clear();
     m_mapeadas.clear();
+    m_conservadasDe.clear();
     ponerTareas({});
     ponerError(std::nullopt);
+}
+
+void TareasStore::soltarConservando(db::ConservarDocumentos limite)
+{
+    QHash<QString, Mapeada> mapeadas = std::move(m_mapeadas);
+    const QString de = m_ultimaEmpresa;
+    stop();
+    std::size_t bytes = 0;
+    for (const Mapeada &m : std::as_const(mapeadas))
+        bytes += m.documento.fields().memoria();
+    if (de.isEmpty() || std::size_t(mapeadas.size()) > limite.documentos || bytes > limite.bytes)
+        return;
+    m_mapeadas = std::move(mapeadas);
+    m_conservadasDe = de;
+}
+
+void TareasStore::podarConservadas()
+{
+    if (m_conservadasDe.isEmpty())
+        return;
+    for (auto it = m_mapeadas.begin(); it != m_mapeadas.end();)
+        it = m_db.retieneDocumento(it->documento) ? std::next(it) : m_mapeadas.erase(it);
+    m_mapeadas.squeeze();
 }
 
 void TareasStore::reintentar()
@@ -107,7 +131,12 @@ void TareasStore::reintentar()
 
 void TareasStore::start(const QString &empresaId)
 {
+    // The records kept for this company serve the documents delivered as they were read.
+    QHash<QString, Mapeada> conservadas;
+    if (!m_conservadasDe.isEmpty() && m_conservadasDe == empresaId)
+        conservadas = std::move(m_mapeadas);
     stop();
+    m_mapeadas = std::move(conservadas);
     m_ultimaEmpresa = empresaId;
     ponerCargando(true);
     ponerError(std::nullopt);

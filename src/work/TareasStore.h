@@ -30,6 +30,7 @@
 
 namespace db {
 class Database;
+struct ConservarDocumentos;
 }
 struct TipoTareaEmpresa;
 
@@ -112,6 +113,15 @@ public:
 
     void start(const QString &empresaId);
     void stop();
+    // Stops as stop() does, but keeps the records read from the listens' documents, if they are
+    // at most `limite.documentos` and their documents' fields at most `limite.bytes` (else none):
+    // started again for the same company, a document delivered as it was read gives its record
+    // again instead of being read anew. Another company's start, or stop(), lets go of them.
+    void soltarConservando(db::ConservarDocumentos limite);
+    // The records kept whose document the client no longer holds as it was (let go by its release,
+    // or changed) go with their documents: such a document comes back as another copy, read anew.
+    void podarConservadas();
+    int conservadas() const { return m_conservadasDe.isEmpty() ? 0 : int(m_mapeadas.size()); }
     void reintentar();
 
     const QList<TareaPtr> &tareas() const { return m_tareas; }
@@ -318,6 +328,7 @@ private:
     // The records of a change set's documents, in its order (a removed one: none).
     std::vector<std::pair<QString, TareaPtr>> mapeadas(const std::vector<db::DocumentChange> &cambios);
     QHash<QString, Mapeada> m_mapeadas;
+    QString m_conservadasDe;   // the company whose records soltarConservando kept
     int m_mapeos = 0;
     std::vector<db::ListenerRegistration> m_listeners;
     std::vector<std::optional<Tramo>> m_tramos;

@@ -115,7 +115,7 @@ void TrabajoModelo::revisarTareaSel()
         poner(m_tareaSel, std::optional<QString>());
 }
 
-void TrabajoModelo::detener()
+void TrabajoModelo::detener(db::Database::Conservar registros)
 {
     m_tipos->stop();
     m_espacios->stop();
@@ -126,7 +126,10 @@ void TrabajoModelo::detener()
     m_agenda->stop();
     // The tasks last: the client remembers the targets let go of last, with their views, and the
     // tasks' are the ones a start again would sort and read most (kConservarAlSoltar).
-    m_tareas->stop();
+    if (registros.documentos)
+        m_tareas->soltarConservando(registros);
+    else
+        m_tareas->stop();
     m_arrancadoPara.clear();
     m_revisarSel = false;
     vaciarCaches();

@@ -82,7 +82,9 @@ public:
         bloqueoAlAnadir;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
-    void detener();
+    // `registros`: the task records the store keeps for a start again (TareasStore::soltarConservando;
+    // none by default).
+    void detener(db::Database::Conservar registros = {});
     // What the client keeps parsed of the model's listens when the area lets go of a model made
     // ahead and never shown (Database::soltarDocumentosSinEscucha): their documents and views, so
     // that a show with nothing before it (a shortcut, a menu) starts from memory, not from the

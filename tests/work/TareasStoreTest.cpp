@@ -287,3 +287,86 @@ TEST(TareasStore, UnaVersionEnDosConsultasSeLeeUnaVez)
     EXPECT_EQ(s.tarea("en-dos")->titulo, QStringLiteral("a3"));
     EXPECT_EQ(s.tarea("en-una")->titulo, QStringLiteral("b"));
 }
+
+namespace {
+
+// Stopped keeping its records (the work area's release of a model never shown), the store started
+// again for the same company reads none of the documents the client still holds as they were, and
+// reads again those it changed or let go of; past the bounds, for another company, or stopped
+// plainly, it keeps none.
+struct ConservarRegistros {
+    const char *caso;
+    db::Database::Conservar limite;
+    bool plano;          // stop() instead of soltarConservando
+    bool otraEmpresa;    // started for e2 in between
+    bool soltarCliente;  // the client lets go of every document meanwhile (then the records are pruned)
+    bool cambiada;       // the service changes a task meanwhile
+    int conservadas;     // records kept after the stop
+    int leidasAlVolver;  // documents read into records once started again and answered
+};
+
+class TareasStoreConservar : public ::testing::TestWithParam<ConservarRegistros> {};
+
+TEST_P(TareasStoreConservar, SoloLeeLoQueNoGuardoComoEstaba)
+{
+    const ConservarRegistros &c = GetParam();
+    EntornoServicio e;
+    const QString yo = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(yo.isEmpty());
+    ASSERT_TRUE(e.escribir("empresas/e1/usuarios/" + yo.toStdString(), mapa({{"nombre", "Ana"}})));
+    RelojFalso reloj(QDateTime::fromMSecsSinceEpoch(kT0, Qt::UTC));
+    for (const char *id : {"a", "b", "c"})
+        ASSERT_TRUE(e.escribir(std::string("empresas/e1/tareas/") + id, mapa({{"hecha", false}, {"titulo", id}})));
+    TareasStore s(*e.db, reloj);
+    s.start(QStringLiteral("e1"));
+    ASSERT_TRUE(esperarQue([&] { return !s.cargando() && s.tareas().size() == 3; }));
+    QTest::qWait(50);
+    const TareaPtr b = s.tarea(QStringLiteral("b"));
+
+    if (c.plano)
+        s.stop();
+    else
+        s.soltarConservando(c.limite);
+    EXPECT_TRUE(s.tareas().isEmpty());
+    if (c.soltarCliente) {
+        e.db->soltarDocumentosSinEscucha();
+        s.podarConservadas();
+    }
+    EXPECT_EQ(s.conservadas(), c.conservadas);
+    if (c.otraEmpresa) {
+        s.start(QStringLiteral("e2"));
+        EXPECT_EQ(s.conservadas(), 0) << "another company's start keeps none";
+        s.stop();
+    }
+    if (c.cambiada)
+        ASSERT_TRUE(e.escribir("empresas/e1/tareas/a", mapa({{"hecha", false}, {"titulo", "a2"}})));
+
+    const int antes = s.mapeos();
+    s.start(QStringLiteral("e1"));
+    s.entregarPendientes();
+    s.aplicarPendientes();
+    ASSERT_TRUE(esperarQue([&] {
+        const TareaPtr a = s.tarea(QStringLiteral("a"));
+        return !s.cargando() && s.tareas().size() == 3 && a && a->titulo == (c.cambiada ? "a2" : "a");
+    }));
+    QTest::qWait(100);
+    EXPECT_EQ(s.mapeos() - antes, c.leidasAlVolver);
+    EXPECT_EQ(s.tarea(QStringLiteral("b")) == b, c.leidasAlVolver == 0 || (c.cambiada && c.leidasAlVolver == 1))
+        << "the record kept is the one given again";
+    EXPECT_EQ(s.tarea(QStringLiteral("b"))->titulo, QStringLiteral("b"));
+}
+
+constexpr db::Database::Conservar kHolgado{100, std::size_t(1) << 20};
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TareasStoreConservar,
+    ::testing::Values(ConservarRegistros{"dentroDelLimite", kHolgado, false, false, false, false, 3, 0},
+                      ConservarRegistros{"unaCambiada", kHolgado, false, false, false, true, 3, 1},
+                      ConservarRegistros{"masDocumentosQueElLimite", {2, std::size_t(1) << 20}, false, false, false, false, 0, 3},
+                      ConservarRegistros{"masBytesQueElLimite", {100, 16}, false, false, false, false, 0, 3},
+                      ConservarRegistros{"paradaSinConservar", kHolgado, true, false, false, false, 0, 3},
+                      ConservarRegistros{"otraEmpresaEntreMedias", kHolgado, false, true, false, false, 3, 3},
+                      ConservarRegistros{"elClienteLosSolto", kHolgado, false, false, true, false, 0, 3}),
+    [](const ::testing::TestParamInfo<ConservarRegistros> &i) { return std::string(i.param.caso); });
+
+} // namespace

@@ -22,6 +22,8 @@
 #include "work/TrabajoModelo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
+#include "theme/TaFuentesRetenidas.h"
+#include "theme/TaPintura.h"
 #include "model/TaCalendarioTrabajo.h"
 
 #include <QApplication>
@@ -229,8 +231,11 @@ TEST_P(TrabajoSueltaSinVer, UnAtajoLaMuestraConLoQueElClienteGuardo)
     }
 
     const std::uint64_t retomadas = e.db->vistasRetomadas();
+    const int mapeos = area()->modelo().tareas().mapeos();
     TrabajoContenido *p = mostrarTrabajo();
     ASSERT_TRUE(p);
+    // The records kept with their documents: only the task this client changed is read again.
+    EXPECT_EQ(area()->modelo().tareas().mapeos() - mapeos, GetParam().propia ? 1 : 0) << "tasks read again in the show";
     // The three task queries' views, but for those the own write changed (built again from the
     // documents held, with it).
     EXPECT_GE(e.db->vistasRetomadas() - retomadas, GetParam().propia ? 1u : 3u) << "views built again from the disk cache";
@@ -253,6 +258,34 @@ TEST_P(TrabajoSueltaSinVer, UnAtajoLaMuestraConLoQueElClienteGuardo)
 INSTANTIATE_TEST_SUITE_P(Cambios, TrabajoSueltaSinVer,
                          ::testing::Values(SueltaSinVer{"delServicio", false}, SueltaSinVer{"propia", true}),
                          [](const ::testing::TestParamInfo<SueltaSinVer> &i) { return std::string(i.param.caso); });
+
+// Made ahead, the columns are painted once off screen before the release unseen lets them go: the
+// fonts their paint asks for are made then and held, so the shortcut's first frame after the
+// release makes none (nor sets up their engines); its pixels are those of the window painted
+// again with every painting memo and font made anew.
+TEST_F(TrabajoTrasEntrar, SueltaSinVerElAtajoNoHaceFuentesEnSuCuadro)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->conPantallas(); }, 5000));
+    EXPECT_EQ(area()->turnosAdelantados(), TaAreaTrabajo::kTurnosAdelanto) << "made, laid out and painted ahead";
+    bool suelta = false;
+    QObject::connect(area(), &TaAreaTrabajo::soltada, [&] { suelta = true; });
+    area()->fijarEsperaSoltarPreparada(150);
+    ASSERT_TRUE(esperarQue([&] { return suelta; }, 5000));
+    ASSERT_FALSE(area()->conPantallas());
+
+    const int hechas = TaFuentesRetenidas::hechas();
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(filasDe(p, QStringLiteral("A")), 2);
+    const QImage cuadro = v->grab().toImage();
+    EXPECT_EQ(TaFuentesRetenidas::hechas(), hechas) << "fonts made in the shortcut's first frame";
+
+    TaPintura::olvidarMemos();
+    TaFuentesRetenidas::vaciar();
+    v->update();
+    EXPECT_EQ(v->grab().toImage(), cuadro) << "the frame differs from the window painted anew";
+}
 
 // Let go unseen, then another company made active: what the client kept of the first one's
 // listens goes with the switch, not at some later release.
@@ -309,7 +342,8 @@ TEST_F(TrabajoTrasEntrar, SueltaYConElPunteroEnLaBarraSeHaceOtraVez)
     pasarPorLaBarra(300);
     EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A")) << "started while the pointer moved";
     EXPECT_TRUE(area()->conPantallas());
-    EXPECT_EQ(area()->turnosAdelantados(), turnos + 2) << "made and laid out while the pointer moved";
+    EXPECT_EQ(area()->turnosAdelantados(), turnos + TaAreaTrabajo::kTurnosAdelanto)
+        << "made, laid out and painted while the pointer moved";
     EXPECT_FALSE(area()->adelantando());
     TrabajoContenido *hecha = v->findChild<TrabajoContenido *>();
     ASSERT_TRUE(hecha);
@@ -395,9 +429,10 @@ TEST_P(TrabajoTrasEntrarConEntrada, LoHechoAntesEsperaAQueElUsuarioPare)
     EXPECT_EQ(area()->turnosAdelantados(), 0) << "columns made between the user's events";
     EXPECT_FALSE(area()->conPantallas());
 
-    // The user pauses: started, then made and laid out at the content column's size, hidden, in
-    // two turns.
-    ASSERT_TRUE(esperarQue([&] { return !area()->adelantando() && area()->turnosAdelantados() == 2; }, 5000));
+    // The user pauses: started, then made, laid out at the content column's size and painted off
+    // screen, hidden, in turns of their own.
+    ASSERT_TRUE(esperarQue(
+        [&] { return !area()->adelantando() && area()->turnosAdelantados() == TaAreaTrabajo::kTurnosAdelanto; }, 5000));
     EXPECT_EQ(area()->modelo().arrancadoPara(), QStringLiteral("A"));
     TrabajoContenido *p = v->findChild<TrabajoContenido *>();
     ASSERT_TRUE(p);

@@ -285,6 +285,12 @@ std::size_t Database::soltarDocumentosSinEscucha(Conservar conservar)
     return soltados;
 }
 
+bool Database::retieneDocumento(const Document &d) const
+{
+    const auto r = m_remotos.find(d.path());
+    return r != m_remotos.end() && r->second.doc && &r->second.doc->fields() == &d.fields();
+}
+
 bool Database::pendiente(const Path &path) const
 {
     return m_tocados.count(path) != 0;

@@ -91,6 +91,9 @@ public:
     // Documents of the service held parsed in memory besides the cache: those listened to,
     // pending or read while listened (a one-off read of others keeps none; lets tests see it).
     std::size_t documentsInMemory() const { return m_remotos.size(); }
+    // Whether the client holds `d` parsed as it is, the very copy it delivered (not one equal to
+    // it): what was read from it stays right for it.
+    bool retieneDocumento(const Document &d) const;
     // Query listens whose first answer took over the view a listener of the same target let go
     // of, rather than building one from the cache's documents (lets tests see it).
     std::uint64_t vistasRetomadas() const { return m_vistasRetomadas; }
