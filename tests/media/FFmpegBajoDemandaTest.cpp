@@ -2,6 +2,7 @@
 // that calls it (media, the service, the encoders), and none of its libraries is in the process
 // until a function of it is called. Each test runs in a process of its own (ctest).
 #include "platform/av/FFmpegBajoDemanda.h"
+#include "support/ProcesoPropio.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -47,6 +48,8 @@ TEST(FFmpegBajoDemanda, NombresConLaVersionDeLasCabeceras)
 // needs: avutil alone for a frame, avcodec (with avutil) for a decoder.
 TEST(FFmpegBajoDemanda, CadaBibliotecaLlegaConSuPrimeraLlamada)
 {
+    if (corridaEnOtroProceso())
+        return;
     for (BibliotecaFFmpeg b : kTodas)
         EXPECT_FALSE(av::bibliotecaCargada(b)) << av::nombreBiblioteca(b) << " loaded before any call";
 

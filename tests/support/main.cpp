@@ -3,6 +3,7 @@
 // settings folder of its own.
 #include "media/TaPruebaPdf.h"
 #include "service/ProcesoCopias.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,15 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+
+namespace {
+
+// Counts the tests started in this process (support/ProcesoPropio.h).
+class ContadorDePruebas : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo &) override { contarPruebaEmpezada(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,5 +42,6 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Tandelo"));
     QApplication::setApplicationName(QStringLiteral("TandeloPruebas"));
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ContadorDePruebas);
     return RUN_ALL_TESTS();
 }
