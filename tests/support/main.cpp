@@ -10,13 +10,36 @@
 #include <QApplication>
 #include <QFile>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
 
-// Counts the tests started in this process (support/ProcesoPropio.h).
-class ContadorDePruebas : public ::testing::EmptyTestEventListener {
+// The locale every test starts with, as the app sets it.
+QLocale idiomaDeLasPruebas()
+{
+    return QLocale(QLocale::Spanish, QLocale::Spain);
+}
+
+// Watches what one test could leave behind for the next in the same run (the whole program, a
+// shuffle): a test that ends with another default locale, or with the standard paths in Qt's
+// test folders, fails, and the state is put back, so the fault shows at the test that left it
+// and not at a later one that sorts, writes a date or reads its own folders.
+class VigiaDeLoDejado : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo &) override { contarPruebaEmpezada(); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        const QLocale idioma = idiomaDeLasPruebas();
+        if (QLocale() != idioma) {
+            ADD_FAILURE() << "the test left the default locale as " << QLocale().name().toStdString()
+                          << " (use ConIdioma, support/IdiomaDePrueba.h)";
+            QLocale::setDefault(idioma);
+        }
+        if (QStandardPaths::isTestModeEnabled()) {
+            ADD_FAILURE() << "the test left QStandardPaths' test mode on";
+            QStandardPaths::setTestModeEnabled(false);
+        }
+    }
 };
 
 } // namespace
@@ -41,7 +64,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Tandelo"));
     QApplication::setApplicationName(QStringLiteral("TandeloPruebas"));
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    ::testing::UnitTest::GetInstance()->listeners().Append(new ContadorDePruebas);
+    QLocale::setDefault(idiomaDeLasPruebas());
+    // Appended last, its end of a test comes before the printer's, which shows its failure.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new VigiaDeLoDejado);
     return RUN_ALL_TESTS();
 }
