@@ -566,9 +566,6 @@ TEST_F(VistaColocacion, LaListaSoloBuscaElPunteroCuandoEstaSobreEllas)
 {
     sembrar(120, "c1");
     ChatDetailView &v = *sa.vista;
-    // The pointer away from where the view comes up, wherever an earlier test in this process
-    // left it (a window shown under it is entered at once).
-    QCursor::setPos(-1000, -1000);
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     ASSERT_TRUE(sa.abrir("c1"));

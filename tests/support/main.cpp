@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
@@ -26,7 +27,18 @@ QLocale idiomaDeLasPruebas()
 // test folders, fails, and the state is put back, so the fault shows at the test that left it
 // and not at a later one that sorts, writes a date or reads its own folders.
 class VigiaDeLoDejado : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo &) override { contarPruebaEmpezada(); }
+public:
+    VigiaDeLoDejado() : m_puntero(QCursor::pos()) {}
+
+private:
+    void OnTestStart(const ::testing::TestInfo &) override
+    {
+        contarPruebaEmpezada();
+        // The pointer where the program started it: a window a test shows where an earlier one
+        // left the pointer is entered at once, and a move to where it already is moves nothing.
+        if (QCursor::pos() != m_puntero)
+            QCursor::setPos(m_puntero);
+    }
     void OnTestEnd(const ::testing::TestInfo &) override
     {
         const QLocale idioma = idiomaDeLasPruebas();
@@ -40,6 +52,8 @@ class VigiaDeLoDejado : public ::testing::EmptyTestEventListener {
             QStandardPaths::setTestModeEnabled(false);
         }
     }
+
+    const QPoint m_puntero;
 };
 
 } // namespace
