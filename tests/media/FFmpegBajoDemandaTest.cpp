@@ -1,6 +1,6 @@
 // FFmpeg is opened on first use (platform/av/FFmpegBajoDemanda.h): this program links everything
 // that calls it (media, the service, the encoders), and none of its libraries is in the process
-// until a function of it is called. Each test runs in a process of its own (ctest).
+// until a function of it is called; that is read in a process of its own (support/ProcesoPropio.h).
 #include "platform/av/FFmpegBajoDemanda.h"
 #include "support/ProcesoPropio.h"
 

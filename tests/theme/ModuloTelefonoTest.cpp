@@ -1,6 +1,6 @@
 // libphonenumber is in a module opened at the first call that needs the numbering plans
 // (TaMotorTelefono::compartido), not in the process from its start. What the plans give is tested
-// in TaTelefonoTest. Each test runs in a process of its own (ctest).
+// in TaTelefonoTest. What is mapped in is read in a process of its own (support/ProcesoPropio.h).
 #include "platform/base/BibliotecaBajoDemanda.h"
 #include "theme/TaCampoTelefono.h"
 #include "theme/TaSelectorPais.h"
