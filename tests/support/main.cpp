@@ -1,6 +1,6 @@
 // GoogleTest main for every area: a QApplication on the offscreen platform
-// (unless the caller chose another), Spanish locale, the app's names, and a
-// settings folder of its own.
+// (unless the caller chose another), Spanish locale, the app's names, a
+// settings folder of its own, and a watch on what each test leaves behind.
 #include "media/TaPruebaPdf.h"
 #include "service/ProcesoCopias.h"
 #include "support/ProcesoPropio.h"
@@ -25,7 +25,8 @@ QLocale idiomaDeLasPruebas()
 // Watches what one test could leave behind for the next in the same run (the whole program, a
 // shuffle): a test that ends with another default locale, or with the standard paths in Qt's
 // test folders, fails, and the state is put back, so the fault shows at the test that left it
-// and not at a later one that sorts, writes a date or reads its own folders.
+// and not at a later one that sorts, writes a date or reads its own folders. Each test starts
+// with the pointer where the program started it.
 class VigiaDeLoDejado : public ::testing::EmptyTestEventListener {
 public:
     VigiaDeLoDejado() : m_puntero(QCursor::pos()) {}
