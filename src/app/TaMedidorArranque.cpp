@@ -3,11 +3,11 @@
 #include "app/ConexionServicio.h"
 #include "model/AuthModel.h"
 #include "model/TaMedicion.h"
+#include "platform/base/MemoriaSistema.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,16 +43,7 @@ bool TaMedidorArranque::esLaPintura(Modo modo, QObject *objeto, const QWidget *v
 
 long TaMedidorArranque::picoKiB()
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linea : f.readAll().split('\n'))
-        if (linea.startsWith("VmHWM:")) {
-            bool ok = false;
-            const long kib = linea.mid(6).trimmed().split(' ').value(0).toLong(&ok);
-            return ok ? kib : -1;
-        }
-    return -1;
+    return MemoriaSistema::picoKiB().value_or(-1);
 }
 
 TaMedidorArranque::TaMedidorArranque(QWidget *ventana, ConexionServicio *conexion, QObject *parent)

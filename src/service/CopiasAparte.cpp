@@ -12,6 +12,7 @@
 // The parent believes nothing else: a copy must be one of the kind's suffixes and types and a
 // plain file of the folder. A child that dies, hits a limit, overruns its time or answers
 // anything else is a failed try (`fallo`); the service goes on.
+#include "platform/base/MemoriaSistema.h"
 #include "service/CopiasDerivadas.h"
 #include "service/ProcesoCopias.h"
 
@@ -132,6 +133,9 @@ void callarQt(QtMsgType, const QMessageLogContext &, const QString &) {}
         }
         respuesta += "copia\t" + c.sufijo + "\t" + c.tipo + "\t" + archivo.filename().string() + "\n";
     }
+    // Its own peak: what the service learns of it at its end also counts the service's memory.
+    if (const std::optional<long> pico = MemoriaSistema::picoKiB())
+        respuesta += "memoria\t" + std::to_string(*pico) + "\n";
     respuesta += "fin\t" + sinSaltos(porque) + "\n";
     escribirTodo(1, respuesta);
     ::_exit(0); // nothing of the host program's to tear down
@@ -155,6 +159,14 @@ bool leerRespuesta(const std::string &texto, Clase clase, const fs::path &carpet
     std::vector<std::string> sufijos = clase == Clase::video ? std::vector<std::string>{kPoster, kVideoLigero}
                                                              : sufijosImagen();
     for (std::size_t n = 1; n + 1 < lineas.size(); ++n) {
+        if (lineas[n].starts_with("memoria\t")) {
+            char *fin = nullptr;
+            const long kb = std::strtol(lineas[n].c_str() + 8, &fin, 10);
+            if (!fin || *fin != 0 || kb < 0)
+                return false;
+            r.memoriaKb = kb;
+            continue;
+        }
         std::vector<std::string> campos;
         std::size_t a = 0;
         while (true) {
@@ -285,10 +297,8 @@ Aparte copiasAparte(Clase clase, const fs::path &archivo, const fs::path &carpet
     if (!porque.empty())
         ::kill(pid, SIGKILL);
     int estado = 0;
-    rusage uso{};
-    while (::wait4(pid, &estado, 0, &uso) < 0 && errno == EINTR) {
+    while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
     }
-    r.memoriaKb = uso.ru_maxrss;
     if (porque.empty() && WIFSIGNALED(estado))
         porque = std::string("acabó con la señal ") + std::to_string(WTERMSIG(estado)) + " ("
                  + ::strsignal(WTERMSIG(estado)) + ")";

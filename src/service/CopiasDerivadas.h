@@ -85,7 +85,7 @@ struct Aparte {
     std::vector<Copia> copias;   // files in `carpeta`
     std::string porque;          // why there are none (or fewer)
     bool fallo = false;          // the process died (a signal, a limit, no answer): worth another try
-    long memoriaKb = 0;          // the process's peak resident memory
+    long memoriaKb = 0;          // the process's own peak resident memory, as it said (0: it did not)
 };
 // What the child may spend. The defaults of a kind (`de`): 2 GiB of address space for both;
 // a picture 60 s of CPU, files up to 256 MB and 2 minutes; a video 45 min of CPU (two threads

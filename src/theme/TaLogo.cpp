@@ -146,6 +146,11 @@ void TaLogo::fijarImagenes(const QImage &claro, const QImage &oscuro)
     imagenes().fijadas = true;
 }
 
+void TaLogo::volverALasPropias()
+{
+    imagenes() = Imagenes();
+}
+
 QImage TaLogo::dibujado(bool sobreOscuro, double lado, qreal escala)
 {
     if (imagenes().fijadas)

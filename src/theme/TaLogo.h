@@ -28,6 +28,8 @@ public:
     static QImage sobreOscuro();
     // Replaces them (previews and tests).
     static void fijarImagenes(const QImage &sobreClaro, const QImage &sobreOscuro);
+    // The app's own again, and the drawn ones with them, as before any fijarImagenes.
+    static void volverALasPropias();
 
     // The image drawn now; null when the fallback symbol is drawn.
     QImage imagenActual() const;

@@ -1,9 +1,10 @@
 // What the program loads before its main: only what the first frame needs. The libraries that
 // some runs use are opened at their first use (docs/arranque.md); none of them may come back as a
-// link of the program. Each test runs in a process of its own (ctest).
+// link of the program. The modules' arrival runs in a process of its own (support/ProcesoPropio.h).
 #include "media/TaJugador.h"
 #include "media/TaMediosQt.h"
 #include "platform/base/BibliotecaBajoDemanda.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,8 @@ TEST(BibliotecasAlArrancar, ElProgramaNoCargaLoQueAbreAlUsarlo)
 
 TEST(BibliotecasAlArrancar, QtMultimediaYQtPdfLleganConElModulo)
 {
+    if (corridaEnOtroProceso())
+        return;
     for (const char *b : {"libQt6Multimedia.so.6", "libQt6Pdf.so.6", "libQt6PdfWidgets.so.6"})
         EXPECT_FALSE(taBibliotecaCargada(b)) << b << " loaded before any media was asked for";
     // The first question to the backend opens the module, and both come with it.

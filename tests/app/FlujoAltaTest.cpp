@@ -65,6 +65,11 @@ protected:
         EntornoXdg::SetUp();
         for (const char *v : {"TANDELO_CORREO_REMITENTE", "TANDELO_CORREO_SMTP", "TANDELO_CORREO_CARPETA"})
             quitar(v);   // no SMTP: the codes go to the data folder
+        // Each test is a new profile on a service of its own, while the saved accounts are the
+        // process's: they start again on the keychain, as at a program's start. Kept, what they
+        // had of an earlier test (its accounts, the device's id) left the pass of the sign-out
+        // below still valid on the second run.
+        TaCuentasGuardadas::compartida().fijarLlavero(TaLlavero::sistema());
     }
 
     ConexionServicio::Opciones opciones() const

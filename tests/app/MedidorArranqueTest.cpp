@@ -1,6 +1,7 @@
 // What the start-up benchmark waits for (TaMedidorArranque): the modes it is given, the paint each
 // mode takes for "painted", and the peak memory it reports.
 #include "app/TaMedidorArranque.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ TEST(MedidorArranque, LaPinturaQueCuenta)
 // The peak is this process's VmHWM: it covers memory touched and given back since.
 TEST(MedidorArranque, PicoDeMemoria)
 {
+    if (corridaEnOtroProceso())
+        return;
     const long antes = TaMedidorArranque::picoKiB();
     ASSERT_GT(antes, 0);
     constexpr std::size_t kBytes = 64u << 20;

@@ -7,6 +7,7 @@
 #include "EntornoXdg.h"
 #include "support/BusDePrueba.h"
 #include "support/ClienteDePrueba.h"
+#include "support/ProcesoPropio.h"
 
 #include "platform/auth/Auth.h"
 #include "service/CuentasServicio.h"
@@ -26,10 +27,12 @@ class RaizAvisos : public EntornoXdg {};
 
 TEST_F(RaizAvisos, LaVentanaDeLaCuentaAvisaYAlSalirRetiraSusAvisos)
 {
+    if (corridaEnOtroProceso())
+        return;
     BusPrivado bus;
     if (!bus.listo())
         GTEST_SKIP() << "sin dbus-daemon";
-    // Each test runs in a process of its own: the session bus is first asked for below.
+    // In a process of its own, the session bus is first asked for below.
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.direccion.toUtf8());
     auto lado = bus.conectar(QStringLiteral("servidor"));
     ServidorAvisosFalso servidor;

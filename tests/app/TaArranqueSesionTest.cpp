@@ -11,9 +11,20 @@
 
 #include <QStandardPaths>
 
+namespace {
+
+// The standard paths in Qt's test folders for one test, and back after: left on, every later test
+// of the process read and wrote the saved accounts and the caches there, not in its own folders.
+struct RutasDePrueba {
+    RutasDePrueba() { QStandardPaths::setTestModeEnabled(true); }
+    ~RutasDePrueba() { QStandardPaths::setTestModeEnabled(false); }
+};
+
+} // namespace
+
 TEST(TaArranqueSesion, LlenaLasCosturasDelModelo)
 {
-    QStandardPaths::setTestModeEnabled(true);
+    RutasDePrueba rutas;
     EntornoServicio e;
     {
         TaArranqueSesion arranque(*e.auth, *e.callable);

@@ -139,6 +139,41 @@ TEST(Despertar, UnaVezPorMinutoYPorNombre)
     EXPECT_FALSE(d.funcion("enviarCodigoCorreo"));
 }
 
+// The minute is kept per service: after a start again on another service (the embedded one
+// started anew on another port, another copy's), its functions are cold and each screen's
+// warm-up goes at once; the first service's still holds back its own. A record older than the
+// minute is let go at the next warm-up.
+TEST(Despertar, CadaServicioTieneSuMinuto)
+{
+    EntornoServicio primero, segundo;
+    ASSERT_NE(primero.callable->base(), segundo.callable->base());
+    RelojFalso reloj;
+    TaDespertar d(reloj);
+    const struct {
+        const char *caso;
+        functions::Callable *callable;
+        qint64 avanzarMs;
+        const char *nombre;
+        bool envia;
+        qsizetype recordadas;
+    } pasos[] = {
+        {"el primero", primero.callable, 0, "enviarCodigoCorreo", true, 1},
+        {"el primero otra vez", primero.callable, 0, "enviarCodigoCorreo", false, 1},
+        {"el segundo, el mismo nombre", segundo.callable, 1000, "enviarCodigoCorreo", true, 2},
+        {"el segundo otra vez", segundo.callable, 0, "enviarCodigoCorreo", false, 2},
+        {"el primero aún en su minuto", primero.callable, 0, "enviarCodigoCorreo", false, 2},
+        {"el segundo, otro nombre", segundo.callable, 0, "vincularCorreo", true, 3},
+        {"el primero pasado su minuto", primero.callable, 59500, "enviarCodigoCorreo", true, 3},
+        {"pasado el minuto de todos", primero.callable, 61000, "vincularCorreo", true, 1},
+    };
+    for (const auto &p : pasos) {
+        reloj.avanzar(p.avanzarMs);
+        d.fijarCallable(p.callable);
+        EXPECT_EQ(d.funcion(p.nombre), p.envia) << p.caso;
+        EXPECT_EQ(d.recordadas(), p.recordadas) << p.caso;
+    }
+}
+
 using Apariencia = EntornoXdg;
 
 TEST_F(Apariencia, LaGuardadaSeAplicaAlArrancar)

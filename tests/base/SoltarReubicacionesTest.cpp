@@ -1,4 +1,5 @@
 #include "platform/base/MemoriaSistema.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,8 @@ bool presente(std::uintptr_t direccion)
 
 TEST(SoltarReubicaciones, LasPaginasDeLaTablaSalenDelResidenteYVuelvenIgualesAlLeerlas)
 {
+    if (corridaEnOtroProceso())
+        return;
     const TablaEnArchivo t = tablaDelArchivo();
     ASSERT_GT(t.tamano, 0u) << "el programa de pruebas no tiene .rela.dyn";
     const std::uintptr_t pagina = sysconf(_SC_PAGESIZE);

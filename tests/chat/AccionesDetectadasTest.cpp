@@ -17,6 +17,14 @@
 
 namespace {
 
+// A message id no other test has used, nor this one in an earlier run in the same process: the
+// memos of hints and of stored items are the process's own, kept by message id.
+QString idNuevo(const char *id)
+{
+    static int n = 0;
+    return QStringLiteral("%1-%2").arg(QString::fromLatin1(id)).arg(++n);
+}
+
 Mensaje nota(const QString &id, const QString &transcripcion, const QString &resumen = {})
 {
     Mensaje m;
@@ -120,14 +128,15 @@ TEST(AccionesDetectadas, PistasDeAlgoQueHacer)
 
     // The memo answers by message id, until it is emptied at 501 entries.
     TaPistaAccion &p = TaPistaAccion::compartida();
-    EXPECT_TRUE(p.hay(QStringLiteral("memo-1"), QStringLiteral("Hay que mandar el reporte")));
-    EXPECT_TRUE(p.hay(QStringLiteral("memo-1"), QStringLiteral("ok gracias")));
-    for (int i = 0; p.entradas() < TaPistaAccion::kMaximo; ++i)
-        p.hay(QStringLiteral("relleno-%1").arg(i), QStringLiteral("ok gracias"));
-    EXPECT_TRUE(p.hay(QStringLiteral("memo-1"), QStringLiteral("ok gracias")));   // still remembered
-    EXPECT_FALSE(p.hay(QStringLiteral("otra"), QStringLiteral("ok gracias")));   // a miss at 501 empties it
+    const QString memo = idNuevo("memo");
+    EXPECT_TRUE(p.hay(memo, QStringLiteral("Hay que mandar el reporte")));
+    EXPECT_TRUE(p.hay(memo, QStringLiteral("ok gracias")));
+    while (p.entradas() < TaPistaAccion::kMaximo)
+        p.hay(idNuevo("relleno"), QStringLiteral("ok gracias"));
+    EXPECT_TRUE(p.hay(memo, QStringLiteral("ok gracias")));   // still remembered
+    EXPECT_FALSE(p.hay(idNuevo("otra"), QStringLiteral("ok gracias")));   // a miss at 501 empties it
     EXPECT_EQ(p.entradas(), 1);
-    EXPECT_FALSE(p.hay(QStringLiteral("memo-1"), QStringLiteral("ok gracias")));
+    EXPECT_FALSE(p.hay(memo, QStringLiteral("ok gracias")));
 }
 
 TEST(AccionesDetectadas, QueNotasTienenFilaYSusPendientes)
@@ -160,7 +169,7 @@ TEST(AccionesDetectadas, QueNotasTienenFilaYSusPendientes)
 
     // Stored items: the invalid ones are left out; all invalid gives none, remembered.
     TaAccionesDetectadas &a = TaAccionesDetectadas::compartida();
-    Mensaje con = nota("p1", "hola");
+    Mensaje con = nota(idNuevo("p1"), "hola");
     con.pendientesIA = {{{"tipo", "tarea"}, {"titulo", "Enviar"}}, {{"tipo", "tarea"}}};
     const auto items = a.loEncontrado(con);
     ASSERT_TRUE(items);
@@ -169,7 +178,7 @@ TEST(AccionesDetectadas, QueNotasTienenFilaYSusPendientes)
     const QUuid primero = items->first().id;
     con.pendientesIA = {{{"tipo", "decision"}, {"titulo", "Otra"}}};
     EXPECT_EQ(a.loEncontrado(con)->first().id, primero);   // read once per process
-    Mensaje malas = nota("p2", "hola");
+    Mensaje malas = nota(idNuevo("p2"), "hola");
     malas.pendientesIA = {{{"tipo", "nada"}, {"titulo", "x"}}};
     EXPECT_FALSE(a.loEncontrado(malas));
     malas.pendientesIA = {{{"tipo", "tarea"}, {"titulo", "x"}}};
@@ -179,7 +188,7 @@ TEST(AccionesDetectadas, QueNotasTienenFilaYSusPendientes)
     EXPECT_FALSE(a.loEncontrado(con));
     EXPECT_FALSE(a.yaSePregunto(con.id));
     // Far more items than a note shows are cut.
-    Mensaje muchas = nota("p3", "hola");
+    Mensaje muchas = nota(idNuevo("p3"), "hola");
     for (int i = 0; i < 500; ++i)
         muchas.pendientesIA.append({{"tipo", "tarea"}, {"titulo", QString::number(i)}});
     EXPECT_EQ(a.loEncontrado(muchas)->size(), TaAccionesDetectadas::kMaxGuardados);

@@ -6,6 +6,7 @@
 #include "chat/TaMemoTextoRico.h"
 #include "model/FechasChat.h"
 #include "support/RelojFalso.h"
+#include "support/IdiomaDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -348,7 +349,7 @@ TEST(BurbujaDiseno, TextosDeLosBloques)
 // locale's short form: shortly after midnight "0:28" in Spanish, "12:28 AM" in American English.
 TEST(BurbujaDiseno, LaHoraDelPieEsLaDeLaListaDeChats)
 {
-    const QLocale antes;
+    ConIdioma idioma(QLocale(QLocale::Spanish, QLocale::Spain));
     const struct {
         QLocale locale;
         QTime hora;
@@ -362,7 +363,7 @@ TEST(BurbujaDiseno, LaHoraDelPieEsLaDeLaListaDeChats)
     const QDate hoy(2026, 12, 17);
     RelojFalso reloj(QDateTime(hoy, QTime(23, 59, 30), Qt::LocalTime));
     for (const auto &c : casos) {
-        QLocale::setDefault(c.locale);
+        idioma.fijar(c.locale);
         Mensaje m = mensaje(QStringLiteral("h"));
         m.ts = QDateTime(hoy, c.hora, Qt::LocalTime);
         const QString lista = fmtHoraLista(m.ts, reloj);
@@ -373,7 +374,6 @@ TEST(BurbujaDiseno, LaHoraDelPieEsLaDeLaListaDeChats)
         ASSERT_TRUE(tiene(disenar(m), TaBloque::pie)) << c.esperada;
         EXPECT_EQ(disenar(m).bloque(TaBloque::pie)->textos.value(0), lista) << c.esperada;
     }
-    QLocale::setDefault(antes);
 }
 
 TEST(BurbujaDiseno, PieDeNotaDeVozYRecibos)

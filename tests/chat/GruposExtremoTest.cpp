@@ -20,6 +20,7 @@
 #include "platform/cliente/TransporteMemoria.h"
 #include "support/ClienteDePrueba.h"
 #include "support/CapturaPng.h"
+#include "support/IdiomaDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/EntornoTema.h"
 
@@ -393,7 +394,7 @@ TEST(HojaPerfilContacto, CumpleanosYSinDatos)
 {
     db::ServidorMemoria servidor;
     db::Database base(std::make_unique<db::TransporteMemoria>(servidor));
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    ConIdioma es(QLocale(QLocale::Spanish, QLocale::Spain));
     const struct {
         const char *uid;
         db::Value datos;
@@ -422,5 +423,4 @@ TEST(HojaPerfilContacto, CumpleanosYSinDatos)
             capturarOscuro(&h, QStringLiteral("hoja_perfil_solo_cumple"));
         }
     }
-    QLocale::setDefault(QLocale::system());
 }

@@ -2,6 +2,7 @@
 // birthdays and anniversaries of the next days, the commitments by state, the tiles, the module
 // counts and the user's own rows.
 #include "company/ResumenEmp.h"
+#include "support/IdiomaDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST(FestejosEmp, ElIngresoSeLeeEnLaZonaDelUsuarioYElOrden)
     EXPECT_EQ(una(QTimeZone("Europe/Madrid")), 1);
     EXPECT_EQ(una(QTimeZone::utc()), 0);
 
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    ConIdioma es(QLocale(QLocale::Spanish, QLocale::Spain));
     const QList<MiembroDirectorioEmp> gente{miembro("b", "Beto", "12-20"), miembro("x", "Item 10", "12-20"),
                                             miembro("y", "Item 2", "12-20"), miembro("a", "alba", "12-20"),
                                             miembro("c", "Cris", "12-18"), miembro("d", "Dani", "", {}, QDateTime(QDate(2020, 12, 20), QTime(9, 0), QTimeZone::utc()))};
@@ -190,7 +191,6 @@ TEST(FestejosEmp, ElIngresoSeLeeEnLaZonaDelUsuarioYElOrden)
         ids << f.id();
     EXPECT_EQ(ids, (QStringList{QString::fromUtf8("c·c"), QString::fromUtf8("a·c"), QString::fromUtf8("b·c"),
                                 QString::fromUtf8("y·c"), QString::fromUtf8("x·c"), QString::fromUtf8("d·a")}));
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(RepartoCompromisos, SoloLoQueTieneCuenta)
@@ -288,7 +288,6 @@ TEST(HeroeResumen, TextosDeLosChips)
     EXPECT_EQ(textoMiembrosEmp(0), "0 miembros");
     EXPECT_EQ(textoMiembrosEmp(1), "1 miembro");
     EXPECT_EQ(textoMiembrosEmp(1000), "1000 miembros");
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    ConIdioma es(QLocale(QLocale::Spanish, QLocale::Spain));
     EXPECT_EQ(textoFundadaEmp(QDateTime(QDate(2019, 3, 10), QTime(12, 0))), "Desde marzo de 2019");
-    QLocale::setDefault(QLocale::c());
 }

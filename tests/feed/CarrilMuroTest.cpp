@@ -12,6 +12,7 @@
 
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
+#include "support/IdiomaDePrueba.h"
 
 #include "platform/db/Timestamp.h"
 #include "theme/TaApariencia.h"
@@ -170,8 +171,7 @@ TEST_F(PantallaMuro, LaPistaDelCarrilCopiaSusEtiquetas)
 
 TEST(OrdenNombresFeed, UnaSolaOrdenEstableSinSegundaClave)
 {
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    ConIdioma es(QLocale(QLocale::Spanish, QLocale::Spain));
     struct Caso {
         const char *nombre;
         QList<Entrada> entrada;
@@ -195,7 +195,6 @@ TEST(OrdenNombresFeed, UnaSolaOrdenEstableSinSegundaClave)
         feedOrdenarPorNombre(l, [](const Entrada &e) -> const QString & { return e.nombre; });
         EXPECT_EQ(uidsDe(l), c.uids);
     }
-    QLocale::setDefault(antes);
 }
 
 TEST(CarrilMuro, DetalleDeLaCabecera)

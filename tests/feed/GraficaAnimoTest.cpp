@@ -9,6 +9,7 @@
 
 #include "PantallaMuro.h"
 #include "support/CapturaPng.h"
+#include "support/IdiomaDePrueba.h"
 
 #include "theme/TaApariencia.h"
 #include "theme/TaPintura.h"
@@ -112,8 +113,7 @@ TEST(GraficaAnimo, LecturaYVoz)
 // counts are labelled only above moods that have answers, in the locale's digits.
 TEST(GraficaAnimo, ElCursorEligeElAnimoYLasCuentasSeRotulan)
 {
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+    ConIdioma es(QLocale(QLocale::Spanish, QLocale::Spain));
     FeedGraficaAnimo g(110, true, true);
     g.resize(400, 130);
     g.show();
@@ -158,7 +158,6 @@ TEST(GraficaAnimo, ElCursorEligeElAnimoYLasCuentasSeRotulan)
     EXPECT_EQ(tarjeta.trazo()->etiquetaConteo(7), QString());
     EXPECT_EQ(tarjeta.textoLectura(), QString());
     EXPECT_EQ(tarjeta.trazo()->height(), 134);
-    QLocale::setDefault(antes);
 }
 
 // Two members answer on the real service: each one's wall card and culture chart follow the day's

@@ -8,6 +8,7 @@
 #include "feed/muro/GraficaTendencia.h"
 
 #include "support/CapturaPng.h"
+#include "support/IdiomaDePrueba.h"
 
 #include "theme/TaApariencia.h"
 
@@ -26,10 +27,8 @@ FeedPuntoTendencia punto(const QString &fecha, int pct, qint64 n) { return {fech
 QDateTime dia(const char *fecha) { return *feedFechaISO(QString::fromLatin1(fecha)); }
 
 // Spanish dates for the texts, restored after.
-struct EnEspanol {
-    QLocale antes;
-    EnEspanol() { QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain)); }
-    ~EnEspanol() { QLocale::setDefault(antes); }
+struct EnEspanol : ConIdioma {
+    EnEspanol() : ConIdioma(QLocale(QLocale::Spanish, QLocale::Spain)) {}
 };
 
 void pasar(QWidget *w, QPointF p)

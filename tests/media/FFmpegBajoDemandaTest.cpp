@@ -1,7 +1,8 @@
 // FFmpeg is opened on first use (platform/av/FFmpegBajoDemanda.h): this program links everything
 // that calls it (media, the service, the encoders), and none of its libraries is in the process
-// until a function of it is called. Each test runs in a process of its own (ctest).
+// until a function of it is called; that is read in a process of its own (support/ProcesoPropio.h).
 #include "platform/av/FFmpegBajoDemanda.h"
+#include "support/ProcesoPropio.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -47,6 +48,8 @@ TEST(FFmpegBajoDemanda, NombresConLaVersionDeLasCabeceras)
 // needs: avutil alone for a frame, avcodec (with avutil) for a decoder.
 TEST(FFmpegBajoDemanda, CadaBibliotecaLlegaConSuPrimeraLlamada)
 {
+    if (corridaEnOtroProceso())
+        return;
     for (BibliotecaFFmpeg b : kTodas)
         EXPECT_FALSE(av::bibliotecaCargada(b)) << av::nombreBiblioteca(b) << " loaded before any call";
 

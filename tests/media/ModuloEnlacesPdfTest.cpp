@@ -1,8 +1,9 @@
 // Poppler is in a module opened at the first PDF whose links are read (TaEnlacesPdf::leer), not in
-// the process from its start. The links read through it are tested in TaVistaPdfTest. Each test
-// runs in a process of its own (ctest).
+// the process from its start. The links read through it are tested in TaVistaPdfTest. It runs in a
+// process of its own (support/ProcesoPropio.h).
 #include "media/TaEnlacesPdf.h"
 #include "platform/base/BibliotecaBajoDemanda.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 TEST(ModuloEnlacesPdf, PopplerLlegaConElPrimerPdfLeido)
 {
+    if (corridaEnOtroProceso())
+        return;
     EXPECT_FALSE(taBibliotecaCargada("libpoppler-qt6.so.3")) << "loaded before any PDF was read";
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("no-es-un.pdf"));

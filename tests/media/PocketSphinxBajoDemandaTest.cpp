@@ -1,10 +1,11 @@
 // PocketSphinx is opened when the first engine starts (media/PocketSphinxBajoDemanda.cpp), not at
 // the process's start; the options go through its variadic configuration call as given (a
-// missing model file is refused by the engine itself). Each test runs in a process of its own
-// (ctest); the engine's recognition is tested in TaTranscriptorLocalTest.
+// missing model file is refused by the engine itself). It runs in a process of its own
+// (support/ProcesoPropio.h); the engine's recognition is tested in TaTranscriptorLocalTest.
 #include "media/TaModeloVoz.h"
 #include "media/TaMotorVoz.h"
 #include "platform/base/BibliotecaBajoDemanda.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 TEST(PocketSphinxBajoDemanda, LlegaConElPrimerMotorQueEmpieza)
 {
+    if (corridaEnOtroProceso())
+        return;
     constexpr const char *kBiblioteca = "libpocketsphinx.so.3";
     const auto ingles = TaModeloVoz::leer(TaModeloVoz::carpetaSistemaIngles(), QStringLiteral("en-us"));
     ASSERT_TRUE(ingles) << "Debian's pocketsphinx-en-us (scripts/install-deps) is not installed";

@@ -50,6 +50,23 @@ Mensaje mensaje(const char *tipo)
     return m;
 }
 
+// Pushes out of the kept labels whatever an earlier test in this process left there: as many
+// file blocks, each with a name of its own, as labels are kept.
+void desalojarRotulos()
+{
+    static int vuelta = 0;
+    ++vuelta;
+    QImage img(320, 80, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    TaOpcionesBloque op;
+    op.ancho = 280;
+    for (int i = 0; i < TaBloquesMedia::kRotulos; ++i) {
+        Mensaje m = mensaje("archivo");
+        m.nombreArchivo = QStringLiteral("relleno-%1-%2.bin").arg(vuelta).arg(i);
+        TaBloquesMedia::pintar(p, QRectF(QPointF(2, 2), TaBloquesMedia::medir(m, op)), m, op, nullptr);
+    }
+}
+
 TEST(BloquesMedia, GaleriaColumnasYLado)
 {
     const struct {
@@ -206,6 +223,7 @@ TEST(BloquesMedia, LoGuardadoPintaLoMismoQueAlVuelo)
         {"ubicacionSinCoordenadas", conDatos("ubicacion", [](Mensaje &) {}), {}},
     };
     int comparadas = 0;
+    desalojarRotulos();
     const quint64 antes = TaBloquesMedia::rotulosDispuestos();
     for (const auto &c : casos) {
         for (bool oscuro : {false, true})

@@ -3,6 +3,7 @@
 #include "model/TaCalendarioTrabajo.h"
 
 #include "platform/base/ZonaLocal.h"
+#include "support/IdiomaDePrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -102,19 +103,19 @@ TEST(TaCalendarioTrabajo, LaCopiaSigueLaZonaDelSistema)
 TEST(TaCalendarioTrabajo, SeReconstruyeAlCambiarElLocale)
 {
     TaCalendarioTrabajo &compartido = TaCalendarioTrabajo::compartido();
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
-    compartido.reconstruir();
-    (void)compartido.copia();   // starts watching the application
-    QCoreApplication::processEvents();
-    ASSERT_EQ(compartido.copia().primerDia, Qt::Monday);
-
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QEvent cambio(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(QCoreApplication::instance(), &cambio);
-    const TaCalendarioTrabajo::Cal cal = compartido.copia();
-    EXPECT_EQ(cal.primerDia, Qt::Sunday);
-    EXPECT_EQ(cal.locale, QLocale(QLocale::English, QLocale::UnitedStates));
-    QLocale::setDefault(antes);
+    {
+        ConIdioma idioma(QLocale(QLocale::Spanish, QLocale::Spain));
+        compartido.reconstruir();
+        (void)compartido.copia();   // starts watching the application
+        QCoreApplication::processEvents();
+        ASSERT_EQ(compartido.copia().primerDia, Qt::Monday);
+
+        idioma.fijar(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &cambio);
+        const TaCalendarioTrabajo::Cal cal = compartido.copia();
+        EXPECT_EQ(cal.primerDia, Qt::Sunday);
+        EXPECT_EQ(cal.locale, QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     QCoreApplication::sendEvent(QCoreApplication::instance(), &cambio);
 }

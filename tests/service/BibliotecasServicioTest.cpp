@@ -1,8 +1,9 @@
 // libpq and libcurl are opened at their first call (service/BibliotecasServicio.h): this program
 // links the whole service, and neither is in the process before one of its functions is called.
 // libcurl's variadic calls carry each kind of value (a long, a pointer, a curl_off_t) through.
-// Each test runs in a process of its own (ctest).
+// Each runs in a process of its own (support/ProcesoPropio.h).
 #include "service/BibliotecasServicio.h"
+#include "support/ProcesoPropio.h"
 
 #include <curl/curl.h>
 #include <libpq-fe.h>
@@ -22,6 +23,8 @@ using service::BibliotecaServicio;
 
 TEST(BibliotecasServicio, PostgresLlegaConSuPrimeraLlamada)
 {
+    if (corridaEnOtroProceso())
+        return;
     EXPECT_STREQ(service::nombreBiblioteca(BibliotecaServicio::pq), "libpq.so.5");
     ASSERT_FALSE(service::bibliotecaCargada(BibliotecaServicio::pq)) << "loaded before any call";
     ASSERT_FALSE(service::bibliotecaCargada(BibliotecaServicio::curl)) << "loaded before any call";
@@ -103,6 +106,8 @@ size_t guardar(char *datos, size_t tam, size_t n, void *destino)
 // through a long pointer, the URL through a char one.
 TEST(BibliotecasServicio, CurlLlegaConSuPrimeraLlamadaYPasaCadaTipo)
 {
+    if (corridaEnOtroProceso())
+        return;
     EXPECT_STREQ(service::nombreBiblioteca(BibliotecaServicio::curl), "libcurl.so.4");
     ASSERT_FALSE(service::bibliotecaCargada(BibliotecaServicio::curl)) << "loaded before any call";
     const struct {

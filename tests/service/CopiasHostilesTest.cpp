@@ -195,6 +195,30 @@ TEST(CopiasHostiles, UnaImagenSinPixelesNoSeDecodifica)
 }
 
 // The child process: what it gives back, and how it ends when the work goes wrong.
+// The peak a child reports is its own. The kernel's count for a child, handed to its parent at
+// its end, also holds what the child shared of the parent before its exec: a service grown to
+// half a gigabyte read every picture's child as half a gigabyte (and the tests' program, grown by
+// the tests before, read the huge frames' children past their bound).
+TEST(CopiasHostiles, ElPicoDelProcesoAparteEsElSuyo)
+{
+    QTemporaryDir dir;
+    const fs::path carpeta = dir.filePath("trabajo").toStdString();
+    fs::create_directories(carpeta);
+    const std::string foto = dir.filePath("foto.png").toStdString();
+    ASSERT_TRUE(guardar(foto, fotoCodificada(96, 64, "png")));
+    const derivadas::Aparte antes = derivadas::copiasAparte(derivadas::Clase::imagen, foto, carpeta);
+    ASSERT_FALSE(antes.fallo) << antes.porque;
+    ASSERT_GT(antes.memoriaKb, 0);
+    // This process 384 MB larger, every page touched and held while the next child runs.
+    const std::vector<char> grande(std::size_t(384) << 20, 1);
+    ASSERT_GE(memoriaKb("VmHWM:"), 384 * 1024);
+    const derivadas::Aparte despues = derivadas::copiasAparte(derivadas::Clase::imagen, foto, carpeta);
+    ASSERT_FALSE(despues.fallo) << despues.porque;
+    EXPECT_LT(despues.memoriaKb, antes.memoriaKb + 32 * 1024) << antes.memoriaKb << " KB before";
+    EXPECT_LT(despues.memoriaKb, 256 * 1024);
+    EXPECT_EQ(grande.back(), 1);
+}
+
 TEST(CopiasHostiles, ElProcesoAparteDevuelveSusCopiasYNadaMas)
 {
     QTemporaryDir dir;

@@ -19,6 +19,7 @@
 #include "support/ImagenesDePrueba.h"
 #include "support/RelojFalso.h"
 #include "support/TopeMemoria.h"
+#include "support/IdiomaDePrueba.h"
 #include "theme/TaAccesible.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaBotonProminente.h"
@@ -187,8 +188,7 @@ TEST(AjustesFilas, LaCabeceraMuestraLaCuentaConLosGruposDelIdiomaYSuNota)
         int badge;
         QString texto;
     };
-    const QLocale antes;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ConIdioma en(QLocale(QLocale::English, QLocale::UnitedStates));
     const Caso casos[] = {{0, {}}, {-3, {}}, {1, QStringLiteral("1")}, {1234567, QStringLiteral("1,234,567")}};
     for (const Caso &c : casos) {
         AjustesCabeceraSeccion cab(QStringLiteral("Personas"), std::nullopt, c.badge, AjustesTono::rojo());
@@ -204,7 +204,6 @@ TEST(AjustesFilas, LaCabeceraMuestraLaCuentaConLosGruposDelIdiomaYSuNota)
     cab.setBadge(0);
     EXPECT_EQ(cab.badge(), nullptr);
     EXPECT_EQ(AjustesCabeceraSeccion(QStringLiteral("x"), QString()).cola(), nullptr);
-    QLocale::setDefault(antes);
 }
 
 TEST(AjustesEstados, PieVacioYErrorEnvuelvenYReintentarLlamaUnaVezPorPulsacion)

@@ -1,5 +1,6 @@
 #pragma once
-// The threads Qt's pools have started in this process (each test runs in a process of its own):
+// The threads Qt's pools have started in this process (a test that counts them runs in a process
+// of its own, support/ProcesoPropio.h):
 // none after a paint shows that none of its fills went to the raster engine's thread pool.
 // Linux only; header-only.
 #include <QDir>

@@ -1,8 +1,9 @@
 #pragma once
-// Scoped settings for theme tests: the appearance, the reduce-motion choice
-// and the company colour, each put back when the scope ends.
+// Scoped settings for theme tests: the appearance, the reduce-motion choice,
+// the company colour and the logo's images, each put back when the scope ends.
 #include "theme/TaMarcaEmpresa.h"
 #include "theme/TaApariencia.h"
+#include "theme/TaLogo.h"
 #include "theme/TaMovimiento.h"
 
 #include "support/CapturaPng.h"
@@ -19,6 +20,12 @@ struct ConApariencia {
         TaApariencia::compartida().setModo(oscuro ? TaApariencia::Modo::Oscuro : TaApariencia::Modo::Claro);
     }
     ~ConApariencia() { TaApariencia::compartida().setModo(TaApariencia::Modo::Sistema); }
+};
+
+// The logo's images replaced, and the app's own (with the drawn ones) given back after.
+struct ConImagenesDeLogo {
+    ConImagenesDeLogo(const QImage &claro, const QImage &oscuro) { TaLogo::fijarImagenes(claro, oscuro); }
+    ~ConImagenesDeLogo() { TaLogo::volverALasPropias(); }
 };
 
 struct ConMovimiento {

@@ -1,11 +1,12 @@
 // libphonenumber is in a module opened at the first call that needs the numbering plans
 // (TaMotorTelefono::compartido), not in the process from its start. What the plans give is tested
-// in TaTelefonoTest. Each test runs in a process of its own (ctest).
+// in TaTelefonoTest. What is mapped in is read in a process of its own (support/ProcesoPropio.h).
 #include "platform/base/BibliotecaBajoDemanda.h"
 #include "theme/TaCampoTelefono.h"
 #include "theme/TaSelectorPais.h"
 #include "theme/TaMotorTelefono.h"
 #include "theme/TaTelefono.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 TEST(ModuloTelefono, LosPlanesLleganConLaPrimeraConsulta)
 {
+    if (corridaEnOtroProceso())
+        return;
     // What needs no plan leaves the module closed, and so does what the field shows before
     // anything is typed: the calling codes and example numbers, the country list, an empty field.
     EXPECT_EQ(TaTelefono::bandera(QStringLiteral("mx")), QStringLiteral("🇲🇽"));
@@ -45,6 +48,8 @@ TEST(ModuloTelefono, LosPlanesLleganConLaPrimeraConsulta)
 // number, typing is kept as typed, and nothing fails harder than that.
 TEST(ModuloTelefono, SinElModuloNingunNumeroEsValido)
 {
+    if (corridaEnOtroProceso())
+        return;
     const TaMotorTelefono &m = TaMotorTelefono::ausente();
     EXPECT_EQ(m.lada(QStringLiteral("MX")), 0);
     EXPECT_FALSE(m.leer(QStringLiteral("+52 55 1234 5678"), QStringLiteral("MX"), TaMotorTelefono::Forma::E164));

@@ -3,6 +3,7 @@
 #include "theme/TaLogo.h"
 #include "theme/TaPintura.h"
 #include "support/CapturaPng.h"
+#include "support/ProcesoPropio.h"
 #include "EntornoTema.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST(TaLogo, ArteIncluido)
     EXPECT_EQ(claro.pixelColor(4, claro.height() / 2).alpha(), 0);
     EXPECT_EQ(oscuro.pixelColor(4, oscuro.height() / 2).rgb(), QColor(0x1F, 0x7A, 0xE0).rgb());
 
-    TaLogo::fijarImagenes(claro, oscuro);
+    ConImagenesDeLogo imagenes(claro, oscuro);
     QWidget fila;
     fondoVentana(&fila);
     auto *h = new QHBoxLayout(&fila);
@@ -198,7 +199,6 @@ TEST(TaLogo, ArteIncluido)
         ConApariencia a(true);
         EXPECT_FALSE(capturarPng(&fila, u("logo_oscuro")).isEmpty());
     }
-    TaLogo::fijarImagenes(QImage(), QImage());
 }
 
 namespace {
@@ -255,6 +255,8 @@ TEST(TaLogo, DibujadoComoElArte)
 // time reads the artwork.
 TEST(TaLogo, PintarloNoAbreElLectorDeSvg)
 {
+    if (corridaEnOtroProceso())
+        return;
     ConApariencia a(false);
     TaLogo logo(72);
     const QImage g = logo.grab().toImage();
@@ -274,7 +276,7 @@ TEST(TaLogo, ImagenPorAparienciaYRespaldo)
 {
     const QImage claro = imagen({40, 20}, Qt::blue);
     const QImage oscuro = imagen({20, 20}, Qt::yellow);
-    TaLogo::fijarImagenes(claro, oscuro);
+    ConImagenesDeLogo imagenes(claro, oscuro);
     TaLogo logo(64);
     EXPECT_EQ(logo.size(), QSize(64, 64));
     {

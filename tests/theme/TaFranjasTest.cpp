@@ -3,6 +3,7 @@
 #include "theme/TaFranjas.h"
 
 #include "support/PiscinaDeHilos.h"
+#include "support/ProcesoPropio.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,8 @@ TEST(TaFranjas, PintarEnFranjasEsPintarUnaVez)
 // (so the count would catch a band too tall).
 TEST(TaFranjas, NingunRellenoVaALaPiscinaDeHilos)
 {
+    if (corridaEnOtroProceso())
+        return;
     for (const qreal dpr : {1.0, 2.0})
         for (const Pintura &pintura : pinturas())
             if (pintura.rectangular)

@@ -31,6 +31,15 @@ bool entrar(QWidget *w, QMimeData *m)
     return e.isAccepted();
 }
 
+// Ends a drag as the desktop does when the pointer leaves. Qt keeps the widget that took the
+// last drag's entry until a leave or a drop; one left behind after its widget is gone is where
+// Qt sends the next drop, in a later test.
+void salir(QWidget *w)
+{
+    QDragLeaveEvent e;
+    QApplication::sendEvent(w, &e);
+}
+
 bool soltar(QWidget *w, QMimeData *m)
 {
     QDropEvent e(QPointF(10, 10), Qt::CopyAction, m, Qt::LeftButton, Qt::NoModifier);
@@ -116,8 +125,7 @@ TEST(TaSoltarArchivos, FormaYAnimacion)
     entrar(&zona, m.get());
     EXPECT_LT(s->opacidad(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->opacidad() == 1; }, 1000));
-    QDragLeaveEvent salir;
-    QApplication::sendEvent(&zona, &salir);
+    salir(&zona);
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->opacidad() == 0; }, 1000));
 }
 
@@ -143,5 +151,6 @@ TEST(TaSoltarArchivos, ColoresYCaptura)
         std::unique_ptr<QMimeData> m(datos(kMezcla));
         entrar(&zona, m.get());
         EXPECT_FALSE(capturarPng(&zona, oscuro ? u("soltar_archivos_oscuro") : u("soltar_archivos_claro")).isEmpty());
+        salir(&zona);
     }
 }

@@ -47,6 +47,10 @@ struct Pantalla : EntornoTareas {
     void TearDown() override
     {
         ventana.reset();
+        // The views the screen retired go at the loop's next turn, and read the model until then:
+        // gone now, before the model. Left, the summary a test had retired was still listening
+        // when a later test of the process changed the appearance, and read its freed model.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
     }
     QRect filaRect(const QString &id)

@@ -72,7 +72,7 @@ struct Lienzo {
 
 TEST(PinturasGuardadasKit, LoQueCambiaDespuesDePintarSePintaDeNuevo)
 {
-    int n = 0;
+    static int n = 0;   // counted across runs: the image cache is the process's
     const struct {
         const char *caso;
         std::function<QWidget *(const QString &url)> hacer;
@@ -127,7 +127,8 @@ TEST(PinturasGuardadasKit, LoQueCambiaDespuesDePintarSePintaDeNuevo)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.caso);
         ConApariencia claro(false);
-        // An address of its own: what another case left in the shared cache is not under it.
+        // An address of its own: what another case, or an earlier run, left in the shared cache is
+        // not under it.
         const QString url = u("https://fotos.ejemplo/eva-%1.png").arg(++n);
         TaPinturaCopiada::olvidar();
         Lienzo l(c.hacer(url));

@@ -7,6 +7,7 @@
 #include "work/kit/TarjetasTrabajo.h"
 
 #include "support/PiscinaDeHilos.h"
+#include "support/ProcesoPropio.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaCopiaDirecta.h"
 #include "theme/TaColor.h"
@@ -55,6 +56,8 @@ QImage imagen(QSize tam, qreal dpr)
 // band too tall).
 TEST(BandaCabeceraDetalle, SinLaPiscinaYConLosPixelesDeUnaPintura)
 {
+    if (corridaEnOtroProceso())
+        return;
     ASSERT_EQ(hilosDeLaPiscina(), 0);
     const QSize tam(430, 612);
     const QRectF area(0, 0, tam.width(), tam.height());

@@ -147,6 +147,22 @@ std::optional<double> MemoriaSistema::disponible()
     return double(disponible) / double(total);
 }
 
+std::optional<long> MemoriaSistema::picoKiB()
+{
+    std::FILE *f = std::fopen("/proc/self/status", "re");
+    if (!f)
+        return std::nullopt;
+    std::optional<long> pico;
+    char linea[128];
+    while (!pico && std::fgets(linea, sizeof linea, f)) {
+        long kb = 0;
+        if (std::sscanf(linea, "VmHWM: %ld kB", &kb) == 1)
+            pico = kb;
+    }
+    std::fclose(f);
+    return pico;
+}
+
 bool MemoriaSistema::escasa()
 {
     const std::optional<double> d = disponible();

@@ -8,6 +8,10 @@ namespace MemoriaSistema {
 // The part of the memory still available (MemAvailable / MemTotal), or none where the system
 // does not say.
 std::optional<double> disponible();
+// This process's peak resident memory (VmHWM) in KiB, or none where the system does not say.
+// After an exec it is the new program's alone: the peak the kernel hands a parent for its
+// child (getrusage, wait4) also counts what the child shared of the parent before its exec.
+std::optional<long> picoKiB();
 // Memory is short: less than a tenth of it available.
 bool escasa();
 

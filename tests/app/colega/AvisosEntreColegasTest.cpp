@@ -23,6 +23,7 @@
 #include "model/TaIdentidadModelo.h"
 #include "platform/escritorio/AvisosEscritorio.h"
 #include "service/BasePostgres.h"
+#include "support/ProcesoPropio.h"
 #include "settings/AjustesAvisosStore.h"
 #include "settings/AjustesModelo.h"
 #include "settings/AjustesNotifPane.h"
@@ -73,6 +74,12 @@ protected:
     void SetUp() override
     {
         EntornoXdg::SetUp();
+        // The process's session bus is first asked for below, so both stores cannot share one
+        // process: after another test, this one runs in a child of its own.
+        if (corridaEnOtroProceso()) {
+            enOtroProceso = true;
+            return;
+        }
         if (GetParam() == TipoDeposito::Postgres) {
             std::string motivo;
             if (!pruebas::BasePostgres::disponible(motivo))
@@ -82,8 +89,6 @@ protected:
         }
         if (!bus.listo())
             GTEST_SKIP() << "sin dbus-daemon";
-        // Each test runs in a process of its own (ctest): the process's session bus is first
-        // asked for below, so both stores cannot share one run of the binary.
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus.direccion.toUtf8());
         lado = bus.conectar(QStringLiteral("servidor"));
         ASSERT_TRUE(servidor.registrar(lado->bus));
@@ -164,6 +169,7 @@ public:
         return e ? SeccionesEmpresa::id(e->modelo().seccion()) : QString();
     }
 
+    bool enOtroProceso = false;   // run in a child, which gave this test its result
     std::unique_ptr<pruebas::BasePostgres> base;
     BusPrivado bus;
     std::unique_ptr<BusPrivado::Conexion> lado;
@@ -192,6 +198,8 @@ struct Fila {
 
 TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSuyo)
 {
+    if (enOtroProceso)
+        return;
     using namespace std::chrono_literals;
     // Berta's app: the embedded service on the store of the parameter, the root view following it.
     ConexionServicio::Opciones o;
