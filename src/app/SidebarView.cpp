@@ -150,6 +150,9 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setUniformItemSizes(true);
+    // Five rows that always show: no scroll to the row clicked half a second after the click,
+    // which repainted the column with the same pixels.
+    m_lista->setAutoScroll(false);
     // Rows take the column's width whatever it is: never a sideways scroll.
     m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lista->setResizeMode(QListView::Adjust);

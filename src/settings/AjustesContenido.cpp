@@ -222,6 +222,9 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setMouseTracking(true);
     m_lista->setUniformItemSizes(true);
+    // The panes all show: no scroll to the row clicked half a second after the click, which
+    // repainted the list with the same pixels.
+    m_lista->setAutoScroll(false);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->setAutoFillBackground(false);

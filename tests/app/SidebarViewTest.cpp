@@ -1,11 +1,13 @@
 // The sidebar's own rules: my label, the avatar's initials and seed, the badges per row.
 #include "app/SidebarView.h"
 #include "VentanaPrueba.h"
+#include "support/PinturasDe.h"
 #include "model/TaIdentidad.h"
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaContador.h"
 
 #include <QListView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,4 +105,28 @@ TEST(SidebarView, InsigniasPorFila)
     for (const auto &t : textos)
         EXPECT_EQ(contador.textoDe(t.n), QString::fromUtf8(t.texto)) << t.n;
     EXPECT_EQ(TaContador::medir(0, false).width(), 0);
+}
+
+// A click on a row paints the column in the click's frame and not again: the list once scrolled to
+// the row clicked half a second later, which repainted the whole column with the same pixels.
+TEST(SidebarView, UnClicPintaLaColumnaUnaVez)
+{
+    PartesVentana p;
+    SidebarView barra(p.ws, p.dir, TaIdentidadModelo::compartido());
+    barra.resize(216, 600);
+    barra.mostrar(DestinoBarra::area(Seccion::chats), 0, {});
+    barra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&barra));
+    QTest::qWait(100);
+    QWidget *vista = barra.lista()->viewport();
+    PinturasDe pinturas(vista);
+    for (const Seccion s : {Seccion::feed, Seccion::trabajo, Seccion::chats}) {
+        pinturas.empezar();
+        const QModelIndex i = barra.filas()->index(int(todasSecciones().indexOf(s)));
+        QTest::mouseClick(vista, Qt::LeftButton, {}, barra.lista()->visualRect(i).center());
+        QTest::qWait(900);
+        EXPECT_EQ(barra.lista()->currentIndex(), i);
+        ASSERT_FALSE(pinturas.cuando().isEmpty()) << "the click painted nothing";
+        EXPECT_LT(pinturas.cuando().last(), 400) << "painted again " << pinturas.cuando().last() << " ms after the click";
+    }
 }

@@ -13,6 +13,7 @@
 #include "gate/AjustesHojaUnirse.h"
 #include "theme/TaComandosArea.h"
 #include "support/CapturaPng.h"
+#include "support/PinturasDe.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/TaApariencia.h"
 
@@ -110,6 +111,22 @@ TEST_F(VistasAjustes, LaListaEligeElPanelYElDetalleLoConstruyeDeNuevo)
 
     // The Privacidad badge counts the blocked people.
     EXPECT_EQ(contenido->paneles()->index(contenido->paneles()->filaDe(PanelAjustes::privacidad)).data(AjustesListaPaneles::rolInsignia).toInt(), 2);
+}
+
+// A click on a pane's row paints the list in the click's frame and not again: the list once
+// scrolled to the row clicked half a second later, which repainted it with the same pixels.
+TEST_F(VistasAjustes, UnClicPintaLaListaUnaVez)
+{
+    QTest::qWait(100);
+    PinturasDe pinturas(contenido->lista()->viewport());
+    for (const PanelAjustes p : {PanelAjustes::notificaciones, PanelAjustes::apariencia, PanelAjustes::cuenta}) {
+        pinturas.empezar();
+        clicFila(p);
+        QTest::qWait(900);
+        EXPECT_EQ(modelo->panel(), p);
+        ASSERT_FALSE(pinturas.cuando().isEmpty()) << "the click painted nothing";
+        EXPECT_LT(pinturas.cuando().last(), 400) << "painted again " << pinturas.cuando().last() << " ms after the click";
+    }
 }
 
 TEST_F(VistasAjustes, LaBusquedaFiltraSinCambiarLaSeleccion)
