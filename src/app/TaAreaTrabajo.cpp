@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -265,15 +264,9 @@ void TaAreaTrabajo::pintarAparte()
     // paint asks for are made and held (TaFuentesRetenidas) and their engines set up, with the
     // glyphs the columns draw, which stay with those engines after a release unseen lets the
     // columns go. The painting memos it fills go with the release, or serve the click's frame.
-    for (QWidget *columna : {contenido(), detalle()}) {
-        if (!columna || columna->isVisible() || columna->size().isEmpty())
-            continue;
-        const qreal dpr = columna->devicePixelRatioF();
-        QImage lienzo(columna->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        lienzo.setDevicePixelRatio(dpr);
-        lienzo.fill(Qt::transparent);
-        columna->render(&lienzo);
-    }
+    for (QWidget *columna : {contenido(), detalle()})
+        if (columna && !columna->isVisible())
+            TaPintura::pintarAparte(*columna);
 }
 
 void TaAreaTrabajo::abrirElemento(const QString &clase, const QString &id)

@@ -10,11 +10,11 @@
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaPintura.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -270,9 +270,7 @@ void AjustesDetalle::prepararReserva()
         // Polished, laid out at the pile's size and painted once off screen, as its first frame would.
         w->setGeometry(m_pila->rect());
         w->ensurePolished();
-        QImage lienzo(m_pila->size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-        lienzo.setDevicePixelRatio(devicePixelRatioF());
-        w->render(&lienzo);
+        TaPintura::pintarAparte(*w);
         m_preparar->start();   // the next one after another pause
         return;
     }

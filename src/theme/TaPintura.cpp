@@ -7,9 +7,11 @@
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 #include <cmath>
 
@@ -118,6 +120,17 @@ void olvidarMemos()
     TaIconos::olvidar();
     TaFormaGuardada::olvidar();
     TaTextoDispuesto::olvidarPiezas();
+}
+
+void pintarAparte(QWidget &w)
+{
+    if (w.size().isEmpty())
+        return;
+    const qreal dpr = w.devicePixelRatioF();
+    QImage lienzo(w.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    lienzo.setDevicePixelRatio(dpr);
+    lienzo.fill(Qt::transparent);
+    w.render(&lienzo);
 }
 
 int textosCortosGuardados()

@@ -13,6 +13,8 @@
 #include <QRectF>
 #include <QString>
 
+class QWidget;
+
 class QPainter;
 
 namespace TaPintura {
@@ -69,5 +71,10 @@ QColor conOpacidad(QColor color, double opacidad);
 // go or an area lets go of its data; what is on screen draws its own again as it shows.
 void olvidarMemos();
 int textosCortosGuardados();   // tests
+
+// `w` painted once into a picture of its size at its pixel ratio, then thrown away, as its first
+// frame would paint it: what that paint makes and keeps (fonts with their glyphs, the painting
+// memos) is ready for the frame. Nothing for a widget of no size.
+void pintarAparte(QWidget &w);
 
 } // namespace TaPintura

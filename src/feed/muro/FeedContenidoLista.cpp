@@ -35,13 +35,13 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
+#include "theme/TaPintura.h"
 #include "theme/TaPinturaCopiada.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
 #include "theme/TaTamanosPendientes.h"
 
 #include <QAbstractItemView>
-#include <QImage>
 #include <QApplication>
 #include <QClipboard>
 #include <QPointer>
@@ -415,11 +415,5 @@ void FeedContenido::pintarAnimoAdelantado()
     if (m_animo->isHidden())
         return;
     colocarFilas();
-    const qreal dpr = m_lista->viewport()->devicePixelRatioF();
-    if (m_animo->size().isEmpty())
-        return;
-    QImage lienzo(m_animo->size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    lienzo.setDevicePixelRatio(dpr);
-    lienzo.fill(Qt::transparent);
-    m_animo->render(&lienzo);
+    TaPintura::pintarAparte(*m_animo);
 }

@@ -17,6 +17,7 @@
 #include "theme/TaEstilo.h"
 #include "theme/TaHoja.h"
 #include "theme/TaIconos.h"
+#include "theme/TaPintura.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,7 +31,6 @@
 #include <QShortcut>
 #include <QToolButton>
 #include <QUrl>
-#include <QImage>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -301,9 +301,7 @@ void TrabajoDetalle::prepararReserva()
     const QRect area = m_cuerpo ? m_cuerpo->geometry() : rect();
     d->setGeometry(area);
     d->ensurePolished();
-    QImage lienzo(area.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-    lienzo.setDevicePixelRatio(devicePixelRatioF());
-    d->render(&lienzo);
+    TaPintura::pintarAparte(*d);
 }
 
 QMenu *TrabajoDetalle::menuMas()
