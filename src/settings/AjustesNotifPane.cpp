@@ -64,7 +64,9 @@ void ajustesLeerPermisoAvisos(QObject *contexto, std::function<void(AjustesPermi
     };
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        QMetaObject::invokeMethod(contexto, [responder] { responder(AjustesPermisoAvisos::denegado); }, Qt::QueuedConnection);
+        // No session bus: nothing to wait for, so the answer is in the pane's first build.
+        if (g_permisoSabido != AjustesPermisoAvisos::denegado)
+            responder(AjustesPermisoAvisos::denegado);
         return;
     }
     const QDBusMessage pedido = QDBusMessage::createMethodCall(

@@ -265,6 +265,7 @@ TEST_F(NotifConservada, OtraVisitaTraeEnSuPrimerCuadroLoCambiadoFuera)
     ASSERT_TRUE(guardado);
     ASSERT_EQ(detalle->panelActual(), guardado);
     EXPECT_FALSE(encendido(guardado, "sonido"));
+    ASSERT_TRUE(esperarQue([&] { return guardado->permiso() != AjustesPermisoAvisos::sinLeer; })) << "the desktop never answered";
     girar(300);
     volverTrasCadaCambio<AjustesNotifPane>(PanelAjustes::notificaciones, guardado, casos);
 }
@@ -279,6 +280,12 @@ TEST_F(NotifConservada, SeHaceAntesDeLaPrimeraVisita)
     AjustesNotifPane *reserva = notif();
     EXPECT_FALSE(reserva->isVisible());
     EXPECT_NE(detalle->panelActual(), reserva);
+    // The desktop's answer about notices is the one thing the pane waits on, and it comes in its
+    // own time (the session bus's, up to 3 s): made ahead means made with it.
+    ASSERT_TRUE(esperarQue([&] { return reserva->permiso() != AjustesPermisoAvisos::sinLeer; })) << "the desktop never answered";
+    const int hechas = reserva->construcciones();
+    girar(200);
+    EXPECT_EQ(reserva->construcciones(), hechas) << "built again while hidden, with nothing changed";
 
     modelo->setPanel(PanelAjustes::notificaciones);
     ASSERT_EQ(detalle->panelActual(), reserva);
