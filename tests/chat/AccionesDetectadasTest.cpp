@@ -194,6 +194,39 @@ TEST(AccionesDetectadas, QueNotasTienenFilaYSusPendientes)
     EXPECT_EQ(a.loEncontrado(muchas)->size(), TaAccionesDetectadas::kMaxGuardados);
 }
 
+// What the items read from notes hold stays bounded however many notes other members send, each
+// with the most items and the longest texts the service lets through; the notes read last keep the
+// ids they were read with, the ones read longest ago are let go and read anew.
+TEST(AccionesDetectadas, LoLeidoDeLasNotasTieneTope)
+{
+    TaAccionesDetectadas &a = TaAccionesDetectadas::compartida();
+    const QString largo(1024, u'x');
+    const auto notaLlena = [&](int i) {
+        Mensaje m = nota(idNuevo("llena"), "hola");
+        for (int k = 0; k < TaAccionesDetectadas::kMaxGuardados; ++k)
+            m.pendientesIA.append({{"tipo", "tarea"}, {"titulo", QString::number(i) + largo}, {"detalle", largo}, {"responsable", largo}});
+        return m;
+    };
+    const Mensaje primera = notaLlena(0);
+    const QUuid idPrimera = a.loEncontrado(primera)->first().id;
+    Mensaje ultima;
+    QUuid idUltima;
+    for (int i = 1; i < 400; ++i) {
+        ultima = notaLlena(i);
+        const auto items = a.loEncontrado(ultima);
+        ASSERT_TRUE(items);
+        ASSERT_EQ(items->size(), TaAccionesDetectadas::kMaxGuardados);
+        idUltima = items->first().id;
+        ASSERT_LE(a.leido(), TaAccionesDetectadas::kMaxLeido) << "after note " << i;
+    }
+    EXPECT_GT(a.leido(), TaAccionesDetectadas::kMaxLeido / 2);
+    EXPECT_EQ(a.loEncontrado(ultima)->first().id, idUltima) << "the note read last was read again";
+    const auto otraVez = a.loEncontrado(primera);
+    ASSERT_TRUE(otraVez);
+    EXPECT_NE(otraVez->first().id, idPrimera) << "the note read first was kept past the bound";
+    EXPECT_EQ(otraVez->first().titulo, QStringLiteral("0") + largo.left(1023));
+}
+
 // The summary row as the bubble lays it out: "Ver resumen" under the note, its card while open
 // (with "Ocultar"); other members' notes at the left, one's own at the right.
 TEST(AccionesDetectadas, LaFilaDelResumenBajoLaBurbuja)

@@ -210,16 +210,20 @@ std::optional<QList<TaAccionDetectada>> TaAccionesDetectadas::guardados(const Me
 {
     if (m_ocultos.contains(m.id) || m.pendientesIA.isEmpty())
         return std::nullopt;
-    if (const auto it = m_hidratados.constFind(m.id); it != m_hidratados.constEnd())
-        return it->isEmpty() ? std::nullopt : std::optional<QList<TaAccionDetectada>>(*it);
+    if (const QList<TaAccionDetectada> *leidos = m_hidratados.object(m.id))
+        return leidos->isEmpty() ? std::nullopt : std::optional<QList<TaAccionDetectada>>(*leidos);
     QList<TaAccionDetectada> r;
+    qsizetype coste = 1;   // a note with nothing valid is remembered too
     for (const QMap<QString, QString> &g : m.pendientesIA) {
         if (r.size() >= kMaxGuardados)
             break;
-        if (std::optional<TaAccionDetectada> a = TaAccionDetectada::deGuardado(g))
+        if (std::optional<TaAccionDetectada> a = TaAccionDetectada::deGuardado(g)) {
+            coste += 32 + a->titulo.size() + a->detalle.value_or(QString()).size() + a->responsableUid.value_or(QString()).size() +
+                     a->responsableNombre.value_or(QString()).size();
             r << *a;
+        }
     }
-    m_hidratados.insert(m.id, r);
+    m_hidratados.insert(m.id, new QList<TaAccionDetectada>(r), coste);
     return r.isEmpty() ? std::nullopt : std::optional<QList<TaAccionDetectada>>(r);
 }
 

@@ -17,6 +17,7 @@
 #include "model/Mensaje.h"
 #include "theme/TaColor.h"
 
+#include <QCache>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -99,6 +100,9 @@ class TaAccionesDetectadas : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxGuardados = 50;   // items read from one voice note
+    // What the notes' items read so far may hold, in characters of their texts (about 2 MB); the
+    // notes read longest ago go first. A note read again gets new item ids.
+    static constexpr qsizetype kMaxLeido = 1'000'000;
     static TaAccionesDetectadas &compartida();
 
     // A transcribed voice note: `tipo` exactly "audio", a transcription, not deleted.
@@ -111,6 +115,7 @@ public:
     void olvidar(const QString &msgId);
     const QSet<QString> &creados() const { return m_creados; }
     int sobrantes(const QString &msgId) const { return m_sobrantes.value(msgId, 0); }
+    qsizetype leido() const { return m_hidratados.totalCost(); }
 
 signals:
     void cambio();
@@ -121,7 +126,7 @@ private:
     QSet<QString> m_enCurso;
     QHash<QString, QList<TaAccionDetectada>> m_resultados;
     QSet<QString> m_ocultos;
-    QHash<QString, QList<TaAccionDetectada>> m_hidratados;
+    QCache<QString, QList<TaAccionDetectada>> m_hidratados{kMaxLeido};
     QHash<QString, QString> m_fallos;
     QHash<QString, int> m_sobrantes;
     QSet<QString> m_creados;
