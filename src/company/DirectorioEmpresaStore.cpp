@@ -267,8 +267,9 @@ void DirectorioEmpresaStore::adoptar()
         return;
     }
     if (d.soloPresenciaDesde(m_revisionVista)) {
+        const QSet<QString> &nombradas = d.presenciaCambiadaDesde(m_revisionVista);
         m_revisionVista = d.revision();
-        tomarPresencia(d);
+        tomarPresencia(d, nombradas);
         return;
     }
     // Only the documents the delivery changed are mapped again; the others keep the record held
@@ -285,7 +286,7 @@ void DirectorioEmpresaStore::adoptar()
     aplicar(std::move(lista), QString());
 }
 
-void DirectorioEmpresaStore::tomarPresencia(const DirectorioMiembros &d)
+void DirectorioEmpresaStore::tomarPresencia(const DirectorioMiembros &d, const QSet<QString> &nombradas)
 {
     // Nothing else of the records moved: no sort, no index; each named record takes its presence
     // in place (the active list, when it is the whole list, shares the records again after).
@@ -293,7 +294,7 @@ void DirectorioEmpresaStore::tomarPresencia(const DirectorioMiembros &d)
     if (compartida)
         m_activosLista = {};
     bool enLinea = false;
-    for (const QString &id : d.cambiadas()) {
+    for (const QString &id : nombradas) {
         const FichaMiembro *f = d.ficha(id);
         const auto it = m_indice.constFind(id);
         if (!f || it == m_indice.cend())

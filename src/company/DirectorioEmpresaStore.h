@@ -211,7 +211,7 @@ public:
 private:
     void empezar(const QString &empresaId) override;
     void adoptar();
-    void tomarPresencia(const DirectorioMiembros &d);
+    void tomarPresencia(const DirectorioMiembros &d, const QSet<QString> &nombradas);
     void fijarMiembros(QList<MiembroDirectorioEmp> lista);
     void pedirHandlesQueFaltan(const QList<MiembroDirectorioEmp> &lista);
     QCoro::Task<void> leerHandles(QStringList uids);

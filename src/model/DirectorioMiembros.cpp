@@ -233,7 +233,18 @@ void DirectorioMiembros::aplicar(QList<FichaMiembro> fichas, std::optional<QSet<
         programarCaducidad(true);
     m_cargado = true;
     m_error.reset();
+    publicar();
+}
+
+void DirectorioMiembros::publicar()
+{
     ++m_revision;
+    if (m_soloPresencia) {
+        m_presenciaNombradas.unite(m_cambiadas);
+    } else {
+        m_presenciaDesde = m_revision;
+        m_presenciaNombradas.clear();
+    }
     emit cambio();
 }
 
@@ -295,8 +306,7 @@ void DirectorioMiembros::alCaducar()
     m_cambiadas = std::move(idos);
     m_completa = false;
     m_soloPresencia = true;
-    ++m_revision;
-    emit cambio();
+    publicar();
 }
 
 void DirectorioMiembros::aplicarError(const QString &texto)
@@ -313,6 +323,5 @@ void DirectorioMiembros::aplicarError(const QString &texto)
     m_dir = TaDirectorio{};
     m_cargado = true;
     m_error = texto;
-    ++m_revision;
-    emit cambio();
+    publicar();
 }

@@ -62,11 +62,20 @@ public:
     // completa() (the first delivery, a failure).
     const QSet<QString> &cambiadas() const { return m_cambiadas; }
     bool completa() const { return m_completa; }
-    // The last delivery changed only presence (`online`, `ultVez`, renewed every minute by each
-    // member's session) of documents that stay: a view that took the delivery before it (its
-    // revision `vista`, one behind) and reads no presence has nothing to do, and one that reads
-    // it maps only cambiadas().
-    bool soloPresenciaDesde(quint64 vista) const { return m_soloPresencia && vista != 0 && vista + 1 == m_revision; }
+    // Every delivery after revision `vista` changed only presence (`online`, `ultVez`, renewed
+    // every minute by each member's session) of documents that stay: a view that took `vista` (one
+    // behind, or more when it was away) and reads no presence has nothing to do, and one that reads
+    // it maps only presenciaCambiadaDesde(vista).
+    bool soloPresenciaDesde(quint64 vista) const
+    {
+        return m_soloPresencia && vista != 0 && vista >= m_presenciaDesde && vista < m_revision;
+    }
+    // The documents whose presence those deliveries named: cambiadas() for a view one behind, else
+    // every one named since the last delivery that was not presence only (a superset).
+    const QSet<QString> &presenciaCambiadaDesde(quint64 vista) const
+    {
+        return vista + 1 == m_revision ? m_cambiadas : m_presenciaNombradas;
+    }
     // The people and presence of the chats, from the same documents.
     const TaDirectorio &directorio() const { return m_dir; }
     // The moment every presence of this delivery was read at: a view mapping the documents
@@ -107,6 +116,8 @@ private:
     // entry, else only at `ids` (a delivery's), which can only bring the moment forward.
     void programarCaducidad(bool todas, const QSet<QString> &ids = {});
     void alCaducar();
+    // Raises the revision and tells the views, keeping the run of presence-only deliveries.
+    void publicar();
 
     db::Database &m_db;
     QString m_empresaId;
@@ -125,4 +136,6 @@ private:
     bool m_cargado = false;
     std::optional<QString> m_error;
     quint64 m_revision = 0;
+    quint64 m_presenciaDesde = 0;          // the last revision that was not presence only
+    QSet<QString> m_presenciaNombradas;    // named by the presence-only ones after it
 };

@@ -53,9 +53,10 @@ void DirectorioStore::adoptar()
     // A member's presence renewed (every minute for each one online): the people stay, and the
     // presence is told only when an entry it named reads otherwise.
     if (d.soloPresenciaDesde(m_revisionVista)) {
+        const QSet<QString> &nombradas = d.presenciaCambiadaDesde(m_revisionVista);
         m_revisionVista = d.revision();
         const QHash<QString, TaPresencia> &nueva = d.directorio().presencia;
-        for (const QString &id : d.cambiadas()) {
+        for (const QString &id : nombradas) {
             const auto a = m_dir.presencia.constFind(id), b = nueva.constFind(id);
             if ((a == m_dir.presencia.cend()) != (b == nueva.cend()) || (b != nueva.cend() && !(*a == *b))) {
                 m_dir.presencia = nueva;

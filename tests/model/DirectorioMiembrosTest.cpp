@@ -231,6 +231,58 @@ TEST_F(DirectorioMiembrosPrueba, SoloPresenciaCuandoNadaMasSeMovio)
     }
 }
 
+// A view away for several deliveries (the feed, stopped while the chats keep the directory): when
+// every one of them moved presence alone it still takes them as presence, with every document they
+// named; one delivery of anything else in the run sends it the whole way, and starts a new run.
+TEST_F(DirectorioMiembrosPrueba, VariasEntregasDePresenciaSeTomanComoPresencia)
+{
+    DirectorioStore chats(*e.db);
+    chats.start("e1");
+    ASSERT_TRUE(esperarQue([&] { return chats.personas().size() == 2; }));
+    DirectorioMiembros *dir = chats.miembros();
+    ASSERT_TRUE(dir);
+    QList<FichaMiembro> fichas = dir->fichas();
+    const auto poner = [&](const QString &id, std::vector<std::pair<std::string, Value>> campos) {
+        for (FichaMiembro &f : fichas)
+            if (f.id == id) {
+                db::MapEntries m = f.datos.mapValue();
+                for (auto &[k, v] : campos) {
+                    std::erase_if(m, [&](const auto &par) { return par.first == k; });
+                    m.emplace_back(k, v);
+                }
+                f.datos = Value(std::move(m));
+            }
+        dir->aplicar(fichas, QSet<QString>{id});
+    };
+    dir->aplicar(fichas, std::nullopt);
+    const quint64 lejos = dir->revision();
+    poner(ana, {{"online", Value(true)}, {"ultVez", recien()}});
+    const quint64 cerca = dir->revision();
+    poner(beto, {{"ultVez", recien()}});
+    EXPECT_TRUE(dir->soloPresenciaDesde(lejos)) << "two presence deliveries behind";
+    EXPECT_EQ(dir->presenciaCambiadaDesde(lejos), (QSet<QString>{ana, beto}));
+    EXPECT_TRUE(dir->soloPresenciaDesde(cerca));
+    EXPECT_EQ(dir->presenciaCambiadaDesde(cerca), QSet<QString>{beto});
+    EXPECT_TRUE(chats.presencia().value(ana).online) << "the chats took each one";
+
+    poner(ana, {{"nombre", Value("Ana María")}});
+    const quint64 trasElNombre = dir->revision();
+    EXPECT_FALSE(dir->soloPresenciaDesde(lejos)) << "a name in the run";
+    EXPECT_FALSE(dir->soloPresenciaDesde(cerca));
+    poner(ana, {{"online", Value(false)}});
+    EXPECT_FALSE(dir->soloPresenciaDesde(cerca)) << "the name missed";
+    EXPECT_TRUE(dir->soloPresenciaDesde(trasElNombre));
+    poner(beto, {{"online", Value(true)}, {"ultVez", recien()}});
+    EXPECT_TRUE(dir->soloPresenciaDesde(trasElNombre));
+    EXPECT_EQ(dir->presenciaCambiadaDesde(trasElNombre), (QSet<QString>{ana, beto})) << "a new run names only its own";
+    EXPECT_EQ(chats.nombre(ana, {}), QStringLiteral("Ana María"));
+    EXPECT_FALSE(chats.presencia().value(ana).online);
+    EXPECT_TRUE(chats.presencia().value(beto).online);
+
+    dir->aplicarError(QStringLiteral("sin permiso"));
+    EXPECT_FALSE(dir->soloPresenciaDesde(trasElNombre)) << "a failure ends the run";
+}
+
 // A member whose session went without a goodbye (its app crashed, its network or its service
 // went) stays `online` in his document: once his last renewal is older than the presence's bound
 // every view reads him offline, the receipts too, from one wake-up of the whole directory (not a
