@@ -83,6 +83,13 @@ QFont hacerFuenteEstilo(double puntos, int peso, double espaciado)
     return f;
 }
 
+QFont hacerFuenteEstiloPixeles(double pixeles, int peso, double espaciado)
+{
+    QFont f = hacerFuenteEstilo(pixeles, peso, espaciado);
+    f.setPixelSize(int(pixeles));
+    return f;
+}
+
 } // namespace
 
 QFont taFuente(TaEstilo estilo)
@@ -90,6 +97,17 @@ QFont taFuente(TaEstilo estilo)
     // Held with its engine, as the paints ask for it over and over (TaFuentesRetenidas).
     const TaMedidaEstilo m = taMedida(estilo);
     return TaFuentesRetenidas::fuente(hacerFuenteEstilo, m.tamano, m.peso, m.espaciado);
+}
+
+QFont taFuente(TaEstilo estilo, QFont::Weight peso, double escala)
+{
+    const TaMedidaEstilo m = taMedida(estilo);
+    return TaFuentesRetenidas::fuente(hacerFuenteEstilo, m.tamano * escala, peso, m.espaciado);
+}
+
+QFont taFuentePixeles(TaEstilo estilo, QFont::Weight peso, int pixeles)
+{
+    return TaFuentesRetenidas::fuente(hacerFuenteEstiloPixeles, pixeles, peso, taMedida(estilo).espaciado);
 }
 
 TaColor taColorDe(TaEstilo estilo)

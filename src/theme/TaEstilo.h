@@ -40,6 +40,11 @@ TaMedidaEstilo taMedida(TaEstilo estilo);
 QString taFamiliaInterfaz();
 // The font of a style: Inter at its size and weight, with its letter spacing.
 QFont taFuente(TaEstilo estilo);
+// The style's font at another weight, its size times `escala`, or (taFuentePixeles) at that many
+// pixels: held with its engine as taFuente's is. A font derived at each paint has no engine of its
+// own, and Qt's cache lets go of the one it used a while after the area was last painted.
+QFont taFuente(TaEstilo estilo, QFont::Weight peso, double escala = 1);
+QFont taFuentePixeles(TaEstilo estilo, QFont::Weight peso, int pixeles);
 // The colour of a style: the primary label, `etiqueta2`, `etiqueta3` or white.
 TaColor taColorDe(TaEstilo estilo);
 

@@ -18,7 +18,7 @@
 
 namespace TaFuentesRetenidas {
 
-inline constexpr int kMaxFuentes = 64;
+inline constexpr int kMaxFuentes = 128;
 
 using Receta = QFont (*)(double puntos, int peso, double espaciado);
 

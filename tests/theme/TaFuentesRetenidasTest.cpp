@@ -130,3 +130,55 @@ TEST(TaFuentesRetenidas, NoGuardaMasQueSuTope)
     }
     EXPECT_GT(TaFuentesRetenidas::retenidas(), 0);
 }
+
+// A style's font at another weight, size or pixel size is the font the paints derived from the
+// style's at each paint (the same description, the same pixels), and the one held: a paint after
+// a spell elsewhere finds its engine (a font derived at each paint holds none, and Qt's cache lets
+// go of it a while after).
+TEST(TaFuentesRetenidas, LasVariantesDeUnEstiloSonLasDerivadasYSeGuardan)
+{
+    TaFuentesRetenidas::vaciar();
+    const auto derivada = [](TaEstilo e, QFont::Weight peso, double escala, int pixeles) {
+        QFont f = taFuente(e);
+        if (escala != 1)
+            f.setPointSizeF(f.pointSizeF() * escala);
+        f.setWeight(peso);
+        if (pixeles)
+            f.setPixelSize(pixeles);
+        return f;
+    };
+    const struct {
+        const char *caso;
+        TaEstilo estilo;
+        QFont::Weight peso;
+        double escala;
+        int pixeles;
+    } casos[] = {
+        {"leyenda en negrita", TaEstilo::leyenda1, QFont::Bold, 1, 0},
+        {"leyenda seminegrita", TaEstilo::leyenda1, QFont::DemiBold, 1, 0},
+        {"la cifra de la insignia", TaEstilo::leyenda1, QFont::Bold, 0.9, 0},
+        {"las iniciales de un espacio", TaEstilo::leyenda1, QFont::Bold, 0.8, 0},
+        {"las iniciales de una cara", TaEstilo::leyenda1, QFont::Bold, 1, 8},
+        {"una llamada en negrita", TaEstilo::llamada, QFont::Bold, 1, 0},
+        {"un botón", TaEstilo::subencabezado, QFont::DemiBold, 1, 0},
+    };
+    std::vector<QFont> dadas;
+    for (const auto &c : casos) {
+        const QFont f = c.pixeles ? taFuentePixeles(c.estilo, c.peso, c.pixeles) : taFuente(c.estilo, c.peso, c.escala);
+        const QFont esperada = derivada(c.estilo, c.peso, c.escala, c.pixeles);
+        EXPECT_EQ(f, esperada) << c.caso;
+        EXPECT_EQ(f.pixelSize(), esperada.pixelSize()) << c.caso;
+        EXPECT_DOUBLE_EQ(f.pointSizeF(), esperada.pointSizeF()) << c.caso;
+        EXPECT_DOUBLE_EQ(f.letterSpacing(), esperada.letterSpacing()) << c.caso;
+        EXPECT_EQ(escrito(f), escrito(esperada)) << c.caso;
+        const QFont otraVez = c.pixeles ? taFuentePixeles(c.estilo, c.peso, c.pixeles) : taFuente(c.estilo, c.peso, c.escala);
+        EXPECT_TRUE(otraVez.isCopyOf(f)) << c.caso << ": not the one held";
+        for (const QFont &antes : dadas)
+            EXPECT_FALSE(antes.isCopyOf(f)) << c.caso << ": another variant's font";
+        dadas.push_back(f);
+    }
+    // At the style's own weight and size it is the style's font; at another, not.
+    const QFont::Weight propio = taMedida(TaEstilo::leyenda1).peso;
+    EXPECT_TRUE(taFuente(TaEstilo::leyenda1, propio).isCopyOf(taFuente(TaEstilo::leyenda1)));
+    EXPECT_FALSE(taFuente(TaEstilo::leyenda1, propio == QFont::Light ? QFont::Black : QFont::Light).isCopyOf(taFuente(TaEstilo::leyenda1)));
+}

@@ -91,11 +91,7 @@ const QFont &fuenteTituloFila(bool hecha)
 const QFont &fuenteMetaFila(bool pildora)
 {
     static const QFont normal = taFuente(TaEstilo::leyenda1);
-    static const QFont negrita = [] {
-        QFont f = taFuente(TaEstilo::leyenda1);
-        f.setWeight(QFont::DemiBold);
-        return f;
-    }();
+    static const QFont negrita = taFuente(TaEstilo::leyenda1, QFont::DemiBold);
     return pildora ? negrita : normal;
 }
 

@@ -251,9 +251,7 @@ void pintarFilaEspacio(QPainter &p, const QRectF &rect, const DatosFilaEspacio &
         p.setBrush(g);
     }
     p.drawRoundedRect(r.tile, 10, 10);
-    QFont fi = fuenteChica();
-    fi.setBold(true);
-    p.setFont(fi);
+    p.setFont(taFuente(TaEstilo::leyenda1, QFont::Bold));
     p.setPen(sel ? marcaSolidaEmpresa().actual() : kBlanco);
     p.drawText(r.tile, Qt::AlignCenter, e.iniciales.left(3));
     // Name line: the name, the kind chip, the state chip of a project.
@@ -301,10 +299,7 @@ void pintarFilaEspacio(QPainter &p, const QRectF &rect, const DatosFilaEspacio &
                 const QString nombre = per.nombre.isEmpty() ? e.miembros[i] : per.nombre;
                 p.setBrush(taQColor(kTaPaletaUid[quint32(taHashEstable(nombre)) % 8]));
                 p.drawEllipse(a);
-                QFont f = fuenteChica();
-                f.setPointSizeF(f.pointSizeF() * 0.8);
-                f.setBold(true);
-                p.setFont(f);
+                p.setFont(taFuente(TaEstilo::leyenda1, QFont::Bold, 0.8));
                 p.setPen(kBlanco);
                 p.drawText(a, Qt::AlignCenter, inicialesDeNombre(nombre).left(2));
                 x += 18 * 0.68;
@@ -468,8 +463,7 @@ PartesHabito partesHabito(const QRectF &rect, const DatosFilaHabito &d)
     PartesHabito r;
     const QRectF t = tarjetaDe(rect);
     r.marca = rectMarcaHabito(rect);
-    QFont f = taFuente(TaEstilo::leyenda2);
-    f.setWeight(QFont::DemiBold);
+    const QFont f = taFuente(TaEstilo::leyenda2, QFont::DemiBold);
     const QFontMetricsF fm(f);
     const QString conteo = QStringLiteral("%1/%2").arg(d.n).arg(d.habito.cantidad);
     const double a = fm.horizontalAdvance(conteo) + 2;
@@ -555,8 +549,7 @@ void pintarFilaHabito(QPainter &p, const QRectF &rect, const DatosFilaHabito &d)
     if (d.racha >= 1)
         pintarChip(p, r.racha.left(), r.racha.center().y(), r.racha.right() + 1, QString::number(d.racha),
                    TaColor::naranja(), QStringLiteral("flame.fill"), sel);
-    QFont fc = taFuente(TaEstilo::leyenda2);
-    fc.setWeight(QFont::DemiBold);
+    const QFont fc = taFuente(TaEstilo::leyenda2, QFont::DemiBold);
     pintarTexto(p, r.conteo, QStringLiteral("%1/%2").arg(d.n).arg(h.cantidad), fc,
                 sel ? kBlanco : cumplido ? TaColor::textoBadge(TaColor::verde()).actual() : grisSecundario().actual(),
                 Qt::AlignRight | Qt::AlignVCenter);
@@ -611,13 +604,14 @@ void pintarCeldaDia(QPainter &p, const QRectF &rect, const DatosCeldaDia &d, con
     p.setBrush(sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual());
     p.drawPath(forma);
     // The stack: month label, weekday, number, done fraction.
-    QFont f10 = fuenteChica();
-    QFont fMes = f10;
-    fMes.setBold(true);
-    QFont fNum = taFuente(TaEstilo::leyenda2);
-    fNum.setBold(true);
-    QFont fFrac = f10;
-    fFrac.setWeight(QFont::DemiBold);
+    // Held with their engines, as every cell asks for them at every paint.
+    const QFont f10 = fuenteChica();
+    const QFont fMes = taFuente(TaEstilo::leyenda1, QFont::Bold);
+    const QFont fNum = taFuente(TaEstilo::leyenda2, QFont::Bold);
+    const QFont fFrac = taFuente(TaEstilo::leyenda1, QFont::DemiBold);
+    // Asked for by every cell, a badge or not: a strip painted ahead, before the counts came,
+    // holds it for the first cell with one.
+    const QFont fb = taFuente(TaEstilo::leyenda1, QFont::Bold, 0.9);
     const QFontMetricsF m10(f10), mNum(fNum);
     double alto = m10.height() + 1 + mNum.height() + (d.dia.mes ? m10.height() + 1 : 0) + (conTareas ? 1 + m10.height() : 0);
     double y = tile.center().y() - alto / 2;
@@ -662,9 +656,6 @@ void pintarCeldaDia(QPainter &p, const QRectF &rect, const DatosCeldaDia &d, con
     if (conTareas) {
         const QColor anillo = TaColor::lienzo().actual();
         if (d.conteo->pendientes >= 1) {
-            QFont fb = f10;
-            fb.setPointSizeF(fb.pointSizeF() * 0.9);
-            fb.setBold(true);
             const QString texto = QString::number(d.conteo->pendientes);
             const double ancho = std::max(16.0, QFontMetricsF(fb).horizontalAdvance(texto) + 8);
             const QRectF b(tile.right() + 5 - ancho, tile.top() - 5, ancho, 16);

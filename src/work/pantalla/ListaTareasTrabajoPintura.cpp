@@ -252,12 +252,7 @@ void pintarFilaTarea(QPainter &pintor, const DisposicionFilaTarea &d, const Tare
     (void)t;
     // The responsibles' faces, ringed in the surface (the brand when selected).
     if (!d.avatares.isEmpty()) {
-        static const QFont fa = [] {
-            QFont f = taFuente(TaEstilo::leyenda1);
-            f.setBold(true);
-            f.setPixelSize(8);
-            return f;
-        }();
+        const QFont fa = taFuentePixeles(TaEstilo::leyenda1, QFont::Bold, 8);
         const QColor anillo = sel ? marcaSolidaEmpresa().actual() : TaColor::superficie().actual();
         for (const AvatarFilaTarea &a : d.avatares) {
             // The photo when the cache holds it (asked for otherwise), else the initials; the ring over it.
@@ -340,8 +335,7 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
     }
     // The assigner's face: the photo when held, else the initial on the avatar colour of the name.
     const QColor colorQuien = TaAvatarCirculo::base(TaDatosAvatar{.semilla = d.quien}).actual();
-    QFont chica = taFuente(TaEstilo::leyenda1);
-    chica.setWeight(QFont::DemiBold);
+    const QFont chica = taFuente(TaEstilo::leyenda1, QFont::DemiBold);
     if (d.foto.isEmpty() || !pintarCaraTrabajo(*p, d.avatar, d.foto, d.quien.left(1).toUpper(), colorQuien.rgba())) {
         p->setPen(Qt::NoPen);
         p->setBrush(colorQuien);
@@ -377,8 +371,7 @@ void DelegadoTareaTrabajo::pintarPorAceptar(QPainter &pintor, const QRectF &rect
                     p->fontMetrics().elidedText(plano, Qt::ElideRight, int(d.descripcion.width())));
     }
     // "Rechazar" (destructive, bordered) and "Aceptar" (filled with the brand colour).
-    QFont boton = taFuente(TaEstilo::subencabezado);
-    boton.setWeight(QFont::DemiBold);
+    const QFont boton = taFuente(TaEstilo::subencabezado, QFont::DemiBold);
     p->setFont(boton);
     p->setPen(QPen(sel ? QColor(Qt::white) : TaColor::rojo().actual(), 1));
     p->setBrush(Qt::NoBrush);
@@ -421,8 +414,7 @@ void DelegadoTareaTrabajo::pintarVacioDia(QPainter &p, const QRectF &rect, const
     p.setPen(Qt::white);
     p.setFont(fuenteIcono(12));
     p.drawText(QRectF(d.boton.left() + 10, d.boton.top(), 14, d.boton.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("plus")));
-    QFont f = taFuente(TaEstilo::subencabezado);
-    f.setWeight(QFont::DemiBold);
+    const QFont f = taFuente(TaEstilo::subencabezado, QFont::DemiBold);
     p.setFont(f);
     p.drawText(d.boton.adjusted(24, 0, -6, 0), Qt::AlignCenter, QStringLiteral("Crear tarea"));
 }
@@ -454,8 +446,7 @@ void DelegadoTareaTrabajo::pintarRevision(QPainter &pintor, const QRectF &rect, 
     p->setFont(fuenteIcono(10));
     p->drawText(QRectF(derecha - 10, dentro.top(), 10, dentro.height()), Qt::AlignCenter, TaIconos::glifo(QStringLiteral("chevron.right")));
     derecha -= 10 + 9.12;
-    QFont revisar = taFuente(TaEstilo::leyenda2);
-    revisar.setWeight(QFont::DemiBold);
+    const QFont revisar = taFuente(TaEstilo::leyenda2, QFont::DemiBold);
     p->setFont(revisar);
     const QString textoRevisar = QStringLiteral("Revisar");
     const double anchoRevisar = QFontMetricsF(revisar).horizontalAdvance(textoRevisar) + 1;
@@ -465,8 +456,7 @@ void DelegadoTareaTrabajo::pintarRevision(QPainter &pintor, const QRectF &rect, 
     derecha -= anchoRevisar + 9.12;
     const double izquierda = icono.right() + 9.12;
     const double ancho = std::max(0.0, derecha - izquierda);
-    QFont titulo = taFuente(TaEstilo::leyenda1);
-    titulo.setWeight(QFont::DemiBold);
+    const QFont titulo = taFuente(TaEstilo::leyenda1, QFont::DemiBold);
     const QFont sub = taFuente(TaEstilo::leyenda2);
     const double altoTitulo = QFontMetricsF(titulo).height(), altoSub = QFontMetricsF(sub).height();
     const double arriba = dentro.center().y() - (altoTitulo + 1 + altoSub) / 2;
@@ -507,9 +497,7 @@ void DelegadoTareaTrabajo::pintarSeguimiento(QPainter &pintor, const QRectF &rec
         p->setPen(Qt::NoPen);
         p->setBrush(taQColor(d.colorAvatar));
         p->drawEllipse(d.avatar);
-        QFont fa = taFuente(TaEstilo::leyenda1);
-        fa.setBold(true);
-        p->setFont(fa);
+        p->setFont(taFuente(TaEstilo::leyenda1, QFont::Bold));
         p->setPen(Qt::white);
         p->drawText(d.avatar, Qt::AlignCenter, d.iniciales);
     }
