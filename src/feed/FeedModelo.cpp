@@ -3,6 +3,7 @@
 #include "feed/FechasFeed.h"
 
 #include "feed/FeedBloqueosStore.h"
+#include "feed/FeedComentariosStore.h"
 #include "feed/FeedCompartir.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedHistoriasStore.h"
@@ -150,8 +151,39 @@ void FeedModelo::detener()
     m_historias->stop();
     m_bloqueos->stop();
     m_permisos->stop();
+    if (m_anticipo)
+        m_anticipo->stop();
+    m_anticipado.clear();
     if (!m_empresaId.isEmpty())
         m_soltar.start();
+}
+
+bool FeedModelo::comentariosAnticipadosListos() const
+{
+    return !m_anticipado.isEmpty() && m_anticipo && !m_anticipo->cargando();
+}
+
+void FeedModelo::anticiparComentarios(const QString &postId)
+{
+    if (postId.isEmpty() || postId == m_anticipado || m_selId == postId || m_empresaId.isEmpty() || !m_store->porId(postId))
+        return;
+    if (!m_anticipo) {
+        m_anticipo = new FeedComentariosStore(m_db, this);
+        // Let go in a turn of its own, once answered (or refused), never inside its own delivery.
+        connect(m_anticipo, &FeedComentariosStore::cambio, this, [this] {
+            if (m_anticipo->cargando())
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, id = m_anticipado] {
+                    if (m_anticipado == id && !m_anticipo->cargando())
+                        m_anticipo->stop();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    m_anticipado = postId;
+    m_anticipo->start(m_empresaId, postId);
 }
 
 void FeedModelo::olvidar()

@@ -31,6 +31,7 @@ class FeedFelicitacionesStore;
 class FeedHistoriasStore;
 class FeedBloqueosStore;
 class FeedPermisosStore;
+class FeedComentariosStore;
 struct FeedPermisos;
 struct FeedAnimo;
 
@@ -74,6 +75,14 @@ public:
     // until the feed has been stopped `esperaSoltar()`, when soltar() runs.
     void detener();
     void reintentar();
+    // The comments of the post under the pointer, asked for ahead of a click: the detail that
+    // opens it finds them in the client's cache and shows them in its first frame, as it does for
+    // a post opened before. One listen at a time, let go once it has answered (the client
+    // remembers what it answered); none for the post shown in the detail, which listens already.
+    void anticiparComentarios(const QString &postId);
+    // The post asked for last; empty after a stop. Whether its answer came (tests).
+    const QString &comentariosAnticipados() const { return m_anticipado; }
+    bool comentariosAnticipadosListos() const;
 
     // A feed stopped this long lets go of what nobody sees (soltar).
     static constexpr int kSoltarTrasMs = 30'000;
@@ -184,6 +193,8 @@ private:
     std::unique_ptr<FeedHistoriasStore> m_historias;
     std::unique_ptr<FeedBloqueosStore> m_bloqueos;
     std::unique_ptr<FeedPermisosStore> m_permisos;
+    FeedComentariosStore *m_anticipo = nullptr;
+    QString m_anticipado;
 
     // The company and person it works for; a selection made for others is dropped.
     void tomarSesion(const QString &empresaId, const QString &miUid, const QString &miNombre);

@@ -214,6 +214,54 @@ TEST_F(DetallePost, UnPostVistoAntesAbreConSusComentariosEnElMismoCuadro)
     capturarPng(a.ventana.get(), "feed_detalle_comentarios_reabierto");
 }
 
+// A post never opened shows its comments in the frame it opens in when the pointer rested on its
+// card before the click: the comments were asked for then, and the detail finds them in the
+// client's cache as for a post opened before. The pointer passing over a card does not ask.
+TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
+{
+    ASSERT_TRUE(e.escribir(post("p2"), Value::map({{"autorUid", Value(beto.toStdString())},
+                                                   {"autor", Value("Beto Gil")},
+                                                   {"contenido", Value("Otra cosa")},
+                                                   {"comentarios", Value(40)},
+                                                   {"ts", Value(db::Timestamp{1767000500, 0})}})));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(e.escribir(post("p2") + "/comentarios/c" + std::to_string(100 + i),
+                               Value::map({{"autorUid", Value((i % 2 ? beto : ana).toStdString())},
+                                           {"texto", Value("comentario " + std::to_string(i))},
+                                           {"ts", Value(db::Timestamp{1767000600 + i, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p2")) != nullptr; }));
+    QListView *lista = a.pantalla->lista();
+    const int fila = a.pantalla->filas()->filaDe(QStringLiteral("p2"));
+    ASSERT_GE(fila, 0);
+    lista->scrollTo(a.pantalla->filas()->index(fila));
+    girar(100);
+    const QPoint centro = lista->visualRect(a.pantalla->filas()->index(fila)).center();
+    const QPoint fuera = lista->visualRect(a.pantalla->filas()->index(a.pantalla->filas()->filaDe(postId))).center();
+
+    // Passing over: onto the card and off it again at once.
+    QTest::mouseMove(lista->viewport(), centro);
+    QTest::mouseMove(lista->viewport(), fuera);
+    girar(FeedContenido::kAnticiparTrasMs + 150);
+    EXPECT_TRUE(a.modelo->comentariosAnticipados().isEmpty()) << "asked for a card the pointer only crossed";
+
+    // Resting on it.
+    QTest::mouseMove(lista->viewport(), centro);
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->comentariosAnticipadosListos(); })) << "not asked for, or never answered";
+    EXPECT_EQ(a.modelo->comentariosAnticipados(), QStringLiteral("p2"));
+    girar(100);
+
+    a.modelo->ponerSelId(QStringLiteral("p2"));
+    // No turn of the event loop yet: what the first frame would paint.
+    ASSERT_EQ(vista(a)->postId(), QStringLiteral("p2"));
+    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("lista"));
+    EXPECT_EQ(tarjeta(a)->filas()->rowCount(), 30);
+    QWidget *columna = vista(a)->desplazable()->viewport();
+    const QImage primero = columna->grab().toImage();
+    girar(600);
+    EXPECT_TRUE(primero == columna->grab().toImage()) << "the column changed after its first frame";
+    EXPECT_EQ(tarjeta(a)->filas()->rowCount(), 30);
+}
+
 // The same when another post was shown before, whatever its card's height: the post's card is laid
 // out at its own height in that frame, not at the one shown before (it used to be set after the
 // column's layouts were settled, so the first frame cut a taller card, or left a shorter one's

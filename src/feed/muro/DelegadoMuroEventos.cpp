@@ -87,12 +87,13 @@ void DelegadoMuro::seguirPuntero(QPointF punto)
     // The pointing hand over what takes a click, and the wash of the icon button under the pointer.
     const QModelIndex i = m_vista->indexAt(punto.toPoint());
     bool mano = false;
-    QString encima;
+    QString encima, sobre;
     ZonaPost zonaEncima = ZonaPost::abrir;
     if (i.isValid() && i.row() < m_filas.filas().size()) {
         const FilaMuro &f = m_filas.filas().at(i.row());
         const QRect r = m_vista->visualRect(i);
         if (f.tipo == FilaMuro::Tipo::post) {
+            sobre = f.id;
             const ZonaTarjeta *z = diseno(f, r.width(), m_vista->selectionModel()->isSelected(i))
                                        .zonaEn(punto - QPointF(r.topLeft()));
             mano = z && z->mano;
@@ -106,6 +107,10 @@ void DelegadoMuro::seguirPuntero(QPointF punto)
             mano = botonMas(r).contains(punto);
     }
     ponerEncima(encima, zonaEncima);
+    if (sobre != m_sobreId) {
+        m_sobreId = sobre;
+        emit punteroSobre(sobre);
+    }
     const Qt::CursorShape forma = mano ? Qt::PointingHandCursor : Qt::ArrowCursor;
     if (m_vista->viewport()->cursor().shape() != forma)
         m_vista->viewport()->setCursor(forma);
@@ -175,8 +180,11 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     }
     case QEvent::MouseButtonRelease:
     case QEvent::Leave:
-        if (evento->type() == QEvent::Leave)
+        if (evento->type() == QEvent::Leave) {
             ponerEncima({}, ZonaPost::abrir);
+            if (!std::exchange(m_sobreId, QString()).isEmpty())
+                emit punteroSobre({});
+        }
         if (!m_hundido.isEmpty()) {
             m_largo.stop();
             hundir({});

@@ -64,6 +64,9 @@ public:
     QListView *lista() const { return m_lista; }
     ListaMuroModelo *filas() const { return m_filas; }
     DelegadoMuro *delegado() const { return m_delegado; }
+    // The post whose card the pointer rests on has its comments asked for ahead of a click, once
+    // it has rested there this long (FeedModelo::anticiparComentarios).
+    static constexpr int kAnticiparTrasMs = 150;
     QLineEdit *busqueda() const { return m_busqueda; }
     // The subtitle as shown (cut to its room with "…") and whole.
     QLabel *subtitulo() const { return m_subtitulo; }
@@ -200,6 +203,8 @@ private:
     QTimer m_animoAdelantado;
     std::function<bool()> m_cuadroVigente;
     void pintarAnimoAdelantado();
+    QTimer m_anticipar;
+    QString m_sobre;
     QTimer m_colocar;            // places the row widgets once the view laid its rows out        // a scroll to FeedModelo::irA is on its way
     TaComandosArea *m_comandos = nullptr;
     // The create entries that carry a shortcut (recognise, new story): made once, so their keys

@@ -118,6 +118,16 @@ void FeedContenido::construirLista()
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoMuro(*m_filas, m_lista, m_ultimos);
     m_lista->setItemDelegate(m_delegado);
+    m_anticipar.setSingleShot(true);
+    m_anticipar.setInterval(kAnticiparTrasMs);
+    connect(&m_anticipar, &QTimer::timeout, this, [this] { m_modelo.anticiparComentarios(m_sobre); });
+    connect(m_delegado, &DelegadoMuro::punteroSobre, this, [this](const QString &id) {
+        m_sobre = id;
+        if (id.isEmpty())
+            m_anticipar.stop();
+        else
+            m_anticipar.start();
+    });
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(false);
     m_lista->setMouseTracking(true);

@@ -264,6 +264,8 @@ signals:
     void cargarMas();
     // A swipe button ran ("eliminar", "guardar", "reaccionar", "compartir").
     void accionDeslizar(const QString &postId, const QString &botonId);
+    // The pointer came onto another post's card (empty: onto no card, or out of the wall).
+    void punteroSobre(const QString &postId);
 
 public:
     // The card's icon button under the pointer (post id empty when none).
@@ -333,6 +335,7 @@ private:
     QPointF m_puntoPulsado;                   // where, in the viewport
     // The card's icon button under the pointer (its hover wash is painted over the kept picture).
     QString m_encimaId;
+    QString m_sobreId;                        // the post whose card the pointer is over
     ZonaPost m_encimaZona = ZonaPost::abrir;
     void ponerEncima(const QString &id, ZonaPost zona);
     QTimer m_largo;                           // the long press
