@@ -49,22 +49,6 @@ void copiar(const QString &t)
     c->setText(t);
 }
 
-GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,
-                    double inset, std::optional<QString> accionTexto = std::nullopt, std::function<void()> accion = {})
-{
-    DatosGrupoTrabajo d;
-    d.titulo = titulo;
-    d.icono = icono;
-    d.color = color;
-    d.conteo = conteo;
-    d.accionTexto = std::move(accionTexto);
-    d.accion = std::move(accion);
-    d.insetSeparador = inset;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(QStringLiteral("grupo.") + titulo);
-    return g;
-}
-
 // A row with the kit's insets (9.12 × 6.08).
 QWidget *filaSuelta(QWidget *contenido)
 {
@@ -117,7 +101,10 @@ QWidget *DetalleEspacioView::grupoInformacion()
     const Espacio e = *m_espacio;
     const bool proyecto = e.tipo == QLatin1String("proyecto");
     const auto &dir = m_modelo.dir().personas();
-    auto *g = grupo(QStringLiteral("INFORMACIÓN"), QStringLiteral("info.circle.fill"), colorEspacio(e), std::nullopt, 42.24);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("INFORMACIÓN"),
+                                 .icono = QStringLiteral("info.circle.fill"),
+                                 .color = colorEspacio(e),
+                                 .insetSeparador = 42.24});
     g->agregar(proyecto ? new FilaTrabajo(QStringLiteral("flag.fill"), TaColor::marca(), QStringLiteral("Tipo"),
                                           QStringLiteral("Proyecto"))
                         : new FilaTrabajo(QStringLiteral("square.grid.2x2.fill"), TaColor::cian(), QStringLiteral("Tipo"),
@@ -199,9 +186,13 @@ QWidget *DetalleEspacioView::grupoIntegrantes()
     const Espacio &e = *m_espacio;
     TrabajoModelo *m = &m_modelo;
     const QString id = e.id;
-    auto *g = grupo(QStringLiteral("INTEGRANTES"), QStringLiteral("person.2.fill"), TaColor::marca(), int(e.miembros.size()),
-                    43.2, QStringLiteral("Gestionar"),
-                    [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); });
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("INTEGRANTES"),
+                                 .icono = QStringLiteral("person.2.fill"),
+                                 .color = TaColor::marca(),
+                                 .conteo = int(e.miembros.size()),
+                                 .accionTexto = QStringLiteral("Gestionar"),
+                                 .accion = [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); },
+                                 .insetSeparador = 43.2});
     if (e.miembros.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin integrantes"), QStringLiteral("person.badge.plus")));
         return g;
@@ -269,8 +260,13 @@ QWidget *DetalleEspacioView::grupoGrupos()
     TrabajoModelo *m = &m_modelo;
     const QString id = m_espacio->id;
     const QList<GrupoEspacio> &grupos = m_grupos.grupos();
-    auto *g = grupo(QStringLiteral("GRUPOS"), QStringLiteral("person.3.fill"), TaColor::cian(), int(grupos.size()), 43.2,
-                    QStringLiteral("Nuevo"), [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, id}); });
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("GRUPOS"),
+                                 .icono = QStringLiteral("person.3.fill"),
+                                 .color = TaColor::cian(),
+                                 .conteo = int(grupos.size()),
+                                 .accionTexto = QStringLiteral("Nuevo"),
+                                 .accion = [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, id}); },
+                                 .insetSeparador = 43.2});
     if (grupos.isEmpty()) {
         if (m_grupos.cargando())
             g->agregar(new TaCargandoFila(QStringLiteral("Cargando los grupos…")));
@@ -374,8 +370,13 @@ QWidget *DetalleEspacioView::grupoAgenda()
     TrabajoModelo *m = &m_modelo;
     const QString id = m_espacio->id;
     const QList<EventoEspacio> &eventos = m_eventos.eventos();
-    auto *g = grupo(QStringLiteral("AGENDA"), QStringLiteral("calendar"), TaColor::marca(), int(eventos.size()), 42.24,
-                    QStringLiteral("Nuevo"), [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, id}); });
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("AGENDA"),
+                                 .icono = QStringLiteral("calendar"),
+                                 .color = TaColor::marca(),
+                                 .conteo = int(eventos.size()),
+                                 .accionTexto = QStringLiteral("Nuevo"),
+                                 .accion = [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, id}); },
+                                 .insetSeparador = 42.24});
     if (eventos.isEmpty()) {
         if (m_eventos.cargando())
             g->agregar(new TaCargandoFila(QStringLiteral("Cargando la agenda…")));
@@ -414,10 +415,14 @@ QWidget *DetalleEspacioView::grupoHitos()
     const bool admin = administraEspacio(e, m_modelo.miUid());
     TrabajoModelo *m = &m_modelo;
     EspaciosStore *store = &m_modelo.espacios();
-    auto *g = admin ? grupo(QStringLiteral("HITOS"), QStringLiteral("flag.fill"), TaColor::morado(), int(e.hitos.size()), 35.2,
-                            QStringLiteral("Nuevo"),
-                            [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHito, id}); })
-                    : grupo(QStringLiteral("HITOS"), QStringLiteral("flag.fill"), TaColor::morado(), int(e.hitos.size()), 35.2);
+    // "Nuevo" for the space's administrators only.
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("HITOS"),
+                                 .icono = QStringLiteral("flag.fill"),
+                                 .color = TaColor::morado(),
+                                 .conteo = int(e.hitos.size()),
+                                 .accionTexto = admin ? std::optional(QStringLiteral("Nuevo")) : std::nullopt,
+                                 .accion = [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHito, id}); },
+                                 .insetSeparador = 35.2});
     if (e.hitos.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin hitos todavía"), QStringLiteral("flag")));
         return g;
@@ -465,11 +470,14 @@ QWidget *DetalleEspacioView::grupoRiesgos()
     const bool admin = administraEspacio(e, m_modelo.miUid());
     TrabajoModelo *m = &m_modelo;
     EspaciosStore *store = &m_modelo.espacios();
-    const QString titulo = QStringLiteral("RIESGOS");
     const QString icono = QStringLiteral("exclamationmark.triangle.fill");
-    auto *g = admin ? grupo(titulo, icono, TaColor::rojo(), int(e.riesgos.size()), 42.24, QStringLiteral("Nuevo"),
-                            [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoRiesgo, id}); })
-                    : grupo(titulo, icono, TaColor::rojo(), int(e.riesgos.size()), 42.24);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("RIESGOS"),
+                                 .icono = icono,
+                                 .color = TaColor::rojo(),
+                                 .conteo = int(e.riesgos.size()),
+                                 .accionTexto = admin ? std::optional(QStringLiteral("Nuevo")) : std::nullopt,
+                                 .accion = [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoRiesgo, id}); },
+                                 .insetSeparador = 42.24});
     if (e.riesgos.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin riesgos registrados"), QStringLiteral("checkmark.shield")));
         return g;

@@ -128,6 +128,8 @@ private:
     mutable double m_altoCapa = 0;
 };
 
+// What a group shows: the section header (with no title, none), its trailing button when both
+// its text and its action are given, the footnote, the card's padding and its hairlines.
 struct DatosGrupoTrabajo {
     std::optional<QString> titulo;
     std::optional<QString> icono;
@@ -166,6 +168,13 @@ private:
     int m_filas = 0;
     int m_separadores = 0;
 };
+
+// A group named after its title ("grupo.<title>") so tests and tools find it. Its data are
+// written where it is built, with designated initializers:
+//   nuevoGrupoTrabajo({.titulo = QStringLiteral("ADJUNTOS"), .icono = QStringLiteral("paperclip"),
+//                      .color = TaColor::cian(), .insetSeparador = 42.24}, this)
+// A group that goes by another name, or by none, is built as `new GrupoTrabajo({…}, parent)`.
+GrupoTrabajo *nuevoGrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent = nullptr);
 
 class PanelTrabajo : public QScrollArea {
     Q_OBJECT
