@@ -49,6 +49,25 @@ void copiar(const QString &t)
     c->setText(t);
 }
 
+// What a group's header button does: the model opens its sheet `tipo` for the space `id`.
+std::function<void()> abrirHoja(TrabajoModelo *m, HojaTrabajo::Tipo tipo, const QString &id)
+{
+    return [m, tipo, id] { m->setHoja(HojaTrabajo{tipo, id}); };
+}
+
+// What a group of a list the space's store loads shows with none in it: the loading row, the
+// failure with its retry, or `vacio` with its symbol.
+template <class Tienda>
+void agregarSinFilas(GrupoTrabajo *g, Tienda &tienda, const QString &cargando, const QString &vacio, const QString &icono)
+{
+    if (tienda.cargando())
+        g->agregar(new TaCargandoFila(cargando));
+    else if (tienda.errorMsg())
+        g->agregar(new TaErrorFila(*tienda.errorMsg(), QStringLiteral("No se pudo cargar"), [&tienda] { tienda.reintentar(); }));
+    else
+        g->agregar(new TaVacioFila(vacio, icono));
+}
+
 // A row with the kit's insets (9.12 × 6.08).
 QWidget *filaSuelta(QWidget *contenido)
 {
@@ -191,7 +210,7 @@ QWidget *DetalleEspacioView::grupoIntegrantes()
                                  .color = TaColor::marca(),
                                  .conteo = int(e.miembros.size()),
                                  .accionTexto = QStringLiteral("Gestionar"),
-                                 .accion = [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); },
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::miembrosEspacio, id),
                                  .insetSeparador = 43.2});
     if (e.miembros.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin integrantes"), QStringLiteral("person.badge.plus")));
@@ -265,16 +284,11 @@ QWidget *DetalleEspacioView::grupoGrupos()
                                  .color = TaColor::cian(),
                                  .conteo = int(grupos.size()),
                                  .accionTexto = QStringLiteral("Nuevo"),
-                                 .accion = [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, id}); },
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoGrupo, id),
                                  .insetSeparador = 43.2});
     if (grupos.isEmpty()) {
-        if (m_grupos.cargando())
-            g->agregar(new TaCargandoFila(QStringLiteral("Cargando los grupos…")));
-        else if (m_grupos.errorMsg())
-            g->agregar(new TaErrorFila(*m_grupos.errorMsg(), QStringLiteral("No se pudo cargar"),
-                                       [this] { m_grupos.reintentar(); }));
-        else
-            g->agregar(new TaVacioFila(QStringLiteral("Sin grupos en este espacio"), QStringLiteral("person.3")));
+        agregarSinFilas(g, m_grupos, QStringLiteral("Cargando los grupos…"), QStringLiteral("Sin grupos en este espacio"),
+                        QStringLiteral("person.3"));
         return g;
     }
     const bool yoAdministro = administraEspacio(*m_espacio, m_modelo.miUid());
@@ -375,16 +389,11 @@ QWidget *DetalleEspacioView::grupoAgenda()
                                  .color = TaColor::marca(),
                                  .conteo = int(eventos.size()),
                                  .accionTexto = QStringLiteral("Nuevo"),
-                                 .accion = [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, id}); },
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoEvento, id),
                                  .insetSeparador = 42.24});
     if (eventos.isEmpty()) {
-        if (m_eventos.cargando())
-            g->agregar(new TaCargandoFila(QStringLiteral("Cargando la agenda…")));
-        else if (m_eventos.errorMsg())
-            g->agregar(new TaErrorFila(*m_eventos.errorMsg(), QStringLiteral("No se pudo cargar"),
-                                       [this] { m_eventos.reintentar(); }));
-        else
-            g->agregar(new TaVacioFila(QStringLiteral("Sin eventos programados"), QStringLiteral("calendar.badge.plus")));
+        agregarSinFilas(g, m_eventos, QStringLiteral("Cargando la agenda…"), QStringLiteral("Sin eventos programados"),
+                        QStringLiteral("calendar.badge.plus"));
         return g;
     }
     const std::string coleccion = "empresas/" + m_modelo.empresaId().toStdString() + "/eventos";
@@ -421,7 +430,7 @@ QWidget *DetalleEspacioView::grupoHitos()
                                  .color = TaColor::morado(),
                                  .conteo = int(e.hitos.size()),
                                  .accionTexto = admin ? std::optional(QStringLiteral("Nuevo")) : std::nullopt,
-                                 .accion = [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHito, id}); },
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoHito, e.id),
                                  .insetSeparador = 35.2});
     if (e.hitos.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin hitos todavía"), QStringLiteral("flag")));
@@ -476,7 +485,7 @@ QWidget *DetalleEspacioView::grupoRiesgos()
                                  .color = TaColor::rojo(),
                                  .conteo = int(e.riesgos.size()),
                                  .accionTexto = admin ? std::optional(QStringLiteral("Nuevo")) : std::nullopt,
-                                 .accion = [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoRiesgo, id}); },
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoRiesgo, e.id),
                                  .insetSeparador = 42.24});
     if (e.riesgos.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin riesgos registrados"), QStringLiteral("checkmark.shield")));

@@ -239,9 +239,7 @@ QWidget *DetalleTareaView::grupoComentarios()
          .icono = QStringLiteral("bubble.left.and.text.bubble.right.fill"),
          .color = TaColor::marca(),
          .conteo = int(t.comentarios.size()),
-         .pie = t.comentarios.size() > kMaxComentarios
-                    ? std::optional(QStringLiteral("Se muestran los %1 más recientes.").arg(kMaxComentarios))
-                    : std::nullopt,
+         .pie = pieDeTope(t.comentarios.size(), kMaxComentarios, QStringLiteral("Se muestran los %1 más recientes.")),
          .insetSeparador = 9.12},
         this);
     if (t.comentarios.isEmpty())

@@ -128,9 +128,7 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
              .icono = QStringLiteral("checklist"),
              .color = TaColor::verde(),
              .conteo = int(t.subtareas.size()),
-             .pie = t.subtareas.size() > kMaxSubtareas
-                        ? std::optional(QStringLiteral("Se muestran las primeras %1.").arg(kMaxSubtareas))
-                        : std::nullopt,
+             .pie = pieDeTope(t.subtareas.size(), kMaxSubtareas, QStringLiteral("Se muestran las primeras %1.")),
              .insetSeparador = inset},
             columna());
         // One painted widget for all the rows: the list is as long as the members make it.

@@ -143,6 +143,13 @@ struct DatosGrupoTrabajo {
     bool separadores = true;
 };
 
+// The footnote of a group that shows the first `tope` of `total` rows: `aviso` with the bound in
+// place of %1 when some are left out, none when all show.
+inline std::optional<QString> pieDeTope(qsizetype total, int tope, const QString &aviso)
+{
+    return total > tope ? std::optional(aviso.arg(tope)) : std::nullopt;
+}
+
 class GrupoTrabajo : public QWidget {
     Q_OBJECT
 public:
