@@ -115,6 +115,18 @@ void aplicarEntrega(const db::Result<db::QuerySnapshot> &r, bool idPorRuta, QLis
     cargando = false;
 }
 
+// A store's listener let go (a delivery already on its way finds another generation and is
+// dropped) and its fields back to loading; whether that changed what the store shows.
+bool soltarEscucha(quint64 &generacion, db::ListenerRegistration &listener, bool &cargando, std::optional<QString> &error)
+{
+    ++generacion;
+    listener.remove();
+    const bool cambia = !cargando || error;
+    cargando = true;
+    error.reset();
+    return cambia;
+}
+
 } // namespace
 
 QString verboActividad(const QString &tipo)
@@ -164,12 +176,7 @@ ActividadStore::~ActividadStore()
 
 void ActividadStore::stop()
 {
-    ++m_generacion;
-    m_listener.remove();
-    const bool cambia = !m_cargando || m_errorMsg;
-    m_cargando = true;
-    m_errorMsg.reset();
-    if (cambia)
+    if (soltarEscucha(m_generacion, m_listener, m_cargando, m_errorMsg))
         emit cambio();
 }
 
@@ -205,12 +212,7 @@ RegistroGlobalStore::~RegistroGlobalStore()
 
 void RegistroGlobalStore::stop()
 {
-    ++m_generacion;
-    m_listener.remove();
-    const bool cambia = !m_cargando || m_errorMsg;
-    m_cargando = true;
-    m_errorMsg.reset();
-    if (cambia)
+    if (soltarEscucha(m_generacion, m_listener, m_cargando, m_errorMsg))
         emit cambio();
 }
 

@@ -239,15 +239,10 @@ HojaAgendaTrabajo::HojaAgendaTrabajo(QWidget *parent) : QDialog(parent), m_ahora
     m_paginaLista = new QWidget(m_contenido);
     auto *vl = new QVBoxLayout(m_paginaLista);
     vl->setContentsMargins(0, 12, 0, 0);
-    m_lista = listaFilasHoja(m_paginaLista, QStringLiteral("agenda.lista"));
+    m_lista = listaFilasHoja(m_paginaLista, QStringLiteral("agenda.lista"), this, m_modelo, m_delegado);
     vl->addWidget(m_lista);
     m_lista->viewport()->setAutoFillBackground(false);
     m_lista->setContentsMargins(0, 0, 0, 0);
-    m_modelo = new ModeloFilasAgenda(m_lista);
-    m_lista->setModel(m_modelo);
-    m_delegado = new DelegadoAgenda(*m_modelo, m_lista);
-    m_lista->setItemDelegate(m_delegado);
-    m_lista->viewport()->installEventFilter(this);
     for (QWidget *w : {m_cargando, static_cast<QWidget *>(m_error), static_cast<QWidget *>(m_vacio), m_paginaLista})
         m_contenido->addWidget(w);
     v->addWidget(m_contenido, 1);

@@ -286,12 +286,7 @@ MiembrosEspacioSheet::MiembrosEspacioSheet(QWidget *parent) : QDialog(parent)
     auto *pagina = new QWidget(m_paginas);
     auto *vp = new QVBoxLayout(pagina);
     vp->setContentsMargins(0, 6, 0, 0);
-    m_lista = listaFilasHoja(pagina, QStringLiteral("miembros.lista"));
-    m_modelo = new ModeloFilasMiembros(m_lista);
-    m_lista->setModel(m_modelo);
-    m_delegado = new DelegadoMiembros(*m_modelo, m_lista);
-    m_lista->setItemDelegate(m_delegado);
-    m_lista->viewport()->installEventFilter(this);
+    m_lista = listaFilasHoja(pagina, QStringLiteral("miembros.lista"), this, m_modelo, m_delegado);
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { colocarBusqueda(); });
     // A photo of a listed person arrived: the list shows it.
     connect(&TaCacheImagenes::compartida(), &TaCacheImagenes::cargada, this, [this](const QUrl &url) {

@@ -271,6 +271,19 @@ bool eventoLista(QListView *lista, DelegadoRevision *delegado, QEvent *e,
     return false;
 }
 
+// Both sheets' page under their header and bar: the list of rows 12 below them, its clicks to the
+// sheet.
+QWidget *paginaRevision(QDialog *hoja, const QString &nombre, QListView *&lista, ModeloFilasRevision *&modelo,
+                        DelegadoRevision *&delegado)
+{
+    auto *pagina = new QWidget(hoja);
+    auto *vp = new QVBoxLayout(pagina);
+    vp->setContentsMargins(0, 12, 0, 0);
+    lista = listaFilasHoja(pagina, nombre, hoja, modelo, delegado);
+    vp->addWidget(lista);
+    return pagina;
+}
+
 } // namespace
 
 // --- overdue review ---------------------------------------------------------------------------
@@ -317,17 +330,7 @@ HojaAtrasadasTrabajo::HojaAtrasadasTrabajo(QWidget *parent) : QDialog(parent)
     linea->setStyleSheet(QStringLiteral("background: palette(mid);"));
     v->addWidget(linea);
 
-    auto *pagina = new QWidget(this);
-    auto *vp = new QVBoxLayout(pagina);
-    vp->setContentsMargins(0, 12, 0, 0);
-    m_lista = listaFilasHoja(pagina, QStringLiteral("atrasadas.lista"));
-    m_modelo = new ModeloFilasRevision(m_lista);
-    m_lista->setModel(m_modelo);
-    m_delegado = new DelegadoRevision(*m_modelo, m_lista);
-    m_lista->setItemDelegate(m_delegado);
-    m_lista->viewport()->installEventFilter(this);
-    vp->addWidget(m_lista);
-    v->addWidget(pagina, 1);
+    v->addWidget(paginaRevision(this, QStringLiteral("atrasadas.lista"), m_lista, m_modelo, m_delegado), 1);
 
     m_pie = new PieHojaTrabajo(
         textoBoton(), false, [this] { reject(); },
@@ -470,17 +473,7 @@ HojaTodosHabitosTrabajo::HojaTodosHabitosTrabajo(QWidget *parent) : QDialog(pare
     v->setSpacing(0);
     v->addWidget(new CabeceraHojaTrabajo(QStringLiteral("Todos mis hábitos"), QStringLiteral("Activos, agrupados por frecuencia"),
                                          QStringLiteral("list.bullet.rectangle"), TaColor::marca(), this));
-    auto *pagina = new QWidget(this);
-    auto *vp = new QVBoxLayout(pagina);
-    vp->setContentsMargins(0, 12, 0, 0);
-    m_lista = listaFilasHoja(pagina, QStringLiteral("todosHabitos.lista"));
-    m_modelo = new ModeloFilasRevision(m_lista);
-    m_lista->setModel(m_modelo);
-    m_delegado = new DelegadoRevision(*m_modelo, m_lista);
-    m_lista->setItemDelegate(m_delegado);
-    m_lista->viewport()->installEventFilter(this);
-    vp->addWidget(m_lista);
-    v->addWidget(pagina, 1);
+    v->addWidget(paginaRevision(this, QStringLiteral("todosHabitos.lista"), m_lista, m_modelo, m_delegado), 1);
     auto *pie = new PieHojaTrabajo(QStringLiteral("Listo"), true, [this] { reject(); }, [this] { reject(); }, this);
     pie->cancelar()->hide();
     v->addWidget(pie);

@@ -49,20 +49,23 @@ void copiar(const QString &t)
     c->setText(t);
 }
 
-GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,
-                    double inset, std::optional<QString> accionTexto = std::nullopt, std::function<void()> accion = {})
+// What a group's header button does: the model opens its sheet `tipo` for the space `id`.
+std::function<void()> abrirHoja(TrabajoModelo *m, HojaTrabajo::Tipo tipo, const QString &id)
 {
-    DatosGrupoTrabajo d;
-    d.titulo = titulo;
-    d.icono = icono;
-    d.color = color;
-    d.conteo = conteo;
-    d.accionTexto = std::move(accionTexto);
-    d.accion = std::move(accion);
-    d.insetSeparador = inset;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(QStringLiteral("grupo.") + titulo);
-    return g;
+    return [m, tipo, id] { m->setHoja(HojaTrabajo{tipo, id}); };
+}
+
+// What a group of a list the space's store loads shows with none in it: the loading row, the
+// failure with its retry, or `vacio` with its symbol.
+template <class Tienda>
+void agregarSinFilas(GrupoTrabajo *g, Tienda &tienda, const QString &cargando, const QString &vacio, const QString &icono)
+{
+    if (tienda.cargando())
+        g->agregar(new TaCargandoFila(cargando));
+    else if (tienda.errorMsg())
+        g->agregar(new TaErrorFila(*tienda.errorMsg(), QStringLiteral("No se pudo cargar"), [&tienda] { tienda.reintentar(); }));
+    else
+        g->agregar(new TaVacioFila(vacio, icono));
 }
 
 // A row with the kit's insets (9.12 × 6.08).
@@ -117,7 +120,10 @@ QWidget *DetalleEspacioView::grupoInformacion()
     const Espacio e = *m_espacio;
     const bool proyecto = e.tipo == QLatin1String("proyecto");
     const auto &dir = m_modelo.dir().personas();
-    auto *g = grupo(QStringLiteral("INFORMACIÓN"), QStringLiteral("info.circle.fill"), colorEspacio(e), std::nullopt, 42.24);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("INFORMACIÓN"),
+                                 .icono = QStringLiteral("info.circle.fill"),
+                                 .color = colorEspacio(e),
+                                 .insetSeparador = 42.24});
     g->agregar(proyecto ? new FilaTrabajo(QStringLiteral("flag.fill"), TaColor::marca(), QStringLiteral("Tipo"),
                                           QStringLiteral("Proyecto"))
                         : new FilaTrabajo(QStringLiteral("square.grid.2x2.fill"), TaColor::cian(), QStringLiteral("Tipo"),
@@ -199,9 +205,13 @@ QWidget *DetalleEspacioView::grupoIntegrantes()
     const Espacio &e = *m_espacio;
     TrabajoModelo *m = &m_modelo;
     const QString id = e.id;
-    auto *g = grupo(QStringLiteral("INTEGRANTES"), QStringLiteral("person.2.fill"), TaColor::marca(), int(e.miembros.size()),
-                    43.2, QStringLiteral("Gestionar"),
-                    [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::miembrosEspacio, id}); });
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("INTEGRANTES"),
+                                 .icono = QStringLiteral("person.2.fill"),
+                                 .color = TaColor::marca(),
+                                 .conteo = int(e.miembros.size()),
+                                 .accionTexto = QStringLiteral("Gestionar"),
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::miembrosEspacio, id),
+                                 .insetSeparador = 43.2});
     if (e.miembros.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin integrantes"), QStringLiteral("person.badge.plus")));
         return g;
@@ -269,16 +279,16 @@ QWidget *DetalleEspacioView::grupoGrupos()
     TrabajoModelo *m = &m_modelo;
     const QString id = m_espacio->id;
     const QList<GrupoEspacio> &grupos = m_grupos.grupos();
-    auto *g = grupo(QStringLiteral("GRUPOS"), QStringLiteral("person.3.fill"), TaColor::cian(), int(grupos.size()), 43.2,
-                    QStringLiteral("Nuevo"), [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoGrupo, id}); });
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("GRUPOS"),
+                                 .icono = QStringLiteral("person.3.fill"),
+                                 .color = TaColor::cian(),
+                                 .conteo = int(grupos.size()),
+                                 .accionTexto = QStringLiteral("Nuevo"),
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoGrupo, id),
+                                 .insetSeparador = 43.2});
     if (grupos.isEmpty()) {
-        if (m_grupos.cargando())
-            g->agregar(new TaCargandoFila(QStringLiteral("Cargando los grupos…")));
-        else if (m_grupos.errorMsg())
-            g->agregar(new TaErrorFila(*m_grupos.errorMsg(), QStringLiteral("No se pudo cargar"),
-                                       [this] { m_grupos.reintentar(); }));
-        else
-            g->agregar(new TaVacioFila(QStringLiteral("Sin grupos en este espacio"), QStringLiteral("person.3")));
+        agregarSinFilas(g, m_grupos, QStringLiteral("Cargando los grupos…"), QStringLiteral("Sin grupos en este espacio"),
+                        QStringLiteral("person.3"));
         return g;
     }
     const bool yoAdministro = administraEspacio(*m_espacio, m_modelo.miUid());
@@ -374,16 +384,16 @@ QWidget *DetalleEspacioView::grupoAgenda()
     TrabajoModelo *m = &m_modelo;
     const QString id = m_espacio->id;
     const QList<EventoEspacio> &eventos = m_eventos.eventos();
-    auto *g = grupo(QStringLiteral("AGENDA"), QStringLiteral("calendar"), TaColor::marca(), int(eventos.size()), 42.24,
-                    QStringLiteral("Nuevo"), [m, id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoEvento, id}); });
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("AGENDA"),
+                                 .icono = QStringLiteral("calendar"),
+                                 .color = TaColor::marca(),
+                                 .conteo = int(eventos.size()),
+                                 .accionTexto = QStringLiteral("Nuevo"),
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoEvento, id),
+                                 .insetSeparador = 42.24});
     if (eventos.isEmpty()) {
-        if (m_eventos.cargando())
-            g->agregar(new TaCargandoFila(QStringLiteral("Cargando la agenda…")));
-        else if (m_eventos.errorMsg())
-            g->agregar(new TaErrorFila(*m_eventos.errorMsg(), QStringLiteral("No se pudo cargar"),
-                                       [this] { m_eventos.reintentar(); }));
-        else
-            g->agregar(new TaVacioFila(QStringLiteral("Sin eventos programados"), QStringLiteral("calendar.badge.plus")));
+        agregarSinFilas(g, m_eventos, QStringLiteral("Cargando la agenda…"), QStringLiteral("Sin eventos programados"),
+                        QStringLiteral("calendar.badge.plus"));
         return g;
     }
     const std::string coleccion = "empresas/" + m_modelo.empresaId().toStdString() + "/eventos";
@@ -414,10 +424,14 @@ QWidget *DetalleEspacioView::grupoHitos()
     const bool admin = administraEspacio(e, m_modelo.miUid());
     TrabajoModelo *m = &m_modelo;
     EspaciosStore *store = &m_modelo.espacios();
-    auto *g = admin ? grupo(QStringLiteral("HITOS"), QStringLiteral("flag.fill"), TaColor::morado(), int(e.hitos.size()), 35.2,
-                            QStringLiteral("Nuevo"),
-                            [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoHito, id}); })
-                    : grupo(QStringLiteral("HITOS"), QStringLiteral("flag.fill"), TaColor::morado(), int(e.hitos.size()), 35.2);
+    // "Nuevo" for the space's administrators only.
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("HITOS"),
+                                 .icono = QStringLiteral("flag.fill"),
+                                 .color = TaColor::morado(),
+                                 .conteo = int(e.hitos.size()),
+                                 .accionTexto = admin ? std::optional(QStringLiteral("Nuevo")) : std::nullopt,
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoHito, e.id),
+                                 .insetSeparador = 35.2});
     if (e.hitos.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin hitos todavía"), QStringLiteral("flag")));
         return g;
@@ -465,11 +479,14 @@ QWidget *DetalleEspacioView::grupoRiesgos()
     const bool admin = administraEspacio(e, m_modelo.miUid());
     TrabajoModelo *m = &m_modelo;
     EspaciosStore *store = &m_modelo.espacios();
-    const QString titulo = QStringLiteral("RIESGOS");
     const QString icono = QStringLiteral("exclamationmark.triangle.fill");
-    auto *g = admin ? grupo(titulo, icono, TaColor::rojo(), int(e.riesgos.size()), 42.24, QStringLiteral("Nuevo"),
-                            [m, id = e.id] { m->setHoja(HojaTrabajo{HojaTrabajo::Tipo::nuevoRiesgo, id}); })
-                    : grupo(titulo, icono, TaColor::rojo(), int(e.riesgos.size()), 42.24);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("RIESGOS"),
+                                 .icono = icono,
+                                 .color = TaColor::rojo(),
+                                 .conteo = int(e.riesgos.size()),
+                                 .accionTexto = admin ? std::optional(QStringLiteral("Nuevo")) : std::nullopt,
+                                 .accion = abrirHoja(m, HojaTrabajo::Tipo::nuevoRiesgo, e.id),
+                                 .insetSeparador = 42.24});
     if (e.riesgos.isEmpty()) {
         g->agregar(new TaVacioFila(QStringLiteral("Sin riesgos registrados"), QStringLiteral("checkmark.shield")));
         return g;

@@ -201,13 +201,10 @@ QWidget *DetalleHabitoView::seccionConstancia()
 QWidget *DetalleHabitoView::grupoConfiguracion()
 {
     const Habito &h = *m_habito;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("CONFIGURACIÓN");
-    d.icono = QStringLiteral("gearshape.fill");
-    d.color = TaColor::gris();
-    d.insetSeparador = 42.24;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(QStringLiteral("grupo.CONFIGURACIÓN"));
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("CONFIGURACIÓN"),
+                                 .icono = QStringLiteral("gearshape.fill"),
+                                 .color = TaColor::gris(),
+                                 .insetSeparador = 42.24});
     g->agregar(new FilaTrabajo(QStringLiteral("tag.fill"), colorRgbTrabajo(h.color), QStringLiteral("Categoría"), h.categoria));
     g->agregar(h.esEmpresa ? new FilaTrabajo(QStringLiteral("person.2.fill"), TaColor::cian(), QStringLiteral("Ámbito"),
                                              QStringLiteral("De equipo"))

@@ -79,15 +79,12 @@ void DetalleMetaAutoView::llenar(PanelTrabajo *panel)
 {
     const QString &n = m_lista->nombre;
     const TaColor color = colorDeOrigen(n);
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("CÓMO FUNCIONA");
-    d.icono = QStringLiteral("bubble.left.and.text.bubble.right.fill");
-    d.color = color;
-    d.relleno = 9.12;
-    d.insetSeparador = 42.24;
-    d.separadores = false;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(QStringLiteral("grupo.CÓMO FUNCIONA"));
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("CÓMO FUNCIONA"),
+                                 .icono = QStringLiteral("bubble.left.and.text.bubble.right.fill"),
+                                 .color = color,
+                                 .relleno = 9.12,
+                                 .insetSeparador = 42.24,
+                                 .separadores = false});
     auto *explica = piezas::texto(QStringLiteral("Esta lista se arma sola con las tareas cuyo «origen» es «") + n +
                                       QStringLiteral("». Conviértela en meta para ponerle objetivo, color y tipo."),
                                   TaEstilo::subencabezado, TaColor::etiqueta2());

@@ -110,13 +110,10 @@ QWidget *DetalleMetaView::grupoAvance()
     const Meta m = *m_meta;
     const TaColor color = colorMetaDetalle(m);
     const bool numero = m.tipo == QLatin1String("numero");
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("AVANCE");
-    d.icono = QStringLiteral("chart.line.uptrend.xyaxis");
-    d.color = color;
-    d.insetSeparador = 42.24;
-    auto *g = new GrupoTrabajo(d);
-    g->setObjectName(QStringLiteral("grupo.AVANCE"));
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("AVANCE"),
+                                 .icono = QStringLiteral("chart.line.uptrend.xyaxis"),
+                                 .color = color,
+                                 .insetSeparador = 42.24});
 
     // Progress: the bar over the text.
     auto *barra = new BarraTrabajo(m_avance.fraccion, color, 6);

@@ -40,19 +40,17 @@
 
 using detalleTarea::enLinea;
 using detalleTarea::leyenda;
-using detalleTarea::nuevoGrupo;
 
 // Context --------------------------------------------------------------------------------------
 
 QWidget *DetalleTareaView::grupoContexto()
 {
     const Tarea &t = m_tarea;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("CONTEXTO");
-    d.icono = QStringLiteral("link");
-    d.color = TaColor::cian();
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("CONTEXTO"),
+                                 .icono = QStringLiteral("link"),
+                                 .color = TaColor::cian(),
+                                 .insetSeparador = 42.24},
+                                this);
     if (!t.espacioId.isEmpty())
         for (const Espacio &e : m_e.espacios)
             if (e.id == t.espacioId) {
@@ -138,12 +136,13 @@ void DetalleTareaView::guardarLugar()
 QWidget *DetalleTareaView::tarjetaEnfoque()
 {
     const bool corriendo = m_enfoque.corriendo(), pausado = m_enfoque.pausado(), activo = m_enfoque.activo();
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("ENFOQUE");
-    d.icono = QStringLiteral("timer");
-    d.color = TaColor::verde();
-    d.pie = QStringLiteral("El tiempo se guarda al pausar o al cerrar la tarea, y se suma al que lleves desde el móvil.");
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo(
+        {.titulo = QStringLiteral("ENFOQUE"),
+         .icono = QStringLiteral("timer"),
+         .color = TaColor::verde(),
+         .pie = QStringLiteral(
+             "El tiempo se guarda al pausar o al cerrar la tarea, y se suma al que lleves desde el móvil.")},
+        this);
     auto *panel = new QWidget;
     panel->setObjectName(QStringLiteral("panelEnfoque"));
     if (corriendo) {
@@ -209,12 +208,11 @@ QWidget *DetalleTareaView::grupoRegistro()
     const Tarea &t = m_tarea;
     if (!hayRegistro(t))
         return nullptr;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("REGISTRO");
-    d.icono = QStringLiteral("info.circle");
-    d.color = TaColor::gris();
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("REGISTRO"),
+                                 .icono = QStringLiteral("info.circle"),
+                                 .color = TaColor::gris(),
+                                 .insetSeparador = 42.24},
+                                this);
     if (t.tiempoSegundos >= 1)
         g->agregar(new FilaTrabajo(QStringLiteral("timer"), TaColor::verde(), QStringLiteral("Tiempo dedicado"),
                                    tiempoAcumuladoUI(t.tiempoSegundos), 96));
@@ -229,14 +227,13 @@ QWidget *DetalleTareaView::grupoRegistro()
 
 QWidget *DetalleTareaView::grupoActividad()
 {
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("ACTIVIDAD");
-    d.icono = QStringLiteral("clock.arrow.circlepath");
-    d.color = TaColor::gris();
-    d.relleno = 9.12;
-    d.insetSeparador = 42.24;
-    d.separadores = false;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("ACTIVIDAD"),
+                                 .icono = QStringLiteral("clock.arrow.circlepath"),
+                                 .color = TaColor::gris(),
+                                 .relleno = 9.12,
+                                 .insetSeparador = 42.24,
+                                 .separadores = false},
+                                this);
     if (m_bitacora) {
         g->agregar(m_bitacora);
         m_bitacora->show();

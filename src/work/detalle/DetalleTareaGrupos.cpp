@@ -40,7 +40,6 @@
 
 using detalleTarea::enLinea;
 using detalleTarea::leyenda;
-using detalleTarea::nuevoGrupo;
 
 namespace {
 
@@ -99,15 +98,15 @@ QString formaFila(const QStringList &opciones) { return opciones.join(QLatin1Cha
 
 QWidget *DetalleTareaView::grupoEstado()
 {
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("ESTADO");
-    d.icono = QStringLiteral("slider.horizontal.3");
-    d.color = acentoTareaDetalle(m_tarea, m_e.tiposPropios);
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    const TaColor acento = acentoTareaDetalle(m_tarea, m_e.tiposPropios);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("ESTADO"),
+                                 .icono = QStringLiteral("slider.horizontal.3"),
+                                 .color = acento,
+                                 .insetSeparador = 42.24},
+                                this);
     for (int i = 0; i < 3; ++i)
         g->agregar(filaEstado(i));
-    g->setProperty("forma", d.color->actual().name(QColor::HexArgb));
+    g->setProperty("forma", acento.actual().name(QColor::HexArgb));
     return g;
 }
 
@@ -232,12 +231,11 @@ bool DetalleTareaView::ponerEstado(QWidget *seccion)
 
 QWidget *DetalleTareaView::grupoProgramacion()
 {
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("PROGRAMACIÓN");
-    d.icono = QStringLiteral("calendar");
-    d.color = TaColor::marca();
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("PROGRAMACIÓN"),
+                                 .icono = QStringLiteral("calendar"),
+                                 .color = TaColor::marca(),
+                                 .insetSeparador = 42.24},
+                                this);
     g->agregar(filaProgramacion(0));
     g->agregar(filaProgramacion(1));
     return g;
@@ -421,13 +419,14 @@ void DetalleTareaView::abrirSelectorFecha()
 QWidget *DetalleTareaView::grupoPersonas()
 {
     const Tarea &t = m_tarea;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("PERSONAS");
-    d.icono = QStringLiteral("person.2.fill");
-    d.color = TaColor::marca();
-    d.pie = QStringLiteral("Responsables y corresponsables hacen la tarea y reciben sus avisos; los observadores solo la siguen.");
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo(
+        {.titulo = QStringLiteral("PERSONAS"),
+         .icono = QStringLiteral("person.2.fill"),
+         .color = TaColor::marca(),
+         .pie = QStringLiteral(
+             "Responsables y corresponsables hacen la tarea y reciben sus avisos; los observadores solo la siguen."),
+         .insetSeparador = 42.24},
+        this);
     const TaColor magenta = TaColor::morado();
     QWidget *resp = filaReparto(QStringLiteral("Responsables"), QStringLiteral("person.crop.circle.fill"), TaColor::marca(),
                                 t.responsables, true, m_e.puedeCambiarResponsables, ListaGenteTarea::responsables);

@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 
 using detalleTarea::margen;
-using detalleTarea::nuevoGrupo;
 
 namespace {
 
@@ -53,14 +52,13 @@ constexpr int kMaxRecordatorios = 50;
 QWidget *DetalleTareaView::grupoRecordatorios()
 {
     const Tarea &t = m_tarea;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("RECORDATORIOS");
-    d.icono = QStringLiteral("bell.fill");
-    d.color = TaColor::naranja();
-    d.conteo = int(t.recordatorios.size());
-    d.pie = QStringLiteral("El aviso te llega en el teléfono.");
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("RECORDATORIOS"),
+                                 .icono = QStringLiteral("bell.fill"),
+                                 .color = TaColor::naranja(),
+                                 .conteo = int(t.recordatorios.size()),
+                                 .pie = QStringLiteral("El aviso te llega en el teléfono."),
+                                 .insetSeparador = 42.24},
+                                this);
     if (t.recordatorios.isEmpty()) {
         g->agregar(margen(taEtiqueta(QStringLiteral("Sin recordatorios"), TaEstilo::subencabezado, TaColor::etiqueta3())));
     }
@@ -130,13 +128,12 @@ QWidget *DetalleTareaView::grupoAdjuntos()
 {
     const Tarea &t = m_tarea;
     const bool subiendo = m_subida && m_subida->subiendo();
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("ADJUNTOS");
-    d.icono = QStringLiteral("paperclip");
-    d.color = TaColor::cian();
-    d.conteo = int(t.adjuntos.size());
-    d.insetSeparador = 42.24;
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("ADJUNTOS"),
+                                 .icono = QStringLiteral("paperclip"),
+                                 .color = TaColor::cian(),
+                                 .conteo = int(t.adjuntos.size()),
+                                 .insetSeparador = 42.24},
+                                this);
     if (t.adjuntos.isEmpty() && !subiendo)
         g->agregar(margen(taEtiqueta(QStringLiteral("Sin adjuntos"), TaEstilo::subencabezado, TaColor::etiqueta3())));
     for (const AdjuntoTarea &a : t.adjuntos.mid(0, kMaxAdjuntos))
@@ -237,15 +234,14 @@ QWidget *DetalleTareaView::grupoAdjuntos()
 QWidget *DetalleTareaView::grupoComentarios()
 {
     const Tarea &t = m_tarea;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("COMENTARIOS");
-    d.icono = QStringLiteral("bubble.left.and.text.bubble.right.fill");
-    d.color = TaColor::marca();
-    d.conteo = int(t.comentarios.size());
-    d.insetSeparador = 9.12;
-    if (t.comentarios.size() > kMaxComentarios)
-        d.pie = QStringLiteral("Se muestran los %1 más recientes.").arg(kMaxComentarios);
-    auto *g = nuevoGrupo(d, this);
+    auto *g = nuevoGrupoTrabajo(
+        {.titulo = QStringLiteral("COMENTARIOS"),
+         .icono = QStringLiteral("bubble.left.and.text.bubble.right.fill"),
+         .color = TaColor::marca(),
+         .conteo = int(t.comentarios.size()),
+         .pie = pieDeTope(t.comentarios.size(), kMaxComentarios, QStringLiteral("Se muestran los %1 más recientes.")),
+         .insetSeparador = 9.12},
+        this);
     if (t.comentarios.isEmpty())
         g->agregar(margen(taEtiqueta(QStringLiteral("Sin comentarios todavía"), TaEstilo::subencabezado, TaColor::etiqueta3())));
     for (const ComentarioTarea &c : t.comentarios.mid(std::max<qsizetype>(0, t.comentarios.size() - kMaxComentarios)))

@@ -36,14 +36,6 @@ inline QWidget *enLinea(std::initializer_list<QWidget *> ws, double espacio = 6.
     return w;
 }
 
-// A group of rows, named after its title ("grupo.<title>") so tests and tools find it.
-inline GrupoTrabajo *nuevoGrupo(DatosGrupoTrabajo d, QWidget *padre)
-{
-    auto *g = new GrupoTrabajo(d, padre);
-    g->setObjectName(QStringLiteral("grupo.") + d.titulo.value_or(QString()));
-    return g;
-}
-
 // `w` with the margins of a row inside a group.
 inline QWidget *margen(QWidget *w, double h = 9.12, double v = 6.08)
 {

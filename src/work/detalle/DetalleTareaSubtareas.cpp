@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 
 using detalleTarea::margen;
-using detalleTarea::nuevoGrupo;
 
 namespace {
 
@@ -164,16 +163,16 @@ bool DetalleTareaView::ponerFilaSubtarea(QWidget *fila, const Subtarea &s, int i
 QWidget *DetalleTareaView::grupoSubtareas()
 {
     const Tarea &t = m_tarea;
-    DatosGrupoTrabajo d;
-    d.titulo = QStringLiteral("SUBTAREAS");
-    d.icono = QStringLiteral("checklist");
-    d.color = acentoTareaDetalle(t, m_e.tiposPropios);
-    d.conteo = int(t.subtareas.size());
-    d.pie = QStringLiteral("Cada subtarea puede tener su propio responsable y su propia fecha, o ascender a tarea.");
+    QString pie = QStringLiteral("Cada subtarea puede tener su propio responsable y su propia fecha, o ascender a tarea.");
     if (t.subtareas.size() > kMaxSubtareas)
-        d.pie = *d.pie + QStringLiteral(" Se muestran las primeras %1.").arg(kMaxSubtareas);
-    d.insetSeparador = 33.2;
-    auto *g = nuevoGrupo(d, this);
+        pie += QStringLiteral(" Se muestran las primeras %1.").arg(kMaxSubtareas);
+    auto *g = nuevoGrupoTrabajo({.titulo = QStringLiteral("SUBTAREAS"),
+                                 .icono = QStringLiteral("checklist"),
+                                 .color = acentoTareaDetalle(t, m_e.tiposPropios),
+                                 .conteo = int(t.subtareas.size()),
+                                 .pie = pie,
+                                 .insetSeparador = 33.2},
+                                this);
     if (!t.subtareas.isEmpty()) {
         const auto hechas = std::count_if(t.subtareas.begin(), t.subtareas.end(), [](const Subtarea &s) { return s.hecha; });
         auto *cab = new QWidget;

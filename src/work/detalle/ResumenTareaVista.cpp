@@ -82,11 +82,9 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
     if (!t.subtareas.isEmpty()) {
         const auto hechas = std::count_if(t.subtareas.cbegin(), t.subtareas.cend(), [](const Subtarea &s) { return s.hecha; });
         const double fraccion = double(hechas) / double(t.subtareas.size());
-        DatosGrupoTrabajo d;
-        d.titulo = QStringLiteral("AVANCE");
-        d.icono = QStringLiteral("chart.bar");
-        d.color = TaColor::verde();
-        auto *g = new GrupoTrabajo(d, columna());
+        auto *g = new GrupoTrabajo(
+            {.titulo = QStringLiteral("AVANCE"), .icono = QStringLiteral("chart.bar"), .color = TaColor::verde()},
+            columna());
         auto *fila = new QWidget;
         auto *h = new QHBoxLayout(fila);
         h->setContentsMargins(12, 10, 12, 10);
@@ -106,12 +104,11 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
     // People: the overlapping avatars, then each person's pill with the answer's seal.
     const QStringList personas = participantesDe(t);
     if (!personas.isEmpty()) {
-        DatosGrupoTrabajo d;
-        d.titulo = QStringLiteral("PERSONAS");
-        d.icono = QStringLiteral("person.2");
-        d.color = TaColor::azul();
-        d.conteo = int(unicosOrdenados(personas).size());
-        auto *g = new GrupoTrabajo(d, columna());
+        auto *g = new GrupoTrabajo({.titulo = QStringLiteral("PERSONAS"),
+                                    .icono = QStringLiteral("person.2"),
+                                    .color = TaColor::azul(),
+                                    .conteo = int(unicosOrdenados(personas).size())},
+                                   columna());
         g->agregar(new FilaTrabajo(QStringLiteral("person.2"), TaColor::azul(), QStringLiteral("Participan"), std::nullopt, 96,
                                    new AvataresTrabajo(personas, dir, 24, 6, TaColor::superficie(), miUid)));
         QHash<QString, QString> aceptacion;
@@ -125,15 +122,15 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
 
     // Subtasks.
     if (!t.subtareas.isEmpty()) {
-        DatosGrupoTrabajo d;
-        d.titulo = QStringLiteral("SUBTAREAS");
-        d.icono = QStringLiteral("checklist");
-        d.color = TaColor::verde();
-        d.conteo = int(t.subtareas.size());
-        d.insetSeparador = 42;
-        if (t.subtareas.size() > kMaxSubtareas)
-            d.pie = QStringLiteral("Se muestran las primeras %1.").arg(kMaxSubtareas);
-        auto *g = new GrupoTrabajo(d, columna());
+        const double inset = 42;   // the card's and its painted rows' hairlines
+        auto *g = new GrupoTrabajo(
+            {.titulo = QStringLiteral("SUBTAREAS"),
+             .icono = QStringLiteral("checklist"),
+             .color = TaColor::verde(),
+             .conteo = int(t.subtareas.size()),
+             .pie = pieDeTope(t.subtareas.size(), kMaxSubtareas, QStringLiteral("Se muestran las primeras %1.")),
+             .insetSeparador = inset},
+            columna());
         // One painted widget for all the rows: the list is as long as the members make it.
         QList<FilaPintadaTrabajo> filas;
         filas.reserve(std::min<qsizetype>(t.subtareas.size(), kMaxSubtareas));
@@ -143,19 +140,18 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
                           s.responsableUid.isEmpty()
                               ? std::nullopt
                               : std::optional(nombreDeUid(s.responsableUid, dir, std::nullopt, QStringLiteral("Sin nombre")))});
-        g->agregar(new FilasPintadasTrabajo(std::move(filas), 96, d.insetSeparador));
+        g->agregar(new FilasPintadasTrabajo(std::move(filas), 96, inset));
         agregar(g);
     }
 
     // Attachments.
     if (!t.adjuntos.isEmpty()) {
-        DatosGrupoTrabajo d;
-        d.titulo = QStringLiteral("ADJUNTOS");
-        d.icono = QStringLiteral("paperclip");
-        d.color = TaColor::indigo();
-        d.conteo = int(t.adjuntos.size());
-        d.insetSeparador = 42;
-        auto *g = new GrupoTrabajo(d, columna());
+        auto *g = new GrupoTrabajo({.titulo = QStringLiteral("ADJUNTOS"),
+                                    .icono = QStringLiteral("paperclip"),
+                                    .color = TaColor::indigo(),
+                                    .conteo = int(t.adjuntos.size()),
+                                    .insetSeparador = 42},
+                                   columna());
         for (const AdjuntoTarea &a : t.adjuntos.mid(0, kMaxAdjuntos))
             g->agregar(new AdjuntoTrabajo(a));
         agregar(g);
@@ -163,11 +159,9 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
 
     // The place, drawn, with its way to the maps program.
     if (!t.ubicacion.trimmed().isEmpty()) {
-        DatosGrupoTrabajo d;
-        d.titulo = QStringLiteral("LUGAR");
-        d.icono = QStringLiteral("mappin");
-        d.color = TaColor::rojo();
-        auto *g = new GrupoTrabajo(d, columna());
+        auto *g = new GrupoTrabajo(
+            {.titulo = QStringLiteral("LUGAR"), .icono = QStringLiteral("mappin"), .color = TaColor::rojo()},
+            columna());
         auto *mapa = new MapaLugarTrabajo(t.ubicacion);
         mapa->setContentsMargins(0, 9, 0, 0);
         g->agregar(mapa);
@@ -175,11 +169,9 @@ void ResumenTareaVista::fijar(const Tarea &t, const QHash<QString, Persona> &dir
     }
 
     if (!t.descripcion.isEmpty()) {
-        DatosGrupoTrabajo d;
-        d.titulo = QStringLiteral("DESCRIPCIÓN");
-        d.icono = QStringLiteral("doc.text");
-        d.color = TaColor::gris();
-        auto *g = new GrupoTrabajo(d, columna());
+        auto *g = new GrupoTrabajo(
+            {.titulo = QStringLiteral("DESCRIPCIÓN"), .icono = QStringLiteral("doc.text"), .color = TaColor::gris()},
+            columna());
         g->agregar(new ParrafoTrabajo(t.descripcion.left(20000)));   // other members write it
         agregar(g);
     }

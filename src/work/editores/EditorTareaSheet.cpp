@@ -65,14 +65,7 @@ TaColor colorPrioridad(const QString &p)
 GrupoTrabajo *grupo(const QString &titulo, const QString &icono, const TaColor &color, std::optional<int> conteo,
                     std::optional<QString> pie, double inset, const QString &nombre)
 {
-    DatosGrupoTrabajo d;
-    d.titulo = titulo;
-    d.icono = icono;
-    d.color = color;
-    d.conteo = conteo;
-    d.insetSeparador = inset;
-    d.separadores = true;
-    auto *g = new GrupoTrabajo(d);
+    auto *g = new GrupoTrabajo({.titulo = titulo, .icono = icono, .color = color, .conteo = conteo, .insetSeparador = inset});
     g->setObjectName(nombre);
     // The footnote as the kit's, painted from the shared laid-out text.
     if (pie) {

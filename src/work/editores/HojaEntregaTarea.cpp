@@ -100,21 +100,17 @@ void HojaEntregaTarea::alCambiarSubida()
 
 QList<QWidget *> HojaEntregaTarea::grupos()
 {
-    DatosGrupoTrabajo d;
-    d.pie = QStringLiteral("Quien te la asignó recibe el aviso con lo que dejes aquí.");
-    d.insetSeparador = 42.24;
-    auto *comentario = new GrupoTrabajo(d);
+    auto *comentario = new GrupoTrabajo(
+        {.pie = QStringLiteral("Quien te la asignó recibe el aviso con lo que dejes aquí."), .insetSeparador = 42.24});
     comentario->setObjectName(QStringLiteral("grupoComentario"));
     comentario->agregar(new CampoTrabajo(QStringLiteral("text.bubble.fill"), TaColor::marca(), QStringLiteral("COMENTARIO"), std::nullopt,
                                          m_comentario));
 
-    DatosGrupoTrabajo e;
-    e.titulo = QStringLiteral("EVIDENCIA");
-    e.icono = QStringLiteral("paperclip");
-    e.color = kTeal;
-    e.conteo = int(m_subidos.size());
-    e.insetSeparador = 42.24;
-    auto *evidencia = new GrupoTrabajo(e);
+    auto *evidencia = new GrupoTrabajo({.titulo = QStringLiteral("EVIDENCIA"),
+                                        .icono = QStringLiteral("paperclip"),
+                                        .color = kTeal,
+                                        .conteo = int(m_subidos.size()),
+                                        .insetSeparador = 42.24});
     evidencia->setObjectName(QStringLiteral("grupoEvidencia"));
     for (int i = 0; i < m_subidos.size(); ++i) {
         const MedioTarea &m = m_subidos[i];

@@ -86,14 +86,8 @@ QWidget *natural(QWidget *w)
 GrupoTrabajo *grupoEditor(const QString &titulo, const QString &icono, const TaColor &color, std::optional<QString> pie,
                           const QString &nombre)
 {
-    DatosGrupoTrabajo d;
-    d.titulo = titulo;
-    d.icono = icono;
-    d.color = color;
-    d.pie = std::move(pie);
-    d.insetSeparador = 42.24;
-    d.separadores = true;
-    auto *g = new GrupoTrabajo(d);
+    auto *g = new GrupoTrabajo(
+        {.titulo = titulo, .icono = icono, .color = color, .pie = std::move(pie), .insetSeparador = 42.24});
     g->setObjectName(nombre);
     return g;
 }

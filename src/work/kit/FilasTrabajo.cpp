@@ -499,6 +499,13 @@ GrupoTrabajo::GrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent) : QW
     }
 }
 
+GrupoTrabajo *nuevoGrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent)
+{
+    auto *g = new GrupoTrabajo(datos, parent);
+    g->setObjectName(QStringLiteral("grupo.") + datos.titulo.value_or(QString()));
+    return g;
+}
+
 void GrupoTrabajo::agregar(QWidget *fila)
 {
     if (m_filas > 0 && m_datos.separadores) {

@@ -128,6 +128,8 @@ private:
     mutable double m_altoCapa = 0;
 };
 
+// What a group shows: the section header (with no title, none), its trailing button when both
+// its text and its action are given, the footnote, the card's padding and its hairlines.
 struct DatosGrupoTrabajo {
     std::optional<QString> titulo;
     std::optional<QString> icono;
@@ -140,6 +142,13 @@ struct DatosGrupoTrabajo {
     double insetSeparador = 0;
     bool separadores = true;
 };
+
+// The footnote of a group that shows the first `tope` of `total` rows: `aviso` with the bound in
+// place of %1 when some are left out, none when all show.
+inline std::optional<QString> pieDeTope(qsizetype total, int tope, const QString &aviso)
+{
+    return total > tope ? std::optional(aviso.arg(tope)) : std::nullopt;
+}
 
 class GrupoTrabajo : public QWidget {
     Q_OBJECT
@@ -166,6 +175,13 @@ private:
     int m_filas = 0;
     int m_separadores = 0;
 };
+
+// A group named after its title ("grupo.<title>") so tests and tools find it. Its data are
+// written where it is built, with designated initializers:
+//   nuevoGrupoTrabajo({.titulo = QStringLiteral("ADJUNTOS"), .icono = QStringLiteral("paperclip"),
+//                      .color = TaColor::cian(), .insetSeparador = 42.24}, this)
+// A group that goes by another name, or by none, is built as `new GrupoTrabajo({…}, parent)`.
+GrupoTrabajo *nuevoGrupoTrabajo(const DatosGrupoTrabajo &datos, QWidget *parent = nullptr);
 
 class PanelTrabajo : public QScrollArea {
     Q_OBJECT

@@ -55,3 +55,17 @@ inline QListView *listaFilasHoja(QWidget *padre, const QString &nombre)
     l->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     return l;
 }
+
+// That list showing a `Modelo` of its own through a `Delegado` made on the model, its viewport's
+// events going to `filtro` (the sheet, which takes the clicks).
+template <class Modelo, class Delegado>
+QListView *listaFilasHoja(QWidget *padre, const QString &nombre, QObject *filtro, Modelo *&modelo, Delegado *&delegado)
+{
+    QListView *l = listaFilasHoja(padre, nombre);
+    modelo = new Modelo(l);
+    l->setModel(modelo);
+    delegado = new Delegado(*modelo, l);
+    l->setItemDelegate(delegado);
+    l->viewport()->installEventFilter(filtro);
+    return l;
+}
