@@ -106,6 +106,9 @@ void FeedModelo::tomarSesion(const QString &empresaId, const QString &miUid, con
         m_selId.reset();
         m_selHistoria.reset();
         m_selCultura.reset();
+        if (m_anticipo)
+            m_anticipo->stop();   // nor comments asked for in the other company
+        m_anticipado.clear();
     }
     m_empresaId = empresaId;
     m_miUid = miUid;
