@@ -21,6 +21,21 @@ Value recien(const QDateTime &cuando = QDateTime::currentDateTimeUtc())
     return Value(db::Timestamp::fromMillis(cuando.toMSecsSinceEpoch()));
 }
 
+// The member documents with `campos` put in member `id`'s (each replacing the field of its name).
+QList<FichaMiembro> conCampos(QList<FichaMiembro> fichas, const QString &id, const std::vector<std::pair<std::string, Value>> &campos)
+{
+    for (FichaMiembro &f : fichas)
+        if (f.id == id) {
+            db::MapEntries m = f.datos.mapValue();
+            for (const auto &[k, v] : campos) {
+                std::erase_if(m, [&](const auto &par) { return par.first == k; });
+                m.emplace_back(k, v);
+            }
+            f.datos = Value(std::move(m));
+        }
+    return fichas;
+}
+
 std::size_t escuchasDe(db::Database &base, const char *empresa)
 {
     return base.listenerCount(*db::Path::parse(std::string("empresas/") + empresa + "/usuarios"));
@@ -172,19 +187,7 @@ TEST_F(DirectorioMiembrosPrueba, SoloPresenciaCuandoNadaMasSeMovio)
     DirectorioMiembros *dir = chats.miembros();
     ASSERT_TRUE(dir);
     const QList<FichaMiembro> base = dir->fichas();
-    const auto con = [&](const QString &id, std::vector<std::pair<std::string, Value>> campos) {
-        QList<FichaMiembro> l = base;
-        for (FichaMiembro &f : l)
-            if (f.id == id) {
-                db::MapEntries m = f.datos.mapValue();
-                for (auto &[k, v] : campos) {
-                    std::erase_if(m, [&](const auto &par) { return par.first == k; });
-                    m.emplace_back(k, v);
-                }
-                f.datos = Value(std::move(m));
-            }
-        return l;
-    };
+    const auto con = [&](const QString &id, std::vector<std::pair<std::string, Value>> campos) { return conCampos(base, id, campos); };
     QList<FichaMiembro> sinBeto = base, conCarla = base, cambiada = base;
     sinBeto.removeIf([&](const FichaMiembro &f) { return f.id == beto; });
     conCarla.append({QStringLiteral("zz-carla"), Value::map({{"nombre", "Carla"}})});
@@ -243,15 +246,7 @@ TEST_F(DirectorioMiembrosPrueba, VariasEntregasDePresenciaSeTomanComoPresencia)
     ASSERT_TRUE(dir);
     QList<FichaMiembro> fichas = dir->fichas();
     const auto poner = [&](const QString &id, std::vector<std::pair<std::string, Value>> campos) {
-        for (FichaMiembro &f : fichas)
-            if (f.id == id) {
-                db::MapEntries m = f.datos.mapValue();
-                for (auto &[k, v] : campos) {
-                    std::erase_if(m, [&](const auto &par) { return par.first == k; });
-                    m.emplace_back(k, v);
-                }
-                f.datos = Value(std::move(m));
-            }
+        fichas = conCampos(fichas, id, campos);
         dir->aplicar(fichas, QSet<QString>{id});
     };
     dir->aplicar(fichas, std::nullopt);
