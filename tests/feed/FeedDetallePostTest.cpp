@@ -58,6 +58,20 @@ struct DetallePost : PantallaMuro {
     static TarjetaComentariosPost *tarjeta(Lado &l) { return vista(l)->comentarios(); }
     static FeedComentariosStore *coms(Lado &l) { return &vista(l)->store(); }
     static ComposerComentarioPost *composer(Lado &l) { return vista(l)->composer(); }
+    // Selects post `id` in `l` and checks that the frame it opens in, before any turn of the event
+    // loop, holds its first 30 comments and is the column that stays.
+    static void abreConSusComentariosEnElPrimerCuadro(Lado &l, const QString &id)
+    {
+        l.modelo->ponerSelId(id);
+        ASSERT_EQ(vista(l)->postId(), id);
+        EXPECT_EQ(tarjeta(l)->estado(), QStringLiteral("lista"));
+        EXPECT_EQ(tarjeta(l)->filas()->rowCount(), 30);
+        QWidget *columna = vista(l)->desplazable()->viewport();
+        const QImage primero = columna->grab().toImage();
+        girar(600);
+        EXPECT_TRUE(primero == columna->grab().toImage()) << "the column changed after its first frame";
+        EXPECT_EQ(tarjeta(l)->filas()->rowCount(), 30);
+    }
     void escribirComentario(const std::string &id, const QString &autorUid, const QString &texto, qint64 s)
     {
         ASSERT_TRUE(e.escribir(post("p1") + "/comentarios/" + id, Value::map({{"autorUid", Value(autorUid.toStdString())},
@@ -200,16 +214,7 @@ TEST_F(DetallePost, UnPostVistoAntesAbreConSusComentariosEnElMismoCuadro)
     ASSERT_TRUE(esperarQue([&] { return vista(a)->postId() == QStringLiteral("p2") && tarjeta(a)->estado() == QStringLiteral("vacio"); }));
     girar(300);
 
-    a.modelo->ponerSelId(QStringLiteral("p1"));
-    // No turn of the event loop yet: what the first frame would paint.
-    ASSERT_EQ(vista(a)->postId(), QStringLiteral("p1"));
-    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("lista"));
-    EXPECT_EQ(tarjeta(a)->filas()->rowCount(), 30);
-    QWidget *columna = vista(a)->desplazable()->viewport();
-    const QImage primero = columna->grab().toImage();
-    girar(600);
-    const QImage queda = columna->grab().toImage();
-    EXPECT_TRUE(primero == queda) << "the column changed after its first frame";
+    abreConSusComentariosEnElPrimerCuadro(a, QStringLiteral("p1"));
     EXPECT_GT(tarjeta(a)->lista()->height(), 30 * 40);
     capturarPng(a.ventana.get(), "feed_detalle_comentarios_reabierto");
 }
@@ -250,16 +255,7 @@ TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
     EXPECT_EQ(a.modelo->comentariosAnticipados(), QStringLiteral("p2"));
     girar(100);
 
-    a.modelo->ponerSelId(QStringLiteral("p2"));
-    // No turn of the event loop yet: what the first frame would paint.
-    ASSERT_EQ(vista(a)->postId(), QStringLiteral("p2"));
-    EXPECT_EQ(tarjeta(a)->estado(), QStringLiteral("lista"));
-    EXPECT_EQ(tarjeta(a)->filas()->rowCount(), 30);
-    QWidget *columna = vista(a)->desplazable()->viewport();
-    const QImage primero = columna->grab().toImage();
-    girar(600);
-    EXPECT_TRUE(primero == columna->grab().toImage()) << "the column changed after its first frame";
-    EXPECT_EQ(tarjeta(a)->filas()->rowCount(), 30);
+    abreConSusComentariosEnElPrimerCuadro(a, QStringLiteral("p2"));
 }
 
 // The same when another post was shown before, whatever its card's height: the post's card is laid
