@@ -258,6 +258,33 @@ TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
     abreConSusComentariosEnElPrimerCuadro(a, QStringLiteral("p2"));
 }
 
+// Moving down the wall by keys: a post left selected a moment has the comments of the one under it
+// asked for, so the next one opens with its comments in its first frame too.
+TEST_F(DetallePost, ElPostDeAbajoDelElegidoAbreConSusComentariosEnElMismoCuadro)
+{
+    ASSERT_TRUE(e.escribir(post("p3"), Value::map({{"autorUid", Value(beto.toStdString())},
+                                                   {"autor", Value("Beto Gil")},
+                                                   {"contenido", Value("Más antigua")},
+                                                   {"comentarios", Value(40)},
+                                                   {"ts", Value(db::Timestamp{1766999000, 0})}})));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(e.escribir(post("p3") + "/comentarios/c" + std::to_string(100 + i),
+                               Value::map({{"autorUid", Value((i % 2 ? beto : ana).toStdString())},
+                                           {"texto", Value("comentario " + std::to_string(i))},
+                                           {"ts", Value(db::Timestamp{1767000600 + i, 0})}})));
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p3")) != nullptr; }));
+    ASSERT_GT(a.pantalla->filas()->filaDe(QStringLiteral("p3")), a.pantalla->filas()->filaDe(postId)) << "not under it";
+    a.modelo->ponerSelId(std::nullopt);
+    girar(FeedContenido::kSiguienteTrasMs + 100);
+    EXPECT_TRUE(a.modelo->comentariosAnticipados().isEmpty()) << "asked for with nothing selected";
+
+    a.modelo->ponerSelId(postId);
+    ASSERT_TRUE(esperarQue([&] { return a.modelo->comentariosAnticipadosListos(); })) << "not asked for, or never answered";
+    EXPECT_EQ(a.modelo->comentariosAnticipados(), QStringLiteral("p3"));
+    girar(100);
+    abreConSusComentariosEnElPrimerCuadro(a, QStringLiteral("p3"));
+}
+
 // The same when another post was shown before, whatever its card's height: the post's card is laid
 // out at its own height in that frame, not at the one shown before (it used to be set after the
 // column's layouts were settled, so the first frame cut a taller card, or left a shorter one's

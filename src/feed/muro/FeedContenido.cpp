@@ -509,10 +509,28 @@ void FeedContenido::refrescar()
     if (claveSel != m_claveSeleccion) {
         m_claveSeleccion = claveSel;
         sincronizarComandos();
+        if (sel)
+            m_anticiparSiguiente.start();
+        else
+            m_anticiparSiguiente.stop();
     }
     mostrarAviso();
     atenderHojas();
     colocarFlotantes();
+}
+
+void FeedContenido::anticiparSiguiente()
+{
+    const std::optional<QString> &sel = m_modelo.selId();
+    const int fila = sel && isVisible() ? m_filas->filaDe(*sel) : -1;
+    if (fila < 0)
+        return;
+    const QList<FilaMuro> &filas = m_filas->filas();
+    for (int i = fila + 1; i < filas.size(); ++i)
+        if (filas.at(i).tipo == FilaMuro::Tipo::post) {
+            m_modelo.anticiparComentarios(filas.at(i).id);
+            return;
+        }
 }
 
 void FeedContenido::sincronizarComandos()

@@ -67,6 +67,9 @@ public:
     // The post whose card the pointer rests on has its comments asked for ahead of a click, once
     // it has rested there this long (FeedModelo::anticiparComentarios).
     static constexpr int kAnticiparTrasMs = 150;
+    // A post selected and left selected this long has the comments of the post under it asked
+    // for, the one the down arrow opens next.
+    static constexpr int kSiguienteTrasMs = 300;
     QLineEdit *busqueda() const { return m_busqueda; }
     // The subtitle as shown (cut to its room with "…") and whole.
     QLabel *subtitulo() const { return m_subtitulo; }
@@ -204,6 +207,8 @@ private:
     std::function<bool()> m_cuadroVigente;
     void pintarAnimoAdelantado();
     QTimer m_anticipar;
+    QTimer m_anticiparSiguiente;
+    void anticiparSiguiente();
     QString m_sobre;
     QTimer m_colocar;            // places the row widgets once the view laid its rows out        // a scroll to FeedModelo::irA is on its way
     TaComandosArea *m_comandos = nullptr;

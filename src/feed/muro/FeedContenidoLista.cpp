@@ -121,6 +121,9 @@ void FeedContenido::construirLista()
     m_anticipar.setSingleShot(true);
     m_anticipar.setInterval(kAnticiparTrasMs);
     connect(&m_anticipar, &QTimer::timeout, this, [this] { m_modelo.anticiparComentarios(m_sobre); });
+    m_anticiparSiguiente.setSingleShot(true);
+    m_anticiparSiguiente.setInterval(kSiguienteTrasMs);
+    connect(&m_anticiparSiguiente, &QTimer::timeout, this, &FeedContenido::anticiparSiguiente);
     connect(m_delegado, &DelegadoMuro::punteroSobre, this, [this](const QString &id) {
         m_sobre = id;
         if (id.isEmpty())
