@@ -26,6 +26,8 @@
 #include "theme/TaPintura.h"
 #include "model/TaCalendarioTrabajo.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -420,16 +422,20 @@ TEST_P(TrabajoTrasEntrarConEntrada, LoHechoAntesEsperaAQueElUsuarioPare)
     // the area prepared meanwhile), and on until the area is made. What lands in the wait after an
     // input is looked at when it ends: the model's start only after a pause of kQuietoArranqueMs,
     // a turn of the columns only after one of kQuietoMs. A wait of 10 ms on a loaded machine can
-    // last longer than either, and the user has paused then.
+    // last longer than either, and the user has paused then: in that wait, or in the one before
+    // (a turn that was due then may run in the next input's own delivery, ahead of the input).
     QElapsedTimer desde, trasEntrada;
     desde.start();
     bool arrancado = false;
     int turnos = 0;
+    qint64 pausaAnterior = 0;
     for (int paso = 0; (desde.elapsed() < 800 || !area()) && desde.elapsed() < 15000; ++paso) {
         GetParam().dar(destino, paso);
         trasEntrada.start();
         QTest::qWait(10);
-        const qint64 pausa = trasEntrada.elapsed();
+        const qint64 esta = trasEntrada.elapsed();
+        const qint64 pausa = std::max(esta, pausaAnterior);
+        pausaAnterior = esta;
         if (!area())
             continue;
         if (!arrancado && !area()->modelo().arrancadoPara().isEmpty()) {
