@@ -31,6 +31,7 @@ QCoro::Task<std::variant<Membresia, QString>> WorkspaceModel::leerMembresia(QStr
         co_await m_db.document("membresias/" + uid.toStdString()).get();
     if (!r.ok())
         co_return R(QString::fromStdString(r.error().message()));
+    m_versionLeida = r->exists() ? r->document()->updateTime() : db::Timestamp{};
     // A missing document reads as one with none of the fields.
     co_return R(Membresia::mapear(r->data()));
 }
@@ -50,20 +51,24 @@ void WorkspaceModel::seguir(const QString &uid)
             if (!yo || !r.ok() || r->metadata().isFromCache || r->metadata().hasPendingWrites)
                 return;
             const Membresia m = Membresia::mapear(r->data());
+            const db::Timestamp version = r->exists() ? r->document()->updateTime() : db::Timestamp{};
             // Handled after the callback returns: a load started from it replaces this listener.
             QMetaObject::invokeMethod(
-                yo, [yo, uid, m] {
+                yo, [yo, uid, m, version] {
                     if (yo && yo->m_uidSeguido == uid)
-                        yo->alCambiarMembresia(uid, m);
+                        yo->alCambiarMembresia(uid, m, version);
                 },
                 Qt::QueuedConnection);
         });
 }
 
-void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m)
+void WorkspaceModel::alCambiarMembresia(const QString &uid, const Membresia &m, const db::Timestamp &version)
 {
     if (m_cargando)
         return;   // the load in flight reads the document itself
+    // Delivered while a load was in flight and handled after it: the load read a later one.
+    if (version.seconds != 0 && m_versionLeida.seconds != 0 && version < m_versionLeida)
+        return;
     if (m.empresas.isEmpty()) {
         if (!m_empresas.isEmpty())
             cargar(uid);   // asks for the personal space, as a first load does

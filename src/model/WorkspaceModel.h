@@ -11,6 +11,7 @@
 #include "model/Empresa.h"
 #include "model/TaNube.h"
 #include "platform/cliente/ListenerRegistration.h"
+#include "platform/db/Timestamp.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -53,8 +54,8 @@ private:
     QCoro::Task<std::variant<Membresia, QString>> leerMembresia(QString uid);
     // Follows membresias/{uid} after a load (nothing for an empty uid).
     void seguir(const QString &uid);
-    // What the service says the document holds now, after a load.
-    void alCambiarMembresia(const QString &uid, const Membresia &m);
+    // What the service says the document holds now, after a load; `version`: its update time.
+    void alCambiarMembresia(const QString &uid, const Membresia &m, const db::Timestamp &version);
     // The active company among `m`'s: the one active now while listed, else `ultima`, else the first.
     std::optional<Empresa> activoEntre(const Membresia &m) const;
     template <class T>
@@ -72,4 +73,8 @@ private:
     QString m_ultimaConexion;
     QString m_uidSeguido;
     db::ListenerRegistration m_escucha;
+    // The update time of the document the last read found (zero: none, or none known). A delivery
+    // of the listener older than it (taken in while a load was in flight, handled after) is not
+    // what the document holds any more.
+    db::Timestamp m_versionLeida;
 };

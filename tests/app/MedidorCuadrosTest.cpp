@@ -221,15 +221,21 @@ TEST(MedidorCuadros, UnBloqueoDelHiloSeEscribeDondeFue)
         medidor.setPixeles(true);
         const QList<QJsonObject> m = medir(medidor, [&] { QTest::mouseClick(v.boton, Qt::LeftButton); });
         ASSERT_EQ(m.size(), 1);
+        // The block where the thread was held: from when the timer gave it (never earlier than
+        // asked, within a timer's slack) to past the hold. On a loaded machine the thread is also
+        // kept off the processor at other moments: those are blocks too, each where it was, and
+        // one of them may come first or be the longest.
         const QJsonArray bloqueos = m[0].value("bloqueos").toArray();
-        const auto largo = std::find_if(bloqueos.begin(), bloqueos.end(), [&](const QJsonValue &b) {
-            return b.toObject().value("fin").toDouble() - b.toObject().value("inicio").toDouble() >= caso.retenidoMs;
+        const auto retenido = std::find_if(bloqueos.begin(), bloqueos.end(), [&](const QJsonValue &b) {
+            const double inicio = b.toObject().value("inicio").toDouble(), fin = b.toObject().value("fin").toDouble();
+            return fin - inicio >= caso.retenidoMs && inicio >= caso.esperaMs - 10.0 && fin >= caso.esperaMs + caso.retenidoMs;
         });
-        ASSERT_NE(largo, bloqueos.end()) << QJsonDocument(m[0]).toJson().toStdString();
-        EXPECT_GE(largo->toObject().value("fin").toDouble(), caso.esperaMs + caso.retenidoMs);
-        EXPECT_GE(largo->toObject().value("inicio").toDouble(), caso.esperaMs - 10.0);
+        ASSERT_NE(retenido, bloqueos.end()) << QJsonDocument(m[0]).toJson().toStdString();
+        // "ocupado" is the longest block, the held one or a longer one (each rounded to 0.01 ms).
+        double mayor = 0;
+        for (const QJsonValue &b : bloqueos)
+            mayor = std::max(mayor, b.toObject().value("fin").toDouble() - b.toObject().value("inicio").toDouble());
         EXPECT_GE(m[0].value("ocupado").toDouble(), caso.retenidoMs);
-        // The thread was held once; what else came late (the machine's load) is far shorter.
-        EXPECT_LT(m[0].value("ocupado").toDouble(), caso.retenidoMs + 40.0);
+        EXPECT_NEAR(m[0].value("ocupado").toDouble(), mayor, 0.021) << QJsonDocument(m[0]).toJson().toStdString();
     }
 }

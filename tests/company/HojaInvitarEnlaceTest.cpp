@@ -3,6 +3,7 @@
 // one and the same; the copy buttons and their shared "¡Copiado!"; a member sees the regenerate
 // button disabled with its reason; the sections, their footers, "Preparando la invitación…" and
 // "Listo". Captured.
+#include "company/DirectorioEmpresaStore.h"
 #include "company/EmpresaInfoStore.h"
 #include "company/IngresosStore.h"
 #include "company/ModeloMiEmpresa.h"
@@ -139,10 +140,17 @@ TEST_F(HojaInvitarEnlace, UnMiembroNoRegeneraYVeElPorque)
         SCOPED_TRACE(c.admin ? "admin" : "miembro");
         e.entrar(c.admin ? "jefa@norte.mx" : "beto@norte.mx");
         auto modelo = abrir(c.uid);
-        ASSERT_TRUE(esperarQue([&] { return modelo->ingresos().codigo() == "VIEJ-0001"; }));
+        // The code and the member's own entry (his role) read from the service, the sheet showing
+        // them: the client has just been signed in as him, and what it listened to as the other
+        // is listened to again, in turns of its own on a loaded machine.
+        const auto leidos = [&] {
+            return modelo->ingresos().codigo() == "VIEJ-0001" && modelo->directorio().por(c.uid).has_value();
+        };
+        ASSERT_TRUE(esperarQue(leidos));
         HojaInvitarEquipo hoja(*modelo);
         hoja.show();
-        girar(100);
+        ASSERT_TRUE(esperarQue([&] { return leidos() && hoja.codigo()->text() == "VIEJ-0001"; }))
+            << hoja.codigo()->text().toStdString();
         EXPECT_EQ(modelo->soyAdmin(), c.admin);
         EXPECT_EQ(hoja.codigo()->text(), "VIEJ-0001");
         QAbstractButton *copiarCodigo = boton(&hoja, "invitarCopiarCodigo");

@@ -95,8 +95,13 @@ TEST_F(PantallaMuro, LaTarjetaDelAnimoPreguntaSePliegaYSeDespliega)
             << filaRect("#vacio").top() << " " << filaRect("#animo").bottom();
         const QWidget *vacio = b.pantalla->findChild<QWidget *>(QStringLiteral("vacioMuro"));
         ASSERT_TRUE(vacio);
-        // The row widgets follow their rows a turn later (the wall's placing timer).
-        EXPECT_TRUE(esperarQue([&] { return vacio->geometry() == filaRect("#vacio"); }));
+        // The row widgets follow their rows a turn later (the wall's placing timer), the card's
+        // too: each on its row, the rows laid out for the card's last height (under load the
+        // card's row and its widget can be a placing apart from the empty wall's).
+        EXPECT_TRUE(esperarQue([&] {
+            return vacio->geometry() == filaRect("#vacio") && tb->geometry() == filaRect("#animo")
+                && filaRect("#vacio").top() == filaRect("#animo").bottom() + 1;
+        })) << vacio->y() << " " << tb->geometry().bottom() << " " << filaRect("#animo").bottom();
         EXPECT_GE(vacio->y(), tb->geometry().bottom() + 1);
     }
 

@@ -1,6 +1,7 @@
 // What the app of a member given "Dar de baja" does, against a real embedded service: his chat
 // list loses the company's chats and says the service refused them, asking again only at the
-// store's growing intervals (never in a loop), and takes them back once he is reactivated; his
+// store's growing intervals (never in a loop, never showing them again from the cache
+// meanwhile), and takes them back once he is reactivated; his
 // list of companies no longer names the company, so the next load opens another, as when he leaves.
 #include "model/ChatStore.h"
 #include "model/WorkspaceModel.h"
@@ -63,16 +64,34 @@ TEST_F(DadoDeBaja, LaListaDeChatsLosPierdeSinInsistirYLosRecupera)
 
     activo(false);
     ASSERT_TRUE(esperarQue([&] { return store.chats().isEmpty() && intentosDe(store) >= 1; }));
-    // A minute of the store's clock: each leg asks again after 1, 2, 4, 8, 16 and 30 seconds at
-    // most, never in a loop.
+    // Every leg refused, each waits to ask again: the service's answers are all in.
+    const auto respondidas = [&] {
+        for (int i = 0; i < ChatStore::kPatas; ++i)
+            if (!store.reintentoPendiente(i))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(esperarQue(respondidas));
+    // What the list tells meanwhile: never the chats back (the cache's answer to a listen asked
+    // again, before the service refuses it again), never without its error.
+    int conChats = 0, sinError = 0;
+    QObject::connect(&store, &ChatStore::cambio, &store, [&] {
+        conChats += !store.chats().isEmpty();
+        sinError += !store.error().has_value();
+    });
+    // A minute of the store's clock, each second's answers in before the next: each leg asks
+    // again after 1, 2, 4, 8 and 16 seconds (30 would be past the minute), never in a loop and
+    // never from the start again.
     for (int s = 0; s < 60; ++s) {
         reloj.avanzar(1000);
-        girar(5);
+        ASSERT_TRUE(esperarQue(respondidas)) << "second " << s;
     }
     for (int i = 0; i < ChatStore::kPatas; ++i)
-        EXPECT_LE(store.intentos(i), 7) << "leg " << i;
+        EXPECT_EQ(store.intentos(i), 6) << "leg " << i;
     EXPECT_TRUE(store.chats().isEmpty());
     EXPECT_TRUE(store.error().has_value());
+    EXPECT_EQ(conChats, 0);
+    EXPECT_EQ(sinError, 0);
 
     activo(true);
     reloj.avanzar(31000);

@@ -3,6 +3,7 @@
 #include "support/ServicioDePrueba.h"
 #include "model/WorkspaceModel.h"
 #include "LlamadaNube.h"
+#include "support/EsperaEventos.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,61 @@ TEST(WorkspaceModel, OrdenUltimaYActivo)
                                              {"ultima", "desconocida"}})));
     QCoro::waitFor(m.cargar(ana));
     EXPECT_EQ(m.activo()->id, QStringLiteral("C"));
+}
+
+// Followed after a load: a delivery of the document that reached the model while a later load was
+// in flight, and is handled once that load has ended, is older than what the load read and
+// changes nothing. It gave the active company back to the one of the older list (run whole, the
+// service's first answer to the listener came in during the next load).
+TEST(WorkspaceModel, UnaEntregaAnteriorALaCargaNoLaDeshace)
+{
+    EntornoServicio e;
+    const QString ana = e.entrar("ana@ejemplo.com");
+    ASSERT_FALSE(ana.isEmpty());
+    const std::string ruta = "membresias/" + ana.toStdString();
+    const auto escribirMembresia = [&](std::initializer_list<const char *> ids, const char *ultima) {
+        db::Array l;
+        for (const char *id : ids)
+            l.push_back(Value::map({{"id", id}}));
+        return e.escribir(ruta, Value::map({{"empresas", Value(std::move(l))}, {"ultima", ultima}}));
+    };
+    WorkspaceModel m(*e.db, llamadaNubeDe(e));
+
+    // The queued calls the model takes (the listener's deliveries); before the second one runs,
+    // what `antesDeLaSegunda` does.
+    struct Entregas : QObject {
+        int n = 0;
+        std::function<void()> antesDeLaSegunda;
+        bool eventFilter(QObject *, QEvent *ev) override
+        {
+            if (ev->type() == QEvent::MetaCall && ++n == 2 && antesDeLaSegunda)
+                antesDeLaSegunda();
+            return false;
+        }
+    } entregas;
+    m.installEventFilter(&entregas);
+
+    ASSERT_TRUE(escribirMembresia({"B", "A"}, "A"));
+    QCoro::waitFor(m.cargar(ana));
+    ASSERT_EQ(m.activo().value_or(Empresa{}).id, QStringLiteral("A"));
+    // The service's first answer to the listener, as the load read it.
+    ASSERT_TRUE(esperarQue([&] { return entregas.n >= 1; }));
+    ASSERT_EQ(entregas.n, 1);
+
+    // C and A now; while its delivery waits, D and C, and a load that reads them.
+    entregas.antesDeLaSegunda = [&] {
+        ASSERT_TRUE(escribirMembresia({"D", "C"}, "D"));
+        QCoro::waitFor(m.cargar(ana));
+        ASSERT_EQ(m.activo().value_or(Empresa{}).id, QStringLiteral("D"));
+    };
+    ASSERT_TRUE(escribirMembresia({"C", "A"}, "desconocida"));
+    ASSERT_TRUE(esperarQue([&] { return entregas.n >= 3; }));
+    girar(50);
+    EXPECT_EQ(m.activo().value_or(Empresa{}).id, QStringLiteral("D"));
+    ASSERT_EQ(m.empresas().size(), 2);
+    EXPECT_EQ(m.empresas()[0].id, QStringLiteral("D"));
+    EXPECT_EQ(m.empresas()[1].id, QStringLiteral("C"));
+    m.removeEventFilter(&entregas);
 }
 
 TEST(WorkspaceModel, LecturaFallidaNoCreaNada)

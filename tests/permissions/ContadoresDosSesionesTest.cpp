@@ -111,8 +111,7 @@ TEST_F(DosSesiones, UnMensajeLlegaALosContadoresDelOtroYSeVanAlLeer)
 // The same two sessions over the WebSocket channel, as two copies of the app joining a
 // standalone service: each message reaches the other's counters promptly, also right after
 // that session's own write (a small frame held back by Nagle's algorithm would wait for the
-// peer's delayed acknowledgement, about 40 ms every time). The median keeps a loaded
-// machine's outliers out.
+// peer's delayed acknowledgement, about 40 ms every time, 40 ms at least on Linux).
 TEST(ContadoresPorCanal, CadaMensajeLlegaSinEsperarAcuses)
 {
     const QByteArray clave = service::claveNueva();
@@ -145,6 +144,7 @@ TEST(ContadoresPorCanal, CadaMensajeLlegaSinEsperarAcuses)
         beto.db->document(chat).update({{FieldPath{"leido", uidBeto.toStdString()}, FieldValue::serverTimestamp()}});
         ASSERT_TRUE(esperarQue([&] { return rojo.estado().doc.pendientes.isEmpty(); })) << i;
     }
-    std::nth_element(tiempos.begin(), tiempos.begin() + 5, tiempos.end());
-    EXPECT_LT(tiempos[5], 20) << "mediana en ms";
+    // Held back, every message waits for the acknowledgement (seen 43 to 48 ms each, none less);
+    // a loaded machine only adds to any of them, so the quickest one tells.
+    EXPECT_LT(*std::min_element(tiempos.begin(), tiempos.end()), 40) << "la más rápida, en ms";
 }

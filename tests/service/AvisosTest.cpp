@@ -22,10 +22,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
-
 template <typename R>
 int codigo(const R &r)
 {

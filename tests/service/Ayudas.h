@@ -1,7 +1,9 @@
 #pragma once
 // Small fixtures shared by the service tests: a real service in a temporary folder, paths
-// and writes in one line, and a recorder of listen events that can wait for them.
+// and writes in one line, and a recorder of listen events that can wait for them. The callers
+// and the answers' codes are support/IdentidadesDePrueba.h's.
 #include "BasePostgres.h"
+#include "support/IdentidadesDePrueba.h"
 
 #include "service/Servicio.h"
 

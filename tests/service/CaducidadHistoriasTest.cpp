@@ -18,12 +18,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
-
-constexpr int kDenegado = int(db::Code::PermissionDenied);
-
 template <typename R>
 int codigo(const R &r)
 {
@@ -142,7 +136,7 @@ TEST_P(CaducidadHistoriasEnServicio, ElServicioPoneElDiaDeVidaYNadieLoMueve)
     };
     for (const Caso &c : casos) {
         const auto antes = (*e)->leerAhora(kServidor, P("empresas/e1/historias/h1"));
-        EXPECT_EQ(codigo((*e)->confirmarAhora(c.quien, lote({c.escritura()}))), kDenegado) << c.que;
+        EXPECT_EQ(codigo((*e)->confirmarAhora(c.quien, lote({c.escritura()}))), kNo) << c.que;
         EXPECT_EQ((*(*e)->leerAhora(kServidor, P("empresas/e1/historias/h1")))->fields(), (*antes)->fields()) << c.que;
     }
     EXPECT_FALSE(existe("empresas/e1/historias/h3"));
@@ -179,8 +173,8 @@ TEST_P(CaducidadHistoriasEnServicio, LasCaducadasNoSeLeenYSeBorranConSuFoto)
     const std::vector<std::string> soloViva = {"viva"};
     EXPECT_EQ(ids(kBeto), soloViva);
     EXPECT_EQ(ids(kAna), soloViva) << "her own expired story neither";
-    EXPECT_EQ(codigo((*e)->leerAhora(kBeto, P("empresas/e1/historias/vieja"))), kDenegado);
-    EXPECT_EQ(codigo((*e)->leerAhora(kAna, P("empresas/e1/historias/vieja"))), kDenegado);
+    EXPECT_EQ(codigo((*e)->leerAhora(kBeto, P("empresas/e1/historias/vieja"))), kNo);
+    EXPECT_EQ(codigo((*e)->leerAhora(kAna, P("empresas/e1/historias/vieja"))), kNo);
     EXPECT_EQ(codigo((*e)->leerAhora(kBeto, P("empresas/e1/historias/viva"))), 0);
 
     Grabadora g;

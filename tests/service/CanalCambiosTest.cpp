@@ -18,8 +18,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-
 // A channel client that keeps every text as it arrived, and counts binary messages (none is
 // expected). It reads only while the test waits on it: the rest of the time it is a client that
 // stopped reading.

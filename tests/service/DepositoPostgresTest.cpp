@@ -26,8 +26,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-
 #define NECESITA_POSTGRES()                                                                                         \
     do {                                                                                                           \
         std::string motivo_;                                                                                       \

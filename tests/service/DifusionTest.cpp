@@ -21,10 +21,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
-
 // What a listener holds after applying every event it got, as an item model would.
 std::vector<db::Document> resultado(Grabadora &g)
 {

@@ -23,11 +23,7 @@ using nlohmann::json;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa"); // administrator of e1
-const Identidad kAna = Identidad::usuario("ana");   // member of e1, administrator of group g1
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
+// Jefa administers e1; Ana is a member who administers group g1.
 
 // What the app stores after uploading a photo: the storage's download URL.
 const char *const kDescarga =

@@ -17,10 +17,7 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator of e1
-const Identidad kBeto = Identidad::usuario("beto");   // edits other people's profiles
-const Identidad kCris = Identidad::usuario("cris");   // plain member
+// Jefa administers e1; Beto edits other people's profiles; Cris is a plain member.
 
 Identidad ana(bool verificada, std::string correo = "ana@acme.example")
 {
@@ -28,9 +25,6 @@ Identidad ana(bool verificada, std::string correo = "ana@acme.example")
     i.correoVerificado = verificada;
     return i;
 }
-
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 
 const Value kAjustes = Value::map({{"prefsNotif", Value::map({{"menciones", false}})},
                                    {"fondoChat", "menta"},

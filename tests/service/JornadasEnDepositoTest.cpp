@@ -13,10 +13,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");
-const Identidad kAna = Identidad::usuario("ana");
-
 class JornadasEnDeposito : public ConDeposito {};
 DEPOSITOS_DE_PRUEBA(JornadasEnDeposito);
 

@@ -17,9 +17,6 @@ using db::Value;
 
 namespace {
 
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
-
 Value postDe(const std::string &uid)
 {
     return Value::map({{"autorUid", Value(uid)}, {"autor", Value(uid)}, {"contenido", Value("Hola")},

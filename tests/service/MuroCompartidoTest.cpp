@@ -22,7 +22,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
 const std::vector<std::string> kMiembros = {"jefa", "ana", "beto", "cris", "dani", "eva"};
 
 Value post(const std::string &autor, int segundo, std::vector<std::string> para = {})

@@ -23,14 +23,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
-const Identidad kCris = Identidad::usuario("cris");
-
-constexpr int kDenegado = int(db::Code::PermissionDenied);
-
 template <typename R>
 int codigo(const R &r)
 {
@@ -170,7 +162,7 @@ TEST_P(MuroEnServicio, LosDerechosDelMuroLosMiraElServicio)
     for (const Caso &c : casos) {
         permisosDeBeto(Value::map({{c.derecho, false}}));
         const std::optional<Value> antes = doc(c.ruta);
-        EXPECT_EQ(codigo(escribir(kBeto, c.escritura())), kDenegado) << c.que << " sin " << c.derecho;
+        EXPECT_EQ(codigo(escribir(kBeto, c.escritura())), kNo) << c.que << " sin " << c.derecho;
         EXPECT_EQ(doc(c.ruta), antes) << c.que << ": nada escrito";
         permisosDeBeto(Value::map({{c.derecho, true}}));
         EXPECT_EQ(codigo(escribir(kBeto, c.escritura())), 0) << c.que << " con " << c.derecho;
@@ -179,17 +171,17 @@ TEST_P(MuroEnServicio, LosDerechosDelMuroLosMiraElServicio)
     permisosDeBeto(Value::map({{"reconocer", false}, {"publicarMuro", true}}));
     EXPECT_EQ(codigo(escribir(kBeto, fijar("empresas/e1/muro/b5", postDeBeto({{"esReconocimiento", Value(true)},
                                                                               {"paraUid", Value("ana")}})))),
-              kDenegado);
+              kNo);
     permisosDeBeto(Value::map({{"publicarMuro", false}, {"reconocer", true}}));
-    EXPECT_EQ(codigo(escribir(kBeto, fijar("empresas/e1/muro/b6", postDeBeto()))), kDenegado);
+    EXPECT_EQ(codigo(escribir(kBeto, fijar("empresas/e1/muro/b6", postDeBeto()))), kNo);
     // His own post made an announcement afterwards takes the right as well.
     permisosDeBeto(Value::map({{"publicarComunicados", false}}));
-    EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/b1", {{db::FieldPath{"tipo"}, Value("comunicado")}})), kDenegado);
+    EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/b1", {{db::FieldPath{"tipo"}, Value("comunicado")}})), kNo);
     EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/b1", {{db::FieldPath{"contenido"}, Value("Editado")}})), 0);
     // Without the right to react he reacts to no comment either, but takes his reaction back.
     permisosDeBeto(Value::map({{"comentarMuro", false}}));
     EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/pub/comentarios/c1", {{db::FieldPath{"likes", "beto"}, Value("👍")}})),
-              kDenegado);
+              kNo);
     EXPECT_EQ(codigo(cambiar(kBeto, "empresas/e1/muro/pub", {{db::FieldPath{"likes", "beto"}, db::FieldValue::deleteField()}})), 0);
     // An administrator holds every right whatever the configuration says of her.
     EXPECT_EQ(codigo(escribir(kJefa, fijar("empresas/e1/muro/j1", Value::map({{"autorUid", "jefa"}, {"contenido", "x"},
@@ -250,14 +242,14 @@ TEST_P(MuroEnServicio, UnaPublicacionDirigidaLaVenSoloSuPublico)
         int obtenido;
         int esperado;
     } casos[] = {
-        {"Beto la lee", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/dir"))), kDenegado},
+        {"Beto la lee", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/dir"))), kNo},
         {"Beto lee sus comentarios", codigo((*e)->consultarAhora(kBeto, db::Query(P("empresas/e1/muro/dir/comentarios")))),
-         kDenegado},
-        {"Beto lee un comentario", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/dir/comentarios/c0"))), kDenegado},
+         kNo},
+        {"Beto lee un comentario", codigo((*e)->leerAhora(kBeto, P("empresas/e1/muro/dir/comentarios/c0"))), kNo},
         {"Beto comenta", codigo(escribir(kBeto, fijar("empresas/e1/muro/dir/comentarios/b", Value::map({{"autorUid", "beto"}, {"texto", "?"}})))),
-         kDenegado},
-        {"Beto reacciona", codigo(cambiar(kBeto, "empresas/e1/muro/dir", {{db::FieldPath{"likes", "beto"}, Value("👍")}})), kDenegado},
-        {"Beto la guarda", codigo(cambiar(kBeto, "empresas/e1/muro/dir", {{db::FieldPath{"guardados", "beto"}, Value(true)}})), kDenegado},
+         kNo},
+        {"Beto reacciona", codigo(cambiar(kBeto, "empresas/e1/muro/dir", {{db::FieldPath{"likes", "beto"}, Value("👍")}})), kNo},
+        {"Beto la guarda", codigo(cambiar(kBeto, "empresas/e1/muro/dir", {{db::FieldPath{"guardados", "beto"}, Value(true)}})), kNo},
         {"Ana la lee", codigo((*e)->leerAhora(kAna, P("empresas/e1/muro/dir"))), 0},
         {"Ana lee sus comentarios", codigo((*e)->consultarAhora(kAna, db::Query(P("empresas/e1/muro/dir/comentarios")))), 0},
         {"Ana reacciona", codigo(cambiar(kAna, "empresas/e1/muro/dir", {{db::FieldPath{"likes", "ana"}, Value("👍")}})), 0},
@@ -342,7 +334,7 @@ TEST_P(MuroEnServicio, ElAnimoDeCadaUnoLoLeenSuPersonaYQuienVeElClima)
     EXPECT_EQ(ids(kBeto, hoy.where(db::FieldPath{"uid"}, db::Operator::Equal, Value("ana"))), std::vector<std::string>{});
     EXPECT_EQ(ids(kCris, hoy), (std::vector<std::string>{"ana_" + dia, "beto_" + dia}));
     EXPECT_EQ(ids(kJefa, hoy), (std::vector<std::string>{"ana_" + dia, "beto_" + dia}));
-    EXPECT_EQ(codigo((*e)->leerAhora(kBeto, P("empresas/e1/pulso/ana_" + dia))), kDenegado);
+    EXPECT_EQ(codigo((*e)->leerAhora(kBeto, P("empresas/e1/pulso/ana_" + dia))), kNo);
     EXPECT_EQ(codigo((*e)->leerAhora(kAna, P("empresas/e1/pulso/ana_" + dia))), 0);
     EXPECT_EQ(codigo((*e)->leerAhora(kCris, P("empresas/e1/pulso/ana_" + dia))), 0);
     // Beto's listen of the day's answers (as the team detail opens it) gets his own alone, and
@@ -437,7 +429,7 @@ TEST_P(MuroEnServicio, UnaPublicacionCompartidaMuestraLaPublicacion)
         {"sin publicación", "m5", ""},
     };
     for (const Caso &c : casos) {
-        EXPECT_EQ(codigo(compartir(c.id, c.postId, "Falso")), kDenegado) << c.que;
+        EXPECT_EQ(codigo(compartir(c.id, c.postId, "Falso")), kNo) << c.que;
         EXPECT_FALSE(doc(std::string("empresas/e1/chats/g1/mensajes/") + c.id)) << c.que;
     }
     // Ana, who reads the post addressed to her, shares it.
@@ -459,7 +451,7 @@ TEST_P(MuroEnServicio, UnaFelicitacionLlevaElNombreDeQuienFelicita)
     ASSERT_TRUE(cambiar(kAna, ruta, {{db::FieldPath{"porUid", "ana"}, Value("Jefa")}}).ok());
     EXPECT_EQ(campo(ruta, "porUid"), Value::map({{"ana", "Ana"}, {"beto", "Beto"}}));
     // Another's entry stays his own.
-    EXPECT_EQ(codigo(cambiar(kAna, ruta, {{db::FieldPath{"porUid", "beto"}, Value("Ana")}})), kDenegado);
+    EXPECT_EQ(codigo(cambiar(kAna, ruta, {{db::FieldPath{"porUid", "beto"}, Value("Ana")}})), kNo);
     EXPECT_EQ(campo(ruta, "porUid"), Value::map({{"ana", "Ana"}, {"beto", "Beto"}}));
 }
 
@@ -502,8 +494,8 @@ TEST_P(MuroEnServicio, LosGuardadosSonDeCadaUno)
                                                                            db::Operator::Equal, Value(true))},
     };
     for (const Caso &c : casos) {
-        EXPECT_EQ(codigo((*e)->consultarAhora(kBeto, c.q)), kDenegado) << c.que;
-        EXPECT_EQ(codigo((*e)->contarAhora(kBeto, c.q)), kDenegado) << c.que;
+        EXPECT_EQ(codigo((*e)->consultarAhora(kBeto, c.q)), kNo) << c.que;
+        EXPECT_EQ(codigo((*e)->contarAhora(kBeto, c.q)), kNo) << c.que;
     }
     // Both follow the post: each gets his own mark, at first and when Ana takes hers back.
     Grabadora b, a;
@@ -547,10 +539,10 @@ TEST_P(MuroEnServicio, UnaLecturaSeConfirmaSoloEnUnComunicadoQueSeLee)
         int obtenido;
         int esperado;
     } casos[] = {
-        {"Beto confirma una publicación normal", lectura(kBeto, "pub", "beto"), kDenegado},
-        {"Jefa confirma la suya normal", lectura(kJefa, "pub", "jefa"), kDenegado},
-        {"Beto confirma por Ana", lectura(kBeto, "com", "ana"), kDenegado},
-        {"Beto confirma un comunicado de otros", lectura(kBeto, "comDir", "beto"), kDenegado},
+        {"Beto confirma una publicación normal", lectura(kBeto, "pub", "beto"), kNo},
+        {"Jefa confirma la suya normal", lectura(kJefa, "pub", "jefa"), kNo},
+        {"Beto confirma por Ana", lectura(kBeto, "com", "ana"), kNo},
+        {"Beto confirma un comunicado de otros", lectura(kBeto, "comDir", "beto"), kNo},
         {"Beto confirma el comunicado", lectura(kBeto, "com", "beto"), 0},
         {"Ana confirma el suyo dirigido", lectura(kAna, "comDir", "ana"), 0},
         {"Beto retira la suya", codigo(cambiar(kBeto, "empresas/e1/muro/com", {{db::FieldPath{"lecturas", "beto"}, db::FieldValue::deleteField()}})), 0},
@@ -561,7 +553,6 @@ TEST_P(MuroEnServicio, UnaLecturaSeConfirmaSoloEnUnComunicadoQueSeLee)
     EXPECT_EQ(campo("empresas/e1/muro/com", "lecturas"), Value::emptyMap());
     EXPECT_TRUE(campo("empresas/e1/muro/comDir", "lecturas.ana").isTimestamp());
 }
-
 
 // A mood answer is the day's: its key a real date, the service's today or a day either side (an
 // app a time zone away near midnight). Answers for 2099, a month back or no day at all were folded
@@ -580,13 +571,13 @@ TEST_P(MuroEnServicio, UnAnimoSoloSeRespondeParaSuDia)
         {"hoy", claveDia(), 0},
         {"ayer (otro huso)", claveDia(-1), 0},
         {"mañana (otro huso)", claveDia(1), 0},
-        {"anteayer", claveDia(-2), kDenegado},
-        {"hace un mes", claveDia(-30), kDenegado},
-        {"en 2099", "2099-01-01", kDenegado},
-        {"ningún día", "zz-no-es-un-dia", kDenegado},
-        {"un día que no existe", "2026-02-30", kDenegado},
-        {"con puntos", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString(), kDenegado},
-        {"con la hora", claveDia() + "T10:00", kDenegado},
+        {"anteayer", claveDia(-2), kNo},
+        {"hace un mes", claveDia(-30), kNo},
+        {"en 2099", "2099-01-01", kNo},
+        {"ningún día", "zz-no-es-un-dia", kNo},
+        {"un día que no existe", "2026-02-30", kNo},
+        {"con puntos", QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")).toStdString(), kNo},
+        {"con la hora", claveDia() + "T10:00", kNo},
     };
     for (const auto &c : casos) {
         EXPECT_EQ(responder(c.fecha, "ana_" + c.fecha), c.esperado) << c.que;
@@ -597,7 +588,7 @@ TEST_P(MuroEnServicio, UnAnimoSoloSeRespondeParaSuDia)
     ASSERT_TRUE(escribir(kServidor, fijar("empresas/e1/pulso/ana_" + viejo,
                                           Value::map({{"uid", "ana"}, {"valor", 2}, {"escala", 10}, {"fecha", Value(viejo)}})))
                     .ok());
-    EXPECT_EQ(codigo(cambiar(kAna, "empresas/e1/pulso/ana_" + viejo, {{db::FieldPath{"valor"}, Value(10)}})), kDenegado);
+    EXPECT_EQ(codigo(cambiar(kAna, "empresas/e1/pulso/ana_" + viejo, {{db::FieldPath{"valor"}, Value(10)}})), kNo);
     EXPECT_EQ(campo("empresas/e1/pulsoDia/" + viejo, "n"), Value(1));
     EXPECT_EQ(campo("empresas/e1/pulsoDia/" + viejo, "promedio"), Value(2.0));
 }
@@ -642,8 +633,8 @@ TEST_P(MuroEnServicio, QuienConfirmoLoVenSuAutorYLosAdministradores)
     }
     EXPECT_EQ(codigo((*e)->consultarAhora(kCris, muro.where(db::FieldPath{"lecturas", "ana"}, db::Operator::NotEqual,
                                                              Value()))),
-              kDenegado);
-    EXPECT_EQ(codigo((*e)->consultarAhora(kCris, muro.orderBy(db::FieldPath{"lecturas"}))), kDenegado);
+              kNo);
+    EXPECT_EQ(codigo((*e)->consultarAhora(kCris, muro.orderBy(db::FieldPath{"lecturas"}))), kNo);
     EXPECT_EQ(ids(kCris, muro.where(db::FieldPath{"lecturas", "cris"}, db::Operator::NotEqual, Value())),
               std::vector<std::string>{"com"});
 

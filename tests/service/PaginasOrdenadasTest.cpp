@@ -17,8 +17,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kBeto = Identidad::usuario("beto");
 const std::string kMuro = "empresas/e1/muro";
 
 Value tsDe(int s)

@@ -15,9 +15,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
 const std::string kMios = "empresas/e1/usuarios/ana/programados/";
 
 Value hora(qint64 desdeAhoraMs)

@@ -14,8 +14,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-
 // What the client says it holds when it resumes.
 enum class Declara {
     Todo,      // every document of its earlier result

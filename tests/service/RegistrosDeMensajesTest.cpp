@@ -12,8 +12,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kBeto = Identidad::usuario("beto");
 const std::string kM0 = "empresas/e1/chats/g1/mensajes/m0";
 const std::string kR0 = "empresas/e1/chats/g1/mensajes/m1/hilo/r0";
 

@@ -8,9 +8,8 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
+// Jefa administers e1, at level 3.
 const Identidad kLeo = Identidad::usuario("leo");     // level 5
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator, level 3
 const Identidad kDir = Identidad::usuario("dir");     // level 1, takes lower levels by request only
 
 Value directo(const char *a, const char *b, const char *pide = nullptr)

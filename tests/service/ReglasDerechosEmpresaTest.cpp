@@ -13,12 +13,9 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator of e1
-const Identidad kAna = Identidad::usuario("ana");     // position p1: manages the catalogue, the card, profiles
-const Identidad kBea = Identidad::usuario("bea");     // position p2: refused everything p1 has
+// Jefa administers e1. Ana holds position p1 (manages the catalogue, the card, profiles), Bea
+// position p2 (refused everything p1 has). Beto is a member of e2 only.
 const Identidad kLuz = Identidad::usuario("luz");     // no position; her own entry approves join requests
-const Identidad kBeto = Identidad::usuario("beto");   // member of e2 only
 
 Value derechos(std::initializer_list<std::pair<const char *, bool>> l)
 {
@@ -85,9 +82,6 @@ db::Mutation borrar(const std::string &ruta)
 {
     return db::Mutation::deleteDocument(P(ruta));
 }
-
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 
 } // namespace
 

@@ -10,10 +10,7 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");     // plain member of e1
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator of e1
-const Identidad kOtro = Identidad::usuario("otro");   // administrator of e2 only
+// Ana is a plain member of e1, Jefa its administrator; Otro administers e2 only.
 
 db::Mutation fusionar(const std::string &ruta, Value campos)
 {

@@ -19,8 +19,7 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");   // the member whose entry each row sets
+// Ana is the member whose entry each row sets.
 
 struct Derecho {
     std::string clave;
@@ -61,9 +60,6 @@ Value lista(std::initializer_list<const char *> l)
 
 db::Mutation fusionar(const std::string &ruta, Value v) { return db::Mutation::merge(P(ruta), std::move(v)); }
 db::Mutation borrar(const std::string &ruta) { return db::Mutation::deleteDocument(P(ruta)); }
-
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 
 class MatrizEnServicio : public ConDeposito {
 public:

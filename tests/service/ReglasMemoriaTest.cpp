@@ -16,16 +16,9 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator
-const Identidad kAna = Identidad::usuario("ana");     // registers them
-const Identidad kBeto = Identidad::usuario("beto");   // responsible
-const Identidad kCaro = Identidad::usuario("caro");   // observes
-const Identidad kEli = Identidad::usuario("eli");     // a plain member
+// Jefa administers; Ana registers them, Beto is responsible, Caro observes; Eli is a plain member.
 const Identidad kFer = Identidad::usuario("fer");     // his position may not register them
 
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 const std::string kA1 = "empresas/e1/acuerdos/a1";
 const std::string kD1 = "empresas/e1/decisiones/d1";
 

@@ -332,11 +332,6 @@ TEST(ReglasMensajes, ElLimiteDeChatsNuevosSeRecuperaConElTiempo)
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
-
 class ChatsEnServicio : public ConDeposito {
 protected:
     void SetUp() override

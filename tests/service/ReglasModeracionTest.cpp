@@ -14,14 +14,9 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator of e1
-const Identidad kAna = Identidad::usuario("ana");     // member of e1, wrote the messages
-const Identidad kBeto = Identidad::usuario("beto");   // member of e1
+// Jefa administers e1; Ana, a member, wrote the messages; Beto is a member.
 const Identidad kRita = Identidad::usuario("rita");   // administrator of e2, joined to e1 by k1
 const Identidad kOtto = Identidad::usuario("otto");   // administrator of e3, joined to nobody
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 
 class ModeracionEnServicio : public ConDeposito {
 protected:

@@ -9,8 +9,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kJefa = Identidad::usuario("jefa");
-
 class Organigrama : public ConDeposito {};
 DEPOSITOS_DE_PRUEBA(Organigrama);
 

@@ -9,10 +9,7 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");     // plain member of e1
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator of e1
-const Identidad kOtro = Identidad::usuario("otro");   // administrator of e2 only
+// Ana is a plain member of e1, Jefa its administrator; Otro administers e2 only.
 const Identidad kNadie = Identidad::usuario("nadie"); // signed in, in no company
 
 const char *const kRuta = "empresas/e1/config/permisos";

@@ -18,15 +18,8 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator
-const Identidad kAna = Identidad::usuario("ana");     // wrote everything reported
-const Identidad kBeto = Identidad::usuario("beto");   // reports; in chat g1, not in g2
-const Identidad kCaro = Identidad::usuario("caro");   // a member
+// Jefa administers; Ana wrote everything reported; Beto reports, in chat g1, not in g2; Caro is a member.
 
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
-constexpr int kFrenado = int(db::Code::ResourceExhausted);
 const db::Timestamp kAnio9999 = db::Timestamp::fromMillis(253'370'764'800'000);
 
 // A report as a hostile client writes it: every quoted field invented, dated in the year 9999.

@@ -18,16 +18,10 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator, not a recipient
-const Identidad kAna = Identidad::usuario("ana");     // asks
-const Identidad kBeto = Identidad::usuario("beto");   // the recipient
-const Identidad kCaro = Identidad::usuario("caro");   // follows it
+// Ana asks, Beto is the recipient, Caro follows the request; Jefa administers, not a recipient;
+// Eli is a plain member.
 const Identidad kDani = Identidad::usuario("dani");   // may approve requests (her own entry)
-const Identidad kEli = Identidad::usuario("eli");     // a plain member
 
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 const std::string kS1 = "empresas/e1/solicitudes/s1";
 const std::string kS2 = "empresas/e1/solicitudes/s2";
 

@@ -302,14 +302,15 @@ TEST(ReglasTrabajo, UnEspacioYSuChatVanJuntos)
 namespace {
 
 using pruebas::fijar;
+using pruebas::kAna;
+using pruebas::kBea;
+using pruebas::kCris;
+using pruebas::kFrenado;
+using pruebas::kJefa;
+using pruebas::kNo;
+using pruebas::kServidor;
 using pruebas::lote;
 using pruebas::P;
-
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBea = Identidad::usuario("bea");
-const Identidad kCris = Identidad::usuario("cris");
-const Identidad kJefa = Identidad::usuario("jefa");
 
 // Company e1 on a real service: Jefa administers it; Ana, Bea and Cris are members (Cris may not
 // assign tasks). Ana made goal m1, team habit h1 and space s1 (with its chat), Bea administers
@@ -371,9 +372,6 @@ protected:
 };
 DEPOSITOS_DE_PRUEBA(TrabajoEnServicio);
 
-constexpr int kNegado = int(db::Code::PermissionDenied);
-constexpr int kFrenado = int(db::Code::ResourceExhausted);
-
 } // namespace
 
 // A new task is its caller's, and so is its assignment, whatever the client wrote; names come
@@ -397,14 +395,14 @@ TEST_P(TrabajoEnServicio, LaTareaEsDeQuienLaCreaYLaAsigna)
         db::FieldInputs campos;
         int codigo;
     } casos[] = {
-        {"la responsable se hace creadora", kAna, {{db::FieldPath{"creadorUid"}, db::Value("ana")}}, kNegado},
+        {"la responsable se hace creadora", kAna, {{db::FieldPath{"creadorUid"}, db::Value("ana")}}, kNo},
         {"la responsable reescribe el nombre de quien asignó (queda el guardado)", kAna,
          {{db::FieldPath{"asignadorNombre"}, db::Value("Jefa")}}, 0},
-        {"la responsable se pone de asignadora", kAna, {{db::FieldPath{"asignadorUid"}, db::Value("ana")}}, kNegado},
+        {"la responsable se pone de asignadora", kAna, {{db::FieldPath{"asignadorUid"}, db::Value("ana")}}, kNo},
         {"la responsable suma una corresponsable", kAna,
-         {{db::FieldPath{"corresponsables"}, db::FieldValue::arrayUnion({db::Value("cris")})}}, kNegado},
+         {{db::FieldPath{"corresponsables"}, db::FieldValue::arrayUnion({db::Value("cris")})}}, kNo},
         {"la responsable cambia el estado", kAna, {{db::FieldPath{"estado"}, db::Value("En progreso")}}, 0},
-        {"la creadora cambia de creadora", kBea, {{db::FieldPath{"creadorUid"}, db::Value("jefa")}}, kNegado},
+        {"la creadora cambia de creadora", kBea, {{db::FieldPath{"creadorUid"}, db::Value("jefa")}}, kNo},
         {"la creadora suma una corresponsable", kBea,
          {{db::FieldPath{"corresponsables"}, db::FieldValue::arrayUnion({db::Value("cris")})}}, 0},
     };
@@ -423,7 +421,7 @@ TEST_P(TrabajoEnServicio, LaTareaEsDeQuienLaCreaYLaAsigna)
     // Cris may not assign tasks: one for Ana is refused and nothing is written; one for herself passes.
     r = (*e)->confirmarAhora(kCris, lote({fijar("empresas/e1/tareas/t2", db::Value::map({{"titulo", "x"}, {"creadorUid", "cris"},
                                                                                           {"responsables", db::Value::array({"ana"})}}))}));
-    EXPECT_EQ(codigo(r), kNegado);
+    EXPECT_EQ(codigo(r), kNo);
     EXPECT_FALSE(existe("empresas/e1/tareas/t2"));
     r = (*e)->confirmarAhora(kCris, lote({fijar("empresas/e1/tareas/t3", db::Value::map({{"titulo", "x"},
                                                                                           {"responsables", db::Value::array({"cris"})}}))}));
@@ -431,7 +429,7 @@ TEST_P(TrabajoEnServicio, LaTareaEsDeQuienLaCreaYLaAsigna)
     EXPECT_EQ(txt("empresas/e1/tareas/t3", "creadorUid"), "cris");
     // Bounded: a 900,000-character description is refused.
     EXPECT_EQ(codigo(actualizar(kCris, "empresas/e1/tareas/t3", {{db::FieldPath{"descripcion"}, db::Value(std::string(900000, 'x'))}})),
-              kNegado);
+              kNo);
 }
 
 // Every activity log (tasks, events, requests, commitments, decisions): an entry's time is the
@@ -451,7 +449,7 @@ TEST_P(TrabajoEnServicio, LasEntradasLlevanLaHoraYElNombreDelServicio)
         r = (*e)->confirmarAhora(
             kBea, lote({fijar(std::string("empresas/e1/") + registro + "/d1/actividad/a2",
                               db::Value::map({{"uid", "bea"}, {"nota", std::string(900000, 'x')}}))}));
-        EXPECT_EQ(codigo(r), kNegado) << registro;
+        EXPECT_EQ(codigo(r), kNo) << registro;
         EXPECT_FALSE(existe(std::string("empresas/e1/") + registro + "/d1/actividad/a2")) << registro;
     }
 }
@@ -462,13 +460,13 @@ TEST_P(TrabajoEnServicio, LasEntradasLlevanLaHoraYElNombreDelServicio)
 TEST_P(TrabajoEnServicio, ResponsablesYBorradosDeMetasHabitosYEspacios)
 {
     for (const char *ruta : {"empresas/e1/metas/m1", "empresas/e1/habitos/h1", "empresas/e1/espacios/s1"}) {
-        EXPECT_EQ(codigo(actualizar(kBea, ruta, {{db::FieldPath{"responsableUid"}, db::Value("bea")}})), kNegado) << ruta;
-        EXPECT_EQ(codigo((*e)->confirmarAhora(kBea, lote({db::Mutation::deleteDocument(P(ruta))}))), kNegado) << ruta;
+        EXPECT_EQ(codigo(actualizar(kBea, ruta, {{db::FieldPath{"responsableUid"}, db::Value("bea")}})), kNo) << ruta;
+        EXPECT_EQ(codigo((*e)->confirmarAhora(kBea, lote({db::Mutation::deleteDocument(P(ruta))}))), kNo) << ruta;
         // Both in one batch: the deletion looks at the document as it was.
         auto r = (*e)->confirmarAhora(
             kBea, lote({*db::Mutation::update(P(ruta), db::FieldInputs{{db::FieldPath{"responsableUid"}, db::Value("bea")}}),
                         db::Mutation::deleteDocument(P(ruta))}));
-        EXPECT_EQ(codigo(r), kNegado) << ruta;
+        EXPECT_EQ(codigo(r), kNo) << ruta;
         EXPECT_TRUE(existe(ruta)) << ruta;
         EXPECT_EQ(txt(ruta, "responsableUid"), "(nada)") << ruta;
     }
@@ -478,7 +476,7 @@ TEST_P(TrabajoEnServicio, ResponsablesYBorradosDeMetasHabitosYEspacios)
 
     const db::Value riesgo = db::Value::map({{"titulo", "Retraso"}, {"nivel", "Alto"}});
     EXPECT_EQ(codigo(actualizar(kBea, "empresas/e1/espacios/s1", {{db::FieldPath{"riesgos"}, db::FieldValue::arrayUnion({riesgo})}})),
-              kNegado);
+              kNo);
     EXPECT_EQ(txt("empresas/e1/espacios/s1", "riesgos"), "(nada)");
     EXPECT_EQ(codigo(actualizar(kBea, "empresas/e1/espacios/s2", {{db::FieldPath{"riesgos"}, db::FieldValue::arrayUnion({riesgo})}})),
               0);
@@ -519,7 +517,7 @@ TEST_P(TrabajoEnServicio, LosRegistrosDelTrabajoTienenTope)
          db::Value::map({{"uid", "bea"}, {"fecha", pruebas::claveDia()}, {"valor", std::int64_t(4)}, {"nota", "Bien"}})},
     };
     for (const auto &c : casos) {
-        EXPECT_EQ(codigo((*e)->confirmarAhora(kBea, lote({fijar(c.ruta, c.grande)}))), kNegado) << c.caso;
+        EXPECT_EQ(codigo((*e)->confirmarAhora(kBea, lote({fijar(c.ruta, c.grande)}))), kNo) << c.caso;
         EXPECT_FALSE(existe(c.ruta)) << c.caso;
         const auto r = (*e)->confirmarAhora(kBea, lote({fijar(c.ruta, c.justo)}));
         EXPECT_TRUE(r.ok()) << c.caso << ": " << (r.ok() ? "" : r.error().message());
@@ -594,5 +592,5 @@ TEST_P(TrabajoEnServicio, SinRitmoDeEscrituraNadaSeFrena)
     }
     // Not a member's write to another's post: still refused.
     EXPECT_EQ(codigo(sinRitmo->confirmarAhora(kBea, lote({fijar("empresas/e1/muro/p1", db::Value::map({{"texto", "Mío"}, {"autorUid", "bea"}}))}))),
-              kNegado);
+              kNo);
 }

@@ -10,13 +10,8 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kJefa = Identidad::usuario("jefa");   // administrator
-const Identidad kAna = Identidad::usuario("ana");     // wrote w1
-const Identidad kBeto = Identidad::usuario("beto");   // may write the wiki
+// Jefa administers; Ana wrote w1; Beto may write the wiki.
 
-constexpr int kSi = 0;
-constexpr int kNo = int(db::Code::PermissionDenied);
 const std::string kW1 = "empresas/e1/wiki/w1";
 const std::string kW2 = "empresas/e1/wiki/w2";
 const Value kAntes(db::Timestamp::fromMillis(1'790'000'000'000));

@@ -11,9 +11,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
 constexpr qint64 kTope = 2 * 1024 * 1024;
 const std::string kExceso = "Las escuchas abiertas de esta cuenta ya reúnen 2 MB de documentos, el máximo. Cierra "
                             "alguna antes de abrir otra.";

@@ -13,10 +13,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
-
 db::Query chats(const std::string &e)
 {
     return db::Query(P("empresas/" + e + "/chats"));

@@ -13,10 +13,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBea = Identidad::usuario("bea");
-
 class TrabajoEnDeposito : public ConDeposito {};
 DEPOSITOS_DE_PRUEBA(TrabajoEnDeposito);
 

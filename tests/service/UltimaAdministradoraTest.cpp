@@ -15,7 +15,6 @@ using db::Value;
 
 namespace {
 
-constexpr int kSi = 0;
 constexpr int kAntes = int(db::Code::FailedPrecondition);
 
 const std::string kSalir = "FAILED_PRECONDITION: Eres la única persona administradora. Nombra a otra antes de salir.";

@@ -16,10 +16,6 @@ using db::Value;
 
 namespace {
 
-const Identidad kServidor = Identidad::delServidor();
-const Identidad kAna = Identidad::usuario("ana");
-const Identidad kBeto = Identidad::usuario("beto");
-
 struct Paso {
     Identidad quien;
     std::vector<db::Mutation> escrituras;

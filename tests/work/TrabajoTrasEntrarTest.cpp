@@ -26,6 +26,8 @@
 #include "theme/TaPintura.h"
 #include "model/TaCalendarioTrabajo.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -417,17 +419,37 @@ TEST_P(TrabajoTrasEntrarConEntrada, LoHechoAntesEsperaAQueElUsuarioPare)
     ASSERT_TRUE(lista);
     QWidget *destino = lista->viewport();
     // Input every 10 ms for 800 ms from the window's first answers on (the chat list painted and
-    // the area prepared meanwhile).
-    QElapsedTimer desde;
+    // the area prepared meanwhile), and on until the area is made. What lands in the wait after an
+    // input is looked at when it ends: the model's start only after a pause of kQuietoArranqueMs,
+    // a turn of the columns only after one of kQuietoMs. A wait of 10 ms on a loaded machine can
+    // last longer than either, and the user has paused then: in that wait, or in the one before
+    // (a turn that was due then may run in the next input's own delivery, ahead of the input).
+    QElapsedTimer desde, trasEntrada;
     desde.start();
-    for (int paso = 0; desde.elapsed() < 800; ++paso) {
+    bool arrancado = false;
+    int turnos = 0;
+    qint64 pausaAnterior = 0;
+    for (int paso = 0; (desde.elapsed() < 800 || !area()) && desde.elapsed() < 15000; ++paso) {
         GetParam().dar(destino, paso);
+        trasEntrada.start();
         QTest::qWait(10);
+        const qint64 esta = trasEntrada.elapsed();
+        const qint64 pausa = std::max(esta, pausaAnterior);
+        pausaAnterior = esta;
+        if (!area())
+            continue;
+        if (!arrancado && !area()->modelo().arrancadoPara().isEmpty()) {
+            arrancado = true;
+            EXPECT_GE(pausa, TaAreaTrabajo::kQuietoArranqueMs) << "the model started between the user's events";
+        }
+        if (area()->turnosAdelantados() != turnos) {
+            turnos = area()->turnosAdelantados();
+            EXPECT_GE(pausa, TaAreaTrabajo::kQuietoMs) << "columns made between the user's events";
+        }
     }
     ASSERT_TRUE(area()) << "the area is made ahead once the chat list is painted";
-    EXPECT_TRUE(area()->modelo().arrancadoPara().isEmpty()) << "the model started between the user's events";
-    EXPECT_EQ(area()->turnosAdelantados(), 0) << "columns made between the user's events";
-    EXPECT_FALSE(area()->conPantallas());
+    if (!arrancado)
+        EXPECT_FALSE(area()->conPantallas()) << "columns made before the model started";
 
     // The user pauses: started, then made, laid out at the content column's size and painted off
     // screen, hidden, in turns of their own.

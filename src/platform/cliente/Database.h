@@ -206,6 +206,8 @@ private:
     void persistirObjetivo(Escucha &e, const std::vector<DocumentUpdate> &cambios, bool reinicio,
                            const std::set<Path> *guardados = nullptr);
     void recordarObjetivo(Escucha &e);
+    // Drops what the disk cache and the remembered targets hold of `e`'s target.
+    void olvidarObjetivo(Escucha &e);
 
     // What the disk cache holds of the query targets listened to lately and let go (a chat left):
     // the resume token and the result's members, as stored. Listening to one of them again (the

@@ -439,6 +439,21 @@ void Database::recordarObjetivo(Escucha &e)
     }
 }
 
+void Database::olvidarObjetivo(Escucha &e)
+{
+    const std::string clave = claveObjetivo(e);
+    std::vector<cliente::Almacen::Cambio> c;
+    m_almacen->recorrer(std::string(kMiembro) + clave + '\x01', [&](std::string_view k, std::string_view) {
+        c.push_back({std::string(k), std::nullopt});
+        return true;
+    });
+    c.push_back({std::string(kObjetivo) + clave, std::nullopt});
+    m_almacen->escribir(c);
+    e.reanudacion.clear();
+    e.reanudacionGuardada.reset();
+    std::erase_if(m_recordados, [&](const ObjetivoRecordado &r) { return r.clave == clave; });
+}
+
 // ---------------------------------------------------------------- transport events
 
 void Database::alConectar()
@@ -572,6 +587,11 @@ void Database::alFallarObjetivo(int objetivo, Error error)
     if (it == m_escuchas.end())
         return;
     it->second->objetivo = 0;
+    // Refused: what the cache lists for this target is no longer what this user may read, and a
+    // listen of it again (a store asking after a while) would answer with it at once, before the
+    // service refuses it again.
+    if (it->second->esConsulta && error.code() == Code::PermissionDenied)
+        olvidarObjetivo(*it->second);
     it->second->error = std::move(error);
     it->second->sucio = true;
     programarEntrega();
