@@ -60,6 +60,22 @@ struct DetallePost : PantallaMuro {
     static ComposerComentarioPost *composer(Lado &l) { return vista(l)->composer(); }
     // Selects post `id` in `l` and checks that the frame it opens in, before any turn of the event
     // loop, holds its first 30 comments and is the column that stays.
+    // Beto's post `id` at `segundos`, with 40 comments none of its readers opened, on both walls.
+    void postConComentarios(const char *id, const char *contenido, qint64 segundos)
+    {
+        ASSERT_TRUE(e.escribir(post(id), Value::map({{"autorUid", Value(beto.toStdString())},
+                                                     {"autor", Value("Beto Gil")},
+                                                     {"contenido", Value(contenido)},
+                                                     {"comentarios", Value(40)},
+                                                     {"ts", Value(db::Timestamp{segundos, 0})}})));
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(e.escribir(post(id) + "/comentarios/c" + std::to_string(100 + i),
+                                   Value::map({{"autorUid", Value((i % 2 ? beto : ana).toStdString())},
+                                               {"texto", Value("comentario " + std::to_string(i))},
+                                               {"ts", Value(db::Timestamp{1767000600 + i, 0})}})));
+        const QString clave = QString::fromLatin1(id);
+        ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(clave) != nullptr; }));
+    }
     static void abreConSusComentariosEnElPrimerCuadro(Lado &l, const QString &id)
     {
         l.modelo->ponerSelId(id);
@@ -224,17 +240,7 @@ TEST_F(DetallePost, UnPostVistoAntesAbreConSusComentariosEnElMismoCuadro)
 // client's cache as for a post opened before. The pointer passing over a card does not ask.
 TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
 {
-    ASSERT_TRUE(e.escribir(post("p2"), Value::map({{"autorUid", Value(beto.toStdString())},
-                                                   {"autor", Value("Beto Gil")},
-                                                   {"contenido", Value("Otra cosa")},
-                                                   {"comentarios", Value(40)},
-                                                   {"ts", Value(db::Timestamp{1767000500, 0})}})));
-    for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE(e.escribir(post("p2") + "/comentarios/c" + std::to_string(100 + i),
-                               Value::map({{"autorUid", Value((i % 2 ? beto : ana).toStdString())},
-                                           {"texto", Value("comentario " + std::to_string(i))},
-                                           {"ts", Value(db::Timestamp{1767000600 + i, 0})}})));
-    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p2")) != nullptr; }));
+    postConComentarios("p2", "Otra cosa", 1767000500);
     QListView *lista = a.pantalla->lista();
     const int fila = a.pantalla->filas()->filaDe(QStringLiteral("p2"));
     ASSERT_GE(fila, 0);
@@ -262,17 +268,7 @@ TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
 // asked for, so the next one opens with its comments in its first frame too.
 TEST_F(DetallePost, ElPostDeAbajoDelElegidoAbreConSusComentariosEnElMismoCuadro)
 {
-    ASSERT_TRUE(e.escribir(post("p3"), Value::map({{"autorUid", Value(beto.toStdString())},
-                                                   {"autor", Value("Beto Gil")},
-                                                   {"contenido", Value("Más antigua")},
-                                                   {"comentarios", Value(40)},
-                                                   {"ts", Value(db::Timestamp{1766999000, 0})}})));
-    for (int i = 0; i < 40; ++i)
-        ASSERT_TRUE(e.escribir(post("p3") + "/comentarios/c" + std::to_string(100 + i),
-                               Value::map({{"autorUid", Value((i % 2 ? beto : ana).toStdString())},
-                                           {"texto", Value("comentario " + std::to_string(i))},
-                                           {"ts", Value(db::Timestamp{1767000600 + i, 0})}})));
-    ASSERT_TRUE(esperarQue([&] { return a.modelo->store().porId(QStringLiteral("p3")) != nullptr; }));
+    postConComentarios("p3", "Más antigua", 1766999000);
     ASSERT_GT(a.pantalla->filas()->filaDe(QStringLiteral("p3")), a.pantalla->filas()->filaDe(postId)) << "not under it";
     a.modelo->ponerSelId(std::nullopt);
     girar(FeedContenido::kSiguienteTrasMs + 100);
