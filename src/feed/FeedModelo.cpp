@@ -106,9 +106,7 @@ void FeedModelo::tomarSesion(const QString &empresaId, const QString &miUid, con
         m_selId.reset();
         m_selHistoria.reset();
         m_selCultura.reset();
-        if (m_anticipo)
-            m_anticipo->stop();   // nor comments asked for in the other company
-        m_anticipado.clear();
+        soltarAnticipo();   // nor comments asked for in the other company
     }
     m_empresaId = empresaId;
     m_miUid = miUid;
@@ -154,11 +152,16 @@ void FeedModelo::detener()
     m_historias->stop();
     m_bloqueos->stop();
     m_permisos->stop();
+    soltarAnticipo();
+    if (!m_empresaId.isEmpty())
+        m_soltar.start();
+}
+
+void FeedModelo::soltarAnticipo()
+{
     if (m_anticipo)
         m_anticipo->stop();
     m_anticipado.clear();
-    if (!m_empresaId.isEmpty())
-        m_soltar.start();
 }
 
 bool FeedModelo::comentariosAnticipadosListos() const

@@ -195,6 +195,7 @@ private:
     std::unique_ptr<FeedPermisosStore> m_permisos;
     FeedComentariosStore *m_anticipo = nullptr;
     QString m_anticipado;
+    void soltarAnticipo();
 
     // The company and person it works for; a selection made for others is dropped.
     void tomarSesion(const QString &empresaId, const QString &miUid, const QString &miNombre);

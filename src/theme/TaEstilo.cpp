@@ -95,8 +95,7 @@ QFont hacerFuenteEstiloPixeles(double pixeles, int peso, double espaciado)
 QFont taFuente(TaEstilo estilo)
 {
     // Held with its engine, as the paints ask for it over and over (TaFuentesRetenidas).
-    const TaMedidaEstilo m = taMedida(estilo);
-    return TaFuentesRetenidas::fuente(hacerFuenteEstilo, m.tamano, m.peso, m.espaciado);
+    return taFuente(estilo, taMedida(estilo).peso);
 }
 
 QFont taFuente(TaEstilo estilo, QFont::Weight peso, double escala)
