@@ -8,6 +8,7 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaContador.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
@@ -146,6 +147,7 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     m_lista->setObjectName(QStringLiteral("areas"));
     m_lista->setModel(m_filas);
     m_lista->setItemDelegate(new FilaBarraDelegado(m_lista));
+    taNoRepintarAlEnfocar(m_lista);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -9,6 +9,7 @@
 #include "gate/AjustesHojaUnirse.h"
 #include "theme/TaColor.h"
 #include "theme/TaComandosArea.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
@@ -219,6 +220,7 @@ AjustesContenido::AjustesContenido(AjustesModelo &modelo, QWidget *parent) : QWi
     m_lista->setObjectName(QStringLiteral("listaAjustes"));
     m_lista->setModel(m_paneles);
     m_lista->setItemDelegate(new AjustesFilaPanel(m_lista));
+    taNoRepintarAlEnfocar(m_lista);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setMouseTracking(true);
     m_lista->setUniformItemSizes(true);

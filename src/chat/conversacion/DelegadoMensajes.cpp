@@ -3,6 +3,7 @@
 #include "chat/conversacion/MensajesModelo.h"
 
 #include "theme/TaColor.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 
@@ -228,6 +229,7 @@ QListView *listaDeMensajes(QWidget *padre, QAbstractItemModel *modelo, DelegadoM
     lista->setObjectName(nombre);
     lista->setModel(modelo);
     lista->setItemDelegate(delegado);
+    taNoRepintarAlEnfocar(lista);
     lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lista->setSelectionMode(QAbstractItemView::NoSelection);

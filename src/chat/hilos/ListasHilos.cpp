@@ -15,6 +15,7 @@
 #include "platform/cliente/Database.h"
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
@@ -95,6 +96,7 @@ PanelHilos::PanelHilos(const DirectorioStore *dir, const QString &busquedaPrompt
     m_lista->setObjectName(QStringLiteral("listaHilos"));
     m_lista->setModel(m_modelo);
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setMouseTracking(true);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -1,6 +1,7 @@
 #include "company/vistas/ColumnaFilasEmp.h"
 
 #include "company/vistas/MarcoModuloEmp.h"
+#include "theme/TaFocoSinRepintar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -101,6 +102,7 @@ void ColumnaFilasEmp::crearLista(QWidget *padre, const QString &nombre, const QS
     m_lista->setModel(modelo);
     delegado->setParent(m_lista);
     m_lista->setItemDelegate(delegado);
+    taNoRepintarAlEnfocar(m_lista);
     connect(m_lista->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ColumnaFilasEmp::seleccionAlModulo);
     menuContextualEmp(*m_lista, [this](const QPoint &p) { return menuEn(p); });
     m_deslizar = new TaDeslizarFilasVista(

@@ -11,6 +11,7 @@
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconoCuadro.h"
 #include "theme/TaIconos.h"
 
@@ -283,6 +284,7 @@ EmpBarra::EmpBarra(ModeloMiEmpresa &modelo, QWidget *parent) : QWidget(parent), 
     m_lista->setObjectName(QStringLiteral("empSecciones"));
     m_lista->setModel(m_filas);
     m_lista->setItemDelegate(new EmpBarraDelegado(m_lista));
+    taNoRepintarAlEnfocar(m_lista);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setMouseTracking(true);
     m_lista->setSelectionMode(QAbstractItemView::NoSelection);

@@ -166,10 +166,10 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
     }
     case QEvent::MouseMove: {
         auto *raton = static_cast<QMouseEvent *>(evento);
+        // The card rises again by itself: each step of it repaints the card's row alone.
         if (!m_hundido.isEmpty() && (raton->position() - m_puntoPulsado).manhattanLength() > 6) {
             m_largo.stop();
             hundir({});
-            m_vista->viewport()->update();
         }
         seguirPuntero(raton->position());
         // A move with no button held is the pointer passing over the cards: the list would only
@@ -188,7 +188,6 @@ bool DelegadoMuro::eventFilter(QObject *objeto, QEvent *evento)
         if (!m_hundido.isEmpty()) {
             m_largo.stop();
             hundir({});
-            m_vista->viewport()->update();
         }
         break;
     default:

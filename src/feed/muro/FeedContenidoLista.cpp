@@ -31,6 +31,7 @@
 #include "theme/TaComandosArea.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaFormaGuardada.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
@@ -118,6 +119,7 @@ void FeedContenido::construirLista()
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoMuro(*m_filas, m_lista, m_ultimos);
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     m_anticipar.setSingleShot(true);
     m_anticipar.setInterval(kAnticiparTrasMs);
     connect(&m_anticipar, &QTimer::timeout, this, [this] { m_modelo.anticiparComentarios(m_sobre); });

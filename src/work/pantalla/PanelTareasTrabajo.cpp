@@ -18,6 +18,7 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaSeleccionLista.h"
 
 #include <QHBoxLayout>
@@ -193,6 +194,7 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoTareaTrabajo(*m_filas, m_lista);
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setUniformItemSizes(false);
     m_lista->setResizeMode(QListView::Adjust);

@@ -12,6 +12,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaSeleccionLista.h"
@@ -155,6 +156,7 @@ PanelListaTrabajo::PanelListaTrabajo(TrabajoModelo &modelo, Tipo tipo, QWidget *
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoPanelTrabajo(*m_filas, m_modelo.dir().personas(), m_lista);
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     m_pila->addWidget(m_lista);
     m_lista->viewport()->installEventFilter(this);
 

@@ -5,6 +5,7 @@
 #include "work/TrabajoModelo.h"
 
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaSeleccionLista.h"
@@ -76,6 +77,7 @@ PanelResumenTrabajo::PanelResumenTrabajo(TrabajoModelo &modelo, QWidget *parent)
     m_lista->setModel(m_filas);
     m_delegado = new DelegadoPanelTrabajo(*m_filas, m_modelo.dir().personas(), m_lista);
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     v->addWidget(m_lista, 1);
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (m_poniendo || !i.isValid() || !(m_filas->flags(i) & Qt::ItemIsSelectable))

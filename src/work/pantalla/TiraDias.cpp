@@ -5,6 +5,7 @@
 #include "model/FuncionesComunes.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMovimiento.h"
 
@@ -228,6 +229,7 @@ TiraDias::TiraDias(QWidget *parent) : QWidget(parent)
     m_vista->setModel(m_modelo);
     m_delegado = new DelegadoTiraDias(*m_modelo, m_vista);
     m_vista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_vista);
     m_vista->viewport()->installEventFilter(this);
     m_vista->viewport()->setCursor(Qt::PointingHandCursor);
     h->addWidget(m_anterior);
