@@ -2,7 +2,7 @@
 // view's bottom, once per page, so a wheel going down meets the page's posts and never the row;
 // a search, a filter, another order and a hidden list leave the row to its button. A page that
 // comes in while the wheel turns moves nothing on screen, and the wall after it shows what a wall
-// made afresh shows.
+// made afresh shows. A card clicked repaints that card alone.
 #include "feed/FeedFiltros.h"
 #include "feed/FeedModelo.h"
 #include "feed/FeedStore.h"
@@ -387,4 +387,35 @@ TEST_F(PaginaAdelantadaMuro, UnaPaginaQueEntraRepintaSoloDesdeDondeEntra)
             fresca.save(carpetaCapturas() + QStringLiteral("/muro_entrada_fresca.png"));
         }
     }
+}
+
+// A card pressed and let go (a click that opens its post) paints that card and nothing else of
+// the wall: not the rows above it, nor the viewport around it, though the click also takes the
+// focus from the search field to the list.
+TEST_F(PaginaAdelantadaMuro, UnaTarjetaPulsadaPintaSoloLaTarjeta)
+{
+    Pantalla p = abrir();
+    QWidget *campo = p.ventana->findChild<QWidget *>(QStringLiteral("buscarFeed"));
+    ASSERT_TRUE(campo);
+    campo->setFocus();
+    girar(400);
+    const auto [id, arriba] = p.lugar();
+    ASSERT_FALSE(id.isEmpty());
+    const QRect tarjeta = p.lista()->visualRect(p.filas()->index(p.filas()->filaDe(id)));
+    ASSERT_TRUE(p.vp()->rect().contains(tarjeta.center()));
+    RegionesPintadas pintado(p.vp());
+    ContarPinturas contar(p.ventana.get());
+    // Where a card has no button: its text.
+    const QPoint punto(tarjeta.center().x(), tarjeta.bottom() - 12);
+    QTest::mousePress(p.vp(), Qt::LeftButton, {}, punto);
+    girar(50);
+    QTest::mouseRelease(p.vp(), Qt::LeftButton, {}, punto);
+    girar(400);   // the card rising again
+    EXPECT_TRUE(p.lista()->hasFocus());
+    EXPECT_EQ(p.filas()->filas().at(p.lista()->currentIndex().row()).id, id);
+    EXPECT_GT(pintado.pinturas, 0);
+    const QRegion fuera = pintado.region.subtracted(tarjeta);
+    EXPECT_TRUE(fuera.isEmpty()) << "painted outside the card: " << fuera.boundingRect().top() << "–"
+                                 << fuera.boundingRect().bottom();
+    EXPECT_EQ(contar.pintadasEn(p.ventana->findChild<QWidget *>(QStringLiteral("tarjetaAnimo"))).join(u' ').toStdString(), "");
 }
