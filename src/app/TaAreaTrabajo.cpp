@@ -6,6 +6,7 @@
 #include "work/TrabajoModelo.h"
 #include "work/detalle/DetalleTareaView.h"
 #include "work/detalle/TrabajoDetalle.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
 
 #include "permissions/TaAutorizacion.h"
@@ -52,6 +53,8 @@ TaArea::Columnas TaAreaTrabajo::hacerColumnas(QWidget *ventana)
 {
     auto *contenido = new TrabajoContenido(*m_modelo, ventana);
     auto *detalle = new TrabajoDetalle(*m_modelo, ventana);
+    // The task the pointer rests on is made ready in the column before it is clicked.
+    QObject::connect(contenido->panelTareas(), &PanelTareasTrabajo::punteroSobreTarea, detalle, &TrabajoDetalle::anticipar);
     // The main screen asks for the deletion of a task; the column beside it does not ask again.
     detalle->setConfirmaEliminar(false);
     // Attachments of a task go to the company's task folder of the object storage.

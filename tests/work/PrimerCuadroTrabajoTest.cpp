@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QTextLayout>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -285,6 +286,78 @@ TEST_F(Pantalla, LaPrimeraTareaSeMuestraEnUnaVistaHechaDeAntemano)
     ASSERT_TRUE(detalle->reserva());
     ventana->hide();
     EXPECT_EQ(detalle->reserva(), nullptr);
+}
+
+// The pointer resting on a task's row, before the click, has the view made ahead show that task
+// (laid out and painted hidden, nothing written); a pointer that only crosses the row asks
+// nothing. The click then shows the view as it is: every section in its first frame, nothing
+// built again, and the same pixels as a view made for the task.
+TEST_F(Pantalla, LaTareaBajoElPunteroSeAbreHechaDeAntemano)
+{
+    ASSERT_TRUE(crear("r1", tareaDeHoy(ana, QStringLiteral("Revisar el presupuesto"))));
+    ASSERT_TRUE(crear("r2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("r2")) >= 0; }));
+    ventana->resize(1180, 860);
+    PanelTareasTrabajo *panel = pantalla->panelTareas();
+    // As the window joins them.
+    QObject::connect(panel, &PanelTareasTrabajo::punteroSobreTarea, detalle, &TrabajoDetalle::anticipar);
+    QSignalSpy sobre(panel, &PanelTareasTrabajo::punteroSobreTarea);
+    ASSERT_TRUE(esperarQue([&] { return detalle->reserva() != nullptr; }, 3000)) << "ninguna vista hecha de antemano";
+    DetalleTareaView *d = detalle->reserva();
+    const QString propia = d->tarea().id;
+    const QString otra = propia == QStringLiteral("r1") ? QStringLiteral("r2") : QStringLiteral("r1");
+    QWidget *vp = pantalla->lista()->viewport();
+    const auto marcada = [&](const QString &id) {
+        const TareaPtr t = modelo->tareas().tarea(id);
+        return t && t->vistoPor.contains(ana);
+    };
+
+    // Crossing the other task's row to rest on the reserve's own: nothing is made for it.
+    QTest::mouseMove(vp, filaRect(otra).center());
+    QTest::qWait(40);
+    QTest::mouseMove(vp, filaRect(propia).center());
+    QTest::qWait(PanelTareasTrabajo::kReposoMs + 150);
+    EXPECT_EQ(sobre.count(), 1);
+    EXPECT_EQ(d->tarea().id, propia);
+
+    // Resting on it: the reserve shows it, hidden, and nothing is written.
+    QTest::mouseMove(vp, filaRect(otra).center());
+    QTest::qWait(PanelTareasTrabajo::kReposoMs + 150);
+    ASSERT_EQ(sobre.count(), 2);
+    EXPECT_EQ(sobre.last().at(0).toString(), otra);
+    EXPECT_EQ(d->tarea().id, otra);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(marcada(otra)) << "la tarea se marcó vista sin abrirla";
+    EXPECT_EQ(e.db->pendingWriteCount(), 0);
+    const int reconstrucciones = d->reconstrucciones();
+    const int widgets = d->findChildren<QWidget *>().size();
+
+    // The click: the same view, built no further, its seen mark written now.
+    QTest::mouseClick(vp, Qt::LeftButton, {}, filaRect(otra).center());
+    ASSERT_EQ(modelo->tareaSel(), otra);
+    EXPECT_EQ(detalle->cuerpo(), d);
+    EXPECT_TRUE(d->isVisible());
+    for (const char *g : {"ESTADO", "PROGRAMACIÓN", "PERSONAS", "SUBTAREAS", "RECORDATORIOS", "ACTIVIDAD", "COMENTARIOS"})
+        EXPECT_TRUE(d->grupo(QString::fromUtf8(g))) << g;
+    EXPECT_LE(d->reconstrucciones(), reconstrucciones + 1);
+    // What the opening adds: the task's log, which only the opened task listens to.
+    EXPECT_LE(d->findChildren<QWidget *>().size() - widgets, 12);
+    ASSERT_TRUE(esperarQue([&] { return marcada(otra) && e.db->pendingWriteCount() == 0; }));
+    QTest::qWait(200);
+
+    // Resting on the open task's row asks nothing more.
+    QTest::mouseMove(vp, filaRect(otra).center() + QPoint(0, 4));
+    QTest::qWait(PanelTareasTrabajo::kReposoMs + 150);
+    EXPECT_EQ(sobre.count(), 2);
+
+    const QImage hecha = detalle->grab().toImage();
+    detalle->setFabrica([this](TrabajoModelo &m, const VistaDetalle &, QWidget *padre) -> QWidget * {
+        const TareaPtr t = m.tareaActual();
+        return t ? new DetalleTareaView(*t, detalle->entradasDetalle(), Reloj::sistema(), padre) : nullptr;
+    });
+    QTest::qWait(200);
+    ASSERT_NE(detalle->cuerpo(), d);
+    EXPECT_TRUE(detalle->grab().toImage() == hecha) << "la vista hecha bajo el puntero no se ve como una nueva";
 }
 
 // Another task chosen, its seen mark written and echoed twice: the list column refreshes three

@@ -304,6 +304,23 @@ void TrabajoDetalle::prepararReserva()
     TaPintura::pintarAparte(*d);
 }
 
+void TrabajoDetalle::anticipar(const QString &tareaId)
+{
+    if (!m_reserva || m_fabrica || !isVisible() || qobject_cast<DetalleTareaView *>(m_cuerpo) || tareaId.isEmpty()
+        || m_reserva->tarea().id == tareaId)
+        return;
+    const TareaPtr t = m_modelo.tareaDe({tareaId});
+    if (!t)
+        return;
+    // As the reserve was made: without the store, so no seen mark and no log is listened to.
+    EntradasDetalleTarea e = entradasDetalle(t);
+    e.store = nullptr;
+    if (!m_reserva->mostrarOtra(*t, std::move(e)))
+        return;
+    m_reserva->setGeometry(m_cuerpo ? m_cuerpo->geometry() : rect());
+    TaPintura::pintarAparte(*m_reserva);
+}
+
 QMenu *TrabajoDetalle::menuMas()
 {
     llenarMenu(m_menu);

@@ -59,6 +59,10 @@ public:
     // after it was shown, so the first task opened is shown as another one is, not built. Only
     // while the column is shown: hidden, it lets it go.
     DetalleTareaView *reserva() const { return m_reserva; }
+    // The task the pointer rests on in the list, before it is clicked: the reserve shows it,
+    // laid out and painted off screen, so opening it finds it made. Nothing is written (no seen
+    // mark: that is the opening's); nothing while a task is open or nothing is kept.
+    void anticipar(const QString &tareaId);
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -211,6 +212,14 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     v->addWidget(m_pila, 1);
     m_lista->viewport()->installEventFilter(this);
     m_lista->installEventFilter(this);
+    m_reposo = new QTimer(this);
+    m_reposo->setSingleShot(true);
+    m_reposo->setInterval(kReposoMs);
+    connect(m_reposo, &QTimer::timeout, this, [this] {
+        const TareaPtr sel = m_modelo.tareaActual();
+        if (!m_sobre.isEmpty() && !(sel && sel->id == m_sobre))
+            emit punteroSobreTarea(m_sobre);
+    });
     pulsacionLargaAbreMenu(m_lista);
     // A row's options: its context menu (a secondary click, or a long press).
     connect(m_lista, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
@@ -449,13 +458,24 @@ bool PanelTareasTrabajo::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
     }
-    // The pointing hand over what acts when clicked (a delegate sees no mouse moves).
+    // The pointing hand over what acts when clicked (a delegate sees no mouse moves), and the
+    // task whose row the pointer rests on.
     if (objeto == m_lista->viewport() && (evento->type() == QEvent::MouseMove || evento->type() == QEvent::Leave)) {
         bool mano = false;
+        QString sobre;
         if (evento->type() == QEvent::MouseMove) {
             const QPointF punto = static_cast<QMouseEvent *>(evento)->position();
             const QModelIndex i = m_lista->indexAt(punto.toPoint());
             mano = i.isValid() && m_delegado->esPulsable(i, m_lista->visualRect(i), punto);
+            if (i.isValid() && static_cast<QMouseEvent *>(evento)->buttons() == Qt::NoButton)
+                sobre = i.data(ListaTareasTrabajo::rolId).toString();
+        }
+        if (sobre != m_sobre) {
+            m_sobre = sobre;
+            if (sobre.isEmpty())
+                m_reposo->stop();
+            else
+                m_reposo->start();
         }
         if (mano != (m_lista->viewport()->cursor().shape() == Qt::PointingHandCursor)) {
             if (mano)

@@ -19,6 +19,7 @@
 #include <functional>
 
 class QLabel;
+class QTimer;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -79,6 +80,13 @@ public:
     QMenu *accionesFinales() const { return m_accionesFinales; }
     // Opens the editor of the selected task (a double click, Return).
     void editarSeleccion();
+    // How long the pointer rests on a task's row before the row is said to be the one it may open.
+    static constexpr int kReposoMs = 150;
+
+signals:
+    // The pointer has rested kReposoMs on the row of a task not selected (a pointer that only
+    // crosses rows says nothing).
+    void punteroSobreTarea(const QString &tareaId);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
@@ -109,4 +117,6 @@ private:
     QPointer<QMenu> m_accionesFinales;
     QString m_deslizando;   // the row a sideways scroll is on
     int m_deslizado = 0;
+    QTimer *m_reposo = nullptr;
+    QString m_sobre;   // the task whose row the pointer is over
 };
