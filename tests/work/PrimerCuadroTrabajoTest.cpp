@@ -52,6 +52,17 @@ db::Value tareaDeHoy(const QString &uid, const QString &titulo)
                       {"comentarios", db::Value(std::move(comentarios))}});
 }
 
+// From now on the column makes a new task detail for each task shown (what the views kept are
+// compared with), the one it shows now included.
+void vistasNuevas(TrabajoDetalle *detalle)
+{
+    detalle->setFabrica([detalle](TrabajoModelo &m, const VistaDetalle &, QWidget *padre) -> QWidget * {
+        const TareaPtr t = m.tareaActual();
+        return t ? new DetalleTareaView(*t, detalle->entradasDetalle(), Reloj::sistema(), padre) : nullptr;
+    });
+    QTest::qWait(200);
+}
+
 // Paints of the header band and of the detail's scroll bars under `raiz`; `alPintar` runs before
 // each paint of a widget named `nombre` there.
 class Pinturas : public QObject {
@@ -268,11 +279,7 @@ TEST_F(Pantalla, LaPrimeraTareaSeMuestraEnUnaVistaHechaDeAntemano)
     const QImage primera = detalle->grab().toImage();
 
     // The same tasks in views made for them.
-    detalle->setFabrica([this](TrabajoModelo &m, const VistaDetalle &, QWidget *padre) -> QWidget * {
-        const TareaPtr t = m.tareaActual();
-        return t ? new DetalleTareaView(*t, detalle->entradasDetalle(), Reloj::sistema(), padre) : nullptr;
-    });
-    QTest::qWait(200);
+    vistasNuevas(detalle);
     ASSERT_NE(detalle->cuerpo(), d);
     EXPECT_TRUE(detalle->grab().toImage() == primera) << "la vista reutilizada no se ve como una nueva";
     modelo->setTareaSel(QStringLiteral("r2"));
@@ -351,11 +358,7 @@ TEST_F(Pantalla, LaTareaBajoElPunteroSeAbreHechaDeAntemano)
     EXPECT_EQ(sobre.count(), 2);
 
     const QImage hecha = detalle->grab().toImage();
-    detalle->setFabrica([this](TrabajoModelo &m, const VistaDetalle &, QWidget *padre) -> QWidget * {
-        const TareaPtr t = m.tareaActual();
-        return t ? new DetalleTareaView(*t, detalle->entradasDetalle(), Reloj::sistema(), padre) : nullptr;
-    });
-    QTest::qWait(200);
+    vistasNuevas(detalle);
     ASSERT_NE(detalle->cuerpo(), d);
     EXPECT_TRUE(detalle->grab().toImage() == hecha) << "la vista hecha bajo el puntero no se ve como una nueva";
 }
