@@ -15,6 +15,7 @@
 
 #include "theme/TaApariencia.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -115,6 +116,10 @@ struct PaginaAdelantadaMuro : EntornoMuro {
         if (antesDeMostrar)
             antesDeMostrar(p);
         p.ventana->show();
+        // Active before anything is measured: a window activated late hands the list the focus
+        // then, and a list given the focus with no current row makes one and repaints.
+        QApplication::setActiveWindow(p.ventana.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(p.ventana.get()));
         EXPECT_TRUE(esperarQue([&] { return !p.store().cargando() && p.postsEnFilas() >= 1; }));
         girar(100);
         return p;
@@ -284,6 +289,7 @@ TEST_F(PaginaAdelantadaMuro, UnaPaginaNoRepintaLoQueArribaNoCambia)
 {
     Pantalla p = abrir();
     p.lista()->setFocus();   // not the search field, whose caret blinks
+    ASSERT_TRUE(p.lista()->hasFocus());
     girar(400);
     bool entra = false;
     {
@@ -354,6 +360,7 @@ TEST_F(PaginaAdelantadaMuro, UnaPaginaQueEntraRepintaSoloDesdeDondeEntra)
         SCOPED_TRACE(c.nombre);
         Pantalla p = abrir();
         p.lista()->setFocus();   // not the search field, whose caret blinks
+        ASSERT_TRUE(p.lista()->hasFocus());
         girar(200);
         const int alto = p.vp()->height();
         std::optional<RegionesPintadas> pintado;
@@ -398,6 +405,7 @@ TEST_F(PaginaAdelantadaMuro, UnaTarjetaPulsadaPintaSoloLaTarjeta)
     QWidget *campo = p.ventana->findChild<QWidget *>(QStringLiteral("buscarFeed"));
     ASSERT_TRUE(campo);
     campo->setFocus();
+    ASSERT_TRUE(campo->hasFocus());
     girar(400);
     const auto [id, arriba] = p.lugar();
     ASSERT_FALSE(id.isEmpty());
