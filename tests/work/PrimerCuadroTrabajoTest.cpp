@@ -621,3 +621,36 @@ TEST(TextoDetalleAnchos, AltosYPixelesComoElTextoEnvuelto)
         }
     }
 }
+
+// A text that wraps is laid out once per width for every view of it: a second view at the same
+// width (the same comment when its task is opened again) lays out nothing, and paints the same
+// pixels; another width is laid out for it.
+TEST(TextoDetalleAnchos, UnTextoQueSeEnvuelveSeDisponeUnaVezPorAncho)
+{
+    const QFont fuente = taFuente(TaEstilo::cuerpo);
+    const QString texto = QStringLiteral("Comentario largo sobre las cifras del trimestre que no cabe en una línea "
+                                         "estrecha de la columna, escrito una sola vez en esta prueba");
+    const auto pintar = [](TextoDetalle &t, int ancho) {
+        t.resize(ancho, t.heightForWidth(ancho));
+        QImage img(t.size(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        t.render(&img, QPoint(), QRegion(), QWidget::RenderFlags());
+        return img;
+    };
+    const int antes = TextoDetalle::disposiciones();
+    TextoDetalle primera(texto, fuente, TaColor::etiqueta(), false);
+    const QImage suya = pintar(primera, 240);
+    const int hechas = TextoDetalle::disposiciones() - antes;
+    EXPECT_EQ(hechas, 2);   // tried as one line, then wrapped at 240
+    {
+        TextoDetalle otra(texto, fuente, TaColor::etiqueta(), false);
+        EXPECT_EQ(otra.heightForWidth(240), primera.heightForWidth(240));
+        EXPECT_EQ(pintar(otra, 240), suya);
+        EXPECT_EQ(TextoDetalle::disposiciones() - antes, hechas) << "a second view laid the text out again";
+        pintar(otra, 180);
+        EXPECT_EQ(TextoDetalle::disposiciones() - antes, hechas + 1);
+    }
+    // The first view, asked at that other width, takes what the second laid out.
+    EXPECT_GT(primera.heightForWidth(180), primera.heightForWidth(240));
+    EXPECT_EQ(TextoDetalle::disposiciones() - antes, hechas + 1);
+}

@@ -56,7 +56,8 @@ QTextLayout *nuevaCapa(const QString &texto, const QFont &fuente)
     return capa;
 }
 
-// The one-line layouts of the process, by text and font; bounded by their characters.
+// Each text of the process as one line, by text and font: its layout, or none when it wraps (or
+// reads right to left); bounded by their characters.
 struct ClaveLinea {
     QString texto;
     QFont fuente;
@@ -82,7 +83,37 @@ Lineas &lineas()
     return l;
 }
 
+// The texts that wrap, laid out at a width, by text, font and width; bounded by their characters.
+struct ClaveEnvuelta {
+    QString texto;
+    QFont fuente;
+    int ancho = 0;
+    friend bool operator==(const ClaveEnvuelta &, const ClaveEnvuelta &) = default;
+};
+size_t qHash(const ClaveEnvuelta &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente, c.ancho); }
+
+struct Envuelta {
+    std::shared_ptr<const QTextLayout> capa;
+    int alto = 0;
+};
+
+struct Envueltas {
+    QHash<ClaveEnvuelta, Envuelta> porTexto;
+    qsizetype caracteres = 0;
+};
+constexpr qsizetype kCaracteresEnvueltos = 100000;
+
+Envueltas &envueltas()
+{
+    static Envueltas e;
+    return e;
+}
+
+int g_disposiciones = 0;
+
 } // namespace
+
+int TextoDetalle::disposiciones() { return g_disposiciones; }
 
 void TextoDetalle::disponer(int ancho) const
 {
@@ -103,6 +134,7 @@ void TextoDetalle::disponer(int ancho) const
             std::unique_ptr<QTextLayout> capa(nuevaCapa(m_texto, m_fuente));
             bool una = false;
             if (!capa->text().isRightToLeft()) {
+                ++g_disposiciones;
                 capa->beginLayout();
                 QTextLine l = capa->createLine();
                 if (l.isValid()) {
@@ -115,15 +147,14 @@ void TextoDetalle::disponer(int ancho) const
                 m_natural = int(std::ceil(capa->lineAt(0).naturalTextWidth()));
                 m_altoLinea = std::max(m_linea, int(std::ceil(capa->lineAt(0).height())));
                 m_unaLinea = std::move(capa);
-                if (comunes.caracteres + m_texto.size() > kCaracteresGuardados) {
-                    comunes.porTexto.clear();
-                    comunes.caracteres = 0;
-                }
-                comunes.porTexto.insert(clave, {m_unaLinea, m_natural, m_altoLinea});
-                comunes.caracteres += m_texto.size();
-            } else {
-                m_capa = std::move(capa);   // shaped already: wrapped per width below
             }
+            // A text that wraps is kept too, with no line: the next view of it is not tried as one.
+            if (comunes.caracteres + m_texto.size() > kCaracteresGuardados) {
+                comunes.porTexto.clear();
+                comunes.caracteres = 0;
+            }
+            comunes.porTexto.insert(clave, {m_unaLinea, m_natural, m_altoLinea});
+            comunes.caracteres += m_texto.size();
         }
     }
     if (m_unaLinea && ancho >= m_natural) {
@@ -132,20 +163,34 @@ void TextoDetalle::disponer(int ancho) const
         return;
     }
     m_enUnaLinea = false;
-    if (!m_capa)
-        m_capa.reset(nuevaCapa(m_texto, m_fuente));
-    if (m_anchoCapa == ancho)
+    if (m_capa && m_anchoCapa == ancho)
         return;
-    m_capa->beginLayout();
-    double y = 0;
-    for (QTextLine l = m_capa->createLine(); l.isValid(); l = m_capa->createLine()) {
-        l.setLineWidth(ancho);
-        l.setPosition(QPointF(0, y));
-        y += l.height();
+    // Laid out at this width by this view or another before, or now (a layout laid out again at
+    // another width shapes its text again: one per width costs no more).
+    Envueltas &comunes = envueltas();
+    const ClaveEnvuelta clave{m_texto, m_fuente, ancho};
+    auto it = comunes.porTexto.constFind(clave);
+    if (it == comunes.porTexto.cend()) {
+        std::shared_ptr<QTextLayout> capa(nuevaCapa(m_texto, m_fuente));
+        ++g_disposiciones;
+        capa->beginLayout();
+        double y = 0;
+        for (QTextLine l = capa->createLine(); l.isValid(); l = capa->createLine()) {
+            l.setLineWidth(ancho);
+            l.setPosition(QPointF(0, y));
+            y += l.height();
+        }
+        capa->endLayout();
+        if (comunes.caracteres + m_texto.size() > kCaracteresEnvueltos) {
+            comunes.porTexto.clear();
+            comunes.caracteres = 0;
+        }
+        it = comunes.porTexto.insert(clave, {std::move(capa), std::max(m_linea, int(std::ceil(y)))});
+        comunes.caracteres += m_texto.size();
     }
-    m_capa->endLayout();
+    m_capa = it->capa;
     m_anchoCapa = ancho;
-    m_altos.insert(ancho, std::max(m_linea, int(std::ceil(y))));
+    m_altos.insert(ancho, it->alto);
 }
 
 int TextoDetalle::heightForWidth(int ancho) const
