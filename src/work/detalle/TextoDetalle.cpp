@@ -56,56 +56,59 @@ QTextLayout *nuevaCapa(const QString &texto, const QFont &fuente)
     return capa;
 }
 
-// Each text of the process as one line, by text and font: its layout, or none when it wraps (or
-// reads right to left); bounded by their characters.
-struct ClaveLinea {
+// A text in a font at a width (0: as one line as long as it goes).
+struct ClaveTexto {
     QString texto;
     QFont fuente;
-    friend bool operator==(const ClaveLinea &, const ClaveLinea &) = default;
+    int ancho = 0;
+    friend bool operator==(const ClaveTexto &, const ClaveTexto &) = default;
 };
-size_t qHash(const ClaveLinea &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente); }
+size_t qHash(const ClaveTexto &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente, c.ancho); }
 
+// What the process laid out, by text, font and width; all let go at once past `tope` characters.
+template <class Valor> struct Guardadas {
+    explicit Guardadas(qsizetype t) : tope(t) {}
+    const Valor *buscar(const ClaveTexto &c) const
+    {
+        const auto it = porTexto.constFind(c);
+        return it == porTexto.cend() ? nullptr : &*it;
+    }
+    const Valor &guardar(const ClaveTexto &c, Valor v)
+    {
+        if (caracteres + c.texto.size() > tope) {
+            porTexto.clear();
+            caracteres = 0;
+        }
+        caracteres += c.texto.size();
+        return *porTexto.insert(c, std::move(v));
+    }
+    QHash<ClaveTexto, Valor> porTexto;
+    qsizetype caracteres = 0;
+    qsizetype tope;
+};
+
+// Each text as one line: its layout, or none when it wraps (or reads right to left).
 struct LineaComun {
     std::shared_ptr<const QTextLayout> capa;
     int natural = 0;
     int alto = 0;
 };
 
-struct Lineas {
-    QHash<ClaveLinea, LineaComun> porTexto;
-    qsizetype caracteres = 0;
-};
-constexpr qsizetype kCaracteresGuardados = 200000;
-
-Lineas &lineas()
+Guardadas<LineaComun> &lineas()
 {
-    static Lineas l;
+    static Guardadas<LineaComun> l(200000);
     return l;
 }
 
-// The texts that wrap, laid out at a width, by text, font and width; bounded by their characters.
-struct ClaveEnvuelta {
-    QString texto;
-    QFont fuente;
-    int ancho = 0;
-    friend bool operator==(const ClaveEnvuelta &, const ClaveEnvuelta &) = default;
-};
-size_t qHash(const ClaveEnvuelta &c, size_t semilla = 0) { return qHashMulti(semilla, c.texto, c.fuente, c.ancho); }
-
+// The texts that wrap, laid out at a width.
 struct Envuelta {
     std::shared_ptr<const QTextLayout> capa;
     int alto = 0;
 };
 
-struct Envueltas {
-    QHash<ClaveEnvuelta, Envuelta> porTexto;
-    qsizetype caracteres = 0;
-};
-constexpr qsizetype kCaracteresEnvueltos = 100000;
-
-Envueltas &envueltas()
+Guardadas<Envuelta> &envueltas()
 {
-    static Envueltas e;
+    static Guardadas<Envuelta> e(100000);
     return e;
 }
 
@@ -124,12 +127,11 @@ void TextoDetalle::disponer(int ancho) const
         // line at every width it fits (most subtasks and comments), with no layout per width the
         // column's layouts ask about (each laid the text out, and shaped it, again). A
         // right-to-left line would sit at the end of so long a line: those are laid out per width.
-        Lineas &comunes = lineas();
-        const ClaveLinea clave{m_texto, m_fuente};
-        if (const auto it = comunes.porTexto.constFind(clave); it != comunes.porTexto.cend()) {
-            m_unaLinea = it->capa;
-            m_natural = it->natural;
-            m_altoLinea = it->alto;
+        const ClaveTexto clave{m_texto, m_fuente, 0};
+        if (const LineaComun *l = lineas().buscar(clave)) {
+            m_unaLinea = l->capa;
+            m_natural = l->natural;
+            m_altoLinea = l->alto;
         } else {
             std::unique_ptr<QTextLayout> capa(nuevaCapa(m_texto, m_fuente));
             bool una = false;
@@ -149,12 +151,7 @@ void TextoDetalle::disponer(int ancho) const
                 m_unaLinea = std::move(capa);
             }
             // A text that wraps is kept too, with no line: the next view of it is not tried as one.
-            if (comunes.caracteres + m_texto.size() > kCaracteresGuardados) {
-                comunes.porTexto.clear();
-                comunes.caracteres = 0;
-            }
-            comunes.porTexto.insert(clave, {m_unaLinea, m_natural, m_altoLinea});
-            comunes.caracteres += m_texto.size();
+            lineas().guardar(clave, {m_unaLinea, m_natural, m_altoLinea});
         }
     }
     if (m_unaLinea && ancho >= m_natural) {
@@ -167,10 +164,9 @@ void TextoDetalle::disponer(int ancho) const
         return;
     // Laid out at this width by this view or another before, or now (a layout laid out again at
     // another width shapes its text again: one per width costs no more).
-    Envueltas &comunes = envueltas();
-    const ClaveEnvuelta clave{m_texto, m_fuente, ancho};
-    auto it = comunes.porTexto.constFind(clave);
-    if (it == comunes.porTexto.cend()) {
+    const ClaveTexto clave{m_texto, m_fuente, ancho};
+    const Envuelta *e = envueltas().buscar(clave);
+    if (!e) {
         std::shared_ptr<QTextLayout> capa(nuevaCapa(m_texto, m_fuente));
         ++g_disposiciones;
         capa->beginLayout();
@@ -181,16 +177,11 @@ void TextoDetalle::disponer(int ancho) const
             y += l.height();
         }
         capa->endLayout();
-        if (comunes.caracteres + m_texto.size() > kCaracteresEnvueltos) {
-            comunes.porTexto.clear();
-            comunes.caracteres = 0;
-        }
-        it = comunes.porTexto.insert(clave, {std::move(capa), std::max(m_linea, int(std::ceil(y)))});
-        comunes.caracteres += m_texto.size();
+        e = &envueltas().guardar(clave, {std::move(capa), std::max(m_linea, int(std::ceil(y)))});
     }
-    m_capa = it->capa;
+    m_capa = e->capa;
     m_anchoCapa = ancho;
-    m_altos.insert(ancho, it->alto);
+    m_altos.insert(ancho, e->alto);
 }
 
 int TextoDetalle::heightForWidth(int ancho) const
