@@ -86,7 +86,7 @@ bool TaErrorFila::event(QEvent *e)
     case QEvent::Polish:
     case QEvent::ContentsRectChange:
     case QEvent::LayoutDirectionChange:
-        m_clave.clear();
+        m_clave = {};
         break;
     default:
         break;
@@ -98,14 +98,14 @@ bool TaErrorFila::vigente() const
 {
     if (!testAttribute(Qt::WA_WState_Polished))
         return false;
-    QStringList clave{font().toString(), QString::number(quintptr(style()))};
+    Clave clave{true, font(), style(), {}};
+    clave.partes.reserve(m_partes.size());
     for (const QWidget *w : m_partes) {
         const auto *l = qobject_cast<const QLabel *>(w);
-        clave << (l ? l->text() : static_cast<const QPushButton *>(w)->text()) << w->font().toString()
-              << QString::number(int(w->isVisibleTo(this)));
+        clave.partes.append({l ? l->text() : static_cast<const QPushButton *>(w)->text(), w->font(), w->isVisibleTo(this)});
     }
-    if (clave != m_clave) {
-        m_clave = clave;
+    if (!(clave == m_clave)) {
+        m_clave = std::move(clave);
         m_altos.clear();
         m_sugerido.reset();
         m_minimo.reset();

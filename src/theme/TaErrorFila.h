@@ -8,7 +8,9 @@
 // layout pass, shown or not, and the selectable message laid its whole text out as a document
 // each time (two thirds of a post's opening, with the comments' error row in the pile).
 // GUI thread only.
-#include <QStringList>
+#include <QFont>
+#include <QList>
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -17,6 +19,7 @@
 
 class QLabel;
 class QPushButton;
+class QStyle;
 
 class TaErrorFila : public QWidget {
     Q_OBJECT
@@ -42,7 +45,22 @@ private:
     QLabel *m_mensaje = nullptr;
     QPushButton *m_reintentar = nullptr;
     QList<QWidget *> m_partes;   // the title, the message and the button
-    mutable QStringList m_clave;
+    // What the sizes kept were measured with (compared as values: no font written out as text
+    // at each size asked for).
+    struct Parte {
+        QString texto;
+        QFont fuente;
+        bool visible = false;
+        friend bool operator==(const Parte &, const Parte &) = default;
+    };
+    struct Clave {
+        bool medida = false;
+        QFont fuente;
+        const QStyle *estilo = nullptr;
+        QList<Parte> partes;
+        friend bool operator==(const Clave &, const Clave &) = default;
+    };
+    mutable Clave m_clave;
     mutable std::map<int, int> m_altos;
     mutable std::optional<QSize> m_sugerido;
     mutable std::optional<QSize> m_minimo;

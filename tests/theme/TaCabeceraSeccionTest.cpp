@@ -144,6 +144,34 @@ TEST(TaFilasEstado, ErrorFilaYPanel)
     QTest::mouseClick(fila.botonReintentar(), Qt::LeftButton);
     EXPECT_EQ(reintentos, 1);
 
+    // The sizes it keeps follow its parts: after each change, those of a row made as it is now.
+    const auto comoNueva = [&](const char *que) {
+        SCOPED_TRACE(que);
+        TaErrorFila nueva(fila.etiquetaMensaje()->text(), u("No se pudieron cargar los mensajes"), [] {});
+        nueva.setFont(fila.font());
+        nueva.etiquetaMensaje()->setFont(fila.etiquetaMensaje()->font());
+        nueva.botonReintentar()->setVisible(fila.botonReintentar()->isVisibleTo(&fila));
+        nueva.ensurePolished();
+        // At once, before the layout requests the change posted are handled,
+        for (const int ancho : {200, 360, 640})
+            EXPECT_EQ(fila.heightForWidth(ancho), nueva.heightForWidth(ancho)) << ancho;
+        // and after them.
+        QTest::qWait(0);
+        for (const int ancho : {200, 360, 640})
+            EXPECT_EQ(fila.heightForWidth(ancho), nueva.heightForWidth(ancho)) << ancho;
+        EXPECT_EQ(fila.minimumSizeHint(), nueva.minimumSizeHint());
+        EXPECT_EQ(fila.sizeHint().height(), nueva.sizeHint().height());
+    };
+    comoNueva("medida");
+    fila.etiquetaMensaje()->setText(u("Sin conexión."));
+    comoNueva("otro mensaje");
+    QFont grande = fila.etiquetaMensaje()->font();
+    grande.setPointSizeF(grande.pointSizeF() * 1.6);
+    fila.etiquetaMensaje()->setFont(grande);
+    comoNueva("el mensaje en otra letra");
+    fila.botonReintentar()->hide();
+    comoNueva("sin el botón");
+
     TaErrorPanel panelSin(u("Sin permiso."), u("No tienes acceso"));
     EXPECT_EQ(panelSin.botonReintentar(), nullptr);
     ConApariencia claro(false);
