@@ -13,12 +13,12 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
-#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaSeleccionLista.h"
 
 #include <QHBoxLayout>
