@@ -15,6 +15,7 @@
 #include "theme/TaBotonRelleno.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaFormaGuardada.h"
 #include "theme/TaGradiente.h"
 #include "theme/TaIconos.h"
@@ -464,6 +465,7 @@ FeedHistoriasBarra::FeedHistoriasBarra(FeedModelo &modelo, QWidget *parent)
     setObjectName(QStringLiteral("barraHistorias"));
     setModel(m_historias);
     setItemDelegate(new DelegadoHistorias(*m_historias, this));
+    taNoRepintarAlEnfocar(this);
     setFlow(QListView::LeftToRight);
     setWrapping(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);

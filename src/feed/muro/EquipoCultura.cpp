@@ -15,6 +15,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaPintura.h"
 #include "theme/TaSimbolo.h"
@@ -303,6 +304,7 @@ FeedSeccionEquipo::FeedSeccionEquipo(FeedModelo &m, QWidget *parent)
     m_delegado = new FeedDelegadoAnimo(m.miUid(), this);
     m_lista->setModel(m_modeloEquipo);
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     lv->addWidget(m_lista);
     connect(m_lista, &QListView::clicked, this, [this](const QModelIndex &i) { animar(i.row()); });
     connect(m_lista, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {

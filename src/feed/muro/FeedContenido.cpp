@@ -30,6 +30,7 @@
 #include "theme/TaComandosArea.h"
 #include "theme/TaErrorPanel.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaMemoTextos.h"
@@ -275,6 +276,7 @@ void FeedContenido::construirCultura()
     m_cultura->setCursor(Qt::PointingHandCursor);
     m_cultura->setMouseTracking(true);
     m_cultura->setItemDelegate(new DelegadoIndiceCultura(m_cultura));
+    taNoRepintarAlEnfocar(m_cultura);
     m_cultura->setStyleSheet(QStringLiteral("QListWidget { background: transparent; }"));
     m_cultura->viewport()->setAutoFillBackground(false);
     for (FeedCulturaSeccion s : kFeedCulturaSecciones) {

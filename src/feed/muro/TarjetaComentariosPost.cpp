@@ -15,6 +15,7 @@
 #include "theme/TaColor.h"
 #include "theme/TaErrorFila.h"
 #include "theme/TaEstilo.h"
+#include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
@@ -147,6 +148,7 @@ TarjetaComentariosPost::TarjetaComentariosPost(FeedModelo &modelo, FeedComentari
         return x;
     });
     m_lista->setItemDelegate(m_delegado);
+    taNoRepintarAlEnfocar(m_lista);
     vl->addWidget(m_lista);
     m_estados->addWidget(m_conLista);
     v->addWidget(m_estados);
