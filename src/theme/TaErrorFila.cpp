@@ -104,7 +104,7 @@ bool TaErrorFila::vigente() const
         const auto *l = qobject_cast<const QLabel *>(w);
         clave.partes.append({l ? l->text() : static_cast<const QPushButton *>(w)->text(), w->font(), w->isVisibleTo(this)});
     }
-    if (!(clave == m_clave)) {
+    if (clave != m_clave) {
         m_clave = std::move(clave);
         m_altos.clear();
         m_sugerido.reset();

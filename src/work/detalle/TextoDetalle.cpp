@@ -133,9 +133,10 @@ void TextoDetalle::disponer(int ancho) const
             m_natural = l->natural;
             m_altoLinea = l->alto;
         } else {
-            std::unique_ptr<QTextLayout> capa(nuevaCapa(m_texto, m_fuente));
+            std::unique_ptr<QTextLayout> capa;
             bool una = false;
-            if (!capa->text().isRightToLeft()) {
+            if (!m_texto.isRightToLeft()) {
+                capa.reset(nuevaCapa(m_texto, m_fuente));
                 ++g_disposiciones;
                 capa->beginLayout();
                 QTextLine l = capa->createLine();

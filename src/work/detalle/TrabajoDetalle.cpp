@@ -291,17 +291,26 @@ void TrabajoDetalle::prepararReserva()
     // the labels' sizes, the fonts, the icons) is what the first opening would make. Without the
     // store it writes no seen mark and hears no log.
     const TareaPtr t = tareas.first();
-    EntradasDetalleTarea e = entradasDetalle(t);
-    e.store = nullptr;
-    auto *d = new DetalleTareaView(*t, std::move(e), Reloj::sistema(), this);
+    auto *d = new DetalleTareaView(*t, entradasReserva(t), Reloj::sistema(), this);
     d->setObjectName(QStringLiteral("reservaDetalle"));
     d->hide();
     m_reserva = d;
+    pintarReserva();
+}
+
+EntradasDetalleTarea TrabajoDetalle::entradasReserva(const TareaPtr &t)
+{
+    EntradasDetalleTarea e = entradasDetalle(t);
+    e.store = nullptr;
+    return e;
+}
+
+void TrabajoDetalle::pintarReserva()
+{
     // Polished, laid out at the body's size and painted once off screen, as its first frame would.
-    const QRect area = m_cuerpo ? m_cuerpo->geometry() : rect();
-    d->setGeometry(area);
-    d->ensurePolished();
-    TaPintura::pintarAparte(*d);
+    m_reserva->setGeometry(m_cuerpo ? m_cuerpo->geometry() : rect());
+    m_reserva->ensurePolished();
+    TaPintura::pintarAparte(*m_reserva);
 }
 
 void TrabajoDetalle::anticipar(const QString &tareaId)
@@ -312,13 +321,8 @@ void TrabajoDetalle::anticipar(const QString &tareaId)
     const TareaPtr t = m_modelo.tareaDe({tareaId});
     if (!t)
         return;
-    // As the reserve was made: without the store, so no seen mark and no log is listened to.
-    EntradasDetalleTarea e = entradasDetalle(t);
-    e.store = nullptr;
-    if (!m_reserva->mostrarOtra(*t, std::move(e)))
-        return;
-    m_reserva->setGeometry(m_cuerpo ? m_cuerpo->geometry() : rect());
-    TaPintura::pintarAparte(*m_reserva);
+    if (m_reserva->mostrarOtra(*t, entradasReserva(t)))
+        pintarReserva();
 }
 
 QMenu *TrabajoDetalle::menuMas()

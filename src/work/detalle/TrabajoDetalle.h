@@ -79,6 +79,10 @@ private:
     bool ponerReserva();
     void pedirReserva();
     void prepararReserva();
+    // What the reserve is given for `t`: the detail's entries without the store (it writes no
+    // seen mark and hears no log while it waits), and its paint off screen at the body's size.
+    EntradasDetalleTarea entradasReserva(const TareaPtr &t);
+    void pintarReserva();
     void pedirConfirmacion();
     void abrirEntrega();
     QWidget *vistaPorDefecto(const VistaDetalle &v);
