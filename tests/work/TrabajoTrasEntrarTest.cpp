@@ -18,8 +18,12 @@
 #include "support/EsperaEventos.h"
 #include "support/ServicioDePrueba.h"
 #include "support/VentanaDePrueba.h"
+#include "work/Tarea.h"
 #include "work/TareasStore.h"
 #include "work/TrabajoModelo.h"
+#include "work/detalle/DetalleTareaView.h"
+#include "work/detalle/TrabajoDetalle.h"
+#include "work/pantalla/PanelTareasTrabajo.h"
 #include "work/pantalla/ListaTareasTrabajo.h"
 #include "work/pantalla/TrabajoContenido.h"
 #include "theme/TaFuentesRetenidas.h"
@@ -374,6 +378,44 @@ TEST_F(TrabajoTrasEntrar, SueltaYConElPunteroEnLaBarraSeHaceOtraVez)
     EXPECT_EQ(t->titulo, QStringLiteral("Alfa cambiada al soltar"));
     EXPECT_FALSE(area()->preparadaPorSoltar()) << "shown, it lets go only once left";
     capturarPng(v.get(), QStringLiteral("trabajo-asomada-tras-soltarse"));
+}
+
+// In the window as the app makes it, on the embedded service: the pointer resting on a task's row
+// in Trabajo has the detail made ahead show that task, hidden, with nothing written; the click
+// shows it in that same view and writes its seen mark on the service.
+TEST_F(TrabajoTrasEntrar, LaTareaBajoElPunteroSeAbreEnLaVistaHechaAntes)
+{
+    ASSERT_TRUE(esperarQue([&] { return tareasDe(QStringLiteral("A")) == 2 && !area()->modelo().tareas().cargando(); }, 5000));
+    TrabajoContenido *p = mostrarTrabajo();
+    ASSERT_TRUE(p);
+    auto *detalle = v->findChild<TrabajoDetalle *>();
+    ASSERT_TRUE(detalle);
+    ASSERT_TRUE(esperarQue([&] { return detalle->reserva() != nullptr; }, 5000)) << "no detail made ahead";
+    DetalleTareaView *d = detalle->reserva();
+    const QString otra = d->tarea().id == QStringLiteral("A-t0") ? QStringLiteral("A-t1") : QStringLiteral("A-t0");
+    const int fila = p->filas()->filaDe(otra);
+    ASSERT_GE(fila, 0);
+    QListView *lista = p->lista();
+    const QPoint punto = lista->visualRect(p->filas()->index(fila)).center();
+    // Marked seen on the service itself.
+    const auto vista = [&] {
+        const std::optional<db::Document> d = e.leer("empresas/A/tareas/" + otra.toStdString());
+        return d && mapearTarea(otra, d->fields()).vistoPor.contains(ana);
+    };
+
+    QTest::mouseMove(lista->viewport(), punto);
+    QTest::qWait(PanelTareasTrabajo::kReposoMs + 200);
+    EXPECT_EQ(d->tarea().id, otra) << "the task under the pointer was not made ready";
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(vista()) << "marked seen before it was opened";
+
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    EXPECT_EQ(detalle->cuerpo(), d);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->tarea().id, otra);
+    ASSERT_TRUE(esperarQue(vista, 5000)) << "no seen mark written";
+    asentarVentana();
+    capturarPng(v.get(), QStringLiteral("trabajo-tarea-bajo-el-puntero"));
 }
 
 // Let go unseen, then another company made active: the pointer on the sidebar brings back nothing
