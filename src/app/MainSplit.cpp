@@ -613,6 +613,11 @@ void MainSplit::repintar()
     if (m_hilosColumna && m_contenido->currentWidget() != m_hilosColumna)
         m_hilosColumna->detener();
     m_detalle->setCurrentWidget(detalle);
+    // An area's columns just shown (made ahead and laid out hidden, or kept since it was left) are
+    // laid out for the window before its frame: their scroll areas take or drop their bars now,
+    // not in a frame after the first.
+    if (m_modelo->seccion() != Seccion::chats && isVisible())
+        asentarAntesDelCuadro();
     vigilarPantallas();
     seguirAdelantadas();
 

@@ -166,11 +166,13 @@ RootView::RootView(QWidget *parent)
         MainSplit::Fabricas paginas;
         paginas.preparando = [](QWidget *p) { return new PuertaPreparando(p); };
         storage::Storage *almacen = raiz.conexion()->storage();
-        paginas.area = taFabricaAreas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, [r] {
+        const auto salir = [r] {
             if (r)
                 r->cerrarSesion();
-        });
-        paginas.adelantada = taFabricaAreasAdelantadas(*base, almacen, s.auth);
+        };
+        paginas.area = taFabricaAreas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, salir);
+        paginas.adelantada =
+            taFabricaAreasAdelantadas(*base, almacen, s.auth, AjustesCanal{s.auth, s.callable}, s.authModel, salir);
         auto *numeros = new TaNumerosRojo;
         // One upload journal per process; each window reads its records' messages on its own connection.
         static TaDiarioDisco discoSubidas(TaDiarioDisco::carpetaPorOmision());

@@ -1,5 +1,6 @@
 #include "app/TaArea.h"
 
+#include "theme/TaPintura.h"
 #include "theme/TaTamanosPendientes.h"
 
 #include <QDialog>
@@ -36,7 +37,19 @@ void TaArea::adelantarPantallas(Adelanto a)
     if (!a.vigente())
         return;
     a.hacer();
+    // The detail column at the size it shows at too: its first frame lays out nothing new.
+    if (QWidget *d = detalle(); d && !d->isVisible() && a.tamanoDetalle)
+        if (const QSize t = a.tamanoDetalle(); !t.isEmpty() && t != d->size()) {
+            d->resize(t);
+            taEnviarTamanos(d);
+        }
     adelantarPrimerCuadro(a.tamano());
+    // Painted once off screen, as their first frame will: the fonts that paint asks for are made
+    // and held then (TaFuentesRetenidas), not in a frame of this area or of another one whose
+    // column stack asks these pages their sizes.
+    for (QWidget *columna : {contenido(), detalle()})
+        if (columna && !columna->isVisible())
+            TaPintura::pintarAparte(*columna);
 }
 
 bool TaArea::conEdicionEnCurso() const

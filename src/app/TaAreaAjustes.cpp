@@ -12,7 +12,7 @@
 #include <QSettings>
 
 TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
-                             AuthModel *sesion)
+                             AuthModel *sesion, bool conColumnas)
     : TaArea(ventana), m_modelo(std::make_unique<AjustesModelo>(db, canal))
 {
     m_modelo->sesion = sesion;
@@ -30,7 +30,8 @@ TaAreaAjustes::TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function
         if (onAbrirEmpresa)
             onAbrirEmpresa(seccion);
     };
-    pantalla();
+    if (conColumnas)
+        pantalla();
     // The desktop's notification service asked once now, so that "Notificaciones" opens with
     // its answer in the first frame.
     ajustesLeerPermisoAvisos(this, [](AjustesPermisoAvisos) {});
@@ -51,6 +52,17 @@ void TaAreaAjustes::iniciar(const QString &empresaId, const QString &miUid, cons
 {
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
+    m_modelo->aplicarPendientes();   // shown already: the next frame shows what the client holds
+}
+
+void TaAreaAjustes::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaAjustes::olvidar()
+{
+    m_modelo->detener();
 }
 
 void TaAreaAjustes::detener()
@@ -64,18 +76,37 @@ void TaAreaAjustes::abrirSeccion(const QString &seccionId)
         m_modelo->setPanel(PanelAjustes::espacios);
 }
 
-MainSplit::PantallaArea TaAreaAjustes::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
-                                                std::function<void()> salir, AuthModel *sesion, storage::Storage *almacen,
-                                                auth::Auth *auth)
+TaAreaAjustes *TaAreaAjustes::hacer(QWidget *ventana, db::Database &db, AjustesCanal canal, std::function<void()> salir,
+                                    AuthModel *sesion, storage::Storage *almacen, auth::Auth *auth, bool conColumnas)
 {
-    if (s != Seccion::ajustes)
-        return {};
-    auto *area = new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana, sesion);
+    auto *area = new TaAreaAjustes(db, std::move(canal), std::move(salir), ventana, sesion, conColumnas);
     if (almacen) {
         QPointer<storage::Storage> guardado(almacen);
         area->modelo().subidas = [guardado, auth]() -> std::shared_ptr<TaSubidaMedios> {
             return guardado ? std::make_shared<TaSubidaMedios>(*guardado, auth) : nullptr;
         };
     }
-    return area->pantalla();
+    return area;
+}
+
+MainSplit::PantallaArea TaAreaAjustes::fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                                std::function<void()> salir, AuthModel *sesion, storage::Storage *almacen,
+                                                auth::Auth *auth)
+{
+    if (s != Seccion::ajustes)
+        return {};
+    return hacer(ventana, db, std::move(canal), std::move(salir), sesion, almacen, auth, true)->pantalla();
+}
+
+MainSplit::PantallaArea TaAreaAjustes::adelantar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                                 std::function<void()> salir, AuthModel *sesion,
+                                                 storage::Storage *almacen, auth::Auth *auth)
+{
+    if (s != Seccion::ajustes)
+        return {};
+    TaAreaAjustes *area = hacer(ventana, db, std::move(canal), std::move(salir), sesion, almacen, auth, false);
+    MainSplit::PantallaArea p;
+    p.modelo = area;
+    p.area = area;
+    return p;
 }

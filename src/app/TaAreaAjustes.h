@@ -20,13 +20,18 @@ namespace auth { class Auth; }
 class TaAreaAjustes : public TaArea {
     Q_OBJECT
 public:
-    // `salir`: the app's one sign-out path (the account forgotten on this device).
+    // `salir`: the app's one sign-out path (the account forgotten on this device). Made ahead
+    // (`conColumnas` false), the columns wait for the window's order (adelantarPantallas).
     TaAreaAjustes(db::Database &db, AjustesCanal canal, std::function<void()> salir, QWidget *ventana,
-                  AuthModel *sesion = nullptr);
+                  AuthModel *sesion = nullptr, bool conColumnas = true);
     ~TaAreaAjustes() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // Made ahead: the three stores started for the active company before "Ajustes" is first shown
+    // (they only listen), so that its first frame has the profile, the company and the spaces.
+    void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void olvidar() override;
     // "espacios" (a notice's join answer or invitation) shows that pane; other ids nothing.
     void abrirSeccion(const QString &seccionId) override;
 
@@ -35,10 +40,16 @@ public:
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
                                             std::function<void()> salir, AuthModel *sesion = nullptr,
                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
+    // The same made ahead, without its columns (made a turn later, or when first shown).
+    static MainSplit::PantallaArea adelantar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                             std::function<void()> salir, AuthModel *sesion = nullptr,
+                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
 
 protected:
     Columnas hacerColumnas(QWidget *ventana) override;
 
 private:
+    static TaAreaAjustes *hacer(QWidget *ventana, db::Database &db, AjustesCanal canal, std::function<void()> salir,
+                                AuthModel *sesion, storage::Storage *almacen, auth::Auth *auth, bool conColumnas);
     std::unique_ptr<AjustesModelo> m_modelo;
 };

@@ -14,7 +14,7 @@
 #include <QTextEdit>
 
 TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth,
-                             QWidget *ventana)
+                             QWidget *ventana, bool conColumnas)
     : TaArea(ventana), m_modelo(std::make_unique<ModeloMiEmpresa>(db))
 {
     setObjectName(QStringLiteral("areaEmpresa"));
@@ -37,7 +37,8 @@ TaAreaEmpresa::TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Stor
         in.onCerrar = std::move(p.onCerrar);
         return new HojaRegistroTrabajo(*base, std::move(in), padre);
     });
-    pantalla();
+    if (conColumnas)
+        pantalla();
 }
 
 TaArea::Columnas TaAreaEmpresa::hacerColumnas(QWidget *ventana)
@@ -71,6 +72,17 @@ void TaAreaEmpresa::iniciar(const QString &empresaId, const QString &miUid, cons
 {
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
+    m_modelo->aplicarPendientes();   // shown already: the next frame shows what the client holds
+}
+
+void TaAreaEmpresa::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
+{
+    m_modelo->iniciar(empresaId, miUid, miNombre);
+}
+
+void TaAreaEmpresa::olvidar()
+{
+    m_modelo->detener();
 }
 
 void TaAreaEmpresa::detener()
@@ -84,6 +96,18 @@ MainSplit::PantallaArea TaAreaEmpresa::fabricar(Seccion s, QWidget *ventana, db:
     if (s != Seccion::empresa)
         return {};
     return (new TaAreaEmpresa(db, std::move(canal), almacen, auth, ventana))->pantalla();
+}
+
+MainSplit::PantallaArea TaAreaEmpresa::adelantar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                                 storage::Storage *almacen, auth::Auth *auth)
+{
+    if (s != Seccion::empresa)
+        return {};
+    auto *area = new TaAreaEmpresa(db, std::move(canal), almacen, auth, ventana, false);
+    MainSplit::PantallaArea p;
+    p.modelo = area;
+    p.area = area;
+    return p;
 }
 
 void TaAreaEmpresa::abrirSeccion(const QString &seccionId)

@@ -22,18 +22,27 @@ class Storage;
 class TaAreaEmpresa : public TaArea {
     Q_OBJECT
 public:
-    // `almacen` (may be null) is where the area's uploads go, signed by `auth`.
-    TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana);
+    // `almacen` (may be null) is where the area's uploads go, signed by `auth`. Made ahead
+    // (`conColumnas` false), the columns wait for the window's order (adelantarPantallas).
+    TaAreaEmpresa(db::Database &db, AjustesCanal canal, storage::Storage *almacen, auth::Auth *auth, QWidget *ventana,
+                  bool conColumnas = true);
     ~TaAreaEmpresa() override;
 
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
     void detener() override;
+    // Made ahead: the company's stores started for the active company before "Mi Empresa" is first
+    // shown (they only listen), so that its first frame has the summary's figures.
+    void preparar(const QString &empresaId, const QString &miUid, const QString &miNombre) override;
+    void olvidar() override;
     void abrirSeccion(const QString &seccionId) override;
 
     ModeloMiEmpresa &modelo() { return *m_modelo; }
 
     static MainSplit::PantallaArea fabricar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
+    // The same made ahead, without its columns (made a turn later, or when first shown).
+    static MainSplit::PantallaArea adelantar(Seccion s, QWidget *ventana, db::Database &db, AjustesCanal canal,
+                                             storage::Storage *almacen = nullptr, auth::Auth *auth = nullptr);
 
 protected:
     Columnas hacerColumnas(QWidget *ventana) override;

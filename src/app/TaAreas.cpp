@@ -27,14 +27,24 @@ std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreas(db::Da
     };
 }
 
-std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreasAdelantadas(db::Database &db,
-                                                                                     storage::Storage *almacen,
-                                                                                     auth::Auth *cuenta)
+std::function<MainSplit::PantallaArea(Seccion, QWidget *)>
+taFabricaAreasAdelantadas(db::Database &db, storage::Storage *almacen, auth::Auth *cuenta, AjustesCanal canal,
+                          AuthModel *sesion, std::function<void()> salir)
 {
     db::Database *base = &db;
-    return [base, almacen, cuenta](Seccion s, QWidget *ventana) {
-        if (s == Seccion::trabajo)
+    return [base, almacen, cuenta, canal, sesion, salir = std::move(salir)](Seccion s, QWidget *ventana) {
+        switch (s) {
+        case Seccion::feed:
+            return TaAreaFeed::adelantar(s, ventana, *base, almacen, cuenta);
+        case Seccion::trabajo:
             return TaAreaTrabajo::adelantar(s, ventana, *base, almacen, cuenta);
-        return TaAreaFeed::adelantar(s, ventana, *base, almacen, cuenta);
+        case Seccion::empresa:
+            return TaAreaEmpresa::adelantar(s, ventana, *base, canal, almacen, cuenta);
+        case Seccion::ajustes:
+            return TaAreaAjustes::adelantar(s, ventana, *base, canal, salir, sesion, almacen, cuenta);
+        case Seccion::chats:
+            break;
+        }
+        return MainSplit::PantallaArea{};
     };
 }

@@ -23,7 +23,7 @@ std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreas(db::Da
                                                                           auth::Auth *cuenta, AjustesCanal canal,
                                                                           AuthModel *sesion, std::function<void()> salir);
 // The areas the window makes ahead, without their columns, and prepares for the active company
-// (MainSplit::Fabricas::adelantada): the feed and the work area.
-std::function<MainSplit::PantallaArea(Seccion, QWidget *)> taFabricaAreasAdelantadas(db::Database &db,
-                                                                                     storage::Storage *almacen,
-                                                                                     auth::Auth *cuenta);
+// (MainSplit::Fabricas::adelantada): all four, given what taFabricaAreas is given.
+std::function<MainSplit::PantallaArea(Seccion, QWidget *)>
+taFabricaAreasAdelantadas(db::Database &db, storage::Storage *almacen, auth::Auth *cuenta, AjustesCanal canal,
+                          AuthModel *sesion, std::function<void()> salir);

@@ -14,6 +14,9 @@
 #include "company/WikiStore.h"
 #include "model/TaIdentidad.h"
 #include "permissions/TaAutorizacion.h"
+#include "platform/cliente/Database.h"
+
+#include <QCoreApplication>
 
 ModeloMiEmpresa::ModeloMiEmpresa(db::Database &db, QObject *parent)
     : QObject(parent), m_db(db), m_empresa(std::make_unique<EmpresaInfoStore>(db)),
@@ -107,6 +110,17 @@ void ModeloMiEmpresa::detener()
     m_ingresos->stop();
     m_reportes->stop();
     m_permisos->stop();
+}
+
+void ModeloMiEmpresa::aplicarPendientes()
+{
+    if (!m_arrancado)
+        return;
+    m_db.entregarPendientes();
+    for (QObject *s : std::initializer_list<QObject *>{m_empresa.get(), m_directorio.get(), m_wiki.get(), m_memoria.get(),
+                                                       m_solicitudes.get(), m_catalogo.get(), m_ingresos.get(),
+                                                       m_reportes.get(), m_permisos.get()})
+        QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
 }
 
 bool ModeloMiEmpresa::apruebaIngresos() const

@@ -64,6 +64,9 @@ public:
     void iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre);
     // Stops every store; the ids and the section stay.
     void detener();
+    // What the client holds for the listens just started, handed out and applied now: the area
+    // shown already paints it in its next frame instead of its empty figures.
+    void aplicarPendientes();
     // Starts or stops the reports store after the user's role, and leaves an administrators'
     // section for a member who is not one.
     void sincronizarRol();

@@ -2,7 +2,9 @@
 
 #include "permissions/TaNumeroRojo.h"
 #include "platform/auth/Auth.h"
+#include "platform/cliente/Database.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -96,6 +98,13 @@ void AjustesModelo::detener()
     m_store->stop();
     m_espacios->stop();
     m_bloqueos->stop();
+}
+
+void AjustesModelo::aplicarPendientes()
+{
+    m_db.entregarPendientes();
+    for (QObject *s : std::initializer_list<QObject *>{m_store.get(), m_espacios.get(), m_bloqueos.get()})
+        QCoreApplication::sendPostedEvents(s, QEvent::MetaCall);
 }
 
 QString AjustesModelo::nombreEfectivo() const

@@ -73,6 +73,9 @@ public:
     void reanudar();
     // Stops the three stores (the area does before it lets the model go).
     void detener();
+    // What the client holds for the listens just started, handed out and applied now: a pane shown
+    // already paints it in its next frame instead of its placeholder rows.
+    void aplicarPendientes();
 
     const QString &empresaId() const { return m_empresaId; }
     const QString &miUid() const { return m_miUid; }

@@ -126,6 +126,11 @@ void AjustesCampoCreciente::resizeEvent(QResizeEvent *evento)
     QPlainTextEdit::resizeEvent(evento);
     if (evento->size().width() != evento->oldSize().width())
         ajustarAlto();
+    // A height set while the field placed its viewport (the text laid out again at a new width
+    // asks for fewer lines) comes inside that placing, which then leaves the viewport as tall as
+    // before, over the field's lower border: it is placed again for the height the field has.
+    if (viewport()->geometry().bottom() > contentsRect().bottom() - viewportMargins().bottom())
+        setViewportMargins(viewportMargins());
 }
 
 void AjustesCampoCreciente::keyPressEvent(QKeyEvent *evento)

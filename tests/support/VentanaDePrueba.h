@@ -31,7 +31,8 @@ inline std::unique_ptr<MainSplit> taVentanaDePrueba(EntornoServicio &e, AuthMode
     MainSplit::Fabricas f;
     f.area = taFabricaAreas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, &auth, [] {});
     if (adelantadas)
-        f.adelantada = taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth);
+        f.adelantada =
+            taFabricaAreasAdelantadas(*e.db, &e.plataforma->storage(), e.auth, AjustesCanal{e.auth, e.callable}, &auth, [] {});
     return std::make_unique<MainSplit>(*e.db, auth, ws, numeros, std::move(f), [] {});
 }
 

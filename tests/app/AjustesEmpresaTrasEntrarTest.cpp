@@ -1,0 +1,166 @@
+// "Ajustes" and "Mi Empresa" after the session starts, in the window as the app makes it, on a real
+// embedded service: both areas were made and their stores started for the company once the chat
+// list was painted, so the frame each opens in is the one that stays (the profile, the company's
+// name and figures; no "Sin nombre", no grey rows, no company id for its name), the same when it
+// is shown again after another area, and another company made active before the first show shows
+// that company's.
+#include "app/MainSplit.h"
+#include "app/TaAreaAjustes.h"
+#include "app/TaAreaEmpresa.h"
+#include "chat/TaComandos.h"
+#include "company/DirectorioEmpresaStore.h"
+#include "company/ModeloMiEmpresa.h"
+#include "model/WorkspaceModel.h"
+#include "settings/AjustesCabeceraPerfil.h"
+#include "settings/AjustesContenido.h"
+#include "settings/AjustesEstados.h"
+#include "settings/AjustesModelo.h"
+#include "support/CapturaPng.h"
+#include "support/EsperaEventos.h"
+#include "support/VentanaDePrueba.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using db::Value;
+
+namespace {
+
+struct AjustesEmpresaTrasEntrar : VentanaSobreServicio {
+    // Company `c` named `nombre`, with Ana as a member under the name "Ana Pérez" and `otros` more.
+    void sembrar(const std::string &c, const std::string &nombre, int otros)
+    {
+        const std::string u = ana.toStdString();
+        ASSERT_TRUE(e.escribir("empresas/" + c, Value::map({{"nombre", Value(nombre)}})));
+        ASSERT_TRUE(e.escribir("empresas/" + c + "/usuarios/" + u,
+                               Value::map({{"uid", Value(u)}, {"nombre", Value("Ana Pérez")}, {"puesto", Value("Diseño")}})));
+        for (int i = 0; i < otros; ++i) {
+            const std::string o = c + "-colega-" + std::to_string(i);
+            ASSERT_TRUE(e.escribir("empresas/" + c + "/usuarios/" + o,
+                                   Value::map({{"uid", Value(o)}, {"nombre", Value("Colega " + std::to_string(i))}})));
+        }
+    }
+
+    void SetUp() override
+    {
+        entrarAna();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(membresia(ana, {{"A", "Alfa"}, {"B", "Beta"}}));
+        sembrar("A", "Alfa", 4);
+        ASSERT_FALSE(HasFatalFailure());
+        sembrar("B", "Beta", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        iniciarModelos();
+        ASSERT_FALSE(HasFatalFailure());
+        mostrarVentana(taVentanaDePrueba(e, *auth, *ws, true), {1180, 780});
+    }
+
+    TaAreaAjustes *ajustes() const { return v->findChild<TaAreaAjustes *>(QStringLiteral("areaAjustes")); }
+    TaAreaEmpresa *empresa() const { return v->findChild<TaAreaEmpresa *>(QStringLiteral("areaEmpresa")); }
+
+    static QString textoDe(QWidget *raiz, const char *nombre)
+    {
+        auto *l = raiz ? raiz->findChild<QLabel *>(QLatin1String(nombre)) : nullptr;
+        return l ? l->text() : QString();
+    }
+    // Both areas made ahead, not shown, with their columns, and what their first frame shows answered
+    // for `empresaId` (its name in the hero band and Ana's profile read).
+    bool preparadas(const QString &empresaId, const QString &nombre)
+    {
+        return esperarQue(
+            [&] {
+                TaAreaAjustes *a = ajustes();
+                TaAreaEmpresa *m = empresa();
+                if (!a || !m || !a->conPantallas() || !m->conPantallas())
+                    return false;
+                const AjustesStore &s = a->modelo().store();
+                return s.empresaId() == empresaId && !s.cargando() && s.perfil().nombre == QStringLiteral("Ana Pérez")
+                       && a->modelo().nombreEmpresa() == nombre && m->modelo().empresaId() == empresaId
+                       && textoDe(m->pantalla().detalle, "heroeNombre") == nombre;
+            },
+            5000);
+    }
+    // The section chosen in the sidebar; then only what its first frame runs: the layouts posted
+    // before it, nothing the event loop would deliver later (no store's answer).
+    void mostrar(Seccion s)
+    {
+        v->comandos()->irA(s);
+        for (int pasada = 0; pasada < 3; ++pasada)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // What the two columns show now, as one picture.
+    QImage columnas() const
+    {
+        QImage r = v->split()->grab().toImage();
+        return r;
+    }
+    // The grey rows a settings pane shows while its store waits, visible in the window.
+    int gris() const
+    {
+        int n = 0;
+        for (QWidget *w : v->split()->findChildren<AjustesEsqueleto *>())
+            n += w->isVisibleTo(v.get());
+        for (QWidget *w : v->split()->findChildren<AjustesFilaEsqueleto *>())
+            n += w->isVisibleTo(v.get());
+        return n;
+    }
+    void comprobarAjustes(const char *empresa)
+    {
+        auto *contenido = qobject_cast<AjustesContenido *>(v->contenidoActual());
+        ASSERT_TRUE(contenido);
+        EXPECT_EQ(textoDe(contenido, "subtituloAjustes").toStdString(), empresa);
+        auto *cabecera = v->detalleActual()->findChild<AjustesCabeceraPerfil *>();
+        ASSERT_TRUE(cabecera);
+        EXPECT_TRUE(cabecera->isVisibleTo(v.get()));
+        EXPECT_EQ(cabecera->nombre()->text().toStdString(), "Ana Pérez");
+        EXPECT_EQ(gris(), 0);
+    }
+};
+
+TEST_F(AjustesEmpresaTrasEntrar, ElPrimerCuadroEsElQueSeQueda)
+{
+    // Given the time to be made and answered (what the first frames show is checked, not how).
+    preparadas(QStringLiteral("A"), QStringLiteral("Alfa"));
+    EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
+
+    for (const Seccion s : {Seccion::ajustes, Seccion::empresa, Seccion::ajustes}) {
+        SCOPED_TRACE(int(s));
+        mostrar(s);
+        const QImage primero = columnas();
+        if (s == Seccion::ajustes) {
+            comprobarAjustes("Alfa");
+            if (HasFatalFailure())
+                return;
+        } else {
+            EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+            EXPECT_EQ(empresa()->modelo().directorio().miembros().size(), 5u);
+        }
+        girar(600);
+        EXPECT_TRUE(primero == columnas()) << "a later frame changed what the first showed";
+        capturarPng(v.get(), s == Seccion::ajustes ? QStringLiteral("ajustes-tras-entrar") : QStringLiteral("empresa-tras-entrar"));
+        // Back after another area: the same again.
+        v->comandos()->irA(Seccion::chats);
+        girar(200);
+    }
+}
+
+TEST_F(AjustesEmpresaTrasEntrar, OtraEmpresaAntesDeMostrarlasEnsenaLaSuya)
+{
+    ASSERT_TRUE(preparadas(QStringLiteral("A"), QStringLiteral("Alfa")));
+    for (const Empresa &emp : ws->empresas())
+        if (emp.id == QStringLiteral("B"))
+            ws->setActivo(emp);
+    ASSERT_EQ(v->modelo().empresaId(), QStringLiteral("B"));
+    ASSERT_TRUE(preparadas(QStringLiteral("B"), QStringLiteral("Beta")));
+
+    mostrar(Seccion::ajustes);
+    comprobarAjustes("Beta");
+    mostrar(Seccion::empresa);
+    EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Beta");
+    EXPECT_EQ(empresa()->modelo().directorio().miembros().size(), 2u) << "B's members, none of A's";
+}
+
+} // namespace
