@@ -1,6 +1,5 @@
 #include "app/TaArea.h"
 
-#include "theme/TaPintura.h"
 #include "theme/TaTamanosPendientes.h"
 
 #include <QDialog>
@@ -44,12 +43,6 @@ void TaArea::adelantarPantallas(Adelanto a)
             taEnviarTamanos(d);
         }
     adelantarPrimerCuadro(a.tamano());
-    // Painted once off screen, as their first frame will: the fonts that paint asks for are made
-    // and held then (TaFuentesRetenidas), not in a frame of this area or of another one whose
-    // column stack asks these pages their sizes.
-    for (QWidget *columna : {contenido(), detalle()})
-        if (columna && !columna->isVisible())
-            TaPintura::pintarAparte(*columna);
 }
 
 bool TaArea::conEdicionEnCurso() const

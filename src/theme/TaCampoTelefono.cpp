@@ -94,6 +94,10 @@ TaBotonPais::TaBotonPais(QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setAccessibleDescription(QStringLiteral("Cambia el país del número"));
     taSeguirTema(this);
+    // Its fonts made with it: a column stack asks a hidden page's sizes in the frame of the page
+    // it shows, and a font made for this button's size then is made in that frame.
+    (void)fuenteBandera();
+    (void)fuenteLada();
 }
 
 void TaBotonPais::setRegion(const QString &region)
