@@ -1,8 +1,10 @@
 #include "app/TaArea.h"
 
 #include "theme/TaTamanosPendientes.h"
+#include "work/kit/PrimerCuadroTrabajo.h"
 
 #include <QDialog>
+#include <QTimer>
 
 TaArea::TaArea(QWidget *ventana) : QObject(ventana), m_ventana(ventana) {}
 
@@ -35,6 +37,10 @@ void TaArea::adelantarPantallas(Adelanto a)
 {
     if (!a.vigente())
         return;
+    if (m_preparacion) {
+        m_adelantoPendiente = std::move(a);   // made once the model has started
+        return;
+    }
     a.hacer();
     // The detail column at the size it shows at too: its first frame lays out nothing new.
     if (QWidget *d = detalle(); d && !d->isVisible() && a.tamanoDetalle)
@@ -72,4 +78,29 @@ void TaArea::borrarColumnas()
 {
     delete m_contenido.data();
     delete m_detalle.data();
+}
+
+void TaArea::prepararLuego(std::function<void()> preparar)
+{
+    if (!m_preparar) {
+        m_preparar = new QTimer(this);
+        m_preparar->setSingleShot(true);
+        m_preparar->setInterval(kPrepararTrasMs);
+        connect(m_preparar, &QTimer::timeout, this, [this] {
+            if (auto f = std::exchange(m_preparacion, nullptr))
+                f();
+            if (std::optional<Adelanto> a = std::exchange(m_adelantoPendiente, std::nullopt))
+                trasElCuadro(this, [this, a = *a] { adelantarPantallas(a); });
+        });
+    }
+    m_preparacion = std::move(preparar);
+    m_preparar->start();
+}
+
+void TaArea::cancelarPreparacion()
+{
+    m_preparacion = nullptr;
+    m_adelantoPendiente.reset();
+    if (m_preparar)
+        m_preparar->stop();
 }

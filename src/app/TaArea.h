@@ -15,7 +15,10 @@
 #include <QObject>
 #include <QPointer>
 
+class QTimer;
+
 #include <functional>
+#include <optional>
 
 class TaArea : public QObject, public TaModeloArea {
     Q_OBJECT
@@ -65,9 +68,19 @@ protected:
     QWidget *ventana() const { return m_ventana; }
     // The columns still alive go (the areas' destructors call it before their model goes).
     void borrarColumnas();
+    // `preparar` for an area whose first show is rarely the one right after signing in: what it
+    // starts runs `kPrepararTrasMs` later, off the turns that apply the session's first answers,
+    // and the columns the window asks for meanwhile are made a turn after it (adelantarPantallas).
+    // Called off by cancelarPreparacion (a start, or olvidar) and by another call.
+    static constexpr int kPrepararTrasMs = 2'000;
+    void prepararLuego(std::function<void()> preparar);
+    void cancelarPreparacion();
 
 private:
     QWidget *m_ventana;
+    QTimer *m_preparar = nullptr;
+    std::function<void()> m_preparacion;
+    std::optional<Adelanto> m_adelantoPendiente;   // the window's order, waiting for m_preparacion
     QPointer<QWidget> m_contenido;
     QPointer<QWidget> m_detalle;
 };

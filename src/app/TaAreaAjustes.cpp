@@ -50,6 +50,7 @@ TaAreaAjustes::~TaAreaAjustes()
 
 void TaAreaAjustes::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    cancelarPreparacion();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
     m_modelo->aplicarPendientes();   // shown already: the next frame shows what the client holds
@@ -57,11 +58,12 @@ void TaAreaAjustes::iniciar(const QString &empresaId, const QString &miUid, cons
 
 void TaAreaAjustes::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
-    m_modelo->iniciar(empresaId, miUid, miNombre);
+    prepararLuego([this, empresaId, miUid, miNombre] { m_modelo->iniciar(empresaId, miUid, miNombre); });
 }
 
 void TaAreaAjustes::olvidar()
 {
+    cancelarPreparacion();
     m_modelo->detener();
 }
 

@@ -70,6 +70,7 @@ TaAreaEmpresa::~TaAreaEmpresa()
 
 void TaAreaEmpresa::iniciar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
+    cancelarPreparacion();
     pantalla();   // made again, when the window let them go, before the model starts
     m_modelo->iniciar(empresaId, miUid, miNombre);
     m_modelo->aplicarPendientes();   // shown already: the next frame shows what the client holds
@@ -77,11 +78,12 @@ void TaAreaEmpresa::iniciar(const QString &empresaId, const QString &miUid, cons
 
 void TaAreaEmpresa::preparar(const QString &empresaId, const QString &miUid, const QString &miNombre)
 {
-    m_modelo->iniciar(empresaId, miUid, miNombre);
+    prepararLuego([this, empresaId, miUid, miNombre] { m_modelo->iniciar(empresaId, miUid, miNombre); });
 }
 
 void TaAreaEmpresa::olvidar()
 {
+    cancelarPreparacion();
     m_modelo->detener();
 }
 
