@@ -45,6 +45,8 @@ public:
         std::function<QSize()> tamanoDetalle;
     };
     virtual void adelantarPantallas(Adelanto a);
+    // How long after the window's order an area prepared later starts (prepararLuego).
+    static constexpr int kPrepararTrasMs = 2'000;
 
 signals:
     // The columns were deleted (tests, measurements).
@@ -72,7 +74,6 @@ protected:
     // starts runs `kPrepararTrasMs` later, off the turns that apply the session's first answers,
     // and the columns the window asks for meanwhile are made a turn after it (adelantarPantallas).
     // Called off by cancelarPreparacion (a start, or olvidar) and by another call.
-    static constexpr int kPrepararTrasMs = 2'000;
     void prepararLuego(std::function<void()> preparar);
     void cancelarPreparacion();
 

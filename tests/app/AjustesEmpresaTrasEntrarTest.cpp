@@ -20,6 +20,8 @@
 #include "support/VentanaDePrueba.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QImage>
 #include <QLabel>
 
@@ -161,6 +163,38 @@ TEST_F(AjustesEmpresaTrasEntrar, OtraEmpresaAntesDeMostrarlasEnsenaLaSuya)
     mostrar(Seccion::empresa);
     EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Beta");
     EXPECT_EQ(empresa()->modelo().directorio().miembros().size(), 2u) << "B's members, none of A's";
+}
+
+// Made ahead, the two areas start their stores only a while after the chat list (off the turns of
+// the session's first answers); shown before that, an area starts as any show does, and the
+// preparation that was waiting neither starts it again nor makes its columns again.
+TEST_F(AjustesEmpresaTrasEntrar, AntesDeSuPreparacionSeAbrenComoSiempre)
+{
+    ASSERT_TRUE(esperarQue([&] { return ajustes() && empresa(); }, 5000));
+    QElapsedTimer desde;
+    desde.start();
+    const bool aTiempo = !ajustes()->modelo().store().corriendo() && !empresa()->modelo().arrancado();
+    if (desde.elapsed() < TaArea::kPrepararTrasMs / 2)
+        EXPECT_TRUE(aTiempo) << "started in the turns right after the chat list";
+
+    mostrar(Seccion::ajustes);
+    EXPECT_TRUE(ajustes()->modelo().store().corriendo());
+    ASSERT_TRUE(esperarQue([&] { return !ajustes()->modelo().store().cargando(); }));
+    girar(100);
+    comprobarAjustes("Alfa");
+    if (HasFatalFailure())
+        return;
+    QPointer<QWidget> columna = v->detalleActual();
+    const QImage antes = columnas();
+    girar(TaArea::kPrepararTrasMs + 500);
+    EXPECT_EQ(columna.data(), v->detalleActual()) << "the columns made again";
+    EXPECT_TRUE(ajustes()->modelo().store().corriendo());
+    EXPECT_TRUE(antes == columnas());
+    // The company area, still not shown, was prepared meanwhile: its first frame is complete.
+    EXPECT_TRUE(empresa()->modelo().arrancado());
+    ASSERT_TRUE(preparadas(QStringLiteral("A"), QStringLiteral("Alfa")));
+    mostrar(Seccion::empresa);
+    EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
 }
 
 } // namespace
