@@ -171,7 +171,10 @@ bool FeedModelo::comentariosAnticipadosListos() const
 
 void FeedModelo::anticiparComentarios(const QString &postId)
 {
-    if (postId.isEmpty() || postId == m_anticipado || m_selId == postId || m_empresaId.isEmpty() || !m_store->porId(postId))
+    if (postId.isEmpty() || m_selId == postId || m_empresaId.isEmpty() || !m_store->porId(postId))
+        return;
+    emit anticipado(postId);
+    if (postId == m_anticipado)
         return;
     if (!m_anticipo) {
         m_anticipo = new FeedComentariosStore(m_db, this);

@@ -171,6 +171,9 @@ signals:
     // The feed let go of what nobody sees (soltar): a screen drops what it keeps for posts that
     // are no longer there and goes back to the wall's top.
     void soltado();
+    // The pointer rested on a post's card of the wall (anticiparComentarios): a view that opens
+    // it may make ready what its click shows.
+    void anticipado(const QString &postId);
 
 private:
     template <class T>

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -262,6 +263,74 @@ TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
     girar(100);
 
     abreConSusComentariosEnElPrimerCuadro(a, QStringLiteral("p2"));
+}
+
+// With no post open, the post under the pointer is made in the hidden post view: its card laid
+// out, its comments listened to and laid out. The click then shows that view as it is (no card
+// laid out again, the same comments, no listen started again); the column left ends the listen.
+TEST_F(DetallePost, ElPostBajoElPunteroSeHaceEnLaVistaOcultaSinNadaAbierto)
+{
+    for (const bool abrir : {true, false}) {
+        SCOPED_TRACE(abrir ? "opened" : "the column left");
+        const QString id = abrir ? QStringLiteral("p2") : QStringLiteral("p3");
+        postConComentarios(abrir ? "p2" : "p3", "Otra cosa", abrir ? 1767000500 : 1767000400);
+        a.modelo->ponerSelId(std::nullopt);
+        a.detalle->show();
+        girar(100);
+        ASSERT_FALSE(vista(a)->isVisible());
+        EXPECT_TRUE(vista(a)->escuchando().isEmpty());
+        QListView *lista = a.pantalla->lista();
+        const int fila = a.pantalla->filas()->filaDe(id);
+        ASSERT_GE(fila, 0);
+        lista->scrollTo(a.pantalla->filas()->index(fila));
+        girar(100);
+        QTest::mouseMove(lista->viewport(), QPoint(1, 1));
+        girar(50);
+        QTest::mouseMove(lista->viewport(), lista->visualRect(a.pantalla->filas()->index(fila)).center());
+        ASSERT_TRUE(esperarQue([&] {
+            return vista(a)->postId() == id && !coms(a)->cargando() && tarjeta(a)->filas()->rowCount() == 30;
+        })) << "not made ready, or its comments never came";
+        EXPECT_FALSE(vista(a)->isVisible());
+        EXPECT_EQ(vista(a)->escuchando(), id);
+        girar(100);
+        EXPECT_EQ(vista(a)->tarjeta()->width(), vista(a)->comentarios()->width()) << "not laid out at the column's width";
+        if (!abrir) {
+            a.detalle->hide();
+            EXPECT_TRUE(vista(a)->escuchando().isEmpty()) << "still listening with the column gone";
+            continue;
+        }
+        const int disenos = vista(a)->tarjeta()->disenos();
+        const QList<FeedComentarioPtr> comentarios = coms(a)->comentarios();
+        const bool conBarra = vista(a)->desplazable()->verticalScrollBar()->isVisibleTo(vista(a));
+        EXPECT_TRUE(conBarra) << "forty comments, and the scroll area's bar not taken while hidden";
+        abreConSusComentariosEnElPrimerCuadro(a, id);
+        EXPECT_TRUE(vista(a)->isVisible());
+        EXPECT_EQ(vista(a)->tarjeta()->disenos(), disenos) << "the card laid out again by the click";
+        EXPECT_TRUE(coms(a)->comentarios() == comentarios) << "the comments read again";
+    }
+}
+
+// The post shown again on a change of the feed that is not its own keeps its card's layout, and
+// the text selected in it; a change it shows (the appearance) lays it out again.
+TEST_F(DetallePost, UnCambioAjenoGuardaLaTarjetaYSuSeleccion)
+{
+    TarjetaLibrePost *t = vista(a)->tarjeta();
+    ASSERT_TRUE(t->post());
+    const QList<int> trazos = t->trazosSeleccionables();
+    ASSERT_FALSE(trazos.isEmpty());
+    t->seleccionar(trazos.last(), 0, 4);
+    const QString elegido = t->textoSeleccionado();
+    ASSERT_EQ(elegido.size(), 4);
+    const int disenos = t->disenos();
+    emit a.modelo->cambio();
+    emit a.modelo->cambio();
+    EXPECT_EQ(t->disenos(), disenos);
+    EXPECT_EQ(t->textoSeleccionado(), elegido);
+
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Oscuro);
+    EXPECT_GT(t->disenos(), disenos);
+    EXPECT_TRUE(t->textoSeleccionado().isEmpty());
+    TaApariencia::compartida().setModo(TaApariencia::Modo::Claro);
 }
 
 // Moving down the wall by keys: a post left selected a moment has the comments of the one under it

@@ -12,6 +12,7 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPulsoStore.h"
+#include "feed/FeedPermisosStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 #include "feed/FeedVistasImagen.h"
@@ -70,6 +71,33 @@ void TarjetaLibrePost::fijar(FeedPostPtr post)
     rehacer();
 }
 
+quint64 TarjetaLibrePost::claveDiseno() const
+{
+    // What the layout reads besides the post (its version is its pointer) and the width: the
+    // stores' versions, as the wall's cards key theirs, the comments it shows and their count.
+    size_t h = qHashMulti(0, quintptr(m_post.get()), width(), m_cargados, m_modelo.directorio().version(),
+                          m_modelo.felicitaciones().version(), m_modelo.bloqueos().version(),
+                          m_modelo.permisosStore().version(), m_modelo.miUid(), TaApariencia::compartida().oscuro(),
+                          TaColor::marca().actual().rgba(),
+                          TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual().rgba());
+    for (const auto &c : m_comentarios)
+        h = qHashMulti(h, quintptr(c.get()));
+    if (m_post && m_post->imagenUrl.isEmpty() && (m_post->subiendo || m_post->falloSubida)) {
+        const std::optional<double> p = m_modelo.store().progresoFoto(m_post->id);
+        h = qHashMulti(h, p ? int(*p * 100) : -1, m_modelo.store().puedeReintentarFoto(m_post->id));
+    }
+    return quint64(h);
+}
+
+void TarjetaLibrePost::actualizar()
+{
+    // Laid out already for all it reads (the same post given again on a change of the feed that
+    // is not its own, or laid out ahead for the post under the pointer): kept, with its selection.
+    if (m_post && m_ancho == width() && claveDiseno() == m_claveDiseno)
+        return;
+    rehacer();
+}
+
 void TarjetaLibrePost::rehacer()
 {
     // A selection belongs to the layout it was made in.
@@ -77,6 +105,7 @@ void TarjetaLibrePost::rehacer()
     m_seleccionando = false;
     m_pulsada = nullptr;
     m_ancho = -1;
+    m_claveDiseno = claveDiseno();
     if (!m_post) {
         m_d = {};
         updateGeometry();
@@ -102,6 +131,7 @@ void TarjetaLibrePost::rehacer()
     // The free card gets its text in full, but what another member wrote stays bounded by the
     // layout's own caps (backdrop lines, attachment rows).
     m_d = DisenoPost::disenar(*m_post, c, std::max(200, width()));
+    ++m_disenos;
     m_ancho = width();
     if (!m_post->imagenUrl.isEmpty() && FeedImagenCache::enMemoria(m_post->imagenUrl).isNull())
         FeedImagenCache::cargar(m_post->imagenUrl, this, [this](const QImage &) { update(); });
@@ -439,6 +469,7 @@ FeedDetalle::FeedDetalle(FeedModelo &modelo, QWidget *parent)
     m_detallePost = new FeedDetallePost(modelo, this);
     v->addWidget(m_detallePost, 1);
     connect(&modelo, &FeedModelo::cambio, this, &FeedDetalle::refrescar);
+    connect(&modelo, &FeedModelo::anticipado, this, &FeedDetalle::anticipar);
     connect(&TaApariencia::compartida(), &TaApariencia::cambio, this, [this] {
         tarjeta()->rehacer();
         refrescarBarra();
@@ -636,6 +667,22 @@ void FeedDetalle::fijarMenu(std::function<QMenu *(const QString &, QWidget *)> f
 void FeedDetalle::fijarAcciones(std::function<void(const QString &, ZonaPost, int, QPoint)> f)
 {
     tarjeta()->onZona = std::move(f);
+}
+
+void FeedDetalle::anticipar(const QString &postId)
+{
+    // Only while the wall shows and no post is open: the post's view is hidden then, and takes the
+    // rail's place when a post opens.
+    if (!isVisible() || m_modelo.seccion() != FeedSeccion::muro || m_modelo.seleccionado() || m_detallePost->isVisible())
+        return;
+    if (const FeedPostPtr post = m_modelo.store().porId(postId))
+        m_detallePost->anticipar(post, m_vista->size());
+}
+
+void FeedDetalle::hideEvent(QHideEvent *evento)
+{
+    QWidget::hideEvent(evento);
+    m_detallePost->soltarAnticipo();
 }
 
 void FeedDetalle::refrescar()

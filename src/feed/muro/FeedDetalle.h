@@ -51,6 +51,11 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override;
     void rehacer();
+    // rehacer() unless the layout held was made for all it reads now (the post, the width, the
+    // stores' versions, the comments shown).
+    void actualizar();
+    // How many layouts the card made (tests).
+    int disenos() const { return m_disenos; }
     // The comments the card shows under it (newest last); none: the card's own count line only.
     void fijarComentarios(QList<std::shared_ptr<const FeedComentario>> c);
     // The parts that open the post do nothing on the post shown: no pointing hand, no help.
@@ -87,6 +92,9 @@ private:
     FeedModelo &m_modelo;
     FeedPostPtr m_post;
     int m_cargados = 0;
+    quint64 claveDiseno() const;
+    quint64 m_claveDiseno = 0;   // what the layout held now was made for (claveDiseno)
+    int m_disenos = 0;
     DisenoTarjetaPost m_d;
     int m_ancho = -1;
     const ZonaTarjeta *m_pulsada = nullptr;
@@ -143,9 +151,12 @@ public:
 
 protected:
     void showEvent(QShowEvent *evento) override;
+    void hideEvent(QHideEvent *evento) override;
 
 private:
     void refrescar();
+    // The post under the pointer on the wall, made ready in the hidden post view while none is open.
+    void anticipar(const QString &postId);
     void refrescarBarra();
     void actualizarClima();
     void llenarMenuMuro(QMenu *menu);

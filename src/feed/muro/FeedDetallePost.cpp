@@ -8,6 +8,7 @@
 
 #include "feed/FeedBloqueosStore.h"
 #include "kit/TaSeparador.h"
+#include "theme/TaTamanosPendientes.h"
 #include "feed/FeedComentariosStore.h"
 #include "feed/FeedMiembrosStore.h"
 #include "feed/FeedModelo.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,7 +70,16 @@ FeedDetallePost::FeedDetallePost(FeedModelo &modelo, QWidget *parent) : QWidget(
             m_composer->campo()->setFocus(Qt::OtherFocusReason);
     });
     // The card counts the comments loaded here (the post's own count may lag behind).
-    connect(m_coms, &FeedComentariosStore::cambio, this, [this] { m_tarjeta->fijarCargados(int(m_coms->comentarios().size())); });
+    connect(m_coms, &FeedComentariosStore::cambio, this, [this] {
+        m_tarjeta->fijarCargados(int(m_coms->comentarios().size()));
+        // Made ready while hidden: the answer laid out in a turn of its own, before the click.
+        if (!isVisible() && !m_escuchando.isEmpty() && !std::exchange(m_disponerPedido, true))
+            QTimer::singleShot(0, this, [this] {
+                m_disponerPedido = false;
+                if (!isVisible() && !m_escuchando.isEmpty())
+                    disponerOculto();
+            });
+    });
     connect(&modelo, &FeedModelo::cambio, this, [this] {
         m_composer->refrescar();
         m_tarjetaComentarios->refrescar();
@@ -90,7 +101,7 @@ void FeedDetallePost::fijar(const FeedPostPtr &post)
     if (post != m_tarjeta->post())
         m_tarjeta->fijar(post);
     else if (post)
-        m_tarjeta->rehacer();
+        m_tarjeta->actualizar();
     // After the card: the layouts `arrancar` settles take its height, not the one of the post before.
     if (otro)
         arrancar();
@@ -113,15 +124,59 @@ void FeedDetallePost::arrancar()
     // rows' heights, which give the column's) and the visible rows placed, instead of the post
     // painting first and its comments card a turn or two later.
     m_coms->aplicarCache();
+    asentar();
+}
+
+void FeedDetallePost::anticipar(const FeedPostPtr &post, QSize tamano)
+{
+    if (isVisible() || !post)
+        return;
+    fijar(post);   // another post: the composer and the sheets start afresh, as its show would
+    if (m_escuchando != m_postId) {
+        m_escuchando = m_postId;
+        m_coms->start(m_modelo.empresaId(), m_postId);
+        m_coms->aplicarCache();
+    }
+    if (!tamano.isEmpty() && size() != tamano)
+        resize(tamano);
+    disponerOculto();
+}
+
+void FeedDetallePost::disponerOculto()
+{
+    // Laid out hidden as the show would lay it out: the scroll area's bar taken or dropped for the
+    // column's height (a hidden scroll area leaves that to its show), the card at the width that
+    // leaves, the comments' rows measured and placed.
+    taEnviarTamanos(this);
+    QEvent pedir(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_desplazable, &pedir);
+    taEnviarTamanos(this);
+    m_tarjetaComentarios->lista()->colocarYa();
+}
+
+void FeedDetallePost::asentar()
+{
     for (int pasada = 0; pasada < 4; ++pasada)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_tarjetaComentarios->lista()->colocarYa();
 }
 
+void FeedDetallePost::soltarAnticipo()
+{
+    if (isVisible() || m_escuchando.isEmpty())
+        return;
+    m_escuchando.clear();
+    m_coms->stop();
+}
+
 void FeedDetallePost::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
+    // Made ready while hidden: shown as it is, what the show itself posted laid out before its frame.
+    const bool hecho = !m_postId.isEmpty() && m_escuchando == m_postId;
     arrancar();
+    if (hecho)
+        asentar();
 }
 
 void FeedDetallePost::hideEvent(QHideEvent *evento)

@@ -9,6 +9,7 @@
 #include "feed/FeedPost.h"
 
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 class ComposerComentarioPost;
@@ -28,7 +29,15 @@ public:
 
     // The post shown (its current version on every change), or none.
     void fijar(const FeedPostPtr &post);
+    // Hidden (no post open), `post` made ready for the click that may open it: its card laid out,
+    // its comments listened to and laid out, the view at `tamano`, the size it shows at. Shown
+    // for that post, nothing is made again. Another post made ready, another post shown, or
+    // soltarAnticipo() (the column left) ends the listen.
+    void anticipar(const FeedPostPtr &post, QSize tamano);
+    void soltarAnticipo();
     const QString &postId() const { return m_postId; }
+    // The post whose comments are listened to now (none while hidden, but the one made ready).
+    const QString &escuchando() const { return m_escuchando; }
 
     TarjetaLibrePost *tarjeta() const { return m_tarjeta; }
     TarjetaComentariosPost *comentarios() const { return m_tarjetaComentarios; }
@@ -47,6 +56,10 @@ protected:
 
 private:
     void arrancar();
+    void disponerOculto();
+    // The column's layouts posted until now run, and the comments' visible rows are placed: the
+    // frame that comes next shows them where they stay.
+    void asentar();
     void abrir(QWidget *hoja);
     void cerrarHojas();
     FeedModelo &m_modelo;
@@ -58,5 +71,6 @@ private:
     ComposerComentarioPost *m_composer;
     QString m_postId;
     QString m_escuchando;   // the post whose comments are listened to now
+    bool m_disponerPedido = false;   // hidden and made ready: a layout asked for after an answer
     QPointer<QWidget> m_hoja;
 };
