@@ -42,13 +42,17 @@ void TaArea::adelantarPantallas(Adelanto a)
         return;
     }
     a.hacer();
-    // The detail column at the size it shows at too: its first frame lays out nothing new.
+    ajustarDetalle(a);
+    adelantarPrimerCuadro(a.tamano());
+}
+
+void TaArea::ajustarDetalle(const Adelanto &a)
+{
     if (QWidget *d = detalle(); d && !d->isVisible() && a.tamanoDetalle)
         if (const QSize t = a.tamanoDetalle(); !t.isEmpty() && t != d->size()) {
             d->resize(t);
             taEnviarTamanos(d);
         }
-    adelantarPrimerCuadro(a.tamano());
 }
 
 bool TaArea::conEdicionEnCurso() const

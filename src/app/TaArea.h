@@ -15,10 +15,10 @@
 #include <QObject>
 #include <QPointer>
 
-class QTimer;
-
 #include <functional>
 #include <optional>
+
+class QTimer;
 
 class TaArea : public QObject, public TaModeloArea {
     Q_OBJECT
@@ -70,6 +70,9 @@ protected:
     QWidget *ventana() const { return m_ventana; }
     // The columns still alive go (the areas' destructors call it before their model goes).
     void borrarColumnas();
+    // The detail column, made and hidden, laid out at the size it will show at (`a.tamanoDetalle`):
+    // its stack lays out only the page shown, and the first frame would lay it out anew.
+    void ajustarDetalle(const Adelanto &a);
     // `preparar` for an area whose first show is rarely the one right after signing in: what it
     // starts runs `kPrepararTrasMs` later, off the turns that apply the session's first answers,
     // and the columns the window asks for meanwhile are made a turn after it (adelantarPantallas).

@@ -13,7 +13,6 @@
 #include "platform/base/MemoriaSistema.h"
 #include "platform/cliente/Database.h"
 #include "theme/TaPintura.h"
-#include "theme/TaTamanosPendientes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -255,14 +254,9 @@ void TaAreaTrabajo::darTurno()
 
 void TaAreaTrabajo::pintarAparte()
 {
-    // The detail column at the size it shows at too (its stack lays out only the page shown):
-    // what its first frame paints is what is painted here.
-    if (QWidget *d = detalle(); d && !d->isVisible() && m_adelanto.tamanoDetalle) {
-        if (const QSize t = m_adelanto.tamanoDetalle(); !t.isEmpty() && t != d->size()) {
-            d->resize(t);
-            taEnviarTamanos(d);
-        }
-    }
+    // The detail column at the size it shows at too: what its first frame paints is what is
+    // painted here.
+    ajustarDetalle(m_adelanto);
     // Into a picture of the window's format for text (alpha, at its pixel ratio): the fonts the
     // paint asks for are made and held (TaFuentesRetenidas) and their engines set up, with the
     // glyphs the columns draw, which stay with those engines after a release unseen lets the

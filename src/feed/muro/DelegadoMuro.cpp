@@ -235,19 +235,12 @@ ContextoTarjeta DelegadoMuro::contexto(bool seleccionado, const QString &postId,
 
 quint64 DelegadoMuro::claveContexto(const FeedPost &post) const
 {
-    FeedModelo &m = m_filas.modelo();
-    size_t h = qHash(m.directorio().version());
-    h = qHashMulti(h, m.felicitaciones().version(), m.bloqueos().version(), m.permisosStore().version(), m.miUid(),
-                   TaApariencia::compartida().oscuro(), TaColor::marca().actual().rgba());
+    size_t h = DisenoPost::claveModelo(m_filas.modelo(), post);
     if (m_ultimos)
         h = qHashMulti(h, m_ultimos->de(post.id, post.comentarios).size(),
                        m_ultimos->de(post.id, post.comentarios).isEmpty()
                            ? QString()
                            : m_ultimos->de(post.id, post.comentarios).constLast()->id);
-    if (post.imagenUrl.isEmpty() && (post.subiendo || post.falloSubida)) {
-        const std::optional<double> p = m.store().progresoFoto(post.id);
-        h = qHashMulti(h, p ? int(*p * 100) : -1, m.store().puedeReintentarFoto(post.id));
-    }
     return quint64(h);
 }
 

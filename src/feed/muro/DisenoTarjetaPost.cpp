@@ -3,14 +3,18 @@
 
 #include "feed/muro/FeedAccionIcono.h"
 
+#include "feed/FeedBloqueosStore.h"
 #include "feed/FeedComentario.h"
 #include "feed/FeedFelicitacionesStore.h"
 #include "feed/FeedMiembrosStore.h"
+#include "feed/FeedModelo.h"
+#include "feed/FeedPermisosStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 
 #include "model/FuncionesComunes.h"
 #include "model/TaIdentidad.h"
+#include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaEstilo.h"
 #include "theme/TaFechaRelativa.h"
@@ -320,3 +324,15 @@ DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double
 }
 
 } // namespace DisenoPost
+
+quint64 DisenoPost::claveModelo(const FeedModelo &m, const FeedPost &post)
+{
+    size_t h = qHashMulti(0, m.directorio().version(), m.felicitaciones().version(), m.bloqueos().version(),
+                          m.permisosStore().version(), m.miUid(), TaApariencia::compartida().oscuro(),
+                          TaColor::marca().actual().rgba());
+    if (post.imagenUrl.isEmpty() && (post.subiendo || post.falloSubida)) {
+        const std::optional<double> p = m.store().progresoFoto(post.id);
+        h = qHashMulti(h, p ? int(*p * 100) : -1, m.store().puedeReintentarFoto(post.id));
+    }
+    return quint64(h);
+}

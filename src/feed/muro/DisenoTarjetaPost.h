@@ -25,6 +25,7 @@
 #include <optional>
 
 class FeedMiembrosStore;
+class FeedModelo;
 class FeedFelicitacionesStore;
 class FeedStore;
 struct FeedComentario;
@@ -148,4 +149,9 @@ QImage previa(const QString &base64);
 void olvidarPrevias();
 
 DisenoTarjetaPost disenar(const FeedPost &post, const ContextoTarjeta &c, double ancho);
+// What a card's layout reads of the feed besides the post (its version is its pointer) and the
+// width, as one key: the versions of the directory, congratulations, blocks and rights, who I am,
+// the appearance and the brand's colour, and a photo's upload while it goes up. A layout kept
+// with this key stands while the key does.
+quint64 claveModelo(const FeedModelo &m, const FeedPost &post);
 } // namespace DisenoPost

@@ -12,7 +12,6 @@
 #include "feed/FeedModelo.h"
 #include "feed/FeedPermisos.h"
 #include "feed/FeedPulsoStore.h"
-#include "feed/FeedPermisosStore.h"
 #include "feed/FeedStore.h"
 #include "feed/FeedTexto.h"
 #include "feed/FeedVistasImagen.h"
@@ -73,19 +72,12 @@ void TarjetaLibrePost::fijar(FeedPostPtr post)
 
 quint64 TarjetaLibrePost::claveDiseno() const
 {
-    // What the layout reads besides the post (its version is its pointer) and the width: the
-    // stores' versions, as the wall's cards key theirs, the comments it shows and their count.
-    size_t h = qHashMulti(0, quintptr(m_post.get()), width(), m_cargados, m_modelo.directorio().version(),
-                          m_modelo.felicitaciones().version(), m_modelo.bloqueos().version(),
-                          m_modelo.permisosStore().version(), m_modelo.miUid(), TaApariencia::compartida().oscuro(),
-                          TaColor::marca().actual().rgba(),
-                          TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual().rgba());
+    // What the wall's cards key theirs with, and what only this card shows: the comments under it,
+    // how many are loaded, the brand's solid colour.
+    size_t h = m_post ? DisenoPost::claveModelo(m_modelo, *m_post) : 0;
+    h = qHashMulti(h, m_cargados, TaColor::marcaSolida(TaMarcaEmpresa::compartida().colorMarca()).actual().rgba());
     for (const auto &c : m_comentarios)
         h = qHashMulti(h, quintptr(c.get()));
-    if (m_post && m_post->imagenUrl.isEmpty() && (m_post->subiendo || m_post->falloSubida)) {
-        const std::optional<double> p = m_modelo.store().progresoFoto(m_post->id);
-        h = qHashMulti(h, p ? int(*p * 100) : -1, m_modelo.store().puedeReintentarFoto(m_post->id));
-    }
     return quint64(h);
 }
 

@@ -109,22 +109,28 @@ void FeedDetallePost::fijar(const FeedPostPtr &post)
 
 void FeedDetallePost::arrancar()
 {
-    // Listened to while the view is on screen, for the post it shows.
+    // Listened to while the view is on screen, for the post it shows. The comments the client's
+    // cache holds for the post are in the frame the post opens in: the column's layouts settled
+    // (the list's width gives its rows' heights, which give the column's) and the visible rows
+    // placed, instead of the post painting first and its comments card a turn or two later. Made
+    // ready while hidden, the view keeps its listen and only what its show posted is laid out.
     const QString quiero = isVisible() ? m_postId : QString();
-    if (quiero == m_escuchando)
+    escuchar(quiero);
+    if (!quiero.isEmpty())
+        asentar();
+}
+
+void FeedDetallePost::escuchar(const QString &postId)
+{
+    if (postId == m_escuchando)
         return;
-    m_escuchando = quiero;
-    if (quiero.isEmpty()) {
+    m_escuchando = postId;
+    if (postId.isEmpty()) {
         m_coms->stop();
         return;
     }
-    m_coms->start(m_modelo.empresaId(), quiero);
-    // The comments the client's cache holds for the post are in the frame the post opens in: the
-    // cache's answer is applied now, the column's layouts settled (the list's width gives its
-    // rows' heights, which give the column's) and the visible rows placed, instead of the post
-    // painting first and its comments card a turn or two later.
-    m_coms->aplicarCache();
-    asentar();
+    m_coms->start(m_modelo.empresaId(), postId);
+    m_coms->aplicarCache();   // the cache's answer applied now, not a turn later
 }
 
 void FeedDetallePost::anticipar(const FeedPostPtr &post, QSize tamano)
@@ -132,11 +138,7 @@ void FeedDetallePost::anticipar(const FeedPostPtr &post, QSize tamano)
     if (isVisible() || !post)
         return;
     fijar(post);   // another post: the composer and the sheets start afresh, as its show would
-    if (m_escuchando != m_postId) {
-        m_escuchando = m_postId;
-        m_coms->start(m_modelo.empresaId(), m_postId);
-        m_coms->aplicarCache();
-    }
+    escuchar(m_postId);
     if (!tamano.isEmpty() && size() != tamano)
         resize(tamano);
     disponerOculto();
@@ -163,20 +165,14 @@ void FeedDetallePost::asentar()
 
 void FeedDetallePost::soltarAnticipo()
 {
-    if (isVisible() || m_escuchando.isEmpty())
-        return;
-    m_escuchando.clear();
-    m_coms->stop();
+    if (!isVisible())
+        escuchar(QString());
 }
 
 void FeedDetallePost::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
-    // Made ready while hidden: shown as it is, what the show itself posted laid out before its frame.
-    const bool hecho = !m_postId.isEmpty() && m_escuchando == m_postId;
     arrancar();
-    if (hecho)
-        asentar();
 }
 
 void FeedDetallePost::hideEvent(QHideEvent *evento)

@@ -56,6 +56,8 @@ protected:
 
 private:
     void arrancar();
+    // The comments of `postId` listened to (none: no listen), from what the client's cache holds.
+    void escuchar(const QString &postId);
     void disponerOculto();
     // The column's layouts posted until now run, and the comments' visible rows are placed: the
     // frame that comes next shows them where they stay.
