@@ -127,16 +127,15 @@ bool AjustesBuscador::eventFilter(QObject *objeto, QEvent *evento)
 
 void ajustesPintarFondoMarca(QPainter &p, const QRectF &r, double radio)
 {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath forma = TaPintura::redondeado(r, radio);
-    p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), r.topLeft(), r.bottomRight()));
-    QLinearGradient velo(r.topLeft(), r.topRight());
-    velo.setColorAt(0, QColor(0, 0, 0, qRound(0.34 * 255)));
-    velo.setColorAt(0.5, QColor(0, 0, 0, qRound(0.18 * 255)));
-    velo.setColorAt(1, QColor(0, 0, 0, 0));
-    p.fillPath(forma, velo);
-    p.restore();
+    // A shade from the leading edge, over the card gradient.
+    TaGradiente::rellenar(p, r, radio, TaGradiente::paradasCard(), 'v',
+                          [](QPainter &q, const QPainterPath &forma, const QRectF &en) {
+                              QLinearGradient velo(en.topLeft(), en.topRight());
+                              velo.setColorAt(0, QColor(0, 0, 0, qRound(0.34 * 255)));
+                              velo.setColorAt(0.5, QColor(0, 0, 0, qRound(0.18 * 255)));
+                              velo.setColorAt(1, QColor(0, 0, 0, 0));
+                              q.fillPath(forma, velo);
+                          });
 }
 
 AjustesFondoMarca::AjustesFondoMarca(double radio, QWidget *parent) : QWidget(parent), m_radio(std::max(0.0, radio))

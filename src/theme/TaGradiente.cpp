@@ -1,8 +1,12 @@
 #include "theme/TaGradiente.h"
 
+#include "theme/TaFormaGuardada.h"
 #include "theme/TaMarcaEmpresa.h"
+#include "theme/TaPintura.h"
 
 #include <QHash>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -110,6 +114,28 @@ QLinearGradient TaGradiente::lineal(const QList<TaParada> &paradas, const QPoint
     for (const TaParada &p : paradas)
         g.setColorAt(p.posicion, p.color.actual());
     return g;
+}
+
+void TaGradiente::rellenar(QPainter &p, const QRectF &r, double radio, const QList<TaParada> &paradas, char capa,
+                           const Capa &encima)
+{
+    if (r.isEmpty())
+        return;
+    const auto dibujar = [&](QPainter &q, const QRectF &en) {
+        const QPainterPath forma = TaPintura::redondeado(en, radio);
+        q.fillPath(forma, lineal(paradas, en.topLeft(), en.bottomRight()));
+        if (encima)
+            encima(q, forma, en);
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    TaFormaGuardada::Clave k;
+    k << 'B' << capa << radio;
+    for (const TaParada &parada : paradas)
+        k << parada.posicion << parada.color.actual();
+    if (!TaFormaGuardada::pintar(p, r, k, dibujar, 0, TaFormaGuardada::Memo::grandes))
+        dibujar(p, r);
+    p.restore();
 }
 
 int TaGradiente::entradasMemoRampa() { return int(memoRampa().size()); }

@@ -8,6 +8,11 @@
 #include <QLinearGradient>
 #include <QList>
 
+#include <functional>
+
+class QPainter;
+class QPainterPath;
+
 // One stop of a gradient: a colour pair at a position in 0...1.
 struct TaParada {
     TaColor color;
@@ -46,6 +51,16 @@ public:
 
     // The stops resolved for the appearance in force, between two points.
     static QLinearGradient lineal(const QList<TaParada> &paradas, const QPointF &desde, const QPointF &hasta);
+
+    // Fills `r`, rounded by `radio`, with `paradas` from its top leading to its bottom trailing
+    // corner, then whatever `encima` lays over that shape (a veil; `capa` names it in the key),
+    // from a picture kept in TaFormaGuardada's memo of large pictures. A band repainted in part,
+    // under a label of it that updates, then gives the pixels of the whole band: Qt steps a
+    // gradient along each span from where the span starts, so filled again from another left edge
+    // it comes out a level apart. Drawn directly where no picture can be kept.
+    using Capa = std::function<void(QPainter &, const QPainterPath &forma, const QRectF &r)>;
+    static void rellenar(QPainter &p, const QRectF &r, double radio, const QList<TaParada> &paradas, char capa = 0,
+                         const Capa &encima = {});
 
     static int entradasMemoRampa();
     static void vaciarMemoRampa(); // for tests

@@ -2,6 +2,9 @@
 
 #include "theme/TaMarcaEmpresa.h"
 
+#include <QPainter>
+#include <QPainterPath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +121,92 @@ TEST(TaGradiente, Lineal)
     ASSERT_EQ(g.stops().size(), 2);
     EXPECT_EQ(g.stops()[0].second, TaColor::rojo().actual());
     EXPECT_EQ(g.finalStop(), QPointF(10, 10));
+}
+
+namespace {
+// A page with a band, then the band repainted under one label of it, as the window repaints a
+// widget that updates over it: the page's colour, then the band, clipped to the label.
+struct Banda {
+    static constexpr QRgb kPagina = 0xFFF2F2F7;
+    QRectF banda{20.5, 12, 640, 150};
+    QRect etiqueta{123, 47, 301, 37};
+
+    QImage pagina() const
+    {
+        QImage img(700, 180, QImage::Format_ARGB32_Premultiplied);
+        img.fill(kPagina);
+        return img;
+    }
+    template <class Pintar> QImage entera(const Pintar &pintar) const
+    {
+        QImage img = pagina();
+        QPainter p(&img);
+        pintar(p);
+        return img;
+    }
+    template <class Pintar> QImage repintada(const Pintar &pintar) const
+    {
+        QImage img = entera(pintar);
+        QPainter p(&img);
+        p.setClipRect(etiqueta);
+        p.fillRect(etiqueta, QColor::fromRgba(kPagina));
+        pintar(p);
+        return img;
+    }
+};
+
+int distintos(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+} // namespace
+
+TEST(TaGradiente, UnaBandaRepintadaEnParteEsLaBandaEntera)
+{
+    MarcaGuardada marca;
+    const Banda b;
+    const auto directa = [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath forma;
+        forma.addRoundedRect(b.banda, 16, 16);
+        p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), b.banda.topLeft(), b.banda.bottomRight()));
+    };
+    // Filled again from the label's left edge, the gradient comes out a level apart: what this
+    // fill is for.
+    ASSERT_GT(distintos(b.entera(directa), b.repintada(directa)), 0);
+
+    const auto guardada = [&](QPainter &p) { TaGradiente::rellenar(p, b.banda, 16, TaGradiente::paradasCard()); };
+    const auto velada = [&](QPainter &p) {
+        TaGradiente::rellenar(p, b.banda, 16, TaGradiente::paradasCard(), 'v',
+                              [](QPainter &q, const QPainterPath &forma, const QRectF &en) {
+                                  QLinearGradient velo(en.topLeft(), en.topRight());
+                                  velo.setColorAt(0, QColor(0, 0, 0, 90));
+                                  velo.setColorAt(1, QColor(0, 0, 0, 0));
+                                  q.fillPath(forma, velo);
+                              });
+    };
+    const QImage entera = b.entera(guardada);
+    EXPECT_EQ(distintos(entera, b.repintada(guardada)), 0);
+    // The whole band is the gradient filled directly, but for a level here and there.
+    EXPECT_LT(distintos(entera, b.entera(directa)), entera.width() * entera.height() / 4);
+    EXPECT_EQ(entera.pixel(10, 90), Banda::kPagina);    // outside the band
+    EXPECT_EQ(entera.pixel(21, 13), Banda::kPagina);    // outside its rounded corner
+
+    const QImage conVelo = b.entera(velada);
+    EXPECT_EQ(distintos(conVelo, b.repintada(velada)), 0);
+    EXPECT_GT(distintos(conVelo, entera), 10000); // the veil is its own picture, not the plain band's
+    EXPECT_LT(qGray(conVelo.pixel(40, 90)), qGray(entera.pixel(40, 90)));
+
+    // The company's colour changes the band at once: not the picture kept for the fixed blues.
+    TaMarcaEmpresa::compartida().setColorMarca(0xFFE0561F);
+    const QImage otra = b.entera(guardada);
+    EXPECT_GT(distintos(otra, entera), 10000);
+    EXPECT_LT(distintos(otra, b.entera(directa)), otra.width() * otra.height() / 4);
+    EXPECT_EQ(distintos(otra, b.repintada(guardada)), 0);
 }
 
 TEST(TaGradiente, Animo)

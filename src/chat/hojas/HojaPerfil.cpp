@@ -36,10 +36,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(TaGradiente::lineal(TaGradiente::paradasCard(), rect().topLeft(), rect().bottomRight()));
-        p.drawRoundedRect(QRectF(rect()), 16, 16);
+        TaGradiente::rellenar(p, rect(), 16, TaGradiente::paradasCard());
     }
 };
 

@@ -244,11 +244,7 @@ QStringList HeroeResumenEmp::chips() const
 void HeroeResumenEmp::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QPainterPath forma;
-    forma.addRoundedRect(r, 16, 16);
-    p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), r.topLeft(), r.bottomRight()));
+    TaGradiente::rellenar(p, rect(), 16, TaGradiente::paradasCard());
 }
 
 // ---- Your items ----------------------------------------------------------------------------

@@ -80,9 +80,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath forma = TaPintura::redondeado(QRectF(rect()), 16);
-        p.fillPath(forma, TaGradiente::lineal(TaGradiente::paradasCard(), rect().topLeft(), rect().bottomRight()));
+        TaGradiente::rellenar(p, rect(), 16, TaGradiente::paradasCard());
     }
 };
 

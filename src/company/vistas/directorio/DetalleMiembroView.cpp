@@ -69,11 +69,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(rect());
-        QPainterPath path;
-        path.addRoundedRect(r, 16, 16);
-        p.fillPath(path, TaGradiente::lineal(TaGradiente::paradasCard(), r.topLeft(), r.bottomRight()));
+        TaGradiente::rellenar(p, rect(), 16, TaGradiente::paradasCard());
     }
 };
 
