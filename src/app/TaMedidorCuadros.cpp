@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
+#include <QThread>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -85,19 +86,17 @@ bool TaMedidorCuadros::eventFilter(QObject *objeto, QEvent *evento)
         m_ultimaMarca = entrada->timestamp();
         m_ultimoTipo = int(evento->type());
         if (m_pixeles) {
-            const qint64 leyendo = m_reloj.nsecsElapsed();
             m_huellas.clear();
             if (QWindow *w = static_cast<QWidget *>(objeto)->window()->windowHandle())
-                m_huellas.insert(w, huella(w, 0, false));
-            m_latidoNs += m_reloj.nsecsElapsed() - leyendo;   // for the measurement this input cuts
+                m_huellas.insert(w, leer(w, 0, false));
         }
-        const qint64 ahora = m_reloj.nsecsElapsed();
+        const qint64 t = ahora();
         if (evento->type() == QEvent::KeyPress)
-            empezar("tecla", objeto, QCursor::pos(), ahora);
+            empezar("tecla", objeto, QCursor::pos(), t);
         else if (evento->type() == QEvent::Wheel)
-            empezar("rueda", objeto, static_cast<const QWheelEvent *>(evento)->globalPosition().toPoint(), ahora);
+            empezar("rueda", objeto, static_cast<const QWheelEvent *>(evento)->globalPosition().toPoint(), t);
         else
-            empezar("clic", objeto, static_cast<const QMouseEvent *>(evento)->globalPosition().toPoint(), ahora);
+            empezar("clic", objeto, static_cast<const QMouseEvent *>(evento)->globalPosition().toPoint(), t);
         break;
     }
     case QEvent::Paint:
@@ -141,16 +140,16 @@ void TaMedidorCuadros::empezar(const char *entrada, QObject *objeto, QPoint glob
 
 void TaMedidorCuadros::latir()
 {
-    const qint64 ahora = m_reloj.nsecsElapsed();
-    if (ahora - m_latidoNs > qint64(kBloqueoMs) * 1'000'000)
-        m_bloqueos.emplace_back(m_latidoNs, ahora);
-    m_latidoNs = ahora;
+    const qint64 t = ahora();
+    if (t - m_latidoNs > qint64(kBloqueoMs) * 1'000'000)
+        m_bloqueos.emplace_back(m_latidoNs, t);
+    m_latidoNs = t;
 }
 
 bool TaMedidorCuadros::medirCuadro(QObject *objeto, QEvent *evento)
 {
     Cuadro c;
-    c.inicioNs = m_reloj.nsecsElapsed();
+    c.inicioNs = ahora();
     c.ventana = QString::fromLatin1(objeto->metaObject()->className());
     m_cuadros.push_back(std::move(c));
     m_enCuadro = true;
@@ -159,7 +158,7 @@ bool TaMedidorCuadros::medirCuadro(QObject *objeto, QEvent *evento)
     QCoreApplication::sendEvent(objeto, evento);
     m_enCuadro = false;
     Cuadro &hecho = m_cuadros.back();
-    hecho.finNs = m_reloj.nsecsElapsed();
+    hecho.finNs = ahora();
     if (hecho.pinturas == 0) {
         m_cuadros.pop_back();   // nothing was out of date: no frame
         return true;
@@ -170,15 +169,23 @@ bool TaMedidorCuadros::medirCuadro(QObject *objeto, QEvent *evento)
         if (w) {
             const auto antes = m_huellas.constFind(w);
             const size_t previa = antes == m_huellas.cend() ? 0 : *antes;
-            const qint64 leyendo = m_reloj.nsecsElapsed();
-            const size_t ahora = huella(w, int(m_cuadros.size()), true);
-            m_latidoNs += m_reloj.nsecsElapsed() - leyendo;   // the reading is the meter's, not the app's
-            hecho.cambio = previa == 0 || previa != ahora || ahora == 0;
-            m_huellas.insert(w, ahora);
+            const size_t vista = leer(w, int(m_cuadros.size()), true);
+            hecho.cambio = previa == 0 || previa != vista || vista == 0;
+            m_huellas.insert(w, vista);
         }
     }
     m_quietud.start(m_quietudMs);
     return true;
+}
+
+size_t TaMedidorCuadros::leer(QWindow *ventana, int cuadro, bool guardarSiCambia)
+{
+    const qint64 desde = m_reloj.nsecsElapsed();
+    const size_t h = huella(ventana, cuadro, guardarSiCambia);
+    if (m_lecturaExtraMs > 0)
+        QThread::msleep(m_lecturaExtraMs);
+    m_leyendoNs += m_reloj.nsecsElapsed() - desde;
+    return h;
 }
 
 size_t TaMedidorCuadros::huella(QWindow *ventana, int cuadro, bool guardarSiCambia)

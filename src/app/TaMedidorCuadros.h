@@ -13,8 +13,10 @@
 // With TANDELO_MEDIR_CUADROS_PIXELES=1 (or setPixeles) each frame's window is also read back once the
 // frame is over and compared with how it looked before: a frame that repainted the same pixels has
 // "cambio": false, and "estable" is the end of the last frame that changed what is seen. Reading
-// back costs a few ms after each frame (never inside one: times stop before it, and the input's own
-// reading is taken before its time starts). TANDELO_MEDIR_CUADROS_CARPETA=<folder> also keeps each
+// back costs a few ms (up to some tens) after each frame and delays what the app does next, a frame
+// that follows included, so the meter's clock stops while it reads: every time it writes is the
+// app's own, as without the reading (the input's own reading is taken before its time starts).
+// TANDELO_MEDIR_CUADROS_CARPETA=<folder> also keeps each
 // frame that changed as <folder>/<measurement>-<frame>.png (the input's as -0), to see what changed.
 //
 // While a measurement is open a 2 ms timer beats on the GUI thread: a beat that comes more than
@@ -52,6 +54,8 @@ public:
     void setQuietudMs(int ms) { m_quietudMs = ms; }
     void setTopeMs(int ms) { m_topeMs = ms; }
     void setPixeles(bool si) { m_pixeles = si; }
+    // Each reading of the pixels made this much slower (tests: a slow X server's).
+    void setLecturaExtraMs(int ms) { m_lecturaExtraMs = ms; }
     // Whether the file could be opened (always true without a file).
     bool listo() const { return m_listo; }
 
@@ -87,6 +91,10 @@ private:
     size_t huella(QWindow *ventana, int cuadro, bool guardarSiCambia);
     void escribir(bool quieta, bool cortada = false);
     void latir();
+    // The meter's clock: the time since it started, less the time spent reading pixels.
+    qint64 ahora() const { return m_reloj.nsecsElapsed() - m_leyendoNs; }
+    // Reads what `ventana` shows (`huella`) off the meter's clock.
+    size_t leer(QWindow *ventana, int cuadro, bool guardarSiCambia);
 
     QFile m_archivo;
     bool m_listo = true;
@@ -111,6 +119,8 @@ private:
     int m_ultimoTipo = 0;
     std::vector<Cuadro> m_cuadros;
     QTimer m_latido;
-    qint64 m_latidoNs = 0;                                // the last beat (the pixels' reading added)
+    qint64 m_latidoNs = 0;                                // the last beat
+    qint64 m_leyendoNs = 0;                               // spent reading pixels, in all
+    int m_lecturaExtraMs = 0;
     std::vector<std::pair<qint64, qint64>> m_bloqueos;   // from the beat before to the late one
 };

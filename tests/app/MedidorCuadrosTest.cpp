@@ -146,6 +146,42 @@ TEST(MedidorCuadros, ConPixelesElCuadroEstableEsElUltimoQueCambioAlgo)
     EXPECT_GT(m[0].value("estable").toDouble(), 0.0);
 }
 
+TEST(MedidorCuadros, LeerLosPixelesNoSeCuentaEnLosTiemposQueSiguen)
+{
+    // The click paints the label at once (a frame inside the click) and the button a turn later:
+    // reading the first frame's pixels back delays the second by the reading's time, which is the
+    // meter's, not the app's.
+    Ventana v(-2);
+    QObject::connect(v.boton, &QPushButton::clicked, v.texto, [&] {
+        v.texto->repaint();
+        QTimer::singleShot(0, v.boton, [&] { v.boton->setText(QStringLiteral("Otra vez")); });
+    });
+    TaMedidorCuadros medidor({});
+    medidor.setQuietudMs(300);
+    medidor.setPixeles(true);
+    constexpr int kLecturaMs = 150;
+    medidor.setLecturaExtraMs(kLecturaMs);
+    QElapsedTimer reloj;
+    reloj.start();
+    const QList<QJsonObject> m = medir(medidor, [&] { QTest::mouseClick(v.boton, Qt::LeftButton); });
+    ASSERT_EQ(m.size(), 1);
+    // Frames: the button pressed, released, the label inside the click, the button's new text.
+    const QJsonArray cuadros = m[0].value("cuadros").toArray();
+    const std::string json = QJsonDocument(m[0]).toJson().toStdString();
+    ASSERT_GE(cuadros.size(), 2) << json;
+    EXPECT_GE(reloj.elapsed(), (1 + cuadros.size()) * kLecturaMs) << "the input's reading and one per frame";
+    const auto etiqueta = std::find_if(cuadros.begin(), cuadros.end(),
+                                       [](const QJsonValue &c) { return pinturasDe(c.toObject(), "QLabel") == 1; });
+    ASSERT_NE(etiqueta, cuadros.end()) << json;
+    ASSERT_NE(etiqueta + 1, cuadros.end()) << json;
+    const QJsonObject ultimo = cuadros.last().toObject();
+    EXPECT_EQ(pinturasDe(ultimo, "QPushButton"), 1) << json;
+    // Each frame read back delayed the next by 150 ms; none of it is in the times.
+    EXPECT_LT(ultimo.value("inicio").toDouble(), kLecturaMs * 2 / 3.0) << json;
+    EXPECT_LT(m[0].value("estable").toDouble(), kLecturaMs * 2 / 3.0);
+    EXPECT_LT(m[0].value("ocupado").toDouble(), kLecturaMs * 2 / 3.0);
+}
+
 TEST(MedidorCuadros, LoQueNoSeQuedaQuietoNoTieneCuadroEstable)
 {
     Ventana v(-1);
