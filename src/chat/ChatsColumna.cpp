@@ -25,6 +25,7 @@
 #include "theme/TaLienzo.h"
 #include "theme/TaMemoriaColor.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPulsarSinDesplazar.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -305,6 +306,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setMouseTracking(true);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    taPulsarSinDesplazar(m_lista);
     m_lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Rows take the column's width whatever it is: never a sideways scroll.

@@ -800,6 +800,48 @@ TEST_F(PantallaMuro, UnaPulsacionLargaHundeLaTarjetaYAbreSuMenu)
     EXPECT_EQ(b.modelo->selId(), id);
 }
 
+TEST_F(PantallaMuro, UnaTarjetaCortadaSeAbreSinQueElMuroSeMueva)
+{
+    for (int i = 0; i < 6; ++i) {
+        FeedNuevaPublicacionDatos d;
+        d.texto = QStringLiteral("Aviso número %1").arg(i);
+        a.modelo->store().crearPublicacion(d, ana, QStringLiteral("Ana Ruiz"));
+    }
+    ASSERT_TRUE(esperarQue([&] { return a.pantalla->filas()->filaDe(idDe(a, QStringLiteral("Aviso número 0"))) >= 0; }));
+    QListView *lista = a.pantalla->lista();
+    const QString id = idDe(a, QStringLiteral("Aviso número 2"));
+    const QModelIndex i = a.pantalla->filas()->index(a.pantalla->filas()->filaDe(id));
+    // The card cut by the wall's lower edge, 40 points of it out of view.
+    lista->scrollTo(i, QAbstractItemView::PositionAtBottom);
+    girar(50);
+    lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->value() - 40);
+    girar(50);
+    const QRect r = lista->visualRect(i);
+    ASSERT_GT(r.bottom(), lista->viewport()->height());
+    ASSERT_LT(r.top(), lista->viewport()->height() - 40);
+    const DisenoTarjetaPost &dis = a.pantalla->delegado()->diseno(a.pantalla->filas()->filas().at(i.row()), r.width(), false);
+    QPoint punto;
+    for (int y = 0; r.top() + y < lista->viewport()->height() && punto.isNull(); ++y)
+        if (const ZonaTarjeta *z = dis.zonaEn(QPointF(dis.tarjeta.left() + 4, y)); z && z->tipo == ZonaPost::abrir)
+            punto = r.topLeft() + QPoint(int(dis.tarjeta.left()) + 4, y);
+    ASSERT_FALSE(punto.isNull());
+    const int antes = lista->verticalScrollBar()->value();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, punto);
+    EXPECT_EQ(a.modelo->selId(), id);
+    girar(QApplication::doubleClickInterval() + 300);
+    EXPECT_EQ(lista->verticalScrollBar()->value(), antes) << "the wall moved under the pointer";
+    EXPECT_EQ(lista->visualRect(i), r);
+
+    // The keyboard's current card comes into view.
+    lista->setFocus();
+    const QModelIndex abajo = a.pantalla->filas()->index(i.row() + 1);
+    ASSERT_TRUE(abajo.isValid());
+    QTest::keyClick(lista, Qt::Key_Down);
+    ASSERT_EQ(lista->currentIndex(), abajo);
+    EXPECT_GT(lista->verticalScrollBar()->value(), antes);
+    EXPECT_LE(lista->visualRect(abajo).bottom(), lista->viewport()->height());
+}
+
 TEST_F(PantallaMuro, VacioChipDeFiltrosYPaginasDelMuro)
 {
     // No posts: the empty wall invites to publish; no chip row.

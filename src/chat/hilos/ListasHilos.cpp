@@ -19,6 +19,7 @@
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPulsarSinDesplazar.h"
 #include "theme/TaSegmentos.h"
 
 #include <QButtonGroup>
@@ -101,6 +102,7 @@ PanelHilos::PanelHilos(const DirectorioStore *dir, const QString &busquedaPrompt
     m_lista->setMouseTracking(true);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    taPulsarSinDesplazar(m_lista);
     m_lista->setContextMenuPolicy(Qt::CustomContextMenu);
     m_lista->setAutoFillBackground(false);
     m_lista->viewport()->setAutoFillBackground(false);

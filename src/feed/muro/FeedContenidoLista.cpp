@@ -38,6 +38,7 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaPintura.h"
 #include "theme/TaPinturaCopiada.h"
+#include "theme/TaPulsarSinDesplazar.h"
 #include "theme/TaSeleccionLista.h"
 #include "theme/TaSoltarArchivos.h"
 #include "theme/TaTamanosPendientes.h"
@@ -137,6 +138,7 @@ void FeedContenido::construirLista()
     m_lista->setUniformItemSizes(false);
     m_lista->setMouseTracking(true);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    taPulsarSinDesplazar(m_lista);   // the wall holds still under the pointer as a post opens beside it
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_lista->verticalScrollBar()->setSingleStep(24);

@@ -19,6 +19,7 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPulsarSinDesplazar.h"
 #include "theme/TaSeleccionLista.h"
 
 #include <QHBoxLayout>
@@ -201,6 +202,7 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     m_lista->setResizeMode(QListView::Adjust);
     m_lista->setMouseTracking(true);
     m_lista->setSelectionMode(QAbstractItemView::SingleSelection);
+    taPulsarSinDesplazar(m_lista);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_lista->setDragEnabled(true);
     m_lista->setDragDropMode(QAbstractItemView::DragOnly);

@@ -15,6 +15,7 @@
 #include "theme/TaFocoSinRepintar.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaPulsarSinDesplazar.h"
 #include "theme/TaSeleccionLista.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ QListView *listaPanelTrabajo(QWidget *padre, const QString &nombre)
     l->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     l->setMouseTracking(true);
     l->setSelectionMode(QAbstractItemView::SingleSelection);
+    taPulsarSinDesplazar(l);
     l->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     l->setContextMenuPolicy(Qt::CustomContextMenu);
     l->viewport()->setAutoFillBackground(false);
