@@ -21,24 +21,34 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 constexpr int kColumna = 280;
 
 // What the signed-in window's making loads for the first time, loaded while this screen waits for
-// the address and the password, one idle turn each, once its first frames are out: the search
-// fields' clear icon (the icon theme's lookup and Qt's own picture, both kept by Qt) and the icon
-// font's first glyph, drawn as the sidebar's account button draws it (so the sidebar takes the one
-// drawn). In the turn after signing in they were about half of the window's making.
-constexpr int kAdelantoMs = 400;
-
-void adelantarVentana(QWidget *pantalla, QLineEdit *campo)
+// the address and the password, one idle turn each, from the first key typed into either field:
+// the search fields' clear icon (the icon theme's lookup and the image plugins it opens, Qt's own
+// picture, all kept by Qt) and the icon font's first glyph, drawn as the sidebar's account button
+// draws it (so the sidebar takes the one drawn). In the turn after signing in they were about half
+// of the window's making; loaded as the screen showed, they were a megabyte of a start that signs
+// no one in (the screen left waiting, or a sign-in by code or from a saved account).
+void adelantarVentana(QWidget *pantalla, QLineEdit *campo, QLineEdit *otro)
 {
-    QTimer::singleShot(kAdelantoMs, pantalla, [pantalla, campo] {
-        if (!pantalla->isVisible())
-            return;   // never shown (or gone by): the window made meanwhile loaded them itself
-        pantalla->style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, campo);
-        QTimer::singleShot(0, pantalla, [] { SidebarView::iconoCuenta(); });
-    });
+    auto hecho = std::make_shared<bool>(false);
+    const auto adelantar = [pantalla, campo, hecho] {
+        if (*hecho)
+            return;
+        *hecho = true;
+        QTimer::singleShot(0, pantalla, [pantalla, campo] {
+            if (!pantalla->isVisible())
+                return;   // gone by: the window made meanwhile loaded them itself
+            pantalla->style()->standardIcon(QStyle::SP_LineEditClearButton, nullptr, campo);
+            QTimer::singleShot(0, pantalla, [] { SidebarView::iconoCuenta(); });
+        });
+    };
+    QObject::connect(campo, &QLineEdit::textEdited, pantalla, adelantar);
+    QObject::connect(otro, &QLineEdit::textEdited, pantalla, adelantar);
 }
 } // namespace
 
@@ -195,7 +205,7 @@ LoginView::LoginView(PuertaModel &puerta, CodigoCorreoServicios servicios, Fabri
     connect(&m_puerta, &PuertaModel::cambio, this, &LoginView::refrescar);
     refrescar();
     m_correo->setFocus();
-    adelantarVentana(this, m_correo);
+    adelantarVentana(this, m_correo, m_contrasena);
 }
 
 bool LoginView::tarjetaVisible() const { return m_tarjeta->isVisibleTo(this); }

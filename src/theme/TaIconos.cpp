@@ -422,17 +422,19 @@ QString familia()
 {
     static const QString f = [] {
         const QString nombre = QStringLiteral("Material Icons");
-        if (QFontDatabase::families().contains(nombre))
-            return nombre;
-        // Not known to fontconfig (e.g. a minimal offscreen run): load the packaged file.
+        // The packaged TrueType file, also where fontconfig knows the family: it lists the
+        // package's WOFF2 file first, whose face FreeType decompresses into the heap when it is
+        // loaded (about 0.5 MB kept for the process, and 0.7 MB more while decoding), where a
+        // TrueType face is read from its mapped file. A font added here takes the family's
+        // place in Qt's database over the one fontconfig listed.
         const int id = QFontDatabase::addApplicationFont(
             QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"));
         const QStringList familias = QFontDatabase::applicationFontFamilies(id);
-        if (familias.isEmpty()) {
+        if (!familias.isEmpty())
+            return familias.first();
+        if (!QFontDatabase::families().contains(nombre))
             qCWarning(lcTheme) << "no se encontró la fuente de iconos Material Icons";
-            return nombre;
-        }
-        return familias.first();
+        return nombre;
     }();
     return f;
 }

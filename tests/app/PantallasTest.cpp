@@ -606,6 +606,11 @@ TEST(Login, MientrasEsperaDibujaElIconoDeLaCuenta)
     v.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
     const int antes = TaIconos::iconosGuardados();
+    QTest::qWait(600);
+    EXPECT_EQ(TaIconos::iconosGuardados(), antes) << "drawn ahead for a screen no one typed into";
+    auto *correo = v.findChild<QLineEdit *>(QStringLiteral("correo"));
+    ASSERT_NE(correo, nullptr);
+    QTest::keyClicks(correo, QStringLiteral("a"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return TaIconos::iconosGuardados() > antes; }, 3000)) << "nothing drawn ahead";
     const int hechos = TaIconos::iconosGuardados();
     SidebarView::iconoCuenta();
