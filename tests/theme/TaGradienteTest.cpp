@@ -2,6 +2,8 @@
 
 #include "theme/TaMarcaEmpresa.h"
 
+#include "support/ImagenesDePrueba.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -155,14 +157,7 @@ struct Banda {
     }
 };
 
-int distintos(const QImage &a, const QImage &b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
+int distintos(const QImage &a, const QImage &b) { return pixelesDistintos(a, b, 0); }
 } // namespace
 
 TEST(TaGradiente, UnaBandaRepintadaEnParteEsLaBandaEntera)
