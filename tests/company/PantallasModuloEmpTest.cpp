@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -125,6 +126,51 @@ TEST_F(PantallasModulo, LaBaseDaBusquedaDetalleYActividad)
         p->busqueda()->clear();
         EXPECT_TRUE(esperarQue([&] { return muestraFilas(*p); }));
     }
+}
+
+// Enough articles for the list to scroll: its rows are as wide as it shows, never wider, so no
+// sideways scroll bar comes with the vertical one; and a row pressed where the lower edge cuts it
+// stays where it is.
+TEST_F(PantallasModulo, LaListaLargaNoSeDesplazaDeLado)
+{
+    const Value hace = Value(db::Timestamp::fromMillis(1'766'000'000'000));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(e.escribir(QStringLiteral("empresas/e1/wiki/x%1").arg(i).toStdString(),
+                               Value::map({{"titulo", QStringLiteral("Procedimiento de cierre del almacén número %1").arg(i).toStdString()},
+                                           {"contenido", "Revisar las puertas, las luces y la alarma antes de salir"},
+                                           {"autorUid", s(jefa)}, {"visibilidadModo", "todos"}, {"actualizado", hace}})));
+    ModeloMiEmpresa deJefa(*dbJefa);
+    EmpDetalle detalle(deJefa);
+    detalle.resize(900, 640);
+    detalle.show();
+    deJefa.iniciar("e1", jefa, "Jefa Luna");
+    ASSERT_TRUE(esperarQue([&] { return deJefa.soyAdmin(); }));
+    deJefa.setSeccion(SeccionEmpresa::wiki);
+    auto *p = qobject_cast<PantallaModuloEmp *>(detalle.modulo());
+    ASSERT_TRUE(p);
+    auto *col = p->findChild<ColumnaFilasEmp *>();
+    ASSERT_TRUE(col);
+    ASSERT_TRUE(esperarQue([&] { return muestraFilas(*p) && col->lista()->model()->rowCount() == 41; }, 10000));
+    QListView *lista = col->lista();
+    girar(100);
+    ASSERT_TRUE(lista->verticalScrollBar()->isVisible()) << "the fixture needs a list that scrolls";
+    EXPECT_FALSE(lista->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(lista->visualRect(lista->model()->index(0, 0)).right(), lista->viewport()->width());
+
+    const int alto = lista->viewport()->height();
+    const QModelIndex cortada = lista->indexAt(QPoint(20, alto - 3));
+    ASSERT_TRUE(cortada.isValid());
+    if (lista->visualRect(cortada).bottom() < alto) {   // the edge fell between rows: cut one
+        lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->value() + 8);
+        girar(30);
+    }
+    const QModelIndex fila = lista->indexAt(QPoint(20, alto - 3));
+    ASSERT_GE(lista->visualRect(fila).bottom(), alto);
+    const int antes = lista->verticalScrollBar()->value();
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, QPoint(20, alto - 3));
+    girar(QApplication::doubleClickInterval() + 300);
+    EXPECT_EQ(lista->verticalScrollBar()->value(), antes) << "the list moved under the pointer";
 }
 
 // A switch to dark while the reports are on screen draws their cards on the dark surface (their

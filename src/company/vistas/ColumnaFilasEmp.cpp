@@ -2,6 +2,7 @@
 
 #include "company/vistas/MarcoModuloEmp.h"
 #include "theme/TaFocoSinRepintar.h"
+#include "theme/TaPulsarSinDesplazar.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -99,6 +100,11 @@ void ColumnaFilasEmp::crearLista(QWidget *padre, const QString &nombre, const QS
     m_lista->setMouseTracking(true);
     m_lista->setFrameShape(QFrame::NoFrame);
     m_lista->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Its rows are as wide as it shows, never wider: laid out before the vertical scroll bar took
+    // its room, they kept that width and a sideways bar came with it.
+    m_lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_lista->setResizeMode(QListView::Adjust);
+    taPulsarSinDesplazar(m_lista);
     m_lista->setModel(modelo);
     delegado->setParent(m_lista);
     m_lista->setItemDelegate(delegado);
