@@ -807,7 +807,14 @@ TEST_F(PantallaMuro, UnaTarjetaCortadaSeAbreSinQueElMuroSeMueva)
         d.texto = QStringLiteral("Aviso número %1").arg(i);
         a.modelo->store().crearPublicacion(d, ana, QStringLiteral("Ana Ruiz"));
     }
-    ASSERT_TRUE(esperarQue([&] { return a.pantalla->filas()->filaDe(idDe(a, QStringLiteral("Aviso número 0"))) >= 0; }));
+    // All six on the wall, in their places, before any row is measured.
+    ASSERT_TRUE(esperarQue([&] {
+        for (int i = 0; i < 6; ++i)
+            if (a.pantalla->filas()->filaDe(idDe(a, QStringLiteral("Aviso número %1").arg(i))) < 0)
+                return false;
+        return true;
+    }));
+    girar(100);
     QListView *lista = a.pantalla->lista();
     const QString id = idDe(a, QStringLiteral("Aviso número 2"));
     const QModelIndex i = a.pantalla->filas()->index(a.pantalla->filas()->filaDe(id));
