@@ -90,15 +90,25 @@ void TaArea::prepararLuego(std::function<void()> preparar)
         m_preparar = new QTimer(this);
         m_preparar->setSingleShot(true);
         m_preparar->setInterval(kPrepararTrasMs);
-        connect(m_preparar, &QTimer::timeout, this, [this] {
-            if (auto f = std::exchange(m_preparacion, nullptr))
-                f();
-            if (std::optional<Adelanto> a = std::exchange(m_adelantoPendiente, std::nullopt))
-                trasElCuadro(this, [this, a = *a] { adelantarPantallas(a); });
-        });
+        connect(m_preparar, &QTimer::timeout, this, &TaArea::prepararAhora);
     }
     m_preparacion = std::move(preparar);
     m_preparar->start();
+}
+
+void TaArea::prepararAhora()
+{
+    m_preparar->stop();
+    if (auto f = std::exchange(m_preparacion, nullptr))
+        f();
+    if (std::optional<Adelanto> a = std::exchange(m_adelantoPendiente, std::nullopt))
+        trasElCuadro(this, [this, a = *a] { adelantarPantallas(a); });
+}
+
+void TaArea::asomar()
+{
+    if (m_preparar && m_preparar->isActive())
+        prepararAhora();
 }
 
 void TaArea::cancelarPreparacion()

@@ -47,6 +47,9 @@ public:
     virtual void adelantarPantallas(Adelanto a);
     // How long after the window's order an area prepared later starts (prepararLuego).
     static constexpr int kPrepararTrasMs = 2'000;
+    // The pointer came onto the sidebar: a preparation still waiting (prepararLuego) runs now,
+    // so an area clicked in the seconds after signing in has its stores' answers by its first show.
+    void asomar() override;
 
 signals:
     // The columns were deleted (tests, measurements).
@@ -81,6 +84,8 @@ protected:
     void cancelarPreparacion();
 
 private:
+    void prepararAhora();
+
     QWidget *m_ventana;
     QTimer *m_preparar = nullptr;
     std::function<void()> m_preparacion;

@@ -5,6 +5,7 @@
 // is shown again after another area, and another company made active before the first show shows
 // that company's.
 #include "app/MainSplit.h"
+#include "app/SidebarView.h"
 #include "app/TaAreaAjustes.h"
 #include "app/TaAreaEmpresa.h"
 #include "chat/TaComandos.h"
@@ -195,6 +196,36 @@ TEST_F(AjustesEmpresaTrasEntrar, AntesDeSuPreparacionSeAbrenComoSiempre)
     ASSERT_TRUE(preparadas(QStringLiteral("A"), QStringLiteral("Alfa")));
     mostrar(Seccion::empresa);
     EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+}
+
+// The pointer coming onto the sidebar in the seconds after signing in, on its way to one of them
+// perhaps: the waiting preparation runs then, so the area clicked next opens complete.
+TEST_F(AjustesEmpresaTrasEntrar, LaBarraAsomadaLasPreparaSinEsperar)
+{
+    ASSERT_TRUE(esperarQue([&] { return ajustes() && empresa(); }, 5000));
+    QElapsedTimer desde;
+    desde.start();
+    const bool aTiempo = !ajustes()->modelo().store().corriendo() && !empresa()->modelo().arrancado();
+    if (desde.elapsed() < TaArea::kPrepararTrasMs / 2)
+        EXPECT_TRUE(aTiempo) << "started in the turns right after the chat list";
+
+    auto *barra = v->split()->findChild<SidebarView *>();
+    ASSERT_TRUE(barra);
+    QEvent entra(QEvent::Enter);
+    QCoreApplication::sendEvent(barra, &entra);
+    EXPECT_TRUE(ajustes()->modelo().store().corriendo());
+    EXPECT_TRUE(empresa()->modelo().arrancado());
+    ASSERT_TRUE(preparadas(QStringLiteral("A"), QStringLiteral("Alfa")));
+
+    mostrar(Seccion::empresa);
+    const QImage primero = columnas();
+    EXPECT_EQ(textoDe(v->detalleActual(), "heroeNombre").toStdString(), "Alfa");
+    girar(600);
+    EXPECT_TRUE(primero == columnas()) << "a later frame changed what the first showed";
+    QPointer<QWidget> columna = v->detalleActual();
+    // The timer the pointer ran ahead of neither starts the area again nor makes its columns again.
+    girar(TaArea::kPrepararTrasMs + 300);
+    EXPECT_EQ(columna.data(), v->detalleActual());
 }
 
 } // namespace
