@@ -107,6 +107,7 @@ void FeedModelo::tomarSesion(const QString &empresaId, const QString &miUid, con
         m_selHistoria.reset();
         m_selCultura.reset();
         soltarAnticipo();   // nor comments asked for in the other company
+        m_precargados.clear();
     }
     m_empresaId = empresaId;
     m_miUid = miUid;
@@ -162,6 +163,57 @@ void FeedModelo::soltarAnticipo()
     if (m_anticipo)
         m_anticipo->stop();
     m_anticipado.clear();
+    if (m_precarga)
+        m_precarga->stop();
+    m_colaPrecarga.clear();
+    m_precargandoId.clear();
+}
+
+void FeedModelo::precargarComentarios(const QStringList &postIds)
+{
+    m_colaPrecarga.clear();
+    if (m_empresaId.isEmpty())
+        return;
+    for (const QString &id : postIds)
+        if (!id.isEmpty() && !m_precargados.contains(id) && id != m_precargandoId && !m_colaPrecarga.contains(id))
+            m_colaPrecarga << id;
+    if (m_precargandoId.isEmpty())
+        siguientePrecarga();
+}
+
+void FeedModelo::siguientePrecarga()
+{
+    m_precargandoId.clear();
+    while (!m_colaPrecarga.isEmpty()) {
+        const QString id = m_colaPrecarga.takeFirst();
+        // The detail listens to its own post already, and the pointer's rest asked for another.
+        if (id == m_selId || id == m_anticipado || !m_store->porId(id))
+            continue;
+        if (!m_precarga) {
+            m_precarga = new FeedComentariosStore(m_db, this);
+            // The next one in a turn of its own, once answered (or refused), never inside the
+            // store's own delivery.
+            connect(m_precarga, &FeedComentariosStore::cambio, this, [this] {
+                if (m_precargandoId.isEmpty() || m_precarga->cargando())
+                    return;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, id = m_precargandoId] {
+                        if (m_precargandoId != id || m_precarga->cargando())
+                            return;
+                        m_precarga->stop();
+                        siguientePrecarga();
+                    },
+                    Qt::QueuedConnection);
+            });
+        }
+        m_precargados << id;
+        if (m_precargados.size() > kPrecargadosMax)
+            m_precargados.removeFirst();
+        m_precargandoId = id;
+        m_precarga->start(m_empresaId, id);
+        return;
+    }
 }
 
 bool FeedModelo::comentariosAnticipadosListos() const
@@ -228,6 +280,7 @@ void FeedModelo::soltar()
     FeedTextoCache::vaciar();
     emit soltado();
     m_db.soltarDocumentosSinEscucha();
+    m_precargados.clear();   // what the client answered them is let go with the rest
     MemoriaSistema::devolver(true);
 }
 

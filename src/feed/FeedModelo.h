@@ -83,6 +83,17 @@ public:
     // The post asked for last; empty after a stop. Whether its answer came (tests).
     const QString &comentariosAnticipados() const { return m_anticipado; }
     bool comentariosAnticipadosListos() const;
+    // The comments of the posts the wall shows now, asked for once the wall has stood still a
+    // moment (FeedContenido::kPrecargarTrasMs), so that a click on any card in sight opens with
+    // them whole, the pointer rested on it or not. In the order given, one listen at a time, each
+    // let go once answered, as anticiparComentarios; a post asked for once this session (the
+    // newest kPrecargadosMax) is not asked for again, nor the one the detail shows. A new call
+    // replaces what was still waiting.
+    void precargarComentarios(const QStringList &postIds);
+    static constexpr int kPrecargadosMax = 200;
+    // The posts asked for so far, newest last, and whether one is still waiting (tests).
+    const QStringList &comentariosPrecargados() const { return m_precargados; }
+    bool precargando() const { return !m_colaPrecarga.isEmpty() || !m_precargandoId.isEmpty(); }
 
     // A feed stopped this long lets go of what nobody sees (soltar).
     static constexpr int kSoltarTrasMs = 30'000;
@@ -199,6 +210,11 @@ private:
     FeedComentariosStore *m_anticipo = nullptr;
     QString m_anticipado;
     void soltarAnticipo();
+    FeedComentariosStore *m_precarga = nullptr;
+    QStringList m_colaPrecarga;
+    QStringList m_precargados;
+    QString m_precargandoId;   // the post whose comments are being asked for now
+    void siguientePrecarga();
 
     // The company and person it works for; a selection made for others is dropped.
     void tomarSesion(const QString &empresaId, const QString &miUid, const QString &miNombre);

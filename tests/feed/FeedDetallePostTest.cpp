@@ -265,6 +265,40 @@ TEST_F(DetallePost, UnPostBajoElPunteroAbreConSusComentariosEnElMismoCuadro)
     abreConSusComentariosEnElPrimerCuadro(a, QStringLiteral("p2"));
 }
 
+// The posts in sight have their comments asked for once the wall stands still, one at a time: a
+// click on any of them, the pointer never rested on it, opens with its comments whole in its first
+// frame. Posts without comments are not asked for, nor one asked for before. The second opens
+// after a post with forty comments: the column keeps its scroll bar in that first frame (it took
+// it a turn later, the first frame 14 points wider).
+TEST_F(DetallePost, LosPostsALaVistaAbrenConSusComentariosSinQueElPunteroSeDetenga)
+{
+    postConComentarios("p2", "Otra cosa", 1767000500);
+    postConComentarios("p3", "Más antigua", 1766999000);
+    a.modelo->ponerSelId(std::nullopt);
+    QListView *lista = a.pantalla->lista();
+    lista->scrollToTop();
+    const QStringList aLaVista = a.pantalla->postsConComentariosALaVista();
+    ASSERT_TRUE(aLaVista.contains(QStringLiteral("p2")) && aLaVista.contains(QStringLiteral("p3")))
+        << "the fixture's wall does not show both: " << aLaVista.join(u',').toStdString();
+    EXPECT_FALSE(aLaVista.contains(postId)) << "a post without comments";
+
+    ASSERT_TRUE(esperarQue([&] {
+        const QStringList &hechos = a.modelo->comentariosPrecargados();
+        return !a.modelo->precargando() && hechos.contains(QStringLiteral("p2")) && hechos.contains(QStringLiteral("p3"));
+    })) << "not asked for, or never answered";
+    EXPECT_FALSE(a.modelo->comentariosPrecargados().contains(postId));
+    EXPECT_TRUE(a.modelo->comentariosAnticipados().isEmpty()) << "the pointer's rest asked, not the wall";
+    const QStringList antes = a.modelo->comentariosPrecargados();
+    lista->verticalScrollBar()->setValue(lista->verticalScrollBar()->value() + 1);
+    girar(FeedContenido::kPrecargarTrasMs + 200);
+    EXPECT_EQ(a.modelo->comentariosPrecargados(), antes) << "asked for again";
+
+    for (const char *id : {"p2", "p3"}) {
+        SCOPED_TRACE(id);
+        abreConSusComentariosEnElPrimerCuadro(a, QString::fromLatin1(id));
+    }
+}
+
 // With no post open, the post under the pointer is made in the hidden post view: its card laid
 // out, its comments listened to and laid out. The click then shows that view as it is (no card
 // laid out again, the same comments, no listen started again); the column left ends the listen.

@@ -535,6 +535,23 @@ void FeedContenido::anticiparSiguiente()
         }
 }
 
+QStringList FeedContenido::postsConComentariosALaVista() const
+{
+    QStringList ids;
+    const QRect vista = m_lista->viewport()->rect();
+    const QModelIndex primera = m_lista->indexAt(vista.topLeft() + QPoint(vista.width() / 2, 0));
+    const QList<FilaMuro> &filas = m_filas->filas();
+    for (int i = primera.isValid() ? primera.row() : 0; i < filas.size(); ++i) {
+        const QRect r = m_lista->visualRect(m_filas->index(i));
+        if (r.top() >= vista.bottom())
+            break;
+        const FilaMuro &f = filas.at(i);
+        if (r.intersects(vista) && f.tipo == FilaMuro::Tipo::post && f.post && f.post->comentarios > 0)
+            ids << f.id;
+    }
+    return ids;
+}
+
 void FeedContenido::sincronizarComandos()
 {
     m_comandos->tituloNuevo = QStringLiteral("Nueva publicación");
@@ -643,6 +660,7 @@ void FeedContenido::showEvent(QShowEvent *evento)
     QWidget::showEvent(evento);
     // The cached answers of the listens just started, applied before the first frame.
     m_modelo.aplicarPendientes();
+    m_precargar.start();
     // Shown at another size than it was laid out at (made while its area was away, or the window
     // resized meanwhile): the row widgets go over their rows before the first frame, not a turn
     // after it.

@@ -70,6 +70,11 @@ public:
     // A post selected and left selected this long has the comments of the post under it asked
     // for, the one the down arrow opens next.
     static constexpr int kSiguienteTrasMs = 300;
+    // The wall shown and still this long: the comments of the posts in sight are asked for
+    // (FeedModelo::precargarComentarios), so a click on any of them opens with them whole.
+    static constexpr int kPrecargarTrasMs = 400;
+    // The posts with comments whose cards the wall shows now, top to bottom.
+    QStringList postsConComentariosALaVista() const;
     QLineEdit *busqueda() const { return m_busqueda; }
     // The subtitle as shown (cut to its room with "…") and whole.
     QLabel *subtitulo() const { return m_subtitulo; }
@@ -209,6 +214,7 @@ private:
     QTimer m_anticipar;
     QTimer m_anticiparSiguiente;
     void anticiparSiguiente();
+    QTimer m_precargar;
     QString m_sobre;
     QTimer m_colocar;            // places the row widgets once the view laid its rows out        // a scroll to FeedModelo::irA is on its way
     TaComandosArea *m_comandos = nullptr;

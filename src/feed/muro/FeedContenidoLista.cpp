@@ -127,6 +127,12 @@ void FeedContenido::construirLista()
     m_anticiparSiguiente.setSingleShot(true);
     m_anticiparSiguiente.setInterval(kSiguienteTrasMs);
     connect(&m_anticiparSiguiente, &QTimer::timeout, this, &FeedContenido::anticiparSiguiente);
+    m_precargar.setSingleShot(true);
+    m_precargar.setInterval(kPrecargarTrasMs);
+    connect(&m_precargar, &QTimer::timeout, this, [this] {
+        if (isVisible())
+            m_modelo.precargarComentarios(postsConComentariosALaVista());
+    });
     connect(m_delegado, &DelegadoMuro::punteroSobre, this, [this](const QString &id) {
         m_sobre = id;
         if (id.isEmpty())
@@ -205,6 +211,7 @@ void FeedContenido::construirFilas()
     connect(m_lista->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         colocarFilas();
         pedirMasSiCerca();
+        m_precargar.start();   // once the wall stands still again
     });
     // A page come in at the wall's end goes in once its cards are laid out, in idle turns of about
     // 2 ms (the wheel would stop on 25 first layouts at once); hidden, the list takes it at once.
@@ -219,8 +226,11 @@ void FeedContenido::construirFilas()
     m_colocar.setSingleShot(true);
     m_colocar.setInterval(0);
     connect(&m_colocar, &QTimer::timeout, this, &FeedContenido::colocarFilas);
-    for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    for (auto senal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(m_filas, senal, &m_colocar, qOverload<>(&QTimer::start));
+        connect(m_filas, senal, &m_precargar, qOverload<>(&QTimer::start));
+    }
+    connect(m_filas, &QAbstractItemModel::modelReset, &m_precargar, qOverload<>(&QTimer::start));
     connect(m_filas, &QAbstractItemModel::dataChanged, &m_colocar, qOverload<>(&QTimer::start));
     connect(m_filas, &QAbstractItemModel::modelReset, &m_colocar, qOverload<>(&QTimer::start));
     // A flying heart goes with its card.

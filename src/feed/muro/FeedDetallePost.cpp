@@ -160,6 +160,12 @@ void FeedDetallePost::asentar()
 {
     for (int pasada = 0; pasada < 4; ++pasada)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The scroll area's bar for the column's height now: another post's comments, cleared and
+    // then taken from the cache, left it as the empty card had it (dropped), until a later turn.
+    QEvent pedir(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(m_desplazable, &pedir);
+    for (int pasada = 0; pasada < 4; ++pasada)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     m_tarjetaComentarios->lista()->colocarYa();
 }
 
