@@ -86,6 +86,17 @@ struct AjustesEmpresaTrasEntrar : VentanaSobreServicio {
             },
             5000);
     }
+    // Both areas made ahead, their stores not started yet (checked when the run got there soon
+    // enough after the chat list: a slow one may find them started by their timer).
+    void hechasSinPreparar()
+    {
+        ASSERT_TRUE(esperarQue([&] { return ajustes() && empresa(); }, 5000));
+        QElapsedTimer desde;
+        desde.start();
+        const bool aTiempo = !ajustes()->modelo().store().corriendo() && !empresa()->modelo().arrancado();
+        if (desde.elapsed() < TaArea::kPrepararTrasMs / 2)
+            EXPECT_TRUE(aTiempo) << "started in the turns right after the chat list";
+    }
     // The section chosen in the sidebar; then only what its first frame runs: the layouts posted
     // before it, nothing the event loop would deliver later (no store's answer).
     void mostrar(Seccion s)
@@ -171,12 +182,8 @@ TEST_F(AjustesEmpresaTrasEntrar, OtraEmpresaAntesDeMostrarlasEnsenaLaSuya)
 // preparation that was waiting neither starts it again nor makes its columns again.
 TEST_F(AjustesEmpresaTrasEntrar, AntesDeSuPreparacionSeAbrenComoSiempre)
 {
-    ASSERT_TRUE(esperarQue([&] { return ajustes() && empresa(); }, 5000));
-    QElapsedTimer desde;
-    desde.start();
-    const bool aTiempo = !ajustes()->modelo().store().corriendo() && !empresa()->modelo().arrancado();
-    if (desde.elapsed() < TaArea::kPrepararTrasMs / 2)
-        EXPECT_TRUE(aTiempo) << "started in the turns right after the chat list";
+    hechasSinPreparar();
+    ASSERT_FALSE(HasFatalFailure());
 
     mostrar(Seccion::ajustes);
     EXPECT_TRUE(ajustes()->modelo().store().corriendo());
@@ -202,12 +209,8 @@ TEST_F(AjustesEmpresaTrasEntrar, AntesDeSuPreparacionSeAbrenComoSiempre)
 // perhaps: the waiting preparation runs then, so the area clicked next opens complete.
 TEST_F(AjustesEmpresaTrasEntrar, LaBarraAsomadaLasPreparaSinEsperar)
 {
-    ASSERT_TRUE(esperarQue([&] { return ajustes() && empresa(); }, 5000));
-    QElapsedTimer desde;
-    desde.start();
-    const bool aTiempo = !ajustes()->modelo().store().corriendo() && !empresa()->modelo().arrancado();
-    if (desde.elapsed() < TaArea::kPrepararTrasMs / 2)
-        EXPECT_TRUE(aTiempo) << "started in the turns right after the chat list";
+    hechasSinPreparar();
+    ASSERT_FALSE(HasFatalFailure());
 
     auto *barra = v->split()->findChild<SidebarView *>();
     ASSERT_TRUE(barra);
