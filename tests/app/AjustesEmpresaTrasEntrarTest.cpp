@@ -94,8 +94,9 @@ struct AjustesEmpresaTrasEntrar : VentanaSobreServicio {
         QElapsedTimer desde;
         desde.start();
         const bool aTiempo = !ajustes()->modelo().store().corriendo() && !empresa()->modelo().arrancado();
-        if (desde.elapsed() < TaArea::kPrepararTrasMs / 2)
+        if (desde.elapsed() < TaArea::kPrepararTrasMs / 2) {
             EXPECT_TRUE(aTiempo) << "started in the turns right after the chat list";
+        }
     }
     // The section chosen in the sidebar; then only what its first frame runs: the layouts posted
     // before it, nothing the event loop would deliver later (no store's answer).
