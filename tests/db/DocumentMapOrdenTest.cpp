@@ -206,6 +206,46 @@ TEST(DocumentMapOrden, OrdenesAcotadas)
     EXPECT_FALSE(o.find(ruta("d"), FieldPath::field("ts")));
 }
 
+// A company's many small collections (a hundred chats' messages, each post's comments) each keep
+// their order without putting out the large one read last before them; the budget's rows still
+// put it out, and a write into it grows it within the budget (its counts follow the writes).
+TEST(DocumentMapOrden, LasColeccionesPequenasNoEchanALaGrande)
+{
+    SortedOrders o(SortedOrder::Rows::Key);
+    std::vector<Document> grande;
+    for (int i = 0; i < 10'000; ++i)
+        grande.push_back(doc("chats/g/mensajes/m" + std::to_string(i), Value::map({{"ts", ts(i)}})));
+    ASSERT_TRUE(o.keep(ruta("chats/g/mensajes"), FieldPath::field("ts"), grande));
+    for (int c = 0; c < 150; ++c) {
+        const std::string col = "chats/c" + std::to_string(c) + "/mensajes";
+        ASSERT_TRUE(o.keep(ruta(col), FieldPath::field("ts"), std::vector<Document>{doc(col + "/m0", Value::map({{"ts", ts(c)}}))}));
+    }
+    EXPECT_EQ(o.size(), 151u);
+    const SortedOrder *g = o.find(ruta("chats/g/mensajes"), FieldPath::field("ts"));
+    ASSERT_TRUE(g) << "put out by the small ones";
+    EXPECT_EQ(g->size(), 10'000u);
+
+    o.apply(DocumentUpdate{ruta("chats/g/mensajes/nuevo"), doc("chats/g/mensajes/nuevo", Value::map({{"ts", ts(20'000)}}))});
+    EXPECT_EQ(o.find(ruta("chats/g/mensajes"), FieldPath::field("ts"))->size(), 10'001u);
+    o.apply(DocumentUpdate{ruta("chats/c3/mensajes/m0"), std::nullopt});
+    EXPECT_EQ(o.find(ruta("chats/c3/mensajes"), FieldPath::field("ts"))->size(), 0u);
+
+    // Rows past the budget: those used longest ago go, the small ones first (149 rows), then the
+    // large one (10,001), and c3, used last, stays (its write left it empty).
+    std::vector<Document> otra;
+    for (std::size_t i = 0; i + 10'000 < SortedOrders::kMaxRows; ++i)
+        otra.push_back(doc("d/x" + std::to_string(i), Value::map({{"ts", ts(std::int64_t(i))}})));
+    ASSERT_TRUE(o.keep(ruta("d"), FieldPath::field("ts"), otra));
+    EXPECT_FALSE(o.find(ruta("chats/c0/mensajes"), FieldPath::field("ts")));
+    EXPECT_FALSE(o.find(ruta("chats/g/mensajes"), FieldPath::field("ts")));
+    EXPECT_TRUE(o.find(ruta("chats/c3/mensajes"), FieldPath::field("ts")));
+    EXPECT_TRUE(o.find(ruta("d"), FieldPath::field("ts")));
+    EXPECT_EQ(o.size(), 2u);
+    o.clear();
+    EXPECT_EQ(o.size(), 0u);
+    EXPECT_TRUE(o.keep(ruta("d"), FieldPath::field("ts"), otra)) << "the counts emptied with it";
+}
+
 // A page deep in a collection looks at about as many documents as it gives back, not at
 // every document after its cursor; a listen's candidates are only those after its cursor.
 TEST(DocumentMapOrden, UnaPaginaHondaMiraSoloSuTope)

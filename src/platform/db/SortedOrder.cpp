@@ -168,71 +168,92 @@ std::size_t SortedOrder::walk(const Query &q, const std::function<bool(const Doc
 
 const SortedOrder *SortedOrders::find(const Path &collection, const FieldPath &field)
 {
-    for (Kept &k : m_orders)
-        if (k.order.collection() == collection && k.order.field() == field) {
+    const auto it = m_orders.find(collection);
+    if (it == m_orders.end())
+        return nullptr;
+    for (Kept &k : it->second)
+        if (k.order.field() == field) {
             k.lastUse = ++m_uses;
             return &k.order;
         }
     return nullptr;
 }
 
+void SortedOrders::clear()
+{
+    m_orders.clear();
+    m_count = m_rows = m_bytes = 0;
+}
+
+void SortedOrders::dropOldest()
+{
+    auto oldestList = m_orders.end();
+    std::size_t oldestAt = 0;
+    for (auto it = m_orders.begin(); it != m_orders.end(); ++it)
+        for (std::size_t i = 0; i < it->second.size(); ++i)
+            if (oldestList == m_orders.end() || it->second[i].lastUse < oldestList->second[oldestAt].lastUse) {
+                oldestList = it;
+                oldestAt = i;
+            }
+    if (oldestList == m_orders.end())
+        return;
+    const SortedOrder &o = oldestList->second[oldestAt].order;
+    m_rows -= o.size();
+    m_bytes -= o.bytes();
+    --m_count;
+    oldestList->second.erase(oldestList->second.begin() + std::ptrdiff_t(oldestAt));
+    if (oldestList->second.empty())
+        m_orders.erase(oldestList);
+}
+
 const SortedOrder *SortedOrders::keep(const Path &collection, const FieldPath &field, std::span<const Document> docs)
 {
-    std::erase_if(m_orders, [&](const Kept &k) { return k.order.collection() == collection && k.order.field() == field; });
+    if (const auto it = m_orders.find(collection); it != m_orders.end()) {
+        std::erase_if(it->second, [&](const Kept &k) {
+            if (!(k.order.field() == field))
+                return false;
+            m_rows -= k.order.size();
+            m_bytes -= k.order.bytes();
+            --m_count;
+            return true;
+        });
+        if (it->second.empty())
+            m_orders.erase(it);
+    }
     SortedOrder o(collection, field, m_kind, docs);
     if (o.size() > kMaxRows || o.bytes() > kMaxBytes)
         return nullptr;
-    const auto rows = [&] {
-        std::size_t n = 0;
-        for (const Kept &k : m_orders)
-            n += k.order.size();
-        return n;
-    };
-    const auto bytes = [&] {
-        std::size_t n = 0;
-        for (const Kept &k : m_orders)
-            n += k.order.bytes();
-        return n;
-    };
-    while (!m_orders.empty() &&
-           (m_orders.size() >= kMaxOrders || rows() + o.size() > kMaxRows || bytes() + o.bytes() > kMaxBytes))
-        m_orders.erase(std::min_element(m_orders.begin(), m_orders.end(),
-                                        [](const Kept &a, const Kept &b) { return a.lastUse < b.lastUse; }));
-    m_orders.push_back(Kept{std::move(o), ++m_uses});
-    return &m_orders.back().order;
+    while (m_count > 0 && (m_count >= kMaxOrders || m_rows + o.size() > kMaxRows || m_bytes + o.bytes() > kMaxBytes))
+        dropOldest();
+    m_rows += o.size();
+    m_bytes += o.bytes();
+    ++m_count;
+    std::vector<Kept> &lista = m_orders[collection];
+    lista.push_back(Kept{std::move(o), ++m_uses});
+    return &lista.back().order;
 }
 
 void SortedOrders::apply(const DocumentUpdate &u)
 {
-    if (m_orders.empty())
+    if (m_count == 0)
         return;
-    const Path parent = u.path.parent();
+    const auto it = m_orders.find(u.path.parent());
+    if (it == m_orders.end())
+        return;
     bool grew = false;
-    for (Kept &k : m_orders) {
-        if (!(k.order.collection() == parent))
-            continue;
-        const std::size_t before = k.order.size();
+    for (Kept &k : it->second) {
+        const std::size_t size = k.order.size(), bytes = k.order.bytes();
         if (u.document)
             k.order.put(*u.document);
         else
             k.order.erase(u.path);
-        grew = grew || k.order.size() > before;
+        m_rows = m_rows - size + k.order.size();
+        m_bytes = m_bytes - bytes + k.order.bytes();
+        grew = grew || k.order.size() > size;
     }
-    if (!grew)
-        return;
     // Writes grow the orders too: past the budget, the one used longest ago goes.
-    std::size_t rows = 0, bytes = 0;
-    for (const Kept &k : m_orders) {
-        rows += k.order.size();
-        bytes += k.order.bytes();
-    }
-    while (!m_orders.empty() && (rows > kMaxRows || bytes > kMaxBytes)) {
-        const auto old = std::min_element(m_orders.begin(), m_orders.end(),
-                                          [](const Kept &a, const Kept &b) { return a.lastUse < b.lastUse; });
-        rows -= old->order.size();
-        bytes -= old->order.bytes();
-        m_orders.erase(old);
-    }
+    while (grew && m_count > 0 && (m_rows > kMaxRows || m_bytes > kMaxBytes))
+        dropOldest();
 }
 
 } // namespace db

@@ -71,8 +71,11 @@ private:
 
 class SortedOrders {
 public:
-    // At most kMaxOrders orders, holding kMaxRows rows and kMaxBytes bytes between them.
-    static constexpr std::size_t kMaxOrders = 16;
+    // At most kMaxOrders orders, holding kMaxRows rows and kMaxBytes bytes between them. The rows
+    // and bytes are the budget; the count only bounds the look for the one used longest ago, so
+    // the many small collections a company has (each chat's messages, each post's comments) do
+    // not put out the large ones an order saves reading whole.
+    static constexpr std::size_t kMaxOrders = 256;
     static constexpr std::size_t kMaxRows = 200'000;
     static constexpr std::size_t kMaxBytes = 64u << 20;
 
@@ -85,16 +88,21 @@ public:
     const SortedOrder *keep(const Path &collection, const FieldPath &field, std::span<const Document> docs);
     // A write: the orders of its collection take the path's new state (or lose it).
     void apply(const DocumentUpdate &u);
-    void clear() { m_orders.clear(); }
-    std::size_t size() const { return m_orders.size(); }
+    void clear();
+    std::size_t size() const { return m_count; }
 
 private:
     struct Kept {
         SortedOrder order;
         std::uint64_t lastUse = 0;
     };
+    // The one used longest ago goes.
+    void dropOldest();
+
     SortedOrder::Rows m_kind;
-    std::vector<Kept> m_orders;
+    // By collection: a write finds its collection's orders without looking at the others.
+    std::unordered_map<Path, std::vector<Kept>> m_orders;
+    std::size_t m_count = 0, m_rows = 0, m_bytes = 0;
     std::uint64_t m_uses = 0;
 };
 
