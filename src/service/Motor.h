@@ -231,7 +231,8 @@ private:
     static bool porOrden(const db::Query &q, bool hastaElLimite);
     // Whether a listen of `q` holds its window alone (db::QueryView::keepHead), what follows it
     // read from the kept order when a change leaves it room: a page after a cursor limited to
-    // its first documents (the wall's last page).
+    // its first documents (the wall's last page), or one limited to its last ones, with a cursor
+    // or not (a conversation's newest messages).
     static bool porCabeza(const db::Query &q);
     // The documents of `q` in its order from `orden`, past `tras` when given, read by path as
     // many at a time as are still needed until `cuantos` match and `quien` may read them, or the

@@ -22,8 +22,14 @@ bool Motor::porOrden(const db::Query &q, bool hastaElLimite)
 
 bool Motor::porCabeza(const db::Query &q)
 {
-    return porOrden(q, false) && !q.isCollectionGroup() && q.limitType() == db::LimitType::First && q.limitValue() &&
-           *q.limitValue() > 0;
+    if (q.isCollectionGroup() || !q.limitValue() || *q.limitValue() <= 0)
+        return false;
+    // A page after a cursor limited to its first documents; or the last ones, after a cursor or
+    // not (a conversation's newest messages, a post's newest comments): the walk goes back from
+    // the end for those (tramo), and the view reads what lies before its window the same way.
+    if (q.limitType() == db::LimitType::Last)
+        return db::sortedWalkField(q).has_value();
+    return porOrden(q, false);
 }
 
 bool Motor::ajeno(const Identidad &quien, const db::Query &q, bool filtra, const db::Document &d,
@@ -152,7 +158,9 @@ db::Result<std::vector<db::Document>> Motor::candidatos(const Identidad &quien, 
     std::optional<Reglas::Lector> lector;
     m_deposito->limpiarError();
 
-    const db::SortedOrder *orden = alDia && porOrden(q, hastaElLimite) ? m_ordenes.find(q.collection(), *db::sortedWalkField(q)) : nullptr;
+    const db::SortedOrder *orden = alDia && (porOrden(q, hastaElLimite) || (!hastaElLimite && porCabeza(q)))
+                                       ? m_ordenes.find(q.collection(), *db::sortedWalkField(q))
+                                       : nullptr;
     // A listen's page limited to its first documents reads them alone (and what it skips), as a
     // one-shot answer does: the rest is read when its window has room (siguientes).
     const bool cabeza = orden && !hastaElLimite && porCabeza(q);

@@ -333,8 +333,9 @@ TEST(VistaConsulta, SostieneExactamenteLoQueUnResetDaria)
     EXPECT_TRUE(vacia.asAdded().empty());
 }
 
-// A view that holds its head alone (keepHead), what lies past it read from a source at the
-// collection's state, against one that holds every match: over random single writes the same
+// A view that holds its head alone (keepHead; its first documents or, for limitToLast, its last
+// ones), what lies past it read from a source at the collection's state, against one that holds
+// every match: over random single writes the same
 // window and the very same changes, holding no more than its window, and asking the source for
 // what the window lacks; over batches of several writes the same window. The source answers
 // with what may come from a store too: documents that do not match, or lie past its horizon.
@@ -358,7 +359,11 @@ TEST(VistaConsulta, SoloLaCabezaComoLaVistaEntera)
         if (pick(2))
             base = base.startAfter({Value(ts(base.orderByNormalized().front().direction == Direction::Ascending ? 2 : 11))});
         const std::size_t limite = std::size_t(1 + pick(5));
-        const Query q = base.limit(std::int64_t(limite));
+        // Its first documents, or its last ones (whose "past" is before them, read going back).
+        const bool ultimos = pick(2) == 0;
+        const Query q = ultimos ? base.limitToLast(std::int64_t(limite)) : base.limit(std::int64_t(limite));
+        // The view's own order: the query's, reversed for limitToLast.
+        const auto antes = [&](const Document &a, const Document &b) { return ultimos ? q.compare(b, a) < 0 : q.compare(a, b) < 0; };
         std::map<Path, Document> coleccion = coleccionAlAzar(24, randomDoc);
         const auto todos = [&] { return documentos(coleccion); };
         // The documents with "ts" within the cursor (filtered or not), in the query's order, as a
@@ -373,9 +378,9 @@ TEST(VistaConsulta, SoloLaCabezaComoLaVistaEntera)
             EXPECT_LE(n, limite);
             std::vector<Document> filas;
             for (const Document &d : todos())
-                if (filasQ.matches(d) && q.compare(tras, d) < 0)
+                if (filasQ.matches(d) && antes(tras, d))
                     filas.push_back(d);
-            std::sort(filas.begin(), filas.end(), [&](const Document &a, const Document &b) { return q.compare(a, b) < 0; });
+            std::sort(filas.begin(), filas.end(), antes);
             QueryView::Head h;
             std::size_t tomados = 0, k = 0;
             for (; k < filas.size() && tomados < n; ++k) {
@@ -433,8 +438,8 @@ TEST(VistaConsulta, SoloLaCabezaSinFuente)
     // A deletion leaves it room the source cannot fill.
     v.apply(std::vector<DocumentUpdate>{borra("a")}, falla);
     EXPECT_TRUE(v.lacking());
-    // A limitToLast view, or one without a limit, keeps every match.
-    for (const Query &todo : {Query(ruta("m")).orderBy(FieldPath{"ts"}).limitToLast(2), Query(ruta("m")).orderBy(FieldPath{"ts"})}) {
+    // A view without a limit keeps every match.
+    for (const Query &todo : {Query(ruta("m")).orderBy(FieldPath{"ts"})}) {
         QueryView w(todo);
         w.reset(docs);
         w.keepHead();

@@ -353,6 +353,70 @@ TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
     }
 }
 
+// A listen of the newest page in ascending order (limitToLast, as a conversation's live window)
+// reads its page alone once the order is kept, not the 1,000 before it, and holds only it: a
+// document of its window deleted brings in the one before it, read alone, and a newer one puts the
+// oldest out, as a view holding every match tells it.
+TEST_P(PaginasOrdenadas, LaPaginaMasNuevaLeeSoloLaSuya)
+{
+    constexpr int kPosts = 1000;
+    for (int desde = 0; desde < kPosts; desde += 400) {
+        std::vector<db::Mutation> m;
+        for (int i = desde; i < std::min(kPosts, desde + 400); ++i)
+            m.push_back(fijar(kMuro + "/q" + std::to_string(i),
+                              Value::map({{"autorUid", "jefa"}, {"contenido", "Hola"}, {"ts", tsDe(1000 + i)}})));
+        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
+        ASSERT_TRUE(r.ok()) << r.error().message();
+    }
+    const db::Query nuevos = db::Query(P(kMuro)).orderBy(db::FieldPath::field("ts")).limitToLast(30);
+    Grabadora primera;
+    Escucha antes = (*e)->escuchar(kBeto, nuevos, primera.fn());   // reads the wall whole, keeps its order
+    ASSERT_TRUE(primera.esperar(1));
+
+    const std::uint64_t l0 = (*e)->documentosLeidos();
+    Grabadora g;
+    Escucha escucha = (*e)->escuchar(kBeto, nuevos, g.fn());
+    ASSERT_TRUE(g.esperar(1));
+    ASSERT_EQ(g.ultimo().documentos.size(), 30u);
+    EXPECT_EQ(g.ultimo().documentos.front().id(), "q970");
+    EXPECT_EQ(g.ultimo().documentos.back().id(), "q999");
+    EXPECT_LE((*e)->documentosLeidos() - l0, 30u);
+
+    const std::uint64_t l1 = (*e)->documentosLeidos();
+    auto r = (*e)->confirmarAhora(kServidor, lote({db::Mutation::deleteDocument(P(kMuro + "/q980"))}));
+    ASSERT_TRUE(r.ok()) << r.error().message();
+    ASSERT_TRUE(g.esperar(2));
+    {
+        const db::ChangeSet &cs = g.ultimo().cambios;
+        ASSERT_EQ(cs.changes.size(), 2u);
+        EXPECT_EQ(cs.changes[0].type, db::DocumentChange::Type::Removed);
+        EXPECT_EQ(cs.changes[0].document.id(), "q980");
+        EXPECT_EQ(cs.changes[1].type, db::DocumentChange::Type::Added);
+        EXPECT_EQ(cs.changes[1].document.id(), "q969");
+        EXPECT_EQ(cs.changes[1].newIndex, 0);
+    }
+    EXPECT_LE((*e)->documentosLeidos() - l1, 1u);
+
+    ASSERT_TRUE((*e)->confirmarAhora(kServidor, lote({fijar(kMuro + "/q1000", Value::map({{"autorUid", "jefa"},
+                                                                                          {"contenido", "Otro"},
+                                                                                          {"ts", tsDe(5000)}}))}))
+                    .ok());
+    ASSERT_TRUE(g.esperar(3));
+    const db::ChangeSet &cs = g.ultimo().cambios;
+    ASSERT_EQ(cs.changes.size(), 2u);
+    EXPECT_EQ(cs.changes[0].type, db::DocumentChange::Type::Added);
+    EXPECT_EQ(cs.changes[0].document.id(), "q1000");
+    EXPECT_EQ(cs.changes[0].newIndex, 30);
+    EXPECT_EQ(cs.changes[1].type, db::DocumentChange::Type::Removed);
+    EXPECT_EQ(cs.changes[1].document.id(), "q969");
+    EXPECT_EQ(cs.changes[1].oldIndex, 0);
+    auto pagina = (*e)->consultarAhora(kBeto, nuevos);
+    ASSERT_TRUE(pagina.ok());
+    ASSERT_EQ(pagina->size(), 30u);
+    EXPECT_EQ(pagina->front().id(), "q970");
+    EXPECT_EQ(pagina->back().id(), "q1000");
+}
+
 } // namespace
 
 DEPOSITOS_DE_PRUEBA(PaginasOrdenadas);

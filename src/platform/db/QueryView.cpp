@@ -286,7 +286,7 @@ ChangeSet QueryView::apply(std::span<const DocumentUpdate> updates, const More &
 
 void QueryView::keepHead()
 {
-    if (!m->valid || m->reversed || !m->query.limitValue() || m->capacity == 0)
+    if (!m->valid || !m->query.limitValue() || m->capacity == 0)
         return;
     m->head = true;
     m->trim();

@@ -26,7 +26,8 @@ namespace db {
 class QueryView {
 public:
     // What lies past a head-only view's horizon, read on demand: the documents after `after` in
-    // the view's order, at least `n` that match when there are so many (others may come too);
+    // the view's order (for limitToLast the query's order reversed: those before it), at least
+    // `n` that match when there are so many (others may come too);
     // `horizon` the last position looked at, none once the end of the result was reached.
     // Nothing when they could not be read.
     struct Head {
@@ -54,8 +55,10 @@ public:
     ChangeSet apply(std::span<const DocumentUpdate> updates);
     ChangeSet apply(const DocumentUpdate &update) { return apply(std::span<const DocumentUpdate>(&update, 1)); }
     // From now on, whenever its window is full, the view holds it alone: the matches past its
-    // last document are let go, and changes past it ignored. A query limited to its first
-    // documents only (others keep everything). A reset() holds everything again.
+    // last document are let go, and changes past it ignored. A limited query only, its first
+    // documents or its last ones (limitToLast: "past" is before its first one in the query's
+    // order, what `More` then reads going back); others keep everything. A reset() holds
+    // everything again.
     void keepHead();
     bool headOnly() const;
     // apply() for a head-only view: what the window then lacks is read from `more`, as the
