@@ -124,6 +124,18 @@ protected:
         auto r = (*e)->confirmarAhora(kServidor, lote({std::move(m)}));
         ASSERT_TRUE(r.ok()) << r.error().message();
     }
+    // `n` more posts by Jefa for everyone, q0 to q{n-1}, a second apart from 1000 s.
+    void sembrarPosts(int n)
+    {
+        for (int desde = 0; desde < n; desde += 400) {
+            std::vector<db::Mutation> m;
+            for (int i = desde; i < std::min(n, desde + 400); ++i)
+                m.push_back(fijar(kMuro + "/q" + std::to_string(i),
+                                  Value::map({{"autorUid", "jefa"}, {"contenido", "Hola"}, {"ts", tsDe(1000 + i)}})));
+            auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
+            ASSERT_TRUE(r.ok()) << r.error().message();
+        }
+    }
     std::unique_ptr<Entorno> e;
 };
 
@@ -295,14 +307,7 @@ TEST_P(PaginasOrdenadas, SinElOrdenDelMuro)
 TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
 {
     constexpr int kPosts = 1000;
-    for (int desde = 0; desde < kPosts; desde += 400) {
-        std::vector<db::Mutation> m;
-        for (int i = desde; i < std::min(kPosts, desde + 400); ++i)
-            m.push_back(fijar(kMuro + "/q" + std::to_string(i),
-                              Value::map({{"autorUid", "jefa"}, {"contenido", "Hola"}, {"ts", tsDe(1000 + i)}})));
-        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
+    ASSERT_NO_FATAL_FAILURE(sembrarPosts(kPosts));
     const db::Query desc = db::Query(P(kMuro)).orderBy(db::FieldPath::field("ts"), db::Direction::Descending);
     Grabadora primera;
     Escucha arriba = (*e)->escuchar(kBeto, desc.limit(25), primera.fn());
@@ -360,14 +365,7 @@ TEST_P(PaginasOrdenadas, UnaPaginaHondaLeeSoloLoSuyo)
 TEST_P(PaginasOrdenadas, LaPaginaMasNuevaLeeSoloLaSuya)
 {
     constexpr int kPosts = 1000;
-    for (int desde = 0; desde < kPosts; desde += 400) {
-        std::vector<db::Mutation> m;
-        for (int i = desde; i < std::min(kPosts, desde + 400); ++i)
-            m.push_back(fijar(kMuro + "/q" + std::to_string(i),
-                              Value::map({{"autorUid", "jefa"}, {"contenido", "Hola"}, {"ts", tsDe(1000 + i)}})));
-        auto r = (*e)->confirmarAhora(kServidor, lote(std::move(m)));
-        ASSERT_TRUE(r.ok()) << r.error().message();
-    }
+    ASSERT_NO_FATAL_FAILURE(sembrarPosts(kPosts));
     const db::Query nuevos = db::Query(P(kMuro)).orderBy(db::FieldPath::field("ts")).limitToLast(30);
     Grabadora primera;
     Escucha antes = (*e)->escuchar(kBeto, nuevos, primera.fn());   // reads the wall whole, keeps its order
