@@ -301,8 +301,9 @@ TEST_F(VentanaVista, LasAreasSeHacenAlMostrarlasUnaVez)
                 EXPECT_EQ(contenido()->titulo(), QString::fromUtf8(c.titulo));
             }
             // Not made again: the area's columns are the same widgets each time.
-            if (c.conPantalla)
+            if (c.conPantalla) {
                 EXPECT_EQ(v->pantallaDe(c.s).contenido, v->contenidoActual());
+            }
         }
         v->comandos()->irA(Seccion::chats);
         EXPECT_EQ(v->contenidoActual(), v->chats());

@@ -12,6 +12,7 @@
 #include "theme/TaMemoTextos.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QLoggingCategory>
 #include <QPaintEvent>
@@ -375,6 +376,43 @@ TEST_F(VistaColocacion, UnCambioPintaLaConversacionUnaVez)
                 << id << ": paint " << k << " the same as the first";
         }
     }
+}
+
+// A chat the client holds nothing of opens with its first page: the window keeps what it showed
+// until the service's answer, so its first frame has the messages rather than an empty list first
+// (unless the wait's bound passed, on a host too busy to answer in time). A chat read before opens
+// from the cache within the opening, waiting for nothing.
+TEST_F(VistaColocacion, UnChatSinNadaEnCacheSeAbreConSuPrimeraPagina)
+{
+    sembrar(120, "c1");
+    sembrar(120, "c2");
+    ChatDetailView &v = *sa.vista;
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    for (const char *id : {"c1", "c2"}) {
+        const QString chatId = QString::fromLatin1(id);
+        ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista(chatId).has_value(); }));
+        QTest::qWait(50);
+        Pintados pintados(v.lista(), *burbuja, *v.modelo());
+        QElapsedTimer reloj;
+        reloj.start();
+        v.abrir(*sa.chatDeLista(chatId));
+        EXPECT_TRUE(v.esperandoPrimeraPagina()) << id;
+        EXPECT_TRUE(pintados.lista.isEmpty()) << id << ": painted before its page came";
+        ASSERT_TRUE(esperarQue([&] { return !pintados.lista.isEmpty(); })) << id;
+        const qint64 hasta = reloj.elapsed();
+        EXPECT_FALSE(v.esperandoPrimeraPagina()) << id;
+        if (hasta < ChatDetailView::kEsperaPrimeraPaginaMs) {
+            EXPECT_GE(pintados.lista.first().filas, 120) << id << ": the first frame without its messages";
+        }
+        ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() >= 120; }));
+        QTest::qWait(100);
+    }
+    Pintados pintados(v.lista(), *burbuja, *v.modelo());
+    ASSERT_TRUE(sa.abrir("c1"));
+    EXPECT_FALSE(v.esperandoPrimeraPagina());
+    ASSERT_EQ(pintados.lista.size(), 1) << "painted within the opening";
+    EXPECT_GE(pintados.lista.first().filas, 120);
 }
 
 // One record per message: the rows of the list share the records the message store publishes

@@ -41,6 +41,7 @@
 #include "theme/TaErrorPanel.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaRetenerCuadros.h"
 #include "theme/TaSoltarArchivos.h"
 
 #include <QApplication>
@@ -212,6 +213,7 @@ void ChatDetailView::construir()
     // Rows are kept as images while the list is scrolled, and let go once it stands still; the
     // pages those images took go back then (a scroll back through a long conversation held
     // about 2 MB of them, which stayed in glibc's heaps while the chat was open).
+    m_retenidos = new TaRetenerCuadros(this);
     m_quieta = new QTimer(this);
     m_quieta->setSingleShot(true);
     m_quieta->setInterval(kQuietaMs);
@@ -366,14 +368,45 @@ void ChatDetailView::abrir(const Chat &chat)
     m_p.pintor->fijarEnMovimiento(false);     // an opening paints each row once
     ponerContextoPintor();
     cambiarDeConversacion();
+    if (!isVisible())
+        return;
+    // Nothing of it in the client's cache, and the service reachable: its newest page is on the
+    // way (some tens of ms), and the window waits for it with what it showed, so the frame that
+    // comes has the chat chosen in the list and its messages together. Offline, or once the
+    // wait's bound passes, the opening shows as it stands.
+    if (m_msgs && m_msgs->cargando() && m_modelo->rowCount() == 0
+        && !(m_p.conexion && m_p.conexion->sinConexion())) {
+        m_retenidos->retener(window(), kEsperaPrimeraPaginaMs, [this] {
+            if (listo())
+                m_colocacion->asentar();
+        });
+        return;
+    }
+    pintarApertura();
+}
+
+void ChatDetailView::pintarApertura()
+{
     // The frame that shows the conversation is painted now, before the work the opening queued
     // (the service's answers, the chat list applying the read mark it wrote), with the list's
     // rows laid out for its final height first (laid out while painting, they would ask for a
-    // second frame, the same).
-    if (isVisible()) {
-        m_colocacion->asentar();
-        QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    // second frame, the same). An opening held before this one lets the window go the same way.
+    if (m_retenidos->reteniendo()) {
+        m_retenidos->soltar();
+        return;
     }
+    m_colocacion->asentar();
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+}
+
+bool ChatDetailView::esperandoPrimeraPagina() const
+{
+    return m_retenidos->reteniendo();
+}
+
+void ChatDetailView::mostrarPrimeraPagina()
+{
+    m_retenidos->soltar();
 }
 
 void ChatDetailView::cerrar()
@@ -396,6 +429,12 @@ void ChatDetailView::cerrar()
     m_ultimoId.clear();
     m_cuantosVisibles = 0;
     refrescar();
+    // An opening waiting for its first page: nothing open now, painted as such (going away, the
+    // window is only told to paint again).
+    if (m_destruyendo)
+        m_retenidos->dejar();
+    else
+        m_retenidos->soltar();
     emit conversacionCerrada();
 }
 

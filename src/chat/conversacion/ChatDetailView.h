@@ -71,12 +71,17 @@ class CierresTarjetas;
 class FilasVoz;
 class TaGestosLista;
 class ColocacionLista;
+class TaRetenerCuadros;
 class QTimer;
 
 class ChatDetailView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kDemoraCargaMs = 400;
+    // A conversation the client holds nothing of opens once its newest page has come, in one
+    // frame, rather than blank and then whole: the window keeps what it showed for at most this
+    // long (then the opening shows as it stands, with the loading delay above still running).
+    static constexpr int kEsperaPrimeraPaginaMs = 120;
     // A conversation left this long (another one open, or none) forgets its kept rows; opened
     // again meanwhile, the time runs from its next leave.
     static constexpr int kSoltarMs = 60'000;
@@ -129,6 +134,8 @@ public:
     Chat vivo() const;
     const QString &idCargado() const { return m_idCargado; }
     quint64 apertura() const { return m_apertura; }
+    // The opening waits for the service's first page with the window's frames held (tests).
+    bool esperandoPrimeraPagina() const;
     // How many times the bands above the list were refreshed (tests count what a change costs).
     quint64 refrescosBandas() const { return m_refrescosBandas; }
     // The user may write: not a channel, or an admin of it, or its creator.
@@ -350,6 +357,10 @@ private:
     void construir();
     void construirBandas(class QVBoxLayout *col);   // BandasConversacion.cpp
     void cambiarDeConversacion();
+    // The opening's frame, painted now, its list laid out for its final height first.
+    void pintarApertura();
+    // The first page came (or the wait ended): the window held paints the opening.
+    void mostrarPrimeraPagina();
     // True when the conversation left had been read back through a page or more of its history.
     bool cerrarConversacion(const QString &chatId);
     void refrescar();
@@ -457,6 +468,7 @@ private:
     // there resizes the viewport again, which must not start another relayout inside this one.
     bool m_ajustandoAncho = false;
     ColocacionLista *m_colocacion = nullptr;
+    TaRetenerCuadros *m_retenidos = nullptr;
     QTimer *m_devolver = nullptr;
     // The chats left in the last minute, with the opening each was last left at: what is kept
     // for a chat's rows goes a minute after its last leave.

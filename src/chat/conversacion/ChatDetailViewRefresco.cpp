@@ -154,6 +154,13 @@ void ChatDetailView::refrescar()
     planearFilasVistas();
     if (m_buscando)
         refrescarConteoBusqueda(int(e.filtrados.size()));
+    // The first page the opening waited for came: shown once the rest of this turn's answers
+    // (the chat's document, the folders) are in too.
+    if (esperandoPrimeraPagina() && listo() && m_msgs && !m_msgs->cargando())
+        QMetaObject::invokeMethod(this, [this, apertura = m_apertura] {
+            if (apertura == m_apertura)
+                mostrarPrimeraPagina();
+        }, Qt::QueuedConnection);
     // The pinned band: the newest pinned message among those shown.
     QList<Mensaje> fijados;
     if (listo() && m_msgs)
