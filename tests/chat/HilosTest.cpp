@@ -19,6 +19,7 @@
 #include "support/NubeDePrueba.h"
 #include "support/CapturaPng.h"
 #include "theme/EntornoTema.h"
+#include "theme/TaLineaCortada.h"
 #include "support/ImagenesDePrueba.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
@@ -439,6 +440,44 @@ TEST(PiezasBarraHilo, BotonYEtiqueta)
     EXPECT_EQ(l->textFormat(), Qt::PlainText);
     EXPECT_EQ(l->font().weight(), QFont::DemiBold);
     EXPECT_EQ(l->font(), TaPintura::fuente(13, QFont::DemiBold));
+}
+
+// The chat's threads column shown after its conversation: the messages are in the client's cache,
+// so the column lists the threads as it opens (no grey rows for a frame first). A chat's name of
+// any length is cut with an ellipsis, the bar's button kept whole beside it.
+TEST_F(Hilos, LaColumnaDeUnChatAbiertoMuestraSusHilosAlAbrirse)
+{
+    const QString largo = QStringLiteral("Coordinación de la entrega del almacén del norte, segunda fase");
+    ASSERT_TRUE(chat("c1", largo.toUtf8().constData()));
+    sembrar(3);
+    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m001",
+                           db::Value::map({{"texto", "con hilo"},
+                                           {"autorUid", s(bea)},
+                                           {"autorNombre", "Bea"},
+                                           {"hilo", db::Value(std::int64_t(2))},
+                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))}})));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return sa.vista->modelo()->rowCount() >= 3; }));
+
+    HilosStore hilos(*sa.db, sinNube());
+    HilosColumna columna(partesDe(sa, "Ana"), &hilos);
+    columna.resize(300, 500);
+    columna.show();
+    columna.mostrarFuente(HilosColumna::Fuente{false, "c1", largo});
+    // Within the call, before the event loop has run.
+    EXPECT_EQ(columna.panel()->estado(), QString());
+    ASSERT_EQ(columna.lista().size(), 1);
+    EXPECT_EQ(columna.lista().first().padre.id, "m001");
+
+    QCoreApplication::processEvents();
+    auto *titulo = dynamic_cast<TaLineaCortada *>(columna.titulo());
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->text(), QStringLiteral("Hilos · ") + largo);
+    EXPECT_TRUE(titulo->cortada());
+    EXPECT_EQ(titulo->toolTip(), titulo->text());
+    const QToolButton *actualizar = columna.botonActualizar();
+    EXPECT_LE(titulo->geometry().right(), actualizar->geometry().left());
+    EXPECT_GE(actualizar->width(), actualizar->sizeHint().width());
 }
 
 TEST(ReglasHilos, BusquedasYTextos)

@@ -17,6 +17,7 @@
 #include "theme/TaAvatarCirculo.h"
 #include "theme/TaColor.h"
 #include "theme/TaIconos.h"
+#include "theme/TaLineaCortada.h"
 #include "theme/TaMarcaEmpresa.h"
 
 #include <QHBoxLayout>
@@ -32,32 +33,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// A line of the identity band (the title, the subtitle): its whole text kept (text()), painted
-// cut with an ellipsis when the band is short of room, as a chat's name or a job title may be
-// any length; the band's tooltip then shows it whole.
-class LineaBanda : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override
-    {
-        // Room for a letter or two and the ellipsis: the band's buttons keep theirs.
-        const QSize ideal = QLabel::sizeHint();
-        return {std::min(ideal.width(), fontMetrics().horizontalAdvance(QStringLiteral("Mm…"))), ideal.height()};
-    }
-    // Its text is wider than the room it has.
-    bool cortada() const { return fontMetrics().horizontalAdvance(text()) > contentsRect().width(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(foregroundRole()));
-        const QRect r = contentsRect();
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine, fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-    }
-};
 
 QWidget *banda(QWidget *padre, const char *nombre)
 {
@@ -84,7 +59,7 @@ bool BotonIdentidad::event(QEvent *evento)
         QStringList lineas;
         bool cortada = false;
         for (const QLabel *q : findChildren<QLabel *>()) {
-            const auto *l = dynamic_cast<const LineaBanda *>(q);
+            const auto *l = dynamic_cast<const TaLineaCortada *>(q);
             if (!l)
                 continue;
             cortada = cortada || (l->isVisible() && l->cortada());
@@ -139,7 +114,7 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         textos->setSpacing(0);
         auto *lineaTitulo = new QHBoxLayout;
         lineaTitulo->setSpacing(5);
-        m_titulo = new LineaBanda(m_botonIdentidad);
+        m_titulo = new TaLineaCortada(m_botonIdentidad);
         m_titulo->setObjectName(QStringLiteral("tituloChat"));
         QFont ft = m_titulo->font();
         ft.setBold(true);
@@ -148,7 +123,7 @@ void ChatDetailView::construirBandas(QVBoxLayout *col)
         lineaTitulo->addWidget(m_titulo);
         lineaTitulo->addWidget(m_tagTipo);
         lineaTitulo->addStretch(1);
-        m_subtitulo = new LineaBanda(m_botonIdentidad);
+        m_subtitulo = new TaLineaCortada(m_botonIdentidad);
         m_subtitulo->setObjectName(QStringLiteral("subtituloChat"));
         textos->addLayout(lineaTitulo);
         textos->addWidget(m_subtitulo);

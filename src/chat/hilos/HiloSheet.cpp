@@ -37,6 +37,7 @@
 #include "theme/TaMotorFormato.h"
 #include "theme/TaPintura.h"
 #include "theme/TaSoltarArchivos.h"
+#include "theme/TaLineaCortada.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -84,6 +85,15 @@ QLabel *etiquetaHilo(QWidget *padre, const char *nombre, double puntos, QFont::W
     auto *l = new QLabel(padre);
     l->setObjectName(QString::fromLatin1(nombre));
     l->setFont(TaPintura::fuente(puntos, peso));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel *tituloBarraHilo(QWidget *padre, const char *nombre)
+{
+    auto *l = new TaLineaCortada(padre);
+    l->setObjectName(QString::fromLatin1(nombre));
+    l->setFont(TaPintura::fuente(13, QFont::DemiBold));
     l->setTextFormat(Qt::PlainText);
     return l;
 }
@@ -282,7 +292,7 @@ QWidget *HiloSheet::construirBarra()
     }
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
-    m_titulo = etiquetaHilo(barra, "tituloHilo", 13, QFont::DemiBold);
+    m_titulo = tituloBarraHilo(barra, "tituloHilo");
     m_subtitulo = etiquetaHilo(barra, "subtituloHilo", 10);
     textos->addWidget(m_titulo);
     textos->addWidget(m_subtitulo);
@@ -506,6 +516,7 @@ void HiloSheet::refrescarCromo()
 {
     const Mensaje &padre = m_hilo.padre;
     m_titulo->setText(ReglasHilos::nombreVisible(padre).left(200));
+    m_titulo->setToolTip(m_titulo->text());
     m_subtitulo->setText(QStringLiteral("en %1").arg(m_hilo.chatTitulo.left(200)));
     const QString autor = DelegadoFilaHilo::autor(m_hilo, m_p.dir);
     m_autorBanner->setText(autor.left(200));

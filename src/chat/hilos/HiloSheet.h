@@ -52,6 +52,8 @@ class QToolButton;
 QToolButton *botonBarraHilo(QWidget *padre, const char *nombre, const QString &texto, const QString &simbolo,
                             const QString &ayuda);
 QLabel *etiquetaHilo(QWidget *padre, const char *nombre, double puntos, QFont::Weight peso = QFont::Normal);
+// A bar's title (a chat's or a thread's name, any length): cut with an ellipsis when short of room.
+QLabel *tituloBarraHilo(QWidget *padre, const char *nombre);
 class BloqueosStore;
 class ChatStore;
 class ColaAdjuntos;

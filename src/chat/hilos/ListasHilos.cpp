@@ -24,6 +24,7 @@
 
 #include <QButtonGroup>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -204,8 +205,9 @@ HilosDelChatSheet::HilosDelChatSheet(HiloSheet::Partes partes, QString chatId, Q
     auto *cerrar = botonBarraHilo(this, "hilosChat.cerrar", QStringLiteral("Cerrar"), QString(), QStringLiteral("Cerrar (Esc)"));
     connect(cerrar, &QToolButton::clicked, this, &QDialog::close);
     barra->addWidget(cerrar);
-    auto *t = etiquetaHilo(this, "tituloHilosChat", 13, QFont::DemiBold);
+    auto *t = tituloBarraHilo(this, "tituloHilosChat");
     t->setText(QStringLiteral("Hilos · ") + m_chatTitulo.left(200));
+    t->setToolTip(t->text());
     barra->addWidget(t, 1);
     col->addLayout(barra);
     m_panel = new PanelHilos(m_p.dir, QStringLiteral("Buscar hilo"),
@@ -256,7 +258,7 @@ HilosColumna::HilosColumna(HiloSheet::Partes partes, HilosStore *hilos, QWidget 
     barra->addWidget(m_volver);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
-    m_titulo = etiquetaHilo(this, "tituloHilos", 13, QFont::DemiBold);
+    m_titulo = tituloBarraHilo(this, "tituloHilos");
     m_subtitulo = etiquetaHilo(this, "subtituloHilos", 10);
     textos->addWidget(m_titulo);
     textos->addWidget(m_subtitulo);
@@ -302,6 +304,10 @@ void HilosColumna::mostrarFuente(const Fuente &fuente)
                 m_hilos->cargar(m_p.empresaId, m_p.miUid, m_p.chats->chats());
         } else {
             m_msgs->start(m_p.empresaId, fuente.chatId, m_p.miUid, std::nullopt, false);
+            // The chat's messages are in the client's cache once its conversation was open: handed
+            // out now, the column's first frame lists its threads rather than grey rows first.
+            m_p.db->entregarPendientes();
+            QCoreApplication::sendPostedEvents(m_msgs.get(), QEvent::MetaCall);
         }
     }
     refrescar();
@@ -357,6 +363,7 @@ void HilosColumna::refrescar()
 {
     const QList<HiloRef> l = lista();
     m_titulo->setText(m_fuente.globales ? QStringLiteral("Hilos") : QStringLiteral("Hilos · ") + m_fuente.titulo.left(200));
+    m_titulo->setToolTip(m_fuente.globales ? QString() : m_titulo->text());
     m_subtitulo->setText(l.isEmpty() ? QString() : QString::number(l.size()));
     m_actualizar->setEnabled(m_fuente.globales);
     m_actualizar->setToolTip(m_fuente.globales ? QStringLiteral("Volver a barrer los hilos de la empresa")
