@@ -298,6 +298,7 @@ QCoro::Task<void> HilosStore::barrer(QString empresaId, QString uid, QList<ChatC
         }
     }
     ordenarPorUltimaRespuesta(lista);
+    m_barrido = true;
     if (lista != m_hilos) {
         m_hilos = std::move(lista);
         emit cambio();

@@ -63,6 +63,9 @@ public:
 
     const QList<HiloGlobal> &hilos() const { return m_hilos; }
     bool cargando() const { return m_cargando; }
+    // A sweep has ended since the store was made: hilos() is a list of the company's threads (a
+    // sweep again under way changes it in place).
+    bool barrido() const { return m_barrido; }
     const std::optional<TaIndiceHilos> &indice() const { return m_indice; }
     const QSet<QString> &chatsConocidos() const { return m_chatsConocidos; }
     quint64 generacion() const { return m_generacion; }
@@ -104,6 +107,7 @@ private:
     Reloj &m_reloj;
     QList<HiloGlobal> m_hilos;
     bool m_cargando = false;
+    bool m_barrido = false;
     std::optional<TaIndiceHilos> m_indice;
     QSet<QString> m_chatsConocidos;
     QString m_empresaDeLosChats;

@@ -480,6 +480,41 @@ TEST_F(Hilos, LaColumnaDeUnChatAbiertoMuestraSusHilosAlAbrirse)
     EXPECT_GE(actualizar->width(), actualizar->sizeHint().width());
 }
 
+// The company's threads column after the window's sweep: its list stands while the column sweeps
+// again, grey rows only before the first sweep ends, and a company with no threads says so at once.
+TEST_F(Hilos, LosHilosDeLaEmpresaMuestranElUltimoBarridoMientrasSeBarreOtraVez)
+{
+    struct Caso {
+        const char *titulo;
+        bool conHilo;
+    };
+    for (const Caso c : {Caso{"con un hilo", true}, Caso{"sin hilos", false}}) {
+        SCOPED_TRACE(c.titulo);
+        sembrar(2);
+        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m001",
+                               db::Value::map({{"texto", "con hilo"},
+                                               {"autorUid", s(bea)},
+                                               {"autorNombre", "Bea"},
+                                               {"hilo", db::Value(std::int64_t(c.conHilo ? 1 : 0))},
+                                               {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))}})));
+        ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1") && sa.chatDeLista("c2"); }));
+        HilosStore hilos(*sa.db, sinNube());
+        HilosColumna columna(partesDe(sa, "Ana"), &hilos);
+        columna.mostrarFuente(HilosColumna::Fuente{true, {}, {}});
+        EXPECT_EQ(columna.panel()->estado(), "cargando") << "before any sweep";
+        ASSERT_TRUE(esperarQue([&] { return hilos.barrido() && !hilos.cargando(); }));
+        EXPECT_EQ(columna.panel()->estado(), c.conHilo ? QString() : QStringLiteral("vacio"));
+
+        columna.detener();   // left: the next show sweeps again
+        columna.mostrarFuente(HilosColumna::Fuente{true, {}, {}});
+        ASSERT_TRUE(hilos.cargando());
+        EXPECT_EQ(columna.panel()->estado(), c.conHilo ? QString() : QStringLiteral("vacio"));
+        EXPECT_EQ(columna.lista().size(), c.conHilo ? 1 : 0);
+        ASSERT_TRUE(esperarQue([&] { return !hilos.cargando(); }));
+        EXPECT_EQ(columna.lista().size(), c.conHilo ? 1 : 0);
+    }
+}
+
 TEST(ReglasHilos, BusquedasYTextos)
 {
     const auto msg = [](const char *id, const QString &texto, const QString &titulo, bool resuelto) {

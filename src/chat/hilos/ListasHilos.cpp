@@ -346,7 +346,10 @@ QList<HiloRef> HilosColumna::lista() const
 
 bool HilosColumna::cargandoFuente() const
 {
-    return m_fuente.globales ? (m_hilos && m_hilos->cargando()) : m_msgs->cargando();
+    // The company's threads: the last sweep's list stands while another sweep runs (the one the
+    // window made after signing in, the column's own when it shows, "Actualizar"), so grey rows
+    // show only before the first one ends.
+    return m_fuente.globales ? (m_hilos && m_hilos->cargando() && !m_hilos->barrido()) : m_msgs->cargando();
 }
 
 void HilosColumna::recargar()
