@@ -79,6 +79,16 @@ struct Hilos : EntornoVista {
     {
         return d ? d->get(db::FieldPath::parse(c).value()) : nullptr;
     }
+    // Bea's message m001 of c1 with `respuestas` replies in its thread (0: it has none).
+    bool mensajeConHilo(std::int64_t respuestas)
+    {
+        return e.escribir("empresas/e1/chats/c1/mensajes/m001",
+                          db::Value::map({{"texto", "con hilo"},
+                                          {"autorUid", s(bea)},
+                                          {"autorNombre", "Bea"},
+                                          {"hilo", db::Value(respuestas)},
+                                          {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))}}));
+    }
     Mensaje padre(const QString &uid)
     {
         const auto d = leer("empresas/e1/chats/c1/mensajes/m000");
@@ -450,12 +460,7 @@ TEST_F(Hilos, LaColumnaDeUnChatAbiertoMuestraSusHilosAlAbrirse)
     const QString largo = QStringLiteral("Coordinación de la entrega del almacén del norte, segunda fase");
     ASSERT_TRUE(chat("c1", largo.toUtf8().constData()));
     sembrar(3);
-    ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m001",
-                           db::Value::map({{"texto", "con hilo"},
-                                           {"autorUid", s(bea)},
-                                           {"autorNombre", "Bea"},
-                                           {"hilo", db::Value(std::int64_t(2))},
-                                           {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))}})));
+    ASSERT_TRUE(mensajeConHilo(2));
     ASSERT_TRUE(sa.abrir("c1"));
     ASSERT_TRUE(esperarQue([&] { return sa.vista->modelo()->rowCount() >= 3; }));
 
@@ -491,12 +496,7 @@ TEST_F(Hilos, LosHilosDeLaEmpresaMuestranElUltimoBarridoMientrasSeBarreOtraVez)
     for (const Caso c : {Caso{"con un hilo", true}, Caso{"sin hilos", false}}) {
         SCOPED_TRACE(c.titulo);
         sembrar(2);
-        ASSERT_TRUE(e.escribir("empresas/e1/chats/c1/mensajes/m001",
-                               db::Value::map({{"texto", "con hilo"},
-                                               {"autorUid", s(bea)},
-                                               {"autorNombre", "Bea"},
-                                               {"hilo", db::Value(std::int64_t(c.conHilo ? 1 : 0))},
-                                               {"ts", db::Value(db::Timestamp::fromMillis(kT0 + 1000))}})));
+        ASSERT_TRUE(mensajeConHilo(c.conHilo ? 1 : 0));
         ASSERT_TRUE(esperarQue([&] { return sa.chatDeLista("c1") && sa.chatDeLista("c2"); }));
         HilosStore hilos(*sa.db, sinNube());
         HilosColumna columna(partesDe(sa, "Ana"), &hilos);
