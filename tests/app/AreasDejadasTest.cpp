@@ -176,8 +176,9 @@ TEST_F(AreasDejadas, UnRatoFueraSeBorranYVuelvenComoEstaban)
         EXPECT_EQ(v->detalleActual(), v->pantallaDe(c.s).detalle) << c.titulo;
         EXPECT_TRUE(c.elegido(a)) << c.titulo;
         EXPECT_TRUE(hechas == guardadas) << c.titulo << ": the first paint of the columns made again is not the kept ones'";
-        if (c.conDatosFuera)
+        if (c.conDatosFuera) {
             EXPECT_TRUE(hechas == dejada) << c.titulo << ": the first paint is not the area as it was left";
+        }
         mostrar(Seccion::chats);
     }
     EXPECT_GE(conIconos, 1);

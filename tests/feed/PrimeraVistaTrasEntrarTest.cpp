@@ -180,8 +180,9 @@ TEST_F(PrimeraVistaTrasEntrar, ElPrimerCuadroMuestraMuroCuentasYAnimo)
     EXPECT_TRUE(esperarQue([&] { return respondido(); }, 5000));
     EXPECT_EQ(v->modelo().seccion(), Seccion::chats) << "prepared without being shown";
     ASSERT_TRUE(area() || !v->areaHecha(Seccion::feed));
-    if (area())
+    if (area()) {
         EXPECT_TRUE(area()->modelo().preparado());
+    }
 
     FeedContenido *feed = mostrarFeed();
     ASSERT_TRUE(feed);

@@ -63,8 +63,9 @@ TEST(RepartoHilos, CadaElementoUnaVez)
         EXPECT_FALSE(llamadaTarde);
         for (int i = 0; i < c.n; ++i)
             ASSERT_EQ((*veces)[size_t(i)].load(), 1) << "elemento " << i;
-        if (c.n == 0)
+        if (c.n == 0) {
             EXPECT_EQ(llamadas, 0);
+        }
     }
 }
 

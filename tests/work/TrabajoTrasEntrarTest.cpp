@@ -490,8 +490,9 @@ TEST_P(TrabajoTrasEntrarConEntrada, LoHechoAntesEsperaAQueElUsuarioPare)
         }
     }
     ASSERT_TRUE(area()) << "the area is made ahead once the chat list is painted";
-    if (!arrancado)
+    if (!arrancado) {
         EXPECT_FALSE(area()->conPantallas()) << "columns made before the model started";
+    }
 
     // The user pauses: started, then made, laid out at the content column's size and painted off
     // screen, hidden, in turns of their own.

@@ -290,7 +290,7 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
 
     const Fila filas[] = {
         {"pide unirse (ella aprueba ingresos)",
-         [&](auto &f) {
+         [&](auto &) {
              const TaRespuestaNube r = llamar(nubeDeAlan, QStringLiteral("unirseAEmpresa"), {{"handle", "acme"}});
              ASSERT_TRUE(r.ok()) << r.error.toStdString();
          },
@@ -449,8 +449,9 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
         EXPECT_EQ(n.app, QStringLiteral("Tandelo"));
         EXPECT_EQ(n.pistas.value(QStringLiteral("sound-name")).toString(), QStringLiteral("message-new-instant"));
         EXPECT_EQ(n.acciones.value(0), QStringLiteral("default"));
-        if (llegadas == 2)
+        if (llegadas == 2) {
             EXPECT_EQ(n.reemplaza, servidor.notify.at(antes).id) << "the mention takes its message's place";
+        }
         EXPECT_EQ(bandeja(alanUid).size(), suyos + fila.enSuBandeja) << "nothing of his own for him";
         ASSERT_TRUE(QTest::qWaitFor([&] { return avisos->store().mostrados().contains(n.id); }, 5000));
         servidor.invocar(n.id);
@@ -549,9 +550,10 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
     EXPECT_EQ(bandeja(berta).size(), suyos.size());
     EXPECT_TRUE(leer(item).has_value());
     // On PostgreSQL her inbox is the database's, not a file of the data folder.
-    if (base)
+    if (base) {
         EXPECT_EQ(base->valor("SELECT count(*) FROM documentos WHERE padre = 'avisos/" + b + "/items'"),
                   std::to_string(suyos.size()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depositos, AvisosEntreColegas,
