@@ -8,7 +8,7 @@
 #include "app/SidebarView.h"
 #include "app/TaArea.h"
 #include "app/TaPilaColumna.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 #include "chat/TaMemoTextoRico.h"
 #include "chat/burbuja/TaPiezasBurbuja.h"
 #include "kit/TaNoDisponible.h"

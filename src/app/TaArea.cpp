@@ -1,7 +1,7 @@
 #include "app/TaArea.h"
 
 #include "theme/TaTamanosPendientes.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 
 #include <QDialog>
 #include <QTimer>

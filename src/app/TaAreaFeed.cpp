@@ -8,7 +8,7 @@
 #include "feed/muro/FeedDetalle.h"
 #include "media/TaSubidaMedios.h"
 #include "platform/storage/Storage.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 
 #include <QLineEdit>
 

@@ -31,6 +31,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -397,6 +399,34 @@ TEST_F(EntornoVista, ElPanelDeInformacionYSusAcciones)
 // The panel never squeezes the conversation under its minimum: a window with room on the screen
 // grows by what is missing (and gives it back when the panel closes); without room the panel lies
 // over the conversation's right part.
+// The panel opened is laid out within the call, for the frame that shows it: its rows, its scroll
+// area's range and the conversation beside it stay as they are when the event loop runs.
+TEST_F(EntornoVista, ElPanelAbiertoQuedaColocadoParaSuPrimerCuadro)
+{
+    sembrar(40);
+    ChatDetailView &v = *sa.vista;
+    v.resize(1000, 640);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    ASSERT_TRUE(sa.abrir("c1"));
+    ASSERT_TRUE(esperarQue([&] { return v.modelo()->rowCount() >= 40; }));
+    QTest::qWait(100);
+
+    v.mostrarInfo(true);
+    ASSERT_TRUE(v.inspector());
+    const auto *desliza = v.panelInfo()->findChild<QScrollArea *>();
+    ASSERT_NE(desliza, nullptr);
+    ASSERT_NE(desliza->widget(), nullptr);
+    const QRect contenido = desliza->widget()->geometry();
+    const int maximo = desliza->verticalScrollBar()->maximum();
+    const QRect lista = v.lista()->geometry();
+    EXPECT_GT(maximo, 0) << "the panel is taller than the view";
+    QTest::qWait(100);
+    EXPECT_EQ(desliza->widget()->geometry(), contenido);
+    EXPECT_EQ(desliza->verticalScrollBar()->maximum(), maximo);
+    EXPECT_EQ(v.lista()->geometry(), lista);
+}
+
 TEST_F(EntornoVista, ElPanelHaceSitioSinApretarLaConversacion)
 {
     sembrar(2);

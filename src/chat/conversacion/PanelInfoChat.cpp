@@ -13,6 +13,7 @@
 #include "model/MessageStore.h"
 #include "model/ProgramadosStore.h"
 #include "model/TaIdentidad.h"
+#include "theme/TaPrimerCuadro.h"
 #include "theme/TaApariencia.h"
 #include "theme/TaColor.h"
 #include "theme/TaContador.h"
@@ -651,6 +652,11 @@ void ChatDetailView::mostrarInfo(bool mostrar)
     const int devolver = cerrando ? std::exchange(m_crecioPorPanel, 0) : 0;
     m_panelInfo->setVisible(ver);
     setContentsMargins(0, 0, ver ? m_panelInfo->margen() : 0, 0);
+    // The panel's rows, its scroll area and the columns that gave it room laid out for the frame
+    // that shows it, rather than in the turn after it (the panel painted again whole, its scroll
+    // bar changed); closing, the window's least width drops before the window gives back what it
+    // grew.
+    asentarAntesDelCuadro();
     if (devolver > 0 && libre)
         ventana->resize(ventana->width() - devolver, ventana->height());
     if (cerrando && !m_columnasAntesDelPanel.isEmpty()) {

@@ -2,7 +2,7 @@
 
 #include "work/TareasStore.h"
 #include "work/detalle/LineaTiempoActividad.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 
 #include "theme/TaCargandoFila.h"
 #include "theme/TaErrorFila.h"

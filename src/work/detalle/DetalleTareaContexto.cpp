@@ -12,7 +12,7 @@
 #include "work/kit/FlujoTrabajo.h"
 #include "work/kit/LugarTrabajo.h"
 #include "work/kit/PersonasTrabajo.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 #include "work/pantalla/PanelesTrabajo.h"

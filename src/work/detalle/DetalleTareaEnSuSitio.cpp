@@ -12,7 +12,7 @@
 #include "work/PersonasTarea.h"
 #include "work/kit/FilasTrabajo.h"
 #include "work/kit/FlujoTrabajo.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 #include "work/pantalla/FilasPanelTrabajo.h"
 
 #include "theme/TaPastilla.h"

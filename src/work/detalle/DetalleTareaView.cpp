@@ -9,7 +9,7 @@
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"
 #include "work/kit/FilasTrabajo.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 
 #include "theme/TaApariencia.h"
 #include "theme/TaEstilo.h"

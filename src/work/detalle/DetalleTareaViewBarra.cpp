@@ -1,7 +1,7 @@
 // The task detail's focus timer (started, stopped, ticking once a second while it runs) and its
 // strip of actions: the buttons the strip's table gives for the task and what each does.
 #include "work/detalle/DetalleTareaView.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 
 #include "work/FechasTrabajo.h"
 #include "work/TareasStore.h"

@@ -8,7 +8,7 @@
 #include "work/editores/HojaEntregaTarea.h"
 #include "work/editores/ResumenView.h"
 #include "work/kit/PieHojaTrabajo.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
 
 #include "theme/TaApariencia.h"

@@ -7,7 +7,7 @@
 #include "theme/TaLienzo.h"
 
 #include "work/kit/DisposicionKit.h"
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 #include "work/kit/VaciosTrabajo.h"
 
 #include "model/TaIdentidad.h"

@@ -1,4 +1,4 @@
-#include "work/kit/PrimerCuadroTrabajo.h"
+#include "theme/TaPrimerCuadro.h"
 
 #include <QCoreApplication>
 #include <QCursor>
