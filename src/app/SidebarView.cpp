@@ -164,6 +164,10 @@ SidebarView::SidebarView(WorkspaceModel &ws, DirectorioStore &dir, TaIdentidadMo
     connect(m_lista->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
         if (m_poniendo || !i.isValid())
             return;
+        // The row highlighted before the area is told: the view selects it only after this
+        // signal, and an area shown may paint its frame within the call (a conversation opened
+        // again does), which then showed the new area under the old row.
+        m_lista->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
         emit destinoElegido(DestinoBarra::area(todasSecciones().at(i.row())));
     });
 

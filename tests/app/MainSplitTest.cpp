@@ -546,6 +546,54 @@ TEST_F(VentanaVista, CambiarDeChatEsUnSoloCuadro)
     }
 }
 
+// Areas chosen in the sidebar, with a conversation open: one frame each, and the row already
+// highlighted when the window is told (a conversation opened again paints its frame within that
+// call: the chats had shown under "Feed" for a frame).
+TEST_F(VentanaVista, VolverAChatsDesdeLaBarraEsUnSoloCuadro)
+{
+    abrir();
+    const std::string u = ana.toStdString();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(e.escribir("empresas/A/chats/c1/mensajes/m" + std::to_string(i),
+                               Value::map({{"texto", "c1 dice " + std::to_string(i)},
+                                           {"autorUid", i % 2 ? Value(u) : Value("u2")},
+                                           {"autorNombre", i % 2 ? "Ana Pérez" : "Beto Ruiz"},
+                                           {"ts", ts(QDateTime::currentSecsSinceEpoch() - 600 + i)}})));
+    elegirChat(*v, "Diseño");
+    ASSERT_TRUE(esperarQue([&] { return v->conversacion()->visibles().size() == 3; }));
+    girar(300);
+    QListView *areas = v->barra()->lista();
+    const auto pulsar = [&](Seccion s) {
+        const QModelIndex fila = areas->model()->index(int(todasSecciones().indexOf(s)), 0);
+        QTest::mouseClick(areas->viewport(), Qt::LeftButton, {}, areas->visualRect(fila).center());
+    };
+    // What the sidebar highlights when it tells the window: an area may paint within the call.
+    QList<int> resaltadaAlAvisar;
+    QObject::connect(v->barra(), &SidebarView::destinoElegido, v.get(),
+                     [&] { resaltadaAlAvisar << areas->selectionModel()->selectedIndexes().value(0).row(); });
+    TaMedidorCuadros medidor({});
+    medidor.setPixeles(true);
+    medidor.setQuietudMs(400);
+    for (const Seccion s : {Seccion::feed, Seccion::chats, Seccion::trabajo, Seccion::chats}) {
+        QJsonObject m;
+        auto c = QObject::connect(&medidor, &TaMedidorCuadros::medido, &medidor, [&](const QJsonObject &x) { m = x; });
+        pulsar(s);
+        ASSERT_TRUE(esperarQue([&] { return !m.isEmpty(); }, 5000));
+        QObject::disconnect(c);
+        EXPECT_EQ(v->modelo().seccion(), s);
+        EXPECT_EQ(areas->selectionModel()->selectedIndexes().value(0).row(), int(todasSecciones().indexOf(s)));
+        const QJsonArray cuadros = m.value("cuadros").toArray();
+        ASSERT_FALSE(cuadros.isEmpty());
+        EXPECT_DOUBLE_EQ(m.value("estable").toDouble(-1), m.value("primero").toDouble(-2))
+            << int(s) << ": a later frame changed what is seen, painting "
+            << QJsonDocument(cuadros.last().toObject().value("clases").toObject()).toJson(QJsonDocument::Compact).toStdString();
+    }
+    EXPECT_EQ(v->conversacion()->titulo()->text(), "Diseño");
+    const QList<int> esperadas{int(todasSecciones().indexOf(Seccion::feed)), int(todasSecciones().indexOf(Seccion::chats)),
+                               int(todasSecciones().indexOf(Seccion::trabajo)), int(todasSecciones().indexOf(Seccion::chats))};
+    EXPECT_EQ(resaltadaAlAvisar, esperadas);
+}
+
 // The window hands the open conversation its chat again at every change of its state (a chat of
 // the list, the counters, the read mark's echo): the same chat document costs the bands nothing;
 // a changed one (its title, members, mute) shows in them.
