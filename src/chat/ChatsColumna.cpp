@@ -457,8 +457,14 @@ void ChatsColumna::aplicarResumen()
         ch->setSeleccionado(ch->filtro() == m_estado.filtro);
     }
     m_titulo->setText(titulo());
+    // With nothing unread its line stays, empty: the chips and the list under it keep their place
+    // when a filter, a view or the last chat read takes the count away (they moved up under the
+    // pointer about to click the next chip).
     m_subtitulo->setText(subtitulo());
-    m_subtitulo->setVisible(!m_subtitulo->text().isEmpty());
+    // The height QLabel gives its one line of text (the box of the glyphs' ink, a point more than
+    // the font's height in Inter).
+    m_subtitulo->setMinimumHeight(
+        m_subtitulo->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, QStringLiteral("0 sin leer")).height());
     const bool normal = m_estado.vista == VistaChats::normal;
     m_tira->setVisible(normal);
     m_banda->setVisible(!normal);

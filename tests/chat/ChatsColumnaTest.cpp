@@ -184,6 +184,27 @@ TEST_F(Columna, EsqueletoYLuegoLaLista)
     }
 }
 
+// The header keeps its height whatever the count says: a filter with nothing unread leaves the
+// subtitle's line empty, and the chips and the list stay where the pointer found them.
+TEST_F(Columna, SinNadaPorLeerLaCabeceraNoSeEncoge)
+{
+    ASSERT_TRUE(variados());
+    abrir();
+    ASSERT_TRUE(llegan(8));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c->subtitulo(), "4 sin leer");
+    const auto arriba = [&](const QWidget *w) { return w->mapTo(c.get(), QPoint(0, 0)).y(); };
+    const int chips = arriba(c->chip(FiltroChats::todos));
+    const int lista = arriba(c->lista());
+    for (const FiltroChats f : {FiltroChats::directos, FiltroChats::todos, FiltroChats::directos}) {
+        c->fijarFiltro(f);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(c->subtitulo().isEmpty(), f == FiltroChats::directos);
+        EXPECT_EQ(arriba(c->chip(FiltroChats::todos)), chips);
+        EXPECT_EQ(arriba(c->lista()), lista);
+    }
+}
+
 TEST_F(Columna, FiltrosVistasYBusqueda)
 {
     ASSERT_TRUE(variados());
