@@ -151,6 +151,7 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
                          QStringLiteral("Hilos de toda la empresa con respuestas nuevas"));
     m_botonHilos->setAccessibleName(QStringLiteral("Todos los hilos"));
     connect(m_botonHilos, &QToolButton::clicked, this, &ChatsColumna::hilosGlobalesPedidos);
+    m_botonHilos->installEventFilter(this);   // the pointer on it sweeps the threads ahead
     m_botonVista = boton(QStringLiteral("chats.lista.vista"), QStringLiteral("Vista"),
                          QStringLiteral("Todos los chats, fijados o archivados"));
     m_botonVista->setAccessibleName(QStringLiteral("Vista de la lista"));
@@ -699,6 +700,10 @@ void ChatsColumna::showEvent(QShowEvent *evento)
 
 bool ChatsColumna::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // The company's threads are swept while the hand goes to the button (1,000 chats take the
+    // service about 0.25 s), so the column opens with them; nothing again for a sweep just done.
+    if (objeto == m_botonHilos && evento->type() == QEvent::Enter && m_hilos && !m_store.empresaId().isEmpty())
+        m_hilos->barrerSiHaceFalta(m_store.empresaId(), m_store.uid(), m_store.chats());
     // The chip strip scrolls sideways only: a wheel that turns up or down moves it too.
     auto *tira = qobject_cast<QScrollArea *>(m_tira);
     if (tira && objeto == tira->viewport() && evento->type() == QEvent::Wheel) {

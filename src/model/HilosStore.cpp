@@ -74,6 +74,18 @@ QCoro::Task<void> HilosStore::cargar(QString empresaId, QString uid, QList<ChatC
     intervalo.fin();
 }
 
+bool HilosStore::barridoReciente() const
+{
+    return m_cargando || (m_barrido && m_finBarrido.isValid() && m_finBarrido.msecsTo(m_reloj.ahora()) < kBarridoFrescoMs);
+}
+
+void HilosStore::barrerSiHaceFalta(const QString &empresaId, const QString &uid, const QList<ChatCompartido> &chats)
+{
+    if (barridoReciente() || chats.isEmpty())
+        return;
+    cargar(empresaId, uid, chats);
+}
+
 void HilosStore::conocerChats(const QList<ChatCompartido> &chats, const QString &empresaId)
 {
     if (empresaId.isEmpty())
@@ -299,6 +311,7 @@ QCoro::Task<void> HilosStore::barrer(QString empresaId, QString uid, QList<ChatC
     }
     ordenarPorUltimaRespuesta(lista);
     m_barrido = true;
+    m_finBarrido = m_reloj.ahora();
     if (lista != m_hilos) {
         m_hilos = std::move(lista);
         emit cambio();

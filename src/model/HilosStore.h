@@ -49,6 +49,9 @@ public:
     static constexpr qint64 kEsperaDecisionMs = 4000;
     static constexpr qint64 kVigenciaIndiceMs = 86'400'000;
     static constexpr int kPadresPorChat = 200;
+    // A sweep that ended this recently stands for the company's threads: shown again, or asked
+    // for ahead (the pointer on "Todos los hilos"), the list does not sweep again.
+    static constexpr qint64 kBarridoFrescoMs = 5000;
 
     HilosStore(db::Database &db, TaLlamadaNube nube, Reloj &reloj = Reloj::sistema(), QObject *parent = nullptr);
     ~HilosStore() override;
@@ -66,6 +69,10 @@ public:
     // A sweep has ended since the store was made: hilos() is a list of the company's threads (a
     // sweep again under way changes it in place).
     bool barrido() const { return m_barrido; }
+    // A sweep under way, or one that ended within kBarridoFrescoMs (on the store's clock).
+    bool barridoReciente() const;
+    // Sweeps `chats` unless barridoReciente(): for a list about to be shown.
+    void barrerSiHaceFalta(const QString &empresaId, const QString &uid, const QList<ChatCompartido> &chats);
     const std::optional<TaIndiceHilos> &indice() const { return m_indice; }
     const QSet<QString> &chatsConocidos() const { return m_chatsConocidos; }
     quint64 generacion() const { return m_generacion; }
@@ -108,6 +115,7 @@ private:
     QList<HiloGlobal> m_hilos;
     bool m_cargando = false;
     bool m_barrido = false;
+    QDateTime m_finBarrido;
     std::optional<TaIndiceHilos> m_indice;
     QSet<QString> m_chatsConocidos;
     QString m_empresaDeLosChats;

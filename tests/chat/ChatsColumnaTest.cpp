@@ -14,6 +14,7 @@
 #include "permissions/TaAutorizacion.h"
 #include "support/CapturaPng.h"
 #include "support/EsperaEventos.h"
+#include "support/RelojFalso.h"
 #include "support/ServicioDePrueba.h"
 #include "theme/EntornoTema.h"
 #include "theme/TaErrorPanel.h"
@@ -483,6 +484,36 @@ TEST_F(Columna, ArrancaLosHilosCuandoHayChatsYLesCuentaLosCambios)
     EXPECT_EQ(c->badgeHilos()->isVisible(), hilos.totalNoVistos() > 0);
     EXPECT_EQ(c->botonHilos()->text(), "Todos los hilos");
     EXPECT_EQ(c->botonHilos()->accessibleDescription(), "Sin respuestas nuevas");
+}
+
+// The pointer on "Todos los hilos" sweeps the company's threads while the hand goes to the click,
+// unless a sweep is under way or just ended.
+TEST_F(Columna, ElPunteroEnTodosLosHilosLosBarreAntes)
+{
+    RelojFalso reloj;
+    HilosStore hilos(
+        *e.db,
+        [](QString, QJsonObject) -> QCoro::Task<TaRespuestaNube> {
+            TaRespuestaNube r;
+            r.error = QStringLiteral("sin nube");
+            co_return r;
+        },
+        reloj);
+    ASSERT_TRUE(variados());
+    abrir();
+    c->fijarHilos(&hilos);
+    ASSERT_TRUE(llegan(8));
+    // Without a thread index the column's start sweeps once.
+    ASSERT_TRUE(esperarQue([&] { return hilos.barrido() && !hilos.cargando(); }, 8000));
+    QEvent entra(QEvent::Enter);
+    QCoreApplication::sendEvent(c->botonHilos(), &entra);
+    EXPECT_FALSE(hilos.cargando()) << "swept a moment ago";
+    reloj.avanzar(HilosStore::kBarridoFrescoMs);
+    QCoreApplication::sendEvent(c->botonHilos(), &entra);
+    EXPECT_TRUE(hilos.cargando());
+    QCoreApplication::sendEvent(c->botonHilos(), &entra);   // under way: no second sweep
+    ASSERT_TRUE(esperarQue([&] { return !hilos.cargando(); }, 8000));
+    EXPECT_TRUE(hilos.barridoReciente());
 }
 
 TEST_F(Columna, ErrorSinChatsConReintento)

@@ -485,8 +485,9 @@ TEST_F(Hilos, LaColumnaDeUnChatAbiertoMuestraSusHilosAlAbrirse)
     EXPECT_GE(actualizar->width(), actualizar->sizeHint().width());
 }
 
-// The company's threads column after the window's sweep: its list stands while the column sweeps
-// again, grey rows only before the first sweep ends, and a company with no threads says so at once.
+// The company's threads column: grey rows only before the store's first sweep ends; shown again
+// right after one it sweeps no more, and "Actualizar" sweeps with the list standing meanwhile; a
+// company with no threads says so at once.
 TEST_F(Hilos, LosHilosDeLaEmpresaMuestranElUltimoBarridoMientrasSeBarreOtraVez)
 {
     struct Caso {
@@ -505,8 +506,14 @@ TEST_F(Hilos, LosHilosDeLaEmpresaMuestranElUltimoBarridoMientrasSeBarreOtraVez)
         ASSERT_TRUE(esperarQue([&] { return hilos.barrido() && !hilos.cargando(); }));
         EXPECT_EQ(columna.panel()->estado(), c.conHilo ? QString() : QStringLiteral("vacio"));
 
-        columna.detener();   // left: the next show sweeps again
+        // Left and shown again right away: the sweep just done is the list, no other one.
+        columna.detener();
         columna.mostrarFuente(HilosColumna::Fuente{true, {}, {}});
+        EXPECT_FALSE(hilos.cargando());
+        EXPECT_EQ(columna.lista().size(), c.conHilo ? 1 : 0);
+        // "Actualizar" sweeps again, the list standing meanwhile.
+        ASSERT_TRUE(columna.botonActualizar()->isEnabled());
+        columna.botonActualizar()->click();
         ASSERT_TRUE(hilos.cargando());
         EXPECT_EQ(columna.panel()->estado(), c.conHilo ? QString() : QStringLiteral("vacio"));
         EXPECT_EQ(columna.lista().size(), c.conHilo ? 1 : 0);

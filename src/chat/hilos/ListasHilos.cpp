@@ -300,8 +300,10 @@ void HilosColumna::mostrarFuente(const Fuente &fuente)
         m_seleccion.reset();
         if (fuente.globales) {
             m_msgs->stop();
-            if (m_hilos && m_p.chats && !m_p.chats->chats().isEmpty())
-                m_hilos->cargar(m_p.empresaId, m_p.miUid, m_p.chats->chats());
+            // A sweep under way or just ended (the pointer on "Todos los hilos" asked for one) is
+            // the list: no second one. "Actualizar" always sweeps.
+            if (m_hilos && m_p.chats)
+                m_hilos->barrerSiHaceFalta(m_p.empresaId, m_p.miUid, m_p.chats->chats());
         } else {
             m_msgs->start(m_p.empresaId, fuente.chatId, m_p.miUid, std::nullopt, false);
             // The chat's messages are in the client's cache once its conversation was open: handed
