@@ -516,6 +516,62 @@ TEST_F(EntornoTareas, TrabajoConDatosEnCacheSinFilasDeEspera)
     ventana.reset();
 }
 
+// "Mis tareas", "Delegadas", "Siguiendo": the list, the summary chips that come and go with "Mis
+// tareas" and the day strip's counts (only "Mis tareas" has them) change in the frame the click
+// asks for; nothing is laid out or painted again after it (the strip had kept the counts a frame
+// longer, the chips had been cut by the row below).
+TEST_F(EntornoTareas, LasVistasDeLaListaCambianEnUnCuadro)
+{
+    ASSERT_TRUE(crear("h1", tareaDeHoy(ana, QStringLiteral("Llamar al proveedor"))));
+    ASSERT_TRUE(crear("h2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
+    QTest::qWait(50);
+    auto modelo = std::make_unique<TrabajoModelo>(*e.db);
+    auto ventana = std::make_unique<QWidget>();
+    auto *h = new QHBoxLayout(ventana.get());
+    modelo->iniciar("e1", ana, "Ana");
+    auto *pantalla = new TrabajoContenido(*modelo, ventana.get());
+    h->addWidget(pantalla);
+    ventana->resize(420, 760);
+    ventana->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    PanelTareasTrabajo *panel = pantalla->panelTareas();
+    ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("h1")) >= 0; }));
+    QTest::qWait(150);
+
+    struct Contador : QObject {
+        QWidget *tira = nullptr;
+        int pinturas = 0;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (o == tira && e->type() == QEvent::Paint)
+                ++pinturas;
+            return false;
+        }
+    } contador;
+    contador.tira = panel->tira()->vista()->viewport();
+    contador.tira->installEventFilter(&contador);
+    for (const int vista : {1, 0, 2, 0}) {
+        contador.pinturas = 0;
+        QTest::mouseClick(panel->vistas().at(vista), Qt::LeftButton);
+        ASSERT_EQ(int(modelo->vista()), vista);
+        // The frame the click asks for, and only it.
+        QCoreApplication::sendPostedEvents(ventana.get(), QEvent::UpdateRequest);
+        EXPECT_EQ(contador.pinturas, 1) << vista << ": the strip's counts not in the click's frame";
+        const QRect chips = panel->chips()->geometry();
+        const bool conChips = panel->chips()->isVisible();
+        const QRect lista = pantalla->lista()->geometry();
+        QTest::qWait(120);
+        EXPECT_EQ(contador.pinturas, 1) << vista << ": the strip painted again after the frame";
+        EXPECT_EQ(panel->chips()->isVisible(), conChips) << vista;
+        EXPECT_EQ(conChips, vista == 0) << vista;
+        if (conChips) {
+            EXPECT_EQ(panel->chips()->geometry(), chips) << vista << ": the chips laid out after the frame";
+        }
+        EXPECT_EQ(pantalla->lista()->geometry(), lista) << vista;
+    }
+    ventana.reset();
+}
+
 // A new version of the shown task rebuilds the detail only when it changes something the detail
 // shows: the seen marks and the log's stamp (written by opening the detail and by every logged
 // action, and coming back from the service a moment later) leave every widget as it is.

@@ -19,6 +19,7 @@
 #include "theme/TaMovimiento.h"
 #include "theme/TaPastilla.h"
 #include "theme/TaPintura.h"
+#include "theme/TaPrimerCuadro.h"
 #include "theme/TaPulsarSinDesplazar.h"
 #include "theme/TaSeleccionLista.h"
 
@@ -152,9 +153,13 @@ PanelTareasTrabajo::PanelTareasTrabajo(TrabajoModelo &modelo, QWidget *parent) :
     for (int i = 0; i < m_vistas.size(); ++i) {
         fila->addWidget(m_vistas[i]);
         // On its check, as the tabs (TrabajoContenido): the highlight and the list in one frame.
+        // The summary chips come and go with "Mis tareas", and the layouts that posts run before
+        // that frame (a turn later, the first frame showed the chips cut by the row below).
         connect(m_vistas[i], &QToolButton::toggled, this, [this, i](bool puesto) {
-            if (puesto && m_modelo.vista() != VistaTareas(i))
+            if (puesto && m_modelo.vista() != VistaTareas(i)) {
                 m_modelo.setVista(VistaTareas(i));
+                asentarAntesDelCuadro();
+            }
         });
     }
     v->addLayout(fila);

@@ -266,6 +266,10 @@ void TiraDias::fijar(const QDateTime &dia, const QHash<QString, ConteoDiaProduct
     const bool otroDia = claveDia(dia) != claveDia(m_dia) || !m_dia.isValid();
     m_dia = dia;
     m_modelo->fijar(kRango, dia.isValid() ? claveDia(dia) : QString(), conteos, bool(onSoltarTarea));
+    // The days laid out now rather than at the view's delayed layout, a turn later: the strip
+    // shows the new counts in the frame that shows the list they go with (the view chosen).
+    if (isVisible())
+        m_vista->doItemsLayout();
     if (otroDia)
         centrar(m_centrado);
 }
