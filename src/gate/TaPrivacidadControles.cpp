@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QPointer>
 #include <QShowEvent>
 
@@ -32,7 +33,33 @@ QCoro::Task<> leerNivel(QPointer<TaPickerNivelMenor> control, db::Database *db, 
         aplicar(nivel);
 }
 
+// The last value read or written per user, process-wide.
+QHash<QString, bool> &aceptaRecordada()
+{
+    static QHash<QString, bool> h;
+    return h;
+}
+QHash<QString, QString> &nivelRecordado()
+{
+    static QHash<QString, QString> h;
+    return h;
+}
+
+QCoro::Task<> recordar(db::Database *db, QString uid)
+{
+    const bool acepta = co_await TaPrivacidad::aceptaDesconocidos(*db, uid);
+    aceptaRecordada().insert(uid, acepta);
+    const QString nivel = co_await TaPrivacidad::nivelMenor(*db, uid);
+    nivelRecordado().insert(uid, nivel);
+}
+
 } // namespace
+
+void taRecordarPrivacidad(db::Database &db, const QString &uid)
+{
+    if (!uid.isEmpty())
+        recordar(&db, uid);
+}
 
 // --- shared ------------------------------------------------------------------
 
@@ -68,11 +95,16 @@ void TaControlPrivacidad::colocar(QWidget *control)
 void TaControlPrivacidad::marcarCargado()
 {
     m_leyendo = false;
+    setEnabled(true);
     if (m_cargado)
         return;
     m_cargado = true;
-    setEnabled(true);
     emit cargadoCambio();
+}
+
+void TaControlPrivacidad::habilitar()
+{
+    setEnabled(true);
 }
 
 void TaControlPrivacidad::showEvent(QShowEvent *evento)
@@ -94,6 +126,8 @@ void TaControlPrivacidad::cargar()
     if (u.isEmpty())
         return;
     m_leyendo = true;
+    if (mostrarRecordado(u))
+        habilitar();
     leer(u, m_generacion);
 }
 
@@ -112,7 +146,11 @@ TaTogglePrivacidadDesconocidos::TaTogglePrivacidadDesconocidos(AuthModel &auth, 
     colocar(m_interruptor);
     // `clicked` comes from the user only; a value set from a read is not written back.
     connect(m_interruptor, &QAbstractButton::clicked, this,
-            [this](bool acepta) { TaPrivacidad::poner(m_db, acepta, uid()); });
+            [this](bool acepta) {
+                if (const QString u = uid(); !u.isEmpty())
+                    aceptaRecordada().insert(u, acepta);
+                TaPrivacidad::poner(m_db, acepta, uid());
+            });
 }
 
 bool TaTogglePrivacidadDesconocidos::acepta() const
@@ -122,12 +160,22 @@ bool TaTogglePrivacidadDesconocidos::acepta() const
 
 void TaTogglePrivacidadDesconocidos::leer(const QString &uid, quint64 generacion)
 {
-    leerAcepta(this, &m_db, uid, [this, generacion](bool acepta) {
+    leerAcepta(this, &m_db, uid, [this, uid, generacion](bool acepta) {
         if (!vigente(generacion))
             return;
+        aceptaRecordada().insert(uid, acepta);
         m_interruptor->setChecked(acepta);
         marcarCargado();
     });
+}
+
+bool TaTogglePrivacidadDesconocidos::mostrarRecordado(const QString &uid)
+{
+    const auto it = aceptaRecordada().constFind(uid);
+    if (it == aceptaRecordada().constEnd())
+        return false;
+    m_interruptor->setChecked(*it);
+    return true;
 }
 
 // --- the choice --------------------------------------------------------------
@@ -161,7 +209,12 @@ TaPickerNivelMenor::TaPickerNivelMenor(AuthModel &auth, db::Database &db, QWidge
     colocar(m_selector);
     // `activated` comes from the user only.
     connect(m_selector, &QComboBox::activated, this,
-            [this](int i) { TaPrivacidad::ponerNivelMenor(m_db, m_selector->itemData(i).toString(), uid()); });
+            [this](int i) {
+                const QString valor = m_selector->itemData(i).toString();
+                if (const QString u = uid(); !u.isEmpty() && TaPrivacidad::esPoliticaValida(valor))
+                    nivelRecordado().insert(u, valor);
+                TaPrivacidad::ponerNivelMenor(m_db, valor, uid());
+            });
 }
 
 QString TaPickerNivelMenor::valor() const
@@ -171,11 +224,22 @@ QString TaPickerNivelMenor::valor() const
 
 void TaPickerNivelMenor::leer(const QString &uid, quint64 generacion)
 {
-    leerNivel(this, &m_db, uid, [this, generacion](QString nivel) {
+    leerNivel(this, &m_db, uid, [this, uid, generacion](QString nivel) {
         if (!vigente(generacion))
             return;
+        nivelRecordado().insert(uid, nivel);
         const int i = opciones().indexOf(nivel);
         m_selector->setCurrentIndex(i < 0 ? 0 : i);
         marcarCargado();
     });
+}
+
+bool TaPickerNivelMenor::mostrarRecordado(const QString &uid)
+{
+    const auto it = nivelRecordado().constFind(uid);
+    if (it == nivelRecordado().constEnd())
+        return false;
+    const int i = opciones().indexOf(*it);
+    m_selector->setCurrentIndex(i < 0 ? 0 : i);
+    return true;
 }

@@ -5,8 +5,11 @@
 // widget placed before the control). Each control reads its value when shown
 // and again when the signed-in user changes, stays disabled until its first
 // read comes back, and writes every change at once without waiting (a
-// failed write is neither reported nor undone). With nobody signed in
-// nothing is read and a change writes nothing. GUI thread only.
+// failed write is neither reported nor undone). The last value read or
+// written for a user in this process is shown at once, enabled, while the
+// read runs (which corrects it if another device changed it): a pane shown
+// again no longer greys its controls for the read's round trip. With nobody
+// signed in nothing is read and a change writes nothing. GUI thread only.
 #include <QWidget>
 
 class AuthModel;
@@ -36,9 +39,14 @@ protected:
     // One read of the stored value for `uid`; applies it only when the uid
     // is still the one read for.
     virtual void leer(const QString &uid, quint64 generacion) = 0;
+    // Shows the value last read or written for `uid` in this process, if any;
+    // whether there was one.
+    virtual bool mostrarRecordado(const QString &uid) = 0;
     bool vigente(quint64 generacion) const { return generacion == m_generacion; }
     // The read came back and was applied.
     void marcarCargado();
+    // The control shows a remembered value and takes changes; cargado() waits for the read.
+    void habilitar();
 
     void showEvent(QShowEvent *evento) override;
 
@@ -64,10 +72,15 @@ public:
 
 protected:
     void leer(const QString &uid, quint64 generacion) override;
+    bool mostrarRecordado(const QString &uid) override;
 
 private:
     TaInterruptor *m_interruptor;
 };
+
+// Reads `uid`'s two values into what the controls remember, so their first show in the session
+// needs no wait either (Ajustes prepares it with its stores). Empty uid: nothing.
+void taRecordarPrivacidad(db::Database &db, const QString &uid);
 
 class TaPickerNivelMenor : public TaControlPrivacidad {
     Q_OBJECT
@@ -83,6 +96,7 @@ public:
 
 protected:
     void leer(const QString &uid, quint64 generacion) override;
+    bool mostrarRecordado(const QString &uid) override;
 
 private:
     QComboBox *m_selector;

@@ -1,5 +1,6 @@
 #include "settings/AjustesModelo.h"
 
+#include "gate/TaPrivacidadControles.h"
 #include "permissions/TaNumeroRojo.h"
 #include "platform/auth/Auth.h"
 #include "platform/cliente/Database.h"
@@ -84,6 +85,8 @@ void AjustesModelo::iniciar(const QString &empresaId, const QString &miUid, cons
     m_store->start(empresaId, miUid);
     m_espacios->start(miUid);
     m_bloqueos->start(miUid);
+    // Privacidad's two controls read their values when shown: read now, they show them at once.
+    taRecordarPrivacidad(m_db, miUid);
     emit cambio();
 }
 

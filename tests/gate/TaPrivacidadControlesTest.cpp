@@ -127,6 +127,40 @@ TEST_F(Privacidad, ValoresRarosYCambiosEscritosConMerge)
     EXPECT_EQ(campo(uid, "aceptaDesconocidos"), Value(false));
 }
 
+// What was read ahead (Ajustes reads it with its stores) or last shown is there as the controls
+// show, enabled, before their own read comes back; the read then corrects what another device
+// changed meanwhile.
+TEST_F(Privacidad, LoLeidoAntesSeMuestraAlMomentoYLaLecturaLoCorrige)
+{
+    const QString uid = entrar("ana@ejemplo.mx");
+    const std::string ruta = "privacidad/" + uid.toStdString();
+    ASSERT_TRUE(e.escribir(ruta, Value::map({{"aceptaDesconocidos", false}, {"nivelMenor", "solicitud"}})));
+    taRecordarPrivacidad(*e.db, uid);
+    girar(300);
+    mostrar();
+    // Within the show, before any read came back.
+    EXPECT_TRUE(interruptor->isEnabled());
+    EXPECT_TRUE(picker->isEnabled());
+    EXPECT_FALSE(interruptor->acepta());
+    EXPECT_EQ(picker->valor(), u8("solicitud"));
+    ASSERT_TRUE(cargados());
+    EXPECT_FALSE(interruptor->acepta());
+    delete interruptor;
+    delete picker;
+    delete fondo.layout();
+
+    // Changed elsewhere: the remembered values first, the stored ones once read.
+    ASSERT_TRUE(e.escribir(ruta, Value::map({{"aceptaDesconocidos", true}, {"nivelMenor", "bloquear"}})));
+    mostrar();
+    interruptor->show();   // added to a window already shown: its layout would show them a turn later
+    picker->show();
+    EXPECT_TRUE(interruptor->isEnabled());
+    EXPECT_FALSE(interruptor->acepta());
+    ASSERT_TRUE(cargados());
+    EXPECT_TRUE(interruptor->acepta());
+    EXPECT_EQ(picker->valor(), u8("bloquear"));
+}
+
 TEST_F(Privacidad, SinUsuarioYCambioDeUsuario)
 {
     // Nobody signed in: no read, disabled.
