@@ -107,6 +107,12 @@ void TaControlPrivacidad::habilitar()
     setEnabled(true);
 }
 
+void TaControlPrivacidad::cambioDelUsuario()
+{
+    ++m_generacion;
+    marcarCargado();
+}
+
 void TaControlPrivacidad::showEvent(QShowEvent *evento)
 {
     QWidget::showEvent(evento);
@@ -147,6 +153,7 @@ TaTogglePrivacidadDesconocidos::TaTogglePrivacidadDesconocidos(AuthModel &auth, 
     // `clicked` comes from the user only; a value set from a read is not written back.
     connect(m_interruptor, &QAbstractButton::clicked, this,
             [this](bool acepta) {
+                cambioDelUsuario();
                 if (const QString u = uid(); !u.isEmpty())
                     aceptaRecordada().insert(u, acepta);
                 TaPrivacidad::poner(m_db, acepta, uid());
@@ -211,6 +218,7 @@ TaPickerNivelMenor::TaPickerNivelMenor(AuthModel &auth, db::Database &db, QWidge
     connect(m_selector, &QComboBox::activated, this,
             [this](int i) {
                 const QString valor = m_selector->itemData(i).toString();
+                cambioDelUsuario();
                 if (const QString u = uid(); !u.isEmpty() && TaPrivacidad::esPoliticaValida(valor))
                     nivelRecordado().insert(u, valor);
                 TaPrivacidad::ponerNivelMenor(m_db, valor, uid());

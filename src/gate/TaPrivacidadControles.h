@@ -47,6 +47,9 @@ protected:
     void marcarCargado();
     // The control shows a remembered value and takes changes; cargado() waits for the read.
     void habilitar();
+    // The user changed the value (from a remembered one, the read still out): that read would
+    // show what was stored before the change, so it is dropped.
+    void cambioDelUsuario();
 
     void showEvent(QShowEvent *evento) override;
 
