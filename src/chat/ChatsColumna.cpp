@@ -135,6 +135,12 @@ ChatsColumna::ChatsColumna(ChatStore &store, DirectorioStore &dir, QWidget *pare
     m_subtitulo = new QLabel(this);
     m_subtitulo->setObjectName(QStringLiteral("subtituloLista"));
     taEstilo(m_subtitulo, TaEstilo::nota, TaColor::etiqueta2());
+    // With nothing unread its line stays, empty: the chips and the list under it keep their place
+    // when a filter, a view or the last chat read takes the count away (they moved up under the
+    // pointer about to click the next chip). The height is the one QLabel gives its one line of
+    // text (the box of the glyphs' ink, a point more than the font's height in Inter).
+    m_subtitulo->setMinimumHeight(
+        m_subtitulo->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, QStringLiteral("0 sin leer")).height());
     textos->addWidget(m_titulo);
     textos->addWidget(m_subtitulo);
     cabecera->addLayout(textos, 1);
@@ -458,14 +464,7 @@ void ChatsColumna::aplicarResumen()
         ch->setSeleccionado(ch->filtro() == m_estado.filtro);
     }
     m_titulo->setText(titulo());
-    // With nothing unread its line stays, empty: the chips and the list under it keep their place
-    // when a filter, a view or the last chat read takes the count away (they moved up under the
-    // pointer about to click the next chip).
     m_subtitulo->setText(subtitulo());
-    // The height QLabel gives its one line of text (the box of the glyphs' ink, a point more than
-    // the font's height in Inter).
-    m_subtitulo->setMinimumHeight(
-        m_subtitulo->fontMetrics().boundingRect(QRect(0, 0, 2000, 2000), Qt::AlignLeft, QStringLiteral("0 sin leer")).height());
     const bool normal = m_estado.vista == VistaChats::normal;
     m_tira->setVisible(normal);
     m_banda->setVisible(!normal);

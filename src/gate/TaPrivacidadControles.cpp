@@ -102,11 +102,6 @@ void TaControlPrivacidad::marcarCargado()
     emit cargadoCambio();
 }
 
-void TaControlPrivacidad::habilitar()
-{
-    setEnabled(true);
-}
-
 void TaControlPrivacidad::cambioDelUsuario()
 {
     ++m_generacion;
@@ -133,7 +128,7 @@ void TaControlPrivacidad::cargar()
         return;
     m_leyendo = true;
     if (mostrarRecordado(u))
-        habilitar();
+        setEnabled(true);   // cargado() still waits for the read
     leer(u, m_generacion);
 }
 
@@ -236,8 +231,7 @@ void TaPickerNivelMenor::leer(const QString &uid, quint64 generacion)
         if (!vigente(generacion))
             return;
         nivelRecordado().insert(uid, nivel);
-        const int i = opciones().indexOf(nivel);
-        m_selector->setCurrentIndex(i < 0 ? 0 : i);
+        ponerNivel(nivel);
         marcarCargado();
     });
 }
@@ -247,7 +241,12 @@ bool TaPickerNivelMenor::mostrarRecordado(const QString &uid)
     const auto it = nivelRecordado().constFind(uid);
     if (it == nivelRecordado().constEnd())
         return false;
-    const int i = opciones().indexOf(*it);
-    m_selector->setCurrentIndex(i < 0 ? 0 : i);
+    ponerNivel(*it);
     return true;
+}
+
+void TaPickerNivelMenor::ponerNivel(const QString &nivel)
+{
+    const int i = opciones().indexOf(nivel);
+    m_selector->setCurrentIndex(i < 0 ? 0 : i);
 }

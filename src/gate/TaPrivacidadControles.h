@@ -45,8 +45,6 @@ protected:
     bool vigente(quint64 generacion) const { return generacion == m_generacion; }
     // The read came back and was applied.
     void marcarCargado();
-    // The control shows a remembered value and takes changes; cargado() waits for the read.
-    void habilitar();
     // The user changed the value (from a remembered one, the read still out): that read would
     // show what was stored before the change, so it is dropped.
     void cambioDelUsuario();
@@ -102,5 +100,8 @@ protected:
     bool mostrarRecordado(const QString &uid) override;
 
 private:
+    // Shows `nivel` (the first choice for an unknown one).
+    void ponerNivel(const QString &nivel);
+
     QComboBox *m_selector;
 };

@@ -52,6 +52,22 @@ db::Value tareaDeHoy(const QString &uid, const QString &titulo)
                       {"comentarios", db::Value(std::move(comentarios))}});
 }
 
+// Trabajo in a window of its own, not shown yet, for Ana in "e1".
+struct TrabajoEnVentana {
+    std::unique_ptr<TrabajoModelo> modelo;
+    std::unique_ptr<QWidget> ventana = std::make_unique<QWidget>();
+    TrabajoContenido *pantalla = nullptr;
+
+    TrabajoEnVentana(db::Database &db, const QString &uid) : modelo(std::make_unique<TrabajoModelo>(db))
+    {
+        auto *h = new QHBoxLayout(ventana.get());
+        modelo->iniciar("e1", uid, "Ana");
+        pantalla = new TrabajoContenido(*modelo, ventana.get());
+        h->addWidget(pantalla);
+        ventana->resize(420, 760);
+    }
+};
+
 // From now on the column makes a new task detail for each task shown (what the views kept are
 // compared with), the one it shows now included.
 void vistasNuevas(TrabajoDetalle *detalle)
@@ -464,13 +480,8 @@ TEST_F(EntornoTareas, TrabajoConDatosEnCacheSinFilasDeEspera)
     ASSERT_TRUE(crear("h2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
     QTest::qWait(50);
 
-    auto modelo = std::make_unique<TrabajoModelo>(*e.db);
-    auto ventana = std::make_unique<QWidget>();
-    auto *h = new QHBoxLayout(ventana.get());
-    modelo->iniciar("e1", ana, "Ana");
-    auto *pantalla = new TrabajoContenido(*modelo, ventana.get());
-    h->addWidget(pantalla);
-    ventana->resize(420, 760);
+    TrabajoEnVentana t(*e.db, ana);
+    TrabajoContenido *pantalla = t.pantalla;
 
     QWidget *esqueleto = pantalla->findChild<QWidget *>(QStringLiteral("esqueletoTareas"));
     ASSERT_TRUE(esqueleto);
@@ -504,7 +515,7 @@ TEST_F(EntornoTareas, TrabajoConDatosEnCacheSinFilasDeEspera)
     esqueleto->installEventFilter(&vistos);
     pantalla->lista()->viewport()->installEventFilter(&vistos);
     pantalla->panelTareas()->tira()->vista()->viewport()->installEventFilter(&vistos);
-    ventana->show();
+    t.ventana->show();
     ASSERT_TRUE(esperarQue([&] { return vistos.filasAlPintar && vistos.tiraPintada; }));
     QTest::qWait(100);
 
@@ -513,7 +524,7 @@ TEST_F(EntornoTareas, TrabajoConDatosEnCacheSinFilasDeEspera)
     ASSERT_TRUE(vistos.hoyAlPintar.has_value());
     EXPECT_EQ(vistos.hoyAlPintar->pendientes, 2);
     EXPECT_GE(pantalla->filas()->filaDe(QStringLiteral("h1")), 0);
-    ventana.reset();
+    t.ventana.reset();
 }
 
 // "Mis tareas", "Delegadas", "Siguiendo": the list, the summary chips that come and go with "Mis
@@ -525,15 +536,10 @@ TEST_F(EntornoTareas, LasVistasDeLaListaCambianEnUnCuadro)
     ASSERT_TRUE(crear("h1", tareaDeHoy(ana, QStringLiteral("Llamar al proveedor"))));
     ASSERT_TRUE(crear("h2", tareaDeHoy(ana, QStringLiteral("Enviar la factura"))));
     QTest::qWait(50);
-    auto modelo = std::make_unique<TrabajoModelo>(*e.db);
-    auto ventana = std::make_unique<QWidget>();
-    auto *h = new QHBoxLayout(ventana.get());
-    modelo->iniciar("e1", ana, "Ana");
-    auto *pantalla = new TrabajoContenido(*modelo, ventana.get());
-    h->addWidget(pantalla);
-    ventana->resize(420, 760);
-    ventana->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(ventana.get()));
+    TrabajoEnVentana t(*e.db, ana);
+    TrabajoContenido *pantalla = t.pantalla;
+    t.ventana->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(t.ventana.get()));
     PanelTareasTrabajo *panel = pantalla->panelTareas();
     ASSERT_TRUE(esperarQue([&] { return pantalla->filas()->filaDe(QStringLiteral("h1")) >= 0; }));
     QTest::qWait(150);
@@ -553,9 +559,9 @@ TEST_F(EntornoTareas, LasVistasDeLaListaCambianEnUnCuadro)
     for (const int vista : {1, 0, 2, 0}) {
         contador.pinturas = 0;
         QTest::mouseClick(panel->vistas().at(vista), Qt::LeftButton);
-        ASSERT_EQ(int(modelo->vista()), vista);
+        ASSERT_EQ(int(t.modelo->vista()), vista);
         // The frame the click asks for, and only it.
-        QCoreApplication::sendPostedEvents(ventana.get(), QEvent::UpdateRequest);
+        QCoreApplication::sendPostedEvents(t.ventana.get(), QEvent::UpdateRequest);
         EXPECT_EQ(contador.pinturas, 1) << vista << ": the strip's counts not in the click's frame";
         const QRect chips = panel->chips()->geometry();
         const bool conChips = panel->chips()->isVisible();
@@ -569,7 +575,7 @@ TEST_F(EntornoTareas, LasVistasDeLaListaCambianEnUnCuadro)
         }
         EXPECT_EQ(pantalla->lista()->geometry(), lista) << vista;
     }
-    ventana.reset();
+    t.ventana.reset();
 }
 
 // A new version of the shown task rebuilds the detail only when it changes something the detail

@@ -404,11 +404,6 @@ bool ChatDetailView::esperandoPrimeraPagina() const
     return m_retenidos->reteniendo();
 }
 
-void ChatDetailView::mostrarPrimeraPagina()
-{
-    m_retenidos->soltar();
-}
-
 void ChatDetailView::cerrar()
 {
     if (m_idCargado.isEmpty())

@@ -359,8 +359,6 @@ private:
     void cambiarDeConversacion();
     // The opening's frame, painted now, its list laid out for its final height first.
     void pintarApertura();
-    // The first page came (or the wait ended): the window held paints the opening.
-    void mostrarPrimeraPagina();
     // True when the conversation left had been read back through a page or more of its history.
     bool cerrarConversacion(const QString &chatId);
     void refrescar();

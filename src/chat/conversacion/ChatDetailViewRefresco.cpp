@@ -39,6 +39,7 @@
 #include "theme/TaErrorPanel.h"
 #include "theme/TaIconos.h"
 #include "theme/TaLienzo.h"
+#include "theme/TaRetenerCuadros.h"
 #include "theme/TaSoltarArchivos.h"
 
 #include <QApplication>
@@ -159,7 +160,7 @@ void ChatDetailView::refrescar()
     if (esperandoPrimeraPagina() && listo() && m_msgs && !m_msgs->cargando())
         QMetaObject::invokeMethod(this, [this, apertura = m_apertura] {
             if (apertura == m_apertura)
-                mostrarPrimeraPagina();
+                m_retenidos->soltar();
         }, Qt::QueuedConnection);
     // The pinned band: the newest pinned message among those shown.
     QList<Mensaje> fijados;
