@@ -1,7 +1,10 @@
 #include "service/DerivacionContadores.h"
 
+#include "service/Reglas.h"
+
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -107,7 +110,41 @@ void ponerItem(Escrituras &w, std::string_view uid, const char *lista, const std
     }
 }
 
-// A new message: the chat is pending for every other member.
+// The chat's members who are active members of company `e` (their member document there, not
+// given "Dar de baja"), as the rules and the notices read them: one given it counts nothing. A big
+// chat's are read in one pass over the company's member documents.
+std::set<std::string> activosDe(const ContextoDerivacion &c, const std::string &e, const Value &miembros)
+{
+    std::set<std::string> r;
+    const db::Result<db::Path> usuarios = db::Path::fromSegments({"empresas", e, "usuarios"});
+    if (!usuarios.ok())
+        return r;
+    if (miembros.arrayValue().size() >= 64 && c.leerColeccion) {
+        std::set<std::string> enLote;
+        for (const db::DocumentUpdate &u : c.cambios)
+            if (u.path.parent() == *usuarios)
+                enLote.insert(std::string(u.path.lastSegment()));
+        for (const db::Document &d : c.leerColeccion(*usuarios))
+            if (!enLote.count(std::string(d.path().lastSegment())) && !dadoDeBaja(&d.fields()))
+                r.insert(std::string(d.path().lastSegment()));
+        for (const std::string &uid : enLote) {
+            const std::optional<db::Document> ficha = c.despues(*usuarios->child(uid));
+            if (ficha && !dadoDeBaja(&ficha->fields()))
+                r.insert(uid);
+        }
+        return r;
+    }
+    for (const Value &m : miembros.arrayValue()) {
+        const std::string uid = textoDe(&m);
+        if (!db::Path::isValidId(uid))
+            continue;
+        if (const std::optional<db::Document> ficha = c.despues(*usuarios->child(uid)); ficha && !dadoDeBaja(&ficha->fields()))
+            r.insert(uid);
+    }
+    return r;
+}
+
+// A new message: the chat is pending for every other active member.
 void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escrituras &w)
 {
     const db::Path chat = u.path.parent().parent();
@@ -122,9 +159,10 @@ void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Escr
         autor = c.quien.uid;
     const std::string ruta = chat.toString();
     const std::string empresaId(chat.segment(1));
+    const std::set<std::string> activos = activosDe(c, empresaId, *miembros);
     for (const Value &m : miembros->arrayValue()) {
         const std::string uid = textoDe(&m);
-        if (uid.empty() || uid == autor || !db::Path::isValidId(uid))
+        if (uid.empty() || uid == autor || !db::Path::isValidId(uid) || !activos.count(uid))
             continue;
         ponerItem(w, uid, "pendientes", ruta, itemPendiente(empresaId, c.hora));
         w.poner(ruta, FieldPath{"noLeidos", uid}, FieldValue::increment(std::int64_t{1}));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string_view>
 
 namespace service::reglas {
 
@@ -148,9 +150,22 @@ std::optional<std::string> normalizarHandle(const std::string &texto)
 
 bool handleReservado(const std::string &handle)
 {
-    for (const char *r : {"tandelo", "admin", "administrador", "soporte", "ayuda", "sistema", "todos", "equipo"})
-        if (handle == r)
-            return true;
+    // Each part between dots and underscores, the digits at its ends taken off: "soporte.tandelo",
+    // "admin1" and "tandelo_oficial" pass for the service as well as the bare word.
+    std::size_t i = 0;
+    while (i <= handle.size()) {
+        const std::size_t fin = std::min(handle.find_first_of("._", i), handle.size());
+        std::size_t a = i, b = fin;
+        while (a < b && std::isdigit(static_cast<unsigned char>(handle[a])))
+            ++a;
+        while (b > a && std::isdigit(static_cast<unsigned char>(handle[b - 1])))
+            --b;
+        const std::string_view parte = std::string_view(handle).substr(a, b - a);
+        for (const char *r : {"tandelo", "admin", "administrador", "soporte", "ayuda", "sistema", "todos", "equipo"})
+            if (parte == r)
+                return true;
+        i = fin + 1;
+    }
     return false;
 }
 

@@ -17,7 +17,8 @@ std::string nombrePublico(const std::string &nombre);
 // A handle: 3 to 30 of [a-z0-9._], letter or digit at both ends, no "..",
 // "__", "._", "_."; leading "@" dropped, lower-cased. None when refused.
 std::optional<std::string> normalizarHandle(const std::string &texto);
-// Words no person or company may take as a handle: they would pass for the service itself.
+// Words no person or company may take as a handle, nor as any part of one between dots or
+// underscores, digits around it or not: they would pass for the service itself.
 bool handleReservado(const std::string &handle);
 // Whether `texto` is a handle a person or a company may take: the handle (normalized) when it
 // is, else none, and `motivo` (when given) says why: "formato" (not a handle's shape) or

@@ -240,6 +240,36 @@ TEST_P(ReclamarHandleEnServicio, UnArrobaReservadoNoLoTomaNadie)
     }
 }
 
+// A reserved word is no part of anybody's @ either: between dots or underscores, with digits
+// around it. A word that only holds one ("soportes", "equipazo") is free.
+TEST_P(ReclamarHandleEnServicio, UnaPalabraReservadaNoValeComoParteDelArroba)
+{
+    pruebas::Entorno ent(GetParam());
+    const std::unique_ptr<service::DocumentosFunciones> documentos = service::documentosDe(*ent.servicio);
+    FuncionesPrueba p(GetParam(), *documentos);
+    const struct {
+        const char *handle;
+        bool reservado;
+    } casos[] = {{"soporte.tandelo", true}, {"admin1", true},           {"sistema.aviso", true},
+                 {"tandelo_soporte", true}, {"tandelo.oficial", true},  {"ayuda.tandelo", true},
+                 {"ana.admin", true},       {"12todos34", true},        {"equipo_2", true},
+                 {"soportes", false},       {"equipazo.ventas", false}, {"ana.sistemas", false}};
+    int n = 0;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.handle);
+        const std::string uid = p.alta("r" + std::to_string(n++) + "@x.com");
+        auto r = p.llamar("guardarIdentidad", {{"handle", c.handle}}, uid);
+        const auto *e = std::get_if<service::ErrorFuncion>(&r);
+        EXPECT_EQ(e ? e->mensaje.toStdString() : std::string("OK"), c.reservado ? "Ese @ ya está en uso." : "OK");
+        EXPECT_EQ(p.doc("handles/" + std::string(c.handle)).has_value(), !c.reservado);
+        // The @ asked for at sign-up is left out the same way.
+        const std::string otro = p.alta("s" + std::to_string(n++) + "@x.com");
+        p.ok("crearEspacioPersonal", {{"handlePreferido", std::string(c.handle) + "9"}}, otro);
+        EXPECT_EQ(p.ok("miIdentidad", json::object(), otro)["handle"], c.reservado ? "" : std::string(c.handle) + "9");
+        EXPECT_EQ(p.ok("handleDisponible", {{"handle", c.handle}}, otro)["libre"], false);
+    }
+}
+
 // Every change of a held @ counts for the 30 days, whichever function made it; the first @ a
 // person takes is no change.
 TEST_P(ReclamarHandleEnServicio, TreintaDiasPorCualquierCamino)

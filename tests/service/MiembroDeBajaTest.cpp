@@ -276,3 +276,34 @@ TEST(BajaEnInstancias, LaBajaEnUnaInstanciaCierraSusEscuchasEnLaOtra)
     EXPECT_EQ(g.ultimo().tipo, EventoEscucha::Tipo::Error);
     EXPECT_EQ(g.ultimo().error.code(), db::Code::PermissionDenied);
 }
+
+// A chat he was in keeps him in its `miembros`, but he no longer learns when it is active: a new
+// message adds no pending entry and no unread count of his, as it sends him no notice. An active
+// member of the same chat gets both; reactivated, he counts again.
+TEST_P(BajaEnServicio, UnMensajeNuevoNoLeCuentaPendienteAlDadoDeBaja)
+{
+    const std::string chat = "empresas/e1/chats/equipo";
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(Identidad::delServidor(),
+                                     lote({fijar(chat, Value::map({{"titulo", "Equipo"},
+                                                                   {"miembros", Value::array({jefa, ana, beto})}}))}))
+                    .ok());
+    ASSERT_EQ(activo(jefa, ana, false), kSi);
+    const auto mensaje = [&](const std::string &id) {
+        return escribir(jefa, fijar(chat + "/mensajes/" + id, Value::map({{"texto", "hola"}, {"autorUid", jefa}})));
+    };
+    const auto cuenta = [&](const std::string &uid) {
+        auto c = (*ent)->leerAhora(Identidad::delServidor(), P("contadores/" + uid));
+        auto d = (*ent)->leerAhora(Identidad::delServidor(), P(chat));
+        const bool pendiente = c.ok() && *c && (*c)->get(db::FieldPath{"pendientes", chat});
+        const Value *n = d.ok() && *d ? (*d)->get(db::FieldPath{"noLeidos", uid}) : nullptr;
+        return std::make_pair(pendiente, n && n->isInteger() ? n->integerValue() : 0);
+    };
+    ASSERT_EQ(mensaje("m1"), kSi);
+    EXPECT_EQ(cuenta(ana), std::make_pair(false, std::int64_t{0}));
+    EXPECT_EQ(cuenta(beto), std::make_pair(true, std::int64_t{1}));
+
+    ASSERT_EQ(activo(jefa, ana, true), kSi);
+    ASSERT_EQ(mensaje("m2"), kSi);
+    EXPECT_EQ(cuenta(ana), std::make_pair(true, std::int64_t{1}));
+}
