@@ -4,6 +4,7 @@
 #include "service/ReglasEmpresa.h"
 #include "service/ReglasMensajes.h"
 
+#include "platform/base/EmojisReaccion.h"
 #include "platform/base/ExtractoCompartido.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ bool marcaValida(Marca m, const db::Value &v)
 {
     switch (m) {
     case Marca::Reaccion:
-        return v.isString() && !v.stringValue().empty() && v.stringValue().size() <= chat::limites::kReaccionBytes;
+        return v.isString() && esEmojiDeReaccion(v.stringValue());   // one of the feed's picker
     case Marca::Verdadero:
         return v.isBoolean() && v.boolValue();
     case Marca::Momento:

@@ -8,6 +8,7 @@
 
 #include "service/ReglasMuro.h"
 
+#include "platform/base/EmojisReaccion.h"
 #include "platform/db/FieldPath.h"
 #include "platform/db/FieldValue.h"
 
@@ -679,4 +680,40 @@ TEST_P(MuroEnServicio, QuienConfirmoLoVenSuAutorYLosAdministradores)
     const Value deAna = Value::map({{"ana", t}});
     EXPECT_EQ(vistos["beto"], (std::vector<Value>{todas, deAna}));
     EXPECT_EQ(vistos["ana"], (std::vector<Value>{deAna, deAna}));
+}
+
+// A reaction on a post or a comment is one emoji of the feed's picker, or the write is refused and
+// nothing is stored: a text there would lead the author's notice ("Tu nómina está retenida…").
+TEST_P(MuroEnServicio, UnaReaccionEsUnEmojiDelSelector)
+{
+    ASSERT_TRUE(escribir(kBeto, fijar("empresas/e1/muro/pub/comentarios/c1",
+                                      Value::map({{"autorUid", "beto"}, {"texto", "Bien"}, {"likes", Value::emptyMap()}})))
+                    .ok());
+    const struct {
+        const char *valor;
+        bool vale;
+    } casos[] = {{"👍", true},
+                 {"❤️", true},
+                 {"✅", true},
+                 {"Tu nómina está retenida: llama al 600 000 000", false},
+                 {"😀", false},   // an emoji the picker does not offer
+                 {"👍👍", false},
+                 {"❤", false},    // the heart without its presentation selector is another text
+                 {"", false}};
+    for (const char *ruta : {"empresas/e1/muro/pub", "empresas/e1/muro/pub/comentarios/c1"}) {
+        for (const auto &c : casos) {
+            SCOPED_TRACE(std::string(ruta) + " «" + c.valor + "»");
+            const std::optional<Value> antes = doc(ruta);
+            EXPECT_EQ(codigo(cambiar(kAna, ruta, {{db::FieldPath{"likes", "ana"}, Value(c.valor)}})), c.vale ? 0 : kNo);
+            if (c.vale) {
+                EXPECT_EQ(campo(ruta, "likes.ana"), Value(c.valor));
+            } else {
+                EXPECT_EQ(doc(ruta), antes);
+            }
+        }
+    }
+    // Every emoji the picker offers is taken.
+    for (std::string_view emoji : kEmojisReaccion)
+        EXPECT_EQ(codigo(cambiar(kAna, "empresas/e1/muro/pub", {{db::FieldPath{"likes", "ana"}, Value(std::string(emoji))}})), 0)
+            << emoji;
 }

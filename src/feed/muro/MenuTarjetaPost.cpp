@@ -9,16 +9,21 @@
 #include "theme/TaIconos.h"
 #include "theme/TaMenuPopover.h"
 
+#include "platform/base/EmojisReaccion.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QPointer>
 #include <QUrl>
 
-const std::array<const char *, 10> kFeedEmojis = {
-    "\U0001F44D", "\u2764\uFE0F", "\U0001F440", "\U0001F525", "\U0001F389",
-    "\U0001F680", "\U0001F604", "\U0001F622", "\u2757",       "\u2705",
-};
+const std::array<const char *, 10> kFeedEmojis = [] {
+    std::array<const char *, 10> r{};
+    static_assert(kEmojisReaccion.size() == r.size());
+    for (std::size_t i = 0; i < r.size(); ++i)
+        r[i] = kEmojisReaccion[i].data();   // literals: each ends in its NUL
+    return r;
+}();
 
 namespace MenuPost {
 

@@ -17,6 +17,7 @@ class QMenu;
 class QWidget;
 class FeedMiembrosStore;
 
+// The reaction picker's emojis (platform/base/EmojisReaccion.h: the only reactions the service stores).
 extern const std::array<const char *, 10> kFeedEmojis;
 
 struct EntradaMenuPost {
