@@ -6,6 +6,7 @@
 #include "model/FuncionesComunes.h"
 #include "model/LectorCampos.h"
 #include "model/TaIdentidad.h"
+#include "platform/base/PalabrasArroba.h"
 #include "platform/base/Registro.h"
 #include "platform/cliente/Database.h"
 
@@ -285,32 +286,9 @@ void MessageStore::descartarEnvio(const QString &id)
 
 QSet<QString> MessageStore::tokensArroba(const QString &texto)
 {
-    // By code points; a combining mark belongs to the character before it,
-    // so "e" + U+0301 stays one letter of the word.
-    const QList<uint> cps = texto.toUcs4();
-    const auto letraONumero = [](uint c) { return QChar::isLetterOrNumber(char32_t(c)) || QChar::isMark(char32_t(c)); };
     QSet<QString> r;
-    qsizetype i = 0;
-    while (i < cps.size()) {
-        if (cps[i] != '@') {
-            ++i;
-            continue;
-        }
-        if (i > 0) {
-            // Inside an address ("ana@empresa.com") the at-sign starts nothing.
-            const uint previo = cps[i - 1];
-            if (letraONumero(previo) || previo == '.' || previo == '_') {
-                ++i;
-                continue;
-            }
-        }
-        qsizetype j = i + 1;
-        while (j < cps.size() && (letraONumero(cps[j]) || cps[j] == '_'))
-            ++j;
-        if (j > i + 1)
-            r.insert(taPlegar(QString::fromUcs4(reinterpret_cast<const char32_t *>(cps.constData() + i + 1), j - i - 1)));
-        i = j > i + 1 ? j : i + 1;
-    }
+    for (const QString &w : taPalabrasArroba(texto))
+        r.insert(taPlegar(w));
     return r;
 }
 

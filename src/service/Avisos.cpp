@@ -1,5 +1,6 @@
 #include "service/Avisos.h"
 
+#include "service/AvisosRetirados.h"
 #include "service/CamposDocumento.h"
 #include "service/DireccionImagen.h"
 
@@ -182,6 +183,8 @@ db::Value BandejaAvisos::construir(const Aviso &a) const
                           {"destino", Value(std::move(destino))},
                           {"grupo", Value(grupo)},
                           {"creado", Value(m_c.hora)}};
+    if (a.fuente)
+        campos.emplace_back("fuente", Value(a.fuente->toString()));   // what deleting withdraws it (AvisosRetirados.h)
     if (!a.actorUid.empty()) {
         campos.emplace_back("actorUid", Value(a.actorUid));
         campos.emplace_back("actorNombre", Value(nombreDe(a.empresaId, a.actorUid, a.actorNombre)));
@@ -218,6 +221,7 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
             return items.error();
         bandejas.push_back(std::move(*items));
     }
+    IndiceAvisos indice;
     std::vector<std::size_t> cuantos;
     if (m_c.cuantosEnCada && bandejas.size() > 1)
         cuantos = m_c.cuantosEnCada(bandejas);
@@ -251,11 +255,13 @@ db::Status BandejaAvisos::volcar(db::Batch &salida)
                 return ruta.error();
             if (m_c.nuevoSinLeer)
                 m_c.nuevoSinLeer(*ruta);   // a fresh id: nothing there to look at
+            if (const std::string_view fuente = texto(&lista[k], "fuente"); !fuente.empty())
+                indice.anotar(fuente, uid, id);
             salida.mutations.push_back(db::Mutation::set(*ruta, std::move(lista[k])));
         }
     }
     m_porPersona.clear();
-    return {};
+    return indice.volcar(salida);
 }
 
 } // namespace service::avisos

@@ -1,6 +1,7 @@
 #include "service/DerivacionAvisos.h"
 
 #include "service/Avisos.h"
+#include "service/AvisosRetirados.h"
 #include "service/CamposDocumento.h"
 
 namespace service {
@@ -115,9 +116,14 @@ void mencion(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAv
     const std::string mensajes = "empresas/" + e + "/chats/" + chatId + "/mensajes/";
     const db::Result<db::Path> fuente =
         db::Path::parse(padreId.empty() ? mensajes + msgId : mensajes + padreId + "/hilo/" + msgId);
-    if (!fuente.ok() || autor.empty())
+    // The place is the chat's own title as stored, not the `chatTitulo` the author's app wrote.
+    const db::Value *chat = b.leer("empresas/" + e + "/chats/" + chatId);
+    if (!fuente.ok() || autor.empty() || !chat)
         return;
-    const std::string donde = recortado(textoDe(d, "chatTitulo"));
+    const std::string tituloChat = recortado(textoDe(chat, "titulo"));
+    const std::string donde = verdadero(chat, "esDirecto") || chatId.rfind("dm_", 0) == 0 || tituloChat.empty() ? std::string()
+                              : verdadero(chat, "esCanal")                                           ? "#" + tituloChat
+                                                                                                     : tituloChat;
     Aviso a;
     a.tipo = "menciones";
     a.empresaId = e;
@@ -280,6 +286,8 @@ Derivador derivacionAvisos()
                     avisos::avisosDelMuro(c, u, b);
                     avisos::avisosDeTrabajo(c, u, b);
                     avisos::avisosDeEmpresa(c, u, b);
+                    if (db::Status s = avisos::retirarAvisos(c, u, salida); !s.ok())
+                        return s;
                 }
                 return b.volcar(salida);
             }};

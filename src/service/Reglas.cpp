@@ -74,6 +74,8 @@ const std::vector<ReglaAcceso> kTabla = {
      "los avisos de cada uno los escribe el servidor; su persona los lee, los marca vistos y los borra", false, {}, {},
      &marcaAvisoVisto},
     {"avisos/{uid}/**", Condicion::Propio, Condicion::Nadie, "la bandeja de avisos la lleva el servidor"},
+    {"avisosPorFuente/**", Condicion::Nadie, Condicion::Nadie,
+     "qué avisos dejó cada contenido, para retirarlos al borrarlo: solo del servidor"},
     {"handles/{handle}", Condicion::Autenticado, Condicion::Nadie, "la unicidad de los @ la garantiza el servidor"},
     {"config/medios", Condicion::Autenticado, Condicion::Nadie, "la configuración de medios es del servidor"},
     {"reclamosAdmin/{e}", Condicion::Nadie, Condicion::Nadie,

@@ -2,7 +2,12 @@
 #include "service/CamposDocumento.h"
 #include "service/ContenidoReportado.h"
 #include "service/ReglasEmpresa.h"
+#include "service/FuncionesReglas.h"
 #include "service/ReglasMensajes.h"
+
+#include "platform/base/PalabrasArroba.h"
+
+#include <QString>
 
 #include <string>
 
@@ -18,6 +23,47 @@ bool suyo(const Identidad &quien, const db::Value *doc, std::string_view campoUi
 {
     const std::string_view uid = texto(doc, campoUid);
     return !uid.empty() && uid == quien.uid;
+}
+
+// Case and accents folded, as the app compares an at-sign's word with a name.
+QString plegado(const QString &s)
+{
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(d.size());
+    for (QChar c : d)
+        if (!c.isMark())
+            r.append(c);
+    return r.normalized(QString::NormalizationForm_C).toLower();
+}
+
+// Whether message `mensaje` names the person of member document `ficha` (uid `uid`): his uid in
+// the message's own list `menciones`, or an at-sign word of its text that is "todos", his @, the
+// first word of his name or his whole name without spaces (what the app's send path mentions).
+bool nombraA(const db::Value &mensaje, std::string_view uid, const db::Value &ficha)
+{
+    if (const db::Value *lista = campo(&mensaje, "menciones"); lista && lista->isArray())
+        for (const db::Value &v : lista->arrayValue())
+            if (v.isString() && v.stringValue() == uid)
+                return true;
+    const QString textoMensaje = QString::fromStdString(std::string(texto(&mensaje, "texto")));
+    if (!textoMensaje.contains(u'@'))
+        return false;
+    QStringList suyos;
+    const QString nombre = QString::fromStdString(reglas::nombrePublico(std::string(texto(&ficha, "nombre"))));
+    if (!nombre.isEmpty()) {
+        suyos << plegado(nombre.section(u' ', 0, 0));
+        suyos << plegado(QString(nombre).remove(u' '));
+    }
+    if (const QString handle = QString::fromStdString(std::string(texto(&ficha, "handle"))); !handle.isEmpty())
+        suyos << plegado(handle);
+    for (bool puntos : {false, true})
+        for (const QString &w : taPalabrasArroba(textoMensaje, puntos)) {
+            const QString p = plegado(w);
+            if (p == u"todos" || suyos.contains(p))
+                return true;
+        }
+    return false;
 }
 
 } // namespace
@@ -101,8 +147,9 @@ bool escribeMencion(const Identidad &quien, const VariablesRegla &vars, const db
     if (!mensaje || texto(mensaje, "autorUid") != quien.uid || verdadero(mensaje, "eliminado") ||
         !campo(&despues, "texto") || !campo(mensaje, "texto") || !(*campo(&despues, "texto") == *campo(mensaje, "texto")))
         return false;
-    // The person mentioned is a member who reads that chat.
-    if (!fichaDe(Identidad::usuario(std::string(persona)), e, leer))
+    // The person mentioned is a member who reads that chat, and whom the message names.
+    const db::Value *ficha = fichaDe(Identidad::usuario(std::string(persona)), e, leer);
+    if (!ficha || !nombraA(*mensaje, persona, *ficha))
         return false;
     const VariablesRegla delChat{{"e", e}, {"chat", chatId}};
     return participa(Identidad::usuario(std::string(persona)), delChat, leer) && participa(quien, delChat, leer);

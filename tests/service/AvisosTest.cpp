@@ -140,7 +140,8 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
     const std::int64_t pasado = ahoraMs() - 60'000;
     const std::int64_t luego = ahoraMs() + 120'000;   // the passes are handed a later `ahora`
     const Caso casos[] = {
-        {"un mensaje en un chat", [](auto &f) { ASSERT_EQ(f.como("ana", f.mensaje("m1", "ana")), kSi); },
+        {"un mensaje en un chat",
+         [](auto &f) { ASSERT_EQ(f.como("ana", f.mensaje("m1", "ana", Value::map({{"menciones", Value::array({"beto"})}}))), kSi); },
          {"beto", "carla"}, {"ana", "dani", "eli"}, "mensajes", "chat", "c1", "Ana en Equipo", "hola", "ana", "", "m1"},
         {"una nota de voz", [](auto &f) { ASSERT_EQ(f.como("beto", f.mensaje("m2", "beto", Value::map({{"tipo", "audio"}, {"texto", ""}}))), kSi); },
          {"ana", "carla"}, {"beto", "dani"}, "mensajes", "chat", "c1", "Beto en Equipo", "🎤 Nota de voz", "beto", "", "m2"},

@@ -797,7 +797,7 @@ TEST_P(ChatsEnServicio, UnaMencionEsDeSuAutorYDeSuMensaje)
         {"una respuesta sin su hilo", kAna, mencion("beto", "ra"), con(enHilo, {{"padreId", Value("m1")}}), denegado},
         {"la de Ana a Beto", kAna, mencion("beto", "ma"), buena, 0},
         {"la de Ana a Beto en el hilo", kAna, mencion("beto", "ra"), enHilo, 0},
-        {"la de Ana a Jefa", kAna, mencion("jefa", "ma"), buena, 0},
+        {"a Jefa, a quien el mensaje no nombra", kAna, mencion("jefa", "ma"), buena, denegado},
         {"reescrita por Ana", kAna, mencion("beto", "ma"), buena, denegado},
         {"reescrita por Cris", kCris, mencion("beto", "ma"), con(buena, {{"leido", Value(false)}}), denegado},
     };
