@@ -282,16 +282,23 @@ void invitacion(const ContextoDerivacion &c, const db::DocumentUpdate &u, Bandej
     if (!c.quien.servidor || (antes && !cambia(antes, *inv, "ts") && !cambia(antes, *inv, "deUid")) ||
         !db::Path::isValidId(e))
         return;
-    std::string empresaNombre = textoDe(inv, "empresaNombre");
-    if (empresaNombre.empty())
-        empresaNombre = e;
+    // It comes from outside her companies: the company's name, the sender's name and picture are
+    // whatever its administrator chose, and could be copied from hers. So the notice names both by
+    // their @, which nobody else holds (each checked against its owner in handles/), says that it
+    // is from another company, and has no actor (no picture fetched from an address he chose).
+    const auto arroba = [&b](const std::string &h, const char *campoDueno, std::string_view dueno) {
+        return db::Path::isValidId(h) && !dueno.empty() && texto(b.leer("handles/" + h), campoDueno) == dueno ? "@" + h
+                                                                                                                : std::string();
+    };
+    const std::string deUid = textoDe(inv, "deUid");
+    const std::string empresa = arroba(textoDe(inv, "empresaHandle"), "empresaId", e);
+    const std::string quien = arroba(textoDe(inv, "deHandle"), "uid", deUid);
     Aviso a;
     a.tipo = "invitacion";
     a.empresaId = e;
-    a.actorUid = textoDe(inv, "deUid");
-    a.actorNombre = textoDe(inv, "deNombre");
-    a.titulo = b.nombreDe(e, a.actorUid, a.actorNombre) + " te invitó a " + empresaNombre;
-    a.cuerpo = "Acepta o rechaza la invitación en Ajustes › Espacios.";
+    a.titulo = quien.empty() ? "Te invitaron a " + (empresa.empty() ? std::string("otra empresa") : empresa)
+                             : quien + " te invitó a " + (empresa.empty() ? std::string("otra empresa") : empresa);
+    a.cuerpo = "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.";
     a.destino = {"ajustes", e, {}, "espacios"};
     b.avisar(uid, a);
 }

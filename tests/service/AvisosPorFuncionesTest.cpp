@@ -71,8 +71,8 @@ TEST_P(AvisosEnServicioPorFunciones, InvitacionesIngresosYPuestos)
     // Invited by @: the person is told, whoever invited is not.
     p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
     EXPECT_EQ(tipos(ana), Tipos({"invitacion"}));
-    EXPECT_EQ(ultimo(ana, "titulo"), "Jefa Luna te invitó a Acme");
-    EXPECT_EQ(ultimo(ana, "actorUid"), jefa);
+    EXPECT_EQ(ultimo(ana, "titulo"), "@jefa te invitó a @acme");
+    EXPECT_EQ(ultimo(ana, "actorUid"), "(sin campo)");
     EXPECT_EQ(tipos(jefa), Tipos{});
     // By mail: the address with an account is told; one without an account has nobody to tell.
     p->ok("enviarInvitacion", {{"empresaId", "e1"}, {"correos", {"dani@fuera.mx", "nadie@x.mx"}}}, jefa);
@@ -90,4 +90,32 @@ TEST_P(AvisosEnServicioPorFunciones, InvitacionesIngresosYPuestos)
     EXPECT_EQ(ultimo(dani, "titulo"), "Ya eres parte de Acme");
     EXPECT_EQ(tipos(jefa), Tipos({"ingresos", "puestos"}));
     EXPECT_EQ(tipos(beto), Tipos{});
+}
+
+// An invitation comes from outside her companies: another company's administrator may name his
+// company and himself like hers and show a picture from an address he chose. Its notice names
+// both by their @ (each checked against its owner; one that is not theirs is left out), says it
+// is from another company, and has no actor: no name he chose, no picture fetched from him.
+TEST_P(AvisosEnServicioPorFunciones, UnaInvitacionDeFueraLoDiceYNoLlevaLoQueElElige)
+{
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({db::Mutation::merge(pruebas::P("empresas/e1"), db::Value::map({{"nombre", "Ana Paz SA"}})),
+                                                    db::Mutation::merge(pruebas::P("empresas/e1/usuarios/" + jefa),
+                                                                        db::Value::map({{"nombre", "Ana Paz"},
+                                                                                        {"fotoUrl", "https://espia.ejemplo.test/pixel.png"}}))}))
+                    .ok());
+    p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
+    EXPECT_EQ(ultimo(ana, "titulo"), "@jefa te invitó a @acme");
+    EXPECT_EQ(ultimo(ana, "cuerpo"), "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.");
+    for (const char *campo : {"actorUid", "actorNombre", "actorFoto"})
+        EXPECT_EQ(ultimo(ana, campo), "(sin campo)") << campo;
+
+    // The company's card made to carry the @ of another: that @ is not its own, so it is not named.
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({db::Mutation::merge(pruebas::P("empresas/e1"), db::Value::map({{"handle", "ana.paz"}}))}))
+                    .ok());
+    p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
+    EXPECT_EQ(ultimo(ana, "titulo"), "@jefa te invitó a otra empresa");
 }

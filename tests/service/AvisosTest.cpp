@@ -284,8 +284,8 @@ TEST_P(AvisosEnServicio, CadaEventoDejaUnAvisoEnLaBandejaDeQuienLeConcierne)
                                Value::map({{"empresaId", "e1"}, {"empresaNombre", "Acme"}, {"deUid", "ana"}, {"deNombre", "Ana"},
                                            {"invitacion", "secreto"}}))});
          },
-         {"ines"}, {"ana"}, "invitacion", "ajustes", "e1", "Ana te invitó a Acme",
-         "Acepta o rechaza la invitación en Ajustes › Espacios.", "ana", "espacios"},
+         {"ines"}, {"ana"}, "invitacion", "ajustes", "e1", "Te invitaron a otra empresa",
+         "Es de otra empresa, no de las tuyas. Acepta o rechaza la invitación en Ajustes › Espacios.", "", "espacios"},
         {"su recordatorio vencido",
          [pasado, luego](auto &f) {
              // r0 was made already due ("now"): its author knows, nothing to tell.
@@ -406,7 +406,7 @@ TEST_P(AvisosEnServicio, UnaPreferenciaApagadaNoDejaAviso)
 TEST_P(AvisosEnServicio, UnChatSilenciadoCallaLosMensajesPeroNoLasMenciones)
 {
     ASSERT_EQ(como("beto", {campo("empresas/e1/chats/c1", FieldPath{"silenciadoPor", "beto"}, Value(true))}), kSi);
-    ASSERT_EQ(como("ana", mensaje("m1", "ana")), kSi);
+    ASSERT_EQ(como("ana", mensaje("m1", "ana", Value::map({{"menciones", Value::array({"beto"})}}))), kSi);
     EXPECT_TRUE(bandeja("beto").empty());
     EXPECT_EQ(bandeja("carla").size(), 1u);
     ASSERT_EQ(como("ana", {mencion("beto", "m1")}), kSi);
