@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <algorithm>
+
 using namespace LectorCampos;
 
 namespace {
@@ -101,6 +103,27 @@ void AjustesAvisosStore::stop()
 
 void AjustesAvisosStore::alSnapshot(quint64 gen, const db::QuerySnapshot &s)
 {
+    // A shown notice that left the inbox: deleted (the service withdraws the notices of what was
+    // deleted, docs/avisos.md), or only pushed past the listen's newest kLimiteBandeja. Read to
+    // tell which; a deleted one is withdrawn from the desktop.
+    for (const db::DocumentChange &c : s.documentChanges()) {
+        if (c.type != db::DocumentChange::Type::Removed)
+            continue;
+        const QString id = QString::fromUtf8(c.document.id().data(), qsizetype(c.document.id().size()));
+        if (std::none_of(m_porId.cbegin(), m_porId.cend(), [&id](const AjustesAviso &a) { return a.id == id; }))
+            continue;
+        QPointer<AjustesAvisosStore> yo(this);
+        m_db.document(c.document.path().toString()).get().then([yo, gen, id](const db::Result<db::DocumentSnapshot> &r) {
+            if (!yo || gen != yo->m_generacion || !r.ok() || r->exists())
+                return;
+            QList<quint32> fuera;
+            for (auto it = yo->m_porId.cbegin(); it != yo->m_porId.cend(); ++it)
+                if (it->id == id)
+                    fuera.append(it.key());
+            for (quint32 n : fuera)
+                yo->retirar(n);
+        });
+    }
     QList<AjustesAviso> nuevos;
     for (const db::DocumentSnapshot &d : s.documents()) {
         const QString id = QString::fromUtf8(d.id().data(), qsizetype(d.id().size()));

@@ -180,6 +180,26 @@ TEST_F(AvisosEscritorioTest, LeerElChatLoRetiraYLaAccionAbreSuElemento)
     EXPECT_TRUE(store->mostrados().isEmpty());
 }
 
+// A notice the service deletes (what it told of was deleted) leaves the desktop as well; the
+// others stay.
+TEST_F(AvisosEscritorioTest, UnAvisoBorradoEnLaBandejaSeRetira)
+{
+    arrancar();
+    girar(200);
+    aviso("a1", {{"cuerpo", "La clave del wifi es hunter2"}});
+    aviso("b1", {{"grupo", "chat/E1/c2"}, {"destino", destinoChat("c2")}});
+    ASSERT_TRUE(esperarNotify(2));
+    ASSERT_TRUE(esperarQue([&] { return store->mostrados().size() == 2; }));
+    const quint32 borrado = servidor.notify.at(0).id;
+    db::Batch b;
+    b.mutations.push_back(db::Mutation::deleteDocument(db::Path::parse("avisos/" + uid.toStdString() + "/items/a1").value()));
+    ASSERT_TRUE(env.servicio().confirmarAhora(service::Identidad::delServidor(), std::move(b)).ok());
+    ASSERT_TRUE(esperarQue([&] { return servidor.cerradas.contains(borrado); }));
+    girar(100);
+    EXPECT_EQ(servidor.cerradas, (QList<quint32>{borrado}));
+    EXPECT_EQ(store->mostrados().size(), 1);
+}
+
 TEST_F(AvisosEscritorioTest, SusInterruptoresDeLaEmpresaDecidenSonidoYClase)
 {
     struct Caso {
