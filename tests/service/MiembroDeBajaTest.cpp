@@ -306,4 +306,27 @@ TEST_P(BajaEnServicio, UnMensajeNuevoNoLeCuentaPendienteAlDadoDeBaja)
     ASSERT_EQ(activo(jefa, ana, true), kSi);
     ASSERT_EQ(mensaje("m2"), kSi);
     EXPECT_EQ(cuenta(ana), std::make_pair(true, std::int64_t{1}));
+
+    // A chat of 64 or more reads the company's member documents in one pass: the same answer,
+    // also for a member the batch itself gives "Dar de baja".
+    std::vector<db::Mutation> alta;
+    db::Array miembros{Value(jefa), Value(ana), Value(beto)};
+    for (int i = 0; i < 70; ++i) {
+        const std::string uid = "m" + std::to_string(i);
+        alta.push_back(fijar("empresas/e1/usuarios/" + uid, Value::map({{"nombre", uid}})));
+        miembros.push_back(Value(uid));
+    }
+    alta.push_back(fijar(chat, Value::map({{"titulo", "Equipo"}, {"miembros", Value(miembros)}})));
+    ASSERT_TRUE((*ent)->confirmarAhora(Identidad::delServidor(), lote(std::move(alta))).ok());
+    ASSERT_EQ(activo(jefa, ana, false), kSi);
+    auto r = (*ent)->confirmarAhora(
+        Identidad::delServidor(),
+        lote({db::Mutation::merge(P("empresas/e1/usuarios/m0"), Value::map({{"activo", false}})),
+              fijar(chat + "/mensajes/m3", Value::map({{"texto", "hola"}, {"autorUid", jefa}}))}));
+    ASSERT_TRUE(r.ok());
+    // (The chat written again counts from nothing; Ana's pending entry is m2's, from before.)
+    EXPECT_EQ(cuenta(ana), std::make_pair(true, std::int64_t{0}));
+    EXPECT_EQ(cuenta("m0"), std::make_pair(false, std::int64_t{0}));
+    EXPECT_EQ(cuenta("m1"), std::make_pair(true, std::int64_t{1}));
+    EXPECT_EQ(cuenta(beto), std::make_pair(true, std::int64_t{1}));
 }
