@@ -135,6 +135,8 @@ bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
         if (!a.fuente || !Reglas::permiteDocumento(persona, *a.fuente, Operacion::Leer, m_lector))
             return false;
     }
+    if (bloqueo(uid, a))
+        return false;
     std::vector<db::Value> &suyos = m_porPersona[std::string(uid)];
     // One commit tells him once of one thing (a batch that assigns a task and moves it again).
     for (const db::Value &v : suyos)
@@ -144,6 +146,15 @@ bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
             return false;
     suyos.push_back(construir(a));
     return true;
+}
+
+bool BandejaAvisos::bloqueo(std::string_view uid, const Aviso &a) const
+{
+    // The answer to his own join request is his, whoever gave it.
+    if (a.actorUid.empty() || !db::Path::isValidId(a.actorUid) || a.tipo == "ingreso_aprobado" ||
+        a.tipo == "ingreso_rechazado")
+        return false;
+    return leer("bloqueos/" + std::string(uid) + "/personas/" + a.actorUid) != nullptr;
 }
 
 void BandejaAvisos::avisarATodos(const Aviso &a, const std::function<bool(std::string_view)> &admite)
@@ -172,6 +183,8 @@ db::Value BandejaAvisos::construir(const Aviso &a) const
         destino.emplace_back("mensajeId", Value(a.destino.mensajeId));
     if (!a.destino.seccion.empty())
         destino.emplace_back("seccion", Value(a.destino.seccion));
+    if (!a.destino.conexionId.empty())
+        destino.emplace_back("conexionId", Value(a.destino.conexionId));
     const std::string grupo = a.destino.clase == "chat" ? "chat/" + a.empresaId + "/" + a.destino.id
                                                         : a.destino.clase + "/" + a.empresaId + "/" + a.destino.id;
     db::MapEntries campos{{"tipo", Value(a.tipo)},
