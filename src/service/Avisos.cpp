@@ -135,8 +135,6 @@ bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
         if (!a.fuente || !Reglas::permiteDocumento(persona, *a.fuente, Operacion::Leer, m_lector))
             return false;
     }
-    if (bloqueo(uid, a))
-        return false;
     std::vector<db::Value> &suyos = m_porPersona[std::string(uid)];
     // One commit tells him once of one thing (a batch that assigns a task and moves it again).
     for (const db::Value &v : suyos)
@@ -148,13 +146,52 @@ bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
     return true;
 }
 
-bool BandejaAvisos::bloqueo(std::string_view uid, const Aviso &a) const
+namespace {
+
+// The actor of notice `v` when a block of him keeps it away: the answer to one's own join
+// request is his, whoever gave it.
+std::string_view bloqueable(const Value &v)
 {
-    // The answer to his own join request is his, whoever gave it.
-    if (a.actorUid.empty() || !db::Path::isValidId(a.actorUid) || a.tipo == "ingreso_aprobado" ||
-        a.tipo == "ingreso_rechazado")
-        return false;
-    return leer("bloqueos/" + std::string(uid) + "/personas/" + a.actorUid) != nullptr;
+    const std::string_view tipo = texto(&v, "tipo");
+    if (tipo == "ingreso_aprobado" || tipo == "ingreso_rechazado")
+        return {};
+    const std::string_view actor = texto(&v, "actorUid");
+    return db::Path::isValidId(actor) ? actor : std::string_view();
+}
+
+} // namespace
+
+void BandejaAvisos::quitarBloqueados()
+{
+    // The block lists of everybody to be told counted in one look; only a list that holds
+    // somebody is read, one block at a time.
+    std::vector<std::string> uids;
+    std::vector<db::Path> listas;
+    for (const auto &[uid, lista] : m_porPersona) {
+        db::Result<db::Path> suya = db::Path::fromSegments({"bloqueos", uid, "personas"});
+        if (suya.ok() && std::any_of(lista.begin(), lista.end(), [](const Value &v) { return !bloqueable(v).empty(); })) {
+            uids.push_back(uid);
+            listas.push_back(std::move(*suya));
+        }
+    }
+    std::vector<std::size_t> cuantos;
+    if (m_c.cuantosEnCada && listas.size() > 1)
+        cuantos = m_c.cuantosEnCada(listas);
+    for (std::size_t i = 0; i < listas.size(); ++i) {
+        const std::size_t hay = i < cuantos.size() ? cuantos[i] : m_c.cuantosEn ? m_c.cuantosEn(listas[i]) : 1;
+        if (hay == 0)
+            continue;
+        const std::string lista = listas[i].toString() + "/";
+        std::vector<Value> &suyos = m_porPersona[uids[i]];
+        suyos.erase(std::remove_if(suyos.begin(), suyos.end(),
+                                   [&](const Value &v) {
+                                       const std::string_view actor = bloqueable(v);
+                                       return !actor.empty() && leer(lista + std::string(actor));
+                                   }),
+                    suyos.end());
+        if (suyos.empty())
+            m_porPersona.erase(uids[i]);
+    }
 }
 
 void BandejaAvisos::avisarATodos(const Aviso &a, const std::function<bool(std::string_view)> &admite)
@@ -219,6 +256,7 @@ std::size_t marcaDe(std::string_view uid)
 
 db::Status BandejaAvisos::volcar(db::Batch &salida)
 {
+    quitarBloqueados();
     // Time-ordered ids: the commit's time (unique and rising, Motor::horaDeCommit) and the
     // notice's place in it, fixed width, so that path order is the inbox's age order.
     char prefijo[32];

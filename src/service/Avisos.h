@@ -94,9 +94,9 @@ public:
 
 private:
     db::Value construir(const Aviso &a) const;
-    // Whether `uid` blocked the one who did it (bloqueos/{uid}/personas/{actorUid}): he hears
-    // nothing of a person he blocked.
-    bool bloqueo(std::string_view uid, const Aviso &a) const;
+    // Takes out what one queued for a person who blocked its actor
+    // (bloqueos/{uid}/personas/{actorUid}): he hears nothing of a person he blocked.
+    void quitarBloqueados();
 
     const ContextoDerivacion &m_c;
     // Node-based: the pointers the reader hands out stay valid for the whole commit.
