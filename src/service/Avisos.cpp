@@ -169,7 +169,8 @@ void BandejaAvisos::quitarBloqueados()
     std::vector<db::Path> listas;
     for (const auto &[uid, lista] : m_porPersona) {
         db::Result<db::Path> suya = db::Path::fromSegments({"bloqueos", uid, "personas"});
-        if (suya.ok() && std::any_of(lista.begin(), lista.end(), [](const Value &v) { return !bloqueable(v).empty(); })) {
+        const bool conActor = std::any_of(lista.begin(), lista.end(), [](const Value &v) { return !bloqueable(v).empty(); });
+        if (suya.ok() && conActor) {
             uids.push_back(uid);
             listas.push_back(std::move(*suya));
         }

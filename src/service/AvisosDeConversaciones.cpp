@@ -35,10 +35,10 @@ bool esMensajeDeConexion(const db::Path &p)
 
 // Where the talk happens: a company's chat, or a connection's and the companies it joins.
 struct Conversacion {
-    std::string raiz;        // "empresas/{e}" or "conexiones/{k}"
-    std::string empresaId;   // the company's; empty for a connection
+    std::string raiz;      // "empresas/{e}" or "conexiones/{k}"
+    std::string empresaId; // the company's; empty for a connection
     std::string conexionId;
-    std::vector<std::string> empresas;   // a connection's companies
+    std::vector<std::string> empresas; // a connection's companies
     std::string chatId;
     const Value *chat = nullptr;
 
@@ -138,7 +138,7 @@ void respuestaNueva(const ContextoDerivacion &c, const db::DocumentUpdate &u, Ba
         return;
     const Aviso a = avisoDe(*conv, u, r, autor, " respondió en un hilo", padreId, b);
     std::vector<std::string> para = uidsDe(padre, {"hiloParticipantes"});
-    para.push_back(autorDe(c, padre));   // the replier himself, when the parent names nobody: not told
+    para.push_back(autorDe(c, padre)); // the replier himself, when the parent names nobody: not told
     avisarEnConversacion(*conv, a, para, b);
 }
 
@@ -159,7 +159,7 @@ void mensajeDeConexion(const ContextoDerivacion &c, const db::DocumentUpdate &u,
 void avisosDeConversaciones(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b)
 {
     if (!u.document || c.previo(u.path))
-        return;   // only what the batch creates
+        return; // only what the batch creates
     if (esRespuesta(u.path))
         respuestaNueva(c, u, b);
     else if (esMensajeDeConexion(u.path))

@@ -164,7 +164,8 @@ void evento(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvi
 // Those a member's write newly names in `campos` of a commitment or a decision (created so, or
 // added later): their first news of it. `que` ends the title ("te asignó un compromiso").
 void nombrados(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b, const char *tipo,
-               std::initializer_list<std::string_view> campos, const char *que, const char *respaldo, const char *seccion)
+               std::initializer_list<std::string_view> campos, const char *que, const char *respaldo,
+               const char *seccion)
 {
     if (c.quien.uid.empty())
         return;   // the service's own upkeep tells nobody
@@ -369,15 +370,16 @@ void avisosDeTrabajo(const ContextoDerivacion &c, const db::DocumentUpdate &u, B
     else if (deEmpresa(p, "eventos"))
         evento(c, u, b);
     else if (deEmpresa(p, "acuerdos")) {
-        nombrados(c, u, b, "acuerdos", {"responsables", "responsableUid"}, " te asignó un compromiso", "Compromiso", "memoria");
+        nombrados(c, u, b, "acuerdos", {"responsables", "responsableUid"}, " te asignó un compromiso", "Compromiso",
+                  "memoria");
         acuerdo(c, u, b);
     } else if (deEmpresa(p, "decisiones")) {
         nombrados(c, u, b, "decisiones", {"observadores"}, " te agregó como observador de una decisión", "Decisión",
                   "decisiones");
         decision(c, u, b);
-    }
-    else if (p.segmentCount() == 4 && p.segment(0) == "avisos" && p.segment(2) == "vencidos")
+    } else if (p.segmentCount() == 4 && p.segment(0) == "avisos" && p.segment(2) == "vencidos") {
         vencido(c, u, b);
+    }
 }
 
 void avisosDeEmpresa(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b)

@@ -21,8 +21,7 @@ using db::Value;
 
 namespace {
 
-template <typename R>
-int codigo(const R &r)
+template <typename R> int codigo(const R &r)
 {
     return r.ok() ? 0 : int(r.error().code());
 }
@@ -51,25 +50,32 @@ protected:
         if (IsSkipped())
             return;
         e = std::make_unique<Entorno>(GetParam());
-        const Value permisos = Value::map({{"personas", Value::map({{"eli", Value::map({{"aprobarSolicitudes", true}})}})}});
-        servidor({fijar("empresas/e1", Value::map({{"nombre", "Acme"}})),
-                  fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}, {"rol", "admin"}})),
-                  fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})),
-                  fijar("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla"}})),
-                  fijar("empresas/e1/usuarios/dani", Value::map({{"nombre", "Dani"}})),
-                  fijar("empresas/e1/usuarios/eli", Value::map({{"nombre", "Eli"}})),
-                  fijar("empresas/e1/config/permisos", permisos),
-                  fijar("empresas/e1/chats/general",
-                        Value::map({{"titulo", "General"}, {"esCanal", true}, {"esGrupo", false}, {"creadorUid", "ana"},
-                                    {"admins", Value::array({"ana"})}, {"miembros", Value::array({"ana"})}})),
-                  fijar("empresas/e1/chats/c1", Value::map({{"titulo", "Equipo"}, {"creadorUid", "ana"},
+        const Value permisos =
+            Value::map({{"personas", Value::map({{"eli", Value::map({{"aprobarSolicitudes", true}})}})}});
+        servidor(
+            {fijar("empresas/e1", Value::map({{"nombre", "Acme"}})),
+             fijar("empresas/e1/usuarios/ana", Value::map({{"nombre", "Ana"}, {"rol", "admin"}})),
+             fijar("empresas/e1/usuarios/beto", Value::map({{"nombre", "Beto"}})),
+             fijar("empresas/e1/usuarios/carla", Value::map({{"nombre", "Carla"}})),
+             fijar("empresas/e1/usuarios/dani", Value::map({{"nombre", "Dani"}})),
+             fijar("empresas/e1/usuarios/eli", Value::map({{"nombre", "Eli"}})),
+             fijar("empresas/e1/config/permisos", permisos),
+             fijar("empresas/e1/chats/general", Value::map({{"titulo", "General"},
+                                                            {"esCanal", true},
+                                                            {"esGrupo", false},
+                                                            {"creadorUid", "ana"},
                                                             {"admins", Value::array({"ana"})},
-                                                            {"miembros", Value::array({"ana", "beto", "carla", "dani"})}})),
-                  fijar("empresas/e2", Value::map({{"nombre", "Beta"}})),
-                  fijar("empresas/e2/usuarios/zoe", Value::map({{"nombre", "Zoe"}})),
-                  fijar("conexiones/k1", Value::map({{"empresas", Value::array({"e1", "e2"})}})),
-                  fijar("conexiones/k1/chats/x1", Value::map({{"titulo", "Proveedores"}, {"creadorUid", "ana"},
-                                                              {"miembros", Value::array({"ana", "zoe"})}}))});
+                                                            {"miembros", Value::array({"ana"})}})),
+             fijar("empresas/e1/chats/c1", Value::map({{"titulo", "Equipo"},
+                                                       {"creadorUid", "ana"},
+                                                       {"admins", Value::array({"ana"})},
+                                                       {"miembros", Value::array({"ana", "beto", "carla", "dani"})}})),
+             fijar("empresas/e2", Value::map({{"nombre", "Beta"}})),
+             fijar("empresas/e2/usuarios/zoe", Value::map({{"nombre", "Zoe"}})),
+             fijar("conexiones/k1", Value::map({{"empresas", Value::array({"e1", "e2"})}})),
+             fijar("conexiones/k1/chats/x1", Value::map({{"titulo", "Proveedores"},
+                                                         {"creadorUid", "ana"},
+                                                         {"miembros", Value::array({"ana", "zoe"})}}))});
     }
 
 public:
@@ -105,13 +111,14 @@ public:
                                         const std::string &autor, const std::string &texto)
     {
         const std::string ruta = chat + "/mensajes/" + padre;
-        return {db::Mutation::set(P(ruta + "/hilo/" + id), Value::map({{"texto", texto}, {"autorUid", autor}}))
-                    .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp()),
-                *db::Mutation::update(P(ruta), {{FieldPath{"hilo"}, FieldValue::increment(std::int64_t(1))},
-                                                {FieldPath{"hiloUltimoTs"}, FieldValue::serverTimestamp()},
-                                                {FieldPath{"hiloUltimoTexto"}, texto},
-                                                {FieldPath{"hiloParticipantes"}, FieldValue::arrayUnion({Value(autor)})},
-                                                {FieldPath{"hiloVistoN", autor}, FieldValue::increment(std::int64_t(1))}})};
+        return {
+            db::Mutation::set(P(ruta + "/hilo/" + id), Value::map({{"texto", texto}, {"autorUid", autor}}))
+                .withTransform(FieldPath{"ts"}, FieldValue::serverTimestamp()),
+            *db::Mutation::update(P(ruta), {{FieldPath{"hilo"}, FieldValue::increment(std::int64_t(1))},
+                                            {FieldPath{"hiloUltimoTs"}, FieldValue::serverTimestamp()},
+                                            {FieldPath{"hiloUltimoTexto"}, texto},
+                                            {FieldPath{"hiloParticipantes"}, FieldValue::arrayUnion({Value(autor)})},
+                                            {FieldPath{"hiloVistoN", autor}, FieldValue::increment(std::int64_t(1))}})};
     }
 
     std::unique_ptr<Entorno> e;
@@ -133,8 +140,8 @@ struct Esperado {
 struct Caso {
     const char *que;
     std::function<void(AvisosEnServicioComoLlegan &)> hacer;
-    std::vector<std::string> para;    // one notice each, as `aviso` says
-    std::vector<std::string> nadie;   // none
+    std::vector<std::string> para;  // one notice each, as `aviso` says
+    std::vector<std::string> nadie; // none
     Esperado aviso;
 };
 
@@ -144,103 +151,160 @@ struct Caso {
 // and none elsewhere, with what the app shows and the destination it opens.
 TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
 {
-    const Value nuevaSolicitud = Value::map(
-        {{"tipo", "Vacaciones"}, {"titulo", "Puente de mayo"}, {"solicitanteUid", "carla"}, {"estado", "Nueva"},
-         {"paraAdministradores", true},
-         {"historial", Value::array({Value::map({{"estado", "Nueva"}, {"porUid", "carla"}})})}});
+    const Value nuevaSolicitud =
+        Value::map({{"tipo", "Vacaciones"},
+                    {"titulo", "Puente de mayo"},
+                    {"solicitanteUid", "carla"},
+                    {"estado", "Nueva"},
+                    {"paraAdministradores", true},
+                    {"historial", Value::array({Value::map({{"estado", "Nueva"}, {"porUid", "carla"}})})}});
     const Caso casos[] = {
         {"un mensaje en un canal de la empresa",
-         [](auto &f) { ASSERT_EQ(f.como("ana", f.mensaje("empresas/e1/chats/general", "g1", "ana", "Cerramos a las 3")), kSi); },
-         {"beto", "carla", "dani", "eli"}, {"ana", "zoe"},
+         [](auto &f) {
+             ASSERT_EQ(f.como("ana", f.mensaje("empresas/e1/chats/general", "g1", "ana", "Cerramos a las 3")), kSi);
+         },
+         {"beto", "carla", "dani", "eli"},
+         {"ana", "zoe"},
          {"mensajes", "Ana en #General", "Cerramos a las 3", "chat", "general", "g1"}},
         {"otro mensaje del canal, que Dani silenció",
          [](auto &f) {
-             ASSERT_EQ(f.como("dani", {f.campo("empresas/e1/chats/general", FieldPath{"silenciadoPor", "dani"}, Value(true))}), kSi);
+             ASSERT_EQ(f.como("dani",
+                              {f.campo("empresas/e1/chats/general", FieldPath{"silenciadoPor", "dani"}, Value(true))}),
+                       kSi);
              ASSERT_EQ(f.como("ana", f.mensaje("empresas/e1/chats/general", "g2", "ana", "Mañana también")), kSi);
          },
-         {"beto", "carla", "eli"}, {"ana", "dani"}, {"mensajes", "Ana en #General", "Mañana también", "chat", "general", "g2"}},
+         {"beto", "carla", "eli"},
+         {"ana", "dani"},
+         {"mensajes", "Ana en #General", "Mañana también", "chat", "general", "g2"}},
         {"una solicitud a los administradores",
-         [nuevaSolicitud](auto &f) { ASSERT_EQ(f.como("carla", {fijar("empresas/e1/solicitudes/s1", nuevaSolicitud)}), kSi); },
-         {"ana", "eli"}, {"carla", "beto", "dani"},
+         [nuevaSolicitud](auto &f) {
+             ASSERT_EQ(f.como("carla", {fijar("empresas/e1/solicitudes/s1", nuevaSolicitud)}), kSi);
+         },
+         {"ana", "eli"},
+         {"carla", "beto", "dani"},
          {"solicitudes", "Carla envió una solicitud a los administradores", "Puente de mayo", "solicitud", "s1"}},
         {"un mensaje en Equipo",
-         [](auto &f) { ASSERT_EQ(f.como("ana", f.mensaje("empresas/e1/chats/c1", "m1", "ana", "¿Quién abre mañana?")), kSi); },
-         {"beto", "carla", "dani"}, {"ana", "eli"}, {"mensajes", "Ana en Equipo", "¿Quién abre mañana?", "chat", "c1", "m1"}},
+         [](auto &f) {
+             ASSERT_EQ(f.como("ana", f.mensaje("empresas/e1/chats/c1", "m1", "ana", "¿Quién abre mañana?")), kSi);
+         },
+         {"beto", "carla", "dani"},
+         {"ana", "eli"},
+         {"mensajes", "Ana en Equipo", "¿Quién abre mañana?", "chat", "c1", "m1"}},
         {"la primera respuesta en su hilo",
-         [](auto &f) { ASSERT_EQ(f.como("beto", f.respuesta("empresas/e1/chats/c1", "m1", "r1", "beto", "Yo abro")), kSi); },
-         {"ana"}, {"beto", "carla", "dani"}, {"mensajes", "Beto respondió en un hilo de Equipo", "Yo abro", "chat", "c1", "m1"}},
+         [](auto &f) {
+             ASSERT_EQ(f.como("beto", f.respuesta("empresas/e1/chats/c1", "m1", "r1", "beto", "Yo abro")), kSi);
+         },
+         {"ana"},
+         {"beto", "carla", "dani"},
+         {"mensajes", "Beto respondió en un hilo de Equipo", "Yo abro", "chat", "c1", "m1"}},
         {"otra respuesta en el mismo hilo",
-         [](auto &f) { ASSERT_EQ(f.como("carla", f.respuesta("empresas/e1/chats/c1", "m1", "r2", "carla", "Yo cierro")), kSi); },
-         {"ana", "beto"}, {"carla", "dani"}, {"mensajes", "Carla respondió en un hilo de Equipo", "Yo cierro", "chat", "c1", "m1"}},
+         [](auto &f) {
+             ASSERT_EQ(f.como("carla", f.respuesta("empresas/e1/chats/c1", "m1", "r2", "carla", "Yo cierro")), kSi);
+         },
+         {"ana", "beto"},
+         {"carla", "dani"},
+         {"mensajes", "Carla respondió en un hilo de Equipo", "Yo cierro", "chat", "c1", "m1"}},
         {"una respuesta en el hilo de un chat que Beto silenció, que lo menciona",
          [](auto &f) {
-             ASSERT_EQ(f.como("beto", {f.campo("empresas/e1/chats/c1", FieldPath{"silenciadoPor", "beto"}, Value(true))}), kSi);
+             ASSERT_EQ(
+                 f.como("beto", {f.campo("empresas/e1/chats/c1", FieldPath{"silenciadoPor", "beto"}, Value(true))}),
+                 kSi);
              const std::size_t antes = f.bandeja("beto").size();
-             ASSERT_EQ(f.como("dani", f.respuesta("empresas/e1/chats/c1", "m1", "r3", "dani", "@Beto trae llaves")), kSi);
+             ASSERT_EQ(f.como("dani", f.respuesta("empresas/e1/chats/c1", "m1", "r3", "dani", "@Beto trae llaves")),
+                       kSi);
              EXPECT_EQ(f.bandeja("beto").size(), antes) << "muted";
              ASSERT_EQ(f.como("dani", {fijar("empresas/e1/usuarios/beto/menciones/r3",
-                                             Value::map({{"deUid", "dani"}, {"de", "Dani"}, {"texto", "@Beto trae llaves"},
-                                                         {"chatId", "c1"}, {"msgId", "r3"}, {"padreId", "m1"},
-                                                         {"chatTitulo", "Equipo"}, {"leido", false}}))}),
+                                             Value::map({{"deUid", "dani"},
+                                                         {"de", "Dani"},
+                                                         {"texto", "@Beto trae llaves"},
+                                                         {"chatId", "c1"},
+                                                         {"msgId", "r3"},
+                                                         {"padreId", "m1"},
+                                                         {"chatTitulo", "Equipo"},
+                                                         {"leido", false}}))}),
                        kSi);
              const std::vector<db::Document> suyos = f.bandeja("beto");
              ASSERT_EQ(suyos.size(), antes + 1) << "a mention as a mention";
              EXPECT_EQ(textoEn(&suyos.back().fields(), "tipo"), "menciones");
              EXPECT_EQ(textoEn(suyos.back().fields().get("destino"), "mensajeId"), "m1") << "the thread's parent";
          },
-         {"ana", "carla"}, {"dani"}, {"mensajes", "Dani respondió en un hilo de Equipo", "@Beto trae llaves", "chat", "c1", "m1"}},
+         {"ana", "carla"},
+         {"dani"},
+         {"mensajes", "Dani respondió en un hilo de Equipo", "@Beto trae llaves", "chat", "c1", "m1"}},
         {"un mensaje en el chat con una empresa conectada",
-         [](auto &f) { ASSERT_EQ(f.como("zoe", f.mensaje("conexiones/k1/chats/x1", "z1", "zoe", "Llegó el pedido")), kSi); },
-         {"ana"}, {"zoe", "beto", "carla"},
+         [](auto &f) {
+             ASSERT_EQ(f.como("zoe", f.mensaje("conexiones/k1/chats/x1", "z1", "zoe", "Llegó el pedido")), kSi);
+         },
+         {"ana"},
+         {"zoe", "beto", "carla"},
          {"mensajes", "Zoe en Proveedores", "Llegó el pedido", "chat", "x1", "z1", "", "e1", "k1"}},
         {"la respuesta de la otra empresa, en su hilo",
-         [](auto &f) { ASSERT_EQ(f.como("ana", f.respuesta("conexiones/k1/chats/x1", "z1", "zr1", "ana", "Gracias")), kSi); },
-         {"zoe"}, {"ana", "beto"},
+         [](auto &f) {
+             ASSERT_EQ(f.como("ana", f.respuesta("conexiones/k1/chats/x1", "z1", "zr1", "ana", "Gracias")), kSi);
+         },
+         {"zoe"},
+         {"ana", "beto"},
          {"mensajes", "Ana respondió en un hilo de Proveedores", "Gracias", "chat", "x1", "z1", "", "e2", "k1"}},
         {"un compromiso del que lo hacen responsable",
          [](auto &f) {
-             ASSERT_EQ(f.como("ana", {fijar("empresas/e1/acuerdos/a1",
-                                            Value::map({{"titulo", "Entregar informe"}, {"creadorUid", "ana"},
-                                                        {"responsables", Value::array({"beto"})}, {"estado", "Pendiente"}}))}),
-                       kSi);
+             ASSERT_EQ(
+                 f.como("ana", {fijar("empresas/e1/acuerdos/a1", Value::map({{"titulo", "Entregar informe"},
+                                                                             {"creadorUid", "ana"},
+                                                                             {"responsables", Value::array({"beto"})},
+                                                                             {"estado", "Pendiente"}}))}),
+                 kSi);
          },
-         {"beto"}, {"ana", "carla"}, {"acuerdos", "Ana te asignó un compromiso", "Entregar informe", "registro", "a1", "", "memoria"}},
+         {"beto"},
+         {"ana", "carla"},
+         {"acuerdos", "Ana te asignó un compromiso", "Entregar informe", "registro", "a1", "", "memoria"}},
         {"otro responsable del mismo compromiso",
          [](auto &f) {
-             ASSERT_EQ(f.como("ana", {f.campo("empresas/e1/acuerdos/a1", FieldPath{"responsables"}, Value::array({"beto", "carla"}))}),
+             ASSERT_EQ(f.como("ana", {f.campo("empresas/e1/acuerdos/a1", FieldPath{"responsables"},
+                                              Value::array({"beto", "carla"}))}),
                        kSi);
          },
-         {"carla"}, {"ana", "beto"}, {"acuerdos", "Ana te asignó un compromiso", "Entregar informe", "registro", "a1", "", "memoria"}},
+         {"carla"},
+         {"ana", "beto"},
+         {"acuerdos", "Ana te asignó un compromiso", "Entregar informe", "registro", "a1", "", "memoria"}},
         {"una decisión que le toca observar",
          [](auto &f) {
              ASSERT_EQ(f.como("beto", {fijar("empresas/e1/decisiones/d1",
-                                             Value::map({{"titulo", "Nuevo horario"}, {"creadorUid", "beto"},
+                                             Value::map({{"titulo", "Nuevo horario"},
+                                                         {"creadorUid", "beto"},
                                                          {"observadores", Value::array({"dani"})}}))}),
                        kSi);
          },
-         {"dani"}, {"beto", "carla"},
-         {"decisiones", "Beto te agregó como observador de una decisión", "Nuevo horario", "registro", "d1", "", "decisiones"}},
+         {"dani"},
+         {"beto", "carla"},
+         {"decisiones", "Beto te agregó como observador de una decisión", "Nuevo horario", "registro", "d1", "",
+          "decisiones"}},
         {"una tarea terminada con su comentario",
          [](auto &f) {
-             f.servidor({fijar("empresas/e1/tareas/t1",
-                               Value::map({{"titulo", "Inventario"}, {"creadorUid", "ana"}, {"hecha", false},
-                                           {"asignadorUid", "eli"}, {"responsables", Value::array({"beto"})},
-                                           {"observadores", Value::array({"carla"})}}))});
-             ASSERT_EQ(f.como("beto", {*db::Mutation::update(
-                                          P("empresas/e1/tareas/t1"),
-                                          {{FieldPath{"estado"}, std::string("Completada")},
-                                           {FieldPath{"hecha"}, true},
-                                           {FieldPath{"comentarios"},
-                                            FieldValue::arrayUnion({Value::map({{"uid", "beto"}, {"nombre", "Beto"},
-                                                                                {"texto", "Quedó en la bodega"}})})}})}),
+             f.servidor({fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Inventario"},
+                                                                    {"creadorUid", "ana"},
+                                                                    {"hecha", false},
+                                                                    {"asignadorUid", "eli"},
+                                                                    {"responsables", Value::array({"beto"})},
+                                                                    {"observadores", Value::array({"carla"})}}))});
+             ASSERT_EQ(f.como("beto",
+                              {*db::Mutation::update(
+                                  P("empresas/e1/tareas/t1"),
+                                  {{FieldPath{"estado"}, std::string("Completada")},
+                                   {FieldPath{"hecha"}, true},
+                                   {FieldPath{"comentarios"},
+                                    FieldValue::arrayUnion({Value::map(
+                                        {{"uid", "beto"}, {"nombre", "Beto"}, {"texto", "Quedó en la bodega"}})})}})}),
                        kSi);
          },
-         {"ana", "carla", "eli"}, {"beto", "dani"}, {"tareas_completadas", "Beto terminó una tarea", "Inventario: Quedó en la bodega", "tarea", "t1"}},
+         {"ana", "carla", "eli"},
+         {"beto", "dani"},
+         {"tareas_completadas", "Beto terminó una tarea", "Inventario: Quedó en la bodega", "tarea", "t1"}},
         {"su recordatorio de dentro de treinta segundos",
          [](auto &f) {
              const std::int64_t pronto = ahoraMs() + 30'000;
              f.servidor({fijar("empresas/e1/usuarios/carla/recordatorios/r1",
-                               Value::map({{"texto", "Llamar al banco"}, {"hecho", false},
+                               Value::map({{"texto", "Llamar al banco"},
+                                           {"hecho", false},
                                            {"fecha", Value(db::Timestamp::fromMillis(pronto))}}))});
              const std::size_t antes = f.bandeja("carla").size();
              AvisosAlVencer pasadas(**f.e);
@@ -249,7 +313,9 @@ TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
              AvisosAlVencer aSuHora(**f.e);
              aSuHora.recordatoriosVencidos(QDateTime::fromMSecsSinceEpoch(pronto + 1'000, Qt::UTC));
          },
-         {"carla"}, {"ana"}, {"recordatorios", "Recordatorio", "Llamar al banco", "recordatorio", "r1"}},
+         {"carla"},
+         {"ana"},
+         {"recordatorios", "Recordatorio", "Llamar al banco", "recordatorio", "r1"}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.que);
@@ -288,22 +354,33 @@ TEST_P(AvisosEnServicioComoLlegan, CadaUnoSabeDeLoQueLeToca)
 // her task given to him; the others' still do, and hers again once he lets her be.
 TEST_P(AvisosEnServicioComoLlegan, DeQuienBloqueoNoLeLlegaNada)
 {
-    ASSERT_EQ(como("beto", {fijar("bloqueos/beto/personas/ana", Value::map({{"uid", "ana"}, {"nombre", "Ana"}}))}), kSi);
+    ASSERT_EQ(como("beto", {fijar("bloqueos/beto/personas/ana", Value::map({{"uid", "ana"}, {"nombre", "Ana"}}))}),
+              kSi);
     // Someone else's block says nothing of his.
-    ASSERT_EQ(como("carla", {fijar("bloqueos/carla/personas/dani", Value::map({{"uid", "dani"}, {"nombre", "Dani"}}))}), kSi);
+    ASSERT_EQ(como("carla", {fijar("bloqueos/carla/personas/dani", Value::map({{"uid", "dani"}, {"nombre", "Dani"}}))}),
+              kSi);
     const auto historia = [](const std::string &id) {
-        return fijar("empresas/e1/historias/" + id, Value::map({{"autorUid", "ana"}, {"texto", "Mi día"}, {"vistas", Value::emptyMap()},
-                                                                {"expira", Value(db::Timestamp::fromMillis(ahoraMs() + 3'600'000))}}));
+        return fijar("empresas/e1/historias/" + id,
+                     Value::map({{"autorUid", "ana"},
+                                 {"texto", "Mi día"},
+                                 {"vistas", Value::emptyMap()},
+                                 {"expira", Value(db::Timestamp::fromMillis(ahoraMs() + 3'600'000))}}));
     };
     ASSERT_EQ(como("ana", {historia("h1")}), kSi);
     ASSERT_EQ(como("ana", mensaje("empresas/e1/chats/c1", "m1", "ana")), kSi);
-    ASSERT_EQ(como("ana", {fijar("empresas/e1/usuarios/beto/menciones/m1",
-                                 Value::map({{"deUid", "ana"}, {"de", "Ana"}, {"texto", "hola"}, {"chatId", "c1"},
-                                             {"msgId", "m1"}, {"chatTitulo", "Equipo"}, {"leido", false}}))}),
+    ASSERT_EQ(como("ana", {fijar("empresas/e1/usuarios/beto/menciones/m1", Value::map({{"deUid", "ana"},
+                                                                                       {"de", "Ana"},
+                                                                                       {"texto", "hola"},
+                                                                                       {"chatId", "c1"},
+                                                                                       {"msgId", "m1"},
+                                                                                       {"chatTitulo", "Equipo"},
+                                                                                       {"leido", false}}))}),
               kSi);
-    ASSERT_EQ(como("ana", {fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Inventario"}, {"creadorUid", "ana"},
-                                                                     {"responsables", Value::array({"beto", "carla"})}}))}),
-              kSi);
+    ASSERT_EQ(
+        como("ana", {fijar("empresas/e1/tareas/t1", Value::map({{"titulo", "Inventario"},
+                                                                {"creadorUid", "ana"},
+                                                                {"responsables", Value::array({"beto", "carla"})}}))}),
+        kSi);
     EXPECT_TRUE(bandeja("beto").empty());
     EXPECT_EQ(bandeja("carla").size(), 3u) << "the story, the message, the task";
     // Dani's message reaches him, not Carla who blocked her.
