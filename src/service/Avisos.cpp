@@ -147,6 +147,55 @@ bool BandejaAvisos::avisar(std::string_view uid, const Aviso &a)
     return true;
 }
 
+namespace {
+
+// The actor of notice `v` when a block of him keeps it away: the answer to one's own join
+// request is his, whoever gave it.
+std::string_view bloqueable(const Value &v)
+{
+    const std::string_view tipo = texto(&v, "tipo");
+    if (tipo == "ingreso_aprobado" || tipo == "ingreso_rechazado")
+        return {};
+    const std::string_view actor = texto(&v, "actorUid");
+    return db::Path::isValidId(actor) ? actor : std::string_view();
+}
+
+} // namespace
+
+void BandejaAvisos::quitarBloqueados()
+{
+    // The block lists of everybody to be told counted in one look; only a list that holds
+    // somebody is read, one block at a time.
+    std::vector<std::string> uids;
+    std::vector<db::Path> listas;
+    for (const auto &[uid, lista] : m_porPersona) {
+        db::Result<db::Path> suya = db::Path::fromSegments({"bloqueos", uid, "personas"});
+        const bool conActor = std::any_of(lista.begin(), lista.end(), [](const Value &v) { return !bloqueable(v).empty(); });
+        if (suya.ok() && conActor) {
+            uids.push_back(uid);
+            listas.push_back(std::move(*suya));
+        }
+    }
+    std::vector<std::size_t> cuantos;
+    if (m_c.cuantosEnCada && listas.size() > 1)
+        cuantos = m_c.cuantosEnCada(listas);
+    for (std::size_t i = 0; i < listas.size(); ++i) {
+        const std::size_t hay = i < cuantos.size() ? cuantos[i] : m_c.cuantosEn ? m_c.cuantosEn(listas[i]) : 1;
+        if (hay == 0)
+            continue;
+        const std::string lista = listas[i].toString() + "/";
+        std::vector<Value> &suyos = m_porPersona[uids[i]];
+        suyos.erase(std::remove_if(suyos.begin(), suyos.end(),
+                                   [&](const Value &v) {
+                                       const std::string_view actor = bloqueable(v);
+                                       return !actor.empty() && leer(lista + std::string(actor));
+                                   }),
+                    suyos.end());
+        if (suyos.empty())
+            m_porPersona.erase(uids[i]);
+    }
+}
+
 void BandejaAvisos::avisarATodos(const Aviso &a, const std::function<bool(std::string_view)> &admite)
 {
     if (!m_c.documentosDe || !db::Path::isValidId(a.empresaId))
@@ -173,6 +222,8 @@ db::Value BandejaAvisos::construir(const Aviso &a) const
         destino.emplace_back("mensajeId", Value(a.destino.mensajeId));
     if (!a.destino.seccion.empty())
         destino.emplace_back("seccion", Value(a.destino.seccion));
+    if (!a.destino.conexionId.empty())
+        destino.emplace_back("conexionId", Value(a.destino.conexionId));
     const std::string grupo = a.destino.clase == "chat" ? "chat/" + a.empresaId + "/" + a.destino.id
                                                         : a.destino.clase + "/" + a.empresaId + "/" + a.destino.id;
     db::MapEntries campos{{"tipo", Value(a.tipo)},
@@ -209,6 +260,7 @@ std::size_t marcaDe(std::string_view uid)
 
 db::Status BandejaAvisos::volcar(db::Batch &salida)
 {
+    quitarBloqueados();
     // Time-ordered ids: the commit's time (unique and rising, Motor::horaDeCommit) and the
     // notice's place in it, fixed width, so that path order is the inbox's age order.
     char prefijo[32];

@@ -1,11 +1,11 @@
 #pragma once
 // The notices the service leaves in each person's inbox, avisos/{uid}/items/{id} (docs/avisos.md):
 // what one notice holds, and the writer that one commit's derivation fills and empties into its
-// batch. The writer decides who is told: never the event's author; for a company's kinds, an
-// active member of it who did not switch the kind off (`prefsNotif.{tipo}` false on his member
-// document) and who may read, under the company's rules, the document the notice tells of
-// (Reglas::permiteDocumento, judged on the state the batch leaves). Each document it reads is
-// read once per commit, so a message to a channel of a thousand reads each member once.
+// batch. The writer decides who is told: never the event's author, nor one who blocked him; for a
+// company's kinds, an active member of it who did not switch the kind off (`prefsNotif.{tipo}`
+// false on his member document) and who may read, under the company's rules, the document the
+// notice tells of (Reglas::permiteDocumento, judged on the state the batch leaves). Each document
+// it reads is read once per commit, so a message to a channel of a thousand reads each member once.
 #include "service/Derivaciones.h"
 
 #include <functional>
@@ -45,12 +45,14 @@ bool esPersonal(std::string_view tipo);
 
 // Where the app takes him: `clase` ("chat", "tarea", "publicacion", "historia", "recordatorio",
 // "solicitud", "evento", "registro", "empresa", "ajustes"), the document's `id`, and for some
-// classes `mensajeId` (a chat) or `seccion` (a register, the company, settings).
+// classes `mensajeId` (a chat) or `seccion` (a register, the company, settings); `conexionId` for
+// a chat shared with a connected company (conexiones/{conexionId}/chats/{id}).
 struct Destino {
     std::string clase;
     std::string id;
     std::string mensajeId;
     std::string seccion;
+    std::string conexionId;
 };
 
 struct Aviso {
@@ -92,6 +94,9 @@ public:
 
 private:
     db::Value construir(const Aviso &a) const;
+    // Takes out what one queued for a person who blocked its actor
+    // (bloqueos/{uid}/personas/{actorUid}): he hears nothing of a person he blocked.
+    void quitarBloqueados();
 
     const ContextoDerivacion &m_c;
     // Node-based: the pointers the reader hands out stay valid for the whole commit.
@@ -107,9 +112,19 @@ void avisosDeChats(const ContextoDerivacion &c, const db::DocumentUpdate &u, Ban
 void avisosDelMuro(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
 void avisosDeTrabajo(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
 void avisosDeEmpresa(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
+// A thread's replies and the messages of the chats shared with connected companies
+// (AvisosDeConversaciones.cpp).
+void avisosDeConversaciones(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b);
 
 // Small readers the families share.
 std::string textoDe(const db::Value *doc, std::string_view campo);
 std::vector<std::string> uidsDe(const db::Value *doc, std::initializer_list<std::string_view> campos);
+// `s` without the blanks around it.
+std::string recortado(std::string s);
+// What a notice of a message says of it: its text; what stands for a voice note, a file, a poll.
+std::string cuerpoDeMensaje(const db::Value *m);
+// Where a chat's notice says it happened: "#General" for a channel, the title of a group, nothing
+// for a direct chat or one without a title.
+std::string lugarDelChat(const db::Value *chat, std::string_view chatId);
 
 } // namespace service::avisos

@@ -24,12 +24,13 @@ db::Value marcaDe(const QDateTime &f)
 }
 
 // Whom a due document concerns, when it is one of its kind and still open. One made already due
-// (a reminder for "now", a task entered late) tells nothing: its author knows.
+// (a reminder for "now" or before, a task entered late) tells nothing: its author knows. One due
+// any time after its making, a few seconds ahead too, is told at that time.
 std::vector<std::string> paraQuien(const char *tipo, const db::Document &d, const db::Timestamp &vence)
 {
     const db::Path &p = d.path();
     const db::Value *f = &d.fields();
-    if (vence.toMillis() <= d.createTime().toMillis() + 60'000)
+    if (vence.toMillis() <= d.createTime().toMillis())
         return {};
     if (std::string_view(tipo) == "recordatorios") {
         if (p.segmentCount() != 6 || p.segment(0) != "empresas" || p.segment(2) != "usuarios" || verdadero(f, "hecho"))

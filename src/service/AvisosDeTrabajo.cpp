@@ -44,6 +44,24 @@ bool terminada(const Value *t)
     return t && (verdadero(t, "hecha") || texto(t, "estado") == "Completada");
 }
 
+// The comment `uid` left with what the batch did (the last of his `comentarios` entries it added,
+// as a delivery writes it), trimmed; empty when none.
+std::string comentarioNuevo(const Value *antes, const Value *despues, std::string_view uid)
+{
+    const Value *previos = campo(antes, "comentarios");
+    const Value *lista = campo(despues, "comentarios");
+    if (!lista || !lista->isArray() || uid.empty())
+        return {};
+    const auto estaba = [previos](const Value &x) {
+        return previos && previos->isArray() &&
+               std::find(previos->arrayValue().begin(), previos->arrayValue().end(), x) != previos->arrayValue().end();
+    };
+    for (auto it = lista->arrayValue().rbegin(); it != lista->arrayValue().rend(); ++it)
+        if (texto(&*it, "uid") == uid && !estaba(*it))
+            return recortado(textoDe(&*it, "texto"));
+    return {};
+}
+
 void tarea(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b)
 {
     const Value *antes = c.previo(u.path);
@@ -69,7 +87,9 @@ void tarea(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvis
         a.tipo = "tareas_completadas";
         a.actorUid = actorDe(c, t, "ultimaActividadUid");
         a.titulo = b.nombreDe(e, a.actorUid) + " terminó una tarea";
-        for (const std::string &uid : uidsDe(t, {"observadores", "creadorUid"}))
+        if (const std::string nota = comentarioNuevo(antes, t, a.actorUid); !nota.empty())
+            a.cuerpo += ": " + nota;
+        for (const std::string &uid : uidsDe(t, {"observadores", "creadorUid", "asignadorUid"}))
             b.avisar(uid, a);
     }
 }
@@ -106,6 +126,14 @@ void solicitud(const ContextoDerivacion &c, const db::DocumentUpdate &u, Bandeja
     a.cuerpo = titulo;
     for (const std::string &uid : nuevos(antes ? destinatarios(antes) : std::vector<std::string>{}, destinatarios(s)))
         b.avisar(uid, a);
+    // Addressed to "Administradores": each of them, and whoever may decide requests.
+    if (!antes && verdadero(s, "paraAdministradores")) {
+        a.titulo = nombre + " envió una solicitud a los administradores";
+        const Reglas::Lector &leer = b.lector();
+        b.avisarATodos(a, [&](std::string_view quien) {
+            return empresa::puede(Identidad::usuario(std::string(quien)), e, "aprobarSolicitudes", leer);
+        });
+    }
     // A change of state of his own, by somebody else.
     if (antes && cambia(antes, *s, "estado")) {
         const std::string estado = textoDe(s, "estado");
@@ -130,6 +158,31 @@ void evento(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvi
     a.destino = {"evento", std::string(u.path.segment(3)), {}, {}};
     a.fuente = u.path;
     for (const std::string &uid : uidsDe(ev, {"invitados", "responsables", "observadores", "responsableUid"}))
+        b.avisar(uid, a);
+}
+
+// Those a member's write newly names in `campos` of a commitment or a decision (created so, or
+// added later): their first news of it. `que` ends the title ("te asignó un compromiso").
+void nombrados(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b, const char *tipo,
+               std::initializer_list<std::string_view> campos, const char *que, const char *respaldo,
+               const char *seccion)
+{
+    if (c.quien.uid.empty())
+        return;   // the service's own upkeep tells nobody
+    const Value *d = &u.document->fields();
+    const std::vector<std::string> para = nuevos(uidsDe(c.previo(u.path), campos), uidsDe(d, campos));
+    if (para.empty())
+        return;
+    const std::string e(u.path.segment(1));
+    Aviso a;
+    a.tipo = tipo;
+    a.empresaId = e;
+    a.actorUid = c.quien.uid;
+    a.titulo = b.nombreDe(e, a.actorUid) + que;
+    a.cuerpo = tituloDe(d, respaldo);
+    a.destino = {"registro", std::string(u.path.segment(3)), {}, seccion};
+    a.fuente = u.path;
+    for (const std::string &uid : para)
         b.avisar(uid, a);
 }
 
@@ -230,9 +283,16 @@ void miembroNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Band
     a.cuerpo = "Asígnale un puesto en el directorio.";
     a.destino = {"empresa", uid, {}, "directorio"};
     a.fuente = u.path;
+    // Approved in this commit: the one who approved him knows it, her own act.
+    const db::Result<db::Path> ingreso = db::Path::fromSegments({"empresas", e, "ingresos", uid});
+    const Value *solicitud = ingreso.ok() ? b.lector()(*ingreso) : nullptr;
+    const std::string aprobadora = ingreso.ok() && textoDe(solicitud, "estado") == "aprobado" &&
+                                           textoDe(c.previo(*ingreso), "estado") == "pendiente"
+                                       ? textoDe(solicitud, "resueltaPor")
+                                       : std::string();
     const Reglas::Lector &leer = b.lector();
     b.avisarATodos(a, [&](std::string_view quien) {
-        return empresa::puede(Identidad::usuario(std::string(quien)), e, "asignarPuestos", leer);
+        return quien != aprobadora && empresa::puede(Identidad::usuario(std::string(quien)), e, "asignarPuestos", leer);
     });
 }
 
@@ -316,12 +376,17 @@ void avisosDeTrabajo(const ContextoDerivacion &c, const db::DocumentUpdate &u, B
         solicitud(c, u, b);
     else if (deEmpresa(p, "eventos"))
         evento(c, u, b);
-    else if (deEmpresa(p, "acuerdos"))
+    else if (deEmpresa(p, "acuerdos")) {
+        nombrados(c, u, b, "acuerdos", {"responsables", "responsableUid"}, " te asignó un compromiso", "Compromiso",
+                  "memoria");
         acuerdo(c, u, b);
-    else if (deEmpresa(p, "decisiones"))
+    } else if (deEmpresa(p, "decisiones")) {
+        nombrados(c, u, b, "decisiones", {"observadores"}, " te agregó como observador de una decisión", "Decisión",
+                  "decisiones");
         decision(c, u, b);
-    else if (p.segmentCount() == 4 && p.segment(0) == "avisos" && p.segment(2) == "vencidos")
+    } else if (p.segmentCount() == 4 && p.segment(0) == "avisos" && p.segment(2) == "vencidos") {
         vencido(c, u, b);
+    }
 }
 
 void avisosDeEmpresa(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b)

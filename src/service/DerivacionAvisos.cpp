@@ -25,6 +25,8 @@ bool esDe(const db::Path &p, std::size_t n, std::initializer_list<std::pair<std:
     return true;
 }
 
+} // namespace
+
 std::string recortado(std::string s)
 {
     const auto blanco = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; };
@@ -36,7 +38,6 @@ std::string recortado(std::string s)
     return s.substr(i, j - i);
 }
 
-// What a notice of a message says of it: its text; what stands for a voice note or a file.
 std::string cuerpoDeMensaje(const Value *m)
 {
     const std::string tipo = textoDe(m, "tipo");
@@ -54,6 +55,16 @@ std::string cuerpoDeMensaje(const Value *m)
     return texto.empty() ? std::string("Mensaje nuevo") : texto;
 }
 
+std::string lugarDelChat(const Value *chat, std::string_view chatId)
+{
+    const std::string titulo = recortado(textoDe(chat, "titulo"));
+    if (verdadero(chat, "esDirecto") || chatId.rfind("dm_", 0) == 0 || titulo.empty())
+        return {};
+    return verdadero(chat, "esCanal") ? "#" + titulo : titulo;
+}
+
+namespace {
+
 // A new top-level message: every member of the chat who did not mute it.
 void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, BandejaAvisos &b)
 {
@@ -70,19 +81,22 @@ void mensajeNuevo(const ContextoDerivacion &c, const db::DocumentUpdate &u, Band
     if (autor.empty())
         return;
     const std::string nombre = b.nombreDe(e, autor, textoDe(m, "autorNombre"));
-    const std::string tituloChat = recortado(textoDe(chat, "titulo"));
-    const bool directo = verdadero(chat, "esDirecto") || chatId.rfind("dm_", 0) == 0;
+    const std::string donde = lugarDelChat(chat, chatId);
     Aviso a;
     a.tipo = "mensajes";
     a.empresaId = e;
-    a.titulo = directo || tituloChat.empty() ? nombre
-               : verdadero(chat, "esCanal")  ? nombre + " en #" + tituloChat
-                                             : nombre + " en " + tituloChat;
+    a.titulo = donde.empty() ? nombre : nombre + " en " + donde;
     a.cuerpo = cuerpoDeMensaje(m);
     a.actorUid = autor;
     a.destino = {"chat", chatId, std::string(u.path.segment(5)), {}};
     a.fuente = u.path;
     const db::Value *silenciados = campo(chat, "silenciadoPor");
+    // A channel is every member's chat, whoever its list names (its creator alone, as the app
+    // makes one): each member who may read it is told, as of a story.
+    if (verdadero(chat, "esCanal")) {
+        b.avisarATodos(a, [silenciados](std::string_view uid) { return !verdadero(silenciados, uid); });
+        return;
+    }
     const db::Value *miembros = campo(chat, "miembros");
     if (!miembros || !miembros->isArray())
         return;
@@ -286,6 +300,7 @@ Derivador derivacionAvisos()
                     avisos::avisosDelMuro(c, u, b);
                     avisos::avisosDeTrabajo(c, u, b);
                     avisos::avisosDeEmpresa(c, u, b);
+                    avisos::avisosDeConversaciones(c, u, b);
                     if (db::Status s = avisos::retirarAvisos(c, u, salida); !s.ok())
                         return s;
                 }

@@ -182,8 +182,11 @@ private:
     // and drops a pending invitation of that company (its copy and the service's record). Gives
     // the company's name. With `secreto`, only while the service's record of the invitation by @
     // still holds that digest (PERMISSION_DENIED otherwise): accepting uses it up, once.
+    // `ademas` writes in the same transaction what comes with the entry (a join request's
+    // answer), so the entry's commit knows who let him in.
     std::string agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m,
-                               const std::string &secreto = {});
+                               const std::string &secreto = {},
+                               const std::function<void(struct TransaccionFunciones &)> &ademas = {});
     // Takes handle `h` for `uid` in one transaction, releasing the one held before. A handle
     // reglas::handleTomable refuses, or another's, is Ocupado; a change of a handle already held
     // is refused (Pronto) within 30 days of a stamped change, and stamps the new one

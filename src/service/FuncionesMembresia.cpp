@@ -50,7 +50,8 @@ Funciones::Miembro Funciones::miembroDe(const std::string &uid)
 }
 
 std::string Funciones::agregarMiembro(const std::string &uid, const std::string &empresaId, Miembro m,
-                                      const std::string &secreto)
+                                      const std::string &secreto,
+                                      const std::function<void(TransaccionFunciones &)> &ademas)
 {
     std::string nombreEmpresa;
     const std::string registro = rutaInvitacionArroba(uid, empresaId);
@@ -87,6 +88,8 @@ std::string Funciones::agregarMiembro(const std::string &uid, const std::string 
         t.fusionar("membresias/" + uid, db::Value::map({{"empresas", listaEmpresas(lista)}, {"ultima", empresaId}}));
         t.borrar("invitaciones/" + uid + "/pendientes/" + empresaId);
         t.borrar(registro);
+        if (ademas)
+            ademas(t);
     });
     return nombreEmpresa;
 }
@@ -443,13 +446,8 @@ json Funciones::resolverIngreso(const Contexto &c)
         throw fallo("PERMISSION_DENIED", "Esa solicitud ya se resolvió.");
     const bool aprobar = c.datos["aprobar"].get<bool>();
     const std::string puestoId = aprobar ? idDe(c.datos, "puestoId") : std::string();
-    if (aprobar) {
-        Miembro m = miembroDe(quien);
-        m.puestoId = puestoId;
-        agregarMiembro(quien, empresaId, m);
-    }
     const std::string estado = aprobar ? "aprobado" : "rechazado";
-    transaccion([&](TransaccionFunciones &t) {
+    const auto responder = [&](TransaccionFunciones &t) {
         if (!t.leer(rutaIngreso))
             return;
         t.fusionar(rutaIngreso, db::Value::map({{"estado", estado}, {"resueltaPor", uid}}), {db::FieldPath{"resueltaTs"}});
@@ -468,7 +466,15 @@ json Funciones::resolverIngreso(const Contexto &c)
         t.fusionar(rutaMembresia,
                    db::Value::map({{"ingresoPendiente", db::Value::map({{"id", empresaId}, {"nombre", nombre}, {"estado", estado}})}}),
                    {db::FieldPath{"ingresoPendiente", "ts"}});
-    });
+    };
+    // Approved: the entry and its answer in one commit.
+    if (aprobar) {
+        Miembro m = miembroDe(quien);
+        m.puestoId = puestoId;
+        agregarMiembro(quien, empresaId, m, {}, responder);
+    } else {
+        transaccion(responder);
+    }
     return {{"ok", true}};
 }
 

@@ -88,7 +88,7 @@ TEST_P(AvisosEnServicioPorFunciones, InvitacionesIngresosYPuestos)
     p->ok("resolverIngreso", {{"empresaId", "e1"}, {"uid", dani}, {"aprobar", true}}, jefa);
     EXPECT_EQ(tipos(dani), Tipos({"invitacion", "ingreso_aprobado"}));
     EXPECT_EQ(ultimo(dani, "titulo"), "Ya eres parte de Acme");
-    EXPECT_EQ(tipos(jefa), Tipos({"ingresos", "puestos"}));
+    EXPECT_EQ(tipos(jefa), Tipos({"ingresos"})) << "she approved him herself";
     EXPECT_EQ(tipos(beto), Tipos{});
 }
 
@@ -118,4 +118,26 @@ TEST_P(AvisosEnServicioPorFunciones, UnaInvitacionDeFueraLoDiceYNoLlevaLoQueElEl
                     .ok());
     p->ok("invitarUsuario", {{"empresaId", "e1"}, {"handle", "ana.paz"}}, jefa);
     EXPECT_EQ(ultimo(ana, "titulo"), "@jefa te invitó a otra empresa");
+}
+
+// The member who came in without a position is news to whoever assigns them, but not to the one
+// who approved him herself; nor is her own approval news to her.
+TEST_P(AvisosEnServicioPorFunciones, QuienApruebaNoSabeDeSuPropioActo)
+{
+    const std::string luz = p->alta("luz@acme.mx");
+    ASSERT_TRUE((*ent)
+                    ->confirmarAhora(service::Identidad::delServidor(),
+                                     pruebas::lote({pruebas::fijar("empresas/e1/usuarios/" + luz,
+                                                                   db::Value::map({{"nombre", "Luz"}, {"rol", "admin"}, {"puestoId", "p1"}}))}))
+                    .ok());
+    p->ok("guardarIdentidad", {{"nombre", "Dani Sol"}, {"handle", "dani.sol"}}, dani);
+    EXPECT_EQ(p->ok("unirseAEmpresa", {{"handle", "acme"}}, dani)["pendiente"], true);
+    EXPECT_EQ(tipos(jefa), Tipos({"ingresos"}));
+    EXPECT_EQ(tipos(luz), Tipos({"ingresos"}));
+    p->ok("resolverIngreso", {{"empresaId", "e1"}, {"uid", dani}, {"aprobar", true}}, jefa);
+    EXPECT_EQ(tipos(jefa), Tipos({"ingresos"}));
+    EXPECT_EQ(tipos(luz), Tipos({"ingresos", "puestos"}));
+    EXPECT_EQ(ultimo(luz, "titulo"), "Dani Sol entró sin puesto");
+    EXPECT_EQ(tipos(dani), Tipos({"ingreso_aprobado"}));
+    EXPECT_EQ(ultimo(dani, "cuerpo"), "Jefa Luna aprobó tu solicitud de ingreso.");
 }

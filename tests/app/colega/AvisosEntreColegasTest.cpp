@@ -251,7 +251,6 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
     a = alanUid.toStdString();
     ASSERT_TRUE(conexion->servicioIntegrado()->cuentas().cuentas().marcarCorreoVerificado(a).ok());
     const TaLlamadaNube nubeDeAlan = ajustesLlamadaNube(AjustesCanal{&alan->plataforma->auth(), &alan->plataforma->callable()});
-    const TaLlamadaNube nubeDeBerta = ajustesLlamadaNube(AjustesCanal{conexion->auth(), conexion->callable()});
     ASSERT_TRUE(llamar(nubeDeAlan, QStringLiteral("guardarIdentidad"), {{"nombre", "Alan Mora"}, {"handle", "alanmora"}}).ok());
 
     const std::int64_t luego = ahoraMs() + 180'000;   // the timed passes are handed a later "now"
@@ -295,10 +294,17 @@ TEST_P(AvisosEntreColegas, CadaAvisoLlegaAlEscritorioDeQuienLeConcierneYAbreLoSu
              ASSERT_TRUE(r.ok()) << r.error.toStdString();
          },
          "Alan Mora pide unirse", "Revisa su solicitud de ingreso.", enEmpresa("ingresos")},
-        {"entra sin puesto (ella asigna puestos)",
+        {"entra sin puesto (ella asigna puestos; lo aprobó otro administrador)",
          [&](auto &f) {
-             const TaRespuestaNube r = llamar(nubeDeBerta, QStringLiteral("resolverIngreso"),
-                                              {{"empresaId", "e1"}, {"uid", f.alanUid}, {"aprobar", true}});
+             // Had she approved him herself, she would know it already: no notice of her own act.
+             OtraSesion ciro(f.servicio().url(), f.servicio().opciones().clave);
+             const std::string ciroUid = ciro.entrar("ciro@avisos.test").toStdString();
+             ASSERT_FALSE(ciroUid.empty());
+             ASSERT_TRUE(f.comoServidor("empresas/e1/usuarios/" + ciroUid,
+                                        Value::map({{"nombre", "Ciro"}, {"rol", "admin"}, {"puestoId", "p-dir"}})));
+             const TaRespuestaNube r =
+                 llamar(ajustesLlamadaNube(AjustesCanal{&ciro.plataforma->auth(), &ciro.plataforma->callable()}),
+                        QStringLiteral("resolverIngreso"), {{"empresaId", "e1"}, {"uid", f.alanUid}, {"aprobar", true}});
              ASSERT_TRUE(r.ok()) << r.error.toStdString();
              // What the rows below take: a chat of the two and another, his rights to post and
              // assign, a commitment of hers and a decision she follows.
