@@ -367,10 +367,10 @@ TEST_P(AvisosEnServicioComoLlegan, DeQuienBloqueoNoLeLlegaNada)
                                  {"expira", Value(db::Timestamp::fromMillis(ahoraMs() + 3'600'000))}}));
     };
     ASSERT_EQ(como("ana", {historia("h1")}), kSi);
-    ASSERT_EQ(como("ana", mensaje("empresas/e1/chats/c1", "m1", "ana")), kSi);
+    ASSERT_EQ(como("ana", mensaje("empresas/e1/chats/c1", "m1", "ana", "hola @beto")), kSi);
     ASSERT_EQ(como("ana", {fijar("empresas/e1/usuarios/beto/menciones/m1", Value::map({{"deUid", "ana"},
                                                                                        {"de", "Ana"},
-                                                                                       {"texto", "hola"},
+                                                                                       {"texto", "hola @beto"},
                                                                                        {"chatId", "c1"},
                                                                                        {"msgId", "m1"},
                                                                                        {"chatTitulo", "Equipo"},
