@@ -339,7 +339,7 @@ bool ConexionHttp::leerCabeceras()
     if (a.acreditada)
         ServidorHttp::acreditar(m_socket);
     if (m_numero == 0)
-        ServidorHttp::cabezaLeida(m_socket);
+        ServidorHttp::cabezaLeida(m_socket, a.tipo != Admision::Tipo::respuesta);
     if (ServidorHttp::sobrante(m_socket)) {
         // Let in past a full cap to show who it is, and it did not.
         fallar(503, "UNAVAILABLE", "Hay demasiadas conexiones abiertas.");

@@ -91,16 +91,22 @@ public:
     bool sobrante() const { return m_clase == Clase::sobrante; }
 
     // Its connection has read its first request's head. One below the reserve that showed nobody
-    // by it keeps its place as any other; one let in to show who it is and did not leaves the
-    // room of those (it is answered 503 next).
-    void cabezaLeida()
+    // by it keeps its place as any other. One let in past a full cap takes a place when its
+    // request is one the endpoint takes (`tomar`: a body to read, a channel), showing nobody: a
+    // head complete at once is no slot holder's, and a stream of connections that never finish
+    // theirs must not keep it out. Else it leaves the room of those let in (answered 503 next).
+    void cabezaLeida(bool tomar)
     {
         if (m_acreditada || m_soltada || m_cabeza)
             return;
         m_cabeza = true;
-        if (m_clase == Clase::libre)
+        if (m_clase == Clase::libre) {
             std::erase(m_recuento->cedibles, this);
-        else if (m_clase == Clase::sobrante) {
+        } else if (m_clase == Clase::sobrante) {
+            if (tomar && tomarPlaza(false)) {
+                std::erase(m_recuento->cedibles, this);
+                return;
+            }
             soltar();
             if (m_plazo)
                 m_plazo->stop();
@@ -129,28 +135,8 @@ public:
     {
         if (m_acreditada || m_soltada)
             return;
-        if (m_clase == Clase::sobrante) {
-            // Its place: the oldest on the reserve that showed nobody, else the oldest below it
-            // that has not even finished its first head; of its address when that cap is full
-            // (past both caps only that one makes room under both).
-            ServidorHttp::Recuento &r = *m_recuento;
-            const int porPar = r.limites.conexionesPorPar;
-            const bool parLleno = porPar > 0 && r.porPar.value(m_par).abiertas >= porPar;
-            const bool totalLleno = r.total >= r.limites.conexionesTotales;
-            if (parLleno || totalLleno) {
-                const auto puede = [&](PlazaConexion *p) { return !parLleno || p->par() == m_par; };
-                auto it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) {
-                    return p->m_clase == Clase::reservada && puede(p);
-                });
-                if (it == r.cedibles.end())
-                    it = std::find_if(r.cedibles.begin(), r.cedibles.end(), puede);
-                if (it != r.cedibles.end())
-                    (*it)->ceder();
-            }
-            std::erase(r.sobrantes, this);
-            m_clase = Clase::reservada;
-            contar();
-        }
+        if (m_clase == Clase::sobrante)
+            tomarPlaza(true);
         m_acreditada = true;
         ++m_recuento->acreditadas;
         ++m_recuento->porPar[m_par].acreditadas;
@@ -176,6 +162,53 @@ public:
     }
 
 private:
+    // One let in past a full cap takes a place. Of its address when that cap is full (past both
+    // caps only that one makes room under both): one that shows who it is, the oldest on the
+    // reserve that showed nobody, else the oldest below it that has not even finished its first
+    // head, and it always gets in; one that shows nobody, the oldest below the reserve that has
+    // not finished its first head, else the oldest such on the reserve (on the reserve's leash
+    // then), and none left, it does not get in (false).
+    bool tomarPlaza(bool acreditada)
+    {
+        ServidorHttp::Recuento &r = *m_recuento;
+        const LimitesRed &l = r.limites;
+        const ServidorHttp::Recuento::Par delPar = r.porPar.value(m_par);
+        const bool parLleno = l.conexionesPorPar > 0 && delPar.abiertas >= l.conexionesPorPar;
+        const bool totalLleno = r.total >= l.conexionesTotales;
+        Clase clase = Clase::reservada;
+        if (parLleno || totalLleno) {
+            const auto puede = [&](const PlazaConexion *p, Clase c) {
+                return p->m_clase == c && (!parLleno || p->par() == m_par);
+            };
+            const Clase primera = acreditada ? Clase::reservada : Clase::libre;
+            const Clase segunda = acreditada ? Clase::libre : Clase::reservada;
+            auto it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, primera); });
+            clase = primera;
+            if (it == r.cedibles.end()) {
+                it = std::find_if(r.cedibles.begin(), r.cedibles.end(), [&](PlazaConexion *p) { return puede(p, segunda); });
+                clase = segunda;
+            }
+            if (it != r.cedibles.end())
+                (*it)->ceder();
+            else if (!acreditada)
+                return false;
+        } else if (!acreditada) {
+            const bool anonimasLlenas =
+                r.total - r.acreditadas >= l.conexionesTotales - l.reservaAcreditadas ||
+                (l.conexionesPorPar > 0 &&
+                 delPar.abiertas - delPar.acreditadas >= l.conexionesPorPar - l.reservaAcreditadasPorPar);
+            clase = anonimasLlenas ? Clase::reservada : Clase::libre;
+        }
+        std::erase(r.sobrantes, this);
+        m_clase = acreditada ? Clase::reservada : clase;
+        contar();
+        if (m_plazo && m_clase == Clase::reservada && !acreditada)
+            m_plazo->start(l.esperaReserva);   // the reserve's leash, from now
+        else if (m_plazo)
+            m_plazo->stop();
+        return true;
+    }
+
     void contar()
     {
         ++m_recuento->total;
@@ -231,10 +264,10 @@ void ServidorHttp::acreditar(QObject *socket)
         p->acreditar();
 }
 
-void ServidorHttp::cabezaLeida(QObject *socket)
+void ServidorHttp::cabezaLeida(QObject *socket, bool tomar)
 {
     if (PlazaConexion *p = plazaDe(socket))
-        p->cabezaLeida();
+        p->cabezaLeida(tomar);
 }
 
 bool ServidorHttp::sobrante(QObject *socket)
